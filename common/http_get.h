@@ -1,0 +1,16 @@
+#pragma once
+// Fetches one file over plain HTTP/1.0 into a local path, at most once per day (or period).
+
+#include <string>
+
+// Service form: true when the file was fetched and replaced; false when nothing changed (fresh
+// file, unusable URL, socket, connection, status, length or file failure).
+bool HttpGetToFile(const std::string& url, const std::string& path);
+
+// Desktop program form: freshness period in hours; 0 fresh, 1 replaced, -1 not "http://",
+// -2 no "/" after the host, -3 no socket, -4 no connection, -5 socket close failed, -6 the
+// temporary file could not be opened, -7 a bad answer (status, length or empty body).
+int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours);
+
+// Total time one download may take (default 60 s); tests shorten it.
+void SetHttpGetDeadlineMs(int ms);

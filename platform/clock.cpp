@@ -1,0 +1,76 @@
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+Clock::Clock() { Reset(); }
+
+int64_t Clock::RealMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t Clock::NowLocked() const {
+  return baseClock_ + static_cast<int64_t>(static_cast<double>(RealMs() - baseReal_) * scale_);
+}
+
+int64_t Clock::NowMs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return NowLocked();
+}
+
+time_t Clock::WallSeconds() const { return wallAtZero_ + static_cast<time_t>(NowMs() / 1000); }
+
+bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const int64_t target = NowLocked() + std::max<int64_t>(ms, 0);
+  for (;;) {
+    if (keepRunning && !keepRunning->load()) return false;
+    int64_t left = target - NowLocked();
+    if (left <= 0) return true;
+    int64_t realWait = scale_ > 0 ? static_cast<int64_t>(static_cast<double>(left) / scale_) + 1 : 50;
+    if (keepRunning) realWait = std::min<int64_t>(realWait, 50);
+    if (scale_ <= 0 && !keepRunning) {
+      changed_.wait(lock);
+    } else {
+      changed_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(realWait, 1)));
+    }
+  }
+}
+
+void Clock::SetScale(double factor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  baseClock_ = NowLocked();
+  baseReal_ = RealMs();
+  scale_ = std::max(factor, 0.0);
+  changed_.notify_all();
+}
+
+double Clock::Scale() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return scale_;
+}
+
+void Clock::Step(int64_t ms) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  baseClock_ += std::max<int64_t>(ms, 0);
+  changed_.notify_all();
+}
+
+void Clock::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scale_ = 1.0;
+  baseReal_ = RealMs();
+  baseClock_ = 0;
+  wallAtZero_ = std::time(nullptr);
+  changed_.notify_all();
+}
+
+Clock& GetClock() {
+  static Clock clock;
+  return clock;
+}
+
+}  // namespace platform

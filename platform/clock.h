@@ -1,0 +1,49 @@
+#pragma once
+// The time source of every long period (heartbeats, time-outs, retries). Tests speed it up with
+// SetScale or move it with Step (scale 0 freezes it between steps), so no test sleeps for seconds.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <mutex>
+
+namespace platform {
+
+class Clock {
+ public:
+  Clock();
+
+  // Monotonic milliseconds since the clock was made (or last reset).
+  int64_t NowMs() const;
+  // Wall-clock seconds since 1970, moved along with the monotonic time.
+  time_t WallSeconds() const;
+
+  // Waits for ms of clock time. Returns false early when keepRunning is given and turns false
+  // (checked at least every 50 ms of real time).
+  bool SleepMs(int64_t ms, const std::atomic<bool>* keepRunning = nullptr);
+
+  // Clock time passes factor times as fast as real time; 0 stops it (only Step moves it).
+  void SetScale(double factor);
+  double Scale() const;
+  // Moves clock time forward at once and wakes every sleeper.
+  void Step(int64_t ms);
+  // Back to real time, scale 1.
+  void Reset();
+
+ private:
+  int64_t RealMs() const;
+  int64_t NowLocked() const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  double scale_ = 1.0;
+  int64_t baseReal_ = 0;   // real ms at the last rebase
+  int64_t baseClock_ = 0;  // clock ms at the last rebase
+  time_t wallAtZero_ = 0;  // wall seconds when clock ms was 0
+};
+
+// The process-wide clock.
+Clock& GetClock();
+
+}  // namespace platform

@@ -1,0 +1,175 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/text_encoding.h"
+
+namespace platform {
+
+std::string ToSlashes(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+bool NativePath(std::string_view gbkPath, std::string& native) {
+  std::string utf8;
+  if (!GbkToUtf8(gbkPath, utf8)) return false;
+  native = ToSlashes(utf8);
+  return true;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view relative) {
+  std::string left = ToSlashes(folder);
+  std::string right = ToSlashes(relative);
+  if (left.empty()) return right;
+  if (right.empty()) return left;
+  while (!left.empty() && left.back() == '/' && left.size() > 1) left.pop_back();
+  size_t skip = 0;
+  while (skip < right.size() && right[skip] == '/') ++skip;
+  if (left == "/") return left + right.substr(skip);
+  return left + "/" + right.substr(skip);
+}
+
+FileStatus StatFile(std::string_view gbkPath) {
+  FileStatus status;
+  std::string native;
+  struct stat st {};
+  if (!NativePath(gbkPath, native) || ::stat(native.c_str(), &st) != 0) return status;
+  status.exists = true;
+  status.isDirectory = S_ISDIR(st.st_mode);
+  status.size = static_cast<uint64_t>(st.st_size);
+  status.modified = st.st_mtime;
+  return status;
+}
+
+bool FileExists(std::string_view gbkPath) { return StatFile(gbkPath).exists; }
+
+bool IsDirectory(std::string_view gbkPath) { return StatFile(gbkPath).isDirectory; }
+
+FILE* OpenFile(std::string_view gbkPath, const char* mode) {
+  std::string native;
+  if (!NativePath(gbkPath, native)) return nullptr;
+  return std::fopen(native.c_str(), mode);
+}
+
+bool RemoveFile(std::string_view gbkPath) {
+  std::string native;
+  return NativePath(gbkPath, native) && ::unlink(native.c_str()) == 0;
+}
+
+bool RenameFile(std::string_view fromGbk, std::string_view toGbk) {
+  std::string from, to;
+  return NativePath(fromGbk, from) && NativePath(toGbk, to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MakeDirs(std::string_view gbkPath) {
+  std::string native;
+  if (!NativePath(gbkPath, native) || native.empty()) return false;
+  for (size_t i = 1; i <= native.size(); ++i) {
+    if (i == native.size() || native[i] == '/') {
+      std::string part = native.substr(0, i);
+      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  struct stat st {};
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveDir(std::string_view gbkPath) {
+  std::string native;
+  return NativePath(gbkPath, native) && ::rmdir(native.c_str()) == 0;
+}
+
+bool SetModifiedTime(std::string_view gbkPath, time_t when) {
+  std::string native;
+  if (!NativePath(gbkPath, native)) return false;
+  struct timeval times[2] = {{when, 0}, {when, 0}};
+  return ::utimes(native.c_str(), times) == 0;
+}
+
+bool ReadWholeFile(std::string_view gbkPath, std::string& bytes) {
+  FILE* f = OpenFile(gbkPath, "rb");
+  if (!f) return false;
+  std::string data;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (ok) bytes.swap(data);
+  return ok;
+}
+
+bool WriteFileAtomic(std::string_view gbkPath, std::string_view bytes, unsigned mode) {
+  static std::atomic<unsigned> counter{0};
+  std::string native;
+  if (!NativePath(gbkPath, native)) return false;
+  std::string temp = native + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  // Keep the mode of an existing file (a secret file stays 0600 whatever umask says).
+  struct stat st {};
+  if (::stat(native.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  else ::fchmod(fd, mode);
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t w = ::write(fd, p, left);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries, size_t* unconvertible) {
+  std::string native;
+  if (!NativePath(gbkFolder, native)) return false;
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return false;
+  entries.clear();
+  if (unconvertible) *unconvertible = 0;
+  while (struct dirent* d = ::readdir(dir)) {
+    std::string_view raw(d->d_name);
+    if (raw == "." || raw == "..") continue;
+    DirListEntry e;
+    if (!Utf8ToGbk(raw, e.name)) {
+      if (unconvertible) ++*unconvertible;
+      continue;
+    }
+    std::string full = native + "/" + std::string(raw);
+    struct stat st {};
+    if (::stat(full.c_str(), &st) != 0) {
+      e.isSystem = true;  // a broken link or an entry that vanished
+    } else {
+      e.isDirectory = S_ISDIR(st.st_mode);
+      e.isSystem = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+      e.size = static_cast<uint64_t>(st.st_size);
+      e.modified = st.st_mtime;
+    }
+    e.isHidden = !e.name.empty() && e.name[0] == '.';
+    entries.push_back(std::move(e));
+  }
+  ::closedir(dir);
+  return true;
+}
+
+}  // namespace platform

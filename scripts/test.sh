@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The test command: installs what is needed, builds a Debug build with sanitizers, runs every test.
+#   scripts/test.sh          AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/test.sh --tsan   ThreadSanitizer, the tests labelled "threads" only (build-tsan/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+mode="asan"
+if [ "${1:-}" = "--tsan" ]; then mode="tsan"; fi
+
+jobs=$(nproc)
+if [ "$mode" = "tsan" ]; then
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON >/dev/null
+  cmake --build build-tsan -j "$jobs"
+  cd build-tsan
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --output-on-failure -j "$jobs" -L threads
+else
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j "$jobs"
+  cd build-asan
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    ctest --output-on-failure -j "$jobs"
+fi
