@@ -1,0 +1,15 @@
+#pragma once
+// Source files are UTF-8, while the system's own texts are GBK on the wire and in files.
+// GBK("…") converts a UTF-8 literal to GBK once, on first use, and yields a const std::string&.
+// A literal that GBK cannot hold is a programming error and aborts at once.
+
+#include <string>
+#include <string_view>
+
+const std::string& InternGbkLiteral(std::string_view utf8);
+
+#define GBK(literal)                                                           \
+  ([]() -> const std::string& {                                                \
+    static const std::string& converted = InternGbkLiteral(literal);           \
+    return converted;                                                          \
+  }())
