@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is needed, builds a Debug build with sanitizers, runs every test.
 #   scripts/test.sh          AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
-#   scripts/test.sh --tsan   ThreadSanitizer, the tests labelled "threads" only (build-tsan/)
+#   scripts/test.sh --tsan   ThreadSanitizer, the whole suite (build-tsan/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ if [ "$mode" = "tsan" ]; then
   cmake --build build-tsan -j "$jobs"
   cd build-tsan
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --output-on-failure -j "$jobs" -L threads
+    ctest --output-on-failure -j "$jobs"
 else
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
