@@ -1,0 +1,63 @@
+#include "platform/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Clock;
+
+TEST(Clock, StepMovesTimeAndWakesAFrozenSleeper) {
+  Clock clock;
+  clock.SetScale(0);
+  const int64_t start = clock.NowMs();
+  std::atomic<bool> woke{false};
+  std::thread sleeper([&] {
+    clock.SleepMs(30000);
+    woke = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(woke);
+  clock.Step(10000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(woke) << "only a third of the sleep has passed";
+  clock.Step(20000);
+  sleeper.join();
+  EXPECT_TRUE(woke);
+  EXPECT_EQ(clock.NowMs() - start, 30000);
+}
+
+TEST(Clock, ScaleMakesLongPeriodsShort) {
+  Clock clock;
+  clock.SetScale(1000);
+  auto before = std::chrono::steady_clock::now();
+  const int64_t start = clock.NowMs();
+  EXPECT_TRUE(clock.SleepMs(60000));
+  auto realMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  EXPECT_GE(clock.NowMs() - start, 60000);
+  EXPECT_LT(realMs.count(), 2000);
+}
+
+TEST(Clock, StopFlagEndsASleepEarly) {
+  Clock clock;
+  clock.SetScale(0);
+  std::atomic<bool> running{true};
+  std::atomic<int> result{-1};
+  std::thread sleeper([&] { result = clock.SleepMs(1000000, &running) ? 1 : 0; });
+  running = false;
+  sleeper.join();
+  EXPECT_EQ(result, 0);
+}
+
+TEST(Clock, WallTimeFollowsSteps) {
+  Clock clock;
+  clock.SetScale(0);
+  time_t wall = clock.WallSeconds();
+  clock.Step(86400 * 1000LL);
+  EXPECT_EQ(clock.WallSeconds(), wall + 86400);
+}
+
+}  // namespace
