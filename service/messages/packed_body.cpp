@@ -1,6 +1,5 @@
 #include "service/messages/packed_body.h"
 
-#include "common/log.h"
 #include "common/process_utils.h"
 
 size_t PackDatagram(VornMsgHead& head, const std::vector<uint8_t>& body, bool compressible, VornMsgDatagram& out) {
@@ -29,10 +28,8 @@ bool UnPackBody(const VornMsgHead& head, ByteReader& reader, std::vector<uint8_t
   reader.ReadBytes(body.data(), body.size());
   if (!head.IsCompressed()) return true;
 
-  std::optional<std::string> inflated;
-  if (!body.empty()) inflated = UncompressBuffer(body.data(), body.size());
-  if (!inflated) {
-    if (body.empty()) LogLine("uncompress error ");
+  const std::optional<std::string> inflated = UncompressBuffer(body.data(), body.size());
+  if (!inflated) {  // UncompressBuffer has written its line
     body.clear();
     return false;
   }
