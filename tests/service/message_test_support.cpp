@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -159,3 +160,5 @@ const std::vector<GoldenDatagram>& GoldenDatagrams() {
   static const std::vector<GoldenDatagram> table = MakeTable();
   return table;
 }
+
+void PrintTo(const GoldenDatagram& golden, std::ostream* os) { *os << golden.name; }

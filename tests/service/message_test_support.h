@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,3 +49,6 @@ struct GoldenDatagram {
 };
 
 const std::vector<GoldenDatagram>& GoldenDatagrams();
+
+// Test names show a golden datagram by its name.
+void PrintTo(const GoldenDatagram& golden, std::ostream* os);
