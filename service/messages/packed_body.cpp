@@ -6,17 +6,20 @@ size_t PackDatagram(VornMsgHead& head, const std::vector<uint8_t>& body, bool co
   out.clear();
   if (body.size() != head.m_size || body.size() > VORN_MAX_BODY_SIZE) return 0;
 
-  const bool compress = compressible && body.size() > VORN_COMPRESS_ABOVE;
+  std::optional<std::string> packed;
+  if (compressible && body.size() > VORN_COMPRESS_ABOVE) {
+    packed = CompressBuffer(body.data(), body.size());
+    if (!packed) return 0;  // CompressBuffer has written its line
+    if (packed->size() * VORN_MAX_INFLATION < body.size()) packed.reset();
+  }
+
   ByteWriter writer(out);
-  if (!compress) {
+  if (!packed) {
     head.flags &= static_cast<uint16_t>(~VORN_FLAG_COMPRESSED);
     head.Write(writer);
     writer.PutBytes(body.data(), body.size());
     return out.size();
   }
-
-  std::optional<std::string> packed = CompressBuffer(body.data(), body.size());
-  if (!packed) return 0;  // CompressBuffer has written its line
   head.flags |= VORN_FLAG_COMPRESSED;
   head.Write(writer);
   writer.PutText(*packed);

@@ -29,6 +29,13 @@ struct Seed {
   std::vector<uint8_t> bytes;
 };
 
+// Text that compresses, but not beyond what a receiver inflates.
+std::string VariedText(size_t length) {
+  std::string text;
+  for (size_t i = 0; text.size() < length; ++i) text += static_cast<char>('a' + (i * i + 3 * i) % 26);
+  return text;
+}
+
 // The golden datagrams and a few that travel compressed.
 std::vector<Seed> Seeds() {
   std::vector<Seed> seeds;
@@ -37,7 +44,7 @@ std::vector<Seed> Seeds() {
   VornMsgPunish punish;
   punish.m_head.src = 10;
   punish.reqNo = 5;
-  punish.why = std::string(200, 'w') + std::string(100, 'x');
+  punish.why = VariedText(300);
   punish.m_head.m_size = static_cast<uint16_t>(15 + punish.why.size());
   VornMsgDatagram out;
   punish.Pack(out);
@@ -48,7 +55,7 @@ std::vector<Seed> Seeds() {
   pushdown.reqNo = 9;
   pushdown.md5 = std::string(32, 'e');
   pushdown.fileName = "big.bin";
-  pushdown.urls = {"http://h/" + std::string(200, 'a'), "http://g/" + std::string(200, 'b')};
+  pushdown.urls = {"http://h/" + VariedText(200), "http://g/" + VariedText(180)};
   pushdown.m_head.m_size = static_cast<uint16_t>(8 + pushdown.JoinedText().size());
   pushdown.Pack(out);
   seeds.push_back({"pushdown_compressed", out});
@@ -57,6 +64,9 @@ std::vector<Seed> Seeds() {
   for (int i = 0; i < 70; ++i) contacts += "<U" + std::to_string(i) + ">" + std::to_string(i) + "</U" + std::to_string(i) + ">\n";
   seeds.push_back({"contact_list_compressed", PackTextAs<VornMsgContactList>(contacts)});
   for (const Seed& seed : seeds) EXPECT_FALSE(seed.bytes.empty()) << seed.name;
+  for (size_t i = seeds.size() - 3; i < seeds.size(); ++i) {
+    EXPECT_EQ(seeds[i].bytes.at(4) & VORN_FLAG_COMPRESSED, 1) << seeds[i].name;
+  }
   return seeds;
 }
 

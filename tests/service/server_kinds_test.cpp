@@ -206,7 +206,7 @@ TEST(ServerNoticesTest, PushdownSplitsItsTextAndDropsEmptyPieces) {
 TEST(ServerNoticesTest, PushdownTextIsAtMost500Bytes) {
   const std::string md5(32, 'a');
   for (size_t length : {500u, 501u}) {
-    // Varied bytes: a run of one letter would shrink beyond the receiver's fifteenfold bound.
+    // Varied bytes, so that the text travels compressed (a run of one letter would go plain).
     std::string url = "http://";
     while (url.size() < length - md5.size() - 2 - 5) url += static_cast<char>('a' + url.size() * 7 % 26);
     VornMsgPushdown pushdown;
@@ -231,6 +231,20 @@ TEST(ServerNoticesTest, PushdownTextIsAtMost500Bytes) {
     VornMsgPushdown received;
     EXPECT_EQ(received.UnPack(datagram.data(), datagram.size()), length == 500);
   }
+}
+
+// A body that shrinks beyond the receivers' fifteenfold bound goes out plain, so it still arrives.
+TEST(ServerNoticesTest, BodiesTooCompressibleToInflateGoOutPlain) {
+  VornMsgPunish punish;
+  punish.m_head.src = 1;
+  punish.why = std::string(2000, 'w');
+  punish.m_head.m_size = static_cast<uint16_t>(15 + punish.why.size());
+  VornMsgDatagram out;
+  ASSERT_EQ(punish.Pack(out), 16u + 2015u);
+  EXPECT_EQ(out[4] & VORN_FLAG_COMPRESSED, 0);
+  VornMsgPunish received;
+  ASSERT_TRUE(received.UnPack(out.data(), out.size()));
+  EXPECT_EQ(received.why, punish.why);
 }
 
 TEST(ServerNoticesTest, PushdownRefusalsAndNotices) {
