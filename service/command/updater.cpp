@@ -1,0 +1,5 @@
+#include "service/command/updater.h"
+
+Updater* g_updater = nullptr;
+
+void Updater::Start() {}

@@ -1,0 +1,57 @@
+#include "service/foundation/filter_lists.h"
+
+#include "common/http_get.h"
+#include "common/process_utils.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/word_filter.h"
+
+namespace {
+
+// The lists come from the update web servers; a fresh installation looks on this machine.
+std::vector<std::string> ListUrls(const std::string& path) {
+  return {"http://127.0.0.1" + path, "http://127.0.0.2" + path, "http://127.0.0.3" + path};
+}
+
+bool FetchList(ConfigStore& config, const std::string& key, const std::string& file,
+               const std::vector<std::string>& builtIn) {
+  const std::string target = platform::JoinPath(GetProgramDir(), file);
+  platform::MakeDirs(platform::JoinPath(GetProgramDir(), "data"));
+  if (HttpGetToFile(config.GetString(key), target)) return true;
+  for (const auto& url : builtIn) {
+    if (HttpGetToFile(url, target)) {
+      config.SetString(key, url);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& BuiltInForbiddenListUrls() {
+  static const std::vector<std::string> urls = ListUrls("/file/forbidden.en");
+  return urls;
+}
+
+const std::vector<std::string>& BuiltInMessageListUrls() {
+  static const std::vector<std::string> urls = ListUrls("/file/msgflt.en");
+  return urls;
+}
+
+int FetchFilterLists(ConfigStore& config) {
+  int bits = 0;
+  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), BuiltInForbiddenListUrls())) {
+    bits |= kForbiddenListFetched;
+  }
+  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), BuiltInMessageListUrls())) {
+    bits |= kMessageListFetched;
+  }
+  return bits;
+}
+
+int PrepareFilters(ConfigStore& config) {
+  int bits = FetchFilterLists(config);
+  AddHiddenSuffixes();
+  return bits;
+}

@@ -1,0 +1,3 @@
+#include "service/foundation/friend_list.h"
+
+FriendList* g_friendList = nullptr;

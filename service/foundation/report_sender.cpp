@@ -1,0 +1,3 @@
+#include "service/foundation/report_sender.h"
+
+void ReportSender::Start() {}

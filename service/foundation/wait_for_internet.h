@@ -1,0 +1,11 @@
+#pragma once
+// The first step of start-up: wait until the machine has a network the service can use.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// Tries every 5,000 ms (of the platform clock) until platform::IsNetworkConnected reports a
+// network for these server hosts; says once on the console that it waits. Returns false when
+// keepRunning turned false first.
+bool WaitForInternet(const std::vector<std::string>& serverHosts, const std::atomic<bool>* keepRunning);

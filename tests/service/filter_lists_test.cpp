@@ -1,0 +1,106 @@
+#include "service/foundation/filter_lists.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "service/foundation/config_store.h"
+#include "service/foundation/word_filter.h"
+#include "tests/service/protected_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Answers one HTTP request on 127.0.0.1 with a body, then closes.
+class OneAnswerServer {
+ public:
+  explicit OneAnswerServer(std::string body) : body_(std::move(body)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~OneAnswerServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+  int port() const { return port_; }
+  const std::string& request() const { return request_; }
+
+ private:
+  void Serve() {
+    int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    char buf[1024];
+    while (request_.find("\n\n") == std::string::npos) {
+      ssize_t n = ::recv(c, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      request_.append(buf, static_cast<size_t>(n));
+    }
+    std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" + body_;
+    (void)!::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+    ::close(c);
+  }
+
+  std::string body_;
+  std::string request_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  ClearForbiddenWords();
+  ConfigStore config;
+  testing::internal::CaptureStdout();
+  config.Load();
+  OneAnswerServer server(testsupport::ProtectedListBytes({"warez"}));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/file/forbidden.en";
+  config.SetString("ForbidUrl", url);
+
+  const int bits = PrepareFilters(config);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(bits & kForbiddenListFetched, kForbiddenListFetched);
+  EXPECT_EQ(bits & kMessageListFetched, 0) << "nothing serves the message list";
+  EXPECT_EQ(server.request().rfind("GET " + url + " HTTP/1.0", 0), 0u) << server.request();
+  EXPECT_EQ(config.GetString("ForbidUrl"), url) << "a working configured place is kept";
+
+  WordFilter files(0);
+  EXPECT_TRUE(files.Loaded());
+  EXPECT_TRUE(files.ContainsForbiddenWord("free WAREZ"));
+  EXPECT_TRUE(files.HasHiddenSuffix("a.blk")) << "preparing the filters registers the hidden suffixes";
+  ClearForbiddenWords();
+}
+
+TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  std::filesystem::create_directories(home / "data");
+  testsupport::WriteProtectedList(home / "data/forbidden.en", {"old"});
+  ConfigStore config;
+  testing::internal::CaptureStdout();
+  config.SetString("ForbidUrl", "http://127.0.0.1:1/file/forbidden.en");
+  const int bits = FetchFilterLists(config);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(bits & kForbiddenListFetched, 0);
+  EXPECT_EQ(config.GetString("ForbidUrl"), "http://127.0.0.1:1/file/forbidden.en");
+  EXPECT_EQ(testsupport::ProtectedListBytes({"old"}).size(), std::filesystem::file_size(home / "data/forbidden.en"));
+}
+
+}  // namespace
