@@ -1,0 +1,52 @@
+#include "service/messages/peer_envelope.h"
+
+#include <climits>
+#include <ctime>
+
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+
+using namespace svcxml;
+
+std::string FormatMsgTime(int32_t tm) {
+  const time_t seconds = tm;
+  struct tm local {};
+  if (localtime_r(&seconds, &local) == nullptr) return "";
+  return FormatTimeText(local);
+}
+
+int32_t ParseMsgTime(const std::string& text) {
+  struct tm parsed = ParseCTimeText(text);
+  parsed.tm_wday = 0;
+  parsed.tm_yday = 0;
+  parsed.tm_isdst = -1;  // let the C library decide whether summer time applies
+  const time_t seconds = mktime(&parsed);
+  if (seconds < 0 || seconds > INT32_MAX) return -1;
+  return static_cast<int32_t>(seconds);
+}
+
+std::string MakeFunElement(const std::string& kindName) { return XmlMakeElement("Fun", kindName); }
+
+std::string PackEnvelopeXML(const VornMsgHead& head, uint32_t reqNo, const std::string& cntValue,
+                            std::optional<int32_t> tm, const std::string& msgTp) {
+  std::string msg = XmlMakeElement("Cnt", cntValue);
+  if (tm) msg += XmlMakeElement("Tm", FormatMsgTime(*tm));
+  msg += XmlMakeElement("MsgTp", msgTp);
+
+  std::string text = XmlMakeElement("UID", UIntToString(head.src));
+  text += XmlMakeElement("ReqNo", UIntToString(reqNo));
+  text += XmlMakeElement("Cmd", "Msg");
+  text += XmlMakeElement("FromUID", UIntToString(head.src));
+  text += XmlMakeElement("ToUID", UIntToString(head.des));
+  text += XmlMakeElement("Msg", msg);
+  return text;
+}
+
+VornMsgEnvelope UnPackEnvelopeXML(const std::string& text) {
+  VornMsgEnvelope envelope;
+  envelope.src = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "FromUID")));
+  envelope.des = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "ToUID")));
+  envelope.reqNo = static_cast<uint32_t>(StringToInt(XmlGetValue(text, "ReqNo")));
+  envelope.tm = ParseMsgTime(XmlGetValue(text, "Tm"));
+  return envelope;
+}
