@@ -1,0 +1,354 @@
+#include "common/http_get.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 2000;
+constexpr size_t kMaxUrlLength = 496;   // "GET %s HTTP/1.0\n\n" must fit in 512 bytes
+constexpr size_t kChunkSize = 65536;
+constexpr size_t kMaxHeadLength = 65536;  // a longer response head is refused
+
+std::atomic<int> g_deadlineMs{60000};
+
+enum class Outcome {
+  kFresh,
+  kReplaced,
+  kReplacedCloseFailed,  // the file was replaced, then closing the socket reported an error
+  kBadScheme,
+  kNoSlash,
+  kNoSocket,
+  kNoConnection,
+  kCloseFailed,
+  kFileFailed,
+  kBadAnswer,
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+int MsLeft(SteadyClock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+}
+
+// Owns the socket until Close; Close reports whether close() succeeded.
+class Socket {
+ public:
+  Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  int fd() const { return fd_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Owns the temporary file until it is closed and moved, or removes it.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) { file_ = platform::OpenFile(path_, "wb"); }
+  ~TempFile() { Discard(); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  bool Write(const char* data, size_t length) {
+    return length == 0 || std::fwrite(data, 1, length, file_) == length;
+  }
+  // Closes the file and moves it onto the target; false (and the file removed) on failure.
+  bool MoveTo(const std::string& target) {
+    bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (ok && platform::RenameFile(path_, target)) {
+      path_.clear();
+      return true;
+    }
+    Discard();
+    return false;
+  }
+  void Discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!path_.empty()) platform::RemoveFile(path_);
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+  FILE* file_ = nullptr;
+};
+
+bool IsFresh(const std::string& path, int64_t periodSeconds) {
+  if (periodSeconds <= 0) return false;
+  platform::FileStatus status = platform::StatFile(path);
+  if (!status.exists) return false;
+  const int64_t now = platform::GetClock().WallSeconds();
+  return static_cast<int64_t>(status.modified) / periodSeconds == now / periodSeconds;
+}
+
+bool Connect(const Socket& socket, const std::string& host, uint16_t port, SteadyClock::time_point deadline) {
+  if (host.empty() || port == 0) return false;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+  sockaddr_in address{};
+  std::memcpy(&address, found->ai_addr, sizeof address);
+  ::freeaddrinfo(found);
+  address.sin_port = htons(port);
+
+  if (::connect(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+  if (errno != EINPROGRESS) return false;
+  pollfd p{socket.fd(), POLLOUT, 0};
+  int rc;
+  do {
+    rc = ::poll(&p, 1, std::min(kConnectTimeoutMs, MsLeft(deadline)));
+  } while (rc < 0 && errno == EINTR);
+  if (rc <= 0) return false;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+bool SendAll(const Socket& socket, const std::string& data, SteadyClock::time_point deadline) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    ssize_t n = ::send(socket.fd(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int left = MsLeft(deadline);
+      if (left == 0) return false;
+      pollfd p{socket.fd(), POLLOUT, 0};
+      int rc = ::poll(&p, 1, left);
+      if (rc == 0 || (rc < 0 && errno != EINTR)) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// Where the response head ends: the earlier of "\r\n\r\n" and "\n\n"; the body starts after it.
+std::optional<size_t> BodyStart(const std::string& head) {
+  size_t crlf = head.find("\r\n\r\n");
+  size_t lf = head.find("\n\n");
+  if (crlf == std::string::npos && lf == std::string::npos) return std::nullopt;
+  if (lf == std::string::npos || (crlf != std::string::npos && crlf < lf)) return crlf + 4;
+  return lf + 2;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+std::string Trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return std::string();
+  size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+// Checks the status line ("HTTP/1.x 200 ...") and reads Content-Length when present (length
+// stays -1 otherwise). False when the status is not 200 or a length is malformed or given twice
+// differently.
+bool ParseHead(const std::string& head, int64_t& contentLength) {
+  size_t lineEnd = head.find('\n');
+  std::string status = Trim(head.substr(0, lineEnd));
+  if (status.compare(0, 5, "HTTP/") != 0) return false;
+  size_t blank = status.find(' ');
+  if (blank == std::string::npos) return false;
+  std::string code = status.substr(blank + 1, 4);
+  if (code != "200" && code != "200 ") return false;
+
+  contentLength = -1;
+  while (lineEnd != std::string::npos) {
+    size_t start = lineEnd + 1;
+    lineEnd = head.find('\n', start);
+    std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || !EqualsIgnoringCase(Trim(line.substr(0, colon)), "content-length")) continue;
+    std::string value = Trim(line.substr(colon + 1));
+    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    int64_t length = std::stoll(value);
+    if (contentLength >= 0 && contentLength != length) return false;
+    contentLength = length;
+  }
+  return true;
+}
+
+// Reads the response into the file. False on a bad status, a malformed head, a body that is
+// empty or does not match Content-Length, a write failure, or the deadline.
+bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point deadline) {
+  std::vector<char> buffer(kChunkSize);
+  std::string head;
+  bool inBody = false;
+  int64_t contentLength = -1;  // -1: not given, read to the end of the connection
+  int64_t received = 0;
+  for (;;) {
+    if (inBody && received == contentLength) break;
+    int left = MsLeft(deadline);
+    if (left == 0) return false;
+    pollfd p{socket.fd(), POLLIN, 0};
+    int rc = ::poll(&p, 1, left);
+    if (rc < 0 && errno == EINTR) continue;
+    if (rc <= 0) return false;
+    ssize_t n = ::recv(socket.fd(), buffer.data(), buffer.size(), 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0) return false;
+    if (n == 0) break;  // the server closed the connection: the end of an HTTP/1.0 answer
+
+    const char* data = buffer.data();
+    size_t size = static_cast<size_t>(n);
+    if (!inBody) {
+      head.append(data, size);
+      std::optional<size_t> start = BodyStart(head);
+      if (!start) {
+        if (head.size() > kMaxHeadLength) return false;
+        continue;
+      }
+      if (*start > kMaxHeadLength || !ParseHead(head.substr(0, *start), contentLength)) return false;
+      inBody = true;
+      size_t alreadyHead = head.size() - size;  // bytes of head held before this chunk
+      data += *start - alreadyHead;
+      size -= *start - alreadyHead;
+      head.clear();
+    }
+    if (contentLength >= 0) {
+      size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), contentLength - received));
+    }
+    if (!file.Write(data, size)) return false;
+    received += static_cast<int64_t>(size);
+  }
+  if (!inBody || received == 0) return false;
+  return contentLength < 0 || received == contentLength;
+}
+
+Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {
+  // 1. Freshness: a file modified in the current period is kept without touching the network.
+  if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
+
+  // 2. URL: "http://", a host of one character or more, then "/"; short enough for the request,
+  // and no blanks or control characters that would break the request line.
+  Outcome unusable = Outcome::kNoSlash;
+  bool usable = false;
+  if (url.compare(0, 7, "http://") != 0) {
+    unusable = Outcome::kBadScheme;
+  } else if (url.find('/', 8) != std::string::npos && url.size() <= kMaxUrlLength) {
+    usable = std::none_of(url.begin(), url.end(),
+                          [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+  }
+  if (!usable) {
+    if (service) LogPrintf("%s no updatable", url.c_str());
+    return unusable;
+  }
+
+  // 3. Host and port ("host:port" or port 80).
+  std::string host, urlPath;
+  uint16_t port = 80;
+  ParseHttpUrl(url, host, port, urlPath);
+
+  const SteadyClock::time_point deadline =
+      SteadyClock::now() + std::chrono::milliseconds(std::max(g_deadlineMs.load(), 0));
+
+  // 4. Socket and connection.
+  Socket socket;
+  if (socket.fd() < 0) {
+    if (service) LogLine(GBK("创建套接着失败"));
+    return Outcome::kNoSocket;
+  }
+  if (!Connect(socket, host, port, deadline)) return Outcome::kNoConnection;
+
+  // 5. Request: the absolute URL, no header lines.
+  if (!SendAll(socket, "GET " + url + " HTTP/1.0\n\n", deadline)) return Outcome::kNoConnection;
+
+  // 6. The temporary file beside the target.
+  TempFile file(path + ".new");
+  if (!file.IsOpen()) return socket.Close() ? Outcome::kFileFailed : Outcome::kCloseFailed;
+
+  // 7-8. The answer; a bad one leaves the old file in place.
+  if (!ReceiveBody(socket, file, deadline)) return Outcome::kBadAnswer;
+
+  // 9. Replace the target.
+  if (!file.MoveTo(path)) return Outcome::kFileFailed;
+  return socket.Close() ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
+}
+
+}  // namespace
+
+bool HttpGetToFile(const std::string& url, const std::string& path) {
+  try {
+    Outcome outcome = Fetch(url, path, 86400, true);
+    return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
+  } catch (...) {
+    return false;
+  }
+}
+
+int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours) {
+  Outcome outcome;
+  try {
+    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false);
+  } catch (...) {
+    outcome = Outcome::kBadAnswer;
+  }
+  switch (outcome) {
+    case Outcome::kFresh: return 0;
+    case Outcome::kReplaced: return 1;
+    case Outcome::kBadScheme: return -1;
+    case Outcome::kNoSlash: return -2;
+    case Outcome::kNoSocket: return -3;
+    case Outcome::kNoConnection: return -4;
+    case Outcome::kCloseFailed:
+    case Outcome::kReplacedCloseFailed: return -5;
+    case Outcome::kFileFailed: return -6;
+    case Outcome::kBadAnswer: return -7;
+  }
+  return -7;
+}
+
+void SetHttpGetDeadlineMs(int ms) { g_deadlineMs = ms; }

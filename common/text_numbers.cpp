@@ -1,0 +1,173 @@
+#include "common/text_numbers.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+// Reads what stream extraction of an unsigned number reads: blanks, an optional sign, decimal
+// digits. False when there are no digits or the magnitude is above max; a minus sign negates
+// the value modulo max + 1.
+bool ExtractUnsigned(const std::string& text, uint64_t max, uint64_t& value) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const size_t firstDigit = i;
+  uint64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (magnitude > max) return false;
+  }
+  if (i == firstDigit) return false;
+  value = negative ? (max + 1 - magnitude) & max : magnitude;
+  return true;
+}
+
+// The bytes [from, from + count) of text, cut at its end.
+std::string Field(const std::string& text, size_t from, size_t count) {
+  return from < text.size() ? text.substr(from, count) : std::string();
+}
+
+bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
+                  uint16_t& port, std::string& path) {
+  if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
+  // The path is searched from one past the end of the scheme, as the system always has.
+  const size_t slash = url.find('/', scheme.size() + 1);
+  std::string hostPart;
+  if (slash != std::string::npos) {
+    hostPart = url.substr(scheme.size(), slash - scheme.size());
+    path = url.substr(slash);
+  } else {
+    hostPart = url.substr(scheme.size());
+    path = "/";
+  }
+  port = defaultPort;
+  const size_t colon = hostPart.find(':');
+  if (colon != std::string::npos && colon >= 1) {
+    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
+    hostPart.resize(colon);
+  }
+  host = hostPart;
+  return true;
+}
+
+}  // namespace
+
+std::string IntToString(int32_t value) { return std::to_string(value); }
+
+std::string UShortToString(uint16_t value) { return std::to_string(value); }
+
+std::string UIntToString(uint32_t value) { return std::to_string(value); }
+
+std::string FormatUInt(int32_t value) { return std::to_string(static_cast<uint32_t>(value)); }
+
+std::string UIntToPaddedString(uint32_t value) {
+  std::string text = UIntToString(value);
+  if (text.size() < 6) text.insert(0, 6 - text.size(), '0');
+  return text;
+}
+
+int32_t StringToInt(const std::string& text) {
+  uint64_t value = 0;
+  if (!ExtractUnsigned(text, UINT32_MAX, value)) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+uint16_t StringToUShort(const std::string& text) {
+  uint64_t value = 0;
+  if (!ExtractUnsigned(text, UINT16_MAX, value)) return 0;
+  return static_cast<uint16_t>(value);
+}
+
+int32_t StringToUInt(const std::string& text) {
+  if (text.empty()) return 0;
+  // atol: a long is 64 bits here, so every 32-bit unsigned text keeps its bit pattern.
+  return static_cast<int32_t>(static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
+}
+
+double StringToDouble(const std::string& text) {
+  if (text.empty()) return 0;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  if (!(in >> value)) return 0;
+  return value;
+}
+
+std::string FormatTimeText(struct tm time) {
+  char buffer[25];
+  const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S ", &time);
+  return std::string(buffer, n);
+}
+
+struct tm ParseCTimeText(const std::string& text) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  struct tm result;
+  std::memset(&result, 0, sizeof result);
+  const std::string month = Field(text, 4, 3);
+  for (int i = 0; i < 12; ++i) {
+    if (month == kMonths[i]) result.tm_mon = i;
+  }
+  const std::string rest = Field(text, 8, 18);
+  result.tm_mday = StringToUInt(Field(rest, 0, 2));
+  result.tm_hour = StringToUInt(Field(rest, 3, 2));
+  result.tm_min = StringToUInt(Field(rest, 6, 2));
+  result.tm_sec = StringToUInt(Field(rest, 9, 2));
+  result.tm_year = StringToUInt(Field(rest, 12, 4)) - 1900;
+  // Not in the text: weekday and day of year 0, daylight saving unknown (-1) so that mktime
+  // works it out.
+  result.tm_wday = 0;
+  result.tm_yday = 0;
+  result.tm_isdst = -1;
+  return result;
+}
+
+bool SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  // Walks by GBK character: the second byte of a double-byte character may be a backslash byte.
+  size_t sep = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(path[i]);
+    if (byte >= 0x81 && byte <= 0xFE && i + 1 < path.size()) {
+      ++i;
+    } else if (byte == '\\' || byte == '/') {
+      sep = i;
+    }
+  }
+  if (sep == std::string::npos) return false;
+  folder = path.substr(0, sep + 1);
+  name = path.substr(sep + 1);
+  return true;
+}
+
+bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path) {
+  static const std::string kScheme = "vorn://";
+  if (url.size() < kScheme.size() || url.compare(0, kScheme.size(), kScheme) != 0) return false;
+  std::string uidText;
+  const size_t slash = url.find('/', kScheme.size() + 1);
+  if (slash != std::string::npos) {
+    uidText = url.substr(kScheme.size(), slash - kScheme.size());
+    path = url.substr(slash);
+  } else {
+    uidText = url.substr(kScheme.size());
+    path = "/";
+  }
+  uid = uidText.find('.') != std::string::npos ? 0 : static_cast<uint32_t>(StringToUInt(uidText));
+  if (uid != 0) return true;
+  return uidText.find_first_not_of('0') == std::string::npos;
+}
+
+bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
+  return ParseHostUrl(url, "http://", 80, host, port, path);
+}
+
+bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
+  return ParseHostUrl(url, "ftp://", 21, host, port, path);
+}

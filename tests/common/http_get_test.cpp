@@ -1,0 +1,321 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/http_get.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// A one-answer-per-connection web server on 127.0.0.1 and an ephemeral port.
+class CannedServer {
+ public:
+  enum class Mode { kAnswer, kAnswerInPieces, kStall };
+
+  explicit CannedServer(std::string answer, Mode mode = Mode::kAnswer) : answer_(std::move(answer)), mode_(mode) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "test server could not listen";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~CannedServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+
+  uint16_t port() const { return port_; }
+  std::string Url(const std::string& path = "/file.txt") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int connections() const { return connections_; }
+  std::string lastRequest() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastRequest_;
+  }
+
+ private:
+  // Waits up to 20 ms for fd; false when the server is stopping.
+  bool Wait(int fd, short events) {
+    while (!stop_) {
+      pollfd p{fd, events, 0};
+      if (::poll(&p, 1, 20) > 0) return true;
+    }
+    return false;
+  }
+
+  void Run() {
+    while (Wait(listener_, POLLIN)) {
+      int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      ++connections_;
+      Serve(fd);
+      ::close(fd);
+    }
+  }
+
+  void Serve(int fd) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\n\n") == std::string::npos && Wait(fd, POLLIN)) {
+      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lastRequest_ = request;
+    }
+    if (mode_ == Mode::kStall) {
+      ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      while (Wait(fd, POLLIN)) {
+        if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+      }
+      return;
+    }
+    const size_t piece = mode_ == Mode::kAnswerInPieces ? 7 : answer_.size();
+    for (size_t sent = 0; sent < answer_.size(); sent += piece) {
+      if (::send(fd, answer_.data() + sent, std::min(piece, answer_.size() - sent), MSG_NOSIGNAL) < 0) break;
+      if (mode_ == Mode::kAnswerInPieces) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::string answer_;
+  Mode mode_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::mutex mutex_;
+  std::string lastRequest_;
+  std::thread thread_;
+};
+
+// A loopback port with nothing listening on it.
+uint16_t ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+const char kOldContents[] = "old contents";
+
+// Each test gets a fresh folder holding a target file last changed yesterday.
+class HttpGetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorn-http-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    target_ = folder_ + "/ranking.xml";
+    WriteTarget(kOldContents, platform::GetClock().WallSeconds() - 86400);
+  }
+  void TearDown() override {
+    SetHttpGetDeadlineMs(60000);
+    std::filesystem::remove_all(folder_);
+  }
+
+  void WriteTarget(const std::string& contents, time_t modified) {
+    std::ofstream(target_, std::ios::binary) << contents;
+    ASSERT_TRUE(platform::SetModifiedTime(target_, modified));
+  }
+  std::string ReadTarget() const {
+    std::string bytes;
+    platform::ReadWholeFile(target_, bytes);
+    return bytes;
+  }
+  bool TempFileLeft() const { return platform::FileExists(target_ + ".new"); }
+
+  std::string folder_;
+  std::string target_;
+};
+
+TEST_F(HttpGetTest, AnswersReplaceOrKeepTheFile) {
+  const std::string big(300000, 'z');
+  struct Case {
+    const char* name;
+    std::string answer;
+    CannedServer::Mode mode;
+    bool replaced;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"length given", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", CannedServer::Mode::kAnswer, true, "hello"},
+      {"no length", "HTTP/1.1 200 OK\r\nServer: t\r\n\r\nbody\r\n\r\nmore", CannedServer::Mode::kAnswer, true,
+       "body\r\n\r\nmore"},
+      {"line feeds only", "HTTP/1.0 200 OK\nContent-Length: 4\n\nabcd", CannedServer::Mode::kAnswer, true, "abcd"},
+      {"head in pieces", "HTTP/1.0 200 OK\r\ncontent-length:  11 \r\nX-A: b\r\n\r\nhello world",
+       CannedServer::Mode::kAnswerInPieces, true, "hello world"},
+      {"large body", "HTTP/1.0 200 OK\r\nContent-Length: 300000\r\n\r\n" + big, CannedServer::Mode::kAnswer, true, big},
+      {"bytes past the length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", CannedServer::Mode::kAnswer,
+       true, "abc"},
+      {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", CannedServer::Mode::kAnswer,
+       false, ""},
+      {"redirect", "HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\nmoved", CannedServer::Mode::kAnswer, false, ""},
+      {"no end of head", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nno blank line", CannedServer::Mode::kAnswer,
+       false, ""},
+      {"truncated body", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", CannedServer::Mode::kAnswer, false,
+       ""},
+      {"empty body", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", CannedServer::Mode::kAnswer, false, ""},
+      {"nothing sent", "", CannedServer::Mode::kAnswer, false, ""},
+      {"not http", "hello\n\nworld", CannedServer::Mode::kAnswer, false, ""},
+      {"bad length", "HTTP/1.0 200 OK\r\nContent-Length: 5x\r\n\r\nhello", CannedServer::Mode::kAnswer, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTarget(kOldContents, platform::GetClock().WallSeconds() - 86400);
+    CannedServer server(c.answer, c.mode);
+    EXPECT_EQ(HttpGetToFile(server.Url(), target_), c.replaced);
+    EXPECT_EQ(ReadTarget(), c.replaced ? c.body : kOldContents);
+    EXPECT_FALSE(TempFileLeft());
+    EXPECT_EQ(server.connections(), 1);
+  }
+}
+
+TEST_F(HttpGetTest, RequestNamesTheWholeUrlOnTheGivenPort) {
+  CannedServer server("HTTP/1.0 200 OK\r\n\r\nx");
+  const std::string url = server.Url("/dir/list.txt?v=1");
+  ASSERT_TRUE(HttpGetToFile(url, target_));
+  EXPECT_EQ(server.lastRequest(), "GET " + url + " HTTP/1.0\n\n");
+}
+
+TEST_F(HttpGetTest, GbkTargetPath) {
+  CannedServer server("HTTP/1.0 200 OK\r\n\r\ndata");
+  const std::string gbkTarget = folder_ + "/" + GBK("排行榜.txt");
+  ASSERT_TRUE(HttpGetToFile(server.Url(), gbkTarget));
+  std::ifstream onDisk(folder_ + "/排行榜.txt", std::ios::binary);
+  std::stringstream contents;
+  contents << onDisk.rdbuf();
+  EXPECT_EQ(contents.str(), "data");
+}
+
+TEST_F(HttpGetTest, FileChangedTodayIsNotFetchedAgain) {
+  CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
+  WriteTarget(kOldContents, platform::GetClock().WallSeconds());
+  EXPECT_FALSE(HttpGetToFile(server.Url(), target_));
+  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 24), 0);
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(ReadTarget(), kOldContents);
+
+  // A missing file is always fetched.
+  std::filesystem::remove(target_);
+  EXPECT_TRUE(HttpGetToFile(server.Url(), target_));
+  EXPECT_EQ(ReadTarget(), "new");
+}
+
+TEST_F(HttpGetTest, UiFormCountsItsPeriodInHours) {
+  CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
+  const int64_t period = 6 * 3600;
+  const time_t windowStart = platform::GetClock().WallSeconds() / period * period;
+  WriteTarget(kOldContents, windowStart);
+  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 6), 0);
+  EXPECT_EQ(server.connections(), 0);
+  WriteTarget(kOldContents, windowStart - 1);
+  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 6), 1);
+  EXPECT_EQ(ReadTarget(), "new");
+}
+
+TEST_F(HttpGetTest, UnusableUrls) {
+  CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+  const std::string longPath = "/" + std::string(496 - ("http://" + hostPort + "/").size(), 'a');
+  struct Case {
+    std::string url;
+    int uiResult;
+  };
+  const Case cases[] = {
+      {"HTTP://" + hostPort + "/x", -1},
+      {"ftp://" + hostPort + "/x", -1},
+      {"", -1},
+      {"http://" + hostPort, -2},
+      {"http:///x", -2},
+      {"http://" + hostPort + longPath + "b", -2},  // 497 characters
+      {"http://" + hostPort + "/a b", -2},
+      {"http://" + hostPort + "/a\r\nX-Injected: 1", -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(HttpGetToFile(c.url, target_));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find(c.url + " no updatable"), std::string::npos);
+    EXPECT_EQ(HttpGetToFileUi(c.url, target_, 24), c.uiResult);
+  }
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(ReadTarget(), kOldContents);
+
+  // 496 characters still fit the request.
+  const std::string longest = "http://" + hostPort + longPath;
+  ASSERT_EQ(longest.size(), 496u);
+  EXPECT_TRUE(HttpGetToFile(longest, target_));
+  EXPECT_EQ(server.lastRequest(), "GET " + longest + " HTTP/1.0\n\n");
+}
+
+TEST_F(HttpGetTest, UiResultCodes) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+  EXPECT_FALSE(HttpGetToFile(refused, target_));
+  EXPECT_EQ(HttpGetToFileUi(refused, target_, 24), -4);
+  EXPECT_EQ(HttpGetToFileUi("http://127.0.0.1:0/x", target_, 24), -4);
+
+  {
+    CannedServer notFound("HTTP/1.0 404 Not Found\r\n\r\ngone");
+    EXPECT_EQ(HttpGetToFileUi(notFound.Url(), target_, 24), -7);
+  }
+  EXPECT_EQ(ReadTarget(), kOldContents);
+
+  // The temporary file cannot be made in a missing folder.
+  CannedServer ok("HTTP/1.0 200 OK\r\n\r\nnew");
+  EXPECT_EQ(HttpGetToFileUi(ok.Url(), folder_ + "/missing/file.txt", 24), -6);
+  EXPECT_FALSE(HttpGetToFile(ok.Url(), folder_ + "/missing/file.txt"));
+
+  EXPECT_EQ(HttpGetToFileUi(ok.Url(), target_, 24), 1);
+  EXPECT_EQ(ReadTarget(), "new");
+  EXPECT_FALSE(TempFileLeft());
+}
+
+TEST_F(HttpGetTest, StalledServerEndsAtTheDeadline) {
+  SetHttpGetDeadlineMs(300);
+  for (auto answer : {std::string(), std::string("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc")}) {
+    SCOPED_TRACE(answer);
+    // Answers a part (or nothing) and then keeps the connection open without sending more.
+    CannedServer server(answer, CannedServer::Mode::kStall);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 24), -7);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(ReadTarget(), kOldContents);
+    EXPECT_FALSE(TempFileLeft());
+  }
+}
+
+}  // namespace
