@@ -24,8 +24,9 @@ constexpr uint32_t kSignedByteMax = 127;
 constexpr uint32_t kByteMax = 0xFF;
 constexpr uint32_t kUShortMax = 0xFFFF;
 
-// The value of the first element named tag, read as an unsigned decimal (an absent or empty
-// element reads as 0). False when the value is above max; value is then left unchanged.
+// The value of the first element named tag, read as a decimal (an absent or empty element, or
+// one without digits, reads as 0). False when the value is negative or above max; value is then
+// left unchanged.
 bool ReadFieldNumber(const std::string& text, const std::string& tag, uint32_t max, uint32_t& value);
 
 template <typename Field>
