@@ -11,10 +11,14 @@
 // Bodies of the compressing kinds longer than this travel zlib-compressed.
 constexpr size_t VORN_COMPRESS_ABOVE = 250;
 
+// Receivers inflate a compressed body into at most this many times its length.
+constexpr size_t VORN_MAX_INFLATION = 15;
+
 // Writes head and body into out and returns the datagram length. The head's m_size must equal
 // the body size. When compressible and the body is above 250 bytes, flag bit 0 is set in head and
 // the body goes out compressed (m_size stays the uncompressed size); otherwise the flag is
-// cleared. Returns 0 with out empty on a size mismatch or a compression failure.
+// cleared. A body that shrinks more than fifteenfold goes out plain, since no receiver would
+// inflate it. Returns 0 with out empty on a size mismatch or a compression failure.
 size_t PackDatagram(VornMsgHead& head, const std::vector<uint8_t>& body, bool compressible, VornMsgDatagram& out);
 
 // The body of a received datagram: the bytes left in reader (which stands just after the head),

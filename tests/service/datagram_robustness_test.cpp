@@ -1,0 +1,166 @@
+// Every datagram reader against prefixes and random mutations of valid datagrams, and the fuzz
+// seed corpus replayed. Run under the sanitizers, any read past a buffer fails the test.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fuzz/datagram_readers.h"
+#include "service/messages/server_notices.h"
+#include "service/messages/server_requests.h"
+#include "tests/service/message_test_support.h"
+
+#ifndef VORN_FUZZ_CORPUS_DIR
+#error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
+#endif
+
+namespace {
+
+struct Seed {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+// Text that compresses, but not beyond what a receiver inflates.
+std::string VariedText(size_t length) {
+  std::string text;
+  for (size_t i = 0; text.size() < length; ++i) text += static_cast<char>('a' + (i * i + 3 * i) % 26);
+  return text;
+}
+
+// The golden datagrams and a few that travel compressed.
+std::vector<Seed> Seeds() {
+  std::vector<Seed> seeds;
+  for (const GoldenDatagram& golden : GoldenDatagrams()) seeds.push_back({golden.name, Hex(golden.bytesHex)});
+
+  VornMsgPunish punish;
+  punish.m_head.src = 10;
+  punish.reqNo = 5;
+  punish.why = VariedText(300);
+  punish.m_head.m_size = static_cast<uint16_t>(15 + punish.why.size());
+  VornMsgDatagram out;
+  punish.Pack(out);
+  seeds.push_back({"punish_compressed", out});
+
+  VornMsgPushdown pushdown;
+  pushdown.m_head.src = 1;
+  pushdown.reqNo = 9;
+  pushdown.md5 = std::string(32, 'e');
+  pushdown.fileName = "big.bin";
+  pushdown.urls = {"http://h/" + VariedText(200), "http://g/" + VariedText(180)};
+  pushdown.m_head.m_size = static_cast<uint16_t>(8 + pushdown.JoinedText().size());
+  pushdown.Pack(out);
+  seeds.push_back({"pushdown_compressed", out});
+
+  std::string contacts = "<UID>1</UID>\n<Num>70</Num>\n";
+  for (int i = 0; i < 70; ++i) contacts += "<U" + std::to_string(i) + ">" + std::to_string(i) + "</U" + std::to_string(i) + ">\n";
+  seeds.push_back({"contact_list_compressed", PackTextAs<VornMsgContactList>(contacts)});
+  for (const Seed& seed : seeds) EXPECT_FALSE(seed.bytes.empty()) << seed.name;
+  for (size_t i = seeds.size() - 3; i < seeds.size(); ++i) {
+    EXPECT_EQ(seeds[i].bytes.at(4) & VORN_FLAG_COMPRESSED, 1) << seeds[i].name;
+  }
+  return seeds;
+}
+
+// Feeds the bytes from an allocation of exactly their size, so any overread is caught.
+void Feed(const std::vector<uint8_t>& bytes) {
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  FeedDatagramReaders(bytes.empty() ? nullptr : exact.get(), bytes.size());
+}
+
+std::vector<uint8_t> Mutate(const std::vector<uint8_t>& seed, std::mt19937& random) {
+  std::vector<uint8_t> bytes = seed;
+  auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound)(random); };
+  const int edits = 1 + static_cast<int>(pick(3));
+  for (int e = 0; e < edits; ++e) {
+    switch (pick(5)) {
+      case 0:  // flip a byte
+        if (!bytes.empty()) bytes[pick(bytes.size() - 1)] ^= static_cast<uint8_t>(1 + pick(254));
+        break;
+      case 1:  // a byte at an extreme
+        if (!bytes.empty()) bytes[pick(bytes.size() - 1)] = pick(1) ? 0xFF : 0x7F;
+        break;
+      case 2:  // cut the end off
+        bytes.resize(pick(bytes.size()));
+        break;
+      case 3:  // append bytes
+        for (size_t i = pick(64); i > 0; --i) bytes.push_back(static_cast<uint8_t>(pick(255)));
+        break;
+      case 4:  // toggle the compression flag
+        if (bytes.size() > 4) bytes[4] ^= VORN_FLAG_COMPRESSED;
+        break;
+      default:  // a body size field at an extreme
+        if (bytes.size() > 15) bytes[14 + pick(1)] = pick(1) ? 0xFF : 0x00;
+        break;
+    }
+  }
+  return bytes;
+}
+
+TEST(DatagramRobustnessTest, EveryPrefixOfEverySeed) {
+  const std::vector<Seed> seeds = Seeds();
+  CaptureStdout([&] {
+    for (const Seed& seed : seeds) {
+      for (size_t length = 0; length <= seed.bytes.size(); ++length) {
+        Feed(std::vector<uint8_t>(seed.bytes.begin(), seed.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+      }
+    }
+  });
+}
+
+TEST(DatagramRobustnessTest, RandomMutationsOfEverySeed) {
+  const std::vector<Seed> seeds = Seeds();
+  std::mt19937 random(20070308);
+  CaptureStdout([&] {
+    for (const Seed& seed : seeds) {
+      for (int round = 0; round < 3000; ++round) Feed(Mutate(seed.bytes, random));
+    }
+  });
+}
+
+std::filesystem::path CorpusDir() { return std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / "datagram_readers"; }
+
+// Writes the seeds out when VORN_WRITE_CORPUS is set, after a change to the golden datagrams.
+TEST(DatagramRobustnessTest, SeedCorpusHoldsEverySeed) {
+  const bool write = std::getenv("VORN_WRITE_CORPUS") != nullptr;
+  for (const Seed& seed : Seeds()) {
+    const std::filesystem::path file = CorpusDir() / seed.name;
+    if (write) {
+      std::filesystem::create_directories(CorpusDir());
+      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(seed.bytes.data()),
+                                                  static_cast<std::streamsize>(seed.bytes.size()));
+    }
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(stored, seed.bytes) << seed.name;
+  }
+}
+
+TEST(DatagramRobustnessTest, SeedCorpusReplays) {
+  size_t files = 0;
+  size_t accepted = 0;
+  CaptureStdout([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      ++files;
+      std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
+      std::copy(bytes.begin(), bytes.end(), exact.get());
+      accepted += FeedDatagramReaders(exact.get(), bytes.size());
+    }
+  });
+  EXPECT_GE(files, Seeds().size());
+  EXPECT_GT(accepted, 0u);
+}
+
+}  // namespace

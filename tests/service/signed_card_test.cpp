@@ -1,0 +1,139 @@
+// The log-in card and ticket: layout, Base64 form, scrambling and signing.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "service/messages/signed_card.h"
+
+namespace {
+
+// alice, uid 1234, a@b.c, 192.168.1.20:8801, level 3, 500 points, expiry 1200000000, check 0.
+const std::string kCard =
+    "YWxpY2UAAAAAAAAAAAAAAAAAAAAAAAAA0gQAAGFAYi5jAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAFAGowGEi"
+    "AwD0AQAAAIyGRwAAAAA=";
+const std::string kTicket = "YWxpY2UAAAAAAAAAAAAAAAAAAAAAAAAA0gQAABQBqMBhIgMAAIyGRwAAAAA=";
+
+SignedCard SampleCard() {
+  SignedCard card;
+  card.SetNickname("alice");
+  card.SetUserId(1234);
+  card.SetEmail("a@b.c");
+  card.SetIp(0xC0A80114);
+  card.SetPort(8801);
+  card.SetLevel(3);
+  card.SetPoints(500);
+  card.SetExpiry(1200000000);
+  return card;
+}
+
+class SignedCardTest : public testing::Test {
+ protected:
+  void SetUp() override { platform::GetClock().SetScale(0); }
+  void TearDown() override { platform::GetClock().Reset(); }
+};
+
+TEST_F(SignedCardTest, FieldsLieAtTheirOffsetsInTheBase64Form) {
+  EXPECT_EQ(SampleCard().ToBase64(), kCard);
+  SignedCard card;
+  ASSERT_EQ(card.FromBase64(kCard), 0);
+  EXPECT_EQ(card.Nickname(), "alice");
+  EXPECT_EQ(card.UserId(), 1234u);
+  EXPECT_EQ(card.Email(), "a@b.c");
+  EXPECT_EQ(card.Ip(), 0xC0A80114u);
+  EXPECT_EQ(card.Port(), 8801);
+  EXPECT_EQ(card.Level(), 3);
+  EXPECT_EQ(card.Points(), 500u);
+  EXPECT_EQ(card.Expiry(), 1200000000u);
+  EXPECT_EQ(card.ToBase64(), kCard);
+
+  CardTicket ticket;
+  ticket.CopyFromCard(card);
+  EXPECT_EQ(ticket.ToBase64(), kTicket);
+  EXPECT_EQ(ticket.ToBase64().size(), 60u);
+}
+
+TEST_F(SignedCardTest, ClearedCardIs235LettersAAndOnePad) {
+  SignedCard card = SampleCard();
+  card.Clear();
+  EXPECT_EQ(card.ToBase64(), std::string(235, 'A') + "=");
+  EXPECT_FALSE(card.IsValid());
+}
+
+TEST_F(SignedCardTest, OnlyTextsOf176BytesReplaceTheCard) {
+  SignedCard card = SampleCard();
+  const SignedCard::Bytes before = card.GetBytes();
+  const std::string other = std::string(235, 'B') + "=";
+  for (const std::string& text : {other.substr(0, 232), other + "BBBB", other.substr(0, 234) + "==",
+                                  other.substr(0, 235), std::string()}) {
+    EXPECT_EQ(card.FromBase64(text), 1) << text.size();
+    EXPECT_EQ(card.GetBytes(), before);
+  }
+  card.Sign();
+  ASSERT_TRUE(card.IsValid());
+  EXPECT_EQ(card.FromBase64(other), 0);
+  EXPECT_FALSE(card.IsValid()) << "a decoded card counts as unsigned";
+  EXPECT_NE(card.GetBytes(), before);
+}
+
+TEST_F(SignedCardTest, LongTextsAreCutToLeaveTheirZeroByte) {
+  SignedCard card;
+  card.SetNickname(std::string(30, 'n'));
+  card.SetUserId(7);
+  EXPECT_EQ(card.Nickname(), std::string(23, 'n'));
+  EXPECT_EQ(card.UserId(), 7u);
+}
+
+TEST_F(SignedCardTest, ScramblingTwiceRestoresTheCard) {
+  SignedCard card = SampleCard();
+  const SignedCard::Bytes plain = card.GetBytes();
+  const SignedCard::Bytes scrambled = card.FromScrambledText("secret");
+  EXPECT_NE(scrambled, plain);
+  EXPECT_EQ(card.GetBytes(), scrambled);
+  EXPECT_EQ(card.FromScrambledText("secret"), plain);
+  card.FromScrambledText("secret");
+  EXPECT_NE(card.FromScrambledText("other"), plain);
+}
+
+TEST_F(SignedCardTest, SignSetsExpiryFromTheClockAndAVerifiableCheck) {
+  const time_t now = platform::GetClock().WallSeconds();
+  SignedCard card = SampleCard();
+  EXPECT_FALSE(card.HasValidCheck());
+  const SignedCard::Bytes first = card.Sign();
+  EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 360000u);
+  EXPECT_TRUE(card.IsValid());
+  EXPECT_TRUE(card.HasValidCheck());
+  EXPECT_EQ(card.Sign(), first) << "signing twice within a second gives the same check";
+
+  platform::GetClock().Step(5000);
+  card.Sign();
+  EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 5u + 360000u);
+
+  SignedCard tampered = card;
+  tampered.SetPoints(501);
+  EXPECT_FALSE(tampered.HasValidCheck());
+}
+
+TEST_F(SignedCardTest, TicketSignKeepsTheCopiedExpiry) {
+  SignedCard card = SampleCard();
+  card.Sign();
+  CardTicket ticket;
+  ticket.CopyFromCard(card);
+  EXPECT_FALSE(ticket.IsValid());
+  platform::GetClock().Step(10000);
+  ticket.Sign();
+  EXPECT_EQ(ticket.Expiry(), card.Expiry());
+  EXPECT_TRUE(ticket.IsValid());
+  EXPECT_TRUE(ticket.HasValidCheck());
+  EXPECT_EQ(ticket.UserId(), 1234u);
+  EXPECT_EQ(ticket.Ip(), 0xC0A80114u);
+
+  CardTicket received;
+  ASSERT_EQ(received.FromBase64(ticket.ToBase64()), 0);
+  EXPECT_TRUE(received.HasValidCheck()) << "a verifier recomputes the same check";
+  EXPECT_EQ(received.GetBytes(), ticket.GetBytes());
+}
+
+}  // namespace
