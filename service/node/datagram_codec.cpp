@@ -1,10 +1,10 @@
 #include "service/node/datagram_codec.h"
 
 #include <array>
-#include <cstring>
 
 #include "common/log.h"
 #include "common/tagged_text.h"
+#include "service/messages/byte_reader.h"
 #include "service/messages/chat_message.h"
 #include "service/messages/describe_messages.h"
 #include "service/messages/directory_messages.h"
@@ -73,9 +73,15 @@ constexpr std::array<Unpacker, kLastReceivedType - kFirstReceivedType + 1> kUnpa
   return table;
 }();
 
-bool StartsWith(const uint8_t* data, size_t length, uint8_t first, uint8_t second) {
-  return length >= 2 && data[0] == first && data[1] == second;
+// The first two bytes, read as they lie on the wire; 0 when there are fewer.
+uint16_t LeadingMagic(const uint8_t* data, size_t length) {
+  ByteReader reader(data, length);
+  uint16_t magic = 0;
+  reader.ReadU16(magic);
+  return magic;
 }
+
+constexpr uint16_t kNatCheckerMagic = 0x23AD;  // bytes AD 23
 
 // ---- Sending
 
@@ -163,29 +169,30 @@ Packer ChoosePacker(const std::string& text) {
 bool RecogniseDatagram(const uint8_t* data, size_t length, RecognisedDatagram& out) {
   out = RecognisedDatagram{};
   if (data == nullptr) length = 0;
-  if (length >= 10 && StartsWith(data, length, 0xAD, 0x23)) {
+  const uint16_t magic = LeadingMagic(data, length);
+  if (length >= 10 && magic == kNatCheckerMagic) {
     out.form = DatagramForm::NatCheckerReply;
     out.version = 0;
     return true;
   }
-  if (length >= VORN_HEAD_MSG_SIZE && StartsWith(data, length, 0xD2, 0xE5)) {
+  if (length >= VORN_HEAD_MSG_SIZE && magic == VORN_MSG_MAGIC) {
     out.form = DatagramForm::Packed;
     out.version = data[2];
     return UnpackMessage(data, length, out.text);
   }
   out.form = DatagramForm::Text;
   out.version = 1;
-  const void* zero = length > 0 ? std::memchr(data, 0, length) : nullptr;
-  const size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : length;
-  out.text.assign(reinterpret_cast<const char*>(data), used);
+  out.text = ByteReader(data, length).ReadRestText();
   return true;
 }
 
 bool UnpackMessage(const uint8_t* data, size_t length, std::string& text) {
-  if (data == nullptr || length < 4 || !StartsWith(data, length, 0xD2, 0xE5)) return false;
-  const int8_t version = static_cast<int8_t>(data[2]);
-  if (version < 0 || version > 2) return false;
-  const int type = static_cast<int8_t>(data[3]);
+  ByteReader reader(data, length);
+  uint16_t magic = 0;
+  int8_t version = 0;
+  int8_t type = 0;
+  if (!reader.ReadU16(magic) || !reader.ReadI8(version) || !reader.ReadI8(type)) return false;
+  if (magic != VORN_MSG_MAGIC || version < 0 || version > 2) return false;
   if (type < kFirstReceivedType || type > kLastReceivedType) return false;
   const Unpacker unpacker = kUnpackers[type - kFirstReceivedType];
   return unpacker != nullptr && unpacker(data, length, text);
