@@ -43,6 +43,24 @@ TEST_P(PeerKindsGoldenTest, ReceivedTextWithItsTimeRestoredPacksAgain) {
   EXPECT_EQ(golden.pack(text), Hex(golden.bytesHex));
 }
 
+// The checks every reader shares: magic, the version byte read as signed, and the kind's type.
+TEST_P(PeerKindsGoldenTest, ReadersCheckMagicVersionAndType) {
+  const GoldenDatagram& golden = GetParam();
+  CaptureStdout([&] {
+    for (int version : {0, 1, 2, 3, 0x7F, 0x80, 0xFF}) {
+      std::vector<uint8_t> bytes = Hex(golden.bytesHex);
+      bytes[2] = static_cast<uint8_t>(version);
+      EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), version <= 2) << "version " << version;
+    }
+    std::vector<uint8_t> bytes = Hex(golden.bytesHex);
+    bytes[1] = 0xE6;
+    EXPECT_FALSE(golden.read(bytes.data(), bytes.size())) << "wrong magic";
+    bytes = Hex(golden.bytesHex);
+    bytes[3] = VORN_MSG_HI;
+    EXPECT_FALSE(golden.read(bytes.data(), bytes.size())) << "another kind's type";
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, PeerKindsGoldenTest, testing::ValuesIn(PeerGoldenDatagrams()),
                          [](const testing::TestParamInfo<GoldenDatagram>& info) { return info.param.name; });
 
