@@ -112,7 +112,11 @@ TEST(ServiceStartup, SecondServiceLeavesAtOnceAndTheFirstWaitsForAUser) {
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitUntil([&] { return Contains(first.Output(), GBK("读不到用户ID")); })) << first.Output();
   EXPECT_TRUE(first.Running());
-  EXPECT_EQ(ReadBytes(home / "config.xml"), ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml"));
+  // The defaults, with the upload kinds of the built-in server directory (no NatLog).
+  std::string expected = ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml");
+  const std::string natLogOn = "<NatLog>y</NatLog>";
+  expected.replace(expected.find(natLogOn), natLogOn.size(), "<NatLog>n</NatLog>");
+  EXPECT_EQ(ReadBytes(home / "config.xml"), expected);
   for (const char* log : {"vornsvr.log", "vodlog.txt"}) {
     struct stat st {};
     EXPECT_EQ(::stat((home / log).c_str(), &st), 0) << log;
