@@ -1,5 +1,6 @@
 #include "devnet/account_book.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,14 @@ bool ReadNumber(const std::string& text, uint64_t limit, uint64_t& value) {
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   value = std::stoull(text);
   return value <= limit;
+}
+
+bool SameAddress(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -111,7 +120,7 @@ bool AccountBook::LoadFile(const std::string& path, std::string& error) {
 bool AccountBook::Add(const DevnetAccount& account) {
   std::lock_guard<std::mutex> guard(lock_);
   for (const DevnetAccount& known : accounts_) {
-    if (known.uid == account.uid || known.email == account.email) return false;
+    if (known.uid == account.uid || SameAddress(known.email, account.email)) return false;
   }
   accounts_.push_back(account);
   return true;
@@ -128,7 +137,7 @@ std::optional<DevnetAccount> AccountBook::FindByUid(uint32_t uid) const {
 std::optional<DevnetAccount> AccountBook::FindByEmail(const std::string& email) const {
   std::lock_guard<std::mutex> guard(lock_);
   for (const DevnetAccount& account : accounts_) {
-    if (account.email == email) return account;
+    if (SameAddress(account.email, email)) return account;
   }
   return std::nullopt;
 }

@@ -31,13 +31,13 @@ class AccountBook {
   // "uid,email,nickname,password,level,points".
   static std::optional<DevnetAccount> ParseOption(const std::string& text, std::string& error);
   // Adds every account of a file; false with "<path>:<line>: <reason>" in error on the first bad
-  // line (nothing is added then).
+  // line (nothing is added then) or a taken id or address (the accounts before it stay).
   bool LoadFile(const std::string& path, std::string& error);
 
-  // False when the id or the e-mail address is taken.
+  // False when the id or the e-mail address (in any case) is taken.
   bool Add(const DevnetAccount& account);
   std::optional<DevnetAccount> FindByUid(uint32_t uid) const;
-  // The e-mail address must match exactly, case included.
+  // E-mail addresses match without regard to case, as mail servers treat them.
   std::optional<DevnetAccount> FindByEmail(const std::string& email) const;
   std::vector<DevnetAccount> All() const;
 
