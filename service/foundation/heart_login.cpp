@@ -11,11 +11,11 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
-#include "service/foundation/heart_codec.h"
 #include "service/foundation/server_directory.h"
 #include "service/foundation/service_lifecycle.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/signed_card.h"
+#include "service/node/datagram_codec.h"
 #include "service/node/peer_node.h"
 
 using namespace svcxml;
@@ -85,7 +85,7 @@ std::string ServerDirectory::MakeTicketText(const std::string& cardText) {
 
 bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record) {
   VornMsgDatagram query;
-  if (!PackHeartText(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Cmd", "HI_LOAD"), query)) {
+  if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Cmd", "HI_LOAD"), query)) {
     return false;
   }
   // One entry per resolved address; a later record of the same address replaces an earlier one.
@@ -103,7 +103,7 @@ bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& r
     const auto server = asked.find(from.address);
     if (server == asked.end() || !server->second.Sent(from)) return false;  // not a listed server
     std::string text;
-    if (!UnpackHeartAnswer(data, length, text)) return false;
+    if (!UnpackMessage(data, length, text)) return false;
     if (!XmlFindElement(text, "HI_LOAD") || !XmlFindElement(text, "Load")) return false;
     const int32_t load = StringToUInt(XmlGetValue(text, "Load"));
     if (load < kGoodEnoughLoad) {
@@ -181,7 +181,7 @@ bool ServerDirectory::LoginHeartServer() {
 
     const std::string ticket = MakeTicketText(Config().GetString("Card"));
     VornMsgDatagram login;
-    if (!PackHeartText(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Card", ticket), login)) {
+    if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Card", ticket), login)) {
       socket.Close();
       return false;
     }
@@ -195,7 +195,7 @@ bool ServerDirectory::LoginHeartServer() {
     ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
       if (from.address != to.address || !asked.Sent(from)) return false;
       std::string text;
-      if (!UnpackHeartAnswer(data, length, text)) return false;
+      if (!UnpackMessage(data, length, text)) return false;
       if (text.find("CardErr") != std::string::npos || text.find("CardExpered") != std::string::npos) {
         verdict = Verdict::Refused;
         return true;
