@@ -11,6 +11,7 @@
 
 #include "service/messages/server_answers.h"
 #include "service/messages/server_notices.h"
+#include "service/messages/server_requests.h"
 #include "service/messages/site_lists.h"
 
 struct DatagramReader {
@@ -39,6 +40,14 @@ inline const std::vector<DatagramReader>& DatagramReaders() {
       {"HI answer", ReadDatagramAs<VornMsgAckDectect>},
       {"Ack_ReqSocketAddr", ReadDatagramAs<VornMsgAckReqSocketAddr>},
       {"Load", ReadDatagramAs<VornMsgLoad>},
+      {"Card", ReadDatagramAs<VornMsgCard>},
+      {"UserInfo", ReadDatagramAs<VornMsgUserInfo>},
+      {"site requests", ReadDatagramAs<VornMsgReqSites>},
+      {"ContactList", ReadDatagramAs<VornMsgContactList>},
+      {"MyPort", ReadDatagramAs<VornMsgMyPort>},
+      {"HI", ReadDatagramAs<VornMsgHi>},
+      {"ReqSocketAddr", ReadDatagramAs<VornMsgReqSocketAddr>},
+      {"HI_LOAD", ReadDatagramAs<VornMsgHiLoad>},
   };
   return readers;
 }
