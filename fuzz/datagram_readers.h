@@ -33,13 +33,6 @@ inline const std::vector<DatagramReader>& DatagramReaders() {
       {"UnPunish", ReadDatagramAs<VornMsgUnPunish>},
       {"AckNo", ReadDatagramAs<VornMsgAckNo>},
       {"Pushdown", ReadDatagramAs<VornMsgPushdown>},
-      {"AckCard", ReadDatagramAs<VornMsgAckCard>},
-      {"InfoList", ReadDatagramAs<VornMsgAckReqSites>},
-      {"StateList", ReadDatagramAs<VornMsgStateList>},
-      {"ChangeIP", ReadDatagramAs<VornMsgChangeIP>},
-      {"HI answer", ReadDatagramAs<VornMsgAckDectect>},
-      {"Ack_ReqSocketAddr", ReadDatagramAs<VornMsgAckReqSocketAddr>},
-      {"Load", ReadDatagramAs<VornMsgLoad>},
       {"Card", ReadDatagramAs<VornMsgCard>},
       {"UserInfo", ReadDatagramAs<VornMsgUserInfo>},
       {"site requests", ReadDatagramAs<VornMsgReqSites>},
@@ -48,6 +41,13 @@ inline const std::vector<DatagramReader>& DatagramReaders() {
       {"HI", ReadDatagramAs<VornMsgHi>},
       {"ReqSocketAddr", ReadDatagramAs<VornMsgReqSocketAddr>},
       {"HI_LOAD", ReadDatagramAs<VornMsgHiLoad>},
+      {"AckCard", ReadDatagramAs<VornMsgAckCard>},
+      {"InfoList", ReadDatagramAs<VornMsgAckReqSites>},
+      {"StateList", ReadDatagramAs<VornMsgStateList>},
+      {"ChangeIP", ReadDatagramAs<VornMsgChangeIP>},
+      {"HI answer", ReadDatagramAs<VornMsgAckDectect>},
+      {"Ack_ReqSocketAddr", ReadDatagramAs<VornMsgAckReqSocketAddr>},
+      {"Load", ReadDatagramAs<VornMsgLoad>},
   };
   return readers;
 }
