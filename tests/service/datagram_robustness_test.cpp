@@ -18,6 +18,7 @@
 #include "service/messages/server_notices.h"
 #include "service/messages/server_requests.h"
 #include "tests/service/message_test_support.h"
+#include "tests/service/peer_golden_datagrams.h"
 
 #ifndef VORN_FUZZ_CORPUS_DIR
 #error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
@@ -41,6 +42,7 @@ std::string VariedText(size_t length) {
 std::vector<Seed> Seeds() {
   std::vector<Seed> seeds;
   for (const GoldenDatagram& golden : GoldenDatagrams()) seeds.push_back({golden.name, Hex(golden.bytesHex)});
+  for (const GoldenDatagram& golden : PeerGoldenDatagrams()) seeds.push_back({golden.name, Hex(golden.bytesHex)});
 
   VornMsgPunish punish;
   punish.m_head.src = 10;
@@ -64,6 +66,15 @@ std::vector<Seed> Seeds() {
   std::string contacts = "<UID>1</UID>\n<Num>70</Num>\n";
   for (int i = 0; i < 70; ++i) contacts += "<U" + std::to_string(i) + ">" + std::to_string(i) + "</U" + std::to_string(i) + ">\n";
   seeds.push_back({"contact_list_compressed", PackTextAs<VornMsgContactList>(contacts)});
+  VornMsgAckDirecotry ackDir;
+  ackDir.m_head.src = 1234;
+  ackDir.sid = 9;
+  ackDir.localPath = "D:\\share";
+  ackDir.path = "/music";
+  for (int i = 0; i < 40; ++i) ackDir.dirList += "song" + std::to_string(i) + ".mp3|";
+  ackDir.m_head.m_size = static_cast<uint16_t>(19 + ackDir.localPath.size() + ackDir.path.size() + ackDir.dirList.size());
+  ackDir.Pack(out);
+  seeds.push_back({"ack_dir_compressed", out});
   for (const Seed& seed : seeds) EXPECT_FALSE(seed.bytes.empty()) << seed.name;
   for (size_t i = seeds.size() - 3; i < seeds.size(); ++i) {
     EXPECT_EQ(seeds[i].bytes.at(4) & VORN_FLAG_COMPRESSED, 1) << seeds[i].name;

@@ -1,0 +1,289 @@
+#include "service/messages/framed_connection.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <system_error>
+
+#include "common/log.h"
+#include "platform/clock.h"
+#include "service/messages/length_frame.h"
+
+namespace {
+
+// The connection whose thread is running here, so that Stop can refuse to join itself.
+thread_local const FramedConnection* tCurrentConnection = nullptr;
+
+constexpr auto kWriterIdle = std::chrono::milliseconds(20);
+constexpr auto kAcceptRetry = std::chrono::milliseconds(20);
+
+time_t Now() { return platform::GetClock().WallSeconds(); }
+
+}  // namespace
+
+FramedConnection::FramedConnection() : sendWindow_(Now()), receiveWindow_(Now()), lastActivity_(Now()) {}
+
+FramedConnection::~FramedConnection() { Stop(); }
+
+int FramedConnection::OnEvent(int code) { return 0; }
+
+bool FramedConnection::OnOwnThread() const { return tCurrentConnection == this; }
+
+bool FramedConnection::StartSlot(ThreadSlot& slot, void (FramedConnection::*fn)()) {
+  slot.running.store(true);
+  try {
+    slot.thread = std::thread(fn, this);
+  } catch (const std::system_error&) {
+    slot.running.store(false);
+    return false;
+  }
+  return true;
+}
+
+bool FramedConnection::Connect(const NetAddress& remote, uint16_t localPort) {
+  CriticalSectionGuard guard(threadLock_);
+  if (stopping_ || connectSlot_.thread.joinable()) return false;
+  remote_ = remote;
+  socket_.SetPeerAddress(remote);
+  connectSlot_.argument = localPort;
+  return StartSlot(connectSlot_, &FramedConnection::ThreadConnect);
+}
+
+bool FramedConnection::StartListen(uint16_t port, const std::string& bindAddress) {
+  CriticalSectionGuard guard(threadLock_);
+  if (stopping_ || acceptSlot_.thread.joinable()) return false;
+  listenPort_.store(port);
+  if (!socket_.CreateTcp()) {
+    LogLine("socket error in StartListen");
+    return false;
+  }
+  socket_.SetTimeout(kSocketTimeoutMs);
+  if (socket_.Bind(port, bindAddress.empty() ? nullptr : bindAddress.c_str()) != 0) {
+    LogLine("bind error in StartListen");
+    socket_.Close();
+    return false;
+  }
+  // Listening here rather than in the accept thread: a peer may connect as soon as this returns.
+  if (socket_.Listen(kListenBacklog) != 0) {
+    LogLine("listen error in StartListen");
+    socket_.Close();
+    return false;
+  }
+  listenPort_.store(socket_.GetSockName().HostPort());
+  if (!StartSlot(acceptSlot_, &FramedConnection::ThreadAccept)) {
+    socket_.Close();
+    return false;
+  }
+  return true;
+}
+
+bool FramedConnection::StartThreads() {
+  CriticalSectionGuard guard(threadLock_);
+  if (stopping_ || readSlot_.thread.joinable() || writeSlot_.thread.joinable()) return false;
+  socket_.SetBuffers(true);
+  socket_.SetTimeout(kSocketTimeoutMs);
+  linkUp_.store(true);
+  StartSlot(readSlot_, &FramedConnection::ThreadRead);
+  StartSlot(writeSlot_, &FramedConnection::ThreadWrite);
+  return true;
+}
+
+bool FramedConnection::AdoptSocket(NetSocket& accepted) {
+  CriticalSectionGuard guard(threadLock_);
+  if (stopping_) return false;
+  socket_.Attach(accepted.Detach());
+  return true;
+}
+
+void FramedConnection::Stop() {
+  assert(!OnOwnThread() && "FramedConnection::Stop called from the connection's own thread");
+  if (OnOwnThread()) {
+    LogLine("FramedConnection::Stop refused on the connection's own thread");
+    return;
+  }
+  live_.store(false);
+  {
+    CriticalSectionGuard guard(threadLock_);
+    stopping_ = true;
+    socket_.SetStop();
+  }
+  linkUp_.store(false);
+  // No thread can be started from here on, so the slots are read without the lock.
+  for (ThreadSlot* slot : {&writeSlot_, &readSlot_, &connectSlot_, &acceptSlot_}) {
+    slot->running.store(false);
+    if (slot->thread.joinable()) slot->thread.join();
+  }
+  socket_.Close();
+  {
+    CriticalSectionGuard guard(incomingLock_);
+    incoming_.clear();
+  }
+  CriticalSectionGuard guard(outgoingLock_);
+  outgoing_.clear();
+}
+
+bool FramedConnection::RecordFailure(const char* threadName) {
+  CriticalSectionGuard guard(errorLock_);
+  if (!errorText_.empty()) return false;
+  errorText_ = threadName;
+  return true;
+}
+
+std::string FramedConnection::ErrorText() const {
+  CriticalSectionGuard guard(errorLock_);
+  return errorText_;
+}
+
+void FramedConnection::ThreadRead() {
+  tCurrentConnection = this;
+  while (readSlot_.running.load()) {
+    Frame frame;
+    const int result = ReadFrame(socket_, frame.data);
+    if (result > 0) {
+      frame.length = static_cast<uint32_t>(result);
+      {
+        CriticalSectionGuard guard(incomingLock_);
+        incoming_.push_back(std::move(frame));
+      }
+      OnEvent(kFrameQueued);
+      continue;
+    }
+    if (RecordFailure("ThreadRead")) OnEvent(kError);
+    return;
+  }
+}
+
+void FramedConnection::ThreadWrite() {
+  tCurrentConnection = this;
+  while (writeSlot_.running.load()) {
+    bool empty = false;
+    for (;;) {
+      Frame frame;
+      {
+        CriticalSectionGuard guard(outgoingLock_);
+        empty = outgoing_.empty();
+        if (empty || !writeSlot_.running.load()) break;
+        frame = std::move(outgoing_.front());
+        outgoing_.pop_front();
+      }
+      // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
+      // whose write failed is dropped, never sent twice.
+      if (WriteFrame(socket_, frame.data.get(), frame.length) != static_cast<int>(frame.length)) {
+        if (RecordFailure("ThreadWrite")) OnEvent(kError);
+        return;
+      }
+    }
+    if (empty) std::this_thread::sleep_for(kWriterIdle);
+  }
+}
+
+void FramedConnection::ThreadConnect() {
+  tCurrentConnection = this;
+  const uint16_t localPort = connectSlot_.argument;
+  bool ready = false;
+  {
+    CriticalSectionGuard guard(threadLock_);
+    if (stopping_) return;
+    ready = socket_.CreateTcp();
+  }
+  if (!ready) {
+    LogLine(std::to_string(errno));
+  } else if (localPort != 0) {
+    const int one = 1;
+    if (setsockopt(socket_.Handle(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
+      LogLine("set parent->_socket port reuse error ");
+      ready = false;
+    } else if (socket_.Bind(localPort, nullptr) != 0) {
+      LogLine(" bind  _lisSock error on Port: " + std::to_string(localPort));
+      ready = false;
+    }
+  }
+  if (ready) {
+    char dotted[INET_ADDRSTRLEN] = {};
+    in_addr ip{};
+    ip.s_addr = remote_.address;
+    inet_ntop(AF_INET, &ip, dotted, sizeof(dotted));
+    if (socket_.ConnectTo(dotted, remote_.HostPort()) == 0) {
+      if (StartThreads()) OnEvent(kConnected);
+      return;
+    }
+    LogLine(std::to_string(errno));
+  }
+  if (RecordFailure("ThreadConnect")) OnEvent(kConnectFailed);
+}
+
+void FramedConnection::ThreadAccept() {
+  tCurrentConnection = this;
+  while (acceptSlot_.running.load()) {
+    std::unique_ptr<NetSocket> peer = socket_.Accept();
+    if (!peer) {
+      if (!socket_.IsStopped()) LogLine("sleeping !!!!!!!!!!!!!!!!!!!!!!!! ");
+      std::this_thread::sleep_for(kAcceptRetry);
+      continue;
+    }
+    // The first peer replaces the listening handle: this connection accepts no one else.
+    if (AdoptSocket(*peer) && StartThreads()) OnEvent(kAccepted);
+    return;
+  }
+}
+
+void FramedConnection::SleepForRate(int64_t seconds) {
+  if (seconds > 0) platform::GetClock().SleepMs(seconds * 1000, &live_);
+}
+
+void FramedConnection::QueueSend(std::unique_ptr<char[]> buffer, uint32_t length) {
+  if (!buffer) {
+    if (length != 0) LogPrintf("QueueSend: no buffer for %u bytes", length);
+    return;
+  }
+  {
+    CriticalSectionGuard guard(outgoingLock_);
+    outgoing_.push_back(Frame{length, std::move(buffer)});
+  }
+  lastActivity_.store(Now());
+  sendWindow_.Add(length);
+}
+
+void FramedConnection::QueueSendLimited(std::unique_ptr<char[]> buffer, uint32_t length) {
+  if (!buffer) {
+    if (length != 0) LogPrintf("QueueSendLimited: no buffer for %u bytes", length);
+    return;
+  }
+  {
+    CriticalSectionGuard guard(outgoingLock_);
+    outgoing_.push_back(Frame{length, std::move(buffer)});
+  }
+  const time_t now = Now();
+  lastActivity_.store(now);
+  SleepForRate(sendWindow_.AddLimited(length, now));
+}
+
+uint32_t FramedConnection::PopMessage(std::unique_ptr<char[]>& out) {
+  uint32_t length = 0;
+  {
+    CriticalSectionGuard guard(incomingLock_);
+    if (!incoming_.empty()) {
+      length = incoming_.front().length;
+      out = std::move(incoming_.front().data);
+      incoming_.pop_front();
+    }
+  }
+  const time_t now = Now();
+  if (length > 0) lastActivity_.store(now);
+  SleepForRate(receiveWindow_.AddLimited(length, now));
+  return length;
+}
+
+size_t FramedConnection::IncomingCount() const {
+  CriticalSectionGuard guard(incomingLock_);
+  return incoming_.size();
+}
+
+size_t FramedConnection::OutgoingCount() const {
+  CriticalSectionGuard guard(outgoingLock_);
+  return outgoing_.size();
+}

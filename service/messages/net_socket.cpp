@@ -1,0 +1,297 @@
+#include "service/messages/net_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "service/messages/clock_poll.h"
+
+namespace {
+
+bool SetNonBlocking(int handle, bool nonBlocking) {
+  const int flags = fcntl(handle, F_GETFL, 0);
+  if (flags < 0) return false;
+  const int wanted = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return wanted == flags || fcntl(handle, F_SETFL, wanted) == 0;
+}
+
+bool IsRetryable(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
+
+NetSocket::NetSocket() : created_(platform::GetClock().WallSeconds()) {}
+
+NetSocket::~NetSocket() { Close(); }
+
+bool NetSocket::Create(int type) {
+  Close();
+  const int handle = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (handle < 0) return false;
+  handle_ = handle;
+  valid_ = true;
+  // An owner that cleared the blocking flag gets a non-blocking handle, as SetBuffers(false) gives.
+  if (!blocking_) SetNonBlocking(handle_, true);
+  return true;
+}
+
+bool NetSocket::CreateTcp() { return Create(SOCK_STREAM); }
+bool NetSocket::CreateUdp() { return Create(SOCK_DGRAM); }
+
+void NetSocket::Attach(int handle) {
+  Close();
+  handle_ = handle;
+  valid_ = handle >= 0;
+}
+
+int NetSocket::Detach() {
+  const int handle = handle_;
+  handle_ = -1;
+  valid_ = false;
+  return handle;
+}
+
+int NetSocket::Close() {
+  if (!valid_) return 0;
+  valid_ = false;
+  const int handle = handle_;
+  handle_ = -1;
+  return close(handle);
+}
+
+int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
+  if (extraReady) *extraReady = false;
+  if (!valid_) {
+    errno = EBADF;
+    return -1;
+  }
+  pollfd fds[2] = {{handle_, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0}, {extraFd, POLLIN, 0}};
+  const nfds_t count = extraFd >= 0 ? 2 : 1;
+  const int ready = ClockPoll(fds, count, std::max(timeoutMs_, 0), &live_);
+  if (ready > 0 && extraReady && count == 2 && fds[1].revents != 0) *extraReady = true;
+  return ready;
+}
+
+void NetSocket::SleepTimeout() { platform::GetClock().SleepMs(timeoutMs_, &live_); }
+
+int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady) {
+  for (int attempt = 1;; ++attempt) {
+    const int ready = WaitOnce(forWrite, extraFd, extraReady);
+    if (ready > 0) return 1;
+    if (ready < 0 || IsStopped()) return -1;
+    SleepTimeout();
+    if (attempt > limit) return -1;
+  }
+}
+
+int NetSocket::Connect(const sockaddr* address, socklen_t length) {
+  if (!valid_) {
+    errno = EBADF;
+    return -1;
+  }
+  if (!blocking_) {
+    if (connect(handle_, address, length) == 0) return 0;
+    if (errno != EINPROGRESS && errno != EINTR) return -1;
+    const int ready = WaitOnce(true, -1, nullptr);
+    if (ready <= 0) {
+      if (ready == 0) errno = ETIMEDOUT;
+      return -1;
+    }
+  } else {
+    // A plain connect, made non-blocking underneath only so that a stop can end it.
+    if (!SetNonBlocking(handle_, true)) return -1;
+    int result = connect(handle_, address, length);
+    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+      pollfd fd{handle_, POLLOUT, 0};
+      const int ready = ClockPoll(&fd, 1, -1, &live_);
+      result = ready > 0 ? 0 : -1;
+      if (ready == 0) errno = ECANCELED;
+    }
+    const int saved = errno;
+    SetNonBlocking(handle_, false);
+    errno = saved;
+    if (result != 0) return -1;
+  }
+  int error = 0;
+  socklen_t size = sizeof(error);
+  if (getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return -1;
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return 0;
+}
+
+int NetSocket::ConnectTo(const std::string& dottedIp, uint16_t port) {
+  sockaddr_in native{};
+  native.sin_family = AF_INET;
+  native.sin_port = htons(port);
+  if (inet_aton(dottedIp.c_str(), &native.sin_addr) == 0) native.sin_addr.s_addr = INADDR_NONE;
+  return Connect(reinterpret_cast<const sockaddr*>(&native), sizeof(native));
+}
+
+int NetSocket::ConnectAddress(const NetAddress& address) {
+  in_addr ip{};
+  ip.s_addr = address.address;
+  char dotted[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &ip, dotted, sizeof(dotted));
+  return ConnectTo(dotted, address.HostPort());
+}
+
+int NetSocket::Send(const void* data, int length) {
+  if (length < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  const bool waits = timeoutMs_ > 0;
+  for (;;) {
+    if (waits && WaitReady(true, 100, -1, nullptr) < 0) return -1;
+    const ssize_t sent = send(handle_, data, static_cast<size_t>(length), MSG_NOSIGNAL | (waits ? MSG_DONTWAIT : 0));
+    if (sent < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
+    return static_cast<int>(sent);
+  }
+}
+
+int NetSocket::SendAll(const void* data, int length) {
+  const char* bytes = static_cast<const char*>(data);
+  int done = 0;
+  while (done < length) {
+    const int sent = Send(bytes + done, length - done);
+    if (sent <= 0) break;
+    done += sent;
+  }
+  return done;
+}
+
+int NetSocket::Receive(void* buffer, int size) {
+  if (size < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  const bool waits = timeoutMs_ > 0;
+  for (;;) {
+    if (waits && WaitReady(false, 100, -1, nullptr) < 0) return -1;
+    const ssize_t got = recv(handle_, buffer, static_cast<size_t>(size), waits ? MSG_DONTWAIT : 0);
+    if (got < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
+    return static_cast<int>(got);
+  }
+}
+
+int NetSocket::ReceiveAll(void* buffer, int n) {
+  char* bytes = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < n) {
+    const int got = Receive(bytes + done, n - done);
+    if (got == kInterrupted) return kInterrupted;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+int NetSocket::ReadLine(char* buffer, int maximum) {
+  if (maximum <= 0) return 0;
+  const bool waits = timeoutMs_ > 0;
+  int count = 0;
+  while (count < maximum) {
+    if (waits && WaitReady(false, 10, -1, nullptr) < 0) return -1;
+    const ssize_t got = recv(handle_, buffer + count, 1, waits ? MSG_DONTWAIT : 0);
+    if (got < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
+    if (got <= 0) return count;
+    ++count;
+    if (count >= 2 && buffer[count - 2] == '\r' && buffer[count - 1] == '\n') break;
+  }
+  return count;
+}
+
+std::unique_ptr<NetSocket> NetSocket::Accept() {
+  if (!valid_) return nullptr;
+  if (timeoutMs_ > 0) {
+    for (;;) {
+      const int ready = WaitOnce(false, -1, nullptr);
+      if (ready > 0) break;
+      if (ready < 0 || IsStopped()) return nullptr;
+      SleepTimeout();
+    }
+  }
+  const int handle = accept4(handle_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (handle < 0) return nullptr;
+  auto accepted = std::make_unique<NetSocket>();
+  accepted->Attach(handle);
+  return accepted;
+}
+
+int NetSocket::Bind(uint16_t port, const char* dottedIp) {
+  const int one = 1;
+  setsockopt(handle_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+  sockaddr_in native{};
+  native.sin_family = AF_INET;
+  native.sin_port = htons(port);
+  native.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (dottedIp != nullptr && inet_aton(dottedIp, &native.sin_addr) == 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return bind(handle_, reinterpret_cast<const sockaddr*>(&native), sizeof(native));
+}
+
+int NetSocket::Listen(int backlog) { return listen(handle_, backlog); }
+
+int NetSocket::SetBuffers(bool blocking) {
+  const int size = kBufferBytes;
+  setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+  setsockopt(handle_, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+  blocking_ = blocking;
+  const bool switched = SetNonBlocking(handle_, !blocking);
+  if (blocking) return 0;
+  return switched ? 0 : -1;
+}
+
+NetAddress NetSocket::GetSockName() {
+  if (!valid_) return NetAddress{};
+  sockaddr_in native{};
+  socklen_t size = sizeof(native);
+  if (getsockname(handle_, reinterpret_cast<sockaddr*>(&native), &size) == 0) {
+    localAddress_ = NetAddress::FromSockaddr(native);
+  }
+  return localAddress_;
+}
+
+NetAddress NetSocket::GetPeerName() {
+  if (!valid_) return NetAddress{};
+  sockaddr_in native{};
+  socklen_t size = sizeof(native);
+  if (getpeername(handle_, reinterpret_cast<sockaddr*>(&native), &size) == 0) {
+    peerAddress_ = NetAddress::FromSockaddr(native);
+  }
+  return peerAddress_;
+}
+
+int NetSocket::RecvFrom(void* buffer, int size, NetAddress& from) {
+  if (size < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (timeoutMs_ > 0 && WaitOnce(false, -1, nullptr) <= 0) return -1;
+  sockaddr_in native{};
+  socklen_t length = sizeof(native);
+  const ssize_t got = recvfrom(handle_, buffer, static_cast<size_t>(size), timeoutMs_ > 0 ? MSG_DONTWAIT : 0,
+                               reinterpret_cast<sockaddr*>(&native), &length);
+  if (got >= 0) from = NetAddress::FromSockaddr(native);
+  return static_cast<int>(got);
+}
+
+int NetSocket::SendTo(const void* data, int length, const NetAddress& to) {
+  if (length < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (timeoutMs_ > 0 && WaitOnce(true, -1, nullptr) <= 0) return -1;
+  const sockaddr_in native = to.ToSockaddr();
+  return static_cast<int>(sendto(handle_, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+                                 reinterpret_cast<const sockaddr*>(&native), sizeof(native)));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// One TCP or UDP socket with the service's wait policy: before each transfer the socket waits for
+// readiness for its time-out, sleeps the time-out and tries again, at most 101 times; a stop flag
+// set by another thread ends every wait. Results follow the socket calls: bytes, 0 for a peer that
+// closed, -1 for an error or an expired wait; -9999 is kept for an interrupted receive.
+// Waits and sleeps run on platform::GetClock(), so tests can scale or step them.
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "service/messages/net_address.h"
+
+class NetSocket {
+ public:
+  static constexpr int kInterrupted = -9999;
+  static constexpr int kBufferBytes = 65536;
+
+  NetSocket();
+  virtual ~NetSocket();
+  NetSocket(const NetSocket&) = delete;
+  NetSocket& operator=(const NetSocket&) = delete;
+
+  // Makes a fresh handle (closing one held before); true when it was created.
+  bool CreateTcp();
+  bool CreateUdp();
+  // Takes over an open handle; a handle held before is closed.
+  void Attach(int handle);
+  // Gives the handle away without closing it; the socket is left empty.
+  int Detach();
+
+  // Closes the handle when valid; 0 when there was nothing to close.
+  int Close();
+  // Blocking: connect's result (a stop ends it with -1). Not blocking: one wait of the time-out
+  // for the connection; 0 when it is up, -1 otherwise.
+  int Connect(const sockaddr* address, socklen_t length);
+  int ConnectTo(const std::string& dottedIp, uint16_t port);
+  int ConnectAddress(const NetAddress& address);
+
+  int Send(const void* data, int length);
+  // Send until every byte went; stops at the first result of 0 or below; the bytes sent.
+  int SendAll(const void* data, int length);
+  virtual int Receive(void* buffer, int size);
+  // Receive until n bytes arrived; stops at the first result of 0 or below. -9999 when the last
+  // receive was interrupted, else the bytes received.
+  int ReceiveAll(void* buffer, int n);
+  // One byte at a time until CR LF or the maximum; the bytes stored (CR LF included).
+  virtual int ReadLine(char* buffer, int maximum);
+
+  // Waits for a connection (time-out and stop apply, with no limit on the tries) and accepts it;
+  // the new socket is valid, blocking and without time-out. Null on failure or stop.
+  std::unique_ptr<NetSocket> Accept();
+  // SO_REUSEADDR, then bind on the port of the given dotted address (any address when null).
+  int Bind(uint16_t port, const char* dottedIp);
+  int Listen(int backlog);
+  // 64 KiB receive and send buffers; stores the flag and sets the handle's mode to match.
+  int SetBuffers(bool blocking);
+  NetAddress GetSockName();
+  NetAddress GetPeerName();
+  int RecvFrom(void* buffer, int size, NetAddress& from);
+  int SendTo(const void* data, int length, const NetAddress& to);
+
+  bool IsValid() const { return valid_; }
+  int Handle() const { return handle_; }
+  bool IsBlocking() const { return blocking_; }
+  int Timeout() const { return timeoutMs_; }
+  void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+  // Safe from any thread; never cleared once set.
+  void SetStop() { live_.store(false); }
+  bool IsStopped() const { return !live_.load(); }
+  const NetAddress& PeerAddress() const { return peerAddress_; }
+  void SetPeerAddress(const NetAddress& address) { peerAddress_ = address; }
+  const NetAddress& LocalAddress() const { return localAddress_; }
+  time_t Created() const { return created_; }
+
+ protected:
+  // One wait of the time-out for the socket (and extraFd, when not -1) to become ready for
+  // reading (forWrite false) or writing. >0 ready, 0 expired or stopped, -1 error.
+  int WaitOnce(bool forWrite, int extraFd, bool* extraReady);
+  // The wait policy: up to limit + 1 waits, each expired one followed by a sleep of the time-out.
+  // 1 when ready, -1 when it failed or the socket was stopped.
+  int WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady);
+  // Sleeps on the clock; ends early when the socket is stopped.
+  void SleepTimeout();
+  bool Create(int type);
+
+  bool valid_ = false;
+  bool blocking_ = true;
+  int timeoutMs_ = 0;
+  std::atomic<bool> live_{true};  // false once stopped
+  int handle_ = -1;
+  NetAddress peerAddress_;
+  NetAddress localAddress_;
+  time_t created_ = 0;
+};
