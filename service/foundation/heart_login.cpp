@@ -2,8 +2,9 @@
 // ticket made from the card is presented until the server accepts or refuses it. Answers are
 // taken only from the listed servers' addresses; LoginAll runs both log-ins.
 
+#include <algorithm>
 #include <array>
-#include <map>
+#include <vector>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
@@ -11,6 +12,7 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/heart_load_choice.h"
 #include "service/foundation/server_directory.h"
 #include "service/foundation/service_lifecycle.h"
 #include "service/messages/net_socket.h"
@@ -27,25 +29,27 @@ constexpr int64_t kAnswerWindowSeconds = 3;
 constexpr int kReceiveTimeoutMs = 1000;
 constexpr int kSocketTimeoutMs = 3000;
 constexpr uint16_t kDefaultPeerPort = 30701;
-constexpr int32_t kGoodEnoughLoad = 10;
 
 // Every LoginAll takes the next number; an older one still running gives up when it sees a newer.
 std::atomic<uint32_t> g_loginGeneration{0};
 
 ConfigStore& Config() { return *g_configStore; }
 
-// A heartbeat server the node sent to: its record and the two ports it may answer from.
+// A heartbeat server the node sent to: its record and the address and ports it may answer from.
 struct AskedServer {
   HeartbeatServerRecord record;
-  uint16_t cardPort = 0;  // network byte order, as in NetAddress
+  uint32_t address = 0;   // network byte order, as in NetAddress
+  uint16_t cardPort = 0;  // network byte order
   uint16_t funPort = 0;
 
-  bool Sent(const NetAddress& from) const { return from.port == cardPort || from.port == funPort; }
+  bool Sent(const NetAddress& from) const {
+    return from.address == address && (from.port == cardPort || from.port == funPort);
+  }
 };
 
 AskedServer Asked(const HeartbeatServerRecord& record) {
-  return {record, NetAddress::Resolve(record.host, record.cardPort).port,
-          NetAddress::Resolve(record.host, record.funPort).port};
+  const NetAddress card = NetAddress::Resolve(record.host, record.cardPort);
+  return {record, card.address, card.port, NetAddress::Resolve(record.host, record.funPort).port};
 }
 
 bool Resolved(const NetAddress& address) { return address.address != 0xFFFFFFFFu && address.port != 0; }
@@ -88,38 +92,33 @@ bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& r
   if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Cmd", "HI_LOAD"), query)) {
     return false;
   }
-  // One entry per resolved address; a later record of the same address replaces an earlier one.
-  std::map<uint32_t, AskedServer> asked;
+  // One entry per resolved card address; a later record of the same address replaces an earlier.
+  std::vector<AskedServer> asked;
   for (const HeartbeatServerRecord& server : HeartbeatServers()) {
     const NetAddress to = NetAddress::Resolve(server.host, server.cardPort);
     if (!Resolved(to)) continue;
-    asked[to.address] = Asked(server);
+    std::erase_if(asked, [&](const AskedServer& a) { return a.address == to.address && a.cardPort == to.port; });
+    asked.push_back(Asked(server));
     SendCopies(socket, query, to);
   }
 
-  bool chosen = false;
-  int32_t best = 100000;
+  // The answers in the order they come; the choice keeps the index of the best one.
+  std::vector<HeartbeatServerRecord> answered;
+  HeartLoadChoice choice;
   ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
-    const auto server = asked.find(from.address);
-    if (server == asked.end() || !server->second.Sent(from)) return false;  // not a listed server
+    const auto server =
+        std::find_if(asked.rbegin(), asked.rend(), [&](const AskedServer& a) { return a.Sent(from); });
+    if (server == asked.rend()) return false;  // not from a listed server
     std::string text;
     if (!UnpackMessage(data, length, text)) return false;
     if (!XmlFindElement(text, "HI_LOAD") || !XmlFindElement(text, "Load")) return false;
-    const int32_t load = StringToUInt(XmlGetValue(text, "Load"));
-    if (load < kGoodEnoughLoad) {
-      record = server->second.record;
-      best = load;
-      chosen = true;
-      return true;
-    }
-    if (load < best) {
-      record = server->second.record;
-      best = load;
-      chosen = true;
-    }
-    return false;
+    answered.push_back(server->record);
+    return choice.Offer(static_cast<int>(answered.size() - 1), StringToUInt(XmlGetValue(text, "Load")));
   });
-  if (chosen) return true;
+  if (choice.Chosen() >= 0) {
+    record = answered[static_cast<size_t>(choice.Chosen())];
+    return true;
+  }
   if (RefreshIfStale()) return QueryHeartLoad(socket, record);
   return false;
 }
@@ -193,7 +192,7 @@ bool ServerDirectory::LoginHeartServer() {
 
     enum class Verdict { None, Accepted, Refused } verdict = Verdict::None;
     ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
-      if (from.address != to.address || !asked.Sent(from)) return false;
+      if (!asked.Sent(from)) return false;
       std::string text;
       if (!UnpackMessage(data, length, text)) return false;
       if (text.find("CardErr") != std::string::npos || text.find("CardExpered") != std::string::npos) {
