@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,7 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   bool IsOpen() const { return file_ != nullptr; }
+  bool Flush() { return std::fflush(file_) == 0; }
   bool Write(const char* data, size_t length) {
     return length == 0 || std::fwrite(data, 1, length, file_) == length;
   }
@@ -268,30 +270,17 @@ bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point d
   return contentLength < 0 || received == contentLength;
 }
 
-Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {
-  // 1. Freshness: a file modified in the current period is kept without touching the network.
-  if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
+// Short enough for the request, and no blanks or control characters that would break its line.
+bool FitsRequestLine(const std::string& url) {
+  return url.size() <= kMaxUrlLength &&
+         std::none_of(url.begin(), url.end(),
+                      [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
 
-  // 2. URL: "http://", a host of one character or more, then "/"; short enough for the request,
-  // and no blanks or control characters that would break the request line.
-  Outcome unusable = Outcome::kNoSlash;
-  bool usable = false;
-  if (url.compare(0, 7, "http://") != 0) {
-    unusable = Outcome::kBadScheme;
-  } else if (url.find('/', 8) != std::string::npos && url.size() <= kMaxUrlLength) {
-    usable = std::none_of(url.begin(), url.end(),
-                          [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
-  }
-  if (!usable) {
-    if (service) LogPrintf("%s no updatable", url.c_str());
-    return unusable;
-  }
-
-  // 3. Host and port ("host:port" or port 80).
-  std::string host, urlPath;
-  uint16_t port = 80;
-  ParseHttpUrl(url, host, port, urlPath);
-
+// Steps 4 to 9 of a fetch: connection, request, answer, and the move onto the target when the
+// answer is good and accept (when given) agrees with the new file.
+Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
+                  const std::function<bool(const std::string&)>& accept, bool service) {
   const SteadyClock::time_point deadline =
       SteadyClock::now() + std::chrono::milliseconds(std::max(g_deadlineMs.load(), 0));
 
@@ -312,10 +301,36 @@ Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSec
 
   // 7-8. The answer; a bad one leaves the old file in place.
   if (!ReceiveBody(socket, file, deadline)) return Outcome::kBadAnswer;
+  if (accept && (!file.Flush() || !accept(path + ".new"))) return Outcome::kBadAnswer;
 
   // 9. Replace the target.
   if (!file.MoveTo(path)) return Outcome::kFileFailed;
   return socket.Close() ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
+}
+
+Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {
+  // 1. Freshness: a file modified in the current period is kept without touching the network.
+  if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
+
+  // 2. URL: "http://", a host of one character or more, then "/"; short enough for the request,
+  // and no blanks or control characters that would break the request line.
+  Outcome unusable = Outcome::kNoSlash;
+  bool usable = false;
+  if (url.compare(0, 7, "http://") != 0) {
+    unusable = Outcome::kBadScheme;
+  } else if (url.find('/', 8) != std::string::npos) {
+    usable = FitsRequestLine(url);
+  }
+  if (!usable) {
+    if (service) LogPrintf("%s no updatable", url.c_str());
+    return unusable;
+  }
+
+  // 3. Host and port ("host:port" or port 80).
+  std::string host, urlPath;
+  uint16_t port = 80;
+  ParseHttpUrl(url, host, port, urlPath);
+  return FetchFrom(url, host, port, path, nullptr, service);
 }
 
 }  // namespace
@@ -349,6 +364,17 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
     case Outcome::kBadAnswer: return -7;
   }
   return -7;
+}
+
+bool HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
+                       const std::function<bool(const std::string& newPath)>& accept) {
+  if (!FitsRequestLine(url)) return false;
+  try {
+    Outcome outcome = FetchFrom(url, host, port, path, accept, true);
+    return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
+  } catch (...) {
+    return false;
+  }
 }
 
 void SetHttpGetDeadlineMs(int ms) { g_deadlineMs = ms; }

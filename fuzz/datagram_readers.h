@@ -19,6 +19,7 @@
 #include "service/messages/queue_messages.h"
 #include "service/messages/server_answers.h"
 #include "service/messages/server_notices.h"
+#include "service/messages/server_requests.h"
 #include "service/messages/site_lists.h"
 #include "service/messages/traversal_messages.h"
 #include "service/node/datagram_codec.h"
@@ -49,6 +50,14 @@ inline const std::vector<DatagramReader>& DatagramReaders() {
       {"UnPunish", ReadDatagramAs<VornMsgUnPunish>},
       {"AckNo", ReadDatagramAs<VornMsgAckNo>},
       {"Pushdown", ReadDatagramAs<VornMsgPushdown>},
+      {"Card", ReadDatagramAs<VornMsgCard>},
+      {"UserInfo", ReadDatagramAs<VornMsgUserInfo>},
+      {"site requests", ReadDatagramAs<VornMsgReqSites>},
+      {"ContactList", ReadDatagramAs<VornMsgContactList>},
+      {"MyPort", ReadDatagramAs<VornMsgMyPort>},
+      {"HI", ReadDatagramAs<VornMsgHi>},
+      {"ReqSocketAddr", ReadDatagramAs<VornMsgReqSocketAddr>},
+      {"HI_LOAD", ReadDatagramAs<VornMsgHiLoad>},
       {"AckCard", ReadDatagramAs<VornMsgAckCard>},
       {"InfoList", ReadDatagramAs<VornMsgAckReqSites>},
       {"StateList", ReadDatagramAs<VornMsgStateList>},

@@ -18,3 +18,14 @@ void AdminServer::CreateInstance() {
 AdminServer* AdminServer::GetInstance() { return instanceSlot; }
 
 void AdminServer::Start() {}
+
+bool AdminServer::SendToUI(std::string text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  pending_.push_back(std::move(text));
+  return false;
+}
+
+std::vector<std::string> AdminServer::PendingTexts() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return pending_;
+}

@@ -1,6 +1,18 @@
 #include "service/foundation/server_directory.h"
 
+#include <algorithm>
 #include <new>
+
+#include "common/gbk_text.h"
+#include "common/http_get.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+
+using namespace svcxml;
 
 ServerDirectory* g_serverDirectory = nullptr;
 
@@ -8,7 +20,34 @@ namespace {
 
 ServerDirectory* instanceSlot = nullptr;
 
+const char kServerFile[] = "Doc\\vorn-svr.vrx";
+
+// The upload kinds the log server may switch on; the file names nothing else.
+const char* const kUploadKinds[] = {"FriendsLog", "DownloadsLog", "NatLog"};
+
+ConfigStore& Config() { return *g_configStore; }
+
+uint16_t ConfigPort(const char* key) { return static_cast<uint16_t>(Config().GetInt(key)); }
+
+// Rewrites the configuration only when the value changes.
+void StoreString(const std::string& key, const std::string& value) {
+  if (Config().GetString(key) != value) Config().SetString(key, value);
+}
+
+bool IsFreshToday(const std::string& path) {
+  platform::FileStatus status = platform::StatFile(path);
+  if (!status.exists) return false;
+  return static_cast<int64_t>(status.modified) / 86400 == platform::GetClock().WallSeconds() / 86400;
+}
+
+bool FileIsUsableServerFile(const std::string& path) {
+  std::string text;
+  return platform::ReadWholeFile(path, text) && ServerFileIsUsable(text);
+}
+
 }  // namespace
+
+ServerDirectory::ServerDirectory() : builtInUpdateUrls_(BuiltInUpdateUrls()) {}
 
 void ServerDirectory::CreateInstance() {
   delete instanceSlot;
@@ -17,6 +56,197 @@ void ServerDirectory::CreateInstance() {
 
 ServerDirectory* ServerDirectory::GetInstance() { return instanceSlot; }
 
-void ServerDirectory::Load() {}
+std::string ServerDirectory::FilePath() const { return platform::JoinPath(GetProgramDir(), kServerFile); }
 
-bool ServerDirectory::LoginAll() { return false; }
+void ServerDirectory::SetBuiltInUpdateUrls(std::vector<std::string> urls) {
+  CriticalSectionGuard guard(listLock_);
+  builtInUpdateUrls_ = std::move(urls);
+}
+
+void ServerDirectory::SetFileText(const std::string& text) {
+  std::lock_guard<std::mutex> guard(fileTextLock_);
+  fileText_ = text;
+}
+
+std::string ServerDirectory::GetValue(const std::string& section) {
+  std::lock_guard<std::mutex> guard(fileTextLock_);
+  return XmlGetValue(fileText_, section);
+}
+
+bool ServerDirectory::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
+  CriticalSectionGuard guard(searchLock_);
+  searchUrl = searchUrl_;
+  md5SearchUrl = md5SearchUrl_;
+  return true;
+}
+
+// The daily refresh from the built-in update servers. Like a later download, a new file replaces
+// the old one only when it is complete and names user and heartbeat servers.
+bool ServerDirectory::FetchFromBuiltInServers(const std::string& path) {
+  if (IsFreshToday(path)) return false;
+  std::vector<std::string> urls;
+  {
+    CriticalSectionGuard guard(listLock_);
+    urls = builtInUpdateUrls_;
+  }
+  for (const std::string& url : urls) {
+    std::string host, urlPath;
+    uint16_t port = 80;
+    if (url.compare(0, 7, "http://") != 0 || !ParseHttpUrl(url, host, port, urlPath)) continue;
+    if (HttpGetToFileFrom(url, host, port, path, FileIsUsableServerFile)) return true;
+  }
+  return false;
+}
+
+void ServerDirectory::Load() {
+  const std::string path = FilePath();
+  platform::MakeDirs(platform::JoinPath(GetProgramDir(), "Doc"));
+  FetchFromBuiltInServers(path);
+
+  std::string text;
+  if (!platform::ReadWholeFile(path, text)) {
+    text = BuiltInServerFile();
+    platform::WriteFileAtomic(path, text);
+  }
+  SetFileText(text);
+
+  CriticalSectionGuard guard(listLock_);
+  ReadConfiguredServers();
+  ReadFileSections(text);
+}
+
+// The servers the configuration names: the user server and heartbeat server in use, and the
+// directory, log and search servers.
+void ServerDirectory::ReadConfiguredServers() {
+  userServer_ = {Config().GetString("UserSvr"), ConfigPort("UserSvrPort")};
+  currentHeart_ = HeartbeatServerRecord{};
+  currentHeart_.host = Config().GetString("HeartSvr");
+  currentHeart_.cardPort = ConfigPort("HeartSvrCardPort");
+  currentHeart_.funPort = ConfigPort("HeartSvrFunPort");
+
+  CriticalSectionGuard guard(searchLock_);
+  searchUrl_ = Config().GetString("SearchCGI");
+  md5SearchUrl_ = Config().GetString("Md5SearchCGI");
+  dirServer_ = {Config().GetString("DirSvr"), ConfigPort("DirSvrPort")};
+  logServer_ = {Config().GetString("NewLogSvr"), ConfigPort("NewLogSvrPort")};
+  currentHeart_.dirHost = dirServer_.host;
+  currentHeart_.dirPort = dirServer_.port;
+  currentHeart_.searchUrl = searchUrl_;
+  currentHeart_.md5SearchUrl = md5SearchUrl_;
+  currentHeart_.logHost = logServer_.host;
+  currentHeart_.logPort = logServer_.port;
+}
+
+void ServerDirectory::ReadFileSections(const std::string& text) {
+  updateServers_ = ReadServerEntries(XmlGetValue(text, "UpdateSvr"));
+  userServers_ = ReadServerEntries(XmlGetValue(text, "UserSvr"));
+
+  // The log server for uploads and the upload kinds it takes.
+  const std::string logSection = XmlGetValue(text, "NewLogSvr");
+  const std::vector<std::string> kinds = ReadUploadKinds(logSection);
+  for (const char* kind : kUploadKinds) {
+    const bool on = std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    StoreString(kind, on ? "y" : "n");
+  }
+  if (XmlFindElement(logSection, "Url")) StoreString("NewLogSvr", XmlGetValue(logSection, "Url"));
+  if (XmlFindElement(logSection, "Port")) StoreString("NewLogSvrPort", XmlGetValue(logSection, "Port"));
+
+  // All four checkers are written; one the file does not list gets an empty host and port 0.
+  const std::vector<ServerEntry> checkers = ReadCheckers(XmlGetValue(text, "Checker"));
+  for (size_t j = 0; j < 4; ++j) {
+    const ServerEntry checker = j < checkers.size() ? checkers[j] : ServerEntry{};
+    const std::string n = std::to_string(j + 1);
+    StoreString("CheckerIP" + n, checker.host);
+    StoreString("CheckerPort" + n, UIntToString(checker.port));
+  }
+
+  HeartbeatServerRecord defaults;
+  {
+    CriticalSectionGuard guard(searchLock_);
+    defaults.dirHost = dirServer_.host;
+    defaults.dirPort = dirServer_.port;
+    defaults.logHost = logServer_.host;
+    defaults.logPort = logServer_.port;
+  }
+  heartServers_ = ReadHeartbeatServers(XmlGetValue(text, "HbSvr"), defaults);
+  // The configured heartbeat server stays a choice even when the file does not list it.
+  const bool listed = std::any_of(heartServers_.begin(), heartServers_.end(),
+                                  [&](const HeartbeatServerRecord& r) { return r.host == currentHeart_.host; });
+  if (!listed && !currentHeart_.host.empty()) heartServers_.push_back(currentHeart_);
+}
+
+bool ServerDirectory::RefreshIfStale() {
+  std::lock_guard<std::mutex> refresh(refreshLock_);
+  if (platform::GetClock().WallSeconds() - lastDownloadTime_.load() <= kRefreshPeriodSeconds) return false;
+  for (const ServerEntry& entry : UpdateServers()) {
+    {
+      CriticalSectionGuard guard(listLock_);
+      currentUpdate_ = entry;
+    }
+    if (DownloadServerFile()) {
+      Load();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ServerDirectory::DownloadServerFile() {
+  ServerEntry update;
+  {
+    CriticalSectionGuard guard(listLock_);
+    if (currentUpdate_.port == 0) currentUpdate_.port = 80;
+    update = currentUpdate_;
+  }
+  const std::string& url = update.host;
+  const size_t slash = url.compare(0, 7, "http://") == 0 ? url.find('/', 8) : std::string::npos;
+  if (slash == std::string::npos) {
+    LogLine(GBK("从") + url + GBK(" 下载服务器可配置性文件失败"));
+    return false;
+  }
+  const std::string host = url.substr(7, slash - 7);
+  const std::string path = FilePath();
+  platform::MakeDirs(platform::JoinPath(GetProgramDir(), "Doc"));
+  if (!HttpGetToFileFrom(url, host, update.port, path, FileIsUsableServerFile)) {
+    LogLine(GBK("下载服务器可配置文件失败"));
+    return false;
+  }
+  LogLine(GBK("服务器可配置文件下载完毕"));
+  lastDownloadTime_.store(platform::GetClock().WallSeconds());
+  return true;
+}
+
+std::vector<ServerEntry> ServerDirectory::UpdateServers() {
+  CriticalSectionGuard guard(listLock_);
+  return updateServers_;
+}
+
+std::vector<ServerEntry> ServerDirectory::UserServers() {
+  CriticalSectionGuard guard(listLock_);
+  return userServers_;
+}
+
+std::vector<HeartbeatServerRecord> ServerDirectory::HeartbeatServers() {
+  CriticalSectionGuard guard(listLock_);
+  return heartServers_;
+}
+
+ServerEntry ServerDirectory::UserServerInUse() {
+  CriticalSectionGuard guard(listLock_);
+  return userServer_;
+}
+
+HeartbeatServerRecord ServerDirectory::CurrentHeartServer() {
+  CriticalSectionGuard guard(listLock_);
+  return currentHeart_;
+}
+
+void ServerDirectory::UseUserServer(const ServerEntry& entry) {
+  CriticalSectionGuard guard(listLock_);
+  userServer_ = entry;
+}
+
+void ServerDirectory::UseHeartServer(const HeartbeatServerRecord& record) {
+  CriticalSectionGuard guard(listLock_);
+  currentHeart_ = record;
+}

@@ -1,11 +1,41 @@
 #pragma once
-// The addresses of the central servers and the log-ins to them (filled in with the server
-// directory and the log-in).
+// The central servers' addresses and the log-ins to them. The server-directory file
+// "Doc\vorn-svr.vrx" lists the update, user and heartbeat servers (and a few more that go into the
+// configuration); Load reads it, or writes the built-in copy when it is missing, and rebuilds the
+// lists. The log-in operations walk copies of the lists, taken under the list lock, so a Load on
+// another thread never changes a list while it is walked. The object also holds the log-in state.
+//
+// Lock order: the refresh lock, then the list lock, then the search lock; the configuration
+// store's own lock comes after all of them. The file-text lock is never held with another.
 
-class ServerDirectory {
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/process_utils.h"
+#include "service/foundation/server_directory_file.h"
+
+class NetSocket;
+
+// Values of the log-in state.
+constexpr uint32_t kLoginPending = 1;        // a log-in runs, or the user server timed out
+constexpr uint32_t kLoginUserServerOnly = 0x100;
+constexpr uint32_t kLoginDone = 0x80;        // the heartbeat server accepted the ticket
+constexpr uint32_t kLoginHeartbeatLost = 0;
+
+class ServerDirectoryBase {
  public:
-  ServerDirectory() = default;
-  virtual ~ServerDirectory() = default;
+  virtual ~ServerDirectoryBase() = default;
+};
+
+class ServerDirectory : public ServerDirectoryBase {
+ public:
+  // Seconds that must pass after a download before RefreshIfStale downloads again.
+  static constexpr int64_t kRefreshPeriodSeconds = 7199;
+
+  ServerDirectory();
   ServerDirectory(const ServerDirectory&) = delete;
   ServerDirectory& operator=(const ServerDirectory&) = delete;
 
@@ -13,10 +43,83 @@ class ServerDirectory {
   static void CreateInstance();
   static ServerDirectory* GetInstance();
 
-  // Reads or downloads the server directory file.
+  // Refreshes the file from the built-in update servers at most once a day, reads it (or writes
+  // the built-in copy when it cannot be read) and rebuilds the lists and the configuration keys
+  // that come from it. Never fails.
   void Load();
-  // Logs in to the user server, then to the heartbeat server; true when both succeeded.
+  // Downloads the file from the current update server; true when a new, usable file replaced it.
+  bool DownloadServerFile();
+  // Downloads and reloads the file when the last download lies more than 7,199 s back; true when
+  // that happened.
+  bool RefreshIfStale();
+  // The value of one section of the file as last loaded; empty when it is missing.
+  std::string GetValue(const std::string& section);
+  // The two search URLs.
+  bool GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl);
+
+  // Log-ins (server_login.cpp, heart_login.cpp).
+  // Connects to a listed user server other than the one in use; refreshes the file once when none
+  // answers.
+  bool ConnectUserServer(int& socket, ServerEntry& entry);
+  // 0 logged in; 1 no server reached or no answer (try again); -1 refused or a wrong password.
+  int LoginUserServer();
+  // The ticket (Base64) made from a card (Base64) and signed.
+  static std::string MakeTicketText(const std::string& cardText);
+  // Asks every listed heartbeat server for its load on the bound socket and picks one.
+  bool QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record);
+  // Presents the ticket to the least-loaded heartbeat server; true when it was accepted.
+  bool LoginHeartServer();
+  // The user-server log-in, then the heartbeat-server log-in; true when both succeeded.
   bool LoginAll();
+
+  uint32_t GetLoginState() const { return loginState_.load(); }
+  void SetLoginState(uint32_t state) { loginState_.store(state); }
+  int FailureCount() const { return failureCount_.load(); }
+
+  // Copies taken under the list lock.
+  std::vector<ServerEntry> UpdateServers();
+  std::vector<ServerEntry> UserServers();
+  std::vector<HeartbeatServerRecord> HeartbeatServers();
+  ServerEntry UserServerInUse();
+  HeartbeatServerRecord CurrentHeartServer();
+  int64_t LastDownloadTime() const { return lastDownloadTime_.load(); }
+
+  // The update servers Load asks first (the built-in ones); tests point them elsewhere.
+  void SetBuiltInUpdateUrls(std::vector<std::string> urls);
+
+ private:
+  std::string FilePath() const;
+  void SetFileText(const std::string& text);
+  bool FetchFromBuiltInServers(const std::string& path);
+  void ReadConfiguredServers();
+  void ReadFileSections(const std::string& text);
+  void UseUserServer(const ServerEntry& entry);
+  void UseHeartServer(const HeartbeatServerRecord& record);
+  bool AdoptAcceptedHeartServer();
+
+  std::atomic<int> failureCount_{0};
+  std::atomic<uint32_t> loginState_{kLoginPending};
+  // Under the search lock.
+  ServerEntry dirServer_;
+  ServerEntry logServer_;
+  std::string searchUrl_;
+  std::string md5SearchUrl_;
+  // Under the list lock.
+  ServerEntry userServer_;
+  HeartbeatServerRecord currentHeart_;
+  ServerEntry currentUpdate_;
+  std::vector<ServerEntry> updateServers_;
+  std::vector<ServerEntry> userServers_;
+  std::vector<HeartbeatServerRecord> heartServers_;
+  std::vector<std::string> builtInUpdateUrls_;
+
+  std::atomic<int64_t> lastDownloadTime_{0};
+  std::string fileText_;  // under the file-text lock
+
+  CriticalSection listLock_;
+  CriticalSection searchLock_;
+  std::mutex fileTextLock_;
+  std::mutex refreshLock_;
 };
 
 // The instance every part of the service uses; set by start-up.

@@ -67,3 +67,14 @@ std::string ByteReader::ReadRestText() {
   ReadText(Remaining(), text);
   return text;
 }
+
+bool ByteReader::ReadZeroEndedText(std::string& text) {
+  if (Remaining() == 0) return false;
+  const uint8_t* begin = data_ + pos_;
+  const void* zero = std::memchr(begin, 0, Remaining());
+  if (zero == nullptr) return false;
+  const size_t used = static_cast<size_t>(static_cast<const uint8_t*>(zero) - begin);
+  text.assign(reinterpret_cast<const char*>(begin), used);
+  pos_ += used + 1;
+  return true;
+}

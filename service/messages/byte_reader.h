@@ -25,6 +25,8 @@ class ByteReader {
   bool ReadText(size_t count, std::string& text);
   // The rest of the bytes as a text that ends at the first zero byte or at the end.
   std::string ReadRestText();
+  // A text and the zero byte that ends it; false, without moving, when no zero byte follows.
+  bool ReadZeroEndedText(std::string& text);
 
  private:
   const uint8_t* data_;

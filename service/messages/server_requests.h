@@ -1,7 +1,8 @@
 #pragma once
 // Kinds the peer node sends to the heartbeat server: the heartbeat (Card), user-record and site
-// list requests, the friend list, the port notice, and the three bare-head requests. Each is read
-// from its tagged text (UnPackXML) and packed for the wire (Pack); none is ever received.
+// list requests, the friend list, the port notice, and the three bare-head requests. The node
+// reads each from its tagged text (UnPackXML) and packs it for the wire (Pack); the server's side
+// reads the datagram (UnPack) and turns it into that text again (PackXML).
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,8 @@ struct VornMsgCard {
   std::string zone;
 
   size_t Pack(VornMsgDatagram& out);
+  bool UnPack(const uint8_t* data, size_t length);
+  std::string PackXML() const;
   bool UnPackXML(const std::string& text);
 };
 
@@ -29,6 +32,8 @@ struct VornMsgUserInfo {
   std::array<uint32_t, kCapacity> ids{};
 
   size_t Pack(VornMsgDatagram& out);
+  bool UnPack(const uint8_t* data, size_t length);
+  std::string PackXML() const;
   bool UnPackXML(const std::string& text);
 };
 
@@ -38,6 +43,8 @@ struct VornMsgReqSites {
   VornMsgHead m_head{0, 0};
 
   size_t Pack(VornMsgDatagram& out);
+  bool UnPack(const uint8_t* data, size_t length);
+  std::string PackXML() const;
   bool UnPackXML(const std::string& text);
 };
 
@@ -51,6 +58,8 @@ struct VornMsgContactList {
   std::array<uint32_t, kCapacity> ids{};
 
   size_t Pack(VornMsgDatagram& out);
+  bool UnPack(const uint8_t* data, size_t length);
+  std::string PackXML() const;
   bool UnPackXML(const std::string& text);
 };
 
@@ -62,6 +71,8 @@ struct VornMsgMyPort {
   uint16_t port = 0;
 
   size_t Pack(VornMsgDatagram& out);
+  bool UnPack(const uint8_t* data, size_t length);
+  std::string PackXML() const;
   bool UnPackXML(const std::string& text);
 };
 
@@ -71,6 +82,8 @@ struct VornMsgBareRequest {
   VornMsgHead m_head{Type, 0};
 
   size_t Pack(VornMsgDatagram& out);
+  bool UnPack(const uint8_t* data, size_t length);
+  std::string PackXML() const;
   bool UnPackXML(const std::string& text);
 };
 using VornMsgHi = VornMsgBareRequest<VORN_MSG_HI>;

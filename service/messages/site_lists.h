@@ -1,7 +1,8 @@
 #pragma once
 // The two user lists the heartbeat server sends: InfoList, the answer to a site request or a
 // UserInfo (up to 100 site records), and StateList, the states of up to 100 users. Both may
-// arrive compressed. They are read from datagrams and turned into tagged text.
+// arrive compressed. The node reads them from datagrams and turns them into tagged text; the
+// server's side reads that text back and packs it, compressed above 250 bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 // One user of an InfoList, 48 bytes on the wire.
 struct VornSiteInfo {
+  static constexpr size_t kNameSize = 28;
   uint32_t uid = 0;
   std::string name;  // a zero-ended text in a 28-byte field
   uint32_t ip = 0;
@@ -30,8 +32,10 @@ struct VornMsgAckReqSites {
   uint32_t onlineClientNum = 0;
   std::vector<VornSiteInfo> sites;
 
+  size_t Pack(VornMsgDatagram& out);
   bool UnPack(const uint8_t* data, size_t length);
   std::string PackXML() const;
+  bool UnPackXML(const std::string& text);
 };
 
 struct VornUserState {
@@ -45,6 +49,8 @@ struct VornMsgStateList {
   VornMsgHead m_head{VORN_MSG_STATE_LIST, 0, 0};
   std::vector<VornUserState> entries;
 
+  size_t Pack(VornMsgDatagram& out);
   bool UnPack(const uint8_t* data, size_t length);
   std::string PackXML() const;
+  bool UnPackXML(const std::string& text);
 };

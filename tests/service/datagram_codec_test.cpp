@@ -23,6 +23,15 @@ std::vector<GoldenDatagram> AllGoldens() {
   return all;
 }
 
+// The types the node takes from a datagram. It sends all the others except the heartbeat
+// server's answers (48 to 54), which only the server's side packs.
+const std::set<int> kReceivedTypes = {9,  10, 11, 16, 48, 49, 50, 51, 52, 53, 54, 64, 65, 66, 67,
+                                      68, 69, 70, 71, 72, 96, 97, 98, 99, 100, 101, 102, 103, 104};
+
+int GoldenType(const GoldenDatagram& golden) { return Hex(golden.bytesHex).at(3); }
+bool NodeReceives(const GoldenDatagram& golden) { return kReceivedTypes.count(GoldenType(golden)) > 0; }
+bool NodeSends(const GoldenDatagram& golden) { return GoldenType(golden) < 48 || GoldenType(golden) > 54; }
+
 uint8_t PackedType(const std::string& text) {
   VornMsgDatagram out;
   if (!PackMessage(text, out)) return 0;
@@ -39,7 +48,7 @@ class DatagramCodecTest : public testing::Test {
 TEST_F(DatagramCodecTest, EveryGoldenDatagramThroughTheCodec) {
   for (const GoldenDatagram& golden : AllGoldens()) {
     const std::vector<uint8_t> bytes = Hex(golden.bytesHex);
-    if (!golden.sendText.empty()) {
+    if (NodeSends(golden)) {
       VornMsgDatagram out;
       CaptureStdout([&] { EXPECT_TRUE(PackMessage(golden.sendText, out)) << golden.name; });
       EXPECT_EQ(out, bytes) << golden.name;
@@ -47,7 +56,7 @@ TEST_F(DatagramCodecTest, EveryGoldenDatagramThroughTheCodec) {
     std::string text;
     bool accepted = false;
     CaptureStdout([&] { accepted = UnpackMessage(bytes.data(), bytes.size(), text); });
-    EXPECT_EQ(accepted, !golden.receivedText.empty()) << golden.name;
+    EXPECT_EQ(accepted, NodeReceives(golden)) << golden.name;
     if (accepted) {
       EXPECT_EQ(text, golden.receivedText) << golden.name;
     }
@@ -55,8 +64,6 @@ TEST_F(DatagramCodecTest, EveryGoldenDatagramThroughTheCodec) {
 }
 
 TEST_F(DatagramCodecTest, OnlyTheReceivedTypesAreAccepted) {
-  const std::set<int> received = {9,  10, 11, 16, 48, 49, 50, 51, 52, 53, 54, 64, 65, 66, 67,
-                                  68, 69, 70, 71, 72, 96, 97, 98, 99, 100, 101, 102, 103, 104};
   std::vector<uint8_t> bytes = Hex("D2 E5 02 00 00 00 D2 04 00 00 2A 00 00 00 00 00");
   for (int type = 0; type < 256; ++type) {
     bytes[3] = static_cast<uint8_t>(type);
@@ -64,16 +71,16 @@ TEST_F(DatagramCodecTest, OnlyTheReceivedTypesAreAccepted) {
     std::string text;
     bool accepted = false;
     CaptureStdout([&] { accepted = UnpackMessage(bytes.data(), bytes.size(), text); });
-    if (!received.count(type)) {
+    if (!kReceivedTypes.count(type)) {
       EXPECT_FALSE(accepted) << type;
     }
   }
   // Each received type has a golden datagram that the codec accepts (the test above).
   std::set<int> covered;
   for (const GoldenDatagram& golden : AllGoldens()) {
-    if (!golden.receivedText.empty()) covered.insert(Hex(golden.bytesHex)[3]);
+    if (NodeReceives(golden)) covered.insert(GoldenType(golden));
   }
-  EXPECT_EQ(covered, received);
+  EXPECT_EQ(covered, kReceivedTypes);
 }
 
 TEST_F(DatagramCodecTest, VersionsOutsideZeroToTwoAreDropped) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,6 +173,28 @@ TEST(DatagramRobustnessTest, SeedCorpusReplays) {
   });
   EXPECT_GE(files, Seeds().size());
   EXPECT_GT(accepted, 0u);
+}
+
+// Whatever a reader accepts, its text packs again, and the datagram reads back as the same text
+// (kinds with a time stamp aside: their written time does not read back).
+TEST(DatagramRobustnessTest, AcceptedMutationsConvertBack) {
+  std::mt19937 random(19700101);
+  size_t repacked = 0;
+  CaptureStdout([&] {
+    for (const GoldenDatagram& golden : GoldenDatagrams()) {
+      if (!golden.pack || !golden.read || golden.sendText != golden.receivedText) continue;
+      for (int round = 0; round < 1000; ++round) {
+        const std::vector<uint8_t> bytes = Mutate(Hex(golden.bytesHex), random);
+        const std::optional<std::string> text = golden.read(bytes.data(), bytes.size());
+        if (!text) continue;
+        const VornMsgDatagram packed = golden.pack(*text);
+        if (packed.empty()) continue;
+        ++repacked;
+        EXPECT_EQ(golden.read(packed.data(), packed.size()), text) << golden.name;
+      }
+    }
+  });
+  EXPECT_GT(repacked, 1000u);
 }
 
 }  // namespace

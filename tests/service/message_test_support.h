@@ -37,8 +37,9 @@ VornMsgDatagram PackTextAs(const std::string& text) {
   return out;
 }
 
-// One message in both forms. Kinds the node only sends have no receivedText, kinds it only
-// receives no sendText. Time stamps are 2007-03-08 09:05:03 UTC.
+// One message in both forms: sendText packs to the bytes, which read back as receivedText. The two
+// texts are the same except in kinds with a time stamp, which reads in the ctime form and is
+// written as "2007-03-08 09:05:03 " (2007-03-08 09:05:03 UTC).
 struct GoldenDatagram {
   std::string name;  // also its file name in the fuzz seed corpus
   std::string sendText;

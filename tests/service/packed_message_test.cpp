@@ -1,5 +1,6 @@
 // The packed head, the byte cursor, and every server kind against its golden datagram.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,8 +76,16 @@ TEST_P(GoldenDatagramTest, TextAndBytesConvertExactly) {
     const VornMsgDatagram packed = golden.pack(golden.sendText);
     EXPECT_EQ(golden.read(packed.data(), packed.size()), golden.receivedText) << "text to bytes to text";
     // Without a time stamp the received text is itself a text to send, and packs to the same bytes.
+    const VornMsgDatagram repacked = golden.pack(golden.receivedText);
     if (golden.sendText == golden.receivedText) {
-      EXPECT_EQ(golden.pack(golden.receivedText), bytes);
+      EXPECT_EQ(repacked, bytes) << "bytes to text to bytes";
+    } else if (!repacked.empty()) {
+      // A written time stamp reads as no time (-1). Kinds that refuse such a time do not pack;
+      // the others come back with Tm, at offset 20 in every kind that has one, all ones, and
+      // nothing else changed.
+      std::vector<uint8_t> timeless = bytes;
+      std::fill(timeless.begin() + 20, timeless.begin() + 24, 0xFF);
+      EXPECT_EQ(repacked, timeless) << "bytes to text to bytes";
     }
   }
 }
@@ -84,7 +93,7 @@ TEST_P(GoldenDatagramTest, TextAndBytesConvertExactly) {
 INSTANTIATE_TEST_SUITE_P(ServerKinds, GoldenDatagramTest, testing::ValuesIn(GoldenDatagrams()),
                          [](const testing::TestParamInfo<GoldenDatagram>& info) { return info.param.name; });
 
-// The golden datagrams of the kinds the node receives.
+// The golden datagrams that have a packed reader.
 std::vector<GoldenDatagram> ReceivedGoldens() {
   std::vector<GoldenDatagram> received;
   for (const GoldenDatagram& golden : GoldenDatagrams()) {
@@ -98,14 +107,16 @@ class GoldenReaderTest : public GoldenDatagramTest {};
 // Every reader accepts versions 0, 1 and 2 and refuses any other byte, read as signed.
 TEST_P(GoldenReaderTest, AcceptsOnlyVersionsZeroToTwo) {
   const GoldenDatagram& golden = GetParam();
-  for (int version : {0, 1, 2, 3, 0x7F, 0x80, 0xFF}) {
+  CaptureStdout([&] {
+    for (int version : {0, 1, 2, 3, 0x7F, 0x80, 0xFF}) {
+      std::vector<uint8_t> bytes = Hex(golden.bytesHex);
+      bytes[2] = static_cast<uint8_t>(version);
+      EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), version <= 2) << "version " << version;
+    }
     std::vector<uint8_t> bytes = Hex(golden.bytesHex);
-    bytes[2] = static_cast<uint8_t>(version);
-    EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), version <= 2) << "version " << version;
-  }
-  std::vector<uint8_t> bytes = Hex(golden.bytesHex);
-  bytes[0] = 0xD3;
-  EXPECT_FALSE(golden.read(bytes.data(), bytes.size())) << "wrong magic";
+    bytes[0] = 0xD3;
+    EXPECT_FALSE(golden.read(bytes.data(), bytes.size())) << "wrong magic";
+  });
 }
 
 // The codec chooses AckCard, InfoList and StateList by type before they read, so they ignore it.

@@ -1,5 +1,6 @@
 // Refusals, limits and compression of the heartbeat-server kinds.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -373,6 +374,27 @@ TEST(SiteListsTest, CompressedListsInflateWithinFifteenTimes) {
   VornMsgStateList list;
   ASSERT_TRUE(list.UnPack(datagram.data(), datagram.size()));
   EXPECT_EQ(list.entries.size(), 30u);
+}
+
+// Bytes that no field carries do not reach the text: the receiver in the head, the four unread
+// bytes of a site record, and all but the first byte of a state (0x00000140 reports 64).
+TEST(SiteListsTest, BytesNoFieldCarriesAreIgnored) {
+  for (const char* name : {"info_list", "state_list"}) {
+    const GoldenDatagram* golden = nullptr;
+    for (const GoldenDatagram& candidate : GoldenDatagrams()) {
+      if (candidate.name == name) golden = &candidate;
+    }
+    ASSERT_NE(golden, nullptr) << name;
+    std::vector<uint8_t> bytes = Hex(golden->bytesHex);
+    bytes[10] = 0xD2;  // des 1234
+    bytes[11] = 0x04;
+    if (golden->name == "info_list") {
+      for (size_t site : {25u, 73u}) std::fill(bytes.begin() + site + 42, bytes.begin() + site + 46, 0xAB);
+    } else {
+      bytes[22] = 0x01;
+    }
+    EXPECT_EQ(golden->read(bytes.data(), bytes.size()), golden->receivedText) << name;
+  }
 }
 
 }  // namespace

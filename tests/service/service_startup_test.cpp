@@ -1,8 +1,6 @@
 // Starts the real VornSvr program in a program folder of its own.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,85 +18,14 @@
 
 #include "common/gbk_text.h"
 #include "service/foundation/config_store.h"
+#include "tests/service/service_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// One VornSvr process with its output in a file; killed when the test leaves it running.
-class ServiceProcess {
- public:
-  ServiceProcess(const std::string& home, const std::string& outputPath) : output_(outputPath) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      if (entry.rfind("VORN_HOME=", 0) != 0 && entry.rfind("VORN_CLOCK_SCALE=", 0) != 0) env.push_back(entry);
-    }
-    env.push_back("VORN_HOME=" + home);
-    env.push_back("VORN_CLOCK_SCALE=100");  // the 5-second pauses take 50 ms
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = VORNSVR_PATH;
-    char* argv[] = {program.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~ServiceProcess() {
-    if (pid_ > 0 && !status_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool Started() const { return pid_ > 0; }
-  std::string Output() const { return ReadBytes(output_); }
-  bool Running() {
-    Poll();
-    return !status_;
-  }
-  // The exit status once the process has ended within the time.
-  std::optional<int> WaitForExit(int timeoutMs = kDeadlineMs) {
-    WaitUntil([this] { return !Running(); }, timeoutMs);
-    return status_;
-  }
-  void Signal(int sig) { ::kill(pid_, sig); }
-
- private:
-  void Poll() {
-    if (status_ || pid_ <= 0) return;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-  }
-
-  std::string output_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
+using servicetest::ReadBytes;
+using servicetest::ServiceProcess;
+using servicetest::WaitUntil;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -112,7 +39,11 @@ TEST(ServiceStartup, SecondServiceLeavesAtOnceAndTheFirstWaitsForAUser) {
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitUntil([&] { return Contains(first.Output(), GBK("读不到用户ID")); })) << first.Output();
   EXPECT_TRUE(first.Running());
-  EXPECT_EQ(ReadBytes(home / "config.xml"), ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml"));
+  // The defaults, with the upload kinds of the built-in server directory (no NatLog).
+  std::string expected = ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml");
+  const std::string natLogOn = "<NatLog>y</NatLog>";
+  expected.replace(expected.find(natLogOn), natLogOn.size(), "<NatLog>n</NatLog>");
+  EXPECT_EQ(ReadBytes(home / "config.xml"), expected);
   for (const char* log : {"vornsvr.log", "vodlog.txt"}) {
     struct stat st {};
     EXPECT_EQ(::stat((home / log).c_str(), &st), 0) << log;

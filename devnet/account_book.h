@@ -1,0 +1,47 @@
+#pragma once
+// The user accounts the stand-in servers know, kept in memory. Accounts come from a small data
+// file, from command-line options or from the built-in defaults.
+//
+// Account text (file line or option): uid, e-mail, nickname, password, level, points, separated
+// by blanks in a file and by commas in an option. A file may hold blank lines and "#" comments;
+// it is UTF-8, and nicknames are kept as GBK, as they travel.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DevnetAccount {
+  uint32_t uid = 0;
+  std::string email;
+  std::string nickname;  // GBK
+  std::string password;
+  uint16_t level = 0;
+  uint32_t points = 0;
+};
+
+class AccountBook {
+ public:
+  // Three accounts, so a fresh local network logs in out of the box.
+  static std::vector<DevnetAccount> Defaults();
+
+  // Reads one account from its fields; nullopt with the reason in error when a field is bad.
+  static std::optional<DevnetAccount> Parse(const std::vector<std::string>& fields, std::string& error);
+  // "uid,email,nickname,password,level,points".
+  static std::optional<DevnetAccount> ParseOption(const std::string& text, std::string& error);
+  // Adds every account of a file; false with "<path>:<line>: <reason>" in error on the first bad
+  // line (nothing is added then) or a taken id or address (the accounts before it stay).
+  bool LoadFile(const std::string& path, std::string& error);
+
+  // False when the id or the e-mail address (in any case) is taken.
+  bool Add(const DevnetAccount& account);
+  std::optional<DevnetAccount> FindByUid(uint32_t uid) const;
+  // E-mail addresses match without regard to case, as mail servers treat them.
+  std::optional<DevnetAccount> FindByEmail(const std::string& email) const;
+  std::vector<DevnetAccount> All() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<DevnetAccount> accounts_;
+};

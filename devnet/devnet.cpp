@@ -1,0 +1,143 @@
+#include "devnet/devnet.h"
+
+#include <cstdlib>
+
+#include "common/md5.h"
+#include "common/tagged_text.h"
+#include "common/text_codec.h"
+#include "common/text_numbers.h"
+#include "devnet/devnet_log.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+
+using namespace svcxml;
+
+const char kServerFilePath[] = "/file/vorn-svr.vrx";
+const char kForbiddenListPath[] = "/file/forbidden.en";
+const char kMessageListPath[] = "/file/msgflt.en";
+
+namespace {
+
+const char kHost[] = "127.0.0.1";
+
+std::string WebUrl(uint16_t port, const std::string& path) {
+  return std::string("http://") + kHost + ":" + std::to_string(port) + path;
+}
+
+// Points VORN_HOME at a folder for the life of the object, so the configuration store writes
+// there, and puts the old value back.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const std::string& folder) {
+    if (const char* old = std::getenv("VORN_HOME")) old_ = old, had_ = true;
+    ::setenv("VORN_HOME", folder.c_str(), 1);
+  }
+  ~HomeFolder() {
+    if (had_) ::setenv("VORN_HOME", old_.c_str(), 1);
+    else ::unsetenv("VORN_HOME");
+  }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+}  // namespace
+
+std::string ProtectedWordList(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += word + "\n";
+  const std::string body = EncodeText(text);
+  MD5Digest digest;
+  digest.Compute(body.data(), body.size());
+  return std::string(reinterpret_cast<const char*>(digest.bytes), sizeof digest.bytes) + body;
+}
+
+bool Devnet::Start(const DevnetPorts& ports) {
+  if (running_) return true;
+  if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun)) {
+    web_.Stop();
+    users_.Stop();
+    heartbeat_.Stop();
+    return false;
+  }
+  running_ = true;
+  web_.SetFile(kServerFilePath, ServerFileText());
+  web_.SetFile(kForbiddenListPath, ProtectedWordList({"forbidden-sample", "blocked-sample"}));
+  web_.SetFile(kMessageListPath, ProtectedWordList({"rude-sample"}));
+  return true;
+}
+
+void Devnet::Stop() {
+  if (!running_) return;
+  running_ = false;
+  web_.Stop();
+  users_.Stop();
+  heartbeat_.Stop();
+}
+
+DevnetPorts Devnet::Ports() const { return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort()}; }
+
+std::string Devnet::ServerFileText() const {
+  const DevnetPorts p = Ports();
+  const std::string host = kHost;
+  const std::string search = WebUrl(p.web, "/cgi-bin/ftp_search.exe?");
+  std::string text;
+  text += "<UpdateSvr>\n" + XmlMakeElement("Url1", std::string("http://") + kHost + kServerFilePath) +
+          XmlMakeElement("Port1", std::to_string(p.web)) + "</UpdateSvr>\n";
+  text += "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) +
+          "</UserSvr>\n";
+  text += "<NewLogSvr>\n" + XmlMakeElement("Url", host) + XmlMakeElement("Port", "8197") +
+          XmlMakeElement("Fun1", "FriendsLog") + XmlMakeElement("Fun2", "DownloadsLog") + "</NewLogSvr>\n";
+  text += "<HbSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("CardPort1", std::to_string(p.card)) +
+          XmlMakeElement("FunPort1", std::to_string(p.fun)) + XmlMakeElement("SearchUrl1", search) +
+          XmlMakeElement("Md5SearchUrl1", search) + XmlMakeElement("DirUrl1", host) +
+          XmlMakeElement("DirPort1", "30605") + XmlMakeElement("LogSvrUrl1", host) + "</HbSvr>\n";
+  text += "<Checker>\n";
+  const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string tag = "Checker" + std::to_string(i + 1);
+    text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", host) + "\t\t" + XmlMakeElement("Port", checkerPorts[i]) +
+            "\t</" + tag + ">\n";
+  }
+  text += "</Checker>\n";
+  return text;
+}
+
+bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,
+                                std::string& error) const {
+  if (!platform::MakeDirs(platform::JoinPath(folder, "Doc"))) {
+    error = "cannot create " + platform::JoinPath(folder, "Doc");
+    return false;
+  }
+  if (!platform::WriteFileAtomic(platform::JoinPath(folder, "Doc/vorn-svr.vrx"), ServerFileText())) {
+    error = "cannot write the server directory in " + folder;
+    return false;
+  }
+  const DevnetPorts p = Ports();
+  HomeFolder home(folder);
+  ConfigStore config;
+  config.Load();
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"UID", std::to_string(account.uid)},
+      {"Email", account.email},
+      {"Pwd", EncodeText(account.password)},
+      {"UserSvr", kHost},
+      {"UserSvrPort", std::to_string(p.user)},
+      {"HeartSvr", kHost},
+      {"HeartSvrCardPort", std::to_string(p.card)},
+      {"HeartSvrFunPort", std::to_string(p.fun)},
+      {"ForbidUrl", WebUrl(p.web, kForbiddenListPath)},
+      {"MsgFltUrl", WebUrl(p.web, kMessageListPath)},
+      {"VornPort", std::to_string(peerPort)},
+  };
+  for (const auto& [key, value] : keys) {
+    if (!config.SetString(key, value)) {
+      error = "cannot write config.xml in " + folder;
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The local network: the update web server, the user server and the heartbeat server, sharing
+// one account book, all on 127.0.0.1. Tests start it on ports the system picks; the program
+// vorn-devnet on the system's default ports.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devnet/account_book.h"
+#include "devnet/heartbeat_server.h"
+#include "devnet/update_web_server.h"
+#include "devnet/user_server.h"
+
+struct DevnetPorts {
+  uint16_t web = 0;
+  uint16_t user = 0;
+  uint16_t card = 0;
+  uint16_t fun = 0;
+};
+
+class Devnet {
+ public:
+  Devnet() : users_(accounts_), heartbeat_(accounts_) {}
+  ~Devnet() { Stop(); }
+  Devnet(const Devnet&) = delete;
+  Devnet& operator=(const Devnet&) = delete;
+
+  AccountBook& Accounts() { return accounts_; }
+  UpdateWebServer& Web() { return web_; }
+  UserServer& Users() { return users_; }
+  HeartbeatServer& Heartbeat() { return heartbeat_; }
+
+  // Starts the three servers (0: a port the system picks) and puts the server directory and the
+  // word lists on the web server. False when a port cannot be had; nothing is left running.
+  bool Start(const DevnetPorts& ports);
+  void Stop();
+  DevnetPorts Ports() const;
+
+  // The server directory naming this network's servers.
+  std::string ServerFileText() const;
+
+  // Prepares a service's program folder to log in as account: config.xml (the user, the
+  // encoded password, this network's servers and the peer port) and "Doc\vorn-svr.vrx".
+  bool WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,
+                          std::string& error) const;
+
+ private:
+  AccountBook accounts_;
+  UpdateWebServer web_;
+  UserServer users_;
+  HeartbeatServer heartbeat_;
+  bool running_ = false;
+};
+
+// A word list in the protected form the service's filters read: the MD5 of the body, then the
+// encoded text of one word per line.
+std::string ProtectedWordList(const std::vector<std::string>& words);
+
+// The paths the web server serves.
+extern const char kServerFilePath[];
+extern const char kForbiddenListPath[];
+extern const char kMessageListPath[];

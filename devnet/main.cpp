@@ -1,0 +1,167 @@
+// vorn-devnet: the local network of stand-in central servers, on 127.0.0.1.
+//
+//   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N]
+//               [--accounts FILE] [--account uid,email,nickname,password,level,points]...
+//               [--write-config FOLDER [--as UID] [--peer-port N]]
+//
+// Without accounts from a file or an option it knows three default accounts. With
+// --write-config it prepares FOLDER as a service's program folder logging in as the account UID
+// (the first account by default). It runs until SIGINT or SIGTERM.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "devnet/devnet.h"
+#include "devnet/devnet_log.h"
+
+namespace {
+
+constexpr uint16_t kDefaultWebPort = 80;
+constexpr uint16_t kFallbackWebPort = 30680;  // when port 80 needs rights this user lacks
+
+struct Options {
+  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611};
+  bool webPortGiven = false;
+  std::string accountsFile;
+  std::vector<std::string> accounts;
+  std::string configFolder;
+  uint32_t configUid = 0;
+  uint16_t peerPort = 30701;
+};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "vorn-devnet: %s\n"
+               "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N]\n"
+               "                   [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
+               "                   [--write-config FOLDER [--as UID] [--peer-port N]]\n",
+               problem.c_str());
+  return 2;
+}
+
+bool ReadPort(const char* text, uint16_t& port) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+// Parses argv; the empty text when it is good, else what is wrong.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) return "missing value after " + name;
+    const char* value = argv[++i];
+    uint16_t port = 0;
+    if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
+        name == "--peer-port") {
+      if (!ReadPort(value, port)) return "not a port: " + std::string(value);
+      if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
+      if (name == "--user-port") options.ports.user = port;
+      if (name == "--card-port") options.ports.card = port;
+      if (name == "--fun-port") options.ports.fun = port;
+      if (name == "--peer-port") options.peerPort = port;
+    } else if (name == "--accounts") {
+      options.accountsFile = value;
+    } else if (name == "--account") {
+      options.accounts.push_back(value);
+    } else if (name == "--write-config") {
+      options.configFolder = value;
+    } else if (name == "--as") {
+      char* end = nullptr;
+      options.configUid = static_cast<uint32_t>(std::strtoul(value, &end, 10));
+      if (end == value || *end != '\0' || options.configUid == 0) return "not a user id: " + std::string(value);
+    } else {
+      return "unknown option " + name;
+    }
+  }
+  return {};
+}
+
+bool FillAccounts(const Options& options, AccountBook& book) {
+  std::string error;
+  if (!options.accountsFile.empty() && !book.LoadFile(options.accountsFile, error)) {
+    std::fprintf(stderr, "vorn-devnet: %s\n", error.c_str());
+    return false;
+  }
+  for (const std::string& text : options.accounts) {
+    std::optional<DevnetAccount> account = AccountBook::ParseOption(text, error);
+    if (!account) {
+      std::fprintf(stderr, "vorn-devnet: --account %s: %s\n", text.c_str(), error.c_str());
+      return false;
+    }
+    if (!book.Add(*account)) {
+      std::fprintf(stderr, "vorn-devnet: --account %s: the user id or e-mail address is taken\n", text.c_str());
+      return false;
+    }
+  }
+  if (book.All().empty()) {
+    for (const DevnetAccount& account : AccountBook::Defaults()) book.Add(account);
+  }
+  return true;
+}
+
+bool StartNetwork(Options& options, Devnet& devnet) {
+  if (devnet.Start(options.ports)) return true;
+  if (options.webPortGiven || options.ports.web != kDefaultWebPort) return false;
+  DevnetLog("vorn-devnet", "port 80 is not available; the web server takes port " + std::to_string(kFallbackWebPort));
+  options.ports.web = kFallbackWebPort;
+  return devnet.Start(options.ports);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
+
+  // The signals are taken by sigwait below, on this thread only.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Devnet devnet;
+  if (!FillAccounts(options, devnet.Accounts())) return 2;
+  if (!StartNetwork(options, devnet)) {
+    std::fprintf(stderr, "vorn-devnet: the servers could not start (is another vorn-devnet running?)\n");
+    return 1;
+  }
+  const DevnetPorts ports = devnet.Ports();
+  DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
+                               "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
+                               std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) + " (function)");
+  for (const DevnetAccount& account : devnet.Accounts().All()) {
+    DevnetLog("vorn-devnet", "account " + std::to_string(account.uid) + " " + account.email);
+  }
+
+  if (!options.configFolder.empty()) {
+    const std::vector<DevnetAccount> all = devnet.Accounts().All();
+    std::optional<DevnetAccount> account =
+        options.configUid != 0 ? devnet.Accounts().FindByUid(options.configUid) : std::optional(all.front());
+    std::string error;
+    if (!account) {
+      std::fprintf(stderr, "vorn-devnet: no account %u\n", options.configUid);
+      return 2;
+    }
+    if (!devnet.WriteServiceFolder(options.configFolder, *account, options.peerPort, error)) {
+      std::fprintf(stderr, "vorn-devnet: %s\n", error.c_str());
+      return 1;
+    }
+    DevnetLog("vorn-devnet", "program folder " + options.configFolder + " logs in as " + std::to_string(account->uid));
+  }
+  DevnetLog("vorn-devnet", "ready; stop with Ctrl-C or SIGTERM");
+
+  int signalNumber = 0;
+  sigwait(&stopSignals, &signalNumber);
+  DevnetLog("vorn-devnet", std::string("stopping on ") + (signalNumber == SIGINT ? "SIGINT" : "SIGTERM"));
+  devnet.Stop();
+  return 0;
+}

@@ -1,0 +1,90 @@
+#include "devnet/update_web_server.h"
+
+#include "devnet/devnet_log.h"
+
+namespace {
+
+constexpr size_t kMaxRequest = 8192;
+
+// Reads the request head up to its blank line (LF or CR LF); false when it does not come.
+bool ReadRequestHead(NetSocket& client, std::string& head) {
+  char buffer[1024];
+  while (head.find("\n\n") == std::string::npos && head.find("\r\n\r\n") == std::string::npos) {
+    if (head.size() > kMaxRequest) return false;
+    const int n = client.Receive(buffer, sizeof buffer);
+    if (n <= 0) return false;
+    head.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string Answer(const char* status, const std::string& body) {
+  return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
+std::string RequestedPath(const std::string& requestLine) {
+  if (requestLine.compare(0, 4, "GET ") != 0) return {};
+  const size_t end = requestLine.find(' ', 4);
+  if (end == std::string::npos) return {};
+  std::string target = requestLine.substr(4, end - 4);
+  if (target.compare(0, 7, "http://") == 0) {
+    const size_t slash = target.find('/', 7);
+    target = slash == std::string::npos ? std::string() : target.substr(slash);
+  }
+  if (target.empty() || target[0] != '/') return {};
+  return target;
+}
+
+void UpdateWebServer::SetFile(const std::string& path, const std::string& bytes) {
+  std::lock_guard<std::mutex> guard(lock_);
+  files_[path] = bytes;
+}
+
+void UpdateWebServer::SetRawAnswer(const std::string& path, const std::string& bytes) {
+  std::lock_guard<std::mutex> guard(lock_);
+  rawAnswers_[path] = bytes;
+}
+
+int UpdateWebServer::Requests(const std::string& path) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return requests_[path];
+}
+
+std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& summary) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ++requests_[path];
+  if (auto raw = rawAnswers_.find(path); raw != rawAnswers_.end()) {
+    summary = "raw answer (" + std::to_string(raw->second.size()) + " bytes)";
+    return raw->second;
+  }
+  if (auto file = files_.find(path); file != files_.end()) {
+    summary = "200 (" + std::to_string(file->second.size()) + " bytes)";
+    return Answer("200 OK", file->second);
+  }
+  summary = "404";
+  return Answer("404 Not Found", "not found\n");
+}
+
+void UpdateWebServer::Serve(NetSocket& client) {
+  std::string head;
+  if (!ReadRequestHead(client, head)) {
+    DevnetLog(Name(), "request incomplete, connection closed");
+    return;
+  }
+  const std::string line = head.substr(0, head.find_first_of("\r\n"));
+  const std::string path = RequestedPath(line);
+  std::string summary;
+  std::string answer;
+  if (path.empty()) {
+    summary = "400";
+    answer = Answer("400 Bad Request", "bad request\n");
+  } else {
+    answer = AnswerFor(path, summary);
+  }
+  client.SendAll(answer.data(), static_cast<int>(answer.size()));
+  DevnetLog(Name(), "GET " + (path.empty() ? std::string("?") : path) + " from " +
+                        NetAddress::ToText(client.GetPeerName()) + " -> " + summary);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The update web server stand-in: answers HTTP/1.0 GET requests for the files it holds (the
+// server directory and the protected word lists) and closes the connection after each answer.
+// The request may name the file by path or by absolute URL.
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "devnet/tcp_stand_in.h"
+
+class UpdateWebServer : public TcpStandIn {
+ public:
+  UpdateWebServer() : TcpStandIn("web") {}
+  ~UpdateWebServer() override { Stop(); }
+
+  // Serves bytes at a path ("/file/vorn-svr.vrx").
+  void SetFile(const std::string& path, const std::string& bytes);
+  // Sends bytes as they are, status line and all, in place of a proper answer for the path
+  // (tests use it for broken answers).
+  void SetRawAnswer(const std::string& path, const std::string& bytes);
+  // Requests seen for a path.
+  int Requests(const std::string& path);
+
+ protected:
+  void Serve(NetSocket& client) override;
+
+ private:
+  std::string AnswerFor(const std::string& path, std::string& summary);
+
+  std::mutex lock_;
+  std::map<std::string, std::string> files_;
+  std::map<std::string, std::string> rawAnswers_;
+  std::map<std::string, int> requests_;
+};
+
+// The path a request line names: "GET /a HTTP/1.0" and "GET http://host:port/a HTTP/1.0" both
+// give "/a"; empty for anything that is not a GET of a path.
+std::string RequestedPath(const std::string& requestLine);

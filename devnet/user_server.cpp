@@ -1,0 +1,73 @@
+#include "devnet/user_server.h"
+
+#include <memory>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "devnet/devnet_log.h"
+#include "platform/clock.h"
+#include "service/messages/length_frame.h"
+#include "service/messages/signed_card.h"
+
+using namespace svcxml;
+
+namespace {
+
+std::string Refusal(const std::string& cmd, const std::string& error) {
+  return XmlMakeElement("Cmd", cmd) + XmlMakeElement("Err", error);
+}
+
+}  // namespace
+
+std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp, std::string& summary) const {
+  const std::string uidText = XmlGetValue(request, "UID");
+  const std::string email = XmlGetValue(request, "EmailAddr");
+  const uint32_t uid = static_cast<uint32_t>(StringToUInt(uidText));
+  std::optional<DevnetAccount> account = uid != 0 ? accounts_.FindByUid(uid) : accounts_.FindByEmail(email);
+  if (!account) {
+    summary = uid != 0 ? "unknown user " + std::to_string(uid) : "unknown e-mail address " + email;
+    return Refusal("Login", GBK("用户不存在"));
+  }
+
+  SignedCard card;
+  card.Clear();
+  card.SetNickname(account->nickname);
+  card.SetUserId(account->uid);
+  card.SetEmail(account->email);
+  card.SetIp(peerIp);
+  card.SetPort(static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
+  card.SetLevel(account->level);
+  card.SetPoints(account->points);
+  card.Sign();
+  card.FromScrambledText(account->password);
+  summary = "card issued to user " + std::to_string(account->uid);
+  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Card", card.ToBase64()) +
+         XmlMakeElement("LastAccountTime", UIntToString(static_cast<uint32_t>(platform::GetClock().WallSeconds())));
+}
+
+void UserServer::Serve(NetSocket& client) {
+  const std::string peer = NetAddress::ToText(client.GetPeerName());
+  std::unique_ptr<char[]> frame;
+  if (ReadFrame(client, frame) <= 0) {
+    DevnetLog(Name(), "no request from " + peer);
+    return;
+  }
+  const std::string request = frame.get();
+  const std::string cmd = XmlGetValue(request, "Cmd");
+  std::string answer;
+  std::string summary;
+  if (cmd == "Login") {
+    ++logins_;
+    if (mute_) {
+      DevnetLog(Name(), "Login from " + peer + " -> not answered (mute)");
+      return;
+    }
+    answer = AnswerLogin(request, client.GetPeerName().HostIp(), summary);
+  } else {
+    summary = "refused";
+    answer = Refusal(cmd, "unknown command");
+  }
+  WriteFrame(client, answer.c_str(), static_cast<uint32_t>(answer.size() + 1));
+  DevnetLog(Name(), (cmd.empty() ? std::string("?") : cmd) + " from " + peer + " -> " + summary);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A TCP connection to a central server with a bounded wait.
+
+#include <cstdint>
+#include <string>
+
+// Creates a TCP socket, sets its send and receive time-outs to timeoutSeconds and connects it to
+// host (dotted or a name) and port, waiting at most timeoutSeconds. True with the connected,
+// blocking handle in socket; false (nothing left open) when the host is empty or unknown, or the
+// connection failed or took too long.
+bool ConnectWithTimeout(int& socket, const std::string& host, uint16_t port, int timeoutSeconds);

@@ -1,0 +1,258 @@
+// The log-in to a heartbeat server: the least-loaded server is chosen with load queries, then the
+// ticket made from the card is presented until the server accepts or refuses it. Answers are
+// taken only from the listed servers' addresses; LoginAll runs both log-ins.
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/heart_load_choice.h"
+#include "service/foundation/server_directory.h"
+#include "service/foundation/service_lifecycle.h"
+#include "service/messages/net_socket.h"
+#include "service/messages/signed_card.h"
+#include "service/node/datagram_codec.h"
+#include "service/node/peer_node.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int kSendCopies = 3;
+constexpr int64_t kAnswerWindowSeconds = 3;
+constexpr int kReceiveTimeoutMs = 1000;
+constexpr int kSocketTimeoutMs = 3000;
+constexpr uint16_t kDefaultPeerPort = 30701;
+
+// Every LoginAll takes the next number; an older one still running gives up when it sees a newer.
+std::atomic<uint32_t> g_loginGeneration{0};
+
+ConfigStore& Config() { return *g_configStore; }
+
+// A heartbeat server the node sent to: its record and the address and ports it may answer from.
+struct AskedServer {
+  HeartbeatServerRecord record;
+  uint32_t address = 0;   // network byte order, as in NetAddress
+  uint16_t cardPort = 0;  // network byte order
+  uint16_t funPort = 0;
+
+  bool Sent(const NetAddress& from) const {
+    return from.address == address && (from.port == cardPort || from.port == funPort);
+  }
+};
+
+AskedServer Asked(const HeartbeatServerRecord& record) {
+  const NetAddress card = NetAddress::Resolve(record.host, record.cardPort);
+  return {record, card.address, card.port, NetAddress::Resolve(record.host, record.funPort).port};
+}
+
+bool Resolved(const NetAddress& address) { return address.address != 0xFFFFFFFFu && address.port != 0; }
+
+void SendCopies(NetSocket& socket, const VornMsgDatagram& datagram, const NetAddress& to) {
+  for (int i = 0; i < kSendCopies; ++i) socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), to);
+}
+
+// Receives for the answer window: handle gets each datagram with its sender and returns true to
+// end the wait.
+template <typename Handle>
+void ReceiveForWindow(NetSocket& socket, Handle handle) {
+  const int savedTimeout = socket.Timeout();
+  socket.SetTimeout(kReceiveTimeoutMs);
+  const int64_t start = platform::GetClock().WallSeconds();
+  std::array<uint8_t, 2048> buffer{};
+  while (platform::GetClock().WallSeconds() - start < kAnswerWindowSeconds) {
+    NetAddress from;
+    const int n = socket.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
+    if (n > 0 && handle(buffer.data(), static_cast<size_t>(n), from)) break;
+  }
+  socket.SetTimeout(savedTimeout);
+}
+
+}  // namespace
+
+std::string ServerDirectory::MakeTicketText(const std::string& cardText) {
+  SignedCard card;
+  card.Clear();
+  card.FromBase64(cardText);
+  CardTicket ticket;
+  ticket.Clear();
+  ticket.CopyFromCard(card);
+  ticket.Sign();
+  return ticket.ToBase64();
+}
+
+bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record) {
+  VornMsgDatagram query;
+  if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Cmd", "HI_LOAD"), query)) {
+    return false;
+  }
+  // One entry per resolved card address; a later record of the same address replaces an earlier.
+  std::vector<AskedServer> asked;
+  for (const HeartbeatServerRecord& server : HeartbeatServers()) {
+    const NetAddress to = NetAddress::Resolve(server.host, server.cardPort);
+    if (!Resolved(to)) continue;
+    std::erase_if(asked, [&](const AskedServer& a) { return a.address == to.address && a.cardPort == to.port; });
+    asked.push_back(Asked(server));
+    SendCopies(socket, query, to);
+  }
+
+  // The answers in the order they come; the choice keeps the index of the best one.
+  std::vector<HeartbeatServerRecord> answered;
+  HeartLoadChoice choice;
+  ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
+    const auto server =
+        std::find_if(asked.rbegin(), asked.rend(), [&](const AskedServer& a) { return a.Sent(from); });
+    if (server == asked.rend()) return false;  // not from a listed server
+    std::string text;
+    if (!UnpackMessage(data, length, text)) return false;
+    if (!XmlFindElement(text, "HI_LOAD") || !XmlFindElement(text, "Load")) return false;
+    answered.push_back(server->record);
+    return choice.Offer(static_cast<int>(answered.size() - 1), StringToUInt(XmlGetValue(text, "Load")));
+  });
+  if (choice.Chosen() >= 0) {
+    record = answered[static_cast<size_t>(choice.Chosen())];
+    return true;
+  }
+  if (RefreshIfStale()) return QueryHeartLoad(socket, record);
+  return false;
+}
+
+// Called once the ticket was accepted: the server's record from the list becomes the current one,
+// and its search, directory and log servers go into the configuration.
+bool ServerDirectory::AdoptAcceptedHeartServer() {
+  const std::string host = CurrentHeartServer().host;
+  for (const HeartbeatServerRecord& listed : HeartbeatServers()) {
+    if (listed.host != host) continue;
+    UseHeartServer(listed);
+    if (!listed.searchUrl.empty()) {
+      Config().SetString("SearchCGI", listed.searchUrl);
+      Config().SetString("Md5SearchCGI", listed.md5SearchUrl);
+      CriticalSectionGuard guard(searchLock_);
+      searchUrl_ = listed.searchUrl;
+      md5SearchUrl_ = listed.md5SearchUrl;
+    }
+    if (!listed.dirHost.empty()) {
+      Config().SetString("DirSvr", listed.dirHost);
+      Config().SetInt("DirSvrPort", listed.dirPort);
+      CriticalSectionGuard guard(searchLock_);
+      dirServer_ = {listed.dirHost, listed.dirPort};
+    }
+    if (!listed.logHost.empty()) {
+      Config().SetString("NewLogSvr", listed.logHost);
+      Config().SetInt("NewLogSvrPort", listed.logPort);
+      CriticalSectionGuard guard(searchLock_);
+      logServer_ = {listed.logHost, listed.logPort};
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ServerDirectory::LoginHeartServer() {
+  NetSocket socket;
+  if (!socket.CreateUdp()) {
+    LogLine(GBK("创建套接字失败"));
+    return false;
+  }
+  socket.SetTimeout(kSocketTimeoutMs);
+  uint16_t port = static_cast<uint16_t>(Config().GetInt("VornPort"));
+  if (port == 0) port = kDefaultPeerPort;
+  if (socket.Bind(port, nullptr) != 0) {
+    LogLine(GBK("登陆时绑定端口") + std::to_string(port) + GBK("失败！"));
+    socket.Close();
+    return false;
+  }
+
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    HeartbeatServerRecord server;
+    if (!QueryHeartLoad(socket, server)) continue;
+    Config().SetString("HeartSvr", server.host);
+    Config().SetInt("HeartSvrCardPort", server.cardPort);
+    Config().SetInt("HeartSvrFunPort", server.funPort);
+    if (g_peerNode) g_peerNode->SetHeartServer(server.host, server.funPort, server.cardPort);
+    UseHeartServer(server);
+
+    const std::string ticket = MakeTicketText(Config().GetString("Card"));
+    VornMsgDatagram login;
+    if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Card", ticket), login)) {
+      socket.Close();
+      return false;
+    }
+    if (server.host.empty()) continue;
+    const NetAddress to = NetAddress::Resolve(server.host, server.cardPort);
+    if (!Resolved(to)) continue;
+    const AskedServer asked = Asked(server);
+    SendCopies(socket, login, to);
+
+    enum class Verdict { None, Accepted, Refused } verdict = Verdict::None;
+    ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
+      if (!asked.Sent(from)) return false;
+      std::string text;
+      if (!UnpackMessage(data, length, text)) return false;
+      if (text.find("CardErr") != std::string::npos || text.find("CardExpered") != std::string::npos) {
+        verdict = Verdict::Refused;
+        return true;
+      }
+      if (XmlFindElement(text, "CardOK")) {
+        verdict = Verdict::Accepted;
+        return true;
+      }
+      return false;
+    });
+    if (verdict == Verdict::Refused) {
+      socket.Close();
+      return false;
+    }
+    if (verdict == Verdict::Accepted) {
+      if (g_peerNode) g_peerNode->SetHeartServer(server.host, server.funPort, server.cardPort);
+      SetLoginState(kLoginDone);
+      AdoptAcceptedHeartServer();
+      socket.Close();
+      return true;
+    }
+  }
+  socket.Close();
+  return false;
+}
+
+bool ServerDirectory::LoginAll() {
+  SetLoginState(kLoginPending);
+  const uint32_t generation = ++g_loginGeneration;
+  const auto superseded = [&] { return g_loginGeneration.load() != generation; };
+
+  bool userDone = false;
+  for (int attempt = 0; attempt < 3 && !userDone; ++attempt) {
+    if (superseded()) return false;
+    const int result = LoginUserServer();
+    if (result == -1) return false;
+    if (result == 0) {
+      LogLine(GBK("登陆用户服务器成功"));
+      SetLoginState(kLoginUserServerOnly);
+      userDone = true;
+    }
+  }
+  if (!userDone) LogLine(GBK("登陆用户服务器失败"));
+
+  bool heartDone = false;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (superseded()) return false;
+    if (LoginHeartServer()) {
+      failureCount_.store(0);
+      SetLoginState(kLoginDone);
+      heartDone = true;
+      break;
+    }
+    const int failures = ++failureCount_;
+    if (attempt == 3) break;
+    const int64_t pauseMs = failures > 3 ? 600000 : (attempt == 1 ? 10000 : 20000);
+    if (!platform::GetClock().SleepMs(pauseMs, &ServiceRunningFlag())) return false;
+  }
+  if (userDone && heartDone) LogLine(GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"));
+  return userDone && heartDone;
+}

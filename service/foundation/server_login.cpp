@@ -1,0 +1,130 @@
+// The log-in to the user server: one request on a fresh connection, answered with the user's
+// card scrambled with the password. The password itself never leaves the machine; the card only
+// unscrambles into the user's own id when the stored password is right.
+
+#include <memory>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_codec.h"
+#include "common/text_numbers.h"
+#include "service/command/admin_server.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/connect_with_timeout.h"
+#include "service/foundation/server_directory.h"
+#include "service/messages/length_frame.h"
+#include "service/messages/net_socket.h"
+#include "service/messages/signed_card.h"
+#include "service/node/peer_node.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int kConnectSeconds = 2;
+constexpr int kAnswerTimeoutMs = 2000;
+
+ConfigStore& Config() { return *g_configStore; }
+
+void TellUserInterface(const std::string& error) {
+  if (g_adminServer) g_adminServer->SendToUI(XmlMakeElement("Cmd", "LOGIN") + XmlMakeElement("Err", error));
+}
+
+std::string LoginRequest(NetSocket& socket) {
+  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Version", Config().GetString("Version")) +
+         XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("EmailAddr", Config().GetString("Email")) +
+         XmlMakeElement("SvrPort", Config().GetString("VornPort")) +
+         XmlMakeElement("MyIP", FormatUInt(static_cast<int32_t>(socket.GetSockName().HostIp()))) +
+         XmlMakeElement("PlatForm", "WINDOWS");
+}
+
+// The unscrambled card names the configured user: by id when one is configured, else by e-mail.
+bool CardNamesUser(const SignedCard& card) {
+  const std::string uid = Config().GetString("UID");
+  if (!uid.empty()) {
+    if (static_cast<uint32_t>(StringToUInt(uid)) == card.UserId()) return true;
+    LogPrintf("%s", GBK("UID不相符...").c_str());
+    return false;
+  }
+  if (Config().GetString("Email") == card.Email()) return true;
+  LogPrintf("%s", GBK("Email不相符...").c_str());
+  return false;
+}
+
+}  // namespace
+
+bool ServerDirectory::ConnectUserServer(int& socket, ServerEntry& entry) {
+  for (;;) {
+    const std::string inUse = UserServerInUse().host;
+    for (const ServerEntry& server : UserServers()) {
+      if (server.host == inUse) continue;
+      if (ConnectWithTimeout(socket, server.host, server.port, kConnectSeconds)) {
+        entry = server;
+        return true;
+      }
+    }
+    if (!RefreshIfStale()) return false;
+  }
+}
+
+int ServerDirectory::LoginUserServer() {
+  int handle = -1;
+  const ServerEntry inUse = UserServerInUse();
+  if (!ConnectWithTimeout(handle, inUse.host, inUse.port, kConnectSeconds)) {
+    ServerEntry reached;
+    if (!ConnectUserServer(handle, reached)) return 1;
+    Config().SetString("UserSvr", reached.host);
+    Config().SetInt("UserSvrPort", reached.port);
+    UseUserServer(reached);
+  }
+  NetSocket socket;
+  socket.Attach(handle);
+  socket.SetTimeout(kAnswerTimeoutMs);
+
+  const std::string request = LoginRequest(socket);
+  LogLine(request);
+  WriteFrame(socket, request.c_str(), static_cast<uint32_t>(request.size() + 1));
+
+  std::unique_ptr<char[]> frame;
+  if (ReadFrame(socket, frame) <= 0) {
+    const std::string& error = GBK("连接用户管理服务器时发生超时错误...");
+    LogPrintf("%s", error.c_str());
+    TellUserInterface(error);
+    socket.Close();
+    SetLoginState(kLoginPending);
+    return 1;
+  }
+  const std::string answer = frame.get();  // the text up to its zero byte
+  if (XmlFindElement(answer, "Err")) {
+    const std::string& error = GBK("连接用户管理服务器认证错误...");
+    LogPrintf("%s", error.c_str());
+    TellUserInterface(error);
+    socket.Close();
+    return -1;
+  }
+
+  // An answer that is not a card leaves the card cleared, which names nobody: a wrong password.
+  SignedCard card;
+  card.Clear();
+  card.FromBase64(XmlGetValue(answer, "Card"));
+  card.FromScrambledText(DecodeText(Config().GetString("Pwd")));
+  if (!CardNamesUser(card)) {
+    TellUserInterface(GBK("密码错误"));
+    socket.Close();
+    return -1;
+  }
+
+  Config().SetInt("UID", static_cast<int32_t>(card.UserId()));
+  Config().SetString("Email", card.Email());
+  if (g_peerNode) g_peerNode->SetCard(card);
+  Config().SetString("Card", card.ToBase64());
+  Config().SetString("NickName", card.Nickname());
+  Config().SetInt("LastAccountAddTime", StringToUInt(XmlGetValue(answer, "LastAccountTime")));
+  LogPrintf("%s", GBK("登陆用户服务器成功").c_str());
+  LogPrintf(GBK("您的星级为：%u 星").c_str(), static_cast<unsigned>(card.Level()));
+  LogPrintf(GBK("您的积点为：%u 元").c_str(), static_cast<unsigned>(card.Points()));
+  Config().SetInt("CurrentAccount", static_cast<int32_t>(card.Points()));
+  socket.Close();
+  return 0;
+}

@@ -1,0 +1,133 @@
+// The vorn-devnet program: start-up, the program folder it prepares, and a clean stop.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/tagged_text.h"
+#include "common/text_codec.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+using namespace svcxml;
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// vorn-devnet with the given arguments, its output in a file; killed if the test leaves it.
+class DevnetProcess {
+ public:
+  DevnetProcess(std::vector<std::string> args, const std::string& output) : output_(output) {
+    args.insert(args.begin(), VORN_DEVNET_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~DevnetProcess() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string Output() const { return ReadBytes(output_); }
+  // Waits (at most 20 s) until the output holds text or the process has ended.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 2000; ++i) {
+      if (Output().find(text) != std::string::npos) return true;
+      if (Ended(0)) return Output().find(text) != std::string::npos;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The exit status once ended within timeoutMs.
+  std::optional<int> Ended(int timeoutMs) {
+    for (int waited = 0; !status_; waited += 10) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+      if (status_ || waited >= timeoutMs) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+  }
+  void Signal(int sig) { ::kill(pid_, sig); }
+
+ private:
+  std::string output_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+const std::vector<std::string> kEphemeralPorts = {"--web-port", "0", "--user-port", "0",
+                                                  "--card-port", "0", "--fun-port", "0"};
+
+TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    testsupport::TempDir dir;
+    std::vector<std::string> args = kEphemeralPorts;
+    args.insert(args.end(), {"--account", "501,zoe@vorn.test,zoe,zoe-pass,2,5", "--write-config", dir / "home",
+                             "--peer-port", "31555"});
+    DevnetProcess devnet(args, dir / "out");
+    ASSERT_TRUE(devnet.WaitFor("ready;")) << devnet.Output();
+
+    const std::string config = ReadBytes(dir / "home/config.xml");
+    EXPECT_EQ(XmlGetValue(config, "UID"), "501");
+    EXPECT_EQ(XmlGetValue(config, "Email"), "zoe@vorn.test");
+    EXPECT_EQ(DecodeText(XmlGetValue(config, "Pwd")), "zoe-pass");
+    EXPECT_EQ(XmlGetValue(config, "VornPort"), "31555");
+    EXPECT_NE(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "HbSvr"), "");
+    EXPECT_EQ(devnet.Output().find("zoe-pass"), std::string::npos) << "no password in the log";
+    EXPECT_EQ(devnet.Output().find("account 10001"), std::string::npos) << "given accounts replace the defaults";
+
+    devnet.Signal(sig);
+    const std::optional<int> status = devnet.Ended(10000);
+    ASSERT_TRUE(status) << "still running after the signal";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_NE(devnet.Output().find(sig == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM"), std::string::npos);
+  }
+}
+
+TEST(DevnetProgram, BadArgumentsAreRefused) {
+  testsupport::TempDir dir;
+  std::ofstream(dir / "accounts") << "1 a@b.c a\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--web-port", "70000"},
+      {"--bogus", "1"},
+      {"--account", "1,a@b.c"},
+      {"--accounts", dir / "accounts"},
+      {"--write-config", dir / "home", "--as", "424242"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = kEphemeralPorts;
+    args.insert(args.end(), c.begin(), c.end());
+    DevnetProcess devnet(args, dir / "out");
+    const std::optional<int> status = devnet.Ended(20000);
+    ASSERT_TRUE(status) << c[0];
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << c[0] << ": " << devnet.Output();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The stand-in servers, each on its own: what they answer and what they refuse.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/tagged_text.h"
+#include "devnet/account_book.h"
+#include "devnet/devnet_log.h"
+#include "devnet/heartbeat_server.h"
+#include "devnet/update_web_server.h"
+#include "devnet/user_server.h"
+#include "platform/clock.h"
+#include "service/messages/net_socket.h"
+#include "service/messages/server_answers.h"
+#include "service/messages/server_requests.h"
+#include "service/messages/signed_card.h"
+
+using namespace svcxml;
+
+namespace {
+
+class StandInTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([this](const std::string& line) { log.push_back(line); });
+    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
+  }
+  void TearDown() override {
+    SetDevnetLogSink(nullptr);
+    platform::GetClock().Reset();
+  }
+  AccountBook accounts;
+  std::vector<std::string> log;
+};
+
+TEST(RequestedPath, RequestLines) {
+  EXPECT_EQ(RequestedPath("GET /file/vorn-svr.vrx HTTP/1.0"), "/file/vorn-svr.vrx");
+  EXPECT_EQ(RequestedPath("GET http://127.0.0.1/file/vorn-svr.vrx HTTP/1.0"), "/file/vorn-svr.vrx");
+  EXPECT_EQ(RequestedPath("GET http://127.0.0.1:8080/a HTTP/1.0"), "/a");
+  EXPECT_EQ(RequestedPath("GET http://127.0.0.1 HTTP/1.0"), "");
+  EXPECT_EQ(RequestedPath("POST /a HTTP/1.0"), "");
+  EXPECT_EQ(RequestedPath("GET a HTTP/1.0"), "");
+  EXPECT_EQ(RequestedPath("GET /a"), "");
+}
+
+// One request on a fresh connection, and everything the server sends until it closes.
+std::string Fetch(uint16_t port, const std::string& request) {
+  NetSocket socket;
+  socket.CreateTcp();
+  socket.SetTimeout(2000);
+  if (socket.ConnectTo("127.0.0.1", port) != 0) return "no connection";
+  socket.SendAll(request.data(), static_cast<int>(request.size()));
+  std::string answer;
+  char buffer[4096];
+  for (int n; (n = socket.Receive(buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  return answer;
+}
+
+TEST_F(StandInTest, WebServerAnswersGetsAndLogsEach) {
+  UpdateWebServer web;
+  ASSERT_TRUE(web.Start(0));
+  web.SetFile("/file/x", "hello");
+  EXPECT_EQ(Fetch(web.Port(), "GET http://127.0.0.1/file/x HTTP/1.0\n\n"),
+            "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 5\r\n\r\nhello");
+  EXPECT_EQ(Fetch(web.Port(), "GET /missing HTTP/1.0\r\n\r\n").rfind("HTTP/1.0 404 ", 0), 0u);
+  EXPECT_EQ(Fetch(web.Port(), "DELETE /file/x HTTP/1.0\n\n").rfind("HTTP/1.0 400 ", 0), 0u);
+  web.SetRawAnswer("/file/x", "garbage");
+  EXPECT_EQ(Fetch(web.Port(), "GET /file/x HTTP/1.0\n\n"), "garbage");
+  EXPECT_EQ(web.Requests("/file/x"), 2);
+  web.Stop();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].rfind("web: GET /file/x from 127.0.0.1:", 0), 0u) << log[0];
+}
+
+TEST_F(StandInTest, LoginCardOpensOnlyWithThePassword) {
+  UserServer users(accounts);
+  const std::string request = "<Cmd>Login</Cmd>\n<UID>10003</UID>\n<SvrPort>4321</SvrPort>\n";
+  std::string summary;
+  const std::string answer = users.AnswerLogin(request, 0x7F000001, summary);
+  ASSERT_FALSE(XmlFindElement(answer, "Err")) << answer;
+
+  SignedCard card;
+  ASSERT_EQ(card.FromBase64(XmlGetValue(answer, "Card")), 0);
+  SignedCard wrong = card;
+  wrong.FromScrambledText("not-carols");
+  EXPECT_NE(wrong.UserId(), 10003u);
+  card.FromScrambledText("carol-pass");
+  EXPECT_EQ(card.UserId(), 10003u);
+  EXPECT_EQ(card.Email(), "carol@vorn.test");
+  EXPECT_EQ(card.Nickname(), "carol");
+  EXPECT_EQ(card.Level(), 5);
+  EXPECT_EQ(card.Points(), 900u);
+  EXPECT_EQ(card.Ip(), 0x7F000001u) << "the address the server sees";
+  EXPECT_EQ(card.Port(), 4321);
+  EXPECT_TRUE(card.HasValidCheck());
+  EXPECT_NE(XmlGetValue(answer, "LastAccountTime"), "");
+  EXPECT_EQ(summary.find("carol-pass"), std::string::npos);
+
+  // Without a user id the address finds the account; an unknown user is refused.
+  EXPECT_FALSE(XmlFindElement(users.AnswerLogin("<UID/>\n<EmailAddr>bob@vorn.test</EmailAddr>\n", 1, summary), "Err"));
+  EXPECT_TRUE(XmlFindElement(users.AnswerLogin("<UID>999</UID>\n", 1, summary), "Err"));
+  EXPECT_TRUE(XmlFindElement(users.AnswerLogin("<UID/>\n<EmailAddr>x@y</EmailAddr>\n", 1, summary), "Err"));
+}
+
+// A heartbeat datagram carrying a ticket made from a card of the user.
+VornMsgDatagram Heartbeat(uint32_t sender, const std::string& ticket) {
+  VornMsgCard card;
+  card.UnPackXML("<UID>" + std::to_string(sender) + "</UID>\n<Card>" + ticket + "</Card>\n");
+  VornMsgDatagram out;
+  card.Pack(out);
+  return out;
+}
+
+std::string TicketOf(uint32_t uid, bool tamper = false) {
+  SignedCard card;
+  card.Clear();
+  card.SetUserId(uid);
+  card.SetNickname("someone");
+  card.Sign();
+  CardTicket ticket;
+  ticket.Clear();
+  ticket.CopyFromCard(card);
+  ticket.Sign();
+  std::string text = ticket.ToBase64();
+  if (tamper) text[2] = text[2] == 'A' ? 'B' : 'A';
+  return text;
+}
+
+TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
+  HeartbeatServer heartbeat(accounts);
+  heartbeat.SetLoad(7);
+  struct Case {
+    const char* name;
+    VornMsgDatagram datagram;
+    int expected;  // AckCard result, or -1 for no answer
+  };
+  const std::string good = TicketOf(10001);
+  const std::vector<Case> cases = {
+      {"valid ticket", Heartbeat(10001, good), 1},
+      {"no sender id", Heartbeat(0, good), 1},
+      {"check value wrong", Heartbeat(10001, TicketOf(10001, true)), 0},
+      {"unknown user", Heartbeat(4242, TicketOf(4242)), 0},
+      {"someone else's ticket", Heartbeat(10002, good), 0},
+      {"not a ticket", Heartbeat(10001, "bm90IGEgdGlja2V0"), 0},
+      {"short datagram", VornMsgDatagram(10, 0), -1},
+      {"another type", VornMsgDatagram{0xD2, 0xE5, 2, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    std::string summary;
+    const VornMsgDatagram answer = heartbeat.Answer(c.datagram.data(), c.datagram.size(), NetAddress{}, summary);
+    if (c.expected < 0) {
+      EXPECT_TRUE(answer.empty()) << c.name;
+      continue;
+    }
+    VornMsgAckCard ack;
+    ASSERT_TRUE(ack.UnPack(answer.data(), answer.size())) << c.name;
+    EXPECT_EQ(ack.result, c.expected) << c.name << ": " << summary;
+    EXPECT_EQ(summary.find(good), std::string::npos) << "no ticket in the log";
+  }
+
+  // 100 hours after signing the ticket has expired.
+  platform::GetClock().Step(360000LL * 1000);
+  std::string summary;
+  const VornMsgDatagram late = Heartbeat(10001, good);
+  const VornMsgDatagram answer = heartbeat.Answer(late.data(), late.size(), NetAddress{}, summary);
+  VornMsgAckCard ack;
+  ASSERT_TRUE(ack.UnPack(answer.data(), answer.size()));
+  EXPECT_EQ(ack.result, 3);
+
+  // The load query.
+  VornMsgHiLoad query;
+  query.UnPackXML("<UID>10001</UID>\n");
+  VornMsgDatagram bytes;
+  query.Pack(bytes);
+  const VornMsgDatagram load = heartbeat.Answer(bytes.data(), bytes.size(), NetAddress{}, summary);
+  VornMsgLoad figure;
+  ASSERT_TRUE(figure.UnPack(load.data(), load.size()));
+  EXPECT_EQ(figure.load, 7);
+}
+
+TEST_F(StandInTest, HeartbeatAnswersFromThePortTheRequestCameTo) {
+  HeartbeatServer heartbeat(accounts);
+  ASSERT_TRUE(heartbeat.Start(0, 0));
+  NetSocket socket;
+  ASSERT_TRUE(socket.CreateUdp());
+  ASSERT_EQ(socket.Bind(0, "127.0.0.1"), 0);
+  socket.SetTimeout(2000);
+  VornMsgHiLoad query;
+  VornMsgDatagram bytes;
+  query.Pack(bytes);
+  for (const uint16_t port : {heartbeat.CardPort(), heartbeat.FunPort()}) {
+    socket.SendTo(bytes.data(), static_cast<int>(bytes.size()), NetAddress::Resolve("127.0.0.1", port));
+    uint8_t buffer[64];
+    NetAddress from;
+    ASSERT_EQ(socket.RecvFrom(buffer, sizeof buffer, from), 17);
+    EXPECT_EQ(from.HostPort(), port);
+  }
+  heartbeat.Stop();
+  EXPECT_EQ(heartbeat.LoadQueries(), 2);
+}
+
+}  // namespace

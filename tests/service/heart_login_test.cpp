@@ -1,0 +1,257 @@
+// The log-in to the heartbeat server and the whole log-in against the stand-ins, in this process.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "devnet/devnet.h"
+#include "devnet/devnet_log.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/command/admin_server.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/heart_load_choice.h"
+#include "service/foundation/server_directory.h"
+#include "service/messages/net_socket.h"
+#include "service/messages/server_answers.h"
+#include "service/node/peer_node.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits (in real time, at most 5 s) until count() reaches n; the stand-in counts on its own thread.
+template <typename Count>
+int Reaches(Count count, int n) {
+  for (int i = 0; i < 500 && count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return count();
+}
+
+// A loopback port of the given type with nothing bound to it.
+uint16_t FreePort(int type) {
+  int fd = ::socket(AF_INET, type, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(HeartLoadChoice, LoadsInTheOrderTheyArrive) {
+  struct Case {
+    std::vector<int32_t> loads;
+    int chosen;
+    int offersTaken;  // answers looked at before the choice was final
+  };
+  const std::vector<Case> cases = {
+      {{5, 0}, 0, 1},           // below 10 wins at once, even against a later 0
+      {{12, 0}, 1, 2},          // a later answer below 10 still wins over a lower one before it
+      {{30, 11, 11, 20}, 1, 4}, // the lowest of 10 or more, the earliest on a tie
+      {{10, 10}, 0, 2},         // 10 is not below 10
+      {{255}, 0, 1},
+      {{}, -1, 0},
+  };
+  for (const Case& c : cases) {
+    HeartLoadChoice choice;
+    int taken = 0;
+    for (size_t i = 0; i < c.loads.size(); ++i) {
+      ++taken;
+      if (choice.Offer(static_cast<int>(i), c.loads[i])) break;
+    }
+    EXPECT_EQ(choice.Chosen(), c.chosen) << ::testing::PrintToString(c.loads);
+    EXPECT_EQ(taken, c.offersTaken) << ::testing::PrintToString(c.loads);
+  }
+}
+
+class HeartLoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+    ASSERT_TRUE(devnet.Start({}));
+    std::string error;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10001), FreePort(SOCK_DGRAM),
+                                          error))
+        << error;
+    config.Load();
+    testing::internal::GetCapturedStdout();
+    g_configStore = &config;
+    g_adminServer = &admin;
+    g_peerNode = &node;
+    directory.SetBuiltInUpdateUrls({});
+    directory.Load();
+  }
+  void TearDown() override {
+    g_configStore = nullptr;
+    g_adminServer = nullptr;
+    g_peerNode = nullptr;
+    platform::GetClock().Reset();
+    SetDevnetLogSink(nullptr);
+  }
+
+  // Runs f with the console collected in console.
+  template <typename F>
+  auto Quietly(F f) {
+    testing::internal::CaptureStdout();
+    auto result = f();
+    console = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  Devnet devnet;
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore config;
+  AdminServer admin;
+  PeerNode node;
+  ServerDirectory directory;
+  std::string console;
+};
+
+TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
+  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
+  ASSERT_TRUE(Quietly([&] { return directory.LoginHeartServer(); })) << console;
+
+  EXPECT_EQ(directory.GetLoginState(), kLoginDone);
+  const DevnetPorts ports = devnet.Ports();
+  EXPECT_EQ(config.GetString("HeartSvr"), "127.0.0.1");
+  EXPECT_EQ(config.GetInt("HeartSvrCardPort"), ports.card);
+  EXPECT_EQ(config.GetInt("HeartSvrFunPort"), ports.fun);
+  const std::string search = "http://127.0.0.1:" + std::to_string(ports.web) + "/cgi-bin/ftp_search.exe?";
+  EXPECT_EQ(config.GetString("SearchCGI"), search) << "taken from the accepted server's record";
+  EXPECT_EQ(config.GetString("Md5SearchCGI"), search);
+  std::string searchUrl, md5Url;
+  directory.GetSearchUrls(searchUrl, md5Url);
+  EXPECT_EQ(searchUrl, search);
+  EXPECT_EQ(node.GetCardAddress(), NetAddress::Resolve("127.0.0.1", ports.card));
+  EXPECT_EQ(node.GetFunctionAddress(), NetAddress::Resolve("127.0.0.1", ports.fun));
+  EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(10001), 1u);
+  EXPECT_FALSE(Contains(console, config.GetString("Card")));
+  EXPECT_FALSE(Contains(console, ServerDirectory::MakeTicketText(config.GetString("Card"))));
+}
+
+TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLogInAtOnce) {
+  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
+  const std::string goodCard = config.GetString("Card");
+
+  // A card the server never issued: another user id, signed here.
+  SignedCard forged;
+  forged.FromBase64(goodCard);
+  forged.SetUserId(77777);
+  forged.Sign();
+  config.SetString("Card", forged.ToBase64());
+  config.SetInt("UID", 77777);
+  EXPECT_FALSE(Quietly([&] { return directory.LoginHeartServer(); }));
+  EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().Cards(); }, 3), 3) << "the ticket went three times";
+  EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().LoadQueries(); }, 3), 3) << "one attempt: one load query";
+  EXPECT_NE(directory.GetLoginState(), kLoginDone);
+
+  // The issued card, 100 hours and a second later.
+  config.SetString("Card", goodCard);
+  config.SetInt("UID", 10001);
+  platform::GetClock().Step(360001LL * 1000);
+  EXPECT_FALSE(Quietly([&] { return directory.LoginHeartServer(); }));
+  EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().Cards(); }, 6), 6);
+  EXPECT_EQ(devnet.Heartbeat().LoadQueries(), 6);
+  EXPECT_TRUE(devnet.Heartbeat().OnlineUsers().empty());
+}
+
+// A stand-in that takes the load query on one port and may answer from another.
+class SplitServer {
+ public:
+  explicit SplitServer(bool answerFromListenPort) {
+    EXPECT_TRUE(listen_.CreateUdp());
+    EXPECT_EQ(listen_.Bind(0, "127.0.0.1"), 0);
+    EXPECT_TRUE(other_.CreateUdp());
+    EXPECT_EQ(other_.Bind(0, "127.0.0.1"), 0);
+    listen_.SetTimeout(100);
+    thread_ = std::thread([this, answerFromListenPort] {
+      uint8_t buffer[512];
+      while (!listen_.IsStopped()) {
+        NetAddress from;
+        if (listen_.RecvFrom(buffer, sizeof buffer, from) <= 0) continue;
+        VornMsgLoad load;
+        VornMsgDatagram answer;
+        load.Pack(answer);
+        (answerFromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
+      }
+    });
+  }
+  ~SplitServer() {
+    listen_.SetStop();
+    thread_.join();
+  }
+  uint16_t Port() { return listen_.GetSockName().HostPort(); }
+
+ private:
+  NetSocket listen_;
+  NetSocket other_;
+  std::thread thread_;
+};
+
+TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
+  platform::GetClock().SetScale(100);  // the unanswered case waits out its 3 seconds quickly
+  for (const bool fromListedPort : {true, false}) {
+    SCOPED_TRACE(fromListedPort ? "answer from the listed port" : "answer from another port");
+    SplitServer server(fromListedPort);
+    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx",
+                              "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + std::to_string(server.Port()) +
+                                  "</CardPort1><FunPort1>1</FunPort1>\n</HbSvr>\n");
+    config.SetString("HeartSvr", "");
+    directory.Load();
+    NetSocket socket;
+    ASSERT_TRUE(socket.CreateUdp());
+    ASSERT_EQ(socket.Bind(0, "127.0.0.1"), 0);
+    socket.SetTimeout(3000);
+    HeartbeatServerRecord chosen;
+    EXPECT_EQ(directory.QueryHeartLoad(socket, chosen), fromListedPort);
+    if (fromListedPort) {
+      EXPECT_EQ(chosen.cardPort, server.Port());
+    }
+  }
+}
+
+TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
+  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
+  devnet.Users().Stop();
+  EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); })) << "the user server was not reached";
+  EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败"))) << console;
+  EXPECT_FALSE(Contains(console, GBK("登陆用户服务器和心跳服务器都成功")));
+  EXPECT_EQ(directory.GetLoginState(), kLoginDone) << "the stored card still logs in to the heartbeat server";
+}
+
+TEST_F(HeartLoginTest, FailedHeartbeatLogInsWaitLongerAndLonger) {
+  platform::GetClock().SetScale(2000);
+  devnet.Heartbeat().Stop();
+  platform::GetClock().Step(0);
+  const int64_t start = platform::GetClock().NowMs();
+  EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); }));
+  const int64_t first = platform::GetClock().NowMs() - start;
+  EXPECT_TRUE(Contains(console, GBK("登陆用户服务器成功")));
+  EXPECT_EQ(directory.FailureCount(), 3);
+  EXPECT_EQ(directory.GetLoginState(), kLoginUserServerOnly);
+  EXPECT_GE(first, 30000) << "10 s after the first failure, 20 s after the second";
+  EXPECT_LT(first, 600000);
+
+  // The count survives: the next log-in's failures are the fourth and later, 600 s apart.
+  const int64_t again = platform::GetClock().NowMs();
+  EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); }));
+  EXPECT_EQ(directory.FailureCount(), 6);
+  EXPECT_GE(platform::GetClock().NowMs() - again, 1200000);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The real VornSvr program logs in to the stand-in servers started in this process.
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "devnet/devnet.h"
+#include "devnet/devnet_log.h"
+#include "service/messages/signed_card.h"
+#include "tests/service/service_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace svcxml;
+using servicetest::ReadBytes;
+using servicetest::ServiceProcess;
+using servicetest::WaitUntil;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+uint16_t FreeUdpPort() {
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The value of a key of the service's config.xml.
+std::string ConfigValue(const std::string& home, const std::string& key) {
+  return XmlGetValue(ReadBytes(home + "/config.xml"), key);
+}
+
+TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
+  SetDevnetLogSink([](const std::string&) {});
+  Devnet devnet;
+  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  ASSERT_TRUE(devnet.Start({}));
+  testsupport::TempDir home;
+  std::string error;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003), FreeUdpPort(), error))
+      << error;
+  testing::internal::GetCapturedStdout();
+  // Only the id and the password: the rest comes from the log-in.
+  ASSERT_EQ(ConfigValue(home.path(), "NickName"), "");
+  ASSERT_EQ(ConfigValue(home.path(), "Card"), "");
+
+  ServiceProcess service(home.path(), home / "service.out", "1");
+  ASSERT_TRUE(service.Started());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(service.Output(), "VornSvr started"); })) << service.Output();
+  const std::string output = service.Output();
+  EXPECT_TRUE(Contains(output, GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"))) << output;
+  EXPECT_EQ(devnet.Users().LoginRequests(), 1);
+  EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(10003), 1u) << "the ticket was accepted: state 0x80";
+
+  const DevnetPorts ports = devnet.Ports();
+  EXPECT_EQ(ConfigValue(home.path(), "UID"), "10003");
+  EXPECT_EQ(ConfigValue(home.path(), "NickName"), "carol");
+  EXPECT_EQ(ConfigValue(home.path(), "HeartSvr"), "127.0.0.1");
+  EXPECT_EQ(ConfigValue(home.path(), "HeartSvrCardPort"), std::to_string(ports.card));
+  EXPECT_EQ(ConfigValue(home.path(), "SearchCGI"),
+            "http://127.0.0.1:" + std::to_string(ports.web) + "/cgi-bin/ftp_search.exe?");
+  SignedCard card;
+  ASSERT_EQ(card.FromBase64(ConfigValue(home.path(), "Card")), 0);
+  EXPECT_EQ(card.UserId(), 10003u);
+  EXPECT_TRUE(card.HasValidCheck());
+  EXPECT_FALSE(Contains(output, ConfigValue(home.path(), "Card"))) << "no card on the console";
+  EXPECT_FALSE(Contains(output, "carol-pass"));
+
+  service.Signal(SIGTERM);
+  const std::optional<int> status = service.WaitForExit();
+  EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  SetDevnetLogSink(nullptr);
+}
+
+}  // namespace

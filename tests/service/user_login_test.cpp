@@ -1,0 +1,185 @@
+// The log-in to the user server against the stand-in user server, in this process.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/text_codec.h"
+#include "devnet/devnet_log.h"
+#include "devnet/user_server.h"
+#include "platform/file_system.h"
+#include "service/command/admin_server.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/server_directory.h"
+#include "service/node/peer_node.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class UserLoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
+    ASSERT_TRUE(users.Start(0));
+    testing::internal::CaptureStdout();
+    config.Load();
+    testing::internal::GetCapturedStdout();
+    g_configStore = &config;
+    g_adminServer = &admin;
+    g_peerNode = &node;
+    directory.SetBuiltInUpdateUrls({});
+    config.SetString("UserSvr", "127.0.0.1");
+    config.SetInt("UserSvrPort", users.Port());
+    config.SetInt("VornPort", 30999);
+  }
+  void TearDown() override {
+    g_configStore = nullptr;
+    g_adminServer = nullptr;
+    g_peerNode = nullptr;
+    SetDevnetLogSink(nullptr);
+  }
+
+  // Loads a server directory listing the given user servers, then logs in; the console output
+  // is kept in console.
+  int LogIn(const std::string& userSection = "") {
+    platform::MakeDirs(home / "Doc");
+    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n" + userSection + "</UserSvr>\n");
+    directory.Load();
+    testing::internal::CaptureStdout();
+    const int result = directory.LoginUserServer();
+    console = testing::internal::GetCapturedStdout();
+    return result;
+  }
+  void UseAccount(const std::string& uid, const std::string& email, const std::string& password) {
+    config.SetString("UID", uid);
+    config.SetString("Email", email);
+    config.SetString("Pwd", EncodeText(password));
+  }
+
+  AccountBook accounts;
+  UserServer users{accounts};
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore config;
+  AdminServer admin;
+  PeerNode node;
+  ServerDirectory directory;
+  std::string console;
+};
+
+TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
+  UseAccount("10001", "", "alice-pass");
+  ASSERT_EQ(LogIn(), 0) << console;
+
+  EXPECT_EQ(config.GetString("UID"), "10001");
+  EXPECT_EQ(config.GetString("Email"), "alice@vorn.test");
+  EXPECT_EQ(config.GetString("NickName"), "alice");
+  EXPECT_EQ(config.GetString("CurrentAccount"), "120");
+  EXPECT_NE(config.GetString("LastAccountAddTime"), "");
+  SignedCard stored;
+  ASSERT_EQ(stored.FromBase64(config.GetString("Card")), 0);
+  EXPECT_TRUE(stored.HasValidCheck()) << "the plain card, as the server signed it";
+  EXPECT_EQ(stored.UserId(), 10001u);
+  EXPECT_EQ(stored.Port(), 30999) << "the peer port the request named";
+  EXPECT_EQ(node.GetCard().GetBytes(), stored.GetBytes());
+
+  EXPECT_TRUE(Contains(console, GBK("登陆用户服务器成功")));
+  EXPECT_TRUE(Contains(console, GBK("您的星级为：3 星")));
+  EXPECT_TRUE(Contains(console, GBK("您的积点为：120 元")));
+  // The request is written to the console; it carries no password, and no card is shown.
+  EXPECT_TRUE(Contains(console, "<Cmd>Login</Cmd>\n<Version>806</Version>\n<UID>10001</UID>\n<EmailAddr/>\n"
+                                "<SvrPort>30999</SvrPort>\n<MyIP>"));
+  EXPECT_TRUE(Contains(console, "<PlatForm>WINDOWS</PlatForm>"));
+  EXPECT_FALSE(Contains(console, "alice-pass"));
+  EXPECT_FALSE(Contains(console, EncodeText("alice-pass")));
+  EXPECT_FALSE(Contains(console, config.GetString("Card")));
+  EXPECT_TRUE(admin.PendingTexts().empty());
+}
+
+TEST_F(UserLoginTest, WithoutUidTheEmailMustMatchExactly) {
+  UseAccount("", "bob@vorn.test", "bob-pass");
+  EXPECT_EQ(LogIn(), 0) << console;
+  EXPECT_EQ(config.GetString("UID"), "10002");
+
+  // The server finds the account whatever the case; the card's address then differs.
+  UseAccount("", "Bob@vorn.test", "bob-pass");
+  EXPECT_EQ(LogIn(), -1);
+  EXPECT_TRUE(Contains(console, GBK("Email不相符...")));
+  EXPECT_EQ(admin.PendingTexts().back(), "<Cmd>LOGIN</Cmd>\n<Err>" + GBK("密码错误") + "</Err>\n");
+}
+
+TEST_F(UserLoginTest, RefusalsReachTheUserInterface) {
+  struct Case {
+    const char* name;
+    std::string uid;
+    std::string password;
+    bool mute;
+    int result;
+    std::string uiError;
+    std::string console;
+  };
+  const std::vector<Case> cases = {
+      {"wrong password", "10001", "wrong", false, -1, GBK("密码错误"), GBK("UID不相符...")},
+      {"unknown user", "55555", "x", false, -1, GBK("连接用户管理服务器认证错误..."),
+       GBK("连接用户管理服务器认证错误...")},
+      {"no answer", "10001", "alice-pass", true, 1, GBK("连接用户管理服务器时发生超时错误..."),
+       GBK("连接用户管理服务器时发生超时错误...")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    users.SetMute(c.mute);
+    UseAccount(c.uid, "", c.password);
+    config.SetString("Card", "");
+    directory.SetLoginState(kLoginUserServerOnly);
+    const int before = users.LoginRequests();
+    EXPECT_EQ(LogIn(), c.result);
+    EXPECT_EQ(users.LoginRequests(), before + 1);
+    EXPECT_TRUE(Contains(console, c.console)) << console;
+    EXPECT_EQ(admin.PendingTexts().back(), "<Cmd>LOGIN</Cmd>\n<Err>" + c.uiError + "</Err>\n");
+    EXPECT_EQ(config.GetString("Card"), "") << "nothing stored";
+    EXPECT_EQ(directory.GetLoginState(), c.result == 1 ? kLoginPending : kLoginUserServerOnly);
+  }
+}
+
+TEST_F(UserLoginTest, WrongPasswordEndsTheWholeLogInAtOnce) {
+  UseAccount("10001", "", "not-alices");
+  platform::MakeDirs(home / "Doc");
+  platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n</UserSvr>\n");
+  directory.Load();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(directory.LoginAll());
+  console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(users.LoginRequests(), 1) << "no second attempt";
+  EXPECT_EQ(admin.PendingTexts(), std::vector<std::string>{"<Cmd>LOGIN</Cmd>\n<Err>" + GBK("密码错误") + "</Err>\n"});
+  EXPECT_FALSE(Contains(console, GBK("登陆用户服务器失败"))) << "a refusal is not retried, nor reported as unreachable";
+  EXPECT_EQ(directory.GetLoginState(), kLoginPending);
+}
+
+TEST_F(UserLoginTest, UnreachableServerInUseFallsBackOnTheListedOnes) {
+  UseAccount("10003", "", "carol-pass");
+  config.SetString("UserSvr", "localhost");
+  config.SetInt("UserSvrPort", 1);  // nothing listens there
+  const std::string port = std::to_string(users.Port());
+  ASSERT_EQ(LogIn("<Url1>localhost</Url1><Port1>" + port + "</Port1>\n<Url2>127.0.0.1</Url2><Port2>" + port +
+                  "</Port2>\n"),
+            0)
+      << console;
+  EXPECT_EQ(config.GetString("UserSvr"), "127.0.0.1") << "the first listed server other than the one in use";
+  EXPECT_EQ(config.GetString("UserSvrPort"), port);
+  EXPECT_EQ(directory.UserServerInUse(), (ServerEntry{"127.0.0.1", users.Port()}));
+}
+
+TEST_F(UserLoginTest, NoReachableServerIsTriedAgainLaterWithoutTellingTheUserInterface) {
+  UseAccount("10001", "", "alice-pass");
+  config.SetInt("UserSvrPort", 1);
+  EXPECT_EQ(LogIn("<Url1>localhost</Url1><Port1>1</Port1>\n"), 1);
+  EXPECT_TRUE(admin.PendingTexts().empty());
+  EXPECT_EQ(users.LoginRequests(), 0);
+}
+
+}  // namespace
