@@ -1,10 +1,10 @@
 #include "service/node/node_links.h"
 
-#include <atomic>
-
 #include "common/log.h"
 #include "common/tagged_text.h"
+#include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/server_directory.h"
 
 using namespace svcxml;
 
@@ -23,20 +23,23 @@ class StoreConfig final : public NodeConfig {
   std::string ReadFriends() override { return std::string(); }
 };
 
-// Until the server directory keeps the log-in state, the node keeps it here.
-class LocalLogin final : public NodeLogin {
+class DirectoryLogin final : public NodeLogin {
  public:
-  uint32_t GetLoginState() override { return state_.load(); }
-  void SetLoginState(uint32_t state) override { state_.store(state); }
-  bool LoginHeartServer() override { return false; }
-
- private:
-  std::atomic<uint32_t> state_{1};
+  uint32_t GetLoginState() override {
+    return g_serverDirectory != nullptr ? g_serverDirectory->GetLoginState() : kLoginPending;
+  }
+  void SetLoginState(uint32_t state) override {
+    if (g_serverDirectory != nullptr) g_serverDirectory->SetLoginState(state);
+  }
+  bool LoginHeartServer() override { return g_serverDirectory != nullptr && g_serverDirectory->LoginHeartServer(); }
 };
 
-class PendingUserInterface final : public NodeUserInterface {
+// No user interface connects yet: texts wait in the command server's pending list.
+class CommandServerLink final : public NodeUserInterface {
  public:
-  bool SendToUI(std::string) override { return false; }
+  bool SendToUI(std::string text) override {
+    return g_adminServer != nullptr && g_adminServer->SendToUI(std::move(text));
+  }
   void WithSessionLock(const std::function<void(bool connected)>& action) override { action(false); }
 };
 
@@ -75,8 +78,8 @@ class NoTimedJobs final : public NodeTimedJobs {
 
 NodeLinks DefaultNodeLinks() {
   static StoreConfig config;
-  static LocalLogin login;
-  static PendingUserInterface ui;
+  static DirectoryLogin login;
+  static CommandServerLink ui;
   static NoUploads uploads;
   static ConsoleDispatch dispatch;
   static NoNatChecker nat;
