@@ -1,6 +1,5 @@
-// Who is online at the heartbeat stand-in, and what it pushes when that changes: StateLists (with
-// an InfoList before each when addresses are announced), ChangeIP, and the InfoList answer to a
-// UserInfo request.
+// Who is online at the heartbeat stand-in, and what it pushes when that changes: StateLists (after
+// an InfoList when addresses are announced), ChangeIP, and the InfoList answer to a UserInfo.
 
 #include <algorithm>
 
@@ -16,6 +15,11 @@ namespace {
 constexpr int8_t kOnlineState = 0x40;
 
 int64_t Now() { return platform::GetClock().WallSeconds(); }
+
+template <typename List>
+void SetListSize(List& list, size_t fixed, size_t each, size_t count) {
+  list.m_head.m_size = static_cast<uint16_t>(fixed + each * count);
+}
 
 }  // namespace
 
@@ -42,30 +46,48 @@ VornSiteInfo HeartbeatServer::SiteOf(uint32_t uid) {
   return site;
 }
 
-void HeartbeatServer::PushStates(const NetAddress& to, const std::vector<VornUserState>& states) {
-  for (size_t first = 0; first < states.size(); first += VornMsgStateList::kCapacity) {
-    const size_t end = std::min(states.size(), first + VornMsgStateList::kCapacity);
-    if (announce_.load()) {
-      VornMsgAckReqSites info;
-      for (size_t i = first; i < end; ++i) info.sites.push_back(SiteOf(states[i].uid));
-      info.onlineNum = info.onlineClientNum = static_cast<uint32_t>(info.sites.size());
-      info.m_head.m_size = static_cast<uint16_t>(9 + VornMsgAckReqSites::kSiteSize * info.sites.size());
-      VornMsgDatagram datagram;
-      info.Pack(datagram);
-      SendFromFunctionPort(to, datagram);
+void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& states) {
+  NetAddress address;
+  std::vector<VornUserState> stated;
+  std::vector<uint32_t> introduce;
+  {
+    std::lock_guard<std::mutex> guard(onlineLock_);
+    auto it = presence_.find(to);
+    if (it == presence_.end()) return;
+    address = it->second.address;
+    for (const VornUserState& state : states) {
+      if (!announce_.load() || state.state == 0 || it->second.told.count(state.uid) != 0) {
+        stated.push_back(state);
+      } else {
+        introduce.push_back(state.uid);  // its state follows with a later push
+        it->second.told.insert(state.uid);
+      }
     }
+  }
+  for (size_t first = 0; first < introduce.size(); first += VornMsgAckReqSites::kCapacity) {
+    VornMsgAckReqSites info;
+    for (size_t i = first; i < std::min(introduce.size(), first + VornMsgAckReqSites::kCapacity); ++i) {
+      info.sites.push_back(SiteOf(introduce[i]));
+    }
+    info.onlineNum = info.onlineClientNum = static_cast<uint32_t>(info.sites.size());
+    SetListSize(info, 9, VornMsgAckReqSites::kSiteSize, info.sites.size());
+    VornMsgDatagram datagram;
+    info.Pack(datagram);
+    SendFromFunctionPort(address, datagram);
+  }
+  for (size_t first = 0; first < stated.size(); first += VornMsgStateList::kCapacity) {
     VornMsgStateList list;
-    list.entries.assign(states.begin() + static_cast<std::ptrdiff_t>(first),
-                        states.begin() + static_cast<std::ptrdiff_t>(end));
-    list.m_head.m_size = static_cast<uint16_t>(1 + VornMsgStateList::kEntrySize * list.entries.size());
+    list.entries.assign(stated.begin() + static_cast<std::ptrdiff_t>(first),
+                        stated.begin() + static_cast<std::ptrdiff_t>(std::min(stated.size(), first + VornMsgStateList::kCapacity)));
+    SetListSize(list, 1, VornMsgStateList::kEntrySize, list.entries.size());
     VornMsgDatagram datagram;
     list.Pack(datagram);
-    SendFromFunctionPort(to, datagram);
+    SendFromFunctionPort(address, datagram);
   }
 }
 
 void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText, const NetAddress& from) {
-  std::vector<std::pair<uint32_t, NetAddress>> others;
+  std::vector<uint32_t> others;
   bool cameOnline = false;
   bool changeIp = false;
   CardTicket ticket;
@@ -74,15 +96,16 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
   {
     std::lock_guard<std::mutex> guard(onlineLock_);
     auto [it, added] = presence_.try_emplace(uid);
+    Presence& presence = it->second;
     cameOnline = added;
-    it->second.address = from;
-    it->second.lastCard = Now();
-    if (ticket.Ip() != from.HostIp() && it->second.announcedIp != from.HostIp()) {
-      it->second.announcedIp = from.HostIp();
+    presence.address = from;
+    presence.lastCard = Now();
+    if (ticket.Ip() != from.HostIp() && presence.announcedIp != from.HostIp()) {
+      presence.announcedIp = from.HostIp();
       changeIp = true;
     }
-    for (const auto& [other, presence] : presence_) {
-      if (other != uid) others.emplace_back(other, presence.address);
+    for (const auto& [other, state] : presence_) {
+      if (other != uid) others.push_back(other);
     }
   }
   if (changeIp) {
@@ -95,16 +118,16 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
   }
   if (cameOnline) {
     DevnetLog("heartbeat", "user " + std::to_string(uid) + " online at " + NetAddress::ToText(from));
-    for (const auto& [other, address] : others) PushStates(address, {VornUserState{uid, kOnlineState}});
+    for (uint32_t other : others) PushStates(other, {VornUserState{uid, kOnlineState}});
   }
   std::vector<VornUserState> states;
-  for (const auto& [other, address] : others) states.push_back(VornUserState{other, kOnlineState});
-  PushStates(from, states);
+  for (uint32_t other : others) states.push_back(VornUserState{other, kOnlineState});
+  PushStates(uid, states);
 }
 
 void HeartbeatServer::ExpireSilentUsers() {
   std::vector<uint32_t> gone;
-  std::vector<NetAddress> remaining;
+  std::vector<uint32_t> remaining;
   {
     std::lock_guard<std::mutex> guard(onlineLock_);
     const int64_t now = Now();
@@ -118,14 +141,17 @@ void HeartbeatServer::ExpireSilentUsers() {
       }
     }
     if (gone.empty()) return;
-    for (const auto& [uid, presence] : presence_) remaining.push_back(presence.address);
+    for (auto& [uid, presence] : presence_) {
+      for (uint32_t left : gone) presence.told.erase(left);
+      remaining.push_back(uid);
+    }
   }
   std::vector<VornUserState> states;
   for (uint32_t uid : gone) {
     states.push_back(VornUserState{uid, 0});
     DevnetLog("heartbeat", "user " + std::to_string(uid) + " offline");
   }
-  for (const NetAddress& address : remaining) PushStates(address, states);
+  for (uint32_t uid : remaining) PushStates(uid, states);
 }
 
 bool HeartbeatServer::IsOnlineAt(uint32_t uid, const NetAddress& from) {
@@ -149,7 +175,7 @@ VornMsgDatagram HeartbeatServer::AnswerUserInfo(const uint8_t* data, size_t leng
     std::lock_guard<std::mutex> guard(onlineLock_);
     info.onlineNum = info.onlineClientNum = static_cast<uint32_t>(presence_.size());
   }
-  info.m_head.m_size = static_cast<uint16_t>(9 + VornMsgAckReqSites::kSiteSize * info.sites.size());
+  SetListSize(info, 9, VornMsgAckReqSites::kSiteSize, info.sites.size());
   info.Pack(answer);
   summary = "UserInfo from user " + std::to_string(request.m_head.src) + " -> InfoList of " +
             std::to_string(info.sites.size());

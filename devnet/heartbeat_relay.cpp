@@ -46,7 +46,25 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     return true;
   }
   if (type == VORN_MSG_ACK_NO) {
-    summary = "AckNo of a relayed message";
+    // A target acknowledging a relayed message: the sender hears it from the server.
+    VornMsgAckNo ack;
+    if (!ack.UnPack(data, length) || !IsOnlineAt(ack.m_head.src, from)) {
+      summary = "AckNo from an address that is no online user's ignored";
+      return true;
+    }
+    const VornSiteInfo sender = SiteOf(ack.m_head.des);
+    if (sender.state == 0) {
+      summary = "AckNo " + std::to_string(ack.ackNo) + " for user " + std::to_string(ack.m_head.des) + ", who is offline";
+      return true;
+    }
+    VornMsgAckNo forward;
+    forward.m_head.des = ack.m_head.des;
+    forward.ackNo = ack.ackNo;
+    VornMsgDatagram datagram;
+    forward.Pack(datagram);
+    SendFromFunctionPort(NetAddress::SetHostOrder(sender.ip, sender.port), datagram);
+    summary = "AckNo " + std::to_string(ack.ackNo) + " from user " + std::to_string(ack.m_head.src) +
+              " handed to user " + std::to_string(ack.m_head.des);
     return true;
   }
   const bool notice = type == VORN_MSG_CONTACT_LIST || type == VORN_MSG_PUNISH || type == VORN_MSG_MY_PORT;
@@ -79,14 +97,14 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
                 ", who is offline, not relayed";
       return true;
     }
+    ++relayed_;
     SendFromFunctionPort(NetAddress::SetHostOrder(target.ip, target.port),
                          VornMsgDatagram(data, data + length));
-    ++relayed_;
     summary = "relayed type " + std::to_string(type) + " from user " + std::to_string(head.src) + " to user " +
               std::to_string(head.des);
-  } else {
-    summary = "notice of type " + std::to_string(type) + " from user " + std::to_string(head.src);
+    return true;  // the target's AckNo comes back through the server
   }
+  summary = "notice of type " + std::to_string(type) + " from user " + std::to_string(head.src);
   if (numbered) {
     VornMsgAckNo ack;
     ack.m_head.des = head.src;

@@ -5,11 +5,14 @@
 // from the port the request came to.
 //
 // A user is online while its accepted cards (log-in and heartbeats) keep coming, at most 180
-// seconds apart, at the address they came from. A user coming online or going offline is pushed
-// to every other online user in a StateList; every accepted card also brings its sender the
-// states of the others. A card whose ticket names another IP than its source gets one ChangeIP.
-// From online users the function port relays peer messages to their target and acknowledges them,
-// acknowledges the contact list, punishment and port notices, and answers UserInfo with an
+// seconds apart, at the address they came from. A user coming online or going offline is pushed to
+// every other online user in a StateList; every accepted card also brings its sender the states of
+// the others, so a node that was not yet listening at its log-in learns them with its first
+// heartbeat. When addresses are announced, a user's InfoList reaches each other user one push
+// before its state does, so that nodes know the address before they act on the state. A card whose ticket names another IP than its source gets one ChangeIP.
+// From online users the function port relays peer messages to their target, hands the target's
+// AckNo back to the sender as the server's own (so a message lost on the way is sent again by its
+// sender), acknowledges the contact list, punishment and port notices, and answers UserInfo with an
 // InfoList; ReqSocketAddr is answered with Ack_ReqSocketAddr. Pushes and relays leave from the
 // function port.
 
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,10 +76,11 @@ class HeartbeatServer {
     NetAddress address;
     int64_t lastCard = 0;
     uint32_t announcedIp = 0;  // the IP of the last ChangeIP sent
+    std::set<uint32_t> told;   // users whose InfoList this user was sent
   };
   // heartbeat_presence.cpp
   void OnCardAccepted(uint32_t uid, const std::string& ticketText, const NetAddress& from);
-  void PushStates(const NetAddress& to, const std::vector<VornUserState>& states);
+  void PushStates(uint32_t to, const std::vector<VornUserState>& states);
   VornSiteInfo SiteOf(uint32_t uid);
   VornMsgDatagram AnswerUserInfo(const uint8_t* data, size_t length, std::string& summary);
   void SendFromFunctionPort(const NetAddress& to, const VornMsgDatagram& datagram);

@@ -50,6 +50,7 @@ class StandInPresence : public ::testing::Test {
   }
   NetAddress Card() const { return NetAddress::SetHostOrder(kLoopback, server.CardPort()); }
   NetAddress Function() const { return NetAddress::SetHostOrder(kLoopback, server.FunPort()); }
+  void Online(UdpEndpoint& node, uint32_t uid) { Beat(node, uid); }
   // Sends a heartbeat and returns what came back (the AckCard and any pushes).
   std::vector<Datagram> Beat(UdpEndpoint& node, uint32_t uid, uint32_t ip = kLoopback) {
     node.SendPacked(Card(), HeartbeatText(uid, ip));
@@ -84,7 +85,7 @@ TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
   EXPECT_EQ(Texts(bobFirst, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kAlice, 64))});
   EXPECT_EQ(Texts(alice.Drain(200), VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
 
-  // Every accepted beat brings the others' states again; others hear nothing while nothing changes.
+  // Every beat brings the others' states again; others hear nothing while nothing changes.
   EXPECT_EQ(Texts(Beat(bob, kBob), VORN_MSG_STATE_LIST).size(), 1u);
   EXPECT_TRUE(alice.Drain(100).empty());
 
@@ -94,6 +95,25 @@ TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
   auto later = Beat(alice, kAlice);
   EXPECT_EQ(Texts(later, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 0))});
   EXPECT_EQ(server.OnlineUsers().count(kBob), 0u);
+}
+
+TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
+  server.SetAnnounceAddresses(true);
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  Online(alice, kAlice);
+  auto bobOnline = Beat(bob, kBob);
+  auto toAlice = alice.Drain(200);
+  for (const auto* burst : {&bobOnline, &toAlice}) {
+    EXPECT_EQ(Texts(*burst, VORN_MSG_INFO_LIST).size(), 1u);
+    EXPECT_TRUE(Texts(*burst, VORN_MSG_STATE_LIST).empty());
+  }
+  const std::string bobInfo = XmlGetValue(XmlGetValue(Texts(toAlice, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kBob));
+  EXPECT_EQ(XmlGetValue(bobInfo, "Port"), UIntToString(bob.Port()));
+
+  auto aliceNext = Beat(alice, kAlice);
+  EXPECT_TRUE(Texts(aliceNext, VORN_MSG_INFO_LIST).empty());
+  EXPECT_EQ(Texts(aliceNext, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
 }
 
 TEST_F(StandInPresence, ChangeIpOnceWhenTheTicketNamesAnotherAddress) {
@@ -109,8 +129,8 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   UdpEndpoint alice;
   UdpEndpoint bob;
   UdpEndpoint stranger;
-  Beat(alice, kAlice);
-  Beat(bob, kBob);
+  Online(alice, kAlice);
+  Online(bob, kBob);
   alice.Drain(100);
 
   const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4242, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
@@ -119,11 +139,16 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   ASSERT_TRUE(relayed);
   EXPECT_EQ(relayed->bytes, request);
   EXPECT_EQ(relayed->from, Function());
+  EXPECT_EQ(server.Relayed(), 1);
+  EXPECT_FALSE(alice.Receive(100));  // acknowledged only once the target has
+
+  bob.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kBob)) + XmlMakeElement("AckNo", "4242") +
+                                 XmlMakeElement("ToUID", UIntToString(kAlice)));
   auto ack = alice.Receive();
   ASSERT_TRUE(ack);
   EXPECT_EQ(ack->from, Function());
   EXPECT_EQ(XmlGetValue(ack->Text(), "AckNo"), "4242");
-  EXPECT_EQ(server.Relayed(), 1);
+  EXPECT_EQ(XmlGetValue(ack->Text(), "UID"), "0");  // the server's own
 
   // From an address that is not the user's, or to a user who is offline: neither relayed nor acknowledged.
   stranger.SendBytes(Function(), request);
@@ -137,8 +162,8 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
 TEST_F(StandInPresence, AnswersUserInfoContactListAndSocketAddress) {
   UdpEndpoint alice;
   UdpEndpoint bob;
-  Beat(alice, kAlice);
-  Beat(bob, kBob);
+  Online(alice, kAlice);
+  Online(bob, kBob);
   alice.Drain(100);
 
   alice.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kAlice)) + XmlMakeElement("Cmd", "UserInfo") +

@@ -1,6 +1,6 @@
 // One real node against the heartbeat stand-in: its heartbeat is accepted, a user coming online
 // is announced to it, it asks that user for a description through the server's relay, and the
-// server's AckNo retires the message.
+// user's AckNo, handed back by the server, retires the message.
 
 #include <gtest/gtest.h>
 
@@ -86,6 +86,9 @@ TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {
   ASSERT_TRUE(request);
   EXPECT_EQ(request->from, Function());
   EXPECT_EQ(XmlGetValue(request->Text(), "FromUID"), UIntToString(kAlice));
+  bob.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kBob)) +
+                                 XmlMakeElement("AckNo", XmlGetValue(request->Text(), "ReqNo")) +
+                                 XmlMakeElement("ToUID", UIntToString(kAlice)));
   ASSERT_TRUE(Eventually([&] {
     auto record = node->FindPeerSlot(0);
     if (!record) return false;
@@ -96,14 +99,20 @@ TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {
   ASSERT_FALSE(texts.empty());
   EXPECT_NE(texts[0].find("<NEWSTATE>64</NEWSTATE>"), std::string::npos);
 
-  // A chat bob sends through the server reaches the node once, though the server acknowledges it.
+  // A chat bob sends twice through the server reaches the node once; both copies are acknowledged
+  // to bob through the server.
   const std::string chat = Envelope(kBob, kAlice, 9001, XmlMakeElement("Text", "hello"), "Chat");
   bob.SendPacked(Function(), chat);
   bob.SendPacked(Function(), chat);
-  ASSERT_TRUE(Eventually([&] { return !dispatch.Messages().empty(); }));
+  int acks = 0;
+  while (acks < 2) {
+    auto datagram = bob.Receive();
+    if (!datagram) break;
+    if (datagram->Type() == VORN_MSG_ACK_NO && XmlGetValue(datagram->Text(), "AckNo") == "9001") ++acks;
+  }
+  EXPECT_EQ(acks, 2);
   EXPECT_EQ(server.Relayed(), 3);
-  StepPasses(1);
-  EXPECT_EQ(dispatch.Messages().size(), 1u);
+  ASSERT_EQ(dispatch.Messages().size(), 1u);
   EXPECT_EQ(dispatch.Messages()[0].from, kBob);
 }
 

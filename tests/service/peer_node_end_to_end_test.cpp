@@ -1,0 +1,110 @@
+// Two real VornSvr processes on the local network: both log in, each learns from a StateList that
+// the other came online, and the description request each sends the other arrives and is
+// acknowledged, through the heartbeat server's relay, or (when the server announces addresses)
+// straight from the first service to the second.
+//
+// The services run their clocks 20 times as fast: a heartbeat every 3 s, and 300 ms in which an
+// unanswered message is sent again, ample for a service that logged in but does not listen yet.
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "devnet/devnet.h"
+#include "devnet/devnet_log.h"
+#include "tests/service/service_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using servicetest::ServiceProcess;
+using servicetest::WaitUntil;
+
+constexpr uint32_t kAlice = 10001;
+constexpr uint32_t kBob = 10002;
+
+uint16_t FreeUdpPort() {
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// A console line that holds both parts.
+bool HasLine(const std::string& output, const std::string& first, const std::string& second) {
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find(first) != std::string::npos && line.find(second) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class TwoServices : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetDevnetLogSink([](const std::string&) {}); }
+  void TearDown() override { SetDevnetLogSink(nullptr); }
+};
+
+TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
+  const bool direct = GetParam();
+  Devnet devnet;
+  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  devnet.Heartbeat().SetAnnounceAddresses(direct);
+  ASSERT_TRUE(devnet.Start({}));
+
+  testsupport::TempDir aliceHome;
+  testsupport::TempDir bobHome;
+  std::string error;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice), FreeUdpPort(), error))
+      << error;
+  ASSERT_TRUE(devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob), FreeUdpPort(), error))
+      << error;
+  testing::internal::GetCapturedStdout();
+
+  ServiceProcess alice(aliceHome.path(), aliceHome / "service.out", "20");
+  ASSERT_TRUE(alice.Started());
+  ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(kAlice) == 1; })) << alice.Output();
+  ServiceProcess bob(bobHome.path(), bobHome / "service.out", "20");
+  ASSERT_TRUE(bob.Started());
+
+  // Each receives the other's request (it saw the other come online) ...
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "peer message ReqDescribe", "from 10001"); }))
+      << bob.Output();
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "peer message ReqDescribe", "from 10002"); }))
+      << alice.Output();
+  // ... and its own request is acknowledged. Through the relay the AckNo comes from the server
+  // (user 0); alice, who learnt bob's address first, hears it from bob himself.
+  if (direct) {
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "AckNo ", "from 10002"); })) << alice.Output();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "AckNo ", "from "); })) << bob.Output();
+  } else {
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "AckNo ", "from 0"); })) << alice.Output();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "AckNo ", "from 0"); })) << bob.Output();
+    EXPECT_GE(devnet.Heartbeat().Relayed(), 2);
+  }
+
+  for (ServiceProcess* service : {&alice, &bob}) {
+    service->Signal(SIGTERM);
+    const std::optional<int> status = service->WaitForExit();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, TwoServices, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Direct" : "Relayed"; });
+
+}  // namespace
