@@ -64,8 +64,8 @@ bool IsRefusedListingPath(const std::string& path) {
 }
 
 bool IsHiddenName(const std::string& name) {
-  if (g_msgWordFilter) return g_msgWordFilter->HasHiddenSuffix(name);
   AddHiddenSuffixes();
+  if (g_msgWordFilter) return g_msgWordFilter->HasHiddenSuffix(name);
   for (const auto& suffix : HiddenSuffixes())
     if (EndsWith(name, suffix)) return true;
   return false;

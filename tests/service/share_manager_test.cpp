@@ -1,7 +1,6 @@
 #include "service/transfer/share_manager.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,41 +9,16 @@
 #include "common/tagged_text.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
-#include "tests/support/temp_dir.h"
+#include "tests/service/share_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace svcxml;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Touch(const std::string& path) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << "x";
-}
-
-class ShareManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::internal::CaptureStdout();
-    store.Load();
-    testing::internal::GetCapturedStdout();
-    fs::create_directories(pub);
-    fs::create_directories(music);
-  }
-
-  testsupport::TempDir home;
-  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
-  ConfigStore store;
-  testsupport::TempDir disk;
-  const std::string pub = disk / "Pub";
-  const std::string music = disk / "Music";
-  ShareManager shares{&store};
-};
+using ShareManagerTest = sharetest::ShareFixture;
+using sharetest::ReadText;
+using sharetest::Touch;
 
 TEST_F(ShareManagerTest, ResolvePathTable) {
   shares.Start(pub);
@@ -161,23 +135,12 @@ TEST_F(ShareManagerTest, AddAndRemoveKeepTableAndMapTogether) {
   EXPECT_EQ(shares.Root(), disk / "NewRoot");
 }
 
-class ScanBadFilesTest : public ShareManagerTest {
+class ScanBadFilesTest : public sharetest::ShareFilterFixture {
  protected:
   void SetUp() override {
-    ShareManagerTest::SetUp();
-    saved_ = g_msgWordFilter;
-    g_msgWordFilter = &filter_;
-    ForbiddenWords().insert("badword");
-    ForbiddenWords().insert(GBK("违禁"));
+    ShareFilterFixture::SetUp();
     fs::create_directories(home / "Doc");
   }
-  void TearDown() override {
-    g_msgWordFilter = saved_;
-    ClearForbiddenWords();
-  }
-
-  WordFilter filter_{1};
-  WordFilter* saved_ = nullptr;
 };
 
 TEST_F(ScanBadFilesTest, ListsOffendingNamesBreadthFirstAndCountsThem) {
