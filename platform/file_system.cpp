@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/text_encoding.h"
 
@@ -94,6 +95,17 @@ bool SetModifiedTime(std::string_view gbkPath, time_t when) {
   if (!NativePath(gbkPath, native)) return false;
   struct timeval times[2] = {{when, 0}, {when, 0}};
   return ::utimes(native.c_str(), times) == 0;
+}
+
+bool RealPath(std::string_view gbkPath, std::string& nativeReal) {
+  std::string native;
+  if (!NativePath(gbkPath, native)) return false;
+  if (native.empty()) return false;
+  char* resolved = ::realpath(native.c_str(), nullptr);
+  if (!resolved) return false;
+  nativeReal = resolved;
+  std::free(resolved);
+  return true;
 }
 
 bool ReadWholeFile(std::string_view gbkPath, std::string& bytes) {

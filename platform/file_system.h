@@ -42,6 +42,9 @@ bool RenameFile(std::string_view fromGbk, std::string_view toGbk);
 bool MakeDirs(std::string_view gbkPath);
 bool RemoveDir(std::string_view gbkPath);
 bool SetModifiedTime(std::string_view gbkPath, time_t when);
+// The canonical on-disk (UTF-8) path with every link resolved. False when the path does not
+// exist or does not convert.
+bool RealPath(std::string_view gbkPath, std::string& nativeReal);
 
 // Reads a whole file as bytes. False when it cannot be opened or read.
 bool ReadWholeFile(std::string_view gbkPath, std::string& bytes);

@@ -94,4 +94,17 @@ TEST(FileSystem, StatRenameRemoveAndFolders) {
   EXPECT_TRUE(platform::RemoveDir(dir / "a/b/c"));
 }
 
+TEST(FileSystem, RealPathResolvesLinksAndFailsForMissingPaths) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "real/sub");
+  std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+  std::string canonical, resolved;
+  ASSERT_TRUE(platform::RealPath(dir.path() + "/real/sub", canonical));
+  ASSERT_TRUE(platform::RealPath(dir.path() + "\\link\\sub", resolved));
+  EXPECT_EQ(resolved, canonical);
+  EXPECT_EQ(canonical, std::filesystem::canonical(dir / "real/sub").string());
+  EXPECT_FALSE(platform::RealPath(dir.path() + "/missing", resolved));
+  EXPECT_FALSE(platform::RealPath("", resolved));
+}
+
 }  // namespace
