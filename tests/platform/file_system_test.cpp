@@ -26,6 +26,8 @@ TEST(FileSystem, JoinPathTable) {
       {"", "a\\b", "a/b"},
       {"/opt", "", "/opt"},
       {"/", "x", "/x"},
+      // "乗" is 0x81 0x5C in GBK: its trail byte is not a separator.
+      {"/srv/\x81\x5c", "\x81\x5c\\a", "/srv/\x81\x5c/\x81\x5c/a"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::JoinPath(c.folder, c.relative), c.expected) << c.relative;
 }
