@@ -67,8 +67,13 @@ void HeartbeatServer::Receive(Port& port, const std::string& name) {
   while (!port.socket.IsStopped()) {
     NetAddress from;
     const int n = port.socket.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
+    ExpireSilentUsers();
     if (n <= 0) continue;
     std::string summary;
+    if (HandleNodeMessage(port, buffer.data(), static_cast<size_t>(n), from, summary)) {
+      DevnetLog("heartbeat", summary + " (" + name + " port, from " + NetAddress::ToText(from) + ")");
+      continue;
+    }
     const VornMsgDatagram answer = Answer(buffer.data(), static_cast<size_t>(n), from, summary);
     if (!answer.empty()) port.socket.SendTo(answer.data(), static_cast<int>(answer.size()), from);
     DevnetLog("heartbeat", summary + " (" + name + " port, from " + NetAddress::ToText(from) + ")");
@@ -112,8 +117,11 @@ VornMsgDatagram HeartbeatServer::Answer(const uint8_t* data, size_t length, cons
       ack.result = JudgeTicket(card.card, card.m_head.src, uid);
       ack.Pack(answer);
       if (ack.result == kAccepted) {
-        std::lock_guard<std::mutex> guard(onlineLock_);
-        online_[uid] = NetAddress::ToText(from);
+        {
+          std::lock_guard<std::mutex> guard(onlineLock_);
+          online_[uid] = NetAddress::ToText(from);
+        }
+        OnCardAccepted(uid, card.card, from);
       }
       summary = "Card from user " + std::to_string(uid) + " -> " + VerdictText(ack.result);
       return answer;

@@ -3,6 +3,15 @@
 // with Load, and a Card (the log-in ticket) with AckCard: 1 only for a ticket whose check value is
 // right, of a known user, not yet expired; 3 for an expired one; 0 otherwise. Each answer leaves
 // from the port the request came to.
+//
+// A user is online while its accepted cards (log-in and heartbeats) keep coming, at most 180
+// seconds apart, at the address they came from. A user coming online or going offline is pushed
+// to every other online user in a StateList; every accepted card also brings its sender the
+// states of the others. A card whose ticket names another IP than its source gets one ChangeIP.
+// From online users the function port relays peer messages to their target and acknowledges them,
+// acknowledges the contact list, punishment and port notices, and answers UserInfo with an
+// InfoList; ReqSocketAddr is answered with Ack_ReqSocketAddr. Pushes and relays leave from the
+// function port.
 
 #include <atomic>
 #include <cstdint>
@@ -10,10 +19,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devnet/account_book.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_socket.h"
+#include "service/messages/site_lists.h"
 
 class HeartbeatServer {
  public:
@@ -35,6 +46,15 @@ class HeartbeatServer {
   // Users whose ticket was accepted, with the address their last accepted card came from.
   std::map<uint32_t, std::string> OnlineUsers();
 
+  // A user without an accepted card for this long is offline.
+  static constexpr int64_t kOnlineSeconds = 180;
+  // Every StateList push is preceded by an InfoList of the same users, so that nodes learn each
+  // other's addresses.
+  void SetAnnounceAddresses(bool announce) { announce_ = announce; }
+  // Users silent for more than 180 seconds go offline (the receivers also do this as they run).
+  void ExpireSilentUsers();
+  int Relayed() const { return relayed_.load(); }
+
   // The answer datagram to one received datagram (empty when none is due); summary says what
   // happened, for the log.
   VornMsgDatagram Answer(const uint8_t* data, size_t length, const NetAddress& from, std::string& summary);
@@ -48,6 +68,23 @@ class HeartbeatServer {
   void Receive(Port& port, const std::string& name);
   uint8_t JudgeTicket(const std::string& ticketText, uint32_t sender, uint32_t& uid);
 
+  struct Presence {
+    NetAddress address;
+    int64_t lastCard = 0;
+    uint32_t announcedIp = 0;  // the IP of the last ChangeIP sent
+  };
+  // heartbeat_presence.cpp
+  void OnCardAccepted(uint32_t uid, const std::string& ticketText, const NetAddress& from);
+  void PushStates(const NetAddress& to, const std::vector<VornUserState>& states);
+  VornSiteInfo SiteOf(uint32_t uid);
+  VornMsgDatagram AnswerUserInfo(const uint8_t* data, size_t length, std::string& summary);
+  void SendFromFunctionPort(const NetAddress& to, const VornMsgDatagram& datagram);
+  // heartbeat_relay.cpp: what nodes send besides log-in and heartbeat; false when the datagram is
+  // none of it.
+  bool HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from,
+                         std::string& summary);
+  bool IsOnlineAt(uint32_t uid, const NetAddress& from);
+
   const AccountBook& accounts_;
   Port card_;
   Port function_;
@@ -58,4 +95,7 @@ class HeartbeatServer {
   std::atomic<int> cards_{0};
   std::mutex onlineLock_;
   std::map<uint32_t, std::string> online_;
+  std::map<uint32_t, Presence> presence_;  // under onlineLock_
+  std::atomic<bool> announce_{false};
+  std::atomic<int> relayed_{0};
 };

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <ctime>
+#include <mutex>
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -20,7 +21,14 @@ int32_t ParseMsgTime(const std::string& text) {
   parsed.tm_wday = 0;
   parsed.tm_yday = 0;
   parsed.tm_isdst = -1;  // let the C library decide whether summer time applies
-  const time_t seconds = mktime(&parsed);
+  // mktime reloads the zone settings on each call under a lock of the C library that the thread
+  // checker cannot see; one lock of ours makes the calls visibly ordered.
+  static std::mutex zoneLock;
+  time_t seconds;
+  {
+    std::lock_guard<std::mutex> guard(zoneLock);
+    seconds = mktime(&parsed);
+  }
   if (seconds < 0 || seconds > INT32_MAX) return -1;
   return static_cast<int32_t>(seconds);
 }

@@ -1,0 +1,100 @@
+// What nodes send the heartbeat stand-in besides log-in and heartbeat: peer messages to relay,
+// numbered notices to acknowledge, user queries and the socket-address request.
+
+#include <vector>
+
+#include "devnet/heartbeat_server.h"
+#include "service/messages/byte_reader.h"
+#include "service/messages/packed_body.h"
+#include "service/messages/server_answers.h"
+#include "service/messages/server_notices.h"
+
+namespace {
+
+// The request number that leads the body of a numbered message.
+bool ReadRequestNumber(const uint8_t* data, size_t length, VornMsgHead& head, uint32_t& reqNo) {
+  ByteReader reader(data, length);
+  if (!UnPackHead(reader, head, VORN_ANY_TYPE)) return false;
+  std::vector<uint8_t> body;
+  if (!UnPackBody(head, reader, body)) return false;
+  ByteReader fields(body.data(), body.size());
+  return fields.ReadU32(reqNo);
+}
+
+bool IsPeerKind(uint8_t type) { return type >= VORN_MSG_REQ_DESCRIBE && type <= VORN_MSG_ACK_NAT_INFO; }
+
+}  // namespace
+
+bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from,
+                                        std::string& summary) {
+  if (length < VORN_HEAD_MSG_SIZE || data[0] != 0xD2 || data[1] != 0xE5) return false;
+  const uint8_t type = data[3];
+
+  if (type == VORN_MSG_REQ_SOCKET_ADDR) {
+    VornMsgAckReqSocketAddr answer;
+    answer.ip = from.HostIp();
+    answer.port = from.HostPort();
+    VornMsgDatagram datagram;
+    answer.Pack(datagram);
+    port.socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), from);
+    summary = "ReqSocketAddr -> Ack_ReqSocketAddr " + NetAddress::ToText(from);
+    return true;
+  }
+  if (type == VORN_MSG_USER_INFO) {
+    const VornMsgDatagram answer = AnswerUserInfo(data, length, summary);
+    port.socket.SendTo(answer.data(), static_cast<int>(answer.size()), from);
+    return true;
+  }
+  if (type == VORN_MSG_ACK_NO) {
+    summary = "AckNo of a relayed message";
+    return true;
+  }
+  const bool notice = type == VORN_MSG_CONTACT_LIST || type == VORN_MSG_PUNISH || type == VORN_MSG_MY_PORT;
+  if (!notice && !IsPeerKind(type)) return false;
+
+  VornMsgHead head;
+  uint32_t reqNo = 0;
+  const bool numbered = type != VORN_MSG_ACK_PASSIVE;  // the Passive answer carries no number
+  bool readable = false;
+  if (numbered) {
+    readable = ReadRequestNumber(data, length, head, reqNo);
+  } else {
+    ByteReader reader(data, length);
+    readable = UnPackHead(reader, head, VORN_ANY_TYPE);
+  }
+  if (!readable) {
+    summary = "unreadable message of type " + std::to_string(type) + " ignored";
+    return true;
+  }
+  if (!IsOnlineAt(head.src, from)) {
+    summary = "message of type " + std::to_string(type) + " from user " + std::to_string(head.src) +
+              ", who is not online there, ignored";
+    return true;
+  }
+
+  if (IsPeerKind(type)) {
+    const VornSiteInfo target = SiteOf(head.des);
+    if (target.state == 0) {
+      summary = "message of type " + std::to_string(type) + " for user " + std::to_string(head.des) +
+                ", who is offline, not relayed";
+      return true;
+    }
+    SendFromFunctionPort(NetAddress::SetHostOrder(target.ip, target.port),
+                         VornMsgDatagram(data, data + length));
+    ++relayed_;
+    summary = "relayed type " + std::to_string(type) + " from user " + std::to_string(head.src) + " to user " +
+              std::to_string(head.des);
+  } else {
+    summary = "notice of type " + std::to_string(type) + " from user " + std::to_string(head.src);
+  }
+  if (numbered) {
+    VornMsgAckNo ack;
+    ack.m_head.des = head.src;
+    ack.ackNo = reqNo;
+    VornMsgDatagram datagram;
+    ack.Pack(datagram);
+    SendFromFunctionPort(from, datagram);
+    summary += ", AckNo " + std::to_string(reqNo);
+  }
+  return true;
+}

@@ -1,0 +1,65 @@
+#include "service/node/peer_table.h"
+
+PeerRecordPtr PeerTable::Find(uint32_t uid) {
+  if (uid > kMaxIndexedUid) return nullptr;
+  CriticalSectionGuard guard(indexLock_);
+  auto it = index_.find(uid);
+  return it == index_.end() ? nullptr : it->second;
+}
+
+PeerRecordPtr PeerTable::Alloc(uint32_t now) {
+  auto record = std::make_shared<PeerRecord>();
+  record->Reset(now);
+  return record;
+}
+
+void PeerTable::Insert(uint32_t uid, const PeerRecordPtr& record) {
+  if (uid > kMaxIndexedUid || !record) return;
+  CriticalSectionGuard guard(indexLock_);
+  index_[uid] = record;
+}
+
+PeerRecordPtr PeerTable::FindOrAdd(uint32_t uid, uint32_t now, const std::function<void(PeerRecord&)>& init) {
+  auto make = [&] {
+    PeerRecordPtr record = Alloc(now);
+    CriticalSectionGuard recordGuard(record->lock);
+    record->uid = uid;
+    if (init) init(*record);
+    return record;
+  };
+  if (uid > kMaxIndexedUid) return make();
+  CriticalSectionGuard guard(indexLock_);
+  PeerRecordPtr& slot = index_[uid];
+  if (!slot) slot = make();
+  return slot;
+}
+
+void PeerTable::Remove(uint32_t uid, const PeerRecordPtr& record) {
+  CriticalSectionGuard guard(indexLock_);
+  auto it = index_.find(uid);
+  if (it != index_.end() && it->second == record) index_.erase(it);
+}
+
+void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerRecord& record)>& visit) {
+  CriticalSectionGuard guard(indexLock_);
+  for (auto it = index_.begin(); it != index_.end();) {
+    if (visit(it->first, *it->second)) {
+      it = index_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+size_t PeerTable::Size() {
+  CriticalSectionGuard guard(indexLock_);
+  return index_.size();
+}
+
+std::vector<uint32_t> PeerTable::Ids() {
+  CriticalSectionGuard guard(indexLock_);
+  std::vector<uint32_t> ids;
+  ids.reserve(index_.size());
+  for (const auto& [uid, record] : index_) ids.push_back(uid);
+  return ids;
+}

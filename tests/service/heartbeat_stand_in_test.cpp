@@ -1,0 +1,173 @@
+// The heartbeat stand-in as nodes rely on it: presence and StateList pushes, ChangeIP, relaying
+// and acknowledging, UserInfo, the contact list and the socket-address request. The nodes here
+// are UDP endpoints that speak the packed format.
+
+#include <gtest/gtest.h>
+
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "devnet/account_book.h"
+#include "devnet/devnet_log.h"
+#include "devnet/heartbeat_server.h"
+#include "platform/clock.h"
+#include "service/messages/signed_card.h"
+#include "tests/service/peer_node_test_support.h"
+
+using namespace svcxml;
+using namespace nodetest;
+
+namespace {
+
+constexpr uint32_t kAlice = 10001;
+constexpr uint32_t kBob = 10002;
+constexpr uint32_t kCarol = 10003;
+
+// The heartbeat of a user whose card names ip.
+std::string HeartbeatText(uint32_t uid, uint32_t ip) {
+  SignedCard card;
+  card.Clear();
+  card.SetUserId(uid);
+  card.SetIp(ip);
+  card.Sign();
+  CardTicket ticket;
+  ticket.CopyFromCard(card);
+  ticket.Sign();
+  return XmlMakeElement("UID", UIntToString(uid)) + XmlMakeElement("Card", ticket.ToBase64()) + XmlMakeElement("Svr", "");
+}
+
+class StandInPresence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    platform::GetClock().SetScale(0);
+    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
+    ASSERT_TRUE(server.Start(0, 0));
+  }
+  void TearDown() override {
+    server.Stop();
+    platform::GetClock().Reset();
+    SetDevnetLogSink(nullptr);
+  }
+  NetAddress Card() const { return NetAddress::SetHostOrder(kLoopback, server.CardPort()); }
+  NetAddress Function() const { return NetAddress::SetHostOrder(kLoopback, server.FunPort()); }
+  // Sends a heartbeat and returns what came back (the AckCard and any pushes).
+  std::vector<Datagram> Beat(UdpEndpoint& node, uint32_t uid, uint32_t ip = kLoopback) {
+    node.SendPacked(Card(), HeartbeatText(uid, ip));
+    return node.Drain(200);
+  }
+  static std::vector<std::string> Texts(const std::vector<Datagram>& datagrams, uint8_t type) {
+    std::vector<std::string> texts;
+    for (const auto& datagram : datagrams) {
+      if (datagram.Type() == type) texts.push_back(datagram.Text());
+    }
+    return texts;
+  }
+  static std::string States(const std::string& children) {
+    return XmlMakeElement("Cmd", "StateList") + XmlMakeElement("StateList", children);
+  }
+  static std::string State(uint32_t uid, uint32_t state) {
+    return XmlMakeElement(UIntToString(uid), XmlMakeElement("State", UIntToString(state)));
+  }
+
+  AccountBook accounts;
+  HeartbeatServer server{accounts};
+};
+
+TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  auto first = Beat(alice, kAlice);
+  EXPECT_EQ(Texts(first, VORN_MSG_ACK_CARD).size(), 1u);
+  EXPECT_TRUE(Texts(first, VORN_MSG_STATE_LIST).empty());
+
+  auto bobFirst = Beat(bob, kBob);
+  EXPECT_EQ(Texts(bobFirst, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kAlice, 64))});
+  EXPECT_EQ(Texts(alice.Drain(200), VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
+
+  // Every accepted beat brings the others' states again; others hear nothing while nothing changes.
+  EXPECT_EQ(Texts(Beat(bob, kBob), VORN_MSG_STATE_LIST).size(), 1u);
+  EXPECT_TRUE(alice.Drain(100).empty());
+
+  platform::GetClock().Step(100 * 1000);
+  Beat(alice, kAlice);
+  platform::GetClock().Step(81 * 1000);  // bob silent for 181 s, alice for 81 s
+  auto later = Beat(alice, kAlice);
+  EXPECT_EQ(Texts(later, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 0))});
+  EXPECT_EQ(server.OnlineUsers().count(kBob), 0u);
+}
+
+TEST_F(StandInPresence, ChangeIpOnceWhenTheTicketNamesAnotherAddress) {
+  UdpEndpoint alice;
+  auto first = Beat(alice, kAlice, 0xC6336410);
+  auto notices = Texts(first, VORN_MSG_CHANGE_IP);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(XmlGetValue(notices[0], "IP"), UIntToString(kLoopback));
+  EXPECT_TRUE(Texts(Beat(alice, kAlice, 0xC6336410), VORN_MSG_CHANGE_IP).empty());
+}
+
+TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem) {
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  UdpEndpoint stranger;
+  Beat(alice, kAlice);
+  Beat(bob, kBob);
+  alice.Drain(100);
+
+  const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4242, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
+  alice.SendBytes(Function(), request);
+  auto relayed = bob.Receive();
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ(relayed->bytes, request);
+  EXPECT_EQ(relayed->from, Function());
+  auto ack = alice.Receive();
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ack->from, Function());
+  EXPECT_EQ(XmlGetValue(ack->Text(), "AckNo"), "4242");
+  EXPECT_EQ(server.Relayed(), 1);
+
+  // From an address that is not the user's, or to a user who is offline: neither relayed nor acknowledged.
+  stranger.SendBytes(Function(), request);
+  alice.SendBytes(Function(), Packed(Envelope(kAlice, kCarol, 4243, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr")));
+  EXPECT_TRUE(bob.Drain(100).empty());
+  EXPECT_TRUE(alice.Drain(100).empty());
+  EXPECT_TRUE(stranger.Drain(100).empty());
+  EXPECT_EQ(server.Relayed(), 1);
+}
+
+TEST_F(StandInPresence, AnswersUserInfoContactListAndSocketAddress) {
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  Beat(alice, kAlice);
+  Beat(bob, kBob);
+  alice.Drain(100);
+
+  alice.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kAlice)) + XmlMakeElement("Cmd", "UserInfo") +
+                                   XmlMakeElement("U0", UIntToString(kBob)) + XmlMakeElement("U1", UIntToString(kCarol)) +
+                                   XmlMakeElement("U2", "99") + XmlMakeElement("Num", "3"));
+  auto info = alice.Receive();
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->Type(), VORN_MSG_INFO_LIST);
+  const std::string list = XmlGetValue(info->Text(), "InfoList");
+  const std::string bobInfo = XmlGetValue(list, UIntToString(kBob));
+  EXPECT_EQ(XmlGetValue(bobInfo, "IP"), UIntToString(kLoopback));
+  EXPECT_EQ(XmlGetValue(bobInfo, "Port"), UIntToString(bob.Port()));
+  EXPECT_EQ(XmlGetValue(bobInfo, "State"), "64");
+  EXPECT_EQ(XmlGetValue(bobInfo, "Name"), "bob");
+  EXPECT_EQ(XmlGetValue(XmlGetValue(list, UIntToString(kCarol)), "State"), "0");
+  EXPECT_FALSE(XmlFindElement(list, "99"));
+
+  alice.SendPacked(Function(), Envelope(kAlice, 0, 77, XmlMakeElement("U0", "10002") + XmlMakeElement("Num", "1"),
+                                       "ContactList"));
+  auto ack = alice.Receive();
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(XmlGetValue(ack->Text(), "AckNo"), "77");
+
+  alice.SendPacked(Card(), XmlMakeElement("UID", UIntToString(kAlice)) + XmlMakeElement("Cmd", "ReqSocketAddr"));
+  auto address = alice.Receive();
+  ASSERT_TRUE(address);
+  EXPECT_EQ(address->from, Card());
+  EXPECT_EQ(XmlGetValue(address->Text(), "Port"), UIntToString(alice.Port()));
+  EXPECT_EQ(XmlGetValue(address->Text(), "IP"), UIntToString(kLoopback));
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#pragma once
+// Shared pieces of the peer-node tests: recording stand-ins for what the node calls in other
+// subsystems, UDP endpoints on 127.0.0.1 that play the heartbeat server and peers, and a fixture
+// with a node on a frozen, stepped clock. Most tests open the node's socket without its threads
+// and hand datagrams to the handler themselves, so every step is deterministic.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/messages/msg_head.h"
+#include "service/messages/net_address.h"
+#include "service/node/node_links.h"
+#include "service/node/peer_node.h"
+
+namespace nodetest {
+
+constexpr uint32_t kMyUid = 1001;
+constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1 in host order
+
+class MapConfig : public NodeConfig {
+ public:
+  std::string GetString(const std::string& key) override;
+  int32_t GetInt(const std::string& key) override;
+  bool SetString(const std::string& key, const std::string& value) override;
+  std::string ReadFriends() override;
+  void Set(const std::string& key, const std::string& value);
+  std::string friends;
+
+ private:
+  std::mutex lock_;
+  std::map<std::string, std::string> values_;
+};
+
+class FakeLogin : public NodeLogin {
+ public:
+  uint32_t GetLoginState() override { return state.load(); }
+  void SetLoginState(uint32_t value) override { state.store(value); }
+  bool LoginHeartServer() override;
+  std::atomic<uint32_t> state{kNodeLoggedIn};
+  std::atomic<int> logins{0};
+  std::atomic<bool> loginSucceeds{false};
+};
+
+class RecordingUI : public NodeUserInterface {
+ public:
+  bool SendToUI(std::string text) override;
+  void WithSessionLock(const std::function<void(bool connected)>& action) override;
+  std::vector<std::string> Texts();
+  std::atomic<bool> connected{false};
+  std::atomic<bool> lockHeld{false};  // true while WithSessionLock runs its action
+
+ private:
+  std::mutex lock_;
+  std::recursive_mutex sessionLock_;
+  std::vector<std::string> texts_;
+};
+
+class RecordingUploads : public NodeUploads {
+ public:
+  void RemoveUser(uint32_t uid) override;
+  std::vector<uint32_t> Removed();
+
+ private:
+  std::mutex lock_;
+  std::vector<uint32_t> removed_;
+};
+
+struct Dispatched {
+  uint32_t from = 0;
+  std::string message;
+  uint8_t version = 0;
+  NetAddress address;
+};
+
+class RecordingDispatch : public NodeDispatch {
+ public:
+  void DispatchPeerMessage(uint32_t fromUid, const std::string& message, uint8_t version,
+                           const NetAddress& from) override;
+  std::vector<Dispatched> Messages();
+
+ private:
+  std::mutex lock_;
+  std::vector<Dispatched> messages_;
+};
+
+class FakeNat : public NodeNat {
+ public:
+  void RunDetection() override {}
+  void HandleReply(const uint8_t*, size_t length, const NetAddress&) override { replies += static_cast<int>(length > 0); }
+  bool IsFullCone() override { return fullCone.load(); }
+  void SetPublicAddress(uint32_t ip, uint16_t port) override {
+    publicIp = ip;
+    publicPort = port;
+  }
+  std::atomic<bool> fullCone{false};
+  std::atomic<int> replies{0};
+  std::atomic<uint32_t> publicIp{0};
+  std::atomic<uint16_t> publicPort{0};
+};
+
+class FakeJobs : public NodeTimedJobs {
+ public:
+  bool NewVersionUnannounced() override { return false; }
+  void QueueChgAccount(int32_t, const std::string&) override { ++pointRefreshes; }
+  void SendPingReport() override { ++pingReports; }
+  void PrepareCacheFolder(bool) override {}
+  std::atomic<int> pointRefreshes{0};
+  std::atomic<int> pingReports{0};
+};
+
+// One datagram that an endpoint received.
+struct Datagram {
+  std::vector<uint8_t> bytes;
+  NetAddress from;
+
+  bool IsPacked() const;
+  uint8_t Type() const;  // the head's type byte; 0 for text
+  // The text: the unpacked message, or the bytes of a text datagram.
+  std::string Text() const;
+};
+
+// A UDP socket on 127.0.0.1 with an ephemeral port.
+class UdpEndpoint {
+ public:
+  UdpEndpoint();
+  ~UdpEndpoint();
+  UdpEndpoint(const UdpEndpoint&) = delete;
+  UdpEndpoint& operator=(const UdpEndpoint&) = delete;
+
+  uint16_t Port() const { return port_; }
+  NetAddress Address() const { return NetAddress::SetHostOrder(kLoopback, port_); }
+  void SendBytes(const NetAddress& to, const std::vector<uint8_t>& bytes);
+  void SendText(const NetAddress& to, const std::string& text);
+  // Packs the text the way the node would and sends it.
+  void SendPacked(const NetAddress& to, const std::string& text);
+  // The next datagram within waitMs of real time.
+  std::optional<Datagram> Receive(int waitMs = 2000);
+  // Every datagram that arrives within waitMs.
+  std::vector<Datagram> Drain(int waitMs = 100);
+
+ private:
+  int handle_ = -1;
+  uint16_t port_ = 0;
+};
+
+// Base64 of a signed card.
+std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port);
+
+// A datagram as the receive thread hands it to a worker.
+ReceivedDatagram MakeReceived(const NetAddress& from, const std::vector<uint8_t>& bytes);
+ReceivedDatagram MakeReceived(const NetAddress& from, const std::string& text);
+std::vector<uint8_t> Packed(const std::string& text);
+
+// A peer envelope as a peer would send it.
+std::string Envelope(uint32_t from, uint32_t to, uint32_t reqNo, const std::string& cnt, const std::string& msgTp);
+
+// Waits (real time, bounded) until the predicate holds.
+bool Eventually(const std::function<bool()>& predicate, int waitMs = 5000);
+
+class NodeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  NodeLinks Links();
+  // Makes the node with the config as set up (card port cardPort) and opens its socket.
+  void OpenNode(uint16_t cardPort = 0);
+  // Starts the node with its threads.
+  void StartNode(uint16_t cardPort = 0);
+  NetAddress NodeAddress() const;
+  // The handler on one datagram, on the test's thread.
+  void Deliver(const NetAddress& from, const std::string& text);
+  void DeliverPacked(const NetAddress& from, const std::string& text);
+  void DeliverBytes(const NetAddress& from, const std::vector<uint8_t>& bytes);
+  // Moves the frozen clock forward.
+  void Step(int seconds);
+  uint32_t Now() const;
+
+  MapConfig config;
+  FakeLogin login;
+  RecordingUI ui;
+  RecordingUploads uploads;
+  RecordingDispatch dispatch;
+  FakeNat nat;
+  FakeJobs jobs;
+  UdpEndpoint function;  // the heartbeat server's function port
+  UdpEndpoint card;      // the heartbeat server's card port
+  std::unique_ptr<PeerNode> node;
+};
+
+}  // namespace nodetest
