@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/text_encoding.h"
 
@@ -20,6 +21,19 @@ std::string ToSlashes(std::string_view path) {
   return out;
 }
 
+std::string GbkToSlashes(std::string_view path) {
+  std::string out(path);
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < out.size()) {
+      ++i;  // a lead byte: the next byte belongs to the same character
+    } else if (c == '\\') {
+      out[i] = '/';
+    }
+  }
+  return out;
+}
+
 bool NativePath(std::string_view gbkPath, std::string& native) {
   std::string utf8;
   if (!GbkToUtf8(gbkPath, utf8)) return false;
@@ -28,8 +42,8 @@ bool NativePath(std::string_view gbkPath, std::string& native) {
 }
 
 std::string JoinPath(std::string_view folder, std::string_view relative) {
-  std::string left = ToSlashes(folder);
-  std::string right = ToSlashes(relative);
+  std::string left = GbkToSlashes(folder);
+  std::string right = GbkToSlashes(relative);
   if (left.empty()) return right;
   if (right.empty()) return left;
   while (!left.empty() && left.back() == '/' && left.size() > 1) left.pop_back();
@@ -94,6 +108,17 @@ bool SetModifiedTime(std::string_view gbkPath, time_t when) {
   if (!NativePath(gbkPath, native)) return false;
   struct timeval times[2] = {{when, 0}, {when, 0}};
   return ::utimes(native.c_str(), times) == 0;
+}
+
+bool RealPath(std::string_view gbkPath, std::string& nativeReal) {
+  std::string native;
+  if (!NativePath(gbkPath, native)) return false;
+  if (native.empty()) return false;
+  char* resolved = ::realpath(native.c_str(), nullptr);
+  if (!resolved) return false;
+  nativeReal = resolved;
+  std::free(resolved);
+  return true;
 }
 
 bool ReadWholeFile(std::string_view gbkPath, std::string& bytes) {

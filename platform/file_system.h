@@ -15,12 +15,15 @@ namespace platform {
 // The on-disk (UTF-8, "/"-separated) form of a GBK path. False when it does not convert.
 bool NativePath(std::string_view gbkPath, std::string& native);
 
-// Joins a folder and a relative path written with "\" or "/"; the result uses "/" throughout
-// and has exactly one separator between the parts.
+// Joins a folder and a relative path (GBK texts) written with "\" or "/"; the result uses "/"
+// throughout and has exactly one separator between the parts. The second byte of a GBK character
+// may be 0x5C: it is part of the character, not a separator.
 std::string JoinPath(std::string_view folder, std::string_view relative);
 
-// Turns every "\" into "/".
+// Turns every "\" into "/" in a UTF-8 (on-disk) path.
 std::string ToSlashes(std::string_view path);
+// The same for a GBK text, leaving the trail bytes of double-byte characters alone.
+std::string GbkToSlashes(std::string_view path);
 
 struct FileStatus {
   bool exists = false;
@@ -42,6 +45,9 @@ bool RenameFile(std::string_view fromGbk, std::string_view toGbk);
 bool MakeDirs(std::string_view gbkPath);
 bool RemoveDir(std::string_view gbkPath);
 bool SetModifiedTime(std::string_view gbkPath, time_t when);
+// The canonical on-disk (UTF-8) path with every link resolved. False when the path does not
+// exist or does not convert.
+bool RealPath(std::string_view gbkPath, std::string& nativeReal);
 
 // Reads a whole file as bytes. False when it cannot be opened or read.
 bool ReadWholeFile(std::string_view gbkPath, std::string& bytes);

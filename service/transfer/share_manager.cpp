@@ -1,6 +1,18 @@
 #include "service/transfer/share_manager.h"
 
+#include <deque>
 #include <new>
+#include <set>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/word_filter.h"
+#include "service/transfer/share_paths.h"
+
+using namespace svcxml;
 
 ShareManager* g_shareManager = nullptr;
 
@@ -8,7 +20,16 @@ namespace {
 
 ShareManager* instanceSlot = nullptr;
 
+// A folder followed by a virtual tail ("" or starting with "/"); the file-system root takes the
+// tail alone.
+std::string Under(const std::string& folder, const std::string& tail) {
+  if (folder == "/") return tail.empty() ? folder : tail;
+  return folder + tail;
+}
+
 }  // namespace
+
+std::string PunishMarkerPath() { return GetProgramDir() + "punish.txt"; }
 
 void ShareManager::CreateInstance() {
   delete instanceSlot;
@@ -17,4 +38,161 @@ void ShareManager::CreateInstance() {
 
 ShareManager* ShareManager::GetInstance() { return instanceSlot; }
 
-void ShareManager::Start(const std::string& shareRoot) {}
+ShareManager::ShareManager(ConfigStore* config) : config_(config) {}
+
+ConfigStore* ShareManager::Config() const { return config_ ? config_ : g_configStore; }
+
+void ShareManager::Start(const std::string& shareRoot) {
+  ConfigStore* config = Config();
+  {
+    CriticalSectionGuard guard(lock_);
+    root_ = shareRoot;
+    if (config) {
+      // The children come in pairs, whatever their tags: a name, then its folder. A lone name at
+      // the end has no folder and is left out.
+      const std::string map = config->GetString("MAP");
+      std::string tag, name, folder;
+      size_t pos = 0;
+      while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos)) {
+        shares_.emplace(name, folder);
+      }
+    }
+  }
+  std::string root = shareRoot;
+  if (root.empty() && config) root = config->GetString("PubRoot");
+  if (root.empty() && config) {
+    root = config->GetString("BasePath");
+    config->SetString("PubRoot", root);
+    if (!root.empty() && !platform::IsDirectory(root)) platform::MakeDirs(root);
+  }
+  root = WithoutTrailingSeparator(root);
+  CriticalSectionGuard guard(lock_);
+  root_ = root;
+  siteWord_ = 1;
+  uploadRunning_ = true;
+  if (!StartUploadThread()) uploadRunning_ = false;
+}
+
+bool ShareManager::StartUploadThread() { return false; }
+
+void ShareManager::SetRoot(const std::string& folder) {
+  {
+    CriticalSectionGuard guard(lock_);
+    root_ = folder;
+  }
+  if (ConfigStore* config = Config()) config->SetString("PubRoot", folder);
+}
+
+bool ShareManager::AddSharePath(const std::string& name, const std::string& folder) {
+  const std::string trimmed = WithoutTrailingSeparator(folder);
+  CriticalSectionGuard guard(lock_);
+  if (!shares_.emplace(name, trimmed).second) return true;
+  if (ConfigStore* config = Config()) {
+    config->SetString("MAP", config->GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) +
+                                 XmlMakeElement("PATH", trimmed));
+  }
+  return true;
+}
+
+void ShareManager::RemoveSharePath(const std::string& name) {
+  CriticalSectionGuard guard(lock_);
+  std::string map;
+  for (const auto& [shareName, folder] : shares_) {
+    if (shareName == name) continue;
+    map += XmlMakeElement("VIRTUALPATH", shareName) + XmlMakeElement("PATH", folder);
+  }
+  if (ConfigStore* config = Config()) config->SetString("MAP", map);
+  shares_.erase(name);
+}
+
+std::string ShareManager::ResolvePath(const std::string& virtualPath) {
+  if (!IsAcceptableVirtualPath(virtualPath)) return {};
+  // The share name runs from the first "/" to the next one; the rest keeps its leading "/".
+  const size_t second = virtualPath.find('/', 1);
+  const std::string name = virtualPath.substr(1, second == std::string::npos ? std::string::npos : second - 1);
+  const std::string rest = second == std::string::npos ? std::string() : virtualPath.substr(second);
+  std::string base, local;
+  {
+    CriticalSectionGuard guard(lock_);
+    const auto share = shares_.find(name);
+    if (share != shares_.end()) {
+      base = share->second;
+      local = Under(share->second, rest);
+    } else {
+      // Without a root only the shares can be reached.
+      if (root_.empty()) return {};
+      base = root_;
+      local = Under(root_, virtualPath);
+    }
+  }
+  if (!StaysUnderRealFolder(base, local)) return {};
+  return local;
+}
+
+std::string ShareManager::ScanBadFiles(const std::string& folder) {
+  if (folder.empty()) return {};
+  std::string lines;
+  uint32_t count = 0;
+  std::deque<std::string> walk{folder};
+  // Linked folders may lead back into the tree: each real folder is walked once.
+  std::set<std::string> seen;
+  std::string real;
+  if (platform::RealPath(folder, real)) seen.insert(real);
+  while (!walk.empty()) {
+    const std::string current = std::move(walk.front());
+    walk.pop_front();
+    std::vector<platform::DirListEntry> entries;
+    if (!platform::ListDir(current, entries)) continue;
+    for (const auto& entry : entries) {
+      const std::string full = current + "/" + entry.name;
+      if (entry.isDirectory) {
+        if (!platform::RealPath(full, real) || seen.insert(real).second) walk.push_back(full);
+        continue;
+      }
+      std::string word;
+      if (g_msgWordFilter && g_msgWordFilter->FindForbiddenWord(entry.name, word)) {
+        lines += full + " ---> " + word + "\r\n";
+        ++count;
+      }
+    }
+  }
+  platform::WriteFileAtomic(GetProgramDir() + "Doc/badfiles.txt", lines);
+  CriticalSectionGuard guard(lock_);
+  badFileNum_ = count > 0 ? XmlMakeElement("BadFileNum", UIntToString(count)) : std::string();
+  return badFileNum_;
+}
+
+std::string ShareManager::BadFileNumText() {
+  CriticalSectionGuard guard(lock_);
+  return badFileNum_;
+}
+
+void ShareManager::SetPunishedCheck(std::function<bool()> check) {
+  CriticalSectionGuard guard(lock_);
+  punishedCheck_ = std::move(check);
+}
+
+void ShareManager::SetWalkObserver(std::function<void(const std::string&)> observer) {
+  CriticalSectionGuard guard(lock_);
+  walkObserver_ = std::move(observer);
+}
+
+std::string ShareManager::Root() {
+  CriticalSectionGuard guard(lock_);
+  return root_;
+}
+
+std::map<std::string, std::string> ShareManager::Shares() {
+  CriticalSectionGuard guard(lock_);
+  return shares_;
+}
+
+uint32_t ShareManager::SiteWord() {
+  CriticalSectionGuard guard(lock_);
+  return siteWord_;
+}
+
+bool ShareManager::UploadThreadRunning() {
+  CriticalSectionGuard guard(lock_);
+  return uploadRunning_;
+}

@@ -1,11 +1,28 @@
 #pragma once
-// The shared-folder manager (filled in with the transfer engine).
+// What this node shares: the share root ("PubRoot"), the shares that give other local folders a
+// name under the root ("MAP"), the translation of a peer's virtual path into a local path, the
+// listings of shared folders for peers, and the scan for shared files with forbidden names.
+//
+// Virtual paths use "/" and GBK names; local paths are GBK texts that the platform layer
+// converts at the file system. Every read and change of the share table, the root, the listing
+// cache and the bad-file text happens under lock_, held only for the access itself.
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "common/md5.h"
+#include "common/process_utils.h"
+#include "service/transfer/file_info.h"
+
+class ConfigStore;
 
 class ShareManager {
  public:
-  ShareManager() = default;
+  // The store defaults to the service's store (null in tests that give none: no settings).
+  explicit ShareManager(ConfigStore* config = nullptr);
   virtual ~ShareManager() = default;
   ShareManager(const ShareManager&) = delete;
   ShareManager& operator=(const ShareManager&) = delete;
@@ -14,9 +31,82 @@ class ShareManager {
   static void CreateInstance();
   static ShareManager* GetInstance();
 
-  // Registers the shares under the share root and starts the directory upload.
+  // Loads the shares from "MAP", settles the root (the argument, else "PubRoot", else "BasePath",
+  // which then becomes "PubRoot" and is created), and starts the directory upload.
   void Start(const std::string& shareRoot);
+  // The root as given (not trimmed, not created), also stored as "PubRoot".
+  void SetRoot(const std::string& folder);
+  // Adds a share (one trailing separator of the folder removed) and appends it to "MAP". A name
+  // already shared changes nothing. Always true.
+  bool AddSharePath(const std::string& name, const std::string& folder);
+  // Rewrites "MAP" from every share but this one, in name order, and drops it from the table.
+  void RemoveSharePath(const std::string& name);
+
+  // The local path of a virtual path: "/name/rest" under the share's folder, any other path
+  // under the root ("/" gives the root followed by "/"). The empty text when the path is
+  // refused: not starting with "/", holding "\", an empty segment (one trailing "/" is allowed),
+  // a ".." segment or the private folder "私有资源" as a segment, or one whose real location
+  // (links resolved) lies outside its share or the root.
+  std::string ResolvePath(const std::string& virtualPath);
+
+  // Walks the folder, writes "Doc\badfiles.txt" in the program folder with one line per file
+  // whose name holds a forbidden word, and keeps the "BadFileNum" element (empty when none) as
+  // the result. An empty folder gives the empty text and keeps the last result.
+  std::string ScanBadFiles(const std::string& folder);
+  std::string BadFileNumText();
+
+  // The DirList text of a virtual path (see share_listing.cpp): RI elements, or a RESULT
+  // element "NOSUCHDIR", or "FILEONLY" and one RI element. total is added to by recursive
+  // listings; digest is replaced by the folder digest.
+  std::string ListDirectory(const std::string& path, bool recursive, uint64_t& total, MD5Digest& digest);
+  // The listing for a peer, without block-store files and names holding forbidden words, cut
+  // into pieces of about 6,000 bytes appended to list; the last piece carries "BadFileNum".
+  void MakeDirListMessage(const std::string& path, std::vector<std::string>& list, bool recursive);
+  // Forgets the folder totals of the last recursive listing.
+  void ClearListingCache();
+
+  // Whether the node is punished (a Punish message set it); punished nodes show one notice
+  // entry instead of their shares. Also punished while "punish.txt" exists.
+  void SetPunishedCheck(std::function<bool()> check);
+  // Called with each local folder just before a listing walks it.
+  void SetWalkObserver(std::function<void(const std::string& localFolder)> observer);
+
+  std::string Root();
+  std::map<std::string, std::string> Shares();
+  uint32_t SiteWord();
+  bool UploadThreadRunning();
+
+ private:
+  struct ListingWalk;
+  enum class ListingKind { Listed, NoSuchDir, FileOnly };
+
+  ConfigStore* Config() const;
+  // The directory upload starts here; it belongs to the directory-upload work and is not
+  // built yet, so nothing starts and the running flag stays clear.
+  bool StartUploadThread();
+
+  std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
+                         MD5Digest& digest, ListingKind& kind);
+  std::string ListRootShares(ListingWalk& walk, bool recursive);
+  bool IsPunished();
+  std::function<void(const std::string&)> WalkObserver();
+  bool LookupListingCache(const std::string& key, FileInfo& entry);
+  void StoreListingCache(const std::string& key, const FileInfo& entry);
+
+  ConfigStore* config_;
+  std::string badFileNum_;
+  std::map<std::string, FileInfo> listingCache_;
+  CriticalSection lock_;
+  std::string root_;
+  std::map<std::string, std::string> shares_;
+  uint32_t siteWord_ = 0;
+  bool uploadRunning_ = false;
+  std::function<bool()> punishedCheck_;
+  std::function<void(const std::string&)> walkObserver_;
 };
+
+// "punish.txt" in the program folder: while it exists the node counts as punished.
+std::string PunishMarkerPath();
 
 // The instance every part of the service uses; set by start-up.
 extern ShareManager* g_shareManager;

@@ -26,6 +26,8 @@ TEST(FileSystem, JoinPathTable) {
       {"", "a\\b", "a/b"},
       {"/opt", "", "/opt"},
       {"/", "x", "/x"},
+      // "乗" is 0x81 0x5C in GBK: its trail byte is not a separator.
+      {"/srv/\x81\x5c", "\x81\x5c\\a", "/srv/\x81\x5c/\x81\x5c/a"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::JoinPath(c.folder, c.relative), c.expected) << c.relative;
 }
@@ -92,6 +94,19 @@ TEST(FileSystem, StatRenameRemoveAndFolders) {
   EXPECT_TRUE(platform::RemoveFile(dir / "a/g"));
   EXPECT_FALSE(platform::FileExists(dir / "a/g"));
   EXPECT_TRUE(platform::RemoveDir(dir / "a/b/c"));
+}
+
+TEST(FileSystem, RealPathResolvesLinksAndFailsForMissingPaths) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "real/sub");
+  std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+  std::string canonical, resolved;
+  ASSERT_TRUE(platform::RealPath(dir.path() + "/real/sub", canonical));
+  ASSERT_TRUE(platform::RealPath(dir.path() + "\\link\\sub", resolved));
+  EXPECT_EQ(resolved, canonical);
+  EXPECT_EQ(canonical, std::filesystem::canonical(dir / "real/sub").string());
+  EXPECT_FALSE(platform::RealPath(dir.path() + "/missing", resolved));
+  EXPECT_FALSE(platform::RealPath("", resolved));
 }
 
 }  // namespace

@@ -50,6 +50,30 @@ uint16_t FreePort(int type) {
   return ntohs(address.sin_port);
 }
 
+// A loopback port held by a socket that never answers: a bound datagram socket stays silent, and a
+// bound stream socket that does not listen refuses connections. Holding it keeps another test's
+// server from taking the port, as it could once a stopped server had let it go.
+class HeldPort {
+ public:
+  explicit HeldPort(int type) : fd_(::socket(AF_INET, type, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~HeldPort() { ::close(fd_); }
+  HeldPort(const HeldPort&) = delete;
+  HeldPort& operator=(const HeldPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_;
+  uint16_t port_ = 0;
+};
+
 TEST(HeartLoadChoice, LoadsInTheOrderTheyArrive) {
   struct Case {
     std::vector<int32_t> loads;
@@ -227,7 +251,9 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
 
 TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
   ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
-  devnet.Users().Stop();
+  HeldPort closed(SOCK_STREAM);
+  config.SetInt("UserSvrPort", closed.port());
+  directory.Load();
   EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); })) << "the user server was not reached";
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败"))) << console;
   EXPECT_FALSE(Contains(console, GBK("登陆用户服务器和心跳服务器都成功")));
@@ -235,15 +261,21 @@ TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
 }
 
 TEST_F(HeartLoginTest, FailedHeartbeatLogInsWaitLongerAndLonger) {
+  // Neither server answers: the user server refuses connections, the heartbeat server is silent.
+  HeldPort userPort(SOCK_STREAM);
+  HeldPort cardPort(SOCK_DGRAM);
+  config.SetInt("UserSvrPort", userPort.port());
+  config.SetInt("HeartSvrCardPort", cardPort.port());
+  platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" +
+                                                           std::to_string(cardPort.port()) + "</CardPort1>\n</HbSvr>\n");
+  directory.Load();
   platform::GetClock().SetScale(2000);
-  devnet.Heartbeat().Stop();
-  platform::GetClock().Step(0);
   const int64_t start = platform::GetClock().NowMs();
   EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); }));
   const int64_t first = platform::GetClock().NowMs() - start;
-  EXPECT_TRUE(Contains(console, GBK("登陆用户服务器成功")));
+  EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败")));
   EXPECT_EQ(directory.FailureCount(), 3);
-  EXPECT_EQ(directory.GetLoginState(), kLoginUserServerOnly);
+  EXPECT_EQ(directory.GetLoginState(), kLoginPending);
   EXPECT_GE(first, 30000) << "10 s after the first failure, 20 s after the second";
   EXPECT_LT(first, 600000);
 

@@ -1,0 +1,314 @@
+// Directory listings of the shares: the DirList text a peer browses, the recursive form with
+// folder totals and digests that the directory upload sends, and the pieces of a listing that
+// go to a peer one message each.
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/word_filter.h"
+#include "service/transfer/dir_cache_file.h"
+#include "service/transfer/share_manager.h"
+#include "service/transfer/share_paths.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int64_t kSlowListingMs = 2000;
+constexpr size_t kPieceBytes = 6000;
+
+std::string NoSuchDir() { return XmlMakeElement("RESULT", "NOSUCHDIR"); }
+
+// Folder digests combine as four 32-bit little-endian words.
+void XorInto(MD5Digest& into, const MD5Digest& other) {
+  into = into.XorWords(other.Word(0), other.Word(1), other.Word(2), other.Word(3));
+}
+
+void AddToFirstWord(MD5Digest& digest, uint32_t count) {
+  const uint32_t word = digest.Word(0) + count;
+  for (int i = 0; i < 4; ++i) digest.bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
+bool IsDriveRoot(const std::string& folder) { return folder.empty() || folder == "/"; }
+
+// The key of a sub-folder in the listing cache and the virtual path to list it with.
+std::string ChildKey(const std::string& path, const std::string& name) {
+  const std::string parent = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+  return parent + "/" + name;
+}
+
+std::string ChildPath(const std::string& path, const std::string& name) {
+  return path == "/" ? "/" + name : ChildKey(path, name);
+}
+
+std::vector<DirEntry> ReadFolder(DirIterator& it) {
+  std::vector<DirEntry> entries;
+  DirEntry entry;
+  while (it.Next(entry)) entries.push_back(entry);
+  // Listings come in name order whatever order the file system keeps.
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+// Paths holding ".." anywhere (also inside a name) or leading into a private folder.
+bool IsRefusedListingPath(const std::string& path) {
+  return path.find("..") != std::string::npos || path.find("/" + PrivateFolderName()) != std::string::npos;
+}
+
+bool IsHiddenName(const std::string& name) {
+  AddHiddenSuffixes();
+  if (g_msgWordFilter) return g_msgWordFilter->HasHiddenSuffix(name);
+  for (const auto& suffix : HiddenSuffixes())
+    if (EndsWith(name, suffix)) return true;
+  return false;
+}
+
+}  // namespace
+
+// What one listing and its recursive sub-listings share.
+struct ShareManager::ListingWalk {
+  uint32_t ownerId = 0;
+  std::shared_ptr<const FileTypeTable> types;
+  std::map<std::string, std::string> shares;
+  // Real paths of the folders being listed, so that a linked folder never lists its own parent.
+  std::set<std::string> open;
+  size_t unconvertible = 0;
+
+  FileInfo Entry() const { return FileInfo(ownerId, types); }
+};
+
+std::string ShareManager::ListDirectory(const std::string& path, bool recursive, uint64_t& total,
+                                        MD5Digest& digest) {
+  ListingWalk walk;
+  auto types = std::make_shared<FileTypeTable>();
+  if (ConfigStore* config = Config()) {
+    walk.ownerId = static_cast<uint32_t>(config->GetInt("UID"));
+    types->LoadFromText(config->GetString("FileTypes"));
+  }
+  walk.types = types;
+  walk.shares = Shares();
+  if (IsRefusedListingPath(path)) return NoSuchDir();
+  if (IsPunished()) {
+    // A punished node shows one notice entry instead of its shares.
+    FileInfo notice = walk.Entry();
+    notice.name = GBK("该站点含有违规文件，暂时不能浏览!");
+    notice.virtualFolder = "/";
+    notice.time = LocalTimeNow();
+    return notice.ToXml();
+  }
+  ListingKind kind = ListingKind::Listed;
+  std::string text = ListInWalk(walk, path, recursive, total, digest, kind);
+  if (walk.unconvertible > 0) {
+    LogPrintf("%zu names left out of the listing of %s: not GBK", walk.unconvertible, path.c_str());
+  }
+  return text;
+}
+
+std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
+                                     MD5Digest& digest, ListingKind& kind) {
+  kind = ListingKind::NoSuchDir;
+  if (IsRefusedListingPath(path)) return NoSuchDir();
+  std::string local = ResolvePath(path);
+  if (local.empty()) return NoSuchDir();
+  if (local.size() > 1 && local.back() == '/') local.pop_back();
+
+  if (!recursive) {
+    DirCacheFile cache;
+    if (cache.Read(local, platform::GetClock().WallSeconds())) {
+      kind = ListingKind::Listed;
+      total = cache.total;
+      digest = cache.digest;
+      return cache.text;
+    }
+  }
+
+  const int64_t startMs = platform::GetClock().NowMs();
+  std::string text;
+  if (path == "/") text = ListRootShares(walk, recursive);
+
+  DirIterator folder;
+  if (!folder.Open(local, path, true)) {
+    // Not a folder: a single file gives its own entry.
+    if (!platform::FileExists(local)) return NoSuchDir();
+    DirIterator single;
+    DirEntry found;
+    if (!single.Open(local, path, false) || !single.Next(found)) return NoSuchDir();
+    FileInfo file = walk.Entry();
+    file.SetFromDirEntry(found, found.folder, path);
+    file.ComputeDigest();
+    kind = ListingKind::FileOnly;
+    return XmlMakeElement("RESULT", "FILEONLY") + file.ToXml();
+  }
+  walk.unconvertible += folder.Unconvertible();
+  if (const auto observer = WalkObserver()) observer(local);
+  std::string real;
+  const bool tracked = platform::RealPath(local, real) && walk.open.insert(real).second;
+
+  digest.Clear();
+  uint32_t count = 0;
+  for (const DirEntry& found : ReadFolder(folder)) {
+    ++count;
+    FileInfo entry = walk.Entry();
+    entry.SetFromDirEntry(found, local, path);
+    if (entry.type == kFolderType) {
+      if (path == "/" && walk.shares.count(entry.name)) continue;
+      if (entry.name == PrivateFolderName()) continue;
+      const std::string key = ChildKey(path, entry.name);
+      if (recursive) {
+        std::string childReal;
+        const bool loops = platform::RealPath(local + "/" + entry.name, childReal) && walk.open.count(childReal);
+        if (!loops) {
+          uint64_t subTotal = 0;
+          MD5Digest subDigest;
+          ListingKind subKind;
+          std::string sub = ListInWalk(walk, ChildPath(path, entry.name), true, subTotal, subDigest, subKind);
+          if (subKind == ListingKind::Listed) {
+            text += sub;
+            entry.SetSize(subTotal);
+            entry.digest = subDigest;
+            StoreListingCache(key, entry);
+            total += subTotal;
+            XorInto(digest, subDigest);
+          }
+        }
+      } else {
+        FileInfo cached;
+        if (LookupListingCache(key, cached)) {
+          entry.sizeLow = cached.sizeLow;
+          entry.sizeHigh = cached.sizeHigh;
+          entry.digest = cached.digest;
+        }
+      }
+      text += entry.ToXml();
+      continue;
+    }
+    if (entry.type == kBlockStoreType) continue;
+    if (recursive) {
+      entry.ComputeDigest();
+      XorInto(digest, entry.digest);
+      total += entry.Size();
+    }
+    text += entry.ToXml();
+  }
+  if (tracked) walk.open.erase(real);
+  AddToFirstWord(digest, count);
+  kind = ListingKind::Listed;
+
+  if (!recursive && platform::GetClock().NowMs() - startMs > kSlowListingMs) {
+    DirCacheFile cache;
+    cache.total = total;
+    cache.digest = digest;
+    cache.text = text;
+    cache.Write(local);
+  }
+  return text;
+}
+
+std::string ShareManager::ListRootShares(ListingWalk& walk, bool recursive) {
+  std::string text;
+  for (const auto& [name, folder] : walk.shares) {
+    FileInfo entry = walk.Entry();
+    if (IsDriveRoot(folder)) {
+      entry.name = name;
+      entry.virtualFolder = "/";
+      entry.type = kFolderType;
+      entry.time = LocalTimeNow();
+      text += entry.ToXml();
+      continue;
+    }
+    DirIterator it;
+    DirEntry found;
+    if (!it.Open(folder, "/", false) || !it.Next(found)) continue;
+    entry.SetFromDirEntry(found, found.folder, "/");
+    entry.name = name;
+    const std::string key = "//" + name;
+    if (recursive) {
+      uint64_t subTotal = 0;
+      MD5Digest subDigest;
+      ListingKind subKind;
+      std::string sub = ListInWalk(walk, "/" + name, true, subTotal, subDigest, subKind);
+      if (subKind == ListingKind::Listed) {
+        text += sub;
+        entry.SetSize(subTotal);
+        entry.digest = subDigest;
+        StoreListingCache(key, entry);
+      }
+    } else {
+      FileInfo cached;
+      if (LookupListingCache(key, cached)) {
+        entry.sizeLow = cached.sizeLow;
+        entry.sizeHigh = cached.sizeHigh;
+        entry.digest = cached.digest;
+      }
+    }
+    text += entry.ToXml();
+  }
+  return text;
+}
+
+void ShareManager::MakeDirListMessage(const std::string& path, std::vector<std::string>& list, bool recursive) {
+  uint64_t total = 0;
+  MD5Digest digest;
+  const std::string text = ListDirectory(path, recursive, total, digest);
+  std::printf("Path msg is below \n%s\n", text.c_str());
+  std::fflush(stdout);
+  std::string piece, tag, value;
+  uint32_t bad = 0;
+  size_t pos = 0;
+  while (XmlSplitChildren(text, tag, value, pos)) {
+    const std::string name = XmlGetValue(value, "RN");
+    if (IsHiddenName(name)) continue;
+    if (g_msgWordFilter && g_msgWordFilter->ContainsForbiddenWord(name)) {
+      ++bad;
+      continue;
+    }
+    // A piece is closed only once it has reached the size.
+    if (piece.size() >= kPieceBytes) {
+      list.push_back(std::move(piece));
+      piece.clear();
+    }
+    piece += XmlMakeElement(tag, value);
+  }
+  piece += XmlMakeElement("BadFileNum", UIntToString(bad));
+  list.push_back(std::move(piece));
+}
+
+void ShareManager::ClearListingCache() {
+  CriticalSectionGuard guard(lock_);
+  listingCache_.clear();
+}
+
+bool ShareManager::LookupListingCache(const std::string& key, FileInfo& entry) {
+  CriticalSectionGuard guard(lock_);
+  const auto found = listingCache_.find(key);
+  if (found == listingCache_.end()) return false;
+  entry = found->second;
+  return true;
+}
+
+void ShareManager::StoreListingCache(const std::string& key, const FileInfo& entry) {
+  CriticalSectionGuard guard(lock_);
+  listingCache_.insert_or_assign(key, entry);
+}
+
+std::function<void(const std::string&)> ShareManager::WalkObserver() {
+  CriticalSectionGuard guard(lock_);
+  return walkObserver_;
+}
+
+bool ShareManager::IsPunished() {
+  std::function<bool()> check;
+  {
+    CriticalSectionGuard guard(lock_);
+    check = punishedCheck_;
+  }
+  return platform::FileExists(PunishMarkerPath()) || (check && check());
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A program folder with a fresh config.xml, a disk folder holding the share root "Pub" and a
+// share folder "Music", and a share manager over them; the service clock is reset around each
+// test. ShareFilterFixture adds the message-word filter with two forbidden words.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "platform/clock.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/word_filter.h"
+#include "service/transfer/share_manager.h"
+#include "tests/support/temp_dir.h"
+
+namespace sharetest {
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteText(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline void Touch(const std::string& path) { WriteText(path, "x"); }
+
+class ShareFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::GetClock().Reset();
+    testing::internal::CaptureStdout();
+    store.Load();
+    testing::internal::GetCapturedStdout();
+    std::filesystem::create_directories(pub);
+    std::filesystem::create_directories(music);
+  }
+  void TearDown() override { platform::GetClock().Reset(); }
+
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore store;
+  testsupport::TempDir disk;
+  const std::string pub = disk / "Pub";
+  const std::string music = disk / "Music";
+  ShareManager shares{&store};
+};
+
+class ShareFilterFixture : public ShareFixture {
+ protected:
+  void SetUp() override {
+    ShareFixture::SetUp();
+    saved_ = g_msgWordFilter;
+    g_msgWordFilter = &filter_;
+    ForbiddenWords().insert("badword");
+    ForbiddenWords().insert(GBK("违禁"));
+  }
+  void TearDown() override {
+    g_msgWordFilter = saved_;
+    ClearForbiddenWords();
+    ShareFixture::TearDown();
+  }
+
+ private:
+  WordFilter filter_{1};
+  WordFilter* saved_ = nullptr;
+};
+
+}  // namespace sharetest
