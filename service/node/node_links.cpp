@@ -5,6 +5,7 @@
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
+#include "service/transfer/push_cache_folder.h"
 
 using namespace svcxml;
 
@@ -66,12 +67,17 @@ class NoNatChecker final : public NodeNat {
   void SetPublicAddress(uint32_t, uint16_t) override {}
 };
 
-class NoTimedJobs final : public NodeTimedJobs {
+// The updater, the points refresh and the ping report fill in their jobs; the cache folder is
+// the share root's, read once.
+class TimedJobs final : public NodeTimedJobs {
  public:
   bool NewVersionUnannounced() override { return false; }
   void QueueChgAccount(int32_t, const std::string&) override {}
   void SendPingReport() override {}
-  void PrepareCacheFolder(bool) override {}
+  void PrepareCacheFolder(bool clear) override {
+    static const PushCacheFolder folder = PushCacheFolder::FromConfig();
+    folder.PrepareCacheFolder(clear);
+  }
 };
 
 }  // namespace
@@ -83,7 +89,7 @@ NodeLinks DefaultNodeLinks() {
   static NoUploads uploads;
   static ConsoleDispatch dispatch;
   static NoNatChecker nat;
-  static NoTimedJobs jobs;
+  static TimedJobs jobs;
   NodeLinks links;
   links.config = &config;
   links.login = &login;
