@@ -5,6 +5,7 @@
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
+#include "service/node/m_peer2_user_svr.h"
 #include "service/transfer/push_cache_folder.h"
 
 using namespace svcxml;
@@ -67,12 +68,15 @@ class NoNatChecker final : public NodeNat {
   void SetPublicAddress(uint32_t, uint16_t) override {}
 };
 
-// The updater, the points refresh and the ping report fill in their jobs; the cache folder is
+// The updater and the ping report fill in their jobs; the points refresh goes to the user-server
+// client; the cache folder is
 // the share root's, read once.
 class TimedJobs final : public NodeTimedJobs {
  public:
   bool NewVersionUnannounced() override { return false; }
-  void QueueChgAccount(int32_t, const std::string&) override {}
+  void QueueChgAccount(int32_t change, const std::string& reason) override {
+    if (g_peer2UserSvr) g_peer2UserSvr->QueueChgAccount(change, reason.c_str());
+  }
   void SendPingReport() override {}
   void PrepareCacheFolder(bool clear) override {
     static const PushCacheFolder folder = PushCacheFolder::FromConfig();
