@@ -39,12 +39,12 @@ class UserSvrFixture : public ::testing::Test {
     directory.SetBuiltInUpdateUrls({});
     platform::MakeDirs(home / "Doc");
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n</UserSvr>\n");
-    testing::internal::CaptureStdout();
-    directory.Load();
-    testing::internal::GetCapturedStdout();
     config.SetString("UserSvr", "127.0.0.1");
     config.SetInt("UserSvrPort", users.Port());
     config.SetInt("VornPort", 30999);
+    testing::internal::CaptureStdout();
+    directory.Load();
+    testing::internal::GetCapturedStdout();
     client = std::make_unique<MPeer2UserSvr>();
   }
   void TearDown() override {
