@@ -87,7 +87,8 @@ int32_t LeadingNumber(const std::string& text) {
 }  // namespace
 
 int32_t MPeer2UserSvr::ConvertPoints(int32_t change) {
-  if (change >= 0) return static_cast<int32_t>(change * 1.5);
+  // Earnings above what 32 bits hold are capped rather than overflowing.
+  if (change >= 0) return change * 1.5 >= kSumLimit ? static_cast<int32_t>(kSumLimit) : static_cast<int32_t>(change * 1.5);
   const double m = -static_cast<double>(change);
   double v = 0;
   if (m < 100) v = m;
