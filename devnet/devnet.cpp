@@ -57,10 +57,12 @@ std::string ProtectedWordList(const std::vector<std::string>& words) {
 
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
-  if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun)) {
+  if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
+      !seeds_.Start(ports.seed)) {
     web_.Stop();
     users_.Stop();
     heartbeat_.Stop();
+    seeds_.Stop();
     return false;
   }
   running_ = true;
@@ -76,9 +78,12 @@ void Devnet::Stop() {
   web_.Stop();
   users_.Stop();
   heartbeat_.Stop();
+  seeds_.Stop();
 }
 
-DevnetPorts Devnet::Ports() const { return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort()}; }
+DevnetPorts Devnet::Ports() const {
+  return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort(), seeds_.Port()};
+}
 
 std::string Devnet::ServerFileText() const {
   const DevnetPorts p = Ports();
@@ -132,6 +137,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"ForbidUrl", WebUrl(p.web, kForbiddenListPath)},
       {"MsgFltUrl", WebUrl(p.web, kMessageListPath)},
       {"VornPort", std::to_string(peerPort)},
+      {"SeedSvr", kHost},
+      {"SeedSvrPort", std::to_string(p.seed)},
   };
   for (const auto& [key, value] : keys) {
     if (!config.SetString(key, value)) {
