@@ -5,9 +5,10 @@
 // connection carrying one request and one answer, and hands every user-interface outcome to
 // AdminServer::SendToUI as "Cmd", "SID" and one outcome element.
 //
-// Lock order: the queue lock is held only while the queue changes; network work, configuration
-// changes and the points state run without it (the points state belongs to the worker, and to
-// the one forced call at shut-down).
+// Lock order: the queue lock is held only while the queue changes; network work and
+// configuration changes run without it. The points lock guards the points state for a whole
+// ChgAccount (the worker's, or the forced one at shut-down on another thread); it is never held
+// together with the queue lock.
 
 #include <condition_variable>
 #include <cstdint>
@@ -80,8 +81,7 @@ class MPeer2UserSvr {
   // Points, as the rate table converts a raw change (a decrease comes back positive).
   static int32_t ConvertPoints(int32_t change);
   // The unregistered sum (kept in config.xml under kPendingPointsKey across restarts).
-  int32_t UnregisteredSum() const { return unregisteredSum_; }
-  uint32_t KeyTime() const { return keyTime_; }
+  int32_t UnregisteredSum();
   // Requests queued and not yet taken by the worker.
   size_t QueuedCount();
 
@@ -98,6 +98,7 @@ class MPeer2UserSvr {
   bool running_ = false;
   std::thread worker_;
 
+  std::mutex pointsLock_;
   int32_t unregisteredSum_ = 0;
   uint32_t keyTime_ = 0;
   int64_t lastUploadAttempt_ = 0;  // seconds since 1970; 0 before the first attempt

@@ -98,7 +98,13 @@ int32_t MPeer2UserSvr::ConvertPoints(int32_t change) {
   return static_cast<int32_t>(v);
 }
 
+int32_t MPeer2UserSvr::UnregisteredSum() {
+  std::lock_guard<std::mutex> guard(pointsLock_);
+  return unregisteredSum_;
+}
+
 void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool force) {
+  std::lock_guard<std::mutex> guard(pointsLock_);
   const int32_t points = ConvertPoints(change);
   if (unregisteredSum_ == 0 && points == 0) return;
   const bool increase = change >= 0;
