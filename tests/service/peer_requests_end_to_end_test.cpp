@@ -218,7 +218,9 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
                   .empty());
 
   // Through the relay, the requests and every answer passed the stand-in.
-  if (relayed) EXPECT_GE(devnet.Heartbeat().Relayed(), static_cast<int>(root.size() + 4));
+  if (relayed) {
+    EXPECT_GE(devnet.Heartbeat().Relayed(), static_cast<int>(root.size() + 4));
+  }
 
   alice.Signal(SIGTERM);
   const std::optional<int> status = alice.WaitForExit();
