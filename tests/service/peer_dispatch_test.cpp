@@ -339,6 +339,16 @@ TEST_F(DispatchTest, FindUsersAppliesTheInfoList) {
   EXPECT_NE(node->FindPeerSlot(3002), nullptr);
 }
 
+TEST_F(DispatchTest, SelfInfoCarriesTheCardStateAndSearchAddresses) {
+  OpenDispatchingNode(4000);
+  const std::string text = node->GetSelfInfo();
+  EXPECT_EQ(XmlGetValue(text, "ONLINESTATE"), UIntToString(kNodeLoggedIn));
+  EXPECT_EQ(XmlGetValue(text, "UID"), UIntToString(kMyUid));
+  EXPECT_EQ(XmlGetValue(text, "SERVERPORT"), "4000");
+  EXPECT_EQ(XmlGetValue(text, "SearchCGI"), "http://search.example/s");
+  EXPECT_EQ(XmlGetValue(text, "Md5SearchCGI"), "http://search.example/m");
+}
+
 TEST(AnswerPoolTest, DropsBeyondItsQueue) {
   AnswerPool pool(1, 1);
   std::mutex lock;
