@@ -181,3 +181,43 @@ VornMsgDatagram HeartbeatServer::AnswerUserInfo(const uint8_t* data, size_t leng
             std::to_string(info.sites.size());
   return answer;
 }
+
+VornMsgDatagram HeartbeatServer::AnswerSiteList(const uint8_t* data, size_t length, std::string& summary) {
+  VornMsgDatagram answer;
+  VornMsgReqSites request;
+  if (!request.UnPack(data, length) || !accounts_.FindByUid(request.m_head.src)) {
+    summary = "site list request of an unknown user ignored";
+    return answer;
+  }
+  std::vector<uint32_t> others;
+  uint32_t online = 0;
+  {
+    std::lock_guard<std::mutex> guard(onlineLock_);
+    online = static_cast<uint32_t>(presence_.size());
+    for (const auto& [uid, presence] : presence_) {
+      if (uid != request.m_head.src && others.size() < VornMsgAckReqSites::kCapacity) others.push_back(uid);
+    }
+  }
+  VornMsgAckReqSites info;
+  for (uint32_t uid : others) info.sites.push_back(SiteOf(uid));
+  info.onlineNum = info.onlineClientNum = online;
+  SetListSize(info, 9, VornMsgAckReqSites::kSiteSize, info.sites.size());
+  info.Pack(answer);
+  summary = "site list of type " + std::to_string(request.m_head.type) + " from user " +
+            std::to_string(request.m_head.src) + " -> InfoList of " + std::to_string(info.sites.size());
+  return answer;
+}
+
+bool HeartbeatServer::PushToUser(uint32_t uid, const VornMsgDatagram& datagram) {
+  NetAddress address;
+  {
+    std::lock_guard<std::mutex> guard(onlineLock_);
+    auto it = presence_.find(uid);
+    if (it == presence_.end()) return false;
+    address = it->second.address;
+  }
+  SendFromFunctionPort(address, datagram);
+  DevnetLog("heartbeat", "pushed type " + std::to_string(datagram.size() > 3 ? datagram[3] : 0) + " to user " +
+                             std::to_string(uid));
+  return true;
+}

@@ -45,6 +45,11 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     port.socket.SendTo(answer.data(), static_cast<int>(answer.size()), from);
     return true;
   }
+  if (type >= VORN_MSG_PUBLIC_IP_USER && type <= VORN_MSG_FIND_USER) {
+    const VornMsgDatagram answer = AnswerSiteList(data, length, summary);
+    if (!answer.empty()) port.socket.SendTo(answer.data(), static_cast<int>(answer.size()), from);
+    return true;
+  }
   if (type == VORN_MSG_ACK_NO) {
     // A target acknowledging a relayed message: the sender hears it from the server.
     VornMsgAckNo ack;

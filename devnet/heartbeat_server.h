@@ -13,8 +13,10 @@
 // From online users the function port relays peer messages to their target, hands the target's
 // AckNo back to the sender as the server's own (so a message lost on the way is sent again by its
 // sender), acknowledges the contact list, punishment and port notices, and answers UserInfo with an
-// InfoList; ReqSocketAddr is answered with Ack_ReqSocketAddr. Pushes and relays leave from the
-// function port.
+// InfoList; ReqSocketAddr is answered with Ack_ReqSocketAddr. The five site-list requests
+// (PublicIpUser, GoodSite, ManagerSite, Neighbor, FindUser) of a known user get an InfoList of the
+// other online users, from any port (nodes ask on private sockets). Pushes and relays leave from
+// the function port; PushToUser hands an online user a server notice (Pushdown, Punish, UnPunish).
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +60,8 @@ class HeartbeatServer {
   // Users silent for more than 180 seconds go offline (the receivers also do this as they run).
   void ExpireSilentUsers();
   int Relayed() const { return relayed_.load(); }
+  // Sends the datagram from the function port to the user's address; false when it is offline.
+  bool PushToUser(uint32_t uid, const VornMsgDatagram& datagram);
 
   // The answer datagram to one received datagram (empty when none is due); summary says what
   // happened, for the log.
@@ -83,6 +87,7 @@ class HeartbeatServer {
   void PushStates(uint32_t to, const std::vector<VornUserState>& states);
   VornSiteInfo SiteOf(uint32_t uid);
   VornMsgDatagram AnswerUserInfo(const uint8_t* data, size_t length, std::string& summary);
+  VornMsgDatagram AnswerSiteList(const uint8_t* data, size_t length, std::string& summary);
   void SendFromFunctionPort(const NetAddress& to, const VornMsgDatagram& datagram);
   // heartbeat_relay.cpp: what nodes send besides log-in and heartbeat; false when the datagram is
   // none of it.

@@ -2,11 +2,15 @@
 
 #include "common/log.h"
 #include "common/tagged_text.h"
+#include "common/process_utils.h"
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
+#include "service/foundation/word_filter.h"
 #include "service/node/m_peer2_user_svr.h"
+#include "service/transfer/file_quick_digest.h"
 #include "service/transfer/push_cache_folder.h"
+#include "service/transfer/share_manager.h"
 
 using namespace svcxml;
 
@@ -34,6 +38,11 @@ class DirectoryLogin final : public NodeLogin {
     if (g_serverDirectory != nullptr) g_serverDirectory->SetLoginState(state);
   }
   bool LoginHeartServer() override { return g_serverDirectory != nullptr && g_serverDirectory->LoginHeartServer(); }
+  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override {
+    searchUrl.clear();
+    md5SearchUrl.clear();
+    if (g_serverDirectory != nullptr) g_serverDirectory->GetSearchUrls(searchUrl, md5SearchUrl);
+  }
 };
 
 // No user interface connects yet: texts wait in the command server's pending list.
@@ -50,27 +59,17 @@ class NoUploads final : public NodeUploads {
   void RemoveUser(uint32_t) override {}
 };
 
-// Until peer messages are handled, each one is named on the console.
-class ConsoleDispatch final : public NodeDispatch {
- public:
-  void DispatchPeerMessage(uint32_t fromUid, const std::string& message, uint8_t, const NetAddress&) override {
-    std::string kind = XmlGetValue(message, "Fun");
-    if (kind.empty()) kind = XmlGetValue(message, "MsgTp");
-    LogPrintf("peer message %s from %u", kind.c_str(), fromUid);
-  }
-};
-
 class NoNatChecker final : public NodeNat {
  public:
   void RunDetection() override {}
   void HandleReply(const uint8_t*, size_t, const NetAddress&) override {}
   bool IsFullCone() override { return false; }
   void SetPublicAddress(uint32_t, uint16_t) override {}
+  NatInfo LocalNatInfo() override { return NatInfo(); }
 };
 
 // The updater and the ping report fill in their jobs; the points refresh goes to the user-server
-// client; the cache folder is
-// the share root's, read once.
+// client; the cache folder is the share root's, read once.
 class TimedJobs final : public NodeTimedJobs {
  public:
   bool NewVersionUnannounced() override { return false; }
@@ -78,10 +77,58 @@ class TimedJobs final : public NodeTimedJobs {
     if (g_peer2UserSvr) g_peer2UserSvr->QueueChgAccount(change, reason.c_str());
   }
   void SendPingReport() override {}
-  void PrepareCacheFolder(bool clear) override {
+  void PrepareCacheFolder(bool clear) override { Folder().PrepareCacheFolder(clear); }
+  std::string CacheFolderPath(const std::string& fileName) override { return Folder().CacheFolderPath(fileName); }
+
+ private:
+  static const PushCacheFolder& Folder() {
     static const PushCacheFolder folder = PushCacheFolder::FromConfig();
-    folder.PrepareCacheFolder(clear);
+    return folder;
   }
+};
+
+// The transfer engine fills these in; until then each call is named on the console.
+class ConsoleTransfers final : public NodeTransfers {
+ public:
+  void AddTask(const PushedDownload& download) override {
+    LogPrintf("download task %s from %zu sources", download.localPath.c_str(), download.urls.size());
+  }
+  void OnAckQueue(uint32_t, int32_t, int32_t) override {}
+  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
+  void ConnectBack(uint32_t, uint16_t) override {}
+  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
+};
+
+class ServiceShares final : public NodeShares {
+ public:
+  bool IsSharedPath(const std::string& virtualPath) override {
+    return g_shareManager != nullptr && !g_shareManager->ResolvePath(virtualPath).empty();
+  }
+  void MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) override {
+    if (g_shareManager != nullptr) g_shareManager->MakeDirListMessage(path, parts, false);
+  }
+  std::string FileDigest(const std::string& virtualPath) override {
+    if (g_shareManager == nullptr) return std::string();
+    const std::string local = g_shareManager->ResolvePath(virtualPath);
+    return local.empty() ? std::string() : FileQuickDigest(local);
+  }
+  // The friend store fills this in.
+  void StoreDescription(uint32_t, const std::string&) override {}
+  std::string ReadUserDescription(uint32_t uid) override { return ::ReadUserDescription(uid); }
+  bool HasHiddenSuffix(const std::string& name) override {
+    AddHiddenSuffixes();
+    for (const std::string& suffix : HiddenSuffixes()) {
+      if (EndsWith(name, suffix)) return true;
+    }
+    return false;
+  }
+  bool IsForbiddenFileName(const std::string& name) override {
+    return g_fileWordFilter != nullptr && g_fileWordFilter->ContainsForbiddenWord(name);
+  }
+  bool IsForbiddenChat(const std::string& text) override {
+    return g_msgWordFilter != nullptr && g_msgWordFilter->ContainsInSegments(text);
+  }
+  std::string PunishMarkerPath() override { return ::PunishMarkerPath(); }
 };
 
 }  // namespace
@@ -91,16 +138,19 @@ NodeLinks DefaultNodeLinks() {
   static DirectoryLogin login;
   static CommandServerLink ui;
   static NoUploads uploads;
-  static ConsoleDispatch dispatch;
   static NoNatChecker nat;
   static TimedJobs jobs;
+  static ConsoleTransfers transfers;
+  static ServiceShares shares;
   NodeLinks links;
   links.config = &config;
   links.login = &login;
   links.ui = &ui;
   links.uploads = &uploads;
-  links.dispatch = &dispatch;
+  links.dispatch = nullptr;  // the node's own dispatcher
   links.nat = &nat;
   links.jobs = &jobs;
+  links.transfers = &transfers;
+  links.shares = &shares;
   return links;
 }

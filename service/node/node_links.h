@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "service/messages/net_address.h"
+#include "service/node/peer_record.h"
 
 // The configuration store.
 class NodeConfig {
@@ -31,6 +33,8 @@ class NodeLogin {
   virtual void SetLoginState(uint32_t state) = 0;
   // Exchanges the card with the heartbeat server again; true when it was accepted.
   virtual bool LoginHeartServer() = 0;
+  // The two search addresses of the server directory.
+  virtual void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) = 0;
 };
 
 // The command server, towards the user interface.
@@ -52,7 +56,7 @@ class NodeUploads {
   virtual void RemoveUser(uint32_t uid) = 0;
 };
 
-// The handling of peer messages.
+// The handling of peer messages (null in NodeLinks: the node's own dispatcher).
 class NodeDispatch {
  public:
   virtual ~NodeDispatch() = default;
@@ -73,6 +77,8 @@ class NodeNat {
   virtual bool IsFullCone() = 0;
   // The node's public address as the heartbeat server sees it (host order).
   virtual void SetPublicAddress(uint32_t ip, uint16_t port) = 0;
+  // This node's NAT description as the detection found it.
+  virtual NatInfo LocalNatInfo() = 0;
 };
 
 // The periodic jobs that belong to other subsystems.
@@ -86,6 +92,57 @@ class NodeTimedJobs {
   virtual void SendPingReport() = 0;
   // Prepares the cache folder of server-pushed downloads, emptying it when clear is set.
   virtual void PrepareCacheFolder(bool clear) = 0;
+  // Where a pushed file of that plain name goes in the cache folder; "" when the name is not a
+  // plain file name or there is no cache folder.
+  virtual std::string CacheFolderPath(const std::string& fileName) = 0;
+};
+
+// A download the heartbeat server pushed.
+struct PushedDownload {
+  std::vector<std::string> urls;
+  std::string localPath;
+  std::string seedName;
+  std::string md5;
+  bool preview = false;
+};
+
+// The download manager, the upload queue and the file server, as peer messages reach them.
+class NodeTransfers {
+ public:
+  virtual ~NodeTransfers() = default;
+  virtual void AddTask(const PushedDownload& download) = 0;
+  // An uploader's answer to a queue request: position 0 admitted, above 0 waiting, below 0 refused.
+  virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) = 0;
+  // A downloader asks for a queue place; from is all zero when the request was relayed.
+  virtual void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) = 0;
+  // Opens the transfer connection towards a downloader (host-order address).
+  virtual void ConnectBack(uint32_t hostIp, uint16_t port) = 0;
+  // The same from a given local port (0: any).
+  virtual void ConnectBackFrom(const NetAddress& to, uint16_t localPort) = 0;
+};
+
+// The shares, the friend descriptions and the word filters, as peer requests read them.
+class NodeShares {
+ public:
+  virtual ~NodeShares() = default;
+  // The virtual path resolves inside a share or the share root (refused: "..", "\\", the
+  // private folder, a way out through links, ...).
+  virtual bool IsSharedPath(const std::string& virtualPath) = 0;
+  // The listing of a shared folder in parts of whole entries, the last ending with "BadFileNum".
+  virtual void MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) = 0;
+  // The quick digest of a shared file; "" when the path is refused or the file unreadable.
+  virtual std::string FileDigest(const std::string& virtualPath) = 0;
+  // Merges a received description into the friend store.
+  virtual void StoreDescription(uint32_t uid, const std::string& cnt) = 0;
+  virtual std::string ReadUserDescription(uint32_t uid) = 0;
+  // Block-store files (".blk", ".map") that listings never show.
+  virtual bool HasHiddenSuffix(const std::string& name) = 0;
+  // A file name holding a word of the forbidden-file filter.
+  virtual bool IsForbiddenFileName(const std::string& name) = 0;
+  // A chat text holding a word of the message-word filter.
+  virtual bool IsForbiddenChat(const std::string& text) = 0;
+  // The file whose presence marks the node punished.
+  virtual std::string PunishMarkerPath() = 0;
 };
 
 struct NodeLinks {
@@ -96,6 +153,8 @@ struct NodeLinks {
   NodeDispatch* dispatch = nullptr;
   NodeNat* nat = nullptr;
   NodeTimedJobs* jobs = nullptr;
+  NodeTransfers* transfers = nullptr;  // null: the defaults
+  NodeShares* shares = nullptr;        // null: the defaults
 };
 
 // Links to the program-wide managers; the objects live as long as the process.

@@ -28,6 +28,9 @@ PeerNode* PeerNode::GetInstance() { return instanceSlot; }
 PeerNode::PeerNode() : PeerNode(DefaultNodeLinks()) {}
 
 PeerNode::PeerNode(const NodeLinks& links) : links_(links), sender_(*this, sendLock_) {
+  const NodeLinks defaults = DefaultNodeLinks();
+  if (links_.transfers == nullptr) links_.transfers = defaults.transfers;
+  if (links_.shares == nullptr) links_.shares = defaults.shares;
   const uint32_t now = Now();
   nextReqNo_.store(now);
   lastVersionNotice_.store(now);
@@ -106,6 +109,8 @@ void PeerNode::Stop() {
     if (thread.joinable()) thread.join();
   }
   if (periodicThread_.joinable()) periodicThread_.join();
+  answering_.store(false);
+  answers_.Stop();
   CriticalSectionGuard guard(sendLock_);
   if (started_.exchange(false)) socket_.Close();
 }

@@ -12,16 +12,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "common/process_utils.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/signed_card.h"
+#include "service/node/answer_pool.h"
 #include "service/node/datagram_queues.h"
 #include "service/node/datagram_sender.h"
 #include "service/node/node_links.h"
@@ -41,6 +44,24 @@ struct OutgoingMessage {
   std::string msgType;  // "MsgTp" of the envelope built here
   NetAddress address;   // where to send; a port of 0 means no address
   bool relay = false;   // through the heartbeat server whatever the table knows
+};
+
+// One ReqDir to answer: who asked, what, and where from (all zero when relayed).
+struct DirRequest {
+  uint32_t requester = 0;
+  std::string sid;
+  std::string localPath;
+  std::string path;
+  bool recursive = false;
+  NetAddress address;
+};
+
+// One ReqFileMd5 to answer.
+struct Md5Request {
+  uint32_t requester = 0;
+  std::string sid;
+  std::string path;
+  NetAddress address;
 };
 
 class PeerNode : private DatagramSink {
@@ -121,6 +142,27 @@ class PeerNode : private DatagramSink {
   int32_t SendToUser(OutgoingMessage message);
   void SweepPeers();
 
+  // Peer messages (peer_node_dispatch.cpp): requests, answers, server notices.
+  void DispatchPeerMessage(uint32_t sender, const std::string& message, uint8_t version, const NetAddress& source);
+  // Server-pushed download into the cache folder.
+  void OnPushdown(const std::string& message);
+
+  // Directory and file-digest answers (peer_node_answers.cpp), run on the answer pool.
+  void AnswerDirRequest(const DirRequest& job);
+  void AnswerMd5Request(const Md5Request& job);
+  // Queues an answer; false (and a console line) when the pool is full.
+  bool SubmitAnswer(std::function<void()> job);
+  AnswerPool& Answers() { return answers_; }
+
+  // User queries through the heartbeat server (peer_node_queries.cpp), on private sockets.
+  bool RequestUserInfo(const std::vector<uint32_t>& uids, bool wait);
+  bool QueryServer(const std::string& kind, std::string& answer, const NetAddress& server);
+  bool FindUsers(const std::string& kind, std::string& reply);
+  bool EnsurePeerInfo(uint32_t uid, bool wait);
+
+  // The user's own status text for the user interface.
+  std::string GetSelfInfo();
+
   // The last state a StateList reported for a user (0 when never reported).
   uint32_t ReportedState(uint32_t uid);
   bool IsPunished() const { return punished_.load(); }
@@ -149,8 +191,22 @@ class PeerNode : private DatagramSink {
   // Peer addresses a remote party may make the node send to.
   bool IsAllowedPeerAddress(uint32_t hostIp);
   PeerRecordPtr ServerRecord();
+  void Dispatch(uint32_t sender, const std::string& message, uint8_t version, const NetAddress& source);
+  void DispatchRequest(uint32_t sender, const std::string& message, uint8_t version, const NetAddress& source);
+  void DispatchAnswer(uint32_t sender, const std::string& message, const NetAddress& source);
+  void NotifyUI(uint32_t sender, const std::string& message);
+  void ReplyToSource(uint32_t sender, const std::string& content, const std::string& type, const NetAddress& source);
+  std::string MakeFriendAnswer();
+  std::string FilterListing(const std::string& message);
+  void OnPunish(const std::string& message, bool punish);
+  void OnPassive(uint32_t sender, const std::string& cnt, uint8_t version);
+  void OnReqTraversal(uint32_t sender, const std::string& cnt);
+  void StoreNat(uint32_t sender, const std::string& values, bool signedAddresses);
+  // A peer the node knows, at an address it may send to.
+  bool IsKnownPeerAt(uint32_t uid, uint32_t hostIp);
 
   NodeLinks links_;
+  AnswerPool answers_;
   std::string bindAddress_;
   std::atomic<bool> serving_{false};
   std::atomic<bool> started_{false};
@@ -177,6 +233,7 @@ class PeerNode : private DatagramSink {
   std::atomic<uint32_t> nextReqNo_{0};
   std::atomic<uint32_t> passiveCounter_{1};
   std::atomic<bool> punished_{false};
+  std::atomic<bool> answering_{true};  // false once the node stops: answers end their pauses
 
   std::atomic<uint32_t> lastHeartAnswer_{0};
   std::atomic<uint32_t> lastVersionNotice_{0};

@@ -169,8 +169,8 @@ void PeerNode::OnPeerMsg(const std::string& text, uint32_t uid, const PeerRecord
       if (relayedRing_.Contains(number)) return;  // a repeat
       relayedRing_.Add(number);
     }
-    links_.dispatch->DispatchPeerMessage(static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "FromUID"))),
-                                         XmlGetValue(text, "Msg"), datagram.version, NetAddress{});
+    Dispatch(static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "FromUID"))), XmlGetValue(text, "Msg"),
+             datagram.version, NetAddress{});
     return;
   }
   {
@@ -178,7 +178,7 @@ void PeerNode::OnPeerMsg(const std::string& text, uint32_t uid, const PeerRecord
     if (record->received.Contains(number)) return;
     record->received.Add(number);
   }
-  links_.dispatch->DispatchPeerMessage(uid, XmlGetValue(text, "Msg"), datagram.version, datagram.sender);
+  Dispatch(uid, XmlGetValue(text, "Msg"), datagram.version, datagram.sender);
 }
 
 void PeerNode::OnAckPassive(const std::string& text, const PeerRecordPtr& record, const ReceivedDatagram& datagram) {

@@ -45,6 +45,10 @@ class FakeLogin : public NodeLogin {
   uint32_t GetLoginState() override { return state.load(); }
   void SetLoginState(uint32_t value) override { state.store(value); }
   bool LoginHeartServer() override;
+  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override {
+    searchUrl = "http://search.example/s";
+    md5SearchUrl = "http://search.example/m";
+  }
   std::atomic<uint32_t> state{kNodeLoggedIn};
   std::atomic<int> logins{0};
   std::atomic<bool> loginSucceeds{false};
@@ -105,6 +109,7 @@ class FakeNat : public NodeNat {
   std::atomic<int> replies{0};
   std::atomic<uint32_t> publicIp{0};
   std::atomic<uint16_t> publicPort{0};
+  NatInfo LocalNatInfo() override { return NatInfo(); }
 };
 
 class FakeJobs : public NodeTimedJobs {
@@ -113,6 +118,9 @@ class FakeJobs : public NodeTimedJobs {
   void QueueChgAccount(int32_t, const std::string&) override { ++pointRefreshes; }
   void SendPingReport() override { ++pingReports; }
   void PrepareCacheFolder(bool) override {}
+  std::string CacheFolderPath(const std::string& fileName) override {
+    return fileName.empty() || fileName.find('/') != std::string::npos ? std::string() : "/share/.tmp/" + fileName;
+  }
   std::atomic<int> pointRefreshes{0};
   std::atomic<int> pingReports{0};
 };

@@ -1,0 +1,57 @@
+#include "service/node/answer_pool.h"
+
+#include <utility>
+
+AnswerPool::AnswerPool(size_t threads, size_t queueLimit)
+    : threadCount_(threads == 0 ? 1 : threads), queueLimit_(queueLimit) {}
+
+AnswerPool::~AnswerPool() { Stop(); }
+
+bool AnswerPool::Submit(std::function<void()> job) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (stopped_ || jobs_.size() >= queueLimit_) {
+    ++dropped_;
+    return false;
+  }
+  if (threads_.empty()) {
+    for (size_t i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { Run(); });
+  }
+  jobs_.push_back(std::move(job));
+  wake_.notify_one();
+  return true;
+}
+
+void AnswerPool::Stop() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopped_ = true;
+    jobs_.clear();
+    threads.swap(threads_);
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads) thread.join();
+}
+
+size_t AnswerPool::Dropped() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return dropped_;
+}
+
+void AnswerPool::Run() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      wake_.wait(guard, [this] { return stopped_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    try {
+      job();
+    } catch (...) {
+      // An answer that fails ends quietly; the peer may ask again.
+    }
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A few threads that answer the peer requests which read the disk (directory listings, file
+// digests), so that a worker never waits for them. The queue is bounded: a request that finds
+// every thread busy and the queue full is dropped, and the peer may ask again.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class AnswerPool {
+ public:
+  static constexpr size_t kDefaultThreads = 4;
+  static constexpr size_t kDefaultQueue = 16;
+
+  explicit AnswerPool(size_t threads = kDefaultThreads, size_t queueLimit = kDefaultQueue);
+  ~AnswerPool();
+  AnswerPool(const AnswerPool&) = delete;
+  AnswerPool& operator=(const AnswerPool&) = delete;
+
+  // Queues the job (threads start on first use); false when the queue is full or the pool stopped.
+  bool Submit(std::function<void()> job);
+  // Drops the jobs not yet started and waits for the running ones.
+  void Stop();
+  size_t Dropped();
+
+ private:
+  void Run();
+
+  const size_t threadCount_;
+  const size_t queueLimit_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  bool stopped_ = false;
+  size_t dropped_ = 0;
+};

@@ -1,0 +1,201 @@
+// Questions to the heartbeat server about users: the records of given users (UserInfo), the site
+// lists of the user interface (FindUser, PublicIpUser, GoodSite, ManagerSite, Neighbor), and the
+// check that one peer has an address. Each waiting query runs on the caller's thread on a private
+// UDP socket of its own, so its answer never passes through the workers.
+
+#include <chrono>
+#include <thread>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "service/messages/net_socket.h"
+#include "service/node/peer_node.h"
+#include "service/node/peer_table.h"
+#include "service/transfer/self_info_text.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int kUserInfoTimeoutMs = 5000;
+constexpr int kQueryTimeoutMs = 6000;
+constexpr int64_t kGiveUpMs = 6000;
+constexpr int64_t kResendMs = 1000;
+
+int64_t ClockMs() { return platform::GetClock().NowMs(); }
+
+bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
+  return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
+}
+
+// A UDP socket for one query, closed when it goes out of scope.
+class QuerySocket {
+ public:
+  explicit QuerySocket(int timeoutMs) {
+    socket_.CreateUdp();
+    socket_.SetTimeout(timeoutMs);
+  }
+  ~QuerySocket() { socket_.Close(); }
+  int Send(const VornMsgDatagram& datagram, const NetAddress& to) {
+    return socket_.SendTo(datagram.data(), static_cast<int>(datagram.size()), to);
+  }
+  int Receive(std::vector<uint8_t>& buffer, NetAddress& from) {
+    return socket_.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
+  }
+
+ private:
+  NetSocket socket_;
+};
+
+std::string FindUsersError(const std::string& why) {
+  return XmlMakeElement("Cmd", "FINDUSERS") + XmlMakeElement("Err", why);
+}
+
+}  // namespace
+
+bool PeerNode::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
+  bool result = true;
+  std::string text = XmlMakeElement("UID", UIntToString(GetMyUid())) + XmlMakeElement("Cmd", "UserInfo");
+  uint32_t n = 0;
+  for (uint32_t uid : uids) {
+    PeerRecordPtr record = uid <= PeerTable::kMaxIndexedUid ? FindPeerSlot(uid) : nullptr;
+    bool known = false;
+    if (record) {
+      CriticalSectionGuard guard(record->lock);
+      known = record->ip != 0;
+      if (known) record->lastSeen = Now();
+    }
+    if (known) {
+      if (!RequestPassive(record)) result = false;
+      continue;
+    }
+    text += XmlMakeElement("U" + UIntToString(n), UIntToString(uid));
+    ++n;
+  }
+  if (n == 0) return result;
+  text += XmlMakeElement("Num", UIntToString(n));
+
+  const NetAddress server = GetFunctionAddress();
+  if (!wait) {
+    SendDatagram(server, text, true);
+    return false;
+  }
+  QuerySocket socket(kUserInfoTimeoutMs);
+  VornMsgDatagram request;
+  if (!PackMessage(text, request)) return false;
+  socket.Send(request, server);
+  const int64_t start = ClockMs();
+  int64_t lastSend = start;
+  std::vector<uint8_t> buffer(65536);
+  for (;;) {
+    NetAddress from;
+    const int got = socket.Receive(buffer, from);
+    if (got <= 0) {
+      const int64_t now = ClockMs();
+      if (now - start >= kGiveUpMs) return result;
+      if (now - lastSend >= kResendMs) {
+        socket.Send(request, server);
+        lastSend = now;
+      } else {
+        platform::GetClock().SleepMs(500);
+      }
+      continue;
+    }
+    if (!SameEndpoint(from, server)) return result;
+    std::string answer;
+    if (!UnpackMessage(buffer.data(), static_cast<size_t>(got), answer)) return false;
+    if (XmlGetValue(answer, "Cmd") == "InfoList") OnInfoList(XmlGetValue(answer, "InfoList"));
+    return result;
+  }
+}
+
+bool PeerNode::QueryServer(const std::string& kind, std::string& answer, const NetAddress& server) {
+  answer.clear();
+  try {
+    const std::string text = XmlMakeElement("UID", UIntToString(GetMyUid())) + XmlMakeElement("Cmd", kind);
+    QuerySocket socket(kQueryTimeoutMs);
+    VornMsgDatagram request;
+    PackMessage(text, request);
+    socket.Send(request, server);
+    const int64_t start = ClockMs();
+    std::vector<uint8_t> buffer(65536);
+    for (;;) {
+      NetAddress from;
+      const int got = socket.Receive(buffer, from);
+      if (got <= 0) {
+        if (ClockMs() - start >= kGiveUpMs) {
+          answer = FindUsersError(GBK("连接心跳超时..."));
+          return false;
+        }
+        platform::GetClock().SleepMs(100);
+        continue;
+      }
+      if (from.HostIp() != server.HostIp()) return true;
+      if (!UnpackMessage(buffer.data(), static_cast<size_t>(got), answer)) answer.clear();
+      if (XmlFindElement(answer, "Err")) {
+        answer = FindUsersError(XmlGetValue(answer, "Err"));
+        return false;
+      }
+      const std::string command = XmlGetValue(answer, "Cmd");
+      if (command.empty()) return false;
+      if (command == "InfoList") {
+        OnInfoList(XmlGetValue(answer, "InfoList"));
+        XmlSetValue(answer, "Cmd", "FINDUSERS");
+      }
+      return true;
+    }
+  } catch (...) {
+    answer = FindUsersError(GBK("异常错误..."));
+    return false;
+  }
+}
+
+bool PeerNode::FindUsers(const std::string& kind, std::string& reply) {
+  reply.clear();
+  try {
+    std::string answer;
+    std::string collected;
+    uint32_t online = 0;
+    uint32_t onlineClients = 0;
+    if (QueryServer(kind, answer, GetFunctionAddress())) {
+      collected = XmlGetValue(answer, "InfoList");
+      online = static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "OnlineNum")));
+      onlineClients = static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "OnlineClientNum")));
+    }
+    if (answer.empty()) {
+      reply = XmlMakeElement("Err", GBK("没有任何用户信息返回"));
+      return true;
+    }
+    reply = XmlMakeElement("OnlineNum", UIntToString(online)) +
+            XmlMakeElement("OnlineClientNum", UIntToString(onlineClients)) + XmlMakeElement("InfoList", collected);
+    return true;
+  } catch (...) {
+    reply = XmlMakeElement("Err", GBK("异常错误..."));
+    return false;
+  }
+}
+
+bool PeerNode::EnsurePeerInfo(uint32_t uid, bool wait) {
+  PeerRecordPtr record = FindPeerSlot(uid);
+  bool known = false;
+  if (record) {
+    CriticalSectionGuard guard(record->lock);
+    known = record->ip != 0;
+    if (known) record->lastSeen = Now();
+  }
+  if (known) {
+    if (!RequestPassive(record)) platform::GetClock().SleepMs(1000);
+    return true;
+  }
+  if (!RequestUserInfo({uid}, wait) && !wait) platform::GetClock().SleepMs(1000);
+  return FindPeerSlot(uid) != nullptr;
+}
+
+std::string PeerNode::GetSelfInfo() {
+  std::string search;
+  std::string md5Search;
+  links_.login->GetSearchUrls(search, md5Search);
+  return MakeSelfInfoText(links_.login->GetLoginState(), GetCard(), search, md5Search);
+}

@@ -1,0 +1,147 @@
+// A real node against the heartbeat stand-in, with its own dispatcher: the notices the server
+// pushes in their packed kinds (Pushdown, Punish, UnPunish) are acted on, and the pushed
+// download's sources are looked up with the server first.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "devnet/account_book.h"
+#include "devnet/devnet_log.h"
+#include "devnet/heartbeat_server.h"
+#include "platform/file_system.h"
+#include "service/messages/server_notices.h"
+#include "tests/service/peer_node_test_support.h"
+#include "tests/support/temp_dir.h"
+
+using namespace svcxml;
+using namespace nodetest;
+
+namespace {
+
+constexpr uint32_t kAlice = 10001;  // the node's user
+constexpr uint32_t kBob = 10002;
+
+class TaskRecorder : public NodeTransfers {
+ public:
+  void AddTask(const PushedDownload& download) override {
+    std::lock_guard<std::mutex> guard(lock);
+    tasks.push_back(download);
+  }
+  void OnAckQueue(uint32_t, int32_t, int32_t) override {}
+  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
+  void ConnectBack(uint32_t, uint16_t) override {}
+  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
+  size_t Count() {
+    std::lock_guard<std::mutex> guard(lock);
+    return tasks.size();
+  }
+  std::mutex lock;
+  std::vector<PushedDownload> tasks;
+};
+
+class MarkerShares : public NodeShares {
+ public:
+  bool IsSharedPath(const std::string&) override { return false; }
+  void MakeDirListMessage(const std::string&, std::vector<std::string>&) override {}
+  std::string FileDigest(const std::string&) override { return ""; }
+  void StoreDescription(uint32_t, const std::string&) override {}
+  std::string ReadUserDescription(uint32_t) override { return ""; }
+  bool HasHiddenSuffix(const std::string&) override { return false; }
+  bool IsForbiddenFileName(const std::string&) override { return false; }
+  bool IsForbiddenChat(const std::string&) override { return false; }
+  std::string PunishMarkerPath() override { return marker; }
+  std::string marker;
+};
+
+class ServerNotices : public NodeFixture {
+ protected:
+  void SetUp() override {
+    NodeFixture::SetUp();
+    SetDevnetLogSink([](const std::string&) {});
+    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
+    ASSERT_TRUE(server.Start(0, 0));
+    config.Set("HeartSvrFunPort", UIntToString(server.FunPort()));
+    config.Set("HeartSvrCardPort", UIntToString(server.CardPort()));
+    config.Set("Card", MakeCardText(kAlice, kLoopback, 0));
+    shares.marker = home / "punish.txt";
+    NodeLinks links = Links();
+    links.dispatch = nullptr;
+    links.transfers = &transfers;
+    links.shares = &shares;
+    node = std::make_unique<PeerNode>(links);
+    node->SetBindAddress("127.0.0.1");
+    ASSERT_TRUE(node->Start(true));
+    ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() >= 1; }));
+    for (int s = 0; s < 30; ++s) {  // up to the first heartbeat
+      const uint64_t passes = node->PeriodicPasses();
+      Step(1);
+      ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() > passes; }));
+    }
+    ASSERT_TRUE(Eventually([&] { return server.OnlineUsers().count(kAlice) == 1; }));
+  }
+  void TearDown() override {
+    if (node) node->Stop();
+    server.Stop();
+    SetDevnetLogSink(nullptr);
+    NodeFixture::TearDown();
+  }
+  template <typename Kind>
+  VornMsgDatagram PackedNotice(Kind& kind) {
+    kind.m_head.src = 1;
+    kind.m_head.des = kAlice;
+    VornMsgDatagram datagram;
+    kind.Pack(datagram);
+    return datagram;
+  }
+
+  testsupport::TempDir home;
+  TaskRecorder transfers;
+  MarkerShares shares;
+  AccountBook accounts;
+  HeartbeatServer server{accounts};
+};
+
+TEST_F(ServerNotices, PushedDownloadPunishAndUnPunish) {
+  VornMsgPushdown pushdown;
+  pushdown.reqNo = 71;
+  pushdown.peersNum = 1;
+  pushdown.md5 = "0123456789abcdef0123456789abcdef";
+  pushdown.fileName = "song.mp3";
+  pushdown.urls = {"vorn://" + UIntToString(kBob) + "/music/song.mp3"};
+  pushdown.m_head.m_size = static_cast<uint16_t>(8 + pushdown.JoinedText().size());
+  ASSERT_TRUE(server.PushToUser(kAlice, PackedNotice(pushdown)));
+  ASSERT_TRUE(Eventually([&] { return transfers.Count() == 1; }));
+  {
+    std::lock_guard<std::mutex> guard(transfers.lock);
+    EXPECT_EQ(transfers.tasks[0].localPath, "/share/.tmp/song.mp3");
+    EXPECT_EQ(transfers.tasks[0].md5, pushdown.md5);
+    EXPECT_EQ(transfers.tasks[0].urls, pushdown.urls);
+  }
+  // The sources were looked up first: bob has a record from the server's InfoList.
+  EXPECT_NE(node->FindPeerSlot(kBob), nullptr);
+
+  VornMsgPunish punish;
+  punish.reqNo = 72;
+  punish.who = kAlice;
+  punish.days = 3;
+  punish.why = "shared a forbidden file";
+  punish.m_head.m_size = static_cast<uint16_t>(15 + punish.why.size());
+  ASSERT_TRUE(server.PushToUser(kAlice, PackedNotice(punish)));
+  ASSERT_TRUE(Eventually([&] { return node->IsPunished() && platform::FileExists(shares.marker); }));
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(shares.marker, written));
+  EXPECT_NE(written.find("<why>shared a forbidden file</why>"), std::string::npos);
+  EXPECT_EQ(written.find('\0'), written.size() - 1);
+
+  VornMsgUnPunish unpunish;
+  unpunish.reqNo = 73;
+  unpunish.who = kAlice;
+  ASSERT_TRUE(server.PushToUser(kAlice, PackedNotice(unpunish)));
+  ASSERT_TRUE(Eventually([&] { return !node->IsPunished() && !platform::FileExists(shares.marker); }));
+  EXPECT_EQ(transfers.Count(), 1u);
+}
+
+}  // namespace
