@@ -1,10 +1,15 @@
 #include "service/node/node_links.h"
 
+#include <mutex>
+
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
+#include "service/foundation/service_lifecycle.h"
+#include "service/node/nat_checker.h"
+#include "service/node/peer_node.h"
 #include "service/transfer/push_cache_folder.h"
 
 using namespace svcxml;
@@ -59,12 +64,40 @@ class ConsoleDispatch final : public NodeDispatch {
   }
 };
 
-class NoNatChecker final : public NodeNat {
+// The node's NAT checker, sending on the program-wide node's socket. It maps the peer port with
+// UPnP; while the heartbeat server is on loopback (a local network on one machine) discovery goes
+// to the stand-in gateway on 127.0.0.1 instead of the multicast group. An orderly stop removes
+// the mappings.
+class ServiceNat final : public NodeNat {
  public:
-  void RunDetection() override {}
-  void HandleReply(const uint8_t*, size_t, const NetAddress&) override {}
-  bool IsFullCone() override { return false; }
-  void SetPublicAddress(uint32_t, uint16_t) override {}
+  explicit ServiceNat(NodeConfig& config)
+      : checker_(config, [](const NetAddress& to, const uint8_t* data, size_t length) {
+          return g_peerNode != nullptr ? g_peerNode->SendRaw(to, data, length) : -1;
+        }),
+        config_(config) {
+    g_natChecker = &checker_;
+  }
+  void RunDetection() override {
+    std::call_once(prepared_, [this] {
+      checker_.EnableUpnp(true);
+      const NetAddress heart = NetAddress::Resolve(config_.GetString("HeartSvr"), 0);
+      if ((heart.HostIp() >> 24) == 127) {
+        checker_.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, 1900), "127.0.0.1");
+      }
+      AddExitHook([this] { checker_.StopUpnp(); });
+    });
+    checker_.RunDetection();
+  }
+  void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override {
+    checker_.HandleReply(data, length, from);
+  }
+  bool IsFullCone() override { return checker_.IsFullCone(); }
+  void SetPublicAddress(uint32_t ip, uint16_t port) override { checker_.SetPublicAddress(ip, port); }
+
+ private:
+  NatChecker checker_;
+  NodeConfig& config_;
+  std::once_flag prepared_;
 };
 
 // The updater, the points refresh and the ping report fill in their jobs; the cache folder is
@@ -88,7 +121,7 @@ NodeLinks DefaultNodeLinks() {
   static CommandServerLink ui;
   static NoUploads uploads;
   static ConsoleDispatch dispatch;
-  static NoNatChecker nat;
+  static ServiceNat nat(config);
   static TimedJobs jobs;
   NodeLinks links;
   links.config = &config;
