@@ -6,6 +6,7 @@
 #include "common/tagged_text.h"
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/ping_report.h"
 #include "service/foundation/server_directory.h"
 #include "service/foundation/service_lifecycle.h"
 #include "service/node/nat_checker.h"
@@ -106,7 +107,7 @@ class TimedJobs final : public NodeTimedJobs {
  public:
   bool NewVersionUnannounced() override { return false; }
   void QueueChgAccount(int32_t, const std::string&) override {}
-  void SendPingReport() override {}
+  void SendPingReport() override { ::SendPingReport(); }
   void PrepareCacheFolder(bool clear) override {
     static const PushCacheFolder folder = PushCacheFolder::FromConfig();
     folder.PrepareCacheFolder(clear);
