@@ -17,6 +17,7 @@
 
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "devnet/nat_and_log_servers.h"
 
 namespace {
 
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn-devnet: the servers could not start (is another vorn-devnet running?)\n");
     return 1;
   }
+  // NAT checkers, UPnP gateway, log server and report sinks on their fixed ports; one that cannot
+  // have its port is left out.
+  NatAndLogServers natAndLog;
+  natAndLog.Start(NatAndLogPorts());
+  devnet.AddServerFileText(natAndLog.ServerFileSections());
   const DevnetPorts ports = devnet.Ports();
   DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
                                "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
@@ -162,6 +168,7 @@ int main(int argc, char** argv) {
   int signalNumber = 0;
   sigwait(&stopSignals, &signalNumber);
   DevnetLog("vorn-devnet", std::string("stopping on ") + (signalNumber == SIGINT ? "SIGINT" : "SIGTERM"));
+  natAndLog.Stop();
   devnet.Stop();
   return 0;
 }

@@ -186,7 +186,12 @@ void UpnpGateway::Serve(NetSocket& client) {
   }
   const std::string answer = Answer(request);
   client.SendAll(answer.data(), static_cast<int>(answer.size()));
-  DevnetLog(Name(), request.substr(0, request.find("\r\n")));
+  std::string action;
+  if (request.rfind("POST ", 0) == 0) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!actions_.empty()) action = ": " + actions_.back();
+  }
+  DevnetLog(Name(), request.substr(0, request.find("\r\n")) + action);
   // A gateway that keeps the connection open after its answer: wait for the client to close.
   while (keepOpen_.load() && client.Receive(buffer, sizeof buffer) > 0) {
   }
