@@ -43,13 +43,12 @@ bool WaitReady(int fd, short events, SteadyClock::time_point deadline) {
   }
 }
 
-// Empties "Doc/<uid>-ud-Friends.txt", the friends change log, when it exists.
+}  // namespace
+
 void ClearFriendsLogFile(uint32_t uid) {
   const std::string path = platform::JoinPath(GetProgramDir(), "Doc/" + UIntToString(uid) + "-ud-Friends.txt");
   if (platform::FileExists(path)) platform::WriteFileAtomic(path, "");
 }
-
-}  // namespace
 
 LogUploaderLinks DefaultLogUploaderLinks() {
   LogUploaderLinks links;

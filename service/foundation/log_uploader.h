@@ -74,6 +74,8 @@ class LogUploader {
 
 // The friends log confirmation: exactly these 18 bytes, optionally followed by one zero byte.
 bool IsFriendsLogConfirmation(const std::string& answer);
+// Empties the friends change log of the user, "Doc/<uid>-ud-Friends.txt", when it exists.
+void ClearFriendsLogFile(uint32_t uid);
 // The text without any "Pwd", "Card", "Ticket" or "Password" element.
 std::string RemoveSecretElements(std::string text);
 

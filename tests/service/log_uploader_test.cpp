@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 
 #include "devnet/log_servers.h"
 #include "service/foundation/log_uploader.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/temp_dir.h"
 
 using nodetest::Eventually;
 
@@ -114,6 +117,19 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
   EXPECT_EQ(text.find("QUJD"), std::string::npos);
   EXPECT_EQ(text.find("VA=="), std::string::npos);
   EXPECT_NE(text.find("kept"), std::string::npos);
+}
+
+TEST(FriendsChangeLog, ClearingEmptiesOnlyTheUsersLog) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  std::filesystem::create_directories(home / "Doc");
+  std::ofstream(home / "Doc/1001-ud-Friends.txt") << "+1002\r\n";
+  std::ofstream(home / "Doc/1002-ud-Friends.txt") << "+1001\r\n";
+  ClearFriendsLogFile(1001);
+  ClearFriendsLogFile(1003);  // none: nothing is created
+  EXPECT_EQ(std::filesystem::file_size(home / "Doc/1001-ud-Friends.txt"), 0u);
+  EXPECT_GT(std::filesystem::file_size(home / "Doc/1002-ud-Friends.txt"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(home / "Doc/1003-ud-Friends.txt"));
 }
 
 }  // namespace
