@@ -265,7 +265,10 @@ bool NatChecker::WaitUpnpAttempt(int64_t timeoutMs) {
 void NatChecker::StopUpnp() {
   std::lock_guard<std::mutex> guard(upnpLock_);
   upnpRunning_.store(false);
+  // A thread still discovering or mapping gives up at once; the deletes below run normally.
+  mapper_.SetAborted(true);
   if (upnpThread_.joinable()) upnpThread_.join();
+  mapper_.SetAborted(false);
   const uint16_t port = mappedPort_.exchange(0);
   if (port == 0) return;
   mapper_.DeletePortMapping(port, 0);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -24,15 +25,17 @@ int64_t MsLeft(SteadyClock::time_point deadline) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
 }
 
-// Waits until fd is ready for events or the deadline passes; true when ready.
-bool WaitReady(int fd, short events, SteadyClock::time_point deadline) {
+// Waits until fd is ready for events, the deadline passes or aborted turns true (checked every
+// 50 ms); true when ready.
+bool WaitReady(int fd, short events, SteadyClock::time_point deadline, const std::atomic<bool>& aborted) {
   for (;;) {
     const int64_t left = MsLeft(deadline);
-    if (left <= 0) return false;
+    if (left <= 0 || aborted.load()) return false;
     pollfd p{fd, events, 0};
-    const int got = ::poll(&p, 1, static_cast<int>(left));
+    const int got = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 50)));
     if (got > 0) return true;
     if (got < 0 && errno != EINTR) return false;
+    if (got == 0 && MsLeft(deadline) <= 0) return false;
   }
 }
 
@@ -178,9 +181,9 @@ bool UpnpMapper::Discover() {
     }
   }
   std::string buffer(102400, '\0');
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  for (int attempt = 0; attempt < 10 && !aborted_.load(); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!WaitReady(fd.get(), POLLIN, SteadyClock::now() + std::chrono::milliseconds(1000))) continue;
+    if (!WaitReady(fd.get(), POLLIN, SteadyClock::now() + std::chrono::milliseconds(1000), aborted_)) continue;
     const ssize_t got = ::recv(fd.get(), buffer.data(), buffer.size(), 0);
     if (got <= 0) continue;
     Location location;
@@ -220,20 +223,20 @@ bool UpnpMapper::Exchange(const std::string& request, std::string& answer) {
   to.sin_port = htons(port);
   to.sin_addr = ip;
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    if (errno != EINPROGRESS || !WaitReady(fd.get(), POLLOUT, deadline)) return false;
+    if (errno != EINPROGRESS || !WaitReady(fd.get(), POLLOUT, deadline, aborted_)) return false;
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
   }
   size_t sent = 0;
   while (sent < request.size()) {
-    if (!WaitReady(fd.get(), POLLOUT, deadline)) return false;
+    if (!WaitReady(fd.get(), POLLOUT, deadline, aborted_)) return false;
     const ssize_t n = ::send(fd.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (n > 0) sent += static_cast<size_t>(n);
   }
   char chunk[4096];
-  while (answer.size() < maxBytes && WaitReady(fd.get(), POLLIN, deadline)) {
+  while (answer.size() < maxBytes && WaitReady(fd.get(), POLLIN, deadline, aborted_)) {
     const ssize_t n = ::recv(fd.get(), chunk, std::min(sizeof chunk, maxBytes - answer.size()), 0);
     if (n == 0) break;
     if (n < 0) {

@@ -7,6 +7,7 @@
 // The fields are guarded by one lock; each request opens its own socket, so several threads may
 // map and unmap at once.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -28,6 +29,9 @@ class UpnpMapper {
   void SetDiscovery(const NetAddress& target, const std::string& gatewayText);
   // Bounds for every answer read (tests shorten the time).
   void SetReadLimits(int timeoutMs, size_t maxBytes);
+
+  // While set, every wait ends at once and requests fail (an orderly stop in progress).
+  void SetAborted(bool aborted) { aborted_.store(aborted); }
 
   bool Discover();
   bool GetDescription();
@@ -70,6 +74,7 @@ class UpnpMapper {
   bool Exchange(const std::string& request, std::string& answer);
   bool SoapAction(const std::string& action, const std::string& body, std::string& answer);
 
+  std::atomic<bool> aborted_{false};
   mutable std::mutex lock_;
   NetAddress discoveryTarget_;
   bool discoverySet_ = false;

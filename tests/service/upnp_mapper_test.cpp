@@ -218,4 +218,21 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
   EXPECT_EQ(gateway_.Requests().size(), before);
 }
 
+TEST(UpnpStop, EndsADiscoveryNobodyAnswers) {
+  MapConfig config;
+  config.Set("VornPort", "30778");
+  for (int n = 1; n <= 4; ++n) config.Set("CheckerPort" + std::to_string(n), "9");
+  nodetest::UdpEndpoint silent;  // takes the search and never answers
+  NatChecker checker(config, [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  checker.EnableUpnp(true);
+  checker.SetUpnpDiscovery(silent.Address(), "127.0.0.1");
+  checker.LoadCheckers();
+  checker.Run();
+  ASSERT_TRUE(silent.Receive(2000).has_value());
+  const auto start = std::chrono::steady_clock::now();
+  checker.StopUpnp();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(checker.Info().upnp);
+}
+
 }  // namespace
