@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "service/foundation/report_sender.h"
+#include "service/foundation/server_directory.h"
 #include "service/messages/net_address.h"
 
 int DownloadReport::AddSource(const DownloadSource& source) {
@@ -56,4 +57,9 @@ bool SendDownloadReport(DownloadReport& report, uint64_t fileSize, const std::st
   std::printf("Send Log to Server %s \n%s\n", NetAddress::ToText(address).c_str(), text.c_str());
   std::fflush(stdout);
   return true;
+}
+
+bool SendDownloadReport(DownloadReport& report, uint64_t fileSize) {
+  if (g_serverDirectory == nullptr) return false;
+  return SendDownloadReport(report, fileSize, g_serverDirectory->GetValue("YZC"));
 }

@@ -48,3 +48,5 @@ std::string WriteDownloadReport(const DownloadReport& report, size_t capacity = 
 // Sets the size words, writes the text to the console and queues it (without a zero byte) for
 // the "host:port" destination. False when the destination is empty or not an address.
 bool SendDownloadReport(DownloadReport& report, uint64_t fileSize, const std::string& destination);
+// The same for the server directory's "YZC" destination (nothing is written without one).
+bool SendDownloadReport(DownloadReport& report, uint64_t fileSize);
