@@ -146,3 +146,27 @@ std::vector<DevnetAccount> AccountBook::All() const {
   std::lock_guard<std::mutex> guard(lock_);
   return accounts_;
 }
+
+bool AccountBook::Update(uint32_t uid, const std::function<void(DevnetAccount&)>& change) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (DevnetAccount& account : accounts_) {
+    if (account.uid == uid) {
+      change(account);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<DevnetAccount> AccountBook::AddWithNewId(DevnetAccount account) {
+  std::lock_guard<std::mutex> guard(lock_);
+  uint32_t highest = 10000;
+  for (const DevnetAccount& known : accounts_) {
+    if (SameAddress(known.email, account.email)) return std::nullopt;
+    if (known.uid > highest) highest = known.uid;
+  }
+  if (highest == 0xFFFFFFFFu) return std::nullopt;
+  account.uid = highest + 1;
+  accounts_.push_back(account);
+  return account;
+}

@@ -7,6 +7,7 @@
 // it is UTF-8, and nicknames are kept as GBK, as they travel.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct DevnetAccount {
   std::string password;
   uint16_t level = 0;
   uint32_t points = 0;
+  std::string question{};  // the security question and its answer, as registered
+  std::string answer{};
+  uint32_t keyTime = 0;  // the key time the last log-in or points upload handed out
 };
 
 class AccountBook {
@@ -40,6 +44,12 @@ class AccountBook {
   // E-mail addresses match without regard to case, as mail servers treat them.
   std::optional<DevnetAccount> FindByEmail(const std::string& email) const;
   std::vector<DevnetAccount> All() const;
+
+  // Changes the account with that id in place; false when there is none.
+  bool Update(uint32_t uid, const std::function<void(DevnetAccount&)>& change);
+  // Adds a new account under the next free id (one above the highest); nullopt when the e-mail
+  // address is taken.
+  std::optional<DevnetAccount> AddWithNewId(DevnetAccount account);
 
  private:
   mutable std::mutex lock_;

@@ -57,10 +57,12 @@ std::string ProtectedWordList(const std::vector<std::string>& words) {
 
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
-  if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun)) {
+  if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
+      !seeds_.Start(ports.seed)) {
     web_.Stop();
     users_.Stop();
     heartbeat_.Stop();
+    seeds_.Stop();
     return false;
   }
   running_ = true;
@@ -76,9 +78,12 @@ void Devnet::Stop() {
   web_.Stop();
   users_.Stop();
   heartbeat_.Stop();
+  seeds_.Stop();
 }
 
-DevnetPorts Devnet::Ports() const { return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort()}; }
+DevnetPorts Devnet::Ports() const {
+  return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort(), seeds_.Port()};
+}
 
 std::string Devnet::ServerFileText() const {
   const DevnetPorts p = Ports();
@@ -100,8 +105,9 @@ std::string Devnet::ServerFileText() const {
   for (int i = 0; i < 4; ++i) {
     const std::string tag = "Checker" + std::to_string(i + 1);
     // Checkers 3 and 4 stand on a second host: 127.0.0.2.
-    text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", i < 2 ? host : std::string("127.0.0.2")) + "\t\t" + XmlMakeElement("Port", checkerPorts[i]) +
-            "\t</" + tag + ">\n";
+    const std::string checkerHost = i < 2 ? host : std::string("127.0.0.2");
+    text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", checkerHost) + "\t\t" +
+            XmlMakeElement("Port", checkerPorts[i]) + "\t</" + tag + ">\n";
   }
   text += "</Checker>\n";
   return text + extraServerText_;
@@ -138,6 +144,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"ForbidUrl", WebUrl(p.web, kForbiddenListPath)},
       {"MsgFltUrl", WebUrl(p.web, kMessageListPath)},
       {"VornPort", std::to_string(peerPort)},
+      {"SeedSvr", kHost},
+      {"SeedSvrPort", std::to_string(p.seed)},
   };
   for (const auto& [key, value] : keys) {
     if (!config.SetString(key, value)) {

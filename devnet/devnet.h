@@ -1,5 +1,6 @@
 #pragma once
-// The local network: the update web server, the user server and the heartbeat server, sharing
+// The local network: the update web server, the user server, the heartbeat server and the seed
+// server, sharing
 // one account book, all on 127.0.0.1. Tests start it on ports the system picks; the program
 // vorn-devnet on the system's default ports.
 
@@ -9,6 +10,7 @@
 
 #include "devnet/account_book.h"
 #include "devnet/heartbeat_server.h"
+#include "devnet/seed_server.h"
 #include "devnet/update_web_server.h"
 #include "devnet/user_server.h"
 
@@ -17,11 +19,12 @@ struct DevnetPorts {
   uint16_t user = 0;
   uint16_t card = 0;
   uint16_t fun = 0;
+  uint16_t seed = 0;
 };
 
 class Devnet {
  public:
-  Devnet() : users_(accounts_), heartbeat_(accounts_) {}
+  Devnet() : users_(accounts_), heartbeat_(accounts_), seeds_(accounts_) {}
   ~Devnet() { Stop(); }
   Devnet(const Devnet&) = delete;
   Devnet& operator=(const Devnet&) = delete;
@@ -30,6 +33,7 @@ class Devnet {
   UpdateWebServer& Web() { return web_; }
   UserServer& Users() { return users_; }
   HeartbeatServer& Heartbeat() { return heartbeat_; }
+  SeedServer& Seeds() { return seeds_; }
 
   // Starts the three servers (0: a port the system picks) and puts the server directory and the
   // word lists on the web server. False when a port cannot be had; nothing is left running.
@@ -52,6 +56,7 @@ class Devnet {
   UpdateWebServer web_;
   UserServer users_;
   HeartbeatServer heartbeat_;
+  SeedServer seeds_;
   bool running_ = false;
   std::string extraServerText_;
 };

@@ -1,11 +1,12 @@
 // vorn-devnet: the local network of stand-in central servers, on 127.0.0.1.
 //
-//   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N]
-//               [--accounts FILE] [--account uid,email,nickname,password,level,points]...
+//   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]
+//               [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
 //               [--write-config FOLDER [--as UID] [--peer-port N]]
 //
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
+// (the first account by default). The seed server's administrators are the --seed-admin users
 // (the first account by default). It runs until SIGINT or SIGTERM.
 
 #include <signal.h>
@@ -25,7 +26,8 @@ constexpr uint16_t kDefaultWebPort = 80;
 constexpr uint16_t kFallbackWebPort = 30680;  // when port 80 needs rights this user lacks
 
 struct Options {
-  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611};
+  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610};
+  std::vector<uint32_t> seedAdmins;
   bool webPortGiven = false;
   std::string accountsFile;
   std::vector<std::string> accounts;
@@ -37,8 +39,8 @@ struct Options {
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "vorn-devnet: %s\n"
-               "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N]\n"
-               "                   [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
+               "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
+               "                   [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N]]\n",
                problem.c_str());
   return 2;
@@ -60,19 +62,25 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     const char* value = argv[++i];
     uint16_t port = 0;
     if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
-        name == "--peer-port") {
+        name == "--peer-port" || name == "--seed-port") {
       if (!ReadPort(value, port)) return "not a port: " + std::string(value);
       if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
       if (name == "--user-port") options.ports.user = port;
       if (name == "--card-port") options.ports.card = port;
       if (name == "--fun-port") options.ports.fun = port;
       if (name == "--peer-port") options.peerPort = port;
+      if (name == "--seed-port") options.ports.seed = port;
     } else if (name == "--accounts") {
       options.accountsFile = value;
     } else if (name == "--account") {
       options.accounts.push_back(value);
     } else if (name == "--write-config") {
       options.configFolder = value;
+    } else if (name == "--seed-admin") {
+      char* end = nullptr;
+      const unsigned long uid = std::strtoul(value, &end, 10);
+      if (end == value || *end != '\0' || uid == 0 || uid > 0xFFFFFFFFul) return "not a user id: " + std::string(value);
+      options.seedAdmins.push_back(static_cast<uint32_t>(uid));
     } else if (name == "--as") {
       char* end = nullptr;
       options.configUid = static_cast<uint32_t>(std::strtoul(value, &end, 10));
@@ -135,6 +143,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn-devnet: the servers could not start (is another vorn-devnet running?)\n");
     return 1;
   }
+  if (options.seedAdmins.empty()) options.seedAdmins.push_back(devnet.Accounts().All().front().uid);
+  for (uint32_t uid : options.seedAdmins) devnet.Seeds().AddAdministrator(uid);
   // NAT checkers, UPnP gateway, log server and report sinks on their fixed ports; one that cannot
   // have its port is left out.
   NatAndLogServers natAndLog;
@@ -143,7 +153,8 @@ int main(int argc, char** argv) {
   const DevnetPorts ports = devnet.Ports();
   DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
                                "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
-                               std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) + " (function)");
+                               std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) +
+                               " (function), seed server 127.0.0.1:" + std::to_string(ports.seed));
   for (const DevnetAccount& account : devnet.Accounts().All()) {
     DevnetLog("vorn-devnet", "account " + std::to_string(account.uid) + " " + account.email);
   }

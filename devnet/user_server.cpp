@@ -20,6 +20,11 @@ std::string Refusal(const std::string& cmd, const std::string& error) {
 
 }  // namespace
 
+std::vector<std::string> UserServer::Requests() const {
+  std::lock_guard<std::mutex> guard(requestsLock_);
+  return requests_;
+}
+
 std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp, std::string& summary) const {
   const std::string uidText = XmlGetValue(request, "UID");
   const std::string email = XmlGetValue(request, "EmailAddr");
@@ -42,8 +47,11 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   card.Sign();
   card.FromScrambledText(account->password);
   summary = "card issued to user " + std::to_string(account->uid);
+  // The key time of the next points upload is handed out with every card.
+  const uint32_t keyTime = static_cast<uint32_t>(platform::GetClock().WallSeconds());
+  accounts_.Update(account->uid, [keyTime](DevnetAccount& a) { a.keyTime = keyTime; });
   return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Card", card.ToBase64()) +
-         XmlMakeElement("LastAccountTime", UIntToString(static_cast<uint32_t>(platform::GetClock().WallSeconds())));
+         XmlMakeElement("LastAccountTime", UIntToString(keyTime));
 }
 
 void UserServer::Serve(NetSocket& client) {
@@ -54,6 +62,10 @@ void UserServer::Serve(NetSocket& client) {
     return;
   }
   const std::string request = frame.get();
+  {
+    std::lock_guard<std::mutex> guard(requestsLock_);
+    requests_.push_back(request);
+  }
   const std::string cmd = XmlGetValue(request, "Cmd");
   std::string answer;
   std::string summary;
@@ -65,8 +77,11 @@ void UserServer::Serve(NetSocket& client) {
     }
     answer = AnswerLogin(request, client.GetPeerName().HostIp(), summary);
   } else {
-    summary = "refused";
-    answer = Refusal(cmd, "unknown command");
+    if (mute_) {
+      DevnetLog(Name(), cmd + " from " + peer + " -> not answered (mute)");
+      return;
+    }
+    answer = AnswerAccountCommand(cmd, request, summary);
   }
   WriteFrame(client, answer.c_str(), static_cast<uint32_t>(answer.size() + 1));
   DevnetLog(Name(), (cmd.empty() ? std::string("?") : cmd) + " from " + peer + " -> " + summary);

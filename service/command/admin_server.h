@@ -21,15 +21,22 @@ class AdminServer {
   // Starts the listener thread.
   void Start();
 
+  // How a text may wait for an absent user interface.
+  enum class Keeping { MayStore, MemoryOnly };
+
   // Hands a text to the user interface. No user interface connects yet, so the text joins the
-  // pending list and the result is false; callers never wait for it.
-  bool SendToUI(std::string text);
+  // pending list and the result is false; callers never wait for it. A MemoryOnly text (one
+  // holding a secret, such as a recovered password) waits in memory and is never written to disk.
+  bool SendToUI(std::string text, Keeping keeping = Keeping::MayStore);
   // The texts waiting for a user interface, oldest first.
   std::vector<std::string> PendingTexts();
+  // The pending texts that may be written to the pending file, oldest first.
+  std::vector<std::string> StorablePendingTexts();
 
  private:
   std::mutex lock_;
   std::vector<std::string> pending_;
+  std::vector<Keeping> pendingKeeping_;  // one per pending text
 };
 
 // The instance every part of the service uses; set by start-up.

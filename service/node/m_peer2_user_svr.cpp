@@ -1,6 +1,10 @@
 #include "service/node/m_peer2_user_svr.h"
 
+#include <chrono>
 #include <new>
+
+#include "common/log.h"
+#include "service/foundation/config_store.h"
 
 MPeer2UserSvr* g_peer2UserSvr = nullptr;
 
@@ -16,3 +20,146 @@ void MPeer2UserSvr::CreateInstance() {
 }
 
 MPeer2UserSvr* MPeer2UserSvr::GetInstance() { return instanceSlot; }
+
+MPeer2UserSvr::MPeer2UserSvr() {
+  // The sum not yet registered with the user server survives a restart.
+  if (g_configStore) unregisteredSum_ = g_configStore->GetInt(kPendingPointsKey);
+  std::lock_guard<std::mutex> guard(queueLock_);
+  running_ = true;
+  try {
+    worker_ = std::thread([this] { WorkerThread(); });
+  } catch (const std::system_error&) {
+    running_ = false;
+    LogLine("the user-server worker could not start");
+  }
+}
+
+MPeer2UserSvr::~MPeer2UserSvr() {
+  {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    running_ = false;
+  }
+  queued_.notify_all();
+  if (worker_.joinable()) worker_.join();
+  queue_.clear();
+}
+
+void MPeer2UserSvr::Enqueue(std::unique_ptr<UserSvrRequest> request) {
+  {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    queue_.push_back(std::move(request));
+  }
+  queued_.notify_one();
+}
+
+size_t MPeer2UserSvr::QueuedCount() {
+  std::lock_guard<std::mutex> guard(queueLock_);
+  return queue_.size();
+}
+
+bool MPeer2UserSvr::QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
+                                  const std::string& email) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kFindUser;
+  request->sid = sid;
+  request->text1 = name;
+  request->text2 = uid;
+  request->text3 = email;
+  Enqueue(std::move(request));
+  return true;
+}
+
+std::string MPeer2UserSvr::QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kGetPassword;
+  request->sid = sid;
+  request->uid = uid;
+  request->text1 = answer;
+  Enqueue(std::move(request));
+  return {};
+}
+
+std::string MPeer2UserSvr::QueueGetQuestion(const std::string& sid, uint32_t uid) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kGetQuestion;
+  request->sid = sid;
+  request->uid = uid;
+  Enqueue(std::move(request));
+  return {};
+}
+
+bool MPeer2UserSvr::QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kUpdateQA;
+  request->sid = sid;
+  request->text1 = question;
+  request->text2 = answer;
+  Enqueue(std::move(request));
+  return true;
+}
+
+bool MPeer2UserSvr::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
+                                          const std::string& newPassword) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kChangeMyPassword;
+  request->sid = sid;
+  request->text1 = oldPassword;
+  request->text2 = newPassword;
+  Enqueue(std::move(request));
+  return true;
+}
+
+bool MPeer2UserSvr::QueueChangeMyName(const std::string& sid, const std::string& newName) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kChangeMyName;
+  request->sid = sid;
+  request->text1 = newName;
+  Enqueue(std::move(request));
+  return true;
+}
+
+int MPeer2UserSvr::QueueChgAccount(int32_t change, const char* reason) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kChgAccount;
+  request->change = change;
+  request->text1 = reason ? reason : "";
+  Enqueue(std::move(request));
+  return 0;
+}
+
+bool MPeer2UserSvr::QueueRegister(const std::string& sid) {
+  auto request = std::make_unique<UserSvrRequest>();
+  request->kind = UserSvrRequest::kRegister;
+  request->sid = sid;
+  Enqueue(std::move(request));
+  return true;
+}
+
+void MPeer2UserSvr::WorkerThread() {
+  for (;;) {
+    std::unique_ptr<UserSvrRequest> request;
+    {
+      std::unique_lock<std::mutex> guard(queueLock_);
+      // Woken by every queued request, and at least every 100 ms.
+      queued_.wait_for(guard, std::chrono::milliseconds(100), [this] { return !running_ || !queue_.empty(); });
+      if (!running_) return;
+      if (queue_.empty()) continue;
+      request = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    Run(*request);
+  }
+}
+
+void MPeer2UserSvr::Run(const UserSvrRequest& r) {
+  switch (r.kind) {
+    case UserSvrRequest::kFindUser: FindUser(r.sid, r.text1, r.text2, r.text3); break;
+    case UserSvrRequest::kGetPassword: GetPassword(r.sid, r.uid, r.text1); break;
+    case UserSvrRequest::kGetQuestion: GetQuestion(r.sid, r.uid); break;
+    case UserSvrRequest::kUpdateQA: UpdateQA(r.sid, r.text1, r.text2); break;
+    case UserSvrRequest::kChangeMyPassword: ChangeMyPassword(r.sid, r.text1, r.text2); break;
+    case UserSvrRequest::kChangeMyName: ChangeMyName(r.sid, r.text1); break;
+    case UserSvrRequest::kChgAccount: ChgAccount(r.change, r.text1, false); break;
+    case UserSvrRequest::kRegister: Register(r.sid); break;
+  }
+}

@@ -9,6 +9,7 @@
 #include "service/foundation/ping_report.h"
 #include "service/foundation/server_directory.h"
 #include "service/foundation/service_lifecycle.h"
+#include "service/node/m_peer2_user_svr.h"
 #include "service/node/nat_checker.h"
 #include "service/node/peer_node.h"
 #include "service/transfer/push_cache_folder.h"
@@ -101,12 +102,15 @@ class ServiceNat final : public NodeNat {
   std::once_flag prepared_;
 };
 
-// The updater, the points refresh and the ping report fill in their jobs; the cache folder is
+// The updater and the ping report fill in their jobs; the points refresh goes to the user-server
+// client; the cache folder is
 // the share root's, read once.
 class TimedJobs final : public NodeTimedJobs {
  public:
   bool NewVersionUnannounced() override { return false; }
-  void QueueChgAccount(int32_t, const std::string&) override {}
+  void QueueChgAccount(int32_t change, const std::string& reason) override {
+    if (g_peer2UserSvr) g_peer2UserSvr->QueueChgAccount(change, reason.c_str());
+  }
   void SendPingReport() override { ::SendPingReport(); }
   void PrepareCacheFolder(bool clear) override {
     static const PushCacheFolder folder = PushCacheFolder::FromConfig();

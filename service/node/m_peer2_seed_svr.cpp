@@ -1,0 +1,117 @@
+#include "service/node/m_peer2_seed_svr.h"
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "service/foundation/config_store.h"
+#include "service/node/server_exchange.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int kExtraAnswerReads = 20;
+
+// How an operation talks on the console.
+struct SeedOperation {
+  const char* opening;       // null: no opening line
+  bool connectLine;          // "无法连接种子服务器" when the connection fails
+  bool longTimeoutLine;      // the time-out line with its trail of dots
+  bool printsRefusal;        // the "Err" value goes to the console
+};
+
+// "Cmd", "PublishUID" and the log-in card lead every request.
+std::string RequestHead(const std::string& cmd) {
+  ConfigStore& config = *g_configStore;
+  return XmlMakeElement("Cmd", cmd) + XmlMakeElement("PublishUID", FormatUInt(config.GetInt("UID"))) +
+         XmlMakeElement("Card", config.GetString("Card"));
+}
+
+// One exchange; the answer when the server answered without "Err".
+bool Exchange(const SeedOperation& op, const std::string& request, std::string& answer) {
+  if (op.opening) LogPrintf("%s", op.opening);
+  if (!g_configStore) return false;
+  const std::string host = g_configStore->GetString("SeedSvr");
+  const uint16_t port = static_cast<uint16_t>(g_configStore->GetInt("SeedSvrPort"));
+  NetSocket socket;
+  if (!ConnectToServer(socket, host, port)) {
+    if (op.connectLine) LogPrintf("%s", GBK("无法连接种子服务器").c_str());
+    return false;
+  }
+  if (!SendRequestText(socket, request) || !ReadAnswerText(socket, answer, kExtraAnswerReads)) {
+    LogPrintf("%s", op.longTimeoutLine ? GBK("接收服务器数据超时........").c_str() : GBK("接收服务器数据超时").c_str());
+    socket.Close();
+    return false;
+  }
+  socket.Close();
+  if (XmlFindElement(answer, "Err")) {
+    if (op.printsRefusal) LogLine(XmlGetValue(answer, "Err"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MPeer2SeedSvr::NewSeed(SeedRecord seed) {
+  const std::string request = RequestHead("NewSeed") + XmlMakeElement("FileName", seed.FileName) +
+                              XmlMakeElement("FileSize", seed.FileSize) + XmlMakeElement("MD5", seed.MD5) +
+                              XmlMakeElement("URLS", seed.URLS) + XmlMakeElement("Describe", seed.Describe) +
+                              XmlMakeElement("Directory", seed.directory ? "Yes" : "No");
+  std::string answer;
+  return Exchange({nullptr, false, true, false}, request, answer);
+}
+
+bool MPeer2SeedSvr::DelSeed(const std::string& seedNum) {
+  std::string answer;
+  return Exchange({"Begin to delete a seed .....", true, true, true},
+                  RequestHead("DelSeed") + XmlMakeElement("SeedNum", seedNum), answer);
+}
+
+bool MPeer2SeedSvr::MoveHot(const std::string& seedNum) {
+  std::string answer;
+  return Exchange({"Begin to move a normal seed to a hot seed .....", true, false, false},
+                  RequestHead("MoveHot") + XmlMakeElement("SeedNum", seedNum), answer);
+}
+
+bool MPeer2SeedSvr::AddURL(const std::string& fileName, const std::string& md5, const std::string& url) {
+  std::string answer;
+  return Exchange({"Begin to insert a url to a seed .....", true, false, false},
+                  RequestHead("AddURL") + XmlMakeElement("FileName", fileName) + XmlMakeElement("MD5", md5) +
+                      XmlMakeElement("URL", url),
+                  answer);
+}
+
+bool MPeer2SeedSvr::DeleteURL(const std::string& fileName, const std::string& md5, const std::string& url) {
+  std::string answer;
+  return Exchange({"Begin to delete a url from a seed .....", true, false, false},
+                  RequestHead("DeleteURL") + XmlMakeElement("FileName", fileName) + XmlMakeElement("MD5", md5) +
+                      XmlMakeElement("URL", url),
+                  answer);
+}
+
+bool MPeer2SeedSvr::GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls) {
+  std::string answer;
+  if (!Exchange({"Begin to get urls in a seed .....", true, false, false},
+                RequestHead("GetURL") + XmlMakeElement("FileName", fileName) + XmlMakeElement("MD5", md5), answer)) {
+    return false;
+  }
+  const std::string children = XmlGetValue(answer, "URLs");
+  std::string tag;
+  std::string value;
+  size_t pos = 0;
+  while (XmlSplitChildren(children, tag, value, pos)) urls.push_back(value);
+  return true;
+}
+
+bool MPeer2SeedSvr::ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName,
+                                 std::string& md5, std::string& fileSize, bool& directory, std::string& describe) {
+  publishUid = XmlGetValue(text, "PublishUID");
+  fileName = XmlGetValue(text, "FileName");
+  md5 = XmlGetValue(text, "MD5");
+  fileSize = XmlGetValue(text, "FileSize");
+  directory = XmlGetValue(text, "Directory") == "Yes";
+  describe = XmlGetValue(text, "Describe");
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The seed-server client: creates, deletes and promotes seeds and adds, removes and reads their
+// source URLs. Every operation is one framed exchange on a fresh TCP connection, blocks its
+// caller and reports success as a boolean (true when the server answered without "Err"). The
+// requests carry the configured "UID" as "PublishUID" and the log-in card, so the server can
+// check who asks.
+
+#include <string>
+#include <vector>
+
+struct SeedRecord {
+  std::string FileName;
+  std::string MD5;
+  std::string FileSize;
+  std::string URLS;
+  bool directory = false;
+  std::string Describe;
+};
+
+class MPeer2SeedSvr {
+ public:
+  static bool NewSeed(SeedRecord seed);
+  static bool DelSeed(const std::string& seedNum);
+  static bool MoveHot(const std::string& seedNum);
+  static bool AddURL(const std::string& fileName, const std::string& md5, const std::string& url);
+  static bool DeleteURL(const std::string& fileName, const std::string& md5, const std::string& url);
+  // On success appends the seed's URLs to urls in the answer's order.
+  static bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls);
+  // Reads a seed description text; always true.
+  static bool ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName, std::string& md5,
+                           std::string& fileSize, bool& directory, std::string& describe);
+};

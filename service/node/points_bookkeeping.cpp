@@ -1,0 +1,170 @@
+// Points bookkeeping: every change is converted with the rate table, written to "account.txt",
+// added to the sum the user server does not know yet, and that sum is registered with the user
+// server at most every 300 seconds.
+
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/process_utils.h"
+#include "common/tagged_text.h"
+#include "common/text_codec.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/server_directory.h"
+#include "service/node/m_peer2_user_svr.h"
+#include "service/node/peer_node.h"
+#include "service/node/user_svr_link.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int64_t kUploadPeriodSeconds = 300;
+constexpr int64_t kSumLimit = std::numeric_limits<int32_t>::max();
+
+ConfigStore& Config() { return *g_configStore; }
+
+// The 24-character ctime form of the local time, "Www Mmm dd hh:mm:ss yyyy".
+std::string CTimeText(time_t when) {
+  struct tm local {};
+  localtime_r(&when, &local);
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                local.tm_year + 1900);
+  return text;
+}
+
+// Appends one line to "account.txt" in the program folder. The file keeps the text-mode form
+// the user-interface program reads: every line feed is written as CR LF.
+void AppendAccountLine(const std::string& line) {
+  FILE* file = platform::OpenFile(GetProgramDir() + "account.txt", "ab");
+  if (!file) return;
+  std::string bytes;
+  for (char c : line) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// The scrambled form of a 32-bit word with a key text, as the check word and the key time use it.
+uint32_t ScrambleWord(uint32_t word, const std::string& keyText) {
+  uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
+                      static_cast<uint8_t>(word >> 24)};
+  ScrambleWithTextKey(bytes, sizeof bytes, keyText);
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+uint32_t OwnUserId() {
+  if (g_peerNode) return g_peerNode->GetCard().UserId();
+  return static_cast<uint32_t>(Config().GetInt("UID"));
+}
+
+// The leading decimal digits of a signed number text; 0 when there are none.
+int32_t LeadingNumber(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kSumLimit) value = kSumLimit;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+int32_t MPeer2UserSvr::ConvertPoints(int32_t change) {
+  // Earnings above what 32 bits hold are capped rather than overflowing.
+  if (change >= 0) return change * 1.5 >= kSumLimit ? static_cast<int32_t>(kSumLimit) : static_cast<int32_t>(change * 1.5);
+  const double m = -static_cast<double>(change);
+  double v = 0;
+  if (m < 100) v = m;
+  else if (m < 400) v = (m - 100) * 0.7 + 100;
+  else if (m < 800) v = (m - 400) * 0.4 + 310;
+  else v = (m - 800) * 0.1 + 470;
+  return static_cast<int32_t>(v);
+}
+
+int32_t MPeer2UserSvr::UnregisteredSum() {
+  std::lock_guard<std::mutex> guard(pointsLock_);
+  return unregisteredSum_;
+}
+
+void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool force) {
+  std::lock_guard<std::mutex> guard(pointsLock_);
+  const int32_t points = ConvertPoints(change);
+  if (unregisteredSum_ == 0 && points == 0) return;
+  const bool increase = change >= 0;
+  if (!reason.empty()) {
+    // "已登记积点%d\t未登记积点量%d\t积点增加%d\t原因:%s\t时间:%s" (积点减少 for a decrease), the
+    // time in the ctime form with its line feed.
+    AppendAccountLine(GBK("已登记积点") + std::to_string(Config().GetInt("CurrentAccount")) + "\t" +
+                      GBK("未登记积点量") + std::to_string(unregisteredSum_) + "\t" +
+                      (increase ? GBK("积点增加") : GBK("积点减少")) + std::to_string(points) + "\t" + GBK("原因:") +
+                      reason + "\t" + GBK("时间:") + CTimeText(platform::GetClock().WallSeconds()) + "\n");
+  }
+  // The sum stays within what "Money" can carry as a magnitude.
+  int64_t sum = static_cast<int64_t>(unregisteredSum_) + (increase ? points : -static_cast<int64_t>(points));
+  if (sum > kSumLimit) sum = kSumLimit;
+  if (sum < -kSumLimit) sum = -kSumLimit;
+  if (sum != unregisteredSum_) {
+    unregisteredSum_ = static_cast<int32_t>(sum);
+    Config().SetInt(kPendingPointsKey, unregisteredSum_);
+  }
+
+  const int64_t now = platform::GetClock().WallSeconds();
+  if (!force && now - lastUploadAttempt_ < kUploadPeriodSeconds) return;
+  lastUploadAttempt_ = now;
+  if (unregisteredSum_ == 0) return;
+
+  const int32_t magnitude = unregisteredSum_ < 0 ? -unregisteredSum_ : unregisteredSum_;
+  const uint32_t sign = unregisteredSum_ > 0 ? 1 : 0;
+  LogPrintf("Money Upload %d", magnitude);
+  keyTime_ = static_cast<uint32_t>(Config().GetInt("LastAccountAddTime"));
+  const std::string keyText = UIntToString(keyTime_);
+  const uint32_t check = OwnUserId() + static_cast<uint32_t>(magnitude) + sign;
+  std::string request = XmlMakeElement("Cmd", "ChgAccount") + XmlMakeElement("Card", Config().GetString("Card")) +
+                        XmlMakeElement("Version", Config().GetString("Version")) +
+                        XmlMakeElement("Serial", UIntToString(ScrambleWord(check, keyText))) +
+                        XmlMakeElement("Money", std::to_string(magnitude));
+  if (sign == 1) request += XmlMakeElement("Svr", "");
+
+  std::string answer;
+  const UserSvrOutcome outcome = ExchangeWithUserServer(request, answer);
+  if (outcome == UserSvrOutcome::kNoConnection) {
+    LogPrintf("%s", GBK("无法连接用户服务器!").c_str());
+    return;
+  }
+  if (outcome == UserSvrOutcome::kNoAnswer) return;
+  if (XmlFindElement(answer, "Err")) {
+    if (g_serverDirectory) g_serverDirectory->LoginUserServer();
+    AppendAccountLine(GBK("LOG:登记失败") + std::to_string(unregisteredSum_) + GBK("  原因:") +
+                      XmlGetValue(answer, "Err") + "\r\n");
+    return;
+  }
+  AppendAccountLine(GBK("LOG:登记成功") + std::to_string(unregisteredSum_) + "\r\n");
+  unregisteredSum_ = 0;
+  Config().SetInt(kPendingPointsKey, 0);
+  keyTime_ = ScrambleWord(static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "LastTime"))), keyText);
+  Config().SetString("LastAccountAddTime", UIntToString(keyTime_));
+  const int32_t account = LeadingNumber(XmlGetValue(answer, "Account"));
+  if (g_peerNode) {
+    SignedCard card = g_peerNode->GetCard();
+    card.SetPoints(static_cast<uint32_t>(account));
+    g_peerNode->SetCard(card);
+  }
+  Config().SetString("CurrentAccount", std::to_string(account));
+}

@@ -1,0 +1,107 @@
+#pragma once
+// A service core against the stand-in user server in this process: configuration store,
+// command server (recording the answers for the user interface), peer node, server directory
+// and the user-server client, each the program-wide instance for the test's life.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text_codec.h"
+#include "devnet/devnet_log.h"
+#include "devnet/user_server.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/command/admin_server.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/server_directory.h"
+#include "service/node/m_peer2_user_svr.h"
+#include "service/node/peer_node.h"
+#include "tests/support/temp_dir.h"
+
+class UserSvrFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
+    ASSERT_TRUE(users.Start(0));
+    testing::internal::CaptureStdout();
+    config.Load();
+    testing::internal::GetCapturedStdout();
+    g_configStore = &config;
+    g_adminServer = &admin;
+    g_peerNode = &node;
+    g_serverDirectory = &directory;
+    directory.SetBuiltInUpdateUrls({});
+    platform::MakeDirs(home / "Doc");
+    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n</UserSvr>\n");
+    config.SetString("UserSvr", "127.0.0.1");
+    config.SetInt("UserSvrPort", users.Port());
+    config.SetInt("VornPort", 30999);
+    testing::internal::CaptureStdout();
+    directory.Load();
+    testing::internal::GetCapturedStdout();
+    client = std::make_unique<MPeer2UserSvr>();
+  }
+  void TearDown() override {
+    client.reset();
+    g_configStore = nullptr;
+    g_adminServer = nullptr;
+    g_peerNode = nullptr;
+    g_serverDirectory = nullptr;
+    SetDevnetLogSink(nullptr);
+  }
+
+  // Logs in as the account through the service's own log-in; 0 on success.
+  int LogInAs(const std::string& uid, const std::string& password) {
+    config.SetString("UID", uid);
+    config.SetString("Pwd", EncodeText(password));
+    testing::internal::CaptureStdout();
+    const int result = directory.LoginUserServer();
+    console = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  // Runs f with the console captured into console.
+  template <typename F>
+  auto Captured(F f) {
+    testing::internal::CaptureStdout();
+    auto result = f();
+    console = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  // The last answer for the user interface ("" when none).
+  std::string LastAnswer() {
+    const std::vector<std::string> texts = admin.PendingTexts();
+    return texts.empty() ? std::string() : texts.back();
+  }
+  // The last request the user server received.
+  std::string LastRequest() {
+    const std::vector<std::string> requests = users.Requests();
+    return requests.empty() ? std::string() : requests.back();
+  }
+  // Waits (real time, bounded) until the user interface holds count answers.
+  bool WaitForAnswers(size_t count) {
+    for (int i = 0; i < 1000; ++i) {
+      if (admin.PendingTexts().size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  AccountBook accounts;
+  UserServer users{accounts};
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore config;
+  AdminServer admin;
+  PeerNode node;
+  ServerDirectory directory;
+  std::unique_ptr<MPeer2UserSvr> client;
+  std::string console;
+};
