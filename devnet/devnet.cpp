@@ -104,11 +104,18 @@ std::string Devnet::ServerFileText() const {
   const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
   for (int i = 0; i < 4; ++i) {
     const std::string tag = "Checker" + std::to_string(i + 1);
-    text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", host) + "\t\t" + XmlMakeElement("Port", checkerPorts[i]) +
-            "\t</" + tag + ">\n";
+    // Checkers 3 and 4 stand on a second host: 127.0.0.2.
+    const std::string checkerHost = i < 2 ? host : std::string("127.0.0.2");
+    text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", checkerHost) + "\t\t" +
+            XmlMakeElement("Port", checkerPorts[i]) + "\t</" + tag + ">\n";
   }
   text += "</Checker>\n";
-  return text;
+  return text + extraServerText_;
+}
+
+void Devnet::AddServerFileText(const std::string& text) {
+  extraServerText_ += text;
+  if (running_) web_.SetFile(kServerFilePath, ServerFileText());
 }
 
 bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,

@@ -43,6 +43,8 @@ class Devnet {
 
   // The server directory naming this network's servers.
   std::string ServerFileText() const;
+  // Sections appended to the server directory (the report sinks), published at once.
+  void AddServerFileText(const std::string& text);
 
   // Prepares a service's program folder to log in as account: config.xml (the user, the
   // encoded password, this network's servers and the peer port) and "Doc\vorn-svr.vrx".
@@ -56,6 +58,7 @@ class Devnet {
   HeartbeatServer heartbeat_;
   SeedServer seeds_;
   bool running_ = false;
+  std::string extraServerText_;
 };
 
 // A word list in the protected form the service's filters read: the MD5 of the body, then the

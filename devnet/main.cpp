@@ -18,6 +18,7 @@
 
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "devnet/nat_and_log_servers.h"
 
 namespace {
 
@@ -144,6 +145,11 @@ int main(int argc, char** argv) {
   }
   if (options.seedAdmins.empty()) options.seedAdmins.push_back(devnet.Accounts().All().front().uid);
   for (uint32_t uid : options.seedAdmins) devnet.Seeds().AddAdministrator(uid);
+  // NAT checkers, UPnP gateway, log server and report sinks on their fixed ports; one that cannot
+  // have its port is left out.
+  NatAndLogServers natAndLog;
+  natAndLog.Start(NatAndLogPorts());
+  devnet.AddServerFileText(natAndLog.ServerFileSections());
   const DevnetPorts ports = devnet.Ports();
   DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
                                "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
@@ -173,6 +179,7 @@ int main(int argc, char** argv) {
   int signalNumber = 0;
   sigwait(&stopSignals, &signalNumber);
   DevnetLog("vorn-devnet", std::string("stopping on ") + (signalNumber == SIGINT ? "SIGINT" : "SIGTERM"));
+  natAndLog.Stop();
   devnet.Stop();
   return 0;
 }

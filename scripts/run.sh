@@ -32,12 +32,13 @@ if ! grep -q "ready;" "$devnet_log" 2>/dev/null; then
   kill -TERM "$devnet_pid" 2>/dev/null || true
   exit 1
 fi
-grep -E "^vorn-devnet: (update web|account|program folder)" "$devnet_log" | iconv -f GBK -t UTF-8 -c
+grep -E "^vorn-devnet: (update web|account|program folder|UPnP gateway|NAT checkers|log server)" "$devnet_log" | iconv -f GBK -t UTF-8 -c
 
 export VORN_HOME="$home"
 echo "VornSvr program folder: $home"
 echo "  (config.xml, the word lists in data/ and the service's other files live there)"
 echo "The local network logs each exchange in $devnet_log"
+echo "The service prints its NAT type (\"NAT type: ...\") and the port the stand-in gateway mapped (\"UPnP: ...\")"
 
 # The service writes GBK text; each line is shown in UTF-8.
 set +e

@@ -1,6 +1,26 @@
 #include "service/foundation/log_uploader.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <new>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/process_utils.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
+#include "service/node/peer_node.h"
+
+using namespace svcxml;
 
 LogUploader* g_logUploader = nullptr;
 
@@ -8,7 +28,68 @@ namespace {
 
 LogUploader* instanceSlot = nullptr;
 
+const char kConfirmation[] = "FriendsLog upload!";
+
+using SteadyClock = std::chrono::steady_clock;
+
+bool WaitReady(int fd, short events, SteadyClock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int got = ::poll(&p, 1, static_cast<int>(left));
+    if (got > 0) return true;
+    if (got < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
+
+void ClearFriendsLogFile(uint32_t uid) {
+  const std::string path = platform::JoinPath(GetProgramDir(), "Doc/" + UIntToString(uid) + "-ud-Friends.txt");
+  if (platform::FileExists(path)) platform::WriteFileAtomic(path, "");
+}
+
+LogUploaderLinks DefaultLogUploaderLinks() {
+  LogUploaderLinks links;
+  links.getString = [](const std::string& key) {
+    return g_configStore != nullptr ? g_configStore->GetString(key) : std::string();
+  };
+  links.getInt = [](const std::string& key) { return g_configStore != nullptr ? g_configStore->GetInt(key) : 0; };
+  links.myUid = [] { return g_peerNode != nullptr ? g_peerNode->GetMyUid() : 0u; };
+  links.clearFriendsLog = [] {
+    if (g_configStore != nullptr) ClearFriendsLogFile(static_cast<uint32_t>(g_configStore->GetInt("UID")));
+  };
+  return links;
+}
+
+bool IsFriendsLogConfirmation(const std::string& answer) {
+  const std::string expected = kConfirmation;
+  return answer == expected || answer == expected + std::string(1, '\0');
+}
+
+std::string RemoveSecretElements(std::string text) {
+  for (const char* tag : {"Pwd", "Card", "Ticket", "Password"}) {
+    while (XmlRemoveElement(text, tag)) {
+    }
+  }
+  return text;
+}
+
+LogUploader::LogUploader() : LogUploader(DefaultLogUploaderLinks()) {}
+
+LogUploader::LogUploader(LogUploaderLinks links) : links_(std::move(links)) {
+  try {
+    thread_ = std::thread([this] { UploadThread(); });
+  } catch (const std::system_error&) {
+    running_.store(false);
+  }
+}
+
+LogUploader::~LogUploader() {
+  running_.store(false);
+  if (thread_.joinable()) thread_.join();
+}
 
 void LogUploader::CreateInstance() {
   delete instanceSlot;
@@ -16,3 +97,101 @@ void LogUploader::CreateInstance() {
 }
 
 LogUploader* LogUploader::GetInstance() { return instanceSlot; }
+
+void LogUploader::Queue(const std::string& text, int kind) {
+  if (text.empty()) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  queue_.emplace_back(kind, text);
+}
+
+size_t LogUploader::Pending() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return queue_.size();
+}
+
+void LogUploader::UploadThread() {
+  while (running_.load()) {
+    std::pair<int, std::string> entry;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      if (queue_.empty()) {
+        guard.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      entry = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    switch (entry.first) {
+      case kDownloads: UploadDownloadsLog(entry.second); break;
+      case kFriends: UploadFriendsLog(entry.second); break;
+      case kNat: UploadNatLog(entry.second); break;
+      default: break;
+    }
+    done_.fetch_add(1);
+  }
+}
+
+std::string LogUploader::BuildText(const std::string& text, const std::string& kindName) {
+  return XmlMakeElement("Cmd", kindName) + XmlMakeElement("UID", UIntToPaddedString(links_.myUid())) +
+         XmlMakeElement("Log", RemoveSecretElements(text));
+}
+
+bool LogUploader::Upload(const std::string& fullText) {
+  const std::string host = links_.getString("NewLogSvr");
+  if (host.empty()) {
+    LogPrintf("%s", GBK("缺少NewLogSvr的配置!").c_str());
+    return false;
+  }
+  SendText(host, static_cast<uint16_t>(links_.getInt("NewLogSvrPort")), fullText);
+  return true;
+}
+
+int LogUploader::SendText(const std::string& host, uint16_t port, const std::string& fullText) {
+  NetAddress address;
+  if (host.empty() || port == 0 || !ResolveNetAddress(address, host.c_str(), port)) return -1;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  std::printf("%d\n", fd);
+  std::fflush(stdout);
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+  const sockaddr_in to = address.ToSockaddr();
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
+      (errno != EINPROGRESS || !WaitReady(fd, POLLOUT, deadline) ||
+       ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  // Every byte goes, however many sends that takes.
+  size_t sent = 0;
+  while (sent < fullText.size()) {
+    const ssize_t n = WaitReady(fd, POLLOUT, deadline)
+                          ? ::send(fd, fullText.data() + sent, fullText.size() - sent, MSG_NOSIGNAL)
+                          : -1;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) {
+      LogLine("send to logsvr error!");
+      ::close(fd);
+      return -1;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  if (XmlGetValue(fullText, "Cmd") == "FriendsLog") {
+    std::string answer;
+    char buffer[256];
+    if (WaitReady(fd, POLLIN, deadline)) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
+    }
+    if (IsFriendsLogConfirmation(answer)) {
+      std::printf("\n");
+      LogLine(kConfirmation);
+      links_.clearFriendsLog();
+    }
+  }
+  ::close(fd);
+  return 0;
+}

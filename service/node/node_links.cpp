@@ -1,13 +1,19 @@
 #include "service/node/node_links.h"
 
+#include <mutex>
+
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/process_utils.h"
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/ping_report.h"
 #include "service/foundation/server_directory.h"
+#include "service/foundation/service_lifecycle.h"
 #include "service/foundation/word_filter.h"
 #include "service/node/m_peer2_user_svr.h"
+#include "service/node/nat_checker.h"
+#include "service/node/peer_node.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/push_cache_folder.h"
 #include "service/transfer/share_manager.h"
@@ -59,13 +65,41 @@ class NoUploads final : public NodeUploads {
   void RemoveUser(uint32_t) override {}
 };
 
-class NoNatChecker final : public NodeNat {
+// The node's NAT checker, sending on the program-wide node's socket. It maps the peer port with
+// UPnP; while the heartbeat server is on loopback (a local network on one machine) discovery goes
+// to the stand-in gateway on 127.0.0.1 instead of the multicast group. An orderly stop removes
+// the mappings.
+class ServiceNat final : public NodeNat {
  public:
-  void RunDetection() override {}
-  void HandleReply(const uint8_t*, size_t, const NetAddress&) override {}
-  bool IsFullCone() override { return false; }
-  void SetPublicAddress(uint32_t, uint16_t) override {}
-  NatInfo LocalNatInfo() override { return NatInfo(); }
+  explicit ServiceNat(NodeConfig& config)
+      : checker_(config, [](const NetAddress& to, const uint8_t* data, size_t length) {
+          return g_peerNode != nullptr ? g_peerNode->SendRaw(to, data, length) : -1;
+        }),
+        config_(config) {
+    g_natChecker = &checker_;
+  }
+  void RunDetection() override {
+    std::call_once(prepared_, [this] {
+      checker_.EnableUpnp(true);
+      const NetAddress heart = NetAddress::Resolve(config_.GetString("HeartSvr"), 0);
+      if ((heart.HostIp() >> 24) == 127) {
+        checker_.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, 1900), "127.0.0.1");
+      }
+      AddExitHook([this] { checker_.StopUpnp(); });
+    });
+    checker_.RunDetection();
+  }
+  void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override {
+    checker_.HandleReply(data, length, from);
+  }
+  bool IsFullCone() override { return checker_.IsFullCone(); }
+  void SetPublicAddress(uint32_t ip, uint16_t port) override { checker_.SetPublicAddress(ip, port); }
+  NatInfo LocalNatInfo() override { return checker_.Info(); }
+
+ private:
+  NatChecker checker_;
+  NodeConfig& config_;
+  std::once_flag prepared_;
 };
 
 // The updater and the ping report fill in their jobs; the points refresh goes to the user-server
@@ -76,7 +110,7 @@ class TimedJobs final : public NodeTimedJobs {
   void QueueChgAccount(int32_t change, const std::string& reason) override {
     if (g_peer2UserSvr) g_peer2UserSvr->QueueChgAccount(change, reason.c_str());
   }
-  void SendPingReport() override {}
+  void SendPingReport() override { ::SendPingReport(); }
   void PrepareCacheFolder(bool clear) override { Folder().PrepareCacheFolder(clear); }
   std::string CacheFolderPath(const std::string& fileName) override { return Folder().CacheFolderPath(fileName); }
 
@@ -138,7 +172,7 @@ NodeLinks DefaultNodeLinks() {
   static DirectoryLogin login;
   static CommandServerLink ui;
   static NoUploads uploads;
-  static NoNatChecker nat;
+  static ServiceNat nat(config);
   static TimedJobs jobs;
   static ConsoleTransfers transfers;
   static ServiceShares shares;

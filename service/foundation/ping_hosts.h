@@ -1,0 +1,35 @@
+#pragma once
+// Measures how long hosts take to answer ICMP echo requests: four probes per host, 200 ms apart,
+// all hosts at once, about two seconds in all; one average in milliseconds per host, with 1,000
+// for every probe that is unanswered or slower than that. Uses an unprivileged ICMP datagram
+// socket where the system allows it, else a raw socket; without either every host gets 1,000.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "service/messages/net_address.h"
+
+constexpr size_t kEchoPacketSize = 44;
+constexpr int kProbesPerHost = 4;
+
+// One pinged host.
+struct PingTarget {
+  uint16_t sequence[kProbesPerHost] = {};
+  int sent = 0;
+  int received = 0;
+  uint32_t sendTime[kProbesPerHost] = {};
+  uint32_t receiveTime[kProbesPerHost] = {};
+  NetAddress address;
+};
+
+// The Internet checksum (RFC 1071) of the bytes, as stored in the packet.
+uint16_t InternetChecksum(const uint8_t* data, size_t length);
+// The 44-byte echo request: type 8, identifier, sequence, a time stamp and 32 bytes of 0x45,
+// with its checksum.
+void BuildEchoRequest(uint8_t packet[kEchoPacketSize], uint16_t identifier, uint16_t sequence, uint32_t stamp);
+// The average of each target's four probes (receive minus send, 1,000 when missing or above).
+std::vector<uint32_t> AveragePingTimes(const std::vector<PingTarget>& targets);
+// Pings the hosts; one average per host, or the empty list when waiting for answers failed.
+std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts);

@@ -1,0 +1,337 @@
+#include "service/node/upnp_mapper.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "common/process_utils.h"
+#include "common/text_numbers.h"
+
+namespace {
+
+const char kServiceType[] = "urn:schemas-upnp-org:service:WANIPConnection:1";
+const char kDeviceType[] = "urn:schemas-upnp-org:device:WANConnectionDevice:1";
+
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t MsLeft(SteadyClock::time_point deadline) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+}
+
+// Waits until fd is ready for events, the deadline passes or aborted turns true (checked every
+// 50 ms); true when ready.
+bool WaitReady(int fd, short events, SteadyClock::time_point deadline, const std::atomic<bool>& aborted) {
+  for (;;) {
+    const int64_t left = MsLeft(deadline);
+    if (left <= 0 || aborted.load()) return false;
+    pollfd p{fd, events, 0};
+    const int got = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 50)));
+    if (got > 0) return true;
+    if (got < 0 && errno != EINTR) return false;
+    if (got == 0 && MsLeft(deadline) <= 0) return false;
+  }
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+const char* ProtocolName(int protocol) { return protocol == kUpnpUdp ? "UDP" : "TCP"; }
+
+}  // namespace
+
+void UpnpMapper::SetDiscovery(const NetAddress& target, const std::string& gatewayText) {
+  std::lock_guard<std::mutex> guard(lock_);
+  discoveryTarget_ = target;
+  discoverySet_ = true;
+  gatewayText_ = gatewayText;
+}
+
+void UpnpMapper::SetReadLimits(int timeoutMs, size_t maxBytes) {
+  std::lock_guard<std::mutex> guard(lock_);
+  readTimeoutMs_ = timeoutMs;
+  maxAnswerBytes_ = maxBytes;
+}
+
+std::string UpnpMapper::DiscoveryRequest() {
+  return "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMan: \"ssdp:discover\"\r\nMX: 6\r\nST: "
+         "urn:schemas-upnp-org:service:WANIPConnection:1\r\n\r\n";
+}
+
+std::string UpnpMapper::DescriptionRequest(const std::string& path, const std::string& host, int port) {
+  return "GET /" + path + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\n\r\n";
+}
+
+std::string UpnpMapper::SoapHead(const std::string& controlUrl, const std::string& host, int port, size_t bodyLength,
+                                 const std::string& action) {
+  return "POST " + controlUrl + " HTTP/1.1\r\nHOST: " + host + ":" + std::to_string(port) +
+         "\r\nContent-Length: " + std::to_string(bodyLength) +
+         "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"urn:schemas-upnp-org:service:WANIPConnection:1#" +
+         action + "\"\r\n\r\n";
+}
+
+std::string UpnpMapper::ExternalIpBody() {
+  return "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"\r\n"
+         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\r\n<s:Body><u:GetExternalIPAddress "
+         "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"></u:GetExternalIPAddress></s:Body>\r\n"
+         "</s:Envelope>";
+}
+
+std::string UpnpMapper::AddPortMappingBody(uint16_t port, const std::string& protocol, const std::string& client,
+                                           const std::string& description, uint32_t lease) {
+  return "<?xml version=\"1.0\"?>\r\n<s:Envelope\r\nxmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"\r\n"
+         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\r\n<s:Body>\r\n<u:AddPortMapping "
+         "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n<NewRemoteHost></NewRemoteHost>"
+         "<NewExternalPort>" +
+         std::to_string(port) + "</NewExternalPort><NewProtocol>" + protocol + "</NewProtocol><NewInternalPort>" +
+         std::to_string(port) + "</NewInternalPort><NewInternalClient>" + client +
+         "</NewInternalClient><NewEnabled>1</NewEnabled><NewPortMappingDescription>" + description +
+         "</NewPortMappingDescription><NewLeaseDuration>" + std::to_string(lease) +
+         "</NewLeaseDuration></u:AddPortMapping>\r\n</s:Body>\r\n</s:Envelope>";
+}
+
+std::string UpnpMapper::DeletePortMappingBody(uint16_t port, const std::string& protocol) {
+  return "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"\r\n"
+         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\r\n<s:Body><u:DeletePortMapping "
+         "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"><NewRemoteHost></NewRemoteHost>"
+         "<NewExternalPort>" +
+         std::to_string(port) + "</NewExternalPort><NewProtocol>" + protocol +
+         "</NewProtocol></u:DeletePortMapping>\r\n</s:Body>\r\n</s:Envelope>";
+}
+
+UpnpMapper::Answer UpnpMapper::ReadDiscoveryAnswer(const std::string& answer, const std::string& gateway,
+                                                   Location& location) {
+  const std::string text = answer.substr(0, answer.find('\0'));
+  const size_t ok = text.find("200 OK");
+  if (ok == std::string::npos || ok == 0) return Answer::Skip;
+  const size_t scheme = text.find("http://");
+  if (scheme == std::string::npos) return Answer::Fail;
+  const size_t end = text.find("\r\n", scheme);
+  const std::string url = text.substr(scheme, end == std::string::npos ? std::string::npos : end - scheme);
+  const size_t slash = url.find('/', 7);
+  if (slash == std::string::npos) return Answer::Fail;
+  const std::string hostPort = url.substr(7, slash - 7);
+  const std::string path = url.substr(slash + 1);
+  const size_t colon = hostPort.find(':');
+  if (colon == std::string::npos) {
+    location.path = path;
+    return Answer::Fail;
+  }
+  const std::string host = hostPort.substr(0, colon);
+  if (host != gateway) return Answer::Skip;
+  location.host = host;
+  location.port = static_cast<uint16_t>(static_cast<uint32_t>(StringToUInt(hostPort.substr(colon + 1))));
+  location.path = path;
+  return Answer::Found;
+}
+
+bool UpnpMapper::FindControlUrl(const std::string& description, std::string& url) {
+  const size_t device = description.find(kDeviceType);
+  if (device == std::string::npos) return false;
+  const size_t service = description.find(kServiceType, device);
+  if (service == std::string::npos) return false;
+  const size_t open = description.find("<controlURL>", service);
+  if (open == std::string::npos) return false;
+  const size_t close = description.find("</controlURL>", open);
+  if (close == std::string::npos) return false;
+  url = description.substr(open + 12, close - open - 12);
+  return true;
+}
+
+bool UpnpMapper::Discover() {
+  NetAddress target;
+  std::string gateway;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    target = discoverySet_ ? discoveryTarget_ : NetAddress::SetHostOrder(0xEFFFFFFAu, 1900);
+    gateway = gatewayText_;
+  }
+  if (gateway.empty()) {
+    std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway();
+    if (adapter) gateway = adapter->gatewayText;
+  }
+  Fd fd(::socket(AF_INET, SOCK_DGRAM, 0));
+  if (fd.get() < 0) return false;
+  int size = 65536;
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  const std::string request = DiscoveryRequest();
+  const sockaddr_in to = target.ToSockaddr();
+  for (int tries = 0; tries < 10; ++tries) {
+    if (::sendto(fd.get(), request.c_str(), request.size() + 1, 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to) >= 0) {
+      break;
+    }
+  }
+  std::string buffer(102400, '\0');
+  for (int attempt = 0; attempt < 10 && !aborted_.load(); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!WaitReady(fd.get(), POLLIN, SteadyClock::now() + std::chrono::milliseconds(1000), aborted_)) continue;
+    const ssize_t got = ::recv(fd.get(), buffer.data(), buffer.size(), 0);
+    if (got <= 0) continue;
+    Location location;
+    const Answer answer = ReadDiscoveryAnswer(buffer.substr(0, static_cast<size_t>(got)), gateway, location);
+    if (answer == Answer::Skip) continue;
+    std::lock_guard<std::mutex> guard(lock_);
+    descriptionPath_ = location.path;
+    if (answer == Answer::Fail) return false;
+    host_ = location.host;
+    port_ = location.port;
+    return true;
+  }
+  return false;
+}
+
+bool UpnpMapper::Exchange(const std::string& request, std::string& answer) {
+  std::string host;
+  uint16_t port = 0;
+  int timeoutMs = 0;
+  size_t maxBytes = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    host = host_;
+    port = port_;
+    timeoutMs = readTimeoutMs_;
+    maxBytes = maxAnswerBytes_;
+  }
+  answer.clear();
+  in_addr ip{};
+  if (host.empty() || port == 0 || ::inet_aton(host.c_str(), &ip) == 0) return false;
+  Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
+  if (fd.get() < 0) return false;
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr = ip;
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    if (errno != EINPROGRESS || !WaitReady(fd.get(), POLLOUT, deadline, aborted_)) return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
+  }
+  size_t sent = 0;
+  while (sent < request.size()) {
+    if (!WaitReady(fd.get(), POLLOUT, deadline, aborted_)) return false;
+    const ssize_t n = ::send(fd.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (n > 0) sent += static_cast<size_t>(n);
+  }
+  char chunk[4096];
+  while (answer.size() < maxBytes && WaitReady(fd.get(), POLLIN, deadline, aborted_)) {
+    const ssize_t n = ::recv(fd.get(), chunk, std::min(sizeof chunk, maxBytes - answer.size()), 0);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      break;
+    }
+    answer.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool UpnpMapper::GetDescription() {
+  std::string request;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (host_.empty() || port_ == 0 || descriptionPath_.size() > kMaxRequestField) return false;
+    request = DescriptionRequest(descriptionPath_, host_, port_);
+  }
+  std::string answer;
+  Exchange(request, answer);
+  std::string url;
+  if (!FindControlUrl(answer.substr(0, answer.find('\0')), url) || url.empty() || url.size() > kMaxRequestField) {
+    return false;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  controlUrl_ = url;
+  return true;
+}
+
+bool UpnpMapper::SoapAction(const std::string& action, const std::string& body, std::string& answer) {
+  std::string head;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (host_.empty() || port_ == 0 || controlUrl_.empty()) return false;
+    head = SoapHead(controlUrl_, host_, port_, body.size(), action);
+  }
+  return Exchange(head + body, answer);
+}
+
+bool UpnpMapper::GetExternalIPAddress() {
+  std::string answer;
+  if (SoapAction("GetExternalIPAddress", ExternalIpBody(), answer)) {
+    const size_t tag = answer.find("<NewExternalIPAddress");
+    const size_t open = tag == std::string::npos ? tag : answer.find('>', tag);
+    const size_t close = open == std::string::npos ? open : answer.find("</", open);
+    if (close != std::string::npos) {
+      std::lock_guard<std::mutex> guard(lock_);
+      externalAddress_ = answer.substr(open + 1, close - open - 1);
+    }
+  }
+  return !ExternalAddress().empty();
+}
+
+bool UpnpMapper::AddPortMapping(uint16_t port, int protocol, const std::string& description) {
+  std::string client;
+  GetLocalAdapterIp(client);
+  std::string answer;
+  return SoapAction("AddPortMapping", AddPortMappingBody(port, ProtocolName(protocol), client, description, kLeaseSeconds),
+                    answer) &&
+         answer.find("HTTP/1.1 200 OK") != std::string::npos;
+}
+
+bool UpnpMapper::DeletePortMapping(uint16_t port, int protocol) {
+  std::string answer;
+  return SoapAction("DeletePortMapping", DeletePortMappingBody(port, ProtocolName(protocol)), answer) &&
+         answer.find("HTTP/1.1 200 OK") != std::string::npos;
+}
+
+bool UpnpMapper::MapPort(uint16_t port) {
+  bool udp = AddPortMapping(port, kUpnpUdp, "vornsvr(udp)");
+  if (!udp) DeletePortMapping(port, kUpnpUdp);
+  else udp = !ExternalAddress().empty();
+  bool tcp = AddPortMapping(port, 0, "vornsvr(tcp)");
+  if (!tcp) DeletePortMapping(port, 0);
+  else tcp = !ExternalAddress().empty();
+  return udp && tcp;
+}
+
+std::string UpnpMapper::Host() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return host_;
+}
+uint16_t UpnpMapper::Port() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return port_;
+}
+std::string UpnpMapper::ControlUrl() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return controlUrl_;
+}
+std::string UpnpMapper::DescriptionPath() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return descriptionPath_;
+}
+std::string UpnpMapper::ExternalAddress() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return externalAddress_;
+}

@@ -1,0 +1,135 @@
+// The log uploader against the stand-in log server: the text it sends, the exact friends-log
+// confirmation and the change log it clears, and what happens without a server.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "devnet/log_servers.h"
+#include "service/foundation/log_uploader.h"
+#include "tests/service/peer_node_test_support.h"
+#include "tests/support/temp_dir.h"
+
+using nodetest::Eventually;
+
+namespace {
+
+class LogUploaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server_.Start(0)); }
+
+  LogUploaderLinks Links(uint32_t uid) {
+    LogUploaderLinks links;
+    links.getString = [this](const std::string& key) { return key == "NewLogSvr" ? host_ : std::string(); };
+    links.getInt = [this](const std::string& key) { return key == "NewLogSvrPort" ? port_.load() : 0; };
+    links.myUid = [uid] { return uid; };
+    links.clearFriendsLog = [this] { ++cleared_; };
+    return links;
+  }
+
+  LogUploadServer server_;
+  std::string host_ = "127.0.0.1";
+  std::atomic<int32_t> port_{0};
+  std::atomic<int> cleared_{0};
+};
+
+TEST_F(LogUploaderTest, SendsEachKindWithThePaddedUid) {
+  port_ = server_.Port();
+  struct Case {
+    uint32_t uid;
+    int kind;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1234, LogUploader::kDownloads, "<Cmd>DownloadsLog</Cmd>\n<UID>001234</UID>\n<Log>d1</Log>\n"},
+      {12345678, LogUploader::kNat, "<Cmd>NatLog</Cmd>\n<UID>12345678</UID>\n<Log>n1</Log>\n"},
+      {0, LogUploader::kFriends, "<Cmd>FriendsLog</Cmd>\n<UID>000000</UID>\n<Log>+1002\r\n</Log>\n"},
+  };
+  size_t sent = 0;
+  for (const Case& c : cases) {
+    LogUploader uploader(Links(c.uid));
+    const std::string log = c.kind == LogUploader::kDownloads ? "d1" : c.kind == LogUploader::kNat ? "n1" : "+1002\r\n";
+    uploader.Queue("", c.kind);  // dropped
+    uploader.Queue(log, c.kind);
+    uploader.Queue(log, 7);  // no such kind: dropped when taken
+    ASSERT_TRUE(Eventually([&] { return uploader.Done() == 2; }));
+    ++sent;
+    ASSERT_TRUE(Eventually([&] { return server_.Received().size() == sent; }));
+    EXPECT_EQ(server_.Received().back(), c.expected);  // no zero byte, no length
+  }
+}
+
+TEST_F(LogUploaderTest, OnlyTheExactConfirmationClearsTheFriendsLog) {
+  port_ = server_.Port();
+  struct Case {
+    std::string answer;
+    bool clears;
+  };
+  const Case cases[] = {
+      {"FriendsLog upload!", true},
+      {std::string("FriendsLog upload!") + '\0', true},
+      {"FriendsLog upload!\n", false},
+      {"FriendsLog upload", false},
+      {"Err", false},
+  };
+  LogUploader uploader(Links(1001));
+  for (const Case& c : cases) {
+    server_.SetFriendsAnswer(c.answer);
+    cleared_ = 0;
+    EXPECT_TRUE(uploader.UploadFriendsLog("+1002\r\n-1003\r\n"));
+    EXPECT_EQ(cleared_.load(), c.clears ? 1 : 0) << c.answer;
+  }
+  // Another kind is never answered and never clears.
+  EXPECT_TRUE(uploader.UploadNatLog("x"));
+  EXPECT_EQ(cleared_.load(), 0);
+}
+
+TEST_F(LogUploaderTest, WithoutServerEachTextIsDropped) {
+  // No "NewLogSvr": nothing is sent.
+  host_ = "";
+  LogUploader uploader(Links(1001));
+  EXPECT_FALSE(uploader.UploadDownloadsLog("d"));
+  // A server that is down: one failed connection per text, then the text is gone.
+  host_ = "127.0.0.1";
+  const uint16_t port = server_.Port();
+  server_.Stop();
+  port_ = port;
+  EXPECT_EQ(uploader.SendText("127.0.0.1", port, "<Cmd>NatLog</Cmd>\n"), -1);
+  uploader.QueueNatLog("a");
+  uploader.QueueNatLog("b");
+  ASSERT_TRUE(Eventually([&] { return uploader.Done() == 2; }));
+  EXPECT_EQ(uploader.Pending(), 0u);
+}
+
+TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
+  port_ = server_.Port();
+  LogUploader uploader(Links(1001));
+  const std::string big(300000, 'x');
+  EXPECT_EQ(uploader.SendText("127.0.0.1", server_.Port(), uploader.BuildText(big, "DownloadsLog")), 0);
+  ASSERT_TRUE(Eventually([&] { return server_.Received().size() == 1; }));
+  EXPECT_EQ(server_.Received()[0].size(), uploader.BuildText(big, "DownloadsLog").size());
+
+  const std::string text = uploader.BuildText("<Pwd>secret</Pwd>\n<Card>QUJD</Card>\n<Ticket>VA==</Ticket>\nkept",
+                                              "NatLog");
+  EXPECT_EQ(text.find("secret"), std::string::npos);
+  EXPECT_EQ(text.find("QUJD"), std::string::npos);
+  EXPECT_EQ(text.find("VA=="), std::string::npos);
+  EXPECT_NE(text.find("kept"), std::string::npos);
+}
+
+TEST(FriendsChangeLog, ClearingEmptiesOnlyTheUsersLog) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  std::filesystem::create_directories(home / "Doc");
+  std::ofstream(home / "Doc/1001-ud-Friends.txt") << "+1002\r\n";
+  std::ofstream(home / "Doc/1002-ud-Friends.txt") << "+1001\r\n";
+  ClearFriendsLogFile(1001);
+  ClearFriendsLogFile(1003);  // none: nothing is created
+  EXPECT_EQ(std::filesystem::file_size(home / "Doc/1001-ud-Friends.txt"), 0u);
+  EXPECT_GT(std::filesystem::file_size(home / "Doc/1002-ud-Friends.txt"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(home / "Doc/1003-ud-Friends.txt"));
+}
+
+}  // namespace
