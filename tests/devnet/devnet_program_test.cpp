@@ -81,8 +81,8 @@ class DevnetProcess {
   std::optional<int> status_;
 };
 
-const std::vector<std::string> kEphemeralPorts = {"--web-port", "0", "--user-port", "0",
-                                                  "--card-port", "0", "--fun-port", "0"};
+const std::vector<std::string> kEphemeralPorts = {"--web-port", "0",  "--user-port", "0", "--card-port", "0",
+                                                  "--fun-port", "0",  "--seed-port", "0"};
 
 TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   for (const int sig : {SIGINT, SIGTERM}) {
