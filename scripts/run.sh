@@ -50,9 +50,10 @@ set +e
 svr_pid=$!
 echo "Stop both with Ctrl-C, or: kill -TERM $svr_pid $devnet_pid"
 
+# The service stops first, so it can remove its port mappings from the stand-in gateway; the
+# local network follows below once the service has ended.
 stop() {
   kill -TERM "$svr_pid" 2>/dev/null
-  kill -TERM "$devnet_pid" 2>/dev/null
 }
 trap stop INT TERM
 wait "$svr_pid"
