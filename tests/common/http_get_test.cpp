@@ -1,4 +1,7 @@
+#include "common/http_get.h"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,12 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/gbk_text.h"
-#include "common/http_get.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -115,19 +116,6 @@ class CannedServer {
   std::string lastRequest_;
   std::thread thread_;
 };
-
-// A loopback port with nothing listening on it.
-uint16_t ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 const char kOldContents[] = "old contents";
 
@@ -282,7 +270,7 @@ TEST_F(HttpGetTest, UnusableUrls) {
 }
 
 TEST_F(HttpGetTest, UiResultCodes) {
-  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+  const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/x";
   EXPECT_FALSE(HttpGetToFile(refused, target_));
   EXPECT_EQ(HttpGetToFileUi(refused, target_, 24), -4);
   EXPECT_EQ(HttpGetToFileUi("http://127.0.0.1:0/x", target_, 24), -4);

@@ -1,5 +1,6 @@
 // The log-in to the heartbeat server and the whole log-in against the stand-ins, in this process.
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
 #include "devnet/devnet.h"
@@ -24,6 +23,7 @@
 #include "service/messages/net_socket.h"
 #include "service/messages/server_answers.h"
 #include "service/node/peer_node.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,19 +35,6 @@ template <typename Count>
 int Reaches(Count count, int n) {
   for (int i = 0; i < 500 && count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return count();
-}
-
-// A loopback port of the given type with nothing bound to it.
-uint16_t FreePort(int type) {
-  int fd = ::socket(AF_INET, type, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 // A loopback port held by a socket that never answers: a bound datagram socket stays silent, and a
@@ -108,8 +95,8 @@ class HeartLoginTest : public ::testing::Test {
     ASSERT_TRUE(devnet.Start({}));
     std::string error;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10001), FreePort(SOCK_DGRAM),
-                                          error))
+    ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10001),
+                                          testsupport::FreePort(SOCK_DGRAM), error))
         << error;
     config.Load();
     testing::internal::GetCapturedStdout();

@@ -1,5 +1,6 @@
 // The real VornSvr program logs in to the stand-in servers started in this process.
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -8,14 +9,13 @@
 
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
 #include "service/messages/signed_card.h"
 #include "tests/service/service_process.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,18 +26,6 @@ using servicetest::ServiceProcess;
 using servicetest::WaitUntil;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-uint16_t FreeUdpPort() {
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The value of a key of the service's config.xml.
 std::string ConfigValue(const std::string& home, const std::string& key) {
@@ -52,7 +40,8 @@ TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
   testsupport::TempDir home;
   std::string error;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003), FreeUdpPort(), error))
+  ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
       << error;
   testing::internal::GetCapturedStdout();
   // Only the id and the password: the rest comes from the log-in.

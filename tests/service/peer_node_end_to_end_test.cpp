@@ -6,6 +6,7 @@
 // The services run their clocks 20 times as fast: a heartbeat every 3 s, and 300 ms in which an
 // unanswered message is sent again, ample for a service that logged in but does not listen yet.
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,11 +16,10 @@
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
 #include "tests/service/service_process.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -29,18 +29,6 @@ using servicetest::WaitUntil;
 
 constexpr uint32_t kAlice = 10001;
 constexpr uint32_t kBob = 10002;
-
-uint16_t FreeUdpPort() {
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // A console line that holds both parts.
 bool HasLine(const std::string& output, const std::string& first, const std::string& second) {
@@ -69,9 +57,11 @@ TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
   testsupport::TempDir bobHome;
   std::string error;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice), FreeUdpPort(), error))
+  ASSERT_TRUE(devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
       << error;
-  ASSERT_TRUE(devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob), FreeUdpPort(), error))
+  ASSERT_TRUE(devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
       << error;
   testing::internal::GetCapturedStdout();
 

@@ -29,6 +29,7 @@
 #include "service/transfer/file_quick_digest.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/service/service_process.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -43,18 +44,6 @@ using servicetest::WaitUntil;
 constexpr uint32_t kAlice = 10001;  // the service
 constexpr uint32_t kBob = 10002;    // the scripted peer
 constexpr uint32_t kLoopback = 0x7F000001;
-
-uint16_t FreeUdpPort() {
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 void WriteFile(const std::string& path, size_t bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -149,7 +138,7 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   Devnet devnet;
   for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
   ASSERT_TRUE(devnet.Start({}));
-  servicePort = FreeUdpPort();
+  servicePort = testsupport::FreePort(SOCK_DGRAM);
   std::string error;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(kAlice), servicePort, error))

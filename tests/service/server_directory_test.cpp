@@ -1,5 +1,6 @@
 #include "service/foundation/server_directory.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,30 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/gbk_text.h"
 #include "devnet/devnet_log.h"
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// A loopback port with nothing listening on it.
-uint16_t ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::string ReadFile(const std::string& path) {
   std::string bytes;
@@ -60,7 +47,8 @@ class ServerDirectoryTest : public ::testing::Test {
     config.Load();
     testing::internal::GetCapturedStdout();
     g_configStore = &config;
-    directory.SetBuiltInUpdateUrls({"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/file/vorn-svr.vrx"});
+    directory.SetBuiltInUpdateUrls(
+        {"http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/file/vorn-svr.vrx"});
     platform::MakeDirs(home / "Doc");
   }
   void TearDown() override {
