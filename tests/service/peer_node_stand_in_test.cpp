@@ -9,7 +9,6 @@
 #include "devnet/account_book.h"
 #include "devnet/devnet_log.h"
 #include "devnet/heartbeat_server.h"
-#include "service/messages/signed_card.h"
 #include "tests/service/peer_node_test_support.h"
 
 using namespace svcxml;
@@ -50,17 +49,6 @@ class NodeAgainstStandIn : public NodeFixture {
       ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() > passes; }));
     }
   }
-  std::string BobsHeartbeat() {
-    SignedCard card;
-    card.Clear();
-    card.SetUserId(kBob);
-    card.SetIp(kLoopback);
-    card.Sign();
-    CardTicket ticket;
-    ticket.CopyFromCard(card);
-    ticket.Sign();
-    return XmlMakeElement("UID", UIntToString(kBob)) + XmlMakeElement("Card", ticket.ToBase64()) + XmlMakeElement("Svr", "");
-  }
 
   AccountBook accounts;
   HeartbeatServer server{accounts};
@@ -72,7 +60,7 @@ TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {
   ASSERT_TRUE(Eventually([&] { return node->LastHeartbeatAnswer() == Now(); }));  // CardOK
 
   UdpEndpoint bob;
-  bob.SendPacked(Card(), BobsHeartbeat());
+  bob.SendPacked(Card(), LoopbackHeartbeat(kBob));
   ASSERT_TRUE(Eventually([&] { return node->ReportedState(kBob) == 64; }));
 
   // The node asks bob for a description; the server relays it and acknowledges it to the node.

@@ -150,6 +150,19 @@ std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port) {
   return card.ToBase64();
 }
 
+std::string LoopbackHeartbeat(uint32_t uid) {
+  SignedCard card;
+  card.Clear();
+  card.SetUserId(uid);
+  card.SetIp(kLoopback);
+  card.Sign();
+  CardTicket ticket;
+  ticket.CopyFromCard(card);
+  ticket.Sign();
+  return XmlMakeElement("UID", UIntToString(uid)) + XmlMakeElement("Card", ticket.ToBase64()) +
+         XmlMakeElement("Svr", "");
+}
+
 ReceivedDatagram MakeReceived(const NetAddress& from, const std::vector<uint8_t>& bytes) {
   ReceivedDatagram record;
   record.sender = from;

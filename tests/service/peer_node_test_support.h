@@ -163,6 +163,10 @@ class UdpEndpoint {
 // Base64 of a signed card.
 std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port);
 
+// The heartbeat a user on 127.0.0.1 sends the heartbeat server: its id, a signed ticket of its
+// card and no server list.
+std::string LoopbackHeartbeat(uint32_t uid);
+
 // A datagram as the receive thread hands it to a worker.
 ReceivedDatagram MakeReceived(const NetAddress& from, const std::vector<uint8_t>& bytes);
 ReceivedDatagram MakeReceived(const NetAddress& from, const std::string& text);

@@ -4,6 +4,7 @@
 // parts with the right Total, and a file's quick digest; paths that leave the shares ("/../", the
 // private folder) get nothing.
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -16,8 +17,6 @@
 #include <set>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -25,7 +24,6 @@
 #include "devnet/devnet_log.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
-#include "service/messages/signed_card.h"
 #include "service/transfer/file_quick_digest.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/service/service_process.h"
@@ -64,19 +62,6 @@ bool SetServiceConfig(const std::string& home, const std::string& key, const std
     ::unsetenv("VORN_HOME");
   }
   return done;
-}
-
-std::string BobsHeartbeat() {
-  SignedCard card;
-  card.Clear();
-  card.SetUserId(kBob);
-  card.SetIp(kLoopback);
-  card.Sign();
-  CardTicket ticket;
-  ticket.CopyFromCard(card);
-  ticket.Sign();
-  return XmlMakeElement("UID", UIntToString(kBob)) + XmlMakeElement("Card", ticket.ToBase64()) +
-         XmlMakeElement("Svr", "");
 }
 
 class PeerRequests : public ::testing::TestWithParam<bool> {
@@ -153,7 +138,7 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   UdpEndpoint bob;
   const NetAddress function = NetAddress::SetHostOrder(kLoopback, devnet.Heartbeat().FunPort());
   const NetAddress card = NetAddress::SetHostOrder(kLoopback, devnet.Heartbeat().CardPort());
-  bob.SendPacked(card, BobsHeartbeat());
+  bob.SendPacked(card, nodetest::LoopbackHeartbeat(kBob));
   ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(kBob) == 1; }));
   const NetAddress to = relayed ? function : NetAddress::SetHostOrder(kLoopback, servicePort);
 
