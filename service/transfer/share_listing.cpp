@@ -180,12 +180,7 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
           }
         }
       } else {
-        FileInfo cached;
-        if (LookupListingCache(key, cached)) {
-          entry.sizeLow = cached.sizeLow;
-          entry.sizeHigh = cached.sizeHigh;
-          entry.digest = cached.digest;
-        }
+        TakeCachedTotals(key, entry);
       }
       text += entry.ToXml();
       continue;
@@ -242,12 +237,7 @@ std::string ShareManager::ListRootShares(ListingWalk& walk, bool recursive) {
         StoreListingCache(key, entry);
       }
     } else {
-      FileInfo cached;
-      if (LookupListingCache(key, cached)) {
-        entry.sizeLow = cached.sizeLow;
-        entry.sizeHigh = cached.sizeHigh;
-        entry.digest = cached.digest;
-      }
+      TakeCachedTotals(key, entry);
     }
     text += entry.ToXml();
   }
@@ -292,6 +282,15 @@ bool ShareManager::LookupListingCache(const std::string& key, FileInfo& entry) {
   if (found == listingCache_.end()) return false;
   entry = found->second;
   return true;
+}
+
+void ShareManager::TakeCachedTotals(const std::string& key, FileInfo& entry) {
+  FileInfo cached;
+  if (LookupListingCache(key, cached)) {
+    entry.sizeLow = cached.sizeLow;
+    entry.sizeHigh = cached.sizeHigh;
+    entry.digest = cached.digest;
+  }
 }
 
 void ShareManager::StoreListingCache(const std::string& key, const FileInfo& entry) {

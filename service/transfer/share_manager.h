@@ -92,6 +92,8 @@ class ShareManager {
   std::function<void(const std::string&)> WalkObserver();
   bool LookupListingCache(const std::string& key, FileInfo& entry);
   void StoreListingCache(const std::string& key, const FileInfo& entry);
+  // Gives entry the size and digest a recursive listing stored for the key, when there is one.
+  void TakeCachedTotals(const std::string& key, FileInfo& entry);
 
   ConfigStore* config_;
   std::string badFileNum_;
