@@ -6,10 +6,9 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "devnet/account_book.h"
-#include "devnet/devnet_log.h"
 #include "devnet/heartbeat_server.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/service/stand_in_node_fixture.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -19,39 +18,15 @@ namespace {
 constexpr uint32_t kAlice = 10001;  // the node's user
 constexpr uint32_t kBob = 10002;
 
-class NodeAgainstStandIn : public NodeFixture {
+class NodeAgainstStandIn : public StandInNodeFixture {
  protected:
+  NodeAgainstStandIn() : StandInNodeFixture(kAlice) {}
   void SetUp() override {
-    NodeFixture::SetUp();
-    SetDevnetLogSink([](const std::string&) {});
-    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
-    ASSERT_TRUE(server.Start(0, 0));
-    config.Set("HeartSvrFunPort", UIntToString(server.FunPort()));
-    config.Set("HeartSvrCardPort", UIntToString(server.CardPort()));
-    config.Set("Card", MakeCardText(kAlice, kLoopback, 0));
-    node = std::make_unique<PeerNode>(Links());
-    node->SetBindAddress("127.0.0.1");
-    ASSERT_TRUE(node->Start(true));
-    ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() >= 1; }));
-  }
-  void TearDown() override {
-    if (node) node->Stop();
-    server.Stop();
-    SetDevnetLogSink(nullptr);
-    NodeFixture::TearDown();
+    ASSERT_NO_FATAL_FAILURE(StandInNodeFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(RunNode(Links()));
   }
   NetAddress Card() const { return NetAddress::SetHostOrder(kLoopback, server.CardPort()); }
   NetAddress Function() const { return NetAddress::SetHostOrder(kLoopback, server.FunPort()); }
-  void StepPasses(int seconds) {
-    for (int s = 0; s < seconds; ++s) {
-      const uint64_t passes = node->PeriodicPasses();
-      Step(1);
-      ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() > passes; }));
-    }
-  }
-
-  AccountBook accounts;
-  HeartbeatServer server{accounts};
 };
 
 TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {

@@ -8,12 +8,11 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "devnet/account_book.h"
-#include "devnet/devnet_log.h"
 #include "devnet/heartbeat_server.h"
 #include "platform/file_system.h"
 #include "service/messages/server_notices.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/service/stand_in_node_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -56,37 +55,19 @@ class MarkerShares : public NodeShares {
   std::string marker;
 };
 
-class ServerNotices : public NodeFixture {
+class ServerNotices : public StandInNodeFixture {
  protected:
+  ServerNotices() : StandInNodeFixture(kAlice) {}
   void SetUp() override {
-    NodeFixture::SetUp();
-    SetDevnetLogSink([](const std::string&) {});
-    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
-    ASSERT_TRUE(server.Start(0, 0));
-    config.Set("HeartSvrFunPort", UIntToString(server.FunPort()));
-    config.Set("HeartSvrCardPort", UIntToString(server.CardPort()));
-    config.Set("Card", MakeCardText(kAlice, kLoopback, 0));
+    ASSERT_NO_FATAL_FAILURE(StandInNodeFixture::SetUp());
     shares.marker = home / "punish.txt";
     NodeLinks links = Links();
     links.dispatch = nullptr;
     links.transfers = &transfers;
     links.shares = &shares;
-    node = std::make_unique<PeerNode>(links);
-    node->SetBindAddress("127.0.0.1");
-    ASSERT_TRUE(node->Start(true));
-    ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() >= 1; }));
-    for (int s = 0; s < 30; ++s) {  // up to the first heartbeat
-      const uint64_t passes = node->PeriodicPasses();
-      Step(1);
-      ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() > passes; }));
-    }
+    ASSERT_NO_FATAL_FAILURE(RunNode(links));
+    ASSERT_NO_FATAL_FAILURE(StepPasses(30));  // up to the first heartbeat
     ASSERT_TRUE(Eventually([&] { return server.OnlineUsers().count(kAlice) == 1; }));
-  }
-  void TearDown() override {
-    if (node) node->Stop();
-    server.Stop();
-    SetDevnetLogSink(nullptr);
-    NodeFixture::TearDown();
   }
   template <typename Kind>
   VornMsgDatagram PackedNotice(Kind& kind) {
@@ -100,8 +81,6 @@ class ServerNotices : public NodeFixture {
   testsupport::TempDir home;
   TaskRecorder transfers;
   MarkerShares shares;
-  AccountBook accounts;
-  HeartbeatServer server{accounts};
 };
 
 TEST_F(ServerNotices, PushedDownloadPunishAndUnPunish) {
