@@ -8,7 +8,6 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -25,12 +25,7 @@ using namespace svcxml;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadBytes;
 
 // vorn-devnet with the given arguments, its output in a file; killed if the test leaves it.
 class DevnetProcess {

@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
 
 extern char** environ;
 
@@ -21,12 +21,7 @@ namespace servicetest {
 
 constexpr int kDeadlineMs = 30000;
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadBytes;
 
 inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
