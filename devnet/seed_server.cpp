@@ -1,7 +1,6 @@
 #include "devnet/seed_server.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
@@ -134,12 +133,8 @@ std::string SeedServer::Answer(const std::string& request, std::string& summary)
 
 void SeedServer::Serve(NetSocket& client) {
   const std::string peer = NetAddress::ToText(client.GetPeerName());
-  std::unique_ptr<char[]> frame;
-  if (ReadFrame(client, frame) <= 0) {
-    DevnetLog(Name(), "no request from " + peer);
-    return;
-  }
-  const std::string request = frame.get();
+  std::string request;
+  if (!ReadRequestFrame(client, request)) return;
   {
     std::lock_guard<std::mutex> guard(lock_);
     requests_.push_back(request);

@@ -1,6 +1,7 @@
 #include "devnet/tcp_stand_in.h"
 
 #include "devnet/devnet_log.h"
+#include "service/messages/length_frame.h"
 
 TcpStandIn::~TcpStandIn() { Stop(); }
 
@@ -47,4 +48,14 @@ void TcpStandIn::Run() {
     }
     client->Close();
   }
+}
+
+bool TcpStandIn::ReadRequestFrame(NetSocket& client, std::string& request) {
+  std::unique_ptr<char[]> frame;
+  if (ReadFrame(client, frame) <= 0) {
+    DevnetLog(name_, "no request from " + NetAddress::ToText(client.GetPeerName()));
+    return false;
+  }
+  request = frame.get();
+  return true;
 }

@@ -27,6 +27,8 @@ class TcpStandIn {
  protected:
   // Serves one accepted connection; the socket waits at most kClientTimeoutMs per step.
   virtual void Serve(NetSocket& client) = 0;
+  // Reads the client's one length-framed request into request; false (logged) when none came.
+  bool ReadRequestFrame(NetSocket& client, std::string& request);
 
   static constexpr int kClientTimeoutMs = 2000;
 

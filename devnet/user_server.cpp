@@ -1,7 +1,5 @@
 #include "devnet/user_server.h"
 
-#include <memory>
-
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -56,12 +54,8 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
 
 void UserServer::Serve(NetSocket& client) {
   const std::string peer = NetAddress::ToText(client.GetPeerName());
-  std::unique_ptr<char[]> frame;
-  if (ReadFrame(client, frame) <= 0) {
-    DevnetLog(Name(), "no request from " + peer);
-    return;
-  }
-  const std::string request = frame.get();
+  std::string request;
+  if (!ReadRequestFrame(client, request)) return;
   {
     std::lock_guard<std::mutex> guard(requestsLock_);
     requests_.push_back(request);
