@@ -23,13 +23,15 @@ uint32_t ReadInt(const std::string& text, const std::string& tag) {
 // A byte that the texts carry as a signed number: 200 is written as 2^32 - 56.
 std::string SignedByteText(uint8_t value) { return FormatUInt(static_cast<int8_t>(value)); }
 
-// Reads the head of a kind that reports an empty datagram and a wrong type with its own lines.
-bool UnPackReportedHead(const uint8_t* data, size_t length, ByteReader& reader, VornMsgHead& head,
-                        uint8_t type, const std::string& shortLine, const std::string& typeLine) {
+// Reads the head and the body of a kind that reports an empty datagram and a wrong type with its
+// own lines.
+bool UnPackReportedBody(const uint8_t* data, size_t length, VornMsgHead& head, uint8_t type,
+                        const std::string& shortLine, const std::string& typeLine, std::vector<uint8_t>& body) {
   if (data == nullptr || length == 0) {
     LogLine(GBK("传入buf为空"));
     return false;
   }
+  ByteReader reader(data, length);
   if (!head.Read(reader)) {
     LogLine(shortLine);
     return false;
@@ -39,7 +41,7 @@ bool UnPackReportedHead(const uint8_t* data, size_t length, ByteReader& reader, 
     LogLine(typeLine);
     return false;
   }
-  return true;
+  return UnPackBody(head, reader, body);
 }
 
 }  // namespace
@@ -61,13 +63,11 @@ size_t VornMsgPunish::Pack(VornMsgDatagram& out) {
 
 bool VornMsgPunish::UnPack(const uint8_t* data, size_t length) {
   const std::string& shortLine = GBK("消息长度不够，解包成punishMsg对象失败");
-  ByteReader reader(data, length);
-  if (!UnPackReportedHead(data, length, reader, m_head, VORN_MSG_PUNISH, shortLine,
-                          GBK("解包出punishMsg消息的类型错误"))) {
+  std::vector<uint8_t> body;
+  if (!UnPackReportedBody(data, length, m_head, VORN_MSG_PUNISH, shortLine, GBK("解包出punishMsg消息的类型错误"),
+                          body)) {
     return false;
   }
-  std::vector<uint8_t> body;
-  if (!UnPackBody(m_head, reader, body)) return false;
   ByteReader fields(body.data(), body.size());
   if (!fields.ReadU32(reqNo) || !fields.ReadI32(tm) || !fields.ReadU32(who) || !fields.ReadU16(days) ||
       !fields.ReadU8(type)) {
@@ -205,13 +205,11 @@ size_t VornMsgPushdown::Pack(VornMsgDatagram& out) {
 
 bool VornMsgPushdown::UnPack(const uint8_t* data, size_t length) {
   const std::string& shortLine = GBK("消息长度不够，解包成Pushdown对象失败");
-  ByteReader reader(data, length);
-  if (!UnPackReportedHead(data, length, reader, m_head, VORN_MSG_PUSHDOWN, shortLine,
-                          GBK("解包出pushdown消息的类型错误"))) {
+  std::vector<uint8_t> body;
+  if (!UnPackReportedBody(data, length, m_head, VORN_MSG_PUSHDOWN, shortLine, GBK("解包出pushdown消息的类型错误"),
+                          body)) {
     return false;
   }
-  std::vector<uint8_t> body;
-  if (!UnPackBody(m_head, reader, body)) return false;
   if (body.size() <= 8) {
     LogLine(shortLine);
     return false;
