@@ -47,6 +47,14 @@ void ScrambleWithTextKey(uint8_t* buffer, size_t length, const std::string& keyT
   ScrambleBytes(buffer, length, digest.Word(0) ^ digest.Word(2), digest.Word(1) ^ digest.Word(3));
 }
 
+uint32_t ScrambleWordWithTextKey(uint32_t word, const std::string& keyText) {
+  uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
+                      static_cast<uint8_t>(word >> 24)};
+  ScrambleWithTextKey(bytes, sizeof bytes, keyText);
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
 void Base64EncodeBlock(const uint8_t in[3], char out[4]) {
   out[0] = kAlphabet[in[0] >> 2];
   out[1] = kAlphabet[((in[0] & 3) << 4) | (in[1] >> 4)];

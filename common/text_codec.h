@@ -9,6 +9,8 @@
 void ScrambleBytes(uint8_t* buffer, size_t length, uint32_t k1, uint32_t k2);
 // Scrambles with two key words derived from the MD5 of the key text.
 void ScrambleWithTextKey(uint8_t* buffer, size_t length, const std::string& keyText);
+// The scrambled form of a 32-bit word (its bytes low first) with a key text.
+uint32_t ScrambleWordWithTextKey(uint32_t word, const std::string& keyText);
 
 void Base64EncodeBlock(const uint8_t in[3], char out[4]);
 void Base64DecodeBlock(const char in[4], uint8_t out[3]);

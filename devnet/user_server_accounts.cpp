@@ -30,14 +30,6 @@ bool UsableEmail(const std::string& email) {
   return !email.empty() && email.size() <= 127 && email.find('<') == std::string::npos;
 }
 
-uint32_t ScrambleWord(uint32_t word, const std::string& keyText) {
-  uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
-                      static_cast<uint8_t>(word >> 24)};
-  ScrambleWithTextKey(bytes, sizeof bytes, keyText);
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 // Case-insensitive ASCII comparison, as e-mail addresses are matched.
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -152,7 +144,7 @@ std::string UserServer::AnswerChgAccount(const std::string& request, std::string
   // The check word: user id + amount + sign, scrambled with the key time handed out last.
   const std::string keyText = UIntToString(owner->keyTime);
   const uint32_t expected =
-      ScrambleWord(owner->uid + static_cast<uint32_t>(money) + (earned ? 1u : 0u), keyText);
+      ScrambleWordWithTextKey(owner->uid + static_cast<uint32_t>(money) + (earned ? 1u : 0u), keyText);
   if (money > std::numeric_limits<int32_t>::max() ||
       XmlGetValue(request, "Serial") != UIntToString(expected)) {
     return Refuse(cmd, GBK("积点校验错误"), summary, "wrong check word from user " + std::to_string(owner->uid));
@@ -164,6 +156,6 @@ std::string UserServer::AnswerChgAccount(const std::string& request, std::string
   const uint32_t nextKey = now > owner->keyTime ? now : owner->keyTime + 1;
   accounts_.Update(owner->uid, [&](DevnetAccount& a) { a.points = points, a.keyTime = nextKey; });
   summary = "points of user " + std::to_string(owner->uid) + " now " + std::to_string(points);
-  return Answer(cmd, XmlMakeElement("LastTime", UIntToString(ScrambleWord(nextKey, keyText))) +
+  return Answer(cmd, XmlMakeElement("LastTime", UIntToString(ScrambleWordWithTextKey(nextKey, keyText))) +
                          XmlMakeElement("Account", std::to_string(points)));
 }

@@ -57,15 +57,6 @@ void AppendAccountLine(const std::string& line) {
   std::fclose(file);
 }
 
-// The scrambled form of a 32-bit word with a key text, as the check word and the key time use it.
-uint32_t ScrambleWord(uint32_t word, const std::string& keyText) {
-  uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
-                      static_cast<uint8_t>(word >> 24)};
-  ScrambleWithTextKey(bytes, sizeof bytes, keyText);
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 uint32_t OwnUserId() {
   if (g_peerNode) return g_peerNode->GetCard().UserId();
   return static_cast<uint32_t>(Config().GetInt("UID"));
@@ -138,7 +129,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   const uint32_t check = OwnUserId() + static_cast<uint32_t>(magnitude) + sign;
   std::string request = XmlMakeElement("Cmd", "ChgAccount") + XmlMakeElement("Card", Config().GetString("Card")) +
                         XmlMakeElement("Version", Config().GetString("Version")) +
-                        XmlMakeElement("Serial", UIntToString(ScrambleWord(check, keyText))) +
+                        XmlMakeElement("Serial", UIntToString(ScrambleWordWithTextKey(check, keyText))) +
                         XmlMakeElement("Money", std::to_string(magnitude));
   if (sign == 1) request += XmlMakeElement("Svr", "");
 
@@ -158,7 +149,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   AppendAccountLine(GBK("LOG:登记成功") + std::to_string(unregisteredSum_) + "\r\n");
   unregisteredSum_ = 0;
   Config().SetInt(kPendingPointsKey, 0);
-  keyTime_ = ScrambleWord(static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "LastTime"))), keyText);
+  keyTime_ = ScrambleWordWithTextKey(static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "LastTime"))), keyText);
   Config().SetString("LastAccountAddTime", UIntToString(keyTime_));
   const int32_t account = LeadingNumber(XmlGetValue(answer, "Account"));
   if (g_peerNode) {

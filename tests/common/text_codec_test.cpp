@@ -126,6 +126,18 @@ TEST_F(TextCodecTest, ScrambleWithTextKey) {
   EXPECT_EQ(a, text);
 }
 
+// A word is scrambled as its four bytes, low byte first, and scrambling twice gives it back.
+TEST_F(TextCodecTest, ScrambleWordWithTextKey) {
+  const uint32_t word = 0x12345678;
+  uint8_t bytes[4] = {0x78, 0x56, 0x34, 0x12};
+  ScrambleWithTextKey(bytes, sizeof bytes, "key time");
+  const uint32_t scrambled = ScrambleWordWithTextKey(word, "key time");
+  EXPECT_EQ(scrambled, static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  EXPECT_NE(scrambled, word);
+  EXPECT_EQ(ScrambleWordWithTextKey(scrambled, "key time"), word);
+}
+
 TEST_F(TextCodecTest, EncodeDecodeRoundTrip) {
   const std::string texts[] = {
       "",       "a",        "seven77",  "eight888", "nine99999", "p@ssw0rd with blanks",
