@@ -49,6 +49,15 @@ class QuerySocket {
   NetSocket socket_;
 };
 
+// True when the record holds the peer's address, which then counts as seen at now.
+bool KnownAndSeen(const PeerRecordPtr& record, uint32_t now) {
+  if (!record) return false;
+  CriticalSectionGuard guard(record->lock);
+  if (record->ip == 0) return false;
+  record->lastSeen = now;
+  return true;
+}
+
 std::string FindUsersError(const std::string& why) {
   return XmlMakeElement("Cmd", "FINDUSERS") + XmlMakeElement("Err", why);
 }
@@ -61,13 +70,7 @@ bool PeerNode::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
   uint32_t n = 0;
   for (uint32_t uid : uids) {
     PeerRecordPtr record = uid <= PeerTable::kMaxIndexedUid ? FindPeerSlot(uid) : nullptr;
-    bool known = false;
-    if (record) {
-      CriticalSectionGuard guard(record->lock);
-      known = record->ip != 0;
-      if (known) record->lastSeen = Now();
-    }
-    if (known) {
+    if (KnownAndSeen(record, Now())) {
       if (!RequestPassive(record)) result = false;
       continue;
     }
@@ -179,13 +182,7 @@ bool PeerNode::FindUsers(const std::string& kind, std::string& reply) {
 
 bool PeerNode::EnsurePeerInfo(uint32_t uid, bool wait) {
   PeerRecordPtr record = FindPeerSlot(uid);
-  bool known = false;
-  if (record) {
-    CriticalSectionGuard guard(record->lock);
-    known = record->ip != 0;
-    if (known) record->lastSeen = Now();
-  }
-  if (known) {
+  if (KnownAndSeen(record, Now())) {
     if (!RequestPassive(record)) platform::GetClock().SleepMs(1000);
     return true;
   }
