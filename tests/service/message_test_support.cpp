@@ -176,3 +176,11 @@ const std::vector<GoldenDatagram>& GoldenDatagrams() {
 }
 
 void PrintTo(const GoldenDatagram& golden, std::ostream* os) { *os << golden.name; }
+
+void ExpectReadsOnlyVersionsZeroToTwo(const GoldenDatagram& golden) {
+  for (int version : {0, 1, 2, 3, 0x7F, 0x80, 0xFF}) {
+    std::vector<uint8_t> bytes = Hex(golden.bytesHex);
+    bytes[2] = static_cast<uint8_t>(version);
+    EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), version <= 2) << "version " << version;
+  }
+}

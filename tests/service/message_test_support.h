@@ -51,5 +51,9 @@ struct GoldenDatagram {
 
 const std::vector<GoldenDatagram>& GoldenDatagrams();
 
+// Expects the golden datagram's reader to accept the version bytes 0, 1 and 2 and to refuse any
+// other, the byte read as signed.
+void ExpectReadsOnlyVersionsZeroToTwo(const GoldenDatagram& golden);
+
 // Test names show a golden datagram by its name.
 void PrintTo(const GoldenDatagram& golden, std::ostream* os);

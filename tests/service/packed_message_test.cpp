@@ -108,11 +108,7 @@ class GoldenReaderTest : public GoldenDatagramTest {};
 TEST_P(GoldenReaderTest, AcceptsOnlyVersionsZeroToTwo) {
   const GoldenDatagram& golden = GetParam();
   CaptureStdout([&] {
-    for (int version : {0, 1, 2, 3, 0x7F, 0x80, 0xFF}) {
-      std::vector<uint8_t> bytes = Hex(golden.bytesHex);
-      bytes[2] = static_cast<uint8_t>(version);
-      EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), version <= 2) << "version " << version;
-    }
+    ExpectReadsOnlyVersionsZeroToTwo(golden);
     std::vector<uint8_t> bytes = Hex(golden.bytesHex);
     bytes[0] = 0xD3;
     EXPECT_FALSE(golden.read(bytes.data(), bytes.size())) << "wrong magic";
