@@ -225,6 +225,7 @@ bool ServerDirectory::LoginHeartServer() {
 
 bool ServerDirectory::LoginAll() {
   SetLoginState(kLoginPending);
+  lastLoginPausesMs_.store(0);
   const uint32_t generation = ++g_loginGeneration;
   const auto superseded = [&] { return g_loginGeneration.load() != generation; };
 
@@ -253,6 +254,7 @@ bool ServerDirectory::LoginAll() {
     const int failures = ++failureCount_;
     if (attempt == 3) break;
     const int64_t pauseMs = failures > 3 ? 600000 : (attempt == 1 ? 10000 : 20000);
+    lastLoginPausesMs_ += pauseMs;
     if (!platform::GetClock().SleepMs(pauseMs, &ServiceRunningFlag())) return false;
   }
   if (userDone && heartDone) LogLine(GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"));

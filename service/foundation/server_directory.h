@@ -75,6 +75,8 @@ class ServerDirectory : public ServerDirectoryBase {
   uint32_t GetLoginState() const { return loginState_.load(); }
   void SetLoginState(uint32_t state) { loginState_.store(state); }
   int FailureCount() const { return failureCount_.load(); }
+  // The pauses between heartbeat-server attempts that the last LoginAll asked for, summed.
+  int64_t LastLoginPausesMs() const { return lastLoginPausesMs_.load(); }
 
   // Copies taken under the list lock.
   std::vector<ServerEntry> UpdateServers();
@@ -98,6 +100,7 @@ class ServerDirectory : public ServerDirectoryBase {
   bool AdoptAcceptedHeartServer();
 
   std::atomic<int> failureCount_{0};
+  std::atomic<int64_t> lastLoginPausesMs_{0};
   std::atomic<uint32_t> loginState_{kLoginPending};
   // Under the search lock.
   ServerEntry dirServer_;

@@ -263,13 +263,14 @@ TEST_F(HeartLoginTest, FailedHeartbeatLogInsWaitLongerAndLonger) {
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败")));
   EXPECT_EQ(directory.FailureCount(), 3);
   EXPECT_EQ(directory.GetLoginState(), kLoginPending);
-  EXPECT_GE(first, 30000) << "10 s after the first failure, 20 s after the second";
-  EXPECT_LT(first, 600000);
+  EXPECT_EQ(directory.LastLoginPausesMs(), 30000) << "10 s after the first failure, 20 s after the second";
+  EXPECT_GE(first, 30000) << "the pauses are waited out on the clock";
 
   // The count survives: the next log-in's failures are the fourth and later, 600 s apart.
   const int64_t again = platform::GetClock().NowMs();
   EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); }));
   EXPECT_EQ(directory.FailureCount(), 6);
+  EXPECT_EQ(directory.LastLoginPausesMs(), 1200000);
   EXPECT_GE(platform::GetClock().NowMs() - again, 1200000);
 }
 
