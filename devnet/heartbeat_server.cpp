@@ -3,6 +3,7 @@
 #include <array>
 
 #include "devnet/devnet_log.h"
+#include "devnet/real_time_wait.h"
 #include "platform/clock.h"
 #include "service/messages/server_answers.h"
 #include "service/messages/server_requests.h"
@@ -66,7 +67,10 @@ void HeartbeatServer::Receive(Port& port, const std::string& name) {
   std::array<uint8_t, 8192> buffer{};
   while (!port.socket.IsStopped()) {
     NetAddress from;
-    const int n = port.socket.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
+    int n = 0;
+    if (WaitReadableInRealTime(port.socket, 200)) {
+      n = port.socket.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
+    }
     ExpireSilentUsers();
     if (n <= 0) continue;
     std::string summary;

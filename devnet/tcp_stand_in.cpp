@@ -1,6 +1,7 @@
 #include "devnet/tcp_stand_in.h"
 
 #include "devnet/devnet_log.h"
+#include "devnet/real_time_wait.h"
 #include "service/messages/length_frame.h"
 
 TcpStandIn::~TcpStandIn() { Stop(); }
@@ -30,6 +31,10 @@ void TcpStandIn::Stop() {
 
 void TcpStandIn::Run() {
   for (;;) {
+    if (!WaitReadableInRealTime(listener_, 200)) {
+      if (listener_.IsStopped()) return;
+      continue;
+    }
     std::unique_ptr<NetSocket> client = listener_.Accept();
     if (!client) {
       if (listener_.IsStopped()) return;

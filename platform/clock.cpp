@@ -21,7 +21,10 @@ int64_t Clock::NowMs() const {
   return NowLocked();
 }
 
-time_t Clock::WallSeconds() const { return wallAtZero_ + static_cast<time_t>(NowMs() / 1000); }
+time_t Clock::WallSeconds() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wallAtZero_ + static_cast<time_t>(NowLocked() / 1000);
+}
 
 bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) {
   std::unique_lock<std::mutex> lock(mutex_);
