@@ -12,6 +12,10 @@ namespace {
 
 MPeer2UserSvr* instanceSlot = nullptr;
 
+std::unique_ptr<UserSvrRequest> MakeRequest(UserSvrRequest request) {
+  return std::make_unique<UserSvrRequest>(std::move(request));
+}
+
 }  // namespace
 
 void MPeer2UserSvr::CreateInstance() {
@@ -59,79 +63,44 @@ size_t MPeer2UserSvr::QueuedCount() {
 
 bool MPeer2UserSvr::QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
                                   const std::string& email) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kFindUser;
-  request->sid = sid;
-  request->text1 = name;
-  request->text2 = uid;
-  request->text3 = email;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kFindUser, .sid = sid, .text1 = name, .text2 = uid, .text3 = email}));
   return true;
 }
 
 std::string MPeer2UserSvr::QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kGetPassword;
-  request->sid = sid;
-  request->uid = uid;
-  request->text1 = answer;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kGetPassword, .sid = sid, .text1 = answer, .uid = uid}));
   return {};
 }
 
 std::string MPeer2UserSvr::QueueGetQuestion(const std::string& sid, uint32_t uid) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kGetQuestion;
-  request->sid = sid;
-  request->uid = uid;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kGetQuestion, .sid = sid, .uid = uid}));
   return {};
 }
 
 bool MPeer2UserSvr::QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kUpdateQA;
-  request->sid = sid;
-  request->text1 = question;
-  request->text2 = answer;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kUpdateQA, .sid = sid, .text1 = question, .text2 = answer}));
   return true;
 }
 
 bool MPeer2UserSvr::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
                                           const std::string& newPassword) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kChangeMyPassword;
-  request->sid = sid;
-  request->text1 = oldPassword;
-  request->text2 = newPassword;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest(
+      {.kind = UserSvrRequest::kChangeMyPassword, .sid = sid, .text1 = oldPassword, .text2 = newPassword}));
   return true;
 }
 
 bool MPeer2UserSvr::QueueChangeMyName(const std::string& sid, const std::string& newName) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kChangeMyName;
-  request->sid = sid;
-  request->text1 = newName;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kChangeMyName, .sid = sid, .text1 = newName}));
   return true;
 }
 
 int MPeer2UserSvr::QueueChgAccount(int32_t change, const char* reason) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kChgAccount;
-  request->change = change;
-  request->text1 = reason ? reason : "";
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kChgAccount, .text1 = reason ? reason : "", .change = change}));
   return 0;
 }
 
 bool MPeer2UserSvr::QueueRegister(const std::string& sid) {
-  auto request = std::make_unique<UserSvrRequest>();
-  request->kind = UserSvrRequest::kRegister;
-  request->sid = sid;
-  Enqueue(std::move(request));
+  Enqueue(MakeRequest({.kind = UserSvrRequest::kRegister, .sid = sid}));
   return true;
 }
 

@@ -35,10 +35,10 @@ struct UserSvrRequest {
     kRegister = 7,
   };
   Kind kind = kFindUser;
-  std::string sid;
-  std::string text1;  // name / answer / question / old password / new nickname / reason
-  std::string text2;  // UID text / answer / new password
-  std::string text3;  // e-mail
+  std::string sid{};
+  std::string text1{};  // name / answer / question / old password / new nickname / reason
+  std::string text2{};  // UID text / answer / new password
+  std::string text3{};  // e-mail
   uint32_t uid = 0;
   int32_t change = 0;
 };
