@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "common/log.h"
 #include "platform/text_encoding.h"
 
 const std::string& InternGbkLiteral(std::string_view utf8) {
@@ -12,7 +13,7 @@ const std::string& InternGbkLiteral(std::string_view utf8) {
   static std::deque<std::string> store;  // deque: references stay valid as it grows
   std::string gbk;
   if (!platform::Utf8ToGbk(utf8, gbk)) {
-    std::fprintf(stderr, "text literal cannot be written in GBK\n");
+    LogWrite("text literal cannot be written in GBK\n", LogChannel::Err);
     std::abort();
   }
   std::lock_guard<std::mutex> lock(mutex);

@@ -1,24 +1,62 @@
-#include "common/log.h"
 
+#include "common/log.h"
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace {
 
-std::mutex& OutputMutex() {
-  static std::mutex mutex;
-  return mutex;
+struct LogState {
+  std::mutex mutex;
+  LogSink sink;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
 }
 
-// Writes one whole line with a single call under the lock, so lines of threads never interleave.
-void WriteLine(const char* bytes, size_t length) {
-  std::lock_guard<std::mutex> lock(OutputMutex());
-  std::fwrite(bytes, 1, length, stdout);
-  std::fflush(stdout);
+void ConsoleWrite(LogChannel channel, std::string_view bytes) {
+  FILE* stream = channel == LogChannel::Err ? stderr : stdout;
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+std::string VFormat(const char* format, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return {};
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<size_t>(n));
+  return text;
 }
 
 }  // namespace
+
+LogSink SetLogSink(LogSink sink) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  LogSink previous = std::move(state.sink);
+  state.sink = std::move(sink);
+  return previous;
+}
+
+void LogWrite(std::string_view bytes, LogChannel channel) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.sink) {
+    state.sink(channel, bytes);
+  } else {
+    ConsoleWrite(channel, bytes);
+  }
+}
 
 void LogPrintf(const char* format, ...) {
   char buffer[1024 + 3];
@@ -31,12 +69,45 @@ void LogPrintf(const char* format, ...) {
   buffer[length++] = ' ';
   buffer[length++] = '\r';
   buffer[length++] = '\n';
-  WriteLine(buffer, length);
+  LogWrite(std::string_view(buffer, length));
 }
 
 void LogLine(const std::string& text) {
   std::string line;
   line.reserve(text.size() + 1);
   line.append(text).push_back('\n');
-  WriteLine(line.data(), line.size());
+  LogWrite(line);
+}
+
+void LogFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  LogWrite(text);
+}
+
+void LogErrorFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  LogWrite(text, LogChannel::Err);
+}
+
+bool LogDebugEnabled() {
+  static const bool enabled = [] {
+    const char* value = std::getenv("VORN_DEBUG");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+  }();
+  return enabled;
+}
+
+void LogDebug(const char* format, ...) {
+  if (!LogDebugEnabled()) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  LogWrite(text);
 }

@@ -1,5 +1,7 @@
 #include "devnet/devnet_log.h"
 
+#include "common/log.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -24,8 +26,7 @@ void DevnetLog(const std::string& server, const std::string& text) {
     Sink()(line);
     return;
   }
-  std::fprintf(stdout, "%s\n", line.c_str());
-  std::fflush(stdout);
+  LogLine(line);
 }
 
 void SetDevnetLogSink(DevnetLogSink sink) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/log.h"
 #include "service/foundation/report_sender.h"
 #include "service/foundation/server_directory.h"
 #include "service/messages/net_address.h"
@@ -46,16 +47,14 @@ bool SendDownloadReport(DownloadReport& report, uint64_t fileSize, const std::st
   report.sizeLow = static_cast<uint32_t>(fileSize);
   report.sizeHigh = static_cast<uint32_t>(fileSize >> 32);
   const std::string text = WriteDownloadReport(report);
-  std::printf("%s", text.c_str());
+  LogFormat("%s", text.c_str());
   NetAddress address;
   if (!ParseNetAddress(address, destination) || address.port == 0) {
-    std::printf("download report not sent: no address in %s\n", destination.c_str());
-    std::fflush(stdout);
+    LogFormat("download report not sent: no address in %s\n", destination.c_str());
     return false;
   }
   ReportSender::Queue(address, text.data(), text.size());
-  std::printf("Send Log to Server %s \n%s\n", NetAddress::ToText(address).c_str(), text.c_str());
-  std::fflush(stdout);
+  LogFormat("Send Log to Server %s \n%s\n", NetAddress::ToText(address).c_str(), text.c_str());
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/log.h"
 #include "common/md5.h"
 #include "common/text_codec.h"
 #include "platform/file_system.h"
@@ -24,7 +25,7 @@ int FileNameClassifier::ReadCheckedFile(const std::string& path, std::string& te
   const uint64_t kLargest = 0xFFFF0000u;
   FILE* file = platform::OpenFile(path, "rb");
   if (!file) {
-    std::fprintf(stderr, "Error:\topen file %s\n", path.c_str());
+    LogErrorFormat("Error:\topen file %s\n", path.c_str());
     return -1;
   }
   const uint64_t size = platform::StatFile(path).size;

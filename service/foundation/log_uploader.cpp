@@ -152,8 +152,7 @@ int LogUploader::SendText(const std::string& host, uint16_t port, const std::str
   if (host.empty() || port == 0 || !ResolveNetAddress(address, host.c_str(), port)) return -1;
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
-  std::printf("%d\n", fd);
-  std::fflush(stdout);
+  LogFormat("%d\n", fd);
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kSendTimeoutMs);
   const sockaddr_in to = address.ToSockaddr();
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -187,7 +186,7 @@ int LogUploader::SendText(const std::string& host, uint16_t port, const std::str
       if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
     }
     if (IsFriendsLogConfirmation(answer)) {
-      std::printf("\n");
+      LogFormat("\n");
       LogLine(kConfirmation);
       links_.clearFriendsLog();
     }

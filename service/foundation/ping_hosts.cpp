@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/log.h"
 #include "platform/clock.h"
 
 namespace {
@@ -18,13 +19,12 @@ namespace {
 uint32_t NowMs() { return static_cast<uint32_t>(platform::GetClock().NowMs()); }
 
 void PrintPingResult(const PingTarget& target) {
-  std::printf("ping result to remote host %s \n", FormatNetAddress(target.address).c_str());
+  LogFormat("ping result to remote host %s \n", FormatNetAddress(target.address).c_str());
   for (int i = 0; i < kProbesPerHost; ++i) {
-    std::printf("seq:%5d,  sendTime:%5d, recvtime:%5d, timecost:%5d \n", target.sequence[i],
+    LogFormat("seq:%5d,  sendTime:%5d, recvtime:%5d, timecost:%5d \n", target.sequence[i],
                 static_cast<int>(target.sendTime[i]), static_cast<int>(target.receiveTime[i]),
                 static_cast<int>(target.receiveTime[i] - target.sendTime[i]));
   }
-  std::fflush(stdout);
 }
 
 // The ICMP socket: datagram (no IP header on answers) or raw (with it); -1 without either.
@@ -33,11 +33,11 @@ int OpenIcmpSocket(bool& datagram) {
   datagram = fd >= 0;
   if (fd < 0) fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
   if (fd < 0) {
-    std::printf("socket failed: %d\n", errno);
+    LogFormat("socket failed: %d\n", errno);
     return -1;
   }
   int ttl = 128;
-  if (::setsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) std::printf("SetTtl: setsockopt failed: %d\n", errno);
+  if (::setsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) LogFormat("SetTtl: setsockopt failed: %d\n", errno);
   return fd;
 }
 
@@ -51,7 +51,7 @@ void SendEcho(int fd, uint8_t* packet, uint16_t identifier, PingTarget& target) 
   const sockaddr_in to = target.address.ToSockaddr();
   if (target.address.address == 0) return;
   if (fd < 0 || ::sendto(fd, packet, kEchoPacketSize, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
-    std::printf("send icmp error : %d \n", fd < 0 ? EBADF : errno);
+    LogFormat("send icmp error : %d \n", fd < 0 ? EBADF : errno);
   }
 }
 
@@ -148,7 +148,7 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
     pollfd ready{fd, POLLIN, 0};
     const int got = ::poll(&ready, 1, 10);
     if (got < 0 && errno != EINTR) {
-      std::printf("error %d when waitformultipleobject \n", errno);
+      LogFormat("error %d when waitformultipleobject \n", errno);
       failed = true;
       break;
     }

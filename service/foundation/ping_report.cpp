@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/log.h"
 #include "common/tagged_text.h"
 #include "service/foundation/ping_hosts.h"
 #include "service/foundation/report_sender.h"
@@ -41,8 +42,7 @@ int SendPingReport(const std::string& section, const PingFunction& ping) {
   if (times.size() != hosts.size()) return 1;  // waiting for the answers failed
   const std::string text = PingReportText(hosts, times);
   ReportSender::Queue(address, text.c_str(), text.size() + 1);
-  std::printf("Send Ping Log to Svr %s :\n %s\n", NetAddress::ToText(address).c_str(), text.c_str());
-  std::fflush(stdout);
+  LogFormat("Send Ping Log to Svr %s :\n %s\n", NetAddress::ToText(address).c_str(), text.c_str());
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "service/foundation/report_sender.h"
 
+#include "common/log.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -42,8 +44,7 @@ void SendThread() {
 
 PBuf MakeReportBuffer(const char* bytes, size_t length) {
   if (length >= static_cast<size_t>(kMaxReportBuffer)) {
-    std::printf("invalid Packet cap %d > MAXBUFSZ : %d \n", static_cast<int>(length), kMaxReportBuffer);
-    std::fflush(stdout);
+    LogFormat("invalid Packet cap %d > MAXBUFSZ : %d \n", static_cast<int>(length), kMaxReportBuffer);
     return PBuf();
   }
   PBuf buffer(static_cast<int>(length));

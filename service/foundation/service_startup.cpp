@@ -124,20 +124,20 @@ int RunService() {
   // One service per program folder; a second one leaves at once without touching anything.
   const std::string folder = platform::ProgramDirNative();
   if (platform::ProgramDirGbk().empty()) {
-    std::fprintf(stderr, "VornSvr: the program folder's name cannot be written in GBK: %s\n", folder.c_str());
+    LogErrorFormat("VornSvr: the program folder's name cannot be written in GBK: %s\n", folder.c_str());
     return 1;
   }
   static platform::NamedMutex instanceMutex;
   if (!instanceMutex.TryAcquire("VornSvr")) {
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-      std::fprintf(stderr, "VornSvr: the program folder cannot be used: %s\n", folder.c_str());
+      LogErrorFormat("VornSvr: the program folder cannot be used: %s\n", folder.c_str());
       return 1;
     }
     return 0;
   }
   // Relative paths of the service resolve in the program folder, as when Windows starts it there.
   if (::chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "VornSvr: cannot enter the program folder %s\n", folder.c_str());
+    LogErrorFormat("VornSvr: cannot enter the program folder %s\n", folder.c_str());
     return 1;
   }
   EmptyLogFiles();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/log.h"
 #include "service/messages/clock_poll.h"
 
 SocketHandle::~SocketHandle() {
@@ -39,12 +40,10 @@ std::unique_ptr<SocketStream> SocketStream::Connect(SocketHandle& handle, const 
     result = connect(handle.Socket(), reinterpret_cast<const sockaddr*>(&native), sizeof(native));
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    std::printf("connect to %s  failed ! socket error!\n", FormatNetAddress(address).c_str());
-    std::fflush(stdout);
+    LogFormat("connect to %s  failed ! socket error!\n", FormatNetAddress(address).c_str());
     return nullptr;
   }
-  std::printf("connect to %s succeed ! \n", FormatNetAddress(address).c_str());
-  std::fflush(stdout);
+  LogFormat("connect to %s succeed ! \n", FormatNetAddress(address).c_str());
   return std::make_unique<SocketStream>(std::make_unique<SocketHandle>(handle.Release()));
 }
 
@@ -92,8 +91,7 @@ int TransferPBuf(SocketStream& stream, PBuf& buffer, int direction, int protocol
   if (result < 0) return static_cast<int>(result);
   const int moved = static_cast<int>(result);
   if (buffer.mark + moved > buffer.len) {
-    std::printf("invalid PBuf mark %d > PBuf.len=%d \n", buffer.mark + moved, buffer.len);
-    std::fflush(stdout);
+    LogFormat("invalid PBuf mark %d > PBuf.len=%d \n", buffer.mark + moved, buffer.len);
   } else {
     buffer.mark += moved;
   }

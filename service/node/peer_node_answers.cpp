@@ -19,9 +19,12 @@ namespace {
 
 constexpr int64_t kPartPauseMs = 500;
 
+// The formats are GBK texts with one "%s"; they are filled in here rather than handed to printf.
 void PrintLine(const std::string& format, const std::string& value) {
-  std::printf(format.c_str(), value.c_str());
-  std::fflush(stdout);
+  std::string text = format;
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  LogWrite(text);
 }
 
 }  // namespace

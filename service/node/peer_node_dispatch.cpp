@@ -40,7 +40,7 @@ void PeerNode::DispatchPeerMessage(uint32_t sender, const std::string& message, 
   LogLine("recv....:" + message);
   std::string kind = XmlGetValue(message, "Fun");
   if (kind.empty()) kind = type;
-  LogPrintf("peer message %s from %u", kind.c_str(), sender);
+  LogDebug("peer message %s from %u \r\n", kind.c_str(), sender);
   if (type == "ToSvr") {
     if (!IsServing()) return;
     DispatchRequest(sender, message, version, source);

@@ -84,7 +84,7 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
         break;
       }
     }
-    if (retired) LogPrintf("AckNo %u from %u", ackNo, uid);
+    if (retired) LogDebug("AckNo %u from %u \r\n", ackNo, uid);
     return;
   }
 

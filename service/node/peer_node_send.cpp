@@ -86,7 +86,7 @@ int32_t PeerNode::SendToUser(OutgoingMessage message) {
 
   if (message.address.port != 0) {
     if (!IsAllowedPeerAddress(message.address.HostIp())) {
-      LogPrintf("refused to send to %s", NetAddress::ToText(message.address).c_str());
+      LogDebug("refused to send to %s \r\n", NetAddress::ToText(message.address).c_str());
       return -1;
     }
     PeerRecordPtr record = TouchPeer(message.toUid, message.address);

@@ -248,8 +248,7 @@ void ShareManager::MakeDirListMessage(const std::string& path, std::vector<std::
   uint64_t total = 0;
   MD5Digest digest;
   const std::string text = ListDirectory(path, recursive, total, digest);
-  std::printf("Path msg is below \n%s\n", text.c_str());
-  std::fflush(stdout);
+  LogFormat("Path msg is below \n%s\n", text.c_str());
   std::string piece, tag, value;
   uint32_t bad = 0;
   size_t pos = 0;

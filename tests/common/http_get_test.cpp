@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "tests/support/free_port.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -254,9 +255,9 @@ TEST_F(HttpGetTest, UnusableUrls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    ::testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     EXPECT_FALSE(HttpGetToFile(c.url, target_));
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find(c.url + " no updatable"), std::string::npos);
+    EXPECT_NE(testsupport::TakeLogCapture().find(c.url + " no updatable"), std::string::npos);
     EXPECT_EQ(HttpGetToFileUi(c.url, target_, 24), c.uiResult);
   }
   EXPECT_EQ(server.connections(), 0);

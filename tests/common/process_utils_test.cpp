@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/network_adapters.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -187,17 +188,17 @@ TEST(CompressionTest, RefusesDataThatExpandsMoreThanFifteenTimes) {
   const auto packed = CompressBuffer(zeros.data(), zeros.size());
   ASSERT_TRUE(packed.has_value());
   ASSERT_LT(packed->size() * 15, zeros.size());
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(UncompressBuffer(packed->data(), packed->size()).has_value());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "uncompress error \n");
+  EXPECT_EQ(testsupport::TakeLogCapture(), "uncompress error \n");
 }
 
 TEST(CompressionTest, RefusesDataThatIsNotZlib) {
   const std::string junk = "this is not a zlib stream";
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(UncompressBuffer(junk.data(), junk.size()).has_value());
   EXPECT_FALSE(UncompressBuffer(junk.data(), 0).has_value());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "uncompress error \nuncompress error \n");
+  EXPECT_EQ(testsupport::TakeLogCapture(), "uncompress error \nuncompress error \n");
 }
 
 class AdapterTest : public testing::Test {

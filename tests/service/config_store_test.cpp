@@ -12,6 +12,7 @@
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -58,9 +59,9 @@ class ConfigStoreTest : public ::testing::Test {
 };
 
 TEST_F(ConfigStoreTest, FirstRunWritesTheBuiltInDefaultByteForByteWithMode0600) {
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(store.Load());
-  std::string console = testing::internal::GetCapturedStdout();
+  std::string console = testsupport::TakeLogCapture();
   EXPECT_NE(console.find(GBK("无法打开配置文件.") + ConfigStore::FilePath() + GBK(",重新创建配置文件")),
             std::string::npos);
   EXPECT_EQ(ReadBytes(path), ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml"));
@@ -203,9 +204,9 @@ TEST_F(ConfigStoreTest, UnreadableFileIsKeptAsideInsteadOfLosingTheUsersKeys) {
     testsupport::ScopedEnv here("VORN_HOME", dir.path());
     WriteBytes(dir / "config.xml", c.bytes);
     ConfigStore fresh;
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     EXPECT_EQ(fresh.GetInt("UID"), 0);
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = testsupport::TakeLogCapture();
     EXPECT_EQ(ReadBytes(dir / "config.xml.bad"), c.bytes) << "the damaged file is kept as it was";
     EXPECT_NE(console.find("config.xml.bad"), std::string::npos) << console;
     EXPECT_EQ(ReadBytes(dir / "config.xml"), ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml"));
@@ -213,9 +214,9 @@ TEST_F(ConfigStoreTest, UnreadableFileIsKeptAsideInsteadOfLosingTheUsersKeys) {
   // A second damaged file does not replace the first one kept aside.
   WriteBytes(path + ".bad", "first");
   WriteBytes(path, "second");
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   store.Load();
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(ReadBytes(path + ".bad"), "first");
   EXPECT_EQ(ReadBytes(path + ".bad2"), "second");
 }
@@ -224,9 +225,9 @@ TEST_F(ConfigStoreTest, FailedWriteIsReported) {
   WriteBytes(home / "not-a-folder", "x");
   testsupport::ScopedEnv broken("VORN_HOME", home / "not-a-folder");
   ConfigStore nowhere;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(nowhere.SetString("UID", "1"));
-  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string console = testsupport::TakeLogCapture();
   EXPECT_NE(console.find("config.xml could not be written"), std::string::npos) << console;
 }
 

@@ -50,12 +50,12 @@ TEST_F(DatagramCodecTest, EveryGoldenDatagramThroughTheCodec) {
     const std::vector<uint8_t> bytes = Hex(golden.bytesHex);
     if (NodeSends(golden)) {
       VornMsgDatagram out;
-      CaptureStdout([&] { EXPECT_TRUE(PackMessage(golden.sendText, out)) << golden.name; });
+      CaptureLog([&] { EXPECT_TRUE(PackMessage(golden.sendText, out)) << golden.name; });
       EXPECT_EQ(out, bytes) << golden.name;
     }
     std::string text;
     bool accepted = false;
-    CaptureStdout([&] { accepted = UnpackMessage(bytes.data(), bytes.size(), text); });
+    CaptureLog([&] { accepted = UnpackMessage(bytes.data(), bytes.size(), text); });
     EXPECT_EQ(accepted, NodeReceives(golden)) << golden.name;
     if (accepted) {
       EXPECT_EQ(text, golden.receivedText) << golden.name;
@@ -70,7 +70,7 @@ TEST_F(DatagramCodecTest, OnlyTheReceivedTypesAreAccepted) {
     // Unknown types are refused before any kind reads them; known ones may refuse the bare head.
     std::string text;
     bool accepted = false;
-    CaptureStdout([&] { accepted = UnpackMessage(bytes.data(), bytes.size(), text); });
+    CaptureLog([&] { accepted = UnpackMessage(bytes.data(), bytes.size(), text); });
     if (!kReceivedTypes.count(type)) {
       EXPECT_FALSE(accepted) << type;
     }
@@ -163,14 +163,14 @@ TEST_F(DatagramCodecTest, KindChoiceOrderCardCmdFunMsgTpAckNo) {
   };
   for (const Case& c : cases) {
     uint8_t type = 0;
-    CaptureStdout([&] { type = PackedType(c.text); });
+    CaptureLog([&] { type = PackedType(c.text); });
     EXPECT_EQ(type, c.type) << c.what;
   }
 }
 
 TEST_F(DatagramCodecTest, APackedReqNatInfoIsAlsoWrittenOut) {
   VornMsgDatagram out;
-  const std::string printed = CaptureStdout([&] { ASSERT_TRUE(PackMessage(PeerGolden("req_nat_info").sendText, out)); });
+  const std::string printed = CaptureLog([&] { ASSERT_TRUE(PackMessage(PeerGolden("req_nat_info").sendText, out)); });
   EXPECT_EQ(out, PeerGoldenBytes("req_nat_info"));
   EXPECT_EQ(printed, PeerGolden("req_nat_info").receivedText + "\n");
 }
@@ -182,7 +182,7 @@ TEST_F(DatagramCodecTest, TextPrefixesAndMutationsPackOrAreRefused) {
                                 "</1>", "<Name>", "99999999999", "-1", "\xB0", "<Card/>", "<AckNo/>"};
   std::mt19937 random(20070308);
   auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound)(random); };
-  CaptureStdout([&] {
+  CaptureLog([&] {
     for (const GoldenDatagram& golden : AllGoldens()) {
       const std::string& text = golden.sendText;
       VornMsgDatagram out;

@@ -17,6 +17,7 @@
 #include "fuzz/datagram_readers.h"
 #include "service/messages/server_notices.h"
 #include "service/messages/server_requests.h"
+#include "tests/support/log_capture.h"
 #include "tests/service/message_test_support.h"
 #include "tests/service/peer_golden_datagrams.h"
 
@@ -120,23 +121,21 @@ std::vector<uint8_t> Mutate(const std::vector<uint8_t>& seed, std::mt19937& rand
 
 TEST(DatagramRobustnessTest, EveryPrefixOfEverySeed) {
   const std::vector<Seed> seeds = Seeds();
-  CaptureStdout([&] {
-    for (const Seed& seed : seeds) {
-      for (size_t length = 0; length <= seed.bytes.size(); ++length) {
-        Feed(std::vector<uint8_t>(seed.bytes.begin(), seed.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
-      }
+  testsupport::LogSilencer silence;
+  for (const Seed& seed : seeds) {
+    for (size_t length = 0; length <= seed.bytes.size(); ++length) {
+      Feed(std::vector<uint8_t>(seed.bytes.begin(), seed.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
     }
-  });
+  }
 }
 
 TEST(DatagramRobustnessTest, RandomMutationsOfEverySeed) {
   const std::vector<Seed> seeds = Seeds();
   std::mt19937 random(20070308);
-  CaptureStdout([&] {
-    for (const Seed& seed : seeds) {
-      for (int round = 0; round < 3000; ++round) Feed(Mutate(seed.bytes, random));
-    }
-  });
+  testsupport::LogSilencer silence;
+  for (const Seed& seed : seeds) {
+    for (int round = 0; round < 3000; ++round) Feed(Mutate(seed.bytes, random));
+  }
 }
 
 std::filesystem::path CorpusDir() { return std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / "datagram_readers"; }
@@ -161,7 +160,7 @@ TEST(DatagramRobustnessTest, SeedCorpusHoldsEverySeed) {
 TEST(DatagramRobustnessTest, SeedCorpusReplays) {
   size_t files = 0;
   size_t accepted = 0;
-  CaptureStdout([&] {
+  CaptureLog([&] {
     for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -180,7 +179,7 @@ TEST(DatagramRobustnessTest, SeedCorpusReplays) {
 TEST(DatagramRobustnessTest, AcceptedMutationsConvertBack) {
   std::mt19937 random(19700101);
   size_t repacked = 0;
-  CaptureStdout([&] {
+  CaptureLog([&] {
     for (const GoldenDatagram& golden : GoldenDatagrams()) {
       if (!golden.pack || !golden.read || golden.sendText != golden.receivedText) continue;
       for (int round = 0; round < 1000; ++round) {

@@ -94,7 +94,7 @@ TEST_F(DatagramSenderTest, TextForAVersionOnePeerCarriesNoZeroByte) {
 }
 
 TEST_F(DatagramSenderTest, ATextThatDoesNotPackSendsNothing) {
-  CaptureStdout([&] {
+  CaptureLog([&] {
     sender_.SendDatagram(Loopback(6881), "<UID>1</UID>\n", true);
     sender_.SendDatagram(Loopback(6881),
                          PeerEnvelope("1", "2", "3", "<Fun>ReqQueue</Fun>\n<Lev>200</Lev>\n", kPeerCTime, "ToSvr"), true);

@@ -37,7 +37,7 @@ std::vector<uint8_t> Datagram(uint8_t type, const std::vector<uint8_t>& body) {
 template <class Kind>
 bool Reads(const std::vector<uint8_t>& bytes, std::string* output = nullptr) {
   bool accepted = false;
-  const std::string written = CaptureStdout([&] { accepted = ReadDatagramAs<Kind>(bytes.data(), bytes.size()).has_value(); });
+  const std::string written = CaptureLog([&] { accepted = ReadDatagramAs<Kind>(bytes.data(), bytes.size()).has_value(); });
   if (output) *output = written;
   return accepted;
 }
@@ -152,7 +152,7 @@ TEST_F(DescribeDirectoryTest, AckDirTextTakesItsSenderFromUidAndKeepsRecursive) 
 
 TEST_F(DescribeDirectoryTest, AckDirTextMustSayAckDir) {
   VornMsgAckDirecotry record;
-  std::string output = CaptureStdout([&] { EXPECT_FALSE(record.UnPackXML(Answer("<SID>9</SID>\n", "Chat"))); });
+  std::string output = CaptureLog([&] { EXPECT_FALSE(record.UnPackXML(Answer("<SID>9</SID>\n", "Chat"))); });
   EXPECT_EQ(output, "The xml error,UnPackXML VornMsgAckDirecotry failed \n");
 }
 

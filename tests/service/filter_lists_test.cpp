@@ -14,6 +14,7 @@
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
 #include "tests/service/protected_list.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -68,14 +69,14 @@ TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   ClearForbiddenWords();
   ConfigStore config;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   config.Load();
   OneAnswerServer server(testsupport::ProtectedListBytes({"warez"}));
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/file/forbidden.en";
   config.SetString("ForbidUrl", url);
 
   const int bits = PrepareFilters(config);
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, kForbiddenListFetched);
   EXPECT_EQ(bits & kMessageListFetched, 0) << "nothing serves the message list";
   EXPECT_EQ(server.request().rfind("GET " + url + " HTTP/1.0", 0), 0u) << server.request();
@@ -94,10 +95,10 @@ TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
   std::filesystem::create_directories(home / "data");
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"old"});
   ConfigStore config;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   config.SetString("ForbidUrl", "http://127.0.0.1:1/file/forbidden.en");
   const int bits = FetchFilterLists(config);
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, 0);
   EXPECT_EQ(config.GetString("ForbidUrl"), "http://127.0.0.1:1/file/forbidden.en");
   EXPECT_EQ(testsupport::ProtectedListBytes({"old"}).size(), std::filesystem::file_size(home / "data/forbidden.en"));

@@ -104,7 +104,7 @@ TEST_F(FriendChatTest, ReceivedFriendCountsMustFitTheRecordAndTheDatagram) {
   const std::string lengthLine = GBK("消息长度不对，解包ackfriendfriend失败") + "\n";
   for (const auto& [count, entries] : std::vector<std::pair<uint16_t, size_t>>{{151, 151}, {4, 3}, {0xFFFF, 1}}) {
     const std::vector<uint8_t> bytes = AckFriendWithCount(count, entries);
-    std::string output = CaptureStdout([&] {
+    std::string output = CaptureLog([&] {
       EXPECT_FALSE(ReadDatagramAs<VornMsgAckFriend>(bytes.data(), bytes.size()).has_value()) << count;
     });
     EXPECT_EQ(output, lengthLine) << count;
@@ -130,7 +130,7 @@ TEST_F(FriendChatTest, ReqFriendIgnoresTheBodySizeButNotTheLength) {
   bytes[14] = 0x77;
   EXPECT_TRUE(ReadDatagramAs<VornMsgReqFriend>(bytes.data(), bytes.size()).has_value());
   bytes.pop_back();
-  std::string output = CaptureStdout([&] { EXPECT_FALSE(ReadDatagramAs<VornMsgReqFriend>(bytes.data(), bytes.size())); });
+  std::string output = CaptureLog([&] { EXPECT_FALSE(ReadDatagramAs<VornMsgReqFriend>(bytes.data(), bytes.size())); });
   EXPECT_EQ(output, GBK("消息长度不对，解包成reqfriendfriend失败") + "\n");
 }
 
@@ -146,7 +146,7 @@ TEST_F(FriendChatTest, ChatTextEndsAtAZeroByteAndMayBeEmpty) {
   EXPECT_TRUE(read.UnPack(empty.data(), empty.size()));
   EXPECT_EQ(read.cnt, "");
 
-  std::string output = CaptureStdout([&] { EXPECT_FALSE(read.UnPack(empty.data(), 23)); });
+  std::string output = CaptureLog([&] { EXPECT_FALSE(read.UnPack(empty.data(), 23)); });
   EXPECT_EQ(output, GBK("ChatMsg消息长度不对") + "\n");
 }
 

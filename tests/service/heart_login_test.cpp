@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
@@ -94,12 +95,12 @@ class HeartLoginTest : public ::testing::Test {
     for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
     ASSERT_TRUE(devnet.Start({}));
     std::string error;
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10001),
                                           testsupport::FreePort(SOCK_DGRAM), error))
         << error;
     config.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     g_configStore = &config;
     g_adminServer = &admin;
     g_peerNode = &node;
@@ -117,9 +118,9 @@ class HeartLoginTest : public ::testing::Test {
   // Runs f with the console collected in console.
   template <typename F>
   auto Quietly(F f) {
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     auto result = f();
-    console = testing::internal::GetCapturedStdout();
+    console = testsupport::TakeLogCapture();
     return result;
   }
 

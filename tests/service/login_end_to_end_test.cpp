@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "devnet/devnet.h"
@@ -39,11 +40,11 @@ TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
   ASSERT_TRUE(devnet.Start({}));
   testsupport::TempDir home;
   std::string error;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003),
                                         testsupport::FreePort(SOCK_DGRAM), error))
       << error;
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   // Only the id and the password: the rest comes from the log-in.
   ASSERT_EQ(ConfigValue(home.path(), "NickName"), "");
   ASSERT_EQ(ConfigValue(home.path(), "Card"), "");

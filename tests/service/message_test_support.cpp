@@ -10,6 +10,7 @@
 #include "service/messages/server_answers.h"
 #include "service/messages/server_requests.h"
 #include "service/messages/site_lists.h"
+#include "tests/support/log_capture.h"
 
 std::vector<uint8_t> Hex(const std::string& text) {
   std::vector<uint8_t> bytes;
@@ -40,10 +41,10 @@ ScopedUtcTimeZone::~ScopedUtcTimeZone() {
   tzset();
 }
 
-std::string CaptureStdout(const std::function<void()>& body) {
-  testing::internal::CaptureStdout();
+std::string CaptureLog(const std::function<void()>& body) {
+  testsupport::StartLogCapture();
   body();
-  return testing::internal::GetCapturedStdout();
+  return testsupport::TakeLogCapture();
 }
 
 namespace {

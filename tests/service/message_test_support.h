@@ -26,7 +26,7 @@ class ScopedUtcTimeZone {
 };
 
 // What body writes on standard output.
-std::string CaptureStdout(const std::function<void()>& body);
+std::string CaptureLog(const std::function<void()>& body);
 
 // Packs a text as Kind; an empty datagram when the kind refuses the text.
 template <class Kind>

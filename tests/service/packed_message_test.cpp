@@ -107,7 +107,7 @@ class GoldenReaderTest : public GoldenDatagramTest {};
 // Every reader accepts versions 0, 1 and 2 and refuses any other byte, read as signed.
 TEST_P(GoldenReaderTest, AcceptsOnlyVersionsZeroToTwo) {
   const GoldenDatagram& golden = GetParam();
-  CaptureStdout([&] {
+  CaptureLog([&] {
     ExpectReadsOnlyVersionsZeroToTwo(golden);
     std::vector<uint8_t> bytes = Hex(golden.bytesHex);
     bytes[0] = 0xD3;
@@ -122,7 +122,7 @@ TEST_P(GoldenReaderTest, RefusesAnotherKindsType) {
   bytes[3] = 0x63;
   const bool typeBlind =
       golden.name.rfind("ack_card", 0) == 0 || golden.name == "info_list" || golden.name == "state_list";
-  CaptureStdout([&] { EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), typeBlind); });
+  CaptureLog([&] { EXPECT_EQ(golden.read(bytes.data(), bytes.size()).has_value(), typeBlind); });
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerKinds, GoldenReaderTest, testing::ValuesIn(ReceivedGoldens()),

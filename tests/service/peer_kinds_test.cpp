@@ -27,7 +27,7 @@ TEST_P(PeerKindsGoldenTest, GoldenBytesReadAsTheReceivedText) {
   const std::vector<uint8_t> bytes = Hex(golden.bytesHex);
   std::string output;
   std::optional<std::string> text;
-  output = CaptureStdout([&] { text = golden.read(bytes.data(), bytes.size()); });
+  output = CaptureLog([&] { text = golden.read(bytes.data(), bytes.size()); });
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, golden.receivedText);
   EXPECT_EQ(output, "");
@@ -46,7 +46,7 @@ TEST_P(PeerKindsGoldenTest, ReceivedTextWithItsTimeRestoredPacksAgain) {
 // The checks every reader shares: magic, the version byte read as signed, and the kind's type.
 TEST_P(PeerKindsGoldenTest, ReadersCheckMagicVersionAndType) {
   const GoldenDatagram& golden = GetParam();
-  CaptureStdout([&] {
+  CaptureLog([&] {
     ExpectReadsOnlyVersionsZeroToTwo(golden);
     std::vector<uint8_t> bytes = Hex(golden.bytesHex);
     bytes[1] = 0xE6;

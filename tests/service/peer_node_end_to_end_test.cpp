@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/log_capture.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
 #include "tests/service/service_process.h"
@@ -56,14 +57,14 @@ TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
   testsupport::TempDir aliceHome;
   testsupport::TempDir bobHome;
   std::string error;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   ASSERT_TRUE(devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice),
                                         testsupport::FreePort(SOCK_DGRAM), error))
       << error;
   ASSERT_TRUE(devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob),
                                         testsupport::FreePort(SOCK_DGRAM), error))
       << error;
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
 
   ServiceProcess alice(aliceHome.path(), aliceHome / "service.out", "20");
   ASSERT_TRUE(alice.Started());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/tagged_text.h"
 #include "service/messages/signed_card.h"
 #include "tests/service/peer_node_test_support.h"
@@ -58,9 +59,9 @@ TEST_F(NodeHeartbeat, CarriesTheTicketAndTellsWhetherAUserInterfaceIsConnected) 
   EXPECT_EQ(node->GetTicketText(), TicketOf(*alone));
 
   ui.connected = true;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   node->SendHeartbeat();
-  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string console = testsupport::TakeLogCapture();
   auto withUi = card.Receive();
   ASSERT_TRUE(withUi);
   EXPECT_EQ(withUi->bytes[16], 1);

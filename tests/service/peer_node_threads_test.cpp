@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -80,9 +81,9 @@ TEST_F(NodeThreads, AHeartbeatHostThatDoesNotResolveStopsTheStart) {
   config.Set("HeartSvr", "255.255.255.255");
   config.Set("Card", MakeCardText(kMyUid, kLoopback, 0));
   node = std::make_unique<PeerNode>(Links());
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(node->Start(true));
-  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string console = testsupport::TakeLogCapture();
   EXPECT_NE(console.find(GBK("无法解析心跳服务器地址:") + "backup.example"), std::string::npos);
   EXPECT_EQ(node->LocalPort(), 0);
 }
@@ -93,9 +94,9 @@ TEST_F(NodeThreads, ATakenPortStopsTheStart) {
   config.Set("Card", MakeCardText(kMyUid, kLoopback, 0));
   node = std::make_unique<PeerNode>(Links());
   node->SetBindAddress("127.0.0.1");
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(node->Start(true));
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(GBK("无法创建心跳服务")), std::string::npos);
+  EXPECT_NE(testsupport::TakeLogCapture().find(GBK("无法创建心跳服务")), std::string::npos);
 
   // Not serving: any free port.
   node = std::make_unique<PeerNode>(Links());

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -125,10 +126,10 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   ASSERT_TRUE(devnet.Start({}));
   servicePort = testsupport::FreePort(SOCK_DGRAM);
   std::string error;
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(kAlice), servicePort, error))
       << error;
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   ASSERT_TRUE(SetServiceConfig(home.path(), "PubRoot", share));
 
   ServiceProcess alice(home.path(), home / "service.out", "20");

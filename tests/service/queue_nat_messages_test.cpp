@@ -105,7 +105,7 @@ TEST_F(QueueNatTest, QueueDatagramRefusalTable) {
   };
   for (const Case& c : cases) {
     bool accepted = false;
-    const std::string output = CaptureStdout([&] {
+    const std::string output = CaptureLog([&] {
       accepted = c.ReqQueue ? ReadDatagramAs<VornMsgReqQueue>(c.bytes.data(), c.bytes.size()).has_value()
                             : ReadDatagramAs<VornMsgAckQueue>(c.bytes.data(), c.bytes.size()).has_value();
     });
@@ -174,7 +174,7 @@ TEST_F(QueueNatTest, TraversalLengthsShortOnesRefusedLongerOnesTrimmed) {
     bytes.resize(c.length, 0x5A);  // longer datagrams end in a byte that must be ignored
     bool accepted = false;
     std::optional<std::string> text;
-    const std::string output = CaptureStdout([&] {
+    const std::string output = CaptureLog([&] {
       text = isTraversal ? ReadDatagramAs<VornMsgReqTraversal>(bytes.data(), bytes.size())
                          : ReadDatagramAs<VornMsgAckNatInfo>(bytes.data(), bytes.size());
       accepted = text.has_value();
@@ -196,7 +196,7 @@ TEST_F(QueueNatTest, PassiveChecksItsBodySizeAckPassiveDoesNot) {
   ack[14] = 0x99;
   EXPECT_TRUE(ReadDatagramAs<VornMsgAckPassive>(ack.data(), ack.size()).has_value());
 
-  const std::string lines = CaptureStdout([&] {
+  const std::string lines = CaptureLog([&] {
     EXPECT_FALSE(ReadDatagramAs<VornMsgPassive>(passive.data(), 33).has_value());
     EXPECT_FALSE(ReadDatagramAs<VornMsgAckPassive>(ack.data(), 19).has_value());
     EXPECT_FALSE(ReadDatagramAs<VornMsgPassiveConn>(ack.data(), 19).has_value());

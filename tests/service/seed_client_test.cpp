@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "devnet/devnet_log.h"
 #include "devnet/seed_server.h"
@@ -26,9 +27,9 @@ class SeedClientTest : public ::testing::Test {
     for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
     seeds.AddAdministrator(10001);
     ASSERT_TRUE(seeds.Start(0));
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     config.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     g_configStore = &config;
     config.SetString("SeedSvr", "127.0.0.1");
     config.SetInt("SeedSvrPort", seeds.Port());
@@ -54,9 +55,9 @@ class SeedClientTest : public ::testing::Test {
   }
   template <typename F>
   bool Captured(F f) {
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     const bool result = f();
-    console = testing::internal::GetCapturedStdout();
+    console = testsupport::TakeLogCapture();
     return result;
   }
   std::string LastRequest() { return seeds.Requests().empty() ? "" : seeds.Requests().back(); }

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "tests/support/free_port.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,9 +44,9 @@ class ServerDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDevnetLogSink([](const std::string&) {});
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     config.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     g_configStore = &config;
     directory.SetBuiltInUpdateUrls(
         {"http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/file/vorn-svr.vrx"});
@@ -190,9 +191,9 @@ TEST_F(ServerDirectoryTest, RefreshDownloadsAtMostOncePerPeriod) {
   LoadFile(ServerFile(web.Port()));
   web.SetFile("/file/vorn-svr.vrx", ServerFile(web.Port(), "10.0.0.2"));
 
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_TRUE(directory.RefreshIfStale()) << "never downloaded: due";
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(GBK("服务器可配置文件下载完毕")), std::string::npos);
+  EXPECT_NE(testsupport::TakeLogCapture().find(GBK("服务器可配置文件下载完毕")), std::string::npos);
   EXPECT_EQ(directory.UserServers(), (std::vector<ServerEntry>{{"10.0.0.2", 4000}})) << "reloaded";
   EXPECT_EQ(directory.LastDownloadTime(), platform::GetClock().WallSeconds());
 
@@ -201,9 +202,9 @@ TEST_F(ServerDirectoryTest, RefreshDownloadsAtMostOncePerPeriod) {
   EXPECT_EQ(web.Requests("/file/vorn-svr.vrx"), 1);
 
   platform::GetClock().Step(1000);
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_TRUE(directory.RefreshIfStale()) << "7,200 s later: due again";
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(web.Requests("/file/vorn-svr.vrx"), 2);
 }
 
@@ -212,10 +213,10 @@ TEST_F(ServerDirectoryTest, FailedRefreshKeepsTheTimeSoTheNextCallTriesAgain) {
   ASSERT_TRUE(web.Start(0));
   LoadFile(ServerFile(web.Port()));
   web.SetRawAnswer("/file/vorn-svr.vrx", "HTTP/1.0 503 Busy\r\n\r\nlater");
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(directory.RefreshIfStale());
   EXPECT_FALSE(directory.RefreshIfStale());
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(web.Requests("/file/vorn-svr.vrx"), 2);
   EXPECT_EQ(directory.LastDownloadTime(), 0);
 }
@@ -244,9 +245,9 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
     web.SetRawAnswer("/file/vorn-svr.vrx", c.answer);
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     EXPECT_FALSE(fresh.RefreshIfStale());
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = testsupport::TakeLogCapture();
     EXPECT_NE(console.find(GBK("下载服务器可配置文件失败")), std::string::npos);
     EXPECT_EQ(ReadFile(filePath), old);
     EXPECT_FALSE(platform::FileExists(filePath + ".new"));
@@ -257,9 +258,9 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
 TEST_F(ServerDirectoryTest, UpdateUrlThatIsNotHttpIsReported) {
   LoadFile("<UpdateSvr>\n<Url1>ftp://127.0.0.1/vorn-svr.vrx</Url1><Port1>21</Port1>\n<Url2>http://nohost</Url2>\n"
            "</UpdateSvr>\n");
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(directory.RefreshIfStale());
-  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string console = testsupport::TakeLogCapture();
   EXPECT_NE(console.find(GBK("从") + "ftp://127.0.0.1/vorn-svr.vrx" + GBK(" 下载服务器可配置性文件失败")),
             std::string::npos)
       << console;

@@ -98,7 +98,7 @@ TEST(ServerRequestsTest, PackRefusesACountThatDisagreesWithTheSize) {
   ASSERT_TRUE(list.UnPackXML(ContactListText(3, 3)));
   list.n = 4;
   VornMsgDatagram out;
-  const std::string output = CaptureStdout([&] { EXPECT_EQ(list.Pack(out), 0u); });
+  const std::string output = CaptureLog([&] { EXPECT_EQ(list.Pack(out), 0u); });
   EXPECT_EQ(output, Line(GBK("消息对象VornMsgContactList的size设置有问题，请检查，打包失败")));
   EXPECT_TRUE(out.empty());
 
@@ -110,7 +110,7 @@ TEST(ServerRequestsTest, PackRefusesACountThatDisagreesWithTheSize) {
 
 TEST(ServerRequestsTest, SiteRequestRefusesAnUnknownCmd) {
   VornMsgReqSites sites;
-  const std::string output = CaptureStdout([&] { EXPECT_FALSE(sites.UnPackXML("<Cmd>BadSite</Cmd>\n")); });
+  const std::string output = CaptureLog([&] { EXPECT_FALSE(sites.UnPackXML("<Cmd>BadSite</Cmd>\n")); });
   EXPECT_EQ(output, Line(GBK("ReqSites消息类型出错")));
   VornMsgDatagram out;
   EXPECT_EQ(sites.Pack(out), 0u);
@@ -143,7 +143,7 @@ TEST(ServerNoticesTest, PunishReaderRefusalsAndTheirLines) {
   };
   for (const Case& c : cases) {
     const std::string output =
-        CaptureStdout([&] { EXPECT_FALSE(punish.UnPack(c.datagram.empty() ? nullptr : c.datagram.data(), c.datagram.size())); });
+        CaptureLog([&] { EXPECT_FALSE(punish.UnPack(c.datagram.empty() ? nullptr : c.datagram.data(), c.datagram.size())); });
     EXPECT_EQ(output, c.line);
   }
 }
@@ -179,7 +179,7 @@ TEST(ServerNoticesTest, UnPunishRefusesSilently) {
       Datagram(VORN_MSG_UNPUNISH, negativeTime), Datagram(VORN_MSG_UNPUNISH, highType),
       Datagram(VORN_MSG_UNPUNISH, body, false, 12), Datagram(VORN_MSG_UNPUNISH, longer)};
   for (const auto& bad : refused) {
-    EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(unpunish.UnPack(bad.data(), bad.size())); }), "");
+    EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(unpunish.UnPack(bad.data(), bad.size())); }), "");
   }
 }
 
@@ -251,12 +251,12 @@ TEST(ServerNoticesTest, BodiesTooCompressibleToInflateGoOutPlain) {
 TEST(ServerNoticesTest, PushdownRefusalsAndNotices) {
   VornMsgPushdown pushdown;
   std::vector<uint8_t> shortBody = Datagram(VORN_MSG_PUSHDOWN, PushdownBody(""));
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(pushdown.UnPack(shortBody.data(), shortBody.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(pushdown.UnPack(shortBody.data(), shortBody.size())); }),
             Line(GBK("消息长度不够，解包成Pushdown对象失败")));
 
   // A size field that disagrees is reported, and the message is still read.
   std::vector<uint8_t> mismatch = Datagram(VORN_MSG_PUSHDOWN, PushdownBody("m#f#u"), false, 3);
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_TRUE(pushdown.UnPack(mismatch.data(), mismatch.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_TRUE(pushdown.UnPack(mismatch.data(), mismatch.size())); }),
             Line(GBK("pushdown消息长度和m_head.m_size不一致")));
 
   EXPECT_FALSE(pushdown.UnPackXML("<FromUID>0</FromUID>\n<MD5>m</MD5>\n<FILENAME>f</FILENAME>\n"
@@ -273,19 +273,19 @@ TEST(ServerAnswersTest, AckCardRefusesResultsAbove127AndWrongLengths) {
   std::vector<uint8_t> datagram = Datagram(VORN_MSG_ACK_CARD, {0x80});
   EXPECT_FALSE(ack.UnPack(datagram.data(), datagram.size()));
   datagram = Datagram(VORN_MSG_ACK_CARD, {1, 0});
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(ack.UnPack(datagram.data(), datagram.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(ack.UnPack(datagram.data(), datagram.size())); }),
             Line(GBK("消息长度不对，解包成AckCardMsg失败")));
 }
 
 TEST(ServerAnswersTest, FixedSizeAnswersCheckTheirSizeField) {
   VornMsgChangeIP change;
   std::vector<uint8_t> datagram = Datagram(VORN_MSG_CHANGE_IP, Hex("14 01 A8 C0"), false, 5);
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(change.UnPack(datagram.data(), datagram.size())); }), "");
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(change.UnPack(datagram.data(), datagram.size())); }), "");
   VornMsgAckNo ackNo;
   datagram = Datagram(VORN_MSG_ACK_NO, Hex("07 00 00 00"), false, 0);
   EXPECT_FALSE(ackNo.UnPack(datagram.data(), datagram.size()));
   datagram = Datagram(VORN_MSG_ACK_NO, Hex("07 00 00"));
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(ackNo.UnPack(datagram.data(), datagram.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(ackNo.UnPack(datagram.data(), datagram.size())); }),
             Line(GBK("消息长度不对，解包AckReqNo失败")));
 }
 
@@ -319,11 +319,11 @@ TEST(SiteListsTest, InfoListOfThreeSitesMustBe169Bytes) {
 
   body.push_back(0);
   datagram = Datagram(VORN_MSG_INFO_LIST, body);
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
             Line(GBK("消息长度出错，解包成AckReqSites对象失败")) + "48site\n");
 
   datagram.resize(24);
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
             Line(GBK("消息长度不够，解包成AckReqSites对象失败")));
 }
 
@@ -332,17 +332,17 @@ TEST(SiteListsTest, CountsBeyondTheRecordAreRefused) {
   for (int count : {100, 101, 127}) {
     VornMsgAckReqSites sites;
     const std::vector<uint8_t> info = Datagram(VORN_MSG_INFO_LIST, InfoListBody(count, count));
-    CaptureStdout([&] { EXPECT_EQ(sites.UnPack(info.data(), info.size()), count <= 100) << count; });
+    CaptureLog([&] { EXPECT_EQ(sites.UnPack(info.data(), info.size()), count <= 100) << count; });
 
     std::vector<uint8_t> body(1 + 8 * count);
     body[0] = static_cast<uint8_t>(count);
     VornMsgStateList states;
     const std::vector<uint8_t> state = Datagram(VORN_MSG_STATE_LIST, body);
-    CaptureStdout([&] { EXPECT_EQ(states.UnPack(state.data(), state.size()), count <= 100) << count; });
+    CaptureLog([&] { EXPECT_EQ(states.UnPack(state.data(), state.size()), count <= 100) << count; });
   }
   VornMsgAckReqSites sites;
   const std::vector<uint8_t> negative = Datagram(VORN_MSG_INFO_LIST, InfoListBody(0x80, 0));
-  CaptureStdout([&] { EXPECT_FALSE(sites.UnPack(negative.data(), negative.size())); });
+  CaptureLog([&] { EXPECT_FALSE(sites.UnPack(negative.data(), negative.size())); });
 }
 
 TEST(SiteListsTest, CompressedListsInflateWithinFifteenTimes) {
@@ -360,13 +360,13 @@ TEST(SiteListsTest, CompressedListsInflateWithinFifteenTimes) {
   emptySites[8] = 100;
   datagram = Datagram(VORN_MSG_INFO_LIST, emptySites, true);
   ASSERT_GT((9 + 48 * 100) / (datagram.size() - 16), 15u);
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
             "uncompress error \n");
 
   // Flagged but not zlib data.
   datagram = Datagram(VORN_MSG_INFO_LIST, InfoListBody(1, 1));
   datagram[4] = VORN_FLAG_COMPRESSED;
-  CaptureStdout([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); });
+  CaptureLog([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); });
 
   std::vector<uint8_t> states = {30};
   for (uint8_t i = 0; i < 30; ++i) states.insert(states.end(), {i, 0x30, 0, 0, static_cast<uint8_t>(i * 7), 0, 0, 0});

@@ -84,7 +84,7 @@ TEST(ServerSideReadersTest, RefuseMalformedRequestsWithOneLine) {
        "ReqSocketAddr: a datagram of 17 bytes with a size field of 1 where the body is 0 bytes"},
   };
   for (const ReaderRefusal& refusal : cases) {
-    const std::string output = CaptureStdout(
+    const std::string output = CaptureLog(
         [&] { EXPECT_FALSE(refusal.read(refusal.bytes.data(), refusal.bytes.size())) << refusal.what; });
     EXPECT_EQ(output, refusal.line + "\n") << refusal.what;
   }
@@ -169,7 +169,7 @@ TEST(ServerSideTextsTest, AnswerTextsOutsideTheirFieldsAreRefusedWithOneLine) {
        "StateList: the list is not a run of elements"},
   };
   for (const TextRefusal& refusal : cases) {
-    const std::string output = CaptureStdout([&] { EXPECT_TRUE(refusal.pack(refusal.text).empty()) << refusal.what; });
+    const std::string output = CaptureLog([&] { EXPECT_TRUE(refusal.pack(refusal.text).empty()) << refusal.what; });
     EXPECT_EQ(output, refusal.line + "\n") << refusal.what;
   }
 }
@@ -229,14 +229,14 @@ TEST(ServerSideTextsTest, PackRefusesWhatNoReceiverTakes) {
   VornMsgDatagram out{1, 2, 3};
   VornMsgAckCard ack;
   ack.result = 128;
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_EQ(ack.Pack(out), 0u); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_EQ(ack.Pack(out), 0u); }),
             "AckCard: result 128 is refused by every receiver; not packed\n");
   EXPECT_TRUE(out.empty());
 
   VornMsgStateList states;
   states.entries.assign(101, VornUserState{});
   states.m_head.m_size = 1 + 8 * 101;
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_EQ(states.Pack(out), 0u); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_EQ(states.Pack(out), 0u); }),
             "StateList: 101 entries exceed the 100 a record holds\n");
 
   VornMsgAckReqSites sites;
@@ -244,12 +244,12 @@ TEST(ServerSideTextsTest, PackRefusesWhatNoReceiverTakes) {
   sites.sites[0].uid = 7;
   sites.sites[0].name = std::string(29, 'n');
   sites.m_head.m_size = 9 + 48;
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_EQ(sites.Pack(out), 0u); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_EQ(sites.Pack(out), 0u); }),
             "InfoList: the name of user 7 is longer than 28 bytes\n");
 
   VornMsgChangeIP change;
   change.m_head.m_size = 5;
-  EXPECT_EQ(CaptureStdout([&] { EXPECT_EQ(change.Pack(out), 0u); }),
+  EXPECT_EQ(CaptureLog([&] { EXPECT_EQ(change.Pack(out), 0u); }),
             "ChangeIP: the size field says 5 bytes but the body has 4; not packed\n");
 
   VornMsgLoad load;  // a fresh record packs as it stands

@@ -41,8 +41,13 @@ class ServiceProcess {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
-      if (entry.rfind("VORN_HOME=", 0) != 0 && entry.rfind("VORN_CLOCK_SCALE=", 0) != 0) env.push_back(entry);
+      if (entry.rfind("VORN_HOME=", 0) != 0 && entry.rfind("VORN_CLOCK_SCALE=", 0) != 0 &&
+          entry.rfind("VORN_DEBUG=", 0) != 0) {
+        env.push_back(entry);
+      }
     }
+    // Debug lines on: the tests read the service's diagnostics from its output file.
+    env.push_back("VORN_DEBUG=1");
     env.push_back("VORN_HOME=" + home);
     env.push_back("VORN_CLOCK_SCALE=" + clockScale);
     std::vector<char*> envp;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/service_process.h"
@@ -82,9 +83,9 @@ TEST(ServiceStartup, ConfiguredUserStartsWithoutWaitingAndInterruptEndsIt) {
   {
     testsupport::ScopedEnv env("VORN_HOME", home.path());
     ConfigStore config;
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     config.SetString("Email", "ann@example.org");
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
   }
   ServiceProcess service(home.path(), home / "service.out");
   ASSERT_TRUE(service.Started());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
@@ -34,9 +35,9 @@ class ShareFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::GetClock().Reset();
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     store.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     std::filesystem::create_directories(pub);
     std::filesystem::create_directories(music);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
@@ -101,9 +102,9 @@ TEST_F(ShareListingTest, RootListsSharesFirstThenItsOwnEntries) {
 
   total = 123;
   digest = MD5Digest().XorWords(1, 2, 3, 4);
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   const std::string text = shares.ListDirectory("/", false, total, digest);
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(Names(text), (std::vector<std::string>{"E", "music", "a.txt", "sub", "y.blk", GBK("中文") + ".txt"}));
   const auto entries = Entries(text);
   EXPECT_EQ(entries[0].type, "128");
@@ -246,9 +247,9 @@ class DirListMessageTest : public sharetest::ShareFilterFixture {
  protected:
   std::vector<std::string> Pieces(const std::string& path) {
     std::vector<std::string> pieces;
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     shares.MakeDirListMessage(path, pieces, false);
-    console = testing::internal::GetCapturedStdout();
+    console = testsupport::TakeLogCapture();
     return pieces;
   }
   static size_t Count(const std::string& text, const std::string& what) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/text_codec.h"
 #include "devnet/devnet_log.h"
@@ -26,9 +27,9 @@ class UserLoginTest : public ::testing::Test {
     SetDevnetLogSink([](const std::string&) {});
     for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
     ASSERT_TRUE(users.Start(0));
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     config.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     g_configStore = &config;
     g_adminServer = &admin;
     g_peerNode = &node;
@@ -50,9 +51,9 @@ class UserLoginTest : public ::testing::Test {
     platform::MakeDirs(home / "Doc");
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n" + userSection + "</UserSvr>\n");
     directory.Load();
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     const int result = directory.LoginUserServer();
-    console = testing::internal::GetCapturedStdout();
+    console = testsupport::TakeLogCapture();
     return result;
   }
   void UseAccount(const std::string& uid, const std::string& email, const std::string& password) {
@@ -151,9 +152,9 @@ TEST_F(UserLoginTest, WrongPasswordEndsTheWholeLogInAtOnce) {
   platform::MakeDirs(home / "Doc");
   platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n</UserSvr>\n");
   directory.Load();
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_FALSE(directory.LoginAll());
-  console = testing::internal::GetCapturedStdout();
+  console = testsupport::TakeLogCapture();
   EXPECT_EQ(users.LoginRequests(), 1) << "no second attempt";
   EXPECT_EQ(admin.PendingTexts(), std::vector<std::string>{"<Cmd>LOGIN</Cmd>\n<Err>" + GBK("密码错误") + "</Err>\n"});
   EXPECT_FALSE(Contains(console, GBK("登陆用户服务器失败"))) << "a refusal is not retried, nor reported as unreachable";

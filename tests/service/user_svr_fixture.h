@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/text_codec.h"
 #include "devnet/devnet_log.h"
 #include "devnet/user_server.h"
@@ -29,9 +30,9 @@ class UserSvrFixture : public ::testing::Test {
     SetDevnetLogSink([](const std::string&) {});
     for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
     ASSERT_TRUE(users.Start(0));
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     config.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     g_configStore = &config;
     g_adminServer = &admin;
     g_peerNode = &node;
@@ -42,9 +43,9 @@ class UserSvrFixture : public ::testing::Test {
     config.SetString("UserSvr", "127.0.0.1");
     config.SetInt("UserSvrPort", users.Port());
     config.SetInt("VornPort", 30999);
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     directory.Load();
-    testing::internal::GetCapturedStdout();
+    testsupport::TakeLogCapture();
     client = std::make_unique<MPeer2UserSvr>();
   }
   void TearDown() override {
@@ -60,18 +61,18 @@ class UserSvrFixture : public ::testing::Test {
   int LogInAs(const std::string& uid, const std::string& password) {
     config.SetString("UID", uid);
     config.SetString("Pwd", EncodeText(password));
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     const int result = directory.LoginUserServer();
-    console = testing::internal::GetCapturedStdout();
+    console = testsupport::TakeLogCapture();
     return result;
   }
 
   // Runs f with the console captured into console.
   template <typename F>
   auto Captured(F f) {
-    testing::internal::CaptureStdout();
+    testsupport::StartLogCapture();
     auto result = f();
-    console = testing::internal::GetCapturedStdout();
+    console = testsupport::TakeLogCapture();
     return result;
   }
 

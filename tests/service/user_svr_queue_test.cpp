@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
@@ -93,35 +94,35 @@ TEST_F(UserSvrQueueTest, RegisterLogInChangeNameAndPasswordLogInAgain) {
   config.SetString("Email", "erin@vorn.test");
   config.SetString("Q", "Town?");
   config.SetString("A", "Oslo");
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   client->QueueRegister("reg");
   ASSERT_TRUE(WaitForAnswers(1));
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   ASSERT_EQ(admin.PendingTexts()[0], "<Cmd>REGISTER</Cmd>\n<SID>reg</SID>\n<UID>10004</UID>\n");
 
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   ASSERT_EQ(directory.LoginUserServer(), 0);
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(node.GetCard().UserId(), 10004u);
   EXPECT_EQ(node.GetCard().Nickname(), "erin");
   EXPECT_EQ(config.GetString("Email"), "erin@vorn.test");
 
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   client->QueueChangeMyName("name", "erin-k");
   client->QueueChangeMyPassword("pwd", "erin-pass", "erin-new");
   ASSERT_TRUE(WaitForAnswers(3));
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
   EXPECT_EQ(admin.PendingTexts()[1], "<Cmd>CHANGEMYNAME</Cmd>\n<SID>name</SID>\n<Success/>\n");
   EXPECT_EQ(admin.PendingTexts()[2], "<Cmd>CHANGEMYPASSWORD</Cmd>\n<SID>pwd</SID>\n<Success/>\n");
 
   // The old password no longer opens the card; the new one does, with the new name.
   const std::string newPwd = config.GetString("Pwd");
   config.SetString("Pwd", EncodeText("erin-pass"));
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   EXPECT_EQ(directory.LoginUserServer(), -1);
   config.SetString("Pwd", newPwd);
   EXPECT_EQ(directory.LoginUserServer(), 0);
-  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string console = testsupport::TakeLogCapture();
   EXPECT_EQ(node.GetCard().UserId(), 10004u);
   EXPECT_EQ(config.GetString("NickName"), "erin-k");
   EXPECT_EQ(node.GetCard().Nickname(), "erin-k");

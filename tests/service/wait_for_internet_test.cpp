@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "platform/network_state.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -130,11 +131,11 @@ TEST_F(NetworkStateTest, WaitGivesUpWhenTheServiceEnds) {
   platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{});
   platform::GetClock().SetScale(0);
   std::atomic<bool> running{true};
-  testing::internal::CaptureStdout();
+  testsupport::StartLogCapture();
   std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, &running)); });
   running = false;
   waiter.join();
-  testing::internal::GetCapturedStdout();
+  testsupport::TakeLogCapture();
 }
 
 }  // namespace
