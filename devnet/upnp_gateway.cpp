@@ -137,7 +137,7 @@ std::string UpnpGateway::Answer(const std::string& request) {
     }
     actions_.push_back("Add " + protocol + " " + std::to_string(port));
     UpnpMapping mapping{protocol, port, Element(request, "NewInternalClient"), Element(request, "NewPortMappingDescription"),
-                        static_cast<uint32_t>(StringToUInt(Element(request, "NewLeaseDuration")))};
+                        StringToUInt(Element(request, "NewLeaseDuration"))};
     for (UpnpMapping& existing : mappings_) {
       if (existing.protocol == protocol && existing.port == port) {
         existing = mapping;  // the same mapping again renews it

@@ -188,7 +188,7 @@ std::string ConfigStore::GetString(const std::string& key) {
 
 int32_t ConfigStore::GetInt(const std::string& key) {
   std::string text = GetString(key);
-  return text.empty() ? 0 : StringToUInt(text);
+  return text.empty() ? 0 : static_cast<int32_t>(StringToUInt(text));
 }
 
 bool ConfigStore::SetString(const std::string& key, const std::string& value) {

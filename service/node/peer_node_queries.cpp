@@ -164,8 +164,8 @@ bool PeerNode::FindUsers(const std::string& kind, std::string& reply) {
     uint32_t onlineClients = 0;
     if (QueryServer(kind, answer, GetFunctionAddress())) {
       collected = XmlGetValue(answer, "InfoList");
-      online = static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "OnlineNum")));
-      onlineClients = static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "OnlineClientNum")));
+      online = StringToUInt(XmlGetValue(answer, "OnlineNum"));
+      onlineClients = StringToUInt(XmlGetValue(answer, "OnlineClientNum"));
     }
     if (answer.empty()) {
       reply = XmlMakeElement("Err", GBK("没有任何用户信息返回"));

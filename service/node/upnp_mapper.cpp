@@ -101,7 +101,7 @@ UpnpMapper::Answer UpnpMapper::ReadDiscoveryAnswer(const std::string& answer, co
   const std::string host = hostPort.substr(0, colon);
   if (host != gateway) return Answer::Skip;
   location.host = host;
-  location.port = static_cast<uint16_t>(static_cast<uint32_t>(StringToUInt(hostPort.substr(colon + 1))));
+  location.port = static_cast<uint16_t>(StringToUInt(hostPort.substr(colon + 1)));
   location.path = path;
   return Answer::Found;
 }
