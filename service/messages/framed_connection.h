@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/rate_window.h"

@@ -2,6 +2,7 @@
 // peer's address, applying the heartbeat server's InfoList and asking peers behind a gateway for a
 // Passive answer.
 
+#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/node/peer_node.h"
