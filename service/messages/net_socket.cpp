@@ -45,12 +45,12 @@ int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
   }
   pollfd fds[2] = {{Handle(), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0}, {extraFd, POLLIN, 0}};
   const nfds_t count = extraFd >= 0 ? 2 : 1;
-  const int ready = net::PollUntil(fds, count, TimeoutDeadline(), &live_);
+  const int ready = net::PollUntil(fds, count, TimeoutDeadline(), &keepRunning_);
   if (ready > 0 && extraReady && count == 2 && fds[1].revents != 0) *extraReady = true;
   return ready;
 }
 
-void NetSocket::SleepTimeout() { platform::GetClock().SleepMs(timeoutMs_, &live_); }
+void NetSocket::SleepTimeout() { platform::GetClock().SleepMs(timeoutMs_, &keepRunning_); }
 
 int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady) {
   for (int attempt = 1;; ++attempt) {
@@ -69,7 +69,7 @@ int NetSocket::Connect(const sockaddr* address, socklen_t length) {
   }
   // Blocking: a plain connect, made non-blocking underneath only so that a stop can end it.
   const net::Deadline deadline = blocking_ ? net::Deadline::Never() : TimeoutDeadline();
-  return net::ConnectWithDeadline(Handle(), address, length, deadline, &live_) ? 0 : -1;
+  return net::ConnectWithDeadline(Handle(), address, length, deadline, &keepRunning_) ? 0 : -1;
 }
 
 int NetSocket::ConnectTo(const std::string& dottedIp, uint16_t port) {

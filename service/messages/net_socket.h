@@ -71,8 +71,8 @@ class NetSocket {
   int Timeout() const { return timeoutMs_; }
   void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
   // Safe from any thread; never cleared once set.
-  void SetStop() { live_.store(false); }
-  bool IsStopped() const { return !live_.load(); }
+  void SetStop() { keepRunning_.store(false); }
+  bool IsStopped() const { return !keepRunning_.load(); }
   const NetAddress& PeerAddress() const { return peerAddress_; }
   void SetPeerAddress(const NetAddress& address) { peerAddress_ = address; }
   const NetAddress& LocalAddress() const { return localAddress_; }
@@ -94,7 +94,7 @@ class NetSocket {
   net::UniqueFd fd_;
   bool blocking_ = true;
   int timeoutMs_ = 0;
-  std::atomic<bool> live_{true};  // false once stopped
+  std::atomic<bool> keepRunning_{true};  // false once stopped
   NetAddress peerAddress_;
   NetAddress localAddress_;
   time_t created_ = 0;
