@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,20 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
-class SandboxTest : public testing::Test {
+class DirIteratorTest : public testing::Test {
  protected:
-  void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-  }
+  static void WriteFile(const fs::path& path, const std::string& bytes) { testsupport::WriteBytes(path, bytes); }
   std::string Root() const { return sandbox_.path(); }
-
-  testsupport::TempDir sandbox_;
-  fs::path root_ = sandbox_.path();
-};
-
-class DirIteratorTest : public SandboxTest {
- protected:
   std::vector<DirEntry> ReadAll(DirIterator& it) {
     std::vector<DirEntry> entries;
     DirEntry e;
@@ -38,6 +28,9 @@ class DirIteratorTest : public SandboxTest {
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
   }
+
+  testsupport::TempDir sandbox_;
+  fs::path root_ = sandbox_.path();
 };
 
 TEST_F(DirIteratorTest, EmptyFolderOpensButYieldsNothing) {

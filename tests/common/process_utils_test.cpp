@@ -1,13 +1,13 @@
 #include "common/process_utils.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/network_adapters.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -83,10 +83,7 @@ TEST_F(AdapterTest, NoAdaptersGivesZero) {
 class UserDescriptionTest : public testing::Test {
  protected:
   void SetUp() override { fs::create_directory(root_ / "user"); }
-  void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-  }
+  static void WriteFile(const fs::path& path, const std::string& bytes) { testsupport::WriteBytes(path, bytes); }
   std::string Root() const { return sandbox_.path(); }
 
   testsupport::TempDir sandbox_;
