@@ -1,17 +1,11 @@
 #include "common/http_get.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +15,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/net/net_io.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -45,34 +40,6 @@ enum class Outcome {
   kCloseFailed,
   kFileFailed,
   kBadAnswer,
-};
-
-using SteadyClock = std::chrono::steady_clock;
-
-int MsLeft(SteadyClock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-  return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, INT32_MAX));
-}
-
-// Owns the socket until Close; Close reports whether close() succeeded.
-class Socket {
- public:
-  Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-
-  int fd() const { return fd_; }
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
 };
 
 // Owns the temporary file until it is closed and moved, or removes it.
@@ -119,7 +86,7 @@ bool IsFresh(const std::string& path, int64_t periodSeconds) {
   return static_cast<int64_t>(status.modified) / periodSeconds == now / periodSeconds;
 }
 
-bool Connect(const Socket& socket, const std::string& host, uint16_t port, SteadyClock::time_point deadline) {
+bool Connect(int fd, const std::string& host, uint16_t port, const net::Deadline& deadline) {
   if (host.empty() || port == 0) return false;
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -130,40 +97,7 @@ bool Connect(const Socket& socket, const std::string& host, uint16_t port, Stead
   std::memcpy(&address, found->ai_addr, sizeof address);
   ::freeaddrinfo(found);
   address.sin_port = htons(port);
-
-  if (::connect(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
-  if (errno != EINPROGRESS) return false;
-  pollfd p{socket.fd(), POLLOUT, 0};
-  int rc;
-  do {
-    rc = ::poll(&p, 1, std::min(kConnectTimeoutMs, MsLeft(deadline)));
-  } while (rc < 0 && errno == EINTR);
-  if (rc <= 0) return false;
-  int error = 0;
-  socklen_t size = sizeof error;
-  return ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-}
-
-bool SendAll(const Socket& socket, const std::string& data, SteadyClock::time_point deadline) {
-  size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t n = ::send(socket.fd(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int left = MsLeft(deadline);
-      if (left == 0) return false;
-      pollfd p{socket.fd(), POLLOUT, 0};
-      int rc = ::poll(&p, 1, left);
-      if (rc == 0 || (rc < 0 && errno != EINTR)) return false;
-      continue;
-    }
-    return false;
-  }
-  return true;
+  return net::ConnectWithDeadline(fd, address, deadline.Within(kConnectTimeoutMs));
 }
 
 // Where the response head ends: the earlier of "\r\n\r\n" and "\n\n"; the body starts after it.
@@ -225,7 +159,7 @@ bool ParseHead(const std::string& head, int64_t& contentLength) {
 
 // Reads the response into the file. False on a bad status, a malformed head, a body that is
 // empty or does not match Content-Length, a write failure, or the deadline.
-bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point deadline) {
+bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline) {
   std::vector<char> buffer(kChunkSize);
   std::string head;
   bool inBody = false;
@@ -233,14 +167,7 @@ bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point d
   int64_t received = 0;
   for (;;) {
     if (inBody && received == contentLength) break;
-    int left = MsLeft(deadline);
-    if (left == 0) return false;
-    pollfd p{socket.fd(), POLLIN, 0};
-    int rc = ::poll(&p, 1, left);
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc <= 0) return false;
-    ssize_t n = ::recv(socket.fd(), buffer.data(), buffer.size(), 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    const ssize_t n = net::ReceiveWithDeadline(fd, buffer.data(), buffer.size(), deadline);
     if (n < 0) return false;
     if (n == 0) break;  // the server closed the connection: the end of an HTTP/1.0 answer
 
@@ -281,31 +208,31 @@ bool FitsRequestLine(const std::string& url) {
 // answer is good and accept (when given) agrees with the new file.
 Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
                   const std::function<bool(const std::string&)>& accept, bool service) {
-  const SteadyClock::time_point deadline =
-      SteadyClock::now() + std::chrono::milliseconds(std::max(g_deadlineMs.load(), 0));
+  const net::Deadline deadline = net::Deadline::RealTime(std::max(g_deadlineMs.load(), 0));
 
   // 4. Socket and connection.
-  Socket socket;
-  if (socket.fd() < 0) {
+  net::UniqueFd socket = net::OpenSocket(SOCK_STREAM, false);
+  if (!socket.IsValid()) {
     if (service) LogLine(GBK("创建套接着失败"));
     return Outcome::kNoSocket;
   }
-  if (!Connect(socket, host, port, deadline)) return Outcome::kNoConnection;
+  if (!Connect(socket.Get(), host, port, deadline)) return Outcome::kNoConnection;
 
   // 5. Request: the absolute URL, no header lines.
-  if (!SendAll(socket, "GET " + url + " HTTP/1.0\n\n", deadline)) return Outcome::kNoConnection;
+  const std::string request = "GET " + url + " HTTP/1.0\n\n";
+  if (!net::SendAll(socket.Get(), request.data(), request.size(), deadline)) return Outcome::kNoConnection;
 
   // 6. The temporary file beside the target.
   TempFile file(path + ".new");
-  if (!file.IsOpen()) return socket.Close() ? Outcome::kFileFailed : Outcome::kCloseFailed;
+  if (!file.IsOpen()) return socket.Close() == 0 ? Outcome::kFileFailed : Outcome::kCloseFailed;
 
   // 7-8. The answer; a bad one leaves the old file in place.
-  if (!ReceiveBody(socket, file, deadline)) return Outcome::kBadAnswer;
+  if (!ReceiveBody(socket.Get(), file, deadline)) return Outcome::kBadAnswer;
   if (accept && (!file.Flush() || !accept(path + ".new"))) return Outcome::kBadAnswer;
 
   // 9. Replace the target.
   if (!file.MoveTo(path)) return Outcome::kFileFailed;
-  return socket.Close() ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
+  return socket.Close() == 0 ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
 }
 
 Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {

@@ -86,10 +86,10 @@ uint16_t StringToUShort(const std::string& text) {
   return static_cast<uint16_t>(value);
 }
 
-int32_t StringToUInt(const std::string& text) {
+uint32_t StringToUInt(const std::string& text) {
   if (text.empty()) return 0;
   // atol: a long is 64 bits here, so every 32-bit unsigned text keeps its bit pattern.
-  return static_cast<int32_t>(static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
+  return static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
 double StringToDouble(const std::string& text) {
@@ -117,11 +117,11 @@ struct tm ParseCTimeText(const std::string& text) {
     if (month == kMonths[i]) result.tm_mon = i;
   }
   const std::string rest = Field(text, 8, 18);
-  result.tm_mday = StringToUInt(Field(rest, 0, 2));
-  result.tm_hour = StringToUInt(Field(rest, 3, 2));
-  result.tm_min = StringToUInt(Field(rest, 6, 2));
-  result.tm_sec = StringToUInt(Field(rest, 9, 2));
-  result.tm_year = StringToUInt(Field(rest, 12, 4)) - 1900;
+  result.tm_mday = static_cast<int>(StringToUInt(Field(rest, 0, 2)));
+  result.tm_hour = static_cast<int>(StringToUInt(Field(rest, 3, 2)));
+  result.tm_min = static_cast<int>(StringToUInt(Field(rest, 6, 2)));
+  result.tm_sec = static_cast<int>(StringToUInt(Field(rest, 9, 2)));
+  result.tm_year = static_cast<int>(StringToUInt(Field(rest, 12, 4))) - 1900;
   // Not in the text: weekday and day of year 0, daylight saving unknown (-1) so that mktime
   // works it out.
   result.tm_wday = 0;
@@ -159,7 +159,7 @@ bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path) {
     uidText = url.substr(kScheme.size());
     path = "/";
   }
-  uid = uidText.find('.') != std::string::npos ? 0 : static_cast<uint32_t>(StringToUInt(uidText));
+  uid = uidText.find('.') != std::string::npos ? 0 : StringToUInt(uidText);
   if (uid != 0) return true;
   return uidText.find_first_not_of('0') == std::string::npos;
 }

@@ -13,7 +13,9 @@ std::string UIntToPaddedString(uint32_t value);
 
 int32_t StringToInt(const std::string& text);
 uint16_t StringToUShort(const std::string& text);
-int32_t StringToUInt(const std::string& text);
+// Leading decimal digits (after blanks, with an optional sign) as a 32-bit unsigned number: the
+// low 32 bits of the value, so "-3" reads as 4294967293; 0 when there are none.
+uint32_t StringToUInt(const std::string& text);
 double StringToDouble(const std::string& text);
 
 // "%Y-%m-%d %H:%M:%S " (20 characters with the trailing blank).

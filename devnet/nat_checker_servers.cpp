@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
+#include "common/net/net_io.h"
 #include "devnet/devnet_log.h"
 #include "platform/network_adapters.h"
 #include "service/node/checker_datagram.h"
@@ -23,16 +23,14 @@ bool NatCheckerServers::Start(const std::string& hostA, const std::string& hostB
     hosts_[i] = i < 2 ? hostA : hostB;
     const NetAddress bindTo = NetAddress::Resolve(hosts_[i], ports[i]);
     const sockaddr_in native = bindTo.ToSockaddr();
-    sockets_[i] = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockets_[i] = net::OpenSocket(SOCK_DGRAM, true);
+    const int fd = sockets_[i].Get();
     socklen_t length = sizeof native;
     sockaddr_in bound{};
-    if (sockets_[i] < 0 || ::bind(sockets_[i], reinterpret_cast<const sockaddr*>(&native), sizeof native) != 0 ||
-        ::getsockname(sockets_[i], reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&native), sizeof native) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
       DevnetLog("nat-checker", "cannot bind " + Text(bindTo));
-      for (int j = 0; j <= i; ++j) {
-        if (sockets_[j] >= 0) ::close(sockets_[j]);
-        sockets_[j] = -1;
-      }
+      for (int j = 0; j <= i; ++j) sockets_[j].Close();
       return false;
     }
     ports_[i] = ntohs(bound.sin_port);
@@ -45,10 +43,7 @@ bool NatCheckerServers::Start(const std::string& hostA, const std::string& hostB
 void NatCheckerServers::Stop() {
   running_.store(false);
   if (thread_.joinable()) thread_.join();
-  for (int& fd : sockets_) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  for (net::UniqueFd& fd : sockets_) fd.Close();
 }
 
 NetAddress NatCheckerServers::Address(int n) const { return NetAddress::Resolve(hosts_[n - 1], ports_[n - 1]); }
@@ -65,7 +60,7 @@ void NatCheckerServers::SetSilent(int n, bool silent) {
 
 void NatCheckerServers::SendFrom(int n, const NetAddress& to, const std::vector<uint8_t>& bytes) {
   const sockaddr_in native = to.ToSockaddr();
-  ::sendto(sockets_[n - 1], bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&native), sizeof native);
+  ::sendto(sockets_[n - 1].Get(), bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&native), sizeof native);
 }
 
 int NatCheckerServers::FindByAddress(uint32_t hostIp, uint16_t port) const {
@@ -80,13 +75,13 @@ void NatCheckerServers::Run() {
   uint8_t buffer[2048];
   while (running_.load()) {
     pollfd fds[kCount];
-    for (int i = 0; i < kCount; ++i) fds[i] = {sockets_[i], POLLIN, 0};
+    for (int i = 0; i < kCount; ++i) fds[i] = {sockets_[i].Get(), POLLIN, 0};
     if (::poll(fds, kCount, 50) <= 0) continue;
     for (int i = 0; i < kCount; ++i) {
       if (!(fds[i].revents & POLLIN)) continue;
       sockaddr_in source{};
       socklen_t length = sizeof source;
-      const ssize_t got = ::recvfrom(sockets_[i], buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &length);
+      const ssize_t got = ::recvfrom(sockets_[i].Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &length);
       if (got > 0) Handle(i + 1, buffer, static_cast<size_t>(got), NetAddress::FromSockaddr(source));
     }
   }

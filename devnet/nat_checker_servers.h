@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/net/unique_fd.h"
 #include "service/messages/net_address.h"
 
 class NatCheckerServers {
@@ -52,7 +53,7 @@ class NatCheckerServers {
   void Handle(int n, const uint8_t* data, size_t length, const NetAddress& from);
   int FindByAddress(uint32_t hostIp, uint16_t port) const;
 
-  int sockets_[kCount] = {-1, -1, -1, -1};
+  net::UniqueFd sockets_[kCount];
   std::string hosts_[kCount];
   uint16_t ports_[kCount] = {};
   std::mutex lock_;  // guards reported_ and silent_

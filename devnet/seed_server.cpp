@@ -61,7 +61,7 @@ DevnetSeed* SeedServer::FindLocked(const std::string& fileName, const std::strin
 
 DevnetSeed* SeedServer::FindLocked(const std::string& numberText) {
   if (numberText.empty() || numberText.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-  const uint32_t number = static_cast<uint32_t>(StringToUInt(numberText));
+  const uint32_t number = StringToUInt(numberText);
   for (DevnetSeed& seed : seeds_) {
     if (seed.number == number) return &seed;
   }

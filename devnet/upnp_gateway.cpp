@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
+#include "common/net/net_io.h"
 #include "common/text_numbers.h"
 #include "devnet/devnet_log.h"
 
@@ -47,17 +47,17 @@ std::string SoapFault(int code, const std::string& text) {
 
 bool UpnpGateway::StartAll(uint16_t httpPort, uint16_t ssdpPort) {
   if (!Start(httpPort)) return false;
-  ssdpSocket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ssdpSocket_ = net::OpenSocket(SOCK_DGRAM, true);
+  const int fd = ssdpSocket_.Get();
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(ssdpPort);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (ssdpSocket_ < 0 || ::bind(ssdpSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(ssdpSocket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     DevnetLog(Name(), "cannot bind SSDP port " + std::to_string(ssdpPort));
-    if (ssdpSocket_ >= 0) ::close(ssdpSocket_);
-    ssdpSocket_ = -1;
+    ssdpSocket_.Close();
     Stop();
     return false;
   }
@@ -70,19 +70,18 @@ bool UpnpGateway::StartAll(uint16_t httpPort, uint16_t ssdpPort) {
 void UpnpGateway::StopAll() {
   ssdpRunning_.store(false);
   if (ssdpThread_.joinable()) ssdpThread_.join();
-  if (ssdpSocket_ >= 0) ::close(ssdpSocket_);
-  ssdpSocket_ = -1;
+  ssdpSocket_.Close();
   Stop();
 }
 
 void UpnpGateway::SsdpThread() {
   char buffer[4096];
   while (ssdpRunning_.load()) {
-    pollfd ready{ssdpSocket_, POLLIN, 0};
+    pollfd ready{ssdpSocket_.Get(), POLLIN, 0};
     if (::poll(&ready, 1, 50) <= 0) continue;
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const ssize_t got = ::recvfrom(ssdpSocket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t got = ::recvfrom(ssdpSocket_.Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (got <= 0) continue;
     const std::string search(buffer, static_cast<size_t>(got));
     {
@@ -95,7 +94,7 @@ void UpnpGateway::SsdpThread() {
         "USN: uuid:vorn-devnet-gateway::urn:schemas-upnp-org:service:WANIPConnection:1\r\nEXT:\r\n"
         "SERVER: vorn-devnet UPnP/1.0\r\nLOCATION: http://127.0.0.1:" +
         std::to_string(Port()) + "/" + kDescriptionPath + "\r\n\r\n";
-    ::sendto(ssdpSocket_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+    ::sendto(ssdpSocket_.Get(), answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
     DevnetLog(Name(), "search answered");
   }
 }
@@ -138,7 +137,7 @@ std::string UpnpGateway::Answer(const std::string& request) {
     }
     actions_.push_back("Add " + protocol + " " + std::to_string(port));
     UpnpMapping mapping{protocol, port, Element(request, "NewInternalClient"), Element(request, "NewPortMappingDescription"),
-                        static_cast<uint32_t>(StringToUInt(Element(request, "NewLeaseDuration")))};
+                        StringToUInt(Element(request, "NewLeaseDuration"))};
     for (UpnpMapping& existing : mappings_) {
       if (existing.protocol == protocol && existing.port == port) {
         existing = mapping;  // the same mapping again renews it

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/net/unique_fd.h"
 #include "devnet/tcp_stand_in.h"
 
 struct UpnpMapping {
@@ -55,7 +56,7 @@ class UpnpGateway : public TcpStandIn {
   std::string Answer(const std::string& request);
   std::string Description();
 
-  int ssdpSocket_ = -1;
+  net::UniqueFd ssdpSocket_;
   uint16_t ssdpPort_ = 0;
   std::atomic<bool> ssdpRunning_{false};
   std::thread ssdpThread_;

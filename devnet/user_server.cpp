@@ -26,7 +26,7 @@ std::vector<std::string> UserServer::Requests() const {
 std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp, std::string& summary) const {
   const std::string uidText = XmlGetValue(request, "UID");
   const std::string email = XmlGetValue(request, "EmailAddr");
-  const uint32_t uid = static_cast<uint32_t>(StringToUInt(uidText));
+  const uint32_t uid = StringToUInt(uidText);
   std::optional<DevnetAccount> account = uid != 0 ? accounts_.FindByUid(uid) : accounts_.FindByEmail(email);
   if (!account) {
     summary = uid != 0 ? "unknown user " + std::to_string(uid) : "unknown e-mail address " + email;

@@ -63,7 +63,7 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
   }
   if (cmd == "GetQuestion" || cmd == "GetPassword") {
     const std::optional<DevnetAccount> account =
-        accounts_.FindByUid(static_cast<uint32_t>(StringToUInt(XmlGetValue(request, "UID"))));
+        accounts_.FindByUid(StringToUInt(XmlGetValue(request, "UID")));
     if (!account) return Refuse(cmd, noUser, summary, "unknown user");
     if (account->question.empty()) return Refuse(cmd, GBK("该用户没有设置密码提示问题"), summary, "no question");
     if (cmd == "GetQuestion") {

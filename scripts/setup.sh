@@ -3,11 +3,12 @@
 # Idempotent: installs only what is missing and says nothing when all is there.
 set -euo pipefail
 
+# GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/, and
+# POCO, which the build requires and the HTTP source downloads use.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libssl-dev libpoco-dev
-  iproute2
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
@@ -188,7 +189,7 @@ std::string ConfigStore::GetString(const std::string& key) {
 
 int32_t ConfigStore::GetInt(const std::string& key) {
   std::string text = GetString(key);
-  return text.empty() ? 0 : StringToUInt(text);
+  return text.empty() ? 0 : static_cast<int32_t>(StringToUInt(text));
 }
 
 bool ConfigStore::SetString(const std::string& key, const std::string& value) {

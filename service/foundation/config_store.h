@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "platform/file_lock.h"
 
 class ConfigStore {

@@ -115,7 +115,7 @@ bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& r
     if (!UnpackMessage(data, length, text)) return false;
     if (!XmlFindElement(text, "HI_LOAD") || !XmlFindElement(text, "Load")) return false;
     answered.push_back(server->record);
-    return choice.Offer(static_cast<int>(answered.size() - 1), StringToUInt(XmlGetValue(text, "Load")));
+    return choice.Offer(static_cast<int>(answered.size() - 1), static_cast<int32_t>(StringToUInt(XmlGetValue(text, "Load"))));
   });
   if (choice.Chosen() >= 0) {
     record = answered[static_cast<size_t>(choice.Chosen())];

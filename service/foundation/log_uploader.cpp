@@ -1,11 +1,6 @@
 #include "service/foundation/log_uploader.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/net/net_io.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -29,19 +25,6 @@ namespace {
 LogUploader* instanceSlot = nullptr;
 
 const char kConfirmation[] = "FriendsLog upload!";
-
-using SteadyClock = std::chrono::steady_clock;
-
-bool WaitReady(int fd, short events, SteadyClock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, events, 0};
-    const int got = ::poll(&p, 1, static_cast<int>(left));
-    if (got > 0) return true;
-    if (got < 0 && errno != EINTR) return false;
-  }
-}
 
 }  // namespace
 
@@ -150,47 +133,26 @@ bool LogUploader::Upload(const std::string& fullText) {
 int LogUploader::SendText(const std::string& host, uint16_t port, const std::string& fullText) {
   NetAddress address;
   if (host.empty() || port == 0 || !ResolveNetAddress(address, host.c_str(), port)) return -1;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  LogFormat("%d\n", fd);
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kSendTimeoutMs);
-  const sockaddr_in to = address.ToSockaddr();
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  int error = 0;
-  socklen_t length = sizeof error;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
-      (errno != EINPROGRESS || !WaitReady(fd, POLLOUT, deadline) ||
-       ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)) {
-    ::close(fd);
-    return -1;
-  }
+  net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
+  if (!fd.IsValid()) return -1;
+  LogFormat("%d\n", fd.Get());
+  const net::Deadline deadline = net::Deadline::RealTime(kSendTimeoutMs);
+  if (!net::ConnectWithDeadline(fd.Get(), address.ToSockaddr(), deadline)) return -1;
   // Every byte goes, however many sends that takes.
-  size_t sent = 0;
-  while (sent < fullText.size()) {
-    const ssize_t n = WaitReady(fd, POLLOUT, deadline)
-                          ? ::send(fd, fullText.data() + sent, fullText.size() - sent, MSG_NOSIGNAL)
-                          : -1;
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) {
-      LogLine("send to logsvr error!");
-      ::close(fd);
-      return -1;
-    }
-    sent += static_cast<size_t>(n);
+  if (!net::SendAll(fd.Get(), fullText.data(), fullText.size(), deadline)) {
+    LogLine("send to logsvr error!");
+    return -1;
   }
   if (XmlGetValue(fullText, "Cmd") == "FriendsLog") {
     std::string answer;
     char buffer[256];
-    if (WaitReady(fd, POLLIN, deadline)) {
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
-    }
+    const ssize_t n = net::ReceiveWithDeadline(fd.Get(), buffer, sizeof buffer, deadline);
+    if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
     if (IsFriendsLogConfirmation(answer)) {
       LogFormat("\n");
       LogLine(kConfirmation);
       links_.clearFriendsLog();
     }
   }
-  ::close(fd);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/log.h"
+#include "common/net/unique_fd.h"
 #include "platform/clock.h"
 
 namespace {
@@ -27,17 +28,19 @@ void PrintPingResult(const PingTarget& target) {
   }
 }
 
-// The ICMP socket: datagram (no IP header on answers) or raw (with it); -1 without either.
-int OpenIcmpSocket(bool& datagram) {
-  int fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
-  datagram = fd >= 0;
-  if (fd < 0) fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
-  if (fd < 0) {
+// The ICMP socket: datagram (no IP header on answers) or raw (with it); invalid without either.
+net::UniqueFd OpenIcmpSocket(bool& datagram) {
+  net::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+  datagram = fd.IsValid();
+  if (!fd.IsValid()) fd.Reset(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
+  if (!fd.IsValid()) {
     LogFormat("socket failed: %d\n", errno);
-    return -1;
+    return fd;
   }
   int ttl = 128;
-  if (::setsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) LogFormat("SetTtl: setsockopt failed: %d\n", errno);
+  if (::setsockopt(fd.Get(), IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
+    LogFormat("SetTtl: setsockopt failed: %d\n", errno);
+  }
   return fd;
 }
 
@@ -126,7 +129,8 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
     if (!ResolveNetAddress(targets[i].address, hosts[i].c_str(), 0)) targets[i].address.address = 0;
   }
   bool datagram = false;
-  const int fd = OpenIcmpSocket(datagram);
+  const net::UniqueFd socket = OpenIcmpSocket(datagram);
+  const int fd = socket.Get();
   const uint16_t identifier = static_cast<uint16_t>(::getpid());
   uint8_t packet[kEchoPacketSize];
   uint8_t buffer[4096];
@@ -158,7 +162,6 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
     const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
     if (n > 0) TakeAnswer(buffer, static_cast<size_t>(n), datagram, NetAddress::FromSockaddr(from), targets);
   }
-  if (fd >= 0) ::close(fd);
   if (failed) return {};
   for (const PingTarget& target : targets) PrintPingResult(target);
   return AveragePingTimes(targets);

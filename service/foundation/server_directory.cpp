@@ -6,6 +6,7 @@
 #include "common/gbk_text.h"
 #include "common/http_get.h"
 #include "common/log.h"
+#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"

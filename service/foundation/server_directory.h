@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "service/foundation/server_directory_file.h"
 
 class NetSocket;

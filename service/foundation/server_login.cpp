@@ -43,7 +43,7 @@ std::string LoginRequest(NetSocket& socket) {
 bool CardNamesUser(const SignedCard& card) {
   const std::string uid = Config().GetString("UID");
   if (!uid.empty()) {
-    if (static_cast<uint32_t>(StringToUInt(uid)) == card.UserId()) return true;
+    if (StringToUInt(uid) == card.UserId()) return true;
     LogPrintf("%s", GBK("UID不相符...").c_str());
     return false;
   }
@@ -120,7 +120,7 @@ int ServerDirectory::LoginUserServer() {
   if (g_peerNode) g_peerNode->SetCard(card);
   Config().SetString("Card", card.ToBase64());
   Config().SetString("NickName", card.Nickname());
-  Config().SetInt("LastAccountAddTime", StringToUInt(XmlGetValue(answer, "LastAccountTime")));
+  Config().SetInt("LastAccountAddTime", static_cast<int32_t>(StringToUInt(XmlGetValue(answer, "LastAccountTime"))));
   LogPrintf("%s", GBK("登陆用户服务器成功").c_str());
   LogPrintf(GBK("您的星级为：%u 星").c_str(), static_cast<unsigned>(card.Level()));
   LogPrintf(GBK("您的积点为：%u 元").c_str(), static_cast<unsigned>(card.Points()));

@@ -94,7 +94,7 @@ void CreateManagers() {
 
 // Logs in when the configuration names a user; otherwise waits until the user interface's
 // log-in has stored one (that log-in is then the user interface's own).
-void LogInOrWaitForUser() {
+void LoginOrWaitForUser() {
   if (NamesUser(*g_configStore)) {
     g_serverDirectory->LoginAll();
     return;
@@ -149,7 +149,7 @@ int RunService() {
   if (!WaitForInternet(ConfigStore::PeekServerHosts(), &ServiceRunningFlag())) ServiceExit(0);
   ReportSender::Start();
   CreateManagers();
-  LogInOrWaitForUser();
+  LoginOrWaitForUser();
 
   g_fileServer->Start();
   g_uploadQueue->StartThread();

@@ -105,7 +105,7 @@ void FramedConnection::Stop() {
     LogLine("FramedConnection::Stop refused on the connection's own thread");
     return;
   }
-  live_.store(false);
+  keepRunning_.store(false);
   {
     CriticalSectionGuard guard(threadLock_);
     stopping_ = true;
@@ -232,7 +232,7 @@ void FramedConnection::ThreadAccept() {
 }
 
 void FramedConnection::SleepForRate(int64_t seconds) {
-  if (seconds > 0) platform::GetClock().SleepMs(seconds * 1000, &live_);
+  if (seconds > 0) platform::GetClock().SleepMs(seconds * 1000, &keepRunning_);
 }
 
 void FramedConnection::QueueSend(std::unique_ptr<char[]> buffer, uint32_t length) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/rate_window.h"
@@ -130,8 +130,8 @@ class FramedConnection {
   RateWindow receiveWindow_;
   std::atomic<time_t> lastActivity_;
   CriticalSection threadLock_;
-  bool stopping_ = false;           // under threadLock_
-  std::atomic<bool> live_{true};    // false once Stop began; ends the rate sleeps
+  bool stopping_ = false;                // under threadLock_
+  std::atomic<bool> keepRunning_{true};  // false once Stop began; ends the rate sleeps
   ThreadSlot readSlot_;
   ThreadSlot writeSlot_;
   ThreadSlot connectSlot_;

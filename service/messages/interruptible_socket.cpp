@@ -7,38 +7,32 @@
 #include <cerrno>
 #include <cstdint>
 
-InterruptibleSocket::InterruptibleSocket() { wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
+#include "common/net/net_io.h"
 
-InterruptibleSocket::~InterruptibleSocket() {
-  if (wakeFd_ >= 0) close(wakeFd_);
-}
+InterruptibleSocket::InterruptibleSocket() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 void InterruptibleSocket::Interrupt() {
   const uint64_t one = 1;
-  if (wakeFd_ >= 0) {
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof(one));
+  if (wake_.IsValid()) {
+    [[maybe_unused]] const ssize_t written = write(wake_.Get(), &one, sizeof(one));
   }
 }
 
 bool InterruptibleSocket::TakeWake() {
   uint64_t count = 0;
-  return wakeFd_ >= 0 && read(wakeFd_, &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count));
+  return wake_.IsValid() && read(wake_.Get(), &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count));
 }
 
 int InterruptibleSocket::WaitSocketOrWake(int limit) {
   bool woken = false;
   if (timeoutMs_ > 0) {
-    if (WaitReady(false, limit, wakeFd_, &woken) < 0) return -1;
+    if (WaitReady(false, limit, wake_.Get(), &woken) < 0) return -1;
   } else {
     // No time-out: wait as long as it takes, but still for the wake-up too.
-    if (!valid_) return -1;
-    pollfd fds[2] = {{handle_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    int ready = -1;
-    do {
-      ready = poll(fds, wakeFd_ >= 0 ? 2 : 1, -1);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) return -1;
-    woken = wakeFd_ >= 0 && fds[1].revents != 0;
+    if (!IsValid()) return -1;
+    pollfd fds[2] = {{Handle(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
+    if (net::PollUntil(fds, wake_.IsValid() ? 2 : 1, net::Deadline::Never()) < 0) return -1;
+    woken = wake_.IsValid() && fds[1].revents != 0;
   }
   if (woken && TakeWake()) return kInterrupted;
   return 1;
@@ -52,7 +46,7 @@ int InterruptibleSocket::Receive(void* buffer, int size) {
   for (;;) {
     const int wait = WaitSocketOrWake(100);
     if (wait != 1) return wait;
-    const ssize_t got = recv(handle_, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+    const ssize_t got = recv(Handle(), buffer, static_cast<size_t>(size), MSG_DONTWAIT);
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return static_cast<int>(got);
   }
@@ -64,7 +58,7 @@ int InterruptibleSocket::ReadLine(char* buffer, int maximum) {
   while (count < maximum) {
     const int wait = WaitSocketOrWake(100);
     if (wait != 1) return wait;
-    const ssize_t got = recv(handle_, buffer + count, 1, MSG_DONTWAIT);
+    const ssize_t got = recv(Handle(), buffer + count, 1, MSG_DONTWAIT);
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (got < 0) return -1;
     if (got == 0) return count;

@@ -3,12 +3,12 @@
 // next one, when none is pending) return -9999 without reading the socket. The wake-up travels
 // through an eventfd watched together with the socket.
 
+#include "common/net/unique_fd.h"
 #include "service/messages/net_socket.h"
 
 class InterruptibleSocket : public NetSocket {
  public:
   InterruptibleSocket();
-  ~InterruptibleSocket() override;
 
   // Wait policy over the socket and the wake-up together; -9999 when woken, else one recv.
   int Receive(void* buffer, int size) override;
@@ -24,5 +24,5 @@ class InterruptibleSocket : public NetSocket {
   int WaitSocketOrWake(int limit);
   bool TakeWake();
 
-  int wakeFd_ = -1;
+  net::UniqueFd wake_;
 };

@@ -1,24 +1,15 @@
 #include "service/messages/net_socket.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "common/net/net_io.h"
 #include "platform/clock.h"
-#include "service/messages/clock_poll.h"
 
 namespace {
-
-bool SetNonBlocking(int handle, bool nonBlocking) {
-  const int flags = fcntl(handle, F_GETFL, 0);
-  if (flags < 0) return false;
-  const int wanted = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-  return wanted == flags || fcntl(handle, F_SETFL, wanted) == 0;
-}
 
 bool IsRetryable(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -30,53 +21,36 @@ NetSocket::~NetSocket() { Close(); }
 
 bool NetSocket::Create(int type) {
   Close();
-  const int handle = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-  if (handle < 0) return false;
-  handle_ = handle;
-  valid_ = true;
   // An owner that cleared the blocking flag gets a non-blocking handle, as SetBuffers(false) gives.
-  if (!blocking_) SetNonBlocking(handle_, true);
-  return true;
+  fd_ = net::OpenSocket(type, blocking_);
+  return fd_.IsValid();
 }
 
 bool NetSocket::CreateTcp() { return Create(SOCK_STREAM); }
 bool NetSocket::CreateUdp() { return Create(SOCK_DGRAM); }
 
-void NetSocket::Attach(int handle) {
-  Close();
-  handle_ = handle;
-  valid_ = handle >= 0;
-}
+void NetSocket::Attach(int handle) { fd_.Reset(handle); }
 
-int NetSocket::Detach() {
-  const int handle = handle_;
-  handle_ = -1;
-  valid_ = false;
-  return handle;
-}
+int NetSocket::Detach() { return fd_.Release(); }
 
-int NetSocket::Close() {
-  if (!valid_) return 0;
-  valid_ = false;
-  const int handle = handle_;
-  handle_ = -1;
-  return close(handle);
-}
+int NetSocket::Close() { return fd_.Close(); }
+
+net::Deadline NetSocket::TimeoutDeadline() const { return net::Deadline::OnClock(std::max(timeoutMs_, 0)); }
 
 int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
   if (extraReady) *extraReady = false;
-  if (!valid_) {
+  if (!IsValid()) {
     errno = EBADF;
     return -1;
   }
-  pollfd fds[2] = {{handle_, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0}, {extraFd, POLLIN, 0}};
+  pollfd fds[2] = {{Handle(), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0}, {extraFd, POLLIN, 0}};
   const nfds_t count = extraFd >= 0 ? 2 : 1;
-  const int ready = ClockPoll(fds, count, std::max(timeoutMs_, 0), &live_);
+  const int ready = net::PollUntil(fds, count, TimeoutDeadline(), &keepRunning_);
   if (ready > 0 && extraReady && count == 2 && fds[1].revents != 0) *extraReady = true;
   return ready;
 }
 
-void NetSocket::SleepTimeout() { platform::GetClock().SleepMs(timeoutMs_, &live_); }
+void NetSocket::SleepTimeout() { platform::GetClock().SleepMs(timeoutMs_, &keepRunning_); }
 
 int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady) {
   for (int attempt = 1;; ++attempt) {
@@ -89,41 +63,13 @@ int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady
 }
 
 int NetSocket::Connect(const sockaddr* address, socklen_t length) {
-  if (!valid_) {
+  if (!IsValid()) {
     errno = EBADF;
     return -1;
   }
-  if (!blocking_) {
-    if (connect(handle_, address, length) == 0) return 0;
-    if (errno != EINPROGRESS && errno != EINTR) return -1;
-    const int ready = WaitOnce(true, -1, nullptr);
-    if (ready <= 0) {
-      if (ready == 0) errno = ETIMEDOUT;
-      return -1;
-    }
-  } else {
-    // A plain connect, made non-blocking underneath only so that a stop can end it.
-    if (!SetNonBlocking(handle_, true)) return -1;
-    int result = connect(handle_, address, length);
-    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
-      pollfd fd{handle_, POLLOUT, 0};
-      const int ready = ClockPoll(&fd, 1, -1, &live_);
-      result = ready > 0 ? 0 : -1;
-      if (ready == 0) errno = ECANCELED;
-    }
-    const int saved = errno;
-    SetNonBlocking(handle_, false);
-    errno = saved;
-    if (result != 0) return -1;
-  }
-  int error = 0;
-  socklen_t size = sizeof(error);
-  if (getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return -1;
-  if (error != 0) {
-    errno = error;
-    return -1;
-  }
-  return 0;
+  // Blocking: a plain connect, made non-blocking underneath only so that a stop can end it.
+  const net::Deadline deadline = blocking_ ? net::Deadline::Never() : TimeoutDeadline();
+  return net::ConnectWithDeadline(Handle(), address, length, deadline, &keepRunning_) ? 0 : -1;
 }
 
 int NetSocket::ConnectTo(const std::string& dottedIp, uint16_t port) {
@@ -150,7 +96,7 @@ int NetSocket::Send(const void* data, int length) {
   const bool waits = timeoutMs_ > 0;
   for (;;) {
     if (waits && WaitReady(true, 100, -1, nullptr) < 0) return -1;
-    const ssize_t sent = send(handle_, data, static_cast<size_t>(length), MSG_NOSIGNAL | (waits ? MSG_DONTWAIT : 0));
+    const ssize_t sent = send(Handle(), data, static_cast<size_t>(length), MSG_NOSIGNAL | (waits ? MSG_DONTWAIT : 0));
     if (sent < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
     return static_cast<int>(sent);
   }
@@ -175,7 +121,7 @@ int NetSocket::Receive(void* buffer, int size) {
   const bool waits = timeoutMs_ > 0;
   for (;;) {
     if (waits && WaitReady(false, 100, -1, nullptr) < 0) return -1;
-    const ssize_t got = recv(handle_, buffer, static_cast<size_t>(size), waits ? MSG_DONTWAIT : 0);
+    const ssize_t got = recv(Handle(), buffer, static_cast<size_t>(size), waits ? MSG_DONTWAIT : 0);
     if (got < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
     return static_cast<int>(got);
   }
@@ -199,7 +145,7 @@ int NetSocket::ReadLine(char* buffer, int maximum) {
   int count = 0;
   while (count < maximum) {
     if (waits && WaitReady(false, 10, -1, nullptr) < 0) return -1;
-    const ssize_t got = recv(handle_, buffer + count, 1, waits ? MSG_DONTWAIT : 0);
+    const ssize_t got = recv(Handle(), buffer + count, 1, waits ? MSG_DONTWAIT : 0);
     if (got < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
     if (got <= 0) return count;
     ++count;
@@ -209,7 +155,7 @@ int NetSocket::ReadLine(char* buffer, int maximum) {
 }
 
 std::unique_ptr<NetSocket> NetSocket::Accept() {
-  if (!valid_) return nullptr;
+  if (!IsValid()) return nullptr;
   if (timeoutMs_ > 0) {
     for (;;) {
       const int ready = WaitOnce(false, -1, nullptr);
@@ -218,7 +164,7 @@ std::unique_ptr<NetSocket> NetSocket::Accept() {
       SleepTimeout();
     }
   }
-  const int handle = accept4(handle_, nullptr, nullptr, SOCK_CLOEXEC);
+  const int handle = accept4(Handle(), nullptr, nullptr, SOCK_CLOEXEC);
   if (handle < 0) return nullptr;
   auto accepted = std::make_unique<NetSocket>();
   accepted->Attach(handle);
@@ -227,7 +173,7 @@ std::unique_ptr<NetSocket> NetSocket::Accept() {
 
 int NetSocket::Bind(uint16_t port, const char* dottedIp) {
   const int one = 1;
-  setsockopt(handle_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+  setsockopt(Handle(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
   sockaddr_in native{};
   native.sin_family = AF_INET;
   native.sin_port = htons(port);
@@ -236,36 +182,36 @@ int NetSocket::Bind(uint16_t port, const char* dottedIp) {
     errno = EINVAL;
     return -1;
   }
-  return bind(handle_, reinterpret_cast<const sockaddr*>(&native), sizeof(native));
+  return bind(Handle(), reinterpret_cast<const sockaddr*>(&native), sizeof(native));
 }
 
-int NetSocket::Listen(int backlog) { return listen(handle_, backlog); }
+int NetSocket::Listen(int backlog) { return listen(Handle(), backlog); }
 
 int NetSocket::SetBuffers(bool blocking) {
   const int size = kBufferBytes;
-  setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
-  setsockopt(handle_, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+  setsockopt(Handle(), SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+  setsockopt(Handle(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
   blocking_ = blocking;
-  const bool switched = SetNonBlocking(handle_, !blocking);
+  const bool switched = net::SetBlocking(Handle(), blocking);
   if (blocking) return 0;
   return switched ? 0 : -1;
 }
 
 NetAddress NetSocket::GetSockName() {
-  if (!valid_) return NetAddress{};
+  if (!IsValid()) return NetAddress{};
   sockaddr_in native{};
   socklen_t size = sizeof(native);
-  if (getsockname(handle_, reinterpret_cast<sockaddr*>(&native), &size) == 0) {
+  if (getsockname(Handle(), reinterpret_cast<sockaddr*>(&native), &size) == 0) {
     localAddress_ = NetAddress::FromSockaddr(native);
   }
   return localAddress_;
 }
 
 NetAddress NetSocket::GetPeerName() {
-  if (!valid_) return NetAddress{};
+  if (!IsValid()) return NetAddress{};
   sockaddr_in native{};
   socklen_t size = sizeof(native);
-  if (getpeername(handle_, reinterpret_cast<sockaddr*>(&native), &size) == 0) {
+  if (getpeername(Handle(), reinterpret_cast<sockaddr*>(&native), &size) == 0) {
     peerAddress_ = NetAddress::FromSockaddr(native);
   }
   return peerAddress_;
@@ -279,7 +225,7 @@ int NetSocket::RecvFrom(void* buffer, int size, NetAddress& from) {
   if (timeoutMs_ > 0 && WaitOnce(false, -1, nullptr) <= 0) return -1;
   sockaddr_in native{};
   socklen_t length = sizeof(native);
-  const ssize_t got = recvfrom(handle_, buffer, static_cast<size_t>(size), timeoutMs_ > 0 ? MSG_DONTWAIT : 0,
+  const ssize_t got = recvfrom(Handle(), buffer, static_cast<size_t>(size), timeoutMs_ > 0 ? MSG_DONTWAIT : 0,
                                reinterpret_cast<sockaddr*>(&native), &length);
   if (got >= 0) from = NetAddress::FromSockaddr(native);
   return static_cast<int>(got);
@@ -292,6 +238,6 @@ int NetSocket::SendTo(const void* data, int length, const NetAddress& to) {
   }
   if (timeoutMs_ > 0 && WaitOnce(true, -1, nullptr) <= 0) return -1;
   const sockaddr_in native = to.ToSockaddr();
-  return static_cast<int>(sendto(handle_, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+  return static_cast<int>(sendto(Handle(), data, static_cast<size_t>(length), MSG_NOSIGNAL,
                                  reinterpret_cast<const sockaddr*>(&native), sizeof(native)));
 }

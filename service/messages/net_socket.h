@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "common/net/deadline.h"
+#include "common/net/unique_fd.h"
 #include "service/messages/net_address.h"
 
 class NetSocket {
@@ -63,14 +65,14 @@ class NetSocket {
   int RecvFrom(void* buffer, int size, NetAddress& from);
   int SendTo(const void* data, int length, const NetAddress& to);
 
-  bool IsValid() const { return valid_; }
-  int Handle() const { return handle_; }
+  bool IsValid() const { return fd_.IsValid(); }
+  int Handle() const { return fd_.Get(); }
   bool IsBlocking() const { return blocking_; }
   int Timeout() const { return timeoutMs_; }
   void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
   // Safe from any thread; never cleared once set.
-  void SetStop() { live_.store(false); }
-  bool IsStopped() const { return !live_.load(); }
+  void SetStop() { keepRunning_.store(false); }
+  bool IsStopped() const { return !keepRunning_.load(); }
   const NetAddress& PeerAddress() const { return peerAddress_; }
   void SetPeerAddress(const NetAddress& address) { peerAddress_ = address; }
   const NetAddress& LocalAddress() const { return localAddress_; }
@@ -85,13 +87,14 @@ class NetSocket {
   int WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady);
   // Sleeps on the clock; ends early when the socket is stopped.
   void SleepTimeout();
+  // One time-out from now on the clock.
+  net::Deadline TimeoutDeadline() const;
   bool Create(int type);
 
-  bool valid_ = false;
+  net::UniqueFd fd_;
   bool blocking_ = true;
   int timeoutMs_ = 0;
-  std::atomic<bool> live_{true};  // false once stopped
-  int handle_ = -1;
+  std::atomic<bool> keepRunning_{true};  // false once stopped
   NetAddress peerAddress_;
   NetAddress localAddress_;
   time_t created_ = 0;

@@ -1,6 +1,6 @@
 #include "service/messages/packed_body.h"
 
-#include "common/process_utils.h"
+#include "common/compress_buffer.h"
 
 size_t PackDatagram(VornMsgHead& head, const std::vector<uint8_t>& body, bool compressible, VornMsgDatagram& out) {
   out.clear();

@@ -1,45 +1,25 @@
 #include "service/messages/socket_stream.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "common/log.h"
-#include "service/messages/clock_poll.h"
-
-SocketHandle::~SocketHandle() {
-  if (socket_ >= 0) close(socket_);
-}
+#include "common/net/net_io.h"
 
 bool SocketHandle::CreateTcp() {
-  if (socket_ >= 0) close(socket_);
-  socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  socket_ = net::OpenSocket(SOCK_STREAM, true);
   blocking_ = true;
-  return socket_ >= 0;
+  return socket_.IsValid();
 }
 
 void SocketHandle::SetBlocking(bool flag) {
   blocking_ = flag;
-  const int flags = fcntl(socket_, F_GETFL, 0);
-  if (flags >= 0) fcntl(socket_, F_SETFL, flag ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
-}
-
-int SocketHandle::Release() {
-  const int socket = socket_;
-  socket_ = -1;
-  return socket;
+  net::SetBlocking(socket_.Get(), flag);
 }
 
 std::unique_ptr<SocketStream> SocketStream::Connect(SocketHandle& handle, const NetAddress& address) {
-  const sockaddr_in native = address.ToSockaddr();
-  int result = -1;
-  do {
-    result = connect(handle.Socket(), reinterpret_cast<const sockaddr*>(&native), sizeof(native));
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (!net::ConnectWithDeadline(handle.Socket(), address.ToSockaddr(), net::Deadline::Never())) {
     LogFormat("connect to %s  failed ! socket error!\n", FormatNetAddress(address).c_str());
     return nullptr;
   }
@@ -48,8 +28,8 @@ std::unique_ptr<SocketStream> SocketStream::Connect(SocketHandle& handle, const 
 }
 
 int SocketStream::Wait(int direction) {
-  pollfd fd{handle_->Socket(), static_cast<short>(direction == 0 ? POLLOUT : POLLIN), 0};
-  const int ready = ClockPoll(&fd, 1, waitMs_ > 0 ? waitMs_ : 0);
+  const int ready = net::WaitReady(handle_->Socket(), static_cast<short>(direction == 0 ? POLLOUT : POLLIN),
+                                   net::Deadline::OnClock(waitMs_ > 0 ? waitMs_ : 0));
   if (ready > 0) return 0;
   if (ready == 0) return -2;
   return ready;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/net/unique_fd.h"
 #include "service/messages/net_address.h"
 
 // A byte buffer being sent or filled: len is its capacity and the length of its data, mark the
@@ -20,20 +21,17 @@ struct PBuf {
 class SocketHandle {
  public:
   explicit SocketHandle(int socket = -1) : socket_(socket) {}
-  ~SocketHandle();
-  SocketHandle(const SocketHandle&) = delete;
-  SocketHandle& operator=(const SocketHandle&) = delete;
 
   // Makes a fresh TCP handle (closing one held before); false when it cannot be made.
   bool CreateTcp();
   // Blocking mode on or off (non-blocking when flag is false).
   void SetBlocking(bool flag);
-  int Socket() const { return socket_; }
+  int Socket() const { return socket_.Get(); }
   bool IsBlocking() const { return blocking_; }
-  int Release();
+  int Release() { return socket_.Release(); }
 
  private:
-  int socket_;
+  net::UniqueFd socket_;
   bool blocking_ = true;
 };
 

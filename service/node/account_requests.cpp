@@ -34,7 +34,7 @@ std::string CardAndVersion() {
   return XmlMakeElement("Card", Config().GetString("Card")) + XmlMakeElement("Version", Config().GetString("Version"));
 }
 
-void LogInAgain() {
+void LoginAgain() {
   if (g_serverDirectory) g_serverDirectory->LoginUserServer();
 }
 
@@ -120,7 +120,7 @@ bool MPeer2UserSvr::ChangeMyPassword(const std::string& sid, const std::string& 
   }
   Config().SetString("Pwd", encoded);
   AnswerUserInterface("CHANGEMYPASSWORD", sid, XmlMakeElement("Success", ""));
-  LogInAgain();
+  LoginAgain();
   return true;
 }
 
@@ -139,7 +139,7 @@ bool MPeer2UserSvr::ChangeMyName(const std::string& sid, const std::string& newN
   }
   Config().SetString("NickName", newName);
   AnswerUserInterface("CHANGEMYNAME", sid, XmlMakeElement("Success", ""));
-  LogInAgain();
+  LoginAgain();
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 
 // The node's UDP socket as the sender sees it.
 class DatagramSink {

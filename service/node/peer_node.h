@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"

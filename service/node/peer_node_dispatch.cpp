@@ -179,7 +179,7 @@ void PeerNode::StoreNat(uint32_t sender, const std::string& values, bool signedA
   if (!record) return;
   auto address = [&](const char* tag) {
     const std::string text = XmlGetValue(values, tag);
-    return static_cast<uint32_t>(signedAddresses ? StringToInt(text) : StringToUInt(text));
+    return signedAddresses ? static_cast<uint32_t>(StringToInt(text)) : StringToUInt(text);
   };
   CriticalSectionGuard guard(record->lock);
   record->nat.gateIp = address("GateIP");
@@ -194,7 +194,7 @@ void PeerNode::StoreNat(uint32_t sender, const std::string& values, bool signedA
 
 void PeerNode::OnReqTraversal(uint32_t sender, const std::string& cnt) {
   StoreNat(sender, cnt, false);
-  const uint32_t publicIp = static_cast<uint32_t>(StringToUInt(XmlGetValue(cnt, "PublicIP")));
+  const uint32_t publicIp = StringToUInt(XmlGetValue(cnt, "PublicIP"));
   if (publicIp == 0) return;
   if (!IsKnownPeerAt(sender, publicIp)) {
     LogPrintf("refused ReqTraversal from %u", sender);
@@ -251,7 +251,7 @@ void PeerNode::DispatchAnswer(uint32_t sender, const std::string& message, const
     std::string rest = message;
     for (std::string url = XmlTakeValue(rest, "URL"); !url.empty(); url = XmlTakeValue(rest, "URL")) {
       const std::vector<std::string> pieces = SplitText(url, "/", true, "");
-      if (pieces.size() >= 2) uids.push_back(static_cast<uint32_t>(StringToUInt(pieces[1])));
+      if (pieces.size() >= 2) uids.push_back(StringToUInt(pieces[1]));
     }
     RequestUserInfo(uids, true);
     OnPushdown(message);
@@ -309,7 +309,7 @@ std::string PeerNode::MakeFriendAnswer() {
     std::string name;
     size_t pos = 0;
     while (XmlSplitChildren(groupValue, tag, name, pos)) {
-      const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
+      const uint32_t uid = StringToUInt(tag);
       if (uid == 0 || uid > PeerTable::kMaxIndexedUid) continue;
       std::string description = links_.shares->ReadUserDescription(uid);
       std::string wrapped = XmlMakeElement(tag, description);

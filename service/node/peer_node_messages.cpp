@@ -6,6 +6,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/node/datagram_codec.h"
@@ -32,7 +33,7 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
   datagram.version = recognised.version;
   const std::string& text = recognised.text;
 
-  uint32_t uid = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "UID")));
+  uint32_t uid = StringToUInt(XmlGetValue(text, "UID"));
   const NetAddress function = GetFunctionAddress();
   const bool fromFunction = SameEndpoint(datagram.sender, function);
   const bool fromServer = fromFunction || SameEndpoint(datagram.sender, GetCardAddress());
@@ -70,7 +71,7 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
     }
   }
 
-  const uint32_t ackNo = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "AckNo")));
+  const uint32_t ackNo = StringToUInt(XmlGetValue(text, "AckNo"));
   if (ackNo != 0) {
     bool retired = false;
     {
@@ -124,7 +125,7 @@ bool PeerNode::HandleServerControl(const std::string& text, bool fromFunctionAdd
 }
 
 void PeerNode::OnChangeIP(const std::string& text) {
-  const uint32_t ip = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "IP")));
+  const uint32_t ip = StringToUInt(XmlGetValue(text, "IP"));
   std::string adapterText;
   const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
   SignedCard copy;
@@ -162,14 +163,14 @@ void PeerNode::OnAckReqSocketAddr(const std::string& text) {
 
 void PeerNode::OnPeerMsg(const std::string& text, uint32_t uid, const PeerRecordPtr& record,
                          const ReceivedDatagram& datagram, bool fromServer) {
-  const uint32_t number = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "ReqNo")));
+  const uint32_t number = StringToUInt(XmlGetValue(text, "ReqNo"));
   if (fromServer) {
     {
       CriticalSectionGuard guard(nodeLock_);
       if (relayedRing_.Contains(number)) return;  // a repeat
       relayedRing_.Add(number);
     }
-    Dispatch(static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "FromUID"))), XmlGetValue(text, "Msg"),
+    Dispatch(StringToUInt(XmlGetValue(text, "FromUID")), XmlGetValue(text, "Msg"),
              datagram.version, NetAddress{});
     return;
   }
@@ -182,7 +183,7 @@ void PeerNode::OnPeerMsg(const std::string& text, uint32_t uid, const PeerRecord
 }
 
 void PeerNode::OnAckPassive(const std::string& text, const PeerRecordPtr& record, const ReceivedDatagram& datagram) {
-  const uint32_t sid = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "SID")));
+  const uint32_t sid = StringToUInt(XmlGetValue(text, "SID"));
   const uint32_t now = Now();
   std::vector<std::string> released;
   {
@@ -216,8 +217,8 @@ void PeerNode::OnStateList(const std::string& stateList) {
     std::string value;
     size_t pos = 0;
     while (XmlSplitChildren(stateList, tag, value, pos)) {
-      const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
-      const uint32_t newState = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "State")));
+      const uint32_t uid = StringToUInt(tag);
+      const uint32_t newState = StringToUInt(XmlGetValue(value, "State"));
       auto it = stateMap_.find(uid);
       const uint32_t oldState = it == stateMap_.end() ? 0 : it->second;
       if (newState == oldState) continue;

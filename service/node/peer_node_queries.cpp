@@ -24,7 +24,7 @@ constexpr int kQueryTimeoutMs = 6000;
 constexpr int64_t kGiveUpMs = 6000;
 constexpr int64_t kResendMs = 1000;
 
-int64_t ClockMs() { return platform::GetClock().NowMs(); }
+int64_t NowMs() { return platform::GetClock().NowMs(); }
 
 bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
   return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
@@ -89,14 +89,14 @@ bool PeerNode::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
   VornMsgDatagram request;
   if (!PackMessage(text, request)) return false;
   socket.Send(request, server);
-  const int64_t start = ClockMs();
+  const int64_t start = NowMs();
   int64_t lastSend = start;
   std::vector<uint8_t> buffer(65536);
   for (;;) {
     NetAddress from;
     const int got = socket.Receive(buffer, from);
     if (got <= 0) {
-      const int64_t now = ClockMs();
+      const int64_t now = NowMs();
       if (now - start >= kGiveUpMs) return result;
       if (now - lastSend >= kResendMs) {
         socket.Send(request, server);
@@ -122,13 +122,13 @@ bool PeerNode::QueryServer(const std::string& kind, std::string& answer, const N
     VornMsgDatagram request;
     PackMessage(text, request);
     socket.Send(request, server);
-    const int64_t start = ClockMs();
+    const int64_t start = NowMs();
     std::vector<uint8_t> buffer(65536);
     for (;;) {
       NetAddress from;
       const int got = socket.Receive(buffer, from);
       if (got <= 0) {
-        if (ClockMs() - start >= kGiveUpMs) {
+        if (NowMs() - start >= kGiveUpMs) {
           answer = FindUsersError(GBK("连接心跳超时..."));
           return false;
         }
@@ -164,8 +164,8 @@ bool PeerNode::FindUsers(const std::string& kind, std::string& reply) {
     uint32_t onlineClients = 0;
     if (QueryServer(kind, answer, GetFunctionAddress())) {
       collected = XmlGetValue(answer, "InfoList");
-      online = static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "OnlineNum")));
-      onlineClients = static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "OnlineClientNum")));
+      online = StringToUInt(XmlGetValue(answer, "OnlineNum"));
+      onlineClients = StringToUInt(XmlGetValue(answer, "OnlineClientNum"));
     }
     if (answer.empty()) {
       reply = XmlMakeElement("Err", GBK("没有任何用户信息返回"));

@@ -2,6 +2,7 @@
 // peer's address, applying the heartbeat server's InfoList and asking peers behind a gateway for a
 // Passive answer.
 
+#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/node/peer_node.h"
@@ -44,7 +45,7 @@ void PeerNode::OnInfoList(const std::string& infoList) {
   size_t pos = 0;
   while (XmlSplitChildren(infoList, tag, value, pos)) {
     if (value.empty()) continue;  // a user the server does not know
-    const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
+    const uint32_t uid = StringToUInt(tag);
     const uint32_t now = Now();
     PeerRecordPtr record = peers_.FindOrAdd(uid, now);
     bool askNatInfo = false;
@@ -52,9 +53,9 @@ void PeerNode::OnInfoList(const std::string& infoList) {
       CriticalSectionGuard guard(record->lock);
       record->lastSeen = now;
       record->SetName(XmlGetValue(value, "Name"));
-      record->state = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "State")));
+      record->state = StringToUInt(XmlGetValue(value, "State"));
       if (record->routeState == kRouteUndecided) {
-        record->ip = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "IP")));
+        record->ip = StringToUInt(XmlGetValue(value, "IP"));
         record->inGateway = XmlFindElement(value, "inGateway");
         if (record->inGateway) {
           std::string adapterText;

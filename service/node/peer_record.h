@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "service/messages/net_address.h"
 
 // The NAT description of a node: addresses in host order, the filter class (1 no filter, 2 address

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/process_utils.h"
+#include "common/critical_section.h"
 #include "service/node/peer_record.h"
 
 class PeerTable {

@@ -149,7 +149,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   AppendAccountLine(GBK("LOG:登记成功") + std::to_string(unregisteredSum_) + "\r\n");
   unregisteredSum_ = 0;
   Config().SetInt(kPendingPointsKey, 0);
-  keyTime_ = ScrambleWordWithTextKey(static_cast<uint32_t>(StringToUInt(XmlGetValue(answer, "LastTime"))), keyText);
+  keyTime_ = ScrambleWordWithTextKey(StringToUInt(XmlGetValue(answer, "LastTime")), keyText);
   Config().SetString("LastAccountAddTime", UIntToString(keyTime_));
   const int32_t account = LeadingNumber(XmlGetValue(answer, "Account"));
   if (g_peerNode) {

@@ -1,16 +1,14 @@
 #include "service/node/upnp_mapper.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "common/net/net_io.h"
 #include "common/process_utils.h"
 #include "common/text_numbers.h"
 
@@ -18,40 +16,6 @@ namespace {
 
 const char kServiceType[] = "urn:schemas-upnp-org:service:WANIPConnection:1";
 const char kDeviceType[] = "urn:schemas-upnp-org:device:WANConnectionDevice:1";
-
-using SteadyClock = std::chrono::steady_clock;
-
-int64_t MsLeft(SteadyClock::time_point deadline) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-}
-
-// Waits until fd is ready for events, the deadline passes or aborted turns true (checked every
-// 50 ms); true when ready.
-bool WaitReady(int fd, short events, SteadyClock::time_point deadline, const std::atomic<bool>& aborted) {
-  for (;;) {
-    const int64_t left = MsLeft(deadline);
-    if (left <= 0 || aborted.load()) return false;
-    pollfd p{fd, events, 0};
-    const int got = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 50)));
-    if (got > 0) return true;
-    if (got < 0 && errno != EINTR) return false;
-    if (got == 0 && MsLeft(deadline) <= 0) return false;
-  }
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 const char* ProtocolName(int protocol) { return protocol == kUpnpUdp ? "UDP" : "TCP"; }
 
@@ -137,7 +101,7 @@ UpnpMapper::Answer UpnpMapper::ReadDiscoveryAnswer(const std::string& answer, co
   const std::string host = hostPort.substr(0, colon);
   if (host != gateway) return Answer::Skip;
   location.host = host;
-  location.port = static_cast<uint16_t>(static_cast<uint32_t>(StringToUInt(hostPort.substr(colon + 1))));
+  location.port = static_cast<uint16_t>(StringToUInt(hostPort.substr(colon + 1)));
   location.path = path;
   return Answer::Found;
 }
@@ -167,24 +131,24 @@ bool UpnpMapper::Discover() {
     std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway();
     if (adapter) gateway = adapter->gatewayText;
   }
-  Fd fd(::socket(AF_INET, SOCK_DGRAM, 0));
-  if (fd.get() < 0) return false;
+  net::UniqueFd fd = net::OpenSocket(SOCK_DGRAM, true);
+  if (!fd.IsValid()) return false;
   int size = 65536;
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
   const std::string request = DiscoveryRequest();
   const sockaddr_in to = target.ToSockaddr();
   for (int tries = 0; tries < 10; ++tries) {
-    if (::sendto(fd.get(), request.c_str(), request.size() + 1, 0, reinterpret_cast<const sockaddr*>(&to),
+    if (::sendto(fd.Get(), request.c_str(), request.size() + 1, 0, reinterpret_cast<const sockaddr*>(&to),
                  sizeof to) >= 0) {
       break;
     }
   }
   std::string buffer(102400, '\0');
-  for (int attempt = 0; attempt < 10 && !aborted_.load(); ++attempt) {
+  for (int attempt = 0; attempt < 10 && keepRunning_.load(); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!WaitReady(fd.get(), POLLIN, SteadyClock::now() + std::chrono::milliseconds(1000), aborted_)) continue;
-    const ssize_t got = ::recv(fd.get(), buffer.data(), buffer.size(), 0);
+    const ssize_t got = net::ReceiveWithDeadline(fd.Get(), buffer.data(), buffer.size(),
+                                                 net::Deadline::RealTime(1000), &keepRunning_);
     if (got <= 0) continue;
     Location location;
     const Answer answer = ReadDiscoveryAnswer(buffer.substr(0, static_cast<size_t>(got)), gateway, location);
@@ -214,35 +178,22 @@ bool UpnpMapper::Exchange(const std::string& request, std::string& answer) {
   answer.clear();
   in_addr ip{};
   if (host.empty() || port == 0 || ::inet_aton(host.c_str(), &ip) == 0) return false;
-  Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
-  if (fd.get() < 0) return false;
-  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
+  if (!fd.IsValid()) return false;
+  const net::Deadline deadline = net::Deadline::RealTime(timeoutMs);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
   to.sin_addr = ip;
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    if (errno != EINPROGRESS || !WaitReady(fd.get(), POLLOUT, deadline, aborted_)) return false;
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
-  }
-  size_t sent = 0;
-  while (sent < request.size()) {
-    if (!WaitReady(fd.get(), POLLOUT, deadline, aborted_)) return false;
-    const ssize_t n = ::send(fd.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-    if (n > 0) sent += static_cast<size_t>(n);
+  if (!net::ConnectWithDeadline(fd.Get(), to, deadline, &keepRunning_) ||
+      !net::SendAll(fd.Get(), request.data(), request.size(), deadline, &keepRunning_)) {
+    return false;
   }
   char chunk[4096];
-  while (answer.size() < maxBytes && WaitReady(fd.get(), POLLIN, deadline, aborted_)) {
-    const ssize_t n = ::recv(fd.get(), chunk, std::min(sizeof chunk, maxBytes - answer.size()), 0);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      break;
-    }
+  while (answer.size() < maxBytes) {
+    const ssize_t n = net::ReceiveWithDeadline(fd.Get(), chunk, std::min(sizeof chunk, maxBytes - answer.size()),
+                                               deadline, &keepRunning_);
+    if (n <= 0) break;
     answer.append(chunk, static_cast<size_t>(n));
   }
   return true;

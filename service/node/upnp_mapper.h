@@ -31,7 +31,7 @@ class UpnpMapper {
   void SetReadLimits(int timeoutMs, size_t maxBytes);
 
   // While set, every wait ends at once and requests fail (an orderly stop in progress).
-  void SetAborted(bool aborted) { aborted_.store(aborted); }
+  void SetAborted(bool aborted) { keepRunning_.store(!aborted); }
 
   bool Discover();
   bool GetDescription();
@@ -74,7 +74,7 @@ class UpnpMapper {
   bool Exchange(const std::string& request, std::string& answer);
   bool SoapAction(const std::string& action, const std::string& body, std::string& answer);
 
-  std::atomic<bool> aborted_{false};
+  std::atomic<bool> keepRunning_{true};  // false while aborted
   mutable std::mutex lock_;
   NetAddress discoveryTarget_;
   bool discoverySet_ = false;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "common/dir_iterator.h"
 #include "common/md5.h"
-#include "common/process_utils.h"
 #include "service/transfer/file_type_table.h"
 
 constexpr uint32_t kFolderType = 128;

@@ -26,7 +26,7 @@ void FileTypeTable::LoadFromText(const std::string& fileTypes) {
   size_t pos = 0;
   while (XmlSplitChildren(fileTypes, tag, value, pos)) {
     // "Type10" gives 10: the number starts at the tag's fifth character.
-    const int type = tag.size() > 4 ? StringToUInt(tag.substr(4)) : 0;
+    const int type = tag.size() > 4 ? static_cast<int>(StringToUInt(tag.substr(4))) : 0;
     size_t start = 0;
     for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1) {
       if (comma > start) types_[value.substr(start, comma - start)] = type;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/gbk_text.h"
+#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"

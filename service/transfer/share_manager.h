@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/critical_section.h"
 #include "common/md5.h"
-#include "common/process_utils.h"
 #include "service/transfer/file_info.h"
 
 class ConfigStore;

@@ -45,14 +45,15 @@ TEST(TextNumbersTest, StringToInt) {
 TEST(TextNumbersTest, StringToUInt) {
   struct Case {
     std::string text;
-    int32_t expected;
+    uint32_t expected;
   };
   const std::vector<Case> cases = {
       {"", 0},
       {"x1", 0},
       {" 12a", 12},
-      {"-3", -3},
-      {"4294967295", -1},
+      {"-3", 4294967293u},
+      {"4294967295", 4294967295u},
+      {"4294967296", 0},
       {"30701", 30701},
   };
   for (const auto& c : cases) EXPECT_EQ(StringToUInt(c.text), c.expected) << '"' << c.text << '"';

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compress_buffer.h"
 #include "common/gbk_text.h"
-#include "common/process_utils.h"
 #include "fuzz/datagram_readers.h"
 #include "service/messages/describe_messages.h"
 #include "service/messages/directory_messages.h"

@@ -156,7 +156,7 @@ TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
   EXPECT_FALSE(Contains(console, ServerDirectory::MakeTicketText(config.GetString("Card"))));
 }
 
-TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLogInAtOnce) {
+TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
   const std::string goodCard = config.GetString("Card");
 
@@ -248,7 +248,7 @@ TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
   EXPECT_EQ(directory.GetLoginState(), kLoginDone) << "the stored card still logs in to the heartbeat server";
 }
 
-TEST_F(HeartLoginTest, FailedHeartbeatLogInsWaitLongerAndLonger) {
+TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
   // Neither server answers: the user server refuses connections, the heartbeat server is silent.
   HeldPort userPort(SOCK_STREAM);
   HeldPort cardPort(SOCK_DGRAM);

@@ -23,7 +23,7 @@ std::string MapConfig::GetString(const std::string& key) {
   return it == values_.end() ? std::string() : it->second;
 }
 
-int32_t MapConfig::GetInt(const std::string& key) { return StringToUInt(GetString(key)); }
+int32_t MapConfig::GetInt(const std::string& key) { return static_cast<int32_t>(StringToUInt(GetString(key))); }
 
 bool MapConfig::SetString(const std::string& key, const std::string& value) {
   Set(key, value);

@@ -107,7 +107,7 @@ class PeerRequests : public ::testing::TestWithParam<bool> {
                                            XmlMakeElement("ToUID", UIntToString(kAlice)));
       }
       if (datagram->Type() != answerType || XmlGetValue(text, "SID") != sid) continue;
-      answers[static_cast<uint32_t>(StringToUInt(number))] = text;
+      answers[StringToUInt(number)] = text;
       total = static_cast<size_t>(StringToUInt(XmlGetValue(text, "Total")));
       if (answerType != VORN_MSG_ACK_DIR || answers.size() >= total) break;
     }
@@ -149,7 +149,7 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
                         VORN_MSG_ACK_DIR, "11", 20000);
   ASSERT_FALSE(root.empty()) << alice.Output();
   const std::string total = XmlGetValue(root.begin()->second, "Total");
-  EXPECT_GT(StringToUInt(total), 1);
+  EXPECT_GT(StringToUInt(total), 1u);
   EXPECT_EQ(root.size(), StringToUInt(total));
   std::string allEntries;
   for (const auto& [number, text] : root) {

@@ -1,5 +1,5 @@
 #pragma once
-// The whole contents of a file, byte for byte ("" when it cannot be read).
+// The whole contents of a file, byte for byte: read ("" when it cannot be read) and written.
 
 #include <fstream>
 #include <sstream>
@@ -12,6 +12,11 @@ inline std::string ReadBytes(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
 }
 
 }  // namespace testsupport

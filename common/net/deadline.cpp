@@ -1,0 +1,43 @@
+#include "common/net/deadline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/clock.h"
+
+namespace net {
+
+Deadline::Deadline(bool onClock, int64_t ms) : onClock_(onClock), never_(ms < 0) {
+  if (!never_) endMs_ = NowMs() + ms;
+}
+
+Deadline Deadline::OnClock(int64_t ms) { return Deadline(true, ms); }
+
+Deadline Deadline::RealTime(int64_t ms) { return Deadline(false, ms); }
+
+int64_t Deadline::NowMs() const {
+  if (onClock_) return platform::GetClock().NowMs();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Deadline Deadline::Within(int64_t ms) const {
+  Deadline other(onClock_, ms);
+  if (never_ || (!other.never_ && other.endMs_ < endMs_)) return other;
+  return *this;
+}
+
+int Deadline::NextSliceMs() const {
+  if (never_) return kSliceMs;
+  const int64_t left = endMs_ - NowMs();
+  if (left <= 0) return 0;
+  if (!onClock_) return static_cast<int>(std::min<int64_t>(left, kSliceMs));
+  // Clock time runs scale times as fast as real time; a stopped clock only moves by steps.
+  const double scale = platform::GetClock().Scale();
+  if (scale <= 0) return kSliceMs;
+  const double real = std::ceil(static_cast<double>(left) / scale);
+  return std::max(1, static_cast<int>(std::min<double>(kSliceMs, real)));
+}
+
+}  // namespace net

@@ -1,0 +1,34 @@
+#pragma once
+// The end of a wait, on the platform clock (which tests scale or step) or on real time, and the
+// real-time slices a wait is cut into so that a stop flag is seen promptly.
+
+#include <cstdint>
+
+namespace net {
+
+class Deadline {
+ public:
+  static constexpr int kSliceMs = 50;
+
+  // ms of platform-clock time from now; negative: never.
+  static Deadline OnClock(int64_t ms);
+  // ms of real (steady) time from now; negative: never.
+  static Deadline RealTime(int64_t ms);
+  static Deadline Never() { return Deadline(true, -1); }
+
+  bool Passed() const { return NextSliceMs() == 0; }
+  // The earlier of this deadline and ms from now, on the same time source.
+  Deadline Within(int64_t ms) const;
+  // Real milliseconds to wait next: 0 once passed, else 1 to kSliceMs, never much past the end.
+  int NextSliceMs() const;
+
+ private:
+  Deadline(bool onClock, int64_t ms);
+  int64_t NowMs() const;
+
+  bool onClock_ = true;
+  bool never_ = true;
+  int64_t endMs_ = 0;
+};
+
+}  // namespace net

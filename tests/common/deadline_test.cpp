@@ -1,0 +1,55 @@
+#include "common/net/deadline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace {
+
+class DeadlineTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::GetClock().Reset(); }
+};
+
+TEST_F(DeadlineTest, ClockDeadlineFollowsStepsNotRealTime) {
+  platform::GetClock().SetScale(0);
+  const net::Deadline deadline = net::Deadline::OnClock(10000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(deadline.Passed());
+  EXPECT_EQ(deadline.NextSliceMs(), net::Deadline::kSliceMs) << "a frozen clock is looked at every slice";
+  platform::GetClock().Step(9999);
+  EXPECT_FALSE(deadline.Passed());
+  platform::GetClock().Step(1);
+  EXPECT_TRUE(deadline.Passed());
+  EXPECT_EQ(deadline.NextSliceMs(), 0);
+}
+
+TEST_F(DeadlineTest, SlicesShrinkToTheRealTimeLeft) {
+  platform::GetClock().SetScale(1000);  // 10 s of clock time are 10 ms of real time
+  const int slice = net::Deadline::OnClock(10000).NextSliceMs();
+  EXPECT_GE(slice, 1);
+  EXPECT_LE(slice, 10);
+  EXPECT_LE(net::Deadline::RealTime(30).NextSliceMs(), 30);
+  EXPECT_EQ(net::Deadline::RealTime(60000).NextSliceMs(), net::Deadline::kSliceMs);
+  EXPECT_EQ(net::Deadline::Never().NextSliceMs(), net::Deadline::kSliceMs);
+  EXPECT_FALSE(net::Deadline::OnClock(-1).Passed()) << "a negative time means no limit";
+  EXPECT_TRUE(net::Deadline::RealTime(0).Passed());
+}
+
+TEST_F(DeadlineTest, WithinTakesTheEarlierEnd) {
+  platform::GetClock().SetScale(0);
+  const net::Deadline late = net::Deadline::OnClock(5000);
+  const net::Deadline early = late.Within(100);
+  const net::Deadline same = early.Within(60000);
+  const net::Deadline bounded = net::Deadline::Never().Within(100);
+  platform::GetClock().Step(100);
+  EXPECT_TRUE(early.Passed());
+  EXPECT_TRUE(same.Passed()) << "a later limit does not extend a deadline";
+  EXPECT_TRUE(bounded.Passed());
+  EXPECT_FALSE(late.Passed());
+}
+
+}  // namespace
