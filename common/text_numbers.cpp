@@ -35,29 +35,6 @@ std::string Field(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();
 }
 
-bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
-                  uint16_t& port, std::string& path) {
-  if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
-  // The path is searched from one past the end of the scheme, as the system always has.
-  const size_t slash = url.find('/', scheme.size() + 1);
-  std::string hostPart;
-  if (slash != std::string::npos) {
-    hostPart = url.substr(scheme.size(), slash - scheme.size());
-    path = url.substr(slash);
-  } else {
-    hostPart = url.substr(scheme.size());
-    path = "/";
-  }
-  port = defaultPort;
-  const size_t colon = hostPart.find(':');
-  if (colon != std::string::npos && colon >= 1) {
-    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
-    hostPart.resize(colon);
-  }
-  host = hostPart;
-  return true;
-}
-
 }  // namespace
 
 std::string IntToString(int32_t value) { return std::to_string(value); }
@@ -164,10 +141,47 @@ bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path) {
   return uidText.find_first_not_of('0') == std::string::npos;
 }
 
+bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
+                  uint16_t& port, std::string& path) {
+  if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
+  // The path is searched from one past the end of the scheme, as the system always has.
+  const size_t slash = url.find('/', scheme.size() + 1);
+  std::string hostPart;
+  if (slash != std::string::npos) {
+    hostPart = url.substr(scheme.size(), slash - scheme.size());
+    path = url.substr(slash);
+  } else {
+    hostPart = url.substr(scheme.size());
+    path = "/";
+  }
+  port = defaultPort;
+  const size_t colon = hostPart.find(':');
+  if (colon != std::string::npos && colon >= 1) {
+    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
+    hostPart.resize(colon);
+  }
+  host = hostPart;
+  return true;
+}
+
 bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
   return ParseHostUrl(url, "http://", 80, host, port, path);
 }
 
 bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
   return ParseHostUrl(url, "ftp://", 21, host, port, path);
+}
+
+uint32_t ParseHexNumber(const char* text) {
+  if (text[0] == '0' && text[1] == 'X') text += 2;
+  uint32_t value = 0;
+  for (; *text; ++text) {
+    const char c = *text;
+    uint32_t digit;
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else break;
+    value = (value << 4) + digit;
+  }
+  return value;
 }

@@ -25,6 +25,15 @@ struct tm ParseCTimeText(const std::string& text);
 // Splits at the last "\" or "/": folder with that separator, and the name after it.
 bool SplitPath(const std::string& path, std::string& folder, std::string& name);
 
+// A text of scheme, host, optional ":" and port, path: the path is searched from one past the
+// end of the scheme ("/" when there is none); port is defaultPort unless a ":" stands at index 1
+// or later of the host part. False when the text does not begin with scheme.
+bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
+                  uint16_t& port, std::string& path);
 bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path);
 bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
 bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
+
+// A hexadecimal number: a leading "0X" (capital X only) is skipped, then the digits "0"-"9" and
+// "a"-"f" (lower case only) are read up to the first other character; 0 when there are none.
+uint32_t ParseHexNumber(const char* text);
