@@ -30,6 +30,18 @@ bool ExtractUnsigned(const std::string& text, uint64_t max, uint64_t& value) {
   return true;
 }
 
+// A floating-point number read through a classic-locale string stream; 0 for the empty text and
+// for a text that does not begin with a number.
+template <typename T>
+T StreamNumber(const std::string& text) {
+  if (text.empty()) return 0;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  T value = 0;
+  if (!(in >> value)) return 0;
+  return value;
+}
+
 // The bytes [from, from + count) of text, cut at its end.
 std::string Field(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();
@@ -69,14 +81,9 @@ int32_t StringToUInt(const std::string& text) {
   return static_cast<int32_t>(static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
 }
 
-double StringToDouble(const std::string& text) {
-  if (text.empty()) return 0;
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0;
-  if (!(in >> value)) return 0;
-  return value;
-}
+double StringToDouble(const std::string& text) { return StreamNumber<double>(text); }
+
+float StringToFloat(const std::string& text) { return StreamNumber<float>(text); }
 
 std::string FormatTimeText(struct tm time) {
   char buffer[25];

@@ -15,6 +15,7 @@ int32_t StringToInt(const std::string& text);
 uint16_t StringToUShort(const std::string& text);
 int32_t StringToUInt(const std::string& text);
 double StringToDouble(const std::string& text);
+float StringToFloat(const std::string& text);
 
 // "%Y-%m-%d %H:%M:%S " (20 characters with the trailing blank).
 std::string FormatTimeText(struct tm time);

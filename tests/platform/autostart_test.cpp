@@ -1,10 +1,10 @@
 #include "platform/autostart.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"

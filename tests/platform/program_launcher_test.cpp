@@ -1,6 +1,5 @@
 #include "platform/program_launcher.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -9,6 +8,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,6 @@
 #include "ui/util/config_element_editor.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/file_lock.h"
 #include "tests/support/file_bytes.h"

@@ -1,8 +1,8 @@
 #include "ui/util/digest_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

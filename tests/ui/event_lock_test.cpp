@@ -1,10 +1,10 @@
 #include "ui/util/event_lock.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/clock.h"
 

@@ -1,9 +1,9 @@
 #include "ui/util/file_category.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
 

@@ -1,11 +1,12 @@
 #include "ui/util/file_helpers.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"

@@ -1,11 +1,11 @@
 #include "ui/util/link_checks.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ui/util/name_lists.h"
 
-#include <gtest/gtest.h>
-
 #include <list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

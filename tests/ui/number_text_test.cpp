@@ -1,10 +1,10 @@
 #include "ui/util/number_text.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

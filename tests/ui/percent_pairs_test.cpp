@@ -1,9 +1,9 @@
 #include "ui/util/percent_pairs.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "ui/util/sensitive_words.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
 #include "common/md5.h"

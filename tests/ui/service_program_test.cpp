@@ -1,6 +1,5 @@
 #include "ui/util/service_program.h"
 
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/process_table.h"
 #include "tests/support/file_bytes.h"

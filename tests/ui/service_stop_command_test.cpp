@@ -1,7 +1,6 @@
 #include "ui/util/service_stop_command.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "common/admin_cookie.h"
 #include "tests/support/free_port.h"

@@ -1,12 +1,13 @@
 #include "ui/util/size_time_text.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,6 @@
 #include "ui/util/udp_command_client.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,24 +12,22 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "tests/support/free_port.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
-sockaddr_in Loopback(uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
+using testsupport::LoopbackAddress;
 
 // A UDP socket on a loopback port of its own, standing in for the search component.
 class Peer {
  public:
   Peer() {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = LoopbackAddress(0);
     ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t size = sizeof address_;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &size);
@@ -48,7 +45,7 @@ class Peer {
     return n < 0 ? "<error>" : std::string(buffer, static_cast<size_t>(n));
   }
   void SendTo(uint16_t port, const std::string& text) {
-    const sockaddr_in to = Loopback(port);
+    const sockaddr_in to = LoopbackAddress(port);
     ::sendto(fd_, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 
@@ -122,8 +119,8 @@ TEST(UdpCommandClientTest, AnswersReachTheWindowAsTheirMessages) {
   Recorder recorder;
   CUdpCommandClient client(recorder.Sender());
   ASSERT_TRUE(client.StartSender(peer.Address()));
-  ASSERT_TRUE(client.StartReceiver(Loopback(0)));
-  EXPECT_FALSE(client.StartReceiver(Loopback(0)));
+  ASSERT_TRUE(client.StartReceiver(LoopbackAddress(0)));
+  EXPECT_FALSE(client.StartReceiver(LoopbackAddress(0)));
   const uint16_t port = client.ReceivePort();
   ASSERT_NE(port, 0);
 
@@ -149,7 +146,7 @@ TEST(UdpCommandClientTest, AnswersFromAnyoneButThePeerAreDropped) {
   CUdpCommandClient client(recorder.Sender());
   client.SetWindow(5);
   ASSERT_TRUE(client.StartSender(peer.Address()));
-  sockaddr_in anyAddress = Loopback(0);
+  sockaddr_in anyAddress = LoopbackAddress(0);
   anyAddress.sin_addr.s_addr = htonl(INADDR_ANY);
   ASSERT_TRUE(client.StartReceiver(anyAddress));
 
@@ -157,7 +154,7 @@ TEST(UdpCommandClientTest, AnswersFromAnyoneButThePeerAreDropped) {
   // which a receiver on 0.0.0.0 would refuse.
   const uint16_t port = client.ReceivePort();
   const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in other = Loopback(port);
+  sockaddr_in other = LoopbackAddress(port);
   other.sin_addr.s_addr = htonl(0x7F000002);
   EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&other), sizeof other), 0);
   ::close(probe);
@@ -179,7 +176,7 @@ TEST(UdpCommandClientTest, StopsPromptly) {
   {
     CUdpCommandClient client(recorder.Sender());
     ASSERT_TRUE(client.StartSender(peer.Address()));
-    ASSERT_TRUE(client.StartReceiver(Loopback(0)));
+    ASSERT_TRUE(client.StartReceiver(LoopbackAddress(0)));
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

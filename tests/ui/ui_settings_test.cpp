@@ -1,10 +1,10 @@
 #include "ui/util/ui_settings.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/tagged_text.h"
 #include "tests/support/file_bytes.h"

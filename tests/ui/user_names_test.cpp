@@ -1,9 +1,9 @@
 #include "ui/util/user_names.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
 

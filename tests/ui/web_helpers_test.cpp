@@ -1,6 +1,5 @@
 #include "ui/util/web_helpers.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
 #include "common/text_codec.h"

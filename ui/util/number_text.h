@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+// StringToFloat (0 for the empty text and for a text with no number at its start) is one of the
+// shared conversions.
+#include "common/text_numbers.h"
+
 std::string LongToString(int32_t value);
 // Six significant digits, general notation ("0.1", "1e+06").
 std::string DoubleToString(double value);
@@ -15,5 +19,3 @@ std::string FloatToString(float value);
 int32_t StringToLong(const std::string& text);
 // As StringToLong; "-1" reads as 4294967295, a value above 32 bits as 0.
 uint32_t StringToULong(const std::string& text);
-// 0 for the empty text and for a text with no number at its start.
-float StringToFloat(const std::string& text);
