@@ -20,3 +20,10 @@ const std::string& InternGbkLiteral(std::string_view utf8) {
   store.push_back(std::move(gbk));
   return store.back();
 }
+
+std::vector<std::string> GbkLiterals(std::initializer_list<std::string_view> utf8) {
+  std::vector<std::string> texts;
+  texts.reserve(utf8.size());
+  for (std::string_view text : utf8) texts.push_back(InternGbkLiteral(text));
+  return texts;
+}

@@ -1,5 +1,9 @@
 #include "common/md5.h"
 
+#include <cstring>
+
+#include "common/text_numbers.h"
+
 void CMD5::Init() { MD5_Init(&ctx_); }
 
 void CMD5::Transform(const uint8_t block[64]) { MD5_Transform(&ctx_, block); }
@@ -56,4 +60,17 @@ bool MD5Digest::operator==(const MD5Digest& other) const {
     if (bytes[i] != other.bytes[i]) return false;
   }
   return true;
+}
+
+MD5Digest& MD5Digest::Assign(const uint8_t raw[16]) {
+  std::memcpy(bytes, raw, 16);
+  return *this;
+}
+
+void MD5Digest::FromHexText(const std::string& text) {
+  for (int i = 0; i < 16; ++i) {
+    const size_t at = 2 * static_cast<size_t>(i);
+    const std::string pair = at < text.size() ? text.substr(at, 2) : std::string();
+    bytes[i] = static_cast<uint8_t>(ParseHexNumber(pair.c_str()));
+  }
 }

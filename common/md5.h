@@ -31,5 +31,12 @@ struct MD5Digest {
   // 32 lower-case hexadecimal digits.
   std::string ToHex() const;
 
+  // Copies 16 raw bytes into the digest.
+  MD5Digest& Assign(const uint8_t raw[16]);
+  // The empty text gives 16 zero bytes; otherwise byte i is ParseHexNumber of the characters at
+  // 2i and 2i + 1 (upper-case digits read as 0); pairs beyond the end of a short text give 0.
+  void FromHexText(const std::string& text);
+  bool Equals(const MD5Digest& other) const { return *this == other; }
+
   bool operator==(const MD5Digest& other) const;
 };

@@ -30,32 +30,21 @@ bool ExtractUnsigned(const std::string& text, uint64_t max, uint64_t& value) {
   return true;
 }
 
+// A floating-point number read through a classic-locale string stream; 0 for the empty text and
+// for a text that does not begin with a number.
+template <typename T>
+T StreamNumber(const std::string& text) {
+  if (text.empty()) return 0;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  T value = 0;
+  if (!(in >> value)) return 0;
+  return value;
+}
+
 // The bytes [from, from + count) of text, cut at its end.
 std::string Field(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();
-}
-
-bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
-                  uint16_t& port, std::string& path) {
-  if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
-  // The path is searched from one past the end of the scheme, as the system always has.
-  const size_t slash = url.find('/', scheme.size() + 1);
-  std::string hostPart;
-  if (slash != std::string::npos) {
-    hostPart = url.substr(scheme.size(), slash - scheme.size());
-    path = url.substr(slash);
-  } else {
-    hostPart = url.substr(scheme.size());
-    path = "/";
-  }
-  port = defaultPort;
-  const size_t colon = hostPart.find(':');
-  if (colon != std::string::npos && colon >= 1) {
-    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
-    hostPart.resize(colon);
-  }
-  host = hostPart;
-  return true;
 }
 
 }  // namespace
@@ -92,14 +81,9 @@ uint32_t StringToUInt(const std::string& text) {
   return static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-double StringToDouble(const std::string& text) {
-  if (text.empty()) return 0;
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0;
-  if (!(in >> value)) return 0;
-  return value;
-}
+double StringToDouble(const std::string& text) { return StreamNumber<double>(text); }
+
+float StringToFloat(const std::string& text) { return StreamNumber<float>(text); }
 
 std::string FormatTimeText(struct tm time) {
   char buffer[25];
@@ -164,10 +148,47 @@ bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path) {
   return uidText.find_first_not_of('0') == std::string::npos;
 }
 
+bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
+                  uint16_t& port, std::string& path) {
+  if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
+  // The path is searched from one past the end of the scheme, as the system always has.
+  const size_t slash = url.find('/', scheme.size() + 1);
+  std::string hostPart;
+  if (slash != std::string::npos) {
+    hostPart = url.substr(scheme.size(), slash - scheme.size());
+    path = url.substr(slash);
+  } else {
+    hostPart = url.substr(scheme.size());
+    path = "/";
+  }
+  port = defaultPort;
+  const size_t colon = hostPart.find(':');
+  if (colon != std::string::npos && colon >= 1) {
+    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
+    hostPart.resize(colon);
+  }
+  host = hostPart;
+  return true;
+}
+
 bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
   return ParseHostUrl(url, "http://", 80, host, port, path);
 }
 
 bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
   return ParseHostUrl(url, "ftp://", 21, host, port, path);
+}
+
+uint32_t ParseHexNumber(const char* text) {
+  if (text[0] == '0' && text[1] == 'X') text += 2;
+  uint32_t value = 0;
+  for (; *text; ++text) {
+    const char c = *text;
+    uint32_t digit;
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else break;
+    value = (value << 4) + digit;
+  }
+  return value;
 }

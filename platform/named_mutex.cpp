@@ -10,11 +10,15 @@ namespace platform {
 
 NamedMutex::~NamedMutex() { Release(); }
 
-bool NamedMutex::TryAcquire(const std::string& name, const std::string& nativeFolder) {
-  Release();
+std::string NamedMutex::LockFilePath(const std::string& name, const std::string& nativeFolder) {
   std::string folder = nativeFolder.empty() ? ProgramDirNative() : nativeFolder;
   if (folder.back() != '/') folder.push_back('/');
-  std::string path = folder + "." + name + ".lock";
+  return folder + "." + name + ".lock";
+}
+
+bool NamedMutex::TryAcquire(const std::string& name, const std::string& nativeFolder) {
+  Release();
+  const std::string path = LockFilePath(name, nativeFolder);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

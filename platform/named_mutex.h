@@ -17,6 +17,9 @@ class NamedMutex {
   // Takes the mutex named name in the folder (default: the program folder). False when another
   // holder has it or the lock file cannot be made.
   bool TryAcquire(const std::string& name, const std::string& nativeFolder = {});
+  // The lock file that stands for the mutex named name in the folder (default: the program
+  // folder); whoever holds an flock on it holds the mutex.
+  static std::string LockFilePath(const std::string& name, const std::string& nativeFolder = {});
   void Release();
   bool Held() const { return fd_ >= 0; }
 

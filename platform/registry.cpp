@@ -19,12 +19,6 @@ struct Line {
   std::string text;     // the line as written
 };
 
-std::string ConfigHome() {
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return x;
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config";
-  return ".config";
-}
-
 std::vector<Line> Parse(const std::string& text) {
   std::vector<Line> lines;
   std::istringstream in(text);
@@ -59,7 +53,7 @@ class FileLock {
 };
 
 bool Update(const std::string& section, const std::string& name, const std::string* value) {
-  std::string dir = ConfigHome() + "/vorn";
+  std::string dir = XdgConfigHome() + "/vorn";
   if (!MakeDirs(dir)) return false;
   std::string path = RegistryFilePath();
   FileLock lock(path);
@@ -100,7 +94,13 @@ bool Update(const std::string& section, const std::string& name, const std::stri
 
 }  // namespace
 
-std::string RegistryFilePath() { return ConfigHome() + "/vorn/registry.ini"; }
+std::string XdgConfigHome() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return x;
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config";
+  return ".config";
+}
+
+std::string RegistryFilePath() { return XdgConfigHome() + "/vorn/registry.ini"; }
 
 bool GetRegistryValue(const std::string& section, const std::string& name, std::string& value) {
   std::string text;

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The user's configuration folder (UTF-8): $XDG_CONFIG_HOME, else ~/.config.
+std::string XdgConfigHome();
+
 // The key file's path (UTF-8).
 std::string RegistryFilePath();
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/gbk_text.h"
+#include "common/line_ends.h"
 #include "common/log.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
@@ -22,27 +23,6 @@ ConfigStore* instanceSlot = nullptr;
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>";
 const char kRootTag[] = "Configuration";
-
-// The file keeps CR LF line ends on disk; in memory every line ends with LF alone.
-std::string CrLfToLf(const std::string& bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
-  }
-  return text;
-}
-
-std::string LfToCrLf(const std::string& text) {
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
-}
 
 // A file holds a configuration when its root element is opened and closed; a truncated or
 // foreign file does not.

@@ -123,4 +123,26 @@ TEST(Md5DigestTest, ClearWordsAndXor) {
   EXPECT_EQ(digest, MD5Digest{});
 }
 
+TEST(Md5DigestTest, HexTextAssignAndEquals) {
+  MD5Digest digest;
+  digest.Compute("abc", 3);
+  MD5Digest parsed;
+  parsed.FromHexText(digest.ToHex());
+  EXPECT_TRUE(parsed.Equals(digest));
+
+  parsed.FromHexText("");
+  EXPECT_EQ(parsed.ToHex(), std::string(32, '0'));
+  parsed.FromHexText("9001");  // a short text: the missing pairs read as 0
+  EXPECT_EQ(parsed.ToHex(), "9001" + std::string(28, '0'));
+  // Upper-case digits end a pair's number: "3C" reads as 3, "D2" as 0.
+  parsed.FromHexText("900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(parsed.ToHex(), "90015098" "03000400" "00960307" "28000772");
+
+  MD5Digest copy;
+  copy.Assign(digest.bytes);
+  EXPECT_TRUE(copy.Equals(digest));
+  copy.bytes[15] ^= 1;
+  EXPECT_FALSE(copy.Equals(digest));
+}
+
 }  // namespace

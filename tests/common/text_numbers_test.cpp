@@ -232,4 +232,15 @@ TEST(TextNumbersTest, ParseHostUrls) {
   }
 }
 
+TEST(TextNumbersTest, ParseHexNumber) {
+  struct Case {
+    const char* text;
+    uint32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"ff", 255}, {"0Xff", 255}, {"FF", 0}, {"1g2", 1}, {"0xff", 0}, {"", 0}, {"0X", 0}, {"deadbeef", 0xDEADBEEF},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHexNumber(c.text), c.value) << c.text;
+}
+
 }  // namespace

@@ -21,16 +21,11 @@
 #include "service/node/datagram_sender.h"
 #include "tests/service/message_test_support.h"
 #include "tests/service/peer_golden_datagrams.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
-sockaddr_in Loopback(uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
+using testsupport::LoopbackAddress;
 
 // Records every datagram, and whether the send lock was held and sends overlapped.
 class RecordingSink : public DatagramSink {
@@ -78,7 +73,7 @@ class DatagramSenderTest : public testing::Test {
 };
 
 TEST_F(DatagramSenderTest, PackedTextGoesOutAsItsDatagram) {
-  sender_.SendDatagram(Loopback(6881), PeerGolden("chat").sendText, true);
+  sender_.SendDatagram(LoopbackAddress(6881), PeerGolden("chat").sendText, true);
   ASSERT_EQ(sink_.sent.size(), 1u);
   EXPECT_EQ(sink_.sent[0].bytes, PeerGoldenBytes("chat"));
   EXPECT_EQ(ntohs(sink_.sent[0].to.sin_port), 6881);
@@ -88,15 +83,15 @@ TEST_F(DatagramSenderTest, PackedTextGoesOutAsItsDatagram) {
 
 TEST_F(DatagramSenderTest, TextForAVersionOnePeerCarriesNoZeroByte) {
   const std::string text = PeerGolden("chat").sendText;
-  sender_.SendDatagram(Loopback(6881), text, false);
+  sender_.SendDatagram(LoopbackAddress(6881), text, false);
   ASSERT_EQ(sink_.sent.size(), 1u);
   EXPECT_EQ(std::string(sink_.sent[0].bytes.begin(), sink_.sent[0].bytes.end()), text);
 }
 
 TEST_F(DatagramSenderTest, ATextThatDoesNotPackSendsNothing) {
   CaptureLog([&] {
-    sender_.SendDatagram(Loopback(6881), "<UID>1</UID>\n", true);
-    sender_.SendDatagram(Loopback(6881),
+    sender_.SendDatagram(LoopbackAddress(6881), "<UID>1</UID>\n", true);
+    sender_.SendDatagram(LoopbackAddress(6881),
                          PeerEnvelope("1", "2", "3", "<Fun>ReqQueue</Fun>\n<Lev>200</Lev>\n", kPeerCTime, "ToSvr"), true);
   });
   EXPECT_TRUE(sink_.sent.empty());
@@ -104,7 +99,7 @@ TEST_F(DatagramSenderTest, ATextThatDoesNotPackSendsNothing) {
 
 TEST_F(DatagramSenderTest, SendRawPassesBytesAndResultThrough) {
   const std::vector<uint8_t> probe = {0xAD, 0x23, 1, 2, 3};
-  EXPECT_EQ(sender_.SendRaw(Loopback(3478), probe.data(), probe.size()), 5);
+  EXPECT_EQ(sender_.SendRaw(LoopbackAddress(3478), probe.data(), probe.size()), 5);
   ASSERT_EQ(sink_.sent.size(), 1u);
   EXPECT_EQ(sink_.sent[0].bytes, probe);
   EXPECT_FALSE(sink_.unlocked_);
@@ -117,10 +112,10 @@ TEST_F(DatagramSenderTest, SendsFromManyThreadsNeverOverlap) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i) {
         if (t % 2 == 0) {
-          sender_.SendDatagram(Loopback(6881), text, true);
+          sender_.SendDatagram(LoopbackAddress(6881), text, true);
         } else {
           const uint8_t probe[] = {0xAD, 0x23};
-          sender_.SendRaw(Loopback(3478), probe, sizeof probe);
+          sender_.SendRaw(LoopbackAddress(3478), probe, sizeof probe);
         }
       }
     });
@@ -147,7 +142,7 @@ class UdpSink : public DatagramSink {
 TEST_F(DatagramSenderTest, APackedMessageCrossesLoopbackAndIsRecognised) {
   const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
   ASSERT_GE(receiver, 0);
-  sockaddr_in bound = Loopback(0);
+  sockaddr_in bound = LoopbackAddress(0);
   ASSERT_EQ(bind(receiver, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
   socklen_t size = sizeof bound;
   ASSERT_EQ(getsockname(receiver, reinterpret_cast<sockaddr*>(&bound), &size), 0);

@@ -1,6 +1,6 @@
 #pragma once
 // A loopback port with nothing bound to it, for tests that need an address nobody answers on or
-// a port to hand to a server they start later.
+// a port to hand to a server they start later; and the loopback address of a port.
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +21,15 @@ inline uint16_t FreePort(int type) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
   ::close(fd);
   return ntohs(address.sin_port);
+}
+
+// 127.0.0.1 and the port (host order) as a socket address.
+inline sockaddr_in LoopbackAddress(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
 }
 
 }  // namespace testsupport

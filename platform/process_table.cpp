@@ -1,0 +1,107 @@
+#include "platform/process_table.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// A decimal process id directory name, or 0.
+int PidOfName(const char* name) {
+  char* end = nullptr;
+  const long pid = std::strtol(name, &end, 10);
+  return (end != name && *end == '\0' && pid > 0 && pid <= 0x7FFFFFFF) ? static_cast<int>(pid) : 0;
+}
+
+// The state letter of /proc/<pid>/stat (after the parenthesised command name); 0 when unread.
+char ProcessState(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return 0;
+  return line[close + 2];
+}
+
+}  // namespace
+
+std::vector<int> FindProcessesByExecutable(const std::string& nativePath) {
+  std::vector<int> pids;
+  struct stat target {};
+  if (nativePath.empty() || ::stat(nativePath.c_str(), &target) != 0) return pids;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return pids;
+  while (struct dirent* entry = ::readdir(proc)) {
+    const int pid = PidOfName(entry->d_name);
+    if (pid == 0) continue;
+    struct stat exe {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    if (::stat(link.c_str(), &exe) != 0) continue;
+    if (exe.st_dev == target.st_dev && exe.st_ino == target.st_ino) pids.push_back(pid);
+  }
+  ::closedir(proc);
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+int FindFlockHolder(const std::string& nativePath) {
+  struct stat file {};
+  if (::stat(nativePath.c_str(), &file) != 0) return 0;
+  // Lines read "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF": kind, mode, access, pid,
+  // device (major:minor in hexadecimal) and inode.
+  std::ifstream in("/proc/locks");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, device;
+    long pid = 0;
+    if (!(fields >> number >> kind)) continue;
+    if (kind == "->") fields >> kind;  // a waiter, listed under the lock it waits for
+    if (kind != "FLOCK" || !(fields >> mode >> access >> pid >> device)) continue;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(device.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (major == ::major(file.st_dev) && minor == ::minor(file.st_dev) && inode == file.st_ino && pid > 0) {
+      return static_cast<int>(pid);
+    }
+  }
+  return 0;
+}
+
+bool ProcessExists(int pid) {
+  if (pid <= 0) return false;
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  const char state = ProcessState(pid);
+  return state != 'Z' && state != 'X';
+}
+
+bool StopProcess(int pid, int graceMs) {
+  if (pid <= 0) return false;
+  if (!ProcessExists(pid)) return true;
+  ::kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!ProcessExists(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  for (int i = 0; i < 100; ++i) {
+    if (!ProcessExists(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Starting outside programs: always with an argument vector, never through a shell, so no text
+// of an argument can change what is run.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts argv[0] (searched on PATH when it holds no "/") with the arguments argv[1..]. True when
+// the program was started; it runs on its own and is reaped when it ends.
+bool SpawnDetached(const std::vector<std::string>& argv);
+
+// How callers start programs; tests hand in a recorder instead of SpawnDetached.
+using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
+
+// The full path of the executable file name found on PATH; "" when there is none.
+std::string FindProgramOnPath(const std::string& name);
+
+// Opens a document or web address with the desktop's handler: "xdg-open" and the address as its
+// one argument.
+bool OpenWithDesktop(const std::string& address, const ProgramLauncher& launch = SpawnDetached);
+
+}  // namespace platform

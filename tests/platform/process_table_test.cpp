@@ -1,0 +1,100 @@
+#include "platform/process_table.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// Waits until the process runs the file it was started with (after its exec).
+bool RunsFile(pid_t pid, const std::string& path) {
+  for (int i = 0; i < 200; ++i) {
+    std::error_code ec;
+    if (std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", path, ec)) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST(ProcessTableTest, FindsProcessesByTheFileTheyRun) {
+  testsupport::TempDir dir;
+  const std::string mine = dir / "sleeper";
+  const std::string other = dir / "other/sleeper";  // the same name, another file
+  std::filesystem::create_directories(dir / "other");
+  std::filesystem::copy_file("/bin/sleep", mine);
+  std::filesystem::copy_file("/bin/sleep", other);
+  const pid_t a = Spawn({mine, "30"});
+  const pid_t b = Spawn({other, "30"});
+  ASSERT_TRUE(RunsFile(a, mine));
+  ASSERT_TRUE(RunsFile(b, other));
+
+  EXPECT_EQ(platform::FindProcessesByExecutable(mine), std::vector<int>{a});
+  std::filesystem::create_symlink(mine, dir / "link");
+  EXPECT_EQ(platform::FindProcessesByExecutable(dir / "link"), std::vector<int>{a});
+  EXPECT_TRUE(platform::FindProcessesByExecutable(dir / "missing").empty());
+  EXPECT_TRUE(platform::FindProcessesByExecutable("").empty());
+
+  EXPECT_TRUE(platform::StopProcess(a, 1000));
+  EXPECT_FALSE(platform::ProcessExists(a));
+  ::waitpid(a, nullptr, 0);
+  EXPECT_TRUE(platform::FindProcessesByExecutable(mine).empty());
+  EXPECT_TRUE(platform::ProcessExists(b));
+  ::kill(b, SIGKILL);
+  ::waitpid(b, nullptr, 0);
+}
+
+TEST(ProcessTableTest, AProcessThatIgnoresTheRequestIsEndedAfterTheGracePeriod) {
+  const pid_t stubborn = Spawn({"/bin/sh", "-c", "trap '' TERM; exec sleep 30"});
+  ASSERT_GT(stubborn, 0);
+  ASSERT_TRUE(RunsFile(stubborn, "/bin/sleep") || RunsFile(stubborn, "/usr/bin/sleep"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform::StopProcess(stubborn, 100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  int status = 0;
+  ASSERT_EQ(::waitpid(stubborn, &status, 0), stubborn);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  EXPECT_FALSE(platform::StopProcess(0, 10));
+  EXPECT_FALSE(platform::StopProcess(-1, 10));
+}
+
+TEST(ProcessTableTest, FindsTheHolderOfAnFlock) {
+  testsupport::TempDir dir;
+  const std::string path = dir / "x.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(platform::FindFlockHolder(path), 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(platform::FindFlockHolder(path), ::getpid());
+  ::close(fd);
+  EXPECT_EQ(platform::FindFlockHolder(path), 0);
+  EXPECT_EQ(platform::FindFlockHolder(dir / "missing"), 0);
+}
+
+}  // namespace

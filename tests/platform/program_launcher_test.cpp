@@ -1,0 +1,68 @@
+#include "platform/program_launcher.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void MakeScript(const std::string& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  ::chmod(path.c_str(), 0755);
+}
+
+std::string WaitForFile(const std::string& path) {
+  for (int i = 0; i < 500 && testsupport::ReadBytes(path).empty(); ++i) std::this_thread::sleep_for(10ms);
+  return testsupport::ReadBytes(path);
+}
+
+TEST(ProgramLauncherTest, FindsProgramsOnPath) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  MakeScript(dir / "bin/tool", "exit 0\n");
+  std::ofstream(dir / "bin/plain") << "not executable";
+  testsupport::ScopedEnv path("PATH", dir / "empty:" + dir / "bin");
+  EXPECT_EQ(platform::FindProgramOnPath("tool"), dir / "bin/tool");
+  EXPECT_EQ(platform::FindProgramOnPath("plain"), "");
+  EXPECT_EQ(platform::FindProgramOnPath("bin"), "");  // a folder
+  EXPECT_EQ(platform::FindProgramOnPath("missing"), "");
+  EXPECT_EQ(platform::FindProgramOnPath("bin/tool"), "");
+  EXPECT_EQ(platform::FindProgramOnPath(""), "");
+}
+
+// Every argument reaches the program as it was given: no shell reads it.
+TEST(ProgramLauncherTest, StartsProgramsWithAnArgumentVector) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  MakeScript(dir / "bin/xdg-open", "printf '%s\\n' \"$#\" \"$@\" > '" + dir / "args" + "'\n");
+  testsupport::ScopedEnv path("PATH", dir / "bin");
+
+  const std::string address = "http://x.test/?a=1&b=2; touch '" + dir / "owned" + "' `id` $(id)";
+  ASSERT_TRUE(platform::OpenWithDesktop(address));
+  EXPECT_EQ(WaitForFile(dir / "args"), "1\n" + address + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "owned"));
+
+  EXPECT_FALSE(platform::SpawnDetached({"no-such-program"}));
+  EXPECT_FALSE(platform::SpawnDetached({}));
+
+  std::vector<std::string> recorded;
+  EXPECT_TRUE(platform::OpenWithDesktop("file.txt", [&](const std::vector<std::string>& argv) {
+    recorded = argv;
+    return true;
+  }));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"xdg-open", "file.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "ui/util/service_program.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/process_table.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stand-in service process started from a given file; ended and reaped when dropped.
+class StandIn {
+ public:
+  StandIn(const std::string& program, const std::string& programDir, const std::string& readyFile) {
+    std::vector<std::string> args = {program, programDir, readyFile};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    for (int i = 0; i < 500 && testsupport::ReadBytes(readyFile) != "ready"; ++i) std::this_thread::sleep_for(10ms);
+  }
+  ~StandIn() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  int pid() const { return pid_; }
+  // Collects the process once it has ended, so that it leaves no zombie.
+  bool Reap() {
+    int status = 0;
+    const bool done = ::waitpid(pid_, &status, 0) == pid_;
+    if (done) pid_ = -1;
+    return done;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class ServiceProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_ / "install/home");
+    std::filesystem::create_directories(dir_ / "other");
+    std::filesystem::copy_file(VORN_SERVICE_STAND_IN, Service());
+    std::filesystem::copy_file(VORN_SERVICE_STAND_IN, dir_ / "other/VornSvr");
+  }
+  std::string Service() const { return dir_ / "install/VornSvr"; }
+  std::string Home() const { return dir_ / "install/home/"; }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(ServiceProgramTest, FindsTheServiceOfThisFolderByItsFileAndLock) {
+  EXPECT_EQ(FindServiceProcessId(Service(), Home()), 0);
+
+  // A program of the same name elsewhere, even one holding this folder's lock, is not the service.
+  {
+    StandIn sameName(dir_ / "other/VornSvr", Home(), dir_ / "ready1");
+    ASSERT_GT(sameName.pid(), 0);
+    EXPECT_EQ(FindServiceProcessId(Service(), Home()), 0);
+  }
+  // The service program serving another folder is not this folder's service either.
+  StandIn otherInstall(Service(), dir_ / "other/", dir_ / "ready2");
+  ASSERT_GT(otherInstall.pid(), 0);
+  EXPECT_EQ(FindServiceProcessId(Service(), Home()), 0);
+
+  StandIn service(Service(), Home(), dir_ / "ready3");
+  ASSERT_GT(service.pid(), 0);
+  EXPECT_EQ(FindServiceProcessId(Service(), Home()), service.pid());
+  // Started through another path to the same file, it is still found.
+  std::filesystem::create_symlink(Service(), dir_ / "link");
+  EXPECT_EQ(FindServiceProcessId(dir_ / "link", Home()), service.pid());
+
+  EXPECT_TRUE(KillProcessById(service.pid(), 1000));
+  EXPECT_TRUE(service.Reap());
+  EXPECT_EQ(FindServiceProcessId(Service(), Home()), 0);
+  EXPECT_TRUE(platform::ProcessExists(otherInstall.pid()));
+}
+
+TEST_F(ServiceProgramTest, ServiceProgramLiesBesideTheDesktopProgram) {
+  const std::string path = ServiceExecutablePath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(std::filesystem::path(path).filename(), "VornSvr");
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path());
+}
+
+TEST_F(ServiceProgramTest, AutoStartEntry) {
+  testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir_ / "config");
+  const std::string entry = dir_ / "config/autostart/VornSvr.desktop";
+  EXPECT_TRUE(SetAutoStart(false, Service()));  // nothing to remove
+  EXPECT_FALSE(std::filesystem::exists(entry));
+
+  const std::string spaced = dir_ / "Program Files/VornSvr";
+  EXPECT_TRUE(SetAutoStart(true, spaced));
+  EXPECT_TRUE(SetAutoStart(true, spaced));
+  EXPECT_EQ(testsupport::ReadBytes(entry), "[Desktop Entry]\nType=Application\nName=VornSvr\nExec=\"" + spaced +
+                                               "\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_ / "config/autostart")) ++files;
+  EXPECT_EQ(files, 1u);
+
+  EXPECT_TRUE(SetAutoStart(false, spaced));
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_FALSE(SetAutoStart(true, ""));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "ui/util/web_helpers.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/text_codec.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "ui/util/remote_ui_settings.h"
+
+namespace {
+
+TEST(WebHelpersTest, ParseTextAds) {
+  RemoteUISettings settings;
+  std::list<std::string> ads;
+  ParseTextAds(settings, ads);
+  EXPECT_TRUE(ads.empty());
+
+  const std::string first = "$" + GBK("欢迎") + "$#http://a.test/#";
+  const std::string third = "$c$#http://c.test/#";
+  settings.ApplyFileText("<LOCALTEXTAD><total>3</total>\n<textad0>" + EncodeText(first) + "</textad0>\n<textad2>" +
+                         EncodeText(third) + "</textad2>\n</LOCALTEXTAD>\n");
+  ParseTextAds(settings, ads);
+  EXPECT_EQ(ads, (std::list<std::string>{first, third}));
+
+  settings.ApplyFileText("<LOCALTEXTAD><total>10</total>\n<textad0>" + EncodeText(first) +
+                         "</textad0>\n</LOCALTEXTAD>\n");
+  ads.clear();
+  ParseTextAds(settings, ads);
+  EXPECT_TRUE(ads.empty());
+}
+
+TEST(WebHelpersTest, IsDownloadableFileName) {
+  struct Case {
+    std::string name;
+    bool downloadable;
+  };
+  const std::vector<Case> cases = {
+      {"page.html", false},   {"www.example.com", false}, {"song.mp3", true},         {"setup.exe", true},
+      {"readme.txt", false},  {"README.TXT", true},       {"archive.torrent", false}, {"page.html5", false},
+      {"noextension", false}, {"main.cpp", true},         {"page.asa", false},        {"a.", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDownloadableFileName(c.name), c.downloadable) << c.name;
+}
+
+TEST(WebHelpersTest, IsBlockedUrl) {
+  RemoteUISettings settings;
+  EXPECT_FALSE(IsBlockedUrl(settings, "http://anything.test/"));  // the default holds no entries
+  settings.ApplyFileText("<BlockHost><url0>" + EncodeText("bad.test") + "</url0>\n<url1>" + EncodeText("10.9.") +
+                         "</url1>\n<url3>" + EncodeText("never.test") + "</url3>\n</BlockHost>\n");
+  EXPECT_TRUE(IsBlockedUrl(settings, "http://www.bad.test/file.zip"));
+  EXPECT_TRUE(ReadUrlList(settings, "ftp://10.9.0.1/x"));
+  EXPECT_FALSE(IsBlockedUrl(settings, "http://never.test/"));  // the list ends at the missing url2
+  EXPECT_FALSE(IsBlockedUrl(settings, "http://good.test/"));
+}
+
+TEST(WebHelpersTest, UrlEncode) {
+  EXPECT_EQ(UrlEncode("a b"), "a+b");
+  EXPECT_EQ(UrlEncode("100%"), "100%25");
+  EXPECT_EQ(UrlEncode("\xD6\xD0"), "%D6%D0");
+  EXPECT_EQ(UrlEncode("a/b?c=d&e\t"), "a%2Fb%3Fc%3Dd%26e+");
+  EXPECT_EQ(UrlEncode(""), "");
+}
+
+class BrowserTest : public ::testing::Test {
+ protected:
+  // A stand-in "xdg-open" on its own PATH that writes its arguments, one per line.
+  void InstallOpener() {
+    const std::string opener = dir_ / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << dir_ / "args"
+                          << "'\n";
+    ::chmod(opener.c_str(), 0755);
+  }
+
+  testsupport::TempDir dir_;
+};
+
+// Without a browser the reader gives nothing; the address is still opened through xdg-open, as
+// one argument and never through a shell.
+TEST_F(BrowserTest, OpensAddressesWithAnArgumentVector) {
+  testsupport::ScopedEnv path("PATH", dir_.path());
+  EXPECT_EQ(GetDefaultBrowser(), "");
+  std::vector<std::string> launched;
+  const std::string address = "http://x.test/a b;touch '" + dir_ / "owned" + "'|$(id)";
+  EXPECT_TRUE(OpenWebAddress(address, [&](const std::vector<std::string>& argv) {
+    launched = argv;
+    return true;
+  }));
+  EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", address}));
+
+  InstallOpener();
+  EXPECT_EQ(GetDefaultBrowser(), dir_ / "xdg-open");
+  ASSERT_TRUE(OpenWebAddress(address));
+  const std::string args = dir_ / "args";
+  for (int i = 0; i < 500 && testsupport::ReadBytes(args).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(testsupport::ReadBytes(args), "1\n" + address + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "owned"));
+}
+
+}  // namespace
