@@ -58,11 +58,12 @@ std::string ProtectedWordList(const std::vector<std::string>& words) {
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
   if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
-      !seeds_.Start(ports.seed)) {
+      !seeds_.Start(ports.seed) || !versions_.Start(ports.version)) {
     web_.Stop();
     users_.Stop();
     heartbeat_.Stop();
     seeds_.Stop();
+    versions_.Stop();
     return false;
   }
   running_ = true;
@@ -79,10 +80,11 @@ void Devnet::Stop() {
   users_.Stop();
   heartbeat_.Stop();
   seeds_.Stop();
+  versions_.Stop();
 }
 
 DevnetPorts Devnet::Ports() const {
-  return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort(), seeds_.Port()};
+  return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort(), seeds_.Port(), versions_.Port()};
 }
 
 std::string Devnet::ServerFileText() const {
@@ -146,6 +148,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"VornPort", std::to_string(peerPort)},
       {"SeedSvr", kHost},
       {"SeedSvrPort", std::to_string(p.seed)},
+      {"VerSvr", kHost},
+      {"VerSvrPort", std::to_string(p.version)},
   };
   for (const auto& [key, value] : keys) {
     if (!config.SetString(key, value)) {

@@ -1,7 +1,6 @@
 #pragma once
-// The local network: the update web server, the user server, the heartbeat server and the seed
-// server, sharing
-// one account book, all on 127.0.0.1. Tests start it on ports the system picks; the program
+// The local network: the update web server, the user server, the heartbeat server, the seed
+// server and the version server, sharing one account book, all on 127.0.0.1. Tests start it on ports the system picks; the program
 // vorn-devnet on the system's default ports.
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "devnet/seed_server.h"
 #include "devnet/update_web_server.h"
 #include "devnet/user_server.h"
+#include "devnet/version_server.h"
 
 struct DevnetPorts {
   uint16_t web = 0;
@@ -20,6 +20,7 @@ struct DevnetPorts {
   uint16_t card = 0;
   uint16_t fun = 0;
   uint16_t seed = 0;
+  uint16_t version = 0;
 };
 
 class Devnet {
@@ -34,8 +35,9 @@ class Devnet {
   UserServer& Users() { return users_; }
   HeartbeatServer& Heartbeat() { return heartbeat_; }
   SeedServer& Seeds() { return seeds_; }
+  VersionServer& Versions() { return versions_; }
 
-  // Starts the three servers (0: a port the system picks) and puts the server directory and the
+  // Starts the servers (0: a port the system picks) and puts the server directory and the
   // word lists on the web server. False when a port cannot be had; nothing is left running.
   bool Start(const DevnetPorts& ports);
   void Stop();
@@ -57,6 +59,7 @@ class Devnet {
   UserServer users_;
   HeartbeatServer heartbeat_;
   SeedServer seeds_;
+  VersionServer versions_;
   bool running_ = false;
   std::string extraServerText_;
 };

@@ -1,18 +1,23 @@
 // vorn-devnet: the local network of stand-in central servers, on 127.0.0.1.
 //
 //   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]
+//               [--version-port N] [--update-version VERSION --update-file ARCHIVE...]
 //               [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
 //               [--write-config FOLDER [--as UID] [--peer-port N]]
 //
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
 // (the first account by default). The seed server's administrators are the --seed-admin users
-// (the first account by default). It runs until SIGINT or SIGTERM.
+// (the first account by default). The version server offers no update unless --update-version
+// names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
+// which a service accepts by default). It runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,7 +31,7 @@ constexpr uint16_t kDefaultWebPort = 80;
 constexpr uint16_t kFallbackWebPort = 30680;  // when port 80 needs rights this user lacks
 
 struct Options {
-  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610};
+  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610, 30603};
   std::vector<uint32_t> seedAdmins;
   bool webPortGiven = false;
   std::string accountsFile;
@@ -34,12 +39,15 @@ struct Options {
   std::string configFolder;
   uint32_t configUid = 0;
   uint16_t peerPort = 30701;
+  std::string updateVersion;
+  std::vector<std::string> updateFiles;
 };
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "vorn-devnet: %s\n"
                "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
+               "                   [--version-port N] [--update-version VERSION --update-file ARCHIVE...]\n"
                "                   [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N]]\n",
                problem.c_str());
@@ -62,7 +70,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     const char* value = argv[++i];
     uint16_t port = 0;
     if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
-        name == "--peer-port" || name == "--seed-port") {
+        name == "--peer-port" || name == "--seed-port" || name == "--version-port") {
       if (!ReadPort(value, port)) return "not a port: " + std::string(value);
       if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
       if (name == "--user-port") options.ports.user = port;
@@ -70,6 +78,11 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       if (name == "--fun-port") options.ports.fun = port;
       if (name == "--peer-port") options.peerPort = port;
       if (name == "--seed-port") options.ports.seed = port;
+      if (name == "--version-port") options.ports.version = port;
+    } else if (name == "--update-version") {
+      options.updateVersion = value;
+    } else if (name == "--update-file") {
+      options.updateFiles.push_back(value);
     } else if (name == "--accounts") {
       options.accountsFile = value;
     } else if (name == "--account") {
@@ -89,7 +102,29 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       return "unknown option " + name;
     }
   }
+  if (options.updateVersion.empty() != options.updateFiles.empty()) {
+    return "--update-version and --update-file go together";
+  }
   return {};
+}
+
+// The offered update: each archive under its own file name.
+bool OfferUpdate(const Options& options, VersionServer& versions) {
+  if (options.updateVersion.empty()) return true;
+  std::vector<OfferedFile> files;
+  for (const std::string& path : options.updateFiles) {
+    OfferedFile file;
+    file.name = path.substr(path.find_last_of('/') + 1);
+    std::ifstream in(path, std::ios::binary);
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open()) {
+      std::fprintf(stderr, "vorn-devnet: cannot read %s\n", path.c_str());
+      return false;
+    }
+    files.push_back(std::move(file));
+  }
+  versions.Offer(options.updateVersion, files);
+  return true;
 }
 
 bool FillAccounts(const Options& options, AccountBook& book) {
@@ -138,7 +173,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   Devnet devnet;
-  if (!FillAccounts(options, devnet.Accounts())) return 2;
+  if (!FillAccounts(options, devnet.Accounts()) || !OfferUpdate(options, devnet.Versions())) return 2;
   if (!StartNetwork(options, devnet)) {
     std::fprintf(stderr, "vorn-devnet: the servers could not start (is another vorn-devnet running?)\n");
     return 1;
@@ -154,7 +189,11 @@ int main(int argc, char** argv) {
   DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
                                "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
                                std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) +
-                               " (function), seed server 127.0.0.1:" + std::to_string(ports.seed));
+                               " (function), seed server 127.0.0.1:" + std::to_string(ports.seed) +
+                               ", version server 127.0.0.1:" + std::to_string(ports.version));
+  if (!options.updateVersion.empty()) {
+    DevnetLog("vorn-devnet", "version server offers version " + options.updateVersion);
+  }
   for (const DevnetAccount& account : devnet.Accounts().All()) {
     DevnetLog("vorn-devnet", "account " + std::to_string(account.uid) + " " + account.email);
   }

@@ -1,16 +1,126 @@
 #pragma once
-// Refreshes data files and installs new versions (filled in with the updater).
+// Keeps the ranking file and the two word lists fresh and installs new versions. Its thread runs
+// a round at once and then every 3 hours: the data files over HTTP, then the version server
+// (CheckVersion, GetUpdateFiles, DownUpdateFiles, version_protocol.h) and the installation.
+//
+// Nothing is installed unless the version server's signed list verifies with the public key of
+// the setting "VerSvrPubKey" (built-in default in update_check.h) and every downloaded file
+// matches its size and SHA-256 in that list. Install unpacks every archive (.tar.gz, with tar
+// started from an argument vector) into "Update/files", all or nothing, then starts the
+// installing program (vorn-update, service/update_installer/) and ends the service; vorn-update
+// waits for the service to end, replaces the program files and starts the service again.
+// Refusals and failures reach the desktop program as the notice "Updated" with "Err" (and the
+// version is forgotten until the next round asks again); a successful hand-over as "Updated".
+//
+// Threads: the update thread runs the rounds; Install may also run on a command worker (the
+// command "NewVersion"). The flags are atomics read by the command server and the peer node.
+// Lock order: the work lock (one exchange or installation at a time), then the state lock.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/command/version_protocol.h"
+
+class ConfigStore;
+
+// Where the updater's notices go: the command server, towards the desktop program.
+class UpdateNoticeSink {
+ public:
+  virtual ~UpdateNoticeSink() = default;
+  // Hands a text over; true when it reached a connected desktop program.
+  virtual bool SendToUI(const std::string& text) = 0;
+};
+
+struct UpdaterPaths {
+  std::string home;            // the program folder (GBK, ends in "/"): data files and "Update/"
+  std::string programFiles;    // on-disk folder whose files an installation replaces (ends in "/")
+  std::string serviceProgram;  // on-disk path of the service program, started after installing
+  std::string installer;       // on-disk path of the installing program
+  std::string unpacker;        // on-disk path of tar
+
+  // The running service's: its program folder, the folder of its executable, the executable,
+  // "vorn-update" beside it and the system's tar.
+  static UpdaterPaths ForService();
+};
 
 class Updater {
  public:
-  Updater() = default;
-  virtual ~Updater() = default;
+  static constexpr int64_t kRoundPeriodMs = 10'800'000;  // 3 hours
+  static constexpr int64_t kUnpackLimitMs = 60'000;
+
+  // endService ends the process once the installing program has been started (in the service:
+  // the orderly exit with code 0).
+  Updater(ConfigStore& config, UpdateNoticeSink& ui, UpdaterPaths paths, std::function<void()> endService);
+  ~Updater();
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
 
-  // Starts the updater thread.
-  void Start();
-};
+  // Starts the update thread; false when it could not be started.
+  bool Start();
+  // Ends the thread after its current step and waits for it.
+  void Stop();
 
-// The instance every part of the service uses; set by start-up.
-extern Updater* g_updater;
+  // One round of the thread: the data files, then the version check, the update files and, when
+  // all three went well, the "NewVersion" notice and the installation.
+  void UpdateRound();
+  // Fetches "RankUrl" into "History/rank_10000", "FilterUrl" into "data/filter_fixs.en" and
+  // "ForbidUrl" into "data/forbidden.en" (each at most once a day; failures keep the old file).
+  void RefreshDataFiles();
+
+  // True when the version server answered; sets or clears the new-version flag.
+  bool CheckVersion();
+  // True when a new version is known and its file list came and verified (or the server said
+  // "NoUp", which empties the list). A list that does not verify is refused.
+  bool GetUpdateFiles();
+  // True when every listed file arrived whole and matches the list; otherwise the update files
+  // are removed and the update refused.
+  bool DownUpdateFiles();
+  // False when no new version is known or the installation was refused or failed (nothing of the
+  // program folder changed). Otherwise the installing program has started, "Updated" has been
+  // sent and endService called; true if that returns.
+  bool Install();
+
+  // Sends "NewVersion" when a new version is known and its notice has not yet reached a desktop
+  // program; remembers whether it did.
+  void AnnounceNewVersion();
+
+  bool NewVersionFound() const { return newVersion_.load(); }
+  bool Announced() const { return announced_.load(); }
+  std::string NewVersionText() const;
+  std::vector<UpdateFile> UpdateFiles() const;
+
+ private:
+  void Run();
+  std::string VersionServerHost();
+  uint16_t VersionServerPort();
+  std::string PublicKey();
+  // "Update/" in the program folder (GBK).
+  std::string UpdateFolder() const;
+  bool FilesMatch(const std::vector<UpdateFile>& files) const;
+  void RemoveFiles(const std::vector<UpdateFile>& files) const;
+  // Unpacks every archive into the staging folder; false with the reason on failure.
+  bool UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative, std::string& reason);
+  bool StartInstaller(const std::string& stagingNative);
+  // The console line and the notice "Updated" with "Err".
+  void Refuse(const std::string& reason);
+
+  ConfigStore& config_;
+  UpdateNoticeSink& ui_;
+  const UpdaterPaths paths_;
+  const std::function<void()> endService_;
+
+  std::atomic<bool> newVersion_{false};
+  std::atomic<bool> announced_{false};
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+
+  std::mutex workLock_;
+  mutable std::mutex stateLock_;
+  std::string newVersionText_;
+  std::vector<UpdateFile> files_;  // the verified list of the new version
+};

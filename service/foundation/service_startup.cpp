@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
@@ -60,6 +61,13 @@ void EmptyLogFiles() {
   }
 }
 
+// WIRING (moves to the service's owner): the updater's notices go to the command server, and
+// the end of an installation is the orderly exit.
+class CommandServerNotices final : public UpdateNoticeSink {
+ public:
+  bool SendToUI(const std::string& text) override { return g_adminServer->SendToUI(text); }
+};
+
 void CreateManagers() {
   // The settings and the filters come first: everything after reads them.
   ConfigStore::CreateInstance();
@@ -85,8 +93,11 @@ void CreateManagers() {
   g_shareManager->SetPunishedCheck([] { return g_peerNode != nullptr && g_peerNode->IsPunished(); });
   g_peer2UserSvr = CreateManager<MPeer2UserSvr>("MPeer2UserSvr");
   g_logUploader = CreateManager<LogUploader>("LogUploader");
-  g_updater = Require(new Updater(), "Updater");
-  g_updater->Start();
+  static CommandServerNotices updaterNotices;
+  Updater* updater = Require(new (std::nothrow) Updater(*g_configStore, updaterNotices, UpdaterPaths::ForService(),
+                                                        [] { ServiceExit(0); }),
+                             "Updater");
+  updater->Start();
   g_serverDirectory = CreateManager<ServerDirectory>("ServerDirectory");
   g_serverDirectory->Load();
   MarkManagersCreated();

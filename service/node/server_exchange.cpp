@@ -5,14 +5,14 @@
 #include "service/messages/length_frame.h"
 #include "service/messages/net_address.h"
 
-bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port) {
+bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port, int timeoutMs) {
   if (host.empty() || port == 0) return false;
   NetAddress address;
   if (!ResolveNetAddress(address, host.c_str(), port) || address.address == 0 || address.address == 0xFFFFFFFFu) {
     return false;
   }
   if (!socket.CreateTcp()) return false;
-  socket.SetTimeout(kServerExchangeTimeoutMs);
+  socket.SetTimeout(timeoutMs);
   if (socket.ConnectAddress(address) != 0) {
     socket.Close();
     return false;

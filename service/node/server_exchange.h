@@ -10,10 +10,11 @@
 // Every wait of these connections.
 constexpr int kServerExchangeTimeoutMs = 2000;
 
-// Resolves host and connects the socket (a fresh TCP socket with the 2,000 ms time-out). False
-// for an empty or unresolvable host or a refused connection; nothing is ever sent to the any
-// address or to 255.255.255.255.
-bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port);
+// Resolves host and connects the socket (a fresh TCP socket with the time-out, 2,000 ms unless
+// given). False for an empty or unresolvable host or a refused connection; nothing is ever sent
+// to the any address or to 255.255.255.255.
+bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port,
+                     int timeoutMs = kServerExchangeTimeoutMs);
 
 // Sends text with its terminating zero byte as one frame; false when it did not all go.
 bool SendRequestText(NetSocket& socket, const std::string& text);

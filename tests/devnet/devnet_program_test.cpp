@@ -76,8 +76,8 @@ class DevnetProcess {
   std::optional<int> status_;
 };
 
-const std::vector<std::string> kEphemeralPorts = {"--web-port", "0",  "--user-port", "0", "--card-port", "0",
-                                                  "--fun-port", "0",  "--seed-port", "0"};
+const std::vector<std::string> kEphemeralPorts = {"--web-port", "0", "--user-port", "0", "--card-port",    "0",
+                                                  "--fun-port", "0", "--seed-port", "0", "--version-port", "0"};
 
 TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   for (const int sig : {SIGINT, SIGTERM}) {
@@ -93,6 +93,8 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
     EXPECT_EQ(XmlGetValue(config, "Email"), "zoe@vorn.test");
     EXPECT_EQ(DecodeText(XmlGetValue(config, "Pwd")), "zoe-pass");
     EXPECT_EQ(XmlGetValue(config, "VornPort"), "31555");
+    const std::string versionPort = XmlGetValue(config, "VerSvrPort");
+    EXPECT_NE(devnet.Output().find("version server 127.0.0.1:" + versionPort), std::string::npos) << versionPort;
     EXPECT_NE(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "HbSvr"), "");
     EXPECT_EQ(devnet.Output().find("zoe-pass"), std::string::npos) << "no password in the log";
     EXPECT_EQ(devnet.Output().find("account 10001"), std::string::npos) << "given accounts replace the defaults";
@@ -114,6 +116,8 @@ TEST(DevnetProgram, BadArgumentsAreRefused) {
       {"--account", "1,a@b.c"},
       {"--accounts", dir / "accounts"},
       {"--write-config", dir / "home", "--as", "424242"},
+      {"--update-version", "900"},
+      {"--update-version", "900", "--update-file", dir / "missing.tar.gz"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = kEphemeralPorts;

@@ -46,6 +46,15 @@ inline std::string TakeLogCapture() {
   return std::move(state.text);
 }
 
+// Runs f with the console captured into console; f's result.
+template <typename F>
+auto CapturingLog(std::string& console, F f) {
+  StartLogCapture();
+  auto result = f();
+  console = TakeLogCapture();
+  return result;
+}
+
 // Counts lines and drops them: for tests that make the service log a great deal.
 class LogSilencer {
  public:

@@ -1,0 +1,123 @@
+// The installation half of the updater: verify, unpack all or nothing, hand over to vorn-update.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "platform/file_system.h"
+#include "platform/spawn_process.h"
+#include "service/command/update_check.h"
+#include "service/command/updater.h"
+
+using namespace svcxml;
+
+namespace {
+
+// Removes a folder and everything in it; quiet when it is not there.
+void RemoveTree(const std::string& native) {
+  std::error_code ignored;
+  std::filesystem::remove_all(native, ignored);
+}
+
+}  // namespace
+
+bool Updater::Install() {
+  // The update thread is busy with an exchange: it installs itself once its files are in.
+  std::unique_lock<std::mutex> work(workLock_, std::try_to_lock);
+  if (!work.owns_lock()) return false;
+  if (!newVersion_.exchange(false)) return false;
+  std::vector<UpdateFile> files;
+  {
+    std::lock_guard<std::mutex> state(stateLock_);
+    files.swap(files_);
+  }
+
+  // Checked again here: the files may have changed on disk since they were downloaded.
+  if (files.empty() || !FilesMatch(files)) {
+    RemoveFiles(files);
+    Refuse(GBK("更新文件不完整或已被改动，自动更新失败"));
+    return false;
+  }
+
+  std::string staging;
+  const std::string stagingGbk = UpdateFolder() + "files";
+  if (!platform::NativePath(stagingGbk, staging)) {
+    RemoveFiles(files);
+    Refuse(GBK("解压更新文件失败，自动更新失败"));
+    return false;
+  }
+  RemoveTree(staging);
+  std::string reason;
+  const bool unpacked = platform::MakeDirs(stagingGbk) && UnpackAll(files, staging, reason);
+  RemoveFiles(files);
+  if (!unpacked) {
+    RemoveTree(staging);
+    Refuse(reason.empty() ? GBK("解压更新文件失败，自动更新失败") : reason);
+    return false;
+  }
+
+  if (!StartInstaller(staging)) {
+    RemoveTree(staging);
+    Refuse(GBK("无法启动安装程序，自动更新失败"));
+    return false;
+  }
+  ui_.SendToUI(XmlMakeElement("Cmd", "Updated"));
+  LogLine(GBK("vorn即将重起以完成自动更新"));
+  work.unlock();
+  endService_();
+  return true;
+}
+
+bool Updater::FilesMatch(const std::vector<UpdateFile>& files) const {
+  for (const UpdateFile& file : files) {
+    const std::string path = UpdateFolder() + file.name;
+    const platform::FileStatus status = platform::StatFile(path);
+    if (!status.exists || status.isDirectory || status.size != file.size) return false;
+    if (FileSha256Hex(path) != file.sha256) return false;
+  }
+  return true;
+}
+
+void Updater::RemoveFiles(const std::vector<UpdateFile>& files) const {
+  for (const UpdateFile& file : files) platform::RemoveFile(UpdateFolder() + file.name);
+}
+
+bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative,
+                        std::string& reason) {
+  for (const UpdateFile& file : files) {
+    std::string archive;
+    if (!platform::NativePath(UpdateFolder() + file.name, archive)) return false;
+    const pid_t pid = platform::SpawnProcess(
+        {paths_.unpacker, "-x", "-z", "-f", archive, "-C", stagingNative, "--no-same-owner"}, {false, true});
+    if (pid < 0) {
+      LogPrintf("cannot start the unpacker %s", paths_.unpacker.c_str());
+      return false;
+    }
+    const std::optional<int> status = platform::WaitProcess(pid, kUnpackLimitMs);
+    if (!status) {
+      platform::KillProcess(pid);
+      reason = GBK("1分钟内没有完成解压任务，自动更新失败");
+      return false;
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+      LogPrintf("the unpacker failed on %s", file.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Updater::StartInstaller(const std::string& stagingNative) {
+  // It waits for this process to end, so it must outlive it.
+  const pid_t pid = platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from",
+                                            stagingNative, "--to", paths_.programFiles, "--restart",
+                                            paths_.serviceProgram},
+                                           {true, false});
+  if (pid < 0) LogPrintf("cannot start the installing program %s", paths_.installer.c_str());
+  return pid >= 0;
+}

@@ -1,0 +1,372 @@
+// The updater against the stand-in version server (signing with a test key): the version check,
+// the verified download, the installation up to the hand-over, every refusal, and the thread's
+// rounds on the stepped clock.
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "devnet/devnet_log.h"
+#include "devnet/update_signing.h"
+#include "devnet/update_web_server.h"
+#include "devnet/version_server.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/command/updater.h"
+#include "service/foundation/config_defaults.h"
+#include "service/foundation/config_store.h"
+#include "tests/service/scripted_server.h"
+#include "tests/service/update_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/free_port.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+
+using namespace svcxml;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class RecordingSink final : public UpdateNoticeSink {
+ public:
+  bool SendToUI(const std::string& text) override {
+    std::lock_guard<std::mutex> guard(lock);
+    texts.push_back(text);
+    return connected;
+  }
+  std::vector<std::string> Texts() {
+    std::lock_guard<std::mutex> guard(lock);
+    return texts;
+  }
+
+  std::mutex lock;
+  std::vector<std::string> texts;
+  bool connected = true;
+};
+
+std::string UpdatedNotice() { return XmlMakeElement("Cmd", "Updated"); }
+std::string NewVersionNotice() { return XmlMakeElement("Cmd", "NewVersion"); }
+std::string RefusalNotice(const std::string& reason) {
+  return XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason);
+}
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    testsupport::CapturingLog(console, [this] { return config.Load(); });
+    ASSERT_TRUE(server.Start(0));
+    UseServerPort(server.Port());
+    config.SetString("VerSvrPubKey", UpdatePublicKeyOf(key));
+    // No data file is fetched unless a test names a web server.
+    for (const char* url : {"RankUrl", "FilterUrl", "ForbidUrl"}) config.SetString(url, "");
+    archive = updatetest::MakeTarGz({{"VornSvr", "new program"}, {"data/words.en", "new words"}});
+    ASSERT_FALSE(archive.empty());
+    paths.home = home.path() + "/";
+    paths.programFiles = home / "program/";
+    paths.serviceProgram = home / "program/VornSvr";
+    paths.installer = "/bin/true";
+    paths.unpacker = "/bin/tar";
+  }
+  void TearDown() override {
+    platform::GetClock().Reset();
+    SetDevnetLogSink(nullptr);
+  }
+
+  void UseServerPort(uint16_t port) {
+    config.SetString("VerSvr", "127.0.0.1");
+    config.SetInt("VerSvrPort", port);
+  }
+  Updater& MakeUpdater() {
+    updater = std::make_unique<Updater>(config, sink, paths, [this] { ++ended; });
+    return *updater;
+  }
+  template <typename F>
+  auto Captured(F f) {
+    return testsupport::CapturingLog(console, f);
+  }
+  void Round() {
+    Captured([this] {
+      updater->UpdateRound();
+      return true;
+    });
+  }
+  std::string Staged(const std::string& name) { return testsupport::ReadBytes(home / ("Update/files/" + name)); }
+  bool Exists(const std::string& name) { return platform::FileExists(home / name); }
+
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore config;
+  std::string key = NewUpdateSigningKey();
+  VersionServer server{key};
+  RecordingSink sink;
+  UpdaterPaths paths;
+  std::string archive;
+  int ended = 0;
+  std::unique_ptr<Updater> updater;
+  std::string console;
+};
+
+TEST_F(UpdaterTest, CheckVersionReadsTheAnswer) {
+  ScriptedServer scripted;
+  ASSERT_TRUE(scripted.Start(0));
+  UseServerPort(scripted.Port());
+  Updater& u = MakeUpdater();
+  struct Case {
+    const char* answer;
+    bool found;
+    const char* version;
+  };
+  const Case cases[] = {
+      {"<UpVers>101</UpVers>\n", true, "101"},
+      {"<NoUp/>\n<UpVers>101</UpVers>\n", false, ""},  // "NoUp" wins over "UpVers"
+      {"<UpVers>101</UpVers>\n", true, "101"},
+      {"<UpVers></UpVers>\n", false, ""},  // an empty "UpVers" is no update
+      {"<UpVers>101</UpVers>\n", true, "101"},
+      {"<Anything/>\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    scripted.SetAnswer(c.answer);
+    EXPECT_TRUE(Captured([&] { return u.CheckVersion(); })) << c.answer;
+    EXPECT_EQ(u.NewVersionFound(), c.found) << c.answer;
+    EXPECT_EQ(u.NewVersionText(), c.version) << c.answer;
+    EXPECT_EQ(Contains(console, GBK("发现新版本")), c.found) << c.answer;
+  }
+  EXPECT_EQ(scripted.Requests().back(),
+            std::string("<Cmd>CheckVersion</Cmd>\n<CurVer>") + kConfigVersion + "</CurVer>\n");
+  EXPECT_TRUE(sink.Texts().empty());
+}
+
+TEST_F(UpdaterTest, AnUnreachableOrSilentServerKeepsAnAnnouncedVersion) {
+  server.Offer("101", {{"app.tar.gz", archive}});
+  Updater& u = MakeUpdater();
+  ASSERT_TRUE(Captured([&] { return u.CheckVersion(); }));
+  ASSERT_TRUE(u.NewVersionFound());
+
+  UseServerPort(testsupport::FreePort(SOCK_STREAM));
+  EXPECT_FALSE(Captured([&] { return u.CheckVersion(); }));
+  EXPECT_TRUE(Contains(console, GBK("无法连接版本服务器...")));
+  EXPECT_TRUE(u.NewVersionFound());
+
+  ScriptedServer silent;  // closes without answering
+  ASSERT_TRUE(silent.Start(0));
+  UseServerPort(silent.Port());
+  EXPECT_FALSE(Captured([&] { return u.CheckVersion(); }));
+  EXPECT_TRUE(Contains(console, GBK("连接版本服务器时发生超时错误...")));
+  EXPECT_TRUE(u.NewVersionFound());
+  EXPECT_EQ(u.NewVersionText(), "101");
+}
+
+TEST_F(UpdaterTest, AVerifiedUpdateIsUnpackedAndHandedToTheInstaller) {
+  server.Offer("101", {{"app.tar.gz", archive}});
+  sink.connected = false;
+  Updater& u = MakeUpdater();
+  Round();
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{NewVersionNotice(), UpdatedNotice()}));
+  EXPECT_FALSE(u.Announced());  // no desktop program took the notice
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(Staged("VornSvr"), "new program");
+  EXPECT_EQ(Staged("data/words.en"), "new words");
+  EXPECT_FALSE(Exists("Update/app.tar.gz"));
+  EXPECT_FALSE(u.NewVersionFound());
+  EXPECT_EQ(server.Requests("DownUpdateFiles"), 1);
+  // A second install has nothing to install.
+  EXPECT_FALSE(u.Install());
+  EXPECT_EQ(sink.Texts().size(), 2u);
+}
+
+TEST_F(UpdaterTest, NoUpdateWhenTheServerHasNone) {
+  Updater& u = MakeUpdater();
+  Round();
+  EXPECT_FALSE(u.NewVersionFound());
+  EXPECT_TRUE(sink.Texts().empty());
+  EXPECT_EQ(server.Requests("CheckVersion"), 1);
+  EXPECT_EQ(server.Requests("GetUpdateFiles"), 0);
+  EXPECT_FALSE(u.Install());
+  EXPECT_TRUE(sink.Texts().empty());
+}
+
+TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
+  struct Case {
+    const char* what;
+    std::function<void(VersionServer&)> breakIt;
+    std::string reason;
+    int downloads;
+  };
+  const std::string second = updatetest::MakeTarGz({{"other", "x"}});
+  std::string tampered = archive;
+  tampered[tampered.size() / 2] ^= 0x55;
+  const std::vector<Case> cases = {
+      {"tampered file", [&](VersionServer& s) { s.SetSentBytes("b.tar.gz", tampered); },
+       GBK("更新文件不完整或已被改动，自动更新失败"), 1},
+      {"short download", [&](VersionServer& s) { s.SetSentBytes("b.tar.gz", archive.substr(0, 10)); },
+       GBK("更新文件不完整或已被改动，自动更新失败"), 1},
+      {"wrong signature", [&](VersionServer& s) { s.SetSigningKey(NewUpdateSigningKey()); },
+       GBK("更新文件列表的签名不对，自动更新失败"), 0},
+      {"signed for the built-in key while the setting names another",
+       [&](VersionServer& s) { s.SetSigningKey(kStandInVersionKey); },
+       GBK("更新文件列表的签名不对，自动更新失败"), 0},
+      {"unsafe name",
+       [&](VersionServer& s) {
+         s.Offer("101", {{"a.tar.gz", second}, {"../b.tar.gz", archive}});
+       },
+       GBK("更新文件名不合法，自动更新失败"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir caseHome;
+    testsupport::ScopedEnv caseEnv("VORN_HOME", caseHome.path());
+    ConfigStore caseConfig;
+    Captured([&] { return caseConfig.Load(); });
+    caseConfig.SetString("VerSvr", "127.0.0.1");
+    caseConfig.SetString("VerSvrPubKey", UpdatePublicKeyOf(key));
+    for (const char* url : {"RankUrl", "FilterUrl", "ForbidUrl"}) caseConfig.SetString(url, "");
+    VersionServer fresh{key};
+    ASSERT_TRUE(fresh.Start(0));
+    caseConfig.SetInt("VerSvrPort", fresh.Port());
+    fresh.Offer("101", {{"a.tar.gz", second}, {"b.tar.gz", archive}});
+    c.breakIt(fresh);
+    RecordingSink caseSink;
+    UpdaterPaths casePaths = paths;
+    casePaths.home = caseHome.path() + "/";
+    int caseEnded = 0;
+    Updater u(caseConfig, caseSink, casePaths, [&] { ++caseEnded; });
+    Captured([&] {
+      u.UpdateRound();
+      return true;
+    });
+    EXPECT_EQ(caseSink.Texts(), std::vector<std::string>{RefusalNotice(c.reason)});
+    EXPECT_TRUE(Contains(console, c.reason));
+    EXPECT_EQ(fresh.Requests("DownUpdateFiles"), c.downloads);
+    EXPECT_EQ(caseEnded, 0);
+    // Nothing of the update is left, nothing was unpacked and nothing landed outside "Update".
+    std::vector<platform::DirListEntry> left;
+    platform::ListDir(caseHome / "Update", left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_FALSE(platform::FileExists(caseHome / "b.tar.gz"));
+    EXPECT_FALSE(u.Install());
+    EXPECT_EQ(caseSink.Texts().size(), 1u);
+  }
+}
+
+TEST_F(UpdaterTest, InstallChecksTheFilesAgain) {
+  server.Offer("101", {{"app.tar.gz", archive}});
+  Updater& u = MakeUpdater();
+  ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
+  std::string changed = archive;
+  changed[0] ^= 1;
+  ASSERT_TRUE(platform::WriteFileAtomic(home / "Update/app.tar.gz", changed));
+  EXPECT_FALSE(Captured([&] { return u.Install(); }));
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{RefusalNotice(GBK("更新文件不完整或已被改动，自动更新失败"))});
+  EXPECT_FALSE(Exists("Update/app.tar.gz"));
+  EXPECT_FALSE(Exists("Update/files"));
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_F(UpdaterTest, AnUnpackFailureInstallsNothing) {
+  struct Case {
+    const char* what;
+    std::string unpacker;
+    std::string bytes;
+    std::string reason;
+    double clockScale;
+  };
+  const std::vector<Case> cases = {
+      {"missing unpacker", "/nonexistent/tar", archive, GBK("解压更新文件失败，自动更新失败"), 1},
+      {"not an archive", "/bin/tar", "plain text, not gzip", GBK("解压更新文件失败，自动更新失败"), 1},
+      // An unpacker that never ends: the minute passes on a fast clock.
+      {"unpacker never ends", VORN_STALLED_UNPACKER_PATH, archive, GBK("1分钟内没有完成解压任务，自动更新失败"), 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.texts.clear();
+    paths.unpacker = c.unpacker;
+    const std::string first = updatetest::MakeTarGz({{"first", "1"}});
+    server.Offer(std::string("101-") + c.what, {{"first.tar.gz", first}, {"app.tar.gz", c.bytes}});
+    Updater& u = MakeUpdater();
+    ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
+    platform::GetClock().SetScale(c.clockScale);
+    EXPECT_FALSE(Captured([&] { return u.Install(); }));
+    platform::GetClock().Reset();
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{RefusalNotice(c.reason)});
+    EXPECT_FALSE(Exists("Update/files"));
+    EXPECT_FALSE(Exists("Update/app.tar.gz"));
+    EXPECT_FALSE(Exists("Update/first.tar.gz"));
+    EXPECT_EQ(ended, 0);
+  }
+}
+
+TEST_F(UpdaterTest, AMissingInstallerInstallsNothing) {
+  paths.installer = home / "program/vorn-update";
+  server.Offer("101", {{"app.tar.gz", archive}});
+  Updater& u = MakeUpdater();
+  ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
+  EXPECT_FALSE(Captured([&] { return u.Install(); }));
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{RefusalNotice(GBK("无法启动安装程序，自动更新失败"))});
+  EXPECT_FALSE(Exists("Update/files"));
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_F(UpdaterTest, AnnouncementIsRepeatedUntilADesktopProgramTookIt) {
+  server.Offer("101", {{"app.tar.gz", archive}});
+  Updater& u = MakeUpdater();
+  u.AnnounceNewVersion();
+  EXPECT_TRUE(sink.Texts().empty());  // nothing known yet
+  ASSERT_TRUE(Captured([&] { return u.CheckVersion(); }));
+  sink.connected = false;
+  u.AnnounceNewVersion();
+  EXPECT_FALSE(u.Announced());
+  sink.connected = true;
+  u.AnnounceNewVersion();
+  EXPECT_TRUE(u.Announced());
+  u.AnnounceNewVersion();
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{NewVersionNotice(), NewVersionNotice()}));
+}
+
+TEST_F(UpdaterTest, TheThreadFetchesAStaleRankingFileAtOnce) {
+  UpdateWebServer web;
+  ASSERT_TRUE(web.Start(0));
+  const std::string base = "http://127.0.0.1:" + std::to_string(web.Port());
+  web.SetFile("/file/rank_10000", "ranks");
+  web.SetFile("/file/filter_fixs.en", "filter");
+  web.SetFile("/file/forbidden.en", "forbidden");
+  config.SetString("RankUrl", base + "/file/rank_10000");
+  config.SetString("FilterUrl", base + "/file/filter_fixs.en");
+  config.SetString("ForbidUrl", base + "/file/forbidden.en");
+  ASSERT_TRUE(platform::MakeDirs(home / "History"));
+  ASSERT_TRUE(platform::WriteFileAtomic(home / "History/rank_10000", "stale"));
+  ASSERT_TRUE(platform::SetModifiedTime(home / "History/rank_10000", platform::GetClock().WallSeconds() - 2 * 86400));
+
+  testsupport::LogSilencer quiet;
+  Updater& u = MakeUpdater();
+  ASSERT_TRUE(u.Start());
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 1; }));
+  u.Stop();
+  EXPECT_EQ(testsupport::ReadBytes(home / "History/rank_10000"), "ranks");
+  EXPECT_EQ(testsupport::ReadBytes(home / "data/filter_fixs.en"), "filter");
+  EXPECT_EQ(testsupport::ReadBytes(home / "data/forbidden.en"), "forbidden");
+}
+
+TEST_F(UpdaterTest, RoundsRepeatEveryThreeHours) {
+  platform::GetClock().SetScale(0);
+  testsupport::LogSilencer quiet;
+  Updater& u = MakeUpdater();
+  ASSERT_TRUE(u.Start());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 1; }));
+  platform::GetClock().Step(Updater::kRoundPeriodMs - 1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server.Requests("CheckVersion"), 1);
+  platform::GetClock().Step(1000);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 2; }));
+  u.Stop();
+}
+
+}  // namespace
