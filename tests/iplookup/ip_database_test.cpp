@@ -9,7 +9,7 @@
 
 #include "common/gbk_text.h"
 #include "iplookup/ip_database.h"
-#include "tests/iplookup/ip_database_builder.h"
+#include "tests/support/ip_database_builder.h"
 #include "tests/support/file_bytes.h"
 
 #ifndef VORN_FUZZ_CORPUS_DIR

@@ -11,7 +11,7 @@
 
 #include "common/gbk_text.h"
 #include "iplookup/ipvane_exports.h"
-#include "tests/iplookup/ip_database_builder.h"
+#include "tests/support/ip_database_builder.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
 
