@@ -3,8 +3,6 @@
 // log-in, keep-alive and log-out datagrams of the users' broadcast libraries, greets each user
 // that logs in with a server broadcast, and sends broadcasts to everyone online.
 
-#include <netinet/in.h>
-
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "service/messages/net_socket.h"
 
 class BroadcastServer {
  public:
@@ -37,13 +37,13 @@ class BroadcastServer {
 
  private:
   void Run();
-  void Handle(const std::string& plaintext, const sockaddr_in& from);
-  void SendTo(const std::string& plaintext, const sockaddr_in& to) const;
+  void Handle(const std::string& plaintext, const NetAddress& from);
+  void SendTo(const std::string& plaintext, const NetAddress& to);
 
-  int fd_ = -1;
+  NetSocket socket_;
   uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::thread thread_;
   mutable std::mutex lock_;  // guards online_
-  std::map<uint32_t, sockaddr_in> online_;
+  std::map<uint32_t, NetAddress> online_;
 };

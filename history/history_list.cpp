@@ -6,24 +6,22 @@
 #include <string_view>
 
 #include "history/history_line.h"
+#include "history/text_lines.h"
 #include "platform/file_system.h"
 
 template <class Line>
 void HistoryList<Line>::Load(const std::string& path) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return;
-  std::string_view rest(bytes);
-  while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ForEachLine(bytes, [&](std::string_view line) {
     std::optional<Record> record = Line::Parse(line);
-    if (!record) continue;
-    record->written = true;
-    record->index = nextIndex_++;
-    records_.push_back(std::move(*record));
-  }
+    if (record) {
+      record->written = true;
+      record->index = nextIndex_++;
+      records_.push_back(std::move(*record));
+    }
+    return true;
+  });
 }
 
 template <class Line>

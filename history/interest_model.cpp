@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/text_codec.h"
+#include "history/text_lines.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -86,17 +87,12 @@ void LoadWords(const std::string& path, std::set<std::string>& words, bool pause
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return;
   size_t count = 0;
-  size_t from = 0;
-  while (from < bytes.size()) {
-    size_t end = bytes.find('\n', from);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(from, end - from);
-    from = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string word = DecodeText(line);
+  ForEachLine(bytes, [&](std::string_view line) {
+    std::string word = DecodeText(std::string(line));
     if (!word.empty()) words.insert(std::move(word));
     if (pauseEveryTenth && ++count % 10 == 0) Pause();
-  }
+    return true;
+  });
 }
 
 }  // namespace

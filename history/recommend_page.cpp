@@ -7,6 +7,7 @@
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
+#include "history/text_lines.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -137,14 +138,9 @@ void RenderPage(const std::string& pageTemplatePath, const std::string& recordTe
   const std::string_view recordList = "<!--recordList-->";
   const std::string_view vornId = "<!--vornid-->";
   std::string out;
-  size_t from = 0;
-  while (from < page.size()) {
-    size_t end = page.find('\n', from);
-    if (end == std::string::npos) end = page.size();
-    std::string line = page.substr(from, end - from);
-    from = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kPageLineLimit) break;
+  ForEachLine(page, [&](std::string_view lineView) {
+    if (lineView.size() > kPageLineLimit) return false;  // a line that does not fit ends the page
+    const std::string line(lineView);
     size_t pos = 0;
     for (size_t at; (at = line.find(kMarker, pos)) != std::string::npos;) {
       out.append(line, pos, at - pos);
@@ -162,6 +158,7 @@ void RenderPage(const std::string& pageTemplatePath, const std::string& recordTe
       }
     }
     out += line.substr(pos) + kLineEnd;
-  }
+    return true;
+  });
   if (!platform::WriteFileAtomic(outputPath, out)) ReportOpenFailure(outputPath);
 }

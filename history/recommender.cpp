@@ -7,6 +7,7 @@
 
 #include "common/gbk_text.h"
 #include "history/rank_file.h"
+#include "history/text_lines.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 
@@ -52,15 +53,9 @@ void Recommender::Learn(const ProfileStore::Snapshot& history, time_t now) {
 
 std::vector<RecommendRecord> Recommender::ScoreRanking(const std::string& rankText) {
   std::vector<RecommendRecord> candidates;
-  size_t from = 0;
-  while (from < rankText.size()) {
-    size_t end = rankText.find('\n', from);
-    if (end == std::string::npos) end = rankText.size();
-    std::string_view line(rankText.data() + from, end - from);
-    from = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ForEachLine(rankText, [&](std::string_view line) {
     const std::optional<RankEntry> entry = ParseRankLine(line);
-    if (!entry) break;
+    if (!entry) return false;  // the ranking file ends at the first line that is not an entry
     std::map<std::string, int32_t> matched;
     const int32_t score = model_.Score(entry->path, matched);
     RecommendRecord record;
@@ -71,7 +66,8 @@ std::vector<RecommendRecord> Recommender::ScoreRanking(const std::string& rankTe
     record.value = score > 0 ? SaturatingAdd(entry->downloads, SaturatingAdd(score, 10000)) : entry->downloads;
     candidates.push_back(std::move(record));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return true;
+  });
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const RecommendRecord& a, const RecommendRecord& b) { return a.value > b.value; });
   return candidates;

@@ -45,9 +45,7 @@ TEST(BroadcastBinding, AnOutdatedLibraryCannotAskVersions) {
   EXPECT_EQ(StartVornBrocast(brocast, VORN_STUB_LIBRARY_DIR, BrocastUser{}, boxes.box), 7u);
   EXPECT_TRUE(boxes.shown.empty());
   BrocastGetHisVersion(brocast, VORN_STUB_LIBRARY_DIR, 1, "10.0.0.1", boxes.box);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].first, GBK("警告"));
-  EXPECT_EQ(boxes.shown[0].second, GBK("你所使用的VornBrocast.dll已经过期，请更新此文件"));
+  EXPECT_TRUE(boxes.ShownOnce(GBK("警告"), GBK("你所使用的VornBrocast.dll已经过期，请更新此文件")));
 }
 
 // With the built library: the user is announced with the program's version, and a chat window

@@ -76,9 +76,7 @@ TEST(HistoryBinding, WithoutTheLibraryEveryWrapperFailsQuietly) {
   LibraryModule kavel;
   MessageBoxes boxes;
   EXPECT_FALSE(LoadKavelLibrary(kavel, empty.path(), boxes.box));
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].first, GBK("警告"));
-  EXPECT_EQ(boxes.shown[0].second, GBK("找不到历史纪录的链接库"));
+  EXPECT_TRUE(boxes.ShownOnce(GBK("警告"), GBK("找不到历史纪录的链接库")));
 
   std::vector<QueryRecord> queries;
   EXPECT_FALSE(KavelProfileInit(kavel, 5, empty / "History"));

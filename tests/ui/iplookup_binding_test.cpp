@@ -51,9 +51,7 @@ TEST_F(IpvaneBinding, AMissingLibraryOrExportGivesNoPlace) {
   LibraryModule ipvane;
   MessageBoxes boxes;
   EXPECT_FALSE(LoadIpvaneLibrary(ipvane, empty.path(), boxes.box));
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].first, GBK("提示"));
-  EXPECT_EQ(boxes.shown[0].second, GBK("无法装载IP物理地址查询的动态库"));
+  EXPECT_TRUE(boxes.ShownOnce(GBK("提示"), GBK("无法装载IP物理地址查询的动态库")));
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.1"), "");
 
   LibraryModule stub;

@@ -10,9 +10,8 @@ constexpr char kContactAddress[] = "support@vorn.test";
 }  // namespace
 
 bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& programFolder, const PlainMessageBox& box) {
-  if (brocast.Load(programFolder, kBrocastLibraryFile)) return true;
-  box(GBK("警告"), GBK("找不到广播动态库，请与作者联系:") + " \n\t" + kContactAddress);
-  return false;
+  return brocast.LoadOrTell(programFolder, kBrocastLibraryFile, box, GBK("警告"),
+                            GBK("找不到广播动态库，请与作者联系:") + " \n\t" + kContactAddress);
 }
 
 uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& programFolder, const BrocastUser& user,

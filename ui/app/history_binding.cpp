@@ -17,9 +17,7 @@ bool Call(const LibraryModule& kavel, const char* name, Args&&... args) {
 }  // namespace
 
 bool LoadKavelLibrary(LibraryModule& kavel, const std::string& programFolder, const PlainMessageBox& box) {
-  if (kavel.Load(programFolder, kKavelLibraryFile)) return true;
-  box(GBK("警告"), GBK("找不到历史纪录的链接库"));
-  return false;
+  return kavel.LoadOrTell(programFolder, kKavelLibraryFile, box, GBK("警告"), GBK("找不到历史纪录的链接库"));
 }
 
 bool FreeKavelLibrary(LibraryModule& kavel) {

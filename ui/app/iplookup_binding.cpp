@@ -13,9 +13,7 @@ constexpr size_t kPlaceBufferSize = 256;
 }  // namespace
 
 bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& programFolder, const PlainMessageBox& box) {
-  if (ipvane.Load(programFolder, kIpvaneLibraryFile)) return true;
-  box(GBK("提示"), GBK("无法装载IP物理地址查询的动态库"));
-  return false;
+  return ipvane.LoadOrTell(programFolder, kIpvaneLibraryFile, box, GBK("提示"), GBK("无法装载IP物理地址查询的动态库"));
 }
 
 bool FreeIpvaneLibrary(LibraryModule& ipvane) {

@@ -12,6 +12,13 @@ bool LibraryModule::Load(const std::string& folder, const std::string& fileName)
   return handle_ != nullptr;
 }
 
+bool LibraryModule::LoadOrTell(const std::string& folder, const std::string& fileName, const PlainMessageBox& box,
+                               const std::string& caption, const std::string& text) {
+  if (Load(folder, fileName)) return true;
+  box(caption, text);
+  return false;
+}
+
 void LibraryModule::Free() {
   if (handle_ != nullptr) ::dlclose(handle_);
   handle_ = nullptr;

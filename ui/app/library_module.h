@@ -22,6 +22,9 @@ class LibraryModule {
 
   // Loads folder + fileName (GBK texts); true at once when already loaded.
   bool Load(const std::string& folder, const std::string& fileName);
+  // Load, and when it fails the box with caption and text.
+  bool LoadOrTell(const std::string& folder, const std::string& fileName, const PlainMessageBox& box,
+                  const std::string& caption, const std::string& text);
   void Free();
   bool IsLoaded() const { return handle_ != nullptr; }
 
