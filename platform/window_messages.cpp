@@ -84,11 +84,17 @@ void CloseQueue(const std::shared_ptr<ThreadQueue>& queue) {
   queue->posted.clear();
 }
 
+// Set once the thread's queue has been closed at its end; a plain flag stays readable while the
+// thread's other thread-local objects (and, for the main thread, static objects) are destroyed.
+thread_local bool t_queueEnded = false;
+
 // The calling thread's queue, made on first use and closed when the thread ends.
 class QueueHolder {
  public:
   ~QueueHolder() {
     if (queue_) CloseQueue(queue_);
+    queue_.reset();
+    t_queueEnded = true;
   }
   const std::shared_ptr<ThreadQueue>& Get() {
     if (!queue_) queue_ = std::make_shared<ThreadQueue>();
@@ -100,6 +106,15 @@ class QueueHolder {
 };
 
 thread_local QueueHolder t_queue;
+
+// The calling thread's queue; a thread that is ending gets a closed queue of its own to wait on,
+// which no receiver can join.
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+  if (!t_queueEnded) return t_queue.Get();
+  auto ended = std::make_shared<ThreadQueue>();
+  ended->closed = true;
+  return ended;
+}
 
 // The handler of hwnd when it belongs to queue; null otherwise. Called with the lock held.
 std::shared_ptr<MessageHandler> HandlerOn(Table& table, HWND hwnd, const std::shared_ptr<ThreadQueue>& queue) {
@@ -150,9 +165,10 @@ UINT RegisterWindowMessageA(const char* name) {
 }
 
 HWND CreateMessageReceiver(MessageHandler handler) {
-  const std::shared_ptr<ThreadQueue>& queue = t_queue.Get();
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   Table& table = GetTable();
   std::lock_guard<std::mutex> guard(table.mutex);
+  if (queue->closed) return 0;
   HWND hwnd = table.lastHandle;
   do {
     ++hwnd;
@@ -175,7 +191,7 @@ bool IsMessageReceiver(HWND hwnd) {
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::shared_ptr<ThreadQueue>& mine = t_queue.Get();
+  const std::shared_ptr<ThreadQueue> mine = CurrentQueue();
   Table& table = GetTable();
   std::unique_lock<std::mutex> lock(table.mutex);
   auto it = table.receivers.find(hwnd);
@@ -219,7 +235,7 @@ bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int PumpMessages(int timeoutMs) {
-  const std::shared_ptr<ThreadQueue>& queue = t_queue.Get();
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   Table& table = GetTable();
   std::unique_lock<std::mutex> lock(table.mutex);
   if (timeoutMs > 0) {
@@ -245,7 +261,8 @@ int PumpMessages(int timeoutMs) {
 }
 
 void PumpSentMessagesUntil(const std::function<bool()>& done) {
-  const std::shared_ptr<ThreadQueue>& queue = t_queue.Get();
+  if (done()) return;
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   Table& table = GetTable();
   while (!done()) {
     std::unique_lock<std::mutex> lock(table.mutex);
@@ -257,7 +274,7 @@ void PumpSentMessagesUntil(const std::function<bool()>& done) {
 }
 
 void SetThreadWakeup(std::function<void()> wake) {
-  const std::shared_ptr<ThreadQueue>& queue = t_queue.Get();
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   Table& table = GetTable();
   std::lock_guard<std::mutex> guard(table.mutex);
   queue->wake = std::move(wake);

@@ -30,7 +30,8 @@ using MessageHandler = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM
 // the process; 0 for an empty name or when the range is used up.
 UINT RegisterWindowMessageA(const char* name);
 
-// Makes a receiver bound to the calling thread; its handle is never 0 and is not reused.
+// Makes a receiver bound to the calling thread; its handle is never 0 and is not reused (0 when
+// the thread is ending).
 HWND CreateMessageReceiver(MessageHandler handler);
 // Forgets the receiver; messages still queued for it are answered with 0. A handler that runs at
 // this moment finishes. False when the handle names no receiver.

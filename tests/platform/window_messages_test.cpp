@@ -186,6 +186,34 @@ TEST(WindowMessages, WaitingForAThreadStillHandlesItsSends) {
   EXPECT_EQ(receiver.seen().size(), 1u);
 }
 
+// Runs a send and a wait from a thread's end, after that thread's queue has gone: a library
+// stopping its threads from a static destructor does this at exit.
+struct CallsAtThreadEnd {
+  HWND target = 0;
+  LRESULT* result = nullptr;
+  ~CallsAtThreadEnd() {
+    if (target == 0) return;
+    *result = SendMessageA(target, 0xC10A, 0, 1);
+    PumpSentMessagesUntil([] { return true; });
+    PumpSentMessagesUntil([n = 0]() mutable { return ++n > 2; });
+    EXPECT_EQ(CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 0; }), 0u);
+  }
+};
+
+TEST(WindowMessages, CallsFromAnEndingThreadAreSafe) {
+  RecordingReceiver receiver;
+  LRESULT result = 0;
+  std::thread ending([&] {
+    static thread_local CallsAtThreadEnd calls;  // made before the thread's queue: destroyed after it
+    calls.target = receiver.hwnd();
+    calls.result = &result;
+    RecordingReceiver own;  // makes the thread's queue
+  });
+  PumpSentMessagesUntil([&] { return !receiver.seen().empty(); });
+  ending.join();
+  EXPECT_EQ(result, 2);
+}
+
 TEST(WindowMessages, TheWakeupHookHearsOfQueuedMessages) {
   std::atomic<int> wakes{0};
   SetThreadWakeup([&] { ++wakes; });
