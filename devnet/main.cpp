@@ -2,7 +2,7 @@
 //
 //   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]
 //               [--version-port N] [--update-version VERSION --update-file ARCHIVE...]
-//               [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
+//               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
 //               [--write-config FOLDER [--as UID] [--peer-port N]]
 //
 // Without accounts from a file or an option it knows three default accounts. With
@@ -10,7 +10,8 @@
 // (the first account by default). The seed server's administrators are the --seed-admin users
 // (the first account by default). The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
-// which a service accepts by default). It runs until SIGINT or SIGTERM.
+// which a service accepts by default). The broadcast server takes the system's port 8409 unless
+// --broadcast-port says otherwise. It runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "devnet/broadcast_server.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
 #include "devnet/nat_and_log_servers.h"
@@ -41,6 +43,7 @@ struct Options {
   uint16_t peerPort = 30701;
   std::string updateVersion;
   std::vector<std::string> updateFiles;
+  uint16_t broadcastPort = 8409;
 };
 
 int Usage(const std::string& problem) {
@@ -48,7 +51,7 @@ int Usage(const std::string& problem) {
                "vorn-devnet: %s\n"
                "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
                "                   [--version-port N] [--update-version VERSION --update-file ARCHIVE...]\n"
-               "                   [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
+               "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N]]\n",
                problem.c_str());
   return 2;
@@ -70,7 +73,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     const char* value = argv[++i];
     uint16_t port = 0;
     if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
-        name == "--peer-port" || name == "--seed-port" || name == "--version-port") {
+        name == "--peer-port" || name == "--seed-port" || name == "--version-port" || name == "--broadcast-port") {
       if (!ReadPort(value, port)) return "not a port: " + std::string(value);
       if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
       if (name == "--user-port") options.ports.user = port;
@@ -79,6 +82,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       if (name == "--peer-port") options.peerPort = port;
       if (name == "--seed-port") options.ports.seed = port;
       if (name == "--version-port") options.ports.version = port;
+      if (name == "--broadcast-port") options.broadcastPort = port;
     } else if (name == "--update-version") {
       options.updateVersion = value;
     } else if (name == "--update-file") {
@@ -185,6 +189,11 @@ int main(int argc, char** argv) {
   NatAndLogServers natAndLog;
   natAndLog.Start(NatAndLogPorts());
   devnet.AddServerFileText(natAndLog.ServerFileSections());
+  // The broadcast server, left out when its port cannot be had.
+  BroadcastServer broadcast;
+  if (broadcast.Start(options.broadcastPort)) {
+    DevnetLog("vorn-devnet", "broadcast server 127.0.0.1:" + std::to_string(broadcast.Port()));
+  }
   const DevnetPorts ports = devnet.Ports();
   DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
                                "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
@@ -218,6 +227,7 @@ int main(int argc, char** argv) {
   int signalNumber = 0;
   sigwait(&stopSignals, &signalNumber);
   DevnetLog("vorn-devnet", std::string("stopping on ") + (signalNumber == SIGINT ? "SIGINT" : "SIGTERM"));
+  broadcast.Stop();
   natAndLog.Stop();
   devnet.Stop();
   return 0;

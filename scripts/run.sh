@@ -32,7 +32,7 @@ if ! grep -q "ready;" "$devnet_log" 2>/dev/null; then
   kill -TERM "$devnet_pid" 2>/dev/null || true
   exit 1
 fi
-grep -E "^vorn-devnet: (update web|version server|account|program folder|UPnP gateway|NAT checkers|log server)" "$devnet_log" | iconv -f GBK -t UTF-8 -c
+grep -E "^vorn-devnet: (update web|version server|account|program folder|UPnP gateway|NAT checkers|log server|broadcast server)" "$devnet_log" | iconv -f GBK -t UTF-8 -c
 
 export VORN_HOME="$home"
 echo "VornSvr program folder: $home"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is needed, builds a Debug build with sanitizers, runs every test.
-#   scripts/test.sh          AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/test.sh          AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), then the
+#                            multi-threaded library tests under ThreadSanitizer (build-tsan/)
 #   scripts/test.sh --tsan   ThreadSanitizer, the whole suite (build-tsan/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,17 @@ if [ "$mode" = "tsan" ]; then
 else
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
-  cd build-asan
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
-    ctest --output-on-failure -j "$jobs"
+  (
+    cd build-asan
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
+      ctest --output-on-failure -j "$jobs"
+  )
+  # The libraries that the desktop program calls from several threads, once more under
+  # ThreadSanitizer: the history store's two-thread run, the broadcast library, window messages.
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON >/dev/null
+  cmake --build build-tsan -j "$jobs" --target vorn_history_tests vorn_broadcast_tests vorn_platform_tests
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  build-tsan/bin/vorn_history_tests --gtest_brief=1 --gtest_filter='HistoryConcurrency.*'
+  build-tsan/bin/vorn_broadcast_tests --gtest_brief=1
+  build-tsan/bin/vorn_platform_tests --gtest_brief=1 --gtest_filter='WindowMessages.*'
 fi

@@ -76,8 +76,9 @@ class DevnetProcess {
   std::optional<int> status_;
 };
 
-const std::vector<std::string> kEphemeralPorts = {"--web-port", "0", "--user-port", "0", "--card-port",    "0",
-                                                  "--fun-port", "0", "--seed-port", "0", "--version-port", "0"};
+const std::vector<std::string> kEphemeralPorts = {"--web-port",  "0", "--user-port",    "0", "--card-port",      "0",
+                                                  "--fun-port",  "0", "--seed-port",    "0", "--version-port",   "0",
+                                                  "--broadcast-port", "0"};
 
 TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   for (const int sig : {SIGINT, SIGTERM}) {
@@ -96,6 +97,7 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
     const std::string versionPort = XmlGetValue(config, "VerSvrPort");
     EXPECT_NE(devnet.Output().find("version server 127.0.0.1:" + versionPort), std::string::npos) << versionPort;
     EXPECT_NE(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "HbSvr"), "");
+    EXPECT_NE(devnet.Output().find("broadcast server 127.0.0.1:"), std::string::npos) << devnet.Output();
     EXPECT_EQ(devnet.Output().find("zoe-pass"), std::string::npos) << "no password in the log";
     EXPECT_EQ(devnet.Output().find("account 10001"), std::string::npos) << "given accounts replace the defaults";
 
@@ -112,6 +114,7 @@ TEST(DevnetProgram, BadArgumentsAreRefused) {
   std::ofstream(dir / "accounts") << "1 a@b.c a\n";
   const std::vector<std::vector<std::string>> cases = {
       {"--web-port", "70000"},
+      {"--broadcast-port", "x"},
       {"--bogus", "1"},
       {"--account", "1,a@b.c"},
       {"--accounts", dir / "accounts"},

@@ -1,0 +1,283 @@
+#include "platform/window_messages.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+constexpr UINT kFirstMessage = 0xC000;
+constexpr UINT kLastMessage = 0xFFFF;
+
+struct ThreadQueue;
+
+// A message handed to another thread; the sender waits until done.
+struct SentMessage {
+  HWND hwnd = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+  std::shared_ptr<ThreadQueue> sender;
+};
+
+struct PostedMessage {
+  HWND hwnd = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+// What waits for one thread's receivers. Guarded by the table's mutex.
+struct ThreadQueue {
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  std::deque<PostedMessage> posted;
+  std::function<void()> wake;
+  bool closed = false;
+};
+
+struct Receiver {
+  std::shared_ptr<MessageHandler> handler;
+  std::shared_ptr<ThreadQueue> queue;
+};
+
+// One lock guards names, receivers and every thread's queue: the traffic is small and a single
+// lock leaves no lock order to get wrong.
+struct Table {
+  std::mutex mutex;
+  std::map<std::string, UINT> names;
+  UINT nextMessage = kFirstMessage;
+  std::unordered_map<HWND, Receiver> receivers;
+  HWND lastHandle = 0;
+};
+
+// Never destroyed: threads may still send while the process exits.
+Table& GetTable() {
+  static Table* table = new Table;
+  return *table;
+}
+
+void Complete(SentMessage& sent, LRESULT result) {
+  sent.result = result;
+  sent.done = true;
+  sent.sender->changed.notify_all();
+}
+
+// Ends a thread's queue: its receivers go and every message waiting for them is answered with 0.
+void CloseQueue(const std::shared_ptr<ThreadQueue>& queue) {
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  queue->closed = true;
+  for (auto it = table.receivers.begin(); it != table.receivers.end();) {
+    it = it->second.queue == queue ? table.receivers.erase(it) : std::next(it);
+  }
+  for (const auto& sent : queue->sent) Complete(*sent, 0);
+  queue->sent.clear();
+  queue->posted.clear();
+}
+
+// Set once the thread's queue has been closed at its end; a plain flag stays readable while the
+// thread's other thread-local objects (and, for the main thread, static objects) are destroyed.
+thread_local bool t_queueEnded = false;
+
+// The calling thread's queue, made on first use and closed when the thread ends.
+class QueueHolder {
+ public:
+  ~QueueHolder() {
+    if (queue_) CloseQueue(queue_);
+    queue_.reset();
+    t_queueEnded = true;
+  }
+  const std::shared_ptr<ThreadQueue>& Get() {
+    if (!queue_) queue_ = std::make_shared<ThreadQueue>();
+    return queue_;
+  }
+
+ private:
+  std::shared_ptr<ThreadQueue> queue_;
+};
+
+thread_local QueueHolder t_queue;
+
+// The calling thread's queue; a thread that is ending gets a closed queue of its own to wait on,
+// which no receiver can join.
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+  if (!t_queueEnded) return t_queue.Get();
+  auto ended = std::make_shared<ThreadQueue>();
+  ended->closed = true;
+  return ended;
+}
+
+// The handler of hwnd when it belongs to queue; null otherwise. Called with the lock held.
+std::shared_ptr<MessageHandler> HandlerOn(Table& table, HWND hwnd, const std::shared_ptr<ThreadQueue>& queue) {
+  auto it = table.receivers.find(hwnd);
+  if (it == table.receivers.end() || it->second.queue != queue) return nullptr;
+  return it->second.handler;
+}
+
+// Runs the first sent message of queue (the calling thread's own) without holding the lock.
+void HandleOneSent(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& queue) {
+  Table& table = GetTable();
+  std::shared_ptr<SentMessage> sent = queue->sent.front();
+  queue->sent.pop_front();
+  std::shared_ptr<MessageHandler> handler = HandlerOn(table, sent->hwnd, queue);
+  if (!handler) {
+    Complete(*sent, 0);
+    return;
+  }
+  lock.unlock();
+  LRESULT result = 0;
+  try {
+    result = (*handler)(sent->message, sent->wParam, sent->lParam);
+  } catch (...) {
+    lock.lock();
+    Complete(*sent, 0);
+    throw;
+  }
+  lock.lock();
+  Complete(*sent, result);
+}
+
+void CallWake(const std::function<void()>& wake) {
+  if (wake) wake();
+}
+
+}  // namespace
+
+UINT RegisterWindowMessageA(const char* name) {
+  if (name == nullptr || *name == '\0') return 0;
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  auto it = table.names.find(name);
+  if (it != table.names.end()) return it->second;
+  if (table.nextMessage > kLastMessage) return 0;
+  const UINT id = table.nextMessage++;
+  table.names.emplace(name, id);
+  return id;
+}
+
+HWND CreateMessageReceiver(MessageHandler handler) {
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  if (queue->closed) return 0;
+  HWND hwnd = table.lastHandle;
+  do {
+    ++hwnd;
+  } while (hwnd == 0 || table.receivers.count(hwnd) != 0);
+  table.lastHandle = hwnd;
+  table.receivers.emplace(hwnd, Receiver{std::make_shared<MessageHandler>(std::move(handler)), queue});
+  return hwnd;
+}
+
+bool DestroyMessageReceiver(HWND hwnd) {
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  return table.receivers.erase(hwnd) != 0;
+}
+
+bool IsMessageReceiver(HWND hwnd) {
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  return table.receivers.count(hwnd) != 0;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const std::shared_ptr<ThreadQueue> mine = CurrentQueue();
+  Table& table = GetTable();
+  std::unique_lock<std::mutex> lock(table.mutex);
+  auto it = table.receivers.find(hwnd);
+  if (it == table.receivers.end()) return 0;
+  if (it->second.queue == mine) {
+    std::shared_ptr<MessageHandler> handler = it->second.handler;
+    lock.unlock();
+    return (*handler)(message, wParam, lParam);
+  }
+  const std::shared_ptr<ThreadQueue> target = it->second.queue;
+  auto sent = std::make_shared<SentMessage>();
+  *sent = SentMessage{hwnd, message, wParam, lParam, 0, false, mine};
+  target->sent.push_back(sent);
+  target->changed.notify_all();
+  const std::function<void()> wake = target->wake;
+  lock.unlock();
+  CallWake(wake);
+  lock.lock();
+  while (!sent->done) {
+    if (!mine->sent.empty()) {
+      HandleOneSent(lock, mine);
+    } else {
+      mine->changed.wait(lock);
+    }
+  }
+  return sent->result;
+}
+
+bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Table& table = GetTable();
+  std::unique_lock<std::mutex> lock(table.mutex);
+  auto it = table.receivers.find(hwnd);
+  if (it == table.receivers.end()) return false;
+  const std::shared_ptr<ThreadQueue> target = it->second.queue;
+  target->posted.push_back(PostedMessage{hwnd, message, wParam, lParam});
+  target->changed.notify_all();
+  const std::function<void()> wake = target->wake;
+  lock.unlock();
+  CallWake(wake);
+  return true;
+}
+
+int PumpMessages(int timeoutMs) {
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  Table& table = GetTable();
+  std::unique_lock<std::mutex> lock(table.mutex);
+  if (timeoutMs > 0) {
+    queue->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return !queue->sent.empty() || !queue->posted.empty(); });
+  }
+  int handled = 0;
+  while (!queue->sent.empty()) {
+    HandleOneSent(lock, queue);
+    ++handled;
+  }
+  std::deque<PostedMessage> batch;
+  batch.swap(queue->posted);
+  for (const PostedMessage& posted : batch) {
+    std::shared_ptr<MessageHandler> handler = HandlerOn(table, posted.hwnd, queue);
+    if (!handler) continue;
+    lock.unlock();
+    (*handler)(posted.message, posted.wParam, posted.lParam);
+    lock.lock();
+    ++handled;
+  }
+  return handled;
+}
+
+void PumpSentMessagesUntil(const std::function<bool()>& done) {
+  if (done()) return;
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  Table& table = GetTable();
+  while (!done()) {
+    std::unique_lock<std::mutex> lock(table.mutex);
+    if (queue->sent.empty()) {
+      queue->changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return !queue->sent.empty(); });
+    }
+    while (!queue->sent.empty()) HandleOneSent(lock, queue);
+  }
+}
+
+void SetThreadWakeup(std::function<void()> wake) {
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  queue->wake = std::move(wake);
+}
+
+}  // namespace platform

@@ -1,0 +1,227 @@
+// Registered window messages and receivers: names, sending within and across threads, posting,
+// and handles of receivers that are gone.
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/window_messages.h"
+
+using namespace platform;
+
+namespace {
+
+// What a receiver saw: message, parameters and the thread it ran on.
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::thread::id thread;
+};
+
+// A receiver on the calling thread that records every message and answers lParam + 1.
+class RecordingReceiver {
+ public:
+  RecordingReceiver()
+      : hwnd_(CreateMessageReceiver([this](UINT m, WPARAM w, LPARAM l) -> LRESULT {
+          std::lock_guard<std::mutex> guard(lock_);
+          seen_.push_back({m, w, l, std::this_thread::get_id()});
+          return l + 1;
+        })) {}
+  ~RecordingReceiver() { DestroyMessageReceiver(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+  std::vector<Seen> seen() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return seen_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Seen> seen_;
+  HWND hwnd_;
+};
+
+// Pumps the calling thread until the future is ready (at most 5 s).
+template <class T>
+T PumpUntilReady(std::future<T>& result) {
+  for (int i = 0; i < 500 && result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+    PumpMessages(10);
+  }
+  return result.get();
+}
+
+TEST(WindowMessages, OneNumberPerNameInTheRegisteredRange) {
+  const UINT login = RegisterWindowMessageA("Login-test");
+  EXPECT_GE(login, 0xC000u);
+  EXPECT_LE(login, 0xFFFFu);
+  EXPECT_EQ(RegisterWindowMessageA("Login-test"), login);
+  EXPECT_NE(RegisterWindowMessageA("Logout-test"), login);
+  EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+  EXPECT_EQ(RegisterWindowMessageA(nullptr), 0u);
+  // Another thread gets the same number.
+  std::thread([&] { EXPECT_EQ(RegisterWindowMessageA("Login-test"), login); }).join();
+}
+
+TEST(WindowMessages, SendOnTheOwnThreadCallsAtOnce) {
+  RecordingReceiver receiver;
+  EXPECT_EQ(SendMessageA(receiver.hwnd(), 0xC100, 7, 41), 42);
+  ASSERT_EQ(receiver.seen().size(), 1u);
+  EXPECT_EQ(receiver.seen()[0].wParam, 7u);
+  EXPECT_EQ(receiver.seen()[0].thread, std::this_thread::get_id());
+}
+
+TEST(WindowMessages, SendFromAnotherThreadWaitsForTheOwnersPump) {
+  RecordingReceiver receiver;
+  std::atomic<bool> returned{false};
+  auto result = std::async(std::launch::async, [&] {
+    const LRESULT r = SendMessageA(receiver.hwnd(), 0xC101, 0, 99);
+    returned = true;
+    return r;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(returned.load()) << "the sender must wait until the owner handles the message";
+  EXPECT_TRUE(receiver.seen().empty());
+  EXPECT_EQ(PumpUntilReady(result), 100);
+  ASSERT_EQ(receiver.seen().size(), 1u);
+  EXPECT_EQ(receiver.seen()[0].thread, std::this_thread::get_id()) << "handled on the owner's thread";
+}
+
+TEST(WindowMessages, PostedMessagesQueueInOrderAfterSentOnes) {
+  RecordingReceiver receiver;
+  EXPECT_TRUE(PostMessageA(receiver.hwnd(), 0xC102, 1, 0));
+  EXPECT_TRUE(PostMessageA(receiver.hwnd(), 0xC102, 2, 0));
+  EXPECT_TRUE(receiver.seen().empty()) << "posting only queues";
+  // The wakeup hook tells when the sent message is queued; only then is the queue pumped.
+  std::promise<void> queued;
+  SetThreadWakeup([&] { queued.set_value(); });
+  auto sent = std::async(std::launch::async, [&] { return SendMessageA(receiver.hwnd(), 0xC103, 3, 0); });
+  queued.get_future().wait();
+  SetThreadWakeup(nullptr);
+  EXPECT_EQ(PumpUntilReady(sent), 1);
+  std::vector<WPARAM> order;
+  for (const Seen& s : receiver.seen()) order.push_back(s.wParam);
+  EXPECT_EQ(order, (std::vector<WPARAM>{3, 1, 2}));
+}
+
+TEST(WindowMessages, HandlesOfDestroyedReceiversAreRefused) {
+  HWND hwnd = 0;
+  int calls = 0;
+  hwnd = CreateMessageReceiver([&](UINT, WPARAM, LPARAM) -> LRESULT { return ++calls; });
+  EXPECT_TRUE(IsMessageReceiver(hwnd));
+  EXPECT_TRUE(PostMessageA(hwnd, 0xC104, 0, 0));
+  EXPECT_TRUE(DestroyMessageReceiver(hwnd));
+  EXPECT_FALSE(DestroyMessageReceiver(hwnd));
+  EXPECT_FALSE(IsMessageReceiver(hwnd));
+  EXPECT_EQ(SendMessageA(hwnd, 0xC104, 0, 0), 0);
+  EXPECT_FALSE(PostMessageA(hwnd, 0xC104, 0, 0));
+  EXPECT_EQ(PumpMessages(0), 0) << "a message queued before the receiver went is dropped";
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(SendMessageA(0, 0xC104, 0, 0), 0);
+  // A new receiver never takes the old handle.
+  RecordingReceiver next;
+  EXPECT_NE(next.hwnd(), hwnd);
+}
+
+TEST(WindowMessages, ASenderWaitingOnAReceiverThatGoesIsAnsweredWithZero) {
+  HWND hwnd = CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 5; });
+  auto sent = std::async(std::launch::async, [&] { return SendMessageA(hwnd, 0xC105, 0, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  DestroyMessageReceiver(hwnd);
+  EXPECT_EQ(PumpUntilReady(sent), 0);
+}
+
+TEST(WindowMessages, ReceiversOfAnEndedThreadAreRefusedAndTheirSendersReleased) {
+  std::promise<HWND> made;
+  std::promise<void> finish;
+  std::thread owner([&] {
+    made.set_value(CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 1; }));
+    finish.get_future().wait();  // never pumps
+  });
+  const HWND hwnd = made.get_future().get();
+  auto sent = std::async(std::launch::async, [&] { return SendMessageA(hwnd, 0xC106, 0, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  finish.set_value();
+  owner.join();
+  ASSERT_EQ(sent.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(sent.get(), 0);
+  EXPECT_FALSE(IsMessageReceiver(hwnd));
+  EXPECT_FALSE(PostMessageA(hwnd, 0xC106, 0, 0));
+}
+
+TEST(WindowMessages, TwoThreadsSendingToEachOtherDoNotLockUp) {
+  // The worker's receiver answers by sending to the main thread's receiver, while the main thread
+  // itself waits in a send to the worker.
+  RecordingReceiver mainReceiver;
+  std::promise<HWND> made;
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    const HWND mine = CreateMessageReceiver([&](UINT, WPARAM, LPARAM l) -> LRESULT {
+      return SendMessageA(mainReceiver.hwnd(), 0xC107, 0, l) * 10;
+    });
+    made.set_value(mine);
+    while (!stop.load()) PumpMessages(10);
+    DestroyMessageReceiver(mine);
+  });
+  const HWND workerHwnd = made.get_future().get();
+  EXPECT_EQ(SendMessageA(workerHwnd, 0xC107, 0, 4), 50);
+  EXPECT_EQ(mainReceiver.seen().size(), 1u);
+  stop = true;
+  worker.join();
+}
+
+TEST(WindowMessages, WaitingForAThreadStillHandlesItsSends) {
+  RecordingReceiver receiver;
+  std::atomic<bool> finished{false};
+  std::thread sender([&] {
+    SendMessageA(receiver.hwnd(), 0xC108, 0, 1);
+    finished = true;
+  });
+  PumpSentMessagesUntil([&] { return finished.load(); });
+  sender.join();
+  EXPECT_EQ(receiver.seen().size(), 1u);
+}
+
+// Runs a send and a wait from a thread's end, after that thread's queue has gone: a library
+// stopping its threads from a static destructor does this at exit.
+struct CallsAtThreadEnd {
+  HWND target = 0;
+  LRESULT* result = nullptr;
+  ~CallsAtThreadEnd() {
+    if (target == 0) return;
+    *result = SendMessageA(target, 0xC10A, 0, 1);
+    PumpSentMessagesUntil([] { return true; });
+    PumpSentMessagesUntil([n = 0]() mutable { return ++n > 2; });
+    EXPECT_EQ(CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 0; }), 0u);
+  }
+};
+
+TEST(WindowMessages, CallsFromAnEndingThreadAreSafe) {
+  RecordingReceiver receiver;
+  LRESULT result = 0;
+  std::thread ending([&] {
+    static thread_local CallsAtThreadEnd calls;  // made before the thread's queue: destroyed after it
+    calls.target = receiver.hwnd();
+    calls.result = &result;
+    RecordingReceiver own;  // makes the thread's queue
+  });
+  PumpSentMessagesUntil([&] { return !receiver.seen().empty(); });
+  ending.join();
+  EXPECT_EQ(result, 2);
+}
+
+TEST(WindowMessages, TheWakeupHookHearsOfQueuedMessages) {
+  std::atomic<int> wakes{0};
+  SetThreadWakeup([&] { ++wakes; });
+  RecordingReceiver receiver;
+  std::thread([&] { PostMessageA(receiver.hwnd(), 0xC109, 0, 0); }).join();
+  EXPECT_EQ(wakes.load(), 1);
+  EXPECT_EQ(PumpMessages(0), 1);
+  SetThreadWakeup(nullptr);
+}
+
+}  // namespace

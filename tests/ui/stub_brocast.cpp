@@ -1,0 +1,7 @@
+// An outdated broadcast library: no GetHisVersion.
+
+#include "broadcast/brocast_exports.h"
+
+void Init(platform::HWND, uint32_t, std::string, std::string, int32_t, std::string) {}
+uintptr_t StartVornBrocastThread() { return 7; }
+void EndVornBrocastThread() {}

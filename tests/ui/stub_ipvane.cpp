@@ -1,0 +1,3 @@
+// An IP location library without its export.
+
+int IpvaneStubPlaceholder() { return 0; }
