@@ -21,20 +21,11 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "service/transfer/block_writer.h"
+#include "tests/support/silent_block_writer_links.h"
 
 extern char** environ;
 
 namespace {
-
-class NoReports : public DownloadReportSink {
- public:
-  void ReportDownload(const std::string&, uint64_t) override {}
-};
-
-class NoPoints : public PointsCharge {
- public:
-  void QueueChgAccount(int32_t, const std::string&) override {}
-};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -42,8 +33,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // Seconds for the whole download, Begin to the Finish that moves it onto the target; < 0 on failure.
 double WriteDownload(const std::string& target, uint64_t size, unsigned sources) {
-  NoReports reports;
-  NoPoints points;
+  testsupport::SilentReports reports;
+  testsupport::SilentPoints points;
   platform::Clock clock;
   BlockWriter writer({reports, points, clock});
   const auto start = std::chrono::steady_clock::now();

@@ -9,28 +9,15 @@
 
 #include "platform/clock.h"
 #include "service/transfer/block_writer.h"
+#include "tests/support/silent_block_writer_links.h"
 #include "tests/support/block_pattern.h"
-
-namespace {
-
-class NoReports : public DownloadReportSink {
- public:
-  void ReportDownload(const std::string&, uint64_t) override {}
-};
-
-class NoPoints : public PointsCharge {
- public:
-  void QueueChgAccount(int32_t, const std::string&) override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string target = argv[1];
   const uint64_t size = std::strtoull(argv[2], nullptr, 10);
-  NoReports reports;
-  NoPoints points;
+  testsupport::SilentReports reports;
+  testsupport::SilentPoints points;
   platform::Clock clock;
   BlockWriter writer({reports, points, clock}, {std::strtoull(argv[3], nullptr, 10), 1000});
   if (!writer.Begin(target, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32), "")) return 1;

@@ -3,10 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/transfer_frame_readers.h"
+#include "tests/support/seed_corpus.h"
 
 #ifndef VORN_FUZZ_CORPUS_DIR
 #error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
@@ -22,10 +20,7 @@
 
 namespace {
 
-struct Seed {
-  std::string name;
-  std::vector<uint8_t> bytes;
-};
+using Seed = testsupport::CorpusSeed;
 
 std::vector<uint8_t> BytesOf(const OutFrame& frame) {
   const auto* p = reinterpret_cast<const uint8_t*>(frame.data.get());
@@ -92,28 +87,12 @@ TEST(TransferFrameRobustnessTest, RandomMutationsOfEverySeed) {
 std::filesystem::path CorpusDir() { return std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / "transfer_frames"; }
 
 // Writes the seeds out when VORN_WRITE_CORPUS is set, after a change to the seeds.
-TEST(TransferFrameRobustnessTest, SeedCorpusHoldsEverySeed) {
-  const bool write = std::getenv("VORN_WRITE_CORPUS") != nullptr;
-  for (const Seed& seed : Seeds()) {
-    const std::filesystem::path file = CorpusDir() / seed.name;
-    if (write) {
-      std::filesystem::create_directories(CorpusDir());
-      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(seed.bytes.data()),
-                                                  static_cast<std::streamsize>(seed.bytes.size()));
-    }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file;
-    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(stored, seed.bytes) << seed.name;
-  }
-}
+TEST(TransferFrameRobustnessTest, SeedCorpusHoldsEverySeed) { testsupport::ExpectCorpusHoldsSeeds(CorpusDir(), Seeds()); }
 
 TEST(TransferFrameRobustnessTest, SeedCorpusReplays) {
   size_t files = 0;
   size_t accepted = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const std::vector<uint8_t>& bytes : testsupport::ReadCorpus(CorpusDir())) {
     ++files;
     accepted += Feed(bytes);
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,35 +94,39 @@ TEST(TransferFrameTest, FramesWhoseLengthDisagreesAreRefused) {
   }
 }
 
-// Builds a frame and reads it back through the matching body reader.
-TEST(TransferFrameTest, BodyReadersReadWhatBuildersWrite) {
+// The view of a built frame.
+TransferFrameView ViewOf(const OutFrame& frame) {
   TransferFrameView view;
+  EXPECT_TRUE(ParseTransferFrame(frame.data.get(), frame.length, view));
+  return view;
+}
+
+// Builds frames and reads them back through the matching body readers.
+TEST(TransferFrameTest, BodyReadersReadWhatBuildersWrite) {
   OutFrame frame = MakeErrorFrame(kErrorFile, ReadFileErrorText());
-  ASSERT_TRUE(ParseTransferFrame(frame.data.get(), frame.length, view));
   uint32_t code = 0;
   std::string text;
-  ASSERT_TRUE(ReadErrorBody(view, code, text));
+  ASSERT_TRUE(ReadErrorBody(ViewOf(frame), code, text));
   EXPECT_EQ(code, kErrorFile);
   EXPECT_EQ(text, ReadFileErrorText());
 
+  uint32_t a = 0, b = 0;
   frame = MakeFileSizeFrame(0x89ABCDEF, 3);
-  ASSERT_TRUE(ParseTransferFrame(frame.data.get(), frame.length, view));
-  uint32_t low = 0, high = 0;
-  ASSERT_TRUE(ReadFileSizeBody(view, low, high));
-  EXPECT_EQ(low, 0x89ABCDEFu);
-  EXPECT_EQ(high, 3u);
+  ASSERT_TRUE(ReadFileSizeBody(ViewOf(frame), a, b));
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(0x89ABCDEFu, 3u));
+  frame = MakeClientInfoFrame(9, 10);
+  ASSERT_TRUE(ReadClientInfoBody(ViewOf(frame), a, b));
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(9u, 10u));
+  frame = MakeRequestBlocksFrame(20, 29);
+  ASSERT_TRUE(ReadRequestBlocksBody(ViewOf(frame), a, b));
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(20u, 29u));
+  frame = MakeValueFrame(77);
+  ASSERT_TRUE(ReadValueBody(ViewOf(frame), a));
+  EXPECT_EQ(a, 77u);
 
   frame = MakeRequestFileFrame("/x/y");
-  ASSERT_TRUE(ParseTransferFrame(frame.data.get(), frame.length, view));
-  ASSERT_TRUE(ReadRequestFileBody(view, text));
+  ASSERT_TRUE(ReadRequestFileBody(ViewOf(frame), text));
   EXPECT_EQ(text, "/x/y");
-
-  frame = MakeClientInfoFrame(9, 10);
-  ASSERT_TRUE(ParseTransferFrame(frame.data.get(), frame.length, view));
-  uint32_t check = 0, uid = 0;
-  ASSERT_TRUE(ReadClientInfoBody(view, check, uid));
-  EXPECT_EQ(check, 9u);
-  EXPECT_EQ(uid, 10u);
 }
 
 TEST(TransferFrameTest, ShortBodiesAreRefused) {
