@@ -30,7 +30,7 @@ class BlockWriter {
  public:
   struct FlushPolicy {
     uint64_t bytes = 4u << 20;  // marks reach ".blk" after this much new data...
-    int64_t ms = 2000;           // ...or this much clock time, whichever comes first
+    int64_t ms = 2000;          // ...or this much clock time, whichever comes first
   };
 
   enum class WriteResult {
@@ -97,7 +97,9 @@ class BlockWriter {
 
   // Gives back one user. The last one closes the files, sends the download report, moves a
   // complete and verified download onto the target and charges the points for the blocks this
-  // writer wrote.
+  // writer wrote. The task is complete only when this says kComplete; kFailed fails the task
+  // with the reason (a download whose data does not match its digest has been dropped; one that
+  // could not be moved keeps ".map" and ".blk" and is moved by the next writer for the path).
   FinishResult Finish();
 
  private:
