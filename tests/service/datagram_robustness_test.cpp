@@ -2,10 +2,7 @@
 // seed corpus replayed. Run under the sanitizers, any read past a buffer fails the test.
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -20,6 +17,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/service/message_test_support.h"
 #include "tests/service/peer_golden_datagrams.h"
+#include "tests/support/seed_corpus.h"
 
 #ifndef VORN_FUZZ_CORPUS_DIR
 #error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
@@ -27,10 +25,7 @@
 
 namespace {
 
-struct Seed {
-  std::string name;
-  std::vector<uint8_t> bytes;
-};
+using Seed = testsupport::CorpusSeed;
 
 // Text that compresses, but not beyond what a receiver inflates.
 std::string VariedText(size_t length) {
@@ -141,29 +136,13 @@ TEST(DatagramRobustnessTest, RandomMutationsOfEverySeed) {
 std::filesystem::path CorpusDir() { return std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / "datagram_readers"; }
 
 // Writes the seeds out when VORN_WRITE_CORPUS is set, after a change to the golden datagrams.
-TEST(DatagramRobustnessTest, SeedCorpusHoldsEverySeed) {
-  const bool write = std::getenv("VORN_WRITE_CORPUS") != nullptr;
-  for (const Seed& seed : Seeds()) {
-    const std::filesystem::path file = CorpusDir() / seed.name;
-    if (write) {
-      std::filesystem::create_directories(CorpusDir());
-      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(seed.bytes.data()),
-                                                  static_cast<std::streamsize>(seed.bytes.size()));
-    }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file;
-    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(stored, seed.bytes) << seed.name;
-  }
-}
+TEST(DatagramRobustnessTest, SeedCorpusHoldsEverySeed) { testsupport::ExpectCorpusHoldsSeeds(CorpusDir(), Seeds()); }
 
 TEST(DatagramRobustnessTest, SeedCorpusReplays) {
   size_t files = 0;
   size_t accepted = 0;
   CaptureLog([&] {
-    for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const std::vector<uint8_t>& bytes : testsupport::ReadCorpus(CorpusDir())) {
       ++files;
       std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
       std::copy(bytes.begin(), bytes.end(), exact.get());

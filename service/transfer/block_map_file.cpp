@@ -1,0 +1,201 @@
+#include "service/transfer/block_map_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+constexpr size_t kNameMax = 255;
+
+// On-disk bytes of one GBK character (3 when it does not convert: the most a GBK character takes).
+size_t DiskBytes(const std::string& gbkChar) {
+  std::string utf8;
+  return platform::GbkToUtf8(gbkChar, utf8) ? utf8.size() : 3;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t count, uint64_t offset) {
+  while (count > 0) {
+    const ssize_t n = ::pwrite(fd, data, count, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    count -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+bool CreateEmpty(const std::string& native) {
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+bool Readable(const std::string& native) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+BlockMapFile::~BlockMapFile() { CloseData(); }
+
+std::string BlockMapFile::StemFor(const std::string& folder, const std::string& name) {
+  const size_t budget = kNameMax - std::strlen(kBitmapTempSuffix);
+  std::string utf8;
+  if (platform::GbkToUtf8(name, utf8) && utf8.size() <= budget) return folder + name;
+  std::string kept;
+  size_t used = 0;
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char lead = static_cast<unsigned char>(name[i]);
+    const size_t width = (lead >= 0x81 && lead <= 0xFE && i + 1 < name.size()) ? 2 : 1;
+    const std::string one = name.substr(i, width);
+    const size_t bytes = DiskBytes(one);
+    if (used + bytes > budget) break;
+    kept += one;
+    used += bytes;
+    i += width;
+  }
+  return folder + kept;
+}
+
+std::string BlockMapFile::CapacityProblem(const std::string& folder, uint64_t size, uint64_t allocated) {
+  std::string native;
+  if (!platform::NativePath(folder.empty() ? std::string(".") : folder, native)) return {};
+  if (native.empty()) native = ".";
+  char line[160];
+  const long bits = ::pathconf(native.c_str(), _PC_FILESIZEBITS);
+  if (bits > 0 && bits < 64) {
+    const uint64_t largest = (uint64_t{1} << (bits - 1)) - 1;
+    if (size > largest) {
+      std::snprintf(line, sizeof line, "%llu bytes is more than the largest file here (%llu bytes)",
+                    static_cast<unsigned long long>(size), static_cast<unsigned long long>(largest));
+      return line;
+    }
+  }
+  struct statvfs fs {};
+  if (::statvfs(native.c_str(), &fs) != 0) return {};
+  const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+  const uint64_t needed = size > allocated ? size - allocated : 0;
+  if (needed > free) {
+    std::snprintf(line, sizeof line, "%llu more bytes needed, %llu free", static_cast<unsigned long long>(needed),
+                  static_cast<unsigned long long>(free));
+    return line;
+  }
+  return {};
+}
+
+bool BlockMapFile::SetStem(const std::string& stem) {
+  std::string data = stem + kDataSuffix;
+  std::string bitmap = stem + kBitmapSuffix;
+  std::string nativeData, nativeBitmap, nativeTemp;
+  if (!platform::NativePath(data, nativeData) || !platform::NativePath(bitmap, nativeBitmap) ||
+      !platform::NativePath(stem + kBitmapTempSuffix, nativeTemp)) {
+    return false;
+  }
+  dataPath_ = std::move(data);
+  bitmapPath_ = std::move(bitmap);
+  nativeData_ = std::move(nativeData);
+  nativeBitmap_ = std::move(nativeBitmap);
+  nativeBitmapTemp_ = std::move(nativeTemp);
+  return true;
+}
+
+bool BlockMapFile::CanResume() const { return Readable(nativeBitmap_) && Readable(nativeData_); }
+
+uint64_t BlockMapFile::DataLength() const {
+  struct stat st {};
+  return ::stat(nativeData_.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+uint64_t BlockMapFile::DataAllocated() const {
+  struct stat st {};
+  return ::stat(nativeData_.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
+}
+
+bool BlockMapFile::ReadBitmap(size_t maxWords, std::vector<uint32_t>& words, bool& longer) const {
+  const int fd = ::open(nativeBitmap_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const uint64_t length = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  longer = length / 4 > maxWords;
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length / 4, maxWords));
+  std::vector<uint8_t> bytes(wanted * 4);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a read error ends the words read so far
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  words.assign(got / 4, 0);
+  for (size_t i = 0; i < words.size(); ++i) {
+    for (int b = 0; b < 4; ++b) words[i] |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+  }
+  return true;
+}
+
+bool BlockMapFile::CreateFresh() {
+  if (::unlink(nativeBitmap_.c_str()) != 0 && errno != ENOENT) return false;
+  ::unlink(nativeBitmapTemp_.c_str());
+  return CreateEmpty(nativeData_) && CreateEmpty(nativeBitmap_);
+}
+
+bool BlockMapFile::OpenData() {
+  CloseData();
+  dataFd_ = ::open(nativeData_.c_str(), O_WRONLY | O_CLOEXEC);
+  return dataFd_ >= 0;
+}
+
+bool BlockMapFile::WriteData(uint64_t offset, const uint8_t* data, uint32_t count) {
+  return dataFd_ >= 0 && WriteAll(dataFd_, data, count, offset);
+}
+
+bool BlockMapFile::SyncData() { return dataFd_ >= 0 && ::fdatasync(dataFd_) == 0; }
+
+bool BlockMapFile::WriteBitmap(const std::vector<uint32_t>& words) {
+  std::vector<uint8_t> bytes(words.size() * 4);
+  for (size_t i = 0; i < words.size(); ++i) {
+    for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+  }
+  const int fd = ::open(nativeBitmapTemp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size(), 0) && ::fdatasync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(nativeBitmapTemp_.c_str(), nativeBitmap_.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(nativeBitmapTemp_.c_str());
+  return ok;
+}
+
+void BlockMapFile::CloseData() {
+  if (dataFd_ >= 0) ::close(dataFd_);
+  dataFd_ = -1;
+}
+
+bool BlockMapFile::MoveDataOnto(const std::string& target) {
+  std::string native;
+  return platform::NativePath(target, native) && ::rename(nativeData_.c_str(), native.c_str()) == 0;
+}
+
+void BlockMapFile::RemoveBitmap() {
+  ::unlink(nativeBitmap_.c_str());
+  ::unlink(nativeBitmapTemp_.c_str());
+}
+
+void BlockMapFile::RemoveData() { ::unlink(nativeData_.c_str()); }

@@ -1,0 +1,356 @@
+#include "service/transfer/block_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/text_numbers.h"
+#include "platform/file_system.h"
+#include "service/transfer/file_quick_digest.h"
+
+namespace {
+
+using ull = unsigned long long;
+
+// The digest text in lower case when it is 32 hexadecimal digits; "" otherwise.
+std::string QuickDigestText(const std::string& text) {
+  if (text.size() != 32) return {};
+  std::string lower;
+  for (char c : text) {
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    lower += c;
+  }
+  return lower;
+}
+
+uint32_t ClampSeconds(double value) {
+  if (!(value > 0)) return 0;
+  return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+BlockWriter::BlockWriter(BlockWriterLinks links) : BlockWriter(links, FlushPolicy{}) {}
+
+BlockWriter::BlockWriter(BlockWriterLinks links, FlushPolicy policy) : links_(links), policy_(policy) {}
+
+BlockWriter::~BlockWriter() {
+  std::lock_guard<std::mutex> flush(flushLock_);
+  FlushHoldingFlushLock();
+  std::lock_guard<std::mutex> write(writeLock_);
+  file_.CloseData();
+}
+
+bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t sizeHigh,
+                        const std::string& expectedDigest) {
+  std::lock_guard<std::mutex> lock(beginLock_);
+  previewStarted_ = false;
+  const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
+  if (begun_) {
+    if (size == size_) return true;
+    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), target_.c_str(),
+              static_cast<ull>(size_));
+    return false;
+  }
+  LogPrintf("Begin to downloading file %s...", target.c_str());
+  if (size > kMaxBlockedFileSize) {
+    LogPrintf("File size %llu of %s is beyond the block numbers", static_cast<ull>(size), target.c_str());
+    return false;
+  }
+  std::string folder, name;
+  if (!SplitPath(target, folder, name) || name.empty()) {
+    LogPrintf("No folder or no file name in %s", target.c_str());
+    return false;
+  }
+  platform::MakeDirs(folder);
+  if (!file_.SetStem(BlockMapFile::StemFor(folder, name))) {
+    LogPrintf("Could not create file.");
+    return false;
+  }
+  const bool resume = file_.CanResume();
+  const std::string problem = BlockMapFile::CapacityProblem(folder, size, resume ? file_.DataAllocated() : 0);
+  if (!problem.empty()) {
+    LogPrintf("Cannot download %s: %s", target.c_str(), problem.c_str());
+    return false;
+  }
+  target_ = target;
+  size_ = size;
+  expectedDigest_ = QuickDigestText(expectedDigest);
+  startTime_ = links_.clock.WallSeconds();
+  const uint32_t count = BlockCount(size);
+  if (resume) {
+    if (!LoadBitmap(count, size)) return false;
+  } else {
+    if (!file_.CreateFresh()) {
+      LogPrintf("Could not create file.");
+      return false;
+    }
+    bitmap_.Reset(count);
+    cursor_ = 0;
+    done_ = 0;
+    doneAtStart_ = 0;
+  }
+  lastSampleDone_ = done_;
+  lastSampleTime_ = startTime_;
+  if (!file_.OpenData()) {
+    LogPrintf("Could not create file.");
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> write(writeLock_);
+    writeFailed_ = false;
+    unsyncedBytes_ = 0;
+    lastFlushMs_ = links_.clock.NowMs();
+  }
+  users_ = 1;
+  changed_ = true;
+  finished_ = false;
+  begun_ = true;
+  return true;
+}
+
+bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size) {
+  std::vector<uint32_t> words;
+  bool longer = false;
+  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), words, longer)) {
+    LogPrintf("Could not create file.");
+    return false;
+  }
+  if (longer || file_.DataLength() > size) {
+    LogPrintf("The partial download of %s belongs to a file larger than %llu bytes", file_.DataPath().c_str(),
+              static_cast<ull>(size));
+    return false;
+  }
+  bitmap_.Load(count, words);
+  const std::optional<uint32_t> missing = bitmap_.FirstMissing();
+  const uint32_t start = missing.value_or(0);
+  cursor_ = start;
+  done_ = start;
+  doneAtStart_ = start;
+  if (missing) changed_ = true;
+  return true;
+}
+
+bool BlockWriter::AddUser(uint32_t sizeLow, uint32_t sizeHigh) {
+  const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
+  if (size != size_) {
+    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), target_.c_str(),
+              static_cast<ull>(size_));
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(usersLock_);
+  ++users_;
+  changed_ = true;
+  return true;
+}
+
+bool BlockWriter::NextRange(uint32_t& first, uint32_t& last) {
+  std::lock_guard<std::mutex> lock(rangeLock_);
+  const uint32_t count = bitmap_.Count();
+  if (!begun_ || cursor_ >= count) return false;
+  uint32_t i = cursor_;
+  for (;;) {
+    if (!bitmap_.Has(i)) {
+      first = i;
+      if (static_cast<uint64_t>(i) + kBlocksPerRun <= count) {
+        last = i + kBlocksPerRun - 1;
+        cursor_ = static_cast<uint32_t>((static_cast<uint64_t>(i) + kBlocksPerRun) % count);
+      } else {
+        last = count - 1;
+        cursor_ = 0;
+      }
+      return true;
+    }
+    if (i == count - 1) {
+      if (cursor_ == 0) {
+        LogLine(GBK("下载完毕"));
+        return false;
+      }
+      cursor_ = 0;
+      i = 0;
+      continue;
+    }
+    ++i;
+  }
+}
+
+uint32_t BlockWriter::ExpectedByteCount(uint32_t block) const {
+  return block < bitmap_.Count() ? BlockByteCount(size_, block) : 0;
+}
+
+BlockWriter::WriteResult BlockWriter::WriteBlock(const BlockRecord& record) {
+  if (!begun_) return WriteResult::kFailed;
+  const uint32_t expected = ExpectedByteCount(record.number);
+  if (expected == 0 || record.count != expected || record.data == nullptr) {
+    LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count, target_.c_str(),
+              bitmap_.Count());
+    return WriteResult::kRefused;
+  }
+  bool due = false;
+  {
+    std::lock_guard<std::mutex> lock(writeLock_);
+    if (writeFailed_ || !file_.IsDataOpen()) return WriteResult::kFailed;
+    if (bitmap_.Has(record.number)) {
+      LogPrintf(GBK("此块已经写过了! id = %u").c_str(), record.number);
+      return WriteResult::kAlreadyWritten;
+    }
+    if (!file_.WriteData(BlockOffset(record.number), record.data, record.count)) {
+      LogPrintf("Writing file Error");
+      return WriteResult::kFailed;
+    }
+    // The mark follows the data; it reaches ".blk" only after the data is synced.
+    bitmap_.Mark(record.number);
+    ++done_;
+    changed_ = true;
+    unsyncedBytes_ += record.count;
+    due = unsyncedBytes_ >= policy_.bytes || links_.clock.NowMs() - lastFlushMs_ >= policy_.ms;
+  }
+  if (due) {
+    // One source syncs while the others go on writing; a flush under way takes the later marks
+    // with the next one.
+    std::unique_lock<std::mutex> flush(flushLock_, std::try_to_lock);
+    if (flush.owns_lock() && !FlushHoldingFlushLock()) return WriteResult::kFailed;
+  }
+  return WriteResult::kWritten;
+}
+
+bool BlockWriter::FlushHoldingFlushLock() {
+  std::vector<uint32_t> words;
+  {
+    std::lock_guard<std::mutex> lock(writeLock_);
+    if (writeFailed_ || !file_.IsDataOpen()) return false;
+    // Every block marked here has its data written already, so the sync below covers it.
+    words = bitmap_.Words();
+    unsyncedBytes_ = 0;
+    lastFlushMs_ = links_.clock.NowMs();
+  }
+  if (file_.SyncData() && file_.WriteBitmap(words)) return true;
+  std::lock_guard<std::mutex> lock(writeLock_);
+  writeFailed_ = true;
+  LogPrintf("Writing file Error");
+  return false;
+}
+
+bool BlockWriter::Flush() {
+  std::lock_guard<std::mutex> flush(flushLock_);
+  return FlushHoldingFlushLock();
+}
+
+bool BlockWriter::HasBlock(uint32_t block) const { return bitmap_.Has(block); }
+
+bool BlockWriter::IsComplete() const {
+  const uint32_t count = bitmap_.Count();
+  const uint32_t done = done_;
+  if (count == 0 || done == count) return true;
+  if (done > count) {
+    LogPrintf("%s", GBK("计数出错").c_str());
+    return true;
+  }
+  return bitmap_.AllSet();
+}
+
+bool BlockWriter::FillState(DownloadStateRecord& record) {
+  if (!record.changed && !changed_) return false;
+  const time_t now = links_.clock.WallSeconds();
+  const uint32_t done = done_;
+  const uint32_t total = static_cast<uint32_t>(size_);
+  const uint32_t downloaded = done * kBlockSize;
+  const uint32_t startBytes = doneAtStart_ * kBlockSize;
+  const uint32_t elapsed = static_cast<uint32_t>(now - startTime_);
+  record.state = 3;
+  record.totalSize = total;
+  record.downloadedSize = downloaded;
+  record.sourcesDownloading = users_;
+  record.elapsedTime = elapsed;
+  if (now > lastSampleTime_) {
+    const uint64_t bytes = static_cast<uint64_t>(done - lastSampleDone_) * kBlockSize;
+    record.speed = static_cast<uint32_t>(bytes / static_cast<uint64_t>(now - lastSampleTime_));
+  }
+  if (downloaded != 0 && downloaded != startBytes) {
+    record.leftTime = downloaded >= total
+                          ? 0
+                          : ClampSeconds(static_cast<double>(total - downloaded) /
+                                         static_cast<double>(downloaded - startBytes) * elapsed);
+  }
+  lastSampleTime_ = now;
+  lastSampleDone_ = done;
+  changed_ = false;
+  record.changed = false;
+  return true;
+}
+
+BlockWriter::FinishResult BlockWriter::Finish() {
+  std::lock_guard<std::mutex> lock(finishLock_);
+  {
+    std::lock_guard<std::mutex> users(usersLock_);
+    if (users_ > 0) {
+      --users_;
+      changed_ = true;
+    } else {
+      LogPrintf("%s", GBK("文件引用计数出错！").c_str());
+    }
+    if (users_ > 0) return {};
+  }
+  if (finished_) return closed_;
+  finished_ = true;
+  links_.reports.ReportDownload(target_, size_);
+  closed_ = CloseFiles();
+  ChargePoints();
+  return closed_;
+}
+
+BlockWriter::FinishResult BlockWriter::CloseFiles() {
+  endTime_ = links_.clock.WallSeconds();
+  std::lock_guard<std::mutex> flush(flushLock_);
+  if (!file_.IsDataOpen()) return {EndState::kIncomplete, {}};
+  const bool flushed = FlushHoldingFlushLock();
+  {
+    std::lock_guard<std::mutex> lock(writeLock_);
+    file_.CloseData();
+    begun_ = false;
+  }
+  if (!flushed) return {EndState::kFailed, GBK("文件写错误")};
+  if (!IsComplete()) return {EndState::kIncomplete, {}};
+  const std::string problem = VerifyData();
+  if (!problem.empty()) {
+    // Never presented as the finished file: the data goes, and the next attempt starts afresh.
+    LogPrintf("Downloaded file %s dropped: %s", target_.c_str(), problem.c_str());
+    file_.RemoveData();
+    file_.RemoveBitmap();
+    return {EndState::kFailed, GBK("文件校验错误")};
+  }
+  if (!file_.MoveDataOnto(target_)) {
+    // ".blk" stays, so the next attempt finds the download complete and moves it again.
+    LogPrintf("Move File %s", target_.c_str());
+    return {EndState::kFailed, GBK("移动文件错误")};
+  }
+  file_.RemoveBitmap();
+  LogPrintf("Downloading file %s finished!", target_.c_str());
+  return {EndState::kComplete, {}};
+}
+
+std::string BlockWriter::VerifyData() {
+  const uint64_t length = file_.DataLength();
+  char line[160];
+  if (length != size_) {
+    std::snprintf(line, sizeof line, "it holds %llu bytes, not %llu", static_cast<ull>(length),
+                  static_cast<ull>(size_));
+    return line;
+  }
+  if (expectedDigest_.empty()) return {};
+  const std::string digest = FileQuickDigest(file_.DataPath());
+  if (digest == expectedDigest_) return {};
+  std::snprintf(line, sizeof line, "quick digest %s, the task asked for %s", digest.c_str(), expectedDigest_.c_str());
+  return line;
+}
+
+void BlockWriter::ChargePoints() {
+  const uint32_t blocks = done_ - doneAtStart_;
+  const double megabytes = blocks * 60.0 / 1024.0;
+  LogPrintf("Download total: %.0f M, %u Blocks", megabytes, blocks);
+  char reason[64];
+  std::snprintf(reason, sizeof reason, GBK("我下载%2.2fMB").c_str(), megabytes);
+  links_.points.QueueChgAccount(-static_cast<int32_t>(std::trunc(megabytes)), reason);
+}

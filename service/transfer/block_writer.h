@@ -1,0 +1,147 @@
+#pragma once
+// One partial download, shared by every source of its task: the ".map" data file and the ".blk"
+// bitmap beside the target (BlockMapFile), the choice of the next run of missing blocks, the
+// writing of arriving blocks, the progress figures of the task's state, and at the end the move
+// of the data onto the target, the download report and the points charge.
+//
+// Crash safety: a block's data is written with pwrite and marked in memory; the bitmap file is
+// replaced only after an fdatasync of the data it marks, once enough bytes or time have passed
+// (FlushPolicy) and whenever the writer closes. A crash loses at most the unsynced tail and never
+// leaves a block marked that is not on disk.
+//
+// Locks: begin lock (Begin), range lock (NextRange), flush lock (one sync and bitmap rewrite at a
+// time), write lock (the data written, the marks, the flush bookkeeping), finish lock (Finish),
+// users lock (the users count). Order: finish lock, then users lock or flush lock, then write
+// lock. The write lock is never held during a sync, so other sources write meanwhile. FillState
+// takes none.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "service/transfer/block_bitmap.h"
+#include "service/transfer/block_map_file.h"
+#include "service/transfer/block_writer_links.h"
+#include "service/transfer/download_state_record.h"
+#include "service/transfer/transfer_block.h"
+
+class BlockWriter {
+ public:
+  struct FlushPolicy {
+    uint64_t bytes = 4u << 20;  // marks reach ".blk" after this much new data...
+    int64_t ms = 2000;          // ...or this much clock time, whichever comes first
+  };
+
+  enum class WriteResult {
+    kWritten,
+    kAlreadyWritten,  // counts as written
+    kRefused,         // not a block of this file, or the wrong byte count: ignore it
+    kFailed,          // the file could not be written: the source fails
+  };
+
+  enum class EndState {
+    kUsersRemain,  // other sources still hold the writer
+    kIncomplete,   // closed; ".map" and ".blk" stay for a later resume
+    kComplete,     // closed; the data is the target file now
+    kFailed,       // closed; see reason
+  };
+  struct FinishResult {
+    EndState state = EndState::kUsersRemain;
+    std::string reason;  // GBK, for a failed end
+    bool Closed() const { return state != EndState::kUsersRemain; }
+  };
+
+  explicit BlockWriter(BlockWriterLinks links);
+  BlockWriter(BlockWriterLinks links, FlushPolicy policy);
+  // Pushes the marks to disk and closes the files when Finish never closed them.
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Opens or resumes the download of target (GBK path with a folder) of the given size; on
+  // completion the data must match expectedDigest when that is a quick-digest text (32 hex
+  // digits). Called again after success it only compares the size. False when the path has no
+  // folder or name, the size does not fit the file system, the files on disk belong to a larger
+  // file, or the data file cannot be opened.
+  bool Begin(const std::string& target, uint32_t sizeLow, uint32_t sizeHigh, const std::string& expectedDigest);
+  // Another source takes the writer for a file of the size it learned. False, and no user is
+  // added, when that size differs from the writer's.
+  bool AddUser(uint32_t sizeLow, uint32_t sizeHigh);
+
+  // The next run of at most 10 blocks from the first missing block at or after the scan cursor
+  // (wrapping to block 0 once); false when no block is missing.
+  bool NextRange(uint32_t& first, uint32_t& last);
+  // The byte count a block of this file must carry (60,000, the rest for the last block); 0 for a
+  // block the file does not have.
+  uint32_t ExpectedByteCount(uint32_t block) const;
+  WriteResult WriteBlock(const BlockRecord& record);
+  bool HasBlock(uint32_t block) const;
+  bool IsComplete() const;
+  // Writes the marks of every block written so far to ".blk" (after syncing their data).
+  bool Flush();
+
+  uint32_t FileSize() const { return static_cast<uint32_t>(size_); }
+  uint64_t FileSize64() const { return size_; }
+  uint32_t BlockTotal() const { return bitmap_.Count(); }
+  uint32_t Users() const { return users_.load(); }
+  const std::string& Target() const { return target_; }
+  const std::string& DataPath() const { return file_.DataPath(); }
+  const std::string& BitmapPath() const { return file_.BitmapPath(); }
+  // True for the one caller that starts the preview of this download.
+  bool ClaimPreview() { return !previewStarted_.exchange(true); }
+
+  // Fills the transfer figures of the task's record when the writer or the record changed since
+  // the last fill; false otherwise.
+  bool FillState(DownloadStateRecord& record);
+
+  // Gives back one user. The last one closes the files, sends the download report, moves a
+  // complete and verified download onto the target and charges the points for the blocks this
+  // writer wrote. The task is complete only when this says kComplete; kFailed fails the task
+  // with the reason (a download whose data does not match its digest has been dropped; one that
+  // could not be moved keeps ".map" and ".blk" and is moved by the next writer for the path).
+  FinishResult Finish();
+
+ private:
+  bool LoadBitmap(uint32_t count, uint64_t size);
+  // Syncs the data and writes the marks made so far; a failure is sticky. The caller holds the
+  // flush lock, which keeps bitmap files in the order of their marks.
+  bool FlushHoldingFlushLock();
+  FinishResult CloseFiles();
+  // "" when the finished data file is what the task asked for, else why not.
+  std::string VerifyData();
+  void ChargePoints();
+
+  BlockWriterLinks links_;
+  FlushPolicy policy_;
+  std::string target_;
+  std::string expectedDigest_;  // lower-case, or "" when the task has none
+  uint64_t size_ = 0;
+  BlockMapFile file_;
+  BlockBitmap bitmap_;
+
+  uint32_t cursor_ = 0;                // under the range lock
+  std::atomic<uint32_t> done_{0};      // blocks marked since Begin, plus the resume point
+  uint32_t doneAtStart_ = 0;
+  std::atomic<uint32_t> users_{0};
+  std::atomic<bool> changed_{false};
+  std::atomic<bool> begun_{false};
+  bool finished_ = false;              // under the finish lock
+  FinishResult closed_;                // what the closing Finish found
+  std::atomic<bool> previewStarted_{false};
+  bool writeFailed_ = false;           // under the write lock
+  uint64_t unsyncedBytes_ = 0;         // under the write lock
+  int64_t lastFlushMs_ = 0;            // under the write lock
+
+  time_t startTime_ = 0;
+  time_t endTime_ = 0;
+  time_t lastSampleTime_ = 0;          // FillState's thread only
+  uint32_t lastSampleDone_ = 0;
+
+  std::mutex beginLock_;
+  std::mutex rangeLock_;
+  std::mutex flushLock_;
+  std::mutex writeLock_;
+  std::mutex finishLock_;
+  std::mutex usersLock_;
+};

@@ -1,0 +1,161 @@
+// The block reader: one BLOCK frame per block in order, the end of the file, 64-bit offsets, and
+// a whole file carried from a reader through its frames into a writer.
+
+#include "service/transfer/block_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "service/transfer/transfer_frame.h"
+#include "tests/service/block_writer_fixture.h"
+#include "tests/support/file_bytes.h"
+
+namespace {
+
+using testsupport::PatternBlock;
+using testsupport::PatternFile;
+
+class RecordingQueue : public BlockFrameQueue {
+ public:
+  void QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) override {
+    frames.emplace_back(frame.get(), frame.get() + length);
+  }
+  std::vector<std::vector<char>> frames;
+};
+
+// The record of a queued frame.
+BlockRecord RecordOf(const std::vector<char>& frame) {
+  TransferFrameView view;
+  BlockRecord record;
+  EXPECT_TRUE(ParseTransferFrame(frame.data(), frame.size(), view));
+  EXPECT_EQ(view.type, kFrameBlock);
+  EXPECT_TRUE(ReadBlockBody(view, record));
+  return record;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+class BlockReaderTest : public BlockWriterFixture {
+ protected:
+  BlockReader reader_{clock_};
+  RecordingQueue queue_;
+  std::string shared_ = dir_ / "shared.bin";
+};
+
+TEST_F(BlockReaderTest, QueuesOneFramePerBlockInOrder) {
+  const uint64_t size = 120001;
+  WriteFile(shared_, PatternFile(size));
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  uint32_t high = 7;
+  EXPECT_EQ(reader_.GetFileSize(high), size);
+  EXPECT_EQ(high, 0u);
+
+  ASSERT_TRUE(reader_.ReadRange(0, 2));
+  ASSERT_EQ(queue_.frames.size(), 3u);
+  for (uint32_t b = 0; b < 3; ++b) {
+    const std::vector<char>& frame = queue_.frames[b];
+    ASSERT_EQ(frame.size(), kBlockFrameSize);
+    const BlockRecord record = RecordOf(frame);
+    EXPECT_EQ(record.number, b);
+    const std::vector<uint8_t> expected = PatternBlock(size, b);
+    ASSERT_EQ(record.count, expected.size());
+    EXPECT_EQ(std::memcmp(record.data, expected.data(), expected.size()), 0);
+    // Nothing but zeros behind the data: no stale memory leaves the machine.
+    for (size_t i = 16 + record.count; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0) << "byte " << i;
+  }
+  EXPECT_EQ(reader_.BytesRead(), size);
+}
+
+TEST_F(BlockReaderTest, EndOfFileEndsTheRangeUnlessItIsTheLastBlockAsked) {
+  WriteFile(shared_, PatternFile(120001));
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  ASSERT_TRUE(reader_.ReadRange(2, 3));  // block 3 starts at the end: sent empty
+  ASSERT_EQ(queue_.frames.size(), 2u);
+  EXPECT_EQ(RecordOf(queue_.frames[1]).number, 3u);
+  EXPECT_EQ(RecordOf(queue_.frames[1]).count, 0u);
+
+  queue_.frames.clear();
+  EXPECT_FALSE(reader_.ReadRange(2, 5));
+  EXPECT_EQ(queue_.frames.size(), 1u);  // block 2 went before the end was found
+  queue_.frames.clear();
+  EXPECT_TRUE(reader_.ReadRange(1, 0));
+  EXPECT_TRUE(queue_.frames.empty());
+}
+
+TEST_F(BlockReaderTest, NothingIsReadWithoutAnOpenFile) {
+  EXPECT_FALSE(reader_.ReadRange(0, 0));
+  EXPECT_FALSE(reader_.Open(dir_ / "missing.bin", queue_));
+  EXPECT_EQ(reader_.Path(), "");
+  EXPECT_FALSE(reader_.Open(dir_.path(), queue_));
+  EXPECT_FALSE(reader_.ReadRange(0, 0));
+  uint32_t high = 5;
+  EXPECT_EQ(reader_.GetFileSize(high), 0u);
+  EXPECT_EQ(high, 0u);
+
+  WriteFile(shared_, "abc");
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  ASSERT_TRUE(reader_.ReadRange(0, 0));
+  EXPECT_EQ(reader_.BytesRead(), 3u);
+  reader_.Close();
+  EXPECT_FALSE(reader_.IsOpen());
+  EXPECT_EQ(reader_.BytesRead(), 0u);
+  EXPECT_EQ(reader_.Path(), shared_);
+  EXPECT_FALSE(reader_.ReadRange(0, 0));
+}
+
+// Block 71,583 starts beyond 4 GiB (a sparse file).
+TEST_F(BlockReaderTest, ReadsAtOffsetsBeyondFourGigabytes) {
+  const uint32_t block = 71583;
+  const uint64_t size = BlockOffset(block) + 60000 + 5;
+  const std::vector<uint8_t> data = PatternBlock(size, block);
+  const int fd = ::open(shared_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  ASSERT_EQ(::pwrite(fd, data.data(), data.size(), static_cast<off_t>(BlockOffset(block))),
+            static_cast<ssize_t>(data.size()));
+  ::close(fd);
+
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  uint32_t high = 0;
+  EXPECT_EQ(reader_.GetFileSize(high), static_cast<uint32_t>(size));
+  EXPECT_EQ(high, 1u);
+  ASSERT_TRUE(reader_.ReadRange(block, block + 1));
+  ASSERT_EQ(queue_.frames.size(), 2u);
+  const BlockRecord record = RecordOf(queue_.frames[0]);
+  ASSERT_EQ(record.count, 60000u);
+  EXPECT_EQ(std::memcmp(record.data, data.data(), data.size()), 0);
+  EXPECT_EQ(RecordOf(queue_.frames[1]).count, 5u);
+}
+
+// What the uploader reads, framed and parsed, is what the downloader writes.
+TEST_F(BlockReaderTest, FramesCarryAWholeFileIntoAWriter) {
+  const uint64_t size = 37 * 60000ull + 999;
+  WriteFile(shared_, PatternFile(size));
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  auto writer = Begun(size);
+  uint32_t first = 0, last = 0;
+  while (writer->NextRange(first, last)) {
+    queue_.frames.clear();
+    ASSERT_TRUE(reader_.ReadRange(first, last));
+    for (auto it = queue_.frames.rbegin(); it != queue_.frames.rend(); ++it) {
+      ASSERT_EQ(writer->WriteBlock(RecordOf(*it)), BlockWriter::WriteResult::kWritten);
+    }
+  }
+  EXPECT_EQ(writer->Finish().state, BlockWriter::EndState::kComplete);
+  EXPECT_EQ(testsupport::ReadBytes(target_), PatternFile(size));
+}
+
+}  // namespace
