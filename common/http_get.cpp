@@ -312,24 +312,22 @@ Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSec
   // 1. Freshness: a file modified in the current period is kept without touching the network.
   if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
 
-  // 2. URL: "http://", a host of one character or more, then "/"; short enough for the request,
-  // and no blanks or control characters that would break the request line.
+  // 2-3. URL: "http://", a host of one character or more (with ":port" or port 80), then "/";
+  // short enough for the request, and no blanks or control characters that would break the
+  // request line. A port above 65535 makes the URL unusable.
   Outcome unusable = Outcome::kNoSlash;
   bool usable = false;
+  std::string host, urlPath;
+  uint16_t port = 80;
   if (url.compare(0, 7, "http://") != 0) {
     unusable = Outcome::kBadScheme;
   } else if (url.find('/', 8) != std::string::npos) {
-    usable = FitsRequestLine(url);
+    usable = FitsRequestLine(url) && ParseHttpUrl(url, host, port, urlPath);
   }
   if (!usable) {
     if (service) LogPrintf("%s no updatable", url.c_str());
     return unusable;
   }
-
-  // 3. Host and port ("host:port" or port 80).
-  std::string host, urlPath;
-  uint16_t port = 80;
-  ParseHttpUrl(url, host, port, urlPath);
   return FetchFrom(url, host, port, path, nullptr, service);
 }
 

@@ -26,5 +26,7 @@ struct tm ParseCTimeText(const std::string& text);
 bool SplitPath(const std::string& path, std::string& folder, std::string& name);
 
 bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path);
+// "scheme://host[:port]/path"; false for another scheme or a port above 65535 (the outputs are
+// then left as they were).
 bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
 bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);

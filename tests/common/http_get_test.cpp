@@ -251,6 +251,8 @@ TEST_F(HttpGetTest, UnusableUrls) {
       {"http:///x", -2},
       {"http://" + hostPort + longPath + "b", -2},  // 497 characters
       {"http://" + hostPort + "/a b", -2},
+      // A port above 65535 that would wrap onto the server's own port.
+      {"http://127.0.0.1:" + std::to_string(server.port() + 65536) + "/x", -2},
       {"http://" + hostPort + "/a\r\nX-Injected: 1", -2},
   };
   for (const Case& c : cases) {
