@@ -56,8 +56,8 @@ const std::string& BuiltInServerFile() {
       "<Checker>\n"
       "\t<Checker1>\n\t\t<IP>127.0.0.1</IP>\n\t\t<Port>11111</Port>\n\t</Checker1>\n"
       "\t<Checker2>\n\t\t<IP>127.0.0.1</IP>\n\t\t<Port>22222</Port>\n\t</Checker2>\n"
-      "\t<Checker3>\n\t\t<IP>127.0.0.1</IP>\n\t\t<Port>33333</Port>\n\t</Checker3>\n"
-      "\t<Checker4>\n\t\t<IP>127.0.0.1</IP>\n\t\t<Port>44444</Port>\n\t</Checker4>\n"
+      "\t<Checker3>\n\t\t<IP>127.0.0.2</IP>\n\t\t<Port>33333</Port>\n\t</Checker3>\n"
+      "\t<Checker4>\n\t\t<IP>127.0.0.2</IP>\n\t\t<Port>44444</Port>\n\t</Checker4>\n"
       "</Checker>\n";
   return text;
 }

@@ -244,7 +244,7 @@ TEST_F(ConfigStoreTest, ReloadRestoresServerKeysButLeavesLocalKeysAlone) {
 TEST_F(ConfigStoreTest, PeekingAtTheServerHostsNeverWrites) {
   std::vector<std::string> hosts = ConfigStore::PeekServerHosts();
   EXPECT_FALSE(hosts.empty());
-  for (const auto& host : hosts) EXPECT_EQ(host, "127.0.0.1");
+  for (const auto& host : hosts) EXPECT_EQ(host.rfind("127.0.0.", 0), 0u) << host << ": this machine";
   EXPECT_FALSE(std::ifstream(path).good()) << "a missing file is not created";
 
   WriteBytes(path, ConfigFile("<Version>806</Version>\n<HeartSvr>10.1.2.3</HeartSvr>\n"));

@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "devnet/nat_and_log_servers.h"
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+
+using namespace svcxml;
 
 namespace {
 
@@ -97,13 +103,31 @@ TEST_F(ServerDirectoryTest, MissingFileWithNoUpdateServerTakesTheBuiltInCopy) {
   }
   const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
   for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(config.GetString("CheckerIP" + std::to_string(i)), "127.0.0.1");
+    EXPECT_EQ(config.GetString("CheckerIP" + std::to_string(i)), i <= 2 ? "127.0.0.1" : "127.0.0.2");
     EXPECT_EQ(config.GetString("CheckerPort" + std::to_string(i)), checkerPorts[i - 1]);
   }
   EXPECT_EQ(config.GetString("FriendsLog"), "y");
   EXPECT_EQ(config.GetString("DownloadsLog"), "y");
   EXPECT_EQ(config.GetString("NatLog"), "n");
   EXPECT_EQ(directory.GetValue("YZC"), "") << "the built-in copy has no report sections";
+}
+
+// A fresh installation finds the NAT checkers where the local network serves them: the first two
+// on one host, the other two on a second one. On a single host the node would classify itself
+// wrongly.
+TEST(BuiltInServerFile, CheckersAreWhereTheLocalNetworkServesThem) {
+  const std::vector<ServerEntry> builtIn = ReadCheckers(XmlGetValue(BuiltInServerFile(), "Checker"));
+  ASSERT_EQ(builtIn.size(), 4u);
+  const Devnet devnet;  // its checker section does not depend on the ports it runs on
+  EXPECT_EQ(builtIn, ReadCheckers(XmlGetValue(devnet.ServerFileText(), "Checker")));
+  const NatAndLogPorts localNetwork;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    EXPECT_EQ(builtIn[i].port, localNetwork.checkers[i]);
+    EXPECT_EQ(XmlGetValue(ConfigBlockA(), "CheckerIP" + n), builtIn[i].host) << "the configuration's default";
+    EXPECT_EQ(XmlGetValue(ConfigBlockA(), "CheckerPort" + n), std::to_string(builtIn[i].port));
+  }
+  EXPECT_NE(builtIn[0].host, builtIn[2].host);
 }
 
 TEST_F(ServerDirectoryTest, SectionsFillListsAndConfiguration) {
