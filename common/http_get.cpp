@@ -50,7 +50,8 @@ enum class Outcome {
 using SteadyClock = std::chrono::steady_clock;
 
 int MsLeft(SteadyClock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  // Rounded up, so that a wait ends at the deadline, never just before it.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, INT32_MAX));
 }
 
@@ -224,8 +225,8 @@ bool ParseHead(const std::string& head, int64_t& contentLength) {
 }
 
 // Reads the response into the file. False on a bad status, a malformed head, a body that is
-// empty or does not match Content-Length, a write failure, or the deadline.
-bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point deadline) {
+// empty, longer than maxBytes or does not match Content-Length, a write failure, or the deadline.
+bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point deadline, uint64_t maxBytes) {
   std::vector<char> buffer(kChunkSize);
   std::string head;
   bool inBody = false;
@@ -254,6 +255,7 @@ bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point d
         continue;
       }
       if (*start > kMaxHeadLength || !ParseHead(head.substr(0, *start), contentLength)) return false;
+      if (contentLength >= 0 && static_cast<uint64_t>(contentLength) > maxBytes) return false;
       inBody = true;
       size_t alreadyHead = head.size() - size;  // bytes of head held before this chunk
       data += *start - alreadyHead;
@@ -263,7 +265,7 @@ bool ReceiveBody(const Socket& socket, TempFile& file, SteadyClock::time_point d
     if (contentLength >= 0) {
       size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), contentLength - received));
     }
-    if (!file.Write(data, size)) return false;
+    if (static_cast<uint64_t>(received) + size > maxBytes || !file.Write(data, size)) return false;
     received += static_cast<int64_t>(size);
   }
   if (!inBody || received == 0) return false;
@@ -280,9 +282,11 @@ bool FitsRequestLine(const std::string& url) {
 // Steps 4 to 9 of a fetch: connection, request, answer, and the move onto the target when the
 // answer is good and accept (when given) agrees with the new file.
 Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
-                  const std::function<bool(const std::string&)>& accept, bool service) {
+                  const std::function<bool(const std::string&)>& accept, bool service, const HttpGetLimits& limits) {
+  // A try that would begin after the caller's deadline is not made.
+  if (SteadyClock::now() >= limits.deadline) return Outcome::kNoConnection;
   const SteadyClock::time_point deadline =
-      SteadyClock::now() + std::chrono::milliseconds(std::max(g_deadlineMs.load(), 0));
+      std::min(limits.deadline, SteadyClock::now() + std::chrono::milliseconds(std::max(g_deadlineMs.load(), 0)));
 
   // 4. Socket and connection.
   Socket socket;
@@ -300,7 +304,7 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   if (!file.IsOpen()) return socket.Close() ? Outcome::kFileFailed : Outcome::kCloseFailed;
 
   // 7-8. The answer; a bad one leaves the old file in place.
-  if (!ReceiveBody(socket, file, deadline)) return Outcome::kBadAnswer;
+  if (!ReceiveBody(socket, file, deadline, limits.maxBytes)) return Outcome::kBadAnswer;
   if (accept && (!file.Flush() || !accept(path + ".new"))) return Outcome::kBadAnswer;
 
   // 9. Replace the target.
@@ -308,7 +312,8 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   return socket.Close() ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
 }
 
-Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {
+Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service,
+              const HttpGetLimits& limits) {
   // 1. Freshness: a file modified in the current period is kept without touching the network.
   if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
 
@@ -328,14 +333,18 @@ Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSec
     if (service) LogPrintf("%s no updatable", url.c_str());
     return unusable;
   }
-  return FetchFrom(url, host, port, path, nullptr, service);
+  return FetchFrom(url, host, port, path, nullptr, service, limits);
 }
 
 }  // namespace
 
-bool HttpGetToFile(const std::string& url, const std::string& path) {
+HttpGetLimits HttpGetLimitsFor(uint64_t maxBytes, std::chrono::milliseconds budget) {
+  return {maxBytes, SteadyClock::now() + budget};
+}
+
+bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGetLimits& limits) {
   try {
-    Outcome outcome = Fetch(url, path, 86400, true);
+    Outcome outcome = Fetch(url, path, 86400, true, limits);
     return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
   } catch (...) {
     return false;
@@ -345,7 +354,7 @@ bool HttpGetToFile(const std::string& url, const std::string& path) {
 int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours) {
   Outcome outcome;
   try {
-    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false);
+    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false, HttpGetLimits{});
   } catch (...) {
     outcome = Outcome::kBadAnswer;
   }
@@ -364,14 +373,23 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
   return -7;
 }
 
-bool HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
-                       const std::function<bool(const std::string& newPath)>& accept) {
-  if (!FitsRequestLine(url)) return false;
+HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port,
+                                  const std::string& path, const std::function<bool(const std::string& newPath)>& accept,
+                                  const HttpGetLimits& limits) {
+  if (!FitsRequestLine(url)) return HttpFetchResult::kNoConnection;
+  Outcome outcome;
   try {
-    Outcome outcome = FetchFrom(url, host, port, path, accept, true);
-    return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
+    outcome = FetchFrom(url, host, port, path, accept, true, limits);
   } catch (...) {
-    return false;
+    outcome = Outcome::kBadAnswer;
+  }
+  switch (outcome) {
+    case Outcome::kReplaced:
+    case Outcome::kReplacedCloseFailed: return HttpFetchResult::kReplaced;
+    case Outcome::kFileFailed:
+    case Outcome::kCloseFailed: return HttpFetchResult::kNoFile;
+    case Outcome::kBadAnswer: return HttpFetchResult::kBadAnswer;
+    default: return HttpFetchResult::kNoConnection;
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
@@ -241,6 +243,35 @@ TEST(DirCacheFile, RoundTripAndShortHeads) {
   EXPECT_FALSE(back.Decode(bytes.substr(0, bytes.size() - 1)));
   EXPECT_TRUE(back.Decode(bytes + "tail")) << "bytes beyond the length are not read";
   EXPECT_EQ(back.text, cache.text);
+}
+
+// A listing kept in ".dircache" is replaced whole: a writer killed at any moment leaves the old
+// cache or the new one, never an empty or mixed one.
+TEST(DirCacheFile, WriterKilledAtRandomMomentsLeavesACompleteFile) {
+  testsupport::TempDir folder;
+  const auto listing = [](uint64_t n) {
+    DirCacheFile cache;
+    cache.total = n;
+    cache.digest = MD5Digest().XorWords(static_cast<uint32_t>(n), 1, 2, 3);
+    cache.text = std::string(3000, 'r') + "<RI>" + std::to_string(n) + "</RI>\n";
+    return cache;
+  };
+  ASSERT_TRUE(listing(0).Write(folder.path()));
+  int written = 0;
+  const int rounds = testsupport::KillWriterAtRandom(
+      [&](int round) {
+        for (uint64_t n = (round + 1) * 100000ull;; ++n) listing(n).Write(folder.path());
+      },
+      [&](int round) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(DirCacheFile::PathFor(folder.path()), bytes)) << "round " << round;
+        DirCacheFile read;
+        ASSERT_TRUE(read.Decode(bytes)) << "round " << round;
+        ASSERT_TRUE(listing(read.total).Encode() == bytes) << "round " << round;
+        if (read.total / 100000 == static_cast<uint64_t>(round) + 1) ++written;
+      },
+      300, std::chrono::seconds(3));
+  EXPECT_GT(written, rounds / 2) << "most writers must have been killed while writing";
 }
 
 class DirListMessageTest : public sharetest::ShareFilterFixture {
