@@ -240,6 +240,9 @@ bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries, siz
       e.size = static_cast<uint64_t>(st.st_size);
       e.modified = st.st_mtime;
     }
+    struct stat link {};
+    e.isLink = d->d_type == DT_LNK ||
+               (d->d_type == DT_UNKNOWN && ::lstat(full.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
     e.isHidden = !e.name.empty() && e.name[0] == '.';
     entries.push_back(std::move(e));
   }

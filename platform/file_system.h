@@ -73,6 +73,7 @@ struct DirListEntry {
   bool isSystem = false;  // not a regular file or folder (device, socket, fifo, broken link)
   uint64_t size = 0;
   time_t modified = 0;
+  bool isLink = false;  // a symbolic link (size, time and kind are its target's)
 };
 
 // Lists a folder (without "." and ".."). Names that GBK cannot hold are left out and counted

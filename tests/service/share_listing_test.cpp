@@ -144,6 +144,40 @@ TEST_F(ShareListingTest, RefusedAndMissingPathsGiveNoSuchDirAndFilesGiveFileOnly
   EXPECT_EQ(entries[0].digest, FileQuickDigest(pub + "/a.txt"));
 }
 
+// A link that leads out of its share (or into a private folder) is left out: it would show its
+// target's size and time. Links that stay inside are listed.
+TEST_F(ShareListingTest, LinksLeadingOutOfTheShareAreLeftOut) {
+  const std::string privateFolder = "\xe7\xa7\x81\xe6\x9c\x89\xe8\xb5\x84\xe6\xba\x90";  // 私有资源
+  WriteText(disk / "system.conf", std::string(12345, 'c'));
+  WriteText(disk / "outside/o.txt", "o");
+  WriteText(pub + "/a.txt", "hello");
+  WriteText(pub + "/sub/b.txt", "bb");
+  WriteText(pub + "/" + privateFolder + "/p.txt", "p");
+  fs::create_symlink(disk / "system.conf", pub + "/passwd");
+  fs::create_directory_symlink(disk / "outside", pub + "/out");
+  fs::create_directory_symlink(pub + "/" + privateFolder, pub + "/mine");
+  fs::create_symlink(pub + "/a.txt", pub + "/same.txt");
+  fs::create_directory_symlink(pub + "/sub", pub + "/inner");
+  fs::create_symlink(disk / "system.conf", music + "/conf");
+  shares.Start(pub);
+  shares.AddSharePath("music", music);
+
+  std::string text = List("/");
+  EXPECT_EQ(Names(text), (std::vector<std::string>{"music", "a.txt", "inner", "same.txt", "sub"}));
+  EXPECT_EQ(text.find("12345"), std::string::npos) << "no size of a file outside";
+  EXPECT_EQ(digest, MD5Digest().XorWords(5, 0, 0, 0)) << "the left-out links are not counted";
+  EXPECT_EQ(Names(List("/music")), std::vector<std::string>{}) << "the share's link leads out too";
+  EXPECT_EQ(List("/mine"), kNoSuchDir);
+  EXPECT_EQ(List("/out"), kNoSuchDir);
+
+  testsupport::StartLogCapture();
+  text = List("/", true);
+  testsupport::TakeLogCapture();
+  EXPECT_EQ(total, 5u + 2u + 5u + 2u) << "a.txt, sub/b.txt, same.txt and inner/b.txt; nothing from outside";
+  EXPECT_EQ(text.find("o.txt"), std::string::npos);
+  EXPECT_EQ(text.find("p.txt"), std::string::npos);
+}
+
 TEST_F(ShareListingTest, RecursiveListingTotalsFolderDigestsAndTheListingCache) {
   WriteText(music + "/f.bin", "0123456789");
   WriteText(music + "/sub/g.bin", std::string(20, 'g'));
