@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <string>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +125,68 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
   EXPECT_EQ(text.find("QUJD"), std::string::npos);
   EXPECT_EQ(text.find("VA=="), std::string::npos);
   EXPECT_NE(text.find("kept"), std::string::npos);
+}
+
+// Reads one connection in pieces of 512 bytes through a small window until the sender closes,
+// so a sender that stops after one partial send is caught.
+class SlowReceiver {
+ public:
+  SlowReceiver() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 2048;
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 4) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "cannot listen";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) return;
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      char piece[512];
+      for (;;) {
+        p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
+        if (got <= 0) break;
+        received_.append(piece, static_cast<size_t>(got));
+      }
+      ::close(fd);
+    });
+  }
+  ~SlowReceiver() {
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  uint16_t Port() const { return port_; }
+  // Waits for the sender to close and gives what arrived.
+  std::string Received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::string received_;
+  std::thread thread_;
+};
+
+TEST_F(LogUploaderTest, EveryByteGoesToAReceiverThatReadsInSmallPieces) {
+  LogUploader uploader(Links(1001));
+  SlowReceiver receiver;
+  const std::string text = uploader.BuildText(std::string(8 << 20, 'x'), "DownloadsLog");
+  EXPECT_EQ(uploader.SendText("127.0.0.1", receiver.Port(), text), 0);
+  const std::string received = receiver.Received();
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
 }
 
 TEST(FriendsChangeLog, ClearingEmptiesOnlyTheUsersLog) {
