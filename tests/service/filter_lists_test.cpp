@@ -18,7 +18,7 @@
 #include "service/foundation/word_filter.h"
 #include "tests/service/protected_list.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/silent_server.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -131,7 +131,7 @@ TEST(FilterLists, SilentServersHoldTheStartBackForOneDeadline) {
   ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", platform::GetClock().WallSeconds() - 86400));
   ConfigStore config;
   testsupport::StartLogCapture();
-  testsupport::SilentServer forbidden, messages;
+  testsupport::LoopbackListener forbidden, messages;
   config.SetString("ForbidUrl", forbidden.Url("/file/forbidden.en"));
   config.SetString("MsgFltUrl", messages.Url("/file/msgflt.en"));
   SetHttpGetDeadlineMs(3000);  // each try alone would wait this long

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "devnet/log_servers.h"
 #include "service/foundation/log_uploader.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 using nodetest::Eventually;
@@ -132,27 +131,12 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
 class SlowReceiver {
  public:
   SlowReceiver() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int small = 2048;
-    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 4) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "cannot listen";
-      return;
-    }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 10000) <= 0) return;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = listener_.Accept(10000);
       if (fd < 0) return;
       char piece[512];
       for (;;) {
-        p = {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0) break;
         const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
         if (got <= 0) break;
@@ -163,9 +147,8 @@ class SlowReceiver {
   }
   ~SlowReceiver() {
     if (thread_.joinable()) thread_.join();
-    ::close(listener_);
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return listener_.Port(); }
   // Waits for the sender to close and gives what arrived.
   std::string Received() {
     if (thread_.joinable()) thread_.join();
@@ -173,8 +156,7 @@ class SlowReceiver {
   }
 
  private:
-  int listener_ = -1;
-  uint16_t port_ = 0;
+  testsupport::LoopbackListener listener_{2048};
   std::string received_;
   std::thread thread_;
 };

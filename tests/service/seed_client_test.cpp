@@ -1,9 +1,6 @@
 // The seed-server client against the stand-in seed server (rights checked from the log-in card)
 // and against a scripted server for the answer forms.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +20,7 @@
 #include "service/messages/signed_card.h"
 #include "service/node/m_peer2_seed_svr.h"
 #include "tests/service/scripted_server.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/no_free_descriptors.h"
 #include "tests/support/temp_dir.h"
 
@@ -180,23 +178,8 @@ TEST_F(SeedClientTest, UnreachableServer) {
 class ResettingServer {
  public:
   ResettingServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int small = 4096;  // a small window: a large request cannot be buffered
-    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 4) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "cannot listen";
-      return;
-    }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 10000) <= 0) return;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = listener_.Accept(10000);
       if (fd < 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       const linger reset{1, 0};
@@ -206,13 +189,11 @@ class ResettingServer {
   }
   ~ResettingServer() {
     if (thread_.joinable()) thread_.join();
-    ::close(listener_);
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return listener_.Port(); }
 
  private:
-  int listener_ = -1;
-  uint16_t port_ = 0;
+  testsupport::LoopbackListener listener_{4096};  // a small window: a large request cannot be buffered
   std::thread thread_;
 };
 

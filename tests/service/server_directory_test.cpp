@@ -27,7 +27,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/silent_server.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -303,7 +303,7 @@ TEST_F(ServerDirectoryTest, UpdateUrlThatIsNotHttpIsReported) {
 TEST_F(ServerDirectoryTest, SilentUpdateServersHoldTheRefreshBackForOneDeadline) {
   SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
   directory.SetFetchBudgetMs(300);
-  testsupport::SilentServer silent[3];
+  testsupport::LoopbackListener silent[3];
   std::string updateSection = "<UpdateSvr>\n";
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -322,7 +322,7 @@ TEST_F(ServerDirectoryTest, SilentUpdateServersHoldTheRefreshBackForOneDeadline)
   EXPECT_EQ(directory.UserServers(), (std::vector<ServerEntry>{{"10.0.0.1", 4000}})) << "the file on disk";
 
   // A refresh walks the listed update servers.
-  testsupport::SilentServer again[3];
+  testsupport::LoopbackListener again[3];
   std::string listed = onDisk;
   for (int i = 0; i < 3; ++i) {
     const std::string old = ">" + std::to_string(silent[i].Port()) + "<";
@@ -426,24 +426,19 @@ class NumberedFileServer {
  public:
   explicit NumberedFileServer(std::function<std::string(int)> body) : body_(std::move(body)) {
     thread_ = std::thread([this] {
-      for (int n = 1; !stop_; ++n) {
-        pollfd p{listener_.fd(), POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) {
-          --n;
-          continue;
-        }
-        const int fd = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+      for (int n = 1; !stop_;) {
+        const int fd = listener_.Accept(20);
         if (fd < 0) continue;
         char buffer[4096];
         std::string request;
         while (request.find("\n\n") == std::string::npos) {
-          p = {fd, POLLIN, 0};
+          pollfd p{fd, POLLIN, 0};
           if (::poll(&p, 1, 1000) <= 0) break;
           const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
           if (got <= 0) break;
           request.append(buffer, static_cast<size_t>(got));
         }
-        const std::string answer = HttpAnswer(body_(n));
+        const std::string answer = HttpAnswer(body_(n++));
         (void)!::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
         ::close(fd);
       }
@@ -457,7 +452,7 @@ class NumberedFileServer {
 
  private:
   std::function<std::string(int)> body_;
-  testsupport::SilentServer listener_;
+  testsupport::LoopbackListener listener_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
