@@ -374,7 +374,8 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
 }
 
 HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port,
-                                  const std::string& path, const std::function<bool(const std::string& newPath)>& accept,
+                                  const std::string& path,
+                                  const std::function<bool(const std::string& newPath)>& accept,
                                   const HttpGetLimits& limits) {
   if (!FitsRequestLine(url)) return HttpFetchResult::kNoConnection;
   Outcome outcome;

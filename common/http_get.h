@@ -23,8 +23,9 @@ HttpGetLimits HttpGetLimitsFor(uint64_t maxBytes, std::chrono::milliseconds budg
 bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGetLimits& limits = {});
 
 // Desktop program form: freshness period in hours; 0 fresh, 1 replaced, -1 not "http://",
-// -2 no "/" after the host (or a port above 65535), -3 no socket, -4 no connection, -5 socket close failed, -6 the
-// temporary file could not be opened, -7 a bad answer (status, length or empty body).
+// -2 no "/" after the host (or a port above 65535), -3 no socket, -4 no connection, -5 socket
+// close failed, -6 the temporary file could not be opened, -7 a bad answer (status, length or
+// empty body).
 int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours);
 
 // How HttpGetToFileFrom ended.

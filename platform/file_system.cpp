@@ -180,7 +180,9 @@ bool ReplaceAtomically(std::string_view gbkPath, std::string_view bytes, unsigne
 pid_t TempOwner(std::string_view rest) {
   const size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
-  auto digits = [](std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; };
+  auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
   if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
 }

@@ -72,7 +72,6 @@ int64_t WallNowNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-
 }  // namespace
 
 // Holds the in-process section and, at the outermost level, the lock between processes.

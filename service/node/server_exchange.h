@@ -11,9 +11,8 @@
 constexpr int kServerExchangeTimeoutMs = 2000;
 
 // Resolves host and connects the socket (a fresh TCP socket unless it holds one already, with the
-// 2,000 ms time-out). False
-// for an empty or unresolvable host or a refused connection; nothing is ever sent to the any
-// address or to 255.255.255.255.
+// 2,000 ms time-out). False for an empty or unresolvable host or a refused connection; nothing is
+// ever sent to the any address or to 255.255.255.255.
 bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port);
 
 // Sends text with its terminating zero byte as one frame; false when it did not all go.
