@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -158,8 +159,8 @@ bool ParseHead(const std::string& head, int64_t& contentLength) {
 }
 
 // Reads the response into the file. False on a bad status, a malformed head, a body that is
-// empty or does not match Content-Length, a write failure, or the deadline.
-bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline) {
+// empty, longer than maxBytes or does not match Content-Length, a write failure, or the deadline.
+bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline, uint64_t maxBytes) {
   std::vector<char> buffer(kChunkSize);
   std::string head;
   bool inBody = false;
@@ -181,6 +182,7 @@ bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline) {
         continue;
       }
       if (*start > kMaxHeadLength || !ParseHead(head.substr(0, *start), contentLength)) return false;
+      if (contentLength >= 0 && static_cast<uint64_t>(contentLength) > maxBytes) return false;
       inBody = true;
       size_t alreadyHead = head.size() - size;  // bytes of head held before this chunk
       data += *start - alreadyHead;
@@ -190,7 +192,7 @@ bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline) {
     if (contentLength >= 0) {
       size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), contentLength - received));
     }
-    if (!file.Write(data, size)) return false;
+    if (static_cast<uint64_t>(received) + size > maxBytes || !file.Write(data, size)) return false;
     received += static_cast<int64_t>(size);
   }
   if (!inBody || received == 0) return false;
@@ -207,8 +209,17 @@ bool FitsRequestLine(const std::string& url) {
 // Steps 4 to 9 of a fetch: connection, request, answer, and the move onto the target when the
 // answer is good and accept (when given) agrees with the new file.
 Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
-                  const std::function<bool(const std::string&)>& accept, bool service) {
-  const net::Deadline deadline = net::Deadline::RealTime(std::max(g_deadlineMs.load(), 0));
+                  const std::function<bool(const std::string&)>& accept, bool service, const HttpGetLimits& limits) {
+  // A try that would begin after the caller's deadline is not made; a try ends at its own
+  // time-out or the caller's deadline, whichever comes first (rounded up to whole milliseconds,
+  // so a wait never ends just before the caller's deadline).
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= limits.deadline) return Outcome::kNoConnection;
+  int64_t budgetMs = std::max(g_deadlineMs.load(), 0);
+  if (limits.deadline != std::chrono::steady_clock::time_point::max()) {
+    budgetMs = std::min<int64_t>(budgetMs, std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now).count());
+  }
+  const net::Deadline deadline = net::Deadline::RealTime(budgetMs);
 
   // 4. Socket and connection.
   net::UniqueFd socket = net::OpenSocket(SOCK_STREAM, false);
@@ -227,7 +238,7 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   if (!file.IsOpen()) return socket.Close() == 0 ? Outcome::kFileFailed : Outcome::kCloseFailed;
 
   // 7-8. The answer; a bad one leaves the old file in place.
-  if (!ReceiveBody(socket.Get(), file, deadline)) return Outcome::kBadAnswer;
+  if (!ReceiveBody(socket.Get(), file, deadline, limits.maxBytes)) return Outcome::kBadAnswer;
   if (accept && (!file.Flush() || !accept(path + ".new"))) return Outcome::kBadAnswer;
 
   // 9. Replace the target.
@@ -235,36 +246,39 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   return socket.Close() == 0 ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
 }
 
-Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {
+Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service,
+              const HttpGetLimits& limits) {
   // 1. Freshness: a file modified in the current period is kept without touching the network.
   if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
 
-  // 2. URL: "http://", a host of one character or more, then "/"; short enough for the request,
-  // and no blanks or control characters that would break the request line.
+  // 2-3. URL: "http://", a host of one character or more (with ":port" or port 80), then "/";
+  // short enough for the request, and no blanks or control characters that would break the
+  // request line. A port above 65535 makes the URL unusable.
   Outcome unusable = Outcome::kNoSlash;
   bool usable = false;
+  std::string host, urlPath;
+  uint16_t port = 80;
   if (url.compare(0, 7, "http://") != 0) {
     unusable = Outcome::kBadScheme;
   } else if (url.find('/', 8) != std::string::npos) {
-    usable = FitsRequestLine(url);
+    usable = FitsRequestLine(url) && ParseHttpUrl(url, host, port, urlPath);
   }
   if (!usable) {
     if (service) LogPrintf("%s no updatable", url.c_str());
     return unusable;
   }
-
-  // 3. Host and port ("host:port" or port 80).
-  std::string host, urlPath;
-  uint16_t port = 80;
-  ParseHttpUrl(url, host, port, urlPath);
-  return FetchFrom(url, host, port, path, nullptr, service);
+  return FetchFrom(url, host, port, path, nullptr, service, limits);
 }
 
 }  // namespace
 
-bool HttpGetToFile(const std::string& url, const std::string& path) {
+HttpGetLimits HttpGetLimitsFor(uint64_t maxBytes, std::chrono::milliseconds budget) {
+  return {maxBytes, std::chrono::steady_clock::now() + budget};
+}
+
+bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGetLimits& limits) {
   try {
-    Outcome outcome = Fetch(url, path, 86400, true);
+    Outcome outcome = Fetch(url, path, 86400, true, limits);
     return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
   } catch (...) {
     return false;
@@ -274,7 +288,7 @@ bool HttpGetToFile(const std::string& url, const std::string& path) {
 int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours) {
   Outcome outcome;
   try {
-    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false);
+    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false, HttpGetLimits{});
   } catch (...) {
     outcome = Outcome::kBadAnswer;
   }
@@ -293,14 +307,24 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
   return -7;
 }
 
-bool HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
-                       const std::function<bool(const std::string& newPath)>& accept) {
-  if (!FitsRequestLine(url)) return false;
+HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port,
+                                  const std::string& path,
+                                  const std::function<bool(const std::string& newPath)>& accept,
+                                  const HttpGetLimits& limits) {
+  if (!FitsRequestLine(url)) return HttpFetchResult::kNoConnection;
+  Outcome outcome;
   try {
-    Outcome outcome = FetchFrom(url, host, port, path, accept, true);
-    return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
+    outcome = FetchFrom(url, host, port, path, accept, true, limits);
   } catch (...) {
-    return false;
+    outcome = Outcome::kBadAnswer;
+  }
+  switch (outcome) {
+    case Outcome::kReplaced:
+    case Outcome::kReplacedCloseFailed: return HttpFetchResult::kReplaced;
+    case Outcome::kFileFailed:
+    case Outcome::kCloseFailed: return HttpFetchResult::kNoFile;
+    case Outcome::kBadAnswer: return HttpFetchResult::kBadAnswer;
+    default: return HttpFetchResult::kNoConnection;
   }
 }
 

@@ -153,21 +153,20 @@ bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t de
   if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
   // The path is searched from one past the end of the scheme, as the system always has.
   const size_t slash = url.find('/', scheme.size() + 1);
-  std::string hostPart;
-  if (slash != std::string::npos) {
-    hostPart = url.substr(scheme.size(), slash - scheme.size());
-    path = url.substr(slash);
-  } else {
-    hostPart = url.substr(scheme.size());
-    path = "/";
-  }
-  port = defaultPort;
+  const size_t hostEnd = slash == std::string::npos ? url.size() : slash;
+  std::string hostPart = url.substr(scheme.size(), hostEnd - scheme.size());
+  uint16_t number = defaultPort;
   const size_t colon = hostPart.find(':');
   if (colon != std::string::npos && colon >= 1) {
-    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
+    // A port above 65535 is refused rather than cut to 16 bits, which would name another port.
+    const long value = std::strtol(hostPart.c_str() + colon + 1, nullptr, 10);
+    if (value < 0 || value > 65535) return false;
+    number = static_cast<uint16_t>(value);
     hostPart.resize(colon);
   }
   host = hostPart;
+  port = number;
+  path = slash == std::string::npos ? std::string("/") : url.substr(slash);
   return true;
 }
 

@@ -34,6 +34,8 @@ bool SplitPath(const std::string& path, std::string& folder, std::string& name);
 bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
                   uint16_t& port, std::string& path);
 bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path);
+// "scheme://host[:port]/path"; false for another scheme or a port above 65535 (the outputs are
+// then left as they were).
 bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
 bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
 

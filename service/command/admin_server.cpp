@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "common/log.h"
+#include "platform/clock.h"
+
 AdminServer* g_adminServer = nullptr;
 
 namespace {
@@ -9,6 +12,11 @@ namespace {
 AdminServer* instanceSlot = nullptr;
 
 }  // namespace
+
+AdminServer::~AdminServer() {
+  std::lock_guard<std::mutex> guard(lock_);
+  ReportDropsLocked();
+}
 
 void AdminServer::CreateInstance() {
   delete instanceSlot;
@@ -21,21 +29,61 @@ void AdminServer::Start() {}
 
 bool AdminServer::SendToUI(std::string text, Keeping keeping) {
   std::lock_guard<std::mutex> guard(lock_);
-  pending_.push_back(std::move(text));
-  pendingKeeping_.push_back(keeping);
+  DropExpiredLocked();
+  pendingBytes_ += text.size();
+  pending_.push_back({std::move(text), keeping, platform::GetClock().NowMs()});
+  while (!pending_.empty() && (pending_.size() > kMaxPendingTexts || pendingBytes_ > kMaxPendingBytes)) {
+    pendingBytes_ -= pending_.front().text.size();
+    pending_.pop_front();
+    ++dropped_;
+  }
   return false;
 }
 
 std::vector<std::string> AdminServer::PendingTexts() {
   std::lock_guard<std::mutex> guard(lock_);
-  return pending_;
+  DropExpiredLocked();
+  std::vector<std::string> texts;
+  for (const Pending& p : pending_) texts.push_back(p.text);
+  return texts;
 }
 
 std::vector<std::string> AdminServer::StorablePendingTexts() {
   std::lock_guard<std::mutex> guard(lock_);
   std::vector<std::string> storable;
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    if (pendingKeeping_[i] == Keeping::MayStore) storable.push_back(pending_[i]);
+  for (const Pending& p : pending_) {
+    if (p.keeping == Keeping::MayStore) storable.push_back(p.text);
   }
   return storable;
+}
+
+std::vector<std::string> AdminServer::TakePendingTexts() {
+  std::lock_guard<std::mutex> guard(lock_);
+  DropExpiredLocked();
+  std::vector<std::string> texts;
+  for (Pending& p : pending_) texts.push_back(std::move(p.text));
+  pending_.clear();
+  pendingBytes_ = 0;
+  ReportDropsLocked();
+  return texts;
+}
+
+void AdminServer::DropExpiredLocked() {
+  const int64_t now = platform::GetClock().NowMs();
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->keeping == Keeping::MemoryOnly && now - it->queuedMs >= kMemoryOnlyKeepMs) {
+      pendingBytes_ -= it->text.size();
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void AdminServer::ReportDropsLocked() {
+  if (dropped_ == 0) return;
+  LogPrintf("AdminServer: %llu texts for the user interface were dropped while none was connected "
+            "(the pending list keeps at most %zu texts and %zu bytes)",
+            static_cast<unsigned long long>(dropped_), kMaxPendingTexts, kMaxPendingBytes);
+  dropped_ = 0;
 }

@@ -1,5 +1,8 @@
 #include "service/foundation/config_store.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -44,6 +47,12 @@ void ReportRecreated(const std::string& path) {
   LogLine(GBK("无法打开配置文件.") + path + GBK(",重新创建配置文件"));
 }
 
+int64_t WallNowNs() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 }  // namespace
 
 // Holds the in-process section and, at the outermost level, the lock between processes.
@@ -67,6 +76,8 @@ class ConfigStore::Guard {
   ConfigStore& store_;
 };
 
+ConfigStore::ConfigStore() { platform::RemoveStaleAtomicTemps(FilePath()); }
+
 void ConfigStore::CreateInstance() {
   delete instanceSlot;
   instanceSlot = new (std::nothrow) ConfigStore();
@@ -76,24 +87,54 @@ ConfigStore* ConfigStore::GetInstance() { return instanceSlot; }
 
 std::string ConfigStore::FilePath() { return GetProgramDir() + "config.xml"; }
 
+// The text in memory stands for the file while the file is the one it was read from (same
+// file, size and times) and its last change lay clearly before that read.
+bool ConfigStore::CacheIsCurrent(const platform::FileStatus& status) const {
+  if (!cacheValid_) return false;
+  const platform::FileStatus& was = cachedFrom_;
+  if (status.device != was.device || status.inode != was.inode || status.size != was.size ||
+      status.modifiedNs != was.modifiedNs || status.changedNs != was.changedNs) {
+    return false;
+  }
+  return std::max(was.modifiedNs, was.changedNs) + timeGrainMs_ * 1000000 < cachedAtNs_;
+}
+
 ConfigStore::ReadResult ConfigStore::ReadText() {
   const std::string path = FilePath();
-  unusable_ = false;
-  if (!platform::StatFile(path).exists) {
+  const platform::FileStatus status = platform::StatFile(path);
+  if (!status.exists) {
+    unusable_ = false;
     ReportRecreated(path);
     text_ = ConfigBlockA() + ConfigBlockB();
     WriteFile();
     return ReadResult::Created;
   }
+  if (CacheIsCurrent(status)) return ReadResult::Read;
+  unusable_ = false;
+  const int64_t readAt = WallNowNs();
   std::string bytes;
-  if (platform::ReadWholeFile(path, bytes)) {
+  if (status.size <= kMaxFileBytes) {
+    if (!platform::ReadWholeFile(path, bytes)) {
+      // There but not readable now (out of descriptors, a passing error): never a reason to
+      // replace the user's file. The last text read stays in use; without one, the defaults,
+      // and nothing is written until the file can be read.
+      LogPrintf("config.xml cannot be read now: %s", path.c_str());
+      unusable_ = true;
+      if (cacheValid_) return ReadResult::Read;
+      text_ = ConfigBlockA() + ConfigBlockB();
+      return ReadResult::Unusable;
+    }
     std::string text = CrLfToLf(bytes);
-    if (HoldsRoot(text)) {
+    if (bytes.size() <= kMaxFileBytes && HoldsRoot(text)) {
       text_ = XmlGetValue(text, kRootTag);
+      cacheValid_ = true;
+      cachedFrom_ = status;
+      cachedAtNs_ = readAt;
       return ReadResult::Read;
     }
   }
-  // Never overwrite what cannot be read: keep it beside the new file.
+  // Never overwrite what cannot be read as a configuration: keep it beside the new file.
+  cacheValid_ = false;
   const std::string aside = AsideName(path);
   text_ = ConfigBlockA() + ConfigBlockB();
   if (!platform::RenameFile(path, aside)) {
@@ -153,8 +194,11 @@ bool ConfigStore::WriteFile() {
     return false;
   }
   if (text_.empty()) text_ = ConfigBlockA() + ConfigBlockB();
+  // The text may differ from the file from here on; the next access reads the file again.
+  cacheValid_ = false;
   const std::string content = std::string(kDeclaration) + XmlMakeElement(kRootTag, text_);
-  if (!platform::WriteFileAtomic(path, LfToCrLf(content), 0600)) {
+  // The file holds the password and the card: 0600 whatever mode it had.
+  if (!platform::WriteSecretFileAtomic(path, LfToCrLf(content))) {
     LogPrintf("config.xml could not be written: %s", path.c_str());
     return false;
   }
@@ -183,6 +227,11 @@ bool ConfigStore::SetString(const std::string& key, const std::string& value) {
 
 bool ConfigStore::SetInt(const std::string& key, int32_t value) {
   return SetString(key, UIntToString(static_cast<uint32_t>(value)));
+}
+
+void ConfigStore::SetTimeGrainMs(int64_t ms) {
+  CriticalSectionGuard guard(lock_);
+  timeGrainMs_ = std::max<int64_t>(ms, 0);
 }
 
 bool ConfigStore::HoldForExit(int timeoutMs) {

@@ -1,6 +1,7 @@
 #include "service/foundation/server_directory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "common/gbk_text.h"
@@ -90,11 +91,14 @@ bool ServerDirectory::FetchFromBuiltInServers(const std::string& path) {
     CriticalSectionGuard guard(listLock_);
     urls = builtInUpdateUrls_;
   }
+  const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
   for (const std::string& url : urls) {
     std::string host, urlPath;
     uint16_t port = 80;
     if (url.compare(0, 7, "http://") != 0 || !ParseHttpUrl(url, host, port, urlPath)) continue;
-    if (HttpGetToFileFrom(url, host, port, path, FileIsUsableServerFile)) return true;
+    if (HttpGetToFileFrom(url, host, port, path, FileIsUsableServerFile, limits) == HttpFetchResult::kReplaced) {
+      return true;
+    }
   }
   return false;
 }
@@ -179,12 +183,13 @@ void ServerDirectory::ReadFileSections(const std::string& text) {
 bool ServerDirectory::RefreshIfStale() {
   std::lock_guard<std::mutex> refresh(refreshLock_);
   if (platform::GetClock().WallSeconds() - lastDownloadTime_.load() <= kRefreshPeriodSeconds) return false;
+  const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
   for (const ServerEntry& entry : UpdateServers()) {
     {
       CriticalSectionGuard guard(listLock_);
       currentUpdate_ = entry;
     }
-    if (DownloadServerFile()) {
+    if (DownloadServerFile(limits)) {
       Load();
       return true;
     }
@@ -193,6 +198,10 @@ bool ServerDirectory::RefreshIfStale() {
 }
 
 bool ServerDirectory::DownloadServerFile() {
+  return DownloadServerFile(HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load())));
+}
+
+bool ServerDirectory::DownloadServerFile(const HttpGetLimits& limits) {
   ServerEntry update;
   {
     CriticalSectionGuard guard(listLock_);
@@ -208,8 +217,10 @@ bool ServerDirectory::DownloadServerFile() {
   const std::string host = url.substr(7, slash - 7);
   const std::string path = FilePath();
   platform::MakeDirs(platform::JoinPath(GetProgramDir(), "Doc"));
-  if (!HttpGetToFileFrom(url, host, update.port, path, FileIsUsableServerFile)) {
-    LogLine(GBK("下载服务器可配置文件失败"));
+  const HttpFetchResult result = HttpGetToFileFrom(url, host, update.port, path, FileIsUsableServerFile, limits);
+  if (result != HttpFetchResult::kReplaced) {
+    // Said when the download itself failed, not when the server could not be reached.
+    if (result == HttpFetchResult::kBadAnswer) LogLine(GBK("下载服务器可配置文件失败"));
     return false;
   }
   LogLine(GBK("服务器可配置文件下载完毕"));

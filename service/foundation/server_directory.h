@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/critical_section.h"
+#include "common/http_get.h"
 #include "service/foundation/server_directory_file.h"
 
 class NetSocket;
@@ -34,6 +35,11 @@ class ServerDirectory : public ServerDirectoryBase {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
+  // The most a server file may hold (the built-in one holds 2 KB).
+  static constexpr uint64_t kMaxFileBytes = 1 << 20;
+  // How long all the tries of one refresh may take together; start-up and log-in then go on with
+  // the file on disk.
+  static constexpr int64_t kFetchBudgetMs = 10000;
 
   ServerDirectory();
   ServerDirectory(const ServerDirectory&) = delete;
@@ -49,6 +55,7 @@ class ServerDirectory : public ServerDirectoryBase {
   void Load();
   // Downloads the file from the current update server; true when a new, usable file replaced it.
   bool DownloadServerFile();
+  bool DownloadServerFile(const HttpGetLimits& limits);
   // Downloads and reloads the file when the last download lies more than 7,199 s back; true when
   // that happened.
   bool RefreshIfStale();
@@ -88,6 +95,8 @@ class ServerDirectory : public ServerDirectoryBase {
 
   // The update servers Load asks first (the built-in ones); tests point them elsewhere.
   void SetBuiltInUpdateUrls(std::vector<std::string> urls);
+  // Tests shorten the time the tries of one refresh may take together.
+  void SetFetchBudgetMs(int64_t ms) { fetchBudgetMs_.store(ms); }
 
  private:
   std::string FilePath() const;
@@ -117,6 +126,7 @@ class ServerDirectory : public ServerDirectoryBase {
   std::vector<std::string> builtInUpdateUrls_;
 
   std::atomic<int64_t> lastDownloadTime_{0};
+  std::atomic<int64_t> fetchBudgetMs_{kFetchBudgetMs};
   std::string fileText_;  // under the file-text lock
 
   CriticalSection listLock_;

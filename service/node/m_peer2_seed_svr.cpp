@@ -35,11 +35,21 @@ bool Exchange(const SeedOperation& op, const std::string& request, std::string& 
   const std::string host = g_configStore->GetString("SeedSvr");
   const uint16_t port = static_cast<uint16_t>(g_configStore->GetInt("SeedSvrPort"));
   NetSocket socket;
+  if (!socket.CreateTcp()) {
+    // The same text for every operation.
+    LogPrintf("%s", GBK("MPeer2SeedSvr::NewSeed():创建本地Socket失败...").c_str());
+    return false;
+  }
   if (!ConnectToServer(socket, host, port)) {
     if (op.connectLine) LogPrintf("%s", GBK("无法连接种子服务器").c_str());
     return false;
   }
-  if (!SendRequestText(socket, request) || !ReadAnswerText(socket, answer, kExtraAnswerReads)) {
+  if (!SendRequestText(socket, request)) {
+    LogPrintf("MPeer2SeedSvr: the request could not be sent to the seed server");
+    socket.Close();
+    return false;
+  }
+  if (!ReadAnswerText(socket, answer, kExtraAnswerReads)) {
     LogPrintf("%s", op.longTimeoutLine ? GBK("接收服务器数据超时........").c_str() : GBK("接收服务器数据超时").c_str());
     socket.Close();
     return false;

@@ -157,5 +157,5 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
     card.SetPoints(static_cast<uint32_t>(account));
     g_peerNode->SetCard(card);
   }
-  Config().SetString("CurrentAccount", std::to_string(account));
+  Config().SetInt("CurrentAccount", account);
 }

@@ -116,8 +116,8 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
                                      MD5Digest& digest, ListingKind& kind) {
   kind = ListingKind::NoSuchDir;
   if (IsRefusedListingPath(path)) return NoSuchDir();
-  std::string local = ResolvePath(path);
-  if (local.empty()) return NoSuchDir();
+  std::string base, local;
+  if (!Locate(path, base, local) || !IsSharedRealLocation(base, local)) return NoSuchDir();
   if (local.size() > 1 && local.back() == '/') local.pop_back();
 
   if (!recursive) {
@@ -155,6 +155,9 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
   digest.Clear();
   uint32_t count = 0;
   for (const DirEntry& found : ReadFolder(folder)) {
+    // A link that leads out of the share, or into a private folder, is no entry of it: it would
+    // show its target's size and time, and its target cannot be reached anyway.
+    if (found.isLink && !IsSharedRealLocation(base, local + "/" + found.name)) continue;
     ++count;
     FileInfo entry = walk.Entry();
     entry.SetFromDirEntry(found, local, path);

@@ -106,27 +106,29 @@ void ShareManager::RemoveSharePath(const std::string& name) {
   shares_.erase(name);
 }
 
-std::string ShareManager::ResolvePath(const std::string& virtualPath) {
-  if (!IsAcceptableVirtualPath(virtualPath)) return {};
+bool ShareManager::Locate(const std::string& virtualPath, std::string& base, std::string& local) {
+  if (!IsAcceptableVirtualPath(virtualPath)) return false;
   // The share name runs from the first "/" to the next one; the rest keeps its leading "/".
   const size_t second = virtualPath.find('/', 1);
   const std::string name = virtualPath.substr(1, second == std::string::npos ? std::string::npos : second - 1);
   const std::string rest = second == std::string::npos ? std::string() : virtualPath.substr(second);
-  std::string base, local;
-  {
-    CriticalSectionGuard guard(lock_);
-    const auto share = shares_.find(name);
-    if (share != shares_.end()) {
-      base = share->second;
-      local = Under(share->second, rest);
-    } else {
-      // Without a root only the shares can be reached.
-      if (root_.empty()) return {};
-      base = root_;
-      local = Under(root_, virtualPath);
-    }
+  CriticalSectionGuard guard(lock_);
+  const auto share = shares_.find(name);
+  if (share != shares_.end()) {
+    base = share->second;
+    local = Under(share->second, rest);
+    return true;
   }
-  if (!StaysUnderRealFolder(base, local)) return {};
+  // Without a root only the shares can be reached.
+  if (root_.empty()) return false;
+  base = root_;
+  local = Under(root_, virtualPath);
+  return true;
+}
+
+std::string ShareManager::ResolvePath(const std::string& virtualPath) {
+  std::string base, local;
+  if (!Locate(virtualPath, base, local) || !IsSharedRealLocation(base, local)) return {};
   return local;
 }
 

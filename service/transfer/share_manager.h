@@ -46,7 +46,7 @@ class ShareManager {
   // under the root ("/" gives the root followed by "/"). The empty text when the path is
   // refused: not starting with "/", holding "\", an empty segment (one trailing "/" is allowed),
   // a ".." segment or the private folder "私有资源" as a segment, or one whose real location
-  // (links resolved) lies outside its share or the root.
+  // (links resolved) lies outside its share or the root, or inside a private folder.
   std::string ResolvePath(const std::string& virtualPath);
 
   // Walks the folder, writes "Doc\badfiles.txt" in the program folder with one line per file
@@ -81,6 +81,9 @@ class ShareManager {
   enum class ListingKind { Listed, NoSuchDir, FileOnly };
 
   ConfigStore* Config() const;
+  // The folder a virtual path belongs to (its share's, or the root) and its local path, before
+  // links are looked at; false for a path that is refused as written.
+  bool Locate(const std::string& virtualPath, std::string& base, std::string& local);
   // The directory upload starts here; it belongs to the directory-upload work and is not
   // built yet, so nothing starts and the running flag stays clear.
   bool StartUploadThread();

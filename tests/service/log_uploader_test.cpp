@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <string>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
 #include "devnet/log_servers.h"
 #include "service/foundation/log_uploader.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 using nodetest::Eventually;
@@ -117,6 +124,51 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
   EXPECT_EQ(text.find("QUJD"), std::string::npos);
   EXPECT_EQ(text.find("VA=="), std::string::npos);
   EXPECT_NE(text.find("kept"), std::string::npos);
+}
+
+// Reads one connection in pieces of 512 bytes through a small window until the sender closes,
+// so a sender that stops after one partial send is caught.
+class SlowReceiver {
+ public:
+  SlowReceiver() {
+    thread_ = std::thread([this] {
+      const int fd = listener_.Accept(10000);
+      if (fd < 0) return;
+      char piece[512];
+      for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
+        if (got <= 0) break;
+        received_.append(piece, static_cast<size_t>(got));
+      }
+      ::close(fd);
+    });
+  }
+  ~SlowReceiver() {
+    if (thread_.joinable()) thread_.join();
+  }
+  uint16_t Port() const { return listener_.Port(); }
+  // Waits for the sender to close and gives what arrived.
+  std::string Received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  testsupport::LoopbackListener listener_{2048};
+  std::string received_;
+  std::thread thread_;
+};
+
+TEST_F(LogUploaderTest, EveryByteGoesToAReceiverThatReadsInSmallPieces) {
+  LogUploader uploader(Links(1001));
+  SlowReceiver receiver;
+  const std::string text = uploader.BuildText(std::string(8 << 20, 'x'), "DownloadsLog");
+  EXPECT_EQ(uploader.SendText("127.0.0.1", receiver.Port(), text), 0);
+  const std::string received = receiver.Received();
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
 }
 
 TEST(FriendsChangeLog, ClearingEmptiesOnlyTheUsersLog) {

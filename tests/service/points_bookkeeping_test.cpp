@@ -184,4 +184,18 @@ TEST_F(PointsTest, UnregisteredSumSurvivesARestartAndStaysWithinWhatMoneyCarries
   EXPECT_EQ(client->UnregisteredSum(), -INT32_MAX) << "no answer: the sum stays";
 }
 
+// "CurrentAccount" is stored as unsigned decimal text like every number of config.xml; a
+// negative total from the server reads back as the same 32-bit pattern.
+TEST_F(PointsTest, NegativeTotalIsStoredAsItsUnsignedText) {
+  ScriptedServer server;
+  ASSERT_TRUE(server.Start(0));
+  server.SetAnswer("<LastTime>1</LastTime>\n<Account>-5</Account>\n");
+  config.SetInt("UserSvrPort", server.Port());
+  Captured([&] { return (client->ChgAccount(-10, "down", true), 0); });
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(config.GetString("CurrentAccount"), "4294967291");
+  EXPECT_EQ(config.GetInt("CurrentAccount"), -5);
+  EXPECT_EQ(node.GetCard().Points(), 4294967291u);
+}
+
 }  // namespace

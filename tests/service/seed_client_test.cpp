@@ -1,7 +1,13 @@
 // The seed-server client against the stand-in seed server (rights checked from the log-in card)
 // and against a scripted server for the answer forms.
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +20,8 @@
 #include "service/messages/signed_card.h"
 #include "service/node/m_peer2_seed_svr.h"
 #include "tests/service/scripted_server.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/no_free_descriptors.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -164,6 +172,62 @@ TEST_F(SeedClientTest, UnreachableServer) {
   config.SetInt("SeedSvrPort", seeds.Port());
   EXPECT_FALSE(MPeer2SeedSvr::AddURL("f", "m", "u"));
   EXPECT_TRUE(seeds.Requests().empty());
+}
+
+// Takes one connection, reads nothing and resets it after a moment.
+class ResettingServer {
+ public:
+  ResettingServer() {
+    thread_ = std::thread([this] {
+      const int fd = listener_.Accept(10000);
+      if (fd < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const linger reset{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      ::close(fd);
+    });
+  }
+  ~ResettingServer() {
+    if (thread_.joinable()) thread_.join();
+  }
+  uint16_t Port() const { return listener_.Port(); }
+
+ private:
+  testsupport::LoopbackListener listener_{4096};  // a small window: a large request cannot be buffered
+  std::thread thread_;
+};
+
+// Each failure is reported as what it is: no socket, no connection, a request that could not be
+// sent, no answer.
+TEST_F(SeedClientTest, NoSocketAndFailedSendAreNotReportedAsSomethingElse) {
+  const std::string noSocket = GBK("MPeer2SeedSvr::NewSeed():创建本地Socket失败...");
+  std::vector<std::string> urls;
+  const std::vector<std::function<bool()>> operations = {
+      [] { return MPeer2SeedSvr::NewSeed({}); },
+      [] { return MPeer2SeedSvr::DelSeed("1"); },
+      [&urls] { return MPeer2SeedSvr::GetURL("f", "m", urls); },
+  };
+  for (size_t i = 0; i < operations.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool result = true;
+    testsupport::StartLogCapture();
+    {
+      testsupport::NoFreeDescriptors none;
+      result = operations[i]();
+    }
+    console = testsupport::TakeLogCapture();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(Contains(console, noSocket)) << console;
+    EXPECT_FALSE(Contains(console, GBK("无法连接种子服务器"))) << console;
+  }
+  EXPECT_TRUE(seeds.Requests().empty());
+
+  ResettingServer server;
+  config.SetInt("SeedSvrPort", server.Port());
+  const std::string large(12 << 20, 'n');  // more than the socket buffers hold
+  EXPECT_FALSE(Captured([&] { return MPeer2SeedSvr::AddURL(large, "m", "u"); }));
+  EXPECT_TRUE(Contains(console, "could not be sent")) << console;
+  EXPECT_FALSE(Contains(console, GBK("接收服务器数据超时"))) << console;
 }
 
 TEST(SeedInfo, ReadsTheDescriptionElements) {
