@@ -20,12 +20,8 @@ struct VornKindTable<VornMsgChat> {
   using K = VornMsgChat;
   static constexpr auto kFields =
       PeerFields<K>(kPackedNonNegative, Text<&K::cnt>(VornWire::kRestText, "Cnt", kNoOffset, 0, kBare));
-  static constexpr VornKindRules kRules{.name = "Chat",
-                                        .type = VORN_MSG_CHAT,
-                                        .text = VornTextForm::kAnswer,
-                                        .length = VornLengthCheck::kAtLeast,
-                                        .lengthBytes = VORN_HEAD_MSG_SIZE + 8,
-                                        .lengthLine = "ChatMsg消息长度不对"};
+  static constexpr VornKindRules kRules =
+      VornKindRules::Answer("Chat", VORN_MSG_CHAT).AtLeast(VORN_HEAD_MSG_SIZE + 8, "ChatMsg消息长度不对");
 
   // The head's body size is not checked but taken from the length; the text is cut to its buffer.
   static void AfterUnPack(K& chat, size_t length) {

@@ -36,7 +36,7 @@ void PutNumber(uint8_t* at, size_t width, uint32_t value) {
   for (size_t i = 0; i < width; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint32_t TakeNumber(const uint8_t* at, size_t width) {
+uint32_t ReadNumber(const uint8_t* at, size_t width) {
   uint32_t value = 0;
   for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
   return value;
@@ -48,7 +48,7 @@ bool PutFieldText(const VornFieldInfo& field, const std::string& text, uint8_t* 
   return true;
 }
 
-std::string TakeFieldText(const VornFieldInfo& field, const uint8_t* at) {
+std::string ReadFieldText(const VornFieldInfo& field, const uint8_t* at) {
   const void* zero = field.width > 0 ? std::memchr(at, 0, field.width) : nullptr;
   size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - at) : field.width;
   // The last byte of a name field is its terminator's place.
@@ -62,7 +62,7 @@ void PutTrailingText(const VornFieldInfo& field, const std::string& text, ByteWr
   if (field.wire == VornWire::kZeroEndedText) writer.PutU8(0);
 }
 
-bool TakeTrailingText(const VornFieldInfo& field, ByteReader& reader, std::string& text) {
+bool ReadTrailingText(const VornFieldInfo& field, ByteReader& reader, std::string& text) {
   switch (field.wire) {
     case VornWire::kCountedText: {
       uint16_t count = 0;
@@ -87,22 +87,22 @@ std::string NumberText(const VornFieldInfo& field, uint32_t value) {
   return UIntToString(value);
 }
 
-bool ReadNumberText(const VornFieldInfo& field, const std::string& value, uint32_t& number) {
+bool NumberFromText(const VornFieldInfo& field, const std::string& value, uint32_t& number) {
   switch (field.read) {
-    case VornTextRead::kUnsigned:
+    case kReadUnsigned:
       number = static_cast<uint32_t>(StringToUInt(value));
       return true;
-    case VornTextRead::kSigned:
+    case kReadSigned:
       number = static_cast<uint32_t>(StringToInt(value));
       return true;
-    case VornTextRead::kChecked:
+    case kReadChecked:
       return ReadCheckedNumber(value, field.max, number);
-    case VornTextRead::kStrict:
+    case kReadStrict:
       return ReadStrictNumber(field, value, number);
-    case VornTextRead::kFlag:
+    case kReadFlag:
       number = StringToInt(value) != 0 ? 1 : 0;
       return true;
-    case VornTextRead::kTime:
+    case kReadTime:
       number = static_cast<uint32_t>(ParseMsgTime(value));
       return true;
   }

@@ -16,18 +16,18 @@
 // ---- One field, whatever its record
 
 void PutNumber(uint8_t* at, size_t width, uint32_t value);
-uint32_t TakeNumber(const uint8_t* at, size_t width);
+uint32_t ReadNumber(const uint8_t* at, size_t width);
 // A fixed text field into its width bytes (already zero); false when a kNameText does not fit.
 bool PutFieldText(const VornFieldInfo& field, const std::string& text, uint8_t* at);
-std::string TakeFieldText(const VornFieldInfo& field, const uint8_t* at);
+std::string ReadFieldText(const VornFieldInfo& field, const uint8_t* at);
 void PutTrailingText(const VornFieldInfo& field, const std::string& text, ByteWriter& writer);
-bool TakeTrailingText(const VornFieldInfo& field, ByteReader& reader, std::string& text);
+bool ReadTrailingText(const VornFieldInfo& field, ByteReader& reader, std::string& text);
 size_t TrailingSize(const VornFieldInfo& field, const std::string& text);
 
 // The text of a number as the table writes it, and the number that an element's value gives by
 // the field's rule (false: the rule refuses the value).
 std::string NumberText(const VornFieldInfo& field, uint32_t value);
-bool ReadNumberText(const VornFieldInfo& field, const std::string& value, uint32_t& number);
+bool NumberFromText(const VornFieldInfo& field, const std::string& value, uint32_t& number);
 // Whether a text read from an element fits the field's packed form (kNameText, kFixedText).
 bool TextFitsField(const VornFieldInfo& field, const std::string& value);
 // The number read as a signed number of the field's width is negative.
@@ -77,7 +77,7 @@ constexpr bool FieldsLaidOut(VornFields<Record> fields, size_t base) {
 }
 
 // Appends the fixed fields, laid out at their offsets (gaps zero), then the trailing texts in
-// table order. False when a name does not fit its field.
+// table order. False, appending nothing, when a name does not fit its field.
 template <class Record>
 bool PutFields(const Record& record, VornFields<Record> fields, size_t base, std::vector<uint8_t>& body) {
   const size_t start = body.size();
@@ -88,6 +88,7 @@ bool PutFields(const Record& record, VornFields<Record> fields, size_t base, std
     if (field.IsNumber()) {
       PutNumber(at, field.width, field.get(record));
     } else if (!PutFieldText(field, field.text(record), at)) {
+      body.resize(start);
       return false;
     }
   }
@@ -101,20 +102,20 @@ bool PutFields(const Record& record, VornFields<Record> fields, size_t base, std
 // Reads the fixed fields and the trailing texts from reader; false, having read nothing past the
 // end, when the bytes end before them.
 template <class Record>
-bool TakeFields(Record& record, VornFields<Record> fields, size_t base, ByteReader& reader) {
+bool ReadFields(Record& record, VornFields<Record> fields, size_t base, ByteReader& reader) {
   const uint8_t* fixed = nullptr;
   if (!reader.ReadSpan(FixedSize(fields, base), fixed)) return false;
   for (const VornField<Record>& field : fields) {
     if (!field.IsFixed()) continue;
     const uint8_t* at = fixed + (field.offset - base);
     if (field.IsNumber()) {
-      field.set(record, TakeNumber(at, field.width));
+      field.set(record, ReadNumber(at, field.width));
     } else {
-      field.textRef(record) = TakeFieldText(field, at);
+      field.textRef(record) = ReadFieldText(field, at);
     }
   }
   for (const VornField<Record>& field : fields) {
-    if (field.IsTrailing() && !TakeTrailingText(field, reader, field.textRef(record))) return false;
+    if (field.IsTrailing() && !ReadTrailingText(field, reader, field.textRef(record))) return false;
   }
   return true;
 }
@@ -134,7 +135,7 @@ template <class Record>
 std::string FieldsXML(const Record& record, VornFields<Record> fields) {
   std::string text;
   for (const VornField<Record>& field : fields) {
-    if (field.tag == nullptr || field.Has(kReadOnly)) continue;
+    if (field.tag == nullptr || field.Has(kNotWritten)) continue;
     if (field.IsNumber()) {
       AppendElement(field, NumberText(field, field.get(record)), text);
     } else {
@@ -151,7 +152,7 @@ bool FieldsFromXML(Record& record, VornFields<Record> fields, const std::string&
     if (field.tag == nullptr) continue;
     if (field.IsNumber()) {
       uint32_t number = 0;
-      if (!ReadNumberText(field, ElementValue(text, field.tag), number)) return false;
+      if (!NumberFromText(field, ElementValue(text, field.tag), number)) return false;
       field.set(record, number);
     } else if (field.IsText()) {
       std::string value = ElementValue(text, field.tag);

@@ -28,18 +28,18 @@ enum class VornWire : uint8_t {
 };
 
 // How the text form reads a number (every rule reads an absent element as an empty value).
-enum class VornTextRead : uint8_t {
-  kUnsigned,  // StringToUInt's 32-bit pattern, cut to the field
-  kSigned,    // StringToInt's 32-bit pattern, cut to the field
-  kChecked,   // a decimal within the field's range (empty: 0); a negative or larger one refuses the text
-  kStrict,    // digits only, within the field's range (a signed byte also as the 32-bit pattern of
-              // -128 to -1); anything else, an empty value too, refuses the text
-  kFlag,      // 1 when StringToInt's value is not 0, else 0
-  kTime,      // a time stamp in the ctime form, -1 when it gives no time
+enum VornTextRead : uint8_t {
+  kReadUnsigned,  // StringToUInt's 32-bit pattern, cut to the field
+  kReadSigned,    // StringToInt's 32-bit pattern, cut to the field
+  kReadChecked,   // a decimal within the field's range (empty: 0); a negative or larger one refuses the text
+  kReadStrict,    // digits only, within the field's range (a signed byte also as the 32-bit pattern of
+                  // -128 to -1); anything else, an empty value too, refuses the text
+  kReadFlag,      // 1 when StringToInt's value is not 0, else 0
+  kReadTime,      // a time stamp in the ctime form, -1 when it gives no time
 };
 
 enum VornFieldFlag : uint8_t {
-  kReadOnly = 1,           // read from the text, but not written among the kind's elements (the
+  kNotWritten = 1,           // read from the text, but not written among the kind's elements (the
                            // envelope writes it, or nothing does)
   kBare = 2,               // written as the whole value of Cnt, not as an element of its own
   kSignedText = 4,         // an unsigned byte written as the decimal of its sign-extended value
@@ -55,13 +55,13 @@ constexpr uint16_t kNoOffset = 0xFFFF;
 struct VornFieldInfo {
   VornWire wire = VornWire::kNone;
   uint16_t offset = kNoOffset;
-  uint16_t width = 0;           // bytes of a number or of a fixed text field
-  const char* tag = nullptr;    // the element's name; nullptr: only in the packed form
-  VornTextRead read = VornTextRead::kUnsigned;
+  uint16_t width = 0;         // bytes of a number or of a fixed text field
+  const char* tag = nullptr;  // the element's name; nullptr: only in the packed form
+  VornTextRead read = kReadUnsigned;
   uint8_t flags = 0;
-  bool isSigned = false;        // numbers: the member is a signed type
-  uint32_t max = 0;             // numbers: the member's largest value
-  const char* marker = nullptr; // markers: the value written (they have no member)
+  bool isSigned = false;         // numbers: the member is a signed type
+  uint32_t max = 0;              // numbers: the member's largest value
+  const char* marker = nullptr;  // markers: the value written (they have no member)
 
   constexpr bool IsFixed() const {
     return wire == VornWire::kNumber || wire == VornWire::kNameText || wire == VornWire::kFixedText;
@@ -127,7 +127,9 @@ constexpr VornField<vorn_fields::OwnerType<First>> Number(uint16_t offset, const
   field.get = [](const Record& record) {
     return static_cast<uint32_t>(static_cast<Wide>(vorn_fields::Reach<First, Rest...>(record)));
   };
-  field.set = [](Record& record, uint32_t value) { vorn_fields::Reach<First, Rest...>(record) = static_cast<T>(value); };
+  field.set = [](Record& record, uint32_t value) {
+    vorn_fields::Reach<First, Rest...>(record) = static_cast<T>(value);
+  };
   return field;
 }
 

@@ -10,32 +10,21 @@
 
 using namespace svcxml;
 
-namespace {
-using R = VornTextRead;
-}  // namespace
-
 template <>
 struct VornKindTable<VornMsgReqFriend> {
   using K = VornMsgReqFriend;
   static constexpr auto kFields =
-      PeerFields<K>(kPackedNonNegative | kTextNonNegative, Number<&K::sid>(24, "SID", R::kSigned));
-  static constexpr VornKindRules kRules{.name = "ReqFriend",
-                                        .type = VORN_MSG_REQ_FRIEND,
-                                        .text = VornTextForm::kRequest,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 28,
-                                        .lengthLine = "消息长度不对，解包成reqfriendfriend失败"};
+      PeerFields<K>(kPackedNonNegative | kTextNonNegative, Number<&K::sid>(24, "SID", kReadSigned));
+  static constexpr VornKindRules kRules =
+      VornKindRules::Request("ReqFriend", VORN_MSG_REQ_FRIEND).Exactly(28, "消息长度不对，解包成reqfriendfriend失败");
 };
 
 template <>
 struct VornKindTable<VornMsgAddFriend> {
   using K = VornMsgAddFriend;
   static constexpr auto kFields = PeerFields<K>(kPackedNonNegative);
-  static constexpr VornKindRules kRules{.name = "AddFriend",
-                                        .type = VORN_MSG_ADD_FRIEND,
-                                        .text = VornTextForm::kAnswer,
-                                        .length = VornLengthCheck::kAtLeast,
-                                        .size = VornSizeCheck::kSilent};
+  static constexpr VornKindRules kRules =
+      VornKindRules::Answer("AddFriend", VORN_MSG_ADD_FRIEND).AtLeast(0).SizeChecked();
 
   // The notice shown to the user; the text reader does not read it back.
   static std::string CntText(const K& kind) {
@@ -53,24 +42,20 @@ namespace {
 using F = VornMsgAckFriend;
 using E = VornFriendEntry;
 constexpr auto kAckFriendFields =
-    PeerFields<F>(kPackedNonNegative | kTextNonNegative, Number<&F::count>(24, nullptr, R::kUnsigned));
+    PeerFields<F>(kPackedNonNegative | kTextNonNegative, Number<&F::count>(24, nullptr, kReadUnsigned));
 constexpr VornFields<F> kAckFriend = kAckFriendFields;
 constexpr std::array kEntryFields{
-    Number<&E::uid>(0, nullptr, R::kUnsigned),
-    Number<&E::faceImage>(4, nullptr, R::kUnsigned),
+    Number<&E::uid>(0, nullptr, kReadUnsigned),
+    Number<&E::faceImage>(4, nullptr, kReadUnsigned),
     Text<&E::name>(VornWire::kNameText, nullptr, 6, E::kNameField),
 };
 constexpr VornFields<E> kEntry = kEntryFields;
 static_assert(FieldsLaidOut(kAckFriend, VORN_HEAD_MSG_SIZE) && FixedSize(kEntry, 0) == F::kEntrySize);
 
 // A size field that disagrees with the length is reported, unlike in most kinds.
-constexpr VornKindRules kAckFriendRules{.name = "AckFriend",
-                                        .type = VORN_MSG_ACK_FRIEND,
-                                        .text = VornTextForm::kAnswer,
-                                        .length = VornLengthCheck::kAtLeast,
-                                        .lengthBytes = VORN_HEAD_MSG_SIZE,
-                                        .lengthLine = "消息长度不对，解包ackfriendfriend失败",
-                                        .size = VornSizeCheck::kReported};
+constexpr VornKindRules kAckFriendRules = VornKindRules::Answer("AckFriend", VORN_MSG_ACK_FRIEND)
+                                              .AtLeast(VORN_HEAD_MSG_SIZE, "消息长度不对，解包ackfriendfriend失败")
+                                              .SizeChecked(VornSizeCheck::kReported);
 
 bool AllDigits(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -97,14 +82,14 @@ bool VornMsgAckFriend::UnPack(const uint8_t* data, size_t length) {
     return false;
   }
   ByteReader reader(body.data(), body.size());
-  if (!TakeFields(*this, kAckFriend, VORN_HEAD_MSG_SIZE, reader)) return RefuseWithLine(kAckFriendRules.lengthLine);
+  if (!ReadFields(*this, kAckFriend, VORN_HEAD_MSG_SIZE, reader)) return RefuseWithLine(kAckFriendRules.lengthLine);
   if (!FieldsNonNegative(*this, kAckFriend, kPackedNonNegative)) return false;
   // A count beyond the record's room, or whose entries run past the datagram, is refused.
   if (count > kCapacity || reader.Remaining() < count * kEntrySize) {
     count = 0;
     return RefuseWithLine(kAckFriendRules.lengthLine);
   }
-  for (size_t i = 0; i < count; ++i) TakeFields(entries[i], kEntry, 0, reader);
+  for (size_t i = 0; i < count; ++i) ReadFields(entries[i], kEntry, 0, reader);
   return true;
 }
 
@@ -117,7 +102,7 @@ std::string VornMsgAckFriend::PackXML() const {
     value += XmlMakeElement("Name", entry.name);
     cnt += XmlMakeElement(UIntToString(entry.uid), value);
   }
-  return PackKindText(kAckFriendRules, m_head, reqNo, tm, cnt);
+  return PackKindXML(kAckFriendRules, m_head, reqNo, tm, cnt);
 }
 
 bool VornMsgAckFriend::UnPackXML(const std::string& text) {

@@ -13,6 +13,8 @@ namespace {
 
 // A line of a table, as GBK; each is converted once.
 const std::string& GbkLine(const char* utf8) {
+  static const std::string none;
+  if (utf8 == nullptr) return none;
   static std::mutex lock;
   static std::map<const char*, const std::string*> converted;
   std::lock_guard<std::mutex> guard(lock);
@@ -37,11 +39,10 @@ bool RefuseText(const VornKindRules& rules) {
   return rules.textRefusal == nullptr ? false : RefuseMessage(rules.name, rules.textRefusal);
 }
 
-bool UnPackKindBody(const VornKindRules& rules, size_t fixedSize, const uint8_t* data, size_t length,
-                    VornMsgHead& head, std::vector<uint8_t>& body) {
+bool UnPackKindBody(const VornKindRules& rules, size_t fixedSize, const uint8_t* data, size_t length, VornMsgHead& head,
+                    std::vector<uint8_t>& body) {
   if (rules.length == VornLengthCheck::kReportedBody) {
-    return UnPackReportedBody(data, length, head, rules.type, GbkLine(rules.lengthLine), GbkLine(rules.typeLine),
-                              body);
+    return UnPackReportedBody(data, length, head, rules.type, GbkLine(rules.lengthLine), GbkLine(rules.typeLine), body);
   }
   ByteReader reader(data, length);
   if (rules.length == VornLengthCheck::kFixedBody) {
@@ -71,8 +72,8 @@ size_t PackKindBody(const VornKindRules& rules, VornMsgHead& head, const std::ve
   return PackDatagram(head, body, rules.compressible, out);
 }
 
-std::string PackKindText(const VornKindRules& rules, const VornMsgHead& head, uint32_t reqNo, int32_t tm,
-                         const std::string& cnt) {
+std::string PackKindXML(const VornKindRules& rules, const VornMsgHead& head, uint32_t reqNo, int32_t tm,
+                        const std::string& cnt) {
   switch (rules.text) {
     case VornTextForm::kRequest:
       return PackEnvelopeXML(head, reqNo, MakeFunElement(rules.name) + cnt, tm, VORN_REQUEST_MSGTP);

@@ -46,19 +46,69 @@ enum class VornPackCheck : uint8_t {
   kReported,  // refuses it with "<name>: the size field says ...; not packed"
 };
 
+// A kind's rules, built as VornKindRules::Request("ReqDir", VORN_MSG_REQ_DIR).AtLeast(30, line)...
 struct VornKindRules {
-  const char* name = "";           // the Fun or MsgTp of an envelope kind, and the name in reported lines
-  uint8_t type = 0;                // the head type the packed reader requires
+  const char* name = "";  // the Fun or MsgTp of an envelope kind, and the name in reported lines
+  uint8_t type = 0;       // the head type the packed reader requires
   VornTextForm text = VornTextForm::kFlat;
   VornLengthCheck length = VornLengthCheck::kExactly;
   size_t lengthBytes = 0;
   const char* lengthLine = nullptr;  // written when the length or the fields do not fit; nullptr: silent
   VornSizeCheck size = VornSizeCheck::kUnchecked;
-  const char* typeLine = nullptr;    // kReportedBody: written for another kind's type
-  bool compressible = false;         // bodies above 250 bytes travel compressed
+  const char* typeLine = nullptr;  // kReportedBody: written for another kind's type
+  bool compressible = false;       // bodies above 250 bytes travel compressed
   VornPackCheck pack = VornPackCheck::kSilent;
   const char* packLine = nullptr;
   const char* textRefusal = nullptr;  // written as "<name>: <textRefusal>" when a text value is refused
+
+  static constexpr VornKindRules Request(const char* name, uint8_t type) {
+    return {name, type, VornTextForm::kRequest};
+  }
+  static constexpr VornKindRules Answer(const char* name, uint8_t type) { return {name, type, VornTextForm::kAnswer}; }
+  static constexpr VornKindRules Flat(const char* name, uint8_t type) { return {name, type, VornTextForm::kFlat}; }
+
+  constexpr VornKindRules Exactly(size_t bytes, const char* line = nullptr) const {
+    return Length(VornLengthCheck::kExactly, bytes, line);
+  }
+  constexpr VornKindRules AtLeast(size_t bytes, const char* line = nullptr) const {
+    return Length(VornLengthCheck::kAtLeast, bytes, line);
+  }
+  constexpr VornKindRules FixedBody() const { return Length(VornLengthCheck::kFixedBody, 0, nullptr); }
+  constexpr VornKindRules ReportedBody(const char* shortLine, const char* otherTypeLine) const {
+    VornKindRules rules = Length(VornLengthCheck::kReportedBody, 0, shortLine);
+    rules.typeLine = otherTypeLine;
+    return rules;
+  }
+  constexpr VornKindRules SizeChecked(VornSizeCheck check = VornSizeCheck::kSilent) const {
+    VornKindRules rules = *this;
+    rules.size = check;
+    return rules;
+  }
+  constexpr VornKindRules Compressed() const {
+    VornKindRules rules = *this;
+    rules.compressible = true;
+    return rules;
+  }
+  constexpr VornKindRules PackRefusal(VornPackCheck check, const char* line = nullptr) const {
+    VornKindRules rules = *this;
+    rules.pack = check;
+    rules.packLine = line;
+    return rules;
+  }
+  constexpr VornKindRules TextRefusal(const char* reason) const {
+    VornKindRules rules = *this;
+    rules.textRefusal = reason;
+    return rules;
+  }
+
+ private:
+  constexpr VornKindRules Length(VornLengthCheck check, size_t bytes, const char* line) const {
+    VornKindRules rules = *this;
+    rules.length = check;
+    rules.lengthBytes = bytes;
+    rules.lengthLine = line;
+    return rules;
+  }
 };
 
 template <class Kind>
@@ -90,23 +140,23 @@ constexpr std::array<VornField<Record>, (N + ...)> JoinFields(const std::array<V
 // are the sign checks of Tm.
 template <class Kind, class... Own>
 constexpr std::array<VornField<Kind>, 4 + sizeof...(Own)> PeerFields(uint8_t tmFlags, Own... own) {
-  return {Number<&Kind::m_head, &VornMsgHead::src>(kNoOffset, "FromUID", VornTextRead::kUnsigned, kReadOnly),
-          Number<&Kind::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", VornTextRead::kUnsigned, kReadOnly),
-          Number<&Kind::reqNo>(16, "ReqNo", VornTextRead::kSigned, kReadOnly),
-          Number<&Kind::tm>(20, "Tm", VornTextRead::kTime, static_cast<uint8_t>(kReadOnly | tmFlags)), own...};
+  return {Number<&Kind::m_head, &VornMsgHead::src>(kNoOffset, "FromUID", kReadUnsigned, kNotWritten),
+          Number<&Kind::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", kReadUnsigned, kNotWritten),
+          Number<&Kind::reqNo>(16, "ReqNo", kReadSigned, kNotWritten),
+          Number<&Kind::tm>(20, "Tm", kReadTime, static_cast<uint8_t>(kNotWritten | tmFlags)), own...};
 }
 
 // ---- Used by the conversions
 
 // The body of a received datagram once the kind's rules accept its length and head (fixedSize:
 // the bytes of the kind's fixed fields). False after a refusal, with the kind's line if it has one.
-bool UnPackKindBody(const VornKindRules& rules, size_t fixedSize, const uint8_t* data, size_t length,
-                    VornMsgHead& head, std::vector<uint8_t>& body);
+bool UnPackKindBody(const VornKindRules& rules, size_t fixedSize, const uint8_t* data, size_t length, VornMsgHead& head,
+                    std::vector<uint8_t>& body);
 // Packs head and body by the kind's rules; 0 when the body is not m_size bytes long.
 size_t PackKindBody(const VornKindRules& rules, VornMsgHead& head, const std::vector<uint8_t>& body,
                     VornMsgDatagram& out);
 // The text of an envelope kind around cnt, or cnt itself for a flat one.
-std::string PackKindText(const VornKindRules& rules, const VornMsgHead& head, uint32_t reqNo, int32_t tm,
+std::string PackKindXML(const VornKindRules& rules, const VornMsgHead& head, uint32_t reqNo, int32_t tm,
                          const std::string& cnt);
 // Writes line (as GBK; nothing for nullptr) and gives false.
 bool RefuseWithLine(const char* line);

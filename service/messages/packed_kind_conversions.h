@@ -31,7 +31,7 @@ bool VornPackedKind<Kind>::UnPack(const uint8_t* data, size_t length) {
     return false;
   }
   ByteReader reader(body.data(), body.size());
-  if (!TakeFields(kind, fields, VORN_HEAD_MSG_SIZE, reader)) return RefuseWithLine(Table::kRules.lengthLine);
+  if (!ReadFields(kind, fields, VORN_HEAD_MSG_SIZE, reader)) return RefuseWithLine(Table::kRules.lengthLine);
   if (!FieldsNonNegative(kind, fields, kPackedNonNegative)) return false;
   if constexpr (requires { Table::AfterUnPack(kind, length); }) Table::AfterUnPack(kind, length);
   return true;
@@ -44,7 +44,7 @@ std::string VornPackedKind<Kind>::PackXML() const {
   std::string cnt = FieldsXML(kind, VornKindFields<Kind>::kAll);
   if constexpr (requires { Table::CntText(kind); }) cnt += Table::CntText(kind);
   if constexpr (requires { kind.reqNo + kind.tm; }) {
-    return PackKindText(Table::kRules, kind.m_head, kind.reqNo, kind.tm, cnt);
+    return PackKindXML(Table::kRules, kind.m_head, kind.reqNo, kind.tm, cnt);
   } else {
     return cnt;
   }

@@ -58,59 +58,45 @@ size_t VornMsgAckCard::Pack(VornMsgDatagram& out) {
 // ---- The others by their tables. Their texts are read strictly: every number must be present,
 // plain decimal and within its field, so a record never packs other values than its text shows.
 
-namespace {
-using R = VornTextRead;
-}  // namespace
-
 template <>
 struct VornKindTable<VornMsgChangeIP> {
   using K = VornMsgChangeIP;
-  static constexpr std::array kFields{Marker<K>("ChangeIP", ""), Number<&K::ip>(16, "IP", R::kStrict)};
-  static constexpr VornKindRules kRules{.name = "ChangeIP",
-                                        .type = VORN_MSG_CHANGE_IP,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 20,
-                                        .lengthLine = "消息长度不对，解包ChangeIP失败",
-                                        .size = VornSizeCheck::kSilent,
-                                        .pack = VornPackCheck::kReported,
-                                        .textRefusal = "no IP of 32 bits"};
+  static constexpr std::array kFields{Marker<K>("ChangeIP", ""), Number<&K::ip>(16, "IP", kReadStrict)};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("ChangeIP", VORN_MSG_CHANGE_IP)
+                                              .Exactly(20, "消息长度不对，解包ChangeIP失败")
+                                              .SizeChecked()
+                                              .PackRefusal(VornPackCheck::kReported)
+                                              .TextRefusal("no IP of 32 bits");
 };
 
 template <>
 struct VornKindTable<VornMsgAckDectect> {
   using K = VornMsgAckDectect;
   static constexpr std::array kFields{Marker<K>("HI", "")};
-  static constexpr VornKindRules kRules{.name = "HI answer",
-                                        .type = VORN_MSG_HI_ANSWER,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = VORN_HEAD_MSG_SIZE,
-                                        .lengthLine = "消息长度不对，解包AckDectectMsg失败",
-                                        .pack = VornPackCheck::kReported};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("HI answer", VORN_MSG_HI_ANSWER)
+                                              .Exactly(VORN_HEAD_MSG_SIZE, "消息长度不对，解包AckDectectMsg失败")
+                                              .PackRefusal(VornPackCheck::kReported);
 };
 
 template <>
 struct VornKindTable<VornMsgAckReqSocketAddr> {
   using K = VornMsgAckReqSocketAddr;
-  static constexpr std::array kFields{Marker<K>("Ack_ReqSocketAddr", ""), Number<&K::ip>(16, "IP", R::kStrict),
-                                      Number<&K::port>(20, "Port", R::kStrict)};
-  static constexpr VornKindRules kRules{.name = "Ack_ReqSocketAddr",
-                                        .type = VORN_MSG_ACK_REQ_SOCKET_ADDR,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 22,
-                                        .pack = VornPackCheck::kReported,
-                                        .textRefusal = "no IP of 32 bits and Port of 16 bits"};
+  static constexpr std::array kFields{Marker<K>("Ack_ReqSocketAddr", ""), Number<&K::ip>(16, "IP", kReadStrict),
+                                      Number<&K::port>(20, "Port", kReadStrict)};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("Ack_ReqSocketAddr", VORN_MSG_ACK_REQ_SOCKET_ADDR)
+                                              .Exactly(22)
+                                              .PackRefusal(VornPackCheck::kReported)
+                                              .TextRefusal("no IP of 32 bits and Port of 16 bits");
 };
 
 template <>
 struct VornKindTable<VornMsgLoad> {
   using K = VornMsgLoad;
-  static constexpr std::array kFields{Marker<K>("HI_LOAD", ""), Number<&K::load>(16, "Load", R::kStrict)};
-  static constexpr VornKindRules kRules{.name = "Load",
-                                        .type = VORN_MSG_LOAD,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 17,
-                                        .pack = VornPackCheck::kReported,
-                                        .textRefusal = "no Load of 0 to 255"};
+  static constexpr std::array kFields{Marker<K>("HI_LOAD", ""), Number<&K::load>(16, "Load", kReadStrict)};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("Load", VORN_MSG_LOAD)
+                                              .Exactly(17)
+                                              .PackRefusal(VornPackCheck::kReported)
+                                              .TextRefusal("no Load of 0 to 255");
 };
 
 template struct VornPackedKind<VornMsgChangeIP>;

@@ -10,26 +10,19 @@
 
 using namespace svcxml;
 
-namespace {
-using R = VornTextRead;
-}  // namespace
-
 // The Cnt repeats ReqNo; type is a signed byte, 0 to 127 in a text.
 template <>
 struct VornKindTable<VornMsgPunish> {
   using K = VornMsgPunish;
   static constexpr auto kFields =
       PeerFields<K>(0,  //
-                    Number<&K::reqNo>(kNoOffset, "ReqNo", R::kSigned), Number<&K::who>(24, "who", R::kSigned),
-                    Number<&K::type>(30, "type", R::kUnsigned, kSignedText | kTextNonNegative),
-                    Number<&K::days>(28, "days", R::kUnsigned), Text<&K::why>(VornWire::kRestText, "why"));
-  static constexpr VornKindRules kRules{.name = "Punish",
-                                        .type = VORN_MSG_PUNISH,
-                                        .text = VornTextForm::kAnswer,
-                                        .length = VornLengthCheck::kReportedBody,
-                                        .lengthLine = "消息长度不够，解包成punishMsg对象失败",
-                                        .typeLine = "解包出punishMsg消息的类型错误",
-                                        .compressible = true};
+                    Number<&K::reqNo>(kNoOffset, "ReqNo", kReadSigned), Number<&K::who>(24, "who", kReadSigned),
+                    Number<&K::type>(30, "type", kReadUnsigned, kSignedText | kTextNonNegative),
+                    Number<&K::days>(28, "days", kReadUnsigned), Text<&K::why>(VornWire::kRestText, "why"));
+  static constexpr VornKindRules kRules =
+      VornKindRules::Answer("Punish", VORN_MSG_PUNISH)
+          .ReportedBody("消息长度不够，解包成punishMsg对象失败", "解包出punishMsg消息的类型错误")
+          .Compressed();
 };
 
 template <>
@@ -37,14 +30,10 @@ struct VornKindTable<VornMsgUnPunish> {
   using K = VornMsgUnPunish;
   static constexpr auto kFields =
       PeerFields<K>(kPackedNonNegative,  //
-                    Number<&K::reqNo>(kNoOffset, "ReqNo", R::kSigned), Number<&K::who>(24, "who", R::kSigned),
-                    Number<&K::type>(28, "type", R::kUnsigned, kSignedText | kPackedNonNegative | kTextNonNegative));
-  static constexpr VornKindRules kRules{.name = "UnPunish",
-                                        .type = VORN_MSG_UNPUNISH,
-                                        .text = VornTextForm::kAnswer,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 29,
-                                        .size = VornSizeCheck::kSilent};
+                    Number<&K::reqNo>(kNoOffset, "ReqNo", kReadSigned), Number<&K::who>(24, "who", kReadSigned),
+                    Number<&K::type>(28, "type", kReadUnsigned, kSignedText | kPackedNonNegative | kTextNonNegative));
+  static constexpr VornKindRules kRules =
+      VornKindRules::Answer("UnPunish", VORN_MSG_UNPUNISH).Exactly(29).SizeChecked();
 };
 
 // The text names the sender in UID; ToUID is read but never written.
@@ -52,16 +41,12 @@ template <>
 struct VornKindTable<VornMsgAckNo> {
   using K = VornMsgAckNo;
   static constexpr std::array kFields{
-      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", R::kUnsigned),
-      Number<&K::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", R::kUnsigned, kReadOnly),
-      Number<&K::ackNo>(16, "AckNo", R::kSigned),
+      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
+      Number<&K::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", kReadUnsigned, kNotWritten),
+      Number<&K::ackNo>(16, "AckNo", kReadSigned),
   };
-  static constexpr VornKindRules kRules{.name = "AckNo",
-                                        .type = VORN_MSG_ACK_NO,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 20,
-                                        .lengthLine = "消息长度不对，解包AckReqNo失败",
-                                        .size = VornSizeCheck::kSilent};
+  static constexpr VornKindRules kRules =
+      VornKindRules::Flat("AckNo", VORN_MSG_ACK_NO).Exactly(20, "消息长度不对，解包AckReqNo失败").SizeChecked();
 };
 
 template struct VornPackedKind<VornMsgPunish>;
@@ -74,10 +59,10 @@ namespace {
 
 using P = VornMsgPushdown;
 constexpr std::array kPushdownFields{
-    Number<&P::m_head, &VornMsgHead::src>(kNoOffset, "FromUID", R::kUnsigned, kReadOnly),
-    Number<&P::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", R::kUnsigned, kReadOnly),
-    Number<&P::reqNo>(16, "ReqNo", R::kUnsigned, kReadOnly),
-    Number<&P::peersNum>(20, "peersNum", R::kUnsigned),
+    Number<&P::m_head, &VornMsgHead::src>(kNoOffset, "FromUID", kReadUnsigned, kNotWritten),
+    Number<&P::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", kReadUnsigned, kNotWritten),
+    Number<&P::reqNo>(16, "ReqNo", kReadUnsigned, kNotWritten),
+    Number<&P::peersNum>(20, "peersNum", kReadUnsigned),
     Text<&P::md5>(VornWire::kNone, "MD5"),
     Text<&P::fileName>(VornWire::kNone, "FILENAME"),
 };
@@ -122,7 +107,7 @@ bool VornMsgPushdown::UnPack(const uint8_t* data, size_t length) {
   if (body.size() != m_head.m_size) LogLine(GBK("pushdown消息长度和m_head.m_size不一致"));
 
   ByteReader fields(body.data(), body.size());
-  TakeFields(*this, kPushdown, VORN_HEAD_MSG_SIZE, fields);
+  ReadFields(*this, kPushdown, VORN_HEAD_MSG_SIZE, fields);
   const std::string text = fields.ReadRestText();
   if (text.size() > kMaxText) return false;
 

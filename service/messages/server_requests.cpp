@@ -16,8 +16,6 @@ using namespace svcxml;
 
 namespace {
 
-using R = VornTextRead;
-
 uint32_t ReadUInt(const std::string& text, const std::string& tag) {
   return static_cast<uint32_t>(StringToUInt(XmlGetValue(text, tag)));
 }
@@ -40,12 +38,6 @@ std::string MakeIdList(uint8_t count, const std::array<uint32_t, N>& ids) {
   return text + XmlMakeElement("Num", UIntToString(static_cast<uint32_t>(used)));
 }
 
-template <size_t N>
-void PutIds(uint8_t count, const std::array<uint32_t, N>& ids, std::vector<uint8_t>& body) {
-  ByteWriter writer(body);
-  for (size_t i = 0; i < count; ++i) writer.PutU32(ids[i]);
-}
-
 // Reads count ids and nothing more from the rest of a body; false, with a line and count 0, unless
 // the rest holds exactly that many and the record has room for them.
 template <size_t N>
@@ -66,8 +58,8 @@ bool ReadIdBody(const std::string& kind, ByteReader& fields, uint8_t& count, std
 
 using C = VornMsgCard;
 constexpr std::array kCardFields{
-    Number<&C::m_head, &VornMsgHead::src>(kNoOffset, "UID", R::kUnsigned),
-    Number<&C::flag>(16, nullptr, R::kUnsigned),
+    Number<&C::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
+    Number<&C::flag>(16, nullptr, kReadUnsigned),
     Text<&C::card>(VornWire::kZeroEndedText, "Card"),
     Text<&C::zone>(VornWire::kRestText, "Zone"),
 };
@@ -75,24 +67,49 @@ constexpr VornFields<C> kCard = kCardFields;
 
 using U = VornMsgUserInfo;
 constexpr std::array kUserInfoFields{
-    Number<&U::m_head, &VornMsgHead::src>(kNoOffset, "UID", R::kUnsigned),
+    Number<&U::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
     Marker<U>("Cmd", "UserInfo"),
-    Number<&U::n>(16, nullptr, R::kUnsigned),
+    Number<&U::n>(16, nullptr, kReadUnsigned),
 };
 constexpr VornFields<U> kUserInfo = kUserInfoFields;
 
 // The friend list names its sender in UID and reads ReqNo unsigned.
 using L = VornMsgContactList;
 constexpr std::array kContactListFields{
-    Number<&L::m_head, &VornMsgHead::src>(kNoOffset, "UID", R::kUnsigned, kReadOnly),
-    Number<&L::reqNo>(16, "ReqNo", R::kUnsigned, kReadOnly),
-    Number<&L::tm>(20, "Tm", R::kTime, kReadOnly),
-    Number<&L::n>(24, nullptr, R::kUnsigned),
+    Number<&L::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned, kNotWritten),
+    Number<&L::reqNo>(16, "ReqNo", kReadUnsigned, kNotWritten),
+    Number<&L::tm>(20, "Tm", kReadTime, kNotWritten),
+    Number<&L::n>(24, nullptr, kReadUnsigned),
 };
 constexpr VornFields<L> kContactList = kContactListFields;
 
 static_assert(FieldsLaidOut(kCard, VORN_HEAD_MSG_SIZE) && FieldsLaidOut(kUserInfo, VORN_HEAD_MSG_SIZE) &&
               FieldsLaidOut(kContactList, VORN_HEAD_MSG_SIZE));
+
+// The two id lists, UserInfo and ContactList: their fixed fields by the table, then n ids.
+template <class Kind>
+size_t IdListSize(const Kind& kind, VornFields<Kind> fields) {
+  return FieldsBodySize(kind, fields, VORN_HEAD_MSG_SIZE) + 4 * kind.n;
+}
+
+template <class Kind>
+size_t PackIdList(Kind& kind, VornFields<Kind> fields, bool compressible, VornMsgDatagram& out) {
+  std::vector<uint8_t> body;
+  PutFields(kind, fields, VORN_HEAD_MSG_SIZE, body);
+  ByteWriter writer(body);
+  for (size_t i = 0; i < kind.n; ++i) writer.PutU32(kind.ids[i]);
+  return PackDatagram(kind.m_head, body, compressible, out);
+}
+
+// A fresh record from the text: the fixed fields, the count from Num and the ids.
+template <class Kind>
+bool IdListFromXML(Kind& kind, VornFields<Kind> fields, const std::string& text) {
+  kind = Kind{};
+  FieldsFromXML(kind, fields, text);
+  ReadIdList(text, kind.n, kind.ids);
+  kind.m_head.m_size = static_cast<uint16_t>(IdListSize(kind, fields));
+  return true;
+}
 
 // The site requests by type: the Cmd that names each.
 struct SiteKind {
@@ -100,9 +117,8 @@ struct SiteKind {
   uint8_t type;
 };
 constexpr SiteKind kSites[] = {
-    {"PublicIpUser", VORN_MSG_PUBLIC_IP_USER}, {"GoodSite", VORN_MSG_GOOD_SITE},
-    {"ManagerSite", VORN_MSG_MANAGER_SITE},    {"Neighbor", VORN_MSG_NEIGHBOR},
-    {"FindUser", VORN_MSG_FIND_USER},
+    {"PublicIpUser", VORN_MSG_PUBLIC_IP_USER}, {"GoodSite", VORN_MSG_GOOD_SITE}, {"ManagerSite", VORN_MSG_MANAGER_SITE},
+    {"Neighbor", VORN_MSG_NEIGHBOR},           {"FindUser", VORN_MSG_FIND_USER},
 };
 
 const char* SiteCmd(uint8_t type) {
@@ -140,7 +156,7 @@ bool VornMsgCard::UnPack(const uint8_t* data, size_t length) {
       !SizeFieldMatches("Card", m_head, reader.Remaining())) {
     return false;
   }
-  if (!TakeFields(*this, kCard, VORN_HEAD_MSG_SIZE, reader)) {
+  if (!ReadFields(*this, kCard, VORN_HEAD_MSG_SIZE, reader)) {
     return RefuseMessage("Card", "no flag and zero-ended ticket text");
   }
   return true;
@@ -158,19 +174,10 @@ std::string VornMsgCard::PackXML() const {
 size_t VornMsgUserInfo::Pack(VornMsgDatagram& out) {
   out.clear();
   if (n > kCapacity) return 0;
-  std::vector<uint8_t> body;
-  PutFields(*this, kUserInfo, VORN_HEAD_MSG_SIZE, body);
-  PutIds(n, ids, body);
-  return PackDatagram(m_head, body, false, out);
+  return PackIdList(*this, kUserInfo, false, out);
 }
 
-bool VornMsgUserInfo::UnPackXML(const std::string& text) {
-  *this = VornMsgUserInfo{};
-  FieldsFromXML(*this, kUserInfo, text);
-  ReadIdList(text, n, ids);
-  m_head.m_size = static_cast<uint16_t>(FieldsBodySize(*this, kUserInfo, VORN_HEAD_MSG_SIZE) + 4 * n);
-  return true;
-}
+bool VornMsgUserInfo::UnPackXML(const std::string& text) { return IdListFromXML(*this, kUserInfo, text); }
 
 bool VornMsgUserInfo::UnPack(const uint8_t* data, size_t length) {
   ByteReader reader(data, length);
@@ -178,7 +185,7 @@ bool VornMsgUserInfo::UnPack(const uint8_t* data, size_t length) {
       !SizeFieldMatches("UserInfo", m_head, reader.Remaining())) {
     return false;
   }
-  if (!TakeFields(*this, kUserInfo, VORN_HEAD_MSG_SIZE, reader)) return RefuseMessage("UserInfo", "no id count");
+  if (!ReadFields(*this, kUserInfo, VORN_HEAD_MSG_SIZE, reader)) return RefuseMessage("UserInfo", "no id count");
   return ReadIdBody("UserInfo", reader, n, ids);
 }
 
@@ -224,23 +231,14 @@ std::string VornMsgReqSites::PackXML() const {
 
 size_t VornMsgContactList::Pack(VornMsgDatagram& out) {
   out.clear();
-  if (n > kCapacity || m_head.m_size != FieldsBodySize(*this, kContactList, VORN_HEAD_MSG_SIZE) + 4 * n) {
+  if (n > kCapacity || m_head.m_size != IdListSize(*this, kContactList)) {
     LogLine(GBK("消息对象VornMsgContactList的size设置有问题，请检查，打包失败"));
     return 0;
   }
-  std::vector<uint8_t> body;
-  PutFields(*this, kContactList, VORN_HEAD_MSG_SIZE, body);
-  PutIds(n, ids, body);
-  return PackDatagram(m_head, body, true, out);
+  return PackIdList(*this, kContactList, true, out);
 }
 
-bool VornMsgContactList::UnPackXML(const std::string& text) {
-  *this = VornMsgContactList{};
-  FieldsFromXML(*this, kContactList, text);
-  ReadIdList(text, n, ids);
-  m_head.m_size = static_cast<uint16_t>(FieldsBodySize(*this, kContactList, VORN_HEAD_MSG_SIZE) + 4 * n);
-  return true;
-}
+bool VornMsgContactList::UnPackXML(const std::string& text) { return IdListFromXML(*this, kContactList, text); }
 
 bool VornMsgContactList::UnPack(const uint8_t* data, size_t length) {
   ByteReader reader(data, length);
@@ -248,7 +246,7 @@ bool VornMsgContactList::UnPack(const uint8_t* data, size_t length) {
   std::vector<uint8_t> body;
   if (!UnPackBody(m_head, reader, body) || !SizeFieldMatches("ContactList", m_head, body.size())) return false;
   ByteReader fields(body.data(), body.size());
-  if (!TakeFields(*this, kContactList, VORN_HEAD_MSG_SIZE, fields)) {
+  if (!ReadFields(*this, kContactList, VORN_HEAD_MSG_SIZE, fields)) {
     return RefuseMessage("ContactList", "a body of " + std::to_string(body.size()) + " bytes is too short");
   }
   return ReadIdBody("ContactList", fields, n, ids);
@@ -265,13 +263,12 @@ template <>
 struct VornKindTable<VornMsgMyPort> {
   using K = VornMsgMyPort;
   static constexpr std::array kFields{
-      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", R::kSigned, kReadOnly),
-      Number<&K::reqNo>(16, "ReqNo", R::kSigned, kReadOnly),
-      Number<&K::tm>(20, "Tm", R::kTime, kReadOnly),
-      Number<&K::port>(24, "Port", R::kUnsigned),
+      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadSigned, kNotWritten),
+      Number<&K::reqNo>(16, "ReqNo", kReadSigned, kNotWritten),
+      Number<&K::tm>(20, "Tm", kReadTime, kNotWritten),
+      Number<&K::port>(24, "Port", kReadUnsigned),
   };
-  static constexpr VornKindRules kRules{
-      .name = "MyPort", .type = VORN_MSG_MY_PORT, .text = VornTextForm::kAnswer, .length = VornLengthCheck::kFixedBody};
+  static constexpr VornKindRules kRules = VornKindRules::Answer("MyPort", VORN_MSG_MY_PORT).FixedBody();
 };
 
 template <uint8_t Type>
@@ -281,10 +278,10 @@ struct VornKindTable<VornMsgBareRequest<Type>> {
                                       : Type == VORN_MSG_REQ_SOCKET_ADDR ? "ReqSocketAddr"
                                                                          : "HI_LOAD";
   static constexpr std::array kFields{
-      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", R::kUnsigned),
+      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
       Marker<K>("Cmd", kCmd),
   };
-  static constexpr VornKindRules kRules{.name = kCmd, .type = Type, .length = VornLengthCheck::kFixedBody};
+  static constexpr VornKindRules kRules = VornKindRules::Flat(kCmd, Type).FixedBody();
 };
 
 template struct VornPackedKind<VornMsgMyPort>;

@@ -12,13 +12,11 @@ using namespace svcxml;
 
 namespace {
 
-using R = VornTextRead;
-
 using S = VornMsgAckReqSites;
 constexpr std::array kInfoListFields{
     Marker<S>("Cmd", "InfoList"),
-    Number<&S::onlineNum>(16, "OnlineNum", R::kStrict),
-    Number<&S::onlineClientNum>(20, "OnlineClientNum", R::kStrict),
+    Number<&S::onlineNum>(16, "OnlineNum", kReadStrict),
+    Number<&S::onlineClientNum>(20, "OnlineClientNum", kReadStrict),
 };
 constexpr VornFields<S> kInfoList = kInfoListFields;
 
@@ -26,22 +24,22 @@ constexpr VornFields<S> kInfoList = kInfoListFields;
 // element present or not. Bytes 42 to 45 carry nothing.
 using I = VornSiteInfo;
 constexpr std::array kSiteFields{
-    Number<&I::uid>(0, nullptr, R::kUnsigned),
+    Number<&I::uid>(0, nullptr, kReadUnsigned),
     Text<&I::name>(VornWire::kFixedText, nullptr, 4, I::kNameSize),
-    Number<&I::ip>(32, "IP", R::kStrict),
-    Number<&I::port>(36, "Port", R::kStrict),
-    Number<&I::version>(38, "Version", R::kStrict),
-    Number<&I::state>(46, "State", R::kStrict),
-    Number<&I::level>(40, "Level", R::kStrict),
-    Number<&I::inGateway>(39, nullptr, R::kUnsigned),
+    Number<&I::ip>(32, "IP", kReadStrict),
+    Number<&I::port>(36, "Port", kReadStrict),
+    Number<&I::version>(38, "Version", kReadStrict),
+    Number<&I::state>(46, "State", kReadStrict),
+    Number<&I::level>(40, "Level", kReadStrict),
+    Number<&I::inGateway>(39, nullptr, kReadUnsigned),
 };
 constexpr VornFields<I> kSite = kSiteFields;
 
 // Only the first byte of the 4-byte state field is read.
 using T = VornUserState;
 constexpr std::array kStateFields{
-    Number<&T::uid>(0, nullptr, R::kUnsigned),
-    Number<&T::state>(4, "State", R::kStrict),
+    Number<&T::uid>(0, nullptr, kReadUnsigned),
+    Number<&T::state>(4, "State", kReadStrict),
 };
 constexpr VornFields<T> kState = kStateFields;
 constexpr size_t kStatePadding = VornMsgStateList::kEntrySize - FixedSize(kState, 0);
@@ -95,7 +93,7 @@ bool VornMsgAckReqSites::UnPack(const uint8_t* data, size_t length) {
   if (!UnPackListBody(data, length, 25, shortLine, m_head, body)) return false;
   ByteReader fields(body.data(), body.size());
   int8_t count = 0;
-  if (!TakeFields(*this, kInfoList, VORN_HEAD_MSG_SIZE, fields) || !fields.ReadI8(count)) {
+  if (!ReadFields(*this, kInfoList, VORN_HEAD_MSG_SIZE, fields) || !fields.ReadI8(count)) {
     LogLine(shortLine);
     return false;
   }
@@ -107,7 +105,7 @@ bool VornMsgAckReqSites::UnPack(const uint8_t* data, size_t length) {
   if (!FitsCapacity("AckReqSites", static_cast<size_t>(count), kCapacity)) return false;
 
   sites.assign(static_cast<size_t>(count), VornSiteInfo{});
-  for (VornSiteInfo& site : sites) TakeFields(site, kSite, 0, fields);
+  for (VornSiteInfo& site : sites) ReadFields(site, kSite, 0, fields);
   return true;
 }
 
@@ -181,7 +179,7 @@ bool VornMsgStateList::UnPack(const uint8_t* data, size_t length) {
 
   entries.assign(static_cast<size_t>(count), VornUserState{});
   for (VornUserState& entry : entries) {
-    TakeFields(entry, kState, 0, fields);
+    ReadFields(entry, kState, 0, fields);
     fields.Skip(kStatePadding);
   }
   return true;

@@ -4,66 +4,50 @@
 
 namespace {
 
-using R = VornTextRead;
-
 // The NAT record that ReqTraversal and AckNatInfo carry from offset 24 on. Addresses take the full
 // 32-bit range; ports and classes are refused when they do not fit.
 template <class Kind>
 constexpr std::array<VornField<Kind>, 7> NatFields() {
   using N = VornNatFields;
-  return {Number<&Kind::nat, &N::gateIp>(24, "GateIP", R::kSigned),
-          Number<&Kind::nat, &N::publicIp>(28, "PublicIP", R::kSigned),
-          Number<&Kind::nat, &N::publicPort>(32, "PublicPort", R::kChecked),
-          Number<&Kind::nat, &N::privateIp>(34, "PrivateIP", R::kSigned),
-          Number<&Kind::nat, &N::privatePort>(38, "PrivatePort", R::kChecked),
-          Number<&Kind::nat, &N::filter>(40, "Filter", R::kChecked),
-          Number<&Kind::nat, &N::portMap>(41, "PortMap", R::kChecked)};
-}
-
-// Datagrams may be longer than the layout: a length below 24 is reported with the kind's line,
-// and so is one that ends before the last field.
-constexpr VornKindRules NatRules(const char* name, uint8_t type, VornTextForm text, const char* lengthLine) {
-  return {.name = name,
-          .type = type,
-          .text = text,
-          .length = VornLengthCheck::kAtLeast,
-          .lengthBytes = 24,
-          .lengthLine = lengthLine};
+  return {Number<&Kind::nat, &N::gateIp>(24, "GateIP", kReadSigned),
+          Number<&Kind::nat, &N::publicIp>(28, "PublicIP", kReadSigned),
+          Number<&Kind::nat, &N::publicPort>(32, "PublicPort", kReadChecked),
+          Number<&Kind::nat, &N::privateIp>(34, "PrivateIP", kReadSigned),
+          Number<&Kind::nat, &N::privatePort>(38, "PrivatePort", kReadChecked),
+          Number<&Kind::nat, &N::filter>(40, "Filter", kReadChecked),
+          Number<&Kind::nat, &N::portMap>(41, "PortMap", kReadChecked)};
 }
 
 }  // namespace
 
-// Neither this kind nor AckNatInfo checks its time stamp.
+// Neither this kind nor AckNatInfo checks its time stamp. A datagram may be longer than the layout;
+// one that ends before the last field is refused with the kind's line, like one below 24 bytes.
 template <>
 struct VornKindTable<VornMsgReqTraversal> {
   using K = VornMsgReqTraversal;
-  static constexpr auto kFields = JoinFields(PeerFields<K>(0), NatFields<K>(),
-                                             std::array{Number<&K::upnp>(42, "UPnP", R::kChecked),
-                                                        Number<&K::reuse>(44, "Reuse", R::kChecked)});
+  static constexpr auto kFields =
+      JoinFields(PeerFields<K>(0), NatFields<K>(),
+                 std::array{Number<&K::upnp>(42, "UPnP", kReadChecked), Number<&K::reuse>(44, "Reuse", kReadChecked)});
   static constexpr VornKindRules kRules =
-      NatRules("ReqTraversal", VORN_MSG_REQ_TRAVERSAL, VornTextForm::kRequest, "ReqTraversal消息长度不对");
+      VornKindRules::Request("ReqTraversal", VORN_MSG_REQ_TRAVERSAL).AtLeast(24, "ReqTraversal消息长度不对");
 };
 
 template <>
 struct VornKindTable<VornMsgReqNatInfo> {
   using K = VornMsgReqNatInfo;
   static constexpr auto kFields = PeerFields<K>(kTextNonNegative);
-  static constexpr VornKindRules kRules{.name = "ReqNatInfo",
-                                        .type = VORN_MSG_REQ_NAT_INFO,
-                                        .text = VornTextForm::kRequest,
-                                        .length = VornLengthCheck::kExactly,
-                                        .lengthBytes = 24,
-                                        .lengthLine = "消息长度不对，解包ReqNatInfo失败",
-                                        .size = VornSizeCheck::kSilent};
+  static constexpr VornKindRules kRules = VornKindRules::Request("ReqNatInfo", VORN_MSG_REQ_NAT_INFO)
+                                              .Exactly(24, "消息长度不对，解包ReqNatInfo失败")
+                                              .SizeChecked();
 };
 
 template <>
 struct VornKindTable<VornMsgAckNatInfo> {
   using K = VornMsgAckNatInfo;
   static constexpr auto kFields =
-      JoinFields(PeerFields<K>(0), NatFields<K>(), std::array{Number<&K::upnp>(42, "UPnP", R::kChecked)});
+      JoinFields(PeerFields<K>(0), NatFields<K>(), std::array{Number<&K::upnp>(42, "UPnP", kReadChecked)});
   static constexpr VornKindRules kRules =
-      NatRules("AckNatInfo", VORN_MSG_ACK_NAT_INFO, VornTextForm::kAnswer, "AckNatInfo消息长度不对");
+      VornKindRules::Answer("AckNatInfo", VORN_MSG_ACK_NAT_INFO).AtLeast(24, "AckNatInfo消息长度不对");
 };
 
 template struct VornPackedKind<VornMsgReqTraversal>;
