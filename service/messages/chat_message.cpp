@@ -18,8 +18,10 @@ size_t GbkPrefixLength(const std::string& text, size_t limit) {
 template <>
 struct VornKindTable<VornMsgChat> {
   using K = VornMsgChat;
-  static constexpr auto kFields =
-      PeerFields<K>(kPackedNonNegative, Text<&K::cnt>(VornWire::kRestText, "Cnt", kNoOffset, 0, kBare));
+  static constexpr std::array kOwn{
+      Text<&K::cnt>(VornWire::kRestText, "Cnt", kNoOffset, 0, kBare),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Answer("Chat", VORN_MSG_CHAT).AtLeast(VORN_HEAD_MSG_SIZE + 8, "ChatMsg消息长度不对");
 

@@ -6,8 +6,10 @@
 template <>
 struct VornKindTable<VornMsgReqDescribe> {
   using K = VornMsgReqDescribe;
-  static constexpr auto kFields = PeerFields<K>(kTextNonNegative,  //
-                                                Number<&K::sid>(24, "SID", kReadUnsigned, kTextNonNegative));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadUnsigned, kTextNonNegative),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules = VornKindRules::Request("ReqDescribe", VORN_MSG_REQ_DESCRIBE)
                                               .Exactly(28, "消息长度不对，解包ReqDescribeMsg失败")
                                               .SizeChecked();
@@ -16,11 +18,13 @@ struct VornKindTable<VornMsgReqDescribe> {
 template <>
 struct VornKindTable<VornMsgAckDescribe> {
   using K = VornMsgAckDescribe;
-  static constexpr auto kFields = PeerFields<K>(kTextNonNegative,  //
-                                                Number<&K::sid>(24, "SID", kReadUnsigned, kTextNonNegative),
-                                                Text<&K::name>(VornWire::kNameText, "Name", 30, K::kNameField),
-                                                Number<&K::faceImage>(28, "FaceImage", kReadChecked),
-                                                Text<&K::statement>(VornWire::kRestText, "Statement"));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadUnsigned, kTextNonNegative),
+      Text<&K::name>(VornWire::kNameText, "Name", 30, K::kNameField),
+      Number<&K::faceImage>(28, "FaceImage", kReadChecked),
+      Text<&K::statement>(VornWire::kRestText, "Statement"),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules = VornKindRules::Answer("AckDescribe", VORN_MSG_ACK_DESCRIBE)
                                               .AtLeast(VORN_HEAD_MSG_SIZE, "消息长度不对，解包AckReqDescribemsg失败")
                                               .SizeChecked();

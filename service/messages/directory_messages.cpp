@@ -8,10 +8,12 @@
 template <>
 struct VornKindTable<VornMsgReqDir> {
   using K = VornMsgReqDir;
-  static constexpr auto kFields =
-      PeerFields<K>(kTextNonNegative,  //
-                    Number<&K::sid>(24, "SID", kReadSigned, kTextNonNegative),
-                    Text<&K::path>(VornWire::kRestText, "Path"), Number<&K::recursive>(28, "Recursive", kReadFlag));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadSigned, kTextNonNegative),
+      Text<&K::path>(VornWire::kRestText, "Path"),
+      Number<&K::recursive>(28, "Recursive", kReadFlag),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Request("ReqDir", VORN_MSG_REQ_DIR).AtLeast(30, "reqdirmsg长度不够").SizeChecked();
 };

@@ -5,9 +5,11 @@
 template <>
 struct VornKindTable<VornMsgReqFileMd5> {
   using K = VornMsgReqFileMd5;
-  static constexpr auto kFields =
-      PeerFields<K>(kPackedNonNegative | kTextNonNegative,  //
-                    Number<&K::sid>(24, "SID", kReadSigned), Text<&K::path>(VornWire::kRestText, "Path"));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadSigned),
+      Text<&K::path>(VornWire::kRestText, "Path"),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative | kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Request("ReqFileMd5", VORN_MSG_REQ_FILE_MD5).AtLeast(28, "ReqFileMd5消息长度不够").SizeChecked();
 
@@ -21,11 +23,12 @@ struct VornKindTable<VornMsgReqFileMd5> {
 template <>
 struct VornKindTable<VornMsgAckFileMd5> {
   using K = VornMsgAckFileMd5;
-  static constexpr auto kFields =
-      PeerFields<K>(kPackedNonNegative,  //
-                    Number<&K::sid>(24, "SID", kReadSigned, kPackedNonNegative | kTextNonNegative),
-                    Text<&K::path>(VornWire::kRestText, "Path"),
-                    Text<&K::fileMd5>(VornWire::kFixedText, "FileMd5", 28, K::kDigestField));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadSigned, kPackedNonNegative | kTextNonNegative),
+      Text<&K::path>(VornWire::kRestText, "Path"),
+      Text<&K::fileMd5>(VornWire::kFixedText, "FileMd5", 28, K::kDigestField),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Answer("AckFileMd5", VORN_MSG_ACK_FILE_MD5).AtLeast(60, "AckFileMd5Msg消息长度不够").SizeChecked();
 };

@@ -13,8 +13,10 @@ using namespace svcxml;
 template <>
 struct VornKindTable<VornMsgReqFriend> {
   using K = VornMsgReqFriend;
-  static constexpr auto kFields =
-      PeerFields<K>(kPackedNonNegative | kTextNonNegative, Number<&K::sid>(24, "SID", kReadSigned));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadSigned),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative | kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Request("ReqFriend", VORN_MSG_REQ_FRIEND).Exactly(28, "消息长度不对，解包成reqfriendfriend失败");
 };
@@ -41,8 +43,8 @@ namespace {
 
 using F = VornMsgAckFriend;
 using E = VornFriendEntry;
-constexpr auto kAckFriendFields =
-    PeerFields<F>(kPackedNonNegative | kTextNonNegative, Number<&F::count>(24, nullptr, kReadUnsigned));
+constexpr std::array kAckFriendOwn{Number<&F::count>(24, nullptr, kReadUnsigned)};
+constexpr auto kAckFriendFields = JoinFields(PeerFields<F>(kPackedNonNegative | kTextNonNegative), kAckFriendOwn);
 constexpr VornFields<F> kAckFriend = kAckFriendFields;
 constexpr std::array kEntryFields{
     Number<&E::uid>(0, nullptr, kReadUnsigned),

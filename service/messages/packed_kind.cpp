@@ -57,6 +57,7 @@ bool UnPackKindBody(const VornKindRules& rules, size_t fixedSize, const uint8_t*
       return rules.size == VornSizeCheck::kReported ? RefuseWithLine(rules.lengthLine) : false;
     }
   }
+  if (rules.compressible) return UnPackBody(head, reader, body);
   body.assign(data + VORN_HEAD_MSG_SIZE, data + length);
   return true;
 }

@@ -49,23 +49,21 @@ enum class VornPackCheck : uint8_t {
 // A kind's rules, built as VornKindRules::Request("ReqDir", VORN_MSG_REQ_DIR).AtLeast(30, line)...
 struct VornKindRules {
   const char* name = "";  // the Fun or MsgTp of an envelope kind, and the name in reported lines
-  uint8_t type = 0;       // the head type the packed reader requires
+  int type = 0;           // the head type the packed reader requires (VORN_ANY_TYPE: any)
   VornTextForm text = VornTextForm::kFlat;
   VornLengthCheck length = VornLengthCheck::kExactly;
   size_t lengthBytes = 0;
   const char* lengthLine = nullptr;  // written when the length or the fields do not fit; nullptr: silent
   VornSizeCheck size = VornSizeCheck::kUnchecked;
   const char* typeLine = nullptr;  // kReportedBody: written for another kind's type
-  bool compressible = false;       // bodies above 250 bytes travel compressed
+  bool compressible = false;       // bodies above 250 bytes travel compressed, and are inflated
   VornPackCheck pack = VornPackCheck::kSilent;
   const char* packLine = nullptr;
   const char* textRefusal = nullptr;  // written as "<name>: <textRefusal>" when a text value is refused
 
-  static constexpr VornKindRules Request(const char* name, uint8_t type) {
-    return {name, type, VornTextForm::kRequest};
-  }
-  static constexpr VornKindRules Answer(const char* name, uint8_t type) { return {name, type, VornTextForm::kAnswer}; }
-  static constexpr VornKindRules Flat(const char* name, uint8_t type) { return {name, type, VornTextForm::kFlat}; }
+  static constexpr VornKindRules Request(const char* name, int type) { return {name, type, VornTextForm::kRequest}; }
+  static constexpr VornKindRules Answer(const char* name, int type) { return {name, type, VornTextForm::kAnswer}; }
+  static constexpr VornKindRules Flat(const char* name, int type) { return {name, type, VornTextForm::kFlat}; }
 
   constexpr VornKindRules Exactly(size_t bytes, const char* line = nullptr) const {
     return Length(VornLengthCheck::kExactly, bytes, line);
@@ -135,15 +133,15 @@ constexpr std::array<VornField<Record>, (N + ...)> JoinFields(const std::array<V
   return joined;
 }
 
-// The fields of the peer envelope, then the kind's own: src and des are read from FromUID and
-// ToUID, ReqNo (signed) and Tm lead the body at 16 and 20; the envelope writes all four. tmFlags
-// are the sign checks of Tm.
-template <class Kind, class... Own>
-constexpr std::array<VornField<Kind>, 4 + sizeof...(Own)> PeerFields(uint8_t tmFlags, Own... own) {
+// The fields of the peer envelope: src and des are read from FromUID and ToUID, ReqNo (signed)
+// and Tm lead the body at 16 and 20, and the envelope writes all four. tmFlags are the sign
+// checks of Tm. A kind joins its own fields after them.
+template <class Kind>
+constexpr std::array<VornField<Kind>, 4> PeerFields(uint8_t tmFlags) {
   return {Number<&Kind::m_head, &VornMsgHead::src>(kNoOffset, "FromUID", kReadUnsigned, kNotWritten),
           Number<&Kind::m_head, &VornMsgHead::des>(kNoOffset, "ToUID", kReadUnsigned, kNotWritten),
           Number<&Kind::reqNo>(16, "ReqNo", kReadSigned, kNotWritten),
-          Number<&Kind::tm>(20, "Tm", kReadTime, static_cast<uint8_t>(kNotWritten | tmFlags)), own...};
+          Number<&Kind::tm>(20, "Tm", kReadTime, static_cast<uint8_t>(kNotWritten | tmFlags))};
 }
 
 // ---- Used by the conversions
@@ -157,7 +155,7 @@ size_t PackKindBody(const VornKindRules& rules, VornMsgHead& head, const std::ve
                     VornMsgDatagram& out);
 // The text of an envelope kind around cnt, or cnt itself for a flat one.
 std::string PackKindXML(const VornKindRules& rules, const VornMsgHead& head, uint32_t reqNo, int32_t tm,
-                         const std::string& cnt);
+                        const std::string& cnt);
 // Writes line (as GBK; nothing for nullptr) and gives false.
 bool RefuseWithLine(const char* line);
 // Writes the kind's text refusal, if it has one, and gives false.

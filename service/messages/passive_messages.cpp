@@ -5,10 +5,12 @@
 template <>
 struct VornKindTable<VornMsgPassive> {
   using K = VornMsgPassive;
-  static constexpr auto kFields =
-      PeerFields<K>(kTextNonNegative,  //
-                    Number<&K::sid>(24, "SID", kReadUnsigned), Number<&K::ip>(28, "IP", kReadSigned),
-                    Number<&K::port>(32, "Port", kReadChecked));
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadUnsigned),
+      Number<&K::ip>(28, "IP", kReadSigned),
+      Number<&K::port>(32, "Port", kReadChecked),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules = VornKindRules::Request("Passive", VORN_MSG_PASSIVE)
                                               .Exactly(34, "消息长度不对，解包成PassiveMsg失败")
                                               .SizeChecked();
@@ -30,7 +32,10 @@ struct VornKindTable<VornMsgAckPassive> {
 template <>
 struct VornKindTable<VornMsgPassiveConn> {
   using K = VornMsgPassiveConn;
-  static constexpr auto kFields = PeerFields<K>(kTextNonNegative, Number<&K::port>(24, "Port", kReadChecked));
+  static constexpr std::array kOwn{
+      Number<&K::port>(24, "Port", kReadChecked),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules = VornKindRules::Request("PassiveConn", VORN_MSG_PASSIVE_CONN)
                                               .Exactly(26, "消息长度不对，解包PassiveTcpConnection失败")
                                               .SizeChecked();

@@ -6,8 +6,10 @@
 template <>
 struct VornKindTable<VornMsgReqQueue> {
   using K = VornMsgReqQueue;
-  static constexpr auto kFields = PeerFields<K>(kPackedNonNegative | kTextNonNegative,
-                                                Number<&K::lev>(24, "Lev", kReadChecked, kPackedNonNegative));
+  static constexpr std::array kOwn{
+      Number<&K::lev>(24, "Lev", kReadChecked, kPackedNonNegative),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative | kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules = VornKindRules::Request("ReqQueue", VORN_MSG_REQ_QUEUE)
                                               .Exactly(VORN_HEAD_MSG_SIZE + 9, "消息长度不对，解包成QueueMsgg失败")
                                               .SizeChecked();
@@ -16,10 +18,12 @@ struct VornKindTable<VornMsgReqQueue> {
 template <>
 struct VornKindTable<VornMsgAckQueue> {
   using K = VornMsgAckQueue;
-  static constexpr auto kFields = PeerFields<K>(kTextNonNegative,  //
-                                                Number<&K::queuePos>(24, "QueuePos", kReadChecked, kPackedNonNegative),
-                                                Number<&K::queueLen>(25, "QueueLen", kReadChecked, kPackedNonNegative),
-                                                Number<&K::validCode>(26, "ValidCode", kReadSigned));
+  static constexpr std::array kOwn{
+      Number<&K::queuePos>(24, "QueuePos", kReadChecked, kPackedNonNegative),
+      Number<&K::queueLen>(25, "QueueLen", kReadChecked, kPackedNonNegative),
+      Number<&K::validCode>(26, "ValidCode", kReadSigned),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kTextNonNegative), kOwn);
   static constexpr VornKindRules kRules = VornKindRules::Answer("AckQueue", VORN_MSG_ACK_QUEUE)
                                               .Exactly(VORN_HEAD_MSG_SIZE + 14, "消息长度不对，解包成AckQueueMsg失败")
                                               .SizeChecked();

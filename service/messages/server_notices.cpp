@@ -14,11 +14,14 @@ using namespace svcxml;
 template <>
 struct VornKindTable<VornMsgPunish> {
   using K = VornMsgPunish;
-  static constexpr auto kFields =
-      PeerFields<K>(0,  //
-                    Number<&K::reqNo>(kNoOffset, "ReqNo", kReadSigned), Number<&K::who>(24, "who", kReadSigned),
-                    Number<&K::type>(30, "type", kReadUnsigned, kSignedText | kTextNonNegative),
-                    Number<&K::days>(28, "days", kReadUnsigned), Text<&K::why>(VornWire::kRestText, "why"));
+  static constexpr std::array kOwn{
+      Number<&K::reqNo>(kNoOffset, "ReqNo", kReadSigned),
+      Number<&K::who>(24, "who", kReadSigned),
+      Number<&K::type>(30, "type", kReadUnsigned, kSignedText | kTextNonNegative),
+      Number<&K::days>(28, "days", kReadUnsigned),
+      Text<&K::why>(VornWire::kRestText, "why"),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(0), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Answer("Punish", VORN_MSG_PUNISH)
           .ReportedBody("消息长度不够，解包成punishMsg对象失败", "解包出punishMsg消息的类型错误")
@@ -28,10 +31,12 @@ struct VornKindTable<VornMsgPunish> {
 template <>
 struct VornKindTable<VornMsgUnPunish> {
   using K = VornMsgUnPunish;
-  static constexpr auto kFields =
-      PeerFields<K>(kPackedNonNegative,  //
-                    Number<&K::reqNo>(kNoOffset, "ReqNo", kReadSigned), Number<&K::who>(24, "who", kReadSigned),
-                    Number<&K::type>(28, "type", kReadUnsigned, kSignedText | kPackedNonNegative | kTextNonNegative));
+  static constexpr std::array kOwn{
+      Number<&K::reqNo>(kNoOffset, "ReqNo", kReadSigned),
+      Number<&K::who>(24, "who", kReadSigned),
+      Number<&K::type>(28, "type", kReadUnsigned, kSignedText | kPackedNonNegative | kTextNonNegative),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Answer("UnPunish", VORN_MSG_UNPUNISH).Exactly(29).SizeChecked();
 };

@@ -5,7 +5,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/messages/field_codec.h"
-#include "service/messages/packed_body.h"
+#include "service/messages/packed_kind.h"
 #include "service/messages/server_kind_checks.h"
 
 using namespace svcxml;
@@ -47,17 +47,15 @@ constexpr size_t kStatePadding = VornMsgStateList::kEntrySize - FixedSize(kState
 static_assert(FieldsLaidOut(kInfoList, VORN_HEAD_MSG_SIZE) && FieldsLaidOut(kSite, 0) && FieldsLaidOut(kState, 0));
 static_assert(FixedSize(kSite, 0) == VornMsgAckReqSites::kSiteSize);
 
-// Reads the head and the (inflated) body of a list; false after a refusal.
-bool UnPackListBody(const uint8_t* data, size_t length, size_t minLength, const std::string& shortLine,
-                    VornMsgHead& head, std::vector<uint8_t>& body) {
-  if (data == nullptr || length < minLength) {
-    LogLine(shortLine);
-    return false;
-  }
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, head, VORN_ANY_TYPE)) return false;
-  return UnPackBody(head, reader, body);
-}
+// The lists may arrive compressed; the type is the codec's choice.
+constexpr VornKindRules kInfoListRules = VornKindRules::Flat("InfoList", VORN_ANY_TYPE)
+                                             .AtLeast(25, "消息长度不够，解包成AckReqSites对象失败")
+                                             .Compressed()
+                                             .PackRefusal(VornPackCheck::kReported);
+constexpr VornKindRules kStateListRules = VornKindRules::Flat("StateList", VORN_ANY_TYPE)
+                                              .AtLeast(17, "消息长度不够，解包成StateListMsg对象失败")
+                                              .Compressed()
+                                              .PackRefusal(VornPackCheck::kReported);
 
 // Refuses a count beyond what the record holds (only counts up to 127 can be sent at all).
 bool FitsCapacity(const char* kind, size_t count, size_t capacity) {
@@ -88,14 +86,12 @@ bool ReadUserElements(const char* kind, const std::string& list, size_t capacity
 }  // namespace
 
 bool VornMsgAckReqSites::UnPack(const uint8_t* data, size_t length) {
-  const std::string& shortLine = GBK("消息长度不够，解包成AckReqSites对象失败");
   std::vector<uint8_t> body;
-  if (!UnPackListBody(data, length, 25, shortLine, m_head, body)) return false;
+  if (!UnPackKindBody(kInfoListRules, 0, data, length, m_head, body)) return false;
   ByteReader fields(body.data(), body.size());
   int8_t count = 0;
   if (!ReadFields(*this, kInfoList, VORN_HEAD_MSG_SIZE, fields) || !fields.ReadI8(count)) {
-    LogLine(shortLine);
-    return false;
+    return RefuseWithLine(kInfoListRules.lengthLine);
   }
   if (count < 0 || fields.Remaining() != kSiteSize * static_cast<size_t>(count)) {
     LogLine(GBK("消息长度出错，解包成AckReqSites对象失败"));
@@ -158,19 +154,15 @@ size_t VornMsgAckReqSites::Pack(VornMsgDatagram& out) {
     }
     PutFields(site, kSite, 0, body);
   }
-  return PackKindDatagram("InfoList", m_head, body, true, out);
+  return PackKindBody(kInfoListRules, m_head, body, out);
 }
 
 bool VornMsgStateList::UnPack(const uint8_t* data, size_t length) {
-  const std::string& shortLine = GBK("消息长度不够，解包成StateListMsg对象失败");
   std::vector<uint8_t> body;
-  if (!UnPackListBody(data, length, 17, shortLine, m_head, body)) return false;
+  if (!UnPackKindBody(kStateListRules, 0, data, length, m_head, body)) return false;
   ByteReader fields(body.data(), body.size());
   int8_t count = 0;
-  if (!fields.ReadI8(count)) {
-    LogLine(shortLine);
-    return false;
-  }
+  if (!fields.ReadI8(count)) return RefuseWithLine(kStateListRules.lengthLine);
   if (count < 0 || fields.Remaining() != kEntrySize * static_cast<size_t>(count)) {
     LogLine(GBK("消息长度出错，解包成StateListMsg对象失败"));
     return false;
@@ -217,5 +209,5 @@ size_t VornMsgStateList::Pack(VornMsgDatagram& out) {
     PutFields(entry, kState, 0, body);
     ByteWriter(body).PutZeros(kStatePadding);
   }
-  return PackKindDatagram("StateList", m_head, body, true, out);
+  return PackKindBody(kStateListRules, m_head, body, out);
 }

@@ -25,9 +25,11 @@ constexpr std::array<VornField<Kind>, 7> NatFields() {
 template <>
 struct VornKindTable<VornMsgReqTraversal> {
   using K = VornMsgReqTraversal;
-  static constexpr auto kFields =
-      JoinFields(PeerFields<K>(0), NatFields<K>(),
-                 std::array{Number<&K::upnp>(42, "UPnP", kReadChecked), Number<&K::reuse>(44, "Reuse", kReadChecked)});
+  static constexpr std::array kOwn{
+      Number<&K::upnp>(42, "UPnP", kReadChecked),
+      Number<&K::reuse>(44, "Reuse", kReadChecked),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(0), NatFields<K>(), kOwn);
   static constexpr VornKindRules kRules =
       VornKindRules::Request("ReqTraversal", VORN_MSG_REQ_TRAVERSAL).AtLeast(24, "ReqTraversal消息长度不对");
 };
