@@ -38,6 +38,7 @@ export VORN_HOME="$home"
 echo "VornSvr program folder: $home"
 echo "  (config.xml, the word lists in data/ and the service's other files live there)"
 echo "The local network logs each exchange in $devnet_log"
+echo "  (among them the share listing the service uploads to the directory server after its log-in)"
 echo "The service prints its NAT type (\"NAT type: ...\") and the port the stand-in gateway mapped (\"UPnP: ...\")"
 
 # The service writes GBK text; each line is shown in UTF-8.

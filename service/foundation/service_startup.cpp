@@ -27,6 +27,7 @@
 #include "service/foundation/word_filter.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/peer_node.h"
+#include "service/transfer/directory_upload.h"
 #include "service/transfer/download_manager.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/share_manager.h"
@@ -66,6 +67,18 @@ void EmptyLogFiles() {
 class CommandServerNotices final : public UpdateNoticeSink {
  public:
   bool SendToUI(const std::string& text) override { return g_adminServer->SendToUI(text); }
+};
+
+// WIRING (moves to the service's owner): the directory upload finds the directory server in the
+// configuration, where the server directory and the log-in keep it, and the card with the node.
+class ServiceDirectoryServer final : public DirectoryServerView {
+ public:
+  ServerEntry Address() override {
+    const int32_t port = g_configStore->GetInt("DirSvrPort");
+    return {g_configStore->GetString("DirSvr"), static_cast<uint16_t>(port > 0 && port <= 65535 ? port : 0)};
+  }
+  uint32_t CardUid() override { return g_peerNode->GetMyUid(); }
+  std::string CardText() override { return g_configStore->GetString("Card"); }
 };
 
 void CreateManagers() {
@@ -164,7 +177,12 @@ int RunService() {
 
   g_fileServer->Start();
   g_uploadQueue->StartThread();
-  g_shareManager->Start(g_configStore->GetString("PubRoot"));
+  static ServiceDirectoryServer directoryServer;
+  DirectoryUpload* directoryUpload =
+      Require(new (std::nothrow) DirectoryUpload(*g_shareManager, *g_configStore, directoryServer,
+                                                 platform::GetClock(), ServiceRunningFlag()),
+              "DirectoryUpload");
+  g_shareManager->Start(g_configStore->GetString("PubRoot"), *directoryUpload);
   g_configStore->LoadFriends();
   g_peerNode->Start(true);
   LogPrintf("VornSvr started in %s", folder.c_str());

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
+#include "service/transfer/directory_upload.h"
 #include "service/transfer/share_paths.h"
 
 using namespace svcxml;
@@ -70,11 +71,14 @@ void ShareManager::Start(const std::string& shareRoot) {
   CriticalSectionGuard guard(lock_);
   root_ = root;
   siteWord_ = 1;
-  uploadRunning_ = true;
-  if (!StartUploadThread()) uploadRunning_ = false;
 }
 
-bool ShareManager::StartUploadThread() { return false; }
+void ShareManager::Start(const std::string& shareRoot, DirectoryUpload& upload) {
+  Start(shareRoot);
+  const bool started = upload.Start();
+  CriticalSectionGuard guard(lock_);
+  uploadRunning_ = started;
+}
 
 void ShareManager::SetRoot(const std::string& folder) {
   {

@@ -18,6 +18,7 @@
 #include "service/transfer/file_info.h"
 
 class ConfigStore;
+class DirectoryUpload;
 
 class ShareManager {
  public:
@@ -33,6 +34,8 @@ class ShareManager {
 
   // Loads the shares from "MAP", settles the root (the argument, else "PubRoot", else "BasePath",
   // which then becomes "PubRoot" and is created), and starts the directory upload.
+  void Start(const std::string& shareRoot, DirectoryUpload& upload);
+  // The same without the directory upload.
   void Start(const std::string& shareRoot);
   // The root as given (not trimmed, not created), also stored as "PubRoot".
   void SetRoot(const std::string& folder);
@@ -84,9 +87,6 @@ class ShareManager {
   // The folder a virtual path belongs to (its share's, or the root) and its local path, before
   // links are looked at; false for a path that is refused as written.
   bool Locate(const std::string& virtualPath, std::string& base, std::string& local);
-  // The directory upload starts here; it belongs to the directory-upload work and is not
-  // built yet, so nothing starts and the running flag stays clear.
-  bool StartUploadThread();
 
   std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
                          MD5Digest& digest, ListingKind& kind);
