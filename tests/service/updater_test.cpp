@@ -361,9 +361,12 @@ TEST_F(UpdaterTest, RoundsRepeatEveryThreeHours) {
   Updater& u = MakeUpdater();
   ASSERT_TRUE(u.Start());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 1; }));
+  // A step counts only for a sleep already begun: wait for the round's pause first.
+  ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
   platform::GetClock().Step(Updater::kRoundPeriodMs - 1000);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(server.Requests("CheckVersion"), 1);
+  ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
   platform::GetClock().Step(1000);
   EXPECT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 2; }));
   u.Stop();
