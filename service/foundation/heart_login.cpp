@@ -19,7 +19,7 @@
 #include "service/foundation/service_lifecycle.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/signed_card.h"
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 #include "service/node/peer_node.h"
 
 using namespace svcxml;

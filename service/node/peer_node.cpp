@@ -6,7 +6,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/clock.h"
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 
 PeerNode* g_peerNode = nullptr;
 

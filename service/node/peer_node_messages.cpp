@@ -8,7 +8,7 @@
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 #include "service/node/peer_node.h"
 
 using namespace svcxml;

@@ -13,7 +13,7 @@
 #include "service/messages/net_socket.h"
 #include "service/node/peer_node.h"
 #include "service/node/peer_table.h"
-#include "service/transfer/self_info_text.h"
+#include "service/node/self_info_text.h"
 
 using namespace svcxml;
 

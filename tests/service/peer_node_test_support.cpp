@@ -11,7 +11,7 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "service/messages/signed_card.h"
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 
 using namespace svcxml;
 
