@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/heart_load_choice.h"
+#include "service/foundation/login_identity.h"
 #include "service/foundation/server_directory.h"
 #include "service/foundation/service_lifecycle.h"
 #include "service/messages/net_socket.h"
@@ -77,17 +78,6 @@ void ReceiveForWindow(NetSocket& socket, Handle handle) {
 }
 
 }  // namespace
-
-std::string ServerDirectory::MakeTicketText(const std::string& cardText) {
-  SignedCard card;
-  card.Clear();
-  card.FromBase64(cardText);
-  CardTicket ticket;
-  ticket.Clear();
-  ticket.CopyFromCard(card);
-  ticket.Sign();
-  return ticket.ToBase64();
-}
 
 bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record) {
   VornMsgDatagram query;

@@ -15,15 +15,10 @@
 #include <vector>
 
 #include "common/process_utils.h"
+#include "service/foundation/login_state.h"
 #include "service/foundation/server_directory_file.h"
 
 class NetSocket;
-
-// Values of the log-in state.
-constexpr uint32_t kLoginPending = 1;        // a log-in runs, or the user server timed out
-constexpr uint32_t kLoginUserServerOnly = 0x100;
-constexpr uint32_t kLoginDone = 0x80;        // the heartbeat server accepted the ticket
-constexpr uint32_t kLoginHeartbeatLost = 0;
 
 class ServerDirectoryBase {
  public:
@@ -63,8 +58,6 @@ class ServerDirectory : public ServerDirectoryBase {
   bool ConnectUserServer(int& socket, ServerEntry& entry);
   // 0 logged in; 1 no server reached or no answer (try again); -1 refused or a wrong password.
   int LoginUserServer();
-  // The ticket (Base64) made from a card (Base64) and signed.
-  static std::string MakeTicketText(const std::string& cardText);
   // Asks every listed heartbeat server for its load on the bound socket and picks one.
   bool QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record);
   // Presents the ticket to the least-loaded heartbeat server; true when it was accepted.

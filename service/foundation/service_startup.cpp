@@ -81,7 +81,7 @@ void CreateManagers() {
   g_downloadManager = CreateManager<DownloadManager>("DownloadManager");
   g_fileServer = CreateManager<FileServer>("FileServer");
   g_uploadQueue = CreateManager<UploadQueue>("UploadQueue");
-  g_peerNode = CreateManager<PeerNode>("PeerNode");
+  g_peerNode = Require(new PeerNode(DefaultNodeIdentity(), DefaultNodeTransport(), DefaultNodeLinks()), "PeerNode");
   g_shareManager->SetPunishedCheck([] { return g_peerNode != nullptr && g_peerNode->IsPunished(); });
   g_peer2UserSvr = CreateManager<MPeer2UserSvr>("MPeer2UserSvr");
   g_logUploader = CreateManager<LogUploader>("LogUploader");

@@ -71,13 +71,7 @@ class NoUploads final : public NodeUploads {
 // the mappings.
 class ServiceNat final : public NodeNat {
  public:
-  explicit ServiceNat(NodeConfig& config)
-      : checker_(config, [](const NetAddress& to, const uint8_t* data, size_t length) {
-          return g_peerNode != nullptr ? g_peerNode->SendRaw(to, data, length) : -1;
-        }),
-        config_(config) {
-    g_natChecker = &checker_;
-  }
+  ServiceNat(NodeConfig& config, NodeTransport& transport) : checker_(config, transport), config_(config) {}
   void RunDetection() override {
     std::call_once(prepared_, [this] {
       checker_.EnableUpnp(true);
@@ -167,24 +161,33 @@ class ServiceShares final : public NodeShares {
 
 }  // namespace
 
+PeerNode* g_peerNode = nullptr;
+
+NodeIdentity& DefaultNodeIdentity() {
+  static NodeIdentity identity;
+  return identity;
+}
+
+NodeTransport& DefaultNodeTransport() {
+  static NodeTransport transport;
+  return transport;
+}
+
 NodeLinks DefaultNodeLinks() {
   static StoreConfig config;
   static DirectoryLogin login;
   static CommandServerLink ui;
   static NoUploads uploads;
-  static ServiceNat nat(config);
+  static ServiceNat nat(config, DefaultNodeTransport());
   static TimedJobs jobs;
   static ConsoleTransfers transfers;
   static ServiceShares shares;
-  NodeLinks links;
-  links.config = &config;
-  links.login = &login;
-  links.ui = &ui;
-  links.uploads = &uploads;
-  links.dispatch = nullptr;  // the node's own dispatcher
-  links.nat = &nat;
-  links.jobs = &jobs;
-  links.transfers = &transfers;
-  links.shares = &shares;
-  return links;
+  return NodeLinks{.config = config,
+                   .login = login,
+                   .ui = ui,
+                   .uploads = uploads,
+                   .nat = nat,
+                   .jobs = jobs,
+                   .transfers = transfers,
+                   .shares = shares};
 }

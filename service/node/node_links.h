@@ -1,8 +1,7 @@
 #pragma once
-// What the peer node needs of the other subsystems, each behind a small interface, so the node
-// runs (and is tested) before those subsystems exist and without them. DefaultNodeLinks() forwards
-// to the program-wide managers where they already offer the call; the rest do nothing until the
-// subsystem that owns them fills them in.
+// What the peer node needs of the other subsystems, each behind a small interface that the node
+// declares and a higher layer implements, so the node runs (and is tested) without them. The
+// service's owner hands the node one implementation of each.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +55,7 @@ class NodeUploads {
   virtual void RemoveUser(uint32_t uid) = 0;
 };
 
-// The handling of peer messages (null in NodeLinks: the node's own dispatcher).
+// The handling of peer messages.
 class NodeDispatch {
  public:
   virtual ~NodeDispatch() = default;
@@ -146,16 +145,25 @@ class NodeShares {
 };
 
 struct NodeLinks {
-  NodeConfig* config = nullptr;
-  NodeLogin* login = nullptr;
-  NodeUserInterface* ui = nullptr;
-  NodeUploads* uploads = nullptr;
+  NodeConfig& config;
+  NodeLogin& login;
+  NodeUserInterface& ui;
+  NodeUploads& uploads;
+  NodeNat& nat;
+  NodeTimedJobs& jobs;
+  NodeTransfers& transfers;
+  NodeShares& shares;
+  // Takes every peer message in place of the node's own handlers (tests record them so); null in
+  // the service.
   NodeDispatch* dispatch = nullptr;
-  NodeNat* nat = nullptr;
-  NodeTimedJobs* jobs = nullptr;
-  NodeTransfers* transfers = nullptr;  // null: the defaults
-  NodeShares* shares = nullptr;        // null: the defaults
 };
 
+class NodeIdentity;
+class NodeTransport;
+class PeerNode;
 // Links to the program-wide managers; the objects live as long as the process.
 NodeLinks DefaultNodeLinks();
+NodeIdentity& DefaultNodeIdentity();
+NodeTransport& DefaultNodeTransport();
+// The instance every part of the service uses; set by start-up.
+extern PeerNode* g_peerNode;

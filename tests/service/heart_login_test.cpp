@@ -20,6 +20,7 @@
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/heart_load_choice.h"
+#include "service/foundation/login_identity.h"
 #include "service/foundation/server_directory.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/server_answers.h"
@@ -153,7 +154,7 @@ TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
   EXPECT_EQ(node.GetFunctionAddress(), NetAddress::Resolve("127.0.0.1", ports.fun));
   EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(10001), 1u);
   EXPECT_FALSE(Contains(console, config.GetString("Card")));
-  EXPECT_FALSE(Contains(console, ServerDirectory::MakeTicketText(config.GetString("Card"))));
+  EXPECT_FALSE(Contains(console, MakeTicketText(config.GetString("Card"))));
 }
 
 TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLogInAtOnce) {

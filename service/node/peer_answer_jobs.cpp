@@ -1,5 +1,5 @@
 // The two peer requests that read the shares: a folder listing (ReqDir), sent in parts of whole
-// entries half a second apart, and a file's quick digest (ReqFileMd5). They run on the node's
+// entries half a second apart, and a file's quick digest (ReqFileMd5). They run on the handlers'
 // small answer pool, never on a worker. An answer goes back the way its request came: straight to
 // the datagram's source, or through the heartbeat server when the server relayed the request.
 
@@ -11,7 +11,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
-#include "service/node/peer_node.h"
+#include "service/node/peer_handlers.h"
 
 using namespace svcxml;
 
@@ -29,18 +29,18 @@ void PrintLine(const std::string& format, const std::string& value) {
 
 }  // namespace
 
-bool PeerNode::SubmitAnswer(std::function<void()> job) {
+bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
   if (answers_.Submit(std::move(job))) return true;
   LogPrintf("answer pool full, request dropped");
   return false;
 }
 
-void PeerNode::AnswerDirRequest(const DirRequest& job) {
+void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
   LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, job.path.c_str());
   // A path that leaves the shares gets no answer at all.
-  if (!links_.shares->IsSharedPath(job.path)) return;
+  if (!links_.shares.IsSharedPath(job.path)) return;
   std::vector<std::string> parts;
-  links_.shares->MakeDirListMessage(job.path, parts);
+  links_.shares.MakeDirListMessage(job.path, parts);
 
   const std::string head = XmlMakeElement("SID", job.sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
                            XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
@@ -58,14 +58,14 @@ void PeerNode::AnswerDirRequest(const DirRequest& job) {
       PrintLine(GBK("通过心跳转发目录 %s\n"), addressText);
       answer.relay = true;
     }
-    SendToUser(answer);
+    directory_.SendToUser(answer);
     if (i + 1 < parts.size() && !platform::GetClock().SleepMs(kPartPauseMs, &answering_)) return;
   }
 }
 
-void PeerNode::AnswerMd5Request(const Md5Request& job) {
-  if (!links_.shares->IsSharedPath(job.path)) return;
-  const std::string digest = links_.shares->FileDigest(job.path);
+void PeerHandlers::AnswerMd5Request(const Md5Request& job) {
+  if (!links_.shares.IsSharedPath(job.path)) return;
+  const std::string digest = links_.shares.FileDigest(job.path);
   OutgoingMessage answer;
   answer.toUid = job.requester;
   answer.content = XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
@@ -78,5 +78,5 @@ void PeerNode::AnswerMd5Request(const Md5Request& job) {
     PrintLine(GBK("心跳转发文件MD5 %s\n"), addressText);
     answer.relay = true;
   }
-  SendToUser(answer);
+  directory_.SendToUser(answer);
 }
