@@ -1,43 +1,47 @@
 #pragma once
 // The local command server on "AdminPort", serving the user interface (filled in with the
 // command server). Start-up starts it before the later managers exist: a command that needs one
-// of them waits for WaitManagersCreated (service_lifecycle.h) or is refused.
+// of them waits for WaitManagersCreated or is refused.
 
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
-class AdminServer {
+#include "service/foundation/ui_sink.h"
+
+class AdminServer final : public UiSink {
  public:
   AdminServer() = default;
-  virtual ~AdminServer() = default;
   AdminServer(const AdminServer&) = delete;
   AdminServer& operator=(const AdminServer&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static AdminServer* GetInstance();
-
   // Starts the listener thread.
   void Start();
+  // Closes the listener and ends its threads.
+  void Stop();
 
-  // How a text may wait for an absent user interface.
-  enum class Keeping { MayStore, MemoryOnly };
+  // Start-up calls this once every manager exists.
+  void MarkManagersCreated();
+  bool ManagersCreated();
+  // Waits up to timeoutMs of real time; true when the managers exist.
+  bool WaitManagersCreated(int64_t timeoutMs);
 
   // Hands a text to the user interface. No user interface connects yet, so the text joins the
   // pending list and the result is false; callers never wait for it. A MemoryOnly text (one
   // holding a secret, such as a recovered password) waits in memory and is never written to disk.
-  bool SendToUI(std::string text, Keeping keeping = Keeping::MayStore);
+  bool SendToUI(std::string text, UiKeeping keeping) override;
+  using UiSink::SendToUI;
   // The texts waiting for a user interface, oldest first.
   std::vector<std::string> PendingTexts();
   // The pending texts that may be written to the pending file, oldest first.
   std::vector<std::string> StorablePendingTexts();
 
  private:
-  std::mutex lock_;
+  std::mutex lock_;  // guards the fields below
+  std::condition_variable managersCreatedChanged_;
+  bool managersCreated_ = false;
   std::vector<std::string> pending_;
-  std::vector<Keeping> pendingKeeping_;  // one per pending text
+  std::vector<UiKeeping> pendingKeeping_;  // one per pending text
 };
-
-// The instance every part of the service uses; set by start-up.
-extern AdminServer* g_adminServer;

@@ -1,5 +1,7 @@
 #include "service/command/updater.h"
 
-Updater* g_updater = nullptr;
-
 void Updater::Start() {}
+
+void Updater::Stop() {}
+
+bool Updater::NewVersionUnannounced() const { return false; }

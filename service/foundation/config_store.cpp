@@ -1,9 +1,5 @@
 #include "service/foundation/config_store.h"
 
-#include <chrono>
-#include <new>
-#include <thread>
-
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -13,11 +9,7 @@
 
 using namespace svcxml;
 
-ConfigStore* g_configStore = nullptr;
-
 namespace {
-
-ConfigStore* instanceSlot = nullptr;
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>";
 const char kRootTag[] = "Configuration";
@@ -85,13 +77,6 @@ class ConfigStore::Guard {
  private:
   ConfigStore& store_;
 };
-
-void ConfigStore::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ConfigStore();
-}
-
-ConfigStore* ConfigStore::GetInstance() { return instanceSlot; }
 
 std::string ConfigStore::FilePath() { return GetProgramDir() + "config.xml"; }
 
@@ -202,15 +187,6 @@ bool ConfigStore::SetString(const std::string& key, const std::string& value) {
 
 bool ConfigStore::SetInt(const std::string& key, int32_t value) {
   return SetString(key, UIntToString(static_cast<uint32_t>(value)));
-}
-
-bool ConfigStore::HoldForExit(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!lock_.TryEnter()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 std::vector<std::string> ConfigStore::PeekServerHosts() {

@@ -15,16 +15,12 @@
 #include "common/process_utils.h"
 #include "platform/file_lock.h"
 
-class ConfigStore {
+class ConfigStore final {
  public:
   ConfigStore() = default;
-  virtual ~ConfigStore() = default;
+  ~ConfigStore() = default;
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
-
-  // Replaces the instance in the class slot with a new one.
-  static void CreateInstance();
-  static ConfigStore* GetInstance();
 
   // Re-reads the file; creates it from the built-in text when it is missing or unusable, and
   // upgrades it when its "Version" differs. False when the file had to be created.
@@ -46,10 +42,6 @@ class ConfigStore {
   // Brings the user's own friend file up to date (the friend store).
   void LoadFriends();
 
-  // Waits up to timeoutMs for a running operation to finish and then keeps every later one
-  // waiting for good: the process is about to end. False when the wait timed out.
-  bool HoldForExit(int timeoutMs);
-
   // The path of "config.xml" as GBK text.
   static std::string FilePath();
   // The server hosts the file names, without writing anything (built-in values where the file
@@ -69,6 +61,3 @@ class ConfigStore {
   int lockDepth_ = 0;
   bool unusable_ = false;
 };
-
-// The store every part of the service uses; set by start-up.
-extern ConfigStore* g_configStore;

@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "common/process_utils.h"
+#include "service/foundation/login_identity.h"
 #include "service/foundation/login_state.h"
 #include "service/foundation/server_directory_file.h"
+#include "service/foundation/ui_sink.h"
 
+class ConfigStore;
 class NetSocket;
+class SignedCard;
 
 class ServerDirectoryBase {
  public:
@@ -30,13 +34,11 @@ class ServerDirectory : public ServerDirectoryBase {
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
 
-  ServerDirectory();
+  // The log-ins tell the user interface their failures through ui and hand the card and the
+  // heartbeat server to identity; their pauses end early once keepRunning turns false.
+  ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, const std::atomic<bool>& keepRunning);
   ServerDirectory(const ServerDirectory&) = delete;
   ServerDirectory& operator=(const ServerDirectory&) = delete;
-
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static ServerDirectory* GetInstance();
 
   // Refreshes the file from the built-in update servers at most once a day, reads it (or writes
   // the built-in copy when it cannot be read) and rebuilds the lists and the configuration keys
@@ -91,7 +93,21 @@ class ServerDirectory : public ServerDirectoryBase {
   void UseUserServer(const ServerEntry& entry);
   void UseHeartServer(const HeartbeatServerRecord& record);
   bool AdoptAcceptedHeartServer();
+  // The user server's refusals and failures for the user interface.
+  void TellUserInterface(const std::string& error);
+  std::string LoginRequest(NetSocket& socket);
+  bool CardNamesUser(const SignedCard& card);
+  uint16_t ConfigPort(const char* key);
+  // Rewrites the configuration only when the value changes.
+  void StoreString(const std::string& key, const std::string& value);
 
+  ConfigStore& config_;
+  UiSink& ui_;
+  LoginIdentity& identity_;
+  const std::atomic<bool>& keepRunning_;
+
+  // Every LoginAll takes the next number; an older one still running gives up when it sees a newer.
+  std::atomic<uint32_t> loginGeneration_{0};
   std::atomic<int> failureCount_{0};
   std::atomic<int64_t> lastLoginPausesMs_{0};
   std::atomic<uint32_t> loginState_{kLoginPending};
@@ -117,6 +133,3 @@ class ServerDirectory : public ServerDirectoryBase {
   std::mutex fileTextLock_;
   std::mutex refreshLock_;
 };
-
-// The instance every part of the service uses; set by start-up.
-extern ServerDirectory* g_serverDirectory;

@@ -157,13 +157,3 @@ struct NodeLinks {
   // the service.
   NodeDispatch* dispatch = nullptr;
 };
-
-class NodeIdentity;
-class NodeTransport;
-class PeerNode;
-// Links to the program-wide managers; the objects live as long as the process.
-NodeLinks DefaultNodeLinks();
-NodeIdentity& DefaultNodeIdentity();
-NodeTransport& DefaultNodeTransport();
-// The instance every part of the service uses; set by start-up.
-extern PeerNode* g_peerNode;

@@ -44,8 +44,6 @@ class PeerNode {
   static constexpr int kWorkerCount = DatagramQueues::kQueueCount;
 
   PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links);
-  // On the program-wide identity, transport and links.
-  PeerNode() : PeerNode(DefaultNodeIdentity(), DefaultNodeTransport(), DefaultNodeLinks()) {}
   ~PeerNode();
   PeerNode(const PeerNode&) = delete;
   PeerNode& operator=(const PeerNode&) = delete;

@@ -15,7 +15,9 @@
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
+#include "service/node/node_identity.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -47,13 +49,11 @@ class ServerDirectoryTest : public ::testing::Test {
     testsupport::StartLogCapture();
     config.Load();
     testsupport::TakeLogCapture();
-    g_configStore = &config;
     directory.SetBuiltInUpdateUrls(
         {"http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/file/vorn-svr.vrx"});
     platform::MakeDirs(home / "Doc");
   }
   void TearDown() override {
-    g_configStore = nullptr;
     platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
@@ -71,7 +71,10 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  ServerDirectory directory;
+  AdminServer admin;
+  NodeIdentity identity;
+  std::atomic<bool> running{true};
+  ServerDirectory directory{config, admin, identity, running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -240,7 +243,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh;
+    ServerDirectory fresh(config, admin, identity, running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
