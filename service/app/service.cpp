@@ -1,5 +1,6 @@
 #include "service/app/service.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ void ApplyClockScaleFromEnvironment() {
   if (end != text && *end == '\0' && factor > 0) platform::GetClock().SetScale(factor);
 }
 
+// The threads of this process.
+int ThreadCount() {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+  ::closedir(tasks);
+  return count;
+}
+
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -70,6 +81,7 @@ Service::Service(std::string home) : home_(WithSlash(std::move(home))) {}
 Service::~Service() { Stop(); }
 
 int Service::Run() {
+  const int threadsBefore = ThreadCount();
   StopSignals signals;
   ApplyClockScaleFromEnvironment();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -88,6 +100,7 @@ int Service::Run() {
 
   if (result == StartResult::kAlreadyRunning) return 0;
   if (result == StartResult::kUnusableFolder) return 1;
+  LogDebug("threads: %d before the start, %d after the stop \r\n", threadsBefore, ThreadCount());
   LogPrintf("VornSvr ends (%d)", 0);
   return 0;
 }
