@@ -144,7 +144,7 @@ Service::StartResult Service::Start() {
 
   if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_)) return StartResult::kStopped;
   BuildParts();
-  if (!LogInOrWaitForUser()) return StartResult::kStopped;
+  if (!LoginOrWaitForUser()) return StartResult::kStopped;
 
   fileServer_->Start();
   uploadQueue_->StartThread();
@@ -163,14 +163,14 @@ void Service::BuildParts() {
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
   PrepareFilters(*config_);
-  fileWords_ = std::make_unique<WordFilter>(0);
-  chatWords_ = std::make_unique<WordFilter>(1);
+  fileFilter_ = std::make_unique<WordFilter>(0);
+  messageFilter_ = std::make_unique<WordFilter>(1);
 
   admin_ = std::make_unique<AdminServer>();
   friends_ = std::make_unique<FriendList>();
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
-  shares_ = std::make_unique<ShareManager>(*config_, *chatWords_, *classifier_, *identity_);
+  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
   // The command server listens from here on, before the parts below exist.
   admin_->Start();
 
@@ -192,7 +192,7 @@ void Service::BuildParts() {
   nodeUi_ = std::make_unique<CommandServerLink>(*admin_);
   nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
-  nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileWords_, *chatWords_);
+  nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
                                      NodeLinks{.config = *nodeConfig_,
                                                .login = *nodeLogin_,
@@ -207,7 +207,7 @@ void Service::BuildParts() {
   admin_->MarkManagersCreated();
 }
 
-bool Service::LogInOrWaitForUser() {
+bool Service::LoginOrWaitForUser() {
   if (NamesUser(*config_)) {
     directory_->LoginAll();
     return running_.load();
@@ -287,8 +287,8 @@ void Service::DestroyParts() {
   classifier_.reset();
   friends_.reset();
   admin_.reset();
-  chatWords_.reset();
-  fileWords_.reset();
+  messageFilter_.reset();
+  fileFilter_.reset();
   // The filters' word set lives beside them; the next start reads the lists again.
   ClearForbiddenWords();
   config_.reset();

@@ -85,7 +85,7 @@ class Service {
 
  private:
   // Waits until the configuration names a user (true), or a stop is asked for (false).
-  bool LogInOrWaitForUser();
+  bool LoginOrWaitForUser();
   void BuildParts();
   void StopThreads();
   void Flush();
@@ -104,8 +104,8 @@ class Service {
   // The parts, in creation order.
   std::unique_ptr<ReportSender> reports_;
   std::unique_ptr<ConfigStore> config_;
-  std::unique_ptr<WordFilter> fileWords_;
-  std::unique_ptr<WordFilter> chatWords_;
+  std::unique_ptr<WordFilter> fileFilter_;
+  std::unique_ptr<WordFilter> messageFilter_;
   std::unique_ptr<AdminServer> admin_;
   std::unique_ptr<FriendList> friends_;
   std::unique_ptr<FileNameClassifier> classifier_;

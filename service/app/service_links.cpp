@@ -110,12 +110,12 @@ std::string ServiceShares::ReadUserDescription(uint32_t uid) { return ::ReadUser
 
 bool ServiceShares::HasHiddenSuffix(const std::string& name) {
   AddHiddenSuffixes();
-  return fileWords_.HasHiddenSuffix(name);
+  return fileFilter_.HasHiddenSuffix(name);
 }
 
-bool ServiceShares::IsForbiddenFileName(const std::string& name) { return fileWords_.ContainsForbiddenWord(name); }
+bool ServiceShares::IsForbiddenFileName(const std::string& name) { return fileFilter_.ContainsForbiddenWord(name); }
 
-bool ServiceShares::IsForbiddenChat(const std::string& text) { return chatWords_.ContainsInSegments(text); }
+bool ServiceShares::IsForbiddenChat(const std::string& text) { return messageFilter_.ContainsInSegments(text); }
 
 std::string ServiceShares::PunishMarkerPath() { return ::PunishMarkerPath(); }
 

@@ -109,8 +109,8 @@ class TimedJobs final : public NodeTimedJobs {
 // The shares, the friend descriptions and the word filters as peer requests read them.
 class ServiceShares final : public NodeShares {
  public:
-  ServiceShares(ShareManager& shares, const WordFilter& fileWords, const WordFilter& chatWords)
-      : shares_(shares), fileWords_(fileWords), chatWords_(chatWords) {}
+  ServiceShares(ShareManager& shares, const WordFilter& fileFilter, const WordFilter& messageFilter)
+      : shares_(shares), fileFilter_(fileFilter), messageFilter_(messageFilter) {}
   bool IsSharedPath(const std::string& virtualPath) override;
   void MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) override;
   std::string FileDigest(const std::string& virtualPath) override;
@@ -124,8 +124,8 @@ class ServiceShares final : public NodeShares {
 
  private:
   ShareManager& shares_;
-  const WordFilter& fileWords_;
-  const WordFilter& chatWords_;
+  const WordFilter& fileFilter_;
+  const WordFilter& messageFilter_;
 };
 
 // The log uploader's settings and the user's id.

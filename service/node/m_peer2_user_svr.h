@@ -103,8 +103,6 @@ class MPeer2UserSvr final {
                            bool withSid = true, UiKeeping keeping = UiKeeping::MayStore);
   // The card and version that identify the user to the server.
   std::string CardAndVersion();
-  // The user's id as the log-in card holds it.
-  uint32_t OwnUserId();
 
   ConfigStore& config_;
   UiSink& ui_;

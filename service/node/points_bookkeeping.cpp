@@ -53,8 +53,6 @@ int32_t LeadingNumber(const std::string& text) {
 
 }  // namespace
 
-uint32_t MPeer2UserSvr::OwnUserId() { return identity_.GetCard().UserId(); }
-
 int32_t MPeer2UserSvr::ConvertPoints(int32_t change) {
   // Earnings above what 32 bits hold are capped rather than overflowing.
   if (change >= 0) return change * 1.5 >= kSumLimit ? static_cast<int32_t>(kSumLimit) : static_cast<int32_t>(change * 1.5);
@@ -104,7 +102,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   LogPrintf("Money Upload %d", magnitude);
   keyTime_ = static_cast<uint32_t>(config_.GetInt("LastAccountAddTime"));
   const std::string keyText = UIntToString(keyTime_);
-  const uint32_t check = OwnUserId() + static_cast<uint32_t>(magnitude) + sign;
+  const uint32_t check = identity_.GetMyUid() + static_cast<uint32_t>(magnitude) + sign;
   std::string request = XmlMakeElement("Cmd", "ChgAccount") + XmlMakeElement("Card", config_.GetString("Card")) +
                         XmlMakeElement("Version", config_.GetString("Version")) +
                         XmlMakeElement("Serial", UIntToString(ScrambleWordWithTextKey(check, keyText))) +

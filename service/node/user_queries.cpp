@@ -21,7 +21,7 @@ constexpr int kQueryTimeoutMs = 6000;
 constexpr int64_t kGiveUpMs = 6000;
 constexpr int64_t kResendMs = 1000;
 
-int64_t ClockMs() { return platform::GetClock().NowMs(); }
+int64_t NowMs() { return platform::GetClock().NowMs(); }
 
 // A UDP socket for one query, closed when it goes out of scope.
 class QuerySocket {
@@ -87,14 +87,14 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
   VornMsgDatagram request;
   if (!PackMessage(text, request)) return false;
   socket.Send(request, server);
-  const int64_t start = ClockMs();
+  const int64_t start = NowMs();
   int64_t lastSend = start;
   std::vector<uint8_t> buffer(65536);
   for (;;) {
     NetAddress from;
     const int got = socket.Receive(buffer, from);
     if (got <= 0) {
-      const int64_t now = ClockMs();
+      const int64_t now = NowMs();
       if (now - start >= kGiveUpMs) return result;
       if (now - lastSend >= kResendMs) {
         socket.Send(request, server);
@@ -120,13 +120,13 @@ bool UserQueries::QueryServer(const std::string& kind, std::string& answer, cons
     VornMsgDatagram request;
     PackMessage(text, request);
     socket.Send(request, server);
-    const int64_t start = ClockMs();
+    const int64_t start = NowMs();
     std::vector<uint8_t> buffer(65536);
     for (;;) {
       NetAddress from;
       const int got = socket.Receive(buffer, from);
       if (got <= 0) {
-        if (ClockMs() - start >= kGiveUpMs) {
+        if (NowMs() - start >= kGiveUpMs) {
           answer = FindUsersError(GBK("连接心跳超时..."));
           return false;
         }

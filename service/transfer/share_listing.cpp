@@ -65,9 +65,9 @@ bool IsRefusedListingPath(const std::string& path) {
   return path.find("..") != std::string::npos || path.find("/" + PrivateFolderName()) != std::string::npos;
 }
 
-bool IsHiddenName(const WordFilter& words, const std::string& name) {
+bool IsHiddenName(const WordFilter& filter, const std::string& name) {
   AddHiddenSuffixes();
-  return words.HasHiddenSuffix(name);
+  return filter.HasHiddenSuffix(name);
 }
 
 }  // namespace
@@ -253,8 +253,8 @@ void ShareManager::MakeDirListMessage(const std::string& path, std::vector<std::
   size_t pos = 0;
   while (XmlSplitChildren(text, tag, value, pos)) {
     const std::string name = XmlGetValue(value, "RN");
-    if (IsHiddenName(words_, name)) continue;
-    if (words_.ContainsForbiddenWord(name)) {
+    if (IsHiddenName(filter_, name)) continue;
+    if (filter_.ContainsForbiddenWord(name)) {
       ++bad;
       continue;
     }

@@ -26,9 +26,9 @@ std::string Under(const std::string& folder, const std::string& tail) {
 
 std::string PunishMarkerPath() { return GetProgramDir() + "punish.txt"; }
 
-ShareManager::ShareManager(ConfigStore& config, const WordFilter& words, const FileNameClassifier& classifier,
+ShareManager::ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
                            NodeIdentity& identity)
-    : config_(config), words_(words), classifier_(classifier), identity_(identity) {}
+    : config_(config), filter_(filter), classifier_(classifier), identity_(identity) {}
 
 void ShareManager::Start(const std::string& shareRoot) {
   {
@@ -133,7 +133,7 @@ std::string ShareManager::ScanBadFiles(const std::string& folder) {
         continue;
       }
       std::string word;
-      if (words_.FindForbiddenWord(entry.name, word)) {
+      if (filter_.FindForbiddenWord(entry.name, word)) {
         lines += full + " ---> " + word + "\r\n";
         ++count;
       }

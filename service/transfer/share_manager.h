@@ -24,9 +24,9 @@ class WordFilter;
 
 class ShareManager final {
  public:
-  // Settings in config; names holding a word of words are left out of listings and counted; the
+  // Settings in config; names holding a word of filter are left out of listings and counted; the
   // listings' file kinds come from classifier; identity tells whether the user is punished.
-  ShareManager(ConfigStore& config, const WordFilter& words, const FileNameClassifier& classifier,
+  ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
                NodeIdentity& identity);
   ShareManager(const ShareManager&) = delete;
   ShareManager& operator=(const ShareManager&) = delete;
@@ -94,7 +94,7 @@ class ShareManager final {
   void TakeCachedTotals(const std::string& key, FileInfo& entry);
 
   ConfigStore& config_;
-  const WordFilter& words_;
+  const WordFilter& filter_;
   const FileNameClassifier& classifier_;
   NodeIdentity& identity_;
   std::string badFileNum_;

@@ -29,7 +29,7 @@ class AccountRequestsTest : public UserSvrFixture {
  protected:
   void SetUp() override {
     UserSvrFixture::SetUp();
-    ASSERT_EQ(LogInAs("10001", "alice-pass"), 0) << console;
+    ASSERT_EQ(LoginAs("10001", "alice-pass"), 0) << console;
     card = config.GetString("Card");
     ASSERT_FALSE(card.empty());
   }

@@ -152,7 +152,7 @@ TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
   EXPECT_FALSE(Contains(console, MakeTicketText(config.GetString("Card"))));
 }
 
-TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLogInAtOnce) {
+TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
   const std::string goodCard = config.GetString("Card");
 
@@ -244,7 +244,7 @@ TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
   EXPECT_EQ(directory.GetLoginState(), kLoginDone) << "the stored card still logs in to the heartbeat server";
 }
 
-TEST_F(HeartLoginTest, FailedHeartbeatLogInsWaitLongerAndLonger) {
+TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
   // Neither server answers: the user server refuses connections, the heartbeat server is silent.
   HeldPort userPort(SOCK_STREAM);
   HeldPort cardPort(SOCK_DGRAM);

@@ -68,7 +68,7 @@ TEST_F(InterruptibleSocketTest, ReadLine) {
   EXPECT_EQ(Await(read), NetSocket::kInterrupted);
 }
 
-TEST_F(InterruptibleSocketTest, WithoutTimeOutTheReceiveCanStillBeInterrupted) {
+TEST_F(InterruptibleSocketTest, WithoutTimeoutTheReceiveCanStillBeInterrupted) {
   socket_->SetTimeout(0);
   auto receive = std::async(std::launch::async, [&] {
     char byte = 0;

@@ -93,7 +93,7 @@ TEST_F(NodeHeartbeat, AnsweredBeatsKeepTheState) {
   EXPECT_EQ(login.state.load(), kLoginDone);
 }
 
-TEST_F(NodeHeartbeat, TheWatchAlsoEndsAPendingUserLogIn) {
+TEST_F(NodeHeartbeat, TheWatchAlsoEndsAPendingUserLogin) {
   login.state = kLoginPending;
   OpenNode(0);
   RunSeconds(380);

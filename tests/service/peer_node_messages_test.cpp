@@ -113,7 +113,7 @@ TEST_F(NodeMessages, CardOkRefreshesTheAnswerTimeOnly) {
   EXPECT_TRUE(ui.Texts().empty());
 }
 
-TEST_F(NodeMessages, ErrFromTheFunctionAddressLosesTheLogInButNotFromTheCardAddress) {
+TEST_F(NodeMessages, ErrFromTheFunctionAddressLosesTheLoginButNotFromTheCardAddress) {
   Deliver(card.Address(), XmlMakeElement("Err", "CardErr"));
   EXPECT_EQ(login.state.load(), kLoginDone);
   Deliver(function.Address(), XmlMakeElement("Err", "CardErr"));

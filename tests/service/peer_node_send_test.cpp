@@ -248,7 +248,7 @@ TEST_F(NodeSend, ASilentPeersMessageIsResentRelayedOnceThenThePeerIsDropped) {
   EXPECT_EQ(uploads.Removed(), (std::vector<uint32_t>{2002, 2002}));
 }
 
-TEST_F(NodeSend, AKindThatIsNotRelayedDropsThePeerAtItsFirstTimeOut) {
+TEST_F(NodeSend, AKindThatIsNotRelayedDropsThePeerAtItsFirstTimeout) {
   UdpEndpoint peer;
   KnownPeer(2002, peer);
   node->SendToUser(Message(2002, kReqQueue));

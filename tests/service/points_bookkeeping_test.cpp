@@ -31,7 +31,7 @@ class PointsTest : public UserSvrFixture {
   void SetUp() override {
     platform::GetClock().SetScale(0);
     UserSvrFixture::SetUp();
-    ASSERT_EQ(LogInAs("10001", "alice-pass"), 0) << console;
+    ASSERT_EQ(LoginAs("10001", "alice-pass"), 0) << console;
   }
   void TearDown() override {
     UserSvrFixture::TearDown();

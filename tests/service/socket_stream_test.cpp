@@ -53,7 +53,7 @@ TEST_F(SocketStreamTest, TransferMovesTheMarkBothWays) {
   EXPECT_EQ(std::string(in.data.data(), 3), "abc");
 }
 
-TEST_F(SocketStreamTest, TimeOutClosedPeerAndBadBuffers) {
+TEST_F(SocketStreamTest, TimeoutClosedPeerAndBadBuffers) {
   clock().SetScale(1000);
   PBuf in(8);
   EXPECT_EQ(TransferPBuf(*stream_, in, 1, 0, nullptr), -2) << "a silent peer times out";

@@ -41,7 +41,7 @@ class UserLoginTest : public ::testing::Test {
 
   // Loads a server directory listing the given user servers, then logs in; the console output
   // is kept in console.
-  int LogIn(const std::string& userSection = "") {
+  int Login(const std::string& userSection = "") {
     platform::MakeDirs(home / "Doc");
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n" + userSection + "</UserSvr>\n");
     directory.Load();
@@ -70,7 +70,7 @@ class UserLoginTest : public ::testing::Test {
 
 TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
   UseAccount("10001", "", "alice-pass");
-  ASSERT_EQ(LogIn(), 0) << console;
+  ASSERT_EQ(Login(), 0) << console;
 
   EXPECT_EQ(config.GetString("UID"), "10001");
   EXPECT_EQ(config.GetString("Email"), "alice@vorn.test");
@@ -99,12 +99,12 @@ TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
 
 TEST_F(UserLoginTest, WithoutUidTheEmailMustMatchExactly) {
   UseAccount("", "bob@vorn.test", "bob-pass");
-  EXPECT_EQ(LogIn(), 0) << console;
+  EXPECT_EQ(Login(), 0) << console;
   EXPECT_EQ(config.GetString("UID"), "10002");
 
   // The server finds the account whatever the case; the card's address then differs.
   UseAccount("", "Bob@vorn.test", "bob-pass");
-  EXPECT_EQ(LogIn(), -1);
+  EXPECT_EQ(Login(), -1);
   EXPECT_TRUE(Contains(console, GBK("Email不相符...")));
   EXPECT_EQ(admin.PendingTexts().back(), "<Cmd>LOGIN</Cmd>\n<Err>" + GBK("密码错误") + "</Err>\n");
 }
@@ -133,7 +133,7 @@ TEST_F(UserLoginTest, RefusalsReachTheUserInterface) {
     config.SetString("Card", "");
     directory.SetLoginState(kLoginUserServerOnly);
     const int before = users.LoginRequests();
-    EXPECT_EQ(LogIn(), c.result);
+    EXPECT_EQ(Login(), c.result);
     EXPECT_EQ(users.LoginRequests(), before + 1);
     EXPECT_TRUE(Contains(console, c.console)) << console;
     EXPECT_EQ(admin.PendingTexts().back(), "<Cmd>LOGIN</Cmd>\n<Err>" + c.uiError + "</Err>\n");
@@ -142,7 +142,7 @@ TEST_F(UserLoginTest, RefusalsReachTheUserInterface) {
   }
 }
 
-TEST_F(UserLoginTest, WrongPasswordEndsTheWholeLogInAtOnce) {
+TEST_F(UserLoginTest, WrongPasswordEndsTheWholeLoginAtOnce) {
   UseAccount("10001", "", "not-alices");
   platform::MakeDirs(home / "Doc");
   platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n</UserSvr>\n");
@@ -161,7 +161,7 @@ TEST_F(UserLoginTest, UnreachableServerInUseFallsBackOnTheListedOnes) {
   config.SetString("UserSvr", "localhost");
   config.SetInt("UserSvrPort", 1);  // nothing listens there
   const std::string port = std::to_string(users.Port());
-  ASSERT_EQ(LogIn("<Url1>localhost</Url1><Port1>" + port + "</Port1>\n<Url2>127.0.0.1</Url2><Port2>" + port +
+  ASSERT_EQ(Login("<Url1>localhost</Url1><Port1>" + port + "</Port1>\n<Url2>127.0.0.1</Url2><Port2>" + port +
                   "</Port2>\n"),
             0)
       << console;
@@ -173,7 +173,7 @@ TEST_F(UserLoginTest, UnreachableServerInUseFallsBackOnTheListedOnes) {
 TEST_F(UserLoginTest, NoReachableServerIsTriedAgainLaterWithoutTellingTheUserInterface) {
   UseAccount("10001", "", "alice-pass");
   config.SetInt("UserSvrPort", 1);
-  EXPECT_EQ(LogIn("<Url1>localhost</Url1><Port1>1</Port1>\n"), 1);
+  EXPECT_EQ(Login("<Url1>localhost</Url1><Port1>1</Port1>\n"), 1);
   EXPECT_TRUE(admin.PendingTexts().empty());
   EXPECT_EQ(users.LoginRequests(), 0);
 }

@@ -50,7 +50,7 @@ class UserSvrFixture : public ::testing::Test {
   }
 
   // Logs in as the account through the service's own log-in; 0 on success.
-  int LogInAs(const std::string& uid, const std::string& password) {
+  int LoginAs(const std::string& uid, const std::string& password) {
     config.SetString("UID", uid);
     config.SetString("Pwd", EncodeText(password));
     testsupport::StartLogCapture();

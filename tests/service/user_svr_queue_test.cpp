@@ -86,7 +86,7 @@ TEST_F(UserSvrQueueTest, SilentServerEndsTheRequestAndTheNextOneRuns) {
 
 // A new user registers through the service core, logs in with the new account, changes the
 // nickname and the password, and logs in again.
-TEST_F(UserSvrQueueTest, RegisterLogInChangeNameAndPasswordLogInAgain) {
+TEST_F(UserSvrQueueTest, RegisterLoginChangeNameAndPasswordLoginAgain) {
   config.SetString("UID", "");
   config.SetString("Card", "");
   config.SetString("NickName", "erin");
