@@ -81,13 +81,15 @@ Service::Service(std::string home) : home_(WithSlash(std::move(home))) {}
 Service::~Service() { Stop(); }
 
 int Service::Run() {
-  const int threadsBefore = ThreadCount();
   StopSignals signals;
   ApplyClockScaleFromEnvironment();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::thread watcher([&] {
     if (signals.Wait()) RequestStop();
   });
+  // The process's threads before the start, the watcher not counted (a sanitizer's own thread,
+  // made with the first thread, is).
+  const int threadsBefore = ThreadCount() - 1;
 
   const StartResult result = Start();
   if (result == StartResult::kStarted) {
