@@ -191,14 +191,13 @@ void Service::BuildParts() {
   updater_->Start();
 
   nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
-  nodeUi_ = std::make_unique<CommandServerLink>(*admin_);
   nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
                                      NodeLinks{.config = *nodeConfig_,
                                                .login = *nodeLogin_,
-                                               .ui = *nodeUi_,
+                                               .ui = *admin_,
                                                .uploads = *uploadQueue_,
                                                .nat = *nodeNat_,
                                                .jobs = *nodeJobs_,
@@ -270,7 +269,6 @@ void Service::DestroyParts() {
   nodeShares_.reset();
   nodeJobs_.reset();
   nodeNat_.reset();
-  nodeUi_.reset();
   nodeLogin_.reset();
   updater_.reset();
   logUploader_.reset();

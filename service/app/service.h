@@ -20,7 +20,6 @@
 #include "platform/named_mutex.h"
 
 class AdminServer;
-class CommandServerLink;
 class ConfigStore;
 class DirectoryLogin;
 class DownloadManager;
@@ -124,7 +123,6 @@ class Service {
   std::unique_ptr<LogUploader> logUploader_;
   std::unique_ptr<Updater> updater_;
   std::unique_ptr<DirectoryLogin> nodeLogin_;
-  std::unique_ptr<CommandServerLink> nodeUi_;
   std::unique_ptr<ServiceNat> nodeNat_;
   std::unique_ptr<TimedJobs> nodeJobs_;
   std::unique_ptr<ServiceShares> nodeShares_;

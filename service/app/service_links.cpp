@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "common/process_utils.h"
-#include "service/command/admin_server.h"
 #include "service/command/updater.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/ping_hosts.h"
@@ -48,8 +47,6 @@ bool DirectoryLogin::LoginHeartServer() { return directory_.LoginHeartServer(); 
 void DirectoryLogin::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
   directory_.GetSearchUrls(searchUrl, md5SearchUrl);
 }
-
-bool CommandServerLink::SendToUI(std::string text) { return admin_.SendToUI(std::move(text)); }
 
 void ServiceNat::RunDetection() {
   std::call_once(prepared_, [this] {

@@ -3,7 +3,6 @@
 // the rest of the service: each forwards to the parts the service owns, handed in by reference.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,7 +11,6 @@
 #include "service/foundation/log_uploader.h"
 #include "service/node/node_links.h"
 
-class AdminServer;
 class ConfigStore;
 class MPeer2UserSvr;
 class NatChecker;
@@ -49,18 +47,6 @@ class DirectoryLogin final : public NodeLogin {
 
  private:
   ServerDirectory& directory_;
-};
-
-// The command server towards the user interface. No user interface connects yet: texts wait in
-// the command server's pending list.
-class CommandServerLink final : public NodeUserInterface {
- public:
-  explicit CommandServerLink(AdminServer& admin) : admin_(admin) {}
-  bool SendToUI(std::string text) override;
-  void WithSessionLock(const std::function<void(bool connected)>& action) override { action(false); }
-
- private:
-  AdminServer& admin_;
 };
 
 // The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat

@@ -23,6 +23,11 @@ bool AdminServer::WaitManagersCreated(int64_t timeoutMs) {
                                           [this] { return managersCreated_; });
 }
 
+void AdminServer::WithSessionLock(const std::function<void(bool connected)>& action) {
+  std::lock_guard<std::recursive_mutex> guard(sessionLock_);
+  action(false);
+}
+
 bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
   std::lock_guard<std::mutex> guard(lock_);
   pending_.push_back(std::move(text));

@@ -5,13 +5,15 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "service/foundation/ui_sink.h"
+#include "service/node/node_links.h"
 
-class AdminServer final : public UiSink {
+class AdminServer final : public NodeUserInterface {
  public:
   AdminServer() = default;
   AdminServer(const AdminServer&) = delete;
@@ -33,12 +35,15 @@ class AdminServer final : public UiSink {
   // holding a secret, such as a recovered password) waits in memory and is never written to disk.
   bool SendToUI(std::string text, UiKeeping keeping) override;
   using UiSink::SendToUI;
+  // No user interface connects yet: action runs, told so, with the session lock held.
+  void WithSessionLock(const std::function<void(bool connected)>& action) override;
   // The texts waiting for a user interface, oldest first.
   std::vector<std::string> PendingTexts();
   // The pending texts that may be written to the pending file, oldest first.
   std::vector<std::string> StorablePendingTexts();
 
  private:
+  std::recursive_mutex sessionLock_;
   std::mutex lock_;  // guards the fields below
   std::condition_variable managersCreatedChanged_;
   bool managersCreated_ = false;

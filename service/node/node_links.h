@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "service/foundation/ui_sink.h"
 #include "service/messages/net_address.h"
 #include "service/node/peer_record.h"
 
@@ -36,12 +37,9 @@ class NodeLogin {
   virtual void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) = 0;
 };
 
-// The command server, towards the user interface.
-class NodeUserInterface {
+// The command server, towards the user interface: its texts (UiSink), and its session lock.
+class NodeUserInterface : public UiSink {
  public:
-  virtual ~NodeUserInterface() = default;
-  // Hands a text to the user interface (or keeps it for later); never waits for it.
-  virtual bool SendToUI(std::string text) = 0;
   // Runs action with the command server's lock held, telling it whether a user interface is
   // connected.
   virtual void WithSessionLock(const std::function<void(bool connected)>& action) = 0;

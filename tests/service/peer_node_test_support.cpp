@@ -43,7 +43,7 @@ bool FakeLogin::LoginHeartServer() {
   return loginSucceeds.load();
 }
 
-bool RecordingUI::SendToUI(std::string text) {
+bool RecordingUI::SendToUI(std::string text, UiKeeping) {
   std::lock_guard<std::mutex> guard(lock_);
   texts_.push_back(std::move(text));
   return connected.load();

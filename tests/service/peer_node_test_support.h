@@ -60,7 +60,8 @@ class FakeLogin : public NodeLogin {
 
 class RecordingUI : public NodeUserInterface {
  public:
-  bool SendToUI(std::string text) override;
+  bool SendToUI(std::string text, UiKeeping keeping) override;
+  using UiSink::SendToUI;
   void WithSessionLock(const std::function<void(bool connected)>& action) override;
   std::vector<std::string> Texts();
   std::atomic<bool> connected{false};
