@@ -144,9 +144,10 @@ Service::StartResult Service::Start() {
   started_ = true;
   EmptyLogFiles(folderGbk);
 
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_)) return StartResult::kStopped;
+  // A stop asked for during start-up ends it at the next step.
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_) || !running_.load()) return StartResult::kStopped;
   BuildParts();
-  if (!LoginOrWaitForUser()) return StartResult::kStopped;
+  if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
 
   fileServer_->Start();
   uploadQueue_->StartThread();

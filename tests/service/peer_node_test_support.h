@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "service/foundation/login_state.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_address.h"
-#include "service/foundation/login_state.h"
 #include "service/node/datagram_port.h"
 #include "service/node/node_identity.h"
 #include "service/node/node_links.h"
