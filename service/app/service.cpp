@@ -1,6 +1,5 @@
 #include "service/app/service.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
+#include "platform/thread_count.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
 #include "service/command/admin_server.h"
@@ -59,16 +59,6 @@ void ApplyClockScaleFromEnvironment() {
   if (end != text && *end == '\0' && factor > 0) platform::GetClock().SetScale(factor);
 }
 
-// The threads of this process.
-int ThreadCount() {
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
-  ::closedir(tasks);
-  return count;
-}
-
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -89,7 +79,7 @@ int Service::Run() {
   });
   // The process's threads before the start, the watcher not counted (a sanitizer's own thread,
   // made with the first thread, is).
-  const int threadsBefore = ThreadCount() - 1;
+  const int threadsBefore = platform::ThreadCount() - 1;
 
   const StartResult result = Start();
   if (result == StartResult::kStarted) {
@@ -102,7 +92,7 @@ int Service::Run() {
 
   if (result == StartResult::kAlreadyRunning) return 0;
   if (result == StartResult::kUnusableFolder) return 1;
-  LogDebug("threads: %d before the start, %d after the stop \r\n", threadsBefore, ThreadCount());
+  LogDebug("threads: %d before the start, %d after the stop \r\n", threadsBefore, platform::ThreadCount());
   LogPrintf("VornSvr ends (%d)", 0);
   return 0;
 }

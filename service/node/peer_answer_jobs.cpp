@@ -27,6 +27,22 @@ void PrintLine(const std::string& format, const std::string& value) {
   LogWrite(text);
 }
 
+// Sends an answer back the way its request came: to the address it came from, or through the
+// heartbeat server when the request was relayed; the console line (directLine or relayedLine,
+// each with one "%s" for the address) says which.
+void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddress& address,
+                const std::string& directLine, const std::string& relayedLine) {
+  const std::string addressText = NetAddress::ToDottedText(address);
+  if (address.HostIp() != 0) {
+    PrintLine(directLine, addressText);
+    answer.address = address;
+  } else {
+    PrintLine(relayedLine, addressText);
+    answer.relay = true;
+  }
+  directory.SendToUser(std::move(answer));
+}
+
 }  // namespace
 
 bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
@@ -45,20 +61,12 @@ void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
   const std::string head = XmlMakeElement("SID", job.sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
                            XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
                            XmlMakeElement("Total", UIntToString(static_cast<uint32_t>(parts.size()))) + "<DirList>";
-  const std::string addressText = NetAddress::ToDottedText(job.address);
   for (size_t i = 0; i < parts.size(); ++i) {
     OutgoingMessage answer;
     answer.toUid = job.requester;
     answer.content = head + parts[i] + "</DirList>";
     answer.msgType = "AckDir";
-    if (job.address.HostIp() != 0) {
-      PrintLine(GBK("点对点发送目录 %s\n"), addressText);
-      answer.address = job.address;
-    } else {
-      PrintLine(GBK("通过心跳转发目录 %s\n"), addressText);
-      answer.relay = true;
-    }
-    directory_.SendToUser(answer);
+    AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送目录 %s\n"), GBK("通过心跳转发目录 %s\n"));
     if (i + 1 < parts.size() && !platform::GetClock().SleepMs(kPartPauseMs, &answering_)) return;
   }
 }
@@ -70,13 +78,5 @@ void PeerHandlers::AnswerMd5Request(const Md5Request& job) {
   answer.toUid = job.requester;
   answer.content = XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
   answer.msgType = "AckFileMd5";
-  const std::string addressText = NetAddress::ToDottedText(job.address);
-  if (job.address.HostIp() != 0) {
-    PrintLine(GBK("点对点发送文件MD5 %s\n"), addressText);
-    answer.address = job.address;
-  } else {
-    PrintLine(GBK("心跳转发文件MD5 %s\n"), addressText);
-    answer.relay = true;
-  }
-  directory_.SendToUser(answer);
+  AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送文件MD5 %s\n"), GBK("心跳转发文件MD5 %s\n"));
 }

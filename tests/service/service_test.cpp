@@ -4,7 +4,6 @@
 
 #include "service/app/service.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@
 #include "devnet/devnet_log.h"
 #include "devnet/upnp_gateway.h"
 #include "platform/clock.h"
+#include "platform/thread_count.h"
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
@@ -42,15 +42,6 @@ using servicetest::ServiceProcess;
 using servicetest::WaitUntil;
 
 constexpr uint32_t kUser = 10001;
-
-int ThreadCount() {
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
-  ::closedir(tasks);
-  return count;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -94,7 +85,7 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   testsupport::LogSilencer quiet;
   const std::filesystem::path workingFolder = std::filesystem::current_path();
-  const int threadsBefore = ThreadCount();
+  const int threadsBefore = platform::ThreadCount();
   Service service(home.path());
 
   for (int run = 1; run <= 2; ++run) {
@@ -108,10 +99,10 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
     EXPECT_EQ(service.Node().LocalPort(), peerPort);
     EXPECT_TRUE(service.Node().IsServing());
     ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << "UPnP maps the peer port";
-    EXPECT_GT(ThreadCount(), threadsBefore);
+    EXPECT_GT(platform::ThreadCount(), threadsBefore);
 
     service.Stop();
-    EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread outlives the stop";
+    EXPECT_EQ(platform::ThreadCount(), threadsBefore) << "no thread outlives the stop";
     EXPECT_FALSE(PeerPortMapped()) << "the mappings are deleted";
     EXPECT_TRUE(ForbiddenWords().empty());
     EXPECT_EQ(std::filesystem::current_path(), workingFolder);
@@ -120,7 +111,7 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
   Service other(home.path());
   EXPECT_EQ(other.Start(), Service::StartResult::kStarted);
   other.Stop();
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(platform::ThreadCount(), threadsBefore);
 }
 
 TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
@@ -138,7 +129,7 @@ TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
     console.append(bytes);
   });
   platform::GetClock().SetScale(100);  // the wait's 5-second pauses take 50 ms
-  const int threadsBefore = ThreadCount();
+  const int threadsBefore = platform::ThreadCount();
   Service service(home.path());
   std::thread stopper([&] {
     WaitUntil([&] {
@@ -152,7 +143,7 @@ TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
   service.Stop();
   platform::GetClock().Reset();
   SetLogSink(previous);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(platform::ThreadCount(), threadsBefore);
   EXPECT_EQ(devnet.Users().LoginRequests(), 0);
   std::lock_guard<std::mutex> guard(lock);
   EXPECT_FALSE(Contains(console, "VornSvr started"));
