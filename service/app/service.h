@@ -1,12 +1,12 @@
 #pragma once
-// The service: the one object that owns every part of it. Start builds the parts and hands each
-// the references it needs, then runs the start-up steps in their fixed order; Stop ends them in
-// reverse. The parts are built in the order of what they need (the parts that only hold state
-// before they are needed: the node's identity, its transport and the server directory come before
-// the node, which needs them); the steps anyone can observe (files read and written, sockets,
+// The service: the one object that owns every part of it. Start builds the parts in the order of
+// what each needs (the node's identity and transport, the NAT checker, the server directory, the
+// user-server client and the updater come before the node, which is handed them) and hands each
+// part the references it needs; the steps anyone can observe (files read and written, sockets,
 // servers asked) run in the start-up order: configuration and word filters, command server,
 // server directory, log-in (or the wait for a user), file server, upload queue, shares, friends,
-// peer node.
+// peer node. Stop ends the threads in reverse start order, flushes, and destroys the parts in
+// reverse creation order.
 //
 // home is the program folder (ending in "/" or not), the one platform::ProgramDirNative() names:
 // the parts find their files there.
@@ -71,19 +71,18 @@ class Service {
   void RequestStop();
   // Stops the listeners, ends every thread in reverse start order, uploads the points not yet
   // registered, deletes the UPnP port mappings, then destroys the parts in reverse creation order
-  // and gives back the program folder. Nothing of the parts is left; Start may run again.
+  // and gives back the program folder. Nothing of the parts is left; Start may run again. Never
+  // called on a thread of a part (it joins them): those ask with RequestStop.
   void Stop();
 
-  // The parts, between Start and Stop (tests).
-  ConfigStore& Config() { return *config_; }
+  // Parts, between Start and Stop (tests).
   AdminServer& Admin() { return *admin_; }
-  ServerDirectory& Directory() { return *directory_; }
   NodeIdentity& Identity() { return *identity_; }
   PeerNode& Node() { return *node_; }
-  NatChecker& Nat() { return *nat_; }
 
  private:
-  // Waits until the configuration names a user (true), or a stop is asked for (false).
+  // Logs in when the configuration names a user, else waits until one is stored (the log-in is
+  // then the user interface's). False when a stop was asked for.
   bool LoginOrWaitForUser();
   void BuildParts();
   void StopThreads();
