@@ -28,7 +28,6 @@
 #include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
-#include "service/node/nat_checker.h"
 #include "service/node/node_identity.h"
 #include "service/node/peer_node.h"
 #include "tests/service/service_process.h"
