@@ -1,33 +1,42 @@
 #include "service/command/admin_server.h"
 
-#include <new>
+#include <chrono>
 
 #include "common/log.h"
 #include "platform/clock.h"
-
-AdminServer* g_adminServer = nullptr;
-
-namespace {
-
-AdminServer* instanceSlot = nullptr;
-
-}  // namespace
 
 AdminServer::~AdminServer() {
   std::lock_guard<std::mutex> guard(lock_);
   ReportDropsLocked();
 }
 
-void AdminServer::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) AdminServer();
-}
-
-AdminServer* AdminServer::GetInstance() { return instanceSlot; }
-
 void AdminServer::Start() {}
 
-bool AdminServer::SendToUI(std::string text, Keeping keeping) {
+void AdminServer::Stop() {}
+
+void AdminServer::MarkManagersCreated() {
+  std::lock_guard<std::mutex> guard(lock_);
+  managersCreated_ = true;
+  managersCreatedChanged_.notify_all();
+}
+
+bool AdminServer::ManagersCreated() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return managersCreated_;
+}
+
+bool AdminServer::WaitManagersCreated(int64_t timeoutMs) {
+  std::unique_lock<std::mutex> guard(lock_);
+  return managersCreatedChanged_.wait_for(guard, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                                          [this] { return managersCreated_; });
+}
+
+void AdminServer::WithSessionLock(const std::function<void(bool connected)>& action) {
+  std::lock_guard<std::recursive_mutex> guard(sessionLock_);
+  action(false);
+}
+
+bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
   std::lock_guard<std::mutex> guard(lock_);
   DropExpiredLocked();
   pendingBytes_ += text.size();
@@ -52,7 +61,7 @@ std::vector<std::string> AdminServer::StorablePendingTexts() {
   std::lock_guard<std::mutex> guard(lock_);
   std::vector<std::string> storable;
   for (const Pending& p : pending_) {
-    if (p.keeping == Keeping::MayStore) storable.push_back(p.text);
+    if (p.keeping == UiKeeping::MayStore) storable.push_back(p.text);
   }
   return storable;
 }
@@ -71,7 +80,7 @@ std::vector<std::string> AdminServer::TakePendingTexts() {
 void AdminServer::DropExpiredLocked() {
   const int64_t now = platform::GetClock().NowMs();
   for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->keeping == Keeping::MemoryOnly && now - it->queuedMs >= kMemoryOnlyKeepMs) {
+    if (it->keeping == UiKeeping::MemoryOnly && now - it->queuedMs >= kMemoryOnlyKeepMs) {
       pendingBytes_ -= it->text.size();
       it = pending_.erase(it);
     } else {

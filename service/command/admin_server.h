@@ -1,21 +1,26 @@
 #pragma once
 // The local command server on "AdminPort", serving the user interface (filled in with the
 // command server). Start-up starts it before the later managers exist: a command that needs one
-// of them waits for WaitManagersCreated (service_lifecycle.h) or is refused.
+// of them waits for WaitManagersCreated or is refused.
 //
 // Texts for a user interface that is not connected wait in a bounded pending list: at most
 // kMaxPendingTexts texts and kMaxPendingBytes bytes, the oldest dropped first (the drops are
 // counted in one log line when the list is next handed over), so no peer can grow the service
 // without end by sending chats while nobody reads them.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-class AdminServer {
+#include "service/foundation/ui_sink.h"
+#include "service/node/node_links.h"
+
+class AdminServer final : public NodeUserInterface {
  public:
   static constexpr size_t kMaxPendingTexts = 1000;
   static constexpr size_t kMaxPendingBytes = 1 << 20;
@@ -23,25 +28,29 @@ class AdminServer {
   static constexpr int64_t kMemoryOnlyKeepMs = 60000;
 
   AdminServer() = default;
-  virtual ~AdminServer();
+  ~AdminServer() override;
   AdminServer(const AdminServer&) = delete;
   AdminServer& operator=(const AdminServer&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static AdminServer* GetInstance();
-
   // Starts the listener thread.
   void Start();
+  // Closes the listener and ends its threads.
+  void Stop();
 
-  // How a text may wait for an absent user interface.
-  enum class Keeping { MayStore, MemoryOnly };
+  // Start-up calls this once every manager exists.
+  void MarkManagersCreated();
+  bool ManagersCreated();
+  // Waits up to timeoutMs of real time; true when the managers exist.
+  bool WaitManagersCreated(int64_t timeoutMs);
 
   // Hands a text to the user interface. No user interface connects yet, so the text joins the
   // pending list and the result is false; callers never wait for it. A MemoryOnly text (one
   // holding a secret, such as a recovered password) waits in memory only, is never written to
   // disk, and leaves the list once handed over or after kMemoryOnlyKeepMs.
-  bool SendToUI(std::string text, Keeping keeping = Keeping::MayStore);
+  bool SendToUI(std::string text, UiKeeping keeping) override;
+  using UiSink::SendToUI;
+  // No user interface connects yet: action runs, told so, with the session lock held.
+  void WithSessionLock(const std::function<void(bool connected)>& action) override;
   // The texts waiting for a user interface, oldest first.
   std::vector<std::string> PendingTexts();
   // The pending texts that may be written to the pending file, oldest first.
@@ -53,7 +62,7 @@ class AdminServer {
  private:
   struct Pending {
     std::string text;
-    Keeping keeping;
+    UiKeeping keeping;
     int64_t queuedMs;
   };
 
@@ -62,11 +71,11 @@ class AdminServer {
   // Under lock_: the one line counting the texts dropped since the last report.
   void ReportDropsLocked();
 
-  std::mutex lock_;
+  std::recursive_mutex sessionLock_;
+  std::mutex lock_;  // guards the fields below
+  std::condition_variable managersCreatedChanged_;
+  bool managersCreated_ = false;
   std::deque<Pending> pending_;
   size_t pendingBytes_ = 0;
   uint64_t dropped_ = 0;
 };
-
-// The instance every part of the service uses; set by start-up.
-extern AdminServer* g_adminServer;

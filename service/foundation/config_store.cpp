@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <new>
-#include <thread>
 
 #include "common/gbk_text.h"
 #include "common/line_ends.h"
@@ -18,11 +16,7 @@
 
 using namespace svcxml;
 
-ConfigStore* g_configStore = nullptr;
-
 namespace {
-
-ConfigStore* instanceSlot = nullptr;
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>";
 const char kRootTag[] = "Configuration";
@@ -77,13 +71,6 @@ class ConfigStore::Guard {
 };
 
 ConfigStore::ConfigStore() { platform::RemoveStaleAtomicTemps(FilePath()); }
-
-void ConfigStore::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ConfigStore();
-}
-
-ConfigStore* ConfigStore::GetInstance() { return instanceSlot; }
 
 std::string ConfigStore::FilePath() { return GetProgramDir() + "config.xml"; }
 
@@ -232,15 +219,6 @@ bool ConfigStore::SetInt(const std::string& key, int32_t value) {
 void ConfigStore::SetTimeGrainMs(int64_t ms) {
   CriticalSectionGuard guard(lock_);
   timeGrainMs_ = std::max<int64_t>(ms, 0);
-}
-
-bool ConfigStore::HoldForExit(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!lock_.TryEnter()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 std::vector<std::string> ConfigStore::PeekServerHosts() {

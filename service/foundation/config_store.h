@@ -18,20 +18,16 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 
-class ConfigStore {
+class ConfigStore final {
  public:
   // A larger file is no configuration.
   static constexpr uint64_t kMaxFileBytes = 1 << 20;
 
   // Removes the temporary files of replaces that a killed process left behind.
   ConfigStore();
-  virtual ~ConfigStore() = default;
+  ~ConfigStore() = default;
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
-
-  // Replaces the instance in the class slot with a new one.
-  static void CreateInstance();
-  static ConfigStore* GetInstance();
 
   // Re-reads the file; creates it from the built-in text when it is missing or unusable, and
   // upgrades it when its "Version" differs. False when the file had to be created.
@@ -57,10 +53,6 @@ class ConfigStore {
   // tick before it was read may change again without a visible change, so it is read again at
   // the next access. Tests on a local file system shorten the tick.
   void SetTimeGrainMs(int64_t ms);
-
-  // Waits up to timeoutMs for a running operation to finish and then keeps every later one
-  // waiting for good: the process is about to end. False when the wait timed out.
-  bool HoldForExit(int timeoutMs);
 
   // The path of "config.xml" as GBK text.
   static std::string FilePath();
@@ -88,6 +80,3 @@ class ConfigStore {
   int64_t cachedAtNs_ = 0;
   int64_t timeGrainMs_ = 2000;
 };
-
-// The store every part of the service uses; set by start-up.
-extern ConfigStore* g_configStore;

@@ -8,8 +8,6 @@
 #include "common/text_codec.h"
 #include "platform/file_system.h"
 
-FileNameClassifier* g_fileNameClassifier = nullptr;
-
 int FileNameClassifier::Classify(const std::string& name) const {
   if (!enabled_) return 0;
   const size_t dot = name.rfind('.');

@@ -26,6 +26,3 @@ class FileNameClassifier {
   bool enabled_ = false;
   std::set<std::string> extensions_;
 };
-
-// The classifier the listings use; set by start-up.
-extern FileNameClassifier* g_fileNameClassifier;

@@ -8,6 +8,3 @@ class FriendList {
   FriendList(const FriendList&) = delete;
   FriendList& operator=(const FriendList&) = delete;
 };
-
-// The instance every part of the service uses; set by start-up.
-extern FriendList* g_friendList;

@@ -7,21 +7,24 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
-// What the uploader needs of the rest of the service; the defaults use the program-wide managers.
-struct LogUploaderLinks {
-  std::function<std::string(const std::string& key)> getString;
-  std::function<int32_t(const std::string& key)> getInt;
-  std::function<uint32_t()> myUid;
-  std::function<void()> clearFriendsLog;
+// What the uploader needs of the rest of the service.
+class LogUploaderLinks {
+ public:
+  virtual ~LogUploaderLinks() = default;
+  // Settings ("NewLogSvr", "NewLogSvrPort").
+  virtual std::string GetString(const std::string& key) = 0;
+  virtual int32_t GetInt(const std::string& key) = 0;
+  // The user's id as the log-in card holds it.
+  virtual uint32_t MyUid() = 0;
+  // Empties the user's friends change log once the server confirmed a friends log.
+  virtual void ClearFriendsLog() = 0;
 };
-LogUploaderLinks DefaultLogUploaderLinks();
 
-class LogUploader {
+class LogUploader final {
  public:
   static constexpr int kDownloads = 0;
   static constexpr int kFriends = 1;
@@ -29,16 +32,14 @@ class LogUploader {
   static constexpr int kSendTimeoutMs = 10000;
 
   // Starts the upload thread.
-  LogUploader();
-  explicit LogUploader(LogUploaderLinks links);
-  // Ends the thread (after the upload in progress) and drops what is queued.
-  virtual ~LogUploader();
+  explicit LogUploader(LogUploaderLinks& links);
+  // Stops.
+  ~LogUploader();
   LogUploader(const LogUploader&) = delete;
   LogUploader& operator=(const LogUploader&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static LogUploader* GetInstance();
+  // Ends the thread (after the upload in progress) and drops what is queued.
+  void Stop();
 
   // Appends an entry; an empty text is dropped.
   void Queue(const std::string& text, int kind);
@@ -64,7 +65,7 @@ class LogUploader {
  private:
   void UploadThread();
 
-  LogUploaderLinks links_;
+  LogUploaderLinks& links_;
   std::mutex lock_;
   std::deque<std::pair<int, std::string>> queue_;
   std::atomic<bool> running_{true};
@@ -78,6 +79,3 @@ bool IsFriendsLogConfirmation(const std::string& answer);
 void ClearFriendsLogFile(uint32_t uid);
 // The text without any "Pwd", "Card", "Ticket" or "Password" element.
 std::string RemoveSecretElements(std::string text);
-
-// The instance every part of the service uses; set by start-up.
-extern LogUploader* g_logUploader;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <new>
 
 #include "common/gbk_text.h"
 #include "common/http_get.h"
@@ -16,25 +15,12 @@
 
 using namespace svcxml;
 
-ServerDirectory* g_serverDirectory = nullptr;
-
 namespace {
-
-ServerDirectory* instanceSlot = nullptr;
 
 const char kServerFile[] = "Doc\\vorn-svr.vrx";
 
 // The upload kinds the log server may switch on; the file names nothing else.
 const char* const kUploadKinds[] = {"FriendsLog", "DownloadsLog", "NatLog"};
-
-ConfigStore& Config() { return *g_configStore; }
-
-uint16_t ConfigPort(const char* key) { return static_cast<uint16_t>(Config().GetInt(key)); }
-
-// Rewrites the configuration only when the value changes.
-void StoreString(const std::string& key, const std::string& value) {
-  if (Config().GetString(key) != value) Config().SetString(key, value);
-}
 
 bool IsFreshToday(const std::string& path) {
   platform::FileStatus status = platform::StatFile(path);
@@ -49,14 +35,19 @@ bool FileIsUsableServerFile(const std::string& path) {
 
 }  // namespace
 
-ServerDirectory::ServerDirectory() : builtInUpdateUrls_(BuiltInUpdateUrls()) {}
+ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity,
+                                 const std::atomic<bool>& keepRunning)
+    : config_(config),
+      ui_(ui),
+      identity_(identity),
+      keepRunning_(keepRunning),
+      builtInUpdateUrls_(BuiltInUpdateUrls()) {}
 
-void ServerDirectory::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ServerDirectory();
+uint16_t ServerDirectory::ConfigPort(const char* key) { return static_cast<uint16_t>(config_.GetInt(key)); }
+
+void ServerDirectory::StoreString(const std::string& key, const std::string& value) {
+  if (config_.GetString(key) != value) config_.SetString(key, value);
 }
-
-ServerDirectory* ServerDirectory::GetInstance() { return instanceSlot; }
 
 std::string ServerDirectory::FilePath() const { return platform::JoinPath(GetProgramDir(), kServerFile); }
 
@@ -123,17 +114,17 @@ void ServerDirectory::Load() {
 // The servers the configuration names: the user server and heartbeat server in use, and the
 // directory, log and search servers.
 void ServerDirectory::ReadConfiguredServers() {
-  userServer_ = {Config().GetString("UserSvr"), ConfigPort("UserSvrPort")};
+  userServer_ = {config_.GetString("UserSvr"), ConfigPort("UserSvrPort")};
   currentHeart_ = HeartbeatServerRecord{};
-  currentHeart_.host = Config().GetString("HeartSvr");
+  currentHeart_.host = config_.GetString("HeartSvr");
   currentHeart_.cardPort = ConfigPort("HeartSvrCardPort");
   currentHeart_.funPort = ConfigPort("HeartSvrFunPort");
 
   CriticalSectionGuard guard(searchLock_);
-  searchUrl_ = Config().GetString("SearchCGI");
-  md5SearchUrl_ = Config().GetString("Md5SearchCGI");
-  dirServer_ = {Config().GetString("DirSvr"), ConfigPort("DirSvrPort")};
-  logServer_ = {Config().GetString("NewLogSvr"), ConfigPort("NewLogSvrPort")};
+  searchUrl_ = config_.GetString("SearchCGI");
+  md5SearchUrl_ = config_.GetString("Md5SearchCGI");
+  dirServer_ = {config_.GetString("DirSvr"), ConfigPort("DirSvrPort")};
+  logServer_ = {config_.GetString("NewLogSvr"), ConfigPort("NewLogSvrPort")};
   currentHeart_.dirHost = dirServer_.host;
   currentHeart_.dirPort = dirServer_.port;
   currentHeart_.searchUrl = searchUrl_;

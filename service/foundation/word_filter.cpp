@@ -7,9 +7,6 @@
 #include "platform/file_system.h"
 #include "service/foundation/file_name_classifier.h"
 
-WordFilter* g_fileWordFilter = nullptr;
-WordFilter* g_msgWordFilter = nullptr;
-
 namespace {
 
 ForbiddenWordSet wordSet;

@@ -72,7 +72,3 @@ class WordFilter {
   int kind_;
   bool loaded_ = false;
 };
-
-// The file-name filter (kind 0) and the message-word filter (kind 1); set by start-up.
-extern WordFilter* g_fileWordFilter;
-extern WordFilter* g_msgWordFilter;

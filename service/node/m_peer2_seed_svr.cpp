@@ -13,27 +13,25 @@ namespace {
 
 constexpr int kExtraAnswerReads = 20;
 
+}  // namespace
+
 // How an operation talks on the console.
-struct SeedOperation {
+struct MPeer2SeedSvr::Operation {
   const char* opening;       // null: no opening line
   bool connectLine;          // "无法连接种子服务器" when the connection fails
   bool longTimeoutLine;      // the time-out line with its trail of dots
   bool printsRefusal;        // the "Err" value goes to the console
 };
 
-// "Cmd", "PublishUID" and the log-in card lead every request.
-std::string RequestHead(const std::string& cmd) {
-  ConfigStore& config = *g_configStore;
-  return XmlMakeElement("Cmd", cmd) + XmlMakeElement("PublishUID", FormatUInt(config.GetInt("UID"))) +
-         XmlMakeElement("Card", config.GetString("Card"));
+std::string MPeer2SeedSvr::RequestHead(const std::string& cmd) {
+  return XmlMakeElement("Cmd", cmd) + XmlMakeElement("PublishUID", FormatUInt(config_.GetInt("UID"))) +
+         XmlMakeElement("Card", config_.GetString("Card"));
 }
 
-// One exchange; the answer when the server answered without "Err".
-bool Exchange(const SeedOperation& op, const std::string& request, std::string& answer) {
+bool MPeer2SeedSvr::Exchange(const Operation& op, const std::string& request, std::string& answer) {
   if (op.opening) LogPrintf("%s", op.opening);
-  if (!g_configStore) return false;
-  const std::string host = g_configStore->GetString("SeedSvr");
-  const uint16_t port = static_cast<uint16_t>(g_configStore->GetInt("SeedSvrPort"));
+  const std::string host = config_.GetString("SeedSvr");
+  const uint16_t port = static_cast<uint16_t>(config_.GetInt("SeedSvrPort"));
   NetSocket socket;
   if (!socket.CreateTcp()) {
     // The same text for every operation.
@@ -61,8 +59,6 @@ bool Exchange(const SeedOperation& op, const std::string& request, std::string& 
   }
   return true;
 }
-
-}  // namespace
 
 bool MPeer2SeedSvr::NewSeed(SeedRecord seed) {
   const std::string request = RequestHead("NewSeed") + XmlMakeElement("FileName", seed.FileName) +

@@ -1,18 +1,7 @@
 #include "service/transfer/download_manager.h"
 
-#include <new>
+#include "common/log.h"
 
-DownloadManager* g_downloadManager = nullptr;
-
-namespace {
-
-DownloadManager* instanceSlot = nullptr;
-
-}  // namespace
-
-void DownloadManager::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) DownloadManager();
+void DownloadManager::AddTask(const PushedDownload& download) {
+  LogPrintf("download task %s from %zu sources", download.localPath.c_str(), download.urls.size());
 }
-
-DownloadManager* DownloadManager::GetInstance() { return instanceSlot; }

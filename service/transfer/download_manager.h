@@ -1,17 +1,26 @@
 #pragma once
-// The download tasks (filled in with the transfer engine).
+// The download tasks, and the transfer engine as peer messages reach it (filled in with the
+// transfer engine; until then a pushed download is named on the console and the rest is
+// ignored).
 
-class DownloadManager {
+#include <cstdint>
+
+#include "service/messages/net_address.h"
+#include "service/node/node_links.h"
+
+class DownloadManager final : public NodeTransfers {
  public:
   DownloadManager() = default;
-  virtual ~DownloadManager() = default;
   DownloadManager(const DownloadManager&) = delete;
   DownloadManager& operator=(const DownloadManager&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static DownloadManager* GetInstance();
-};
+  // Ends the manager's thread.
+  void Stop() {}
 
-// The instance every part of the service uses; set by start-up.
-extern DownloadManager* g_downloadManager;
+  // NodeTransfers
+  void AddTask(const PushedDownload& download) override;
+  void OnAckQueue(uint32_t, int32_t, int32_t) override {}
+  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
+  void ConnectBack(uint32_t, uint16_t) override {}
+  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
+};

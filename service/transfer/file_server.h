@@ -1,20 +1,14 @@
 #pragma once
 // The file server on "VornPort" (filled in with the transfer engine).
 
-class FileServer {
+class FileServer final {
  public:
   FileServer() = default;
-  virtual ~FileServer() = default;
   FileServer(const FileServer&) = delete;
   FileServer& operator=(const FileServer&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static FileServer* GetInstance();
-
   // Starts the accept thread and the service thread.
   void Start();
+  // Closes the listener and ends both threads.
+  void Stop();
 };
-
-// The instance every part of the service uses; set by start-up.
-extern FileServer* g_fileServer;

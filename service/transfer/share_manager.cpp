@@ -1,7 +1,6 @@
 #include "service/transfer/share_manager.h"
 
 #include <deque>
-#include <new>
 #include <set>
 
 #include "common/gbk_text.h"
@@ -16,11 +15,7 @@
 
 using namespace svcxml;
 
-ShareManager* g_shareManager = nullptr;
-
 namespace {
-
-ShareManager* instanceSlot = nullptr;
 
 // A folder followed by a virtual tail ("" or starting with "/"); the file-system root takes the
 // tail alone.
@@ -33,38 +28,28 @@ std::string Under(const std::string& folder, const std::string& tail) {
 
 std::string PunishMarkerPath() { return GetProgramDir() + "punish.txt"; }
 
-void ShareManager::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ShareManager();
-}
-
-ShareManager* ShareManager::GetInstance() { return instanceSlot; }
-
-ShareManager::ShareManager(ConfigStore* config) : config_(config) {}
-
-ConfigStore* ShareManager::Config() const { return config_ ? config_ : g_configStore; }
+ShareManager::ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
+                           NodeIdentity& identity)
+    : config_(config), filter_(filter), classifier_(classifier), identity_(identity) {}
 
 void ShareManager::Start(const std::string& shareRoot) {
-  ConfigStore* config = Config();
   {
     CriticalSectionGuard guard(lock_);
     root_ = shareRoot;
-    if (config) {
-      // The children come in pairs, whatever their tags: a name, then its folder. A lone name at
-      // the end has no folder and is left out.
-      const std::string map = config->GetString("MAP");
-      std::string tag, name, folder;
-      size_t pos = 0;
-      while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos)) {
-        shares_.emplace(name, folder);
-      }
+    // The children come in pairs, whatever their tags: a name, then its folder. A lone name at the
+    // end has no folder and is left out.
+    const std::string map = config_.GetString("MAP");
+    std::string tag, name, folder;
+    size_t pos = 0;
+    while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos)) {
+      shares_.emplace(name, folder);
     }
   }
   std::string root = shareRoot;
-  if (root.empty() && config) root = config->GetString("PubRoot");
-  if (root.empty() && config) {
-    root = config->GetString("BasePath");
-    config->SetString("PubRoot", root);
+  if (root.empty()) root = config_.GetString("PubRoot");
+  if (root.empty()) {
+    root = config_.GetString("BasePath");
+    config_.SetString("PubRoot", root);
     if (!root.empty() && !platform::IsDirectory(root)) platform::MakeDirs(root);
   }
   root = WithoutTrailingSeparator(root);
@@ -85,17 +70,15 @@ void ShareManager::SetRoot(const std::string& folder) {
     CriticalSectionGuard guard(lock_);
     root_ = folder;
   }
-  if (ConfigStore* config = Config()) config->SetString("PubRoot", folder);
+  config_.SetString("PubRoot", folder);
 }
 
 bool ShareManager::AddSharePath(const std::string& name, const std::string& folder) {
   const std::string trimmed = WithoutTrailingSeparator(folder);
   CriticalSectionGuard guard(lock_);
   if (!shares_.emplace(name, trimmed).second) return true;
-  if (ConfigStore* config = Config()) {
-    config->SetString("MAP", config->GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) +
-                                 XmlMakeElement("PATH", trimmed));
-  }
+  config_.SetString("MAP", config_.GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) +
+                              XmlMakeElement("PATH", trimmed));
   return true;
 }
 
@@ -106,7 +89,7 @@ void ShareManager::RemoveSharePath(const std::string& name) {
     if (shareName == name) continue;
     map += XmlMakeElement("VIRTUALPATH", shareName) + XmlMakeElement("PATH", folder);
   }
-  if (ConfigStore* config = Config()) config->SetString("MAP", map);
+  config_.SetString("MAP", map);
   shares_.erase(name);
 }
 
@@ -157,7 +140,7 @@ std::string ShareManager::ScanBadFiles(const std::string& folder) {
         continue;
       }
       std::string word;
-      if (g_msgWordFilter && g_msgWordFilter->FindForbiddenWord(entry.name, word)) {
+      if (filter_.FindForbiddenWord(entry.name, word)) {
         lines += full + " ---> " + word + "\r\n";
         ++count;
       }
@@ -172,11 +155,6 @@ std::string ShareManager::ScanBadFiles(const std::string& folder) {
 std::string ShareManager::BadFileNumText() {
   CriticalSectionGuard guard(lock_);
   return badFileNum_;
-}
-
-void ShareManager::SetPunishedCheck(std::function<bool()> check) {
-  CriticalSectionGuard guard(lock_);
-  punishedCheck_ = std::move(check);
 }
 
 void ShareManager::SetWalkObserver(std::function<void(const std::string&)> observer) {

@@ -19,18 +19,18 @@
 
 class ConfigStore;
 class DirectoryUpload;
+class FileNameClassifier;
+class NodeIdentity;
+class WordFilter;
 
-class ShareManager {
+class ShareManager final {
  public:
-  // The store defaults to the service's store (null in tests that give none: no settings).
-  explicit ShareManager(ConfigStore* config = nullptr);
-  virtual ~ShareManager() = default;
+  // Settings in config; names holding a word of filter are left out of listings and counted; the
+  // listings' file kinds come from classifier; identity tells whether the user is punished.
+  ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
+               NodeIdentity& identity);
   ShareManager(const ShareManager&) = delete;
   ShareManager& operator=(const ShareManager&) = delete;
-
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static ShareManager* GetInstance();
 
   // Loads the shares from "MAP", settles the root (the argument, else "PubRoot", else "BasePath",
   // which then becomes "PubRoot" and is created), and starts the directory upload.
@@ -68,10 +68,7 @@ class ShareManager {
   // Forgets the folder totals of the last recursive listing.
   void ClearListingCache();
 
-  // Whether the node is punished (a Punish message set it); punished nodes show one notice
-  // entry instead of their shares. Also punished while "punish.txt" exists.
-  void SetPunishedCheck(std::function<bool()> check);
-  // Called with each local folder just before a listing walks it.
+  // Called with each local folder just before a listing walks it (tests).
   void SetWalkObserver(std::function<void(const std::string& localFolder)> observer);
 
   std::string Root();
@@ -83,7 +80,6 @@ class ShareManager {
   struct ListingWalk;
   enum class ListingKind { Listed, NoSuchDir, FileOnly };
 
-  ConfigStore* Config() const;
   // The folder a virtual path belongs to (its share's, or the root) and its local path, before
   // links are looked at; false for a path that is refused as written.
   bool Locate(const std::string& virtualPath, std::string& base, std::string& local);
@@ -91,6 +87,8 @@ class ShareManager {
   std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
                          MD5Digest& digest, ListingKind& kind);
   std::string ListRootShares(ListingWalk& walk, bool recursive);
+  // A punished node (a Punish message, or "punish.txt" present) shows one notice entry instead of
+  // its shares.
   bool IsPunished();
   std::function<void(const std::string&)> WalkObserver();
   bool LookupListingCache(const std::string& key, FileInfo& entry);
@@ -98,7 +96,10 @@ class ShareManager {
   // Gives entry the size and digest a recursive listing stored for the key, when there is one.
   void TakeCachedTotals(const std::string& key, FileInfo& entry);
 
-  ConfigStore* config_;
+  ConfigStore& config_;
+  const WordFilter& filter_;
+  const FileNameClassifier& classifier_;
+  NodeIdentity& identity_;
   std::string badFileNum_;
   std::map<std::string, FileInfo> listingCache_;
   CriticalSection lock_;
@@ -106,12 +107,8 @@ class ShareManager {
   std::map<std::string, std::string> shares_;
   uint32_t siteWord_ = 0;
   bool uploadRunning_ = false;
-  std::function<bool()> punishedCheck_;
   std::function<void(const std::string&)> walkObserver_;
 };
 
 // "punish.txt" in the program folder: while it exists the node counts as punished.
 std::string PunishMarkerPath();
-
-// The instance every part of the service uses; set by start-up.
-extern ShareManager* g_shareManager;

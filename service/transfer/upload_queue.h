@@ -1,20 +1,21 @@
 #pragma once
 // Peers waiting to download from this node (filled in with the transfer engine).
 
-class UploadQueue {
+#include <cstdint>
+
+#include "service/node/node_links.h"
+
+class UploadQueue final : public NodeUploads {
  public:
   UploadQueue() = default;
-  virtual ~UploadQueue() = default;
   UploadQueue(const UploadQueue&) = delete;
   UploadQueue& operator=(const UploadQueue&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static UploadQueue* GetInstance();
-
   // Starts the upload-queue thread.
   void StartThread();
-};
+  // Ends the thread.
+  void Stop();
 
-// The instance every part of the service uses; set by start-up.
-extern UploadQueue* g_uploadQueue;
+  // NodeUploads
+  void RemoveUser(uint32_t uid) override;
+};

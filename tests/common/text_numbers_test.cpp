@@ -104,6 +104,22 @@ TEST(TextNumbersTest, ParseCTimeText) {
   EXPECT_EQ(t.tm_isdst, -1);
 }
 
+// The ctime layout as the C library writes it (day padded with a blank), and read back.
+TEST(TextNumbersTest, FormatCTimeTextMatchesTheLibraryAndReadsBack) {
+  for (const time_t when : {time_t{1173344703}, time_t{0}, time_t{1700000000}}) {
+    char library[32] = {};
+    ASSERT_NE(ctime_r(&when, library), nullptr);
+    const std::string text = FormatCTimeText(when);
+    EXPECT_EQ(text + "\n", library);
+    struct tm local {};
+    localtime_r(&when, &local);
+    const struct tm read = ParseCTimeText(text);
+    EXPECT_EQ(read.tm_mday, local.tm_mday);
+    EXPECT_EQ(read.tm_sec, local.tm_sec);
+    EXPECT_EQ(read.tm_year, local.tm_year);
+  }
+}
+
 // The two layouts differ: reading a written time stamp back loses the month and the year.
 TEST(TextNumbersTest, ParseCTimeTextOfWrittenTimeStamp) {
   struct tm t = ParseCTimeText(FormatTimeText(MakeTime(2007, 3, 8, 9, 5, 3)));

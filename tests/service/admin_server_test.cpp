@@ -5,6 +5,7 @@
 #include "service/command/admin_server.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,16 @@
 #include "tests/support/log_capture.h"
 
 namespace {
+
+TEST(AdminServer, CommandsCanWaitUntilTheManagersExist) {
+  AdminServer admin;
+  ASSERT_FALSE(admin.ManagersCreated());
+  EXPECT_FALSE(admin.WaitManagersCreated(10)) << "before start-up has made them, a wait times out";
+  std::thread startup([&] { admin.MarkManagersCreated(); });
+  EXPECT_TRUE(admin.WaitManagersCreated(60000));
+  startup.join();
+  EXPECT_TRUE(admin.ManagersCreated());
+}
 
 std::string Chat(int n, size_t size) {
   std::string text = "<Cmd>MSG</Cmd>\n<MSG>" + std::to_string(n) + "</MSG>\n";
@@ -60,7 +71,7 @@ TEST(AdminServerPending, ListIsBoundedByCountAndBytesOldestFirst) {
 TEST(AdminServerPending, SecretLeavesOnceHandedOverOrAfterAShortTime) {
   platform::GetClock().SetScale(0);
   AdminServer admin;
-  admin.SendToUI("<Cmd>GETPASSWORD</Cmd>\n<Pwd>secret</Pwd>\n", AdminServer::Keeping::MemoryOnly);
+  admin.SendToUI("<Cmd>GETPASSWORD</Cmd>\n<Pwd>secret</Pwd>\n", UiKeeping::MemoryOnly);
   admin.SendToUI("<Cmd>LOGIN</Cmd>\n");
   EXPECT_EQ(admin.PendingTexts().size(), 2u);
   EXPECT_EQ(admin.StorablePendingTexts(), std::vector<std::string>{"<Cmd>LOGIN</Cmd>\n"});
@@ -69,7 +80,7 @@ TEST(AdminServerPending, SecretLeavesOnceHandedOverOrAfterAShortTime) {
   platform::GetClock().Step(1);
   EXPECT_EQ(admin.PendingTexts(), std::vector<std::string>{"<Cmd>LOGIN</Cmd>\n"});
 
-  admin.SendToUI("<Cmd>GETPASSWORD</Cmd>\n<Pwd>again</Pwd>\n", AdminServer::Keeping::MemoryOnly);
+  admin.SendToUI("<Cmd>GETPASSWORD</Cmd>\n<Pwd>again</Pwd>\n", UiKeeping::MemoryOnly);
   EXPECT_EQ(admin.TakePendingTexts().size(), 2u);
   EXPECT_TRUE(admin.PendingTexts().empty()) << "handed over: gone";
   platform::GetClock().Reset();

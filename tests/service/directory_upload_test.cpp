@@ -341,7 +341,7 @@ TEST_F(DirectoryUploadTest, ThreadLooksAgainEveryTenMinutesWhilePunished) {
 }
 
 TEST_F(DirectoryUploadTest, TheShareManagerStartsTheUpload) {
-  ShareManager started{&store};
+  ShareManager started{store, words, classifier, identity};
   DirectoryUpload owned{started, store, view, clock, serviceRunning};
   started.Start(pub, owned);
   EXPECT_TRUE(started.UploadThreadRunning());

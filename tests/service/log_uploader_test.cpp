@@ -23,22 +23,24 @@ using nodetest::Eventually;
 
 namespace {
 
-class LogUploaderTest : public ::testing::Test {
+class LogUploaderTest : public ::testing::Test, public LogUploaderLinks {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.Start(0)); }
 
-  LogUploaderLinks Links(uint32_t uid) {
-    LogUploaderLinks links;
-    links.getString = [this](const std::string& key) { return key == "NewLogSvr" ? host_ : std::string(); };
-    links.getInt = [this](const std::string& key) { return key == "NewLogSvrPort" ? port_.load() : 0; };
-    links.myUid = [uid] { return uid; };
-    links.clearFriendsLog = [this] { ++cleared_; };
-    return links;
+  // The uploader's links: the log server host_:port_, the user uid_, clears counted.
+  std::string GetString(const std::string& key) override { return key == "NewLogSvr" ? host_ : std::string(); }
+  int32_t GetInt(const std::string& key) override { return key == "NewLogSvrPort" ? port_.load() : 0; }
+  uint32_t MyUid() override { return uid_.load(); }
+  void ClearFriendsLog() override { ++cleared_; }
+  LogUploaderLinks& Links(uint32_t uid) {
+    uid_ = uid;
+    return *this;
   }
 
   LogUploadServer server_;
   std::string host_ = "127.0.0.1";
   std::atomic<int32_t> port_{0};
+  std::atomic<uint32_t> uid_{0};
   std::atomic<int> cleared_{0};
 };
 

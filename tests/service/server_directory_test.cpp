@@ -22,8 +22,10 @@
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "service/command/admin_server.h"
 #include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
+#include "service/node/node_identity.h"
 #include "tests/support/free_port.h"
 #include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
@@ -59,14 +61,12 @@ class ServerDirectoryTest : public ::testing::Test {
     testsupport::StartLogCapture();
     config.Load();
     testsupport::TakeLogCapture();
-    g_configStore = &config;
     directory.SetBuiltInUpdateUrls(
         {"http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/file/vorn-svr.vrx"});
     platform::MakeDirs(home / "Doc");
   }
   void TearDown() override {
     SetHttpGetDeadlineMs(60000);
-    g_configStore = nullptr;
     platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
@@ -84,7 +84,10 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  ServerDirectory directory;
+  AdminServer admin;
+  NodeIdentity identity;
+  std::atomic<bool> running{true};
+  ServerDirectory directory{config, admin, identity, running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -271,7 +274,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh;
+    ServerDirectory fresh(config, admin, identity, running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
@@ -359,7 +362,7 @@ TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
         usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
         "</Pad>";
     ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
-    ServerDirectory fresh;
+    ServerDirectory fresh(config, admin, identity, running);
     fresh.SetBuiltInUpdateUrls({});
     WriteServerFile(old);
     fresh.Load();
@@ -470,8 +473,8 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
   int downloads = 0;
   int last = 0;
   const int rounds = testsupport::KillWriterAtRandom(
-      [](int) {
-        ServerDirectory writer;
+      [this](int) {
+        ServerDirectory writer(config, admin, identity, running);
         writer.SetBuiltInUpdateUrls({});
         writer.Load();
         for (;;) {

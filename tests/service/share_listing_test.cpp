@@ -383,10 +383,9 @@ TEST_F(ShareListingTest, PunishedNodeShowsOneNotice) {
 
   fs::remove(PunishMarkerPath());
   EXPECT_EQ(Names(List("/")), (std::vector<std::string>{"a.txt"}));
-  bool punished = true;
-  shares.SetPunishedCheck([&] { return punished; });
+  identity.SetPunished(true);  // a Punish notice
   EXPECT_EQ(Names(List("/music")), (std::vector<std::string>{entries[0].name}));
-  punished = false;
+  identity.SetPunished(false);
   EXPECT_EQ(Names(List("/")), (std::vector<std::string>{"a.txt"}));
 }
 

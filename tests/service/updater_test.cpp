@@ -35,9 +35,9 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class RecordingSink final : public UpdateNoticeSink {
+class RecordingSink final : public UiSink {
  public:
-  bool SendToUI(const std::string& text) override {
+  bool SendToUI(std::string text, UiKeeping) override {
     std::lock_guard<std::mutex> guard(lock);
     texts.push_back(text);
     return connected;

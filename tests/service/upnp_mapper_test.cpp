@@ -176,7 +176,8 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
     config.Set("CheckerIP" + std::to_string(n), "127.0.0.1");
     config.Set("CheckerPort" + std::to_string(n), "9");
   }
-  NatChecker checker(config, [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  NatChecker checker(config, port);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "127.0.0.1");
   checker.LoadCheckers();
@@ -223,7 +224,8 @@ TEST(UpnpStop, EndsADiscoveryNobodyAnswers) {
   config.Set("VornPort", "30778");
   for (int n = 1; n <= 4; ++n) config.Set("CheckerPort" + std::to_string(n), "9");
   nodetest::UdpEndpoint silent;  // takes the search and never answers
-  NatChecker checker(config, [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  NatChecker checker(config, port);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(silent.Address(), "127.0.0.1");
   checker.LoadCheckers();

@@ -1,5 +1,5 @@
 // The two peer requests that read the shares: a folder listing (ReqDir), sent in parts of whole
-// entries half a second apart, and a file's quick digest (ReqFileMd5). They run on the node's
+// entries half a second apart, and a file's quick digest (ReqFileMd5). They run on the handlers'
 // small answer pool, never on a worker. An answer goes back the way its request came: straight to
 // the datagram's source, or through the heartbeat server when the server relayed the request.
 
@@ -11,7 +11,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
-#include "service/node/peer_node.h"
+#include "service/node/peer_handlers.h"
 
 using namespace svcxml;
 
@@ -27,56 +27,56 @@ void PrintLine(const std::string& format, const std::string& value) {
   LogWrite(text);
 }
 
+// Sends an answer back the way its request came: to the address it came from, or through the
+// heartbeat server when the request was relayed; the console line (directLine or relayedLine,
+// each with one "%s" for the address) says which.
+void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddress& address,
+                const std::string& directLine, const std::string& relayedLine) {
+  const std::string addressText = NetAddress::ToDottedText(address);
+  if (address.HostIp() != 0) {
+    PrintLine(directLine, addressText);
+    answer.address = address;
+  } else {
+    PrintLine(relayedLine, addressText);
+    answer.relay = true;
+  }
+  directory.SendToUser(std::move(answer));
+}
+
 }  // namespace
 
-bool PeerNode::SubmitAnswer(std::function<void()> job) {
+bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
   if (answers_.Submit(std::move(job))) return true;
   LogPrintf("answer pool full, request dropped");
   return false;
 }
 
-void PeerNode::AnswerDirRequest(const DirRequest& job) {
+void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
   LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, job.path.c_str());
   // A path that leaves the shares gets no answer at all.
-  if (!links_.shares->IsSharedPath(job.path)) return;
+  if (!links_.shares.IsSharedPath(job.path)) return;
   std::vector<std::string> parts;
-  links_.shares->MakeDirListMessage(job.path, parts);
+  links_.shares.MakeDirListMessage(job.path, parts);
 
   const std::string head = XmlMakeElement("SID", job.sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
                            XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
                            XmlMakeElement("Total", UIntToString(static_cast<uint32_t>(parts.size()))) + "<DirList>";
-  const std::string addressText = NetAddress::ToDottedText(job.address);
   for (size_t i = 0; i < parts.size(); ++i) {
     OutgoingMessage answer;
     answer.toUid = job.requester;
     answer.content = head + parts[i] + "</DirList>";
     answer.msgType = "AckDir";
-    if (job.address.HostIp() != 0) {
-      PrintLine(GBK("点对点发送目录 %s\n"), addressText);
-      answer.address = job.address;
-    } else {
-      PrintLine(GBK("通过心跳转发目录 %s\n"), addressText);
-      answer.relay = true;
-    }
-    SendToUser(answer);
+    AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送目录 %s\n"), GBK("通过心跳转发目录 %s\n"));
     if (i + 1 < parts.size() && !platform::GetClock().SleepMs(kPartPauseMs, &answering_)) return;
   }
 }
 
-void PeerNode::AnswerMd5Request(const Md5Request& job) {
-  if (!links_.shares->IsSharedPath(job.path)) return;
-  const std::string digest = links_.shares->FileDigest(job.path);
+void PeerHandlers::AnswerMd5Request(const Md5Request& job) {
+  if (!links_.shares.IsSharedPath(job.path)) return;
+  const std::string digest = links_.shares.FileDigest(job.path);
   OutgoingMessage answer;
   answer.toUid = job.requester;
   answer.content = XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
   answer.msgType = "AckFileMd5";
-  const std::string addressText = NetAddress::ToDottedText(job.address);
-  if (job.address.HostIp() != 0) {
-    PrintLine(GBK("点对点发送文件MD5 %s\n"), addressText);
-    answer.address = job.address;
-  } else {
-    PrintLine(GBK("心跳转发文件MD5 %s\n"), addressText);
-    answer.relay = true;
-  }
-  SendToUser(answer);
+  AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送文件MD5 %s\n"), GBK("心跳转发文件MD5 %s\n"));
 }

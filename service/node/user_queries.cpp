@@ -1,7 +1,4 @@
-// Questions to the heartbeat server about users: the records of given users (UserInfo), the site
-// lists of the user interface (FindUser, PublicIpUser, GoodSite, ManagerSite, Neighbor), and the
-// check that one peer has an address. Each waiting query runs on the caller's thread on a private
-// UDP socket of its own, so its answer never passes through the workers.
+#include "service/node/user_queries.h"
 
 #include <chrono>
 #include <thread>
@@ -10,10 +7,10 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
+#include "service/messages/datagram_codec.h"
 #include "service/messages/net_socket.h"
-#include "service/node/peer_node.h"
 #include "service/node/peer_table.h"
-#include "service/transfer/self_info_text.h"
+#include "service/node/self_info_text.h"
 
 using namespace svcxml;
 
@@ -25,10 +22,6 @@ constexpr int64_t kGiveUpMs = 6000;
 constexpr int64_t kResendMs = 1000;
 
 int64_t NowMs() { return platform::GetClock().NowMs(); }
-
-bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
-  return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
-}
 
 // A UDP socket for one query, closed when it goes out of scope.
 class QuerySocket {
@@ -52,10 +45,11 @@ class QuerySocket {
 // True when the record holds the peer's address, which then counts as seen at now.
 bool KnownAndSeen(const PeerRecordPtr& record, uint32_t now) {
   if (!record) return false;
-  CriticalSectionGuard guard(record->lock);
-  if (record->ip == 0) return false;
-  record->lastSeen = now;
-  return true;
+  return record->Locked([now](PeerState& peer) {
+    if (peer.ip == 0) return false;
+    peer.lastSeen = now;
+    return true;
+  });
 }
 
 std::string FindUsersError(const std::string& why) {
@@ -64,14 +58,18 @@ std::string FindUsersError(const std::string& why) {
 
 }  // namespace
 
-bool PeerNode::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
+UserQueries::UserQueries(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory,
+                         NodeLogin& login)
+    : identity_(identity), transport_(transport), directory_(directory), login_(login) {}
+
+bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
   bool result = true;
-  std::string text = XmlMakeElement("UID", UIntToString(GetMyUid())) + XmlMakeElement("Cmd", "UserInfo");
+  std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("Cmd", "UserInfo");
   uint32_t n = 0;
   for (uint32_t uid : uids) {
-    PeerRecordPtr record = uid <= PeerTable::kMaxIndexedUid ? FindPeerSlot(uid) : nullptr;
-    if (KnownAndSeen(record, Now())) {
-      if (!RequestPassive(record)) result = false;
+    PeerRecordPtr record = uid <= PeerTable::kMaxIndexedUid ? directory_.FindPeerSlot(uid) : nullptr;
+    if (KnownAndSeen(record, NodeNow())) {
+      if (!directory_.RequestPassive(record)) result = false;
       continue;
     }
     text += XmlMakeElement("U" + UIntToString(n), UIntToString(uid));
@@ -80,9 +78,9 @@ bool PeerNode::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
   if (n == 0) return result;
   text += XmlMakeElement("Num", UIntToString(n));
 
-  const NetAddress server = GetFunctionAddress();
+  const NetAddress server = identity_.GetFunctionAddress();
   if (!wait) {
-    SendDatagram(server, text, true);
+    transport_.SendDatagram(server, text, true);
     return false;
   }
   QuerySocket socket(kUserInfoTimeoutMs);
@@ -109,15 +107,15 @@ bool PeerNode::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
     if (!SameEndpoint(from, server)) return result;
     std::string answer;
     if (!UnpackMessage(buffer.data(), static_cast<size_t>(got), answer)) return false;
-    if (XmlGetValue(answer, "Cmd") == "InfoList") OnInfoList(XmlGetValue(answer, "InfoList"));
+    if (XmlGetValue(answer, "Cmd") == "InfoList") directory_.OnInfoList(XmlGetValue(answer, "InfoList"));
     return result;
   }
 }
 
-bool PeerNode::QueryServer(const std::string& kind, std::string& answer, const NetAddress& server) {
+bool UserQueries::QueryServer(const std::string& kind, std::string& answer, const NetAddress& server) {
   answer.clear();
   try {
-    const std::string text = XmlMakeElement("UID", UIntToString(GetMyUid())) + XmlMakeElement("Cmd", kind);
+    const std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("Cmd", kind);
     QuerySocket socket(kQueryTimeoutMs);
     VornMsgDatagram request;
     PackMessage(text, request);
@@ -144,7 +142,7 @@ bool PeerNode::QueryServer(const std::string& kind, std::string& answer, const N
       const std::string command = XmlGetValue(answer, "Cmd");
       if (command.empty()) return false;
       if (command == "InfoList") {
-        OnInfoList(XmlGetValue(answer, "InfoList"));
+        directory_.OnInfoList(XmlGetValue(answer, "InfoList"));
         XmlSetValue(answer, "Cmd", "FINDUSERS");
       }
       return true;
@@ -155,14 +153,14 @@ bool PeerNode::QueryServer(const std::string& kind, std::string& answer, const N
   }
 }
 
-bool PeerNode::FindUsers(const std::string& kind, std::string& reply) {
+bool UserQueries::FindUsers(const std::string& kind, std::string& reply) {
   reply.clear();
   try {
     std::string answer;
     std::string collected;
     uint32_t online = 0;
     uint32_t onlineClients = 0;
-    if (QueryServer(kind, answer, GetFunctionAddress())) {
+    if (QueryServer(kind, answer, identity_.GetFunctionAddress())) {
       collected = XmlGetValue(answer, "InfoList");
       online = StringToUInt(XmlGetValue(answer, "OnlineNum"));
       onlineClients = StringToUInt(XmlGetValue(answer, "OnlineClientNum"));
@@ -180,19 +178,19 @@ bool PeerNode::FindUsers(const std::string& kind, std::string& reply) {
   }
 }
 
-bool PeerNode::EnsurePeerInfo(uint32_t uid, bool wait) {
-  PeerRecordPtr record = FindPeerSlot(uid);
-  if (KnownAndSeen(record, Now())) {
-    if (!RequestPassive(record)) platform::GetClock().SleepMs(1000);
+bool UserQueries::EnsurePeerInfo(uint32_t uid, bool wait) {
+  PeerRecordPtr record = directory_.FindPeerSlot(uid);
+  if (KnownAndSeen(record, NodeNow())) {
+    if (!directory_.RequestPassive(record)) platform::GetClock().SleepMs(1000);
     return true;
   }
   if (!RequestUserInfo({uid}, wait) && !wait) platform::GetClock().SleepMs(1000);
-  return FindPeerSlot(uid) != nullptr;
+  return directory_.FindPeerSlot(uid) != nullptr;
 }
 
-std::string PeerNode::GetSelfInfo() {
+std::string UserQueries::GetSelfInfo() {
   std::string search;
   std::string md5Search;
-  links_.login->GetSearchUrls(search, md5Search);
-  return MakeSelfInfoText(links_.login->GetLoginState(), GetCard(), search, md5Search);
+  login_.GetSearchUrls(search, md5Search);
+  return MakeSelfInfoText(login_.GetLoginState(), identity_.GetCard(), search, md5Search);
 }

@@ -1,4 +1,4 @@
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 
 #include <array>
 

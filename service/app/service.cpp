@@ -1,0 +1,296 @@
+#include "service/app/service.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/text_encoding.h"
+#include "platform/thread_count.h"
+#include "service/app/service_links.h"
+#include "service/app/stop_signals.h"
+#include "service/command/admin_server.h"
+#include "service/command/updater.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/file_name_classifier.h"
+#include "service/foundation/filter_lists.h"
+#include "service/foundation/friend_list.h"
+#include "service/foundation/log_uploader.h"
+#include "service/foundation/report_sender.h"
+#include "service/foundation/server_directory.h"
+#include "service/foundation/wait_for_internet.h"
+#include "service/foundation/word_filter.h"
+#include "service/node/m_peer2_seed_svr.h"
+#include "service/node/m_peer2_user_svr.h"
+#include "service/node/nat_checker.h"
+#include "service/node/node_identity.h"
+#include "service/node/node_transport.h"
+#include "service/node/peer_node.h"
+#include "service/transfer/directory_upload.h"
+#include "service/transfer/download_manager.h"
+#include "service/transfer/file_server.h"
+#include "service/transfer/share_manager.h"
+#include "service/transfer/upload_queue.h"
+
+namespace {
+
+// The configuration names a user when it holds a user id or an e-mail address.
+bool NamesUser(ConfigStore& config) { return config.GetInt("UID") != 0 || !config.GetString("Email").empty(); }
+
+// The two log files of the program folder are emptied at every start.
+void EmptyLogFiles(const std::string& folderGbk) {
+  for (const char* name : {"vornsvr.log", "vodlog.txt"}) {
+    if (FILE* file = platform::OpenFile(platform::JoinPath(folderGbk, name), "wb")) std::fclose(file);
+  }
+}
+
+// Sets the platform clock's speed from the environment variable VORN_CLOCK_SCALE (a factor above
+// 0), so end-to-end tests need not wait out the start-up's 5-second pauses.
+void ApplyClockScaleFromEnvironment() {
+  const char* text = std::getenv("VORN_CLOCK_SCALE");
+  if (!text || !*text) return;
+  char* end = nullptr;
+  const double factor = std::strtod(text, &end);
+  if (end != text && *end == '\0' && factor > 0) platform::GetClock().SetScale(factor);
+}
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+Service::Service(std::string home) : home_(WithSlash(std::move(home))) {}
+
+Service::~Service() { Stop(); }
+
+int Service::Run() {
+  StopSignals signals;
+  ApplyClockScaleFromEnvironment();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::thread watcher([&] {
+    if (signals.Wait()) RequestStop();
+  });
+  // The process's threads before the start, the watcher not counted (a sanitizer's own thread,
+  // made with the first thread, is).
+  const int threadsBefore = platform::ThreadCount() - 1;
+
+  const StartResult result = Start();
+  if (result == StartResult::kStarted) {
+    std::unique_lock<std::mutex> guard(stateLock_);
+    stopAsked_.wait(guard, [this] { return stopRequested_; });
+  }
+  Stop();
+  signals.Cancel();
+  watcher.join();
+
+  if (result == StartResult::kAlreadyRunning) return 0;
+  if (result == StartResult::kUnusableFolder) return 1;
+  LogDebug("threads: %d before the start, %d after the stop \r\n", threadsBefore, platform::ThreadCount());
+  LogPrintf("VornSvr ends (%d)", 0);
+  return 0;
+}
+
+void Service::RequestStop() {
+  std::lock_guard<std::mutex> guard(stateLock_);
+  stopRequested_ = true;
+  running_.store(false);
+  stopAsked_.notify_all();
+}
+
+Service::StartResult Service::Start() {
+  {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    running_.store(!stopRequested_);
+  }
+  std::string folderGbk;
+  if (!platform::Utf8ToGbk(home_, folderGbk)) {
+    LogErrorFormat("VornSvr: the program folder's name cannot be written in GBK: %s\n", home_.c_str());
+    return StartResult::kUnusableFolder;
+  }
+  // One service per program folder; a second one leaves at once without touching anything.
+  if (!instance_.TryAcquire("VornSvr", home_)) {
+    if (::access(home_.c_str(), W_OK | X_OK) != 0) {
+      LogErrorFormat("VornSvr: the program folder cannot be used: %s\n", home_.c_str());
+      return StartResult::kUnusableFolder;
+    }
+    return StartResult::kAlreadyRunning;
+  }
+  // Relative paths of the service resolve in the program folder, as when Windows starts it there.
+  previousFolder_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (::chdir(home_.c_str()) != 0) {
+    LogErrorFormat("VornSvr: cannot enter the program folder %s\n", home_.c_str());
+    if (previousFolder_ >= 0) ::close(previousFolder_);
+    previousFolder_ = -1;
+    instance_.Release();
+    return StartResult::kUnusableFolder;
+  }
+  started_ = true;
+  EmptyLogFiles(folderGbk);
+
+  // A stop asked for during start-up ends it at the next step.
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_) || !running_.load()) return StartResult::kStopped;
+  BuildParts();
+  if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
+
+  fileServer_->Start();
+  uploadQueue_->StartThread();
+  shares_->Start(config_->GetString("PubRoot"), *directoryUpload_);
+  config_->LoadFriends();
+  node_->Start(true);
+  LogPrintf("VornSvr started in %s", home_.c_str());
+  return StartResult::kStarted;
+}
+
+void Service::BuildParts() {
+  reports_ = std::make_unique<ReportSender>();
+  reports_->Start();
+
+  // The settings and the filters come first: everything after reads them.
+  config_ = std::make_unique<ConfigStore>();
+  config_->Load();
+  PrepareFilters(*config_);
+  fileFilter_ = std::make_unique<WordFilter>(0);
+  messageFilter_ = std::make_unique<WordFilter>(1);
+
+  admin_ = std::make_unique<AdminServer>();
+  friends_ = std::make_unique<FriendList>();
+  classifier_ = std::make_unique<FileNameClassifier>();
+  identity_ = std::make_unique<NodeIdentity>();
+  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
+  // The command server listens from here on, before the parts below exist.
+  admin_->Start();
+
+  downloads_ = std::make_unique<DownloadManager>();
+  fileServer_ = std::make_unique<FileServer>();
+  uploadQueue_ = std::make_unique<UploadQueue>();
+  nodeConfig_ = std::make_unique<StoreConfig>(*config_);
+  transport_ = std::make_unique<NodeTransport>();
+  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
+  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, running_);
+  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_);
+  seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
+  uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_);
+  logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
+  // The end of an installation is the orderly stop.
+  updater_ = std::make_unique<Updater>(*config_, *admin_, UpdaterPaths::ForService(), [this] { RequestStop(); });
+  updater_->Start();
+
+  nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
+  nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
+  nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
+  nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_);
+  node_ = std::make_unique<PeerNode>(*identity_, *transport_,
+                                     NodeLinks{.config = *nodeConfig_,
+                                               .login = *nodeLogin_,
+                                               .ui = *admin_,
+                                               .uploads = *uploadQueue_,
+                                               .nat = *nodeNat_,
+                                               .jobs = *nodeJobs_,
+                                               .transfers = *downloads_,
+                                               .shares = *nodeShares_});
+
+  directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
+  directoryUpload_ =
+      std::make_unique<DirectoryUpload>(*shares_, *config_, *directoryServer_, platform::GetClock(), running_);
+
+  directory_->Load();
+  admin_->MarkManagersCreated();
+}
+
+bool Service::LoginOrWaitForUser() {
+  if (NamesUser(*config_)) {
+    directory_->LoginAll();
+    return running_.load();
+  }
+  // Without a user the log-in is the user interface's: the wait ends once it has stored one.
+  while (!NamesUser(*config_)) {
+    if (!platform::GetClock().SleepMs(5000, &running_)) return false;
+    LogLine(GBK("读不到用户ID"));
+    config_->Load();
+  }
+  return true;
+}
+
+void Service::Stop() {
+  std::lock_guard<std::mutex> stopping(stopLock_);
+  RequestStop();
+  if (started_) {
+    StopThreads();
+    Flush();
+    DestroyParts();
+    if (previousFolder_ >= 0) {
+      if (::fchdir(previousFolder_) != 0) LogDebug("the working folder before the start is gone \r\n");
+      ::close(previousFolder_);
+      previousFolder_ = -1;
+    }
+    instance_.Release();
+    started_ = false;
+  }
+  std::lock_guard<std::mutex> guard(stateLock_);
+  stopRequested_ = false;
+}
+
+void Service::StopThreads() {
+  // The listeners first, so nothing new comes in.
+  if (admin_) admin_->Stop();
+  if (fileServer_) fileServer_->Stop();
+  // Then every thread, in reverse start order.
+  if (node_) node_->Stop();
+  if (nat_) nat_->StopUpnpThread();
+  if (directoryUpload_) directoryUpload_->Stop();
+  if (uploadQueue_) uploadQueue_->Stop();
+  if (updater_) updater_->Stop();
+  if (logUploader_) logUploader_->Stop();
+  if (userClient_) userClient_->Stop();
+  if (downloads_) downloads_->Stop();
+  if (reports_) reports_->Stop();
+}
+
+void Service::Flush() {
+  // Points booked and not yet registered with the user server are uploaded now.
+  if (userClient_) userClient_->ChgAccount(0, "", true);
+  // Every setting was written when it was set, and with every thread ended none is being written.
+  // The port mappings of the gateway go.
+  if (nat_) nat_->StopUpnp();
+}
+
+void Service::DestroyParts() {
+  directoryUpload_.reset();
+  directoryServer_.reset();
+  node_.reset();
+  nodeShares_.reset();
+  nodeJobs_.reset();
+  nodeNat_.reset();
+  nodeLogin_.reset();
+  updater_.reset();
+  logUploader_.reset();
+  uploaderLinks_.reset();
+  seedClient_.reset();
+  userClient_.reset();
+  directory_.reset();
+  nat_.reset();
+  transport_.reset();
+  nodeConfig_.reset();
+  uploadQueue_.reset();
+  fileServer_.reset();
+  downloads_.reset();
+  shares_.reset();
+  identity_.reset();
+  classifier_.reset();
+  friends_.reset();
+  admin_.reset();
+  messageFilter_.reset();
+  fileFilter_.reset();
+  // The filters' word set lives beside them; the next start reads the lists again.
+  ClearForbiddenWords();
+  config_.reset();
+  reports_.reset();
+}

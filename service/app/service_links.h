@@ -1,0 +1,144 @@
+#pragma once
+// The service's implementations of the interfaces the lower layers declare for what they need of
+// the rest of the service: each forwards to the parts the service owns, handed in by reference.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "service/foundation/log_uploader.h"
+#include "service/node/node_links.h"
+#include "service/transfer/directory_upload.h"
+
+class ConfigStore;
+class MPeer2UserSvr;
+class NatChecker;
+class NodeIdentity;
+class PushCacheFolder;
+class ReportSender;
+class ServerDirectory;
+class ShareManager;
+class Updater;
+class WordFilter;
+
+// The configuration store as the node reads it.
+class StoreConfig final : public NodeConfig {
+ public:
+  explicit StoreConfig(ConfigStore& config) : config_(config) {}
+  std::string GetString(const std::string& key) override;
+  int32_t GetInt(const std::string& key) override;
+  bool SetString(const std::string& key, const std::string& value) override;
+  // The friend store fills this in.
+  std::string ReadFriends() override { return std::string(); }
+
+ private:
+  ConfigStore& config_;
+};
+
+// The server directory's log-in state and heartbeat log-in.
+class DirectoryLogin final : public NodeLogin {
+ public:
+  explicit DirectoryLogin(ServerDirectory& directory) : directory_(directory) {}
+  uint32_t GetLoginState() override;
+  void SetLoginState(uint32_t state) override;
+  bool LoginHeartServer() override;
+  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override;
+
+ private:
+  ServerDirectory& directory_;
+};
+
+// The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat
+// server is on loopback (a local network on one machine) discovery goes to the stand-in gateway on
+// 127.0.0.1 (SSDP port 1900, or $VORN_UPNP_SSDP_PORT) instead of the multicast group.
+class ServiceNat final : public NodeNat {
+ public:
+  ServiceNat(NatChecker& checker, NodeConfig& config) : checker_(checker), config_(config) {}
+  void RunDetection() override;
+  void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override;
+  bool IsFullCone() override;
+  void SetPublicAddress(uint32_t ip, uint16_t port) override;
+  NatInfo LocalNatInfo() override;
+
+ private:
+  NatChecker& checker_;
+  NodeConfig& config_;
+  std::once_flag prepared_;
+};
+
+// The periodic jobs of the updater, the user-server client (points refresh), the reports (ping)
+// and the cache folder of pushed downloads (the share root's, read at the first use).
+class TimedJobs final : public NodeTimedJobs {
+ public:
+  TimedJobs(Updater& updater, MPeer2UserSvr& users, ReportSender& reports, ServerDirectory& directory,
+            ConfigStore& config);
+  ~TimedJobs() override;
+  void AnnounceNewVersion() override;
+  void QueueChgAccount(int32_t change, const std::string& reason) override;
+  void SendPingReport() override;
+  void PrepareCacheFolder(bool clear) override;
+  std::string CacheFolderPath(const std::string& fileName) override;
+
+ private:
+  const PushCacheFolder& Folder();
+
+  Updater& updater_;
+  MPeer2UserSvr& users_;
+  ReportSender& reports_;
+  ServerDirectory& directory_;
+  ConfigStore& config_;
+  std::once_flag folderRead_;
+  std::unique_ptr<PushCacheFolder> folder_;
+};
+
+// The shares, the friend descriptions and the word filters as peer requests read them.
+class ServiceShares final : public NodeShares {
+ public:
+  ServiceShares(ShareManager& shares, const WordFilter& fileFilter, const WordFilter& messageFilter)
+      : shares_(shares), fileFilter_(fileFilter), messageFilter_(messageFilter) {}
+  bool IsSharedPath(const std::string& virtualPath) override;
+  void MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) override;
+  std::string FileDigest(const std::string& virtualPath) override;
+  // The friend store fills this in.
+  void StoreDescription(uint32_t, const std::string&) override {}
+  std::string ReadUserDescription(uint32_t uid) override;
+  bool HasHiddenSuffix(const std::string& name) override;
+  bool IsForbiddenFileName(const std::string& name) override;
+  bool IsForbiddenChat(const std::string& text) override;
+  std::string PunishMarkerPath() override;
+
+ private:
+  ShareManager& shares_;
+  const WordFilter& fileFilter_;
+  const WordFilter& messageFilter_;
+};
+
+// The log uploader's settings and the user's id.
+class UploaderLinks final : public LogUploaderLinks {
+ public:
+  UploaderLinks(ConfigStore& config, NodeIdentity& identity) : config_(config), identity_(identity) {}
+  std::string GetString(const std::string& key) override;
+  int32_t GetInt(const std::string& key) override;
+  uint32_t MyUid() override;
+  void ClearFriendsLog() override;
+
+ private:
+  ConfigStore& config_;
+  NodeIdentity& identity_;
+};
+
+// Where the directory upload finds the directory server (the configuration, where the server
+// directory and the log-in keep it) and the card (the node's identity and the stored card).
+class ServiceDirectoryServer final : public DirectoryServerView {
+ public:
+  ServiceDirectoryServer(ConfigStore& config, NodeIdentity& identity) : config_(config), identity_(identity) {}
+  ServerEntry Address() override;
+  uint32_t CardUid() override;
+  std::string CardText() override;
+
+ private:
+  ConfigStore& config_;
+  NodeIdentity& identity_;
+};
