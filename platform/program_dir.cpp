@@ -1,5 +1,6 @@
 #include "platform/program_dir.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,24 +16,38 @@ std::string ExecutablePath() {
   return std::string(buffer, static_cast<size_t>(n));
 }
 
-std::string ProgramDirNative() {
+namespace {
+
+// $VORN_HOME when set, else the folder of the file at path; "./" when there is none; ends in "/".
+std::string HomeOrFolderOf(const std::string& path) {
   std::string dir;
   if (const char* home = std::getenv("VORN_HOME"); home && *home) {
     dir = home;
   } else {
-    dir = ExecutablePath();
-    size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
+    size_t slash = path.rfind('/');
+    dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
   }
   if (dir.empty()) return "./";
   if (dir.back() != '/') dir.push_back('/');
   return dir;
 }
 
-std::string ProgramDirGbk() {
+std::string ToGbk(const std::string& native) {
   std::string gbk;
-  if (!Utf8ToGbk(ProgramDirNative(), gbk)) return {};
+  if (!Utf8ToGbk(native, gbk)) return {};
   return gbk;
+}
+
+}  // namespace
+
+std::string ProgramDirNative() { return HomeOrFolderOf(ExecutablePath()); }
+
+std::string ProgramDirGbk() { return ToGbk(ProgramDirNative()); }
+
+std::string LibraryProgramDirGbk(const void* address) {
+  Dl_info info{};
+  const std::string file = ::dladdr(address, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+  return ToGbk(HomeOrFolderOf(file));
 }
 
 }  // namespace platform
