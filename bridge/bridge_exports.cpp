@@ -5,8 +5,8 @@
 #include "bridge/admin_client.h"
 #include "bridge/bridge_config_reader.h"
 #include "bridge/command_text.h"
-#include "bridge/reply_records.h"
 #include "common/tagged_text.h"
+#include "common/text_numbers.h"
 #include "platform/program_dir.h"
 
 using namespace bridgexml;
@@ -55,7 +55,7 @@ void SendRelay(uint32_t sid, const char* kind, uint32_t uid, const std::string& 
 // A request to the peer uid: "Fun", the request's own elements, then "SID".
 void SendPeerRequest(uint32_t sid, uint32_t uid, const char* function, const std::string& elements) {
   Send([&] {
-    const std::string inner = XmlMakeElement("Fun", function) + elements + XmlMakeElement("SID", ToString(sid));
+    const std::string inner = XmlMakeElement("Fun", function) + elements + XmlMakeElement("SID", UIntToString(sid));
     return RelayEnvelope(sid, "ToSvr", uid, inner);
   });
 }
@@ -142,7 +142,7 @@ void FindUser(uint32_t sid, uint32_t uid, std::string email, std::string name) {
   Send([&] {
     return CommandText("FINDUSER")
         .Add("SID", sid)
-        .Add("UID", uid == 0 ? std::string() : ToString(uid))
+        .Add("UID", uid == 0 ? std::string() : UIntToString(uid))
         .Add("EmailAddr", email)
         .Add("Name", name)
         .Text();
@@ -283,7 +283,7 @@ void Multicast(uint32_t unused, std::string content) {
 void ContactList(uint32_t unused, std::list<uint32_t>& uids) {
   Send([&] {
     const std::string message =
-        NumberedUserIds(uids) + XmlMakeElement("Num", ToString(static_cast<uint32_t>(uids.size())));
+        NumberedUserIds(uids) + XmlMakeElement("Num", UIntToString(static_cast<uint32_t>(uids.size())));
     uids.clear();
     return RelayEnvelope(0, "ContactList", 0, message);
   });

@@ -1,7 +1,7 @@
 #include "bridge/command_text.h"
 
-#include "bridge/reply_records.h"
 #include "common/tagged_text.h"
+#include "common/text_numbers.h"
 
 using namespace bridgexml;
 
@@ -12,7 +12,7 @@ CommandText& CommandText::Add(const std::string& tag, const std::string& value) 
   return *this;
 }
 
-CommandText& CommandText::Add(const std::string& tag, uint32_t value) { return Add(tag, ToString(value)); }
+CommandText& CommandText::Add(const std::string& tag, uint32_t value) { return Add(tag, UIntToString(value)); }
 
 CommandText& CommandText::AddList(const std::string& tag, const std::string& childTag,
                                   const std::list<std::string>& items) {
@@ -24,7 +24,7 @@ CommandText& CommandText::AddList(const std::string& tag, const std::string& chi
 CommandText& CommandText::AddList(const std::string& tag, const std::string& childTag,
                                   const std::list<uint32_t>& items) {
   std::string children;
-  for (uint32_t item : items) children += XmlMakeElement(childTag, ToString(item));
+  for (uint32_t item : items) children += XmlMakeElement(childTag, UIntToString(item));
   return Add(tag, children);
 }
 
@@ -40,7 +40,7 @@ CommandText& CommandText::Append(const std::string& raw) {
 std::string NumberedUserIds(const std::list<uint32_t>& uids) {
   std::string text;
   uint32_t position = 0;
-  for (uint32_t uid : uids) text += XmlMakeElement("U" + ToString(position++), ToString(uid));
+  for (uint32_t uid : uids) text += XmlMakeElement("U" + UIntToString(position++), UIntToString(uid));
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include "bridge/reply_records.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
+#include "common/text_numbers.h"
 
 using namespace bridgexml;
 
@@ -117,7 +118,7 @@ void ReplyDispatcher::Deliver(const std::string& answer) const {
   for (const Route& route : kRoutes) {
     if (word != route.word) continue;
     if (route.onlyWithSelfState && !windows_.requestSelfState) return;
-    uint32_t requestId = FromStringUnsigned(XmlGetValue(answer, "SID"));
+    uint32_t requestId = StringToUInt(XmlGetValue(answer, "SID"));
     const WPARAM wParam = route.requestId == RequestId::FromAnswer ? reinterpret_cast<WPARAM>(&requestId) : 0;
     route.payload(Target{windows_.mainWindow, ids_[route.message], wParam}, answer);
     return;
@@ -129,7 +130,7 @@ void ReplyDispatcher::DeliverRelayed(const std::string& answer) const {
   const std::string inner = XmlGetValue(answer, "MSG");
   const std::string kindA = XmlGetValue(inner, "MsgTp");
   const std::string kindB = XmlGetValue(inner, "MSGTYPE");
-  uint32_t requestId = FromStringUnsigned(XmlGetValue(answer, "SID"));
+  uint32_t requestId = StringToUInt(XmlGetValue(answer, "SID"));
   BridgeMessage message = BridgeMessage::Chat;
   HWND window = windows_.mainWindow;
   WPARAM wParam = 0;

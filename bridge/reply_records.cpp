@@ -1,42 +1,17 @@
 #include "bridge/reply_records.h"
 
-#include <locale>
-#include <sstream>
-
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
+#include "common/text_numbers.h"
 
 using namespace bridgexml;
 
 namespace {
 
-template <typename T>
-std::string Write(T value) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << value;
-  return out.str();
-}
-
-template <typename T>
-T Read(const std::string& text) {
-  if (text.empty()) return 0;
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  T value = 0;
-  in >> value;
-  return value;
-}
-
 // The fixed result of a password or question answer that carries "Err".
 const std::string& ErrorResultText() { return GBK("错误结果..."); }
 
 }  // namespace
-
-std::string ToString(int32_t value) { return Write(value); }
-std::string ToString(uint32_t value) { return Write(value); }
-int32_t FromStringSigned(const std::string& text) { return Read<int32_t>(text); }
-uint32_t FromStringUnsigned(const std::string& text) { return Read<uint32_t>(text); }
 
 const std::string& EmptyLoginErrorText() { return GBK("登录失败"); }
 
@@ -57,9 +32,8 @@ bool NoErrorFlag(const std::string& answer) { return !XmlFindElement(answer, "Er
 bool SuccessFlag(const std::string& answer) { return XmlFindElement(answer, "Success"); }
 
 AccountReply ParseAccountReply(const std::string& answer) {
-  return AccountReply{FromStringUnsigned(XmlGetValue(answer, "SID")),
-                      FromStringUnsigned(XmlGetValue(answer, "LastTime")),
-                      FromStringUnsigned(XmlGetValue(answer, "Account"))};
+  return AccountReply{StringToUInt(XmlGetValue(answer, "SID")), StringToUInt(XmlGetValue(answer, "LastTime")),
+                      StringToUInt(XmlGetValue(answer, "Account"))};
 }
 
 RegisterReply ParseRegisterReply(const std::string& answer) {
@@ -67,7 +41,7 @@ RegisterReply ParseRegisterReply(const std::string& answer) {
     const bool exists = XmlGetValue(answer, "Err").find("EmailExistErr") != std::string::npos;
     return RegisterReply{exists ? "email exists" : "server error", 0};
   }
-  return RegisterReply{"", FromStringUnsigned(XmlGetValue(answer, "UID"))};
+  return RegisterReply{"", StringToUInt(XmlGetValue(answer, "UID"))};
 }
 
 LoginReply ParseLoginReply(const std::string& answer) {
@@ -77,8 +51,8 @@ LoginReply ParseLoginReply(const std::string& answer) {
     reply.errorText = XmlGetValue(answer, "Err");
     if (reply.errorText.empty()) reply.errorText = EmptyLoginErrorText();
   }
-  reply.cardTimeoutSecond = FromStringUnsigned(XmlGetValue(answer, "CardTimeOutSecond"));
-  reply.lastAccountTime = FromStringUnsigned(XmlGetValue(answer, "LastAccountTime"));
+  reply.cardTimeoutSecond = StringToUInt(XmlGetValue(answer, "CardTimeOutSecond"));
+  reply.lastAccountTime = StringToUInt(XmlGetValue(answer, "LastAccountTime"));
   return reply;
 }
 
@@ -88,8 +62,8 @@ StateChangeList ParseStateList(const std::string& answer) {
   std::string tag;
   std::string value;
   for (size_t pos = 0; XmlSplitChildren(children, tag, value, pos);) {
-    items.push_back(StateChangeItem{FromStringUnsigned(tag), FromStringSigned(XmlGetValue(value, "OLDSTATE")),
-                                    FromStringSigned(XmlGetValue(value, "NEWSTATE"))});
+    items.push_back(StateChangeItem{StringToUInt(tag), StringToInt(XmlGetValue(value, "OLDSTATE")),
+                                    StringToInt(XmlGetValue(value, "NEWSTATE"))});
   }
   return items;
 }

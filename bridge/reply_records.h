@@ -37,15 +37,6 @@ struct StateChangeItem {
 };
 using StateChangeList = std::list<StateChangeItem>;
 
-// Decimal text as a string stream writes it.
-std::string ToString(int32_t value);
-std::string ToString(uint32_t value);
-// The number a string stream reads from the start of the text (blanks skipped, reading stops at
-// the first character that cannot continue it); 0 for an empty text or one that does not begin
-// with a number.
-int32_t FromStringSigned(const std::string& text);
-uint32_t FromStringUnsigned(const std::string& text);
-
 // The error text of a "LOGIN" answer whose "Err" element is present but empty.
 const std::string& EmptyLoginErrorText();
 

@@ -117,7 +117,7 @@ TEST_F(BridgeLibraryTest, EveryExportIsThere) {
   };
   EXPECT_EQ(std::size(names), 71u);
   for (const char* name : names) EXPECT_NE(Export<void()>(name), nullptr) << name;
-  EXPECT_EQ(BRIDGE(GetString)("anything"), "");
+  EXPECT_EQ(CALL(GetString, "anything"), "");
 }
 
 // The instance port (command port + 1) is held while the library is loaded, on loopback only.
@@ -126,7 +126,7 @@ TEST_F(BridgeLibraryTest, TheInstancePortListensOnLoopbackOnly) {
   const uint16_t instance = static_cast<uint16_t>(server_.port() + 1);
   EXPECT_TRUE(Connects("127.0.0.1", instance));
   EXPECT_FALSE(Connects("127.0.0.2", instance)) << "reachable from another address";
-  EXPECT_EQ(BRIDGE(CommunicateWithVornSvr)(), -3) << "a second start finds its port taken";
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), -3) << "a second start finds its port taken";
 }
 
 TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {
@@ -137,7 +137,7 @@ TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {
   };
   server_.SendRaw(frame("<Cmd>TASKOVER</Cmd>\n<STATE>1</STATE>\n") + frame("<Cmd>DOWNLOADSTATE</Cmd>\n"));
   server_.Send("<Cmd>MSG</Cmd>\n<SID>6</SID>\n<MSG><MsgTp>AckFileMd5</MsgTp></MSG>\n");
-  BRIDGE(SetRequestSelfState)(false);
+  CALL(SetRequestSelfState, false);
   server_.Send("<Cmd>LOGIN</Cmd>\n<Err/>\n");
   server_.Send("<Cmd>Login</Cmd>\n");
   ASSERT_TRUE(windows().WaitForCount(4));
@@ -154,8 +154,8 @@ TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {
 
 TEST_F(BridgeLibraryTest, AServiceThatIsNotRunningGivesSockErrorAndAttemptsGoOn) {
   server_.GoDown();
-  BRIDGE(SetMainFrm)(windows().mainWindow());
-  EXPECT_EQ(BRIDGE(CommunicateWithVornSvr)(), 1);
+  CALL(SetMainFrm, windows().mainWindow());
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), 1);
   ASSERT_TRUE(WaitUntil([&] { return windows().CountOf("SockError") >= 1; }));
   server_.ComeUp();
   // The next attempt, about two seconds after the first, gets through.
@@ -163,7 +163,7 @@ TEST_F(BridgeLibraryTest, AServiceThatIsNotRunningGivesSockErrorAndAttemptsGoOn)
   ASSERT_TRUE(server_.WaitForCommands(1));
   EXPECT_EQ(server_.FirstFrames().front(), AdminCookieFrame(cookie_));
   const size_t errors = windows().CountOf("SockError");
-  EXPECT_TRUE(SetExitReturns(BRIDGE(SetExit)));
+  EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit)));
   EXPECT_EQ(windows().CountOf("SockError"), errors) << "no SockError at the end";
 }
 
@@ -174,10 +174,10 @@ TEST_F(BridgeLibraryTest, FramesOfTwoThreadsNeverInterleave) {
   const std::string chat(256 * 1024, 'c');
   const std::string path(200 * 1024, 'p');
   auto chatting = [&] {
-    for (int i = 0; i < kFrames; ++i) BRIDGE(Chat)(7, chat);
+    for (int i = 0; i < kFrames; ++i) CALL(Chat, 7, chat);
   };
   auto sharing = [&] {
-    for (int i = 0; i < kFrames; ++i) BRIDGE(SetRoot)(path);
+    for (int i = 0; i < kFrames; ++i) CALL(SetRoot, path);
   };
   const size_t before = server_.CommandCount();
   std::thread first(chatting);
@@ -206,7 +206,7 @@ TEST_F(BridgeLibraryTest, FramesOfTwoThreadsNeverInterleave) {
   EXPECT_EQ(roots, kFrames);
 }
 
-TEST_F(BridgeLibraryTest, SetExitWithoutAStartReturns) { EXPECT_TRUE(SetExitReturns(BRIDGE(SetExit))); }
+TEST_F(BridgeLibraryTest, SetExitWithoutAStartReturns) { EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit))); }
 
 TEST_F(BridgeLibraryTest, SetExitAfterAFailedStartReturns) {
   // Somebody else listens on the instance port.
@@ -216,8 +216,8 @@ TEST_F(BridgeLibraryTest, SetExitAfterAFailedStartReturns) {
   const sockaddr_in address = testsupport::LoopbackAddress(static_cast<uint16_t>(server_.port() + 1));
   ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(other, 1), 0);
-  EXPECT_EQ(BRIDGE(CommunicateWithVornSvr)(), -3);
-  EXPECT_TRUE(SetExitReturns(BRIDGE(SetExit)));
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), -3);
+  EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit)));
   ::close(other);
 }
 
@@ -225,14 +225,14 @@ TEST_F(BridgeLibraryTest, SetExitAfterAFailedStartReturns) {
 // that moment: the answer is handled and SetExit returns.
 TEST_F(BridgeLibraryTest, SetExitWhileAnAnswerWaitsForTheCallersWindow) {
   bridgetest::RecordingWindows mine;
-  BRIDGE(SetMainFrm)(mine.mainWindow());
-  ASSERT_EQ(BRIDGE(CommunicateWithVornSvr)(), 1);
+  CALL(SetMainFrm, mine.mainWindow());
+  ASSERT_EQ(CALL(CommunicateWithVornSvr), 1);
   ASSERT_TRUE(server_.WaitForCommands(1));
   ASSERT_TRUE(server_.Send("<Cmd>TASKOVER</Cmd>\n"));
   // The read thread is now waiting for this thread, which does not pump.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(mine.Count(), 0u);
-  BRIDGE(SetExit)();
+  CALL(SetExit);
   EXPECT_EQ(mine.CountOf("TaskOver"), 1u);
   EXPECT_EQ(mine.CountOf("SockError"), 0u);
 }

@@ -53,7 +53,7 @@ class CommandExportsTest : public bridgetest::LoadedBridgeTest {
   std::vector<std::string> SentSinceMarker() {
     const std::string marker =
         T({"<Cmd>LOGCLIENT</Cmd>", "<UID>" + std::to_string(++markers_) + "</UID>", "<Log>mark</Log>"});
-    BRIDGE(LogClient)(markers_, "mark");
+    CALL(LogClient, markers_, "mark");
     std::vector<std::string> commands;
     EXPECT_TRUE(testsupport::WaitUntil([&] {
       commands = server_.Commands();
@@ -71,7 +71,7 @@ class CommandExportsTest : public bridgetest::LoadedBridgeTest {
   size_t PollTextsSinceMarker(const std::string& text, bool& onlyPolls) {
     const std::string marker =
         T({"<Cmd>LOGCLIENT</Cmd>", "<UID>" + std::to_string(++markers_) + "</UID>", "<Log>mark</Log>"});
-    BRIDGE(LogClient)(markers_, "mark");
+    CALL(LogClient, markers_, "mark");
     std::vector<std::string> commands;
     EXPECT_TRUE(testsupport::WaitUntil([&] {
       commands = server_.Commands();
@@ -94,80 +94,57 @@ class CommandExportsTest : public bridgetest::LoadedBridgeTest {
 TEST_F(CommandExportsTest, ServiceControlSharingAndDownloads) {
   StartConnected();
   SentSinceMarker();
-  const std::list<std::string> noUrls;
   std::list<std::string> urls = {"vorn://1001/a.txt", "http://host/b.txt"};
   std::list<std::string> empty;
   Check({
-      {"StopService", [&] { BRIDGE(StopService)
-                            (); }, {"<Cmd>STOPSERVICE</Cmd>\n"}},
-      {"NewVersion", [&] { BRIDGE(NewVersion)
-                           (); }, {"<Cmd>NewVersion</Cmd>\n"}},
-      {"SetDirSvr", [&] { BRIDGE(SetDirSvr)
-                          (); }, {"<Cmd>SENDDIRSVR</Cmd>\n"}},
+      {"StopService", [&] { CALL(StopService); }, {"<Cmd>STOPSERVICE</Cmd>\n"}},
+      {"NewVersion", [&] { CALL(NewVersion); }, {"<Cmd>NewVersion</Cmd>\n"}},
+      {"SetDirSvr", [&] { CALL(SetDirSvr); }, {"<Cmd>SENDDIRSVR</Cmd>\n"}},
       {"DisableScreenSaveModel",
-       [&] { BRIDGE(DisableScreenSaveModel)
-             (1); },
+       [&] { CALL(DisableScreenSaveModel, 1); },
        {T({"<Cmd>DisableScreenSaveModel</Cmd>", "<Disable>1</Disable>"})}},
       {"SetMaxConnection",
-       [&] { BRIDGE(SetMaxConnection)
-             (12); },
+       [&] { CALL(SetMaxConnection, 12); },
        {T({"<Cmd>SETMAXCONNECTION</Cmd>", "<VALUE>12</VALUE>"})}},
-      {"SetLimitBPS", [&] { BRIDGE(SetLimitBPS)
-                            (0); }, {T({"<Cmd>SETLIMITBPS</Cmd>", "<VALUE>0</VALUE>"})}},
-      {"SetFileLimit", [&] { BRIDGE(SetFileLimit)
-                             (3); }, {T({"<Cmd>SETFILELIMIT</Cmd>", "<VALUE>3</VALUE>"})}},
+      {"SetLimitBPS", [&] { CALL(SetLimitBPS, 0); }, {T({"<Cmd>SETLIMITBPS</Cmd>", "<VALUE>0</VALUE>"})}},
+      {"SetFileLimit", [&] { CALL(SetFileLimit, 3); }, {T({"<Cmd>SETFILELIMIT</Cmd>", "<VALUE>3</VALUE>"})}},
       {"SetDownloadMaxSize",
-       [&] { BRIDGE(SetDownloadMaxSize)
-             (4294967295u); },
+       [&] { CALL(SetDownloadMaxSize, 4294967295u); },
        {T({"<Cmd>SETDOWNLOADMAXSIZE</Cmd>", "<VALUE>4294967295</VALUE>"})}},
       {"SetVornPort",
-       [&] { BRIDGE(SetVornPort)
-             (static_cast<uint32_t>(-1)); },
+       [&] { CALL(SetVornPort, static_cast<uint32_t>(-1)); },
        {T({"<Cmd>SETVORNPORT</Cmd>", "<VALUE>4294967295</VALUE>"})}},
-      {"SetAdminPort", [&] { BRIDGE(SetAdminPort)
-                             (30706); }, {T({"<Cmd>SETADMINPORT</Cmd>", "<VALUE>30706</VALUE>"})}},
-      {"SetRoot", [&] { BRIDGE(SetRoot)
-                        ("D:\\a<b&c"); }, {T({"<Cmd>SETROOT</Cmd>", "<PATH>D:\\a<b&c</PATH>"})}},
+      {"SetAdminPort", [&] { CALL(SetAdminPort, 30706); }, {T({"<Cmd>SETADMINPORT</Cmd>", "<VALUE>30706</VALUE>"})}},
+      {"SetRoot", [&] { CALL(SetRoot, "D:\\a<b&c"); }, {T({"<Cmd>SETROOT</Cmd>", "<PATH>D:\\a<b&c</PATH>"})}},
       {"AddSharePath",
-       [&] { BRIDGE(AddSharePath)
-             ("A", "B"); },
+       [&] { CALL(AddSharePath, "A", "B"); },
        {T({"<Cmd>ADDSHAREPATH</Cmd>", "<LOCALPATH>A</LOCALPATH>", "<PATH>B</PATH>"})}},
-      {"RemoveSharePath", [&] { BRIDGE(RemoveSharePath)
-                                (""); }, {T({"<Cmd>REMOVESHAREPATH</Cmd>", "<PATH/>"})}},
-      {"KillUser", [&] { BRIDGE(KillUser)
-                         (501, 60); }, {T({"<Cmd>KILLUSER</Cmd>", "<UID>501</UID>", "<SEC>60</SEC>"})}},
+      {"RemoveSharePath", [&] { CALL(RemoveSharePath, ""); }, {T({"<Cmd>REMOVESHAREPATH</Cmd>", "<PATH/>"})}},
+      {"KillUser", [&] { CALL(KillUser, 501, 60); }, {T({"<Cmd>KILLUSER</Cmd>", "<UID>501</UID>", "<SEC>60</SEC>"})}},
       {"LimitSpeed",
-       [&] { BRIDGE(LimitSpeed)
-             (502, 2048); },
+       [&] { CALL(LimitSpeed, 502, 2048); },
        {T({"<Cmd>LIMITSPEED</Cmd>", "<UID>502</UID>", "<Bs>2048</Bs>"})}},
-      {"QueueUp", [&] { BRIDGE(QueueUp)
-                        (7); }, {T({"<Cmd>GQUEUEUP</Cmd>", "<UID>7</UID>"})}},
-      {"QueueDown", [&] { BRIDGE(QueueDown)
-                          (8); }, {T({"<Cmd>GQUEUEDOWN</Cmd>", "<UID>8</UID>"})}},
-      {"QueueKick", [&] { BRIDGE(QueueKick)
-                          (9); }, {T({"<Cmd>GQUEUEKICK</Cmd>", "<UID>9</UID>"})}},
+      {"QueueUp", [&] { CALL(QueueUp, 7); }, {T({"<Cmd>GQUEUEUP</Cmd>", "<UID>7</UID>"})}},
+      {"QueueDown", [&] { CALL(QueueDown, 8); }, {T({"<Cmd>GQUEUEDOWN</Cmd>", "<UID>8</UID>"})}},
+      {"QueueKick", [&] { CALL(QueueKick, 9); }, {T({"<Cmd>GQUEUEKICK</Cmd>", "<UID>9</UID>"})}},
       {"DownloadFile",
-       [&] { BRIDGE(DownloadFile)
-             (urls, "D:\\in\\a.txt", "seed", "0123abcd", false); },
+       [&] { CALL(DownloadFile, urls, "D:\\in\\a.txt", "seed", "0123abcd", false); },
        {T({"<Cmd>DOWNLOADFILE</Cmd>", "<URLS><URL>vorn://1001/a.txt</URL>\n<URL>http://host/b.txt</URL>\n</URLS>",
            "<LOCALPATH>D:\\in\\a.txt</LOCALPATH>", "<SEEDNAME>seed</SEEDNAME>", "<MD5>0123abcd</MD5>"})}},
       {"DownloadFile preview, no sources",
-       [&] { BRIDGE(DownloadFile)
-             (empty, "L", "", "M", true); },
+       [&] { CALL(DownloadFile, empty, "L", "", "M", true); },
        {T({"<Cmd>DOWNLOADFILE</Cmd>", "<URLS/>", "<LOCALPATH>L</LOCALPATH>", "<SEEDNAME/>", "<MD5>M</MD5>",
            "<PREVIEW>1</PREVIEW>"})}},
       {"StopDownload",
-       [&] { BRIDGE(StopDownload)
-             (3, "C:\\f", false); },
+       [&] { CALL(StopDownload, 3, "C:\\f", false); },
        {T({"<Cmd>STOPDOWNLOAD</Cmd>", "<SID>3</SID>", "<LOCALPATH>C:\\f</LOCALPATH>"})}},
       {"StopDownload deleting",
-       [&] { BRIDGE(StopDownload)
-             (3, "C:\\f", true); },
+       [&] { CALL(StopDownload, 3, "C:\\f", true); },
        {T({"<Cmd>STOPDOWNLOAD</Cmd>", "<SID>3</SID>", "<LOCALPATH>C:\\f</LOCALPATH>", "<DELETE/>"})}},
       {"GetString and SetString",
        [&] {
-         EXPECT_EQ(BRIDGE(GetString)("PubRoot"), "");
-         BRIDGE(SetString)("PubRoot", "x");
+         EXPECT_EQ(CALL(GetString, "PubRoot"), "");
+         CALL(SetString, "PubRoot", "x");
        },
        {}},
   });
@@ -182,115 +159,80 @@ TEST_F(CommandExportsTest, UsersAccountsSeedsAndFriends) {
   const std::list<std::string> seedUrls = {"http://a/1", "vorn://2/x"};
   Check({
       {"FindUser by address",
-       [&] { BRIDGE(FindUser)
-             (5, 0, "a@b.c", ""); },
+       [&] { CALL(FindUser, 5, 0, "a@b.c", ""); },
        {T({"<Cmd>FINDUSER</Cmd>", "<SID>5</SID>", "<UID/>", "<EmailAddr>a@b.c</EmailAddr>", "<Name/>"})}},
       {"FindUser by id",
-       [&] { BRIDGE(FindUser)
-             (5, 12, "", "nick"); },
+       [&] { CALL(FindUser, 5, 12, "", "nick"); },
        {T({"<Cmd>FINDUSER</Cmd>", "<SID>5</SID>", "<UID>12</UID>", "<EmailAddr/>", "<Name>nick</Name>"})}},
-      {"FindRandomUsers", [&] { BRIDGE(FindRandomUsers)
-                                (1); }, {T({"<Cmd>FINDUSERS</Cmd>", "<SID>1</SID>"})}},
-      {"Neighbor", [&] { BRIDGE(Neighbor)
-                         (2); }, {T({"<Cmd>FINDNEIGHBOR</Cmd>", "<SID>2</SID>"})}},
-      {"PublicIpUser", [&] { BRIDGE(PublicIpUser)
-                             (3); }, {T({"<Cmd>FINDPUBLICIPUSER</Cmd>", "<SID>3</SID>"})}},
-      {"GoodSite", [&] { BRIDGE(GoodSite)
-                         (4); }, {T({"<Cmd>FINDGOODSITE</Cmd>", "<SID>4</SID>"})}},
-      {"ManagerSite", [&] { BRIDGE(ManagerSite)
-                            (5); }, {T({"<Cmd>FINDMANAGERSITE</Cmd>", "<SID>5</SID>"})}},
+      {"FindRandomUsers", [&] { CALL(FindRandomUsers, 1); }, {T({"<Cmd>FINDUSERS</Cmd>", "<SID>1</SID>"})}},
+      {"Neighbor", [&] { CALL(Neighbor, 2); }, {T({"<Cmd>FINDNEIGHBOR</Cmd>", "<SID>2</SID>"})}},
+      {"PublicIpUser", [&] { CALL(PublicIpUser, 3); }, {T({"<Cmd>FINDPUBLICIPUSER</Cmd>", "<SID>3</SID>"})}},
+      {"GoodSite", [&] { CALL(GoodSite, 4); }, {T({"<Cmd>FINDGOODSITE</Cmd>", "<SID>4</SID>"})}},
+      {"ManagerSite", [&] { CALL(ManagerSite, 5); }, {T({"<Cmd>FINDMANAGERSITE</Cmd>", "<SID>5</SID>"})}},
       {"RequestUserAddr",
-       [&] { BRIDGE(RequestUserAddr)
-             (twoUsers); },
+       [&] { CALL(RequestUserAddr, twoUsers); },
        {T({"<Cmd>UserInfo</Cmd>", "<U0>5</U0>", "<U1>7</U1>"})}},
-      {"RequestUserAddr empty", [&] { BRIDGE(RequestUserAddr)
-                                      (noUsers); }, {"<Cmd>UserInfo</Cmd>\n"}},
+      {"RequestUserAddr empty", [&] { CALL(RequestUserAddr, noUsers); }, {"<Cmd>UserInfo</Cmd>\n"}},
       {"RequestUserInfo",
-       [&] { BRIDGE(RequestUserInfo)
-             (9, twoUsers); },
+       [&] { CALL(RequestUserInfo, 9, twoUsers); },
        {T({"<Cmd>REQUSERINFO</Cmd>", "<SID>9</SID>", "<UIDS><UID>5</UID>\n<UID>7</UID>\n</UIDS>"})}},
-      {"GetQuestion", [&] { BRIDGE(GetQuestion)
-                            (1001); }, {T({"<Cmd>GETQUESTION</Cmd>", "<UID>1001</UID>"})}},
+      {"GetQuestion", [&] { CALL(GetQuestion, 1001); }, {T({"<Cmd>GETQUESTION</Cmd>", "<UID>1001</UID>"})}},
       {"GetPassword",
-       [&] { BRIDGE(GetPassword)
-             (1001, "cat"); },
+       [&] { CALL(GetPassword, 1001, "cat"); },
        {T({"<Cmd>GETPASSWORD</Cmd>", "<UID>1001</UID>", "<ANSWER>cat</ANSWER>"})}},
       {"UpdateQA",
-       [&] { BRIDGE(UpdateQA)
-             ("pet?", "cat"); },
+       [&] { CALL(UpdateQA, "pet?", "cat"); },
        {T({"<Cmd>UPDATEQA</Cmd>", "<QUESTION>pet?</QUESTION>", "<ANSWER>cat</ANSWER>"})}},
       {"ChgPwd",
-       [&] { BRIDGE(ChgPwd)
-             ("new", "old"); },
+       [&] { CALL(ChgPwd, "new", "old"); },
        {T({"<Cmd>CHANGEMYPASSWORD</Cmd>", "<OLDPWD>old</OLDPWD>", "<NEWPWD>new</NEWPWD>"})}},
-      {"ChgName", [&] { BRIDGE(ChgName)
-                        ("nick"); }, {T({"<Cmd>CHANGEMYNAME</Cmd>", "<NEWNAME>nick</NEWNAME>"})}},
+      {"ChgName", [&] { CALL(ChgName, "nick"); }, {T({"<Cmd>CHANGEMYNAME</Cmd>", "<NEWNAME>nick</NEWNAME>"})}},
       {"ChgAccount",
-       [&] { BRIDGE(ChgAccount)
-             ("card", "serial", 50); },
+       [&] { CALL(ChgAccount, "card", "serial", 50); },
        {T({"<Cmd>CHGACCOUNT</Cmd>", "<Card>card</Card>", "<Serial>serial</Serial>", "<Money>50</Money>"})}},
       {"LogClient",
-       [&] { BRIDGE(LogClient)
-             (0, "text"); },
+       [&] { CALL(LogClient, 0, "text"); },
        {T({"<Cmd>LOGCLIENT</Cmd>", "<UID>0</UID>", "<Log>text</Log>"})}},
       {"Register",
-       [&] { BRIDGE(Register)
-             ("nick", "pwd", "mail", "fourth", "fifth", "q", "a", "desc"); },
+       [&] { CALL(Register, "nick", "pwd", "mail", "fourth", "fifth", "q", "a", "desc"); },
        {T({"<Cmd>REGISTER</Cmd>", "<NICKNAME>nick</NICKNAME>", "<EMAIL>mail</EMAIL>", "<PWD>pwd</PWD>",
            "<DESCRIBE>desc</DESCRIBE>", "<Q>q</Q>", "<A>a</A>"})}},
       {"LoginByID",
-       [&] { BRIDGE(LoginByID)
-             (0, "pw"); },
+       [&] { CALL(LoginByID, 0, "pw"); },
        {T({"<Cmd>LOGIN</Cmd>", "<UID>0</UID>", "<EmailAddr/>", "<PWD>pw</PWD>"})}},
       {"LoginByEmail",
-       [&] { BRIDGE(LoginByEmail)
-             ("a@b.c", "pw"); },
+       [&] { CALL(LoginByEmail, "a@b.c", "pw"); },
        {T({"<Cmd>LOGIN</Cmd>", "<UID/>", "<EmailAddr>a@b.c</EmailAddr>", "<PWD>pw</PWD>"})}},
       {"NewSeed",
-       [&] { BRIDGE(NewSeed)
-             (1, "f.iso", 4096, "md5", seedUrls, "desc", false); },
+       [&] { CALL(NewSeed, 1, "f.iso", 4096, "md5", seedUrls, "desc", false); },
        {T({"<Cmd>NEWSEED</Cmd>", "<SID>1</SID>", "<FILENAME>f.iso</FILENAME>", "<FILESIZE>4096</FILESIZE>",
            "<MD5>md5</MD5>", "<URLS><URL>http://a/1</URL>\n<URL>vorn://2/x</URL>\n</URLS>",
            "<DESCRIBE>desc</DESCRIBE>"})}},
       {"NewSeed folder",
-       [&] { BRIDGE(NewSeed)
-             (1, "dir", 0, "", {}, "", true); },
+       [&] { CALL(NewSeed, 1, "dir", 0, "", {}, "", true); },
        {T({"<Cmd>NEWSEED</Cmd>", "<SID>1</SID>", "<FILENAME>dir</FILENAME>", "<FILESIZE>0</FILESIZE>", "<MD5/>",
            "<URLS/>", "<DESCRIBE/>", "<DIRECTORY/>"})}},
-      {"DelSeed",
-       [&] { BRIDGE(DelSeed)
-             (2, 77); },
-       {T({"<Cmd>DELSEED</Cmd>", "<SID>2</SID>", "<SEEDNUM>77</SEEDNUM>"})}},
-      {"MoveHot",
-       [&] { BRIDGE(MoveHot)
-             (3, 78); },
-       {T({"<Cmd>HOTSEED</Cmd>", "<SID>3</SID>", "<SEEDNUM>78</SEEDNUM>"})}},
+      {"DelSeed", [&] { CALL(DelSeed, 2, 77); }, {T({"<Cmd>DELSEED</Cmd>", "<SID>2</SID>", "<SEEDNUM>77</SEEDNUM>"})}},
+      {"MoveHot", [&] { CALL(MoveHot, 3, 78); }, {T({"<Cmd>HOTSEED</Cmd>", "<SID>3</SID>", "<SEEDNUM>78</SEEDNUM>"})}},
       {"AddURL",
-       [&] { BRIDGE(AddURL)
-             (9, "f", "m", "u"); },
+       [&] { CALL(AddURL, 9, "f", "m", "u"); },
        {T({"<Cmd>ADDURL</Cmd>", "<PublishUID>9</PublishUID>", "<FileName>f</FileName>", "<MD5>m</MD5>",
            "<URL>u</URL>"})}},
       {"DeleteURL",
-       [&] { BRIDGE(DeleteURL)
-             (9, "f", "m", "u"); },
+       [&] { CALL(DeleteURL, 9, "f", "m", "u"); },
        {T({"<Cmd>DELETEURL</Cmd>", "<PublishUID>9</PublishUID>", "<FileName>f</FileName>", "<MD5>m</MD5>"})}},
       {"GetURL",
-       [&] { BRIDGE(GetURL)
-             (9, "f", "m"); },
+       [&] { CALL(GetURL, 9, "f", "m"); },
        {T({"<Cmd>GETURL</Cmd>", "<PublishUID>9</PublishUID>", "<FileName>f</FileName>", "<MD5>m</MD5>"})}},
       {"AddFriend",
-       [&] { BRIDGE(AddFriend)
-             (4, 8, "name"); },
+       [&] { CALL(AddFriend, 4, 8, "name"); },
        {T({"<Cmd>ADDFRIEND</Cmd>", "<SID>4</SID>", "<UID>8</UID>", "<NAME>name</NAME>"})}},
-      {"DelFriend", [&] { BRIDGE(DelFriend)
-                          (4, 8); }, {T({"<Cmd>DELFRIEND</Cmd>", "<SID>4</SID>", "<UID>8</UID>"})}},
+      {"DelFriend", [&] { CALL(DelFriend, 4, 8); }, {T({"<Cmd>DELFRIEND</Cmd>", "<SID>4</SID>", "<UID>8</UID>"})}},
       {"GetFriendDesc",
-       [&] { BRIDGE(GetFriendDesc)
-             (4, 8); },
+       [&] { CALL(GetFriendDesc, 4, 8); },
        {T({"<Cmd>GETFRIENDDESC</Cmd>", "<UID>8</UID>", "<SID>4</SID>"})}},
       {"GetFriendFriends",
-       [&] { BRIDGE(GetFriendFriends)
-             (4, 8); },
+       [&] { CALL(GetFriendFriends, 4, 8); },
        {T({"<Cmd>GETFRIENDFRIENDS</Cmd>", "<SID>4</SID>", "<UID>8</UID>"})}},
   });
   EXPECT_EQ(twoUsers.size(), 2u) << "the caller's list is left as it was";
@@ -303,63 +245,47 @@ TEST_F(CommandExportsTest, RelayedPeerRequests) {
   std::list<uint32_t> noContacts;
   const std::string queue = "<Fun>ReqQueue</Fun><File>a</File>\n<Enter/>";
   Check({
-      {"Chat", [&] { BRIDGE(Chat)
-                     (500, "hi <b>"); }, {Relay("0", "Chat", "500", "hi <b>")}},
-      {"Chat empty", [&] { BRIDGE(Chat)
-                           (500, ""); }, {Relay("0", "Chat", "500", "")}},
+      {"Chat", [&] { CALL(Chat, 500, "hi <b>"); }, {Relay("0", "Chat", "500", "hi <b>")}},
+      {"Chat empty", [&] { CALL(Chat, 500, ""); }, {Relay("0", "Chat", "500", "")}},
       {"ReqDescribe",
-       [&] { BRIDGE(ReqDescribe)
-             (11, 99, 500); },
+       [&] { CALL(ReqDescribe, 11, 99, 500); },
        {Relay("11", "ToSvr", "500", T({"<Fun>ReqDescribe</Fun>", "<SID>11</SID>"}))}},
       {"ReqDir",
-       [&] { BRIDGE(ReqDir)
-             (12, 99, 500, "/music", true); },
+       [&] { CALL(ReqDir, 12, 99, 500, "/music", true); },
        {Relay("12", "ToSvr", "500",
               T({"<Fun>ReqDir</Fun>", "<Path>/music</Path>", "<Recursive>0</Recursive>", "<SID>12</SID>"}))}},
       {"ReqDir unused arguments",
-       [&] { BRIDGE(ReqDir)
-             (12, 0, 500, "/music", false); },
+       [&] { CALL(ReqDir, 12, 0, 500, "/music", false); },
        {Relay("12", "ToSvr", "500",
               T({"<Fun>ReqDir</Fun>", "<Path>/music</Path>", "<Recursive>0</Recursive>", "<SID>12</SID>"}))}},
       {"DownloadDir",
-       [&] { BRIDGE(DownloadDir)
-             (13, 1, 500, "D:\\in", "/music", 7); },
+       [&] { CALL(DownloadDir, 13, 1, 500, "D:\\in", "/music", 7); },
        {Relay("13", "ToSvr", "500",
               T({"<Fun>ReqDir</Fun>", "<LocalPath>D:\\in</LocalPath>", "<Path>/music</Path>",
                  "<Recursive>1</Recursive>", "<SID>13</SID>"}))}},
       {"ReqFileMd5",
-       [&] { BRIDGE(ReqFileMd5)
-             (14, 0, 500, "/a.mp3"); },
+       [&] { CALL(ReqFileMd5, 14, 0, 500, "/a.mp3"); },
        {Relay("14", "ToSvr", "500", T({"<Fun>ReqFileMd5</Fun>", "<Path>/a.mp3</Path>", "<SID>14</SID>"}))}},
       {"ReqFriend",
-       [&] { BRIDGE(ReqFriend)
-             (15, 0, 500); },
+       [&] { CALL(ReqFriend, 15, 0, 500); },
        {Relay("15", "ToSvr", "500", T({"<Fun>ReqFriend</Fun>", "<SID>15</SID>"}))}},
-      {"ReqQueue", [&] { BRIDGE(ReqQueue)
-                         (1, 500, "<File>a</File>\n"); }, {Relay("0", "ToSvr", "500", queue)}},
-      {"ReQueue", [&] { BRIDGE(ReQueue)
-                        (2, 500, "<File>a</File>\n"); }, {Relay("0", "ToSvr", "500", queue)}},
+      {"ReqQueue", [&] { CALL(ReqQueue, 1, 500, "<File>a</File>\n"); }, {Relay("0", "ToSvr", "500", queue)}},
+      {"ReQueue", [&] { CALL(ReQueue, 2, 500, "<File>a</File>\n"); }, {Relay("0", "ToSvr", "500", queue)}},
       {"ReqQueue empty",
-       [&] { BRIDGE(ReqQueue)
-             (1, 500, ""); },
+       [&] { CALL(ReqQueue, 1, 500, ""); },
        {Relay("0", "ToSvr", "500", "<Fun>ReqQueue</Fun><Enter/>")}},
       {"Punish",
-       [&] { BRIDGE(Punish)
-             (99, "123", "7", "1", "spam"); },
+       [&] { CALL(Punish, 99, "123", "7", "1", "spam"); },
        {Relay("0", "Punish", "0", T({"<who>123</who>", "<days>7</days>", "<type>1</type>", "<why>spam</why>"}))}},
-      {"UnPunish", [&] { BRIDGE(UnPunish)
-                         (99, "123"); }, {Relay("0", "UnPunish", "0", T({"<who>123</who>"}))}},
+      {"UnPunish", [&] { CALL(UnPunish, 99, "123"); }, {Relay("0", "UnPunish", "0", T({"<who>123</who>"}))}},
       {"Multicast",
-       [&] { BRIDGE(Multicast)
-             (99, "hello"); },
+       [&] { CALL(Multicast, 99, "hello"); },
        {Relay("0", "Multicast", "0", T({"<content>hello</content>"}))}},
       {"ContactList",
-       [&] { BRIDGE(ContactList)
-             (99, contacts); },
+       [&] { CALL(ContactList, 99, contacts); },
        {Relay("0", "ContactList", "0", T({"<U0>11</U0>", "<U1>12</U1>", "<Num>2</Num>"}))}},
       {"ContactList empty",
-       [&] { BRIDGE(ContactList)
-             (99, noContacts); },
+       [&] { CALL(ContactList, 99, noContacts); },
        {Relay("0", "ContactList", "0", T({"<Num>0</Num>"}))}},
   });
   EXPECT_TRUE(contacts.empty()) << "the contact list is handed over";
@@ -376,10 +302,10 @@ TEST_F(CommandExportsTest, PollExports) {
     std::string text;
   };
   const Poll polls[] = {
-      {"GetFtpStatus", BRIDGE(GetFtpStatus), "<Cmd>GETFTPSTATUS</Cmd>\n"},
-      {"GetQueStatus", BRIDGE(GetQueStatus), "<Cmd>GETQUEUESTATUS</Cmd>\n"},
-      {"GetDownloadState", BRIDGE(GetDownloadState), "<Cmd>GETDOWNLOADSTATE</Cmd>\n"},
-      {"GetSelfStatus", BRIDGE(GetSelfStatus), "<Cmd>GETSELFSTATUS</Cmd>\n"},
+      {"GetFtpStatus", EXPORT_OF(GetFtpStatus), "<Cmd>GETFTPSTATUS</Cmd>\n"},
+      {"GetQueStatus", EXPORT_OF(GetQueStatus), "<Cmd>GETQUEUESTATUS</Cmd>\n"},
+      {"GetDownloadState", EXPORT_OF(GetDownloadState), "<Cmd>GETDOWNLOADSTATE</Cmd>\n"},
+      {"GetSelfStatus", EXPORT_OF(GetSelfStatus), "<Cmd>GETSELFSTATUS</Cmd>\n"},
   };
   for (const Poll& poll : polls) {
     SCOPED_TRACE(poll.name);
@@ -387,13 +313,13 @@ TEST_F(CommandExportsTest, PollExports) {
     EXPECT_GE(PollTextsSinceMarker(poll.text, onlyPolls), 5u);
     EXPECT_TRUE(onlyPolls);
   }
-  BRIDGE(SetRequestSelfState)(false);
+  CALL(SetRequestSelfState, false);
   SentSinceMarker();
-  for (int i = 0; i < 5; ++i) BRIDGE(GetSelfStatus)();
+  for (int i = 0; i < 5; ++i) CALL(GetSelfStatus);
   EXPECT_EQ(PollTextsSinceMarker("<Cmd>GETSELFSTATUS</Cmd>\n", onlyPolls), 0u);
-  BRIDGE(SetRequestSelfState)(true);
+  CALL(SetRequestSelfState, true);
   SentSinceMarker();
-  for (int i = 0; i < 5; ++i) BRIDGE(GetSelfStatus)();
+  for (int i = 0; i < 5; ++i) CALL(GetSelfStatus);
   EXPECT_GE(PollTextsSinceMarker("<Cmd>GETSELFSTATUS</Cmd>\n", onlyPolls), 5u);
 }
 

@@ -20,8 +20,10 @@
 #error "VORN_BRIDGE_PATH must name the built VornUI2VornSvr.so"
 #endif
 
-// The export of that name, looked up at the call as the desktop program does.
-#define BRIDGE(name) (Export<decltype(::name)>(#name))
+// The export of that name, looked up at each use as the desktop program does: its address, or
+// a call of it (an export that is missing fails the test there).
+#define EXPORT_OF(name) (Export<decltype(::name)>(#name))
+#define CALL(name, ...) (Required<decltype(::name)>(#name)(__VA_ARGS__))
 
 namespace bridgetest {
 
@@ -34,7 +36,7 @@ class LoadedBridgeTest : public ::testing::Test {
     ASSERT_TRUE(library_.Loaded());
   }
   void TearDown() override {
-    if (Export<decltype(::SetExit)>("SetExit") != nullptr) BRIDGE(SetExit)();
+    if (Export<decltype(::SetExit)>("SetExit") != nullptr) CALL(SetExit);
     EXPECT_TRUE(library_.Close()) << "the library must unload";
   }
 
@@ -58,9 +60,9 @@ class LoadedBridgeTest : public ::testing::Test {
   // Starts the bridge with its main and file-digest windows and waits for the link and its
   // first poll.
   void StartConnected() {
-    BRIDGE(SetMainFrm)(windowThread_.windows().mainWindow());
-    BRIDGE(SetReqFileMd5HWnd)(windowThread_.windows().fileDigestWindow());
-    ASSERT_EQ(BRIDGE(CommunicateWithVornSvr)(), 1);
+    CALL(SetMainFrm, windowThread_.windows().mainWindow());
+    CALL(SetReqFileMd5HWnd, windowThread_.windows().fileDigestWindow());
+    ASSERT_EQ(CALL(CommunicateWithVornSvr), 1);
     ASSERT_TRUE(server_.WaitForConnections(1));
     ASSERT_TRUE(server_.WaitForCommands(1));
     ASSERT_EQ(server_.FirstFrames().front(), AdminCookieFrame(cookie_));

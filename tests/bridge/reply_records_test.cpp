@@ -1,4 +1,4 @@
-// The bridge's number conversions and the state list record.
+// The records that the bridge builds from answers for the desktop program to read in place.
 
 #include "bridge/reply_records.h"
 
@@ -7,31 +7,6 @@
 #include <string>
 
 namespace {
-
-TEST(ReplyRecordsTest, NumbersReadAsAStringStreamReadsThem) {
-  struct Case {
-    std::string text;
-    uint32_t asUnsigned;
-    int32_t asSigned;
-  };
-  const Case cases[] = {
-      {"", 0, 0},
-      {"42", 42, 42},
-      {"  0042", 42, 42},
-      {"17abc", 17, 17},
-      {"abc", 0, 0},
-      {"4294967295", 4294967295u, 2147483647},
-      {"-1", 4294967295u, -1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(FromStringUnsigned(c.text), c.asUnsigned);
-    EXPECT_EQ(FromStringSigned(c.text), c.asSigned);
-  }
-  EXPECT_EQ(ToString(uint32_t{4294967295u}), "4294967295");
-  EXPECT_EQ(ToString(int32_t{-5}), "-5");
-  EXPECT_EQ(ToString(uint32_t{0}), "0");
-}
 
 TEST(ReplyRecordsTest, StateListKeepsEveryChildInOrder) {
   const StateChangeList items = ParseStateList(
