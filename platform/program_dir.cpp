@@ -1,6 +1,7 @@
 #include "platform/program_dir.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,7 +47,17 @@ std::string ProgramDirGbk() { return ToGbk(ProgramDirNative()); }
 
 std::string LibraryProgramDirGbk(const void* address) {
   Dl_info info{};
-  const std::string file = ::dladdr(address, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+  link_map* module = nullptr;
+  std::string file;
+  if (::dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0 && module != nullptr) {
+    // The executable's own entry has no name; a library's is the name it was loaded by.
+    if (module->l_name == nullptr || *module->l_name == '\0') {
+      file = ExecutablePath();
+    } else if (char* real = ::realpath(module->l_name, nullptr)) {
+      file = real;
+      std::free(real);
+    }
+  }
   return ToGbk(HomeOrFolderOf(file));
 }
 

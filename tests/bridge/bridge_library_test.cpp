@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <list>
 #include <set>
@@ -235,6 +236,25 @@ TEST_F(BridgeLibraryTest, SetExitWhileAnAnswerWaitsForTheCallersWindow) {
   CALL(SetExit);
   EXPECT_EQ(mine.CountOf("TaskOver"), 1u);
   EXPECT_EQ(mine.CountOf("SockError"), 0u);
+}
+
+// Without $VORN_HOME the program folder is the library's own: a copy of the library in another
+// folder reads that folder's "config.xml" and cookie.
+TEST(BridgeLibraryFolderTest, TheLibrarysOwnFolderIsTheProgramFolder) {
+  testsupport::TempDir folder;
+  testsupport::ScopedEnv env("VORN_HOME", "");
+  testsupport::ScriptedCommandServer server;
+  testsupport::WriteBytes(folder / "config.xml", "<Configuration>\r\n<AdminPort>" + std::to_string(server.port()) +
+                                                     "</AdminPort>\r\n</Configuration>\r\n");
+  const std::string cookie = CreateAdminCookie(folder.path());
+  std::filesystem::copy_file(VORN_BRIDGE_PATH, folder / "VornUI2VornSvr.so");
+  testsupport::SharedLibrary library(folder / "VornUI2VornSvr.so");
+  ASSERT_TRUE(library.Loaded());
+  ASSERT_EQ(library.Get<decltype(::CommunicateWithVornSvr)>("CommunicateWithVornSvr")(), 1);
+  EXPECT_TRUE(server.WaitForConnections(1));
+  EXPECT_EQ(server.FirstFrames().front(), AdminCookieFrame(cookie));
+  library.Get<decltype(::SetExit)>("SetExit")();
+  EXPECT_TRUE(library.Close());
 }
 
 }  // namespace
