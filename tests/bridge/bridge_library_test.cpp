@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -180,12 +181,19 @@ TEST_F(BridgeLibraryTest, FramesOfTwoThreadsNeverInterleave) {
   auto sharing = [&] {
     for (int i = 0; i < kFrames; ++i) CALL(SetRoot, path);
   };
-  const size_t before = server_.CommandCount();
   std::thread first(chatting);
   std::thread second(sharing);
   first.join();
   second.join();
-  ASSERT_TRUE(server_.WaitForCommands(before + 2 * kFrames, 30000));
+  // Written after all the others, so it arrives last.
+  CALL(LogClient, 1, "end");
+  const std::string end = "<Cmd>LOGCLIENT</Cmd>\n<UID>1</UID>\n<Log>end</Log>\n";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> commands = server_.Commands();
+        return std::find(commands.begin(), commands.end(), end) != commands.end() || server_.BadFrames() > 0;
+      },
+      30000));
   EXPECT_EQ(server_.BadFrames(), 0u);
   const std::string chatText =
       "<Cmd>MSG</Cmd>\n<SID>0</SID>\n<MSGTYPE>Chat</MSGTYPE>\n<UID>7</UID>\n<MSG>" + chat + "</MSG>\n";
@@ -199,7 +207,7 @@ TEST_F(BridgeLibraryTest, FramesOfTwoThreadsNeverInterleave) {
       ++chats;
     } else if (text == rootText) {
       ++roots;
-    } else {
+    } else if (text != end) {
       EXPECT_TRUE(polls.count(text)) << text.substr(0, 80);
     }
   }

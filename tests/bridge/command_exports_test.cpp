@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <set>
@@ -50,40 +51,49 @@ class CommandExportsTest : public bridgetest::LoadedBridgeTest {
     }
   }
 
-  std::vector<std::string> SentSinceMarker() {
+  // Starts the bridge and sets the first marker.
+  void StartAndMark() {
+    StartConnected();
+    SinceMarker();
+  }
+
+  // Sends the next marker and returns every text that came after the previous marker and
+  // before this one.
+  std::vector<std::string> SinceMarker() {
     const std::string marker =
         T({"<Cmd>LOGCLIENT</Cmd>", "<UID>" + std::to_string(++markers_) + "</UID>", "<Log>mark</Log>"});
     CALL(LogClient, markers_, "mark");
     std::vector<std::string> commands;
+    auto at = commands.end();
     EXPECT_TRUE(testsupport::WaitUntil([&] {
       commands = server_.Commands();
-      return !commands.empty() && commands.back() == marker;
+      at = std::find(commands.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, commands.size())), commands.end(),
+                     marker);
+      return at != commands.end();
     }));
+    if (at == commands.end()) return {};
+    std::vector<std::string> window(commands.begin() + static_cast<std::ptrdiff_t>(seen_), at);
+    seen_ = static_cast<size_t>(at - commands.begin()) + 1;
+    return window;
+  }
+
+  // What the exports sent since the last marker: the poll thread's texts left out.
+  std::vector<std::string> SentSinceMarker() {
     std::vector<std::string> sent;
-    for (size_t i = seen_; i + 1 < commands.size(); ++i) {
-      if (!kPolls.count(commands[i])) sent.push_back(commands[i]);
+    for (const std::string& text : SinceMarker()) {
+      if (!kPolls.count(text)) sent.push_back(text);
     }
-    seen_ = commands.size();
     return sent;
   }
 
-  // How often text came between the last two markers, and whether nothing but poll texts did.
+  // How often text came since the last marker, and whether nothing but poll texts did.
   size_t PollTextsSinceMarker(const std::string& text, bool& onlyPolls) {
-    const std::string marker =
-        T({"<Cmd>LOGCLIENT</Cmd>", "<UID>" + std::to_string(++markers_) + "</UID>", "<Log>mark</Log>"});
-    CALL(LogClient, markers_, "mark");
-    std::vector<std::string> commands;
-    EXPECT_TRUE(testsupport::WaitUntil([&] {
-      commands = server_.Commands();
-      return !commands.empty() && commands.back() == marker;
-    }));
     size_t count = 0;
     onlyPolls = true;
-    for (size_t i = seen_; i + 1 < commands.size(); ++i) {
-      count += commands[i] == text ? 1 : 0;
-      onlyPolls = onlyPolls && kPolls.count(commands[i]) != 0;
+    for (const std::string& sent : SinceMarker()) {
+      count += sent == text ? 1 : 0;
+      onlyPolls = onlyPolls && kPolls.count(sent) != 0;
     }
-    seen_ = commands.size();
     return count;
   }
 
@@ -92,8 +102,7 @@ class CommandExportsTest : public bridgetest::LoadedBridgeTest {
 };
 
 TEST_F(CommandExportsTest, ServiceControlSharingAndDownloads) {
-  StartConnected();
-  SentSinceMarker();
+  StartAndMark();
   std::list<std::string> urls = {"vorn://1001/a.txt", "http://host/b.txt"};
   std::list<std::string> empty;
   Check({
@@ -152,8 +161,7 @@ TEST_F(CommandExportsTest, ServiceControlSharingAndDownloads) {
 }
 
 TEST_F(CommandExportsTest, UsersAccountsSeedsAndFriends) {
-  StartConnected();
-  SentSinceMarker();
+  StartAndMark();
   std::list<uint32_t> twoUsers = {5, 7};
   std::list<uint32_t> noUsers;
   const std::list<std::string> seedUrls = {"http://a/1", "vorn://2/x"};
@@ -239,8 +247,7 @@ TEST_F(CommandExportsTest, UsersAccountsSeedsAndFriends) {
 }
 
 TEST_F(CommandExportsTest, RelayedPeerRequests) {
-  StartConnected();
-  SentSinceMarker();
+  StartAndMark();
   std::list<uint32_t> contacts = {11, 12};
   std::list<uint32_t> noContacts;
   const std::string queue = "<Fun>ReqQueue</Fun><File>a</File>\n<Enter/>";
@@ -293,9 +300,8 @@ TEST_F(CommandExportsTest, RelayedPeerRequests) {
 
 // The four polls' exports send the poll texts; "GETSELFSTATUS" only while the switch is on.
 TEST_F(CommandExportsTest, PollExports) {
-  StartConnected();
+  StartAndMark();
   bool onlyPolls = false;
-  SentSinceMarker();
   struct Poll {
     const char* name;
     void (*call)();
@@ -314,11 +320,11 @@ TEST_F(CommandExportsTest, PollExports) {
     EXPECT_TRUE(onlyPolls);
   }
   CALL(SetRequestSelfState, false);
-  SentSinceMarker();
+  SinceMarker();
   for (int i = 0; i < 5; ++i) CALL(GetSelfStatus);
   EXPECT_EQ(PollTextsSinceMarker("<Cmd>GETSELFSTATUS</Cmd>\n", onlyPolls), 0u);
   CALL(SetRequestSelfState, true);
-  SentSinceMarker();
+  SinceMarker();
   for (int i = 0; i < 5; ++i) CALL(GetSelfStatus);
   EXPECT_GE(PollTextsSinceMarker("<Cmd>GETSELFSTATUS</Cmd>\n", onlyPolls), 5u);
 }
