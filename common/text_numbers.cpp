@@ -1,6 +1,7 @@
 #include "common/text_numbers.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
@@ -89,6 +90,19 @@ std::string FormatTimeText(struct tm time) {
   char buffer[25];
   const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S ", &time);
   return std::string(buffer, n);
+}
+
+std::string FormatCTimeText(time_t when) {
+  struct tm local {};
+  localtime_r(&when, &local);
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                local.tm_year + 1900);
+  return text;
 }
 
 struct tm ParseCTimeText(const std::string& text) {

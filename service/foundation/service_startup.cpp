@@ -30,6 +30,8 @@
 #include "service/transfer/download_manager.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/share_manager.h"
+#include "service/transfer/upload_links.h"
+#include "service/transfer/upload_node_links.h"
 #include "service/transfer/upload_queue.h"
 
 namespace {
@@ -68,6 +70,51 @@ class CommandServerNotices final : public UpdateNoticeSink {
   bool SendToUI(const std::string& text) override { return g_adminServer->SendToUI(text); }
 };
 
+// WIRING (moves to the service's owner): the upload side's points and usage lines go to the
+// user-server client and the log uploader, made after it.
+class UserSvrPoints final : public PointsCharge {
+ public:
+  void QueueChgAccount(int32_t change, const std::string& reason) override {
+    if (g_peer2UserSvr) g_peer2UserSvr->QueueChgAccount(change, reason.c_str());
+  }
+};
+
+class LogUploaderDownloads final : public DownloadsLogSink {
+ public:
+  void QueueDownloadsLog(const std::string& text) override {
+    if (g_logUploader) g_logUploader->QueueDownloadsLog(text);
+  }
+};
+
+// WIRING (moves to the service's owner): the peer node, the file server and the upload queue
+// call each other. The node's links point at the glue made after it, which it uses only once
+// started; the download half of the node's transfers stays with the default links.
+struct UploadSide {
+  explicit UploadSide(const NodeLinks& links)
+      : node(WithUploads(links)),
+        nodeUpload(node, *links.nat),
+        server(UploadLinks{*g_configStore, *g_shareManager, nodeUpload, points, downloadsLog, platform::GetClock()}),
+        queue(server, nodeUpload, platform::GetClock()),
+        glue(queue, server, *links.transfers) {}
+
+  NodeLinks WithUploads(NodeLinks links) {
+    links.transfers = &glue;
+    links.uploads = &glue;
+    return links;
+  }
+
+  UserSvrPoints points;
+  LogUploaderDownloads downloadsLog;
+  PeerNode node;
+  PeerNodeUpload nodeUpload;
+  FileServer server;
+  UploadQueue queue;
+  UploadNodeLinks glue;
+};
+
+// Made once, never freed: the process ends through ServiceExit.
+UploadSide* uploadSide = nullptr;
+
 void CreateManagers() {
   // The settings and the filters come first: everything after reads them.
   ConfigStore::CreateInstance();
@@ -87,9 +134,8 @@ void CreateManagers() {
   g_adminServer->Start();
 
   g_downloadManager = CreateManager<DownloadManager>("DownloadManager");
-  g_fileServer = CreateManager<FileServer>("FileServer");
-  g_uploadQueue = CreateManager<UploadQueue>("UploadQueue");
-  g_peerNode = CreateManager<PeerNode>("PeerNode");
+  uploadSide = Require(new (std::nothrow) UploadSide(DefaultNodeLinks()), "PeerNode");
+  g_peerNode = &uploadSide->node;
   g_shareManager->SetPunishedCheck([] { return g_peerNode != nullptr && g_peerNode->IsPunished(); });
   g_peer2UserSvr = CreateManager<MPeer2UserSvr>("MPeer2UserSvr");
   g_logUploader = CreateManager<LogUploader>("LogUploader");
@@ -162,8 +208,8 @@ int RunService() {
   CreateManagers();
   LoginOrWaitForUser();
 
-  g_fileServer->Start();
-  g_uploadQueue->StartThread();
+  uploadSide->server.Start();
+  uploadSide->queue.StartThread();
   g_shareManager->Start(g_configStore->GetString("PubRoot"));
   g_configStore->LoadFriends();
   g_peerNode->Start(true);

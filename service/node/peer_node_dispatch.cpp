@@ -238,10 +238,11 @@ void PeerNode::DispatchAnswer(uint32_t sender, const std::string& message, const
     NotifyUI(sender, message);
   } else if (type == "AckQueue") {
     if (XmlFindElement(message, "Err")) {
-      links_.transfers->OnAckQueue(sender, -1, 0);
+      links_.transfers->OnAckQueue(sender, -1, 0, 0);
     } else {
       links_.transfers->OnAckQueue(sender, StringToInt(XmlGetValue(message, "QueuePos")),
-                                   StringToInt(XmlGetValue(message, "QueueLen")));
+                                   StringToInt(XmlGetValue(message, "QueueLen")),
+                                   StringToUInt(XmlGetValue(message, "ValidCode")));
     }
   } else if (type == "AckNatInfo") {
     StoreNat(sender, message, true);

@@ -29,20 +29,6 @@ constexpr int64_t kSumLimit = std::numeric_limits<int32_t>::max();
 
 ConfigStore& Config() { return *g_configStore; }
 
-// The 24-character ctime form of the local time, "Www Mmm dd hh:mm:ss yyyy".
-std::string CTimeText(time_t when) {
-  struct tm local {};
-  localtime_r(&when, &local);
-  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[local.tm_wday % 7],
-                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                local.tm_year + 1900);
-  return text;
-}
-
 // Appends one line to "account.txt" in the program folder. The file keeps the text-mode form
 // the user-interface program reads: every line feed is written as CR LF.
 void AppendAccountLine(const std::string& line) {
@@ -105,7 +91,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
     AppendAccountLine(GBK("已登记积点") + std::to_string(Config().GetInt("CurrentAccount")) + "\t" +
                       GBK("未登记积点量") + std::to_string(unregisteredSum_) + "\t" +
                       (increase ? GBK("积点增加") : GBK("积点减少")) + std::to_string(points) + "\t" + GBK("原因:") +
-                      reason + "\t" + GBK("时间:") + CTimeText(platform::GetClock().WallSeconds()) + "\n");
+                      reason + "\t" + GBK("时间:") + FormatCTimeText(platform::GetClock().WallSeconds()) + "\n");
   }
   // The sum stays within what "Money" can carry as a magnitude.
   int64_t sum = static_cast<int64_t>(unregisteredSum_) + (increase ? points : -static_cast<int64_t>(points));

@@ -30,9 +30,9 @@ class RecordingTransfers : public NodeTransfers {
     std::lock_guard<std::mutex> guard(lock);
     tasks.push_back(download);
   }
-  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) override {
+  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override {
     std::lock_guard<std::mutex> guard(lock);
-    acks.push_back({static_cast<int32_t>(uploader), position, length});
+    acks.push_back({static_cast<int32_t>(uploader), position, length, static_cast<int32_t>(validCode)});
   }
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
   void ConnectBack(uint32_t hostIp, uint16_t port) override {

@@ -29,7 +29,7 @@ class TaskRecorder : public NodeTransfers {
     std::lock_guard<std::mutex> guard(lock);
     tasks.push_back(download);
   }
-  void OnAckQueue(uint32_t, int32_t, int32_t) override {}
+  void OnAckQueue(uint32_t, int32_t, int32_t, uint32_t) override {}
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
   void ConnectBack(uint32_t, uint16_t) override {}
   void ConnectBackFrom(const NetAddress&, uint16_t) override {}
