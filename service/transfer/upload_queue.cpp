@@ -110,22 +110,21 @@ void UploadQueue::RemoveUser(uint32_t uid) {
   }
 }
 
-void UploadQueue::MoveToFront(uint32_t uid) {
-  CriticalSectionGuard guard(lock_);
-  const size_t first = FindFirst(uid);
-  if (first >= entries_.size()) return;
-  QueueEntry entry = entries_[first];
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first));
-  entries_.push_front(entry);
-}
+void UploadQueue::MoveToFront(uint32_t uid) { Move(uid, true); }
 
-void UploadQueue::MoveToBack(uint32_t uid) {
+void UploadQueue::MoveToBack(uint32_t uid) { Move(uid, false); }
+
+void UploadQueue::Move(uint32_t uid, bool toFront) {
   CriticalSectionGuard guard(lock_);
   const size_t first = FindFirst(uid);
   if (first >= entries_.size()) return;
-  QueueEntry entry = entries_[first];
+  const QueueEntry entry = entries_[first];
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first));
-  entries_.push_back(entry);
+  if (toFront) {
+    entries_.push_front(entry);
+  } else {
+    entries_.push_back(entry);
+  }
 }
 
 std::vector<UploadStatusItem> UploadQueue::ListEntries() {

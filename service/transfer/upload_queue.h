@@ -78,6 +78,8 @@ class UploadQueue {
   // Index of the user's first entry, or entries_.size(). Under lock_.
   size_t FindFirst(uint32_t uid) const;
   void Insert(const QueueEntry& entry);
+  // Takes the user's first entry out and puts it back at the head or the tail.
+  void Move(uint32_t uid, bool toFront);
 
   UploadAdmissions& server_;
   UploadNode& node_;
