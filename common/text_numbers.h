@@ -21,7 +21,8 @@ float StringToFloat(const std::string& text);
 
 // "%Y-%m-%d %H:%M:%S " (20 characters with the trailing blank).
 std::string FormatTimeText(struct tm time);
-// The ctime layout "Www Mmm dd hh:mm:ss yyyy" of a local time, without the line feed.
+// The local time in the ctime layout "Www Mmm dd hh:mm:ss yyyy" (the day padded with a blank),
+// without ctime's line feed.
 std::string FormatCTimeText(time_t when);
 // Reads the ctime layout "Www Mmm dd hh:mm:ss yyyy"; fields beyond the end of the text read as 0.
 // Weekday and day of year are 0 and the daylight-saving flag -1 (unknown), ready for mktime.

@@ -36,7 +36,9 @@
 #include "service/transfer/download_manager.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/share_manager.h"
+#include "service/transfer/upload_node_links.h"
 #include "service/transfer/upload_queue.h"
+#include "service/transfer/user_svr_points_charge.h"
 
 namespace {
 
@@ -169,8 +171,7 @@ void Service::BuildParts() {
   admin_->Start();
 
   downloads_ = std::make_unique<DownloadManager>();
-  fileServer_ = std::make_unique<FileServer>();
-  uploadQueue_ = std::make_unique<UploadQueue>();
+  uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_);
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
@@ -191,11 +192,21 @@ void Service::BuildParts() {
                                      NodeLinks{.config = *nodeConfig_,
                                                .login = *nodeLogin_,
                                                .ui = *admin_,
-                                               .uploads = *uploadQueue_,
+                                               .uploads = *uploadRelay_,
                                                .nat = *nodeNat_,
                                                .jobs = *nodeJobs_,
-                                               .transfers = *downloads_,
+                                               .transfers = *uploadRelay_,
                                                .shares = *nodeShares_});
+
+  // The upload side: the file server, its queue and the glue the node reaches them through.
+  nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
+  uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
+  downloadsLog_ = std::make_unique<LogUploaderDownloads>(*logUploader_);
+  fileServer_ = std::make_unique<FileServer>(
+      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *downloadsLog_, platform::GetClock()});
+  uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, platform::GetClock());
+  uploadGlue_ = std::make_unique<UploadNodeLinks>(*uploadQueue_, *fileServer_, *downloads_);
+  uploadRelay_->Bind(*uploadGlue_);
 
   directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
   directoryUpload_ =
@@ -265,7 +276,14 @@ void Service::Flush() {
 void Service::DestroyParts() {
   directoryUpload_.reset();
   directoryServer_.reset();
+  uploadGlue_.reset();
+  uploadQueue_.reset();
+  fileServer_.reset();
+  downloadsLog_.reset();
+  uploadPoints_.reset();
+  nodeUpload_.reset();
   node_.reset();
+  uploadRelay_.reset();
   nodeShares_.reset();
   nodeJobs_.reset();
   nodeNat_.reset();
@@ -279,8 +297,6 @@ void Service::DestroyParts() {
   nat_.reset();
   transport_.reset();
   nodeConfig_.reset();
-  uploadQueue_.reset();
-  fileServer_.reset();
   downloads_.reset();
   shares_.reset();
   identity_.reset();

@@ -28,12 +28,14 @@ class FileNameClassifier;
 class FileServer;
 class FriendList;
 class LogUploader;
+class LogUploaderDownloads;
 class MPeer2SeedSvr;
 class MPeer2UserSvr;
 class NatChecker;
 class NodeIdentity;
 class NodeTransport;
 class PeerNode;
+class PeerNodeUpload;
 class ReportSender;
 class ServerDirectory;
 class ServiceDirectoryServer;
@@ -42,9 +44,12 @@ class ServiceShares;
 class ShareManager;
 class StoreConfig;
 class TimedJobs;
+class UploadNodeLinks;
 class UploadQueue;
+class UploadRelay;
 class UploaderLinks;
 class Updater;
+class UserSvrPointsCharge;
 class WordFilter;
 
 class Service {
@@ -112,6 +117,7 @@ class Service {
   std::unique_ptr<NodeIdentity> identity_;
   std::unique_ptr<ShareManager> shares_;
   std::unique_ptr<DownloadManager> downloads_;
+  std::unique_ptr<UploadRelay> uploadRelay_;
   std::unique_ptr<FileServer> fileServer_;
   std::unique_ptr<UploadQueue> uploadQueue_;
   std::unique_ptr<StoreConfig> nodeConfig_;
@@ -128,6 +134,10 @@ class Service {
   std::unique_ptr<TimedJobs> nodeJobs_;
   std::unique_ptr<ServiceShares> nodeShares_;
   std::unique_ptr<PeerNode> node_;
+  std::unique_ptr<PeerNodeUpload> nodeUpload_;
+  std::unique_ptr<UserSvrPointsCharge> uploadPoints_;
+  std::unique_ptr<LogUploaderDownloads> downloadsLog_;
+  std::unique_ptr<UploadNodeLinks> uploadGlue_;
   std::unique_ptr<ServiceDirectoryServer> directoryServer_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
 };

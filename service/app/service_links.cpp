@@ -132,3 +132,27 @@ ServerEntry ServiceDirectoryServer::Address() {
 uint32_t ServiceDirectoryServer::CardUid() { return identity_.GetMyUid(); }
 
 std::string ServiceDirectoryServer::CardText() { return config_.GetString("Card"); }
+
+void UploadRelay::AddTask(const PushedDownload& download) {
+  if (glue_) glue_->AddTask(download);
+}
+
+void UploadRelay::OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) {
+  if (glue_) glue_->OnAckQueue(uploader, position, length, validCode);
+}
+
+void UploadRelay::OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) {
+  if (glue_) glue_->OnReqQueue(downloader, from, level);
+}
+
+void UploadRelay::ConnectBack(uint32_t hostIp, uint16_t port) {
+  if (glue_) glue_->ConnectBack(hostIp, port);
+}
+
+void UploadRelay::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
+  if (glue_) glue_->ConnectBackFrom(to, localPort);
+}
+
+void UploadRelay::RemoveUser(uint32_t uid) {
+  if (glue_) glue_->RemoveUser(uid);
+}

@@ -11,6 +11,8 @@
 #include "service/foundation/log_uploader.h"
 #include "service/node/node_links.h"
 #include "service/transfer/directory_upload.h"
+#include "service/transfer/upload_links.h"
+#include "service/transfer/upload_node_links.h"
 
 class ConfigStore;
 class MPeer2UserSvr;
@@ -141,4 +143,32 @@ class ServiceDirectoryServer final : public DirectoryServerView {
  private:
   ConfigStore& config_;
   NodeIdentity& identity_;
+};
+
+// The peer node and the upload side call each other: the node is built first with this relay as
+// its transfers and uploads, and the relay is bound to the upload side's glue as soon as that
+// exists, before anything starts. Calls before the binding (none happen: the node is not yet
+// started) are dropped.
+class UploadRelay final : public NodeTransfers, public NodeUploads {
+ public:
+  void Bind(UploadNodeLinks& glue) { glue_ = &glue; }
+  void AddTask(const PushedDownload& download) override;
+  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
+  void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) override;
+  void ConnectBack(uint32_t hostIp, uint16_t port) override;
+  void ConnectBackFrom(const NetAddress& to, uint16_t localPort) override;
+  void RemoveUser(uint32_t uid) override;
+
+ private:
+  UploadNodeLinks* glue_ = nullptr;
+};
+
+// The upload sessions' usage lines go to the log uploader.
+class LogUploaderDownloads final : public DownloadsLogSink {
+ public:
+  explicit LogUploaderDownloads(LogUploader& uploader) : uploader_(uploader) {}
+  void QueueDownloadsLog(const std::string& text) override { uploader_.QueueDownloadsLog(text); }
+
+ private:
+  LogUploader& uploader_;
 };

@@ -110,7 +110,8 @@ class NodeTransfers {
   virtual ~NodeTransfers() = default;
   virtual void AddTask(const PushedDownload& download) = 0;
   // An uploader's answer to a queue request: position 0 admitted, above 0 waiting, below 0 refused.
-  virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) = 0;
+  // An admission carries the code the downloader presents as its CLIENT_INFO check word.
+  virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) = 0;
   // A downloader asks for a queue place; from is all zero when the request was relayed.
   virtual void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) = 0;
   // Opens the transfer connection towards a downloader (host-order address).

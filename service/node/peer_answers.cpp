@@ -53,10 +53,11 @@ void PeerHandlers::OnAckDir(const PeerMessage& m) {
 
 void PeerHandlers::OnAckQueue(const PeerMessage& m) {
   if (XmlFindElement(m.message, "Err")) {
-    links_.transfers.OnAckQueue(m.sender, -1, 0);
+    links_.transfers.OnAckQueue(m.sender, -1, 0, 0);
   } else {
     links_.transfers.OnAckQueue(m.sender, StringToInt(XmlGetValue(m.message, "QueuePos")),
-                                StringToInt(XmlGetValue(m.message, "QueueLen")));
+                                StringToInt(XmlGetValue(m.message, "QueueLen")),
+                                StringToUInt(XmlGetValue(m.message, "ValidCode")));
   }
 }
 

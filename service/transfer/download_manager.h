@@ -19,7 +19,7 @@ class DownloadManager final : public NodeTransfers {
 
   // NodeTransfers
   void AddTask(const PushedDownload& download) override;
-  void OnAckQueue(uint32_t, int32_t, int32_t) override {}
+  void OnAckQueue(uint32_t, int32_t, int32_t, uint32_t) override {}
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
   void ConnectBack(uint32_t, uint16_t) override {}
   void ConnectBackFrom(const NetAddress&, uint16_t) override {}

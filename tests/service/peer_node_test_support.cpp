@@ -87,9 +87,9 @@ void RecordingTransfers::AddTask(const PushedDownload& download) {
   tasks.push_back(download);
 }
 
-void RecordingTransfers::OnAckQueue(uint32_t uploader, int32_t position, int32_t length) {
+void RecordingTransfers::OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) {
   std::lock_guard<std::mutex> guard(lock);
-  acks.push_back({static_cast<int32_t>(uploader), position, length});
+  acks.push_back({static_cast<int32_t>(uploader), position, length, static_cast<int32_t>(validCode)});
 }
 
 void RecordingTransfers::ConnectBack(uint32_t hostIp, uint16_t port) {

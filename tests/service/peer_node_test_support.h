@@ -121,7 +121,7 @@ class FakeNat : public NodeNat {
 class RecordingTransfers : public NodeTransfers {
  public:
   void AddTask(const PushedDownload& download) override;
-  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) override;
+  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
   void ConnectBack(uint32_t hostIp, uint16_t port) override;
   void ConnectBackFrom(const NetAddress& to, uint16_t) override;
