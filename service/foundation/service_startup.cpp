@@ -14,6 +14,7 @@
 #include "platform/named_mutex.h"
 #include "platform/program_dir.h"
 #include "service/command/admin_server.h"
+#include "service/command/command_wiring.h"
 #include "service/command/updater.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/file_name_classifier.h"
@@ -77,14 +78,14 @@ void CreateManagers() {
   g_fileWordFilter = Require(new WordFilter(0), "WordFilter");
   g_msgWordFilter = Require(new WordFilter(1), "WordFilter");
 
-  g_adminServer = CreateManager<AdminServer>("AdminServer");
+  g_adminServer = Require(CreateCommandServer(), "AdminServer");
   delete g_friendList;
   g_friendList = Require(new FriendList(), "FriendList");
   g_fileNameClassifier = Require(new FileNameClassifier(), "FileNameClassifier");
   g_shareManager = CreateManager<ShareManager>("ShareManager");
 
   // The command server listens from here on, before the managers below exist.
-  g_adminServer->Start();
+  StartCommandServer(*g_adminServer);
 
   g_downloadManager = CreateManager<DownloadManager>("DownloadManager");
   g_fileServer = CreateManager<FileServer>("FileServer");
@@ -97,6 +98,7 @@ void CreateManagers() {
   Updater* updater = Require(new (std::nothrow) Updater(*g_configStore, updaterNotices, UpdaterPaths::ForService(),
                                                         [] { ServiceExit(0); }),
                              "Updater");
+  SetCommandServerUpdater(updater);
   updater->Start();
   g_serverDirectory = CreateManager<ServerDirectory>("ServerDirectory");
   g_serverDirectory->Load();

@@ -51,13 +51,19 @@ class DirectoryLogin final : public NodeLogin {
   }
 };
 
-// No user interface connects yet: texts wait in the command server's pending list.
+// The program-wide command server.
 class CommandServerLink final : public NodeUserInterface {
  public:
   bool SendToUI(std::string text) override {
     return g_adminServer != nullptr && g_adminServer->SendToUI(std::move(text));
   }
-  void WithSessionLock(const std::function<void(bool connected)>& action) override { action(false); }
+  void WithSessionLock(const std::function<void(bool connected)>& action) override {
+    if (g_adminServer != nullptr) {
+      g_adminServer->WithSessionLock(action);
+    } else {
+      action(false);
+    }
+  }
 };
 
 class NoUploads final : public NodeUploads {

@@ -17,7 +17,7 @@
 #include "devnet/user_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_user_svr.h"
@@ -100,7 +100,7 @@ class UserSvrFixture : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
+  testsupport::IdleAdminServer admin{config, home.path()};
   PeerNode node;
   ServerDirectory directory;
   std::unique_ptr<MPeer2UserSvr> client;
