@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "common/admin_cookie.h"
@@ -157,11 +158,15 @@ void AdminServer::Serve(net::UniqueFd link) {
   links_.ScanBadFiles();
   platform::Clock& clock = platform::GetClock();
   const int64_t flushAt = clock.NowMs() + kFlushDelayMs;
-  auto session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_);
-  {
+  std::shared_ptr<AdminSession> session;
+  try {
+    session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_);
     CriticalSectionGuard guard(serverLock_);
-    current_ = session;
     session->Start();
+    current_ = session;
+  } catch (const std::system_error& e) {
+    LogPrintf("AdminServer: no threads for the command link (%s); it is closed", e.what());
+    return;
   }
   for (int64_t now = clock.NowMs(); running_.load() && now < flushAt; now = clock.NowMs()) {
     clock.SleepMs(flushAt - now, &running_);

@@ -34,7 +34,8 @@ class AdminSession final : public CommandReply {
   AdminSession(const AdminSession&) = delete;
   AdminSession& operator=(const AdminSession&) = delete;
 
-  // Starts the reader and the writer; the link is up from here on.
+  // Starts the reader and the writer; the link is up from here on. Throws std::system_error when
+  // a thread cannot be made.
   void Start();
   // Queues one text (a notice or an answer) for the writer; never waits on the network.
   void Send(const std::string& text) override;

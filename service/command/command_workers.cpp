@@ -13,7 +13,13 @@ thread_local bool tOnWorker = false;
 
 CommandWorkers::CommandWorkers(const CommandTable& commands, CommandReply& reply, uint32_t& dealCounter)
     : commands_(commands), reply_(reply), dealCounter_(dealCounter) {
-  for (size_t i = 0; i < kWorkers; ++i) threads_[i] = std::thread(&CommandWorkers::Run, this, i);
+  try {
+    for (size_t i = 0; i < kWorkers; ++i) threads_[i] = std::thread(&CommandWorkers::Run, this, i);
+  } catch (...) {
+    // The workers that did start end again before the failure goes on.
+    Stop();
+    throw;
+  }
 }
 
 CommandWorkers::~CommandWorkers() { Stop(); }
