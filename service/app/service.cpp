@@ -13,9 +13,15 @@
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "platform/thread_count.h"
+#include "service/app/command_adapters.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
 #include "service/command/admin_server.h"
+#include "service/command/download_commands.h"
+#include "service/command/service_commands.h"
+#include "service/command/setting_commands.h"
+#include "service/command/share_commands.h"
+#include "service/command/upload_commands.h"
 #include "service/command/updater.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/file_name_classifier.h"
@@ -135,6 +141,7 @@ Service::StartResult Service::Start() {
     return StartResult::kUnusableFolder;
   }
   started_ = true;
+  homeGbk_ = folderGbk;
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
@@ -162,13 +169,12 @@ void Service::BuildParts() {
   fileFilter_ = std::make_unique<WordFilter>(0);
   messageFilter_ = std::make_unique<WordFilter>(1);
 
-  admin_ = std::make_unique<AdminServer>();
+  commands_ = std::make_unique<CommandTable>();
+  admin_ = std::make_unique<AdminServer>(*config_, static_cast<AdminServerLinks&>(*this), *commands_, homeGbk_);
   friends_ = std::make_unique<FriendList>();
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
   shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
-  // The command server listens from here on, before the parts below exist.
-  admin_->Start();
 
   downloads_ = std::make_unique<DownloadManager>();
   uploadRelay_ = std::make_unique<UploadRelay>();
@@ -214,7 +220,29 @@ void Service::BuildParts() {
 
   directory_->Load();
   admin_->MarkManagersCreated();
+  // The command server listens from here on, before the log-in (which may wait for the desktop
+  // program to log in through it).
+  StartCommandServer();
 }
+
+void Service::StartCommandServer() {
+  uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
+  downloadCommands_ = std::make_unique<DownloadCommandsAdapter>(*downloads_);
+  RegisterServiceCommands(*commands_, static_cast<ServiceControl&>(*this));
+  RegisterShareCommands(*commands_, *shares_);
+  RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
+  RegisterUploadCommands(*commands_, *uploadCommands_);
+  RegisterDownloadCommands(*commands_, *downloadCommands_);
+  admin_->Start();
+}
+
+void Service::ScanBadFiles() { shares_->ScanBadFiles(config_->GetString("PubRoot")); }
+
+void Service::SendContactList() { node_->SendContactList(true); }
+
+void Service::AnnounceNewVersion() { updater_->AnnounceNewVersion(); }
+
+void Service::InstallUpdate() { updater_->Install(); }
 
 bool Service::LoginOrWaitForUser() {
   if (NamesUser(*config_)) {
@@ -276,6 +304,8 @@ void Service::Flush() {
 void Service::DestroyParts() {
   directoryUpload_.reset();
   directoryServer_.reset();
+  downloadCommands_.reset();
+  uploadCommands_.reset();
   uploadGlue_.reset();
   uploadQueue_.reset();
   fileServer_.reset();
@@ -303,6 +333,7 @@ void Service::DestroyParts() {
   classifier_.reset();
   friends_.reset();
   admin_.reset();
+  commands_.reset();
   messageFilter_.reset();
   fileFilter_.reset();
   // The filters' word set lives beside them; the next start reads the lists again.

@@ -18,10 +18,13 @@
 #include <string>
 
 #include "platform/named_mutex.h"
+#include "service/command/command_links.h"
+#include "service/command/command_table.h"
 
 class AdminServer;
 class ConfigStore;
 class DirectoryLogin;
+class DownloadCommandsAdapter;
 class DirectoryUpload;
 class DownloadManager;
 class FileNameClassifier;
@@ -44,6 +47,7 @@ class ServiceShares;
 class ShareManager;
 class StoreConfig;
 class TimedJobs;
+class UploadCommandsAdapter;
 class UploadNodeLinks;
 class UploadQueue;
 class UploadRelay;
@@ -52,7 +56,9 @@ class Updater;
 class UserSvrPointsCharge;
 class WordFilter;
 
-class Service {
+// The service is also what a new command link sets off (AdminServerLinks) and what the words
+// STOPSERVICE and NewVersion reach (ServiceControl).
+class Service final : private AdminServerLinks, private ServiceControl {
  public:
   enum class StartResult {
     kStarted,
@@ -75,7 +81,7 @@ class Service {
   StartResult Start();
   // Ends every wait of start-up and makes Run stop the service; safe from any thread. The
   // termination signals and the command server's "stop" requests end here.
-  void RequestStop();
+  void RequestStop() override;
   // Stops the listeners, ends every thread in reverse start order, uploads the points not yet
   // registered, deletes the UPnP port mappings, then destroys the parts in reverse creation order
   // and gives back the program folder. Nothing of the parts is left; Start may run again. Never
@@ -91,12 +97,20 @@ class Service {
   // Logs in when the configuration names a user, else waits until one is stored (the log-in is
   // then the user interface's). False when a stop was asked for.
   bool LoginOrWaitForUser();
+  // AdminServerLinks and ServiceControl, for the command server (it runs them only while every
+  // part exists: it starts once they are built and stops before they go).
+  void ScanBadFiles() override;
+  void SendContactList() override;
+  void AnnounceNewVersion() override;
+  void InstallUpdate() override;
+  void StartCommandServer();
   void BuildParts();
   void StopThreads();
   void Flush();
   void DestroyParts();
 
   const std::string home_;
+  std::string homeGbk_;  // the program folder as GBK text, from Start on
   std::atomic<bool> running_{false};  // false once a stop is asked for; every long wait reads it
   std::mutex stateLock_;              // guards the two fields below
   std::condition_variable stopAsked_;
@@ -111,6 +125,7 @@ class Service {
   std::unique_ptr<ConfigStore> config_;
   std::unique_ptr<WordFilter> fileFilter_;
   std::unique_ptr<WordFilter> messageFilter_;
+  std::unique_ptr<CommandTable> commands_;
   std::unique_ptr<AdminServer> admin_;
   std::unique_ptr<FriendList> friends_;
   std::unique_ptr<FileNameClassifier> classifier_;
@@ -138,6 +153,8 @@ class Service {
   std::unique_ptr<UserSvrPointsCharge> uploadPoints_;
   std::unique_ptr<LogUploaderDownloads> downloadsLog_;
   std::unique_ptr<UploadNodeLinks> uploadGlue_;
+  std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
+  std::unique_ptr<DownloadCommandsAdapter> downloadCommands_;
   std::unique_ptr<ServiceDirectoryServer> directoryServer_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
 };

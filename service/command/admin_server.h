@@ -1,81 +1,121 @@
 #pragma once
-// The local command server on "AdminPort", serving the user interface (filled in with the
-// command server). Start-up starts it before the later managers exist: a command that needs one
-// of them waits for WaitManagersCreated or is refused.
+// The local command server: the service's end of the desktop program's command link, and the one
+// door through which every part of the service pushes a notice to the desktop program
+// (SendToUI).
 //
-// Texts for a user interface that is not connected wait in a bounded pending list: at most
-// kMaxPendingTexts texts and kMaxPendingBytes bytes, the oldest dropped first (the drops are
-// counted in one log line when the list is next handed over), so no peer can grow the service
-// without end by sending chats while nobody reads them.
+// It listens on 127.0.0.1 at "AdminPort" and serves one link at a time (a second client waits in
+// the listen backlog until the first link has closed). A link must first send the cookie frame
+// (common/admin_cookie.h: a secret made at Start and kept in a file of mode 0600 in the program
+// folder); a link whose first frame is anything else, or that sends nothing for
+// kAuthTimeoutMs, is closed unserved. An accepted link becomes an AdminSession whose five workers
+// run the commands of the command table.
+//
+// A notice that finds no live link waits in the bounded pending list (pending_ui_list.h) and in
+// ".\Chat\uimsg.xml" (pending_ui_file.h), so it survives a restart of the service; the pending
+// texts are sent kFlushDelayMs (clock time) after the next link was accepted, oldest first, each
+// once. Then the contact list goes to the heartbeat server and a downloaded new version is
+// announced.
+//
+// Lock order: the server lock before the pending lock, never the reverse. The server lock guards
+// the current session and every choice between sending a text at once and keeping it; the
+// pending lock guards the pending list and the writing of the pending file.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "service/foundation/ui_sink.h"
+#include "common/critical_section.h"
+#include "common/net/unique_fd.h"
+#include "service/command/command_links.h"
+#include "service/command/command_table.h"
+#include "service/command/pending_ui_list.h"
 #include "service/node/node_links.h"
+
+class AdminSession;
+class ConfigStore;
 
 class AdminServer final : public NodeUserInterface {
  public:
-  static constexpr size_t kMaxPendingTexts = 1000;
-  static constexpr size_t kMaxPendingBytes = 1 << 20;
-  // A text holding a secret waits at most this long (clock time) for a user interface.
-  static constexpr int64_t kMemoryOnlyKeepMs = 60000;
+  static constexpr size_t kMaxPendingTexts = PendingUiList::kMaxTexts;
+  static constexpr size_t kMaxPendingBytes = PendingUiList::kMaxBytes;
+  static constexpr int64_t kMemoryOnlyKeepMs = PendingUiList::kMemoryOnlyKeepMs;
+  static constexpr int64_t kFlushDelayMs = 2000;
+  static constexpr int64_t kAuthTimeoutMs = 5000;
 
-  AdminServer() = default;
+  // Loads the texts of the pending file of programDir (GBK). Starts no thread. The table is read
+  // by the workers and must outlive the server.
+  AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands, std::string programDir);
   ~AdminServer() override;
   AdminServer(const AdminServer&) = delete;
   AdminServer& operator=(const AdminServer&) = delete;
 
-  // Starts the listener thread.
-  void Start();
-  // Closes the listener and ends its threads.
+  // Makes the cookie, binds 127.0.0.1 at "AdminPort" (0: a port the system picks) and starts the
+  // listener. False, with a console line, when the cookie cannot be stored or the port not bound;
+  // the rest of the service runs on without a command link.
+  bool Start();
+  // Ends the listener and the current link and waits for their threads; the pending texts stay
+  // in the pending file. Called on a command worker (a stop set off by a command) it only asks
+  // for the end and returns, since the listener waits for that very worker.
   void Stop();
+  // The port listened on; 0 before Start.
+  uint16_t Port() const { return port_.load(); }
 
-  // Start-up calls this once every manager exists.
+  // Start-up calls this once every manager exists; commands that need one wait for it.
   void MarkManagersCreated();
   bool ManagersCreated();
   // Waits up to timeoutMs of real time; true when the managers exist.
   bool WaitManagersCreated(int64_t timeoutMs);
 
-  // Hands a text to the user interface. No user interface connects yet, so the text joins the
-  // pending list and the result is false; callers never wait for it. A MemoryOnly text (one
-  // holding a secret, such as a recovered password) waits in memory only, is never written to
-  // disk, and leaves the list once handed over or after kMemoryOnlyKeepMs.
+  // Hands a text to the desktop program: queued on the live link (true), else kept pending
+  // (false). Never waits on the network. MemoryOnly texts (holding a secret, such as a recovered
+  // password) are never written to the pending file.
   bool SendToUI(std::string text, UiKeeping keeping) override;
   using UiSink::SendToUI;
-  // No user interface connects yet: action runs, told so, with the session lock held.
+  // Runs action under the server lock, telling it whether a live link exists.
   void WithSessionLock(const std::function<void(bool connected)>& action) override;
-  // The texts waiting for a user interface, oldest first.
+
+  // The texts waiting for a desktop program, oldest first; StorablePendingTexts leaves out the
+  // MemoryOnly ones (what the pending file holds).
   std::vector<std::string> PendingTexts();
-  // The pending texts that may be written to the pending file, oldest first.
   std::vector<std::string> StorablePendingTexts();
-  // Hands the pending texts over to a user interface that connected, oldest first: the list is
-  // empty afterwards.
-  std::vector<std::string> TakePendingTexts();
 
  private:
-  struct Pending {
-    std::string text;
-    UiKeeping keeping;
-    int64_t queuedMs;
-  };
+  void ListenLoop();
+  // Accepts the next connection; an invalid fd when the server is stopping.
+  net::UniqueFd AcceptNext();
+  // Reads the first frame within kAuthTimeoutMs; true when it is the cookie frame.
+  bool Authenticate(int fd);
+  void Serve(net::UniqueFd link);
+  // Sends the pending texts on the live link, oldest first, and rewrites the pending file.
+  void FlushPending();
+  // Under the pending lock.
+  void SavePendingLocked();
 
-  // Under lock_: removes the secrets that waited too long.
-  void DropExpiredLocked();
-  // Under lock_: the one line counting the texts dropped since the last report.
-  void ReportDropsLocked();
+  ConfigStore& config_;
+  AdminServerLinks& links_;
+  const CommandTable& commands_;
+  const std::string programDir_;
 
-  std::recursive_mutex sessionLock_;
-  std::mutex lock_;  // guards the fields below
+  CriticalSection serverLock_;
+  std::shared_ptr<AdminSession> current_;  // under serverLock_
+  CriticalSection pendingLock_;
+  PendingUiList pending_;  // under pendingLock_
+
+  std::string cookie_;
+  net::UniqueFd listener_;
+  std::atomic<uint16_t> port_{0};
+  std::atomic<bool> running_{false};
+  std::thread listenThread_;
+  uint32_t dealCounter_ = 0;  // goes on from link to link
+
+  std::mutex managersLock_;  // guards managersCreated_
   std::condition_variable managersCreatedChanged_;
   bool managersCreated_ = false;
-  std::deque<Pending> pending_;
-  size_t pendingBytes_ = 0;
-  uint64_t dropped_ = 0;
 };

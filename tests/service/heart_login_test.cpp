@@ -17,7 +17,7 @@
 #include "devnet/devnet_log.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/heart_load_choice.h"
 #include "service/foundation/login_identity.h"
@@ -123,7 +123,7 @@ class HeartLoginTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
+  testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
   ServerDirectory directory{config, admin, identity, running};

@@ -22,7 +22,7 @@
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
 #include "service/node/node_identity.h"
@@ -84,7 +84,7 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
+  testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;
   std::atomic<bool> running{true};
   ServerDirectory directory{config, admin, identity, running};

@@ -17,7 +17,7 @@
 #include "devnet/user_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_user_svr.h"
@@ -92,7 +92,7 @@ class UserSvrFixture : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
+  testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
   ServerDirectory directory{config, admin, identity, running};
