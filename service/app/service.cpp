@@ -17,6 +17,8 @@
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
 #include "service/command/admin_server.h"
+#include "service/command/command_links.h"
+#include "service/command/command_table.h"
 #include "service/command/download_commands.h"
 #include "service/command/service_commands.h"
 #include "service/command/setting_commands.h"
@@ -74,6 +76,21 @@ std::string WithSlash(std::string folder) {
 }
 
 }  // namespace
+
+// The command server runs these only while every part exists: it starts once they are built and
+// stops before they go.
+class ServiceCommandLinks final : public AdminServerLinks, public ServiceControl {
+ public:
+  explicit ServiceCommandLinks(Service& service) : service_(service) {}
+  void ScanBadFiles() override { service_.shares_->ScanBadFiles(service_.config_->GetString("PubRoot")); }
+  void SendContactList() override { service_.node_->SendContactList(true); }
+  void AnnounceNewVersion() override { service_.updater_->AnnounceNewVersion(); }
+  void RequestStop() override { service_.RequestStop(); }
+  void InstallUpdate() override { service_.updater_->Install(); }
+
+ private:
+  Service& service_;
+};
 
 Service::Service(std::string home) : home_(WithSlash(std::move(home))) {}
 
@@ -169,8 +186,9 @@ void Service::BuildParts() {
   fileFilter_ = std::make_unique<WordFilter>(0);
   messageFilter_ = std::make_unique<WordFilter>(1);
 
+  commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
-  admin_ = std::make_unique<AdminServer>(*config_, static_cast<AdminServerLinks&>(*this), *commands_, homeGbk_);
+  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_);
   friends_ = std::make_unique<FriendList>();
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
@@ -228,7 +246,7 @@ void Service::BuildParts() {
 void Service::StartCommandServer() {
   uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
   downloadCommands_ = std::make_unique<DownloadCommandsAdapter>(*downloads_);
-  RegisterServiceCommands(*commands_, static_cast<ServiceControl&>(*this));
+  RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
   RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
   RegisterUploadCommands(*commands_, *uploadCommands_);
@@ -236,13 +254,6 @@ void Service::StartCommandServer() {
   admin_->Start();
 }
 
-void Service::ScanBadFiles() { shares_->ScanBadFiles(config_->GetString("PubRoot")); }
-
-void Service::SendContactList() { node_->SendContactList(true); }
-
-void Service::AnnounceNewVersion() { updater_->AnnounceNewVersion(); }
-
-void Service::InstallUpdate() { updater_->Install(); }
 
 bool Service::LoginOrWaitForUser() {
   if (NamesUser(*config_)) {
@@ -334,6 +345,7 @@ void Service::DestroyParts() {
   friends_.reset();
   admin_.reset();
   commands_.reset();
+  commandLinks_.reset();
   messageFilter_.reset();
   fileFilter_.reset();
   // The filters' word set lives beside them; the next start reads the lists again.

@@ -18,11 +18,10 @@
 #include <string>
 
 #include "platform/named_mutex.h"
-#include "service/command/command_links.h"
-#include "service/command/command_table.h"
 
 class AdminServer;
 class ConfigStore;
+class CommandTable;
 class DirectoryLogin;
 class DownloadCommandsAdapter;
 class DirectoryUpload;
@@ -41,6 +40,7 @@ class PeerNode;
 class PeerNodeUpload;
 class ReportSender;
 class ServerDirectory;
+class ServiceCommandLinks;
 class ServiceDirectoryServer;
 class ServiceNat;
 class ServiceShares;
@@ -56,9 +56,7 @@ class Updater;
 class UserSvrPointsCharge;
 class WordFilter;
 
-// The service is also what a new command link sets off (AdminServerLinks) and what the words
-// STOPSERVICE and NewVersion reach (ServiceControl).
-class Service final : private AdminServerLinks, private ServiceControl {
+class Service final {
  public:
   enum class StartResult {
     kStarted,
@@ -81,7 +79,7 @@ class Service final : private AdminServerLinks, private ServiceControl {
   StartResult Start();
   // Ends every wait of start-up and makes Run stop the service; safe from any thread. The
   // termination signals and the command server's "stop" requests end here.
-  void RequestStop() override;
+  void RequestStop();
   // Stops the listeners, ends every thread in reverse start order, uploads the points not yet
   // registered, deletes the UPnP port mappings, then destroys the parts in reverse creation order
   // and gives back the program folder. Nothing of the parts is left; Start may run again. Never
@@ -97,13 +95,10 @@ class Service final : private AdminServerLinks, private ServiceControl {
   // Logs in when the configuration names a user, else waits until one is stored (the log-in is
   // then the user interface's). False when a stop was asked for.
   bool LoginOrWaitForUser();
-  // AdminServerLinks and ServiceControl, for the command server (it runs them only while every
-  // part exists: it starts once they are built and stops before they go).
-  void ScanBadFiles() override;
-  void SendContactList() override;
-  void AnnounceNewVersion() override;
-  void InstallUpdate() override;
+  // Registers the command groups and starts the command server, once every part exists.
   void StartCommandServer();
+  // What a new command link sets off, and what the words STOPSERVICE and NewVersion reach.
+  friend class ServiceCommandLinks;
   void BuildParts();
   void StopThreads();
   void Flush();
@@ -125,6 +120,7 @@ class Service final : private AdminServerLinks, private ServiceControl {
   std::unique_ptr<ConfigStore> config_;
   std::unique_ptr<WordFilter> fileFilter_;
   std::unique_ptr<WordFilter> messageFilter_;
+  std::unique_ptr<ServiceCommandLinks> commandLinks_;
   std::unique_ptr<CommandTable> commands_;
   std::unique_ptr<AdminServer> admin_;
   std::unique_ptr<FriendList> friends_;

@@ -41,7 +41,7 @@
 class AdminSession;
 class ConfigStore;
 
-class AdminServer final : public NodeUserInterface {
+class AdminServer : public NodeUserInterface {
  public:
   static constexpr size_t kMaxPendingTexts = PendingUiList::kMaxTexts;
   static constexpr size_t kMaxPendingBytes = PendingUiList::kMaxBytes;

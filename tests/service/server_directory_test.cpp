@@ -463,9 +463,9 @@ class NumberedFileServer {
 // A download replaces the server file whole: a service killed at any moment leaves the old file or
 // the new one, never an empty or mixed one.
 TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
-  uint16_t port = 0;
+  std::atomic<uint16_t> port{0};  // the server's thread reads it
   const auto body = [&port](int n) {
-    return ServerFile(port) + "<Serial>" + std::to_string(n) + "</Serial>\n" + std::string(8000, 's') + "\n";
+    return ServerFile(port.load()) + "<Serial>" + std::to_string(n) + "</Serial>\n" + std::string(8000, 's') + "\n";
   };
   NumberedFileServer web(body);
   port = web.Port();
