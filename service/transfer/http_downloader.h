@@ -2,8 +2,8 @@
 // The HTTP source of download tasks: one per HTTP server. For each task in turn it asks the file
 // size with HEAD, takes the task's writer, then fetches run after run of missing blocks, each with
 // one ranged GET answered 206, and hands the blocks to the writer. A read that times out is
-// resumed from the byte where it stopped; a block cut short (the connection dropped) is fetched
-// again with a later run.
+// resumed with a GET of the rest of its block from the last piece read; a block cut short (the
+// connection dropped) is fetched again with a later run.
 //
 // A file is given up (the task hears why, once) when HEAD fails ten times, the server cannot be
 // reached, a ranged GET is not answered 206, the writer cannot be opened or written, or ten runs

@@ -80,7 +80,7 @@ TEST_P(VsftpdSizes, FileArrivesByteForByteInRunsFromRestOffsets) {
   const uint64_t size = GetParam();
   const std::string bytes = Serve("f.bin", size);
   auto source = Fetch(vsftpd.Port(), vsftpd.Url(Served("f.bin")), Target("f.bin"));
-  ASSERT_TRUE(WaitComplete(Target("f.bin")));
+  ASSERT_TRUE(WaitDone(Target("f.bin")));
   EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
   EXPECT_EQ(task_.Done(), std::vector<std::string>{Target("f.bin")});
   EXPECT_EQ(task_.Answered(), std::vector<std::string>{Target("f.bin")});
@@ -170,7 +170,7 @@ TEST_F(FtpClientTest, AfterAStopOfTheFileInProgressTheNextTaskIsServed) {
   source.Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Stalled(); }));
   source.StopTask(Target("a.bin"));
-  ASSERT_TRUE(WaitComplete(Target("b.bin")));
+  ASSERT_TRUE(WaitDone(Target("b.bin")));
   EXPECT_EQ(ReadBytes(Target("b.bin")), bytes);
   EXPECT_EQ(task_.Releases(Target("a.bin")), 1);
   EXPECT_TRUE(task_.Failures().empty());

@@ -32,6 +32,12 @@ struct PassiveCase {
   uint16_t port;
 };
 
+void PrintTo(const PassiveCase& c, std::ostream* os) {
+  std::string reply = c.reply;
+  while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+  *os << '"' << reply << '"';
+}
+
 class FtpPassiveReply : public ::testing::TestWithParam<PassiveCase> {};
 
 TEST_P(FtpPassiveReply, Parses) {
@@ -68,6 +74,8 @@ struct GreetingCase {
   std::vector<std::string> lines;
   int result;
 };
+
+void PrintTo(const GreetingCase& c, std::ostream* os) { *os << c.name; }
 
 class FtpGreeting : public FtpControlTest, public ::testing::WithParamInterface<GreetingCase> {};
 
@@ -107,6 +115,8 @@ struct LoginCase {
   bool passSent;
   const char* recordedUser;
 };
+
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 
 class FtpLogin : public FtpControlTest, public ::testing::WithParamInterface<LoginCase> {};
 

@@ -37,7 +37,7 @@ TEST_P(NginxSizes, FileArrivesByteForByte) {
   const uint64_t size = GetParam();
   const std::string bytes = Serve("f.bin", size);
   auto source = Fetch(nginx.Port(), nginx.Url("/f.bin"), Target("f.bin"));
-  ASSERT_TRUE(WaitComplete(Target("f.bin")));
+  ASSERT_TRUE(WaitDone(Target("f.bin")));
   EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
   EXPECT_EQ(task_.Done(), std::vector<std::string>{Target("f.bin")});
   EXPECT_TRUE(task_.Failures().empty());
@@ -131,6 +131,8 @@ struct HeadCase {
   const char* reason;
 };
 
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
+
 class HttpHeadFailures : public HttpDownloaderTest, public ::testing::WithParamInterface<HeadCase> {};
 
 TEST_P(HttpHeadFailures, TenTriesThenTheTaskHearsWhyOnce) {
@@ -194,7 +196,7 @@ TEST_F(HttpDownloaderTest, StoppingTheFileInProgressGivesItsWriterBackAndTheNext
   ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Ranges().size() == 1; }));
   EXPECT_FALSE(source.StopTask(Target("c.bin")));  // queued: only its request goes
   EXPECT_FALSE(source.StopTask(Target("a.bin")));  // in progress: ends at once
-  ASSERT_TRUE(WaitComplete(Target("b.bin")));
+  ASSERT_TRUE(WaitDone(Target("b.bin")));
   EXPECT_EQ(ReadBytes(Target("b.bin")), bytes);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return source.State() == UrlSource::kIdle; }));
 

@@ -47,6 +47,14 @@ class UrlSourceTest : public ::testing::Test {
   bool WaitComplete(const std::string& localPath) {
     return task_.WaitFor([&] { return task_.End(localPath) == BlockWriter::EndState::kComplete; });
   }
+  // Until that and count sources reported the task done (they do after giving the writer back).
+  bool WaitDone(const std::string& localPath, size_t count = 1) {
+    return WaitComplete(localPath) && task_.WaitFor([&] {
+             size_t done = 0;
+             for (const std::string& path : task_.Done()) done += path == localPath;
+             return done >= count;
+           });
+  }
 
   testsupport::TempDir dir_;
   testsupport::FakeDownloadTask task_;

@@ -32,7 +32,7 @@ TEST_F(UrlSourceTest, AnHttpAndAnFtpSourceOfOneFileWriteItTogether) {
   ftp.AddRequest(Request(vsftpd.Url(Served("f.bin")), target));
   http.Start();
   ftp.Start();
-  ASSERT_TRUE(WaitComplete(target));
+  ASSERT_TRUE(WaitDone(target, 2));
   EXPECT_EQ(ReadBytes(target), bytes);
   EXPECT_TRUE(task_.Failures().empty());
   EXPECT_EQ(task_.MaxUsers(target), 2u);

@@ -4,11 +4,10 @@
 // refused, a transfer that stalls. It serves one file whatever the path, records every command
 // line it receives and counts the data connections it accepted.
 
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -17,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/free_port.h"
+#include "tests/support/scripted_tcp_server.h"
 
 namespace testsupport {
 
-class ScriptedFtpServer {
+class ScriptedFtpServer : public ScriptedTcpServer {
  public:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
@@ -38,20 +37,10 @@ class ScriptedFtpServer {
     uint64_t closeAfter = kNever;                     // every RETR sends at most this many bytes
   };
 
-  explicit ScriptedFtpServer(Script script) : script_(std::move(script)) {
-    listener_ = Listen(port_);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
-  }
+  explicit ScriptedFtpServer(Script script) : script_(std::move(script)) { StartServing(); }
+  ~ScriptedFtpServer() override { StopServing(); }
 
-  ~ScriptedFtpServer() {
-    stop_ = true;
-    acceptor_.join();
-    for (std::thread& t : sessions_) t.join();
-    ::close(listener_);
-  }
-
-  uint16_t Port() const { return port_; }
-  std::string Url(const std::string& path) const { return "ftp://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return "ftp://127.0.0.1:" + std::to_string(Port()) + path; }
   std::vector<std::string> Commands() {
     std::lock_guard<std::mutex> lock(mutex_);
     return commands_;
@@ -67,37 +56,12 @@ class ScriptedFtpServer {
   bool Stalled() const { return stalled_.load(); }
 
  private:
-  static int Listen(uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = LoopbackAddress(0);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::listen(fd, 8);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-    return fd;
-  }
-
-  // Up to 20 ms for fd; false when the server stops.
-  bool Ready(int fd, short events = POLLIN) {
-    pollfd p{fd, events, 0};
-    return ::poll(&p, 1, 20) > 0;
-  }
-
-  void AcceptLoop() {
-    while (!stop_) {
-      if (!Ready(listener_)) continue;
-      const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client >= 0) sessions_.emplace_back([this, client] { Session(client); });
-    }
-  }
-
   static void Send(int fd, const std::string& line) { ::send(fd, line.data(), line.size(), MSG_NOSIGNAL); }
 
   // One command line without its CR LF; false when the client left or the server stops.
   bool ReadLine(int fd, std::string& line) {
     line.clear();
-    while (!stop_) {
+    while (!Stopping()) {
       if (!Ready(fd)) continue;
       char c = 0;
       if (::recv(fd, &c, 1, 0) <= 0) return false;
@@ -110,7 +74,7 @@ class ScriptedFtpServer {
     return false;
   }
 
-  void Session(int fd) {
+  void Serve(int fd) override {
     for (const std::string& line : script_.greeting) Send(fd, line + "\r\n");
     int dataListener = -1;
     uint64_t offset = 0;
@@ -134,7 +98,7 @@ class ScriptedFtpServer {
       } else if (word == "PASV") {
         if (dataListener >= 0) ::close(dataListener);
         uint16_t port = 0;
-        dataListener = Listen(port);
+        dataListener = ListenOnLoopback(port);
         Send(fd, "227 Entering Passive Mode (" + script_.pasvAddress + "," + std::to_string(port / 256) + "," +
                      std::to_string(port % 256) + ")\r\n");
       } else if (word == "REST") {
@@ -160,7 +124,7 @@ class ScriptedFtpServer {
   void Transfer(int dataListener, uint64_t offset) {
     if (dataListener < 0) return;
     int data = -1;
-    for (int waited = 0; data < 0 && waited < 250 && !stop_; ++waited) {
+    for (int waited = 0; data < 0 && waited < 250 && !Stopping(); ++waited) {
       if (Ready(dataListener)) data = ::accept4(dataListener, nullptr, nullptr, SOCK_CLOEXEC);
     }
     ::close(dataListener);
@@ -175,7 +139,7 @@ class ScriptedFtpServer {
       stalled_ = true;
       // Nothing more until the client closes the data connection.
       char discard[256];
-      while (!stop_) {
+      while (!Stopping()) {
         if (Ready(data) && ::recv(data, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
       }
     }
@@ -183,14 +147,9 @@ class ScriptedFtpServer {
   }
 
   Script script_;
-  int listener_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
   std::atomic<bool> stalled_{false};
   std::atomic<int> dataConnections_{0};
   std::atomic<int> transfers_{0};
-  std::thread acceptor_;
-  std::vector<std::thread> sessions_;  // acceptor thread only, joined at the end
   std::mutex mutex_;
   std::vector<std::string> commands_;
 };

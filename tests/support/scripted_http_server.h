@@ -4,13 +4,10 @@
 // small pieces, a connection dropped or stalled in the middle of the body. Each connection gets
 // one answer and is closed; every request is recorded as "METHOD TARGET RANGE".
 
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/free_port.h"
+#include "tests/support/scripted_tcp_server.h"
 
 namespace testsupport {
 
-class ScriptedHttpServer {
+class ScriptedHttpServer : public ScriptedTcpServer {
  public:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
@@ -40,26 +37,10 @@ class ScriptedHttpServer {
     size_t piece = 0;               // the response is written in pieces of this size (0: at once)
   };
 
-  explicit ScriptedHttpServer(Script script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = LoopbackAddress(0);
-    socklen_t size = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-    ::listen(listener_, 16);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
-  }
+  explicit ScriptedHttpServer(Script script) : script_(std::move(script)) { StartServing(); }
+  ~ScriptedHttpServer() override { StopServing(); }
 
-  ~ScriptedHttpServer() {
-    stop_ = true;
-    acceptor_.join();
-    for (std::thread& t : connections_) t.join();
-    ::close(listener_);
-  }
-
-  uint16_t Port() const { return port_; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -78,21 +59,6 @@ class ScriptedHttpServer {
   }
 
  private:
-  void AcceptLoop() {
-    while (!stop_) {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client >= 0) connections_.emplace_back([this, client] { Serve(client); });
-    }
-  }
-
-  // Waits up to 20 ms for the connection; false once it is closed or the server stops.
-  bool Wait(int fd, short events) {
-    pollfd p{fd, events, 0};
-    return ::poll(&p, 1, 20) >= 0 && !stop_;
-  }
-
   bool SendAll(int fd, const char* data, size_t size, bool pause) {
     while (size > 0) {
       const size_t step = script_.piece > 0 ? std::min(script_.piece, size) : size;
@@ -105,11 +71,11 @@ class ScriptedHttpServer {
     return true;
   }
 
-  void Serve(int fd) {
+  void Serve(int fd) override {
     std::string head;
     char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && !stop_) {
-      if (!Wait(fd, POLLIN)) break;
+    while (head.find("\r\n\r\n") == std::string::npos && !Stopping()) {
+      if (!Ready(fd)) continue;
       const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (got == 0) break;
       if (got > 0) head.append(buffer, static_cast<size_t>(got));
@@ -168,18 +134,12 @@ class ScriptedHttpServer {
     if (!SendAll(fd, script_.content.data() + first, limit, false)) return;
     // A stalled answer keeps the connection open until the client gives it up.
     char discard[256];
-    while (stall && Wait(fd, POLLIN)) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 0) > 0 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
+    while (stall && !Stopping()) {
+      if (Ready(fd) && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
     }
   }
 
   Script script_;
-  int listener_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread acceptor_;
-  std::vector<std::thread> connections_;  // acceptor thread only, joined at the end
   std::mutex mutex_;
   std::vector<std::string> requests_;
   int gets_ = 0;
