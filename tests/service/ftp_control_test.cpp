@@ -140,26 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginCase{"UserRefused", "530 go away", "", 0, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FtpControlTest, SizeReadsTheNumberOfA2xxAnswer) {
-  ScriptedFtpServer::Script script;
-  script.sizeReply = "213 123456";
-  ScriptedFtpServer server(script);
-  ASSERT_EQ(ConnectTo(server), 1);
-  uint64_t size = 0;
-  EXPECT_EQ(control_.Size("/f.bin", size), 1);
-  EXPECT_EQ(size, 123456u);
-}
+struct SizeCase {
+  const char* reply;
+  int result;
+  uint64_t size;  // what the output holds afterwards (7 when untouched)
+  int code;
+};
 
-TEST_F(FtpControlTest, SizeRefusedIsMinusOneWithTheCode) {
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << '"' << c.reply << '"'; }
+
+class FtpSize : public FtpControlTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(FtpSize, ReadsTheNumberOfA2xxAnswer) {
   ScriptedFtpServer::Script script;
-  script.sizeReply = "550 no such file";
+  script.sizeReply = GetParam().reply;
   ScriptedFtpServer server(script);
   ASSERT_EQ(ConnectTo(server), 1);
   uint64_t size = 7;
-  EXPECT_EQ(control_.Size("/f.bin", size), -1);
-  EXPECT_EQ(control_.LastCode(), 550);
-  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(control_.Size("/f.bin", size), GetParam().result);
+  EXPECT_EQ(size, GetParam().size);
+  EXPECT_EQ(control_.LastCode(), GetParam().code);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FtpSize,
+                         ::testing::Values(SizeCase{"213 123456", 1, 123456, 213},
+                                           SizeCase{"213 5000000000", 1, 5000000000u, 213},
+                                           SizeCase{"550 no such file", -1, 7, 550},
+                                           SizeCase{"213 unknown", -1, 7, 213}));
 
 TEST_F(FtpControlTest, AnArgumentWithALineBreakOrAZeroByteIsNeverSent) {
   ScriptedFtpServer server({});

@@ -124,6 +124,27 @@ TEST_F(HttpDownloaderTest, AReadThatTimesOutResumesTheBlockWhereItStopped) {
   EXPECT_TRUE(task_.Failures().empty());
 }
 
+TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWriterOnce) {
+  ScriptedHttpServer::Script script{testsupport::PatternFile(kRuns)};
+  script.stallAfter = 1000;
+  script.stalls = -1;  // every GET stalls
+  ScriptedHttpServer server(script);
+  testsupport::LogSilencer quiet;
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 50);
+  auto heads = [&] {
+    int count = 0;
+    for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
+    return count;
+  };
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }));
+  source->StopTask(Target("f.bin"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));
+  EXPECT_EQ(task_.MaxUsers(Target("f.bin")), 1u) << "the writer was taken again without being given back";
+  EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
+  EXPECT_TRUE(task_.Failures().empty());
+}
+
 struct HeadCase {
   const char* name;
   int status;

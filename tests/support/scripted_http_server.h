@@ -33,7 +33,8 @@ class ScriptedHttpServer : public ScriptedTcpServer {
     bool ignoreRange = false;       // a ranged GET is answered 200 with the whole file
     uint64_t dropAfter = kNever;    // body bytes after which a GET's connection is closed...
     int drops = 1;                  // ...for this many GETs (negative: every GET)
-    uint64_t stallAfter = kNever;   // body bytes after which the first GET sends nothing more
+    uint64_t stallAfter = kNever;   // body bytes after which a GET sends nothing more...
+    int stalls = 1;                 // ...for this many GETs (negative: every GET)
     size_t piece = 0;               // the response is written in pieces of this size (0: at once)
   };
 
@@ -127,7 +128,7 @@ class ScriptedHttpServer : public ScriptedTcpServer {
     uint64_t limit = length;
     bool stall = false;
     if (script_.drops < 0 || getIndex < script_.drops) limit = std::min(limit, script_.dropAfter);
-    if (getIndex == 0 && script_.stallAfter < limit) {
+    if ((script_.stalls < 0 || getIndex < script_.stalls) && script_.stallAfter < limit) {
       limit = script_.stallAfter;
       stall = true;
     }
