@@ -30,3 +30,6 @@ class MPeer2SeedSvr {
   static bool ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName, std::string& md5,
                            std::string& fileSize, bool& directory, std::string& describe);
 };
+
+// The URLs of a GetURL answer: the values of the children of "URLs", in order.
+std::vector<std::string> SeedUrlsOf(const std::string& answer);
