@@ -10,10 +10,6 @@
 #include "fuzz/http_answer.h"
 #include "tests/support/fuzz_replay.h"
 
-#ifndef VORN_FUZZ_CORPUS_DIR
-#error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
-#endif
-
 namespace {
 
 using testsupport::FuzzSeed;

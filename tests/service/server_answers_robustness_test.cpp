@@ -15,10 +15,6 @@
 #include "service/messages/signed_card.h"
 #include "tests/support/fuzz_replay.h"
 
-#ifndef VORN_FUZZ_CORPUS_DIR
-#error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
-#endif
-
 namespace {
 
 using namespace svcxml;

@@ -11,10 +11,6 @@
 #include "fuzz/word_lists.h"
 #include "tests/support/fuzz_replay.h"
 
-#ifndef VORN_FUZZ_CORPUS_DIR
-#error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
-#endif
-
 namespace {
 
 using testsupport::BytesOf;

@@ -17,6 +17,10 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/seed_corpus.h"
 
+#ifndef VORN_FUZZ_CORPUS_DIR
+#error "VORN_FUZZ_CORPUS_DIR must name fuzz/corpus"
+#endif
+
 namespace testsupport {
 
 // A seed of a fuzz corpus and whether its driver reads something from it (a count above 0).
