@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "common/gbk_text.h"
+#include "common/http_answer_reader.h"
 #include "common/log.h"
 #include "common/net/net_io.h"
 #include "common/text_numbers.h"
@@ -26,7 +26,6 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 constexpr size_t kMaxUrlLength = 496;   // "GET %s HTTP/1.0\n\n" must fit in 512 bytes
 constexpr size_t kChunkSize = 65536;
-constexpr size_t kMaxHeadLength = 65536;  // a longer response head is refused
 
 std::atomic<int> g_deadlineMs{60000};
 
@@ -101,102 +100,19 @@ bool Connect(int fd, const std::string& host, uint16_t port, const net::Deadline
   return net::ConnectWithDeadline(fd, address, deadline.Within(kConnectTimeoutMs));
 }
 
-// Where the response head ends: the earlier of "\r\n\r\n" and "\n\n"; the body starts after it.
-std::optional<size_t> BodyStart(const std::string& head) {
-  size_t crlf = head.find("\r\n\r\n");
-  size_t lf = head.find("\n\n");
-  if (crlf == std::string::npos && lf == std::string::npos) return std::nullopt;
-  if (lf == std::string::npos || (crlf != std::string::npos && crlf < lf)) return crlf + 4;
-  return lf + 2;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return std::string();
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
-
-// Checks the status line ("HTTP/1.x 200 ...") and reads Content-Length when present (length
-// stays -1 otherwise). False when the status is not 200 or a length is malformed or given twice
-// differently.
-bool ParseHead(const std::string& head, int64_t& contentLength) {
-  size_t lineEnd = head.find('\n');
-  std::string status = Trim(head.substr(0, lineEnd));
-  if (status.compare(0, 5, "HTTP/") != 0) return false;
-  size_t blank = status.find(' ');
-  if (blank == std::string::npos) return false;
-  std::string code = status.substr(blank + 1, 4);
-  if (code != "200" && code != "200 ") return false;
-
-  contentLength = -1;
-  while (lineEnd != std::string::npos) {
-    size_t start = lineEnd + 1;
-    lineEnd = head.find('\n', start);
-    std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-    size_t colon = line.find(':');
-    if (colon == std::string::npos || !EqualsIgnoringCase(Trim(line.substr(0, colon)), "content-length")) continue;
-    std::string value = Trim(line.substr(colon + 1));
-    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
-      return false;
-    }
-    int64_t length = std::stoll(value);
-    if (contentLength >= 0 && contentLength != length) return false;
-    contentLength = length;
-  }
-  return true;
-}
-
 // Reads the response into the file. False on a bad status, a malformed head, a body that is
 // empty, longer than maxBytes or does not match Content-Length, a write failure, or the deadline.
 bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline, uint64_t maxBytes) {
   std::vector<char> buffer(kChunkSize);
-  std::string head;
-  bool inBody = false;
-  int64_t contentLength = -1;  // -1: not given, read to the end of the connection
-  int64_t received = 0;
-  for (;;) {
-    if (inBody && received == contentLength) break;
+  HttpAnswerReader reader(maxBytes);
+  const auto write = [&file](const char* data, size_t size) { return file.Write(data, size); };
+  while (!reader.Complete()) {
     const ssize_t n = net::ReceiveWithDeadline(fd, buffer.data(), buffer.size(), deadline);
     if (n < 0) return false;
     if (n == 0) break;  // the server closed the connection: the end of an HTTP/1.0 answer
-
-    const char* data = buffer.data();
-    size_t size = static_cast<size_t>(n);
-    if (!inBody) {
-      head.append(data, size);
-      std::optional<size_t> start = BodyStart(head);
-      if (!start) {
-        if (head.size() > kMaxHeadLength) return false;
-        continue;
-      }
-      if (*start > kMaxHeadLength || !ParseHead(head.substr(0, *start), contentLength)) return false;
-      if (contentLength >= 0 && static_cast<uint64_t>(contentLength) > maxBytes) return false;
-      inBody = true;
-      size_t alreadyHead = head.size() - size;  // bytes of head held before this chunk
-      data += *start - alreadyHead;
-      size -= *start - alreadyHead;
-      head.clear();
-    }
-    if (contentLength >= 0) {
-      size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), contentLength - received));
-    }
-    if (static_cast<uint64_t>(received) + size > maxBytes || !file.Write(data, size)) return false;
-    received += static_cast<int64_t>(size);
+    if (!reader.Feed(buffer.data(), static_cast<size_t>(n), write)) return false;
   }
-  if (!inBody || received == 0) return false;
-  return contentLength < 0 || received == contentLength;
+  return reader.Whole();
 }
 
 // Short enough for the request, and no blanks or control characters that would break its line.

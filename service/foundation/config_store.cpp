@@ -13,22 +13,13 @@
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_defaults.h"
+#include "service/foundation/config_text.h"
 
 using namespace svcxml;
 
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>";
-const char kRootTag[] = "Configuration";
-
-// A file holds a configuration when its root element is opened and closed; a truncated or
-// foreign file does not.
-bool HoldsRoot(const std::string& text) {
-  const std::string open = std::string("<") + kRootTag + ">";
-  const std::string close = std::string("</") + kRootTag + ">";
-  size_t o = text.find(open);
-  return o != std::string::npos && text.find(close, o + open.size()) != std::string::npos;
-}
 
 // A free name beside the file for keeping an unusable copy.
 std::string AsideName(const std::string& path) {
@@ -111,9 +102,7 @@ ConfigStore::ReadResult ConfigStore::ReadText() {
       text_ = ConfigBlockA() + ConfigBlockB();
       return ReadResult::Unusable;
     }
-    std::string text = CrLfToLf(bytes);
-    if (bytes.size() <= kMaxFileBytes && HoldsRoot(text)) {
-      text_ = XmlGetValue(text, kRootTag);
+    if (ReadConfigText(bytes, kMaxFileBytes, text_)) {
       cacheValid_ = true;
       cachedFrom_ = status;
       cachedAtNs_ = readAt;
@@ -136,26 +125,7 @@ ConfigStore::ReadResult ConfigStore::ReadText() {
   return ReadResult::Created;
 }
 
-void ConfigStore::Upgrade(bool keepLocalSettings) {
-  std::string tag, value;
-  if (keepLocalSettings && XmlGetValue(text_, "Version") < std::string("600")) {
-    // The old flat friend list becomes the default group.
-    std::string friends = XmlGetValue(text_, "Friends");
-    if (!friends.empty()) {
-      XmlRemoveElement(text_, "Friends");
-      text_ += XmlMakeElement("Friends", XmlMakeElement(GBK("*我的好友*"), friends));
-    }
-  }
-  const std::string& blockA = ConfigBlockA();
-  for (size_t pos = 0; XmlSplitChildren(blockA, tag, value, pos);) XmlSetValue(text_, tag, value);
-  if (keepLocalSettings) {
-    const std::string& blockB = ConfigBlockB();
-    for (size_t pos = 0; XmlSplitChildren(blockB, tag, value, pos);) {
-      if (!XmlFindElement(text_, tag)) XmlSetValue(text_, tag, value);
-    }
-  }
-  XmlSetValue(text_, "Version", kConfigVersion);
-}
+void ConfigStore::Upgrade(bool keepLocalSettings) { UpgradeConfigText(text_, keepLocalSettings); }
 
 bool ConfigStore::Load() {
   Guard guard(*this);
@@ -183,7 +153,7 @@ bool ConfigStore::WriteFile() {
   if (text_.empty()) text_ = ConfigBlockA() + ConfigBlockB();
   // The text may differ from the file from here on; the next access reads the file again.
   cacheValid_ = false;
-  const std::string content = std::string(kDeclaration) + XmlMakeElement(kRootTag, text_);
+  const std::string content = std::string(kDeclaration) + XmlMakeElement(kConfigRootTag, text_);
   // The file holds the password and the card: 0600 whatever mode it had.
   if (!platform::WriteSecretFileAtomic(path, LfToCrLf(content))) {
     LogPrintf("config.xml could not be written: %s", path.c_str());
@@ -225,8 +195,7 @@ std::vector<std::string> ConfigStore::PeekServerHosts() {
   std::string text;
   std::string bytes;
   if (platform::ReadWholeFile(FilePath(), bytes)) {
-    std::string whole = CrLfToLf(bytes);
-    if (HoldsRoot(whole)) text = XmlGetValue(whole, kRootTag);
+    ConfigRootText(CrLfToLf(bytes), text);
   }
   std::vector<std::string> hosts;
   for (const auto& key : ConfigServerHostKeys()) {

@@ -36,7 +36,11 @@ int FileNameClassifier::ReadCheckedFile(const std::string& path, std::string& te
   std::fclose(file);
   if (got < 16) return -1;
   bytes.resize(got);
+  return ReadCheckedText(bytes, text);
+}
 
+int FileNameClassifier::ReadCheckedText(const std::string& bytes, std::string& text) {
+  if (bytes.size() < 16) return -1;
   // The whole digest is compared, so a damaged list is never mistaken for a good one.
   MD5Digest computed;
   computed.Compute(bytes.data() + 16, bytes.size() - 16);

@@ -7,10 +7,10 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
-#include "common/text_codec.h"
 #include "common/text_numbers.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/connect_with_timeout.h"
+#include "service/foundation/login_answer.h"
 #include "service/foundation/server_directory.h"
 #include "service/messages/length_frame.h"
 #include "service/messages/net_socket.h"
@@ -101,10 +101,7 @@ int ServerDirectory::LoginUserServer() {
   }
 
   // An answer that is not a card leaves the card cleared, which names nobody: a wrong password.
-  SignedCard card;
-  card.Clear();
-  card.FromBase64(XmlGetValue(answer, "Card"));
-  card.FromScrambledText(DecodeText(config_.GetString("Pwd")));
+  const SignedCard card = CardOfLoginAnswer(answer, config_.GetString("Pwd"));
   if (!CardNamesUser(card)) {
     TellUserInterface(GBK("密码错误"));
     socket.Close();

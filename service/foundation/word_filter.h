@@ -31,6 +31,8 @@ void ClearForbiddenWords();
 // Reads the protected list file (relative to the program folder) and adds each line that ends
 // with a line feed to the word set. False when the file is missing, short or damaged.
 bool LoadFilterFile(const std::string& name);
+// Adds each line of a list's text that ends with a line feed to the word set.
+void AddForbiddenWords(const std::string& text);
 
 // The names peers never see: the block-store files ".blk" and ".map".
 void AddHiddenSuffixes();

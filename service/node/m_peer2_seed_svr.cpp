@@ -103,12 +103,19 @@ bool MPeer2SeedSvr::GetURL(const std::string& fileName, const std::string& md5, 
                 RequestHead("GetURL") + XmlMakeElement("FileName", fileName) + XmlMakeElement("MD5", md5), answer)) {
     return false;
   }
+  const std::vector<std::string> listed = SeedUrlsOf(answer);
+  urls.insert(urls.end(), listed.begin(), listed.end());
+  return true;
+}
+
+std::vector<std::string> SeedUrlsOf(const std::string& answer) {
   const std::string children = XmlGetValue(answer, "URLs");
+  std::vector<std::string> urls;
   std::string tag;
   std::string value;
   size_t pos = 0;
   while (XmlSplitChildren(children, tag, value, pos)) urls.push_back(value);
-  return true;
+  return urls;
 }
 
 bool MPeer2SeedSvr::ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName,

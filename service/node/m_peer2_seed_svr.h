@@ -46,3 +46,6 @@ class MPeer2SeedSvr {
 
   ConfigStore& config_;
 };
+
+// The URLs of a GetURL answer: the values of the children of "URLs", in order.
+std::vector<std::string> SeedUrlsOf(const std::string& answer);

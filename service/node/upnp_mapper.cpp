@@ -119,6 +119,15 @@ bool UpnpMapper::FindControlUrl(const std::string& description, std::string& url
   return true;
 }
 
+bool UpnpMapper::ReadExternalAddress(const std::string& answer, std::string& address) {
+  const size_t tag = answer.find("<NewExternalIPAddress");
+  const size_t open = tag == std::string::npos ? tag : answer.find('>', tag);
+  const size_t close = open == std::string::npos ? open : answer.find("</", open);
+  if (close == std::string::npos) return false;
+  address = answer.substr(open + 1, close - open - 1);
+  return true;
+}
+
 bool UpnpMapper::Discover() {
   NetAddress target;
   std::string gateway;
@@ -229,14 +238,10 @@ bool UpnpMapper::SoapAction(const std::string& action, const std::string& body, 
 
 bool UpnpMapper::GetExternalIPAddress() {
   std::string answer;
-  if (SoapAction("GetExternalIPAddress", ExternalIpBody(), answer)) {
-    const size_t tag = answer.find("<NewExternalIPAddress");
-    const size_t open = tag == std::string::npos ? tag : answer.find('>', tag);
-    const size_t close = open == std::string::npos ? open : answer.find("</", open);
-    if (close != std::string::npos) {
-      std::lock_guard<std::mutex> guard(lock_);
-      externalAddress_ = answer.substr(open + 1, close - open - 1);
-    }
+  std::string address;
+  if (SoapAction("GetExternalIPAddress", ExternalIpBody(), answer) && ReadExternalAddress(answer, address)) {
+    std::lock_guard<std::mutex> guard(lock_);
+    externalAddress_ = address;
   }
   return !ExternalAddress().empty();
 }
