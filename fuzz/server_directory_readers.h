@@ -19,8 +19,8 @@ inline std::vector<ServerEntry> ServerEntriesByLookUp(const std::string& section
   using namespace svcxml;
   std::vector<ServerEntry> entries;
   for (int i = 1; XmlFindElement(section, "Url" + std::to_string(i)); ++i) {
-    entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)),
-                       static_cast<uint16_t>(StringToUInt(XmlGetValue(section, "Port" + std::to_string(i))))});
+    const uint32_t port = StringToUInt(XmlGetValue(section, "Port" + std::to_string(i)));
+    entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
   }
   return entries;
 }

@@ -11,7 +11,11 @@ using namespace svcxml;
 
 namespace {
 
-uint16_t PortOf(const std::string& text) { return static_cast<uint16_t>(StringToUInt(text)); }
+// A port above 65535 reads as 0 (no usable port) rather than wrapping onto another port.
+uint16_t PortOf(const std::string& text) {
+  const uint32_t value = StringToUInt(text);
+  return value > 65535 ? 0 : static_cast<uint16_t>(value);
+}
 
 std::string Numbered(const char* tag, int i) { return tag + std::to_string(i); }
 

@@ -100,8 +100,11 @@ UpnpMapper::Answer UpnpMapper::ReadDiscoveryAnswer(const std::string& answer, co
   }
   const std::string host = hostPort.substr(0, colon);
   if (host != gateway) return Answer::Skip;
+  // A port above 65535 names no port (it is not cut to 16 bits, which would name another one).
+  const uint32_t port = StringToUInt(hostPort.substr(colon + 1));
+  if (port == 0 || port > 65535) return Answer::Fail;
   location.host = host;
-  location.port = static_cast<uint16_t>(StringToUInt(hostPort.substr(colon + 1)));
+  location.port = static_cast<uint16_t>(port);
   location.path = path;
   return Answer::Found;
 }

@@ -403,8 +403,8 @@ TEST(ServerDirectoryFile, EntriesReadAsSearchingEachElementReadsThem) {
   const auto bySearch = [](const std::string& section) {
     std::vector<ServerEntry> entries;
     for (int i = 1; XmlFindElement(section, "Url" + std::to_string(i)); ++i) {
-      entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)),
-                         static_cast<uint16_t>(StringToUInt(XmlGetValue(section, "Port" + std::to_string(i))))});
+      const uint32_t port = StringToUInt(XmlGetValue(section, "Port" + std::to_string(i)));
+      entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
     }
     return entries;
   };
@@ -507,6 +507,24 @@ TEST_F(ServerDirectoryTest, ListsAreReadWhileAnotherThreadReloads) {
   for (int i = 0; i < 50; ++i) directory.Load();
   done = true;
   reader.join();
+}
+
+}  // namespace
+
+namespace {
+
+// A port above 65535 names no port: it is never cut to 16 bits, which would name another one.
+TEST(ServerDirectoryFile, PortsAbove65535AreNoPorts) {
+  EXPECT_EQ(ReadServerEntries("<Url1>a</Url1><Port1>65616</Port1>\n<Url2>b</Url2><Port2>65535</Port2>"),
+            (std::vector<ServerEntry>{{"a", 0}, {"b", 65535}}));
+  EXPECT_EQ(ReadCheckers("<Checker1><IP>127.0.0.1</IP><Port>77777</Port></Checker1>"),
+            (std::vector<ServerEntry>{{"127.0.0.1", 0}}));
+  HeartbeatServerRecord defaults;
+  defaults.dirPort = 30605;
+  const auto records = ReadHeartbeatServers("<Url1>h</Url1><CardPort1>95546</CardPort1><DirPort1>70000</DirPort1>", defaults);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].cardPort, 0);
+  EXPECT_EQ(records[0].dirPort, 30605) << "no usable port: the default";
 }
 
 }  // namespace

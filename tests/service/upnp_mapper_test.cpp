@@ -40,6 +40,10 @@ TEST(UpnpDiscovery, AnswerRules) {
       {"no port", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1/desc.xml\r\n", "192.168.1.1",
        UpnpMapper::Answer::Fail, {"", 0, "desc.xml"}},
       {"no path", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:80\r\n", "192.168.1.1", UpnpMapper::Answer::Fail, {}},
+      {"port above 65535 (it would wrap to 4464)", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:70000/x\r\n",
+       "192.168.1.1", UpnpMapper::Answer::Fail, {}},
+      {"port 0", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:0/x\r\n", "192.168.1.1",
+       UpnpMapper::Answer::Fail, {}},
       {"text ends at a zero byte", std::string("HTTP/1.1 200 OK\r\n\0LOCATION: http://192.168.1.1:1/x\r\n", 52),
        "192.168.1.1", UpnpMapper::Answer::Fail, {}},
   };
