@@ -115,63 +115,56 @@ void FriendStore::LoadFriends() {
   UploadFriendsLog();
 }
 
-std::string FriendStore::ReadFriends() {
+template <typename F>
+auto FriendStore::WithAccount(bool shared, F&& f) {
   const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return ReadFriendsLocked(account);
+  Guard guard(*this, shared && account.valid);
+  return f(account);
+}
+
+std::string FriendStore::ReadFriends() {
+  return WithAccount(false, [this](const Account& account) { return ReadFriendsLocked(account); });
 }
 
 bool FriendStore::WriteFriends(const std::string& groups) {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return WriteFriendsLocked(account, groups);
+  return WithAccount(false, [&](const Account& account) { return WriteFriendsLocked(account, groups); });
 }
 
 bool FriendStore::CopySharedToFriends() {
-  const Account account = CurrentAccount();
-  if (!account.valid) return false;
-  Guard guard(*this, true);
-  return CopyTextFile(SharedFilePath(), account.friends);
+  return WithAccount(true, [](const Account& account) {
+    return account.valid && CopyTextFile(SharedFilePath(), account.friends);
+  });
 }
 
 bool FriendStore::CopyFriendsToShared() {
-  const Account account = CurrentAccount();
-  if (!account.valid) return false;
-  Guard guard(*this, true);
-  return CopyTextFile(account.friends, SharedFilePath());
+  return WithAccount(true, [](const Account& account) {
+    return account.valid && CopyTextFile(account.friends, SharedFilePath());
+  });
 }
 
 std::string FriendStore::ReadFriendsLog() {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return ReadLogLocked(account);
+  return WithAccount(false, [this](const Account& account) { return ReadLogLocked(account); });
 }
 
 bool FriendStore::WriteFriendsLog(const std::string& text) {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return WriteLogLocked(account, text);
+  return WithAccount(false, [&](const Account& account) { return WriteLogLocked(account, text); });
 }
 
 bool FriendStore::AppendFriendsLog(const std::string& entry) {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return AppendLogLocked(account, entry);
+  return WithAccount(false, [&](const Account& account) { return AppendLogLocked(account, entry); });
 }
 
 void FriendStore::ClearFriendsLog(const std::string& confirmedUpload) {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  std::string log;
-  if (!account.valid || !ReadTextFile(account.log, log)) return;
-  const std::string rest = RemoveConfirmedEntries(log, confirmedUpload);
-  if (rest != log) WriteLogLocked(account, rest);
+  WithAccount(false, [&](const Account& account) {
+    std::string log;
+    if (!account.valid || !ReadTextFile(account.log, log)) return;
+    const std::string rest = RemoveConfirmedEntries(log, confirmedUpload);
+    if (rest != log) WriteLogLocked(account, rest);
+  });
 }
 
 bool FriendStore::LogAllFriendsAdded() {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return LogAllFriendsAddedLocked(account);
+  return WithAccount(false, [this](const Account& account) { return LogAllFriendsAddedLocked(account); });
 }
 
 void FriendStore::UploadFriendsLog() {
@@ -182,27 +175,26 @@ void FriendStore::UploadFriendsLog() {
 
 bool FriendStore::RecordAdded(uint32_t uid) {
   if (!IsUserId(uid)) return false;
-  const Account account = CurrentAccount();
-  if (!account.valid) return false;
-  Guard guard(*this, true);
-  AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kAdding, Now(), UIntToPaddedString(uid)));
-  CopyTextFile(SharedFilePath(), account.friends);
-  return true;
+  return WithAccount(true, [&](const Account& account) {
+    if (!account.valid) return false;
+    AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kAdding, Now(), UIntToPaddedString(uid)));
+    CopyTextFile(SharedFilePath(), account.friends);
+    return true;
+  });
 }
 
 bool FriendStore::RecordDeleted(uint32_t uid) {
   if (!IsUserId(uid)) return false;
-  const Account account = CurrentAccount();
-  if (!account.valid) return false;
-  Guard guard(*this, true);
-  std::string groups = ReadFriendsLocked(account);
-  const std::string tag = UIntToString(uid);
-  if (!XmlFindElement(groups, tag)) return false;
-  XmlRemoveElement(groups, tag);
-  WriteFriendsLocked(account, groups);
-  AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kDeling, Now(), tag));
-  CopyTextFile(SharedFilePath(), account.friends);
-  return true;
+  return WithAccount(true, [&](const Account& account) {
+    std::string groups = ReadFriendsLocked(account);
+    const std::string tag = UIntToString(uid);
+    if (!account.valid || !XmlFindElement(groups, tag)) return false;
+    XmlRemoveElement(groups, tag);
+    WriteFriendsLocked(account, groups);
+    AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kDeling, Now(), tag));
+    CopyTextFile(SharedFilePath(), account.friends);
+    return true;
+  });
 }
 
 std::string FriendStore::GetDescription(uint32_t uid) {
@@ -213,15 +205,15 @@ std::string FriendStore::GetDescription(uint32_t uid) {
 
 void FriendStore::StoreDescription(uint32_t uid, const std::string& received) {
   if (!IsUserId(uid)) return;
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  int refused = 0;
-  const std::string merged = MergeDescription(ReadUserDescription(uid), received, &refused);
-  if (refused > 0) LogDebug("description of %u: %d elements refused \r\n", uid, refused);
-  platform::MakeDirs(GetProgramDir() + "user");
-  platform::WriteFileAtomic(UserCachePath(uid, ".desc"), merged);
-  const std::string name = XmlGetValue(merged, "Name");
-  if (!name.empty()) SetNameLocked(account, uid, name);
+  WithAccount(false, [&](const Account& account) {
+    int refused = 0;
+    const std::string merged = MergeDescription(ReadUserDescription(uid), received, &refused);
+    if (refused > 0) LogDebug("description of %u: %d elements refused \r\n", uid, refused);
+    platform::MakeDirs(GetProgramDir() + "user");
+    platform::WriteFileAtomic(UserCachePath(uid, ".desc"), merged);
+    const std::string name = XmlGetValue(merged, "Name");
+    if (!name.empty()) SetNameLocked(account, uid, name);
+  });
 }
 
 std::string FriendStore::GetFriendsOfFriend(uint32_t uid) {
@@ -235,9 +227,7 @@ std::string FriendStore::GetName(uint32_t uid) {
 }
 
 bool FriendStore::SetName(uint32_t uid, const std::string& name) {
-  const Account account = CurrentAccount();
-  Guard guard(*this, false);
-  return SetNameLocked(account, uid, name);
+  return WithAccount(false, [&](const Account& account) { return SetNameLocked(account, uid, name); });
 }
 
 std::string FriendStore::ReadFriendsLocked(const Account& account) {

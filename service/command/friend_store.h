@@ -109,6 +109,10 @@ class FriendStore {
   class Guard;
 
   Account CurrentAccount();
+  // Runs f(account) for the configured account with the store's lock held, and the lock of
+  // "Doc/Friends.txt" too when shared is set and the account is valid.
+  template <typename F>
+  auto WithAccount(bool shared, F&& f);
   int64_t Now();
 
   std::string ReadFriendsLocked(const Account& account);

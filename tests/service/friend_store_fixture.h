@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,23 +16,13 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_recorder.h"
 
 namespace friendtest {
 
-class RecordingQueue final : public FriendsLogQueue {
+class RecordingQueue final : public FriendsLogQueue, public testsupport::TextRecorder {
  public:
-  void QueueFriendsLog(const std::string& text) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    texts_.push_back(text);
-  }
-  std::vector<std::string> Texts() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return texts_;
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> texts_;
+  void QueueFriendsLog(const std::string& text) override { Record(text); }
 };
 
 class FriendStoreFixture : public ::testing::Test {
