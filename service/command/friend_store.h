@@ -22,8 +22,8 @@
 // Threads: command workers (friend commands), the peer node's workers (descriptions, the friend
 // list for the contact list and for peers), the log uploader (confirmation) and start-up. One lock
 // serialises every read-change-write of the store.
-// Lock order: the store's lock, then the configuration store's locks; or the store's lock, then
-// the lock of "Doc/Friends.txt" (the settings are read before that one is taken).
+// Lock order: the store's lock, then the lock of "Doc/Friends.txt". The settings ("UID",
+// "FriendsLog") are read before either is taken, so no configuration lock is taken inside them.
 
 #include <cstdint>
 #include <mutex>
