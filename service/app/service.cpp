@@ -24,11 +24,12 @@
 #include "service/command/setting_commands.h"
 #include "service/command/share_commands.h"
 #include "service/command/upload_commands.h"
+#include "service/command/friend_list.h"
+#include "service/command/friend_store.h"
 #include "service/command/updater.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/file_name_classifier.h"
 #include "service/foundation/filter_lists.h"
-#include "service/foundation/friend_list.h"
 #include "service/foundation/log_uploader.h"
 #include "service/foundation/report_sender.h"
 #include "service/foundation/server_directory.h"
@@ -169,7 +170,7 @@ Service::StartResult Service::Start() {
   fileServer_->Start();
   uploadQueue_->StartThread();
   shares_->Start(config_->GetString("PubRoot"), *directoryUpload_);
-  config_->LoadFriends();
+  friendStore_->LoadFriends();
   node_->Start(true);
   LogPrintf("VornSvr started in %s", home_.c_str());
   return StartResult::kStarted;
@@ -189,21 +190,23 @@ void Service::BuildParts() {
   commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
   admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_);
-  friends_ = std::make_unique<FriendList>();
+  friendsLog_ = std::make_unique<FriendsLogRelay>();
+  friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, platform::GetClock());
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
   shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
 
   downloads_ = std::make_unique<DownloadManager>();
   uploadRelay_ = std::make_unique<UploadRelay>();
-  nodeConfig_ = std::make_unique<StoreConfig>(*config_);
+  nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
-  uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_);
+  uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
+  friendsLog_->Bind(*logUploader_);
   // The end of an installation is the orderly stop.
   updater_ = std::make_unique<Updater>(*config_, *admin_, UpdaterPaths::ForService(), [this] { RequestStop(); });
   updater_->Start();
@@ -211,7 +214,7 @@ void Service::BuildParts() {
   nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
   nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
-  nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_);
+  nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
                                      NodeLinks{.config = *nodeConfig_,
                                                .login = *nodeLogin_,
@@ -221,6 +224,9 @@ void Service::BuildParts() {
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
                                                .shares = *nodeShares_});
+  // The friend commands' operations reach the node.
+  nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
+  friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);
 
   // The upload side: the file server, its queue and the glue the node reaches them through.
   nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
@@ -323,6 +329,8 @@ void Service::DestroyParts() {
   downloadsLog_.reset();
   uploadPoints_.reset();
   nodeUpload_.reset();
+  friends_.reset();
+  nodeFriends_.reset();
   node_.reset();
   uploadRelay_.reset();
   nodeShares_.reset();
@@ -342,7 +350,8 @@ void Service::DestroyParts() {
   shares_.reset();
   identity_.reset();
   classifier_.reset();
-  friends_.reset();
+  friendStore_.reset();
+  friendsLog_.reset();
   admin_.reset();
   commands_.reset();
   commandLinks_.reset();

@@ -13,6 +13,7 @@
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/nat_checker.h"
 #include "service/node/node_identity.h"
+#include "service/node/peer_node.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/push_cache_folder.h"
 #include "service/transfer/share_manager.h"
@@ -37,6 +38,8 @@ std::string StoreConfig::GetString(const std::string& key) { return config_.GetS
 int32_t StoreConfig::GetInt(const std::string& key) { return config_.GetInt(key); }
 
 bool StoreConfig::SetString(const std::string& key, const std::string& value) { return config_.SetString(key, value); }
+
+std::string StoreConfig::ReadFriends() { return friends_.ReadFriends(); }
 
 uint32_t DirectoryLogin::GetLoginState() { return directory_.GetLoginState(); }
 
@@ -103,7 +106,9 @@ std::string ServiceShares::FileDigest(const std::string& virtualPath) {
   return local.empty() ? std::string() : FileQuickDigest(local);
 }
 
-std::string ServiceShares::ReadUserDescription(uint32_t uid) { return ::ReadUserDescription(uid); }
+void ServiceShares::StoreDescription(uint32_t uid, const std::string& cnt) { friends_.StoreDescription(uid, cnt); }
+
+std::string ServiceShares::ReadUserDescription(uint32_t uid) { return friends_.GetDescription(uid); }
 
 bool ServiceShares::HasHiddenSuffix(const std::string& name) {
   AddHiddenSuffixes();
@@ -122,7 +127,26 @@ int32_t UploaderLinks::GetInt(const std::string& key) { return config_.GetInt(ke
 
 uint32_t UploaderLinks::MyUid() { return identity_.GetMyUid(); }
 
-void UploaderLinks::ClearFriendsLog() { ClearFriendsLogFile(static_cast<uint32_t>(config_.GetInt("UID"))); }
+void UploaderLinks::ClearFriendsLog(const std::string& confirmedLog) { friends_.ClearFriendsLog(confirmedLog); }
+
+void FriendsLogRelay::QueueFriendsLog(const std::string& text) {
+  if (uploader_) uploader_->QueueFriendsLog(text);
+}
+
+void PeerNodeFriends::ResendContactList() {
+  node_.SetContactListText("");
+  node_.SendContactList(true);
+}
+
+void PeerNodeFriends::SendAddFriendNotice(uint32_t uid, const std::string& text) {
+  OutgoingMessage notice;
+  notice.toUid = uid;
+  notice.content = text;
+  notice.msgType = "AddFriend";
+  node_.SendToUser(std::move(notice));
+}
+
+uint32_t PeerNodeFriends::MyUid() { return node_.GetMyUid(); }
 
 ServerEntry ServiceDirectoryServer::Address() {
   const int32_t port = config_.GetInt("DirSvrPort");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "service/command/friend_list.h"
+#include "service/command/friend_store.h"
 #include "service/foundation/log_uploader.h"
 #include "service/node/node_links.h"
 #include "service/transfer/directory_upload.h"
@@ -18,6 +20,7 @@ class ConfigStore;
 class MPeer2UserSvr;
 class NatChecker;
 class NodeIdentity;
+class PeerNode;
 class PushCacheFolder;
 class ReportSender;
 class ServerDirectory;
@@ -25,18 +28,18 @@ class ShareManager;
 class Updater;
 class WordFilter;
 
-// The configuration store as the node reads it.
+// The configuration store and the account's friend list as the node reads them.
 class StoreConfig final : public NodeConfig {
  public:
-  explicit StoreConfig(ConfigStore& config) : config_(config) {}
+  StoreConfig(ConfigStore& config, FriendStore& friends) : config_(config), friends_(friends) {}
   std::string GetString(const std::string& key) override;
   int32_t GetInt(const std::string& key) override;
   bool SetString(const std::string& key, const std::string& value) override;
-  // The friend store fills this in.
-  std::string ReadFriends() override { return std::string(); }
+  std::string ReadFriends() override;
 
  private:
   ConfigStore& config_;
+  FriendStore& friends_;
 };
 
 // The server directory's log-in state and heartbeat log-in.
@@ -98,13 +101,13 @@ class TimedJobs final : public NodeTimedJobs {
 // The shares, the friend descriptions and the word filters as peer requests read them.
 class ServiceShares final : public NodeShares {
  public:
-  ServiceShares(ShareManager& shares, const WordFilter& fileFilter, const WordFilter& messageFilter)
-      : shares_(shares), fileFilter_(fileFilter), messageFilter_(messageFilter) {}
+  ServiceShares(ShareManager& shares, const WordFilter& fileFilter, const WordFilter& messageFilter,
+                FriendStore& friends)
+      : shares_(shares), fileFilter_(fileFilter), messageFilter_(messageFilter), friends_(friends) {}
   bool IsSharedPath(const std::string& virtualPath) override;
   void MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) override;
   std::string FileDigest(const std::string& virtualPath) override;
-  // The friend store fills this in.
-  void StoreDescription(uint32_t, const std::string&) override {}
+  void StoreDescription(uint32_t uid, const std::string& cnt) override;
   std::string ReadUserDescription(uint32_t uid) override;
   bool HasHiddenSuffix(const std::string& name) override;
   bool IsForbiddenFileName(const std::string& name) override;
@@ -115,20 +118,48 @@ class ServiceShares final : public NodeShares {
   ShareManager& shares_;
   const WordFilter& fileFilter_;
   const WordFilter& messageFilter_;
+  FriendStore& friends_;
 };
 
-// The log uploader's settings and the user's id.
+// The log uploader's settings, the user's id and the friends change log.
 class UploaderLinks final : public LogUploaderLinks {
  public:
-  UploaderLinks(ConfigStore& config, NodeIdentity& identity) : config_(config), identity_(identity) {}
+  UploaderLinks(ConfigStore& config, NodeIdentity& identity, FriendStore& friends)
+      : config_(config), identity_(identity), friends_(friends) {}
   std::string GetString(const std::string& key) override;
   int32_t GetInt(const std::string& key) override;
   uint32_t MyUid() override;
-  void ClearFriendsLog() override;
+  void ClearFriendsLog(const std::string& confirmedLog) override;
 
  private:
   ConfigStore& config_;
   NodeIdentity& identity_;
+  FriendStore& friends_;
+};
+
+// The friend store is built before the log uploader (which clears its change log) and uploads
+// through this relay, bound to the uploader as soon as that exists, before anything starts.
+// Uploads before the binding (none happen: the store uploads from the start-up's friend step on)
+// are dropped; the log keeps them for the next upload.
+class FriendsLogRelay final : public FriendsLogQueue {
+ public:
+  void Bind(LogUploader& uploader) { uploader_ = &uploader; }
+  void QueueFriendsLog(const std::string& text) override;
+
+ private:
+  LogUploader* uploader_ = nullptr;
+};
+
+// The peer node as the friend operations reach it.
+class PeerNodeFriends final : public FriendNode {
+ public:
+  explicit PeerNodeFriends(PeerNode& node) : node_(node) {}
+  void ResendContactList() override;
+  void SendAddFriendNotice(uint32_t uid, const std::string& text) override;
+  uint32_t MyUid() override;
+
+ private:
+  PeerNode& node_;
 };
 
 // Where the directory upload finds the directory server (the configuration, where the server

@@ -46,9 +46,6 @@ class ConfigStore final {
   // Stores the value's unsigned decimal text.
   bool SetInt(const std::string& key, int32_t value);
 
-  // Brings the user's own friend file up to date (the friend store).
-  void LoadFriends();
-
   // File times are kept in ticks (up to 2 s on some file systems): a file changed less than a
   // tick before it was read may change again without a visible change, so it is read again at
   // the next access. Tests on a local file system shorten the tick.

@@ -8,10 +8,8 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/net/net_io.h"
-#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "platform/file_system.h"
 #include "service/messages/net_address.h"
 
 using namespace svcxml;
@@ -21,11 +19,6 @@ namespace {
 const char kConfirmation[] = "FriendsLog upload!";
 
 }  // namespace
-
-void ClearFriendsLogFile(uint32_t uid) {
-  const std::string path = platform::JoinPath(GetProgramDir(), "Doc/" + UIntToString(uid) + "-ud-Friends.txt");
-  if (platform::FileExists(path)) platform::WriteFileAtomic(path, "");
-}
 
 bool IsFriendsLogConfirmation(const std::string& answer) {
   const std::string expected = kConfirmation;
@@ -125,7 +118,7 @@ int LogUploader::SendText(const std::string& host, uint16_t port, const std::str
     if (IsFriendsLogConfirmation(answer)) {
       LogFormat("\n");
       LogLine(kConfirmation);
-      links_.ClearFriendsLog();
+      links_.ClearFriendsLog(XmlGetValue(fullText, "Log"));
     }
   }
   return 0;

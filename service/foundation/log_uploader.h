@@ -1,8 +1,8 @@
 #pragma once
 // Uploads the downloads log (kind 0), the friends log (kind 1) and the NAT log (kind 2) to the log
 // server of "NewLogSvr"/"NewLogSvrPort", one text at a time from its own thread, each on a fresh
-// TCP connection. A confirmed friends log clears the friends change log. No password, card or
-// ticket element ever leaves in an upload.
+// TCP connection. A confirmed friends log takes what it carried out of the friends change log.
+// No password, card or ticket element ever leaves in an upload.
 
 #include <atomic>
 #include <cstdint>
@@ -20,8 +20,9 @@ class LogUploaderLinks {
   virtual int32_t GetInt(const std::string& key) = 0;
   // The user's id as the log-in card holds it.
   virtual uint32_t MyUid() = 0;
-  // Empties the user's friends change log once the server confirmed a friends log.
-  virtual void ClearFriendsLog() = 0;
+  // The server confirmed a friends log: the change-log entries that upload (its "Log" text)
+  // carried leave the log.
+  virtual void ClearFriendsLog(const std::string& confirmedLog) = 0;
 };
 
 class LogUploader final {
@@ -75,7 +76,5 @@ class LogUploader final {
 
 // The friends log confirmation: exactly these 18 bytes, optionally followed by one zero byte.
 bool IsFriendsLogConfirmation(const std::string& answer);
-// Empties the friends change log of the user, "Doc/<uid>-ud-Friends.txt", when it exists.
-void ClearFriendsLogFile(uint32_t uid);
 // The text without any "Pwd", "Card", "Ticket" or "Password" element.
 std::string RemoveSecretElements(std::string text);

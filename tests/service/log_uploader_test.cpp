@@ -1,5 +1,5 @@
 // The log uploader against the stand-in log server: the text it sends, the exact friends-log
-// confirmation and the change log it clears, and what happens without a server.
+// confirmation and the change-log lines it confirms, and what happens without a server.
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
-#include <filesystem>
-#include <fstream>
 
 #include "devnet/log_servers.h"
 #include "service/foundation/log_uploader.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/support/loopback_listener.h"
-#include "tests/support/temp_dir.h"
 
 using nodetest::Eventually;
 
@@ -31,7 +29,15 @@ class LogUploaderTest : public ::testing::Test, public LogUploaderLinks {
   std::string GetString(const std::string& key) override { return key == "NewLogSvr" ? host_ : std::string(); }
   int32_t GetInt(const std::string& key) override { return key == "NewLogSvrPort" ? port_.load() : 0; }
   uint32_t MyUid() override { return uid_.load(); }
-  void ClearFriendsLog() override { ++cleared_; }
+  void ClearFriendsLog(const std::string& confirmedLog) override {
+    std::lock_guard<std::mutex> guard(confirmedLock_);
+    confirmed_ = confirmedLog;
+    ++cleared_;
+  }
+  std::string Confirmed() {
+    std::lock_guard<std::mutex> guard(confirmedLock_);
+    return confirmed_;
+  }
   LogUploaderLinks& Links(uint32_t uid) {
     uid_ = uid;
     return *this;
@@ -42,6 +48,8 @@ class LogUploaderTest : public ::testing::Test, public LogUploaderLinks {
   std::atomic<int32_t> port_{0};
   std::atomic<uint32_t> uid_{0};
   std::atomic<int> cleared_{0};
+  std::mutex confirmedLock_;
+  std::string confirmed_;
 };
 
 TEST_F(LogUploaderTest, SendsEachKindWithThePaddedUid) {
@@ -89,6 +97,10 @@ TEST_F(LogUploaderTest, OnlyTheExactConfirmationClearsTheFriendsLog) {
     cleared_ = 0;
     EXPECT_TRUE(uploader.UploadFriendsLog("+1002\r\n-1003\r\n"));
     EXPECT_EQ(cleared_.load(), c.clears ? 1 : 0) << c.answer;
+    // The store is told which lines the confirmed upload carried.
+    if (c.clears) {
+      EXPECT_EQ(Confirmed(), "+1002\r\n-1003\r\n");
+    }
   }
   // Another kind is never answered and never clears.
   EXPECT_TRUE(uploader.UploadNatLog("x"));
@@ -171,19 +183,6 @@ TEST_F(LogUploaderTest, EveryByteGoesToAReceiverThatReadsInSmallPieces) {
   const std::string received = receiver.Received();
   EXPECT_EQ(received.size(), text.size());
   EXPECT_TRUE(received == text);
-}
-
-TEST(FriendsChangeLog, ClearingEmptiesOnlyTheUsersLog) {
-  testsupport::TempDir home;
-  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
-  std::filesystem::create_directories(home / "Doc");
-  std::ofstream(home / "Doc/1001-ud-Friends.txt") << "+1002\r\n";
-  std::ofstream(home / "Doc/1002-ud-Friends.txt") << "+1001\r\n";
-  ClearFriendsLogFile(1001);
-  ClearFriendsLogFile(1003);  // none: nothing is created
-  EXPECT_EQ(std::filesystem::file_size(home / "Doc/1001-ud-Friends.txt"), 0u);
-  EXPECT_GT(std::filesystem::file_size(home / "Doc/1002-ud-Friends.txt"), 0u);
-  EXPECT_FALSE(std::filesystem::exists(home / "Doc/1003-ud-Friends.txt"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "service/node/node_identity.h"
 #include "service/node/peer_node.h"
 #include "tests/service/service_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -111,6 +112,21 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
   EXPECT_EQ(other.Start(), Service::StartResult::kStarted);
   other.Stop();
   EXPECT_EQ(platform::ThreadCount(), threadsBefore);
+}
+
+// At its start the service takes the desktop program's friend list over for the account and
+// writes the account's first change log.
+TEST_F(ServiceTest, TakesTheFriendListOverForTheAccountAtStart) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  const std::string shared = "<Friends>" + GBK("<*我的好友*>") + "<10002>bob</10002>\r\n" + GBK("</*我的好友*>") +
+                             "\r\n</Friends>\r\n";
+  testsupport::WriteBytes(home / "Doc/Friends.txt", shared);
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  service.Stop();
+  EXPECT_EQ(testsupport::ReadBytes(home / "Doc/10001-Friends.txt"), shared);
+  EXPECT_NE(testsupport::ReadBytes(home / "Doc/10001-ud-Friends.txt").find("<uid>10002</uid>"), std::string::npos);
 }
 
 TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {

@@ -21,6 +21,7 @@
 #include "tests/service/share_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_recorder.h"
 
 namespace uploadtest {
 
@@ -94,20 +95,9 @@ class RecordingPoints : public PointsCharge {
   std::vector<PointsChange> changes_;
 };
 
-class RecordingDownloadsLog : public DownloadsLogSink {
+class RecordingDownloadsLog : public DownloadsLogSink, public testsupport::TextRecorder {
  public:
-  void QueueDownloadsLog(const std::string& text) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    texts_.push_back(text);
-  }
-  std::vector<std::string> Texts() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return texts_;
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> texts_;
+  void QueueDownloadsLog(const std::string& text) override { Record(text); }
 };
 
 class UploadFixture : public sharetest::ShareFixture {

@@ -1,1 +1,0 @@
-#include "service/foundation/friend_list.h"
