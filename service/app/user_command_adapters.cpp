@@ -13,7 +13,7 @@ void PeerCommandsAdapter::EnsurePeerInfo(uint32_t uid) { node_.EnsurePeerInfo(ui
 
 void PeerCommandsAdapter::RequestUserInfo(const std::vector<uint32_t>& uids) { node_.RequestUserInfo(uids, true); }
 
-std::optional<KnownUser> PeerCommandsAdapter::FindUser(uint32_t uid) {
+std::optional<KnownUser> PeerCommandsAdapter::FindPeer(uint32_t uid) {
   const PeerRecordPtr record = node_.FindPeerSlot(uid);
   if (!record) return std::nullopt;
   return record->Locked([](const PeerState& peer) {

@@ -23,7 +23,7 @@ class PeerCommandsAdapter final : public PeerNetwork, public SelfStatus {
 
   void EnsurePeerInfo(uint32_t uid) override;
   void RequestUserInfo(const std::vector<uint32_t>& uids) override;
-  std::optional<KnownUser> FindUser(uint32_t uid) override;
+  std::optional<KnownUser> FindPeer(uint32_t uid) override;
   void SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) override;
   void SendPunish(const std::string& who, uint32_t days, uint32_t type, const std::string& why) override;
   std::string FindUsers(const std::string& kind) override;

@@ -32,7 +32,7 @@ void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandRepl
     return;
   }
   network.EnsurePeerInfo(uid);
-  const std::optional<KnownUser> user = network.FindUser(uid);
+  const std::optional<KnownUser> user = network.FindPeer(uid);
   if (user && (user->port != 0 || (user->state & kOnlineBit) != 0)) {
     network.SendToUser(uid, message, type);
     return;

@@ -37,7 +37,7 @@ class PeerNetwork {
   // answer (or its time-out).
   virtual void RequestUserInfo(const std::vector<uint32_t>& uids) = 0;
   // The peer table's record of the user; nothing when there is none.
-  virtual std::optional<KnownUser> FindUser(uint32_t uid) = 0;
+  virtual std::optional<KnownUser> FindPeer(uint32_t uid) = 0;
   // Sends a message (its body and its "MsgTp") to the user; user id 0 is the heartbeat server.
   virtual void SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) = 0;
   // Hands an administrator's punishment to the heartbeat server, which decides on it.

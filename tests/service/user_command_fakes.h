@@ -41,7 +41,7 @@ class RecordingNetwork final : public PeerNetwork, public SelfStatus, public Cal
     userInfoRequests.push_back(uids);
     for (uint32_t uid : uids) Learn(uid);
   }
-  std::optional<KnownUser> FindUser(uint32_t uid) override {
+  std::optional<KnownUser> FindPeer(uint32_t uid) override {
     const auto found = table.find(uid);
     if (found == table.end()) return std::nullopt;
     return found->second;
