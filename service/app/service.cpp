@@ -16,10 +16,14 @@
 #include "service/app/command_adapters.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
+#include "service/app/user_command_adapters.h"
+#include "service/command/account_commands.h"
 #include "service/command/admin_server.h"
 #include "service/command/command_links.h"
 #include "service/command/command_table.h"
 #include "service/command/download_commands.h"
+#include "service/command/peer_commands.h"
+#include "service/command/seed_commands.h"
 #include "service/command/service_commands.h"
 #include "service/command/setting_commands.h"
 #include "service/command/share_commands.h"
@@ -27,6 +31,7 @@
 #include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
 #include "service/command/updater.h"
+#include "service/command/user_commands.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/file_name_classifier.h"
 #include "service/foundation/filter_lists.h"
@@ -252,11 +257,18 @@ void Service::BuildParts() {
 void Service::StartCommandServer() {
   uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
   downloadCommands_ = std::make_unique<DownloadCommandsAdapter>(*downloads_);
+  peerCommands_ = std::make_unique<PeerCommandsAdapter>(*node_, *shares_);
+  accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_, *userClient_);
+  seedCommands_ = std::make_unique<SeedCommandsAdapter>(*seedClient_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
   RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
   RegisterUploadCommands(*commands_, *uploadCommands_);
   RegisterDownloadCommands(*commands_, *downloadCommands_);
+  RegisterPeerCommands(*commands_, *peerCommands_, *peerCommands_);
+  RegisterUserCommands(*commands_, *peerCommands_, *accountCommands_);
+  RegisterAccountCommands(*commands_, *accountCommands_, *accountCommands_);
+  RegisterSeedCommands(*commands_, *seedCommands_);
   admin_->Start();
 }
 
@@ -321,6 +333,9 @@ void Service::Flush() {
 void Service::DestroyParts() {
   directoryUpload_.reset();
   directoryServer_.reset();
+  seedCommands_.reset();
+  accountCommands_.reset();
+  peerCommands_.reset();
   downloadCommands_.reset();
   uploadCommands_.reset();
   uploadGlue_.reset();

@@ -19,6 +19,7 @@
 
 #include "platform/named_mutex.h"
 
+class AccountCommandsAdapter;
 class AdminServer;
 class ConfigStore;
 class CommandTable;
@@ -38,10 +39,12 @@ class MPeer2UserSvr;
 class NatChecker;
 class NodeIdentity;
 class NodeTransport;
+class PeerCommandsAdapter;
 class PeerNode;
 class PeerNodeFriends;
 class PeerNodeUpload;
 class ReportSender;
+class SeedCommandsAdapter;
 class ServerDirectory;
 class ServiceCommandLinks;
 class ServiceDirectoryServer;
@@ -157,6 +160,9 @@ class Service final {
   std::unique_ptr<UploadNodeLinks> uploadGlue_;
   std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
   std::unique_ptr<DownloadCommandsAdapter> downloadCommands_;
+  std::unique_ptr<PeerCommandsAdapter> peerCommands_;
+  std::unique_ptr<AccountCommandsAdapter> accountCommands_;
+  std::unique_ptr<SeedCommandsAdapter> seedCommands_;
   std::unique_ptr<ServiceDirectoryServer> directoryServer_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
 };

@@ -10,6 +10,12 @@ std::string OutcomeElement(const std::string& error) {
   return error.empty() ? XmlMakeElement("Success", "") : XmlMakeElement("Err", error);
 }
 
+std::string SidElement(const std::string& command) { return XmlMakeElement("SID", XmlGetValue(command, "SID")); }
+
+std::string SentSidElement(const std::string& command) {
+  return XmlFindElement(command, "SID") ? SidElement(command) : std::string();
+}
+
 void CommandTable::Register(const std::string& word, CommandHandler handler) {
   handlers_[word] = std::move(handler);
 }

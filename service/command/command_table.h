@@ -21,6 +21,10 @@ class CommandReply {
 
 // The outcome element of an answer: the empty "Success" when error is empty, else "Err" holding it.
 std::string OutcomeElement(const std::string& error);
+// The "SID" element of an answer, holding the command's "SID" value (empty when it has none).
+std::string SidElement(const std::string& command);
+// The same, but only when the command holds a "SID" element (an empty one too); else nothing.
+std::string SentSidElement(const std::string& command);
 
 // A handler gets the whole command text and answers through reply (or not at all).
 using CommandHandler = std::function<void(const std::string& command, CommandReply& reply)>;

@@ -60,7 +60,7 @@ void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
     const std::string localPath = XmlGetValue(command, "LOCALPATH");
     const bool stopped = downloads.StopTask(localPath, XmlFindElement(command, "DELETE"));
     std::string answer = XmlMakeElement("Cmd", "STOPDOWNLOAD");
-    if (XmlFindElement(command, "SID")) answer += XmlMakeElement("SID", XmlGetValue(command, "SID"));
+    answer += SentSidElement(command);
     answer += XmlMakeElement("LOCALPATH", localPath) + OutcomeElement(stopped ? "" : GBK("没有这个下载任务"));
     reply.Send(answer);
   });

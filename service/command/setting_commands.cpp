@@ -61,7 +61,7 @@ void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServe
   }
   table.Register("GETSTRING", [&config](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "NAME");
-    std::string answer = XmlMakeElement("Cmd", "GETSTRING") + XmlMakeElement("SID", XmlGetValue(command, "SID")) +
+    std::string answer = XmlMakeElement("Cmd", "GETSTRING") + SidElement(command) +
                          XmlMakeElement("NAME", name);
     if (IsSecretConfigKey(name)) {
       answer += XmlMakeElement("Err", GBK("不能读取此项"));

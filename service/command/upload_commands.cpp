@@ -65,12 +65,12 @@ void RegisterUploadCommands(CommandTable& table, UploadControl& uploads) {
   table.Register("GETFTPSTATUS", [&uploads](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return uploads.ListSessions(); },
                                     [](const UploadStatusRow& row, uint32_t) { return SessionItem(row); });
-    reply.Send(XmlMakeElement("SID", XmlGetValue(command, "SID")) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
+    reply.Send(SidElement(command) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
   });
   table.Register("GETQUEUESTATUS", [&uploads](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return uploads.ListQueue(); }, QueueItem);
     std::string answer = XmlMakeElement("Cmd", "QUEUESTATUS");
-    if (XmlFindElement(command, "SID")) answer += XmlMakeElement("SID", XmlGetValue(command, "SID"));
+    answer += SentSidElement(command);
     reply.Send(answer + items);
   });
 }

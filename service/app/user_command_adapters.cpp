@@ -1,0 +1,99 @@
+#include "service/app/user_command_adapters.h"
+
+#include <cstdint>
+
+#include "service/foundation/config_store.h"
+#include "service/foundation/server_directory.h"
+#include "service/node/m_peer2_seed_svr.h"
+#include "service/node/m_peer2_user_svr.h"
+#include "service/node/peer_node.h"
+#include "service/transfer/share_manager.h"
+
+void PeerCommandsAdapter::EnsurePeerInfo(uint32_t uid) { node_.EnsurePeerInfo(uid, true); }
+
+void PeerCommandsAdapter::RequestUserInfo(const std::vector<uint32_t>& uids) { node_.RequestUserInfo(uids, true); }
+
+std::optional<KnownUser> PeerCommandsAdapter::FindPeer(uint32_t uid) {
+  const PeerRecordPtr record = node_.FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  return record->Locked([](const PeerState& peer) {
+    KnownUser user;
+    user.ip = peer.ip;
+    user.port = peer.port;
+    user.inGateway = peer.inGateway;
+    user.level = peer.level;
+    user.state = peer.state;
+    user.name = peer.name;
+    return user;
+  });
+}
+
+void PeerCommandsAdapter::SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) {
+  OutgoingMessage outgoing;
+  outgoing.toUid = uid;
+  outgoing.content = message;
+  outgoing.msgType = msgType;
+  node_.SendToUser(std::move(outgoing));
+}
+
+void PeerCommandsAdapter::SendPunish(const std::string& who, uint32_t days, uint32_t type, const std::string& why) {
+  node_.SendPunish(who, static_cast<int32_t>(days), static_cast<int32_t>(type), why);
+}
+
+std::string PeerCommandsAdapter::FindUsers(const std::string& kind) {
+  std::string reply;
+  node_.FindUsers(kind, reply);
+  return reply;
+}
+
+std::string PeerCommandsAdapter::SelfInfo() { return node_.GetSelfInfo(); }
+
+std::string PeerCommandsAdapter::BadFileNumText() { return shares_.BadFileNumText(); }
+
+void AccountCommandsAdapter::Reload() { config_.Reload(); }
+
+void AccountCommandsAdapter::SetString(const std::string& key, const std::string& value) {
+  config_.SetString(key, value);
+}
+
+void AccountCommandsAdapter::LoginAll() { directory_.LoginAll(); }
+
+void AccountCommandsAdapter::QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
+                                           const std::string& email) {
+  users_.QueueFindUser(sid, name, uid, email);
+}
+
+void AccountCommandsAdapter::QueueGetQuestion(const std::string& sid, uint32_t uid) {
+  users_.QueueGetQuestion(sid, uid);
+}
+
+void AccountCommandsAdapter::QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) {
+  users_.QueueGetPassword(sid, uid, answer);
+}
+
+void AccountCommandsAdapter::QueueUpdateQA(const std::string& sid, const std::string& question,
+                                           const std::string& answer) {
+  users_.QueueUpdateQA(sid, question, answer);
+}
+
+void AccountCommandsAdapter::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
+                                                   const std::string& newPassword) {
+  users_.QueueChangeMyPassword(sid, oldPassword, newPassword);
+}
+
+void AccountCommandsAdapter::QueueChangeMyName(const std::string& sid, const std::string& newName) {
+  users_.QueueChangeMyName(sid, newName);
+}
+
+void AccountCommandsAdapter::QueueRegister(const std::string& sid) { users_.QueueRegister(sid); }
+
+bool SeedCommandsAdapter::NewSeed(const SeedRecord& seed) { return seeds_.NewSeed(seed); }
+
+bool SeedCommandsAdapter::DelSeed(const std::string& seedNum) { return seeds_.DelSeed(seedNum); }
+
+bool SeedCommandsAdapter::MoveHot(const std::string& seedNum) { return seeds_.MoveHot(seedNum); }
+
+bool SeedCommandsAdapter::GetURL(const std::string& fileName, const std::string& md5,
+                                 std::vector<std::string>& urls) {
+  return seeds_.GetURL(fileName, md5, urls);
+}

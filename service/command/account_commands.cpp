@@ -1,0 +1,85 @@
+#include "service/command/account_commands.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_codec.h"
+#include "common/text_numbers.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr uint32_t kMaxUid = 30000000;
+
+void Login(AccountStore& account, const std::string& command, CommandReply& reply) {
+  const std::string uidText = XmlGetValue(command, "UID");
+  const std::string password = XmlGetValue(command, "PWD");
+  const std::string email = XmlGetValue(command, "EmailAddr");
+  std::string uid;
+  if (!uidText.empty()) {
+    const uint32_t number = StringToUInt(uidText);
+    if (number == 0 || number > kMaxUid) {
+      reply.Send(XmlMakeElement("Cmd", "LOGIN") + XmlMakeElement("Err", GBK("输入的UID不合法")));
+      return;
+    }
+    uid = UIntToString(number);
+  }
+  account.Reload();
+  account.SetString("Card", "");
+  account.SetString("UID", uid);
+  account.SetString("Email", email);
+  account.SetString("Pwd", EncodeText(password));
+  account.LoginAll();
+}
+
+void Register(AccountStore& account, UserServerRequests& requests, const std::string& command) {
+  account.Reload();
+  account.SetString("NickName", XmlGetValue(command, "NICKNAME"));
+  account.SetString("Pwd", EncodeText(XmlGetValue(command, "PWD")));
+  account.SetString("Q", XmlGetValue(command, "Q"));
+  account.SetString("A", XmlGetValue(command, "A"));
+  account.SetString("Email", XmlGetValue(command, "EMAIL"));
+  requests.QueueRegister(XmlGetValue(command, "SID"));
+}
+
+// The refusal of a question request without a user id; true when it was sent.
+bool RefusedWithoutUid(const std::string& command, CommandReply& reply) {
+  if (!XmlGetValue(command, "UID").empty()) return false;
+  reply.Send(XmlMakeElement("Cmd", "FINDUSER") + SidElement(command) + XmlMakeElement("Err", GBK("用户UID为空")));
+  return true;
+}
+
+uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValue(command, "UID")); }
+
+}  // namespace
+
+void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests) {
+  table.Register("LOGIN", [&account](const std::string& command, CommandReply& reply) {
+    Login(account, command, reply);
+  });
+  table.Register("REGISTER", [&account, &requests](const std::string& command, CommandReply&) {
+    Register(account, requests, command);
+  });
+  table.Register("GETQUESTION", [&requests](const std::string& command, CommandReply& reply) {
+    if (RefusedWithoutUid(command, reply)) return;
+    requests.QueueGetQuestion(XmlGetValue(command, "SID"), RequestUid(command));
+  });
+  table.Register("GETPASSWORD", [&requests](const std::string& command, CommandReply& reply) {
+    if (RefusedWithoutUid(command, reply)) return;
+    requests.QueueGetPassword(XmlGetValue(command, "SID"), RequestUid(command), XmlGetValue(command, "ANSWER"));
+  });
+  table.Register("UPDATEQA", [&requests](const std::string& command, CommandReply&) {
+    requests.QueueUpdateQA(XmlGetValue(command, "SID"), XmlGetValue(command, "QUESTION"),
+                           XmlGetValue(command, "ANSWER"));
+  });
+  table.Register("CHANGEMYPASSWORD", [&requests](const std::string& command, CommandReply&) {
+    requests.QueueChangeMyPassword(XmlGetValue(command, "SID"), XmlGetValue(command, "OLDPWD"),
+                                   XmlGetValue(command, "NEWPWD"));
+  });
+  table.Register("CHANGEMYNAME", [&requests](const std::string& command, CommandReply&) {
+    requests.QueueChangeMyName(XmlGetValue(command, "SID"), XmlGetValue(command, "NEWNAME"));
+  });
+}

@@ -1,0 +1,55 @@
+#include "service/command/peer_commands.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+
+using namespace svcxml;
+
+namespace {
+
+// The largest user id the node keeps.
+constexpr uint32_t kMaxUid = 30000000;
+constexpr uint32_t kOnlineBit = 0x40;
+
+void ApplyPunish(PeerNetwork& network, const std::string& command) {
+  network.SendPunish(XmlGetValue(command, "who"), StringToUInt(XmlGetValue(command, "days")),
+                     StringToUInt(XmlGetValue(command, "type")), XmlGetValue(command, "why"));
+}
+
+void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandReply& reply) {
+  if (!XmlFindElement(command, "UID")) return;
+  const uint32_t uid = StringToUInt(XmlGetValue(command, "UID"));
+  if (uid > kMaxUid) return;
+  const std::string message = XmlGetValue(command, "MSG");
+  const std::string type = XmlGetValue(command, "MSGTYPE");
+  if (uid == 0) {
+    network.SendToUser(0, message, type);
+    return;
+  }
+  network.EnsurePeerInfo(uid);
+  const std::optional<KnownUser> user = network.FindPeer(uid);
+  if (user && (user->port != 0 || (user->state & kOnlineBit) != 0)) {
+    network.SendToUser(uid, message, type);
+    return;
+  }
+  reply.Send(XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", UIntToString(uid)) +
+             XmlMakeElement("MSGTYPE", type) + XmlMakeElement("Err", GBK("不在线")) + SentSidElement(command));
+}
+
+}  // namespace
+
+void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, SelfStatus& self) {
+  table.Register("MSG", [&network](const std::string& command, CommandReply& reply) {
+    if (XmlGetValue(command, "MSGTYPE") == "Punish") ApplyPunish(network, command);
+    OnPeerMessage(network, command, reply);
+  });
+  table.Register("GETSELFSTATUS", [&self](const std::string& command, CommandReply& reply) {
+    reply.Send(XmlMakeElement("Cmd", "SELFSTATUS") + self.SelfInfo() + self.BadFileNumText() +
+               SentSidElement(command));
+  });
+}

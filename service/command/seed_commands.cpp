@@ -1,0 +1,68 @@
+#include "service/command/seed_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+
+using namespace svcxml;
+
+namespace {
+
+std::string Head(const char* word, const std::string& command) {
+  return XmlMakeElement("Cmd", word) + SentSidElement(command);
+}
+
+// DELSEED and HOTSEED: one operation on the seed "SEEDNUM".
+template <typename Operation>
+void OnSeedNumber(const char* word, const std::string& failure, const std::string& command, CommandReply& reply,
+                  Operation operation) {
+  const std::string seedNum = XmlGetValue(command, "SEEDNUM");
+  std::string error;
+  if (seedNum.empty()) {
+    error = GBK("种子编号不能为空");
+  } else if (!operation(seedNum)) {
+    error = failure;
+  }
+  reply.Send(Head(word, command) + OutcomeElement(error));
+}
+
+SeedRecord NewSeedRecord(const std::string& command) {
+  SeedRecord seed;
+  seed.FileName = XmlGetValue(command, "FILENAME");
+  seed.FileSize = XmlGetValue(command, "FILESIZE");
+  seed.MD5 = XmlGetValue(command, "MD5");
+  seed.URLS = XmlGetValue(command, "URLS");
+  seed.directory = XmlFindElement(command, "DIRECTORY");
+  seed.Describe = XmlGetValue(command, "DESCRIBE");
+  return seed;
+}
+
+}  // namespace
+
+void RegisterSeedCommands(CommandTable& table, SeedRequests& seeds) {
+  table.Register("NEWSEED", [&seeds](const std::string& command, CommandReply& reply) {
+    const bool created = seeds.NewSeed(NewSeedRecord(command));
+    reply.Send(Head("NEWSEED", command) + OutcomeElement(created ? std::string() : GBK("创建种子失败")));
+  });
+  table.Register("DELSEED", [&seeds](const std::string& command, CommandReply& reply) {
+    OnSeedNumber("DELSEED", GBK("删除种子失败"), command, reply,
+                 [&seeds](const std::string& seedNum) { return seeds.DelSeed(seedNum); });
+  });
+  table.Register("HOTSEED", [&seeds](const std::string& command, CommandReply& reply) {
+    OnSeedNumber("HOTSEED", GBK("设置热门种子失败"), command, reply,
+                 [&seeds](const std::string& seedNum) { return seeds.MoveHot(seedNum); });
+  });
+  table.Register("GETSEEDINFO", [&seeds](const std::string& command, CommandReply& reply) {
+    std::string publisher, fileName, md5, fileSize, describe;
+    bool directory = false;
+    MPeer2SeedSvr::ReadSeedInfo(XmlGetValue(command, "SEEDINFO"), publisher, fileName, md5, fileSize, directory,
+                                describe);
+    std::vector<std::string> urls;
+    if (!seeds.GetURL(fileName, md5, urls)) urls.clear();
+    std::string list;
+    for (const std::string& url : urls) list += XmlMakeElement("URL", url);
+    reply.Send(Head("GETSEEDINFO", command) + XmlMakeElement("URLS", list));
+  });
+}
