@@ -24,6 +24,7 @@
 #include "service/command/setting_commands.h"
 #include "service/command/share_commands.h"
 #include "service/command/upload_commands.h"
+#include "service/command/friend_commands.h"
 #include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
 #include "service/command/updater.h"
@@ -257,6 +258,7 @@ void Service::StartCommandServer() {
   RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
   RegisterUploadCommands(*commands_, *uploadCommands_);
   RegisterDownloadCommands(*commands_, *downloadCommands_);
+  RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();
 }
 
