@@ -14,7 +14,7 @@ using namespace svcxml;
 namespace {
 
 // The request's "SID", when it holds one (an empty one too).
-std::string SidElement(const std::string& command) {
+std::string SidIfSent(const std::string& command) {
   return XmlFindElement(command, "SID") ? XmlMakeElement("SID", XmlGetValue(command, "SID")) : std::string();
 }
 
@@ -40,7 +40,7 @@ const FriendQuery kQueries[] = {
 
 void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
   table.Register("ADDFRIEND", [&friends](const std::string& command, CommandReply& reply) {
-    std::string answer = XmlMakeElement("Cmd", "ADDFRIEND") + SidElement(command);
+    std::string answer = XmlMakeElement("Cmd", "ADDFRIEND") + SidIfSent(command);
     uint32_t uid = 0;
     if (!ParseUserId(XmlGetValue(command, "UID"), uid)) {
       answer += InvalidUid();
@@ -53,7 +53,7 @@ void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
   });
   table.Register("DELFRIEND", [&friends](const std::string& command, CommandReply& reply) {
     const std::string uidText = XmlGetValue(command, "UID");
-    std::string answer = XmlMakeElement("Cmd", "DELFRIEND") + SidElement(command) + XmlMakeElement("UID", uidText);
+    std::string answer = XmlMakeElement("Cmd", "DELFRIEND") + SidIfSent(command) + XmlMakeElement("UID", uidText);
     uint32_t uid = 0;
     if (!ParseUserId(uidText, uid)) {
       answer += InvalidUid();
@@ -67,7 +67,7 @@ void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
       const std::string uidText = XmlGetValue(command, "UID");
       std::string answer = XmlMakeElement("Cmd", query.answerWord);
       if (query.echoUid) answer += XmlMakeElement("UID", uidText);
-      answer += SidElement(command);
+      answer += SidIfSent(command);
       uint32_t uid = 0;
       if (!ParseUserId(uidText, uid)) {
         answer += InvalidUid();
