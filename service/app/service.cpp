@@ -28,6 +28,7 @@
 #include "service/command/setting_commands.h"
 #include "service/command/share_commands.h"
 #include "service/command/upload_commands.h"
+#include "service/command/friend_commands.h"
 #include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
 #include "service/command/updater.h"
@@ -269,6 +270,7 @@ void Service::StartCommandServer() {
   RegisterUserCommands(*commands_, *peerCommands_, *accountCommands_);
   RegisterAccountCommands(*commands_, *accountCommands_, *accountCommands_);
   RegisterSeedCommands(*commands_, *seedCommands_);
+  RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();
 }
 

@@ -14,35 +14,7 @@
 
 namespace {
 
-// The node as the friend operations see it; each contact-list send records the friend list it
-// would be built from at that moment.
-class RecordingNode final : public FriendNode {
- public:
-  explicit RecordingNode(FriendStore& store) : store_(store) {}
-  void ResendContactList() override { contactLists.push_back(store_.ReadFriends()); }
-  void SendAddFriendNotice(uint32_t uid, const std::string& text) override { notices.emplace_back(uid, text); }
-  uint32_t MyUid() override { return 1001; }
-
-  std::vector<std::string> contactLists;
-  std::vector<std::pair<uint32_t, std::string>> notices;
-
- private:
-  FriendStore& store_;
-};
-
-class FriendListTest : public friendtest::FriendStoreFixture {
- protected:
-  FriendListTest() { config.SetString("NickName", GBK("小明")); }
-
-  // The desktop program's file with the given friends in the default group.
-  void DesktopWrites(const std::string& friends) {
-    Write("Doc/Friends.txt", "<Friends>" + GBK("<*我的好友*>") + friends + GBK("</*我的好友*>") + "\r\n</Friends>\r\n");
-  }
-  std::string Groups(const std::string& friends) { return GBK("<*我的好友*>") + friends + GBK("</*我的好友*>") + "\n"; }
-
-  RecordingNode node{store};
-  FriendList friends{store, node, config};
-};
+class FriendListTest : public friendtest::FriendListFixture {};
 
 TEST_F(FriendListTest, AddLogsTakesTheSharedFileOverAndTellsTheHeartbeatServerAndTheFriend) {
   DesktopWrites("");

@@ -1,16 +1,19 @@
 #pragma once
 // A program folder of its own with a configured account, a recording upload queue and a frozen
-// clock, for the friend store and the friend operations.
+// clock, for the friend store; with a recording node, for the friend operations and commands.
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "platform/clock.h"
+#include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
 #include "service/foundation/config_store.h"
 #include "tests/support/file_bytes.h"
@@ -53,6 +56,38 @@ class FriendStoreFixture : public ::testing::Test {
   RecordingQueue uploads;
   platform::Clock clock;
   FriendStore store{config, uploads, clock};
+};
+
+// The node as the friend operations see it; each contact-list send records the friend list it
+// would be built from at that moment.
+class RecordingNode final : public FriendNode {
+ public:
+  explicit RecordingNode(FriendStore& store) : store_(store) {}
+  void ResendContactList() override { contactLists.push_back(store_.ReadFriends()); }
+  void SendAddFriendNotice(uint32_t uid, const std::string& text) override { notices.emplace_back(uid, text); }
+  uint32_t MyUid() override { return 1001; }
+
+  std::vector<std::string> contactLists;
+  std::vector<std::pair<uint32_t, std::string>> notices;
+
+ private:
+  FriendStore& store_;
+};
+
+// The friend operations of account 1001 ("小明") over the store.
+class FriendListFixture : public FriendStoreFixture {
+ protected:
+  FriendListFixture() { config.SetString("NickName", GBK("小明")); }
+
+  // The desktop program's file with the given friends in the default group.
+  void DesktopWrites(const std::string& friends) {
+    Write("Doc/Friends.txt", "<Friends>" + GBK("<*我的好友*>") + friends + GBK("</*我的好友*>") + "\r\n</Friends>\r\n");
+  }
+  // The groups of the account's list holding the given friends in the default group.
+  std::string Groups(const std::string& friends) { return GBK("<*我的好友*>") + friends + GBK("</*我的好友*>") + "\n"; }
+
+  RecordingNode node{store};
+  FriendList friends{store, node, config};
 };
 
 }  // namespace friendtest

@@ -207,6 +207,12 @@ TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
   {
     SCOPED_TRACE("an admission that expired");
     clock().Step(AdmissionTable::kValidMs + 1000);
+    // The service passes sweep the refused sessions above (closed in one pass, removed in a later
+    // one); while they are still counted a new link may find the server full.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+      clock().Step(FileServer::kServicePeriodMs);
+      return server->ListSessions().empty();
+    }));
     ScriptedDownloader downloader(server->ListenPort());
     downloader.SendClientInfo(code, kPeerUid);
     downloader.Expect(kFrameRefuse);

@@ -1,0 +1,75 @@
+#include "service/command/friend_commands.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "service/command/friend_list.h"
+#include "service/command/user_id.h"
+
+using namespace svcxml;
+
+namespace {
+
+std::string InvalidUid() { return XmlMakeElement("Err", GBK("用户UID不合法")); }
+
+// One of the three read commands: the answer word, whether "UID" is echoed after "Cmd", the
+// result element and the store's operation.
+struct FriendQuery {
+  const char* word;
+  const char* answerWord;
+  bool echoUid;
+  const char* result;
+  std::string (FriendList::*read)(uint32_t);
+};
+
+const FriendQuery kQueries[] = {
+    {"GETFRIENDDESC", "GETFRIENDDESC", true, "DESC", &FriendList::GetDescription},
+    {"GETFRIENDFRIENDS", "GETFRIENDFRIENDS", false, "FRIENDS", &FriendList::GetFriendsOfFriend},
+    {"GETFRIENDNAME", "GETFRIENDFRIENDS", false, "NAME", &FriendList::GetName},
+};
+
+}  // namespace
+
+void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
+  table.Register("ADDFRIEND", [&friends](const std::string& command, CommandReply& reply) {
+    std::string answer = XmlMakeElement("Cmd", "ADDFRIEND") + SentSidElement(command);
+    uint32_t uid = 0;
+    if (!ParseUserId(XmlGetValue(command, "UID"), uid)) {
+      answer += InvalidUid();
+    } else {
+      // Refused only when no account is configured whose friend files could take the change.
+      const bool added = friends.Add(uid, XmlGetValue(command, "NAME"), XmlGetValue(command, "GROUP"));
+      answer += OutcomeElement(added ? "" : GBK("添加好友失败"));
+    }
+    reply.Send(answer);
+  });
+  table.Register("DELFRIEND", [&friends](const std::string& command, CommandReply& reply) {
+    const std::string uidText = XmlGetValue(command, "UID");
+    std::string answer = XmlMakeElement("Cmd", "DELFRIEND") + SentSidElement(command) + XmlMakeElement("UID", uidText);
+    uint32_t uid = 0;
+    if (!ParseUserId(uidText, uid)) {
+      answer += InvalidUid();
+    } else {
+      answer += OutcomeElement(friends.Delete(uid) ? "" : GBK("删除用户失败"));
+    }
+    reply.Send(answer);
+  });
+  for (const FriendQuery& query : kQueries) {
+    table.Register(query.word, [&friends, &query](const std::string& command, CommandReply& reply) {
+      const std::string uidText = XmlGetValue(command, "UID");
+      std::string answer = XmlMakeElement("Cmd", query.answerWord);
+      if (query.echoUid) answer += XmlMakeElement("UID", uidText);
+      answer += SentSidElement(command);
+      uint32_t uid = 0;
+      if (!ParseUserId(uidText, uid)) {
+        answer += InvalidUid();
+      } else {
+        answer += XmlMakeElement(query.result, std::invoke(query.read, friends, uid));
+      }
+      reply.Send(answer);
+    });
+  }
+}
