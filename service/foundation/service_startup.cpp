@@ -27,7 +27,10 @@
 #include "service/foundation/word_filter.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/peer_node.h"
+#include "service/transfer/download_adapters.h"
 #include "service/transfer/download_manager.h"
+#include "service/transfer/download_node_transfers.h"
+#include "service/transfer/user_svr_points_charge.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/share_manager.h"
 #include "service/transfer/upload_queue.h"
@@ -68,6 +71,57 @@ class CommandServerNotices final : public UpdateNoticeSink {
   bool SendToUI(const std::string& text) override { return g_adminServer->SendToUI(text); }
 };
 
+// WIRING (moves to the service's owner): the download side. The node is made before the download
+// manager, which needs it, so the node's download half is bound once the manager exists; no
+// datagram reaches it before the node starts.
+class CommandServerDownloadNotices final : public DownloadNotices {
+ public:
+  void SendToUI(const std::string& text) override { g_adminServer->SendToUI(text); }
+};
+
+class StartupTransfers final : public NodeTransfers {
+ public:
+  explicit StartupTransfers(NodeTransfers& uploads) : uploads_(uploads) {}
+  void Bind(DownloadManager& downloads) { downloads_ = &downloads; }
+  void AddTask(const PushedDownload& download) override {
+    if (downloads_) DownloadNodeTransfers(*downloads_, uploads_).AddTask(download);
+  }
+  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) override {
+    if (downloads_) downloads_->OnAckQueue(uploader, position, length);
+  }
+  void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) override {
+    uploads_.OnReqQueue(downloader, from, level);
+  }
+  void ConnectBack(uint32_t hostIp, uint16_t port) override { uploads_.ConnectBack(hostIp, port); }
+  void ConnectBackFrom(const NetAddress& to, uint16_t localPort) override { uploads_.ConnectBackFrom(to, localPort); }
+
+ private:
+  NodeTransfers& uploads_;
+  DownloadManager* downloads_ = nullptr;
+};
+
+StartupTransfers& NodeTransfersOfService() {
+  static StartupTransfers transfers(*DefaultNodeLinks().transfers);
+  return transfers;
+}
+
+// The download manager over the node, the seed server, the settings, the report server and the
+// points account; it lives as long as the process.
+void CreateDownloadManager() {
+  static NodeDownloadPeers peers(*g_peerNode);
+  static SeedServerSources seeds;
+  static CommandServerDownloadNotices notices;
+  static StoreDownloadConfig config(*g_configStore);
+  static DirectoryReportOutlet reports(*g_serverDirectory);
+  static UserSvrPointsCharge points(*g_peer2UserSvr);
+  static NoUrlSources urls;
+  static DownloadManager downloads(
+      DownloadLinks{peers, seeds, notices, config, reports, points, platform::GetClock(), platform::SpawnDetached},
+      urls);
+  NodeTransfersOfService().Bind(downloads);
+  downloads.Start();
+}
+
 void CreateManagers() {
   // The settings and the filters come first: everything after reads them.
   ConfigStore::CreateInstance();
@@ -86,10 +140,12 @@ void CreateManagers() {
   // The command server listens from here on, before the managers below exist.
   g_adminServer->Start();
 
-  g_downloadManager = CreateManager<DownloadManager>("DownloadManager");
   g_fileServer = CreateManager<FileServer>("FileServer");
   g_uploadQueue = CreateManager<UploadQueue>("UploadQueue");
-  g_peerNode = CreateManager<PeerNode>("PeerNode");
+  NodeLinks nodeLinks = DefaultNodeLinks();
+  nodeLinks.transfers = &NodeTransfersOfService();
+  delete g_peerNode;
+  g_peerNode = Require(new (std::nothrow) PeerNode(nodeLinks), "PeerNode");
   g_shareManager->SetPunishedCheck([] { return g_peerNode != nullptr && g_peerNode->IsPunished(); });
   g_peer2UserSvr = CreateManager<MPeer2UserSvr>("MPeer2UserSvr");
   g_logUploader = CreateManager<LogUploader>("LogUploader");
@@ -100,6 +156,7 @@ void CreateManagers() {
   updater->Start();
   g_serverDirectory = CreateManager<ServerDirectory>("ServerDirectory");
   g_serverDirectory->Load();
+  CreateDownloadManager();
   MarkManagersCreated();
 }
 

@@ -1,0 +1,69 @@
+#include "service/transfer/download_adapters.h"
+
+#include "common/log.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/download_report.h"
+#include "service/foundation/server_directory.h"
+#include "service/node/m_peer2_seed_svr.h"
+#include "service/node/peer_node.h"
+#include "service/transfer/transfer_source.h"
+
+namespace {
+
+// An address a peer may have: not 0, not broadcast or multicast, loopback only on a local
+// network whose heartbeat server is on loopback.
+bool MayConnectTo(uint32_t hostIp, uint32_t heartIp) {
+  const uint32_t first = hostIp >> 24;
+  if (hostIp == 0 || first == 0 || first >= 224) return false;
+  return first != 127 || (heartIp >> 24) == 127;
+}
+
+}  // namespace
+
+OwnIdentity NodeDownloadPeers::Identity() {
+  const SignedCard card = node_.GetCard();
+  return OwnIdentity{card.UserId(), card.Level(), card.Ip()};
+}
+
+bool NodeDownloadPeers::RequestUserInfo(const std::vector<uint32_t>& uids) { return node_.RequestUserInfo(uids, true); }
+
+std::optional<PeerContact> NodeDownloadPeers::FindPeer(uint32_t uid) {
+  PeerRecordPtr record = node_.FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  PeerContact contact;
+  {
+    CriticalSectionGuard guard(record->lock);
+    contact = PeerContact{record->ip, record->port, record->inGateway};
+  }
+  if (contact.ip == 0 || contact.port == 0) return std::nullopt;
+  if (!MayConnectTo(contact.ip, node_.GetFunctionAddress().HostIp())) {
+    LogPrintf("Peer %u is at %s, where no peer can be: not used", uid, DottedIp(contact.ip).c_str());
+    return std::nullopt;
+  }
+  return contact;
+}
+
+void NodeDownloadPeers::SendToPeer(uint32_t uid, const std::string& content) {
+  OutgoingMessage message;
+  message.toUid = uid;
+  message.content = content;
+  message.msgType = "ToSvr";
+  message.relay = true;
+  node_.SendToUser(std::move(message));
+}
+
+void SeedServerSources::AddURL(const std::string& seedName, const std::string& md5, const std::string& url) {
+  MPeer2SeedSvr::AddURL(seedName, md5, url);
+}
+
+void SeedServerSources::DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) {
+  MPeer2SeedSvr::DeleteURL(seedName, md5, url);
+}
+
+std::string StoreDownloadConfig::GetString(const std::string& key) { return store_.GetString(key); }
+
+int32_t StoreDownloadConfig::GetInt(const std::string& key) { return store_.GetInt(key); }
+
+void DirectoryReportOutlet::Send(DownloadReport& report, uint64_t fileSize) {
+  SendDownloadReport(report, fileSize, directory_.GetValue("YZC"));
+}
