@@ -71,37 +71,14 @@ class CommandServerNotices final : public UpdateNoticeSink {
   bool SendToUI(const std::string& text) override { return g_adminServer->SendToUI(text); }
 };
 
-// WIRING (moves to the service's owner): the download side. The node is made before the download
-// manager, which needs it, so the node's download half is bound once the manager exists; no
-// datagram reaches it before the node starts.
+// WIRING (moves to the service's owner): the download side.
 class CommandServerDownloadNotices final : public DownloadNotices {
  public:
   void SendToUI(const std::string& text) override { g_adminServer->SendToUI(text); }
 };
 
-class StartupTransfers final : public NodeTransfers {
- public:
-  explicit StartupTransfers(NodeTransfers& uploads) : uploads_(uploads) {}
-  void Bind(DownloadManager& downloads) { downloads_ = &downloads; }
-  void AddTask(const PushedDownload& download) override {
-    if (downloads_) DownloadNodeTransfers(*downloads_, uploads_).AddTask(download);
-  }
-  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) override {
-    if (downloads_) downloads_->OnAckQueue(uploader, position, length);
-  }
-  void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) override {
-    uploads_.OnReqQueue(downloader, from, level);
-  }
-  void ConnectBack(uint32_t hostIp, uint16_t port) override { uploads_.ConnectBack(hostIp, port); }
-  void ConnectBackFrom(const NetAddress& to, uint16_t localPort) override { uploads_.ConnectBackFrom(to, localPort); }
-
- private:
-  NodeTransfers& uploads_;
-  DownloadManager* downloads_ = nullptr;
-};
-
-StartupTransfers& NodeTransfersOfService() {
-  static StartupTransfers transfers(*DefaultNodeLinks().transfers);
+NodeTransfersRelay& NodeTransfersOfService() {
+  static NodeTransfersRelay transfers(*DefaultNodeLinks().transfers);
   return transfers;
 }
 
@@ -118,8 +95,11 @@ void CreateDownloadManager() {
   static DownloadManager downloads(
       DownloadLinks{peers, seeds, notices, config, reports, points, platform::GetClock(), platform::SpawnDetached},
       urls);
-  NodeTransfersOfService().Bind(downloads);
+  static DownloadNodeTransfers transfers(downloads, *DefaultNodeLinks().transfers);
+  NodeTransfersOfService().Bind(transfers);
   downloads.Start();
+  // An orderly end gives every writer back, so the downloads resume from their bitmaps.
+  AddExitHook([] { downloads.Stop(); });
 }
 
 void CreateManagers() {

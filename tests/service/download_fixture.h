@@ -253,8 +253,10 @@ class DownloadFixture : public ::testing::Test {
     if (manager) manager->Stop();
   }
 
-  DownloadLinks Links() {
-    return DownloadLinks{peers, seeds, notices, config, outlet, points, clock, launcher.Launcher()};
+  DownloadLinks Links() { return LinksWith(peers); }
+  // The same with other peers (a real node's).
+  DownloadLinks LinksWith(DownloadPeers& with) {
+    return DownloadLinks{with, seeds, notices, config, outlet, points, clock, launcher.Launcher()};
   }
   // A started manager (a fresh one replaces the one before, which stops first).
   DownloadManager& Start() {

@@ -52,9 +52,9 @@ TEST(DownloadReportBook, ARecordTakenByASourceOutlivesItsSending) {
 TEST(DownloadReportBook, ThreeSidesAtOnce) {
   RecordingOutlet outlet;
   DownloadReportBook book(outlet);
-  constexpr int kRounds = 3000;
+  constexpr int kRounds = 20000;
   std::atomic<bool> go{false};
-  auto path = [](int i) { return "/d/" + std::to_string(i % 17); };
+  auto path = [](int i) { return "/d/" + std::to_string(i % 5); };
   std::thread tasks([&] {
     while (!go) {
     }
@@ -74,7 +74,7 @@ TEST(DownloadReportBook, ThreeSidesAtOnce) {
   tasks.join();
   sources.join();
   writers.join();
-  EXPECT_LE(book.Size(), 17u);
+  EXPECT_LE(book.Size(), 5u);
   EXPECT_FALSE(outlet.Sent().empty());
 }
 
