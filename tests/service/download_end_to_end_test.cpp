@@ -23,6 +23,7 @@
 #include "tests/service/scripted_uploader.h"
 #include "tests/support/block_pattern.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ struct TestNode {
 
 // The downloading side: its node, the node's peers for the download manager, the manager.
 struct Downloader {
-  Downloader(const HeartbeatServer& server, const std::function<DownloadLinks(DownloadPeers&)>& links)
-      : node(kAlice, 0, server, transfers), peers(*node.node), manager(links(peers), urls) {}
+  Downloader(const HeartbeatServer& server, uint16_t port, const std::function<DownloadLinks(DownloadPeers&)>& links)
+      : node(kAlice, port, server, transfers), peers(*node.node), manager(links(peers), urls) {}
   // The node stops first, so no datagram reaches the manager while it ends.
   ~Downloader() { node.node->Stop(); }
 
@@ -139,16 +140,12 @@ class DownloadOverTheLocalNetwork : public DownloadFixture {
   }
   void StartDownloader() {
     downloader.reset();
-    downloader = std::make_unique<Downloader>(server, [this](DownloadPeers& peers) { return LinksWith(peers); });
+    // The service's peer port is a setting: started again, the node has the same address.
+    downloader = std::make_unique<Downloader>(server, alicePort,
+                                              [this](DownloadPeers& peers) { return LinksWith(peers); });
+    const int cards = server.Cards();
     ASSERT_TRUE(downloader->Start());
-    // Online at the new node's address (a node started again has a port of its own).
-    const std::string port = ":" + UIntToString(downloader->node.node->LocalPort());
-    ASSERT_TRUE(WaitUntil([&] {
-      const auto online = server.OnlineUsers();
-      auto it = online.find(kAlice);
-      return it != online.end() && it->second.size() > port.size() &&
-             it->second.compare(it->second.size() - port.size(), port.size(), port) == 0;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return server.Cards() > cards && server.OnlineUsers().count(kAlice) == 1; }));
   }
   bool WaitDownloaded(const std::string& path, uint32_t blocks) {
     return WaitUntil([&] {
@@ -164,6 +161,7 @@ class DownloadOverTheLocalNetwork : public DownloadFixture {
   AdmittingQueue queue;
   std::unique_ptr<TestNode> uploader;
   std::unique_ptr<Downloader> downloader;
+  const uint16_t alicePort = testsupport::FreePort(SOCK_DGRAM);
 };
 
 TEST_F(DownloadOverTheLocalNetwork, TenMegabytesArriveWholeAndAStoppedDownloadResumes) {

@@ -141,6 +141,27 @@ TEST_F(PeerDownload, TwoFilesOnOneLinkWithOneClientInfo) {
                                          kFrameStop, kFrameClose}));
 }
 
+// A file given up while its size is on the way: the size the uploader sends for it is not taken
+// for the next file's, which would open the next file's writer with the wrong size.
+TEST_F(PeerDownload, TheSizeOfAFileGivenUpIsNotTakenForTheNext) {
+  uploader.AddFile("/one", testsupport::PatternFile(3 * kBlockSize));
+  const std::string second = testsupport::PatternFile(kBlockSize + 7);
+  uploader.AddFile("/two", second);
+  uploader.HoldFileRequests(true);
+  Add({"vorn://2001/one"}, Share("one"));
+  Add({"vorn://2001/two"}, Share("two"));
+  manager->OnAckQueue(kAnn, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameRequestFile).size() == 1; }));
+  manager->StopTask(Share("one"), false);
+  uploader.HoldFileRequests(false);
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Share("two"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1") << notice->reason;
+  EXPECT_TRUE(testsupport::ReadBytes(Share("two")) == second);
+  EXPECT_FALSE(platform::FileExists(Share("one")));
+  EXPECT_EQ(TaskOverCount(Share("one")), 0u);
+}
+
 TEST_F(PeerDownload, AShortBlockThatIsNotTheLastIsIgnored) {
   uploader.AddFile("/f", testsupport::PatternFile(3 * kBlockSize));
   uploader.SetShortBlock(1);

@@ -40,6 +40,15 @@ void ScriptedUploader::ReleaseHold() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     holdAfter_ = 0;
+    holdFiles_ = false;
+  }
+  released_.notify_all();
+}
+
+void ScriptedUploader::HoldFileRequests(bool hold) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    holdFiles_ = hold;
   }
   released_.notify_all();
 }
@@ -137,7 +146,9 @@ bool ScriptedUploader::Answer(NetSocket& client, uint8_t type, const std::string
     }
     case kFrameRequestFile: {
       const std::string path(body.c_str());
-      std::lock_guard<std::mutex> guard(lock_);
+      std::unique_lock<std::mutex> guard(lock_);
+      released_.wait(guard, [this] { return stopping_ || !holdFiles_; });
+      if (stopping_) return false;
       auto error = errors_.find(path);
       if (error != errors_.end()) {
         Send(client, MakeErrorFrame(error->second.first, error->second.second));

@@ -36,6 +36,8 @@ class ScriptedUploader : public TcpStandIn {
   // After this many BLOCK frames in all the uploader sends nothing until ReleaseHold (or Stop).
   void HoldAfterBlocks(uint32_t count);
   void ReleaseHold();
+  // While held, REQUEST_FILE is answered only once the hold ends.
+  void HoldFileRequests(bool hold);
 
   std::vector<UploaderFrame> Frames();
   // The received frames of one type.
@@ -62,6 +64,7 @@ class ScriptedUploader : public TcpStandIn {
   uint32_t shortBlock_ = 0xFFFFFFFFu;
   uint32_t dropAfter_ = 0;
   uint32_t holdAfter_ = 0;
+  bool holdFiles_ = false;
   bool stopping_ = false;
   uint32_t blocksSent_ = 0;
   int connections_ = 0;
