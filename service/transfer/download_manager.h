@@ -85,6 +85,7 @@ class DownloadManager final : private DownloadEvents {
   void TaskOver(const std::string& localPath, uint64_t taskId, uint32_t state, const std::string& reason) override;
   void OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
                       const std::string& reason, const std::string& url) override;
+  void OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) override;
   void Requeue(uint32_t uid, const std::vector<TransferRequest>& requests) override;
 
   void SetupThread();

@@ -67,6 +67,14 @@ void DownloadManager::OnSourceFailed(const std::string& localPath, uint64_t task
   if (over) TaskOver(localPath, taskId, kTaskFailed, reason);
 }
 
+void DownloadManager::OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) {
+  CriticalSectionGuard guard(taskLock_);
+  DownloadTask* task = FindTask(localPath, taskId);
+  if (task != nullptr && task->Source(sourceKey) == SourceStatus::kQueueing) {
+    task->SetSource(sourceKey, SourceStatus::kWaiting);
+  }
+}
+
 void DownloadManager::Requeue(uint32_t uid, const std::vector<TransferRequest>& requests) {
   const std::string key = PeerSourceKey(uid);
   {

@@ -225,6 +225,10 @@ void TransferManager::ReportSourceError(const TransferRequest& request, const st
   if (!stopping_) events_.OnSourceFailed(request.localPath, request.taskId, sourceKey, reason, url);
 }
 
+void TransferManager::SourceReady(const TransferRequest& request, const std::string& sourceKey) {
+  if (!stopping_) events_.OnSourceReady(request.localPath, request.taskId, sourceKey);
+}
+
 void TransferManager::AddReportSource(const std::string& localPath, const DownloadSource& source) {
   reports_.AddSource(localPath, source);
 }

@@ -40,6 +40,7 @@ class DownloadEvents {
   virtual void TaskOver(const std::string& localPath, uint64_t taskId, uint32_t state, const std::string& reason) = 0;
   virtual void OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
                               const std::string& reason, const std::string& url) = 0;
+  virtual void OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) = 0;
   // The peer's source waits in its queue again for these requests.
   virtual void Requeue(uint32_t uid, const std::vector<TransferRequest>& requests) = 0;
 };
@@ -98,6 +99,7 @@ class TransferManager final : private PeerSourceOwner {
   void ReleaseWriter(const TransferRequest& request, bool report) override;
   void ReportSourceError(const TransferRequest& request, const std::string& sourceKey, const std::string& reason,
                          const std::string& url) override;
+  void SourceReady(const TransferRequest& request, const std::string& sourceKey) override;
   void AddReportSource(const std::string& localPath, const DownloadSource& source) override;
   void Requeue(MTansferClient& source) override;
 

@@ -38,6 +38,9 @@ class TransferSourceOwner {
   // is the source URL the seed server knows, or empty.
   virtual void ReportSourceError(const TransferRequest& request, const std::string& sourceKey,
                                  const std::string& reason, const std::string& url) = 0;
+  // The source reached its server and took the request's file (an FTP source answered SIZE): it
+  // no longer counts as queueing for the task.
+  virtual void SourceReady(const TransferRequest& request, const std::string& sourceKey) = 0;
   // A finished file's record for the task's download report.
   virtual void AddReportSource(const std::string& localPath, const DownloadSource& source) = 0;
 };

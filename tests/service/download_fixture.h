@@ -262,7 +262,7 @@ class DownloadFixture : public ::testing::Test {
   DownloadManager& Start() {
     if (manager) manager->Stop();
     manager.reset();
-    manager = std::make_unique<DownloadManager>(Links(), urls);
+    manager = std::make_unique<DownloadManager>(Links(), *urlFactory);
     manager->Start();
     return *manager;
   }
@@ -318,6 +318,7 @@ class DownloadFixture : public ::testing::Test {
   RecordingPoints points;
   RecordingLauncher launcher;
   NoUrlSources urls;
+  UrlSourceFactory* urlFactory = &urls;  // the HTTP and FTP sources the manager gets
   std::unique_ptr<DownloadManager> manager;
 };
 
