@@ -36,7 +36,7 @@ std::string CreateAdminCookie(const std::string& programDirGbk) {
   std::string path = platform::JoinPath(programDirGbk, kAdminCookieFile);
   std::string folder = path.substr(0, path.find_last_of('/'));
   platform::MakeDirs(folder);
-  if (!platform::WriteFileAtomic(path, cookie, 0600)) return "";
+  if (!platform::WriteSecretFileAtomic(path, cookie)) return "";
   return cookie;
 }
 

@@ -46,6 +46,7 @@ bool DirIterator::Next(DirEntry& entry) {
     entry.virtualFolder = virtualFolder_;
     entry.isDirectory = found.isDirectory;
     entry.isHidden = found.isHidden;
+    entry.isLink = found.isLink;
     entry.size = found.size;
     entry.modified = found.modified;
     return true;

@@ -18,6 +18,7 @@ struct DirEntry {
   bool isHidden = false;
   uint64_t size = 0;
   time_t modified = 0;
+  bool isLink = false;  // a symbolic link: size, time and kind are its target's
 };
 
 // Walks one folder, or finds one named entry. Names beginning with "." and system entries

@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "common/gbk_text.h"
+#include "common/http_answer_reader.h"
 #include "common/log.h"
 #include "common/net/net_io.h"
 #include "common/text_numbers.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 constexpr size_t kMaxUrlLength = 496;   // "GET %s HTTP/1.0\n\n" must fit in 512 bytes
 constexpr size_t kChunkSize = 65536;
-constexpr size_t kMaxHeadLength = 65536;  // a longer response head is refused
 
 std::atomic<int> g_deadlineMs{60000};
 
@@ -100,101 +100,19 @@ bool Connect(int fd, const std::string& host, uint16_t port, const net::Deadline
   return net::ConnectWithDeadline(fd, address, deadline.Within(kConnectTimeoutMs));
 }
 
-// Where the response head ends: the earlier of "\r\n\r\n" and "\n\n"; the body starts after it.
-std::optional<size_t> BodyStart(const std::string& head) {
-  size_t crlf = head.find("\r\n\r\n");
-  size_t lf = head.find("\n\n");
-  if (crlf == std::string::npos && lf == std::string::npos) return std::nullopt;
-  if (lf == std::string::npos || (crlf != std::string::npos && crlf < lf)) return crlf + 4;
-  return lf + 2;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return std::string();
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
-
-// Checks the status line ("HTTP/1.x 200 ...") and reads Content-Length when present (length
-// stays -1 otherwise). False when the status is not 200 or a length is malformed or given twice
-// differently.
-bool ParseHead(const std::string& head, int64_t& contentLength) {
-  size_t lineEnd = head.find('\n');
-  std::string status = Trim(head.substr(0, lineEnd));
-  if (status.compare(0, 5, "HTTP/") != 0) return false;
-  size_t blank = status.find(' ');
-  if (blank == std::string::npos) return false;
-  std::string code = status.substr(blank + 1, 4);
-  if (code != "200" && code != "200 ") return false;
-
-  contentLength = -1;
-  while (lineEnd != std::string::npos) {
-    size_t start = lineEnd + 1;
-    lineEnd = head.find('\n', start);
-    std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-    size_t colon = line.find(':');
-    if (colon == std::string::npos || !EqualsIgnoringCase(Trim(line.substr(0, colon)), "content-length")) continue;
-    std::string value = Trim(line.substr(colon + 1));
-    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
-      return false;
-    }
-    int64_t length = std::stoll(value);
-    if (contentLength >= 0 && contentLength != length) return false;
-    contentLength = length;
-  }
-  return true;
-}
-
 // Reads the response into the file. False on a bad status, a malformed head, a body that is
-// empty or does not match Content-Length, a write failure, or the deadline.
-bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline) {
+// empty, longer than maxBytes or does not match Content-Length, a write failure, or the deadline.
+bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline, uint64_t maxBytes) {
   std::vector<char> buffer(kChunkSize);
-  std::string head;
-  bool inBody = false;
-  int64_t contentLength = -1;  // -1: not given, read to the end of the connection
-  int64_t received = 0;
-  for (;;) {
-    if (inBody && received == contentLength) break;
+  HttpAnswerReader reader(maxBytes);
+  const auto write = [&file](const char* data, size_t size) { return file.Write(data, size); };
+  while (!reader.Complete()) {
     const ssize_t n = net::ReceiveWithDeadline(fd, buffer.data(), buffer.size(), deadline);
     if (n < 0) return false;
     if (n == 0) break;  // the server closed the connection: the end of an HTTP/1.0 answer
-
-    const char* data = buffer.data();
-    size_t size = static_cast<size_t>(n);
-    if (!inBody) {
-      head.append(data, size);
-      std::optional<size_t> start = BodyStart(head);
-      if (!start) {
-        if (head.size() > kMaxHeadLength) return false;
-        continue;
-      }
-      if (*start > kMaxHeadLength || !ParseHead(head.substr(0, *start), contentLength)) return false;
-      inBody = true;
-      size_t alreadyHead = head.size() - size;  // bytes of head held before this chunk
-      data += *start - alreadyHead;
-      size -= *start - alreadyHead;
-      head.clear();
-    }
-    if (contentLength >= 0) {
-      size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), contentLength - received));
-    }
-    if (!file.Write(data, size)) return false;
-    received += static_cast<int64_t>(size);
+    if (!reader.Feed(buffer.data(), static_cast<size_t>(n), write)) return false;
   }
-  if (!inBody || received == 0) return false;
-  return contentLength < 0 || received == contentLength;
+  return reader.Whole();
 }
 
 // Short enough for the request, and no blanks or control characters that would break its line.
@@ -207,8 +125,17 @@ bool FitsRequestLine(const std::string& url) {
 // Steps 4 to 9 of a fetch: connection, request, answer, and the move onto the target when the
 // answer is good and accept (when given) agrees with the new file.
 Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
-                  const std::function<bool(const std::string&)>& accept, bool service) {
-  const net::Deadline deadline = net::Deadline::RealTime(std::max(g_deadlineMs.load(), 0));
+                  const std::function<bool(const std::string&)>& accept, bool service, const HttpGetLimits& limits) {
+  // A try that would begin after the caller's deadline is not made; a try ends at its own
+  // time-out or the caller's deadline, whichever comes first (rounded up to whole milliseconds,
+  // so a wait never ends just before the caller's deadline).
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= limits.deadline) return Outcome::kNoConnection;
+  int64_t budgetMs = std::max(g_deadlineMs.load(), 0);
+  if (limits.deadline != std::chrono::steady_clock::time_point::max()) {
+    budgetMs = std::min<int64_t>(budgetMs, std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now).count());
+  }
+  const net::Deadline deadline = net::Deadline::RealTime(budgetMs);
 
   // 4. Socket and connection.
   net::UniqueFd socket = net::OpenSocket(SOCK_STREAM, false);
@@ -227,7 +154,7 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   if (!file.IsOpen()) return socket.Close() == 0 ? Outcome::kFileFailed : Outcome::kCloseFailed;
 
   // 7-8. The answer; a bad one leaves the old file in place.
-  if (!ReceiveBody(socket.Get(), file, deadline)) return Outcome::kBadAnswer;
+  if (!ReceiveBody(socket.Get(), file, deadline, limits.maxBytes)) return Outcome::kBadAnswer;
   if (accept && (!file.Flush() || !accept(path + ".new"))) return Outcome::kBadAnswer;
 
   // 9. Replace the target.
@@ -235,36 +162,39 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   return socket.Close() == 0 ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
 }
 
-Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service) {
+Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service,
+              const HttpGetLimits& limits) {
   // 1. Freshness: a file modified in the current period is kept without touching the network.
   if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
 
-  // 2. URL: "http://", a host of one character or more, then "/"; short enough for the request,
-  // and no blanks or control characters that would break the request line.
+  // 2-3. URL: "http://", a host of one character or more (with ":port" or port 80), then "/";
+  // short enough for the request, and no blanks or control characters that would break the
+  // request line. A port above 65535 makes the URL unusable.
   Outcome unusable = Outcome::kNoSlash;
   bool usable = false;
+  std::string host, urlPath;
+  uint16_t port = 80;
   if (url.compare(0, 7, "http://") != 0) {
     unusable = Outcome::kBadScheme;
   } else if (url.find('/', 8) != std::string::npos) {
-    usable = FitsRequestLine(url);
+    usable = FitsRequestLine(url) && ParseHttpUrl(url, host, port, urlPath);
   }
   if (!usable) {
     if (service) LogPrintf("%s no updatable", url.c_str());
     return unusable;
   }
-
-  // 3. Host and port ("host:port" or port 80).
-  std::string host, urlPath;
-  uint16_t port = 80;
-  ParseHttpUrl(url, host, port, urlPath);
-  return FetchFrom(url, host, port, path, nullptr, service);
+  return FetchFrom(url, host, port, path, nullptr, service, limits);
 }
 
 }  // namespace
 
-bool HttpGetToFile(const std::string& url, const std::string& path) {
+HttpGetLimits HttpGetLimitsFor(uint64_t maxBytes, std::chrono::milliseconds budget) {
+  return {maxBytes, std::chrono::steady_clock::now() + budget};
+}
+
+bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGetLimits& limits) {
   try {
-    Outcome outcome = Fetch(url, path, 86400, true);
+    Outcome outcome = Fetch(url, path, 86400, true, limits);
     return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
   } catch (...) {
     return false;
@@ -274,7 +204,7 @@ bool HttpGetToFile(const std::string& url, const std::string& path) {
 int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours) {
   Outcome outcome;
   try {
-    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false);
+    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false, HttpGetLimits{});
   } catch (...) {
     outcome = Outcome::kBadAnswer;
   }
@@ -293,14 +223,24 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
   return -7;
 }
 
-bool HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port, const std::string& path,
-                       const std::function<bool(const std::string& newPath)>& accept) {
-  if (!FitsRequestLine(url)) return false;
+HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& host, uint16_t port,
+                                  const std::string& path,
+                                  const std::function<bool(const std::string& newPath)>& accept,
+                                  const HttpGetLimits& limits) {
+  if (!FitsRequestLine(url)) return HttpFetchResult::kNoConnection;
+  Outcome outcome;
   try {
-    Outcome outcome = FetchFrom(url, host, port, path, accept, true);
-    return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
+    outcome = FetchFrom(url, host, port, path, accept, true, limits);
   } catch (...) {
-    return false;
+    outcome = Outcome::kBadAnswer;
+  }
+  switch (outcome) {
+    case Outcome::kReplaced:
+    case Outcome::kReplacedCloseFailed: return HttpFetchResult::kReplaced;
+    case Outcome::kFileFailed:
+    case Outcome::kCloseFailed: return HttpFetchResult::kNoFile;
+    case Outcome::kBadAnswer: return HttpFetchResult::kBadAnswer;
+    default: return HttpFetchResult::kNoConnection;
   }
 }
 

@@ -41,8 +41,10 @@ std::vector<std::string> SplitText(const std::string& text, const std::string& s
   return items;
 }
 
-std::string ReadUserDescription(uint32_t uid) {
-  const std::string path = GetProgramDir() + "user/" + FormatUInt(static_cast<int32_t>(uid)) + ".desc";
+std::string ReadUserDescription(uint32_t uid) { return ReadUserCacheFile(uid, ".desc"); }
+
+std::string ReadUserCacheFile(uint32_t uid, const std::string& extension) {
+  const std::string path = GetProgramDir() + "user/" + FormatUInt(static_cast<int32_t>(uid)) + extension;
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return {};
   const size_t zero = bytes.find('\0');

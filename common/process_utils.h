@@ -20,5 +20,8 @@ uint32_t GetLocalAdapterIp(std::string& ipText);
 std::vector<std::string> SplitText(const std::string& text, const std::string& separators, bool dropEmpty,
                                    const std::string& filler);
 
-// The text of "user/<uid>.desc" in the program folder up to its first zero byte; "" when missing.
+// The text of "user/<uid><extension>" in the program folder up to its first zero byte; "" when
+// missing.
+std::string ReadUserCacheFile(uint32_t uid, const std::string& extension);
+// ReadUserCacheFile of ".desc".
 std::string ReadUserDescription(uint32_t uid);

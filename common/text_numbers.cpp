@@ -1,6 +1,7 @@
 #include "common/text_numbers.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
@@ -91,6 +92,19 @@ std::string FormatTimeText(struct tm time) {
   return std::string(buffer, n);
 }
 
+std::string FormatCTimeText(time_t when) {
+  struct tm local {};
+  localtime_r(&when, &local);
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                local.tm_year + 1900);
+  return text;
+}
+
 struct tm ParseCTimeText(const std::string& text) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -153,21 +167,20 @@ bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t de
   if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
   // The path is searched from one past the end of the scheme, as the system always has.
   const size_t slash = url.find('/', scheme.size() + 1);
-  std::string hostPart;
-  if (slash != std::string::npos) {
-    hostPart = url.substr(scheme.size(), slash - scheme.size());
-    path = url.substr(slash);
-  } else {
-    hostPart = url.substr(scheme.size());
-    path = "/";
-  }
-  port = defaultPort;
+  const size_t hostEnd = slash == std::string::npos ? url.size() : slash;
+  std::string hostPart = url.substr(scheme.size(), hostEnd - scheme.size());
+  uint16_t number = defaultPort;
   const size_t colon = hostPart.find(':');
   if (colon != std::string::npos && colon >= 1) {
-    port = static_cast<uint16_t>(StringToUInt(hostPart.substr(colon + 1)));
+    // A port above 65535 is refused rather than cut to 16 bits, which would name another port.
+    const long value = std::strtol(hostPart.c_str() + colon + 1, nullptr, 10);
+    if (value < 0 || value > 65535) return false;
+    number = static_cast<uint16_t>(value);
     hostPart.resize(colon);
   }
   host = hostPart;
+  port = number;
+  path = slash == std::string::npos ? std::string("/") : url.substr(slash);
   return true;
 }
 

@@ -21,6 +21,9 @@ float StringToFloat(const std::string& text);
 
 // "%Y-%m-%d %H:%M:%S " (20 characters with the trailing blank).
 std::string FormatTimeText(struct tm time);
+// The local time in the ctime layout "Www Mmm dd hh:mm:ss yyyy" (the day padded with a blank),
+// without ctime's line feed.
+std::string FormatCTimeText(time_t when);
 // Reads the ctime layout "Www Mmm dd hh:mm:ss yyyy"; fields beyond the end of the text read as 0.
 // Weekday and day of year are 0 and the daylight-saving flag -1 (unknown), ready for mktime.
 struct tm ParseCTimeText(const std::string& text);
@@ -34,6 +37,8 @@ bool SplitPath(const std::string& path, std::string& folder, std::string& name);
 bool ParseHostUrl(const std::string& url, const std::string& scheme, uint16_t defaultPort, std::string& host,
                   uint16_t& port, std::string& path);
 bool ParseVornUrl(const std::string& url, uint32_t& uid, std::string& path);
+// "scheme://host[:port]/path"; false for another scheme or a port above 65535 (the outputs are
+// then left as they were).
 bool ParseHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
 bool ParseFtpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path);
 

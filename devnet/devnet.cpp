@@ -59,12 +59,8 @@ std::string ProtectedWordList(const std::vector<std::string>& words) {
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
   if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
-      !seeds_.Start(ports.seed) || !versions_.Start(ports.version)) {
-    web_.Stop();
-    users_.Stop();
-    heartbeat_.Stop();
-    seeds_.Stop();
-    versions_.Stop();
+      !seeds_.Start(ports.seed) || !versions_.Start(ports.version) || !directory_.Start(ports.dir)) {
+    StopServers();
     return false;
   }
   running_ = true;
@@ -77,15 +73,21 @@ bool Devnet::Start(const DevnetPorts& ports) {
 void Devnet::Stop() {
   if (!running_) return;
   running_ = false;
+  StopServers();
+}
+
+void Devnet::StopServers() {
   web_.Stop();
   users_.Stop();
   heartbeat_.Stop();
   seeds_.Stop();
   versions_.Stop();
+  directory_.Stop();
 }
 
 DevnetPorts Devnet::Ports() const {
-  return {web_.Port(), users_.Port(), heartbeat_.CardPort(), heartbeat_.FunPort(), seeds_.Port(), versions_.Port()};
+  return {web_.Port(),   users_.Port(),    heartbeat_.CardPort(), heartbeat_.FunPort(),
+          seeds_.Port(), versions_.Port(), directory_.Port()};
 }
 
 std::string Devnet::ServerFileText() const {
@@ -102,7 +104,7 @@ std::string Devnet::ServerFileText() const {
   text += "<HbSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("CardPort1", std::to_string(p.card)) +
           XmlMakeElement("FunPort1", std::to_string(p.fun)) + XmlMakeElement("SearchUrl1", search) +
           XmlMakeElement("Md5SearchUrl1", search) + XmlMakeElement("DirUrl1", host) +
-          XmlMakeElement("DirPort1", "30605") + XmlMakeElement("LogSvrUrl1", host) + "</HbSvr>\n";
+          XmlMakeElement("DirPort1", std::to_string(p.dir)) + XmlMakeElement("LogSvrUrl1", host) + "</HbSvr>\n";
   text += "<Checker>\n";
   const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
   for (int i = 0; i < 4; ++i) {
@@ -159,6 +161,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"SeedSvrPort", std::to_string(p.seed)},
       {"VerSvr", kHost},
       {"VerSvrPort", std::to_string(p.version)},
+      {"DirSvr", kHost},
+      {"DirSvrPort", std::to_string(p.dir)},
   };
   std::vector<std::pair<std::string, std::string>> extra;
   if (settings.adminPort != 0) extra.emplace_back("AdminPort", std::to_string(settings.adminPort));

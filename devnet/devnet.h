@@ -1,13 +1,15 @@
 #pragma once
 // The local network: the update web server, the user server, the heartbeat server, the seed
-// server and the version server, sharing one account book, all on 127.0.0.1. Tests start it on ports the system picks; the program
-// vorn-devnet on the system's default ports.
+// server, the version server and the directory server, sharing one account book, all on
+// 127.0.0.1. Tests start it on ports the system picks; the program vorn-devnet on the system's
+// default ports.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "devnet/account_book.h"
+#include "devnet/directory_server.h"
 #include "devnet/heartbeat_server.h"
 #include "devnet/seed_server.h"
 #include "devnet/update_web_server.h"
@@ -28,11 +30,12 @@ struct DevnetPorts {
   uint16_t fun = 0;
   uint16_t seed = 0;
   uint16_t version = 0;
+  uint16_t dir = 0;
 };
 
 class Devnet {
  public:
-  Devnet() : users_(accounts_), heartbeat_(accounts_), seeds_(accounts_) {}
+  Devnet() : users_(accounts_), heartbeat_(accounts_), seeds_(accounts_), directory_(accounts_) {}
   ~Devnet() { Stop(); }
   Devnet(const Devnet&) = delete;
   Devnet& operator=(const Devnet&) = delete;
@@ -43,6 +46,7 @@ class Devnet {
   HeartbeatServer& Heartbeat() { return heartbeat_; }
   SeedServer& Seeds() { return seeds_; }
   VersionServer& Versions() { return versions_; }
+  DirectoryServer& Directory() { return directory_; }
 
   // Starts the servers (0: a port the system picks) and puts the server directory and the
   // word lists on the web server. False when a port cannot be had; nothing is left running.
@@ -64,12 +68,15 @@ class Devnet {
                           const ServiceFolderSettings& settings, std::string& error) const;
 
  private:
+  void StopServers();
+
   AccountBook accounts_;
   UpdateWebServer web_;
   UserServer users_;
   HeartbeatServer heartbeat_;
   SeedServer seeds_;
   VersionServer versions_;
+  DirectoryServer directory_;
   bool running_ = false;
   std::string extraServerText_;
 };

@@ -1,7 +1,7 @@
 // vorn-devnet: the local network of stand-in central servers, on 127.0.0.1.
 //
 //   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]
-//               [--version-port N] [--update-version VERSION --update-file ARCHIVE...]
+//               [--version-port N] [--dir-port N] [--update-version VERSION --update-file ARCHIVE...]
 //               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
 //               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
@@ -12,7 +12,8 @@
 // (the first account by default). The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
 // which a service accepts by default). The broadcast server takes the system's port 8409 unless
-// --broadcast-port says otherwise. It runs until SIGINT or SIGTERM.
+// --broadcast-port says otherwise. The directory server keeps the listing each user's service
+// uploads. It runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -41,7 +42,7 @@ struct FolderOption {
 };
 
 struct Options {
-  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610, 30603};
+  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610, 30603, 30605};
   std::vector<uint32_t> seedAdmins;
   bool webPortGiven = false;
   std::string accountsFile;
@@ -56,7 +57,7 @@ int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "vorn-devnet: %s\n"
                "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
-               "                   [--version-port N] [--update-version VERSION --update-file ARCHIVE...]\n"
+               "                   [--version-port N] [--dir-port N] [--update-version VERSION --update-file ARCHIVE...]\n"
                "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
                problem.c_str());
@@ -89,7 +90,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (name == "--share") {
       folder().settings.shareRoot = value;
     } else if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
-               name == "--seed-port" || name == "--version-port" || name == "--broadcast-port") {
+               name == "--seed-port" || name == "--version-port" || name == "--dir-port" ||
+               name == "--broadcast-port") {
       if (!ReadPort(value, port)) return "not a port: " + std::string(value);
       if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
       if (name == "--user-port") options.ports.user = port;
@@ -97,6 +99,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       if (name == "--fun-port") options.ports.fun = port;
       if (name == "--seed-port") options.ports.seed = port;
       if (name == "--version-port") options.ports.version = port;
+      if (name == "--dir-port") options.ports.dir = port;
       if (name == "--broadcast-port") options.broadcastPort = port;
     } else if (name == "--update-version") {
       options.updateVersion = value;
@@ -215,7 +218,8 @@ int main(int argc, char** argv) {
                                "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
                                std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) +
                                " (function), seed server 127.0.0.1:" + std::to_string(ports.seed) +
-                               ", version server 127.0.0.1:" + std::to_string(ports.version));
+                               ", version server 127.0.0.1:" + std::to_string(ports.version) +
+                               ", directory server 127.0.0.1:" + std::to_string(ports.dir));
   if (!options.updateVersion.empty()) {
     DevnetLog("vorn-devnet", "version server offers version " + options.updateVersion);
   }

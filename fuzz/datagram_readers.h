@@ -22,7 +22,7 @@
 #include "service/messages/server_requests.h"
 #include "service/messages/site_lists.h"
 #include "service/messages/traversal_messages.h"
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 
 struct DatagramReader {
   const char* kind;

@@ -29,6 +29,17 @@ time_t Clock::WallSeconds() const {
 bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) {
   std::unique_lock<std::mutex> lock(mutex_);
   const int64_t target = NowLocked() + std::max<int64_t>(ms, 0);
+  // Counted from the moment the target is fixed, so a step made after WaitForSleepers saw this
+  // sleeper always counts for it.
+  ++sleepers_;
+  sleepersChanged_.notify_all();
+  struct Leave {
+    Clock& clock;
+    ~Leave() {
+      --clock.sleepers_;
+      clock.sleepersChanged_.notify_all();
+    }
+  } leave{*this};
   for (;;) {
     if (keepRunning && !keepRunning->load()) return false;
     int64_t left = target - NowLocked();
@@ -60,6 +71,12 @@ void Clock::Step(int64_t ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   baseClock_ += std::max<int64_t>(ms, 0);
   changed_.notify_all();
+}
+
+bool Clock::WaitForSleepers(int count, int64_t realTimeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return sleepersChanged_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(realTimeoutMs, 0)),
+                                   [&] { return sleepers_ >= count; });
 }
 
 void Clock::Reset() {

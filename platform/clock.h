@@ -26,8 +26,13 @@ class Clock {
   // Clock time passes factor times as fast as real time; 0 stops it (only Step moves it).
   void SetScale(double factor);
   double Scale() const;
-  // Moves clock time forward at once and wakes every sleeper.
+  // Moves clock time forward at once and wakes every sleeper. A step counts only for the
+  // sleeps begun before it: whoever steps for a sleeper on another thread first waits for it with
+  // WaitForSleepers.
   void Step(int64_t ms);
+  // Waits (real time, at most realTimeoutMs) until at least count threads sleep in SleepMs;
+  // false when the time ran out.
+  bool WaitForSleepers(int count, int64_t realTimeoutMs);
   // Back to real time, scale 1.
   void Reset();
 
@@ -41,6 +46,8 @@ class Clock {
   int64_t baseReal_ = 0;   // real ms at the last rebase
   int64_t baseClock_ = 0;  // clock ms at the last rebase
   time_t wallAtZero_ = 0;  // wall seconds when clock ms was 0
+  int sleepers_ = 0;       // threads inside SleepMs
+  std::condition_variable sleepersChanged_;
 };
 
 // The process-wide clock.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -62,6 +63,10 @@ FileStatus StatFile(std::string_view gbkPath) {
   status.isDirectory = S_ISDIR(st.st_mode);
   status.size = static_cast<uint64_t>(st.st_size);
   status.modified = st.st_mtime;
+  status.device = static_cast<uint64_t>(st.st_dev);
+  status.inode = static_cast<uint64_t>(st.st_ino);
+  status.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  status.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return status;
 }
 
@@ -134,16 +139,21 @@ bool ReadWholeFile(std::string_view gbkPath, std::string& bytes) {
   return ok;
 }
 
-bool WriteFileAtomic(std::string_view gbkPath, std::string_view bytes, unsigned mode) {
+namespace {
+
+const char kTempMark[] = ".tmp";
+
+// Writes the temporary "<target>.tmp<pid>-<n>", flushes it and renames it over the target. With
+// keepMode the mode of an existing target is kept (else mode applies).
+bool ReplaceAtomically(std::string_view gbkPath, std::string_view bytes, unsigned mode, bool keepMode) {
   static std::atomic<unsigned> counter{0};
   std::string native;
   if (!NativePath(gbkPath, native)) return false;
-  std::string temp = native + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::string temp = native + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  // Keep the mode of an existing file (a secret file stays 0600 whatever umask says).
   struct stat st {};
-  if (::stat(native.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  if (keepMode && ::stat(native.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   else ::fchmod(fd, mode);
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -163,6 +173,48 @@ bool WriteFileAtomic(std::string_view gbkPath, std::string_view bytes, unsigned 
   if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+// The process id in a temporary's name "<name>.tmp<pid>-<n>" (rest is the text after ".tmp");
+// 0 when the name has another form.
+pid_t TempOwner(std::string_view rest) {
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+  auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::string_view gbkPath, std::string_view bytes, unsigned mode) {
+  // Keep the mode of an existing file (a secret file stays 0600 whatever umask says).
+  return ReplaceAtomically(gbkPath, bytes, mode, true);
+}
+
+bool WriteSecretFileAtomic(std::string_view gbkPath, std::string_view bytes) {
+  return ReplaceAtomically(gbkPath, bytes, 0600, false);
+}
+
+void RemoveStaleAtomicTemps(std::string_view gbkPath) {
+  std::string native;
+  if (!NativePath(gbkPath, native)) return;
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
+  const std::string prefix = (slash == std::string::npos ? native : native.substr(slash + 1)) + kTempMark;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (struct dirent* d = ::readdir(dir)) {
+    const std::string_view name(d->d_name);
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t owner = TempOwner(name.substr(prefix.size()));
+    // A process that no longer exists left it; one of this process may still be in flight.
+    if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    ::unlink((folder + "/" + std::string(name)).c_str());
+  }
+  ::closedir(dir);
 }
 
 bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries, size_t* unconvertible) {
@@ -190,6 +242,9 @@ bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries, siz
       e.size = static_cast<uint64_t>(st.st_size);
       e.modified = st.st_mtime;
     }
+    struct stat link {};
+    e.isLink = d->d_type == DT_LNK ||
+               (d->d_type == DT_UNKNOWN && ::lstat(full.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
     e.isHidden = !e.name.empty() && e.name[0] == '.';
     entries.push_back(std::move(e));
   }

@@ -30,6 +30,12 @@ struct FileStatus {
   bool isDirectory = false;
   uint64_t size = 0;
   time_t modified = 0;
+  // Enough to tell one version of a file from another: the file (device and inode) and the
+  // times of its last content and status change in nanoseconds since 1970.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
 };
 
 FileStatus StatFile(std::string_view gbkPath);
@@ -54,6 +60,11 @@ bool ReadWholeFile(std::string_view gbkPath, std::string& bytes);
 // Replaces a file atomically: writes a temporary file beside it, flushes, renames it over the
 // target. mode applies to a newly made file (0600 for files holding secrets).
 bool WriteFileAtomic(std::string_view gbkPath, std::string_view bytes, unsigned mode = 0644);
+// The same for a file holding a secret: always mode 0600, whatever mode an existing file had.
+bool WriteSecretFileAtomic(std::string_view gbkPath, std::string_view bytes);
+// Removes the temporary files that WriteFileAtomic left beside the file when its process died
+// (killed between creating and renaming them); those of running processes are kept.
+void RemoveStaleAtomicTemps(std::string_view gbkPath);
 
 struct DirListEntry {
   std::string name;  // GBK
@@ -62,6 +73,7 @@ struct DirListEntry {
   bool isSystem = false;  // not a regular file or folder (device, socket, fifo, broken link)
   uint64_t size = 0;
   time_t modified = 0;
+  bool isLink = false;  // a symbolic link (size, time and kind are its target's)
 };
 
 // Lists a folder (without "." and ".."). Names that GBK cannot hold are left out and counted

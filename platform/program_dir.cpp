@@ -1,5 +1,7 @@
 #include "platform/program_dir.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,24 +17,48 @@ std::string ExecutablePath() {
   return std::string(buffer, static_cast<size_t>(n));
 }
 
-std::string ProgramDirNative() {
+namespace {
+
+// $VORN_HOME when set, else the folder of the file at path; "./" when there is none; ends in "/".
+std::string HomeOrFolderOf(const std::string& path) {
   std::string dir;
   if (const char* home = std::getenv("VORN_HOME"); home && *home) {
     dir = home;
   } else {
-    dir = ExecutablePath();
-    size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
+    size_t slash = path.rfind('/');
+    dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
   }
   if (dir.empty()) return "./";
   if (dir.back() != '/') dir.push_back('/');
   return dir;
 }
 
-std::string ProgramDirGbk() {
+std::string ToGbk(const std::string& native) {
   std::string gbk;
-  if (!Utf8ToGbk(ProgramDirNative(), gbk)) return {};
+  if (!Utf8ToGbk(native, gbk)) return {};
   return gbk;
+}
+
+}  // namespace
+
+std::string ProgramDirNative() { return HomeOrFolderOf(ExecutablePath()); }
+
+std::string ProgramDirGbk() { return ToGbk(ProgramDirNative()); }
+
+std::string LibraryProgramDirGbk(const void* address) {
+  Dl_info info{};
+  link_map* module = nullptr;
+  std::string file;
+  if (::dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0 && module != nullptr) {
+    // The executable's own entry has no name; a library's is the name it was loaded by.
+    if (module->l_name == nullptr || *module->l_name == '\0') {
+      file = ExecutablePath();
+    } else if (char* real = ::realpath(module->l_name, nullptr)) {
+      file = real;
+      std::free(real);
+    }
+  }
+  return ToGbk(HomeOrFolderOf(file));
 }
 
 }  // namespace platform

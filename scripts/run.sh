@@ -55,6 +55,7 @@ grep -E "^vorn-devnet: (update web|version server|account|program folder|UPnP ga
 echo "VornSvr program folders: $home (alice) and $peer_home (bob, sharing $peer_share)"
 echo "  (config.xml, the word lists in data/ and each service's other files live there)"
 echo "The local network logs each exchange in $devnet_log"
+echo "  (among them the share listing each service uploads to the directory server after its log-in)"
 echo "Each service prints its NAT type (\"NAT type: ...\") and the port the stand-in gateway mapped (\"UPnP: ...\")"
 
 # A service in its program folder; it writes GBK text, each line is shown in UTF-8 after a prefix.

@@ -3,12 +3,14 @@
 # Idempotent: installs only what is missing and says nothing when all is there.
 set -euo pipefail
 
-# GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/, and
-# POCO, which the build requires and the HTTP source downloads use.
+# GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/,
+# POCO, which the build requires and the HTTP source downloads use, and the web and FTP servers
+# that the tests of the HTTP and FTP sources start themselves on loopback.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libssl-dev libpoco-dev
+  nginx-light vsftpd
 )
 
 missing=()

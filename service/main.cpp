@@ -1,5 +1,6 @@
 // VornSvr: the background service. Its command-line arguments are not used.
 
-#include "service/foundation/service_startup.h"
+#include "platform/program_dir.h"
+#include "service/app/service.h"
 
-int main() { return RunService(); }
+int main() { return Service(platform::ProgramDirNative()).Run(); }

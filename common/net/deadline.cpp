@@ -8,31 +8,33 @@
 
 namespace net {
 
+// Real-time ends are kept in nanoseconds, so a wait never ends up to a millisecond before a
+// deadline the caller computed with a finer clock; clock-time ends in the clock's milliseconds.
 Deadline::Deadline(bool onClock, int64_t ms) : onClock_(onClock), never_(ms < 0) {
-  if (!never_) endMs_ = NowMs() + ms;
+  if (!never_) end_ = NowUnits() + (onClock_ ? ms : ms * 1000000);
 }
 
 Deadline Deadline::OnClock(int64_t ms) { return Deadline(true, ms); }
 
 Deadline Deadline::RealTime(int64_t ms) { return Deadline(false, ms); }
 
-int64_t Deadline::NowMs() const {
+int64_t Deadline::NowUnits() const {
   if (onClock_) return platform::GetClock().NowMs();
   using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 Deadline Deadline::Within(int64_t ms) const {
   Deadline other(onClock_, ms);
-  if (never_ || (!other.never_ && other.endMs_ < endMs_)) return other;
+  if (never_ || (!other.never_ && other.end_ < end_)) return other;
   return *this;
 }
 
 int Deadline::NextSliceMs() const {
   if (never_) return kSliceMs;
-  const int64_t left = endMs_ - NowMs();
+  const int64_t left = end_ - NowUnits();
   if (left <= 0) return 0;
-  if (!onClock_) return static_cast<int>(std::min<int64_t>(left, kSliceMs));
+  if (!onClock_) return static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, kSliceMs));
   // Clock time runs scale times as fast as real time; a stopped clock only moves by steps.
   const double scale = platform::GetClock().Scale();
   if (scale <= 0) return kSliceMs;

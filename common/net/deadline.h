@@ -24,11 +24,12 @@ class Deadline {
 
  private:
   Deadline(bool onClock, int64_t ms);
-  int64_t NowMs() const;
+  // Now in the units of end_: clock milliseconds, or real-time nanoseconds.
+  int64_t NowUnits() const;
 
   bool onClock_ = true;
   bool never_ = true;
-  int64_t endMs_ = 0;
+  int64_t end_ = 0;  // clock ms, or steady-clock nanoseconds for a real-time deadline
 };
 
 }  // namespace net

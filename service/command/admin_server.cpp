@@ -1,41 +1,216 @@
 #include "service/command/admin_server.h"
 
-#include <new>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
-AdminServer* g_adminServer = nullptr;
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "common/admin_cookie.h"
+#include "common/log.h"
+#include "common/net/net_io.h"
+#include "platform/clock.h"
+#include "service/command/admin_session.h"
+#include "service/command/command_frames.h"
+#include "service/command/command_workers.h"
+#include "service/command/pending_ui_file.h"
+#include "service/foundation/config_store.h"
+
 
 namespace {
 
-AdminServer* instanceSlot = nullptr;
+constexpr int kListenBacklog = 128;
+constexpr auto kAcceptErrorPause = std::chrono::milliseconds(20);
 
 }  // namespace
 
-void AdminServer::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) AdminServer();
+AdminServer::AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands,
+                         std::string programDir)
+    : config_(config), links_(links), commands_(commands), programDir_(std::move(programDir)) {
+  CriticalSectionGuard guard(pendingLock_);
+  for (std::string& text : ReadPendingUiFile(programDir_)) pending_.Add(std::move(text), true);
 }
 
-AdminServer* AdminServer::GetInstance() { return instanceSlot; }
+AdminServer::~AdminServer() { Stop(); }
 
-void AdminServer::Start() {}
+bool AdminServer::Start() {
+  if (running_.load() || listenThread_.joinable()) return false;
+  cookie_ = CreateAdminCookie(programDir_);
+  if (cookie_.empty()) {
+    LogPrintf("AdminServer: the command-link cookie cannot be stored; no command link is served");
+    return false;
+  }
+  const int32_t configured = config_.GetInt("AdminPort");
+  if (configured < 0 || configured > 65535) {
+    LogPrintf("AdminServer: AdminPort %d is not a port; no command link is served", configured);
+    return false;
+  }
+  net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
+  const int one = 1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(configured));
+  // The command link is for programs of this machine only.
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (!fd.IsValid() || ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+      ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd.Get(), kListenBacklog) != 0 ||
+      ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    LogPrintf("AdminServer: cannot listen on 127.0.0.1:%d; no command link is served", configured);
+    return false;
+  }
+  listener_ = std::move(fd);
+  port_ = ntohs(address.sin_port);
+  running_ = true;
+  listenThread_ = std::thread(&AdminServer::ListenLoop, this);
+  return true;
+}
 
-bool AdminServer::SendToUI(std::string text, Keeping keeping) {
-  std::lock_guard<std::mutex> guard(lock_);
-  pending_.push_back(std::move(text));
-  pendingKeeping_.push_back(keeping);
+void AdminServer::Stop() {
+  running_ = false;
+  {
+    CriticalSectionGuard guard(serverLock_);
+    if (current_) current_->RequestClose();
+  }
+  // The listener closes the link and waits for its workers, this one among them.
+  if (CommandWorkers::OnWorkerThread()) return;
+  if (listenThread_.joinable()) listenThread_.join();
+  listener_.Close();
+  CriticalSectionGuard guard(pendingLock_);
+  pending_.ReportDrops();
+}
+
+bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
+  CriticalSectionGuard guard(serverLock_);
+  if (current_ && current_->IsLinkUp()) {
+    current_->Send(text);
+    return true;
+  }
+  CriticalSectionGuard pendingGuard(pendingLock_);
+  const bool storable = keeping == UiKeeping::MayStore;
+  pending_.Add(std::move(text), storable);
+  if (storable) SavePendingLocked();
   return false;
 }
 
+void AdminServer::MarkManagersCreated() {
+  std::lock_guard<std::mutex> guard(managersLock_);
+  managersCreated_ = true;
+  managersCreatedChanged_.notify_all();
+}
+
+bool AdminServer::ManagersCreated() {
+  std::lock_guard<std::mutex> guard(managersLock_);
+  return managersCreated_;
+}
+
+bool AdminServer::WaitManagersCreated(int64_t timeoutMs) {
+  std::unique_lock<std::mutex> guard(managersLock_);
+  return managersCreatedChanged_.wait_for(guard, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                                          [this] { return managersCreated_; });
+}
+
+void AdminServer::WithSessionLock(const std::function<void(bool connected)>& action) {
+  CriticalSectionGuard guard(serverLock_);
+  action(current_ && current_->IsLinkUp());
+}
+
 std::vector<std::string> AdminServer::PendingTexts() {
-  std::lock_guard<std::mutex> guard(lock_);
-  return pending_;
+  CriticalSectionGuard guard(pendingLock_);
+  return pending_.Texts();
 }
 
 std::vector<std::string> AdminServer::StorablePendingTexts() {
-  std::lock_guard<std::mutex> guard(lock_);
-  std::vector<std::string> storable;
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    if (pendingKeeping_[i] == Keeping::MayStore) storable.push_back(pending_[i]);
+  CriticalSectionGuard guard(pendingLock_);
+  return pending_.StorableTexts();
+}
+
+void AdminServer::ListenLoop() {
+  while (running_.load()) {
+    net::UniqueFd link = AcceptNext();
+    if (!link.IsValid()) continue;
+    if (!Authenticate(link.Get())) {
+      LogDebug("AdminServer: a command link without the cookie frame was closed\n");
+      continue;
+    }
+    Serve(std::move(link));
   }
-  return storable;
+}
+
+net::UniqueFd AdminServer::AcceptNext() {
+  while (running_.load()) {
+    const int ready = net::WaitReady(listener_.Get(), POLLIN, net::Deadline::Never(), &running_);
+    if (ready <= 0) {
+      if (ready < 0) std::this_thread::sleep_for(kAcceptErrorPause);
+      continue;
+    }
+    const int fd = ::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) return net::UniqueFd(fd);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
+  }
+  return net::UniqueFd();
+}
+
+bool AdminServer::Authenticate(int fd) {
+  const std::string expected = AdminCookieFrame(cookie_);
+  const net::Deadline deadline = net::Deadline::OnClock(kAuthTimeoutMs);
+  unsigned char head[4];
+  if (!ReceiveExact(fd, head, sizeof head, deadline, &running_)) return false;
+  const uint32_t length = FrameLength(head);
+  // Nothing but the cookie frame is read before the link is known.
+  if (length != expected.size()) return false;
+  std::string payload(length, '\0');
+  if (!ReceiveExact(fd, payload.data(), length, deadline, &running_)) return false;
+  return CheckAdminCookieFrame(payload, cookie_);
+}
+
+void AdminServer::Serve(net::UniqueFd link) {
+  links_.ScanBadFiles();
+  platform::Clock& clock = platform::GetClock();
+  const int64_t flushAt = clock.NowMs() + kFlushDelayMs;
+  std::shared_ptr<AdminSession> session;
+  try {
+    session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_);
+    CriticalSectionGuard guard(serverLock_);
+    session->Start();
+    current_ = session;
+  } catch (const std::system_error& e) {
+    LogPrintf("AdminServer: no threads for the command link (%s); it is closed", e.what());
+    return;
+  }
+  for (int64_t now = clock.NowMs(); running_.load() && now < flushAt; now = clock.NowMs()) {
+    clock.SleepMs(flushAt - now, &running_);
+  }
+  if (running_.load()) {
+    FlushPending();
+    links_.SendContactList();
+    links_.AnnounceNewVersion();
+  }
+  session->WaitCloseRequested(running_);
+  {
+    CriticalSectionGuard guard(serverLock_);
+    current_.reset();
+  }
+  session->Close();
+}
+
+void AdminServer::FlushPending() {
+  CriticalSectionGuard guard(serverLock_);
+  CriticalSectionGuard pendingGuard(pendingLock_);
+  while (!pending_.Empty() && current_ && current_->IsLinkUp()) {
+    current_->Send(pending_.Front());
+    pending_.PopFront();
+  }
+  pending_.ReportDrops();
+  SavePendingLocked();
+}
+
+void AdminServer::SavePendingLocked() {
+  if (!WritePendingUiFile(programDir_, pending_.StorableTexts())) {
+    LogDebug("AdminServer: the pending file could not be written; the texts stay in memory\n");
+  }
 }

@@ -1,43 +1,121 @@
 #pragma once
-// The local command server on "AdminPort", serving the user interface (filled in with the
-// command server). Start-up starts it before the later managers exist: a command that needs one
-// of them waits for WaitManagersCreated (service_lifecycle.h) or is refused.
+// The local command server: the service's end of the desktop program's command link, and the one
+// door through which every part of the service pushes a notice to the desktop program
+// (SendToUI).
+//
+// It listens on 127.0.0.1 at "AdminPort" and serves one link at a time (a second client waits in
+// the listen backlog until the first link has closed). A link must first send the cookie frame
+// (common/admin_cookie.h: a secret made at Start and kept in a file of mode 0600 in the program
+// folder); a link whose first frame is anything else, or that sends nothing for
+// kAuthTimeoutMs, is closed unserved. An accepted link becomes an AdminSession whose five workers
+// run the commands of the command table.
+//
+// A notice that finds no live link waits in the bounded pending list (pending_ui_list.h) and in
+// ".\Chat\uimsg.xml" (pending_ui_file.h), so it survives a restart of the service; the pending
+// texts are sent kFlushDelayMs (clock time) after the next link was accepted, oldest first, each
+// once. Then the contact list goes to the heartbeat server and a downloaded new version is
+// announced.
+//
+// Lock order: the server lock before the pending lock, never the reverse. The server lock guards
+// the current session and every choice between sending a text at once and keeping it; the
+// pending lock guards the pending list and the writing of the pending file.
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-class AdminServer {
+#include "common/critical_section.h"
+#include "common/net/unique_fd.h"
+#include "service/command/command_links.h"
+#include "service/command/command_table.h"
+#include "service/command/pending_ui_list.h"
+#include "service/node/node_links.h"
+
+class AdminSession;
+class ConfigStore;
+
+class AdminServer : public NodeUserInterface {
  public:
-  AdminServer() = default;
-  virtual ~AdminServer() = default;
+  static constexpr size_t kMaxPendingTexts = PendingUiList::kMaxTexts;
+  static constexpr size_t kMaxPendingBytes = PendingUiList::kMaxBytes;
+  static constexpr int64_t kMemoryOnlyKeepMs = PendingUiList::kMemoryOnlyKeepMs;
+  static constexpr int64_t kFlushDelayMs = 2000;
+  static constexpr int64_t kAuthTimeoutMs = 5000;
+
+  // Loads the texts of the pending file of programDir (GBK). Starts no thread. The table is read
+  // by the workers and must outlive the server.
+  AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands, std::string programDir);
+  ~AdminServer() override;
   AdminServer(const AdminServer&) = delete;
   AdminServer& operator=(const AdminServer&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static AdminServer* GetInstance();
+  // Makes the cookie, binds 127.0.0.1 at "AdminPort" (0: a port the system picks) and starts the
+  // listener. False, with a console line, when the cookie cannot be stored or the port not bound;
+  // the rest of the service runs on without a command link.
+  bool Start();
+  // Ends the listener and the current link and waits for their threads; the pending texts stay
+  // in the pending file. Called on a command worker (a stop set off by a command) it only asks
+  // for the end and returns, since the listener waits for that very worker.
+  void Stop();
+  // The port listened on; 0 before Start.
+  uint16_t Port() const { return port_.load(); }
 
-  // Starts the listener thread.
-  void Start();
+  // Start-up calls this once every manager exists; commands that need one wait for it.
+  void MarkManagersCreated();
+  bool ManagersCreated();
+  // Waits up to timeoutMs of real time; true when the managers exist.
+  bool WaitManagersCreated(int64_t timeoutMs);
 
-  // How a text may wait for an absent user interface.
-  enum class Keeping { MayStore, MemoryOnly };
+  // Hands a text to the desktop program: queued on the live link (true), else kept pending
+  // (false). Never waits on the network. MemoryOnly texts (holding a secret, such as a recovered
+  // password) are never written to the pending file.
+  bool SendToUI(std::string text, UiKeeping keeping) override;
+  using UiSink::SendToUI;
+  // Runs action under the server lock, telling it whether a live link exists.
+  void WithSessionLock(const std::function<void(bool connected)>& action) override;
 
-  // Hands a text to the user interface. No user interface connects yet, so the text joins the
-  // pending list and the result is false; callers never wait for it. A MemoryOnly text (one
-  // holding a secret, such as a recovered password) waits in memory and is never written to disk.
-  bool SendToUI(std::string text, Keeping keeping = Keeping::MayStore);
-  // The texts waiting for a user interface, oldest first.
+  // The texts waiting for a desktop program, oldest first; StorablePendingTexts leaves out the
+  // MemoryOnly ones (what the pending file holds).
   std::vector<std::string> PendingTexts();
-  // The pending texts that may be written to the pending file, oldest first.
   std::vector<std::string> StorablePendingTexts();
 
  private:
-  std::mutex lock_;
-  std::vector<std::string> pending_;
-  std::vector<Keeping> pendingKeeping_;  // one per pending text
-};
+  void ListenLoop();
+  // Accepts the next connection; an invalid fd when the server is stopping.
+  net::UniqueFd AcceptNext();
+  // Reads the first frame within kAuthTimeoutMs; true when it is the cookie frame.
+  bool Authenticate(int fd);
+  void Serve(net::UniqueFd link);
+  // Sends the pending texts on the live link, oldest first, and rewrites the pending file.
+  void FlushPending();
+  // Under the pending lock.
+  void SavePendingLocked();
 
-// The instance every part of the service uses; set by start-up.
-extern AdminServer* g_adminServer;
+  ConfigStore& config_;
+  AdminServerLinks& links_;
+  const CommandTable& commands_;
+  const std::string programDir_;
+
+  CriticalSection serverLock_;
+  std::shared_ptr<AdminSession> current_;  // under serverLock_
+  CriticalSection pendingLock_;
+  PendingUiList pending_;  // under pendingLock_
+
+  std::string cookie_;
+  net::UniqueFd listener_;
+  std::atomic<uint16_t> port_{0};
+  std::atomic<bool> running_{false};
+  std::thread listenThread_;
+  uint32_t dealCounter_ = 0;  // goes on from link to link
+
+  std::mutex managersLock_;  // guards managersCreated_
+  std::condition_variable managersCreatedChanged_;
+  bool managersCreated_ = false;
+};

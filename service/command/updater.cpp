@@ -32,7 +32,7 @@ UpdaterPaths UpdaterPaths::ForService() {
   return paths;
 }
 
-Updater::Updater(ConfigStore& config, UpdateNoticeSink& ui, UpdaterPaths paths, std::function<void()> endService)
+Updater::Updater(ConfigStore& config, UiSink& ui, UpdaterPaths paths, std::function<void()> endService)
     : config_(config), ui_(ui), paths_(std::move(paths)), endService_(std::move(endService)) {}
 
 Updater::~Updater() { Stop(); }

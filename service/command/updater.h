@@ -25,16 +25,9 @@
 #include <vector>
 
 #include "service/command/version_protocol.h"
+#include "service/foundation/ui_sink.h"
 
 class ConfigStore;
-
-// Where the updater's notices go: the command server, towards the desktop program.
-class UpdateNoticeSink {
- public:
-  virtual ~UpdateNoticeSink() = default;
-  // Hands a text over; true when it reached a connected desktop program.
-  virtual bool SendToUI(const std::string& text) = 0;
-};
 
 struct UpdaterPaths {
   std::string home;            // the program folder (GBK, ends in "/"): data files and "Update/"
@@ -55,7 +48,7 @@ class Updater {
 
   // endService ends the process once the installing program has been started (in the service:
   // the orderly exit with code 0).
-  Updater(ConfigStore& config, UpdateNoticeSink& ui, UpdaterPaths paths, std::function<void()> endService);
+  Updater(ConfigStore& config, UiSink& ui, UpdaterPaths paths, std::function<void()> endService);
   ~Updater();
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
@@ -110,7 +103,7 @@ class Updater {
   void Refuse(const std::string& reason);
 
   ConfigStore& config_;
-  UpdateNoticeSink& ui_;
+  UiSink& ui_;
   const UpdaterPaths paths_;
   const std::function<void()> endService_;
 

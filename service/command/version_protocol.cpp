@@ -51,7 +51,7 @@ UpdateListCheck VersionProtocol::ReadFileList(const std::string& answer, const s
     UpdateFile file;
     file.name = tag;
     file.sha256 = XmlGetValue(value, "SHA256");
-    if (!ReadDecimalField(value, "Size", UINT32_MAX, file.size) || !IsLowerHexDigest(file.sha256) ||
+    if (!ParseDecimal(XmlGetValue(value, "Size"), UINT32_MAX, file.size) || !IsLowerHexDigest(file.sha256) ||
         !names.insert(tag).second) {
       return UpdateListCheck::kMalformed;
     }

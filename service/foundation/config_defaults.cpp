@@ -13,6 +13,8 @@ namespace {
 // Every central server of a fresh installation is on this machine: a local network of
 // stand-in servers answers there, and the server directory replaces the hosts later.
 const char kLocalHost[] = "127.0.0.1";
+// NAT checkers 3 and 4 stand on a second host; on this machine that is 127.0.0.2.
+const char kSecondCheckerHost[] = "127.0.0.2";
 
 std::string Url(const std::string& path) { return std::string("http://") + kLocalHost + path; }
 
@@ -48,8 +50,8 @@ std::string BuildBlockA() {
       {"Md5SearchCGI", search},
       {"CheckerIP1", host},
       {"CheckerIP2", host},
-      {"CheckerIP3", host},
-      {"CheckerIP4", host},
+      {"CheckerIP3", kSecondCheckerHost},
+      {"CheckerIP4", kSecondCheckerHost},
       {"CheckerPort1", "11111"},
       {"CheckerPort2", "22222"},
       {"CheckerPort3", "33333"},

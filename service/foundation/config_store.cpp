@@ -1,8 +1,9 @@
 #include "service/foundation/config_store.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
-#include <new>
-#include <thread>
 
 #include "common/gbk_text.h"
 #include "common/line_ends.h"
@@ -12,26 +13,13 @@
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_defaults.h"
+#include "service/foundation/config_text.h"
 
 using namespace svcxml;
 
-ConfigStore* g_configStore = nullptr;
-
 namespace {
 
-ConfigStore* instanceSlot = nullptr;
-
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>";
-const char kRootTag[] = "Configuration";
-
-// A file holds a configuration when its root element is opened and closed; a truncated or
-// foreign file does not.
-bool HoldsRoot(const std::string& text) {
-  const std::string open = std::string("<") + kRootTag + ">";
-  const std::string close = std::string("</") + kRootTag + ">";
-  size_t o = text.find(open);
-  return o != std::string::npos && text.find(close, o + open.size()) != std::string::npos;
-}
 
 // A free name beside the file for keeping an unusable copy.
 std::string AsideName(const std::string& path) {
@@ -42,6 +30,12 @@ std::string AsideName(const std::string& path) {
 
 void ReportRecreated(const std::string& path) {
   LogLine(GBK("无法打开配置文件.") + path + GBK(",重新创建配置文件"));
+}
+
+int64_t WallNowNs() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -67,33 +61,56 @@ class ConfigStore::Guard {
   ConfigStore& store_;
 };
 
-void ConfigStore::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ConfigStore();
-}
-
-ConfigStore* ConfigStore::GetInstance() { return instanceSlot; }
+ConfigStore::ConfigStore() { platform::RemoveStaleAtomicTemps(FilePath()); }
 
 std::string ConfigStore::FilePath() { return GetProgramDir() + "config.xml"; }
 
+// The text in memory stands for the file while the file is the one it was read from (same
+// file, size and times) and its last change lay clearly before that read.
+bool ConfigStore::CacheIsCurrent(const platform::FileStatus& status) const {
+  if (!cacheValid_) return false;
+  const platform::FileStatus& was = cachedFrom_;
+  if (status.device != was.device || status.inode != was.inode || status.size != was.size ||
+      status.modifiedNs != was.modifiedNs || status.changedNs != was.changedNs) {
+    return false;
+  }
+  return std::max(was.modifiedNs, was.changedNs) + timeGrainMs_ * 1000000 < cachedAtNs_;
+}
+
 ConfigStore::ReadResult ConfigStore::ReadText() {
   const std::string path = FilePath();
-  unusable_ = false;
-  if (!platform::StatFile(path).exists) {
+  const platform::FileStatus status = platform::StatFile(path);
+  if (!status.exists) {
+    unusable_ = false;
     ReportRecreated(path);
     text_ = ConfigBlockA() + ConfigBlockB();
     WriteFile();
     return ReadResult::Created;
   }
+  if (CacheIsCurrent(status)) return ReadResult::Read;
+  unusable_ = false;
+  const int64_t readAt = WallNowNs();
   std::string bytes;
-  if (platform::ReadWholeFile(path, bytes)) {
-    std::string text = CrLfToLf(bytes);
-    if (HoldsRoot(text)) {
-      text_ = XmlGetValue(text, kRootTag);
+  if (status.size <= kMaxFileBytes) {
+    if (!platform::ReadWholeFile(path, bytes)) {
+      // There but not readable now (out of descriptors, a passing error): never a reason to
+      // replace the user's file. The last text read stays in use; without one, the defaults,
+      // and nothing is written until the file can be read.
+      LogPrintf("config.xml cannot be read now: %s", path.c_str());
+      unusable_ = true;
+      if (cacheValid_) return ReadResult::Read;
+      text_ = ConfigBlockA() + ConfigBlockB();
+      return ReadResult::Unusable;
+    }
+    if (ReadConfigText(bytes, kMaxFileBytes, text_)) {
+      cacheValid_ = true;
+      cachedFrom_ = status;
+      cachedAtNs_ = readAt;
       return ReadResult::Read;
     }
   }
-  // Never overwrite what cannot be read: keep it beside the new file.
+  // Never overwrite what cannot be read as a configuration: keep it beside the new file.
+  cacheValid_ = false;
   const std::string aside = AsideName(path);
   text_ = ConfigBlockA() + ConfigBlockB();
   if (!platform::RenameFile(path, aside)) {
@@ -108,26 +125,7 @@ ConfigStore::ReadResult ConfigStore::ReadText() {
   return ReadResult::Created;
 }
 
-void ConfigStore::Upgrade(bool keepLocalSettings) {
-  std::string tag, value;
-  if (keepLocalSettings && XmlGetValue(text_, "Version") < std::string("600")) {
-    // The old flat friend list becomes the default group.
-    std::string friends = XmlGetValue(text_, "Friends");
-    if (!friends.empty()) {
-      XmlRemoveElement(text_, "Friends");
-      text_ += XmlMakeElement("Friends", XmlMakeElement(GBK("*我的好友*"), friends));
-    }
-  }
-  const std::string& blockA = ConfigBlockA();
-  for (size_t pos = 0; XmlSplitChildren(blockA, tag, value, pos);) XmlSetValue(text_, tag, value);
-  if (keepLocalSettings) {
-    const std::string& blockB = ConfigBlockB();
-    for (size_t pos = 0; XmlSplitChildren(blockB, tag, value, pos);) {
-      if (!XmlFindElement(text_, tag)) XmlSetValue(text_, tag, value);
-    }
-  }
-  XmlSetValue(text_, "Version", kConfigVersion);
-}
+void ConfigStore::Upgrade(bool keepLocalSettings) { UpgradeConfigText(text_, keepLocalSettings); }
 
 bool ConfigStore::Load() {
   Guard guard(*this);
@@ -153,8 +151,11 @@ bool ConfigStore::WriteFile() {
     return false;
   }
   if (text_.empty()) text_ = ConfigBlockA() + ConfigBlockB();
-  const std::string content = std::string(kDeclaration) + XmlMakeElement(kRootTag, text_);
-  if (!platform::WriteFileAtomic(path, LfToCrLf(content), 0600)) {
+  // The text may differ from the file from here on; the next access reads the file again.
+  cacheValid_ = false;
+  const std::string content = std::string(kDeclaration) + XmlMakeElement(kConfigRootTag, text_);
+  // The file holds the password and the card: 0600 whatever mode it had.
+  if (!platform::WriteSecretFileAtomic(path, LfToCrLf(content))) {
     LogPrintf("config.xml could not be written: %s", path.c_str());
     return false;
   }
@@ -185,21 +186,16 @@ bool ConfigStore::SetInt(const std::string& key, int32_t value) {
   return SetString(key, UIntToString(static_cast<uint32_t>(value)));
 }
 
-bool ConfigStore::HoldForExit(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!lock_.TryEnter()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+void ConfigStore::SetTimeGrainMs(int64_t ms) {
+  CriticalSectionGuard guard(lock_);
+  timeGrainMs_ = std::max<int64_t>(ms, 0);
 }
 
 std::vector<std::string> ConfigStore::PeekServerHosts() {
   std::string text;
   std::string bytes;
   if (platform::ReadWholeFile(FilePath(), bytes)) {
-    std::string whole = CrLfToLf(bytes);
-    if (HoldsRoot(whole)) text = XmlGetValue(whole, kRootTag);
+    ConfigRootText(CrLfToLf(bytes), text);
   }
   std::vector<std::string> hosts;
   for (const auto& key : ConfigServerHostKeys()) {

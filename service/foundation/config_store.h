@@ -1,10 +1,12 @@
 #pragma once
-// The service's settings store: "config.xml" in the program folder. Every read goes back to the
-// file and every change rewrites it at once, so a change the desktop program writes is seen by
+// The service's settings store: "config.xml" in the program folder. The text is kept in memory
+// and read again whenever the file changed (another file, size or time, checked on every access),
+// and every change rewrites the file at once, so a change the desktop program writes is seen by
 // the next access. The file is replaced atomically (temporary file and rename) with mode 0600,
 // and every read-modify-write holds the advisory lock "config.xml.lock" beside it, which the
-// desktop program takes too. A file that cannot be read as a configuration is moved aside to
-// "config.xml.bad" (or "config.xml.badN") before the defaults are written.
+// desktop program takes too. A file that cannot be read as a configuration (or is larger than
+// any configuration, 1 MiB) is moved aside to "config.xml.bad" (or "config.xml.badN") before the
+// defaults are written; one that exists but cannot be opened now is left alone.
 //
 // Lock order: the in-process section first, then the file lock.
 
@@ -14,17 +16,18 @@
 
 #include "common/critical_section.h"
 #include "platform/file_lock.h"
+#include "platform/file_system.h"
 
-class ConfigStore {
+class ConfigStore final {
  public:
-  ConfigStore() = default;
-  virtual ~ConfigStore() = default;
+  // A larger file is no configuration.
+  static constexpr uint64_t kMaxFileBytes = 1 << 20;
+
+  // Removes the temporary files of replaces that a killed process left behind.
+  ConfigStore();
+  ~ConfigStore() = default;
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
-
-  // Replaces the instance in the class slot with a new one.
-  static void CreateInstance();
-  static ConfigStore* GetInstance();
 
   // Re-reads the file; creates it from the built-in text when it is missing or unusable, and
   // upgrades it when its "Version" differs. False when the file had to be created.
@@ -43,12 +46,10 @@ class ConfigStore {
   // Stores the value's unsigned decimal text.
   bool SetInt(const std::string& key, int32_t value);
 
-  // Brings the user's own friend file up to date (the friend store).
-  void LoadFriends();
-
-  // Waits up to timeoutMs for a running operation to finish and then keeps every later one
-  // waiting for good: the process is about to end. False when the wait timed out.
-  bool HoldForExit(int timeoutMs);
+  // File times are kept in ticks (up to 2 s on some file systems): a file changed less than a
+  // tick before it was read may change again without a visible change, so it is read again at
+  // the next access. Tests on a local file system shorten the tick.
+  void SetTimeGrainMs(int64_t ms);
 
   // The path of "config.xml" as GBK text.
   static std::string FilePath();
@@ -63,12 +64,16 @@ class ConfigStore {
   ReadResult ReadText();
   void Upgrade(bool keepLocalSettings);
 
+  bool CacheIsCurrent(const platform::FileStatus& status) const;
+
   std::string text_;
   CriticalSection lock_;
   platform::FileLock fileLock_;
   int lockDepth_ = 0;
   bool unusable_ = false;
+  // The version of the file text_ was read from, and when; cacheValid_ is cleared by every write.
+  bool cacheValid_ = false;
+  platform::FileStatus cachedFrom_;
+  int64_t cachedAtNs_ = 0;
+  int64_t timeGrainMs_ = 2000;
 };
-
-// The store every part of the service uses; set by start-up.
-extern ConfigStore* g_configStore;

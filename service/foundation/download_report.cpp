@@ -4,7 +4,6 @@
 
 #include "common/log.h"
 #include "service/foundation/report_sender.h"
-#include "service/foundation/server_directory.h"
 #include "service/messages/net_address.h"
 
 int DownloadReport::AddSource(const DownloadSource& source) {
@@ -42,7 +41,8 @@ std::string WriteDownloadReport(const DownloadReport& report, size_t capacity) {
   return text + kTail;
 }
 
-bool SendDownloadReport(DownloadReport& report, uint64_t fileSize, const std::string& destination) {
+bool SendDownloadReport(ReportSender& reports, DownloadReport& report, uint64_t fileSize,
+                        const std::string& destination) {
   if (destination.empty()) return false;
   report.sizeLow = static_cast<uint32_t>(fileSize);
   report.sizeHigh = static_cast<uint32_t>(fileSize >> 32);
@@ -53,12 +53,7 @@ bool SendDownloadReport(DownloadReport& report, uint64_t fileSize, const std::st
     LogFormat("download report not sent: no address in %s\n", destination.c_str());
     return false;
   }
-  ReportSender::Queue(address, text.data(), text.size());
+  reports.Queue(address, text.data(), text.size());
   LogFormat("Send Log to Server %s \n%s\n", NetAddress::ToText(address).c_str(), text.c_str());
   return true;
-}
-
-bool SendDownloadReport(DownloadReport& report, uint64_t fileSize) {
-  if (g_serverDirectory == nullptr) return false;
-  return SendDownloadReport(report, fileSize, g_serverDirectory->GetValue("YZC"));
 }

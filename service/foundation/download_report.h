@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class ReportSender;
+
 struct DownloadSource {
   std::string user;      // "vorn://<uid>/<path>" for a peer source
   uint32_t startMs = 0;  // process clock
@@ -46,7 +48,7 @@ std::string WriteReportSource(const DownloadSource& source);
 // that does not fit gives the empty text).
 std::string WriteDownloadReport(const DownloadReport& report, size_t capacity = DownloadReport::kBufferSize);
 // Sets the size words, writes the text to the console and queues it (without a zero byte) for
-// the "host:port" destination. False when the destination is empty or not an address.
-bool SendDownloadReport(DownloadReport& report, uint64_t fileSize, const std::string& destination);
-// The same for the server directory's "YZC" destination (nothing is written without one).
-bool SendDownloadReport(DownloadReport& report, uint64_t fileSize);
+// the "host:port" destination (the server directory's "YZC"). False when the destination is empty
+// (nothing is written) or not an address.
+bool SendDownloadReport(ReportSender& reports, DownloadReport& report, uint64_t fileSize,
+                        const std::string& destination);

@@ -8,8 +8,6 @@
 #include "common/text_codec.h"
 #include "platform/file_system.h"
 
-FileNameClassifier* g_fileNameClassifier = nullptr;
-
 int FileNameClassifier::Classify(const std::string& name) const {
   if (!enabled_) return 0;
   const size_t dot = name.rfind('.');
@@ -38,7 +36,11 @@ int FileNameClassifier::ReadCheckedFile(const std::string& path, std::string& te
   std::fclose(file);
   if (got < 16) return -1;
   bytes.resize(got);
+  return ReadCheckedText(bytes, text);
+}
 
+int FileNameClassifier::ReadCheckedText(const std::string& bytes, std::string& text) {
+  if (bytes.size() < 16) return -1;
   // The whole digest is compared, so a damaged list is never mistaken for a good one.
   MD5Digest computed;
   computed.Compute(bytes.data() + 16, bytes.size() - 16);

@@ -21,11 +21,11 @@ class FileNameClassifier {
   // its first zero byte). 0 with the decoded text; -1 when the file cannot be opened, is empty,
   // shorter than 16 bytes or over 0xFFFF0000 bytes; -2 when the digest does not match.
   static int ReadCheckedFile(const std::string& path, std::string& text);
+  // The same for the file's bytes: -1 when shorter than 16 bytes, -2 for a digest that does not
+  // match, else 0 with the decoded text.
+  static int ReadCheckedText(const std::string& bytes, std::string& text);
 
  private:
   bool enabled_ = false;
   std::set<std::string> extensions_;
 };
-
-// The classifier the listings use; set by start-up.
-extern FileNameClassifier* g_fileNameClassifier;

@@ -14,12 +14,12 @@ std::vector<std::string> ListUrls(const std::string& path) {
 }
 
 bool FetchList(ConfigStore& config, const std::string& key, const std::string& file,
-               const std::vector<std::string>& builtIn) {
+               const std::vector<std::string>& builtIn, const HttpGetLimits& limits) {
   const std::string target = platform::JoinPath(GetProgramDir(), file);
   platform::MakeDirs(platform::JoinPath(GetProgramDir(), "data"));
-  if (HttpGetToFile(config.GetString(key), target)) return true;
+  if (HttpGetToFile(config.GetString(key), target, limits)) return true;
   for (const auto& url : builtIn) {
-    if (HttpGetToFile(url, target)) {
+    if (HttpGetToFile(url, target, limits)) {
       config.SetString(key, url);
       return true;
     }
@@ -39,12 +39,14 @@ const std::vector<std::string>& BuiltInMessageListUrls() {
   return urls;
 }
 
-int FetchFilterLists(ConfigStore& config) {
+int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget) {
+  // Both lists and all their tries share one deadline; a list not fetched keeps its old file.
+  const HttpGetLimits limits = HttpGetLimitsFor(kMaxWordListBytes, budget);
   int bits = 0;
-  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), BuiltInForbiddenListUrls())) {
+  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), BuiltInForbiddenListUrls(), limits)) {
     bits |= kForbiddenListFetched;
   }
-  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), BuiltInMessageListUrls())) {
+  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), BuiltInMessageListUrls(), limits)) {
     bits |= kMessageListFetched;
   }
   return bits;

@@ -1,12 +1,19 @@
 #pragma once
 // Fetching the two protected word lists before the filters load them.
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class ConfigStore;
 
 enum FilterListBits { kForbiddenListFetched = 1, kMessageListFetched = 2 };
+
+// The most a word list may hold.
+constexpr uint64_t kMaxWordListBytes = 4 << 20;
+// How long fetching both lists may take, all tries together.
+constexpr std::chrono::milliseconds kFilterListsBudget{10000};
 
 // The built-in places of a list, tried in order when the configured one fails.
 const std::vector<std::string>& BuiltInForbiddenListUrls();
@@ -15,7 +22,7 @@ const std::vector<std::string>& BuiltInMessageListUrls();
 // Fetches "data\forbidden.en" from "ForbidUrl" and "data\msgfilt.en" from "MsgFltUrl", falling
 // back on the built-in places; a built-in place that works is stored under the key. Returns
 // the bits of the lists fetched. A list that cannot be fetched keeps its old file.
-int FetchFilterLists(ConfigStore& config);
+int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget = kFilterListsBudget);
 
 // FetchFilterLists, then the hidden suffixes; start-up calls it before making the filters.
 int PrepareFilters(ConfigStore& config);

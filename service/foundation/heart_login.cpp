@@ -15,12 +15,11 @@
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/heart_load_choice.h"
+#include "service/foundation/login_identity.h"
 #include "service/foundation/server_directory.h"
-#include "service/foundation/service_lifecycle.h"
+#include "service/messages/datagram_codec.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/signed_card.h"
-#include "service/node/datagram_codec.h"
-#include "service/node/peer_node.h"
 
 using namespace svcxml;
 
@@ -31,11 +30,6 @@ constexpr int64_t kAnswerWindowSeconds = 3;
 constexpr int kReceiveTimeoutMs = 1000;
 constexpr int kSocketTimeoutMs = 3000;
 constexpr uint16_t kDefaultPeerPort = 30701;
-
-// Every LoginAll takes the next number; an older one still running gives up when it sees a newer.
-std::atomic<uint32_t> g_loginGeneration{0};
-
-ConfigStore& Config() { return *g_configStore; }
 
 // A heartbeat server the node sent to: its record and the address and ports it may answer from.
 struct AskedServer {
@@ -61,14 +55,14 @@ void SendCopies(NetSocket& socket, const VornMsgDatagram& datagram, const NetAdd
 }
 
 // Receives for the answer window: handle gets each datagram with its sender and returns true to
-// end the wait.
+// end the wait. The wait also ends once keepRunning turns false (the service stops).
 template <typename Handle>
-void ReceiveForWindow(NetSocket& socket, Handle handle) {
+void ReceiveForWindow(NetSocket& socket, const std::atomic<bool>& keepRunning, Handle handle) {
   const int savedTimeout = socket.Timeout();
   socket.SetTimeout(kReceiveTimeoutMs);
   const int64_t start = platform::GetClock().WallSeconds();
   std::array<uint8_t, 2048> buffer{};
-  while (platform::GetClock().WallSeconds() - start < kAnswerWindowSeconds) {
+  while (keepRunning.load() && platform::GetClock().WallSeconds() - start < kAnswerWindowSeconds) {
     NetAddress from;
     const int n = socket.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
     if (n > 0 && handle(buffer.data(), static_cast<size_t>(n), from)) break;
@@ -78,20 +72,9 @@ void ReceiveForWindow(NetSocket& socket, Handle handle) {
 
 }  // namespace
 
-std::string ServerDirectory::MakeTicketText(const std::string& cardText) {
-  SignedCard card;
-  card.Clear();
-  card.FromBase64(cardText);
-  CardTicket ticket;
-  ticket.Clear();
-  ticket.CopyFromCard(card);
-  ticket.Sign();
-  return ticket.ToBase64();
-}
-
 bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record) {
   VornMsgDatagram query;
-  if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Cmd", "HI_LOAD"), query)) {
+  if (!PackMessage(XmlMakeElement("UID", config_.GetString("UID")) + XmlMakeElement("Cmd", "HI_LOAD"), query)) {
     return false;
   }
   // One entry per resolved card address; a later record of the same address replaces an earlier.
@@ -107,7 +90,7 @@ bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& r
   // The answers in the order they come; the choice keeps the index of the best one.
   std::vector<HeartbeatServerRecord> answered;
   HeartLoadChoice choice;
-  ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
+  ReceiveForWindow(socket, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
     const auto server =
         std::find_if(asked.rbegin(), asked.rend(), [&](const AskedServer& a) { return a.Sent(from); });
     if (server == asked.rend()) return false;  // not from a listed server
@@ -133,21 +116,21 @@ bool ServerDirectory::AdoptAcceptedHeartServer() {
     if (listed.host != host) continue;
     UseHeartServer(listed);
     if (!listed.searchUrl.empty()) {
-      Config().SetString("SearchCGI", listed.searchUrl);
-      Config().SetString("Md5SearchCGI", listed.md5SearchUrl);
+      config_.SetString("SearchCGI", listed.searchUrl);
+      config_.SetString("Md5SearchCGI", listed.md5SearchUrl);
       CriticalSectionGuard guard(searchLock_);
       searchUrl_ = listed.searchUrl;
       md5SearchUrl_ = listed.md5SearchUrl;
     }
     if (!listed.dirHost.empty()) {
-      Config().SetString("DirSvr", listed.dirHost);
-      Config().SetInt("DirSvrPort", listed.dirPort);
+      config_.SetString("DirSvr", listed.dirHost);
+      config_.SetInt("DirSvrPort", listed.dirPort);
       CriticalSectionGuard guard(searchLock_);
       dirServer_ = {listed.dirHost, listed.dirPort};
     }
     if (!listed.logHost.empty()) {
-      Config().SetString("NewLogSvr", listed.logHost);
-      Config().SetInt("NewLogSvrPort", listed.logPort);
+      config_.SetString("NewLogSvr", listed.logHost);
+      config_.SetInt("NewLogSvrPort", listed.logPort);
       CriticalSectionGuard guard(searchLock_);
       logServer_ = {listed.logHost, listed.logPort};
     }
@@ -163,7 +146,7 @@ bool ServerDirectory::LoginHeartServer() {
     return false;
   }
   socket.SetTimeout(kSocketTimeoutMs);
-  uint16_t port = static_cast<uint16_t>(Config().GetInt("VornPort"));
+  uint16_t port = static_cast<uint16_t>(config_.GetInt("VornPort"));
   if (port == 0) port = kDefaultPeerPort;
   if (socket.Bind(port, nullptr) != 0) {
     LogLine(GBK("登陆时绑定端口") + std::to_string(port) + GBK("失败！"));
@@ -171,18 +154,18 @@ bool ServerDirectory::LoginHeartServer() {
     return false;
   }
 
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 3 && keepRunning_.load(); ++attempt) {
     HeartbeatServerRecord server;
     if (!QueryHeartLoad(socket, server)) continue;
-    Config().SetString("HeartSvr", server.host);
-    Config().SetInt("HeartSvrCardPort", server.cardPort);
-    Config().SetInt("HeartSvrFunPort", server.funPort);
-    if (g_peerNode) g_peerNode->SetHeartServer(server.host, server.funPort, server.cardPort);
+    config_.SetString("HeartSvr", server.host);
+    config_.SetInt("HeartSvrCardPort", server.cardPort);
+    config_.SetInt("HeartSvrFunPort", server.funPort);
+    identity_.SetHeartServer(server.host, server.funPort, server.cardPort);
     UseHeartServer(server);
 
-    const std::string ticket = MakeTicketText(Config().GetString("Card"));
+    const std::string ticket = MakeTicketText(config_.GetString("Card"));
     VornMsgDatagram login;
-    if (!PackMessage(XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("Card", ticket), login)) {
+    if (!PackMessage(XmlMakeElement("UID", config_.GetString("UID")) + XmlMakeElement("Card", ticket), login)) {
       socket.Close();
       return false;
     }
@@ -193,7 +176,7 @@ bool ServerDirectory::LoginHeartServer() {
     SendCopies(socket, login, to);
 
     enum class Verdict { None, Accepted, Refused } verdict = Verdict::None;
-    ReceiveForWindow(socket, [&](const uint8_t* data, size_t length, const NetAddress& from) {
+    ReceiveForWindow(socket, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
       if (!asked.Sent(from)) return false;
       std::string text;
       if (!UnpackMessage(data, length, text)) return false;
@@ -212,7 +195,7 @@ bool ServerDirectory::LoginHeartServer() {
       return false;
     }
     if (verdict == Verdict::Accepted) {
-      if (g_peerNode) g_peerNode->SetHeartServer(server.host, server.funPort, server.cardPort);
+      identity_.SetHeartServer(server.host, server.funPort, server.cardPort);
       SetLoginState(kLoginDone);
       AdoptAcceptedHeartServer();
       socket.Close();
@@ -226,8 +209,8 @@ bool ServerDirectory::LoginHeartServer() {
 bool ServerDirectory::LoginAll() {
   SetLoginState(kLoginPending);
   lastLoginPausesMs_.store(0);
-  const uint32_t generation = ++g_loginGeneration;
-  const auto superseded = [&] { return g_loginGeneration.load() != generation; };
+  const uint32_t generation = ++loginGeneration_;
+  const auto superseded = [&] { return loginGeneration_.load() != generation; };
 
   bool userDone = false;
   for (int attempt = 0; attempt < 3 && !userDone; ++attempt) {
@@ -255,7 +238,7 @@ bool ServerDirectory::LoginAll() {
     if (attempt == 3) break;
     const int64_t pauseMs = failures > 3 ? 600000 : (attempt == 1 ? 10000 : 20000);
     lastLoginPausesMs_ += pauseMs;
-    if (!platform::GetClock().SleepMs(pauseMs, &ServiceRunningFlag())) return false;
+    if (!platform::GetClock().SleepMs(pauseMs, &keepRunning_)) return false;
   }
   if (userDone && heartDone) LogLine(GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"));
   return userDone && heartDone;

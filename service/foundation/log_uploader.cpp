@@ -4,47 +4,21 @@
 
 #include <chrono>
 #include <cstdio>
-#include <new>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/net/net_io.h"
-#include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "platform/file_system.h"
-#include "service/foundation/config_store.h"
-#include "service/node/peer_node.h"
+#include "service/messages/net_address.h"
 
 using namespace svcxml;
 
-LogUploader* g_logUploader = nullptr;
-
 namespace {
-
-LogUploader* instanceSlot = nullptr;
 
 const char kConfirmation[] = "FriendsLog upload!";
 
 }  // namespace
-
-void ClearFriendsLogFile(uint32_t uid) {
-  const std::string path = platform::JoinPath(GetProgramDir(), "Doc/" + UIntToString(uid) + "-ud-Friends.txt");
-  if (platform::FileExists(path)) platform::WriteFileAtomic(path, "");
-}
-
-LogUploaderLinks DefaultLogUploaderLinks() {
-  LogUploaderLinks links;
-  links.getString = [](const std::string& key) {
-    return g_configStore != nullptr ? g_configStore->GetString(key) : std::string();
-  };
-  links.getInt = [](const std::string& key) { return g_configStore != nullptr ? g_configStore->GetInt(key) : 0; };
-  links.myUid = [] { return g_peerNode != nullptr ? g_peerNode->GetMyUid() : 0u; };
-  links.clearFriendsLog = [] {
-    if (g_configStore != nullptr) ClearFriendsLogFile(static_cast<uint32_t>(g_configStore->GetInt("UID")));
-  };
-  return links;
-}
 
 bool IsFriendsLogConfirmation(const std::string& answer) {
   const std::string expected = kConfirmation;
@@ -59,9 +33,7 @@ std::string RemoveSecretElements(std::string text) {
   return text;
 }
 
-LogUploader::LogUploader() : LogUploader(DefaultLogUploaderLinks()) {}
-
-LogUploader::LogUploader(LogUploaderLinks links) : links_(std::move(links)) {
+LogUploader::LogUploader(LogUploaderLinks& links) : links_(links) {
   try {
     thread_ = std::thread([this] { UploadThread(); });
   } catch (const std::system_error&) {
@@ -69,17 +41,12 @@ LogUploader::LogUploader(LogUploaderLinks links) : links_(std::move(links)) {
   }
 }
 
-LogUploader::~LogUploader() {
+LogUploader::~LogUploader() { Stop(); }
+
+void LogUploader::Stop() {
   running_.store(false);
   if (thread_.joinable()) thread_.join();
 }
-
-void LogUploader::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) LogUploader();
-}
-
-LogUploader* LogUploader::GetInstance() { return instanceSlot; }
 
 void LogUploader::Queue(const std::string& text, int kind) {
   if (text.empty()) return;
@@ -116,17 +83,17 @@ void LogUploader::UploadThread() {
 }
 
 std::string LogUploader::BuildText(const std::string& text, const std::string& kindName) {
-  return XmlMakeElement("Cmd", kindName) + XmlMakeElement("UID", UIntToPaddedString(links_.myUid())) +
+  return XmlMakeElement("Cmd", kindName) + XmlMakeElement("UID", UIntToPaddedString(links_.MyUid())) +
          XmlMakeElement("Log", RemoveSecretElements(text));
 }
 
 bool LogUploader::Upload(const std::string& fullText) {
-  const std::string host = links_.getString("NewLogSvr");
+  const std::string host = links_.GetString("NewLogSvr");
   if (host.empty()) {
     LogPrintf("%s", GBK("缺少NewLogSvr的配置!").c_str());
     return false;
   }
-  SendText(host, static_cast<uint16_t>(links_.getInt("NewLogSvrPort")), fullText);
+  SendText(host, static_cast<uint16_t>(links_.GetInt("NewLogSvrPort")), fullText);
   return true;
 }
 
@@ -151,7 +118,7 @@ int LogUploader::SendText(const std::string& host, uint16_t port, const std::str
     if (IsFriendsLogConfirmation(answer)) {
       LogFormat("\n");
       LogLine(kConfirmation);
-      links_.clearFriendsLog();
+      links_.ClearFriendsLog(XmlGetValue(fullText, "Log"));
     }
   }
   return 0;

@@ -1,27 +1,31 @@
 #pragma once
 // Uploads the downloads log (kind 0), the friends log (kind 1) and the NAT log (kind 2) to the log
 // server of "NewLogSvr"/"NewLogSvrPort", one text at a time from its own thread, each on a fresh
-// TCP connection. A confirmed friends log clears the friends change log. No password, card or
-// ticket element ever leaves in an upload.
+// TCP connection. A confirmed friends log takes what it carried out of the friends change log.
+// No password, card or ticket element ever leaves in an upload.
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
-// What the uploader needs of the rest of the service; the defaults use the program-wide managers.
-struct LogUploaderLinks {
-  std::function<std::string(const std::string& key)> getString;
-  std::function<int32_t(const std::string& key)> getInt;
-  std::function<uint32_t()> myUid;
-  std::function<void()> clearFriendsLog;
+// What the uploader needs of the rest of the service.
+class LogUploaderLinks {
+ public:
+  virtual ~LogUploaderLinks() = default;
+  // Settings ("NewLogSvr", "NewLogSvrPort").
+  virtual std::string GetString(const std::string& key) = 0;
+  virtual int32_t GetInt(const std::string& key) = 0;
+  // The user's id as the log-in card holds it.
+  virtual uint32_t MyUid() = 0;
+  // The server confirmed a friends log: the change-log entries that upload (its "Log" text)
+  // carried leave the log.
+  virtual void ClearFriendsLog(const std::string& confirmedLog) = 0;
 };
-LogUploaderLinks DefaultLogUploaderLinks();
 
-class LogUploader {
+class LogUploader final {
  public:
   static constexpr int kDownloads = 0;
   static constexpr int kFriends = 1;
@@ -29,16 +33,14 @@ class LogUploader {
   static constexpr int kSendTimeoutMs = 10000;
 
   // Starts the upload thread.
-  LogUploader();
-  explicit LogUploader(LogUploaderLinks links);
-  // Ends the thread (after the upload in progress) and drops what is queued.
-  virtual ~LogUploader();
+  explicit LogUploader(LogUploaderLinks& links);
+  // Stops.
+  ~LogUploader();
   LogUploader(const LogUploader&) = delete;
   LogUploader& operator=(const LogUploader&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static LogUploader* GetInstance();
+  // Ends the thread (after the upload in progress) and drops what is queued.
+  void Stop();
 
   // Appends an entry; an empty text is dropped.
   void Queue(const std::string& text, int kind);
@@ -64,7 +66,7 @@ class LogUploader {
  private:
   void UploadThread();
 
-  LogUploaderLinks links_;
+  LogUploaderLinks& links_;
   std::mutex lock_;
   std::deque<std::pair<int, std::string>> queue_;
   std::atomic<bool> running_{true};
@@ -74,10 +76,5 @@ class LogUploader {
 
 // The friends log confirmation: exactly these 18 bytes, optionally followed by one zero byte.
 bool IsFriendsLogConfirmation(const std::string& answer);
-// Empties the friends change log of the user, "Doc/<uid>-ud-Friends.txt", when it exists.
-void ClearFriendsLogFile(uint32_t uid);
 // The text without any "Pwd", "Card", "Ticket" or "Password" element.
 std::string RemoveSecretElements(std::string text);
-
-// The instance every part of the service uses; set by start-up.
-extern LogUploader* g_logUploader;

@@ -74,6 +74,7 @@ void TakeAnswer(const uint8_t* data, size_t length, bool datagram, const NetAddr
     for (int i = 0; i < target.sent; ++i) {
       if (target.sequence[i] == sequence) {
         target.receiveTime[i] = NowMs();
+        target.answered[i] = true;
         ++target.received;
         return;
       }
@@ -114,7 +115,7 @@ std::vector<uint32_t> AveragePingTimes(const std::vector<PingTarget>& targets) {
     uint32_t sum = 0;
     for (int i = 0; i < kProbesPerHost; ++i) {
       const int64_t cost = static_cast<int64_t>(target.receiveTime[i]) - static_cast<int64_t>(target.sendTime[i]);
-      sum += cost < 0 || cost > 1000 || target.receiveTime[i] == 0 ? 1000 : static_cast<uint32_t>(cost);
+      sum += !target.answered[i] || cost < 0 || cost > 1000 ? 1000 : static_cast<uint32_t>(cost);
     }
     averages.push_back(sum / kProbesPerHost);
   }

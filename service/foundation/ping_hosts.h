@@ -21,6 +21,8 @@ struct PingTarget {
   int received = 0;
   uint32_t sendTime[kProbesPerHost] = {};
   uint32_t receiveTime[kProbesPerHost] = {};
+  // Whether each probe was answered: a receive time of 0 is a real time after a clock reset.
+  bool answered[kProbesPerHost] = {};
   NetAddress address;
 };
 

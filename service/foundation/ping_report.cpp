@@ -4,9 +4,7 @@
 
 #include "common/log.h"
 #include "common/tagged_text.h"
-#include "service/foundation/ping_hosts.h"
 #include "service/foundation/report_sender.h"
-#include "service/foundation/server_directory.h"
 #include "service/messages/net_address.h"
 
 using namespace svcxml;
@@ -32,7 +30,7 @@ std::string PingReportText(const std::vector<std::string>& hosts, const std::vec
   return text + "</Log>\n";
 }
 
-int SendPingReport(const std::string& section, const PingFunction& ping) {
+int SendPingReport(ReportSender& reports, const std::string& section, const PingFunction& ping) {
   const std::vector<std::string> hosts = PingReportHosts(section);
   const std::string destination = XmlGetValue(section, "LogSvr");
   if (hosts.empty() || destination.empty()) return 1;
@@ -41,12 +39,7 @@ int SendPingReport(const std::string& section, const PingFunction& ping) {
   const std::vector<uint32_t> times = ping(hosts);
   if (times.size() != hosts.size()) return 1;  // waiting for the answers failed
   const std::string text = PingReportText(hosts, times);
-  ReportSender::Queue(address, text.c_str(), text.size() + 1);
+  reports.Queue(address, text.c_str(), text.size() + 1);
   LogFormat("Send Ping Log to Svr %s :\n %s\n", NetAddress::ToText(address).c_str(), text.c_str());
   return 0;
-}
-
-int SendPingReport() {
-  if (g_serverDirectory == nullptr) return 1;
-  return SendPingReport(g_serverDirectory->GetValue("YGD"), PingHosts);
 }

@@ -1,46 +1,9 @@
 #include "service/foundation/report_sender.h"
 
-#include "common/log.h"
-
-#include <condition_variable>
-#include <cstdio>
-#include <deque>
+#include <algorithm>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-namespace {
-
-// The queue and its thread, made on first use.
-struct ReportQueue {
-  std::mutex lock;
-  std::condition_variable ready;
-  std::deque<ReportEntry> entries;
-  bool running = false;
-  std::thread thread;
-};
-
-ReportQueue& TheQueue() {
-  static ReportQueue* queue = new ReportQueue();  // lives for the process; its thread may run to the end
-  return *queue;
-}
-
-void SendThread() {
-  ReportQueue& queue = TheQueue();
-  for (;;) {
-    ReportEntry entry;
-    {
-      std::unique_lock<std::mutex> guard(queue.lock);
-      queue.ready.wait(guard, [&] { return !queue.running || !queue.entries.empty(); });
-      if (!queue.running) return;
-      entry = std::move(queue.entries.front());
-      queue.entries.pop_front();
-    }
-    SendReportText(entry);  // attempted once, then dropped
-  }
-}
-
-}  // namespace
+#include "common/log.h"
 
 PBuf MakeReportBuffer(const char* bytes, size_t length) {
   if (length >= static_cast<size_t>(kMaxReportBuffer)) {
@@ -64,48 +27,59 @@ int SendReportText(ReportEntry& entry) {
   return 0;
 }
 
+ReportSender::~ReportSender() { Stop(); }
+
 void ReportSender::Start() {
-  ReportQueue& queue = TheQueue();
-  std::lock_guard<std::mutex> guard(queue.lock);
-  if (queue.running) return;
-  queue.running = true;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (running_) return;
+  running_ = true;
   try {
-    queue.thread = std::thread(SendThread);
+    thread_ = std::thread([this] { SendThread(); });
   } catch (const std::system_error&) {
-    queue.running = false;
+    running_ = false;
   }
 }
 
 void ReportSender::Stop() {
-  ReportQueue& queue = TheQueue();
   {
-    std::lock_guard<std::mutex> guard(queue.lock);
-    queue.running = false;
+    std::lock_guard<std::mutex> guard(lock_);
+    running_ = false;
   }
-  queue.ready.notify_all();
-  if (queue.thread.joinable()) queue.thread.join();
+  ready_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ReportSender::SendThread() {
+  for (;;) {
+    ReportEntry entry;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      ready_.wait(guard, [&] { return !running_ || !entries_.empty(); });
+      if (!running_) return;
+      entry = std::move(entries_.front());
+      entries_.pop_front();
+    }
+    SendReportText(entry);  // attempted once, then dropped
+  }
 }
 
 void ReportSender::Queue(const NetAddress& destination, const char* bytes, size_t length) {
-  ReportQueue& queue = TheQueue();
   ReportEntry entry;
   entry.destination = destination;
   entry.buffer = MakeReportBuffer(bytes, length);
   {
-    std::lock_guard<std::mutex> guard(queue.lock);
-    queue.entries.push_back(std::move(entry));
+    std::lock_guard<std::mutex> guard(lock_);
+    entries_.push_back(std::move(entry));
   }
-  queue.ready.notify_one();
+  ready_.notify_one();
 }
 
 size_t ReportSender::Pending() {
-  ReportQueue& queue = TheQueue();
-  std::lock_guard<std::mutex> guard(queue.lock);
-  return queue.entries.size();
+  std::lock_guard<std::mutex> guard(lock_);
+  return entries_.size();
 }
 
 bool ReportSender::IsRunning() {
-  ReportQueue& queue = TheQueue();
-  std::lock_guard<std::mutex> guard(queue.lock);
-  return queue.running;
+  std::lock_guard<std::mutex> guard(lock_);
+  return running_;
 }

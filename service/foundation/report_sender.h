@@ -1,10 +1,14 @@
 #pragma once
-// Sends the reports for the log servers (download and ping reports) from one process-wide queue,
-// in order, each as bare bytes on a one-shot TCP connection, on a thread of its own. Producers
-// never wait for the network.
+// Sends the reports for the log servers (download and ping reports) from one queue, in order,
+// each as bare bytes on a one-shot TCP connection, on a thread of its own. Producers never wait
+// for the network.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "service/messages/net_address.h"
 #include "service/messages/socket_stream.h"
@@ -20,15 +24,30 @@ struct ReportEntry {
 
 class ReportSender {
  public:
+  ReportSender() = default;
+  // Stops the thread; queued reports are dropped.
+  ~ReportSender();
+  ReportSender(const ReportSender&) = delete;
+  ReportSender& operator=(const ReportSender&) = delete;
+
   // Starts the sender thread; start-up calls it once, early. Later calls do nothing.
-  static void Start();
-  // Ends the thread after the report being sent (tests); queued reports stay queued.
-  static void Stop();
+  void Start();
+  // Ends the thread after the report being sent; queued reports stay queued.
+  void Stop();
   // Copies the bytes into a new entry for destination and wakes the sender.
-  static void Queue(const NetAddress& destination, const char* bytes, size_t length);
+  void Queue(const NetAddress& destination, const char* bytes, size_t length);
   // Reports waiting.
-  static size_t Pending();
-  static bool IsRunning();
+  size_t Pending();
+  bool IsRunning();
+
+ private:
+  void SendThread();
+
+  std::mutex lock_;  // guards the fields below
+  std::condition_variable ready_;
+  std::deque<ReportEntry> entries_;
+  bool running_ = false;
+  std::thread thread_;
 };
 
 // Makes a buffer of the bytes; a length of 10,000,000 or more gives an empty one (with a line).

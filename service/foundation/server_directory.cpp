@@ -1,7 +1,7 @@
 #include "service/foundation/server_directory.h"
 
 #include <algorithm>
-#include <new>
+#include <chrono>
 
 #include "common/gbk_text.h"
 #include "common/http_get.h"
@@ -15,25 +15,12 @@
 
 using namespace svcxml;
 
-ServerDirectory* g_serverDirectory = nullptr;
-
 namespace {
-
-ServerDirectory* instanceSlot = nullptr;
 
 const char kServerFile[] = "Doc\\vorn-svr.vrx";
 
 // The upload kinds the log server may switch on; the file names nothing else.
 const char* const kUploadKinds[] = {"FriendsLog", "DownloadsLog", "NatLog"};
-
-ConfigStore& Config() { return *g_configStore; }
-
-uint16_t ConfigPort(const char* key) { return static_cast<uint16_t>(Config().GetInt(key)); }
-
-// Rewrites the configuration only when the value changes.
-void StoreString(const std::string& key, const std::string& value) {
-  if (Config().GetString(key) != value) Config().SetString(key, value);
-}
 
 bool IsFreshToday(const std::string& path) {
   platform::FileStatus status = platform::StatFile(path);
@@ -48,14 +35,19 @@ bool FileIsUsableServerFile(const std::string& path) {
 
 }  // namespace
 
-ServerDirectory::ServerDirectory() : builtInUpdateUrls_(BuiltInUpdateUrls()) {}
+ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity,
+                                 const std::atomic<bool>& keepRunning)
+    : config_(config),
+      ui_(ui),
+      identity_(identity),
+      keepRunning_(keepRunning),
+      builtInUpdateUrls_(BuiltInUpdateUrls()) {}
 
-void ServerDirectory::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ServerDirectory();
+uint16_t ServerDirectory::ConfigPort(const char* key) { return static_cast<uint16_t>(config_.GetInt(key)); }
+
+void ServerDirectory::StoreString(const std::string& key, const std::string& value) {
+  if (config_.GetString(key) != value) config_.SetString(key, value);
 }
-
-ServerDirectory* ServerDirectory::GetInstance() { return instanceSlot; }
 
 std::string ServerDirectory::FilePath() const { return platform::JoinPath(GetProgramDir(), kServerFile); }
 
@@ -90,11 +82,14 @@ bool ServerDirectory::FetchFromBuiltInServers(const std::string& path) {
     CriticalSectionGuard guard(listLock_);
     urls = builtInUpdateUrls_;
   }
+  const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
   for (const std::string& url : urls) {
     std::string host, urlPath;
     uint16_t port = 80;
     if (url.compare(0, 7, "http://") != 0 || !ParseHttpUrl(url, host, port, urlPath)) continue;
-    if (HttpGetToFileFrom(url, host, port, path, FileIsUsableServerFile)) return true;
+    if (HttpGetToFileFrom(url, host, port, path, FileIsUsableServerFile, limits) == HttpFetchResult::kReplaced) {
+      return true;
+    }
   }
   return false;
 }
@@ -119,17 +114,17 @@ void ServerDirectory::Load() {
 // The servers the configuration names: the user server and heartbeat server in use, and the
 // directory, log and search servers.
 void ServerDirectory::ReadConfiguredServers() {
-  userServer_ = {Config().GetString("UserSvr"), ConfigPort("UserSvrPort")};
+  userServer_ = {config_.GetString("UserSvr"), ConfigPort("UserSvrPort")};
   currentHeart_ = HeartbeatServerRecord{};
-  currentHeart_.host = Config().GetString("HeartSvr");
+  currentHeart_.host = config_.GetString("HeartSvr");
   currentHeart_.cardPort = ConfigPort("HeartSvrCardPort");
   currentHeart_.funPort = ConfigPort("HeartSvrFunPort");
 
   CriticalSectionGuard guard(searchLock_);
-  searchUrl_ = Config().GetString("SearchCGI");
-  md5SearchUrl_ = Config().GetString("Md5SearchCGI");
-  dirServer_ = {Config().GetString("DirSvr"), ConfigPort("DirSvrPort")};
-  logServer_ = {Config().GetString("NewLogSvr"), ConfigPort("NewLogSvrPort")};
+  searchUrl_ = config_.GetString("SearchCGI");
+  md5SearchUrl_ = config_.GetString("Md5SearchCGI");
+  dirServer_ = {config_.GetString("DirSvr"), ConfigPort("DirSvrPort")};
+  logServer_ = {config_.GetString("NewLogSvr"), ConfigPort("NewLogSvrPort")};
   currentHeart_.dirHost = dirServer_.host;
   currentHeart_.dirPort = dirServer_.port;
   currentHeart_.searchUrl = searchUrl_;
@@ -179,12 +174,13 @@ void ServerDirectory::ReadFileSections(const std::string& text) {
 bool ServerDirectory::RefreshIfStale() {
   std::lock_guard<std::mutex> refresh(refreshLock_);
   if (platform::GetClock().WallSeconds() - lastDownloadTime_.load() <= kRefreshPeriodSeconds) return false;
+  const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
   for (const ServerEntry& entry : UpdateServers()) {
     {
       CriticalSectionGuard guard(listLock_);
       currentUpdate_ = entry;
     }
-    if (DownloadServerFile()) {
+    if (DownloadServerFile(limits)) {
       Load();
       return true;
     }
@@ -193,6 +189,10 @@ bool ServerDirectory::RefreshIfStale() {
 }
 
 bool ServerDirectory::DownloadServerFile() {
+  return DownloadServerFile(HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load())));
+}
+
+bool ServerDirectory::DownloadServerFile(const HttpGetLimits& limits) {
   ServerEntry update;
   {
     CriticalSectionGuard guard(listLock_);
@@ -208,8 +208,10 @@ bool ServerDirectory::DownloadServerFile() {
   const std::string host = url.substr(7, slash - 7);
   const std::string path = FilePath();
   platform::MakeDirs(platform::JoinPath(GetProgramDir(), "Doc"));
-  if (!HttpGetToFileFrom(url, host, update.port, path, FileIsUsableServerFile)) {
-    LogLine(GBK("下载服务器可配置文件失败"));
+  const HttpFetchResult result = HttpGetToFileFrom(url, host, update.port, path, FileIsUsableServerFile, limits);
+  if (result != HttpFetchResult::kReplaced) {
+    // Said when the download itself failed, not when the server could not be reached.
+    if (result == HttpFetchResult::kBadAnswer) LogLine(GBK("下载服务器可配置文件失败"));
     return false;
   }
   LogLine(GBK("服务器可配置文件下载完毕"));

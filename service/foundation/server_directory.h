@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "common/critical_section.h"
+#include "common/http_get.h"
+#include "common/process_utils.h"
+#include "service/foundation/login_identity.h"
+#include "service/foundation/login_state.h"
 #include "service/foundation/server_directory_file.h"
+#include "service/foundation/ui_sink.h"
 
+class ConfigStore;
 class NetSocket;
-
-// Values of the log-in state.
-constexpr uint32_t kLoginPending = 1;        // a log-in runs, or the user server timed out
-constexpr uint32_t kLoginUserServerOnly = 0x100;
-constexpr uint32_t kLoginDone = 0x80;        // the heartbeat server accepted the ticket
-constexpr uint32_t kLoginHeartbeatLost = 0;
+class SignedCard;
 
 class ServerDirectoryBase {
  public:
@@ -34,14 +35,17 @@ class ServerDirectory : public ServerDirectoryBase {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
+  // The most a server file may hold (the built-in one holds 2 KB).
+  static constexpr uint64_t kMaxFileBytes = 1 << 20;
+  // How long all the tries of one refresh may take together; start-up and log-in then go on with
+  // the file on disk.
+  static constexpr int64_t kFetchBudgetMs = 10000;
 
-  ServerDirectory();
+  // The log-ins tell the user interface their failures through ui and hand the card and the
+  // heartbeat server to identity; their pauses end early once keepRunning turns false.
+  ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, const std::atomic<bool>& keepRunning);
   ServerDirectory(const ServerDirectory&) = delete;
   ServerDirectory& operator=(const ServerDirectory&) = delete;
-
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static ServerDirectory* GetInstance();
 
   // Refreshes the file from the built-in update servers at most once a day, reads it (or writes
   // the built-in copy when it cannot be read) and rebuilds the lists and the configuration keys
@@ -49,6 +53,7 @@ class ServerDirectory : public ServerDirectoryBase {
   void Load();
   // Downloads the file from the current update server; true when a new, usable file replaced it.
   bool DownloadServerFile();
+  bool DownloadServerFile(const HttpGetLimits& limits);
   // Downloads and reloads the file when the last download lies more than 7,199 s back; true when
   // that happened.
   bool RefreshIfStale();
@@ -63,8 +68,6 @@ class ServerDirectory : public ServerDirectoryBase {
   bool ConnectUserServer(int& socket, ServerEntry& entry);
   // 0 logged in; 1 no server reached or no answer (try again); -1 refused or a wrong password.
   int LoginUserServer();
-  // The ticket (Base64) made from a card (Base64) and signed.
-  static std::string MakeTicketText(const std::string& cardText);
   // Asks every listed heartbeat server for its load on the bound socket and picks one.
   bool QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record);
   // Presents the ticket to the least-loaded heartbeat server; true when it was accepted.
@@ -88,6 +91,8 @@ class ServerDirectory : public ServerDirectoryBase {
 
   // The update servers Load asks first (the built-in ones); tests point them elsewhere.
   void SetBuiltInUpdateUrls(std::vector<std::string> urls);
+  // Tests shorten the time the tries of one refresh may take together.
+  void SetFetchBudgetMs(int64_t ms) { fetchBudgetMs_.store(ms); }
 
  private:
   std::string FilePath() const;
@@ -98,7 +103,21 @@ class ServerDirectory : public ServerDirectoryBase {
   void UseUserServer(const ServerEntry& entry);
   void UseHeartServer(const HeartbeatServerRecord& record);
   bool AdoptAcceptedHeartServer();
+  // The user server's refusals and failures for the user interface.
+  void TellUserInterface(const std::string& error);
+  std::string LoginRequest(NetSocket& socket);
+  bool CardNamesUser(const SignedCard& card);
+  uint16_t ConfigPort(const char* key);
+  // Rewrites the configuration only when the value changes.
+  void StoreString(const std::string& key, const std::string& value);
 
+  ConfigStore& config_;
+  UiSink& ui_;
+  LoginIdentity& identity_;
+  const std::atomic<bool>& keepRunning_;
+
+  // Every LoginAll takes the next number; an older one still running gives up when it sees a newer.
+  std::atomic<uint32_t> loginGeneration_{0};
   std::atomic<int> failureCount_{0};
   std::atomic<int64_t> lastLoginPausesMs_{0};
   std::atomic<uint32_t> loginState_{kLoginPending};
@@ -117,6 +136,7 @@ class ServerDirectory : public ServerDirectoryBase {
   std::vector<std::string> builtInUpdateUrls_;
 
   std::atomic<int64_t> lastDownloadTime_{0};
+  std::atomic<int64_t> fetchBudgetMs_{kFetchBudgetMs};
   std::string fileText_;  // under the file-text lock
 
   CriticalSection listLock_;
@@ -124,6 +144,3 @@ class ServerDirectory : public ServerDirectoryBase {
   std::mutex fileTextLock_;
   std::mutex refreshLock_;
 };
-
-// The instance every part of the service uses; set by start-up.
-extern ServerDirectory* g_serverDirectory;

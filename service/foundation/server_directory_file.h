@@ -32,7 +32,8 @@ struct HeartbeatServerRecord {
 };
 
 // The built-in copy: every host is this machine (a local network of stand-in servers), with the
-// system's default ports.
+// system's default ports; NAT checkers 3 and 4 stand on a second host, 127.0.0.2, as the local
+// network serves them (the NAT type detection needs two addresses).
 const std::string& BuiltInServerFile();
 
 // The URLs of the built-in update servers, in order.

@@ -7,16 +7,14 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
-#include "common/text_codec.h"
 #include "common/text_numbers.h"
-#include "service/command/admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/connect_with_timeout.h"
+#include "service/foundation/login_answer.h"
 #include "service/foundation/server_directory.h"
 #include "service/messages/length_frame.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/signed_card.h"
-#include "service/node/peer_node.h"
 
 using namespace svcxml;
 
@@ -25,34 +23,32 @@ namespace {
 constexpr int kConnectSeconds = 2;
 constexpr int kAnswerTimeoutMs = 2000;
 
-ConfigStore& Config() { return *g_configStore; }
+}  // namespace
 
-void TellUserInterface(const std::string& error) {
-  if (g_adminServer) g_adminServer->SendToUI(XmlMakeElement("Cmd", "LOGIN") + XmlMakeElement("Err", error));
+void ServerDirectory::TellUserInterface(const std::string& error) {
+  ui_.SendToUI(XmlMakeElement("Cmd", "LOGIN") + XmlMakeElement("Err", error));
 }
 
-std::string LoginRequest(NetSocket& socket) {
-  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Version", Config().GetString("Version")) +
-         XmlMakeElement("UID", Config().GetString("UID")) + XmlMakeElement("EmailAddr", Config().GetString("Email")) +
-         XmlMakeElement("SvrPort", Config().GetString("VornPort")) +
+std::string ServerDirectory::LoginRequest(NetSocket& socket) {
+  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Version", config_.GetString("Version")) +
+         XmlMakeElement("UID", config_.GetString("UID")) + XmlMakeElement("EmailAddr", config_.GetString("Email")) +
+         XmlMakeElement("SvrPort", config_.GetString("VornPort")) +
          XmlMakeElement("MyIP", FormatUInt(static_cast<int32_t>(socket.GetSockName().HostIp()))) +
          XmlMakeElement("PlatForm", "WINDOWS");
 }
 
 // The unscrambled card names the configured user: by id when one is configured, else by e-mail.
-bool CardNamesUser(const SignedCard& card) {
-  const std::string uid = Config().GetString("UID");
+bool ServerDirectory::CardNamesUser(const SignedCard& card) {
+  const std::string uid = config_.GetString("UID");
   if (!uid.empty()) {
     if (StringToUInt(uid) == card.UserId()) return true;
     LogPrintf("%s", GBK("UID不相符...").c_str());
     return false;
   }
-  if (Config().GetString("Email") == card.Email()) return true;
+  if (config_.GetString("Email") == card.Email()) return true;
   LogPrintf("%s", GBK("Email不相符...").c_str());
   return false;
 }
-
-}  // namespace
 
 bool ServerDirectory::ConnectUserServer(int& socket, ServerEntry& entry) {
   for (;;) {
@@ -74,8 +70,8 @@ int ServerDirectory::LoginUserServer() {
   if (!ConnectWithTimeout(handle, inUse.host, inUse.port, kConnectSeconds)) {
     ServerEntry reached;
     if (!ConnectUserServer(handle, reached)) return 1;
-    Config().SetString("UserSvr", reached.host);
-    Config().SetInt("UserSvrPort", reached.port);
+    config_.SetString("UserSvr", reached.host);
+    config_.SetInt("UserSvrPort", reached.port);
     UseUserServer(reached);
   }
   NetSocket socket;
@@ -105,26 +101,23 @@ int ServerDirectory::LoginUserServer() {
   }
 
   // An answer that is not a card leaves the card cleared, which names nobody: a wrong password.
-  SignedCard card;
-  card.Clear();
-  card.FromBase64(XmlGetValue(answer, "Card"));
-  card.FromScrambledText(DecodeText(Config().GetString("Pwd")));
+  const SignedCard card = CardOfLoginAnswer(answer, config_.GetString("Pwd"));
   if (!CardNamesUser(card)) {
     TellUserInterface(GBK("密码错误"));
     socket.Close();
     return -1;
   }
 
-  Config().SetInt("UID", static_cast<int32_t>(card.UserId()));
-  Config().SetString("Email", card.Email());
-  if (g_peerNode) g_peerNode->SetCard(card);
-  Config().SetString("Card", card.ToBase64());
-  Config().SetString("NickName", card.Nickname());
-  Config().SetInt("LastAccountAddTime", static_cast<int32_t>(StringToUInt(XmlGetValue(answer, "LastAccountTime"))));
+  config_.SetInt("UID", static_cast<int32_t>(card.UserId()));
+  config_.SetString("Email", card.Email());
+  identity_.SetCard(card);
+  config_.SetString("Card", card.ToBase64());
+  config_.SetString("NickName", card.Nickname());
+  config_.SetInt("LastAccountAddTime", static_cast<int32_t>(StringToUInt(XmlGetValue(answer, "LastAccountTime"))));
   LogPrintf("%s", GBK("登陆用户服务器成功").c_str());
   LogPrintf(GBK("您的星级为：%u 星").c_str(), static_cast<unsigned>(card.Level()));
   LogPrintf(GBK("您的积点为：%u 元").c_str(), static_cast<unsigned>(card.Points()));
-  Config().SetInt("CurrentAccount", static_cast<int32_t>(card.Points()));
+  config_.SetInt("CurrentAccount", static_cast<int32_t>(card.Points()));
   socket.Close();
   return 0;
 }

@@ -7,9 +7,6 @@
 #include "platform/file_system.h"
 #include "service/foundation/file_name_classifier.h"
 
-WordFilter* g_fileWordFilter = nullptr;
-WordFilter* g_msgWordFilter = nullptr;
-
 namespace {
 
 ForbiddenWordSet wordSet;
@@ -90,12 +87,16 @@ void ClearForbiddenWords() { wordSet.clear(); }
 bool LoadFilterFile(const std::string& name) {
   std::string text;
   if (FileNameClassifier::ReadCheckedFile(platform::JoinPath(GetProgramDir(), name), text) < 0) return false;
+  AddForbiddenWords(text);
+  return true;
+}
+
+void AddForbiddenWords(const std::string& text) {
   size_t start = 0;
   for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
     if (lf > start) wordSet.insert(text.substr(start, lf - start));
     start = lf + 1;
   }
-  return true;
 }
 
 void AddHiddenSuffixes() {

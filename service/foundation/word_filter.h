@@ -31,6 +31,8 @@ void ClearForbiddenWords();
 // Reads the protected list file (relative to the program folder) and adds each line that ends
 // with a line feed to the word set. False when the file is missing, short or damaged.
 bool LoadFilterFile(const std::string& name);
+// Adds each line of a list's text that ends with a line feed to the word set.
+void AddForbiddenWords(const std::string& text);
 
 // The names peers never see: the block-store files ".blk" and ".map".
 void AddHiddenSuffixes();
@@ -72,7 +74,3 @@ class WordFilter {
   int kind_;
   bool loaded_ = false;
 };
-
-// The file-name filter (kind 0) and the message-word filter (kind 1); set by start-up.
-extern WordFilter* g_fileWordFilter;
-extern WordFilter* g_msgWordFilter;

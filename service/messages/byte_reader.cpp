@@ -52,6 +52,13 @@ bool ByteReader::ReadBytes(void* out, size_t count) {
   return true;
 }
 
+bool ByteReader::ReadSpan(size_t count, const uint8_t*& at) {
+  if (count > Remaining()) return false;
+  at = data_ + pos_;
+  pos_ += count;
+  return true;
+}
+
 bool ByteReader::ReadText(size_t count, std::string& text) {
   if (count > Remaining()) return false;
   const uint8_t* begin = data_ + pos_;

@@ -21,6 +21,8 @@ class ByteReader {
   bool ReadI32(int32_t& value);
   // Exactly count bytes into out.
   bool ReadBytes(void* out, size_t count);
+  // Takes count bytes and gives where they lie, for fields read at their offsets within them.
+  bool ReadSpan(size_t count, const uint8_t*& at);
   // A field of count bytes holding a text that ends at its first zero byte, or fills the field.
   bool ReadText(size_t count, std::string& text);
   // The rest of the bytes as a text that ends at the first zero byte or at the end.

@@ -1,13 +1,6 @@
 #include "service/messages/chat_message.h"
 
-#include "common/gbk_text.h"
-#include "common/log.h"
-#include "common/tagged_text.h"
-#include "service/messages/packed_body.h"
-#include "service/messages/peer_envelope.h"
-#include "service/messages/peer_text_fields.h"
-
-using namespace svcxml;
+#include "service/messages/packed_kind_conversions.h"
 
 size_t GbkPrefixLength(const std::string& text, size_t limit) {
   if (text.size() <= limit) return text.size();
@@ -21,37 +14,22 @@ size_t GbkPrefixLength(const std::string& text, size_t limit) {
   return end;
 }
 
-size_t VornMsgChat::Pack(VornMsgDatagram& out) {
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(reqNo);
-  writer.PutU32(static_cast<uint32_t>(tm));
-  writer.PutText(cnt);
-  return PackDatagram(m_head, body, false, out);
-}
+// The chat text is the whole value of Cnt.
+template <>
+struct VornKindTable<VornMsgChat> {
+  using K = VornMsgChat;
+  static constexpr std::array kOwn{
+      Text<&K::cnt>(VornWire::kRestText, "Cnt", kNoOffset, 0, kBare),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative), kOwn);
+  static constexpr VornKindRules kRules =
+      VornKindRules::Answer("Chat", VORN_MSG_CHAT).AtLeast(VORN_HEAD_MSG_SIZE + 8, "ChatMsg消息长度不对");
 
-bool VornMsgChat::UnPack(const uint8_t* data, size_t length) {
-  if (data == nullptr || length < VORN_HEAD_MSG_SIZE + kFixedBody) {
-    LogLine(GBK("ChatMsg消息长度不对"));
-    return false;
+  // The head's body size is not checked but taken from the length; the text is cut to its buffer.
+  static void AfterUnPack(K& chat, size_t length) {
+    chat.m_head.m_size = static_cast<uint16_t>(length - VORN_HEAD_MSG_SIZE);
+    chat.cnt.resize(GbkPrefixLength(chat.cnt, K::kMaxReceivedText));
   }
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_CHAT)) return false;
-  m_head.m_size = static_cast<uint16_t>(length - VORN_HEAD_MSG_SIZE);
-  reader.ReadU32(reqNo);
-  reader.ReadI32(tm);
-  cnt = reader.ReadRestText();
-  cnt.resize(GbkPrefixLength(cnt, kMaxReceivedText));
-  return tm >= 0;
-}
+};
 
-std::string VornMsgChat::PackXML() const { return PackEnvelopeXML(m_head, reqNo, cnt, tm, "Chat"); }
-
-bool VornMsgChat::UnPackXML(const std::string& text) {
-  TakeEnvelope(text, *this);
-  cnt = XmlGetValue(text, "Cnt");
-  const size_t size = kFixedBody + cnt.size();
-  if (size > VORN_MAX_BODY_SIZE) return false;
-  m_head.m_size = static_cast<uint16_t>(size);
-  return true;
-}
+template struct VornPackedKind<VornMsgChat>;

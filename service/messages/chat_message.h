@@ -6,20 +6,15 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
-struct VornMsgChat {
+struct VornMsgChat : VornPackedKind<VornMsgChat> {
   // A received chat text is held in 508 bytes with its terminating zero; longer texts are cut.
   static constexpr size_t kMaxReceivedText = 507;
-  static constexpr size_t kFixedBody = 8;  // ReqNo, Tm
   VornMsgHead m_head{VORN_MSG_CHAT, 8};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   std::string cnt;  // the chat text
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The longest start of a GBK text that is at most limit bytes and ends on a whole character.

@@ -7,22 +7,17 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
-struct VornMsgReqDescribe {
+struct VornMsgReqDescribe : VornPackedKind<VornMsgReqDescribe> {
   VornMsgHead m_head{VORN_MSG_REQ_DESCRIBE, 12};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   uint32_t sid = 0;  // the requester's answer number
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
-struct VornMsgAckDescribe {
+struct VornMsgAckDescribe : VornPackedKind<VornMsgAckDescribe> {
   static constexpr size_t kNameField = 25;  // at most 24 bytes of name and a zero byte
-  static constexpr size_t kFixedBody = 39;  // ReqNo, Tm, SID, FaceImage and Name
   VornMsgHead m_head{VORN_MSG_ACK_DESCRIBE, 0};
   uint32_t reqNo = 0;
   int32_t tm = 0;
@@ -30,9 +25,4 @@ struct VornMsgAckDescribe {
   uint16_t faceImage = 0;
   std::string name;
   std::string statement;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };

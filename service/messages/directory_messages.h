@@ -8,25 +8,19 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
-struct VornMsgReqDir {
-  static constexpr size_t kFixedBody = 13;  // ReqNo, Tm, SID, Recursive
+struct VornMsgReqDir : VornPackedKind<VornMsgReqDir> {
   VornMsgHead m_head{VORN_MSG_REQ_DIR, 0};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   int32_t sid = 0;
   uint8_t recursive = 0;  // 1: the folder with its subfolders
   std::string path;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The class name keeps the system's own spelling.
-struct VornMsgAckDirecotry {
-  static constexpr size_t kFixedBody = 19;  // ReqNo, Tm, SID, Recursive, Total, two lengths
+struct VornMsgAckDirecotry : VornPackedKind<VornMsgAckDirecotry> {
   VornMsgHead m_head{VORN_MSG_ACK_DIR, 19};
   uint32_t reqNo = 0;
   int32_t tm = 0;
@@ -36,9 +30,4 @@ struct VornMsgAckDirecotry {
   std::string localPath;
   std::string path;
   std::string dirList;  // the listing, carried as an opaque text
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };

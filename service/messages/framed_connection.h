@@ -97,6 +97,8 @@ class FramedConnection {
   uint32_t SendRate() const { return sendWindow_.Rate(); }
   uint32_t ReceiveRate() const { return receiveWindow_.Rate(); }
   uint64_t SendBytes() const { return sendWindow_.Bytes(); }
+  // When the running send window began.
+  time_t SendWindowStart() const { return sendWindow_.Start(); }
   uint64_t ReceiveBytes() const { return receiveWindow_.Bytes(); }
   time_t LastActivity() const { return lastActivity_.load(); }
 

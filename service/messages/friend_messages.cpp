@@ -3,54 +3,61 @@
 #include <algorithm>
 
 #include "common/gbk_text.h"
-#include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/messages/packed_body.h"
-#include "service/messages/peer_envelope.h"
-#include "service/messages/peer_text_fields.h"
+#include "service/messages/packed_kind_conversions.h"
 
 using namespace svcxml;
 
-// ---- ReqFriend
+template <>
+struct VornKindTable<VornMsgReqFriend> {
+  using K = VornMsgReqFriend;
+  static constexpr std::array kOwn{
+      Number<&K::sid>(24, "SID", kReadSigned),
+  };
+  static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative | kTextNonNegative), kOwn);
+  static constexpr VornKindRules kRules =
+      VornKindRules::Request("ReqFriend", VORN_MSG_REQ_FRIEND).Exactly(28, "消息长度不对，解包成reqfriendfriend失败");
+};
 
-size_t VornMsgReqFriend::Pack(VornMsgDatagram& out) {
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(reqNo);
-  writer.PutU32(static_cast<uint32_t>(tm));
-  writer.PutU32(static_cast<uint32_t>(sid));
-  return PackDatagram(m_head, body, false, out);
-}
+template <>
+struct VornKindTable<VornMsgAddFriend> {
+  using K = VornMsgAddFriend;
+  static constexpr auto kFields = PeerFields<K>(kPackedNonNegative);
+  static constexpr VornKindRules kRules =
+      VornKindRules::Answer("AddFriend", VORN_MSG_ADD_FRIEND).AtLeast(0).SizeChecked();
 
-bool VornMsgReqFriend::UnPack(const uint8_t* data, size_t length) {
-  if (data == nullptr || length != 28) {
-    LogLine(GBK("消息长度不对，解包成reqfriendfriend失败"));
-    return false;
+  // The notice shown to the user; the text reader does not read it back.
+  static std::string CntText(const K& kind) {
+    return "[" + UIntToPaddedString(kind.m_head.src) + "]" + GBK(" 把您加为好友！");
   }
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_REQ_FRIEND)) return false;
-  reader.ReadU32(reqNo);
-  reader.ReadI32(tm);
-  reader.ReadI32(sid);
-  return tm >= 0;
-}
+};
 
-std::string VornMsgReqFriend::PackXML() const {
-  std::string cnt = MakeFunElement("ReqFriend");
-  cnt += XmlMakeElement("SID", UIntToString(static_cast<uint32_t>(sid)));
-  return PackEnvelopeXML(m_head, reqNo, cnt, tm, VORN_REQUEST_MSGTP);
-}
+template struct VornPackedKind<VornMsgReqFriend>;
+template struct VornPackedKind<VornMsgAddFriend>;
 
-bool VornMsgReqFriend::UnPackXML(const std::string& text) {
-  TakeEnvelope(text, *this);
-  sid = ReadSignedNumber(text, "SID");
-  return tm >= 0;
-}
-
-// ---- AckFriend
+// ---- AckFriend: the fixed fields and each entry by their tables; the list by hand.
 
 namespace {
+
+using F = VornMsgAckFriend;
+using E = VornFriendEntry;
+constexpr std::array kAckFriendOwn{Number<&F::count>(24, nullptr, kReadUnsigned)};
+constexpr auto kAckFriendFields = JoinFields(PeerFields<F>(kPackedNonNegative | kTextNonNegative), kAckFriendOwn);
+constexpr VornFields<F> kAckFriend = kAckFriendFields;
+constexpr std::array kEntryFields{
+    Number<&E::uid>(0, nullptr, kReadUnsigned),
+    Number<&E::faceImage>(4, nullptr, kReadUnsigned),
+    Text<&E::name>(VornWire::kNameText, nullptr, 6, E::kNameField),
+};
+constexpr VornFields<E> kEntry = kEntryFields;
+static_assert(FieldsLaidOut(kAckFriend, VORN_HEAD_MSG_SIZE) && FixedSize(kEntry, 0) == F::kEntrySize);
+
+// A size field that disagrees with the length is reported, unlike in most kinds.
+constexpr VornKindRules kAckFriendRules = VornKindRules::Answer("AckFriend", VORN_MSG_ACK_FRIEND)
+                                              .AtLeast(VORN_HEAD_MSG_SIZE, "消息长度不对，解包ackfriendfriend失败")
+                                              .SizeChecked(VornSizeCheck::kReported);
 
 bool AllDigits(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -59,53 +66,32 @@ bool AllDigits(const std::string& text) {
 }  // namespace
 
 size_t VornMsgAckFriend::Pack(VornMsgDatagram& out) {
+  out.clear();
   if (count > kCapacity) return 0;
   std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(reqNo);
-  writer.PutU32(static_cast<uint32_t>(tm));
-  writer.PutU16(count);
+  PutFields(*this, kAckFriend, VORN_HEAD_MSG_SIZE, body);
   for (size_t i = 0; i < count; ++i) {
-    const VornFriendEntry& entry = entries[i];
-    writer.PutU32(entry.uid);
-    writer.PutU16(entry.faceImage);
-    writer.PutTextField(entry.name.substr(0, VornFriendEntry::kNameField - 1), VornFriendEntry::kNameField);
+    VornFriendEntry entry = entries[i];
+    entry.name.resize(std::min(entry.name.size(), VornFriendEntry::kNameField - 1));
+    PutFields(entry, kEntry, 0, body);
   }
   return PackDatagram(m_head, body, false, out);
 }
 
 bool VornMsgAckFriend::UnPack(const uint8_t* data, size_t length) {
-  const std::string& lengthLine = GBK("消息长度不对，解包ackfriendfriend失败");
-  if (data == nullptr || length < VORN_HEAD_MSG_SIZE) {
-    LogLine(lengthLine);
+  std::vector<uint8_t> body;
+  if (!UnPackKindBody(kAckFriendRules, FixedSize(kAckFriend, VORN_HEAD_MSG_SIZE), data, length, m_head, body)) {
     return false;
   }
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_ACK_FRIEND)) return false;
-  if (m_head.m_size + VORN_HEAD_MSG_SIZE != length) {
-    LogLine(lengthLine);
-    return false;
-  }
-  uint16_t stated = 0;
-  if (!reader.ReadU32(reqNo) || !reader.ReadI32(tm) || !reader.ReadU16(stated)) {
-    LogLine(lengthLine);
-    return false;
-  }
-  if (tm < 0) return false;
+  ByteReader reader(body.data(), body.size());
+  if (!ReadFields(*this, kAckFriend, VORN_HEAD_MSG_SIZE, reader)) return RefuseWithLine(kAckFriendRules.lengthLine);
+  if (!FieldsNonNegative(*this, kAckFriend, kPackedNonNegative)) return false;
   // A count beyond the record's room, or whose entries run past the datagram, is refused.
-  if (stated > kCapacity || reader.Remaining() < stated * kEntrySize) {
-    LogLine(lengthLine);
-    return false;
+  if (count > kCapacity || reader.Remaining() < count * kEntrySize) {
+    count = 0;
+    return RefuseWithLine(kAckFriendRules.lengthLine);
   }
-  count = stated;
-  for (size_t i = 0; i < count; ++i) {
-    VornFriendEntry& entry = entries[i];
-    reader.ReadU32(entry.uid);
-    reader.ReadU16(entry.faceImage);
-    reader.ReadText(VornFriendEntry::kNameField, entry.name);
-    // The last byte of the name field is its terminator's place.
-    if (entry.name.size() >= VornFriendEntry::kNameField) entry.name.resize(VornFriendEntry::kNameField - 1);
-  }
+  for (size_t i = 0; i < count; ++i) ReadFields(entries[i], kEntry, 0, reader);
   return true;
 }
 
@@ -118,12 +104,12 @@ std::string VornMsgAckFriend::PackXML() const {
     value += XmlMakeElement("Name", entry.name);
     cnt += XmlMakeElement(UIntToString(entry.uid), value);
   }
-  return PackEnvelopeXML(m_head, reqNo, cnt, tm, "AckFriend");
+  return PackKindXML(kAckFriendRules, m_head, reqNo, tm, cnt);
 }
 
 bool VornMsgAckFriend::UnPackXML(const std::string& text) {
-  TakeEnvelope(text, *this);
-  if (tm < 0) return false;
+  FieldsFromXML(*this, kAckFriend, text);
+  if (!FieldsNonNegative(*this, kAckFriend, kTextNonNegative)) return false;
   const std::string cnt = XmlGetValue(text, "Cnt");
   count = 0;
   std::string tag;
@@ -143,36 +129,6 @@ bool VornMsgAckFriend::UnPackXML(const std::string& text) {
     entry.name = XmlGetValue(value, "Name").substr(0, VornFriendEntry::kNameField - 1);
     ++count;
   }
-  m_head.m_size = static_cast<uint16_t>(kFixedBody + kEntrySize * count);
-  return true;
-}
-
-// ---- AddFriend
-
-size_t VornMsgAddFriend::Pack(VornMsgDatagram& out) {
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(reqNo);
-  writer.PutU32(static_cast<uint32_t>(tm));
-  return PackDatagram(m_head, body, false, out);
-}
-
-bool VornMsgAddFriend::UnPack(const uint8_t* data, size_t length) {
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_ADD_FRIEND) || m_head.m_size + VORN_HEAD_MSG_SIZE != length) {
-    return false;
-  }
-  // A body too short for ReqNo and Tm is refused.
-  if (!reader.ReadU32(reqNo) || !reader.ReadI32(tm)) return false;
-  return tm >= 0;
-}
-
-std::string VornMsgAddFriend::PackXML() const {
-  const std::string notice = "[" + UIntToPaddedString(m_head.src) + "]" + GBK(" 把您加为好友！");
-  return PackEnvelopeXML(m_head, reqNo, notice, tm, "AddFriend");
-}
-
-bool VornMsgAddFriend::UnPackXML(const std::string& text) {
-  TakeEnvelope(text, *this);
+  m_head.m_size = static_cast<uint16_t>(FieldsBodySize(*this, kAckFriend, VORN_HEAD_MSG_SIZE) + kEntrySize * count);
   return true;
 }

@@ -8,17 +8,13 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
-struct VornMsgReqFriend {
+struct VornMsgReqFriend : VornPackedKind<VornMsgReqFriend> {
   VornMsgHead m_head{VORN_MSG_REQ_FRIEND, 12};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   int32_t sid = 0;  // the requester's number; AckFriend does not carry it back
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // One friend of an AckFriend, 32 bytes on the wire.
@@ -32,7 +28,6 @@ struct VornFriendEntry {
 struct VornMsgAckFriend {
   static constexpr size_t kCapacity = 150;
   static constexpr size_t kEntrySize = 32;
-  static constexpr size_t kFixedBody = 10;  // ReqNo, Tm, count
   // Friend ids that a text may name; other children are skipped.
   static constexpr int32_t kMaxUid = 30000000;
   VornMsgHead m_head{VORN_MSG_ACK_FRIEND, 0};
@@ -48,13 +43,8 @@ struct VornMsgAckFriend {
 };
 
 // The packed form carries only ReqNo and Tm; the text form adds the notice shown to the user.
-struct VornMsgAddFriend {
+struct VornMsgAddFriend : VornPackedKind<VornMsgAddFriend> {
   VornMsgHead m_head{VORN_MSG_ADD_FRIEND, 8};
   uint32_t reqNo = 0;
   int32_t tm = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };

@@ -18,6 +18,9 @@ class InterruptibleSocket : public NetSocket {
 
   // Safe from any thread; does not wait for the receiver.
   void Interrupt();
+  // Drops a wake-up that no receive took; true when one was pending. An owner that serves one job
+  // after another calls it before the next job, so a wake-up meant for the last one does not end it.
+  bool ClearInterrupt() { return TakeWake(); }
 
  private:
   // Waits for the socket or the wake-up: 1 socket ready, kInterrupted when woken, -1 failed.

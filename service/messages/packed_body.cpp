@@ -1,6 +1,8 @@
 #include "service/messages/packed_body.h"
 
 #include "common/compress_buffer.h"
+#include "common/gbk_text.h"
+#include "common/log.h"
 
 size_t PackDatagram(VornMsgHead& head, const std::vector<uint8_t>& body, bool compressible, VornMsgDatagram& out) {
   out.clear();
@@ -38,4 +40,23 @@ bool UnPackBody(const VornMsgHead& head, ByteReader& reader, std::vector<uint8_t
   }
   body.assign(inflated->begin(), inflated->end());
   return true;
+}
+
+bool UnPackReportedBody(const uint8_t* data, size_t length, VornMsgHead& head, uint8_t type,
+                        const std::string& shortLine, const std::string& typeLine, std::vector<uint8_t>& body) {
+  if (data == nullptr || length == 0) {
+    LogLine(GBK("传入buf为空"));
+    return false;
+  }
+  ByteReader reader(data, length);
+  if (!head.Read(reader)) {
+    LogLine(shortLine);
+    return false;
+  }
+  if (!head.HasAcceptedMagicAndVersion()) return false;
+  if (head.type != type) {
+    LogLine(typeLine);
+    return false;
+  }
+  return UnPackBody(head, reader, body);
 }

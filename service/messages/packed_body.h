@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "service/messages/msg_head.h"
@@ -25,3 +26,9 @@ size_t PackDatagram(VornMsgHead& head, const std::vector<uint8_t>& body, bool co
 // inflated into at most 15 times their length when the head's flag bit 0 is set. False (with
 // "uncompress error " on standard output) when the body does not inflate within that bound.
 bool UnPackBody(const VornMsgHead& head, ByteReader& reader, std::vector<uint8_t>& body);
+
+// Reads the head and the (inflated) body of a kind that reports its refusals with lines of its
+// own: an empty datagram ("传入buf为空"), one too short for a head (shortLine) and another kind's
+// type (typeLine); a wrong magic or version is refused silently.
+bool UnPackReportedBody(const uint8_t* data, size_t length, VornMsgHead& head, uint8_t type,
+                        const std::string& shortLine, const std::string& typeLine, std::vector<uint8_t>& body);

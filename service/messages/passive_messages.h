@@ -9,40 +9,26 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
-struct VornMsgPassive {
+struct VornMsgPassive : VornPackedKind<VornMsgPassive> {
   VornMsgHead m_head{VORN_MSG_PASSIVE, 18};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   uint32_t sid = 0;  // the sender's attempt number
   uint32_t ip = 0;   // where the AckPassive is to go
   uint16_t port = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The one peer kind without the envelope: neither ReqNo nor Tm, and a text of three elements.
-struct VornMsgAckPassive {
+struct VornMsgAckPassive : VornPackedKind<VornMsgAckPassive> {
   VornMsgHead m_head{VORN_MSG_ACK_PASSIVE, 4};
   uint32_t sid = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
-struct VornMsgPassiveConn {
+struct VornMsgPassiveConn : VornPackedKind<VornMsgPassiveConn> {
   VornMsgHead m_head{VORN_MSG_PASSIVE_CONN, 10};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   uint16_t port = 0;  // the TCP port on which the sender waits
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };

@@ -6,6 +6,8 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "service/messages/field_codec.h"
+#include "service/messages/packed_kind.h"
 
 using namespace svcxml;
 
@@ -51,10 +53,13 @@ std::string PackEnvelopeXML(const VornMsgHead& head, uint32_t reqNo, const std::
 }
 
 VornMsgEnvelope UnPackEnvelopeXML(const std::string& text) {
-  VornMsgEnvelope envelope;
-  envelope.src = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "FromUID")));
-  envelope.des = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "ToUID")));
-  envelope.reqNo = static_cast<uint32_t>(StringToInt(XmlGetValue(text, "ReqNo")));
-  envelope.tm = ParseMsgTime(XmlGetValue(text, "Tm"));
-  return envelope;
+  // Read by the envelope fields that every peer kind's table begins with.
+  struct Envelope {
+    VornMsgHead m_head;
+    uint32_t reqNo = 0;
+    int32_t tm = -1;
+  } read;
+  static constexpr auto kFields = PeerFields<Envelope>(0);
+  FieldsFromXML<Envelope>(read, kFields, text);
+  return {read.m_head.src, read.m_head.des, read.reqNo, read.tm};
 }

@@ -6,10 +6,12 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
-#include "common/text_numbers.h"
+#include "service/messages/packed_kind_conversions.h"
 #include "service/messages/server_kind_checks.h"
 
 using namespace svcxml;
+
+// ---- AckCard: its text names the verdict, not the number.
 
 bool VornMsgAckCard::UnPack(const uint8_t* data, size_t length) {
   if (data == nullptr || length != 17) {
@@ -53,94 +55,51 @@ size_t VornMsgAckCard::Pack(VornMsgDatagram& out) {
   return PackKindDatagram("AckCard", m_head, {result}, false, out);
 }
 
-bool VornMsgChangeIP::UnPack(const uint8_t* data, size_t length) {
-  if (data == nullptr || length != 20) {
-    LogLine(GBK("消息长度不对，解包ChangeIP失败"));
-    return false;
-  }
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_CHANGE_IP) || m_head.m_size + VORN_HEAD_MSG_SIZE != length) {
-    return false;
-  }
-  return reader.ReadU32(ip);
-}
+// ---- The others by their tables. Their texts are read strictly: every number must be present,
+// plain decimal and within its field, so a record never packs other values than its text shows.
 
-std::string VornMsgChangeIP::PackXML() const {
-  return XmlMakeElement("ChangeIP", "") + XmlMakeElement("IP", UIntToString(ip));
-}
+template <>
+struct VornKindTable<VornMsgChangeIP> {
+  using K = VornMsgChangeIP;
+  static constexpr std::array kFields{Marker<K>("ChangeIP", ""), Number<&K::ip>(16, "IP", kReadStrict)};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("ChangeIP", VORN_MSG_CHANGE_IP)
+                                              .Exactly(20, "消息长度不对，解包ChangeIP失败")
+                                              .SizeChecked()
+                                              .PackRefusal(VornPackCheck::kReported)
+                                              .TextRefusal("no IP of 32 bits");
+};
 
-bool VornMsgChangeIP::UnPackXML(const std::string& text) {
-  if (!ReadDecimalField(text, "IP", UINT32_MAX, ip)) return RefuseMessage("ChangeIP", "no IP of 32 bits");
-  return true;
-}
+template <>
+struct VornKindTable<VornMsgAckDectect> {
+  using K = VornMsgAckDectect;
+  static constexpr std::array kFields{Marker<K>("HI", "")};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("HI answer", VORN_MSG_HI_ANSWER)
+                                              .Exactly(VORN_HEAD_MSG_SIZE, "消息长度不对，解包AckDectectMsg失败")
+                                              .PackRefusal(VornPackCheck::kReported);
+};
 
-size_t VornMsgChangeIP::Pack(VornMsgDatagram& out) {
-  std::vector<uint8_t> body;
-  ByteWriter(body).PutU32(ip);
-  return PackKindDatagram("ChangeIP", m_head, body, false, out);
-}
+template <>
+struct VornKindTable<VornMsgAckReqSocketAddr> {
+  using K = VornMsgAckReqSocketAddr;
+  static constexpr std::array kFields{Marker<K>("Ack_ReqSocketAddr", ""), Number<&K::ip>(16, "IP", kReadStrict),
+                                      Number<&K::port>(20, "Port", kReadStrict)};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("Ack_ReqSocketAddr", VORN_MSG_ACK_REQ_SOCKET_ADDR)
+                                              .Exactly(22)
+                                              .PackRefusal(VornPackCheck::kReported)
+                                              .TextRefusal("no IP of 32 bits and Port of 16 bits");
+};
 
-bool VornMsgAckDectect::UnPack(const uint8_t* data, size_t length) {
-  if (data == nullptr || length != VORN_HEAD_MSG_SIZE) {
-    LogLine(GBK("消息长度不对，解包AckDectectMsg失败"));
-    return false;
-  }
-  ByteReader reader(data, length);
-  return UnPackHead(reader, m_head, VORN_MSG_HI_ANSWER);
-}
+template <>
+struct VornKindTable<VornMsgLoad> {
+  using K = VornMsgLoad;
+  static constexpr std::array kFields{Marker<K>("HI_LOAD", ""), Number<&K::load>(16, "Load", kReadStrict)};
+  static constexpr VornKindRules kRules = VornKindRules::Flat("Load", VORN_MSG_LOAD)
+                                              .Exactly(17)
+                                              .PackRefusal(VornPackCheck::kReported)
+                                              .TextRefusal("no Load of 0 to 255");
+};
 
-std::string VornMsgAckDectect::PackXML() const { return XmlMakeElement("HI", ""); }
-
-// The answer carries nothing but its head.
-bool VornMsgAckDectect::UnPackXML(const std::string& text) { return true; }
-
-size_t VornMsgAckDectect::Pack(VornMsgDatagram& out) { return PackKindDatagram("HI answer", m_head, {}, false, out); }
-
-bool VornMsgAckReqSocketAddr::UnPack(const uint8_t* data, size_t length) {
-  if (data == nullptr || length != 22) return false;
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_ACK_REQ_SOCKET_ADDR)) return false;
-  return reader.ReadU32(ip) && reader.ReadU16(port);
-}
-
-std::string VornMsgAckReqSocketAddr::PackXML() const {
-  return XmlMakeElement("Ack_ReqSocketAddr", "") + XmlMakeElement("IP", UIntToString(ip)) +
-         XmlMakeElement("Port", UShortToString(port));
-}
-
-bool VornMsgAckReqSocketAddr::UnPackXML(const std::string& text) {
-  uint32_t number = 0;
-  if (!ReadDecimalField(text, "IP", UINT32_MAX, ip) || !ReadDecimalField(text, "Port", UINT16_MAX, number)) {
-    return RefuseMessage("Ack_ReqSocketAddr", "no IP of 32 bits and Port of 16 bits");
-  }
-  port = static_cast<uint16_t>(number);
-  return true;
-}
-
-size_t VornMsgAckReqSocketAddr::Pack(VornMsgDatagram& out) {
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(ip);
-  writer.PutU16(port);
-  return PackKindDatagram("Ack_ReqSocketAddr", m_head, body, false, out);
-}
-
-bool VornMsgLoad::UnPack(const uint8_t* data, size_t length) {
-  if (data == nullptr || length != 17) return false;
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, m_head, VORN_MSG_LOAD)) return false;
-  return reader.ReadU8(load);
-}
-
-std::string VornMsgLoad::PackXML() const {
-  return XmlMakeElement("HI_LOAD", "") + XmlMakeElement("Load", FormatUInt(load));
-}
-
-bool VornMsgLoad::UnPackXML(const std::string& text) {
-  uint32_t number = 0;
-  if (!ReadDecimalField(text, "Load", UINT8_MAX, number)) return RefuseMessage("Load", "no Load of 0 to 255");
-  load = static_cast<uint8_t>(number);
-  return true;
-}
-
-size_t VornMsgLoad::Pack(VornMsgDatagram& out) { return PackKindDatagram("Load", m_head, {load}, false, out); }
+template struct VornPackedKind<VornMsgChangeIP>;
+template struct VornPackedKind<VornMsgAckDectect>;
+template struct VornPackedKind<VornMsgAckReqSocketAddr>;
+template struct VornPackedKind<VornMsgLoad>;

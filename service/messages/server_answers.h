@@ -10,6 +10,7 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
 // The verdict on a heartbeat's ticket: 1 accepted, 3 expired, anything else refused.
 struct VornMsgAckCard {
@@ -23,46 +24,26 @@ struct VornMsgAckCard {
 };
 
 // The node's new public address.
-struct VornMsgChangeIP {
+struct VornMsgChangeIP : VornPackedKind<VornMsgChangeIP> {
   VornMsgHead m_head{VORN_MSG_CHANGE_IP, 4};
   uint32_t ip = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The answer to HI: a bare head.
-struct VornMsgAckDectect {
+struct VornMsgAckDectect : VornPackedKind<VornMsgAckDectect> {
   VornMsgHead m_head{VORN_MSG_HI_ANSWER, 0};
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The node's address and port as the server sees them.
-struct VornMsgAckReqSocketAddr {
+struct VornMsgAckReqSocketAddr : VornPackedKind<VornMsgAckReqSocketAddr> {
   VornMsgHead m_head{VORN_MSG_ACK_REQ_SOCKET_ADDR, 6};
   uint32_t ip = 0;
   uint16_t port = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The server's load figure, the answer to HI_LOAD. Its one-byte body is counted in m_size, so
 // that a packed Load tells its true body size (receivers do not look at it).
-struct VornMsgLoad {
+struct VornMsgLoad : VornPackedKind<VornMsgLoad> {
   VornMsgHead m_head{VORN_MSG_LOAD, 1};
   uint8_t load = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };

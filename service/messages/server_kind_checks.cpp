@@ -1,10 +1,7 @@
 #include "service/messages/server_kind_checks.h"
 
 #include "common/log.h"
-#include "common/tagged_text.h"
 #include "service/messages/packed_body.h"
-
-using namespace svcxml;
 
 bool RefuseMessage(const std::string& kind, const std::string& reason) {
   LogLine(kind + ": " + reason);
@@ -56,17 +53,5 @@ bool ParseDecimal(const std::string& digits, uint32_t max, uint32_t& value) {
   }
   if (number > max) return false;
   value = static_cast<uint32_t>(number);
-  return true;
-}
-
-bool ReadDecimalField(const std::string& text, const std::string& tag, uint32_t max, uint32_t& value) {
-  return ParseDecimal(XmlGetValue(text, tag), max, value);
-}
-
-bool ReadSignedByteField(const std::string& text, const std::string& tag, int8_t& value) {
-  uint32_t number = 0;
-  if (!ReadDecimalField(text, tag, UINT32_MAX, number)) return false;
-  if (number > 127 && number < 0xFFFFFF80u) return false;
-  value = static_cast<int8_t>(static_cast<uint8_t>(number));
   return true;
 }

@@ -1,10 +1,7 @@
 #pragma once
 // Checks shared by the heartbeat-server side of the server kinds: the readers of the requests a
-// node sends, and the text readers and packers of the answers a node receives. Every refusal
-// writes one line, "<kind>: <reason>", on standard output.
-//
-// The answer texts are read strictly: every number must be present, plain decimal and within its
-// field, so a record never packs other values than its text shows.
+// node sends, and the packers of the answers a node receives. Every refusal writes one line,
+// "<kind>: <reason>", on standard output.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +31,3 @@ size_t PackKindDatagram(const std::string& kind, VornMsgHead& head, const std::v
 
 // A plain decimal number of at most max: one or more digits and nothing else.
 bool ParseDecimal(const std::string& digits, uint32_t max, uint32_t& value);
-// The first element named tag, read with ParseDecimal.
-bool ReadDecimalField(const std::string& text, const std::string& tag, uint32_t max, uint32_t& value);
-// A signed byte as the texts write it: 0 to 127, or 4294967168 to 4294967295 for -128 to -1.
-bool ReadSignedByteField(const std::string& text, const std::string& tag, int8_t& value);

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
-struct VornMsgPunish {
+struct VornMsgPunish : VornPackedKind<VornMsgPunish> {
   VornMsgHead m_head{VORN_MSG_PUNISH, 0};
   uint32_t reqNo = 0;
   int32_t tm = 0;
@@ -18,35 +19,20 @@ struct VornMsgPunish {
   uint16_t days = 0;
   uint8_t type = 0;   // 0 to 127
   std::string why;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
-struct VornMsgUnPunish {
+struct VornMsgUnPunish : VornPackedKind<VornMsgUnPunish> {
   VornMsgHead m_head{VORN_MSG_UNPUNISH, 13};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   uint32_t who = 0;
   uint8_t type = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // Acknowledges the numbered message ackNo.
-struct VornMsgAckNo {
+struct VornMsgAckNo : VornPackedKind<VornMsgAckNo> {
   VornMsgHead m_head{VORN_MSG_ACK_NO, 4};
   uint32_t ackNo = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // A download pushed by the server: its MD5, file name and source URLs. On the wire the three

@@ -8,6 +8,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/messages/packed_body.h"
+#include "service/messages/packed_kind_conversions.h"
 #include "service/messages/peer_envelope.h"
 #include "service/messages/server_kind_checks.h"
 
@@ -19,9 +20,11 @@ uint32_t ReadUInt(const std::string& text, const std::string& tag) {
   return static_cast<uint32_t>(StringToUInt(XmlGetValue(text, tag)));
 }
 
-// Reads the ids of a user list: one element per id, named "U" and its index.
+// Reads a user list's count from Num (its low byte, cut to the record's capacity) and its ids, one
+// element per id, named "U" and its index.
 template <size_t N>
-void ReadIdList(const std::string& text, uint8_t count, std::array<uint32_t, N>& ids) {
+void ReadIdList(const std::string& text, uint8_t& count, std::array<uint32_t, N>& ids) {
+  count = static_cast<uint8_t>(std::min<uint32_t>(ReadUInt(text, "Num") & 0xFF, N));
   ids.fill(0);
   for (size_t i = 0; i < count; ++i) ids[i] = ReadUInt(text, "U" + std::to_string(i));
 }
@@ -35,18 +38,76 @@ std::string MakeIdList(uint8_t count, const std::array<uint32_t, N>& ids) {
   return text + XmlMakeElement("Num", UIntToString(static_cast<uint32_t>(used)));
 }
 
-// Reads count ids and nothing more from the rest of a body; false, with a line, unless the rest
-// holds exactly that many and the record has room for them.
+// Reads count ids and nothing more from the rest of a body; false, with a line and count 0, unless
+// the rest holds exactly that many and the record has room for them.
 template <size_t N>
-bool ReadIdBody(const std::string& kind, ByteReader& fields, uint8_t count, std::array<uint32_t, N>& ids) {
-  if (count > N) {
-    return RefuseMessage(kind, std::to_string(count) + " ids exceed the " + std::to_string(N) + " a record holds");
+bool ReadIdBody(const std::string& kind, ByteReader& fields, uint8_t& count, std::array<uint32_t, N>& ids) {
+  const uint8_t stated = count;
+  count = 0;
+  if (stated > N) {
+    return RefuseMessage(kind, std::to_string(stated) + " ids exceed the " + std::to_string(N) + " a record holds");
   }
-  if (fields.Remaining() != 4u * count) {
-    return RefuseMessage(kind, "the body does not hold exactly " + std::to_string(count) + " ids");
+  if (fields.Remaining() != 4u * stated) {
+    return RefuseMessage(kind, "the body does not hold exactly " + std::to_string(stated) + " ids");
   }
   ids.fill(0);
-  for (size_t i = 0; i < count; ++i) fields.ReadU32(ids[i]);
+  for (size_t i = 0; i < stated; ++i) fields.ReadU32(ids[i]);
+  count = stated;
+  return true;
+}
+
+using C = VornMsgCard;
+constexpr std::array kCardFields{
+    Number<&C::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
+    Number<&C::flag>(16, nullptr, kReadUnsigned),
+    Text<&C::card>(VornWire::kZeroEndedText, "Card"),
+    Text<&C::zone>(VornWire::kRestText, "Zone"),
+};
+constexpr VornFields<C> kCard = kCardFields;
+
+using U = VornMsgUserInfo;
+constexpr std::array kUserInfoFields{
+    Number<&U::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
+    Marker<U>("Cmd", "UserInfo"),
+    Number<&U::n>(16, nullptr, kReadUnsigned),
+};
+constexpr VornFields<U> kUserInfo = kUserInfoFields;
+
+// The friend list names its sender in UID and reads ReqNo unsigned.
+using L = VornMsgContactList;
+constexpr std::array kContactListFields{
+    Number<&L::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned, kNotWritten),
+    Number<&L::reqNo>(16, "ReqNo", kReadUnsigned, kNotWritten),
+    Number<&L::tm>(20, "Tm", kReadTime, kNotWritten),
+    Number<&L::n>(24, nullptr, kReadUnsigned),
+};
+constexpr VornFields<L> kContactList = kContactListFields;
+
+static_assert(FieldsLaidOut(kCard, VORN_HEAD_MSG_SIZE) && FieldsLaidOut(kUserInfo, VORN_HEAD_MSG_SIZE) &&
+              FieldsLaidOut(kContactList, VORN_HEAD_MSG_SIZE));
+
+// The two id lists, UserInfo and ContactList: their fixed fields by the table, then n ids.
+template <class Kind>
+size_t IdListSize(const Kind& kind, VornFields<Kind> fields) {
+  return FieldsBodySize(kind, fields, VORN_HEAD_MSG_SIZE) + 4 * kind.n;
+}
+
+template <class Kind>
+size_t PackIdList(Kind& kind, VornFields<Kind> fields, bool compressible, VornMsgDatagram& out) {
+  std::vector<uint8_t> body;
+  PutFields(kind, fields, VORN_HEAD_MSG_SIZE, body);
+  ByteWriter writer(body);
+  for (size_t i = 0; i < kind.n; ++i) writer.PutU32(kind.ids[i]);
+  return PackDatagram(kind.m_head, body, compressible, out);
+}
+
+// A fresh record from the text: the fixed fields, the count from Num and the ids.
+template <class Kind>
+bool IdListFromXML(Kind& kind, VornFields<Kind> fields, const std::string& text) {
+  kind = Kind{};
+  FieldsFromXML(kind, fields, text);
+  ReadIdList(text, kind.n, kind.ids);
+  kind.m_head.m_size = static_cast<uint16_t>(IdListSize(kind, fields));
   return true;
 }
 
@@ -56,9 +117,8 @@ struct SiteKind {
   uint8_t type;
 };
 constexpr SiteKind kSites[] = {
-    {"PublicIpUser", VORN_MSG_PUBLIC_IP_USER}, {"GoodSite", VORN_MSG_GOOD_SITE},
-    {"ManagerSite", VORN_MSG_MANAGER_SITE},    {"Neighbor", VORN_MSG_NEIGHBOR},
-    {"FindUser", VORN_MSG_FIND_USER},
+    {"PublicIpUser", VORN_MSG_PUBLIC_IP_USER}, {"GoodSite", VORN_MSG_GOOD_SITE}, {"ManagerSite", VORN_MSG_MANAGER_SITE},
+    {"Neighbor", VORN_MSG_NEIGHBOR},           {"FindUser", VORN_MSG_FIND_USER},
 };
 
 const char* SiteCmd(uint8_t type) {
@@ -68,31 +128,20 @@ const char* SiteCmd(uint8_t type) {
   return nullptr;
 }
 
-template <uint8_t Type>
-constexpr const char* BareRequestCmd() {
-  if constexpr (Type == VORN_MSG_HI) return "HI";
-  if constexpr (Type == VORN_MSG_REQ_SOCKET_ADDR) return "ReqSocketAddr";
-  return "HI_LOAD";
-}
-
 }  // namespace
+
+// ---- Card: the text names the sender in UID, and a "Svr" element means no user interface.
 
 size_t VornMsgCard::Pack(VornMsgDatagram& out) {
   std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU8(flag);
-  writer.PutText(card);
-  writer.PutU8(0);
-  writer.PutText(zone);
+  PutFields(*this, kCard, VORN_HEAD_MSG_SIZE, body);
   return PackDatagram(m_head, body, false, out);
 }
 
 bool VornMsgCard::UnPackXML(const std::string& text) {
-  m_head.src = ReadUInt(text, "UID");
+  FieldsFromXML(*this, kCard, text);
   flag = XmlFindElement(text, "Svr") ? 0 : 1;
-  card = XmlGetValue(text, "Card");
-  zone = XmlGetValue(text, "Zone");
-  const size_t size = 2 + card.size() + zone.size();
+  const size_t size = FieldsBodySize(*this, kCard, VORN_HEAD_MSG_SIZE);
   if (size > VORN_MAX_BODY_SIZE) {
     LogLine("VornMsgCard: a body of " + std::to_string(size) + " bytes does not fit a packed message");
     return false;
@@ -107,10 +156,9 @@ bool VornMsgCard::UnPack(const uint8_t* data, size_t length) {
       !SizeFieldMatches("Card", m_head, reader.Remaining())) {
     return false;
   }
-  if (!reader.ReadU8(flag) || !reader.ReadZeroEndedText(card)) {
+  if (!ReadFields(*this, kCard, VORN_HEAD_MSG_SIZE, reader)) {
     return RefuseMessage("Card", "no flag and zero-ended ticket text");
   }
-  zone = reader.ReadRestText();
   return true;
 }
 
@@ -121,25 +169,15 @@ std::string VornMsgCard::PackXML() const {
   return text;
 }
 
+// ---- UserInfo
+
 size_t VornMsgUserInfo::Pack(VornMsgDatagram& out) {
-  if (n > kCapacity || m_head.m_size != 1 + 4 * n) return 0;
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU8(n);
-  for (size_t i = 0; i < n; ++i) writer.PutU32(ids[i]);
-  return PackDatagram(m_head, body, false, out);
+  out.clear();
+  if (n > kCapacity) return 0;
+  return PackIdList(*this, kUserInfo, false, out);
 }
 
-bool VornMsgUserInfo::UnPackXML(const std::string& text) {
-  m_head.type = VORN_MSG_USER_INFO;
-  m_head.flags = 0;
-  m_head.des = 0;
-  m_head.src = ReadUInt(text, "UID");
-  n = static_cast<uint8_t>(std::min<uint32_t>(ReadUInt(text, "Num") & 0xFF, kCapacity));
-  ReadIdList(text, n, ids);
-  m_head.m_size = static_cast<uint16_t>(1 + 4 * n);
-  return true;
-}
+bool VornMsgUserInfo::UnPackXML(const std::string& text) { return IdListFromXML(*this, kUserInfo, text); }
 
 bool VornMsgUserInfo::UnPack(const uint8_t* data, size_t length) {
   ByteReader reader(data, length);
@@ -147,19 +185,17 @@ bool VornMsgUserInfo::UnPack(const uint8_t* data, size_t length) {
       !SizeFieldMatches("UserInfo", m_head, reader.Remaining())) {
     return false;
   }
-  uint8_t count = 0;
-  if (!reader.ReadU8(count)) return RefuseMessage("UserInfo", "no id count");
-  if (!ReadIdBody("UserInfo", reader, count, ids)) return false;
-  n = count;
-  return true;
+  if (!ReadFields(*this, kUserInfo, VORN_HEAD_MSG_SIZE, reader)) return RefuseMessage("UserInfo", "no id count");
+  return ReadIdBody("UserInfo", reader, n, ids);
 }
 
-std::string VornMsgUserInfo::PackXML() const {
-  return XmlMakeElement("UID", UIntToString(m_head.src)) + XmlMakeElement("Cmd", "UserInfo") + MakeIdList(n, ids);
-}
+std::string VornMsgUserInfo::PackXML() const { return FieldsXML(*this, kUserInfo) + MakeIdList(n, ids); }
+
+// ---- The site requests
 
 size_t VornMsgReqSites::Pack(VornMsgDatagram& out) {
-  if (m_head.type < VORN_MSG_PUBLIC_IP_USER || m_head.type > VORN_MSG_FIND_USER) return 0;
+  out.clear();
+  if (SiteCmd(m_head.type) == nullptr) return 0;
   return PackDatagram(m_head, {}, false, out);
 }
 
@@ -191,31 +227,18 @@ std::string VornMsgReqSites::PackXML() const {
   return XmlMakeElement("UID", UIntToString(m_head.src)) + XmlMakeElement("Cmd", cmd ? cmd : "");
 }
 
+// ---- ContactList
+
 size_t VornMsgContactList::Pack(VornMsgDatagram& out) {
-  if (n > kCapacity || m_head.m_size != 9 + 4 * n) {
+  out.clear();
+  if (n > kCapacity || m_head.m_size != IdListSize(*this, kContactList)) {
     LogLine(GBK("消息对象VornMsgContactList的size设置有问题，请检查，打包失败"));
     return 0;
   }
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(reqNo);
-  writer.PutU32(static_cast<uint32_t>(tm));
-  writer.PutU8(n);
-  for (size_t i = 0; i < n; ++i) writer.PutU32(ids[i]);
-  return PackDatagram(m_head, body, true, out);
+  return PackIdList(*this, kContactList, true, out);
 }
 
-bool VornMsgContactList::UnPackXML(const std::string& text) {
-  m_head.type = VORN_MSG_CONTACT_LIST;
-  m_head.des = 0;
-  m_head.src = ReadUInt(text, "UID");
-  reqNo = ReadUInt(text, "ReqNo");
-  tm = ParseMsgTime(XmlGetValue(text, "Tm"));
-  n = static_cast<uint8_t>(std::min<uint32_t>(ReadUInt(text, "Num") & 0xFF, kCapacity));
-  ReadIdList(text, n, ids);
-  m_head.m_size = static_cast<uint16_t>(9 + 4 * n);
-  return true;
-}
+bool VornMsgContactList::UnPackXML(const std::string& text) { return IdListFromXML(*this, kContactList, text); }
 
 bool VornMsgContactList::UnPack(const uint8_t* data, size_t length) {
   ByteReader reader(data, length);
@@ -223,73 +246,45 @@ bool VornMsgContactList::UnPack(const uint8_t* data, size_t length) {
   std::vector<uint8_t> body;
   if (!UnPackBody(m_head, reader, body) || !SizeFieldMatches("ContactList", m_head, body.size())) return false;
   ByteReader fields(body.data(), body.size());
-  uint8_t count = 0;
-  if (!fields.ReadU32(reqNo) || !fields.ReadI32(tm) || !fields.ReadU8(count)) {
+  if (!ReadFields(*this, kContactList, VORN_HEAD_MSG_SIZE, fields)) {
     return RefuseMessage("ContactList", "a body of " + std::to_string(body.size()) + " bytes is too short");
   }
-  if (!ReadIdBody("ContactList", fields, count, ids)) return false;
-  n = count;
-  return true;
+  return ReadIdBody("ContactList", fields, n, ids);
 }
 
 std::string VornMsgContactList::PackXML() const {
   return PackEnvelopeXML(m_head, reqNo, MakeIdList(n, ids), tm, "ContactList");
 }
 
-size_t VornMsgMyPort::Pack(VornMsgDatagram& out) {
-  std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(reqNo);
-  writer.PutU32(static_cast<uint32_t>(tm));
-  writer.PutU16(port);
-  return PackDatagram(m_head, body, false, out);
-}
+// ---- MyPort and the bare requests, by their tables
 
-bool VornMsgMyPort::UnPackXML(const std::string& text) {
-  m_head.src = static_cast<uint32_t>(StringToInt(XmlGetValue(text, "UID")));
-  m_head.des = 0;
-  reqNo = static_cast<uint32_t>(StringToInt(XmlGetValue(text, "ReqNo")));
-  tm = ParseMsgTime(XmlGetValue(text, "Tm"));
-  port = static_cast<uint16_t>(ReadUInt(text, "Port"));
-  return true;
-}
-
-bool VornMsgMyPort::UnPack(const uint8_t* data, size_t length) {
-  ByteReader reader(data, length);
-  if (!UnPackKindHead("MyPort", reader, length, m_head, VORN_MSG_MY_PORT) ||
-      !HasFixedBody("MyPort", m_head, length, 10)) {
-    return false;
-  }
-  return reader.ReadU32(reqNo) && reader.ReadI32(tm) && reader.ReadU16(port);
-}
-
-std::string VornMsgMyPort::PackXML() const {
-  return PackEnvelopeXML(m_head, reqNo, XmlMakeElement("Port", UShortToString(port)), tm, "MyPort");
-}
+// The port notice names its sender in UID and reads it, and ReqNo, as signed numbers.
+template <>
+struct VornKindTable<VornMsgMyPort> {
+  using K = VornMsgMyPort;
+  static constexpr std::array kFields{
+      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadSigned, kNotWritten),
+      Number<&K::reqNo>(16, "ReqNo", kReadSigned, kNotWritten),
+      Number<&K::tm>(20, "Tm", kReadTime, kNotWritten),
+      Number<&K::port>(24, "Port", kReadUnsigned),
+  };
+  static constexpr VornKindRules kRules = VornKindRules::Answer("MyPort", VORN_MSG_MY_PORT).FixedBody();
+};
 
 template <uint8_t Type>
-size_t VornMsgBareRequest<Type>::Pack(VornMsgDatagram& out) {
-  return PackDatagram(m_head, {}, false, out);
-}
+struct VornKindTable<VornMsgBareRequest<Type>> {
+  using K = VornMsgBareRequest<Type>;
+  static constexpr const char* kCmd = Type == VORN_MSG_HI                ? "HI"
+                                      : Type == VORN_MSG_REQ_SOCKET_ADDR ? "ReqSocketAddr"
+                                                                         : "HI_LOAD";
+  static constexpr std::array kFields{
+      Number<&K::m_head, &VornMsgHead::src>(kNoOffset, "UID", kReadUnsigned),
+      Marker<K>("Cmd", kCmd),
+  };
+  static constexpr VornKindRules kRules = VornKindRules::Flat(kCmd, Type).FixedBody();
+};
 
-template <uint8_t Type>
-bool VornMsgBareRequest<Type>::UnPackXML(const std::string& text) {
-  m_head.src = ReadUInt(text, "UID");
-  return true;
-}
-
-template <uint8_t Type>
-bool VornMsgBareRequest<Type>::UnPack(const uint8_t* data, size_t length) {
-  ByteReader reader(data, length);
-  return UnPackKindHead(BareRequestCmd<Type>(), reader, length, m_head, Type) &&
-         HasFixedBody(BareRequestCmd<Type>(), m_head, length, 0);
-}
-
-template <uint8_t Type>
-std::string VornMsgBareRequest<Type>::PackXML() const {
-  return XmlMakeElement("UID", UIntToString(m_head.src)) + XmlMakeElement("Cmd", BareRequestCmd<Type>());
-}
-
-template struct VornMsgBareRequest<VORN_MSG_HI>;
-template struct VornMsgBareRequest<VORN_MSG_REQ_SOCKET_ADDR>;
-template struct VornMsgBareRequest<VORN_MSG_HI_LOAD>;
+template struct VornPackedKind<VornMsgMyPort>;
+template struct VornPackedKind<VornMsgHi>;
+template struct VornPackedKind<VornMsgReqSocketAddr>;
+template struct VornPackedKind<VornMsgHiLoad>;

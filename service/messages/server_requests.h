@@ -10,6 +10,7 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
 // The heartbeat, carrying the log-in ticket.
 struct VornMsgCard {
@@ -64,32 +65,18 @@ struct VornMsgContactList {
 };
 
 // Tells the server the node's peer port.
-struct VornMsgMyPort {
+struct VornMsgMyPort : VornPackedKind<VornMsgMyPort> {
   VornMsgHead m_head{VORN_MSG_MY_PORT, 10};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   uint16_t port = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
 // The three requests that are a bare head: HI, ReqSocketAddr and HI_LOAD.
 template <uint8_t Type>
-struct VornMsgBareRequest {
+struct VornMsgBareRequest : VornPackedKind<VornMsgBareRequest<Type>> {
   VornMsgHead m_head{Type, 0};
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 using VornMsgHi = VornMsgBareRequest<VORN_MSG_HI>;
 using VornMsgReqSocketAddr = VornMsgBareRequest<VORN_MSG_REQ_SOCKET_ADDR>;
 using VornMsgHiLoad = VornMsgBareRequest<VORN_MSG_HI_LOAD>;
-
-extern template struct VornMsgBareRequest<VORN_MSG_HI>;
-extern template struct VornMsgBareRequest<VORN_MSG_REQ_SOCKET_ADDR>;
-extern template struct VornMsgBareRequest<VORN_MSG_HI_LOAD>;

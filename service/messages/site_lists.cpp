@@ -4,24 +4,58 @@
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "service/messages/packed_body.h"
+#include "service/messages/field_codec.h"
+#include "service/messages/packed_kind.h"
 #include "service/messages/server_kind_checks.h"
 
 using namespace svcxml;
 
 namespace {
 
-// Reads the head and the (inflated) body of a list; false after a refusal.
-bool UnPackListBody(const uint8_t* data, size_t length, size_t minLength, const std::string& shortLine,
-                    VornMsgHead& head, std::vector<uint8_t>& body) {
-  if (data == nullptr || length < minLength) {
-    LogLine(shortLine);
-    return false;
-  }
-  ByteReader reader(data, length);
-  if (!UnPackHead(reader, head, VORN_ANY_TYPE)) return false;
-  return UnPackBody(head, reader, body);
-}
+using S = VornMsgAckReqSites;
+constexpr std::array kInfoListFields{
+    Marker<S>("Cmd", "InfoList"),
+    Number<&S::onlineNum>(16, "OnlineNum", kReadStrict),
+    Number<&S::onlineClientNum>(20, "OnlineClientNum", kReadStrict),
+};
+constexpr VornFields<S> kInfoList = kInfoListFields;
+
+// A site's elements follow its Name, which is read and written by hand; inGateway is an empty
+// element present or not. Bytes 42 to 45 carry nothing.
+using I = VornSiteInfo;
+constexpr std::array kSiteFields{
+    Number<&I::uid>(0, nullptr, kReadUnsigned),
+    Text<&I::name>(VornWire::kFixedText, nullptr, 4, I::kNameSize),
+    Number<&I::ip>(32, "IP", kReadStrict),
+    Number<&I::port>(36, "Port", kReadStrict),
+    Number<&I::version>(38, "Version", kReadStrict),
+    Number<&I::state>(46, "State", kReadStrict),
+    Number<&I::level>(40, "Level", kReadStrict),
+    Number<&I::inGateway>(39, nullptr, kReadUnsigned),
+};
+constexpr VornFields<I> kSite = kSiteFields;
+
+// Only the first byte of the 4-byte state field is read.
+using T = VornUserState;
+constexpr std::array kStateFields{
+    Number<&T::uid>(0, nullptr, kReadUnsigned),
+    Number<&T::state>(4, "State", kReadStrict),
+};
+constexpr VornFields<T> kState = kStateFields;
+constexpr size_t kStatePadding = VornMsgStateList::kEntrySize - FixedSize(kState, 0);
+
+static_assert(FieldsLaidOut(kInfoList, VORN_HEAD_MSG_SIZE) && FieldsLaidOut(kSite, 0) && FieldsLaidOut(kState, 0));
+static_assert(FixedSize(kSite, 0) == VornMsgAckReqSites::kSiteSize);
+
+// The lists may arrive compressed; the type is the codec's choice.
+constexpr VornKindRules kInfoListRules = VornKindRules::Flat("InfoList", VORN_ANY_TYPE)
+                                             .AtLeast(25, "消息长度不够，解包成AckReqSites对象失败")
+                                             .Compressed()
+                                             .PackRefusal(VornPackCheck::kReported);
+constexpr VornKindRules kStateListRules = VornKindRules::Flat("StateList", VORN_ANY_TYPE)
+                                              .AtLeast(17, "消息长度不够，解包成StateListMsg对象失败")
+                                              .Compressed()
+                                              .PackRefusal(VornPackCheck::kReported);
 
 // Refuses a count beyond what the record holds (only counts up to 127 can be sent at all).
 bool FitsCapacity(const char* kind, size_t count, size_t capacity) {
@@ -52,14 +86,12 @@ bool ReadUserElements(const char* kind, const std::string& list, size_t capacity
 }  // namespace
 
 bool VornMsgAckReqSites::UnPack(const uint8_t* data, size_t length) {
-  const std::string& shortLine = GBK("消息长度不够，解包成AckReqSites对象失败");
   std::vector<uint8_t> body;
-  if (!UnPackListBody(data, length, 25, shortLine, m_head, body)) return false;
+  if (!UnPackKindBody(kInfoListRules, 0, data, length, m_head, body)) return false;
   ByteReader fields(body.data(), body.size());
   int8_t count = 0;
-  if (!fields.ReadU32(onlineNum) || !fields.ReadU32(onlineClientNum) || !fields.ReadI8(count)) {
-    LogLine(shortLine);
-    return false;
+  if (!ReadFields(*this, kInfoList, VORN_HEAD_MSG_SIZE, fields) || !fields.ReadI8(count)) {
+    return RefuseWithLine(kInfoListRules.lengthLine);
   }
   if (count < 0 || fields.Remaining() != kSiteSize * static_cast<size_t>(count)) {
     LogLine(GBK("消息长度出错，解包成AckReqSites对象失败"));
@@ -69,42 +101,22 @@ bool VornMsgAckReqSites::UnPack(const uint8_t* data, size_t length) {
   if (!FitsCapacity("AckReqSites", static_cast<size_t>(count), kCapacity)) return false;
 
   sites.assign(static_cast<size_t>(count), VornSiteInfo{});
-  for (VornSiteInfo& site : sites) {
-    fields.ReadU32(site.uid);
-    fields.ReadText(VornSiteInfo::kNameSize, site.name);
-    fields.ReadU32(site.ip);
-    fields.ReadU16(site.port);
-    fields.ReadI8(site.version);
-    fields.ReadU8(site.inGateway);
-    fields.ReadU16(site.level);
-    fields.Skip(4);
-    fields.ReadU16(site.state);
-  }
+  for (VornSiteInfo& site : sites) ReadFields(site, kSite, 0, fields);
   return true;
 }
 
 std::string VornMsgAckReqSites::PackXML() const {
   std::string list;
   for (const VornSiteInfo& site : sites) {
-    std::string value = XmlMakeElement("Name", site.name);
-    value += XmlMakeElement("IP", FormatUInt(static_cast<int32_t>(site.ip)));
-    value += XmlMakeElement("Port", FormatUInt(site.port));
-    value += XmlMakeElement("Version", FormatUInt(site.version));
-    value += XmlMakeElement("State", FormatUInt(site.state));
-    value += XmlMakeElement("Level", FormatUInt(site.level));
+    std::string value = XmlMakeElement("Name", site.name) + FieldsXML(site, kSite);
     if (site.inGateway != 0) value += XmlMakeElement("inGateway", "");
-    list += XmlMakeElement(FormatUInt(static_cast<int32_t>(site.uid)), value);
+    list += XmlMakeElement(UIntToString(site.uid), value);
   }
-  std::string text = XmlMakeElement("Cmd", "InfoList");
-  text += XmlMakeElement("OnlineNum", FormatUInt(static_cast<int32_t>(onlineNum)));
-  text += XmlMakeElement("OnlineClientNum", FormatUInt(static_cast<int32_t>(onlineClientNum)));
-  text += XmlMakeElement("InfoList", list);
-  return text;
+  return FieldsXML(*this, kInfoList) + XmlMakeElement("InfoList", list);
 }
 
 bool VornMsgAckReqSites::UnPackXML(const std::string& text) {
-  if (!ReadDecimalField(text, "OnlineNum", UINT32_MAX, onlineNum) ||
-      !ReadDecimalField(text, "OnlineClientNum", UINT32_MAX, onlineClientNum)) {
+  if (!FieldsFromXML(*this, kInfoList, text)) {
     return RefuseMessage("InfoList", "no OnlineNum and OnlineClientNum of 32 bits");
   }
   std::vector<VornSiteInfo> read;
@@ -115,26 +127,17 @@ bool VornMsgAckReqSites::UnPackXML(const std::string& text) {
     if (site.name.size() > VornSiteInfo::kNameSize) {
       return RefuseMessage("InfoList", "the name of user " + UIntToString(uid) + " is longer than 28 bytes");
     }
-    uint32_t port = 0;
-    uint32_t state = 0;
-    uint32_t level = 0;
-    if (!ReadDecimalField(value, "IP", UINT32_MAX, site.ip) || !ReadDecimalField(value, "Port", UINT16_MAX, port) ||
-        !ReadSignedByteField(value, "Version", site.version) ||
-        !ReadDecimalField(value, "State", UINT16_MAX, state) ||
-        !ReadDecimalField(value, "Level", UINT16_MAX, level)) {
+    if (!FieldsFromXML(site, kSite, value)) {
       return RefuseMessage("InfoList",
                            "user " + UIntToString(uid) + " lacks a valid IP, Port, Version, State or Level");
     }
-    site.port = static_cast<uint16_t>(port);
-    site.state = static_cast<uint16_t>(state);
-    site.level = static_cast<uint16_t>(level);
     site.inGateway = XmlFindElement(value, "inGateway") ? 1 : 0;
     read.push_back(site);
     return true;
   };
   if (!ReadUserElements("InfoList", XmlGetValue(text, "InfoList"), kCapacity, takeSite)) return false;
   sites = std::move(read);
-  m_head.m_size = static_cast<uint16_t>(9 + kSiteSize * sites.size());
+  m_head.m_size = static_cast<uint16_t>(FixedSize(kInfoList, VORN_HEAD_MSG_SIZE) + 1 + kSiteSize * sites.size());
   return true;
 }
 
@@ -142,38 +145,24 @@ size_t VornMsgAckReqSites::Pack(VornMsgDatagram& out) {
   out.clear();
   if (!FitsCapacity("InfoList", sites.size(), kCapacity)) return 0;
   std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU32(onlineNum);
-  writer.PutU32(onlineClientNum);
-  writer.PutU8(static_cast<uint8_t>(sites.size()));
+  PutFields(*this, kInfoList, VORN_HEAD_MSG_SIZE, body);
+  ByteWriter(body).PutU8(static_cast<uint8_t>(sites.size()));
   for (const VornSiteInfo& site : sites) {
     if (site.name.size() > VornSiteInfo::kNameSize) {
       RefuseMessage("InfoList", "the name of user " + UIntToString(site.uid) + " is longer than 28 bytes");
       return 0;
     }
-    writer.PutU32(site.uid);
-    writer.PutTextField(site.name, VornSiteInfo::kNameSize);
-    writer.PutU32(site.ip);
-    writer.PutU16(site.port);
-    writer.PutU8(static_cast<uint8_t>(site.version));
-    writer.PutU8(site.inGateway);
-    writer.PutU16(site.level);
-    writer.PutZeros(4);
-    writer.PutU16(site.state);
+    PutFields(site, kSite, 0, body);
   }
-  return PackKindDatagram("InfoList", m_head, body, true, out);
+  return PackKindBody(kInfoListRules, m_head, body, out);
 }
 
 bool VornMsgStateList::UnPack(const uint8_t* data, size_t length) {
-  const std::string& shortLine = GBK("消息长度不够，解包成StateListMsg对象失败");
   std::vector<uint8_t> body;
-  if (!UnPackListBody(data, length, 17, shortLine, m_head, body)) return false;
+  if (!UnPackKindBody(kStateListRules, 0, data, length, m_head, body)) return false;
   ByteReader fields(body.data(), body.size());
   int8_t count = 0;
-  if (!fields.ReadI8(count)) {
-    LogLine(shortLine);
-    return false;
-  }
+  if (!fields.ReadI8(count)) return RefuseWithLine(kStateListRules.lengthLine);
   if (count < 0 || fields.Remaining() != kEntrySize * static_cast<size_t>(count)) {
     LogLine(GBK("消息长度出错，解包成StateListMsg对象失败"));
     return false;
@@ -182,19 +171,15 @@ bool VornMsgStateList::UnPack(const uint8_t* data, size_t length) {
 
   entries.assign(static_cast<size_t>(count), VornUserState{});
   for (VornUserState& entry : entries) {
-    fields.ReadU32(entry.uid);
-    fields.ReadI8(entry.state);
-    fields.Skip(3);
+    ReadFields(entry, kState, 0, fields);
+    fields.Skip(kStatePadding);
   }
   return true;
 }
 
 std::string VornMsgStateList::PackXML() const {
   std::string list;
-  for (const VornUserState& entry : entries) {
-    list += XmlMakeElement(FormatUInt(static_cast<int32_t>(entry.uid)),
-                           XmlMakeElement("State", FormatUInt(entry.state)));
-  }
+  for (const VornUserState& entry : entries) list += XmlMakeElement(UIntToString(entry.uid), FieldsXML(entry, kState));
   return XmlMakeElement("Cmd", "StateList") + XmlMakeElement("StateList", list);
 }
 
@@ -203,7 +188,7 @@ bool VornMsgStateList::UnPackXML(const std::string& text) {
   auto takeEntry = [&read](uint32_t uid, const std::string& value) {
     VornUserState entry;
     entry.uid = uid;
-    if (!ReadSignedByteField(value, "State", entry.state)) {
+    if (!FieldsFromXML(entry, kState, value)) {
       return RefuseMessage("StateList", "user " + UIntToString(uid) + " lacks a State of one signed byte");
     }
     read.push_back(entry);
@@ -219,12 +204,10 @@ size_t VornMsgStateList::Pack(VornMsgDatagram& out) {
   out.clear();
   if (!FitsCapacity("StateList", entries.size(), kCapacity)) return 0;
   std::vector<uint8_t> body;
-  ByteWriter writer(body);
-  writer.PutU8(static_cast<uint8_t>(entries.size()));
+  ByteWriter(body).PutU8(static_cast<uint8_t>(entries.size()));
   for (const VornUserState& entry : entries) {
-    writer.PutU32(entry.uid);
-    writer.PutU8(static_cast<uint8_t>(entry.state));
-    writer.PutZeros(3);
+    PutFields(entry, kState, 0, body);
+    ByteWriter(body).PutZeros(kStatePadding);
   }
-  return PackKindDatagram("StateList", m_head, body, true, out);
+  return PackKindBody(kStateListRules, m_head, body, out);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "service/messages/msg_head.h"
+#include "service/messages/packed_kind.h"
 
 // The part of a NAT record that ReqTraversal and AckNatInfo carry, in their body order.
 struct VornNatFields {
@@ -21,40 +22,25 @@ struct VornNatFields {
   uint8_t portMap = 0;  // 1 NT_PUBLIC, 2 NT_CONE, 3 NT_AS_SYMM, 4 NT_PS_SYMM
 };
 
-struct VornMsgReqTraversal {
+struct VornMsgReqTraversal : VornPackedKind<VornMsgReqTraversal> {
   VornMsgHead m_head{VORN_MSG_REQ_TRAVERSAL, 29};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   VornNatFields nat;
   uint16_t upnp = 0;  // external port of a UPnP mapping made for this connection, 0 when none
   uint8_t reuse = 0;  // non-zero (with upnp 0): the receiver binds its own peer port
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
-struct VornMsgReqNatInfo {
+struct VornMsgReqNatInfo : VornPackedKind<VornMsgReqNatInfo> {
   VornMsgHead m_head{VORN_MSG_REQ_NAT_INFO, 8};
   uint32_t reqNo = 0;
   int32_t tm = 0;
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };
 
-struct VornMsgAckNatInfo {
+struct VornMsgAckNatInfo : VornPackedKind<VornMsgAckNatInfo> {
   VornMsgHead m_head{VORN_MSG_ACK_NAT_INFO, 27};
   uint32_t reqNo = 0;
   int32_t tm = 0;
   VornNatFields nat;
   uint8_t upnp = 0;  // 1 when the sender holds a UPnP mapping of its peer port
-
-  size_t Pack(VornMsgDatagram& out);
-  bool UnPack(const uint8_t* data, size_t length);
-  std::string PackXML() const;
-  bool UnPackXML(const std::string& text);
 };

@@ -6,8 +6,6 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
-#include "service/foundation/config_store.h"
-#include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/machine_id.h"
 #include "service/node/user_svr_link.h"
@@ -15,8 +13,6 @@
 using namespace svcxml;
 
 namespace {
-
-ConfigStore& Config() { return *g_configStore; }
 
 const std::string& NoServerText() { return GBK("无法连接用户管理服务器"); }
 
@@ -29,16 +25,11 @@ std::string FailureOf(UserSvrOutcome outcome, const std::string& answer) {
   return {};
 }
 
-// The card and version that identify the user to the server.
-std::string CardAndVersion() {
-  return XmlMakeElement("Card", Config().GetString("Card")) + XmlMakeElement("Version", Config().GetString("Version"));
-}
-
-void LoginAgain() {
-  if (g_serverDirectory) g_serverDirectory->LoginUserServer();
-}
-
 }  // namespace
+
+std::string MPeer2UserSvr::CardAndVersion() {
+  return XmlMakeElement("Card", config_.GetString("Card")) + XmlMakeElement("Version", config_.GetString("Version"));
+}
 
 void MPeer2UserSvr::FindUser(const std::string& sid, const std::string& name, const std::string& uid,
                              const std::string& email) {
@@ -79,7 +70,7 @@ std::string MPeer2UserSvr::GetPassword(const std::string& sid, uint32_t uid, con
   const std::string password = XmlGetValue(answer, "Password");
   // A recovered password waits for an absent user interface in memory only.
   AnswerUserInterface("GETPASSWORD", sid, XmlMakeElement("PASSWORD", password), true,
-                      AdminServer::Keeping::MemoryOnly);
+                      UiKeeping::MemoryOnly);
   return password;
 }
 
@@ -93,7 +84,7 @@ bool MPeer2UserSvr::UpdateQA(const std::string& sid, const std::string& question
     AnswerUserInterface("UPDATEQA", sid, failure);
     return false;
   }
-  Config().SetString("Q", question);
+  config_.SetString("Q", question);
   AnswerUserInterface("UPDATEQA", sid, XmlMakeElement("Success", ""));
   return true;
 }
@@ -118,14 +109,14 @@ bool MPeer2UserSvr::ChangeMyPassword(const std::string& sid, const std::string& 
     AnswerUserInterface("CHANGEMYPASSWORD", sid, ErrElement(XmlGetValue(answer, "Err")));
     return false;
   }
-  Config().SetString("Pwd", encoded);
+  config_.SetString("Pwd", encoded);
   AnswerUserInterface("CHANGEMYPASSWORD", sid, XmlMakeElement("Success", ""));
-  LoginAgain();
+  directory_.LoginUserServer();
   return true;
 }
 
 bool MPeer2UserSvr::ChangeMyName(const std::string& sid, const std::string& newName) {
-  if (Config().GetString("UserSvr").empty()) {
+  if (config_.GetString("UserSvr").empty()) {
     LogPrintf("%s", GBK("缺少UserSvr的配置!").c_str());
     return false;
   }
@@ -137,9 +128,9 @@ bool MPeer2UserSvr::ChangeMyName(const std::string& sid, const std::string& newN
     AnswerUserInterface("CHANGEMYNAME", sid, failure);
     return false;
   }
-  Config().SetString("NickName", newName);
+  config_.SetString("NickName", newName);
   AnswerUserInterface("CHANGEMYNAME", sid, XmlMakeElement("Success", ""));
-  LoginAgain();
+  directory_.LoginUserServer();
   return true;
 }
 
@@ -148,21 +139,21 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
   // The stored password in its encoded form, the form the server keeps and the log-in proves.
   // A registration without a password is refused: a password made from the machine id, sent in
   // the same request, would protect nothing.
-  const std::string password = Config().GetString("Pwd");
+  const std::string password = config_.GetString("Pwd");
   if (password.empty()) {
     AnswerUserInterface("REGISTER", sid, ErrElement(GBK("密码不能为空")));
     return false;
   }
-  std::string nickname = Config().GetString("NickName");
+  std::string nickname = config_.GetString("NickName");
   if (nickname.empty()) nickname = ComputerName();
-  Config().SetString("NickName", nickname);
-  const std::string email = Config().GetString("Email");
-  const uint16_t port = static_cast<uint16_t>(Config().GetInt("UserSvrPort"));
+  config_.SetString("NickName", nickname);
+  const std::string email = config_.GetString("Email");
+  const uint16_t port = static_cast<uint16_t>(config_.GetInt("UserSvrPort"));
 
   const std::string request = XmlMakeElement("Cmd", "Register") + XmlMakeElement("Name", nickname) +
                               XmlMakeElement("Pwd", password) + XmlMakeElement("EmailAddr", email) +
-                              XmlMakeElement("MachineID", machineId) + XmlMakeElement("Q", Config().GetString("Q")) +
-                              XmlMakeElement("A", Config().GetString("A"));
+                              XmlMakeElement("MachineID", machineId) + XmlMakeElement("Q", config_.GetString("Q")) +
+                              XmlMakeElement("A", config_.GetString("A"));
   std::string answer;
   UserSvrOutcome outcome = ExchangeWithUserServerAt(hosts_.FirstHost(), port, request, answer);
   if (outcome == UserSvrOutcome::kNoConnection) {
@@ -182,7 +173,7 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
     AnswerUserInterface("REGISTER", sid, ErrElement(GBK("用户服务器返回的注册UID不正确")));
     return false;
   }
-  Config().SetString("UID", uid);
+  config_.SetString("UID", uid);
   AnswerUserInterface("REGISTER", sid, XmlMakeElement("UID", uid));
   return true;
 }

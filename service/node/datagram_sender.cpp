@@ -1,6 +1,6 @@
 #include "service/node/datagram_sender.h"
 
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 
 void DatagramSender::SendDatagram(const sockaddr_in& to, const std::string& text, bool packed) {
   if (!packed) {

@@ -13,33 +13,41 @@ namespace {
 
 constexpr int kExtraAnswerReads = 20;
 
+}  // namespace
+
 // How an operation talks on the console.
-struct SeedOperation {
+struct MPeer2SeedSvr::Operation {
   const char* opening;       // null: no opening line
   bool connectLine;          // "无法连接种子服务器" when the connection fails
   bool longTimeoutLine;      // the time-out line with its trail of dots
   bool printsRefusal;        // the "Err" value goes to the console
 };
 
-// "Cmd", "PublishUID" and the log-in card lead every request.
-std::string RequestHead(const std::string& cmd) {
-  ConfigStore& config = *g_configStore;
-  return XmlMakeElement("Cmd", cmd) + XmlMakeElement("PublishUID", FormatUInt(config.GetInt("UID"))) +
-         XmlMakeElement("Card", config.GetString("Card"));
+std::string MPeer2SeedSvr::RequestHead(const std::string& cmd) {
+  return XmlMakeElement("Cmd", cmd) + XmlMakeElement("PublishUID", FormatUInt(config_.GetInt("UID"))) +
+         XmlMakeElement("Card", config_.GetString("Card"));
 }
 
-// One exchange; the answer when the server answered without "Err".
-bool Exchange(const SeedOperation& op, const std::string& request, std::string& answer) {
+bool MPeer2SeedSvr::Exchange(const Operation& op, const std::string& request, std::string& answer) {
   if (op.opening) LogPrintf("%s", op.opening);
-  if (!g_configStore) return false;
-  const std::string host = g_configStore->GetString("SeedSvr");
-  const uint16_t port = static_cast<uint16_t>(g_configStore->GetInt("SeedSvrPort"));
+  const std::string host = config_.GetString("SeedSvr");
+  const uint16_t port = static_cast<uint16_t>(config_.GetInt("SeedSvrPort"));
   NetSocket socket;
+  if (!socket.CreateTcp()) {
+    // The same text for every operation.
+    LogPrintf("%s", GBK("MPeer2SeedSvr::NewSeed():创建本地Socket失败...").c_str());
+    return false;
+  }
   if (!ConnectToServer(socket, host, port)) {
     if (op.connectLine) LogPrintf("%s", GBK("无法连接种子服务器").c_str());
     return false;
   }
-  if (!SendRequestText(socket, request) || !ReadAnswerText(socket, answer, kExtraAnswerReads)) {
+  if (!SendRequestText(socket, request)) {
+    LogPrintf("MPeer2SeedSvr: the request could not be sent to the seed server");
+    socket.Close();
+    return false;
+  }
+  if (!ReadAnswerText(socket, answer, kExtraAnswerReads)) {
     LogPrintf("%s", op.longTimeoutLine ? GBK("接收服务器数据超时........").c_str() : GBK("接收服务器数据超时").c_str());
     socket.Close();
     return false;
@@ -51,8 +59,6 @@ bool Exchange(const SeedOperation& op, const std::string& request, std::string& 
   }
   return true;
 }
-
-}  // namespace
 
 bool MPeer2SeedSvr::NewSeed(SeedRecord seed) {
   const std::string request = RequestHead("NewSeed") + XmlMakeElement("FileName", seed.FileName) +
@@ -97,12 +103,19 @@ bool MPeer2SeedSvr::GetURL(const std::string& fileName, const std::string& md5, 
                 RequestHead("GetURL") + XmlMakeElement("FileName", fileName) + XmlMakeElement("MD5", md5), answer)) {
     return false;
   }
+  const std::vector<std::string> listed = SeedUrlsOf(answer);
+  urls.insert(urls.end(), listed.begin(), listed.end());
+  return true;
+}
+
+std::vector<std::string> SeedUrlsOf(const std::string& answer) {
   const std::string children = XmlGetValue(answer, "URLs");
+  std::vector<std::string> urls;
   std::string tag;
   std::string value;
   size_t pos = 0;
   while (XmlSplitChildren(children, tag, value, pos)) urls.push_back(value);
-  return true;
+  return urls;
 }
 
 bool MPeer2SeedSvr::ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class ConfigStore;
+
 struct SeedRecord {
   std::string FileName;
   std::string MD5;
@@ -19,14 +21,31 @@ struct SeedRecord {
 
 class MPeer2SeedSvr {
  public:
-  static bool NewSeed(SeedRecord seed);
-  static bool DelSeed(const std::string& seedNum);
-  static bool MoveHot(const std::string& seedNum);
-  static bool AddURL(const std::string& fileName, const std::string& md5, const std::string& url);
-  static bool DeleteURL(const std::string& fileName, const std::string& md5, const std::string& url);
+  // The server is "SeedSvr"/"SeedSvrPort" of config, read at every request.
+  explicit MPeer2SeedSvr(ConfigStore& config) : config_(config) {}
+  MPeer2SeedSvr(const MPeer2SeedSvr&) = delete;
+  MPeer2SeedSvr& operator=(const MPeer2SeedSvr&) = delete;
+
+  bool NewSeed(SeedRecord seed);
+  bool DelSeed(const std::string& seedNum);
+  bool MoveHot(const std::string& seedNum);
+  bool AddURL(const std::string& fileName, const std::string& md5, const std::string& url);
+  bool DeleteURL(const std::string& fileName, const std::string& md5, const std::string& url);
   // On success appends the seed's URLs to urls in the answer's order.
-  static bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls);
+  bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls);
   // Reads a seed description text; always true.
   static bool ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName, std::string& md5,
                            std::string& fileSize, bool& directory, std::string& describe);
+
+ private:
+  struct Operation;
+  // "Cmd", "PublishUID" and the log-in card lead every request.
+  std::string RequestHead(const std::string& cmd);
+  // One exchange; the answer when the server answered without "Err".
+  bool Exchange(const Operation& op, const std::string& request, std::string& answer);
+
+  ConfigStore& config_;
 };
+
+// The URLs of a GetURL answer: the values of the children of "URLs", in order.
+std::vector<std::string> SeedUrlsOf(const std::string& answer);

@@ -1,16 +1,11 @@
 #include "service/node/m_peer2_user_svr.h"
 
 #include <chrono>
-#include <new>
 
 #include "common/log.h"
-#include "service/foundation/config_store.h"
-
-MPeer2UserSvr* g_peer2UserSvr = nullptr;
+#include "common/tagged_text.h"
 
 namespace {
-
-MPeer2UserSvr* instanceSlot = nullptr;
 
 std::unique_ptr<UserSvrRequest> MakeRequest(UserSvrRequest request) {
   return std::make_unique<UserSvrRequest>(std::move(request));
@@ -18,16 +13,10 @@ std::unique_ptr<UserSvrRequest> MakeRequest(UserSvrRequest request) {
 
 }  // namespace
 
-void MPeer2UserSvr::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) MPeer2UserSvr();
-}
-
-MPeer2UserSvr* MPeer2UserSvr::GetInstance() { return instanceSlot; }
-
-MPeer2UserSvr::MPeer2UserSvr() {
+MPeer2UserSvr::MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory)
+    : config_(config), ui_(ui), identity_(identity), directory_(directory) {
   // The sum not yet registered with the user server survives a restart.
-  if (g_configStore) unregisteredSum_ = g_configStore->GetInt(kPendingPointsKey);
+  unregisteredSum_ = config_.GetInt(kPendingPointsKey);
   std::lock_guard<std::mutex> guard(queueLock_);
   running_ = true;
   try {
@@ -38,13 +27,16 @@ MPeer2UserSvr::MPeer2UserSvr() {
   }
 }
 
-MPeer2UserSvr::~MPeer2UserSvr() {
+MPeer2UserSvr::~MPeer2UserSvr() { Stop(); }
+
+void MPeer2UserSvr::Stop() {
   {
     std::lock_guard<std::mutex> guard(queueLock_);
     running_ = false;
   }
   queued_.notify_all();
   if (worker_.joinable()) worker_.join();
+  std::lock_guard<std::mutex> guard(queueLock_);
   queue_.clear();
 }
 
@@ -118,6 +110,19 @@ void MPeer2UserSvr::WorkerThread() {
     }
     Run(*request);
   }
+}
+
+UserSvrOutcome MPeer2UserSvr::ExchangeWithUserServer(const std::string& request, std::string& answer) {
+  const std::string host = config_.GetString("UserSvr");
+  const uint16_t port = static_cast<uint16_t>(config_.GetInt("UserSvrPort"));
+  return ExchangeWithUserServerAt(host, port, request, answer);
+}
+
+void MPeer2UserSvr::AnswerUserInterface(const std::string& cmd, const std::string& sid, const std::string& outcome,
+                                        bool withSid, UiKeeping keeping) {
+  std::string text = svcxml::XmlMakeElement("Cmd", cmd);
+  if (withSid) text += svcxml::XmlMakeElement("SID", sid);
+  ui_.SendToUI(text + outcome, keeping);
 }
 
 void MPeer2UserSvr::Run(const UserSvrRequest& r) {

@@ -2,8 +2,8 @@
 // The user-server client for everything but the log-in: the account requests of the user
 // interface and the upload of the user's points changes. Callers only queue a request; one
 // worker thread carries them out strictly one at a time in queue order, each over a fresh TCP
-// connection carrying one request and one answer, and hands every user-interface outcome to
-// AdminServer::SendToUI as "Cmd", "SID" and one outcome element.
+// connection carrying one request and one answer, and hands every user-interface outcome to the
+// user interface (UiSink) as "Cmd", "SID" and one outcome element.
 //
 // Lock order: the queue lock is held only while the queue changes; network work and
 // configuration changes run without it. The points lock guards the points state for a whole
@@ -18,9 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "service/foundation/config_store.h"
+#include "service/foundation/login_identity.h"
+#include "service/foundation/server_directory.h"
+#include "service/foundation/ui_sink.h"
 #include "service/messages/server_host_choice.h"
-
-class NetSocket;
+#include "service/node/user_svr_link.h"
 
 // One queued request: its kind and the fields of that kind (owned copies).
 struct UserSvrRequest {
@@ -43,18 +46,19 @@ struct UserSvrRequest {
   int32_t change = 0;
 };
 
-class MPeer2UserSvr {
+class MPeer2UserSvr final {
  public:
-  // Starts the worker; when it cannot start, requests are queued but never carried out.
-  MPeer2UserSvr();
-  // Waits for the request in hand; requests still queued are dropped without an answer.
-  virtual ~MPeer2UserSvr();
+  // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
+  // to ui; the points change the card held by identity; a refused change logs in again through
+  // directory.
+  MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory);
+  // Stops.
+  ~MPeer2UserSvr();
   MPeer2UserSvr(const MPeer2UserSvr&) = delete;
   MPeer2UserSvr& operator=(const MPeer2UserSvr&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static MPeer2UserSvr* GetInstance();
+  // Waits for the request in hand; requests still queued are dropped without an answer.
+  void Stop();
 
   // Queue operations: callable from any thread; none touches the network.
   bool QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
@@ -91,6 +95,19 @@ class MPeer2UserSvr {
   void Enqueue(std::unique_ptr<UserSvrRequest> request);
   void WorkerThread();
   void Run(const UserSvrRequest& request);
+  // One exchange with the configured user server ("UserSvr", "UserSvrPort").
+  UserSvrOutcome ExchangeWithUserServer(const std::string& request, std::string& answer);
+  // Hands "Cmd", "SID" (left out when withSid is false) and the outcome element to the user
+  // interface.
+  void AnswerUserInterface(const std::string& cmd, const std::string& sid, const std::string& outcome,
+                           bool withSid = true, UiKeeping keeping = UiKeeping::MayStore);
+  // The card and version that identify the user to the server.
+  std::string CardAndVersion();
+
+  ConfigStore& config_;
+  UiSink& ui_;
+  LoginIdentity& identity_;
+  ServerDirectory& directory_;
 
   std::mutex queueLock_;
   std::condition_variable queued_;
@@ -104,6 +121,3 @@ class MPeer2UserSvr {
   int64_t lastUploadAttempt_ = 0;  // seconds since 1970; 0 before the first attempt
   ServerHostChoice hosts_;
 };
-
-// The instance every part of the service uses; set by start-up.
-extern MPeer2UserSvr* g_peer2UserSvr;

@@ -10,8 +10,6 @@
 #include "platform/network_adapters.h"
 #include "service/node/checker_datagram.h"
 
-NatChecker* g_natChecker = nullptr;
-
 namespace {
 
 // The default hosts of the two checker hosts: this machine, as two addresses.
@@ -49,7 +47,7 @@ std::string NatLogText(const NatInfo* info) {
          (info->upnp ? "UPnPOpened " : "UPnPNotOpened ");
 }
 
-NatChecker::NatChecker(NodeConfig& config, SendFunction send) : config_(config), send_(std::move(send)) {
+NatChecker::NatChecker(NodeConfig& config, DatagramPort& port) : config_(config), port_(port) {
   if (std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway()) {
     info_.gateIp = adapter->gateway;
     info_.privateIp = adapter->ip;
@@ -105,7 +103,7 @@ void NatChecker::SendProbe(int n) {
   uint8_t bytes[kCheckerDatagramSize];
   probe.Pack(bytes);
   if (to.port == 0) return;  // an unresolvable checker gets no usable probe
-  send_(to, bytes, sizeof bytes);
+  port_.SendRaw(to, bytes, sizeof bytes);
 }
 
 void NatChecker::Run() {
@@ -178,7 +176,7 @@ void NatChecker::OnCheckerReply(const uint8_t* data, size_t length, const NetAdd
       relay.portB = target.HostPort();
       uint8_t bytes[kCheckerDatagramSize];
       relay.Pack(bytes);
-      send_(from, bytes, sizeof bytes);
+      port_.SendRaw(from, bytes, sizeof bytes);
     }
   }
   PrintState();
@@ -262,13 +260,18 @@ bool NatChecker::WaitUpnpAttempt(int64_t timeoutMs) {
   return upnpAttempted_.load();
 }
 
-void NatChecker::StopUpnp() {
+void NatChecker::StopUpnpThread() {
   std::lock_guard<std::mutex> guard(upnpLock_);
   upnpRunning_.store(false);
-  // A thread still discovering or mapping gives up at once; the deletes below run normally.
+  // A thread still discovering or mapping gives up at once; later deletes run normally.
   mapper_.SetAborted(true);
   if (upnpThread_.joinable()) upnpThread_.join();
   mapper_.SetAborted(false);
+}
+
+void NatChecker::StopUpnp() {
+  StopUpnpThread();
+  std::lock_guard<std::mutex> guard(upnpLock_);
   const uint16_t port = mappedPort_.exchange(0);
   if (port == 0) return;
   mapper_.DeletePortMapping(port, 0);

@@ -10,13 +10,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "service/messages/net_address.h"
+#include "service/node/datagram_port.h"
 #include "service/node/node_links.h"
 #include "service/node/peer_record.h"
 #include "service/node/upnp_mapper.h"
@@ -35,13 +35,11 @@ std::string NatLogText(const NatInfo* info);
 
 class NatChecker final : public NodeNat {
  public:
-  // Sends one datagram on the node's UDP socket (under the node's send lock).
-  using SendFunction = std::function<int(const NetAddress& to, const uint8_t* data, size_t length)>;
-
   static constexpr int kCheckerCount = 4;
   static constexpr uint16_t kDefaultPorts[kCheckerCount] = {11111, 22222, 33333, 44444};
 
-  NatChecker(NodeConfig& config, SendFunction send);
+  // Probes and relay requests go out on port, the node's UDP socket.
+  NatChecker(NodeConfig& config, DatagramPort& port);
   ~NatChecker() override;
   NatChecker(const NatChecker&) = delete;
   NatChecker& operator=(const NatChecker&) = delete;
@@ -67,7 +65,9 @@ class NatChecker final : public NodeNat {
   // adapter's gateway (a local network, or tests).
   void SetUpnpDiscovery(const NetAddress& target, const std::string& gatewayText);
   UpnpMapper& Mapper() { return mapper_; }
-  // Ends the renewals and deletes the mappings of the peer port (TCP, then UDP) when it holds them.
+  // Ends the UPnP thread (a discovery or request in progress gives up at once); the mappings stay.
+  void StopUpnpThread();
+  // Ends the thread and deletes the mappings of the peer port (TCP, then UDP) when it holds them.
   void StopUpnp();
   // Waits until the UPnP thread has made its first attempt (tests); true when it has.
   bool WaitUpnpAttempt(int64_t timeoutMs);
@@ -96,7 +96,7 @@ class NatChecker final : public NodeNat {
   void PrintState();
 
   NodeConfig& config_;
-  SendFunction send_;
+  DatagramPort& port_;
   mutable std::mutex lock_;  // guards info_, reported_, checkers_, the printed state
   NatInfo info_;
   uint16_t reported_[kCheckerCount] = {};
@@ -111,6 +111,3 @@ class NatChecker final : public NodeNat {
   std::mutex upnpLock_;  // guards the thread slot and the stop
   std::thread upnpThread_;
 };
-
-// The service's NAT checker (set when the node's default links are made); null before.
-extern NatChecker* g_natChecker;

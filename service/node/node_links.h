@@ -1,8 +1,7 @@
 #pragma once
-// What the peer node needs of the other subsystems, each behind a small interface, so the node
-// runs (and is tested) before those subsystems exist and without them. DefaultNodeLinks() forwards
-// to the program-wide managers where they already offer the call; the rest do nothing until the
-// subsystem that owns them fills them in.
+// What the peer node needs of the other subsystems, each behind a small interface that the node
+// declares and a higher layer implements, so the node runs (and is tested) without them. The
+// service's owner hands the node one implementation of each.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "service/foundation/ui_sink.h"
 #include "service/messages/net_address.h"
 #include "service/node/peer_record.h"
 
@@ -37,12 +37,9 @@ class NodeLogin {
   virtual void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) = 0;
 };
 
-// The command server, towards the user interface.
-class NodeUserInterface {
+// The command server, towards the user interface: its texts (UiSink), and its session lock.
+class NodeUserInterface : public UiSink {
  public:
-  virtual ~NodeUserInterface() = default;
-  // Hands a text to the user interface (or keeps it for later); never waits for it.
-  virtual bool SendToUI(std::string text) = 0;
   // Runs action with the command server's lock held, telling it whether a user interface is
   // connected.
   virtual void WithSessionLock(const std::function<void(bool connected)>& action) = 0;
@@ -56,7 +53,7 @@ class NodeUploads {
   virtual void RemoveUser(uint32_t uid) = 0;
 };
 
-// The handling of peer messages (null in NodeLinks: the node's own dispatcher).
+// The handling of peer messages.
 class NodeDispatch {
  public:
   virtual ~NodeDispatch() = default;
@@ -85,8 +82,9 @@ class NodeNat {
 class NodeTimedJobs {
  public:
   virtual ~NodeTimedJobs() = default;
-  // The updater found a newer version whose notice has not reached a user interface.
-  virtual bool NewVersionUnannounced() = 0;
+  // Sends the "NewVersion" notice when the updater found a newer version whose notice has not yet
+  // reached a user interface.
+  virtual void AnnounceNewVersion() = 0;
   // Queues a points change with the user server.
   virtual void QueueChgAccount(int32_t change, const std::string& reason) = 0;
   virtual void SendPingReport() = 0;
@@ -112,7 +110,8 @@ class NodeTransfers {
   virtual ~NodeTransfers() = default;
   virtual void AddTask(const PushedDownload& download) = 0;
   // An uploader's answer to a queue request: position 0 admitted, above 0 waiting, below 0 refused.
-  virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) = 0;
+  // An admission carries the code the downloader presents as its CLIENT_INFO check word.
+  virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) = 0;
   // A downloader asks for a queue place; from is all zero when the request was relayed.
   virtual void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) = 0;
   // Opens the transfer connection towards a downloader (host-order address).
@@ -146,16 +145,15 @@ class NodeShares {
 };
 
 struct NodeLinks {
-  NodeConfig* config = nullptr;
-  NodeLogin* login = nullptr;
-  NodeUserInterface* ui = nullptr;
-  NodeUploads* uploads = nullptr;
+  NodeConfig& config;
+  NodeLogin& login;
+  NodeUserInterface& ui;
+  NodeUploads& uploads;
+  NodeNat& nat;
+  NodeTimedJobs& jobs;
+  NodeTransfers& transfers;
+  NodeShares& shares;
+  // Takes every peer message in place of the node's own handlers (tests record them so); null in
+  // the service.
   NodeDispatch* dispatch = nullptr;
-  NodeNat* nat = nullptr;
-  NodeTimedJobs* jobs = nullptr;
-  NodeTransfers* transfers = nullptr;  // null: the defaults
-  NodeShares* shares = nullptr;        // null: the defaults
 };
-
-// Links to the program-wide managers; the objects live as long as the process.
-NodeLinks DefaultNodeLinks();

@@ -1,32 +1,24 @@
-// One received datagram: its form, the acknowledgement of numbered messages, the sender's record,
-// the retiring of acknowledged messages, the heartbeat server's control messages and commands, and
-// the messages the node sends the server for the command server (contact list, punishment).
+// One received datagram as a worker handles it: its form, the acknowledgement of numbered
+// messages, the sender's record, the retiring of acknowledged messages, the heartbeat server's
+// control messages, and the datagram's command, handed on through a table keyed by "Cmd".
 
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 
-#include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 #include "service/node/peer_node.h"
 
 using namespace svcxml;
-
-namespace {
-
-bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
-  return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
-}
-
-}  // namespace
 
 void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
   RecognisedDatagram recognised;
   if (!RecogniseDatagram(datagram.data.get(), static_cast<size_t>(datagram.length), recognised)) return;
   if (recognised.form == DatagramForm::NatCheckerReply) {
-    links_.nat->HandleReply(datagram.data.get(), static_cast<size_t>(datagram.length), datagram.sender);
+    links_.nat.HandleReply(datagram.data.get(), static_cast<size_t>(datagram.length), datagram.sender);
     return;
   }
   datagram.form = static_cast<uint8_t>(recognised.form);
@@ -34,9 +26,9 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
   const std::string& text = recognised.text;
 
   uint32_t uid = StringToUInt(XmlGetValue(text, "UID"));
-  const NetAddress function = GetFunctionAddress();
+  const NetAddress function = identity_.GetFunctionAddress();
   const bool fromFunction = SameEndpoint(datagram.sender, function);
-  const bool fromServer = fromFunction || SameEndpoint(datagram.sender, GetCardAddress());
+  const bool fromServer = fromFunction || SameEndpoint(datagram.sender, identity_.GetCardAddress());
   NetAddress reply;
   if (fromServer) {
     uid = 0;
@@ -47,250 +39,72 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
   }
 
   if (XmlFindElement(text, "ReqNo")) {
-    const std::string ack = XmlMakeElement("UID", UIntToString(GetMyUid())) +
+    const std::string ack = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
                             XmlMakeElement("AckNo", XmlGetValue(text, "ReqNo")) +
                             XmlMakeElement("ToUID", XmlGetValue(text, "FromUID"));
-    SendDatagram(reply, ack, datagram.form == static_cast<uint8_t>(DatagramForm::Packed));
+    transport_.SendDatagram(reply, ack, datagram.form == static_cast<uint8_t>(DatagramForm::Packed));
   }
 
-  const uint32_t now = Now();
-  PeerRecordPtr record = peers_.FindOrAdd(uid, now, [](PeerRecord& fresh) { fresh.version = 2; });
-  if (!fromServer) {
-    const uint32_t ip = datagram.sender.HostIp();
-    const uint16_t port = datagram.sender.HostPort();
-    CriticalSectionGuard guard(record->lock);
-    // The source becomes the peer's address only when none is known (or it completes the known IP
-    // with a port); a known address moves only by an InfoList or an answer to our Passive request.
-    if (record->ip == 0 || (record->ip == ip && record->port == 0)) {
-      record->ip = ip;
-      record->port = port;
-    }
-    if (record->ip == ip && record->port == port) {
-      record->lastSeen = now;
-      record->version = datagram.form;
-    }
-  }
+  const PeerRecordPtr record = directory_.NoteSender(uid, datagram.sender, datagram.form, fromServer);
 
   const uint32_t ackNo = StringToUInt(XmlGetValue(text, "AckNo"));
   if (ackNo != 0) {
-    bool retired = false;
-    {
-      CriticalSectionGuard guard(record->lock);
-      for (auto it = record->sent.begin(); it != record->sent.end(); ++it) {
-        if (it->reqNo != ackNo) continue;
-        // Only the address the entry went to, or the server for a relayed entry, can retire it.
-        if (fromServer ? !it->relayed : !SameEndpoint(it->address, datagram.sender)) continue;
-        record->sent.erase(it);
-        retired = true;
-        break;
-      }
+    if (directory_.RetireAcked(record, ackNo, datagram.sender, fromServer)) {
+      LogDebug("AckNo %u from %u \r\n", ackNo, uid);
     }
-    if (retired) LogDebug("AckNo %u from %u \r\n", ackNo, uid);
     return;
   }
 
-  if (fromServer && HandleServerControl(text, fromFunction)) return;
+  if (fromServer && session_.HandleServerControl(text, fromFunction)) return;
 
-  const std::string command = XmlGetValue(text, "Cmd");
-  if (command.empty()) return;
-  if (command == "Msg") {
-    OnPeerMsg(text, uid, record, datagram, fromServer);
-  } else if (command == "InfoList") {
-    if (fromServer) OnInfoList(XmlGetValue(text, "InfoList"));
-  } else if (command == "StateList") {
-    if (fromServer) OnStateList(XmlGetValue(text, "StateList"));
-  } else if (command == "AckPassive") {
-    OnAckPassive(text, record, datagram);
-  }
+  static const std::unordered_map<std::string_view, CommandHandler> commands = {
+      {"Msg", &PeerNode::OnPeerMsg},
+      {"InfoList", &PeerNode::OnInfoListCommand},
+      {"StateList", &PeerNode::OnStateListCommand},
+      {"AckPassive", &PeerNode::OnAckPassiveCommand},
+  };
+  const auto handler = commands.find(XmlGetValue(text, "Cmd"));
+  if (handler == commands.end()) return;
+  (this->*handler->second)(Command{text, uid, record, datagram, fromServer});
 }
 
-bool PeerNode::HandleServerControl(const std::string& text, bool fromFunctionAddress) {
-  if (XmlFindElement(text, "CardOK")) {
-    lastHeartAnswer_.store(Now());
-    return true;
-  }
-  if (XmlFindElement(text, "ChangeIP")) {
-    OnChangeIP(text);
-    return true;
-  }
-  if (fromFunctionAddress && XmlFindElement(text, "Err")) {
-    links_.login->SetLoginState(kNodeHeartbeatLost);
-    return true;
-  }
-  if (XmlFindElement(text, "Ack_ReqSocketAddr")) {
-    OnAckReqSocketAddr(text);
-    return true;
-  }
-  return false;
+void PeerNode::OnInfoListCommand(const Command& command) {
+  if (command.fromServer) directory_.OnInfoList(XmlGetValue(command.text, "InfoList"));
 }
 
-void PeerNode::OnChangeIP(const std::string& text) {
-  const uint32_t ip = StringToUInt(XmlGetValue(text, "IP"));
-  std::string adapterText;
-  const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
-  SignedCard copy;
-  {
-    std::lock_guard<std::mutex> guard(identityLock_);
-    card_.SetIp(ip);
-    if (ip != adapterIp) card_.SetPort(0);  // no longer reachable directly
-    copy = card_;
-  }
-  // The stored card is signed afresh; the node's own copy keeps its expiry and check value.
-  copy.Sign();
-  links_.config->SetString("Card", copy.ToBase64());
-
-  OutgoingMessage notice;
-  notice.toUid = 0;
-  notice.content = XmlMakeElement("UID", UIntToString(copy.UserId())) + XmlMakeElement("Port", UShortToString(copy.Port()));
-  notice.msgType = "MyPort";
-  notice.address = GetFunctionAddress();
-  notice.relay = true;
-  SendToUser(notice);
+void PeerNode::OnStateListCommand(const Command& command) {
+  if (command.fromServer) session_.OnStateList(XmlGetValue(command.text, "StateList"));
 }
 
-void PeerNode::OnAckReqSocketAddr(const std::string& text) {
-  const std::string ipText = XmlGetValue(text, "IP");
-  const std::string portText = XmlGetValue(text, "Port");
-  const uint32_t ip = static_cast<uint32_t>(StringToInt(ipText));
-  const uint16_t port = StringToUShort(portText);
-  LogLine("ip(str):" + ipText);
-  LogLine("Port(str):" + portText);
-  LogLine("ip(int):" + UIntToString(ip));
-  LogLine("Port(short)" + UShortToString(port));
-  links_.nat->SetPublicAddress(ip, port);
-  lastSockAddrAnswer_.store(Now());
+void PeerNode::OnAckPassiveCommand(const Command& command) {
+  directory_.OnAckPassive(command.text, command.record, command.datagram.sender, command.datagram.version);
 }
 
-void PeerNode::OnPeerMsg(const std::string& text, uint32_t uid, const PeerRecordPtr& record,
-                         const ReceivedDatagram& datagram, bool fromServer) {
-  const uint32_t number = StringToUInt(XmlGetValue(text, "ReqNo"));
-  if (fromServer) {
+void PeerNode::OnPeerMsg(const Command& command) {
+  const uint32_t number = StringToUInt(XmlGetValue(command.text, "ReqNo"));
+  if (command.fromServer) {
     {
-      CriticalSectionGuard guard(nodeLock_);
+      CriticalSectionGuard guard(relayLock_);
       if (relayedRing_.Contains(number)) return;  // a repeat
       relayedRing_.Add(number);
     }
-    Dispatch(StringToUInt(XmlGetValue(text, "FromUID")), XmlGetValue(text, "Msg"),
-             datagram.version, NetAddress{});
+    Dispatch(StringToUInt(XmlGetValue(command.text, "FromUID")),
+             XmlGetValue(command.text, "Msg"), command.datagram.version, NetAddress{});
     return;
   }
-  {
-    CriticalSectionGuard guard(record->lock);
-    if (record->received.Contains(number)) return;
-    record->received.Add(number);
-  }
-  Dispatch(uid, XmlGetValue(text, "Msg"), datagram.version, datagram.sender);
+  const bool repeat = command.record->Locked([number](PeerState& peer) {
+    if (peer.received.Contains(number)) return true;
+    peer.received.Add(number);
+    return false;
+  });
+  if (repeat) return;
+  Dispatch(command.uid, XmlGetValue(command.text, "Msg"), command.datagram.version, command.datagram.sender);
 }
 
-void PeerNode::OnAckPassive(const std::string& text, const PeerRecordPtr& record, const ReceivedDatagram& datagram) {
-  const uint32_t sid = StringToUInt(XmlGetValue(text, "SID"));
-  const uint32_t now = Now();
-  std::vector<std::string> released;
-  {
-    CriticalSectionGuard guard(record->lock);
-    if (sid == 0 || sid != record->passiveSid) return;
-    record->ip = datagram.sender.HostIp();
-    record->port = datagram.sender.HostPort();
-    record->version = datagram.version;
-    if (record->routeState == kRouteSameNetwork) record->routeState = kRouteDatagramSource;
-    if (record->routeState == kRoutePassiveDue) record->routeState = kRoutePassiveAnswer;
-    while (!record->waiting.empty()) {
-      OutgoingEntry entry = std::move(record->waiting.front());
-      record->waiting.pop_front();
-      entry.sendTime = now;
-      entry.relayed = false;
-      entry.address = datagram.sender;
-      released.push_back(entry.text);
-      record->sent.push_back(std::move(entry));
-    }
+void PeerNode::Dispatch(uint32_t sender, const std::string& message, uint8_t version, const NetAddress& source) {
+  if (links_.dispatch != nullptr) {
+    links_.dispatch->DispatchPeerMessage(sender, message, version, source);
+  } else {
+    handlers_.DispatchPeerMessage(sender, message, version, source);
   }
-  for (const std::string& message : released) SendDatagram(datagram.sender, message, datagram.version >= 2);
-}
-
-void PeerNode::OnStateList(const std::string& stateList) {
-  const uint32_t myUid = GetMyUid();
-  std::vector<uint32_t> cameOnline;
-  std::string changes;
-  {
-    CriticalSectionGuard guard(nodeLock_);
-    std::string tag;
-    std::string value;
-    size_t pos = 0;
-    while (XmlSplitChildren(stateList, tag, value, pos)) {
-      const uint32_t uid = StringToUInt(tag);
-      const uint32_t newState = StringToUInt(XmlGetValue(value, "State"));
-      auto it = stateMap_.find(uid);
-      const uint32_t oldState = it == stateMap_.end() ? 0 : it->second;
-      if (newState == oldState) continue;
-      if ((oldState & 0x40) == 0 && (newState & 0x40) != 0 && uid != myUid) cameOnline.push_back(uid);
-      stateMap_[uid] = newState;
-      changes += XmlMakeElement(UIntToString(uid), XmlMakeElement("OLDSTATE", UIntToString(oldState)) +
-                                                       XmlMakeElement("NEWSTATE", UIntToString(newState)));
-    }
-  }
-  for (uint32_t uid : cameOnline) {
-    OutgoingMessage request;
-    request.toUid = uid;
-    request.content = XmlMakeElement("Fun", "ReqDescribe");
-    request.msgType = "ToSvr";
-    SendToUser(request);
-  }
-  if (!changes.empty()) links_.ui->SendToUI(XmlMakeElement("Cmd", "STATELIST") + XmlMakeElement("STATELIST", changes));
-}
-
-uint32_t PeerNode::ReportedState(uint32_t uid) {
-  CriticalSectionGuard guard(nodeLock_);
-  auto it = stateMap_.find(uid);
-  return it == stateMap_.end() ? 0 : it->second;
-}
-
-void PeerNode::SetContactListText(const std::string& text) {
-  CriticalSectionGuard guard(nodeLock_);
-  contactListText_ = text;
-}
-
-void PeerNode::SendContactList(bool send) {
-  std::string text;
-  {
-    CriticalSectionGuard guard(nodeLock_);
-    text = contactListText_;
-  }
-  if (text.empty()) {
-    const std::string groups = links_.config->ReadFriends();
-    std::string groupTag;
-    std::string groupValue;
-    size_t groupPos = 0;
-    uint32_t n = 0;
-    while (XmlSplitChildren(groups, groupTag, groupValue, groupPos)) {
-      std::string friendTag;
-      std::string friendValue;
-      size_t friendPos = 0;
-      while (XmlSplitChildren(groupValue, friendTag, friendValue, friendPos)) {
-        text += XmlMakeElement("U" + UIntToString(n), friendTag);
-        ++n;
-      }
-    }
-    text += XmlMakeElement("U" + UIntToString(n), UIntToString(GetMyUid()));
-    ++n;
-    text += XmlMakeElement("Num", UIntToString(n));
-    CriticalSectionGuard guard(nodeLock_);
-    if (contactListText_.empty()) contactListText_ = text;
-    text = contactListText_;
-  }
-  if (!send || text.empty()) return;
-  OutgoingMessage list;
-  list.toUid = 0;
-  list.content = text;
-  list.msgType = "ContactList";
-  SendToUser(list);
-}
-
-bool PeerNode::SendPunish(const std::string& who, int32_t days, int32_t type, const std::string& why) {
-  OutgoingMessage punish;
-  punish.toUid = 0;
-  punish.content = XmlMakeElement("who", who) + XmlMakeElement("days", IntToString(days)) +
-                   XmlMakeElement("type", IntToString(type)) + XmlMakeElement("why", why);
-  punish.msgType = "Punish";
-  SendToUser(punish);
-  return true;
 }

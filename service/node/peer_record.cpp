@@ -19,8 +19,7 @@ void RequestNumberRing::Clear() {
   counter_ = 0;
 }
 
-void PeerRecord::Reset(uint32_t now) {
-  CriticalSectionGuard guard(lock);
+void PeerState::Reset(uint32_t now) {
   uid = 0;
   ip = 0;
   port = 0;
@@ -42,7 +41,7 @@ void PeerRecord::Reset(uint32_t now) {
   relayCount = 0;
 }
 
-void PeerRecord::SetName(const std::string& text) {
+void PeerState::SetName(const std::string& text) {
   const size_t end = text.find('\0');
   name = text.substr(0, std::min(end == std::string::npos ? text.size() : end, kMaxName));
 }

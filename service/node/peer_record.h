@@ -4,13 +4,15 @@
 // messages on their way to it. Records are shared (std::shared_ptr): a record that leaves the table
 // stays alive for every thread that still holds it.
 //
-// Every field is guarded by the record's own lock. Lock order: the table's index lock, then a
-// record's lock, then the node's send lock; never the index lock while a record's lock is held.
+// Every field is guarded by the record's own lock and reached only with it held. Lock order: the
+// table's index lock, then a record's lock, then the node's send lock; never the index lock while a
+// record's lock is held.
 
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/critical_section.h"
 #include "service/messages/net_address.h"
@@ -70,7 +72,9 @@ enum PeerRouteState : uint32_t {
   kRouteBothBehindNat = 6,  // both behind gateways; its NAT description was requested
 };
 
-struct PeerRecord {
+// The fields of one known peer. They are reached only through PeerRecord::Locked, so every read and
+// write holds the record's lock.
+struct PeerState {
   static constexpr size_t kMaxName = 23;
 
   // Defaults: numbers 0, version 1, last seen and info time now, last Passive time now - 60, empty
@@ -80,8 +84,6 @@ struct PeerRecord {
   void SetName(const std::string& text);
   // The address the node sends to, in the socket form.
   NetAddress Address() const { return NetAddress::SetHostOrder(ip, port); }
-
-  CriticalSection lock;  // guards every field below
 
   uint32_t uid = 0;
   uint32_t ip = 0;    // host order, 0 = none yet
@@ -102,6 +104,25 @@ struct PeerRecord {
   uint32_t lastPassiveTime = 0;
   NatInfo nat;
   uint16_t relayCount = 0;
+};
+
+// One known peer: its fields behind its own lock.
+class PeerRecord {
+ public:
+  // Runs f on the fields with the record's lock held and returns what f returns.
+  template <typename F>
+  decltype(auto) Locked(F&& f) {
+    CriticalSectionGuard guard(lock_);
+    return std::forward<F>(f)(state_);
+  }
+  // A copy of the fields, taken under the lock.
+  PeerState Snapshot() {
+    return Locked([](const PeerState& state) { return state; });
+  }
+
+ private:
+  CriticalSection lock_;
+  PeerState state_;
 };
 
 using PeerRecordPtr = std::shared_ptr<PeerRecord>;

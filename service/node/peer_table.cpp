@@ -9,7 +9,7 @@ PeerRecordPtr PeerTable::Find(uint32_t uid) {
 
 PeerRecordPtr PeerTable::Alloc(uint32_t now) {
   auto record = std::make_shared<PeerRecord>();
-  record->Reset(now);
+  record->Locked([now](PeerState& state) { state.Reset(now); });
   return record;
 }
 
@@ -19,12 +19,13 @@ void PeerTable::Insert(uint32_t uid, const PeerRecordPtr& record) {
   index_[uid] = record;
 }
 
-PeerRecordPtr PeerTable::FindOrAdd(uint32_t uid, uint32_t now, const std::function<void(PeerRecord&)>& init) {
+PeerRecordPtr PeerTable::FindOrAdd(uint32_t uid, uint32_t now, const std::function<void(PeerState&)>& init) {
   auto make = [&] {
     PeerRecordPtr record = Alloc(now);
-    CriticalSectionGuard recordGuard(record->lock);
-    record->uid = uid;
-    if (init) init(*record);
+    record->Locked([&](PeerState& state) {
+      state.uid = uid;
+      if (init) init(state);
+    });
     return record;
   };
   if (uid > kMaxIndexedUid) return make();
@@ -40,10 +41,11 @@ void PeerTable::Remove(uint32_t uid, const PeerRecordPtr& record) {
   if (it != index_.end() && it->second == record) index_.erase(it);
 }
 
-void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerRecord& record)>& visit) {
+void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerState& record)>& visit) {
   CriticalSectionGuard guard(indexLock_);
   for (auto it = index_.begin(); it != index_.end();) {
-    if (visit(it->first, *it->second)) {
+    const uint32_t uid = it->first;
+    if (it->second->Locked([&](PeerState& state) { return visit(uid, state); })) {
       it = index_.erase(it);
     } else {
       ++it;

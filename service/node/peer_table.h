@@ -28,13 +28,13 @@ class PeerTable {
   // The record of the id, or a new one (reset at now, with its user id set and passed to init
   // before it enters the index), in one step under the index lock so that two threads never make
   // two records for one id. An id above 30,000,000 gets a new record that is not indexed.
-  PeerRecordPtr FindOrAdd(uint32_t uid, uint32_t now, const std::function<void(PeerRecord&)>& init = nullptr);
+  PeerRecordPtr FindOrAdd(uint32_t uid, uint32_t now, const std::function<void(PeerState&)>& init = nullptr);
   // Removes the id's record when it is still the given one.
   void Remove(uint32_t uid, const PeerRecordPtr& record);
 
-  // Runs visit on every record under the index lock; records for which it returns true leave the
-  // index. visit may take a record's lock.
-  void Sweep(const std::function<bool(uint32_t uid, PeerRecord& record)>& visit);
+  // Runs visit on the fields of every record, under the index lock and the record's lock; records
+  // for which it returns true leave the index.
+  void Sweep(const std::function<bool(uint32_t uid, PeerState& record)>& visit);
   size_t Size();
   std::vector<uint32_t> Ids();
 

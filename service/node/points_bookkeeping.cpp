@@ -14,10 +14,7 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/foundation/config_store.h"
-#include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_user_svr.h"
-#include "service/node/peer_node.h"
 #include "service/node/user_svr_link.h"
 
 using namespace svcxml;
@@ -26,22 +23,6 @@ namespace {
 
 constexpr int64_t kUploadPeriodSeconds = 300;
 constexpr int64_t kSumLimit = std::numeric_limits<int32_t>::max();
-
-ConfigStore& Config() { return *g_configStore; }
-
-// The 24-character ctime form of the local time, "Www Mmm dd hh:mm:ss yyyy".
-std::string CTimeText(time_t when) {
-  struct tm local {};
-  localtime_r(&when, &local);
-  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[local.tm_wday % 7],
-                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                local.tm_year + 1900);
-  return text;
-}
 
 // Appends one line to "account.txt" in the program folder. The file keeps the text-mode form
 // the user-interface program reads: every line feed is written as CR LF.
@@ -55,11 +36,6 @@ void AppendAccountLine(const std::string& line) {
   }
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
-}
-
-uint32_t OwnUserId() {
-  if (g_peerNode) return g_peerNode->GetCard().UserId();
-  return static_cast<uint32_t>(Config().GetInt("UID"));
 }
 
 // The leading decimal digits of a signed number text; 0 when there are none.
@@ -102,10 +78,10 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   if (!reason.empty()) {
     // "已登记积点%d\t未登记积点量%d\t积点增加%d\t原因:%s\t时间:%s" (积点减少 for a decrease), the
     // time in the ctime form with its line feed.
-    AppendAccountLine(GBK("已登记积点") + std::to_string(Config().GetInt("CurrentAccount")) + "\t" +
+    AppendAccountLine(GBK("已登记积点") + std::to_string(config_.GetInt("CurrentAccount")) + "\t" +
                       GBK("未登记积点量") + std::to_string(unregisteredSum_) + "\t" +
                       (increase ? GBK("积点增加") : GBK("积点减少")) + std::to_string(points) + "\t" + GBK("原因:") +
-                      reason + "\t" + GBK("时间:") + CTimeText(platform::GetClock().WallSeconds()) + "\n");
+                      reason + "\t" + GBK("时间:") + FormatCTimeText(platform::GetClock().WallSeconds()) + "\n");
   }
   // The sum stays within what "Money" can carry as a magnitude.
   int64_t sum = static_cast<int64_t>(unregisteredSum_) + (increase ? points : -static_cast<int64_t>(points));
@@ -113,7 +89,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   if (sum < -kSumLimit) sum = -kSumLimit;
   if (sum != unregisteredSum_) {
     unregisteredSum_ = static_cast<int32_t>(sum);
-    Config().SetInt(kPendingPointsKey, unregisteredSum_);
+    config_.SetInt(kPendingPointsKey, unregisteredSum_);
   }
 
   const int64_t now = platform::GetClock().WallSeconds();
@@ -124,11 +100,11 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   const int32_t magnitude = unregisteredSum_ < 0 ? -unregisteredSum_ : unregisteredSum_;
   const uint32_t sign = unregisteredSum_ > 0 ? 1 : 0;
   LogPrintf("Money Upload %d", magnitude);
-  keyTime_ = static_cast<uint32_t>(Config().GetInt("LastAccountAddTime"));
+  keyTime_ = static_cast<uint32_t>(config_.GetInt("LastAccountAddTime"));
   const std::string keyText = UIntToString(keyTime_);
-  const uint32_t check = OwnUserId() + static_cast<uint32_t>(magnitude) + sign;
-  std::string request = XmlMakeElement("Cmd", "ChgAccount") + XmlMakeElement("Card", Config().GetString("Card")) +
-                        XmlMakeElement("Version", Config().GetString("Version")) +
+  const uint32_t check = identity_.GetMyUid() + static_cast<uint32_t>(magnitude) + sign;
+  std::string request = XmlMakeElement("Cmd", "ChgAccount") + XmlMakeElement("Card", config_.GetString("Card")) +
+                        XmlMakeElement("Version", config_.GetString("Version")) +
                         XmlMakeElement("Serial", UIntToString(ScrambleWordWithTextKey(check, keyText))) +
                         XmlMakeElement("Money", std::to_string(magnitude));
   if (sign == 1) request += XmlMakeElement("Svr", "");
@@ -141,21 +117,19 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   }
   if (outcome == UserSvrOutcome::kNoAnswer) return;
   if (XmlFindElement(answer, "Err")) {
-    if (g_serverDirectory) g_serverDirectory->LoginUserServer();
+    directory_.LoginUserServer();
     AppendAccountLine(GBK("LOG:登记失败") + std::to_string(unregisteredSum_) + GBK("  原因:") +
                       XmlGetValue(answer, "Err") + "\r\n");
     return;
   }
   AppendAccountLine(GBK("LOG:登记成功") + std::to_string(unregisteredSum_) + "\r\n");
   unregisteredSum_ = 0;
-  Config().SetInt(kPendingPointsKey, 0);
+  config_.SetInt(kPendingPointsKey, 0);
   keyTime_ = ScrambleWordWithTextKey(StringToUInt(XmlGetValue(answer, "LastTime")), keyText);
-  Config().SetString("LastAccountAddTime", UIntToString(keyTime_));
+  config_.SetString("LastAccountAddTime", UIntToString(keyTime_));
   const int32_t account = LeadingNumber(XmlGetValue(answer, "Account"));
-  if (g_peerNode) {
-    SignedCard card = g_peerNode->GetCard();
-    card.SetPoints(static_cast<uint32_t>(account));
-    g_peerNode->SetCard(card);
-  }
-  Config().SetString("CurrentAccount", std::to_string(account));
+  SignedCard card = identity_.GetCard();
+  card.SetPoints(static_cast<uint32_t>(account));
+  identity_.SetCard(card);
+  config_.SetInt("CurrentAccount", account);
 }

@@ -11,7 +11,7 @@ bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port, 
   if (!ResolveNetAddress(address, host.c_str(), port) || address.address == 0 || address.address == 0xFFFFFFFFu) {
     return false;
   }
-  if (!socket.CreateTcp()) return false;
+  if (!socket.IsValid() && !socket.CreateTcp()) return false;
   socket.SetTimeout(timeoutMs);
   if (socket.ConnectAddress(address) != 0) {
     socket.Close();

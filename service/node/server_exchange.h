@@ -10,9 +10,9 @@
 // Every wait of these connections.
 constexpr int kServerExchangeTimeoutMs = 2000;
 
-// Resolves host and connects the socket (a fresh TCP socket with the time-out, 2,000 ms unless
-// given). False for an empty or unresolvable host or a refused connection; nothing is ever sent
-// to the any address or to 255.255.255.255.
+// Resolves host and connects the socket (a fresh TCP socket unless it holds one already, with the
+// time-out, 2,000 ms unless given). False for an empty or unresolvable host or a refused
+// connection; nothing is ever sent to the any address or to 255.255.255.255.
 bool ConnectToServer(NetSocket& socket, const std::string& host, uint16_t port,
                      int timeoutMs = kServerExchangeTimeoutMs);
 

@@ -100,8 +100,11 @@ UpnpMapper::Answer UpnpMapper::ReadDiscoveryAnswer(const std::string& answer, co
   }
   const std::string host = hostPort.substr(0, colon);
   if (host != gateway) return Answer::Skip;
+  // A port above 65535 names no port (it is not cut to 16 bits, which would name another one).
+  const uint32_t port = StringToUInt(hostPort.substr(colon + 1));
+  if (port == 0 || port > 65535) return Answer::Fail;
   location.host = host;
-  location.port = static_cast<uint16_t>(StringToUInt(hostPort.substr(colon + 1)));
+  location.port = static_cast<uint16_t>(port);
   location.path = path;
   return Answer::Found;
 }
@@ -116,6 +119,15 @@ bool UpnpMapper::FindControlUrl(const std::string& description, std::string& url
   const size_t close = description.find("</controlURL>", open);
   if (close == std::string::npos) return false;
   url = description.substr(open + 12, close - open - 12);
+  return true;
+}
+
+bool UpnpMapper::ReadExternalAddress(const std::string& answer, std::string& address) {
+  const size_t tag = answer.find("<NewExternalIPAddress");
+  const size_t open = tag == std::string::npos ? tag : answer.find('>', tag);
+  const size_t close = open == std::string::npos ? open : answer.find("</", open);
+  if (close == std::string::npos) return false;
+  address = answer.substr(open + 1, close - open - 1);
   return true;
 }
 
@@ -229,14 +241,10 @@ bool UpnpMapper::SoapAction(const std::string& action, const std::string& body, 
 
 bool UpnpMapper::GetExternalIPAddress() {
   std::string answer;
-  if (SoapAction("GetExternalIPAddress", ExternalIpBody(), answer)) {
-    const size_t tag = answer.find("<NewExternalIPAddress");
-    const size_t open = tag == std::string::npos ? tag : answer.find('>', tag);
-    const size_t close = open == std::string::npos ? open : answer.find("</", open);
-    if (close != std::string::npos) {
-      std::lock_guard<std::mutex> guard(lock_);
-      externalAddress_ = answer.substr(open + 1, close - open - 1);
-    }
+  std::string address;
+  if (SoapAction("GetExternalIPAddress", ExternalIpBody(), answer) && ReadExternalAddress(answer, address)) {
+    std::lock_guard<std::mutex> guard(lock_);
+    externalAddress_ = address;
   }
   return !ExternalAddress().empty();
 }

@@ -67,6 +67,8 @@ class UpnpMapper {
   static Answer ReadDiscoveryAnswer(const std::string& answer, const std::string& gateway, Location& location);
   // The control URL of WANIPConnection:1 inside a WANConnectionDevice:1, in that order.
   static bool FindControlUrl(const std::string& description, std::string& url);
+  // The value of "NewExternalIPAddress" in an answer to GetExternalIPAddress; false without one.
+  static bool ReadExternalAddress(const std::string& answer, std::string& address);
 
  private:
   // Sends one request to host:port and reads the answer until the gateway closes, the time is

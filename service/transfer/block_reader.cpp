@@ -53,8 +53,8 @@ bool BlockReader::ReadRange(uint32_t first, uint32_t last) {
     }
     if (got == 0 && block != last) return false;  // the file ended before the range did
     FillBlockFrameHead(frame.get(), static_cast<uint32_t>(block), got);
+    if (!queue_->QueueSendLimited(std::move(frame), kBlockFrameSize)) return false;
     total_ += got;
-    queue_->QueueSendLimited(std::move(frame), kBlockFrameSize);
   }
   return true;
 }

@@ -9,26 +9,14 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "service/messages/framed_connection.h"
 
 // Where the reader's frames go (the upload session's connection).
 class BlockFrameQueue {
  public:
   virtual ~BlockFrameQueue() = default;
-  // Takes the frame and sleeps as long as the send limit asks.
-  virtual void QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) = 0;
-};
-
-// The queue of a framed connection.
-class ConnectionFrameQueue final : public BlockFrameQueue {
- public:
-  explicit ConnectionFrameQueue(FramedConnection& connection) : connection_(connection) {}
-  void QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) override {
-    connection_.QueueSendLimited(std::move(frame), length);
-  }
-
- private:
-  FramedConnection& connection_;
+  // Takes the frame and sleeps as long as the send limit asks. False when the connection takes
+  // no more frames (it is closing): the frame is dropped and the run ends there.
+  virtual bool QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) = 0;
 };
 
 class BlockReader {
@@ -44,8 +32,9 @@ class BlockReader {
   // The low word of the open file's size and its high word in high; 0 and 0 without a file.
   uint32_t GetFileSize(uint32_t& high) const;
   // Reads blocks first..last and queues one frame per block. False on a read failure, when the
-  // file ends before the last block asked for, or when no file is open; frames of the blocks read
-  // before the failure are queued already. A block that starts at or after the end of the file
+  // file ends before the last block asked for, when the queue takes no more frames, or when no
+  // file is open; frames of the blocks read before the failure are queued already. Each run
+  // stands alone: a run that met the end of the file leaves later runs on the file unaffected. A block that starts at or after the end of the file
   // goes out with byte count 0 when it is the last one asked for.
   bool ReadRange(uint32_t first, uint32_t last);
   // Closes the file; the path copy stays.

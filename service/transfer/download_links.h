@@ -1,8 +1,8 @@
 #pragma once
 // What the download side needs of the rest of the service, each behind a small interface that the
 // service's owner implements and hands in: the peer node (who this user is, the peers' addresses,
-// the queue request), the seed server, the user interface's notices, the configuration and the
-// report server. Tests hand in recording stand-ins.
+// the queue request), the seed server, the user interface's notices (UiSink), the configuration
+// (the node's view of it) and the report server. Tests hand in recording stand-ins.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,8 @@
 
 #include "platform/clock.h"
 #include "platform/program_launcher.h"
+#include "service/foundation/ui_sink.h"
+#include "service/node/node_links.h"
 #include "service/transfer/block_writer_links.h"
 
 class DownloadReport;
@@ -51,21 +53,6 @@ class SeedSources {
   virtual void DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) = 0;
 };
 
-// Notices for the user interface (kept for later when none is connected); never waits.
-class DownloadNotices {
- public:
-  virtual ~DownloadNotices() = default;
-  virtual void SendToUI(const std::string& text) = 0;
-};
-
-// The configuration store.
-class DownloadConfig {
- public:
-  virtual ~DownloadConfig() = default;
-  virtual std::string GetString(const std::string& key) = 0;
-  virtual int32_t GetInt(const std::string& key) = 0;
-};
-
 // The report server: sends a finished download's report (the file's size filled in); never waits.
 class DownloadReportOutlet {
  public:
@@ -76,8 +63,10 @@ class DownloadReportOutlet {
 struct DownloadLinks {
   DownloadPeers& peers;
   SeedSources& seeds;
-  DownloadNotices& notices;
-  DownloadConfig& config;
+  // TASKOVER notices (kept for later when no user interface is connected).
+  UiSink& ui;
+  // "PubRoot", "UID", "MediaPlayer".
+  NodeConfig& config;
   DownloadReportOutlet& reports;
   PointsCharge& points;
   platform::Clock& clock;

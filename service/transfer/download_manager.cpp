@@ -7,12 +7,13 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/text_numbers.h"
+#include "platform/network_adapters.h"
 
-DownloadManager::DownloadManager(DownloadLinks links, UrlSourceFactory& urls)
+DownloadManager::DownloadManager(DownloadLinks links)
     : links_(std::move(links)),
       reports_(links_.reports),
       transfers_(*this, reports_,
-                 TransferManagerLinks{links_.peers, links_.config, urls, links_.points, links_.clock, links_.launch}) {}
+                 TransferManagerLinks{links_.peers, links_.config, links_.points, links_.clock, links_.launch}) {}
 
 DownloadManager::~DownloadManager() { Stop(); }
 
@@ -50,13 +51,17 @@ int DownloadManager::AddTask(const std::vector<std::string>& urls, const std::st
   localtime_r(&now, &local);
   report->date = FormatTimeText(local);
   report->myId = me.uid;
-  report->myIp = DottedIp(me.publicIp);
+  report->myIp = platform::Ipv4ToText(me.publicIp);
   reports_.Put(localPath, std::move(report));
 
   std::lock_guard<std::mutex> guard(setupLock_);
   setups_.push_back(TaskSetup{urls, localPath, seedName, md5, preview});
   setupWake_.notify_all();
   return 1;
+}
+
+void DownloadManager::AddTask(const PushedDownload& download) {
+  AddTask(download.urls, download.localPath, download.seedName, download.md5, download.preview);
 }
 
 bool DownloadManager::SetupsIdle() {
@@ -107,6 +112,7 @@ void DownloadManager::RunSetup(const TaskSetup& setup) {
   {
     CriticalSectionGuard guard(taskLock_);
     DownloadTask* task = FindTask(setup.localPath, id);
+    if (task != nullptr) task->setUp = true;
     failed = task != nullptr && task->AllFailed();
   }
   if (failed) TaskOver(setup.localPath, id, kTaskFailed, GBK("无法连接！"));
@@ -130,8 +136,8 @@ void DownloadManager::AddPeerSources(const TaskSetup& setup, uint64_t id, std::v
   }
   LookUpPeers(uids);
   for (const auto& [uid, path] : peers) {
-    const TransferRequest request{path, setup.localPath, setup.md5, setup.preview, id};
-    const int before = transfers_.AddPeerSource(uid, request);
+    const int before = transfers_.AddPeerSource(uid, TransferRequest{path, setup.localPath, setup.preview},
+                                                TaskRef{setup.localPath, id}, setup.md5);
     SourceStatus status = SourceStatus::kWaiting;
     if (before == MTansferClient::kIdle || before == MTansferClient::kQueued) status = SourceStatus::kQueueing;
     if (before < 0) status = SourceStatus::kFailed;
@@ -154,15 +160,22 @@ void DownloadManager::AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind
       std::set<std::string>& seen = kind == UrlKind::kHttp ? task->record.httpSources : task->record.ftpSources;
       if (!seen.insert(url).second) continue;
     }
-    const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host) : FtpSourceKey(host);
-    const int before = parsed ? transfers_.AddUrlSource(kind, host, port, TransferRequest{path, setup.localPath,
-                                                                                           setup.md5, setup.preview, id})
-                              : -1;
-    SourceStatus status = SourceStatus::kWaiting;
-    if (before < 0) status = SourceStatus::kFailed;
-    if (before == 0 && kind == UrlKind::kFtp) status = SourceStatus::kQueueing;
-    SetSourceStatus(setup.localPath, id, parsed ? key : "bad:" + url, status);
-    if (before == 0) transfers_.StartUrlSource(kind, host);
+    if (!parsed) {
+      SetSourceStatus(setup.localPath, id, "bad:" + url, SourceStatus::kFailed);
+      continue;
+    }
+    const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host, port) : FtpSourceKey(host, port);
+    // The source counts from before its request is added: its first report may come at once.
+    SourceStatus status = kind == UrlKind::kFtp ? SourceStatus::kQueueing : SourceStatus::kWaiting;
+    SetSourceStatus(setup.localPath, id, key, status);
+    const int before = transfers_.AddUrlSource(kind, host, port, UrlSourceRequest{path, setup.localPath, url, setup.preview},
+                                               TaskRef{setup.localPath, id}, setup.md5);
+    // An FTP source counts as being started only when it was idle; a busy one serves this later.
+    if (before < 0) {
+      SetSourceStatus(setup.localPath, id, key, SourceStatus::kFailed);
+    } else if (kind == UrlKind::kFtp && before != UrlSource::kIdle) {
+      SetSourceStatus(setup.localPath, id, key, SourceStatus::kWaiting);
+    }
   }
 }
 
@@ -199,13 +212,16 @@ bool DownloadManager::SetSourceStatus(const std::string& localPath, uint64_t tas
   return task->AllFailed();
 }
 
-void DownloadManager::StopTask(const std::string& localPath, bool /*deleteFiles*/) {
-  transfers_.StopTask(localPath);
+bool DownloadManager::StopTask(const std::string& localPath, bool /*deleteFiles*/) {
+  bool found = false;
   {
+    // The task goes first, so nothing its sources still say ends it with a notice.
     CriticalSectionGuard guard(taskLock_);
-    tasks_.erase(localPath);
+    found = tasks_.erase(localPath) != 0;
   }
+  transfers_.StopTask(localPath);
   if (!transfers_.HasWriter(localPath)) reports_.Drop(localPath);
+  return found;
 }
 
 bool DownloadManager::TaskRecord(const std::string& localPath, DownloadStateRecord& record) {

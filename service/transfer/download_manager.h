@@ -5,7 +5,8 @@
 // queue, hands every source to the transfer manager, follows the peers' queue answers, keeps the
 // state records the user interface polls, and ends a task with one TASKOVER notice when its file
 // is complete or when every source of it has failed (a task stopped by the user ends silently).
-// It also keeps each task's download report until the task's block writer sends it.
+// It also keeps each task's download report until the task's block writer sends it. The node
+// reaches it as the download half of NodeTransfers (pushed downloads, queue answers).
 //
 // Threads: one set-up thread takes new tasks one after the other; the manager thread runs once a
 // second (silent queues, the state snapshot); the transfer manager's threads report back through
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,10 +30,10 @@
 #include "service/transfer/download_links.h"
 #include "service/transfer/download_report_book.h"
 #include "service/transfer/download_task.h"
+#include "service/node/node_links.h"
 #include "service/transfer/transfer_manager.h"
-#include "service/transfer/url_source.h"
 
-class DownloadManager final : private DownloadEvents {
+class DownloadManager final : public NodeTransfers, private DownloadEvents {
  public:
   static constexpr int64_t kPassMs = 1000;
   // A peer that neither connects nor reports a queue place for this long counts as a queue error.
@@ -39,7 +41,7 @@ class DownloadManager final : private DownloadEvents {
   // Peers looked up in one request to the heartbeat server.
   static constexpr size_t kLookupBatch = 50;
 
-  DownloadManager(DownloadLinks links, UrlSourceFactory& urls);
+  explicit DownloadManager(DownloadLinks links);
   ~DownloadManager() override;
   DownloadManager(const DownloadManager&) = delete;
   DownloadManager& operator=(const DownloadManager&) = delete;
@@ -53,15 +55,24 @@ class DownloadManager final : private DownloadEvents {
   // Records the task and hands it to the set-up thread; never waits. Always 1.
   int AddTask(const std::vector<std::string>& urls, const std::string& localPath, const std::string& seedName,
               const std::string& md5, bool preview);
-  // Drops the task without a notice. Its ".map" and ".blk" files stay (the user interface deletes
-  // them when the user deletes the task).
-  void StopTask(const std::string& localPath, bool deleteFiles);
-  // An uploader's queue answer: position 0 admitted, above 0 waiting, below 0 refused.
-  void OnAckQueue(uint32_t uid, int32_t position, int32_t length);
+  // Drops the task without a notice; false when there is no such task. Its ".map" and ".blk"
+  // files stay (the user interface deletes them when the user deletes the task).
+  bool StopTask(const std::string& localPath, bool deleteFiles);
+
+  // NodeTransfers: a download the heartbeat server pushed, and an uploader's queue answer
+  // (position 0 admitted with the code the uploader expects, above 0 waiting, below 0 refused).
+  // The upload half of NodeTransfers is the upload side's: nothing reaches this manager there.
+  void AddTask(const PushedDownload& download) override;
+  void OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) override;
+  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
+  void ConnectBack(uint32_t, uint16_t) override {}
+  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
 
   // The records of the tasks that changed in the last second, and of every task still waiting for
   // its first block writer.
   std::vector<DownloadStateRecord> StateSnapshot();
+  // Runs read over that snapshot, holding it meanwhile.
+  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read);
   // One pass of the manager thread.
   void ManagerPass();
   // True when no task waits for or is in its set-up.
@@ -86,7 +97,7 @@ class DownloadManager final : private DownloadEvents {
   void OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
                       const std::string& reason, const std::string& url) override;
   void OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) override;
-  void Requeue(uint32_t uid, const std::vector<TransferRequest>& requests) override;
+  void Requeue(uint32_t uid, const std::vector<TaskRef>& tasks) override;
 
   void SetupThread();
   void ManagerThread();

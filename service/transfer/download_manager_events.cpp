@@ -5,9 +5,9 @@
 #include "common/log.h"
 #include "service/transfer/download_manager.h"
 
-void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length) {
+void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) {
   bool started = false;
-  if (position == 0) started = transfers_.ConnectPeer(uid) == MTansferClient::kQueued;
+  if (position == 0) started = transfers_.ConnectPeer(uid, validCode) == MTansferClient::kQueued;
   {
     std::lock_guard<std::mutex> guard(queueWaitLock_);
     if (position > 0) {
@@ -75,12 +75,12 @@ void DownloadManager::OnSourceReady(const std::string& localPath, uint64_t taskI
   }
 }
 
-void DownloadManager::Requeue(uint32_t uid, const std::vector<TransferRequest>& requests) {
+void DownloadManager::Requeue(uint32_t uid, const std::vector<TaskRef>& tasks) {
   const std::string key = PeerSourceKey(uid);
   {
     CriticalSectionGuard guard(taskLock_);
-    for (const TransferRequest& request : requests) {
-      DownloadTask* task = FindTask(request.localPath, request.taskId);
+    for (const TaskRef& ref : tasks) {
+      DownloadTask* task = FindTask(ref.localPath, ref.taskId);
       if (task == nullptr || task->Source(key) == SourceStatus::kFailed) continue;
       if (task->record.sourcesQueueing == 0) task->record.bestQueuePosition = kNoQueuePosition;
       task->SetSource(key, SourceStatus::kQueueing);
@@ -110,7 +110,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, ui
     // A task that ends before any source opened its writer leaves no report to send.
     if (!transfers_.HasWriter(localPath)) reports_.Drop(localPath);
     LogDebug("task %s over: state %u, %s\n", localPath.c_str(), state, reason.c_str());
-    links_.notices.SendToUI(TaskOverText(localPath, state, reason));
+    links_.ui.SendToUI(TaskOverText(localPath, state, reason));
   }
   // A finished file in the share becomes a peer source of its seed.
   if (seedName.empty()) return;
@@ -134,7 +134,7 @@ void DownloadManager::ManagerPass() {
       if (now - since > kQueueSilenceSeconds) silent.push_back(uid);
     }
   }
-  for (uint32_t uid : silent) OnAckQueue(uid, -1, 0);
+  for (uint32_t uid : silent) OnAckQueue(uid, -1, 0, 0);
   BuildStateList();
 }
 
@@ -154,4 +154,9 @@ void DownloadManager::BuildStateList() {
 std::vector<DownloadStateRecord> DownloadManager::StateSnapshot() {
   CriticalSectionGuard snapshot(snapshotLock_);
   return snapshot_;
+}
+
+void DownloadManager::ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) {
+  CriticalSectionGuard snapshot(snapshotLock_);
+  read(snapshot_);
 }

@@ -54,7 +54,7 @@ SourceStatus DownloadTask::Source(const std::string& key) const {
   return it == sources.end() ? SourceStatus::kFailed : it->second;
 }
 
-bool DownloadTask::AllFailed() const { return record.failedSources >= sources.size(); }
+bool DownloadTask::AllFailed() const { return setUp && record.failedSources >= sources.size(); }
 
 void DownloadTask::Recount() {
   uint32_t queueing = 0;
@@ -66,6 +66,14 @@ void DownloadTask::Recount() {
   record.sourcesQueueing = queueing;
   record.failedSources = failed;
 }
+
+std::string PeerSourceKey(uint32_t uid) { return "vorn:" + std::to_string(uid); }
+
+std::string HttpSourceKey(const std::string& host, uint16_t port) {
+  return "http:" + host + ":" + std::to_string(port);
+}
+
+std::string FtpSourceKey(const std::string& host, uint16_t port) { return "ftp:" + host + ":" + std::to_string(port); }
 
 SortedUrls SortUrls(const std::vector<std::string>& urls) {
   SortedUrls sorted;

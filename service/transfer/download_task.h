@@ -1,7 +1,7 @@
 #pragma once
 // One download task as the download manager keeps it: the state record the user interface polls,
-// and where each of its sources stands. A source is named by its key (transfer_source.h); a task
-// fails when every source it has has failed, each source counting once however often it fails.
+// and where each of its sources stands. A source is named by its key (below); a task fails when
+// every source it has has failed, each source counting once however often it fails.
 
 #include <cstdint>
 #include <map>
@@ -33,7 +33,8 @@ struct DownloadTask {
   bool SetSource(const std::string& key, SourceStatus status);
   // The source's status; kFailed for a source the task does not have.
   SourceStatus Source(const std::string& key) const;
-  // Every source failed (also true for a task without sources).
+  // Every source failed (also true for a task without sources), once every source was added: a
+  // source that fails while the task still adds others ends nothing yet.
   bool AllFailed() const;
 
   uint64_t id = 0;
@@ -42,10 +43,17 @@ struct DownloadTask {
   std::string seedName;
   DownloadStateRecord record;
   std::map<std::string, SourceStatus> sources;
+  bool setUp = false;  // every source was added
 
  private:
   void Recount();
 };
+
+// The names of sources in a task's source list: a peer by its user id, a server by its kind, host
+// and port (two servers on one host are two sources).
+std::string PeerSourceKey(uint32_t uid);
+std::string HttpSourceKey(const std::string& host, uint16_t port);
+std::string FtpSourceKey(const std::string& host, uint16_t port);
 
 // A task's URLs sorted by scheme, in their order; others are dropped.
 struct SortedUrls {

@@ -3,21 +3,10 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
-#include "service/foundation/config_store.h"
 #include "service/foundation/file_name_classifier.h"
 #include "service/transfer/file_quick_digest.h"
 
 using namespace svcxml;
-
-namespace {
-
-std::shared_ptr<const FileTypeTable> LoadTypes() {
-  auto table = std::make_shared<FileTypeTable>();
-  table->Load();
-  return table;
-}
-
-}  // namespace
 
 struct tm LocalTimeOf(time_t when) {
   struct tm broken {};
@@ -30,11 +19,9 @@ struct tm LocalTimeOf(time_t when) {
 
 struct tm LocalTimeNow() { return LocalTimeOf(platform::GetClock().WallSeconds()); }
 
-FileInfo::FileInfo()
-    : FileInfo(g_configStore ? static_cast<uint32_t>(g_configStore->GetInt("UID")) : 0, LoadTypes()) {}
-
-FileInfo::FileInfo(uint32_t owner, std::shared_ptr<const FileTypeTable> typeTable)
-    : ownerId(owner), types(std::move(typeTable)) {}
+FileInfo::FileInfo(uint32_t owner, std::shared_ptr<const FileTypeTable> typeTable,
+                   const FileNameClassifier* nameClassifier)
+    : ownerId(owner), types(std::move(typeTable)), classifier(nameClassifier) {}
 
 void FileInfo::SetSize(uint64_t size) {
   sizeLow = static_cast<uint32_t>(size);
@@ -76,7 +63,7 @@ std::string FileInfo::ToXml() const {
   children += XmlMakeElement("T", FormatTimeText(time));
   children += XmlMakeElement("D", GetDescription());
   if (type != kFolderType) {
-    const int kind = g_fileNameClassifier ? g_fileNameClassifier->Classify(name) : 0;
+    const int kind = classifier != nullptr ? classifier->Classify(name) : 0;
     children += XmlMakeElement("FT", UIntToString(static_cast<uint32_t>(kind)));
   }
   return XmlMakeElement("RI", children) + "\r\n";

@@ -10,16 +10,19 @@
 #include "common/md5.h"
 #include "service/transfer/file_type_table.h"
 
+class FileNameClassifier;
+
 constexpr uint32_t kFolderType = 128;
 // The block-store files (".map", ".blk"): never listed.
 constexpr uint32_t kBlockStoreType = 10;
 
 class FileInfo {
  public:
-  // Owner from the setting "UID", type table from "FileTypes".
-  FileInfo();
-  // Shares one owner and type table among the entries of a listing.
-  FileInfo(uint32_t ownerId, std::shared_ptr<const FileTypeTable> types);
+  FileInfo() = default;
+  // Shares one owner, type table and file-name classifier among the entries of a listing (a null
+  // classifier gives every file kind 0).
+  FileInfo(uint32_t ownerId, std::shared_ptr<const FileTypeTable> types,
+           const FileNameClassifier* classifier = nullptr);
 
   // Fills name, folders, extension, size, type and time from a walked entry (the digest is left
   // as it is). Folders have size 0.
@@ -47,6 +50,7 @@ class FileInfo {
   struct tm time {};
   std::string localFolder;
   std::shared_ptr<const FileTypeTable> types;
+  const FileNameClassifier* classifier = nullptr;
 };
 
 // The broken-down local time of a time stamp (weekday and day of year 0, daylight flag -1).

@@ -1,20 +1,103 @@
 #pragma once
-// The file server on "VornPort" (filled in with the transfer engine).
+// The service's TCP server for peers that download from this node. It listens on "VornPort",
+// gives every accepted connection (and every connection this node opens back to a downloader)
+// an UploadSession, closes idle and finished sessions on its service thread, holds the four
+// upload limits that each new session copies, and keeps the admission codes that the upload
+// queue hands to the requesters it admits.
+//
+// Lock order: lock_ (sessions and admissions) first, then a session's locks; sessions are
+// destroyed outside lock_. Limits are single words read and written whole.
 
-class FileServer {
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "common/critical_section.h"
+#include "service/messages/net_address.h"
+#include "service/messages/net_socket.h"
+#include "service/transfer/admission_table.h"
+#include "service/transfer/upload_links.h"
+#include "service/transfer/upload_session.h"
+#include "service/transfer/upload_status_item.h"
+
+class FileServer final : public UploadAdmissions {
  public:
-  FileServer() = default;
-  virtual ~FileServer() = default;
+  static constexpr uint32_t kInitialMaxConnection = 15;
+  static constexpr int64_t kServicePeriodMs = 5000;
+  // A session without traffic for longer than this is closed.
+  static constexpr int64_t kIdleSeconds = 60;
+
+  explicit FileServer(const UploadLinks& links);
+  ~FileServer() override;
   FileServer(const FileServer&) = delete;
   FileServer& operator=(const FileServer&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static FileServer* GetInstance();
+  // Reads "LimitBPS", "MaxConnection", "DownloadMaxSize" and "FileLimit", listens on "VornPort"
+  // (0: a port the system picks) on every interface and starts the listener and service
+  // threads. False, with a console line, when the port cannot be listened on; the service thread
+  // runs all the same (sessions opened back to downloaders still need it).
+  bool Start();
+  // Ends both threads and closes every session, waiting for each close thread. Idempotent.
+  void Stop();
+  // The port listened on; 0 before Start or when listening failed.
+  uint16_t ListenPort() const { return listenPort_.load(); }
 
-  // Starts the accept thread and the service thread.
-  void Start();
+  // Appends the session; false when it is listed already.
+  bool AddSession(const std::shared_ptr<UploadSession>& session);
+  std::vector<UploadStatusItem> ListSessions();
+  size_t SessionCount();
+  // The first session serving the user gets ERROR 6 and closes; false when none serves it.
+  bool DisconnectUser(uint32_t uid);
+  // The first session serving the user sends at most that many bytes a second (0: no limit).
+  bool SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond);
+  // Opens an upload session towards a downloader that listens for it, from any local port or
+  // from the given one. Neither waits for the connection.
+  bool ConnectBack(uint32_t hostIp, uint16_t port);
+  bool ConnectBackFrom(const NetAddress& to, uint16_t localPort);
+
+  // One pass of the service thread: idle sessions are asked to close, closed ones removed,
+  // those whose close was asked start closing.
+  void ServicePass();
+
+  // UploadAdmissions.
+  bool IsFull() override;
+  uint32_t GetValidCode(uint32_t uid) override;
+  bool IsAdmitted(uint32_t uid, uint32_t code) override;
+
+  uint32_t MaxConnection() const { return maxConnection_.load(); }
+  void SetMaxConnection(uint32_t value) { maxConnection_.store(value); }
+  uint32_t FileLimit() const { return fileLimit_.load(); }
+  void SetFileLimit(uint32_t value) { fileLimit_.store(value); }
+  uint32_t DownloadMaxSize() const { return downloadMaxSize_.load(); }
+  void SetDownloadMaxSize(uint32_t value) { downloadMaxSize_.store(value); }
+  uint32_t LimitBPS() const { return limitBps_.load(); }
+  void SetLimitBPS(uint32_t value) { limitBps_.store(value); }
+
+ private:
+  std::shared_ptr<UploadSession> NewSession();
+  bool OpenListener();
+  void ListenThread();
+  void ServiceThread();
+  // The pass of the service thread, or of Stop (force: every session closes now). The closed
+  // sessions are handed out to be destroyed outside the lock.
+  std::vector<std::shared_ptr<UploadSession>> Sweep(bool force);
+
+  UploadLinks links_;
+  std::atomic<uint32_t> limitBps_{0};
+  std::atomic<uint32_t> downloadMaxSize_{0};
+  std::atomic<uint32_t> fileLimit_{0};
+  std::atomic<uint32_t> maxConnection_{kInitialMaxConnection};
+
+  CriticalSection lock_;  // guards the two fields below
+  AdmissionTable admissions_;
+  std::vector<std::shared_ptr<UploadSession>> sessions_;
+
+  NetSocket listener_;
+  std::atomic<uint16_t> listenPort_{0};
+  std::atomic<bool> listenRunning_{false};
+  std::atomic<bool> serviceRunning_{false};
+  std::thread listenThread_;
+  std::thread serviceThread_;
 };
-
-// The instance every part of the service uses; set by start-up.
-extern FileServer* g_fileServer;

@@ -2,7 +2,6 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "service/foundation/config_store.h"
 
 using namespace svcxml;
 
@@ -15,10 +14,6 @@ std::string LowerAscii(std::string text) {
 }
 
 }  // namespace
-
-void FileTypeTable::Load() {
-  LoadFromText(g_configStore ? g_configStore->GetString("FileTypes") : std::string());
-}
 
 void FileTypeTable::LoadFromText(const std::string& fileTypes) {
   types_.clear();

@@ -8,8 +8,6 @@
 
 class FileTypeTable {
  public:
-  // Fills the table from "FileTypes" of the service's configuration (empty without one).
-  void Load();
   // Fills the table from a "FileTypes" text: children "TypeN" holding comma lists. Only pieces
   // followed by a comma count, so the text after a list's last comma is not registered.
   void LoadFromText(const std::string& fileTypes);

@@ -5,10 +5,11 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/text_numbers.h"
+#include "platform/network_adapters.h"
 #include "service/transfer/block_writer.h"
 
-MTansferClient::MTansferClient(uint32_t uid, const PeerContact& contact, uint32_t identity, PeerSourceLinks links)
-    : uid_(uid), key_(PeerSourceKey(uid)), identity_(identity), links_(links), contact_(contact) {}
+MTansferClient::MTansferClient(uint32_t uid, const PeerContact& contact, PeerSourceLinks links)
+    : uid_(uid), links_(links), contact_(contact) {}
 
 MTansferClient::~MTansferClient() { StopLinks(); }
 
@@ -60,7 +61,7 @@ bool MTansferClient::CancelTask(const std::string& localPath) {
     }
   }
   if (current) {
-    ReleaseFile(false);
+    ReleaseFile();
     empty = !RequestFile();
   }
   if (!empty) return false;
@@ -82,7 +83,7 @@ void MTansferClient::CloseForCancel() {
 }
 
 void MTansferClient::Close() {
-  ReleaseFile(true);
+  ReleaseFile();
   std::lock_guard<std::mutex> guard(lock_);
   requests_.clear();
   if (state_ < kCloseRequested) state_ = kCloseRequested;
@@ -98,11 +99,11 @@ void MTansferClient::Fail(const std::string& reason) {
     if (state_ < kCloseRequested) state_ = kCloseRequested;
   }
   // The file goes back first: a writer this source completed still ends its task as done.
-  ReleaseFile(true);
-  for (const TransferRequest& request : dropped) links_.owner.ReportSourceError(request, key_, reason, "");
+  ReleaseFile();
+  for (const TransferRequest& request : dropped) links_.host.SourceFailed(request.localPath, reason, "");
 }
 
-int MTansferClient::Connect() {
+int MTansferClient::Connect(uint32_t validCode) {
   std::lock_guard<std::mutex> connecting(connectLock_);
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -133,6 +134,7 @@ int MTansferClient::Connect() {
     std::lock_guard<std::mutex> guard(lock_);
     if (state_ != kConnecting) return kQueued;  // failed or cancelled meanwhile
     contact_ = *contact;
+    validCode_ = validCode;
     link_ = link;
     closeSent_ = false;
     closeReason_.clear();
@@ -147,6 +149,7 @@ std::vector<TransferRequest> MTansferClient::ResetForQueue() {
   bool held = false;
   std::vector<TransferRequest> requests;
   {
+    std::lock_guard<std::mutex> writing(writeLock_);
     std::lock_guard<std::mutex> guard(lock_);
     if (state_ >= kCloseRequested) return {};
     if (link_) retired_.push_back(std::move(link_));
@@ -156,7 +159,7 @@ std::vector<TransferRequest> MTansferClient::ResetForQueue() {
       held = writerHeld_;
     }
     fileActive_ = false;
-    writer_.reset();
+    writer_ = nullptr;
     writerHeld_ = false;
     pendingFiles_.clear();
     runFirst_ = runLast_ = 0xFFFFFFFFu;
@@ -165,7 +168,7 @@ std::vector<TransferRequest> MTansferClient::ResetForQueue() {
     state_ = kQueued;
     requests.assign(requests_.begin(), requests_.end());
   }
-  if (held) links_.owner.ReleaseWriter(released, true);
+  if (held) links_.host.ReleaseWriter(released.localPath);
   return requests;
 }
 
@@ -203,4 +206,47 @@ void MTansferClient::StopLinks() {
   }
   StopRetiredLinks();
   if (link) link->Stop();
+}
+
+void MTansferClient::ReleaseFile() {
+  TransferRequest released;
+  DownloadSource record;
+  bool held = false;
+  {
+    std::lock_guard<std::mutex> writing(writeLock_);
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!fileActive_) return;
+    SendFrame(MakeStopFrame());
+    released = current_;
+    requests_.erase(std::remove_if(requests_.begin(), requests_.end(),
+                                   [&](const TransferRequest& r) { return r.localPath == released.localPath; }),
+                    requests_.end());
+    record.user = "vorn://" + std::to_string(uid_) + "/" + released.remotePath;
+    record.remoteIp = platform::Ipv4ToText(contact_.ip);
+    record.startMs = connectMs_;
+    record.endMs = static_cast<uint32_t>(links_.clock.NowMs());
+    record.bytes = static_cast<uint32_t>(bytes_);
+    held = writerHeld_;
+    writer_ = nullptr;
+    writerHeld_ = false;
+    fileActive_ = false;
+    runFirst_ = runLast_ = 0xFFFFFFFFu;
+    ++filesDone_;
+  }
+  links_.host.AddReportSource(released.localPath, record);
+  if (held) links_.host.ReleaseWriter(released.localPath);
+}
+
+void MTansferClient::FailCurrentFile(const std::string& reason) {
+  TransferRequest failed;
+  std::string url;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!fileActive_) return;
+    errorReported_ = true;
+    failed = current_;
+    url = SourceUrlLocked();
+  }
+  ReleaseFile();
+  links_.host.SourceFailed(failed.localPath, reason, url);
 }

@@ -1,18 +1,21 @@
 #pragma once
 // The source of every task that wants a file from one peer user: it keeps the tasks' requests in
 // order, waits in the peer's upload queue, links to the peer's file server when the queue gives it
-// place 0, and fetches the files one after the other over that link: CLIENT_INFO, then per file
-// REQUEST_FILE, FILE_SIZE, runs of REQUEST_BLOCKS and BLOCKs, STOP; CLOSE when none is left.
+// place 0 with an admission code, and fetches the files one after the other over that link:
+// CLIENT_INFO (the admission code as its check word), then per file REQUEST_FILE, FILE_SIZE, runs
+// of REQUEST_BLOCKS and BLOCKs, STOP; CLOSE when none is left.
 //
 // States: 0 idle, 1 waiting in the peer's queue, 2 connecting, 3 connected, 7 close requested,
 // 8 closing, 9 closed (the transfer manager's clean-up thread stops the links and deletes it). A
 // source that closes takes no request any more (AddRequest refuses), and every request it drops
 // on a failure is reported, so that no task waits on it.
 //
-// Locks: the connect lock serialises Connect; the source lock guards every other field and is never
-// held while the owner or the peer node is called, nor while a block is written or a link stopped.
-// Order: connect lock, then the source lock. Replies to REQUEST_FILE are matched to the request
-// they answer, so a FILE_SIZE of a file given up meanwhile is never taken for the next file's.
+// Locks: the connect lock serialises Connect; the write lock is held while a block is written and
+// while the file's writer is let go, so a writer given back is never written again; the source
+// lock guards every other field and is never held while the host or the peer node is called, nor
+// while a block is written or a link stopped. Order: connect lock, write lock, source lock.
+// Replies to REQUEST_FILE are matched to the request they answer, so a FILE_SIZE of a file given
+// up meanwhile is never taken for the next file's.
 
 #include <cstdint>
 #include <deque>
@@ -22,26 +25,37 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "service/foundation/download_report.h"
 #include "service/transfer/download_links.h"
+#include "service/transfer/download_source_host.h"
 #include "service/transfer/preview_player.h"
 #include "service/transfer/transfer_frame.h"
 #include "service/transfer/transfer_link.h"
-#include "service/transfer/transfer_source.h"
 
 class BlockWriter;
 class MTansferClient;
 
-// The transfer manager as a peer source reaches it.
-class PeerSourceOwner : public TransferSourceOwner {
+// One file a peer source is to deliver for one task.
+struct TransferRequest {
+  std::string remotePath;  // the path of the "vorn://" URL, beginning with "/"
+  std::string localPath;   // the task's key
+  bool preview = false;
+};
+
+// The transfer manager as a peer source reaches it: what every source of a task reports, and the
+// two steps only a peer source takes.
+class PeerSourceHost : public DownloadSourceHost {
  public:
   // The peer asked this source to queue again: the link goes and the requests wait in the queue.
   virtual void Requeue(MTansferClient& source) = 0;
+  // A finished file's record for the task's download report.
+  virtual void AddReportSource(const std::string& localPath, const DownloadSource& source) = 0;
 };
 
 struct PeerSourceLinks {
-  PeerSourceOwner& owner;
+  PeerSourceHost& host;
   DownloadPeers& peers;
-  DownloadConfig& config;
+  NodeConfig& config;
   PreviewPlayer& preview;
   platform::Clock& clock;
 };
@@ -60,15 +74,13 @@ class MTansferClient final : private TransferLinkEvents {
   // AddRequest's answer for a source that is closing.
   static constexpr int kRefused = -2;
 
-  // identity: this user's id as its card holds it (the CLIENT_INFO check word).
-  MTansferClient(uint32_t uid, const PeerContact& contact, uint32_t identity, PeerSourceLinks links);
+  MTansferClient(uint32_t uid, const PeerContact& contact, PeerSourceLinks links);
   // Stops the links (never on one of their own threads).
   ~MTansferClient() override;
   MTansferClient(const MTansferClient&) = delete;
   MTansferClient& operator=(const MTansferClient&) = delete;
 
   uint32_t Uid() const { return uid_; }
-  const std::string& Key() const { return key_; }
   uint32_t GetState();
 
   // Appends the request unless one for its local path is listed; state 0 becomes 1. The state
@@ -81,8 +93,9 @@ class MTansferClient final : private TransferLinkEvents {
   void Close();
   // Every request fails with the reason, then the source closes.
   void Fail(const std::string& reason);
-  // The peer gave place 0: links to its file server. The state before (1 when a link was started).
-  int Connect();
+  // The peer gave place 0 with the admission code it expects as CLIENT_INFO's check word: links
+  // to its file server. The state before (1 when a link was started).
+  int Connect(uint32_t validCode);
   // Back to the queue (state 1): the link is given up and the current file given back; the
   // requests stay. Empty when the source is closing.
   std::vector<TransferRequest> ResetForQueue();
@@ -109,10 +122,12 @@ class MTansferClient final : private TransferLinkEvents {
   bool RequestFile();
   // Asks for the next run of missing blocks; false (and the file given back) when none is missing.
   bool RequestBlocks();
+  // No block of the file is missing: it is given back and its task hears it, then the next file.
+  void FileDone(const std::string& localPath);
   // Asks for the next file, or sends CLOSE and closes when none is left.
   void NextFile();
   // Gives the current file back: STOP, its requests dropped, its report record, its writer.
-  void ReleaseFile(bool report);
+  void ReleaseFile();
   // The current file fails with the reason (given back first, then reported).
   void FailCurrentFile(const std::string& reason);
   void SendClientInfo();
@@ -123,13 +138,13 @@ class MTansferClient final : private TransferLinkEvents {
   std::string SourceUrlLocked() const;
 
   const uint32_t uid_;
-  const std::string key_;
-  const uint32_t identity_;
   PeerSourceLinks links_;
   PeerContact contact_;
 
   std::mutex connectLock_;
+  std::mutex writeLock_;
   std::mutex lock_;  // guards every field below
+  uint32_t validCode_ = 0;             // the admission of the current link
   uint32_t state_ = kIdle;
   std::deque<TransferRequest> requests_;
   std::shared_ptr<TransferLink> link_;
@@ -138,7 +153,7 @@ class MTansferClient final : private TransferLinkEvents {
   TransferRequest current_;
   uint64_t fileSerial_ = 0;            // one per REQUEST_FILE
   std::deque<uint64_t> pendingFiles_;  // REQUEST_FILEs not yet answered, oldest first
-  std::shared_ptr<BlockWriter> writer_;
+  BlockWriter* writer_ = nullptr;      // the host's, while writerHeld_ (let go under the write lock)
   bool writerHeld_ = false;
   double bytes_ = 0;                   // of the current file
   uint32_t filesDone_ = 0;

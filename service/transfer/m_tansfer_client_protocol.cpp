@@ -97,7 +97,8 @@ void MTansferClient::OnFrame(const TransferFrameView& frame) {
 void MTansferClient::SendClientInfo() {
   const uint32_t configured = static_cast<uint32_t>(links_.config.GetInt("UID"));
   std::lock_guard<std::mutex> guard(lock_);
-  SendFrame(MakeClientInfoFrame(identity_, configured));
+  // The uploader admits the link only with the code its queue gave this user.
+  SendFrame(MakeClientInfoFrame(validCode_, configured));
 }
 
 void MTansferClient::SendClose() {
@@ -136,7 +137,7 @@ void MTansferClient::NextFile() {
 bool MTansferClient::RequestBlocks() {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!fileActive_ || !writer_) return false;
+    if (!fileActive_ || writer_ == nullptr) return false;
     runReceived_ = 0;
     uint32_t first = 0;
     uint32_t last = 0;
@@ -148,50 +149,13 @@ bool MTansferClient::RequestBlocks() {
       return true;
     }
   }
-  ReleaseFile(true);
+  ReleaseFile();
   return false;
 }
 
-void MTansferClient::ReleaseFile(bool report) {
-  TransferRequest released;
-  DownloadSource record;
-  bool held = false;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!fileActive_) return;
-    SendFrame(MakeStopFrame());
-    released = current_;
-    requests_.erase(std::remove_if(requests_.begin(), requests_.end(),
-                                   [&](const TransferRequest& r) { return r.localPath == released.localPath; }),
-                    requests_.end());
-    record.user = "vorn://" + std::to_string(uid_) + "/" + released.remotePath;
-    record.remoteIp = DottedIp(contact_.ip);
-    record.startMs = connectMs_;
-    record.endMs = static_cast<uint32_t>(links_.clock.NowMs());
-    record.bytes = static_cast<uint32_t>(bytes_);
-    held = writerHeld_;
-    writer_.reset();
-    writerHeld_ = false;
-    fileActive_ = false;
-    runFirst_ = runLast_ = 0xFFFFFFFFu;
-    ++filesDone_;
-  }
-  links_.owner.AddReportSource(released.localPath, record);
-  if (held) links_.owner.ReleaseWriter(released, report);
-}
-
-void MTansferClient::FailCurrentFile(const std::string& reason) {
-  TransferRequest failed;
-  std::string url;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!fileActive_) return;
-    errorReported_ = true;
-    failed = current_;
-    url = SourceUrlLocked();
-  }
-  ReleaseFile(true);
-  links_.owner.ReportSourceError(failed, key_, reason, url);
+void MTansferClient::FileDone(const std::string& localPath) {
+  links_.host.TaskDone(localPath);
+  NextFile();
 }
 
 void MTansferClient::OnErrorFrame(uint32_t code, const std::string& text) {
@@ -212,7 +176,7 @@ void MTansferClient::OnErrorFrame(uint32_t code, const std::string& text) {
   }
   // The uploader ends the session after an error: the source asks its queue again, or closes.
   if (remain) {
-    links_.owner.Requeue(*this);
+    links_.host.Requeue(*this);
   } else {
     Close();
   }
@@ -231,21 +195,21 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
   LogPrintf("DownloadClient: File size is returned");
   LogPrintf("Receive File size %u from %u", sizeLow, uid_);
-  std::shared_ptr<BlockWriter> writer = links_.owner.OpenWriter(request, sizeLow, sizeHigh);
+  BlockWriter* writer = links_.host.OpenWriter(request.localPath, sizeLow, sizeHigh);
   bool stale = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     stale = !fileActive_ || serial != fileSerial_;
-    if (!stale && writer) {
+    if (!stale && writer != nullptr) {
       writer_ = writer;
       writerHeld_ = true;
     }
   }
   if (stale) {
-    if (writer) links_.owner.ReleaseWriter(request, false);
+    if (writer != nullptr) links_.host.ReleaseWriter(request.localPath);
     return;
   }
-  if (!writer) {
+  if (writer == nullptr) {
     LogLine("DownloadClient: Failed to create local file.");
     FailCurrentFile(GBK("打开文件错误"));
     NextFile();
@@ -253,37 +217,41 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
   if (!RequestBlocks()) {
     LogLine(GBK("当前文件已经下载完毕 :") + request.localPath);
-    NextFile();
+    FileDone(request.localPath);
   }
 }
 
 void MTansferClient::OnBlockFrame(const BlockRecord& record) {
-  std::shared_ptr<BlockWriter> writer;
-  uint64_t serial = 0;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!fileActive_ || !writerHeld_ || !writer_) return;
-    writer = writer_;
-    serial = fileSerial_;
-    // A short block counts only as the file's last block with exactly the bytes left.
-    const uint64_t size = writer->FileSize64();
-    if (record.count % kBlockSize != 0 &&
-        !(record.number == size / kBlockSize && record.count == size % kBlockSize)) {
-      return;
-    }
-    if (record.number < runFirst_ || record.number > runLast_) return;
-  }
-  const BlockWriter::WriteResult result = writer->WriteBlock(record);
+  BlockWriter::WriteResult result;
   bool preview = false;
   bool runDone = false;
+  std::string previewPath;
+  std::string localPath;
   {
+    // The writer stays this file's while the write lock is held: nothing lets it go meanwhile.
+    std::lock_guard<std::mutex> writing(writeLock_);
+    BlockWriter* writer = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!fileActive_ || !writerHeld_ || writer_ == nullptr) return;
+      writer = writer_;
+      // A short block counts only as the file's last block with exactly the bytes left.
+      const uint64_t size = writer->FileSize64();
+      if (record.count % kBlockSize != 0 &&
+          !(record.number == size / kBlockSize && record.count == size % kBlockSize)) {
+        return;
+      }
+      if (record.number < runFirst_ || record.number > runLast_) return;
+    }
+    result = writer->WriteBlock(record);
     std::lock_guard<std::mutex> guard(lock_);
-    if (!fileActive_ || serial != fileSerial_) return;  // given up while the block was written
     if (result == BlockWriter::WriteResult::kRefused) return;
+    localPath = current_.localPath;
     if (result != BlockWriter::WriteResult::kFailed) {
       bytes_ += record.count;
       ++runReceived_;
       preview = current_.preview && writer->HasBlock(3) && writer->ClaimPreview();
+      if (preview) previewPath = writer->DataPath();
       runDone = runReceived_ >= runLast_ - runFirst_ + 1;
     }
   }
@@ -292,9 +260,9 @@ void MTansferClient::OnBlockFrame(const BlockRecord& record) {
     NextFile();
     return;
   }
-  if (preview) links_.preview.Play(writer->DataPath());
+  if (preview) links_.preview.Play(previewPath);
   if (runDone && !RequestBlocks()) {
-    LogPrintf(GBK("当前文件已经下载完 %s").c_str(), writer->Target().c_str());
-    NextFile();
+    LogPrintf(GBK("当前文件已经下载完 %s").c_str(), localPath.c_str());
+    FileDone(localPath);
   }
 }

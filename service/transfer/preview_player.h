@@ -6,17 +6,17 @@
 #include <string>
 
 #include "platform/program_launcher.h"
-#include "service/transfer/download_links.h"
+#include "service/node/node_links.h"
 
 class PreviewPlayer {
  public:
-  PreviewPlayer(DownloadConfig& config, platform::ProgramLauncher launch)
+  PreviewPlayer(NodeConfig& config, platform::ProgramLauncher launch)
       : config_(config), launch_(std::move(launch)) {}
 
   // Starts the player on the file (GBK path); false when no player is set or it did not start.
   bool Play(const std::string& path);
 
  private:
-  DownloadConfig& config_;
+  NodeConfig& config_;
   platform::ProgramLauncher launch_;
 };

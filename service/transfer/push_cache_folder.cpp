@@ -22,10 +22,7 @@ PushCacheFolder::PushCacheFolder(std::string shareRoot) {
   if (usable_) folder_ = shareRoot + "/.tmp/";
 }
 
-PushCacheFolder PushCacheFolder::FromConfig(ConfigStore* config) {
-  if (!config) config = g_configStore;
-  return PushCacheFolder(config ? config->GetString("PubRoot") : std::string());
-}
+PushCacheFolder PushCacheFolder::FromConfig(ConfigStore& config) { return PushCacheFolder(config.GetString("PubRoot")); }
 
 void PushCacheFolder::PrepareCacheFolder(bool clear) const {
   if (!usable_) return;

@@ -20,8 +20,8 @@ class PushCacheFolder {
  public:
   // shareRoot is the value of "PubRoot".
   explicit PushCacheFolder(std::string shareRoot);
-  // Reads "PubRoot" from the store (the service's store when none is given).
-  static PushCacheFolder FromConfig(ConfigStore* config = nullptr);
+  // Reads "PubRoot" from the store.
+  static PushCacheFolder FromConfig(ConfigStore& config);
 
   // False when the share root is empty or relative.
   bool Usable() const { return usable_; }

@@ -13,7 +13,9 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/file_name_classifier.h"
 #include "service/foundation/word_filter.h"
+#include "service/node/node_identity.h"
 #include "service/transfer/dir_cache_file.h"
 #include "service/transfer/share_manager.h"
 #include "service/transfer/share_paths.h"
@@ -63,12 +65,9 @@ bool IsRefusedListingPath(const std::string& path) {
   return path.find("..") != std::string::npos || path.find("/" + PrivateFolderName()) != std::string::npos;
 }
 
-bool IsHiddenName(const std::string& name) {
+bool IsHiddenName(const WordFilter& filter, const std::string& name) {
   AddHiddenSuffixes();
-  if (g_msgWordFilter) return g_msgWordFilter->HasHiddenSuffix(name);
-  for (const auto& suffix : HiddenSuffixes())
-    if (EndsWith(name, suffix)) return true;
-  return false;
+  return filter.HasHiddenSuffix(name);
 }
 
 }  // namespace
@@ -77,23 +76,23 @@ bool IsHiddenName(const std::string& name) {
 struct ShareManager::ListingWalk {
   uint32_t ownerId = 0;
   std::shared_ptr<const FileTypeTable> types;
+  const FileNameClassifier* classifier = nullptr;
   std::map<std::string, std::string> shares;
   // Real paths of the folders being listed, so that a linked folder never lists its own parent.
   std::set<std::string> open;
   size_t unconvertible = 0;
 
-  FileInfo Entry() const { return FileInfo(ownerId, types); }
+  FileInfo Entry() const { return FileInfo(ownerId, types, classifier); }
 };
 
 std::string ShareManager::ListDirectory(const std::string& path, bool recursive, uint64_t& total,
                                         MD5Digest& digest) {
   ListingWalk walk;
   auto types = std::make_shared<FileTypeTable>();
-  if (ConfigStore* config = Config()) {
-    walk.ownerId = static_cast<uint32_t>(config->GetInt("UID"));
-    types->LoadFromText(config->GetString("FileTypes"));
-  }
+  walk.ownerId = static_cast<uint32_t>(config_.GetInt("UID"));
+  types->LoadFromText(config_.GetString("FileTypes"));
   walk.types = types;
+  walk.classifier = &classifier_;
   walk.shares = Shares();
   if (IsRefusedListingPath(path)) return NoSuchDir();
   if (IsPunished()) {
@@ -116,8 +115,8 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
                                      MD5Digest& digest, ListingKind& kind) {
   kind = ListingKind::NoSuchDir;
   if (IsRefusedListingPath(path)) return NoSuchDir();
-  std::string local = ResolvePath(path);
-  if (local.empty()) return NoSuchDir();
+  std::string base, local;
+  if (!Locate(path, base, local) || !IsSharedRealLocation(base, local)) return NoSuchDir();
   if (local.size() > 1 && local.back() == '/') local.pop_back();
 
   if (!recursive) {
@@ -155,6 +154,9 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
   digest.Clear();
   uint32_t count = 0;
   for (const DirEntry& found : ReadFolder(folder)) {
+    // A link that leads out of the share, or into a private folder, is no entry of it: it would
+    // show its target's size and time, and its target cannot be reached anyway.
+    if (found.isLink && !IsSharedRealLocation(base, local + "/" + found.name)) continue;
     ++count;
     FileInfo entry = walk.Entry();
     entry.SetFromDirEntry(found, local, path);
@@ -254,8 +256,8 @@ void ShareManager::MakeDirListMessage(const std::string& path, std::vector<std::
   size_t pos = 0;
   while (XmlSplitChildren(text, tag, value, pos)) {
     const std::string name = XmlGetValue(value, "RN");
-    if (IsHiddenName(name)) continue;
-    if (g_msgWordFilter && g_msgWordFilter->ContainsForbiddenWord(name)) {
+    if (IsHiddenName(filter_, name)) continue;
+    if (filter_.ContainsForbiddenWord(name)) {
       ++bad;
       continue;
     }
@@ -302,11 +304,4 @@ std::function<void(const std::string&)> ShareManager::WalkObserver() {
   return walkObserver_;
 }
 
-bool ShareManager::IsPunished() {
-  std::function<bool()> check;
-  {
-    CriticalSectionGuard guard(lock_);
-    check = punishedCheck_;
-  }
-  return platform::FileExists(PunishMarkerPath()) || (check && check());
-}
+bool ShareManager::IsPunished() { return platform::FileExists(PunishMarkerPath()) || identity_.IsPunished(); }

@@ -1,7 +1,6 @@
 #include "service/transfer/share_manager.h"
 
 #include <deque>
-#include <new>
 #include <set>
 
 #include "common/gbk_text.h"
@@ -11,15 +10,12 @@
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
+#include "service/transfer/directory_upload.h"
 #include "service/transfer/share_paths.h"
 
 using namespace svcxml;
 
-ShareManager* g_shareManager = nullptr;
-
 namespace {
-
-ShareManager* instanceSlot = nullptr;
 
 // A folder followed by a virtual tail ("" or starting with "/"); the file-system root takes the
 // tail alone.
@@ -32,66 +28,57 @@ std::string Under(const std::string& folder, const std::string& tail) {
 
 std::string PunishMarkerPath() { return GetProgramDir() + "punish.txt"; }
 
-void ShareManager::CreateInstance() {
-  delete instanceSlot;
-  instanceSlot = new (std::nothrow) ShareManager();
-}
-
-ShareManager* ShareManager::GetInstance() { return instanceSlot; }
-
-ShareManager::ShareManager(ConfigStore* config) : config_(config) {}
-
-ConfigStore* ShareManager::Config() const { return config_ ? config_ : g_configStore; }
+ShareManager::ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
+                           NodeIdentity& identity)
+    : config_(config), filter_(filter), classifier_(classifier), identity_(identity) {}
 
 void ShareManager::Start(const std::string& shareRoot) {
-  ConfigStore* config = Config();
   {
     CriticalSectionGuard guard(lock_);
     root_ = shareRoot;
-    if (config) {
-      // The children come in pairs, whatever their tags: a name, then its folder. A lone name at
-      // the end has no folder and is left out.
-      const std::string map = config->GetString("MAP");
-      std::string tag, name, folder;
-      size_t pos = 0;
-      while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos)) {
-        shares_.emplace(name, folder);
-      }
+    // The children come in pairs, whatever their tags: a name, then its folder. A lone name at the
+    // end has no folder and is left out.
+    const std::string map = config_.GetString("MAP");
+    std::string tag, name, folder;
+    size_t pos = 0;
+    while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos)) {
+      shares_.emplace(name, folder);
     }
   }
   std::string root = shareRoot;
-  if (root.empty() && config) root = config->GetString("PubRoot");
-  if (root.empty() && config) {
-    root = config->GetString("BasePath");
-    config->SetString("PubRoot", root);
+  if (root.empty()) root = config_.GetString("PubRoot");
+  if (root.empty()) {
+    root = config_.GetString("BasePath");
+    config_.SetString("PubRoot", root);
     if (!root.empty() && !platform::IsDirectory(root)) platform::MakeDirs(root);
   }
   root = WithoutTrailingSeparator(root);
   CriticalSectionGuard guard(lock_);
   root_ = root;
   siteWord_ = 1;
-  uploadRunning_ = true;
-  if (!StartUploadThread()) uploadRunning_ = false;
 }
 
-bool ShareManager::StartUploadThread() { return false; }
+void ShareManager::Start(const std::string& shareRoot, DirectoryUpload& upload) {
+  Start(shareRoot);
+  const bool started = upload.Start();
+  CriticalSectionGuard guard(lock_);
+  uploadRunning_ = started;
+}
 
 void ShareManager::SetRoot(const std::string& folder) {
   {
     CriticalSectionGuard guard(lock_);
     root_ = folder;
   }
-  if (ConfigStore* config = Config()) config->SetString("PubRoot", folder);
+  config_.SetString("PubRoot", folder);
 }
 
 bool ShareManager::AddSharePath(const std::string& name, const std::string& folder) {
   const std::string trimmed = WithoutTrailingSeparator(folder);
   CriticalSectionGuard guard(lock_);
   if (!shares_.emplace(name, trimmed).second) return true;
-  if (ConfigStore* config = Config()) {
-    config->SetString("MAP", config->GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) +
-                                 XmlMakeElement("PATH", trimmed));
-  }
+  config_.SetString("MAP", config_.GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) +
+                              XmlMakeElement("PATH", trimmed));
   return true;
 }
 
@@ -102,31 +89,33 @@ void ShareManager::RemoveSharePath(const std::string& name) {
     if (shareName == name) continue;
     map += XmlMakeElement("VIRTUALPATH", shareName) + XmlMakeElement("PATH", folder);
   }
-  if (ConfigStore* config = Config()) config->SetString("MAP", map);
+  config_.SetString("MAP", map);
   shares_.erase(name);
 }
 
-std::string ShareManager::ResolvePath(const std::string& virtualPath) {
-  if (!IsAcceptableVirtualPath(virtualPath)) return {};
+bool ShareManager::Locate(const std::string& virtualPath, std::string& base, std::string& local) {
+  if (!IsAcceptableVirtualPath(virtualPath)) return false;
   // The share name runs from the first "/" to the next one; the rest keeps its leading "/".
   const size_t second = virtualPath.find('/', 1);
   const std::string name = virtualPath.substr(1, second == std::string::npos ? std::string::npos : second - 1);
   const std::string rest = second == std::string::npos ? std::string() : virtualPath.substr(second);
-  std::string base, local;
-  {
-    CriticalSectionGuard guard(lock_);
-    const auto share = shares_.find(name);
-    if (share != shares_.end()) {
-      base = share->second;
-      local = Under(share->second, rest);
-    } else {
-      // Without a root only the shares can be reached.
-      if (root_.empty()) return {};
-      base = root_;
-      local = Under(root_, virtualPath);
-    }
+  CriticalSectionGuard guard(lock_);
+  const auto share = shares_.find(name);
+  if (share != shares_.end()) {
+    base = share->second;
+    local = Under(share->second, rest);
+    return true;
   }
-  if (!StaysUnderRealFolder(base, local)) return {};
+  // Without a root only the shares can be reached.
+  if (root_.empty()) return false;
+  base = root_;
+  local = Under(root_, virtualPath);
+  return true;
+}
+
+std::string ShareManager::ResolvePath(const std::string& virtualPath) {
+  std::string base, local;
+  if (!Locate(virtualPath, base, local) || !IsSharedRealLocation(base, local)) return {};
   return local;
 }
 
@@ -151,7 +140,7 @@ std::string ShareManager::ScanBadFiles(const std::string& folder) {
         continue;
       }
       std::string word;
-      if (g_msgWordFilter && g_msgWordFilter->FindForbiddenWord(entry.name, word)) {
+      if (filter_.FindForbiddenWord(entry.name, word)) {
         lines += full + " ---> " + word + "\r\n";
         ++count;
       }
@@ -166,11 +155,6 @@ std::string ShareManager::ScanBadFiles(const std::string& folder) {
 std::string ShareManager::BadFileNumText() {
   CriticalSectionGuard guard(lock_);
   return badFileNum_;
-}
-
-void ShareManager::SetPunishedCheck(std::function<bool()> check) {
-  CriticalSectionGuard guard(lock_);
-  punishedCheck_ = std::move(check);
 }
 
 void ShareManager::SetWalkObserver(std::function<void(const std::string&)> observer) {

@@ -18,21 +18,24 @@
 #include "service/transfer/file_info.h"
 
 class ConfigStore;
+class DirectoryUpload;
+class FileNameClassifier;
+class NodeIdentity;
+class WordFilter;
 
-class ShareManager {
+class ShareManager final {
  public:
-  // The store defaults to the service's store (null in tests that give none: no settings).
-  explicit ShareManager(ConfigStore* config = nullptr);
-  virtual ~ShareManager() = default;
+  // Settings in config; names holding a word of filter are left out of listings and counted; the
+  // listings' file kinds come from classifier; identity tells whether the user is punished.
+  ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
+               NodeIdentity& identity);
   ShareManager(const ShareManager&) = delete;
   ShareManager& operator=(const ShareManager&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static ShareManager* GetInstance();
-
   // Loads the shares from "MAP", settles the root (the argument, else "PubRoot", else "BasePath",
   // which then becomes "PubRoot" and is created), and starts the directory upload.
+  void Start(const std::string& shareRoot, DirectoryUpload& upload);
+  // The same without the directory upload.
   void Start(const std::string& shareRoot);
   // The root as given (not trimmed, not created), also stored as "PubRoot".
   void SetRoot(const std::string& folder);
@@ -46,7 +49,7 @@ class ShareManager {
   // under the root ("/" gives the root followed by "/"). The empty text when the path is
   // refused: not starting with "/", holding "\", an empty segment (one trailing "/" is allowed),
   // a ".." segment or the private folder "私有资源" as a segment, or one whose real location
-  // (links resolved) lies outside its share or the root.
+  // (links resolved) lies outside its share or the root, or inside a private folder.
   std::string ResolvePath(const std::string& virtualPath);
 
   // Walks the folder, writes "Doc\badfiles.txt" in the program folder with one line per file
@@ -65,10 +68,7 @@ class ShareManager {
   // Forgets the folder totals of the last recursive listing.
   void ClearListingCache();
 
-  // Whether the node is punished (a Punish message set it); punished nodes show one notice
-  // entry instead of their shares. Also punished while "punish.txt" exists.
-  void SetPunishedCheck(std::function<bool()> check);
-  // Called with each local folder just before a listing walks it.
+  // Called with each local folder just before a listing walks it (tests).
   void SetWalkObserver(std::function<void(const std::string& localFolder)> observer);
 
   std::string Root();
@@ -80,14 +80,15 @@ class ShareManager {
   struct ListingWalk;
   enum class ListingKind { Listed, NoSuchDir, FileOnly };
 
-  ConfigStore* Config() const;
-  // The directory upload starts here; it belongs to the directory-upload work and is not
-  // built yet, so nothing starts and the running flag stays clear.
-  bool StartUploadThread();
+  // The folder a virtual path belongs to (its share's, or the root) and its local path, before
+  // links are looked at; false for a path that is refused as written.
+  bool Locate(const std::string& virtualPath, std::string& base, std::string& local);
 
   std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
                          MD5Digest& digest, ListingKind& kind);
   std::string ListRootShares(ListingWalk& walk, bool recursive);
+  // A punished node (a Punish message, or "punish.txt" present) shows one notice entry instead of
+  // its shares.
   bool IsPunished();
   std::function<void(const std::string&)> WalkObserver();
   bool LookupListingCache(const std::string& key, FileInfo& entry);
@@ -95,7 +96,10 @@ class ShareManager {
   // Gives entry the size and digest a recursive listing stored for the key, when there is one.
   void TakeCachedTotals(const std::string& key, FileInfo& entry);
 
-  ConfigStore* config_;
+  ConfigStore& config_;
+  const WordFilter& filter_;
+  const FileNameClassifier& classifier_;
+  NodeIdentity& identity_;
   std::string badFileNum_;
   std::map<std::string, FileInfo> listingCache_;
   CriticalSection lock_;
@@ -103,12 +107,8 @@ class ShareManager {
   std::map<std::string, std::string> shares_;
   uint32_t siteWord_ = 0;
   bool uploadRunning_ = false;
-  std::function<bool()> punishedCheck_;
   std::function<void(const std::string&)> walkObserver_;
 };
 
 // "punish.txt" in the program folder: while it exists the node counts as punished.
 std::string PunishMarkerPath();
-
-// The instance every part of the service uses; set by start-up.
-extern ShareManager* g_shareManager;

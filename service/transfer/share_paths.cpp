@@ -1,5 +1,6 @@
 #include "service/transfer/share_paths.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/gbk_text.h"
@@ -26,6 +27,25 @@ bool IsUnder(const std::string& real, const std::string& baseReal) {
   if (real == baseReal || baseReal == "/") return true;
   return real.size() > baseReal.size() && real.compare(0, baseReal.size(), baseReal) == 0 &&
          real[baseReal.size()] == '/';
+}
+
+// Whether a real (on-disk) path below baseReal passes through a private folder.
+bool EntersPrivateFolder(const std::string& real, const std::string& baseReal) {
+  static const std::string privateName = [] {
+    std::string native;
+    platform::NativePath(PrivateFolderName(), native);
+    return native;
+  }();
+  const std::string below = baseReal == "/" ? real : real.substr(std::min(baseReal.size(), real.size()));
+  size_t start = 0;
+  while (start <= below.size()) {
+    const size_t slash = below.find('/', start);
+    const size_t end = slash == std::string::npos ? below.size() : slash;
+    if (below.compare(start, end - start, privateName) == 0 && end - start == privateName.size()) return true;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -71,13 +91,13 @@ std::string WithoutTrailingSeparator(const std::string& folder) {
   return folder;
 }
 
-bool StaysUnderRealFolder(const std::string& base, const std::string& path) {
+bool IsSharedRealLocation(const std::string& base, const std::string& path) {
   std::string baseReal;
   if (!platform::RealPath(base, baseReal)) return true;
   std::string candidate = path;
   for (;;) {
     std::string real;
-    if (platform::RealPath(candidate, real)) return IsUnder(real, baseReal);
+    if (platform::RealPath(candidate, real)) return IsUnder(real, baseReal) && !EntersPrivateFolder(real, baseReal);
     // Not there: judge by the nearest parent that exists. The walk ends at base at the latest.
     const size_t last = LastSeparator(candidate);
     if (last == std::string::npos || candidate.size() <= base.size()) return false;

@@ -19,6 +19,7 @@ bool IsAcceptableVirtualPath(const std::string& virtualPath);
 std::string WithoutTrailingSeparator(const std::string& folder);
 
 // True when the real location of path (links resolved; for a path that does not exist, of its
-// nearest existing parent) is base or lies inside it. A base that does not exist holds nothing,
-// so any path under it passes (it cannot be opened).
-bool StaysUnderRealFolder(const std::string& base, const std::string& path);
+// nearest existing parent) is base or lies inside it, and no folder of it below base is a private
+// folder (a link may lead into one). A base that does not exist holds nothing, so any path under
+// it passes (it cannot be opened).
+bool IsSharedRealLocation(const std::string& base, const std::string& path);

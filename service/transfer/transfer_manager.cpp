@@ -4,6 +4,25 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "platform/network_adapters.h"
+#include "service/transfer/download_task.h"
+#include "service/transfer/ftp_client.h"
+#include "service/transfer/http_downloader.h"
+
+TransferManager::PeerSlot::PeerSlot(TransferManager& manager, uint32_t uid, const PeerContact& contact,
+                                    const TransferManagerLinks& links, PreviewPlayer& preview)
+    : link(manager, PeerSourceKey(uid)),
+      client(uid, contact, PeerSourceLinks{link, links.peers, links.config, preview, links.clock}) {}
+
+TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::string& key, UrlKind kind,
+                                        const std::string& host, uint16_t port)
+    : link(manager, key) {
+  if (kind == UrlKind::kHttp) {
+    source = std::make_unique<CHTTPDOwnloader>(link, host, port);
+  } else {
+    source = std::make_unique<FtpClient>(link, host, port);
+  }
+}
 
 TransferManager::TransferManager(DownloadEvents& events, DownloadReportBook& reports, TransferManagerLinks links)
     : events_(events), reports_(reports), links_(links), preview_(links.config, links.launch) {}
@@ -24,23 +43,24 @@ void TransferManager::Stop() {
   stopping_ = true;
   running_ = false;
   if (cleanup_.joinable()) cleanup_.join();
-  std::vector<std::shared_ptr<MTansferClient>> clients;
-  std::vector<std::shared_ptr<UrlSource>> urls;
+  std::vector<std::shared_ptr<PeerSlot>> peers;
+  std::vector<std::shared_ptr<ServerSlot>> servers;
   {
     std::lock_guard<std::mutex> guard(clientLock_);
-    for (auto& [uid, client] : peers_) clients.push_back(client);
-    clients.insert(clients.end(), closing_.begin(), closing_.end());
-    for (auto& [key, source] : urls_) urls.push_back(source);
+    for (auto& [uid, slot] : peers_) peers.push_back(slot);
+    peers.insert(peers.end(), closing_.begin(), closing_.end());
+    for (auto& [key, slot] : servers_) servers.push_back(slot);
     peers_.clear();
     closing_.clear();
-    urls_.clear();
+    servers_.clear();
   }
   // The links stop first, so no frame arrives while the files are given back.
-  for (auto& client : clients) {
-    client->FinishClosing();
-    client->Close();
+  for (auto& slot : peers) {
+    slot->client.FinishClosing();
+    slot->client.Close();
   }
-  for (auto& source : urls) source->Stop();
+  // A server source ends its thread when it goes; the thread gives its writer back first.
+  servers.clear();
   std::map<std::string, std::shared_ptr<BlockWriter>> writers;
   {
     std::lock_guard<std::mutex> guard(writerLock_);
@@ -60,17 +80,18 @@ void TransferManager::CleanupThread() {
 }
 
 void TransferManager::CleanupPass() {
-  std::vector<std::shared_ptr<MTansferClient>> all;
-  std::vector<std::shared_ptr<MTansferClient>> exiting;
+  std::vector<std::shared_ptr<PeerSlot>> all;
+  std::vector<std::shared_ptr<PeerSlot>> exiting;
+  std::vector<std::shared_ptr<ServerSlot>> idle;
   {
     std::lock_guard<std::mutex> guard(clientLock_);
-    auto visit = [&](const std::shared_ptr<MTansferClient>& client) {
-      if (client->GetState() == MTansferClient::kClosed) {
-        LogPrintf("Delete MTansferClient : %u", client->Uid());
+    auto visit = [&](const std::shared_ptr<PeerSlot>& slot) {
+      if (slot->client.GetState() == MTansferClient::kClosed) {
+        LogPrintf("Delete MTansferClient : %u", slot->client.Uid());
         return true;
       }
-      if (client->BeginClosing()) exiting.push_back(client);
-      all.push_back(client);
+      if (slot->client.BeginClosing()) exiting.push_back(slot);
+      all.push_back(slot);
       return false;
     };
     for (auto it = peers_.begin(); it != peers_.end();) {
@@ -79,100 +100,101 @@ void TransferManager::CleanupPass() {
     for (auto it = closing_.begin(); it != closing_.end();) {
       it = visit(*it) ? closing_.erase(it) : std::next(it);
     }
-    for (auto it = urls_.begin(); it != urls_.end();) {
-      it = it->second->Ended() ? urls_.erase(it) : std::next(it);
+    // A server source whose thread has ended with nothing left to serve goes; requests are only
+    // added under this lock, so none can reach it meanwhile.
+    for (auto it = servers_.begin(); it != servers_.end();) {
+      const UrlSource& source = *it->second->source;
+      if (source.State() == UrlSource::kIdle && source.RequestCount() == 0) {
+        idle.push_back(std::move(it->second));
+        it = servers_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
-  for (auto& client : all) client->StopRetiredLinks();
-  for (auto& client : exiting) client->FinishClosing();
+  for (auto& slot : all) slot->client.StopRetiredLinks();
+  for (auto& slot : exiting) slot->client.FinishClosing();
+  idle.clear();  // joins what is left of their threads, outside the lock
 }
 
-int TransferManager::AddPeerSource(uint32_t uid, const TransferRequest& request) {
+int TransferManager::AddPeerSource(uint32_t uid, const TransferRequest& request, const TaskRef& task,
+                                   const std::string& md5) {
   const std::optional<PeerContact> contact = links_.peers.FindPeer(uid);
   if (!contact) return -1;
-  LogLine(GBK("远程节点ip为：") + DottedIp(contact->ip));
-  const uint32_t identity = links_.peers.Identity().uid;
+  LogLine(GBK("远程节点ip为：") + platform::Ipv4ToText(contact->ip));
   for (;;) {
-    std::shared_ptr<MTansferClient> client;
+    std::shared_ptr<PeerSlot> slot;
     {
       std::lock_guard<std::mutex> guard(clientLock_);
-      std::shared_ptr<MTansferClient>& slot = peers_[uid];
-      if (slot && slot->GetState() >= MTansferClient::kCloseRequested) {
-        closing_.push_back(std::move(slot));
-        slot.reset();
+      if (stopping_) return -1;
+      std::shared_ptr<PeerSlot>& current = peers_[uid];
+      if (current && current->client.GetState() >= MTansferClient::kCloseRequested) {
+        closing_.push_back(std::move(current));
+        current.reset();
       }
-      if (!slot) {
-        slot = std::make_shared<MTansferClient>(
-            uid, *contact, identity, PeerSourceLinks{*this, links_.peers, links_.config, preview_, links_.clock});
-      }
-      client = slot;
+      if (!current) current = std::make_shared<PeerSlot>(*this, uid, *contact, links_, preview_);
+      slot = current;
     }
+    // The link knows the task before the source can report on it.
+    slot->link.Track(request.localPath, task.taskId, md5);
     // A source that began to close meanwhile refuses; the next turn replaces it.
-    const int before = client->AddRequest(request);
+    const int before = slot->client.AddRequest(request);
     if (before != MTansferClient::kRefused) return before;
   }
 }
 
-std::string TransferManager::UrlKey(UrlKind kind, const std::string& host) {
-  return kind == UrlKind::kHttp ? HttpSourceKey(host) : FtpSourceKey(host);
+int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_t port,
+                                  const UrlSourceRequest& request, const TaskRef& task, const std::string& md5) {
+  const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host, port) : FtpSourceKey(host, port);
+  std::lock_guard<std::mutex> guard(clientLock_);
+  if (stopping_) return -1;
+  std::shared_ptr<ServerSlot>& slot = servers_[key];
+  if (!slot) slot = std::make_shared<ServerSlot>(*this, key, kind, host, port);
+  slot->link.Track(request.localPath, task.taskId, md5);
+  const int before = slot->source->AddRequest(request);
+  // The source's thread serves its requests one after another; a running one takes this later.
+  slot->source->Start();
+  return before;
 }
 
-int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_t port, const TransferRequest& request) {
-  std::shared_ptr<UrlSource> source;
-  {
-    std::lock_guard<std::mutex> guard(clientLock_);
-    std::shared_ptr<UrlSource>& slot = urls_[UrlKey(kind, host)];
-    if (!slot) slot = links_.urls.Make(kind, host, port, *this);
-    if (!slot) {
-      urls_.erase(UrlKey(kind, host));
-      return -1;
-    }
-    source = slot;
-  }
-  return source->AddRequest(request);
-}
-
-void TransferManager::StartUrlSource(UrlKind kind, const std::string& host) {
-  std::shared_ptr<UrlSource> source;
-  {
-    std::lock_guard<std::mutex> guard(clientLock_);
-    auto it = urls_.find(UrlKey(kind, host));
-    if (it == urls_.end()) return;
-    source = it->second;
-  }
-  source->Start();
-}
-
-std::shared_ptr<MTansferClient> TransferManager::PeerSource(uint32_t uid) {
+std::shared_ptr<TransferManager::PeerSlot> TransferManager::FindPeer(uint32_t uid) {
   std::lock_guard<std::mutex> guard(clientLock_);
   auto it = peers_.find(uid);
   return it == peers_.end() ? nullptr : it->second;
 }
 
-size_t TransferManager::SourceCount() {
-  std::lock_guard<std::mutex> guard(clientLock_);
-  return peers_.size() + closing_.size() + urls_.size();
+std::shared_ptr<MTansferClient> TransferManager::PeerSource(uint32_t uid) {
+  std::shared_ptr<PeerSlot> slot = FindPeer(uid);
+  return slot ? std::shared_ptr<MTansferClient>(slot, &slot->client) : nullptr;
 }
 
-int TransferManager::ConnectPeer(uint32_t uid) {
-  std::shared_ptr<MTansferClient> client = PeerSource(uid);
-  return client ? client->Connect() : -1;
+size_t TransferManager::SourceCount() {
+  std::lock_guard<std::mutex> guard(clientLock_);
+  return peers_.size() + closing_.size() + servers_.size();
+}
+
+int TransferManager::ConnectPeer(uint32_t uid, uint32_t validCode) {
+  std::shared_ptr<PeerSlot> slot = FindPeer(uid);
+  return slot ? slot->client.Connect(validCode) : -1;
 }
 
 void TransferManager::DisconnectPeer(uint32_t uid, const std::string& reason) {
-  if (std::shared_ptr<MTansferClient> client = PeerSource(uid)) client->Fail(reason);
+  if (std::shared_ptr<PeerSlot> slot = FindPeer(uid)) slot->client.Fail(reason);
 }
 
 void TransferManager::StopTask(const std::string& localPath) {
-  std::vector<std::shared_ptr<MTansferClient>> clients;
-  std::vector<std::shared_ptr<UrlSource>> urls;
+  std::vector<std::shared_ptr<PeerSlot>> peers;
+  std::vector<std::shared_ptr<ServerSlot>> servers;
   {
     std::lock_guard<std::mutex> guard(clientLock_);
-    for (auto& [uid, client] : peers_) clients.push_back(client);
-    for (auto& [key, source] : urls_) urls.push_back(source);
+    for (auto& [uid, slot] : peers_) peers.push_back(slot);
+    for (auto& [key, slot] : servers_) servers.push_back(slot);
   }
-  for (auto& client : clients) client->CancelTask(localPath);
-  for (auto& source : urls) source->StopTask(localPath);
+  // The links first: whatever a source still says about the task is dropped.
+  for (auto& slot : peers) slot->link.Untrack(localPath);
+  for (auto& slot : servers) slot->link.Untrack(localPath);
+  for (auto& slot : peers) slot->client.CancelTask(localPath);
+  for (auto& slot : servers) slot->source->StopTask(localPath);
 }
 
 bool TransferManager::FillTaskState(const std::string& localPath, DownloadStateRecord& record) {
@@ -190,50 +212,70 @@ bool TransferManager::HasWriter(const std::string& localPath) {
   return writers_.count(localPath) != 0;
 }
 
-std::shared_ptr<BlockWriter> TransferManager::OpenWriter(const TransferRequest& request, uint32_t sizeLow,
-                                                         uint32_t sizeHigh) {
+BlockWriter* TransferManager::OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                                         const std::string& md5) {
   std::lock_guard<std::mutex> guard(writerLock_);
   if (stopping_) return nullptr;
-  auto it = writers_.find(request.localPath);
-  if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second : nullptr;
+  auto it = writers_.find(localPath);
+  if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second.get() : nullptr;
   auto writer = std::make_shared<BlockWriter>(BlockWriterLinks{reports_, links_.points, links_.clock});
-  if (!writer->Begin(request.localPath, sizeLow, sizeHigh, request.md5)) return nullptr;
-  writers_.emplace(request.localPath, writer);
-  return writer;
+  if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) return nullptr;
+  writers_.emplace(localPath, writer);
+  return writer.get();
 }
 
-void TransferManager::ReleaseWriter(const TransferRequest& request, bool report) {
+void TransferManager::ReleaseWriter(const std::string& localPath) {
   BlockWriter::FinishResult result;
+  std::shared_ptr<BlockWriter> closed;
   {
     std::lock_guard<std::mutex> guard(writerLock_);
-    auto it = writers_.find(request.localPath);
+    auto it = writers_.find(localPath);
     if (it == writers_.end()) return;
     result = it->second->Finish();
-    if (result.Closed()) writers_.erase(it);
+    if (result.Closed()) {
+      closed = std::move(it->second);
+      writers_.erase(it);
+    }
   }
-  if (!report || stopping_) return;
+  if (stopping_) return;
   // Only the close of the writer ends the task: the data is the target file from here on.
   if (result.state == BlockWriter::EndState::kComplete) {
-    events_.TaskOver(request.localPath, request.taskId, 5, GBK("下载完成！"));
+    events_.TaskOver(localPath, 0, kTaskComplete, GBK("下载完成！"));
   } else if (result.state == BlockWriter::EndState::kFailed) {
-    events_.TaskOver(request.localPath, request.taskId, 6, result.reason);
+    events_.TaskOver(localPath, 0, kTaskFailed, result.reason);
   }
 }
 
-void TransferManager::ReportSourceError(const TransferRequest& request, const std::string& sourceKey,
-                                        const std::string& reason, const std::string& url) {
-  if (!stopping_) events_.OnSourceFailed(request.localPath, request.taskId, sourceKey, reason, url);
+void TransferManager::TaskDone(const std::string& localPath, uint64_t /*taskId*/) {
+  bool complete = false;
+  {
+    std::lock_guard<std::mutex> guard(writerLock_);
+    auto it = writers_.find(localPath);
+    complete = it != writers_.end() && it->second->IsComplete();
+  }
+  // Every block is in while other sources still hold the writer: they give it back now, rather
+  // than when their own runs end, and the last of them closes it, which ends the task. Once
+  // the writer has closed, its close has ended the task already.
+  if (complete && !stopping_) StopTask(localPath);
 }
 
-void TransferManager::SourceReady(const TransferRequest& request, const std::string& sourceKey) {
-  if (!stopping_) events_.OnSourceReady(request.localPath, request.taskId, sourceKey);
+void TransferManager::SourceAnswered(const std::string& localPath, uint64_t taskId, const std::string& key) {
+  if (!stopping_) events_.OnSourceReady(localPath, taskId, key);
+}
+
+void TransferManager::SourceFailed(const std::string& localPath, uint64_t taskId, const std::string& key,
+                                   const std::string& reason, const std::string& url) {
+  if (!stopping_) events_.OnSourceFailed(localPath, taskId, key, reason, url);
 }
 
 void TransferManager::AddReportSource(const std::string& localPath, const DownloadSource& source) {
   reports_.AddSource(localPath, source);
 }
 
-void TransferManager::Requeue(MTansferClient& source) {
-  const std::vector<TransferRequest> requests = source.ResetForQueue();
-  if (!requests.empty() && !stopping_) events_.Requeue(source.Uid(), requests);
+void TransferManager::Requeue(MTansferClient& source, SourceLink& link) {
+  std::vector<TaskRef> tasks;
+  for (const TransferRequest& request : source.ResetForQueue()) {
+    if (const uint64_t id = link.TaskOf(request.localPath)) tasks.push_back(TaskRef{request.localPath, id});
+  }
+  if (!tasks.empty() && !stopping_) events_.Requeue(source.Uid(), tasks);
 }

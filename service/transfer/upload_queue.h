@@ -1,20 +1,93 @@
 #pragma once
-// Peers waiting to download from this node (filled in with the transfer engine).
+// Peers waiting to download from this node. A downloader's ReqQueue is admitted at once while
+// the file server has room; otherwise the requester waits in a line ordered by arrival time and
+// level (each level counts as ten minutes of earlier arrival). The queue thread admits the head
+// whenever the server has room and tells every waiting peer its place every pass. Admissions
+// (AckQueue position 0) carry the admission code the peer presents when it connects.
+//
+// The level is the one the heartbeat server reported for the user (the node's peer record),
+// never the one the requester claims; an unknown user counts as the lowest level. Places and
+// lengths above 127 are reported as 127, the most the AckQueue message carries.
+//
+// Locks: the queue lock alone; the file server's lock is taken only while the queue lock is not
+// held, and nothing is sent while it is held.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/critical_section.h"
+#include "platform/clock.h"
+#include "service/messages/net_address.h"
+#include "service/transfer/upload_links.h"
+#include "service/transfer/upload_status_item.h"
+
+struct QueueEntry {
+  uint32_t userId = 0;
+  uint32_t level = 0;
+  uint32_t arrivalTime = 0;  // seconds since 1970
+  NetAddress address;        // where the request came from; all zero when relayed
+
+  // Smaller keys are served earlier.
+  int64_t Key() const { return static_cast<int64_t>(arrivalTime) - 600 * static_cast<int64_t>(level); }
+};
 
 class UploadQueue {
  public:
-  UploadQueue() = default;
-  virtual ~UploadQueue() = default;
+  static constexpr int64_t kPassPauseMs = 2000;
+  // The largest place or length an AckQueue carries.
+  static constexpr uint32_t kMaxReported = 127;
+
+  UploadQueue(UploadAdmissions& server, UploadNode& node, platform::Clock& clock);
+  ~UploadQueue();
   UploadQueue(const UploadQueue&) = delete;
   UploadQueue& operator=(const UploadQueue&) = delete;
 
-  // Replaces the instance in the class slot with a new one (null when memory ran out).
-  static void CreateInstance();
-  static UploadQueue* GetInstance();
-
-  // Starts the upload-queue thread.
   void StartThread();
-};
+  // Ends the queue thread. Idempotent.
+  void Stop();
 
-// The instance every part of the service uses; set by start-up.
-extern UploadQueue* g_uploadQueue;
+  // A ReqQueue from the user (claimedLevel, what the request says, is not trusted).
+  void OnReqQueue(uint32_t uid, const NetAddress& from, int32_t claimedLevel);
+  // 1-based place of the user's first entry; -1 when it has none.
+  int Position(uint32_t uid);
+  // Removes the user's first entry (the operator's kick).
+  void Kick(uint32_t uid);
+  // Removes the user's last entry (the requester gave up its place or went away).
+  void RemoveUser(uint32_t uid);
+  // The user's first entry moves to the head, or to the tail, keeping its arrival and level.
+  void MoveToFront(uint32_t uid);
+  void MoveToBack(uint32_t uid);
+  std::vector<UploadStatusItem> ListEntries();
+  size_t Size();
+
+  // The steps of the queue thread's pass. AdmitHead admits the head when the server has room
+  // (true then); ReportPositions tells every waiting peer its place.
+  bool AdmitHead();
+  void ReportPositions();
+
+  // The AckQueue bodies: admission (place 0 with the code) and place.
+  static std::string AdmissionBody(uint32_t length, uint32_t code);
+  static std::string PositionBody(uint32_t position, uint32_t length);
+
+ private:
+  void QueueThread();
+  // Index of the user's first entry, or entries_.size(). Under lock_.
+  size_t FindFirst(uint32_t uid) const;
+  void Insert(const QueueEntry& entry);
+  // Takes the user's first entry out and puts it back at the head or the tail.
+  void Move(uint32_t uid, bool toFront);
+
+  UploadAdmissions& server_;
+  UploadNode& node_;
+  platform::Clock& clock_;
+
+  CriticalSection lock_;  // guards entries_
+  std::deque<QueueEntry> entries_;
+
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+};

@@ -20,14 +20,51 @@ TEST(CompressionTest, RoundTrips) {
   }
 }
 
-TEST(CompressionTest, RefusesDataThatExpandsMoreThanFifteenTimes) {
-  const std::string zeros(1 << 20, '\0');
-  const auto packed = CompressBuffer(zeros.data(), zeros.size());
-  ASSERT_TRUE(packed.has_value());
-  ASSERT_LT(packed->size() * 15, zeros.size());
-  testsupport::StartLogCapture();
-  EXPECT_FALSE(UncompressBuffer(packed->data(), packed->size()).has_value());
-  EXPECT_EQ(testsupport::TakeLogCapture(), "uncompress error \n");
+// Data whose zlib form is c bytes, with low * c < size <= high * c: bytes that do not compress
+// followed by as many zeros as make the ratio.
+std::string InflatingBetween(double low, double high) {
+  std::string data(2000, '\0');
+  uint32_t state = 12345;
+  for (char& c : data) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  const size_t incompressible = data.size();
+  for (size_t zeros = 0; zeros < 100000; zeros += 64) {
+    data.resize(incompressible + zeros, '\0');
+    const double packed = static_cast<double>(CompressBuffer(data.data(), data.size())->size());
+    if (static_cast<double>(data.size()) > low * packed && static_cast<double>(data.size()) <= high * packed) {
+      return data;
+    }
+  }
+  ADD_FAILURE() << "no data inflating between " << low << " and " << high << " times";
+  return {};
+}
+
+// The bound is exactly fifteen: data inflating a little less passes, a little more is refused.
+TEST(CompressionTest, InflatesUpToFifteenTimesItsCompressedSize) {
+  struct Case {
+    const char* name;
+    std::string original;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"between 14 and 15 times", InflatingBetween(14, 15), true},
+      {"between 15 and 16 times", InflatingBetween(15, 16), false},
+      {"about 1000 times", std::string(1 << 20, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto packed = CompressBuffer(c.original.data(), c.original.size());
+    ASSERT_TRUE(packed.has_value());
+    testsupport::StartLogCapture();
+    const auto unpacked = UncompressBuffer(packed->data(), packed->size());
+    const std::string console = testsupport::TakeLogCapture();
+    ASSERT_EQ(unpacked.has_value(), c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(*unpacked == c.original);
+      EXPECT_EQ(console, "");
+    } else {
+      EXPECT_EQ(console, "uncompress error \n");
+    }
+  }
 }
 
 TEST(CompressionTest, RefusesDataThatIsNotZlib) {

@@ -53,3 +53,19 @@ TEST_F(DeadlineTest, WithinTakesTheEarlierEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A real-time deadline never passes before its whole time has gone by on the steady clock (a
+// caller's own deadline, computed at a finer grain, must not be reached after the wait ended).
+TEST(RealTimeDeadline, NeverPassesEarly) {
+  for (int round = 0; round < 50; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    const net::Deadline deadline = net::Deadline::RealTime(2);
+    while (!deadline.Passed()) {
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2)) << "round " << round;
+  }
+}
+
+}  // namespace

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +31,8 @@ namespace {
 // A one-answer-per-connection web server on 127.0.0.1 and an ephemeral port.
 class CannedServer {
  public:
-  enum class Mode { kAnswer, kAnswerInPieces, kStall };
+  // kEndless: the answer, then zeros for as long as the client reads.
+  enum class Mode { kAnswer, kAnswerInPieces, kStall, kEndless };
 
   explicit CannedServer(std::string answer, Mode mode = Mode::kAnswer) : answer_(std::move(answer)), mode_(mode) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -56,6 +59,7 @@ class CannedServer {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
   int connections() const { return connections_; }
+  uint64_t bytesSent() const { return bytesSent_; }
   std::string lastRequest() {
     std::lock_guard<std::mutex> lock(mutex_);
     return lastRequest_;
@@ -100,6 +104,18 @@ class CannedServer {
       }
       return;
     }
+    if (mode_ == Mode::kEndless) {
+      const std::string zeros(65536, '\0');
+      const ssize_t head = ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      bytesSent_ += static_cast<uint64_t>(std::max<ssize_t>(head, 0));
+      while (Wait(fd, POLLOUT)) {
+        const ssize_t n = ::send(fd, zeros.data(), zeros.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) break;
+        bytesSent_ += static_cast<uint64_t>(n);
+      }
+      return;
+    }
     const size_t piece = mode_ == Mode::kAnswerInPieces ? 7 : answer_.size();
     for (size_t sent = 0; sent < answer_.size(); sent += piece) {
       if (::send(fd, answer_.data() + sent, std::min(piece, answer_.size() - sent), MSG_NOSIGNAL) < 0) break;
@@ -113,6 +129,7 @@ class CannedServer {
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<uint64_t> bytesSent_{0};
   std::mutex mutex_;
   std::string lastRequest_;
   std::thread thread_;
@@ -251,6 +268,8 @@ TEST_F(HttpGetTest, UnusableUrls) {
       {"http:///x", -2},
       {"http://" + hostPort + longPath + "b", -2},  // 497 characters
       {"http://" + hostPort + "/a b", -2},
+      // A port above 65535 that would wrap onto the server's own port.
+      {"http://127.0.0.1:" + std::to_string(server.port() + 65536) + "/x", -2},
       {"http://" + hostPort + "/a\r\nX-Injected: 1", -2},
   };
   for (const Case& c : cases) {
@@ -305,6 +324,42 @@ TEST_F(HttpGetTest, StalledServerEndsAtTheDeadline) {
     EXPECT_EQ(ReadTarget(), kOldContents);
     EXPECT_FALSE(TempFileLeft());
   }
+}
+
+// A download is bounded by what its file may hold: an endless body, or a length above the
+// bound, leaves the old file and stops the transfer soon after the bound.
+TEST_F(HttpGetTest, BodyLongerThanTheFileMayHoldIsRefused) {
+  const uint64_t bound = 65536;
+  const auto limits = [&] { return HttpGetLimitsFor(bound, std::chrono::seconds(20)); };
+  {
+    // Without the bound only the deadline (one second here) would end it.
+    CannedServer endless("HTTP/1.0 200 OK\r\n\r\n", CannedServer::Mode::kEndless);
+    EXPECT_FALSE(HttpGetToFile(endless.Url(), target_, HttpGetLimitsFor(bound, std::chrono::seconds(1))));
+    EXPECT_TRUE(ReadTarget() == kOldContents);
+    EXPECT_FALSE(TempFileLeft());
+    EXPECT_LT(endless.bytesSent(), 64u << 20) << "the transfer goes on after the bound";
+  }
+  const std::string full(bound, 'b');
+  CannedServer tooLong("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bound + 1) + "\r\n\r\n" + full + "b");
+  EXPECT_FALSE(HttpGetToFile(tooLong.Url(), target_, limits()));
+  EXPECT_TRUE(ReadTarget() == kOldContents);
+  CannedServer unsaid("HTTP/1.0 200 OK\r\n\r\n" + full + "b");
+  EXPECT_FALSE(HttpGetToFile(unsaid.Url(), target_, limits()));
+  EXPECT_TRUE(ReadTarget() == kOldContents);
+  CannedServer fits("HTTP/1.0 200 OK\r\n\r\n" + full);
+  EXPECT_TRUE(HttpGetToFile(fits.Url(), target_, limits()));
+  EXPECT_TRUE(ReadTarget() == full);
+}
+
+// Tries that share a deadline: one that would begin after it is not made.
+TEST_F(HttpGetTest, NoTryBeginsAfterTheSharedDeadline) {
+  CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
+  const HttpGetLimits passed = HttpGetLimitsFor(1024, std::chrono::milliseconds(0));
+  EXPECT_FALSE(HttpGetToFile(server.Url(), target_, passed));
+  EXPECT_EQ(HttpGetToFileFrom(server.Url(), "127.0.0.1", server.port(), target_, nullptr, passed),
+            HttpFetchResult::kNoConnection);
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(ReadTarget(), kOldContents);
 }
 
 }  // namespace

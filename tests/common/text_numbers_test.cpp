@@ -104,6 +104,22 @@ TEST(TextNumbersTest, ParseCTimeText) {
   EXPECT_EQ(t.tm_isdst, -1);
 }
 
+// The ctime layout as the C library writes it (day padded with a blank), and read back.
+TEST(TextNumbersTest, FormatCTimeTextMatchesTheLibraryAndReadsBack) {
+  for (const time_t when : {time_t{1173344703}, time_t{0}, time_t{1700000000}}) {
+    char library[32] = {};
+    ASSERT_NE(ctime_r(&when, library), nullptr);
+    const std::string text = FormatCTimeText(when);
+    EXPECT_EQ(text + "\n", library);
+    struct tm local {};
+    localtime_r(&when, &local);
+    const struct tm read = ParseCTimeText(text);
+    EXPECT_EQ(read.tm_mday, local.tm_mday);
+    EXPECT_EQ(read.tm_sec, local.tm_sec);
+    EXPECT_EQ(read.tm_year, local.tm_year);
+  }
+}
+
 // The two layouts differ: reading a written time stamp back loses the month and the year.
 TEST(TextNumbersTest, ParseCTimeTextOfWrittenTimeStamp) {
   struct tm t = ParseCTimeText(FormatTimeText(MakeTime(2007, 3, 8, 9, 5, 3)));
@@ -209,7 +225,12 @@ TEST(TextNumbersTest, ParseHostUrls) {
       {false, "http://example.test:8080/dir/file.zip", true, "example.test", 8080, "/dir/file.zip"},
       {false, "http://example.test/f", true, "example.test", 80, "/f"},
       {false, "http://example.test", true, "example.test", 80, "/"},
-      {false, "http://h:70000/", true, "h", static_cast<uint16_t>(70000), "/"},
+      {false, "http://h:65535/", true, "h", 65535, "/"},
+      {false, "http://h:0/", true, "h", 0, "/"},
+      {false, "http://h:65536/", false, "", 0, ""},  // would be cut to port 0
+      {false, "http://host:73616/x", false, "", 0, ""},  // would be cut to 8080
+      {false, "http://h:-1/", false, "", 0, ""},
+      {false, "http://h:99999999999999999999/", false, "", 0, ""},
       {false, "http://:81/x", true, ":81", 80, "/x"},
       {false, "http://", true, "", 80, "/"},
       {false, "HTTP://example.test/", false, "", 0, ""},
@@ -217,6 +238,7 @@ TEST(TextNumbersTest, ParseHostUrls) {
       {false, "", false, "", 0, ""},
       {true, "ftp://files.test:2121/pub", true, "files.test", 2121, "/pub"},
       {true, "ftp://files.test", true, "files.test", 21, "/"},
+      {true, "ftp://files.test:70000/pub", false, "", 0, ""},
       {true, "ftp://", true, "", 21, "/"},
       {true, "ftp:", false, "", 0, ""},
       {true, "http://files.test/", false, "", 0, ""},

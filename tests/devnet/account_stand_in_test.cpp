@@ -12,19 +12,13 @@
 #include "devnet/account_book.h"
 #include "devnet/seed_server.h"
 #include "devnet/user_server.h"
-#include "service/messages/signed_card.h"
+#include "tests/support/card_text.h"
 
 using namespace svcxml;
 
 namespace {
 
-std::string CardOf(uint32_t uid) {
-  SignedCard card;
-  card.Clear();
-  card.SetUserId(uid);
-  card.Sign();
-  return card.ToBase64();
-}
+using testsupport::CardOf;
 
 std::string Tampered(std::string card) {
   card[10] = card[10] == 'A' ? 'B' : 'A';

@@ -31,6 +31,10 @@ using testsupport::UdpPeer;
 
 class BroadcastStandIn : public ::testing::Test {
  protected:
+  // The key file's folder is set before the server's thread starts: it reads the environment.
+  testsupport::TempDir sandbox_;
+  testsupport::ScopedEnv xdg_{"XDG_CONFIG_HOME", sandbox_.path()};
+
   void SetUp() override {
     SetDevnetLogSink([this](const std::string& line) {
       std::lock_guard<std::mutex> guard(lock_);
@@ -97,8 +101,7 @@ TEST_F(BroadcastStandIn, RefusesWhatIsNotItsProtocol) {
 
 // The built library, told to use this server, logs in and hands the greeting to its main window.
 TEST_F(BroadcastStandIn, TheBroadcastLibraryLogsInAndGetsTheGreeting) {
-  testsupport::TempDir sandbox;
-  testsupport::ScopedEnv config("XDG_CONFIG_HOME", sandbox.path());
+  const testsupport::TempDir& sandbox = sandbox_;
   std::filesystem::create_directories(sandbox / "vorn");
   std::ofstream(sandbox / "vorn/registry.ini") << "[VornBrocast]\nLocalPort=" << testsupport::FreePort(SOCK_DGRAM)
                                                << "\nServerPort=" << server_.Port() << "\n";

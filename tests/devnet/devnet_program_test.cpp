@@ -78,7 +78,7 @@ class DevnetProcess {
 
 const std::vector<std::string> kEphemeralPorts = {"--web-port",  "0", "--user-port",    "0", "--card-port",      "0",
                                                   "--fun-port",  "0", "--seed-port",    "0", "--version-port",   "0",
-                                                  "--broadcast-port", "0"};
+                                                  "--dir-port",  "0", "--broadcast-port", "0"};
 
 TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   for (const int sig : {SIGINT, SIGTERM}) {
@@ -96,6 +96,9 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
     EXPECT_EQ(XmlGetValue(config, "VornPort"), "31555");
     const std::string versionPort = XmlGetValue(config, "VerSvrPort");
     EXPECT_NE(devnet.Output().find("version server 127.0.0.1:" + versionPort), std::string::npos) << versionPort;
+    const std::string dirPort = XmlGetValue(config, "DirSvrPort");
+    EXPECT_NE(devnet.Output().find("directory server 127.0.0.1:" + dirPort), std::string::npos) << dirPort;
+    EXPECT_EQ(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "DirPort1"), dirPort);
     EXPECT_NE(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "HbSvr"), "");
     EXPECT_NE(devnet.Output().find("broadcast server 127.0.0.1:"), std::string::npos) << devnet.Output();
     EXPECT_EQ(devnet.Output().find("zoe-pass"), std::string::npos) << "no password in the log";
@@ -135,6 +138,7 @@ TEST(DevnetProgram, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--web-port", "70000"},
       {"--broadcast-port", "x"},
+      {"--dir-port", "-1"},
       {"--bogus", "1"},
       {"--account", "1,a@b.c"},
       {"--accounts", dir / "accounts"},

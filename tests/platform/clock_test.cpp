@@ -16,10 +16,12 @@ TEST(Clock, StepMovesTimeAndWakesAFrozenSleeper) {
   const int64_t start = clock.NowMs();
   std::atomic<bool> woke{false};
   std::thread sleeper([&] {
+    // A thread may start late on a busy machine: the steps below must still count for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     clock.SleepMs(30000);
     woke = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(clock.WaitForSleepers(1, 10000));
   EXPECT_FALSE(woke);
   clock.Step(10000);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -28,6 +30,7 @@ TEST(Clock, StepMovesTimeAndWakesAFrozenSleeper) {
   sleeper.join();
   EXPECT_TRUE(woke);
   EXPECT_EQ(clock.NowMs() - start, 30000);
+  EXPECT_FALSE(clock.WaitForSleepers(1, 0)) << "nobody sleeps any more";
 }
 
 TEST(Clock, ScaleMakesLongPeriodsShort) {

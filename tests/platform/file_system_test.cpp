@@ -76,6 +76,13 @@ TEST(FileSystem, AtomicWriteReplacesKeepsModeAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
   EXPECT_FALSE(platform::WriteFileAtomic(dir / "missing/folder/file", "x"));
+
+  // A file holding a secret is 0600 whatever mode it had.
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(platform::WriteSecretFileAtomic(path, "third"));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(FileSystem, StatRenameRemoveAndFolders) {

@@ -91,7 +91,7 @@ TEST_F(AccountRequestsTest, NameChangeStoresTheNameAndLogsInAgain) {
   EXPECT_EQ(admin.PendingTexts().front(), UiAnswer("CHANGEMYNAME", "n1", "<Success/>\n"));
   EXPECT_EQ(users.LoginRequests(), logins + 1);
   EXPECT_EQ(config.GetString("NickName"), "alicia") << "also the new card's name";
-  EXPECT_EQ(node.GetCard().Nickname(), "alicia");
+  EXPECT_EQ(identity.GetCard().Nickname(), "alicia");
 
   EXPECT_FALSE(client->ChangeMyName("n2", "<bad>"));
   EXPECT_EQ(LastAnswer(), UiAnswer("CHANGEMYNAME", "n2", "<Err>" + GBK("昵称不合法") + "</Err>\n"));

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,12 +24,16 @@ namespace {
 using testsupport::PatternBlock;
 using testsupport::PatternFile;
 
+// Records the frames; takes no more than limit of them.
 class RecordingQueue : public BlockFrameQueue {
  public:
-  void QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) override {
+  bool QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) override {
+    if (frames.size() >= limit) return false;
     frames.emplace_back(frame.get(), frame.get() + length);
+    return true;
   }
   std::vector<std::vector<char>> frames;
+  size_t limit = SIZE_MAX;
 };
 
 // The record of a queued frame.
@@ -93,6 +98,30 @@ TEST_F(BlockReaderTest, EndOfFileEndsTheRangeUnlessItIsTheLastBlockAsked) {
   queue_.frames.clear();
   EXPECT_TRUE(reader_.ReadRange(1, 0));
   EXPECT_TRUE(queue_.frames.empty());
+}
+
+// The end of the file belongs to the run that met it: a downloader that once asked past the end
+// is still served the blocks the file has.
+TEST_F(BlockReaderTest, ARunPastTheEndLeavesLaterRunsOnTheFileWhole) {
+  WriteFile(shared_, PatternFile(120001));
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  EXPECT_FALSE(reader_.ReadRange(1, 9));
+  queue_.frames.clear();
+  ASSERT_TRUE(reader_.ReadRange(0, 2));
+  ASSERT_EQ(queue_.frames.size(), 3u);
+  EXPECT_EQ(RecordOf(queue_.frames[0]).count, 60000u);
+  EXPECT_EQ(RecordOf(queue_.frames[2]).count, 1u);
+}
+
+// A connection that takes no more frames (it is closing) ends the run at once: nothing more is
+// read, and only what was handed over counts as read.
+TEST_F(BlockReaderTest, AQueueThatTakesNoMoreEndsTheRun) {
+  WriteFile(shared_, PatternFile(10 * 60000));
+  ASSERT_TRUE(reader_.Open(shared_, queue_));
+  queue_.limit = 2;
+  EXPECT_FALSE(reader_.ReadRange(0, 9));
+  EXPECT_EQ(queue_.frames.size(), 2u);
+  EXPECT_EQ(reader_.BytesRead(), 2u * 60000);
 }
 
 TEST_F(BlockReaderTest, NothingIsReadWithoutAnOpenFile) {

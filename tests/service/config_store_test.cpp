@@ -1,9 +1,11 @@
 #include "service/foundation/config_store.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -11,8 +13,11 @@
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
+#include "common/text_numbers.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/no_free_descriptors.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -244,12 +249,131 @@ TEST_F(ConfigStoreTest, ReloadRestoresServerKeysButLeavesLocalKeysAlone) {
 TEST_F(ConfigStoreTest, PeekingAtTheServerHostsNeverWrites) {
   std::vector<std::string> hosts = ConfigStore::PeekServerHosts();
   EXPECT_FALSE(hosts.empty());
-  for (const auto& host : hosts) EXPECT_EQ(host, "127.0.0.1");
+  for (const auto& host : hosts) EXPECT_EQ(host.rfind("127.0.0.", 0), 0u) << host << ": this machine";
   EXPECT_FALSE(std::ifstream(path).good()) << "a missing file is not created";
 
   WriteBytes(path, ConfigFile("<Version>806</Version>\n<HeartSvr>10.1.2.3</HeartSvr>\n"));
   hosts = ConfigStore::PeekServerHosts();
   EXPECT_NE(std::find(hosts.begin(), hosts.end(), "10.1.2.3"), hosts.end());
+}
+
+TEST_F(ConfigStoreTest, EveryRewriteLeavesTheFileReadableByItsOwnerOnly) {
+  for (const mode_t mode : {0644, 0666, 0640, 0600}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(path, ConfigFile("<Version>806</Version>\n<Pwd>c2VjcmV0</Pwd>\n<Card>QUJD</Card>\n"));
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(store.SetString("UID", "5"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds the password and the card";
+  }
+}
+
+// The text stays in memory while the file is unchanged: a get does not even open the file. A
+// change, in place or by replacing the file, is seen by the next get.
+TEST_F(ConfigStoreTest, UnchangedFileIsNotReadAgainAndAChangeIsSeenAtOnce) {
+  store.SetTimeGrainMs(0);  // this file system keeps fine times
+  WriteBytes(path, ConfigFile("<Version>806</Version>\n<UID>4321</UID>\n"));
+  EXPECT_EQ(store.GetInt("UID"), 4321);
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(store.GetString("UID"), "4321");
+  char events[4096];
+  const ssize_t got = ::read(watch, events, sizeof events);
+  EXPECT_LE(got, 0) << "config.xml was opened again although it did not change";
+  ::close(watch);
+
+  // Edited in place with the same size, at once.
+  std::string edited = ReadBytes(path);
+  edited.replace(edited.find("<UID>4321</UID>"), 15, "<UID>1234</UID>");
+  WriteBytes(path, edited);
+  EXPECT_EQ(store.GetInt("UID"), 1234);
+  // Replaced by another process.
+  ConfigStore other;
+  ASSERT_TRUE(other.SetString("UID", "77"));
+  EXPECT_EQ(store.GetInt("UID"), 77);
+}
+
+TEST_F(ConfigStoreTest, FileLargerThanAnyConfigurationIsKeptAside) {
+  const std::string huge = ConfigFile("<Version>806</Version>\n<UID>123</UID>\n<Pad>" +
+                                      std::string(ConfigStore::kMaxFileBytes, 'x') + "</Pad>\n");
+  WriteBytes(path, huge);
+  testsupport::StartLogCapture();
+  EXPECT_EQ(store.GetInt("UID"), 0);
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_NE(console.find("config.xml.bad"), std::string::npos) << console;
+  EXPECT_EQ(ReadBytes(path + ".bad"), huge) << "kept as it was";
+  EXPECT_EQ(ReadBytes(path), ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml"));
+}
+
+// A file that is there but cannot be opened now (no descriptor left) is no damaged file: it is
+// neither moved aside nor overwritten, and is read once it can be.
+TEST_F(ConfigStoreTest, FileThatCannotBeOpenedNowIsLeftAlone) {
+  const std::string bytes = ConfigFile("<Version>806</Version>\n<UID>123</UID>\n");
+  WriteBytes(path, bytes);
+  testsupport::StartLogCapture();
+  {
+    testsupport::NoFreeDescriptors none;
+    EXPECT_EQ(store.GetInt("UID"), 0);
+    EXPECT_FALSE(store.SetString("Email", "a@b"));
+  }
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_NE(console.find("config.xml cannot be read now"), std::string::npos) << console;
+  EXPECT_EQ(ReadBytes(path), bytes);
+  EXPECT_FALSE(std::ifstream(path + ".bad").good());
+  EXPECT_EQ(store.GetInt("UID"), 123);
+}
+
+TEST_F(ConfigStoreTest, TemporariesOfKilledWritersAreRemovedAtStart) {
+  // A process that has ended: its id is free.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stale = path + ".tmp" + std::to_string(gone) + "-3";
+  const std::string running = path + ".tmp" + std::to_string(::getppid()) + "-0";
+  const std::string mine = path + ".tmp" + std::to_string(::getpid()) + "-7";
+  const std::string others[] = {path + ".tmpx-1", path + ".bad", home / "other.xml.tmp" + std::to_string(gone) + "-1"};
+  for (const std::string& name : {stale, running, mine}) WriteBytes(name, "<Pwd>c2VjcmV0</Pwd>");
+  for (const std::string& name : others) WriteBytes(name, "x");
+  ConfigStore starting;
+  EXPECT_FALSE(std::ifstream(stale).good()) << "left by a writer that was killed";
+  EXPECT_TRUE(std::ifstream(running).good()) << "a running writer's";
+  EXPECT_TRUE(std::ifstream(mine).good());
+  for (const std::string& name : others) EXPECT_TRUE(std::ifstream(name).good()) << name;
+}
+
+// A writer killed at any moment leaves the old file or the new one, never an empty or mixed one;
+// the temporaries it leaves are gone at the next start.
+TEST_F(ConfigStoreTest, WriterKilledAtRandomMomentsLeavesACompleteFile) {
+  ASSERT_TRUE(store.SetString("Counter", "0"));
+  const std::string first = ReadBytes(path);
+  const auto expected = [&](const std::string& counter) {
+    std::string bytes = first;
+    bytes.replace(bytes.find("<Counter>0</Counter>"), 20, "<Counter>" + counter + "</Counter>");
+    return bytes;
+  };
+  int changed = 0;
+  const int rounds = testsupport::KillWriterAtRandom(
+      [](int round) {
+        ConfigStore writer;
+        for (int n = (round + 1) * 100000;; ++n) writer.SetString("Counter", std::to_string(n));
+      },
+      [&](int round) {
+        const std::string bytes = ReadBytes(path);
+        const std::string counter = XmlGetValue(Body(path), "Counter");
+        ASSERT_EQ(bytes, expected(counter)) << "round " << round;
+        if (StringToUInt(counter) / 100000 == static_cast<uint32_t>(round + 1)) ++changed;
+      },
+      300, std::chrono::seconds(3));
+  // Under a slow sanitizer some writers are killed before their first write.
+  EXPECT_GT(changed, rounds / 4) << "writers must mostly have been killed while writing";
+  ConfigStore starting;
+  for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("config.xml.tmp"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service/node/datagram_codec.h"
+#include "service/messages/datagram_codec.h"
 #include "service/node/datagram_sender.h"
 #include "tests/service/message_test_support.h"
 #include "tests/service/peer_golden_datagrams.h"

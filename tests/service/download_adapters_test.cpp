@@ -5,7 +5,7 @@
 
 #include "common/tagged_text.h"
 #include "service/messages/msg_head.h"
-#include "service/transfer/download_adapters.h"
+#include "service/app/download_adapters.h"
 #include "service/transfer/download_task.h"
 #include "tests/service/peer_node_test_support.h"
 
@@ -17,13 +17,12 @@ class NodeDownloadPeersTest : public NodeFixture {
  protected:
   void AddPeer(uint32_t uid, uint32_t ip, uint16_t port, bool behindNat) {
     PeerRecordPtr record = node->AllocPeerRecord();
-    {
-      CriticalSectionGuard guard(record->lock);
-      record->uid = uid;
-      record->ip = ip;
-      record->port = port;
-      record->inGateway = behindNat;
-    }
+    record->Locked([&](PeerState& peer) {
+      peer.uid = uid;
+      peer.ip = ip;
+      peer.port = port;
+      peer.inGateway = behindNat;
+    });
     node->InsertPeer(uid, record);
   }
 };

@@ -2,11 +2,12 @@
 // A download manager over recording stand-ins for the peer node, the seed server, the user
 // interface, the settings, the report server and the points, in a sandbox folder, on a clock that
 // moves only when the test steps it. Peers are whatever the test lists; a peer's file server is a
-// ScriptedUploader on 127.0.0.1.
+// ScriptedUploader on 127.0.0.1; HTTP and FTP sources are the real ones, against the test's
+// servers.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "service/transfer/download_links.h"
 #include "service/transfer/download_manager.h"
 #include "tests/service/block_writer_fixture.h"
+#include "tests/service/peer_node_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -76,6 +78,7 @@ class FakePeers : public DownloadPeers {
     return true;
   }
   std::optional<PeerContact> FindPeer(uint32_t uid) override {
+    if (uid == gatedUid.load()) findGate.Pass();
     std::lock_guard<std::mutex> guard(lock_);
     auto it = contacts_.find(uid);
     if (it == contacts_.end()) return std::nullopt;
@@ -119,6 +122,9 @@ class FakePeers : public DownloadPeers {
   }
 
   Gate lookupGate;
+  // The look-up of this peer's address waits at the gate.
+  Gate findGate;
+  std::atomic<uint32_t> gatedUid{0};
 
  private:
   std::mutex lock_;
@@ -166,12 +172,14 @@ struct TaskOverNotice {
   std::string reason;
 };
 
-class RecordingNotices : public DownloadNotices {
+class RecordingNotices : public UiSink {
  public:
-  void SendToUI(const std::string& text) override {
+  bool SendToUI(std::string text, UiKeeping) override {
     std::lock_guard<std::mutex> guard(lock_);
-    texts_.push_back(text);
+    texts_.push_back(std::move(text));
+    return true;
   }
+  using UiSink::SendToUI;
   std::vector<TaskOverNotice> TaskOvers() {
     std::lock_guard<std::mutex> guard(lock_);
     std::vector<TaskOverNotice> found;
@@ -190,24 +198,6 @@ class RecordingNotices : public DownloadNotices {
  private:
   std::mutex lock_;
   std::vector<std::string> texts_;
-};
-
-class MapDownloadConfig : public DownloadConfig {
- public:
-  std::string GetString(const std::string& key) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    auto it = values_.find(key);
-    return it == values_.end() ? std::string() : it->second;
-  }
-  int32_t GetInt(const std::string& key) override { return static_cast<int32_t>(std::atol(GetString(key).c_str())); }
-  void Set(const std::string& key, const std::string& value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    values_[key] = value;
-  }
-
- private:
-  std::mutex lock_;
-  std::map<std::string, std::string> values_;
 };
 
 class RecordingOutlet : public DownloadReportOutlet {
@@ -262,7 +252,7 @@ class DownloadFixture : public ::testing::Test {
   DownloadManager& Start() {
     if (manager) manager->Stop();
     manager.reset();
-    manager = std::make_unique<DownloadManager>(Links(), *urlFactory);
+    manager = std::make_unique<DownloadManager>(Links());
     manager->Start();
     return *manager;
   }
@@ -313,12 +303,10 @@ class DownloadFixture : public ::testing::Test {
   FakePeers peers;
   FakeSeeds seeds;
   RecordingNotices notices;
-  MapDownloadConfig config;
+  nodetest::MapConfig config;
   RecordingOutlet outlet;
   RecordingPoints points;
   RecordingLauncher launcher;
-  NoUrlSources urls;
-  UrlSourceFactory* urlFactory = &urls;  // the HTTP and FTP sources the manager gets
   std::unique_ptr<DownloadManager> manager;
 };
 

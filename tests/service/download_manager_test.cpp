@@ -35,7 +35,7 @@ TEST_F(DownloadManagerTest, ATaskWithoutAUsableSourceEndsAtOnce) {
       {"mailto:a@b", "xyz://h/f"},
       {"vorn://9999/a.mp3"},                    // a peer the node does not know
       {"vorn://notanumber/a.mp3"},
-      {"http://host/a.mp3", "ftp://host/b.mp3"},  // no HTTP or FTP downloader is there to take them
+      {"http://host:70000/a.mp3", "ftp://host:99999/b.mp3"},  // servers at ports that cannot be
       {"vorn://9999/a", "vorn://9998/b"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -97,7 +97,7 @@ TEST_F(DownloadManagerTest, TheBestQueuePlaceIsKept) {
   const std::pair<int, int> answers[] = {{5, 9}, {3, 7}, {4, 8}};
   const uint32_t expected[] = {5, 3, 3};
   for (size_t i = 0; i < 3; ++i) {
-    manager->OnAckQueue(kAnn, answers[i].first, answers[i].second);
+    manager->OnAckQueue(kAnn, answers[i].first, answers[i].second, 0);
     const DownloadStateRecord record = Record(Path("a"));
     EXPECT_EQ(record.bestQueuePosition, expected[i]) << i;
     EXPECT_EQ(record.queueLength, i == 0 ? 9u : 7u) << i;
@@ -107,7 +107,7 @@ TEST_F(DownloadManagerTest, TheBestQueuePlaceIsKept) {
 TEST_F(DownloadManagerTest, ARefusedQueueFailsEveryTaskWaitingOnThePeer) {
   Add({"vorn://2001/a"}, Path("a"));
   Add({"vorn://2001/b", "vorn://2002/b"}, Path("b"));
-  manager->OnAckQueue(kAnn, -1, 0);
+  manager->OnAckQueue(kAnn, -1, 0, 0);
   const std::optional<TaskOverNotice> a = WaitTaskOver(Path("a"));
   ASSERT_TRUE(a);
   EXPECT_EQ(a->state, "0");
@@ -116,7 +116,7 @@ TEST_F(DownloadManagerTest, ARefusedQueueFailsEveryTaskWaitingOnThePeer) {
   const DownloadStateRecord b = Record(Path("b"));
   EXPECT_EQ(b.failedSources, 1u);
   EXPECT_EQ(b.sourcesQueueing, 1u);
-  manager->OnAckQueue(kBen, -1, 0);
+  manager->OnAckQueue(kBen, -1, 0, 0);
   ASSERT_TRUE(WaitTaskOver(Path("b")));
   EXPECT_EQ(TaskOverCount(Path("a")), 1u);
   EXPECT_EQ(TaskOverCount(Path("b")), 1u);
@@ -136,7 +136,7 @@ TEST_F(DownloadManagerTest, APeerReportingItsPlaceNeverTimesOut) {
   Add({"vorn://2001/a"}, Path("a"));
   for (int i = 0; i < 15; ++i) {
     StepSeconds(2);
-    manager->OnAckQueue(kAnn, 2, 4);
+    manager->OnAckQueue(kAnn, 2, 4, 0);
   }
   EXPECT_TRUE(HasTask(Path("a")));
   EXPECT_EQ(Record(Path("a")).bestQueuePosition, 2u);
@@ -145,7 +145,7 @@ TEST_F(DownloadManagerTest, APeerReportingItsPlaceNeverTimesOut) {
 
 TEST_F(DownloadManagerTest, TheSamePathStartedAgainReplacesTheTaskSilently) {
   Add({"vorn://2001/a"}, Path("a"));
-  manager->OnAckQueue(kAnn, 4, 6);
+  manager->OnAckQueue(kAnn, 4, 6, 0);
   Add({"vorn://2002/a2"}, Path("a"));
   const DownloadStateRecord record = Record(Path("a"));
   EXPECT_EQ(record.state, kTaskNew);
@@ -157,7 +157,7 @@ TEST_F(DownloadManagerTest, TheSamePathStartedAgainReplacesTheTaskSilently) {
   EXPECT_TRUE(old->Requests().empty());
   EXPECT_GE(old->GetState(), MTansferClient::kCloseRequested);
   // A late queue error of the old peer does not touch the new task.
-  manager->OnAckQueue(kAnn, -1, 0);
+  manager->OnAckQueue(kAnn, -1, 0, 0);
   EXPECT_TRUE(HasTask(Path("a")));
   EXPECT_TRUE(notices.TaskOvers().empty());
 }
@@ -166,7 +166,7 @@ TEST_F(DownloadManagerTest, AStoppedTaskEndsWithoutANotice) {
   Add({"vorn://2001/a"}, Path("a"));
   manager->StopTask(Path("a"), false);
   EXPECT_FALSE(HasTask(Path("a")));
-  manager->OnAckQueue(kAnn, -1, 0);
+  manager->OnAckQueue(kAnn, -1, 0, 0);
   EXPECT_TRUE(notices.TaskOvers().empty());
   EXPECT_EQ(manager->Reports().Size(), 0u);
 }
@@ -193,7 +193,7 @@ TEST_F(DownloadManagerTest, APeerLookUpHoldsNoLock) {
   ASSERT_TRUE(WaitUntil([&] { return peers.lookupGate.SomeoneWaits(); }, 10000));
   std::atomic<bool> done{false};
   std::thread other([&] {
-    manager->OnAckQueue(kAnn, 3, 5);
+    manager->OnAckQueue(kAnn, 3, 5, 0);
     manager->ManagerPass();
     done = true;
   });
@@ -202,6 +202,24 @@ TEST_F(DownloadManagerTest, APeerLookUpHoldsNoLock) {
   other.join();
   EXPECT_TRUE(finished) << "a queue answer waited for a peer look-up";
   EXPECT_EQ(Record(Path("a")).bestQueuePosition, 3u);
+}
+
+// A task's sources report as soon as they are added, while the task still adds the others: the
+// failure of its first source is no reason to end a task that has more to come.
+TEST_F(DownloadManagerTest, ATaskStillAddingItsSourcesIsNotEndedByTheFirstOnesFailure) {
+  Add({"vorn://2001/a"}, Path("a"));  // ann's source waits in her queue
+  peers.findGate.Close();
+  peers.gatedUid = kBen;
+  manager->AddTask({"vorn://2001/b", "vorn://2002/b"}, Path("b"), "", "", false);
+  ASSERT_TRUE(WaitUntil([&] { return peers.findGate.SomeoneWaits(); }, 10000));
+  manager->OnAckQueue(kAnn, -1, 0, 0);  // ann refuses while ben is still being looked up
+  ASSERT_TRUE(WaitTaskOver(Path("a")));
+  peers.findGate.Open();
+  ASSERT_TRUE(WaitUntil([&] { return manager->SetupsIdle(); }, 10000));
+  EXPECT_EQ(TaskOverCount(Path("b")), 0u) << "the task still has ben";
+  const DownloadStateRecord b = Record(Path("b"));
+  EXPECT_EQ(b.failedSources, 1u);
+  EXPECT_EQ(b.sourcesQueueing, 1u);
 }
 
 // Every source ends in success or a reported failure: a peer that vanished from the node's table
@@ -221,7 +239,7 @@ TEST_F(DownloadManagerTest, APeerThatCannotBeReachedAtItsQueuePlaceFailsItsTasks
     const std::string path = Path(c.name);
     Add({"vorn://2001/a"}, path);
     c.change();
-    manager->OnAckQueue(kAnn, 0, 0);
+    manager->OnAckQueue(kAnn, 0, 0, 0);
     const std::optional<TaskOverNotice> notice = WaitTaskOver(path, 5000);
     ASSERT_TRUE(notice) << c.name;
     EXPECT_EQ(notice->reason, GBK("网络出错")) << c.name;
@@ -235,7 +253,7 @@ TEST_F(DownloadManagerTest, APeerThatCannotBeReachedAtItsQueuePlaceFailsItsTasks
 // the queue again, rather than waiting on a source that will never serve it.
 TEST_F(DownloadManagerTest, ATaskForAClosingSourceGetsANewOne) {
   Add({"vorn://2001/a", "vorn://2002/a"}, Path("a"));
-  manager->OnAckQueue(kAnn, -1, 0);  // ann's source closes
+  manager->OnAckQueue(kAnn, -1, 0, 0);  // ann's source closes
   auto closing = manager->Transfers().PeerSource(kAnn);
   ASSERT_TRUE(closing);
   ASSERT_GE(closing->GetState(), MTansferClient::kCloseRequested);
@@ -253,7 +271,7 @@ TEST_F(DownloadManagerTest, ATaskForAClosingSourceGetsANewOne) {
 }
 
 TEST_F(DownloadManagerTest, TheReportIsMadeWithTheTask) {
-  Add({"vorn://2001/a", "http://h/a"}, Path("a"), "seed", "0123456789abcdef0123456789abcdef");
+  Add({"vorn://2001/a", "http://127.0.0.1:1/a"}, Path("a"), "seed", "0123456789abcdef0123456789abcdef");
   std::shared_ptr<DownloadReport> report = manager->Reports().Find(Path("a"));
   ASSERT_TRUE(report);
   EXPECT_EQ(report->fileName, Path("a"));

@@ -20,6 +20,8 @@ TEST(DownloadTask, CountsEachSourceOnceAndFailsWhenEverySourceFailed) {
   DownloadTask task(1, "/d/f.bin", "md5", "seed");
   EXPECT_EQ(task.record.state, kTaskNew);
   EXPECT_EQ(task.record.bestQueuePosition, kNoQueuePosition);
+  EXPECT_FALSE(task.AllFailed()) << "a task still adding its sources fails nothing yet";
+  task.setUp = true;
   EXPECT_TRUE(task.AllFailed()) << "a task without sources has nothing to wait for";
 
   task.SetSource("vorn:1", SourceStatus::kQueueing);

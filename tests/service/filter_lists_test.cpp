@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/http_get.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
 #include "tests/service/protected_list.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,6 +105,42 @@ TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, 0);
   EXPECT_EQ(config.GetString("ForbidUrl"), "http://127.0.0.1:1/file/forbidden.en");
+  EXPECT_EQ(testsupport::ProtectedListBytes({"old"}).size(), std::filesystem::file_size(home / "data/forbidden.en"));
+}
+
+TEST(FilterLists, ListLongerThanAListMayHoldIsRefused) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  ConfigStore config;
+  testsupport::StartLogCapture();
+  OneAnswerServer server(std::string(kMaxWordListBytes + 1, 'w'));
+  config.SetString("ForbidUrl", "http://127.0.0.1:" + std::to_string(server.port()) + "/file/forbidden.en");
+  const int bits = FetchFilterLists(config);
+  testsupport::TakeLogCapture();
+  EXPECT_EQ(bits & kForbiddenListFetched, 0);
+  EXPECT_FALSE(std::filesystem::exists(home / "data/forbidden.en"));
+}
+
+// Both lists with all their tries share one deadline: silent servers hold the start-up back for
+// that long, not for a time-out each, and the old files stay.
+TEST(FilterLists, SilentServersHoldTheStartBackForOneDeadline) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  std::filesystem::create_directories(home / "data");
+  testsupport::WriteProtectedList(home / "data/forbidden.en", {"old"});
+  ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", platform::GetClock().WallSeconds() - 86400));
+  ConfigStore config;
+  testsupport::StartLogCapture();
+  testsupport::LoopbackListener forbidden, messages;
+  config.SetString("ForbidUrl", forbidden.Url("/file/forbidden.en"));
+  config.SetString("MsgFltUrl", messages.Url("/file/msgflt.en"));
+  SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
+  const int bits = FetchFilterLists(config, std::chrono::milliseconds(300));
+  SetHttpGetDeadlineMs(60000);
+  testsupport::TakeLogCapture();
+  EXPECT_EQ(bits, 0);
+  EXPECT_TRUE(forbidden.Connected());
+  EXPECT_FALSE(messages.Connected()) << "a try after the deadline is not made";
   EXPECT_EQ(testsupport::ProtectedListBytes({"old"}).size(), std::filesystem::file_size(home / "data/forbidden.en"));
 }
 

@@ -17,13 +17,14 @@
 #include "devnet/devnet_log.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/heart_load_choice.h"
+#include "service/foundation/login_identity.h"
 #include "service/foundation/server_directory.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/server_answers.h"
-#include "service/node/peer_node.h"
+#include "service/node/node_identity.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,16 +102,10 @@ class HeartLoginTest : public ::testing::Test {
         << error;
     config.Load();
     testsupport::TakeLogCapture();
-    g_configStore = &config;
-    g_adminServer = &admin;
-    g_peerNode = &node;
     directory.SetBuiltInUpdateUrls({});
     directory.Load();
   }
   void TearDown() override {
-    g_configStore = nullptr;
-    g_adminServer = nullptr;
-    g_peerNode = nullptr;
     platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
@@ -128,9 +123,10 @@ class HeartLoginTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
-  PeerNode node;
-  ServerDirectory directory;
+  testsupport::IdleAdminServer admin{config, home.path()};
+  NodeIdentity identity;  // the node's identity, as the log-in sets it
+  std::atomic<bool> running{true};
+  ServerDirectory directory{config, admin, identity, running};
   std::string console;
 };
 
@@ -149,11 +145,11 @@ TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
   std::string searchUrl, md5Url;
   directory.GetSearchUrls(searchUrl, md5Url);
   EXPECT_EQ(searchUrl, search);
-  EXPECT_EQ(node.GetCardAddress(), NetAddress::Resolve("127.0.0.1", ports.card));
-  EXPECT_EQ(node.GetFunctionAddress(), NetAddress::Resolve("127.0.0.1", ports.fun));
+  EXPECT_EQ(identity.GetCardAddress(), NetAddress::Resolve("127.0.0.1", ports.card));
+  EXPECT_EQ(identity.GetFunctionAddress(), NetAddress::Resolve("127.0.0.1", ports.fun));
   EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(10001), 1u);
   EXPECT_FALSE(Contains(console, config.GetString("Card")));
-  EXPECT_FALSE(Contains(console, ServerDirectory::MakeTicketText(config.GetString("Card"))));
+  EXPECT_FALSE(Contains(console, MakeTicketText(config.GetString("Card"))));
 }
 
 TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {

@@ -74,10 +74,12 @@ TEST(PingReport, NothingToDoWithoutHostsOrLogServer) {
     ++pings;
     return std::vector<uint32_t>(hosts.size(), 1);
   };
-  EXPECT_EQ(SendPingReport("<H>127.0.0.1</H>\n", ping), 1);
-  EXPECT_EQ(SendPingReport("<LogSvr>127.0.0.1:9</LogSvr>\n", ping), 1);
-  EXPECT_EQ(SendPingReport("<H>127.0.0.1</H>\n<LogSvr>no-colon</LogSvr>\n", ping), 1);
+  ReportSender reports;
+  EXPECT_EQ(SendPingReport(reports, "<H>127.0.0.1</H>\n", ping), 1);
+  EXPECT_EQ(SendPingReport(reports, "<LogSvr>127.0.0.1:9</LogSvr>\n", ping), 1);
+  EXPECT_EQ(SendPingReport(reports, "<H>127.0.0.1</H>\n<LogSvr>no-colon</LogSvr>\n", ping), 1);
   EXPECT_EQ(pings.load(), 0);
+  EXPECT_EQ(reports.Pending(), 0u);
 }
 
 TEST(ReportSender, SendsReportsInOrderToTheSinks) {
@@ -85,23 +87,24 @@ TEST(ReportSender, SendsReportsInOrderToTheSinks) {
   ReportSink pings("ping-sink");
   ASSERT_TRUE(downloads.Start(0));
   ASSERT_TRUE(pings.Start(0));
-  ReportSender::Start();
+  ReportSender reports;
+  reports.Start();
 
   DownloadReport report(2);
   FillSample(report);
   report.AddSource({"vorn://1002/pub/a.bin", 0, 10, "127.0.0.1", 10});
-  ASSERT_TRUE(SendDownloadReport(report, (uint64_t{3} << 32) | 17, "127.0.0.1:" + std::to_string(downloads.Port())));
+  ASSERT_TRUE(SendDownloadReport(reports, report, (uint64_t{3} << 32) | 17, "127.0.0.1:" + std::to_string(downloads.Port())));
   EXPECT_EQ(report.sizeLow, 17u);
   EXPECT_EQ(report.sizeHigh, 3u);
   const std::string section = "<H>127.0.0.1</H>\n<H>127.0.0.2</H>\n<LogSvr>127.0.0.1:" +
                               std::to_string(pings.Port()) + "</LogSvr>\n";
-  EXPECT_EQ(SendPingReport(section, [](const std::vector<std::string>& hosts) {
+  EXPECT_EQ(SendPingReport(reports, section, [](const std::vector<std::string>& hosts) {
               return std::vector<uint32_t>{30, static_cast<uint32_t>(hosts.size()) * 260};
             }),
             0);
   // A second download report queued behind: the sink takes them in order.
   report.myId = 99;
-  ASSERT_TRUE(SendDownloadReport(report, 1, "127.0.0.1:" + std::to_string(downloads.Port())));
+  ASSERT_TRUE(SendDownloadReport(reports, report, 1, "127.0.0.1:" + std::to_string(downloads.Port())));
 
   ASSERT_TRUE(Eventually([&] { return downloads.Received().size() == 2 && pings.Received().size() == 1; }));
   const std::vector<std::string> got = downloads.Received();
@@ -110,19 +113,20 @@ TEST(ReportSender, SendsReportsInOrderToTheSinks) {
   EXPECT_NE(got[1].find("<MID>99</MID>"), std::string::npos);
   EXPECT_EQ(pings.Received()[0], std::string("<Log><H>127.0.0.1</H>\n<D>30</D>\n<H>127.0.0.2</H>\n<D>520</D>\n</Log>\n") +
                                      std::string(1, '\0'));
-  EXPECT_FALSE(SendDownloadReport(report, 1, ""));
+  EXPECT_FALSE(SendDownloadReport(reports, report, 1, ""));
 }
 
 TEST(ReportSender, UnreachableDestinationIsDroppedAndTheNextStillGoes) {
   ReportSink sink("sink");
   ASSERT_TRUE(sink.Start(0));
-  ReportSender::Start();
+  ReportSender reports;
+  reports.Start();
   ReportSink closed("closed");
   ASSERT_TRUE(closed.Start(0));
   const uint16_t closedPort = closed.Port();
   closed.Stop();
-  ReportSender::Queue(NetAddress::SetHostOrder(0x7F000001, closedPort), "lost", 4);
-  ReportSender::Queue(NetAddress::SetHostOrder(0x7F000001, sink.Port()), "kept", 4);
+  reports.Queue(NetAddress::SetHostOrder(0x7F000001, closedPort), "lost", 4);
+  reports.Queue(NetAddress::SetHostOrder(0x7F000001, sink.Port()), "kept", 4);
   ASSERT_TRUE(Eventually([&] { return sink.Received().size() == 1; }));
   EXPECT_EQ(sink.Received()[0], "kept");
   EXPECT_EQ(MakeReportBuffer("x", 10000000).len, 0);

@@ -1,38 +1,55 @@
 // The log uploader against the stand-in log server: the text it sends, the exact friends-log
-// confirmation and the change log it clears, and what happens without a server.
+// confirmation and the change-log lines it confirms, and what happens without a server.
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "devnet/log_servers.h"
 #include "service/foundation/log_uploader.h"
 #include "tests/service/peer_node_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/loopback_listener.h"
 
 using nodetest::Eventually;
 
 namespace {
 
-class LogUploaderTest : public ::testing::Test {
+class LogUploaderTest : public ::testing::Test, public LogUploaderLinks {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.Start(0)); }
 
-  LogUploaderLinks Links(uint32_t uid) {
-    LogUploaderLinks links;
-    links.getString = [this](const std::string& key) { return key == "NewLogSvr" ? host_ : std::string(); };
-    links.getInt = [this](const std::string& key) { return key == "NewLogSvrPort" ? port_.load() : 0; };
-    links.myUid = [uid] { return uid; };
-    links.clearFriendsLog = [this] { ++cleared_; };
-    return links;
+  // The uploader's links: the log server host_:port_, the user uid_, clears counted.
+  std::string GetString(const std::string& key) override { return key == "NewLogSvr" ? host_ : std::string(); }
+  int32_t GetInt(const std::string& key) override { return key == "NewLogSvrPort" ? port_.load() : 0; }
+  uint32_t MyUid() override { return uid_.load(); }
+  void ClearFriendsLog(const std::string& confirmedLog) override {
+    std::lock_guard<std::mutex> guard(confirmedLock_);
+    confirmed_ = confirmedLog;
+    ++cleared_;
+  }
+  std::string Confirmed() {
+    std::lock_guard<std::mutex> guard(confirmedLock_);
+    return confirmed_;
+  }
+  LogUploaderLinks& Links(uint32_t uid) {
+    uid_ = uid;
+    return *this;
   }
 
   LogUploadServer server_;
   std::string host_ = "127.0.0.1";
   std::atomic<int32_t> port_{0};
+  std::atomic<uint32_t> uid_{0};
   std::atomic<int> cleared_{0};
+  std::mutex confirmedLock_;
+  std::string confirmed_;
 };
 
 TEST_F(LogUploaderTest, SendsEachKindWithThePaddedUid) {
@@ -80,6 +97,10 @@ TEST_F(LogUploaderTest, OnlyTheExactConfirmationClearsTheFriendsLog) {
     cleared_ = 0;
     EXPECT_TRUE(uploader.UploadFriendsLog("+1002\r\n-1003\r\n"));
     EXPECT_EQ(cleared_.load(), c.clears ? 1 : 0) << c.answer;
+    // The store is told which lines the confirmed upload carried.
+    if (c.clears) {
+      EXPECT_EQ(Confirmed(), "+1002\r\n-1003\r\n");
+    }
   }
   // Another kind is never answered and never clears.
   EXPECT_TRUE(uploader.UploadNatLog("x"));
@@ -119,17 +140,49 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
   EXPECT_NE(text.find("kept"), std::string::npos);
 }
 
-TEST(FriendsChangeLog, ClearingEmptiesOnlyTheUsersLog) {
-  testsupport::TempDir home;
-  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
-  std::filesystem::create_directories(home / "Doc");
-  std::ofstream(home / "Doc/1001-ud-Friends.txt") << "+1002\r\n";
-  std::ofstream(home / "Doc/1002-ud-Friends.txt") << "+1001\r\n";
-  ClearFriendsLogFile(1001);
-  ClearFriendsLogFile(1003);  // none: nothing is created
-  EXPECT_EQ(std::filesystem::file_size(home / "Doc/1001-ud-Friends.txt"), 0u);
-  EXPECT_GT(std::filesystem::file_size(home / "Doc/1002-ud-Friends.txt"), 0u);
-  EXPECT_FALSE(std::filesystem::exists(home / "Doc/1003-ud-Friends.txt"));
+// Reads one connection in pieces of 512 bytes through a small window until the sender closes,
+// so a sender that stops after one partial send is caught.
+class SlowReceiver {
+ public:
+  SlowReceiver() {
+    thread_ = std::thread([this] {
+      const int fd = listener_.Accept(10000);
+      if (fd < 0) return;
+      char piece[512];
+      for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
+        if (got <= 0) break;
+        received_.append(piece, static_cast<size_t>(got));
+      }
+      ::close(fd);
+    });
+  }
+  ~SlowReceiver() {
+    if (thread_.joinable()) thread_.join();
+  }
+  uint16_t Port() const { return listener_.Port(); }
+  // Waits for the sender to close and gives what arrived.
+  std::string Received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  testsupport::LoopbackListener listener_{2048};
+  std::string received_;
+  std::thread thread_;
+};
+
+TEST_F(LogUploaderTest, EveryByteGoesToAReceiverThatReadsInSmallPieces) {
+  LogUploader uploader(Links(1001));
+  SlowReceiver receiver;
+  const std::string text = uploader.BuildText(std::string(8 << 20, 'x'), "DownloadsLog");
+  EXPECT_EQ(uploader.SendText("127.0.0.1", receiver.Port(), text), 0);
+  const std::string received = receiver.Received();
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
 }
 
 }  // namespace

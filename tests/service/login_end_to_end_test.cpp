@@ -14,8 +14,10 @@
 #include "common/tagged_text.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "platform/file_system.h"
+#include "service/foundation/config_store.h"
 #include "service/messages/signed_card.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,6 +46,14 @@ TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
   ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003),
                                         testsupport::FreePort(SOCK_DGRAM), error))
       << error;
+  {
+    // One shared file, for the directory upload after the log-in.
+    testsupport::ScopedEnv env("VORN_HOME", home.path());
+    ConfigStore config;
+    ASSERT_TRUE(config.SetString("PubRoot", home / "Pub"));
+    ASSERT_TRUE(platform::MakeDirs(home / "Pub"));
+    ASSERT_TRUE(platform::WriteFileAtomic(home / "Pub/shared.txt", "shared"));
+  }
   testsupport::TakeLogCapture();
   // Only the id and the password: the rest comes from the log-in.
   ASSERT_EQ(ConfigValue(home.path(), "NickName"), "");
@@ -70,6 +80,13 @@ TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
   EXPECT_TRUE(card.HasValidCheck());
   EXPECT_FALSE(Contains(output, ConfigValue(home.path(), "Card"))) << "no card on the console";
   EXPECT_FALSE(Contains(output, "carol-pass"));
+
+  // Once logged in, the service uploads its listing to the directory server the log-in named.
+  EXPECT_EQ(ConfigValue(home.path(), "DirSvrPort"), std::to_string(ports.dir));
+  ASSERT_TRUE(WaitUntil([&] { return devnet.Directory().ListingOf(10003).has_value(); })) << service.Output();
+  EXPECT_EQ(devnet.Directory().ListingOf(10003)->entries, 1u);
+  EXPECT_EQ(devnet.Directory().ListingOf(10003)->total, 6u);
+  EXPECT_EQ(devnet.Directory().Exchanges().at(0).frames, 3u);
 
   service.Signal(SIGTERM);
   const std::optional<int> status = service.WaitForExit();

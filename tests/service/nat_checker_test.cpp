@@ -50,12 +50,7 @@ class NatCheckerTest : public ::testing::Test {
       config_.Set("CheckerPort" + std::to_string(n), std::to_string(servers_.Port(n)));
     }
     config_.Set("VornPort", std::to_string(node_.Port()));
-    checker_ = std::make_unique<NatChecker>(config_, [this](const NetAddress& to, const uint8_t* data, size_t length) {
-      std::lock_guard<std::mutex> guard(sentLock_);
-      sent_.push_back({std::vector<uint8_t>(data, data + length), to});
-      node_.SendBytes(to, sent_.back().bytes);
-      return static_cast<int>(length);
-    });
+    checker_ = std::make_unique<NatChecker>(config_, port_);
     checker_->LoadCheckers();
   }
   void TearDown() override {
@@ -94,6 +89,13 @@ class NatCheckerTest : public ::testing::Test {
   MapConfig config_;
   std::mutex sentLock_;
   std::vector<Datagram> sent_;
+  // What the checker sends is recorded and goes out from the node's endpoint.
+  nodetest::FunctionPort port_{[this](const NetAddress& to, const uint8_t* data, size_t length) {
+    std::lock_guard<std::mutex> guard(sentLock_);
+    sent_.push_back({std::vector<uint8_t>(data, data + length), to});
+    node_.SendBytes(to, sent_.back().bytes);
+    return static_cast<int>(length);
+  }};
   std::unique_ptr<NatChecker> checker_;
 };
 
@@ -229,7 +231,8 @@ TEST(NatCheckerConfig, DefaultsForEmptyHostsAndZeroPorts) {
   MapConfig config;
   config.Set("CheckerPort3", "0");
   config.Set("CheckerIP2", "localhost");
-  NatChecker checker(config, [](const NetAddress&, const uint8_t*, size_t) { return 0; });
+  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t) { return 0; });
+  NatChecker checker(config, port);
   checker.LoadCheckers();
   EXPECT_EQ(checker.CheckerHost(1), "127.0.0.1");
   EXPECT_EQ(checker.CheckerHost(2), "127.0.0.1");  // a name becomes its dotted address

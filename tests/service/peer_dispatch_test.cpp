@@ -24,51 +24,6 @@ namespace {
 
 constexpr uint32_t kPeer = 2002;
 
-class RecordingTransfers : public NodeTransfers {
- public:
-  void AddTask(const PushedDownload& download) override {
-    std::lock_guard<std::mutex> guard(lock);
-    tasks.push_back(download);
-  }
-  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length) override {
-    std::lock_guard<std::mutex> guard(lock);
-    acks.push_back({static_cast<int32_t>(uploader), position, length});
-  }
-  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
-  void ConnectBack(uint32_t hostIp, uint16_t port) override {
-    std::lock_guard<std::mutex> guard(lock);
-    connects.push_back(NetAddress::SetHostOrder(hostIp, port));
-  }
-  void ConnectBackFrom(const NetAddress& to, uint16_t) override {
-    std::lock_guard<std::mutex> guard(lock);
-    connects.push_back(to);
-  }
-  std::mutex lock;
-  std::vector<PushedDownload> tasks;
-  std::vector<std::vector<int32_t>> acks;
-  std::vector<NetAddress> connects;
-};
-
-class FakeShares : public NodeShares {
- public:
-  bool IsSharedPath(const std::string& path) override {
-    return !path.empty() && path[0] == '/' && path.find("..") == std::string::npos;
-  }
-  void MakeDirListMessage(const std::string&, std::vector<std::string>& out) override { out = parts; }
-  std::string FileDigest(const std::string&) override { return "0123456789abcdef0123456789abcdef"; }
-  void StoreDescription(uint32_t, const std::string&) override {}
-  std::string ReadUserDescription(uint32_t) override { return ""; }
-  bool HasHiddenSuffix(const std::string& name) override {
-    return name.size() > 4 && (name.substr(name.size() - 4) == ".blk" || name.substr(name.size() - 4) == ".map");
-  }
-  bool IsForbiddenFileName(const std::string& name) override { return name.find("badword") != std::string::npos; }
-  bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
-  std::string PunishMarkerPath() override { return marker; }
-  std::vector<std::string> parts = {XmlMakeElement("R0", XmlMakeElement("RN", "a.mp3")) +
-                                    XmlMakeElement("BadFileNum", "0")};
-  std::string marker;
-};
-
 class DispatchTest : public NodeFixture {
  protected:
   void OpenDispatchingNode(uint16_t cardPort = 0) {
@@ -76,19 +31,19 @@ class DispatchTest : public NodeFixture {
     shares.marker = home / "punish.txt";
     NodeLinks links = Links();
     links.dispatch = nullptr;  // the node's own
-    links.transfers = &transfers;
-    links.shares = &shares;
-    node = std::make_unique<PeerNode>(links);
+    MakeNode(links);
     node->SetBindAddress("127.0.0.1");
     ASSERT_TRUE(node->OpenSocket(true));
   }
   // Makes the peer known to the node at the endpoint's address.
   void KnowPeer(uint32_t uid, const UdpEndpoint& at) {
     PeerRecordPtr record = node->AllocPeerRecord();
-    record->uid = uid;
-    record->ip = kLoopback;
-    record->port = at.Port();
-    record->version = 2;
+    record->Locked([&](PeerState& peer) {
+      peer.uid = uid;
+      peer.ip = kLoopback;
+      peer.port = at.Port();
+      peer.version = 2;
+    });
     node->InsertPeer(uid, record);
   }
   // A request straight from the peer's endpoint, or relayed through the server's.
@@ -119,8 +74,6 @@ class DispatchTest : public NodeFixture {
   }
 
   testsupport::TempDir home;
-  RecordingTransfers transfers;
-  FakeShares shares;
   UdpEndpoint peer;
 };
 
@@ -342,7 +295,7 @@ TEST_F(DispatchTest, FindUsersAppliesTheInfoList) {
 TEST_F(DispatchTest, SelfInfoCarriesTheCardStateAndSearchAddresses) {
   OpenDispatchingNode(4000);
   const std::string text = node->GetSelfInfo();
-  EXPECT_EQ(XmlGetValue(text, "ONLINESTATE"), UIntToString(kNodeLoggedIn));
+  EXPECT_EQ(XmlGetValue(text, "ONLINESTATE"), UIntToString(kLoginDone));
   EXPECT_EQ(XmlGetValue(text, "UID"), UIntToString(kMyUid));
   EXPECT_EQ(XmlGetValue(text, "SERVERPORT"), "4000");
   EXPECT_EQ(XmlGetValue(text, "SearchCGI"), "http://search.example/s");

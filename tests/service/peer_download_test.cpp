@@ -25,11 +25,13 @@ using namespace downloadtest;
 using testsupport::WaitUntil;
 
 constexpr uint32_t kAnn = 2001;
+constexpr uint32_t kCode = 424242;  // the admission code ann's queue hands out
 
 class PeerDownload : public DownloadFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(uploader.Start(0));
+    uploader.RequireCode(kCode);
     peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), false});
     config.Set("UID", std::to_string(kMe));
     Start();
@@ -39,9 +41,9 @@ class PeerDownload : public DownloadFixture {
     uploader.ReleaseHold();
     uploader.Stop();
   }
-  // The uploader admits every queue request at once.
+  // The uploader admits every queue request at once, with the code admitCode.
   void AdmitAtOnce() {
-    peers.OnReqQueue([this](uint32_t uid) { manager->OnAckQueue(uid, 0, 0); });
+    peers.OnReqQueue([this](uint32_t uid) { manager->OnAckQueue(uid, 0, 0, admitCode.load()); });
   }
   std::string Share(const std::string& name) { return dir / ("share/" + name); }
   // The digest the task gives for a file of those bytes.
@@ -62,6 +64,7 @@ class PeerDownload : public DownloadFixture {
   }
 
   ScriptedUploader uploader;
+  std::atomic<uint32_t> admitCode{kCode};
 };
 
 TEST_F(PeerDownload, AFileArrivesWholeAndBecomesASourceOfItsSeed) {
@@ -82,7 +85,8 @@ TEST_F(PeerDownload, AFileArrivesWholeAndBecomesASourceOfItsSeed) {
   EXPECT_FALSE(platform::FileExists(target + ".blk"));
 
   // The exchange: who asks, what, in runs of ten, then STOP and CLOSE.
-  EXPECT_EQ(uploader.ClientInfos(), (std::vector<std::pair<uint32_t, uint32_t>>{{kMe, kMe}}));
+  // The link presents the queue's admission code and this user's id.
+  EXPECT_EQ(uploader.ClientInfos(), (std::vector<std::pair<uint32_t, uint32_t>>{{kCode, kMe}}));
   ASSERT_EQ(uploader.Frames(kFrameRequestFile).size(), 1u);
   EXPECT_EQ(std::string(uploader.Frames(kFrameRequestFile)[0].body.c_str()), "/music/song.mp3");
   EXPECT_EQ(uploader.BlockRequests(),
@@ -125,7 +129,7 @@ TEST_F(PeerDownload, TwoFilesOnOneLinkWithOneClientInfo) {
   Add({"vorn://2001/one"}, Share("one"));
   Add({"vorn://2001/two"}, Share("two"));
   EXPECT_EQ(peers.SentTo(kAnn), 1u);
-  manager->OnAckQueue(kAnn, 0, 0);
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
   ASSERT_TRUE(WaitTaskOver(Share("one")));
   ASSERT_TRUE(WaitTaskOver(Share("two")));
   EXPECT_TRUE(testsupport::ReadBytes(Share("one")) == first);
@@ -150,7 +154,7 @@ TEST_F(PeerDownload, TheSizeOfAFileGivenUpIsNotTakenForTheNext) {
   uploader.HoldFileRequests(true);
   Add({"vorn://2001/one"}, Share("one"));
   Add({"vorn://2001/two"}, Share("two"));
-  manager->OnAckQueue(kAnn, 0, 0);
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
   ASSERT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameRequestFile).size() == 1; }));
   manager->StopTask(Share("one"), false);
   uploader.HoldFileRequests(false);
@@ -184,6 +188,7 @@ TEST_F(PeerDownload, TheUploadersRefusalsEndTheTaskWithTheirReasons) {
   };
   const Case cases[] = {
       {"refused", [&] { uploader.SetRefuse(true); }, GBK("网络出错")},
+      {"a code the uploader did not give", [&] { admitCode = kCode + 1; }, GBK("网络出错")},
       {"no such file", [&] { uploader.SetFileError("/f", kErrorFile, NoSuchFileText()); }, NoSuchFileText()},
       {"dropped", [&] { uploader.DropAfterBlocks(5); }, GBK("网络出错")},
   };
@@ -199,6 +204,7 @@ TEST_F(PeerDownload, TheUploadersRefusalsEndTheTaskWithTheirReasons) {
     EXPECT_EQ(notice->reason, c.reason) << c.name;
     EXPECT_EQ(TaskOverCount(target), 1u) << c.name;
     uploader.SetRefuse(false);
+    admitCode = kCode;
     uploader.SetFileError("/f", 0, "");
     uploader.DropAfterBlocks(0);
     manager->Transfers().CleanupPass();
@@ -218,14 +224,14 @@ TEST_F(PeerDownload, TooManyFilesSendsTheSourceBackToTheQueue) {
   uploader.AddFile("/f", bytes);
   uploader.SetFileError("/f", kErrorTooManyFiles, TooManyFilesText());
   Add({"vorn://2001/f"}, Share("f"));
-  manager->OnAckQueue(kAnn, 0, 0);
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
   // No failure: the source asks the peer's queue again.
   ASSERT_TRUE(WaitUntil([&] { return peers.SentTo(kAnn) == 2; }));
   EXPECT_EQ(Record(Share("f")).failedSources, 0u);
   EXPECT_EQ(Record(Share("f")).sourcesQueueing, 1u);
   // Admitted again, it fetches the file over a new link.
   uploader.SetFileError("/f", 0, "");
-  manager->OnAckQueue(kAnn, 0, 0);
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
   ASSERT_TRUE(WaitTaskOver(Share("f")));
   EXPECT_TRUE(testsupport::ReadBytes(Share("f")) == bytes);
   EXPECT_EQ(uploader.Connections(), 2);
@@ -265,7 +271,7 @@ TEST_F(PeerDownload, TheSeedExchangeHoldsNoLock) {
   EXPECT_EQ(TaskOverCount(Share("a")), 1u);
   std::atomic<bool> done{false};
   std::thread other([&] {
-    manager->OnAckQueue(2002, 4, 5);
+    manager->OnAckQueue(2002, 4, 5, 0);
     manager->ManagerPass();
     done = true;
   });

@@ -72,15 +72,15 @@ TEST_F(NodeHeartbeat, CarriesTheTicketAndTellsWhetherAUserInterfaceIsConnected) 
 TEST_F(NodeHeartbeat, SilenceFor380SecondsLosesTheServerAndTheNextBeatLogsInAgain) {
   OpenNode(0);
   RunSeconds(380);
-  EXPECT_EQ(login.state.load(), kNodeLoggedIn);
+  EXPECT_EQ(login.state.load(), kLoginDone);
   EXPECT_EQ(RunSeconds(1), std::vector<int>{});  // second 381
-  EXPECT_EQ(login.state.load(), kNodeHeartbeatLost);
+  EXPECT_EQ(login.state.load(), kLoginHeartbeatLost);
   EXPECT_EQ(login.logins.load(), 0);
 
   login.loginSucceeds = true;
   EXPECT_EQ(RunSeconds(9), std::vector<int>{});  // second 390: the log-in instead of a beat
   EXPECT_EQ(login.logins.load(), 1);
-  EXPECT_EQ(login.state.load(), kNodeLoggedIn);
+  EXPECT_EQ(login.state.load(), kLoginDone);
   EXPECT_EQ(RunSeconds(30), std::vector<int>{30});
 }
 
@@ -90,16 +90,16 @@ TEST_F(NodeHeartbeat, AnsweredBeatsKeepTheState) {
     RunSeconds(30);
     Deliver(card.Address(), XmlMakeElement("CardOK", ""));
   }
-  EXPECT_EQ(login.state.load(), kNodeLoggedIn);
+  EXPECT_EQ(login.state.load(), kLoginDone);
 }
 
 TEST_F(NodeHeartbeat, TheWatchAlsoEndsAPendingUserLogin) {
-  login.state = kNodeLoginPending;
+  login.state = kLoginPending;
   OpenNode(0);
   RunSeconds(380);
   EXPECT_EQ(login.logins.load(), 0);  // state 1: due beats do nothing
   RunSeconds(1);
-  EXPECT_EQ(login.state.load(), kNodeHeartbeatLost);
+  EXPECT_EQ(login.state.load(), kLoginHeartbeatLost);
   RunSeconds(9);
   EXPECT_EQ(login.logins.load(), 1);
 }
@@ -117,7 +117,7 @@ TEST_P(NodeHeartbeatCard, WithoutAUsableCardNoBeatGoesOut) {
   SignedCard stored;
   if (stored.FromBase64(GetParam().card) == 0) node->SetCard(stored);
   EXPECT_EQ(RunSeconds(30), std::vector<int>{});
-  EXPECT_EQ(login.state.load(), kNodeUserServerOnly);
+  EXPECT_EQ(login.state.load(), kLoginUserServerOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeHeartbeatCard,
@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodeHeartbeatCard,
 
 TEST_F(NodeHeartbeat, ANodeStartedWithABrokenCardHasNoUserId) {
   config.Set("Card", "####");
-  node = std::make_unique<PeerNode>(Links());
+  MakeNode(Links());
   node->SetBindAddress("127.0.0.1");
   ASSERT_TRUE(node->OpenSocket(true));
   EXPECT_EQ(node->GetMyUid(), 0u);
   node->SendHeartbeat();
   EXPECT_FALSE(card.Receive(100));
-  EXPECT_EQ(login.state.load(), kNodeUserServerOnly);
+  EXPECT_EQ(login.state.load(), kLoginUserServerOnly);
 }
 
 TEST_F(NodeHeartbeat, AFullConeNodeAsksForItsSocketAddress) {

@@ -109,15 +109,15 @@ TEST_F(NodeMessages, CardOkRefreshesTheAnswerTimeOnly) {
   EXPECT_EQ(node->LastHeartbeatAnswer(), before);
   Deliver(card.Address(), XmlMakeElement("CardOK", ""));
   EXPECT_EQ(node->LastHeartbeatAnswer(), before + 100);
-  EXPECT_EQ(login.state.load(), kNodeLoggedIn);
+  EXPECT_EQ(login.state.load(), kLoginDone);
   EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST_F(NodeMessages, ErrFromTheFunctionAddressLosesTheLoginButNotFromTheCardAddress) {
   Deliver(card.Address(), XmlMakeElement("Err", "CardErr"));
-  EXPECT_EQ(login.state.load(), kNodeLoggedIn);
+  EXPECT_EQ(login.state.load(), kLoginDone);
   Deliver(function.Address(), XmlMakeElement("Err", "CardErr"));
-  EXPECT_EQ(login.state.load(), kNodeHeartbeatLost);
+  EXPECT_EQ(login.state.load(), kLoginHeartbeatLost);
 }
 
 TEST_F(NodeMessages, ControlMessagesFromPeersAreIgnored) {
@@ -127,7 +127,7 @@ TEST_F(NodeMessages, ControlMessagesFromPeersAreIgnored) {
   Deliver(peer.Address(), uid + XmlMakeElement("ChangeIP", "") + XmlMakeElement("IP", "1"));
   Deliver(peer.Address(), uid + XmlMakeElement("Cmd", "StateList") +
                               XmlMakeElement("StateList", XmlMakeElement("2003", XmlMakeElement("State", "64"))));
-  EXPECT_EQ(login.state.load(), kNodeLoggedIn);
+  EXPECT_EQ(login.state.load(), kLoginDone);
   EXPECT_EQ(node->GetCard().Ip(), kLoopback);
   EXPECT_EQ(node->ReportedState(2003), 0u);
 }
@@ -173,7 +173,7 @@ TEST_P(NodeChangeIp, KeepsOrZeroesThePortAndStoresAFreshlySignedCard) {
   EXPECT_EQ(notice->Type(), VORN_MSG_MY_PORT);
   // Sent with the relay flag: nothing waits for an answer.
   auto server = node->FindPeerSlot(0);
-  EXPECT_TRUE(server == nullptr || server->sent.empty());
+  EXPECT_TRUE(server == nullptr || server->Snapshot().sent.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeChangeIp,
@@ -264,7 +264,7 @@ TEST_F(NodeMessages, ContactListHoldsEveryFriendAndThisUser) {
   // It waits on the server's record for the server's AckNo.
   auto server = node->FindPeerSlot(0);
   ASSERT_NE(server, nullptr);
-  EXPECT_EQ(server->sent.size(), 3u);
+  EXPECT_EQ(server->Snapshot().sent.size(), 3u);
 }
 
 TEST_F(NodeMessages, PunishGoesToTheServer) {

@@ -47,7 +47,7 @@ class NodeRoutes : public NodeFixture {
   // A node whose card names kMyPublicIp and the given port.
   void OpenWithCard(uint16_t cardPort) {
     config.Set("Card", MakeCardText(kMyUid, kMyPublicIp, cardPort));
-    node = std::make_unique<PeerNode>(Links());
+    MakeNode(Links());
     node->SetBindAddress("127.0.0.1");
     ASSERT_TRUE(node->OpenSocket(true));
   }
@@ -75,13 +75,13 @@ TEST_P(NodeRouteTable, InfoListDecidesTheRoute) {
 
   auto record = node->FindPeerSlot(c.peerUid);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->routeState, c.route);
-  EXPECT_EQ(record->ip, c.peerIp);
-  EXPECT_EQ(record->port, c.port);
-  EXPECT_EQ(record->name, "peer");
-  EXPECT_EQ(record->level, 5);
-  EXPECT_EQ(record->version, 2);
-  EXPECT_EQ(record->state, 64u);
+  EXPECT_EQ(record->Snapshot().routeState, c.route);
+  EXPECT_EQ(record->Snapshot().ip, c.peerIp);
+  EXPECT_EQ(record->Snapshot().port, c.port);
+  EXPECT_EQ(record->Snapshot().name, "peer");
+  EXPECT_EQ(record->Snapshot().level, 5);
+  EXPECT_EQ(record->Snapshot().version, 2);
+  EXPECT_EQ(record->Snapshot().state, 64u);
 
   bool natInfo = false;
   for (const auto& datagram : function.Drain()) {
@@ -110,10 +110,10 @@ TEST_F(NodeRoutes, ALaterInfoListKeepsTheRoute) {
   function.Drain();
   Deliver(function.Address(), InfoList(InfoChild(2002, 0xCB0071FF, 9000, false, "0")));
   auto record = node->FindPeerSlot(2002);
-  EXPECT_EQ(record->routeState, kRouteBothBehindNat);
-  EXPECT_EQ(record->ip, 0xCB007105u);
-  EXPECT_EQ(record->port, 0);
-  EXPECT_EQ(record->state, 0u);  // name, state, level and version still follow
+  EXPECT_EQ(record->Snapshot().routeState, kRouteBothBehindNat);
+  EXPECT_EQ(record->Snapshot().ip, 0xCB007105u);
+  EXPECT_EQ(record->Snapshot().port, 0);
+  EXPECT_EQ(record->Snapshot().state, 0u);  // name, state, level and version still follow
   EXPECT_TRUE(function.Drain().empty());
 }
 
@@ -155,10 +155,10 @@ TEST_F(NodeRoutes, TouchPeerTakesTheSourceOfAPeerWithoutAnAddress) {
   UdpEndpoint peer;
   auto record = node->TouchPeer(2002, peer.Address());
   EXPECT_EQ(record, node->FindPeerSlot(2002));
-  EXPECT_EQ(record->routeState, kRouteDatagramSource);
-  EXPECT_FALSE(record->inGateway);
-  EXPECT_EQ(record->port, peer.Port());
-  EXPECT_EQ(record->state & 0xC0u, 0xC0u);
+  EXPECT_EQ(record->Snapshot().routeState, kRouteDatagramSource);
+  EXPECT_FALSE(record->Snapshot().inGateway);
+  EXPECT_EQ(record->Snapshot().port, peer.Port());
+  EXPECT_EQ(record->Snapshot().state & 0xC0u, 0xC0u);
 }
 
 // A datagram that claims a user id must not redirect that user's messages.
@@ -170,12 +170,12 @@ TEST_F(NodeRoutes, AClaimedIdDoesNotMoveAKnownAddress) {
   Deliver(impostor.Address(), Envelope(2002, kMyUid, 1, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
   node->TouchPeer(2002, impostor.Address());
   auto record = node->FindPeerSlot(2002);
-  EXPECT_EQ(record->port, real.Port());
-  EXPECT_EQ(record->routeState, kRoutePublic);
+  EXPECT_EQ(record->Snapshot().port, real.Port());
+  EXPECT_EQ(record->Snapshot().routeState, kRoutePublic);
 
   // An unknown user's address is taken from its datagram.
   Deliver(impostor.Address(), Envelope(2005, kMyUid, 1, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
-  EXPECT_EQ(node->FindPeerSlot(2005)->port, impostor.Port());
+  EXPECT_EQ(node->FindPeerSlot(2005)->Snapshot().port, impostor.Port());
 }
 
 }  // namespace

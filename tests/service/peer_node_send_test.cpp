@@ -36,11 +36,12 @@ class NodeSend : public NodeFixture {
   // Gives the user a record with this address, as a public peer of the InfoList would have.
   PeerRecordPtr KnownPeer(uint32_t uid, const UdpEndpoint& at, uint8_t version = 2) {
     auto record = node->Peers().FindOrAdd(uid, Now());
-    CriticalSectionGuard guard(record->lock);
-    record->ip = kLoopback;
-    record->port = at.Port();
-    record->version = version;
-    record->routeState = kRoutePublic;
+    record->Locked([&](PeerState& peer) {
+      peer.ip = kLoopback;
+      peer.port = at.Port();
+      peer.version = version;
+      peer.routeState = kRoutePublic;
+    });
     return record;
   }
   void SweepAfter(int seconds) {
@@ -66,8 +67,8 @@ TEST_F(NodeSend, BuildsTheEnvelopeAndNumbersEachMessage) {
   EXPECT_EQ(XmlGetValue(text, "ToUID"), "2002");
 
   auto record = node->FindPeerSlot(2002);
-  ASSERT_EQ(record->sent.size(), 2u);
-  const std::string kept = record->sent.front().text;
+  ASSERT_EQ(record->Snapshot().sent.size(), 2u);
+  const std::string kept = record->Snapshot().sent.front().text;
   EXPECT_EQ(kept.find(XmlMakeElement("UID", "1001") + XmlMakeElement("ReqNo", UIntToString(first)) +
                       XmlMakeElement("Cmd", "Msg")),
             0u);
@@ -91,11 +92,10 @@ TEST_F(NodeSend, RouteTable) {
   UdpEndpoint direct;
   UdpEndpoint given;
   KnownPeer(2002, direct);
-  {
-    auto noPort = node->Peers().FindOrAdd(2003, Now());
-    noPort->ip = kLoopback;
-    noPort->routeState = kRouteBothBehindNat;
-  }
+  node->Peers().FindOrAdd(2003, Now())->Locked([](PeerState& noPort) {
+    noPort.ip = kLoopback;
+    noPort.routeState = kRouteBothBehindNat;
+  });
 
   struct Expect {
     const char* name;
@@ -120,24 +120,24 @@ TEST_F(NodeSend, RouteTable) {
   for (const Expect& c : cases) {
     SCOPED_TRACE(c.name);
     auto server = node->FindPeerSlot(0);
-    const size_t serverBefore = server ? server->sent.size() : 0;
+    const size_t serverBefore = server ? server->Snapshot().sent.size() : 0;
     const int32_t number = node->SendToUser(c.message);
     auto datagram = c.receiver->Receive();
     ASSERT_TRUE(datagram);
     EXPECT_EQ(datagram->IsPacked(), c.packed);
     EXPECT_EQ(XmlGetValue(datagram->Text(), "ReqNo"), UIntToString(static_cast<uint32_t>(number)));
     server = node->FindPeerSlot(0);
-    const size_t serverAfter = server ? server->sent.size() : 0;
+    const size_t serverAfter = server ? server->Snapshot().sent.size() : 0;
     if (c.listedOn == 0) {
       EXPECT_EQ(serverAfter, serverBefore + 1);
-      EXPECT_TRUE(server->sent.back().relayed);
-      EXPECT_EQ(server->version, 2);
+      EXPECT_TRUE(server->Snapshot().sent.back().relayed);
+      EXPECT_EQ(server->Snapshot().version, 2);
     } else if (c.listedOn == ~0u) {
       EXPECT_EQ(serverAfter, serverBefore);
     } else {
       auto record = node->FindPeerSlot(c.listedOn);
       ASSERT_NE(record, nullptr);
-      EXPECT_EQ(record->sent.back().reqNo, static_cast<uint32_t>(number));
+      EXPECT_EQ(record->Snapshot().sent.back().reqNo, static_cast<uint32_t>(number));
     }
   }
   EXPECT_EQ(node->FindPeerSlot(30000001), nullptr);
@@ -152,57 +152,61 @@ TEST_F(NodeSend, AnAckNoRetiresOnlyAnEntrySentToItsSource) {
   const int32_t number = node->SendToUser(Message(2002, kReqDescribe));
   const std::string ack = XmlMakeElement("UID", "2002") + XmlMakeElement("AckNo", UIntToString(number));
   Deliver(elsewhere.Address(), ack);
-  EXPECT_EQ(node->FindPeerSlot(2002)->sent.size(), 1u);
+  EXPECT_EQ(node->FindPeerSlot(2002)->Snapshot().sent.size(), 1u);
   Deliver(peer.Address(), ack);
-  EXPECT_TRUE(node->FindPeerSlot(2002)->sent.empty());
+  EXPECT_TRUE(node->FindPeerSlot(2002)->Snapshot().sent.empty());
 
   // Through the server: the server's AckNo retires it from the server's record.
   const int32_t relayed = node->SendToUser(Message(2005, kReqDescribe));
   Deliver(peer.Address(), XmlMakeElement("UID", "2005") + XmlMakeElement("AckNo", UIntToString(relayed)));
-  EXPECT_EQ(node->FindPeerSlot(0)->sent.size(), 1u);
+  EXPECT_EQ(node->FindPeerSlot(0)->Snapshot().sent.size(), 1u);
   Deliver(function.Address(), XmlMakeElement("UID", "0") + XmlMakeElement("AckNo", UIntToString(relayed)));
-  EXPECT_TRUE(node->FindPeerSlot(0)->sent.empty());
+  EXPECT_TRUE(node->FindPeerSlot(0)->Snapshot().sent.empty());
 }
 
 TEST_F(NodeSend, APeerBehindAGatewayGetsItsMessagesOnceItAnswersThePassiveRequest) {
   node->Stop();
   OpenNode(6000);  // reachable: a Passive request is due for peers behind gateways
   auto record = node->Peers().FindOrAdd(2002, Now());
-  record->ip = kLoopback;
-  record->routeState = kRoutePassiveDue;
+  record->Locked([](PeerState& peer) {
+    peer.ip = kLoopback;
+    peer.routeState = kRoutePassiveDue;
+  });
 
   const int32_t number = node->SendToUser(Message(2002, kReqDescribe));
   auto passive = function.Receive();
   ASSERT_TRUE(passive);
   EXPECT_EQ(passive->Type(), VORN_MSG_PASSIVE);
-  EXPECT_EQ(record->waiting.size(), 1u);
-  EXPECT_TRUE(record->sent.empty());
+  EXPECT_EQ(record->Snapshot().waiting.size(), 1u);
+  EXPECT_TRUE(record->Snapshot().sent.empty());
 
   UdpEndpoint peer;
   Deliver(peer.Address(), XmlMakeElement("UID", "2002") + XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", "999"));
-  EXPECT_EQ(record->waiting.size(), 1u);  // a stale SID changes nothing
+  EXPECT_EQ(record->Snapshot().waiting.size(), 1u);  // a stale SID changes nothing
   EXPECT_FALSE(peer.Receive(100));
 
   Step(3);
   DeliverPacked(peer.Address(), XmlMakeElement("UID", "2002") + XmlMakeElement("Cmd", "AckPassive") +
-                                    XmlMakeElement("SID", UIntToString(record->passiveSid)));
+                                    XmlMakeElement("SID", UIntToString(record->Snapshot().passiveSid)));
   auto released = peer.Receive();
   ASSERT_TRUE(released);
   EXPECT_TRUE(released->IsPacked());
   EXPECT_EQ(XmlGetValue(released->Text(), "ReqNo"), UIntToString(number));
-  EXPECT_EQ(record->routeState, kRoutePassiveAnswer);
-  EXPECT_EQ(record->port, peer.Port());
-  ASSERT_EQ(record->sent.size(), 1u);
-  EXPECT_EQ(record->sent.front().sendTime, Now());
-  EXPECT_TRUE(record->waiting.empty());
+  EXPECT_EQ(record->Snapshot().routeState, kRoutePassiveAnswer);
+  EXPECT_EQ(record->Snapshot().port, peer.Port());
+  ASSERT_EQ(record->Snapshot().sent.size(), 1u);
+  EXPECT_EQ(record->Snapshot().sent.front().sendTime, Now());
+  EXPECT_TRUE(record->Snapshot().waiting.empty());
 }
 
 TEST_F(NodeSend, AnUnansweredPassiveRequestDropsThePeerAfterSixSeconds) {
   node->Stop();
   OpenNode(6000);
   auto record = node->Peers().FindOrAdd(2002, Now());
-  record->ip = kLoopback;
-  record->routeState = kRoutePassiveDue;
+  record->Locked([](PeerState& peer) {
+    peer.ip = kLoopback;
+    peer.routeState = kRoutePassiveDue;
+  });
   node->SendToUser(Message(2002, kReqDescribe));
   function.Drain();
   SweepAfter(6);
@@ -231,7 +235,7 @@ TEST_F(NodeSend, ASilentPeersMessageIsResentRelayedOnceThenThePeerIsDropped) {
   for (const auto& datagram : relayed) EXPECT_EQ(XmlGetValue(datagram.Text(), "ReqNo"), UIntToString(number));
   EXPECT_TRUE(peer.Drain(50).empty());
   EXPECT_EQ(node->FindPeerSlot(2002), record);
-  EXPECT_EQ(record->relayCount, 1);
+  EXPECT_EQ(record->Snapshot().relayCount, 1);
   EXPECT_EQ(uploads.Removed(), std::vector<uint32_t>{2002});
 
   for (int second = 1; second <= 6; ++second) {

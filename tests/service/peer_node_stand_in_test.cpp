@@ -55,8 +55,7 @@ TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {
   ASSERT_TRUE(Eventually([&] {
     auto record = node->FindPeerSlot(0);
     if (!record) return false;
-    CriticalSectionGuard guard(record->lock);
-    return record->sent.empty();
+    return record->Snapshot().sent.empty();
   }));
   auto texts = ui.Texts();
   ASSERT_FALSE(texts.empty());

@@ -10,8 +10,8 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
+#include "service/messages/datagram_codec.h"
 #include "service/messages/signed_card.h"
-#include "service/node/datagram_codec.h"
 
 using namespace svcxml;
 
@@ -39,11 +39,11 @@ void MapConfig::Set(const std::string& key, const std::string& value) {
 
 bool FakeLogin::LoginHeartServer() {
   ++logins;
-  if (loginSucceeds.load()) state.store(kNodeLoggedIn);
+  if (loginSucceeds.load()) state.store(kLoginDone);
   return loginSucceeds.load();
 }
 
-bool RecordingUI::SendToUI(std::string text) {
+bool RecordingUI::SendToUI(std::string text, UiKeeping) {
   std::lock_guard<std::mutex> guard(lock_);
   texts_.push_back(std::move(text));
   return connected.load();
@@ -80,6 +80,42 @@ void RecordingDispatch::DispatchPeerMessage(uint32_t fromUid, const std::string&
 std::vector<Dispatched> RecordingDispatch::Messages() {
   std::lock_guard<std::mutex> guard(lock_);
   return messages_;
+}
+
+void RecordingTransfers::AddTask(const PushedDownload& download) {
+  std::lock_guard<std::mutex> guard(lock);
+  tasks.push_back(download);
+}
+
+void RecordingTransfers::OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) {
+  std::lock_guard<std::mutex> guard(lock);
+  acks.push_back({static_cast<int32_t>(uploader), position, length, static_cast<int32_t>(validCode)});
+}
+
+void RecordingTransfers::ConnectBack(uint32_t hostIp, uint16_t port) {
+  std::lock_guard<std::mutex> guard(lock);
+  connects.push_back(NetAddress::SetHostOrder(hostIp, port));
+}
+
+void RecordingTransfers::ConnectBackFrom(const NetAddress& to, uint16_t) {
+  std::lock_guard<std::mutex> guard(lock);
+  connects.push_back(to);
+}
+
+size_t RecordingTransfers::TaskCount() {
+  std::lock_guard<std::mutex> guard(lock);
+  return tasks.size();
+}
+
+FakeShares::FakeShares()
+    : parts{XmlMakeElement("R0", XmlMakeElement("RN", "a.mp3")) + XmlMakeElement("BadFileNum", "0")} {}
+
+bool FakeShares::IsSharedPath(const std::string& path) {
+  return !path.empty() && path[0] == '/' && path.find("..") == std::string::npos;
+}
+
+bool FakeShares::HasHiddenSuffix(const std::string& name) {
+  return name.size() > 4 && (name.substr(name.size() - 4) == ".blk" || name.substr(name.size() - 4) == ".map");
 }
 
 bool Datagram::IsPacked() const { return bytes.size() >= 16 && bytes[0] == 0xD2 && bytes[1] == 0xE5; }
@@ -216,20 +252,26 @@ void NodeFixture::TearDown() {
 }
 
 NodeLinks NodeFixture::Links() {
-  NodeLinks links;
-  links.config = &config;
-  links.login = &login;
-  links.ui = &ui;
-  links.uploads = &uploads;
-  links.dispatch = &dispatch;
-  links.nat = &nat;
-  links.jobs = &jobs;
-  return links;
+  return NodeLinks{.config = config,
+                   .login = login,
+                   .ui = ui,
+                   .uploads = uploads,
+                   .nat = nat,
+                   .jobs = jobs,
+                   .transfers = transfers,
+                   .shares = shares,
+                   .dispatch = &dispatch};
+}
+
+void NodeFixture::MakeNode(const NodeLinks& links) {
+  node.reset();
+  transport = std::make_unique<NodeTransport>();
+  node = std::make_unique<PeerNode>(identity, *transport, links);
 }
 
 void NodeFixture::OpenNode(uint16_t cardPort) {
   config.Set("Card", MakeCardText(kMyUid, kLoopback, cardPort));
-  node = std::make_unique<PeerNode>(Links());
+  MakeNode(Links());
   node->SetBindAddress("127.0.0.1");
   ASSERT_TRUE(node->OpenSocket(true));
   node->ResetPeriodicTimes();
@@ -237,7 +279,7 @@ void NodeFixture::OpenNode(uint16_t cardPort) {
 
 void NodeFixture::StartNode(uint16_t cardPort) {
   config.Set("Card", MakeCardText(kMyUid, kLoopback, cardPort));
-  node = std::make_unique<PeerNode>(Links());
+  MakeNode(Links());
   node->SetBindAddress("127.0.0.1");
   ASSERT_TRUE(node->Start(true));
 }

@@ -16,9 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "service/foundation/login_state.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_address.h"
+#include "service/node/datagram_port.h"
+#include "service/node/node_identity.h"
 #include "service/node/node_links.h"
+#include "service/node/node_transport.h"
 #include "service/node/peer_node.h"
 
 namespace nodetest {
@@ -49,14 +53,15 @@ class FakeLogin : public NodeLogin {
     searchUrl = "http://search.example/s";
     md5SearchUrl = "http://search.example/m";
   }
-  std::atomic<uint32_t> state{kNodeLoggedIn};
+  std::atomic<uint32_t> state{kLoginDone};
   std::atomic<int> logins{0};
   std::atomic<bool> loginSucceeds{false};
 };
 
 class RecordingUI : public NodeUserInterface {
  public:
-  bool SendToUI(std::string text) override;
+  bool SendToUI(std::string text, UiKeeping keeping) override;
+  using UiSink::SendToUI;
   void WithSessionLock(const std::function<void(bool connected)>& action) override;
   std::vector<std::string> Texts();
   std::atomic<bool> connected{false};
@@ -112,9 +117,42 @@ class FakeNat : public NodeNat {
   NatInfo LocalNatInfo() override { return NatInfo(); }
 };
 
+// Records what reaches the transfer engine.
+class RecordingTransfers : public NodeTransfers {
+ public:
+  void AddTask(const PushedDownload& download) override;
+  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
+  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
+  void ConnectBack(uint32_t hostIp, uint16_t port) override;
+  void ConnectBackFrom(const NetAddress& to, uint16_t) override;
+  size_t TaskCount();
+  std::mutex lock;
+  std::vector<PushedDownload> tasks;
+  std::vector<std::vector<int32_t>> acks;
+  std::vector<NetAddress> connects;
+};
+
+// Shares of a few fixed answers: every absolute path without ".." is shared, "badword" is the
+// forbidden word, and marker is the punishment file.
+class FakeShares : public NodeShares {
+ public:
+  FakeShares();
+  bool IsSharedPath(const std::string& path) override;
+  void MakeDirListMessage(const std::string&, std::vector<std::string>& out) override { out = parts; }
+  std::string FileDigest(const std::string&) override { return "0123456789abcdef0123456789abcdef"; }
+  void StoreDescription(uint32_t, const std::string&) override {}
+  std::string ReadUserDescription(uint32_t) override { return ""; }
+  bool HasHiddenSuffix(const std::string& name) override;
+  bool IsForbiddenFileName(const std::string& name) override { return name.find("badword") != std::string::npos; }
+  bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
+  std::string PunishMarkerPath() override { return marker; }
+  std::vector<std::string> parts;  // one listing of "a.mp3"
+  std::string marker;
+};
+
 class FakeJobs : public NodeTimedJobs {
  public:
-  bool NewVersionUnannounced() override { return false; }
+  void AnnounceNewVersion() override {}
   void QueueChgAccount(int32_t, const std::string&) override { ++pointRefreshes; }
   void SendPingReport() override { ++pingReports; }
   void PrepareCacheFolder(bool) override {}
@@ -123,6 +161,17 @@ class FakeJobs : public NodeTimedJobs {
   }
   std::atomic<int> pointRefreshes{0};
   std::atomic<int> pingReports{0};
+};
+
+// Sends through a function: tests watch what goes out on the node's socket.
+class FunctionPort : public DatagramPort {
+ public:
+  using Send = std::function<int(const NetAddress& to, const uint8_t* data, size_t length)>;
+  explicit FunctionPort(Send send) : send_(std::move(send)) {}
+  int SendRaw(const NetAddress& to, const uint8_t* data, size_t length) override { return send_(to, data, length); }
+
+ private:
+  Send send_;
 };
 
 // One datagram that an endpoint received.
@@ -183,7 +232,10 @@ class NodeFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The fakes below, with the recording dispatcher in place of the node's own handlers.
   NodeLinks Links();
+  // A fresh node (on a fresh transport) with the links.
+  void MakeNode(const NodeLinks& links);
   // Makes the node with the config as set up (card port cardPort) and opens its socket.
   void OpenNode(uint16_t cardPort = 0);
   // Starts the node with its threads.
@@ -204,8 +256,12 @@ class NodeFixture : public ::testing::Test {
   RecordingDispatch dispatch;
   FakeNat nat;
   FakeJobs jobs;
+  RecordingTransfers transfers;
+  FakeShares shares;
   UdpEndpoint function;  // the heartbeat server's function port
   UdpEndpoint card;      // the heartbeat server's card port
+  NodeIdentity identity;
+  std::unique_ptr<NodeTransport> transport;
   std::unique_ptr<PeerNode> node;
 };
 

@@ -21,7 +21,7 @@ namespace {
 class NodeThreads : public NodeFixture {};
 
 TEST_F(NodeThreads, DatagramsWaitInTheQueuesUntilTheNodeIsLoggedIn) {
-  login.state = kNodeUserServerOnly;
+  login.state = kLoginUserServerOnly;
   StartNode();
   UdpEndpoint peer;
   for (uint32_t n = 1; n <= 9; ++n) {
@@ -32,7 +32,7 @@ TEST_F(NodeThreads, DatagramsWaitInTheQueuesUntilTheNodeIsLoggedIn) {
   EXPECT_EQ(node->Queues().QueuedCount(0), 1u);
   EXPECT_FALSE(peer.Receive(200));
 
-  login.state = kNodeLoggedIn;
+  login.state = kLoginDone;
   std::set<std::string> acked;
   while (auto ack = peer.Receive(5000)) {
     acked.insert(XmlGetValue(ack->Text(), "AckNo"));
@@ -80,7 +80,7 @@ TEST_F(NodeThreads, ThePeriodicThreadBeatsOnTheSteppedClock) {
 TEST_F(NodeThreads, AHeartbeatHostThatDoesNotResolveStopsTheStart) {
   config.Set("HeartSvr", "255.255.255.255");
   config.Set("Card", MakeCardText(kMyUid, kLoopback, 0));
-  node = std::make_unique<PeerNode>(Links());
+  MakeNode(Links());
   testsupport::StartLogCapture();
   EXPECT_FALSE(node->Start(true));
   const std::string console = testsupport::TakeLogCapture();
@@ -92,14 +92,14 @@ TEST_F(NodeThreads, ATakenPortStopsTheStart) {
   UdpEndpoint holder;
   config.Set("VornPort", UIntToString(holder.Port()));
   config.Set("Card", MakeCardText(kMyUid, kLoopback, 0));
-  node = std::make_unique<PeerNode>(Links());
+  MakeNode(Links());
   node->SetBindAddress("127.0.0.1");
   testsupport::StartLogCapture();
   EXPECT_FALSE(node->Start(true));
   EXPECT_NE(testsupport::TakeLogCapture().find(GBK("无法创建心跳服务")), std::string::npos);
 
   // Not serving: any free port.
-  node = std::make_unique<PeerNode>(Links());
+  MakeNode(Links());
   node->SetBindAddress("127.0.0.1");
   ASSERT_TRUE(node->Start(false));
   EXPECT_NE(node->LocalPort(), 0);

@@ -13,7 +13,7 @@ TEST(PeerTable, IndexesIdsUpToThirtyMillion) {
   EXPECT_EQ(table.Find(30000000), top);
   auto beyond = table.FindOrAdd(30000001, 100);
   ASSERT_NE(beyond, nullptr);
-  EXPECT_EQ(beyond->uid, 30000001u);
+  EXPECT_EQ(beyond->Snapshot().uid, 30000001u);
   EXPECT_EQ(table.Find(30000001), nullptr);
   table.Insert(30000001, beyond);
   EXPECT_EQ(table.Find(30000001), nullptr);
@@ -22,14 +22,14 @@ TEST(PeerTable, IndexesIdsUpToThirtyMillion) {
 
 TEST(PeerTable, ResetGivesTheDefaults) {
   auto record = PeerTable::Alloc(1000);
-  EXPECT_EQ(record->version, 1);
-  EXPECT_EQ(record->lastSeen, 1000u);
-  EXPECT_EQ(record->lastPassiveTime, 940u);
-  EXPECT_EQ(record->nat.filter, 3);
-  EXPECT_EQ(record->nat.portMap, 4);
-  EXPECT_FALSE(record->nat.IsFullCone());
-  record->SetName(std::string(30, 'n'));
-  EXPECT_EQ(record->name.size(), 23u);
+  EXPECT_EQ(record->Snapshot().version, 1);
+  EXPECT_EQ(record->Snapshot().lastSeen, 1000u);
+  EXPECT_EQ(record->Snapshot().lastPassiveTime, 940u);
+  EXPECT_EQ(record->Snapshot().nat.filter, 3);
+  EXPECT_EQ(record->Snapshot().nat.portMap, 4);
+  EXPECT_FALSE(record->Snapshot().nat.IsFullCone());
+  record->Locked([](PeerState& peer) { peer.SetName(std::string(30, 'n')); });
+  EXPECT_EQ(record->Snapshot().name.size(), 23u);
 }
 
 TEST(PeerTable, ConcurrentAddsOfOneIdShareOneRecord) {
@@ -46,12 +46,9 @@ TEST(PeerTable, ConcurrentAddsOfOneIdShareOneRecord) {
 TEST(PeerTable, ARecordLeavingTheIndexStaysValidForItsHolder) {
   PeerTable table;
   PeerRecordPtr held = table.FindOrAdd(5, 10);
-  table.Sweep([](uint32_t, PeerRecord&) { return true; });
+  table.Sweep([](uint32_t, PeerState&) { return true; });
   EXPECT_EQ(table.Find(5), nullptr);
-  {
-    CriticalSectionGuard guard(held->lock);
-    held->sent.push_back(OutgoingEntry{});  // still ours; never handed to another id
-  }
+  held->Locked([](PeerState& peer) { peer.sent.push_back(OutgoingEntry{}); });  // still ours, never another id's
   EXPECT_NE(table.FindOrAdd(5, 11), held);
 }
 

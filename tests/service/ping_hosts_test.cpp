@@ -35,8 +35,9 @@ TEST(PingHosts, ChecksumOfKnownPacketsAndOfItsOwnResult) {
 TEST(PingHosts, AveragesCountMissingAndSlowProbesAsOneSecond) {
   struct Case {
     uint32_t send[4];
-    uint32_t receive[4];
+    uint32_t receive[4];  // 0: no answer, unless the probe is marked answered
     uint32_t average;
+    bool answeredAtZero = false;
   };
   const Case cases[] = {
       {{100, 300, 500, 700}, {130, 330, 530, 730}, 30},
@@ -44,11 +45,17 @@ TEST(PingHosts, AveragesCountMissingAndSlowProbesAsOneSecond) {
       {{100, 300, 500, 700}, {1200, 330, 530, 730}, 272},  // 1,100 ms counts as 1,000
       {{100, 300, 500, 700}, {0, 0, 0, 0}, 1000},
       {{100, 300, 500, 700}, {101, 301, 501, 702}, 1},  // rounded down
+      // Sent and answered in the first millisecond after the clock was reset: 0 ms, not 1,000.
+      {{0, 200, 400, 600}, {0, 200, 400, 600}, 0, true},
   };
   std::vector<PingTarget> targets;
   for (const Case& c : cases) {
     PingTarget target;
-    for (int i = 0; i < 4; ++i) target.sendTime[i] = c.send[i], target.receiveTime[i] = c.receive[i];
+    for (int i = 0; i < 4; ++i) {
+      target.sendTime[i] = c.send[i];
+      target.receiveTime[i] = c.receive[i];
+      target.answered[i] = c.receive[i] != 0 || c.answeredAtZero;
+    }
     targets.push_back(target);
   }
   const std::vector<uint32_t> averages = AveragePingTimes(targets);

@@ -97,7 +97,7 @@ TEST_F(PointsTest, UploadRoundTripRenewsKeyTimeAndAccount) {
   EXPECT_EQ(WithoutTime(lines[0]), Change(120, 0, true, 150, "up"));
   EXPECT_EQ(lines[1], GBK("LOG:登记成功") + "150\r\r\n");
   EXPECT_EQ(config.GetString("CurrentAccount"), "270");
-  EXPECT_EQ(node.GetCard().Points(), 270u);
+  EXPECT_EQ(identity.GetCard().Points(), 270u);
   EXPECT_EQ(client->UnregisteredSum(), 0);
   const uint32_t nextKey = accounts.FindByUid(10001)->keyTime;
   EXPECT_NE(nextKey, loginKey);
@@ -168,11 +168,11 @@ TEST_F(PointsTest, UnregisteredSumSurvivesARestartAndStaysWithinWhatMoneyCarries
   config.SetInt("UserSvrPort", 1);
   Captured([&] { return (client->ChgAccount(20, "", false), 0); });
   EXPECT_EQ(config.GetInt(MPeer2UserSvr::kPendingPointsKey), 30);
-  client = std::make_unique<MPeer2UserSvr>();
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory);
   EXPECT_EQ(client->UnregisteredSum(), 30) << "read back at start";
 
   config.SetInt(MPeer2UserSvr::kPendingPointsKey, -INT32_MAX);
-  client = std::make_unique<MPeer2UserSvr>();
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory);
   ScriptedServer server;
   ASSERT_TRUE(server.Start(0));
   config.SetInt("UserSvrPort", server.Port());
@@ -182,6 +182,20 @@ TEST_F(PointsTest, UnregisteredSumSurvivesARestartAndStaysWithinWhatMoneyCarries
   EXPECT_EQ(XmlGetValue(server.Requests()[0], "Money"), "2147483647");
   EXPECT_FALSE(XmlFindElement(server.Requests()[0], "Svr"));
   EXPECT_EQ(client->UnregisteredSum(), -INT32_MAX) << "no answer: the sum stays";
+}
+
+// "CurrentAccount" is stored as unsigned decimal text like every number of config.xml; a
+// negative total from the server reads back as the same 32-bit pattern.
+TEST_F(PointsTest, NegativeTotalIsStoredAsItsUnsignedText) {
+  ScriptedServer server;
+  ASSERT_TRUE(server.Start(0));
+  server.SetAnswer("<LastTime>1</LastTime>\n<Account>-5</Account>\n");
+  config.SetInt("UserSvrPort", server.Port());
+  Captured([&] { return (client->ChgAccount(-10, "down", true), 0); });
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(config.GetString("CurrentAccount"), "4294967291");
+  EXPECT_EQ(config.GetInt("CurrentAccount"), -5);
+  EXPECT_EQ(identity.GetCard().Points(), 4294967291u);
 }
 
 }  // namespace

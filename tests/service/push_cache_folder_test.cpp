@@ -107,7 +107,7 @@ TEST_F(PushCacheFolderTest, EmptyOrRelativeRootHasNoCacheFolder) {
   EXPECT_TRUE(fs::exists(disk / ".tmp/a.blk")) << "nothing was cleaned";
 
   store.SetString("PubRoot", disk.path());
-  const PushCacheFolder configured = PushCacheFolder::FromConfig(&store);
+  const PushCacheFolder configured = PushCacheFolder::FromConfig(store);
   EXPECT_EQ(configured.Folder(), disk.path() + "/.tmp/");
 }
 

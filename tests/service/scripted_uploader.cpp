@@ -63,6 +63,11 @@ void ScriptedUploader::SetRefuse(bool refuse) {
   refuse_ = refuse;
 }
 
+void ScriptedUploader::RequireCode(uint32_t code) {
+  std::lock_guard<std::mutex> guard(lock_);
+  requiredCode_ = code;
+}
+
 void ScriptedUploader::SetFileError(const std::string& remotePath, uint32_t code, const std::string& text) {
   std::lock_guard<std::mutex> guard(lock_);
   if (code == 0) {
@@ -142,7 +147,8 @@ bool ScriptedUploader::Answer(NetSocket& client, uint8_t type, const std::string
   switch (type) {
     case kFrameClientInfo: {
       std::lock_guard<std::mutex> guard(lock_);
-      return Send(client, MakeBareFrame(refuse_ ? kFrameRefuse : kFrameAccept));
+      const bool refused = refuse_ || (requiredCode_ && ReadU32(body, 0) != *requiredCode_);
+      return Send(client, MakeBareFrame(refused ? kFrameRefuse : kFrameAccept));
     }
     case kFrameRequestFile: {
       const std::string path(body.c_str());

@@ -1,6 +1,6 @@
 #pragma once
-// A peer's file server for tests, speaking the transfer protocol on 127.0.0.1: ACCEPT (or REFUSE)
-// to CLIENT_INFO, FILE_SIZE (or a set ERROR) to REQUEST_FILE, one BLOCK per block asked for, and
+// A peer's file server for tests, speaking the transfer protocol on 127.0.0.1: ACCEPT (or REFUSE,
+// also for a check word other than the admission code it was told to require) to CLIENT_INFO, FILE_SIZE (or a set ERROR) to REQUEST_FILE, one BLOCK per block asked for, and
 // the end of the connection on CLOSE. It records every frame it receives, and can send a block
 // short or drop the connection after a number of blocks.
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ class ScriptedUploader : public TcpStandIn {
 
   void AddFile(const std::string& remotePath, std::string bytes);
   void SetRefuse(bool refuse);
+  // CLIENT_INFO is accepted only with this check word (the code a queue admission carried).
+  void RequireCode(uint32_t code);
   // REQUEST_FILE of the path is answered with this error (code 0: no error any more).
   void SetFileError(const std::string& remotePath, uint32_t code, const std::string& text);
   // Block b goes out one byte short (and so not as the file's last block).
@@ -61,6 +64,7 @@ class ScriptedUploader : public TcpStandIn {
   std::map<std::string, std::string> files_;
   std::map<std::string, std::pair<uint32_t, std::string>> errors_;
   bool refuse_ = false;
+  std::optional<uint32_t> requiredCode_;
   uint32_t shortBlock_ = 0xFFFFFFFFu;
   uint32_t dropAfter_ = 0;
   uint32_t holdAfter_ = 0;

@@ -1,4 +1,4 @@
-#include "service/transfer/self_info_text.h"
+#include "service/node/self_info_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,23 +2,37 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/gbk_text.h"
+#include "common/http_get.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "devnet/nat_and_log_servers.h"
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "tests/support/idle_admin_server.h"
+#include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
+#include "service/node/node_identity.h"
 #include "tests/support/free_port.h"
+#include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
+
+using namespace svcxml;
 
 namespace {
 
@@ -47,13 +61,12 @@ class ServerDirectoryTest : public ::testing::Test {
     testsupport::StartLogCapture();
     config.Load();
     testsupport::TakeLogCapture();
-    g_configStore = &config;
     directory.SetBuiltInUpdateUrls(
         {"http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/file/vorn-svr.vrx"});
     platform::MakeDirs(home / "Doc");
   }
   void TearDown() override {
-    g_configStore = nullptr;
+    SetHttpGetDeadlineMs(60000);
     platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
@@ -71,7 +84,10 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  ServerDirectory directory;
+  testsupport::IdleAdminServer admin{config, home.path()};
+  NodeIdentity identity;
+  std::atomic<bool> running{true};
+  ServerDirectory directory{config, admin, identity, running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -97,13 +113,31 @@ TEST_F(ServerDirectoryTest, MissingFileWithNoUpdateServerTakesTheBuiltInCopy) {
   }
   const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
   for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(config.GetString("CheckerIP" + std::to_string(i)), "127.0.0.1");
+    EXPECT_EQ(config.GetString("CheckerIP" + std::to_string(i)), i <= 2 ? "127.0.0.1" : "127.0.0.2");
     EXPECT_EQ(config.GetString("CheckerPort" + std::to_string(i)), checkerPorts[i - 1]);
   }
   EXPECT_EQ(config.GetString("FriendsLog"), "y");
   EXPECT_EQ(config.GetString("DownloadsLog"), "y");
   EXPECT_EQ(config.GetString("NatLog"), "n");
   EXPECT_EQ(directory.GetValue("YZC"), "") << "the built-in copy has no report sections";
+}
+
+// A fresh installation finds the NAT checkers where the local network serves them: the first two
+// on one host, the other two on a second one. On a single host the node would classify itself
+// wrongly.
+TEST(BuiltInServerFile, CheckersAreWhereTheLocalNetworkServesThem) {
+  const std::vector<ServerEntry> builtIn = ReadCheckers(XmlGetValue(BuiltInServerFile(), "Checker"));
+  ASSERT_EQ(builtIn.size(), 4u);
+  const Devnet devnet;  // its checker section does not depend on the ports it runs on
+  EXPECT_EQ(builtIn, ReadCheckers(XmlGetValue(devnet.ServerFileText(), "Checker")));
+  const NatAndLogPorts localNetwork;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    EXPECT_EQ(builtIn[i].port, localNetwork.checkers[i]);
+    EXPECT_EQ(XmlGetValue(ConfigBlockA(), "CheckerIP" + n), builtIn[i].host) << "the configuration's default";
+    EXPECT_EQ(XmlGetValue(ConfigBlockA(), "CheckerPort" + n), std::to_string(builtIn[i].port));
+  }
+  EXPECT_NE(builtIn[0].host, builtIn[2].host);
 }
 
 TEST_F(ServerDirectoryTest, SectionsFillListsAndConfiguration) {
@@ -240,7 +274,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh;
+    ServerDirectory fresh(config, admin, identity, running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
@@ -267,6 +301,198 @@ TEST_F(ServerDirectoryTest, UpdateUrlThatIsNotHttpIsReported) {
   EXPECT_NE(console.find(GBK("从") + "http://nohost" + GBK(" 下载服务器可配置性文件失败")), std::string::npos);
 }
 
+// All the tries of one refresh share one deadline: silent update servers hold the start-up or the
+// log-in back for that long, not for a time-out each, and the file on disk stays in use.
+TEST_F(ServerDirectoryTest, SilentUpdateServersHoldTheRefreshBackForOneDeadline) {
+  SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
+  directory.SetFetchBudgetMs(300);
+  testsupport::LoopbackListener silent[3];
+  std::string updateSection = "<UpdateSvr>\n";
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    updateSection += "<Url" + n + ">http://127.0.0.1/file/vorn-svr.vrx</Url" + n + "><Port" + n + ">" +
+                     std::to_string(silent[i].Port()) + "</Port" + n + ">\n";
+  }
+  const std::string onDisk = updateSection + "</UpdateSvr>\n" + ServerFile(1).substr(ServerFile(1).find("<UserSvr>"));
+
+  // The daily fetch from the built-in servers at load.
+  directory.SetBuiltInUpdateUrls({silent[0].Url("/file/vorn-svr.vrx"), silent[1].Url("/file/vorn-svr.vrx"),
+                                  silent[2].Url("/file/vorn-svr.vrx")});
+  LoadFile(onDisk);
+  EXPECT_TRUE(silent[0].Connected());
+  EXPECT_FALSE(silent[1].Connected()) << "a try after the deadline is not made";
+  EXPECT_FALSE(silent[2].Connected());
+  EXPECT_EQ(directory.UserServers(), (std::vector<ServerEntry>{{"10.0.0.1", 4000}})) << "the file on disk";
+
+  // A refresh walks the listed update servers.
+  testsupport::LoopbackListener again[3];
+  std::string listed = onDisk;
+  for (int i = 0; i < 3; ++i) {
+    const std::string old = ">" + std::to_string(silent[i].Port()) + "<";
+    listed.replace(listed.find(old), old.size(), ">" + std::to_string(again[i].Port()) + "<");
+  }
+  directory.SetBuiltInUpdateUrls({});
+  LoadFile(listed);
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(directory.RefreshIfStale());
+  testsupport::TakeLogCapture();
+  EXPECT_TRUE(again[0].Connected());
+  EXPECT_FALSE(again[1].Connected());
+  EXPECT_FALSE(again[2].Connected());
+}
+
+// The failure line names a failed download; an update server that cannot be reached gets none.
+TEST_F(ServerDirectoryTest, UnreachableUpdateServerIsNoFailedDownload) {
+  LoadFile(ServerFile(testsupport::FreePort(SOCK_STREAM)));
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(directory.RefreshIfStale());
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_EQ(console.find(GBK("下载服务器可配置文件失败")), std::string::npos) << console;
+}
+
+// A downloaded server file may hold at most 1 MiB.
+TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
+  UpdateWebServer web;
+  ASSERT_TRUE(web.Start(0));
+  const std::string old = ServerFile(web.Port());
+  const std::string usable = ServerFile(web.Port(), "10.9.9.9");
+  for (const bool fits : {false, true}) {
+    SCOPED_TRACE(fits ? "exactly the bound" : "one byte more");
+    const std::string padded =
+        usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
+        "</Pad>";
+    ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
+    ServerDirectory fresh(config, admin, identity, running);
+    fresh.SetBuiltInUpdateUrls({});
+    WriteServerFile(old);
+    fresh.Load();
+    web.SetFile("/file/vorn-svr.vrx", padded);
+    testsupport::StartLogCapture();
+    EXPECT_EQ(fresh.RefreshIfStale(), fits);
+    testsupport::TakeLogCapture();
+    EXPECT_TRUE(ReadFile(filePath) == (fits ? padded : old));
+  }
+}
+
+// The file is read in one walk: 20,000 entries of each list load at once (searching the whole
+// section for every element took minutes).
+TEST_F(ServerDirectoryTest, LargeFileIsReadInOneWalk) {
+  const int kEntries = 20000;
+  std::string users = "<UserSvr>\n";
+  std::string hearts = "<HbSvr>\n";
+  for (int i = 1; i <= kEntries; ++i) {
+    const std::string n = std::to_string(i);
+    users += "<Url" + n + ">10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256) + "</Url" + n +
+             ">\n<Port" + n + ">" + std::to_string(4000 + i % 1000) + "</Port" + n + ">\n";
+    hearts += "<Url" + n + ">h" + n + "</Url" + n + "><CardPort" + n + ">1</CardPort" + n + "><FunPort" + n +
+              ">2</FunPort" + n + "><DirPort" + n + ">" + n + "</DirPort" + n + ">\n";
+  }
+  LoadFile(users + "</UserSvr>\n" + hearts + "</HbSvr>\n");
+  const std::vector<ServerEntry> userServers = directory.UserServers();
+  ASSERT_EQ(userServers.size(), static_cast<size_t>(kEntries));
+  EXPECT_EQ(userServers.back(), (ServerEntry{"10.1.78.32", 4000}));
+  const std::vector<HeartbeatServerRecord> heartServers = directory.HeartbeatServers();
+  ASSERT_EQ(heartServers.size(), static_cast<size_t>(kEntries) + 1) << "and the configured one";
+  EXPECT_EQ(heartServers[kEntries - 1].host, "h20000");
+  EXPECT_EQ(heartServers[kEntries - 1].dirPort, 20000);
+}
+
+// Reading an entry in one walk gives what searching the section for each element gives, also
+// for odd sections: gaps, empty forms, repeated tags, stray brackets, a close tag before its open.
+TEST(ServerDirectoryFile, EntriesReadAsSearchingEachElementReadsThem) {
+  const auto bySearch = [](const std::string& section) {
+    std::vector<ServerEntry> entries;
+    for (int i = 1; XmlFindElement(section, "Url" + std::to_string(i)); ++i) {
+      const uint32_t port = StringToUInt(XmlGetValue(section, "Port" + std::to_string(i)));
+      entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
+    }
+    return entries;
+  };
+  const std::string sections[] = {
+      "",
+      "<Url1>a</Url1><Port1>1</Port1>\n<Url2>b</Url2>\n<Url4>d</Url4>",
+      "<Url1/>\n<Url2>b</Url2><Port2>2</Port2>",
+      "<Url1>a</Url1><Url1>again</Url1><Port1>1</Port1><Port1>9</Port1>",
+      "<<Url1>a<</Url1>><Port1>>1</Port1>",
+      "</Url1><Url1>a</Url1><Port1>1",
+      "<Url1></Url1><Url2>b</Url2>",
+      "<Url1>",
+      "<Block><Url1>inner</Url1></Block><Port1>3</Port1>",
+  };
+  for (const std::string& section : sections) {
+    EXPECT_EQ(ReadServerEntries(section), bySearch(section)) << section;
+  }
+}
+
+// Answers every request with the next of a numbered run of server files.
+class NumberedFileServer {
+ public:
+  explicit NumberedFileServer(std::function<std::string(int)> body) : body_(std::move(body)) {
+    thread_ = std::thread([this] {
+      for (int n = 1; !stop_;) {
+        const int fd = listener_.Accept(20);
+        if (fd < 0) continue;
+        char buffer[4096];
+        std::string request;
+        while (request.find("\n\n") == std::string::npos) {
+          pollfd p{fd, POLLIN, 0};
+          if (::poll(&p, 1, 1000) <= 0) break;
+          const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+          if (got <= 0) break;
+          request.append(buffer, static_cast<size_t>(got));
+        }
+        const std::string answer = HttpAnswer(body_(n++));
+        (void)!::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+        ::close(fd);
+      }
+    });
+  }
+  ~NumberedFileServer() {
+    stop_ = true;
+    thread_.join();
+  }
+  uint16_t Port() const { return listener_.Port(); }
+
+ private:
+  std::function<std::string(int)> body_;
+  testsupport::LoopbackListener listener_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A download replaces the server file whole: a service killed at any moment leaves the old file or
+// the new one, never an empty or mixed one.
+TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
+  std::atomic<uint16_t> port{0};  // the server's thread reads it
+  const auto body = [&port](int n) {
+    return ServerFile(port.load()) + "<Serial>" + std::to_string(n) + "</Serial>\n" + std::string(8000, 's') + "\n";
+  };
+  NumberedFileServer web(body);
+  port = web.Port();
+  WriteServerFile(body(0));
+  int downloads = 0;
+  int last = 0;
+  const int rounds = testsupport::KillWriterAtRandom(
+      [this](int) {
+        ServerDirectory writer(config, admin, identity, running);
+        writer.SetBuiltInUpdateUrls({});
+        writer.Load();
+        for (;;) {
+          platform::GetClock().Step((ServerDirectory::kRefreshPeriodSeconds + 1) * 1000);
+          writer.RefreshIfStale();
+        }
+      },
+      [&](int round) {
+        const std::string bytes = ReadFile(filePath);
+        const int serial = static_cast<int>(StringToUInt(XmlGetValue(bytes, "Serial")));
+        ASSERT_TRUE(bytes == body(serial)) << "round " << round;
+        if (serial != last) ++downloads;
+        last = serial;
+      },
+      300, std::chrono::seconds(4), std::chrono::milliseconds(60));
+  EXPECT_GT(downloads, rounds / 2) << "most services must have been killed while downloading";
+}
+
 // Log-ins walk copies of the lists, so a reload on another thread never changes a list under them.
 TEST_F(ServerDirectoryTest, ListsAreReadWhileAnotherThreadReloads) {
   LoadFile(BuiltInServerFile());
@@ -281,6 +507,24 @@ TEST_F(ServerDirectoryTest, ListsAreReadWhileAnotherThreadReloads) {
   for (int i = 0; i < 50; ++i) directory.Load();
   done = true;
   reader.join();
+}
+
+}  // namespace
+
+namespace {
+
+// A port above 65535 names no port: it is never cut to 16 bits, which would name another one.
+TEST(ServerDirectoryFile, PortsAbove65535AreNoPorts) {
+  EXPECT_EQ(ReadServerEntries("<Url1>a</Url1><Port1>65616</Port1>\n<Url2>b</Url2><Port2>65535</Port2>"),
+            (std::vector<ServerEntry>{{"a", 0}, {"b", 65535}}));
+  EXPECT_EQ(ReadCheckers("<Checker1><IP>127.0.0.1</IP><Port>77777</Port></Checker1>"),
+            (std::vector<ServerEntry>{{"127.0.0.1", 0}}));
+  HeartbeatServerRecord defaults;
+  defaults.dirPort = 30605;
+  const auto records = ReadHeartbeatServers("<Url1>h</Url1><CardPort1>95546</CardPort1><DirPort1>70000</DirPort1>", defaults);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].cardPort, 0);
+  EXPECT_EQ(records[0].dirPort, 30605) << "no usable port: the default";
 }
 
 }  // namespace

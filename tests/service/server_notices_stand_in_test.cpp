@@ -23,38 +23,6 @@ namespace {
 constexpr uint32_t kAlice = 10001;  // the node's user
 constexpr uint32_t kBob = 10002;
 
-class TaskRecorder : public NodeTransfers {
- public:
-  void AddTask(const PushedDownload& download) override {
-    std::lock_guard<std::mutex> guard(lock);
-    tasks.push_back(download);
-  }
-  void OnAckQueue(uint32_t, int32_t, int32_t) override {}
-  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
-  void ConnectBack(uint32_t, uint16_t) override {}
-  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
-  size_t Count() {
-    std::lock_guard<std::mutex> guard(lock);
-    return tasks.size();
-  }
-  std::mutex lock;
-  std::vector<PushedDownload> tasks;
-};
-
-class MarkerShares : public NodeShares {
- public:
-  bool IsSharedPath(const std::string&) override { return false; }
-  void MakeDirListMessage(const std::string&, std::vector<std::string>&) override {}
-  std::string FileDigest(const std::string&) override { return ""; }
-  void StoreDescription(uint32_t, const std::string&) override {}
-  std::string ReadUserDescription(uint32_t) override { return ""; }
-  bool HasHiddenSuffix(const std::string&) override { return false; }
-  bool IsForbiddenFileName(const std::string&) override { return false; }
-  bool IsForbiddenChat(const std::string&) override { return false; }
-  std::string PunishMarkerPath() override { return marker; }
-  std::string marker;
-};
-
 class ServerNotices : public StandInNodeFixture {
  protected:
   ServerNotices() : StandInNodeFixture(kAlice) {}
@@ -63,8 +31,6 @@ class ServerNotices : public StandInNodeFixture {
     shares.marker = home / "punish.txt";
     NodeLinks links = Links();
     links.dispatch = nullptr;
-    links.transfers = &transfers;
-    links.shares = &shares;
     ASSERT_NO_FATAL_FAILURE(RunNode(links));
     ASSERT_NO_FATAL_FAILURE(StepPasses(30));  // up to the first heartbeat
     ASSERT_TRUE(Eventually([&] { return server.OnlineUsers().count(kAlice) == 1; }));
@@ -79,8 +45,6 @@ class ServerNotices : public StandInNodeFixture {
   }
 
   testsupport::TempDir home;
-  TaskRecorder transfers;
-  MarkerShares shares;
 };
 
 TEST_F(ServerNotices, PushedDownloadPunishAndUnPunish) {
@@ -92,7 +56,7 @@ TEST_F(ServerNotices, PushedDownloadPunishAndUnPunish) {
   pushdown.urls = {"vorn://" + UIntToString(kBob) + "/music/song.mp3"};
   pushdown.m_head.m_size = static_cast<uint16_t>(8 + pushdown.JoinedText().size());
   ASSERT_TRUE(server.PushToUser(kAlice, PackedNotice(pushdown)));
-  ASSERT_TRUE(Eventually([&] { return transfers.Count() == 1; }));
+  ASSERT_TRUE(Eventually([&] { return transfers.TaskCount() == 1; }));
   {
     std::lock_guard<std::mutex> guard(transfers.lock);
     EXPECT_EQ(transfers.tasks[0].localPath, "/share/.tmp/song.mp3");
@@ -120,7 +84,7 @@ TEST_F(ServerNotices, PushedDownloadPunishAndUnPunish) {
   unpunish.who = kAlice;
   ASSERT_TRUE(server.PushToUser(kAlice, PackedNotice(unpunish)));
   ASSERT_TRUE(Eventually([&] { return !node->IsPunished() && !platform::FileExists(shares.marker); }));
-  EXPECT_EQ(transfers.Count(), 1u);
+  EXPECT_EQ(transfers.TaskCount(), 1u);
 }
 
 }  // namespace

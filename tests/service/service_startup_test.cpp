@@ -19,7 +19,9 @@
 #include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "service/foundation/config_store.h"
-#include "tests/service/service_process.h"
+#include "tests/service/command_test_support.h"
+#include "tests/support/service_process.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -93,6 +95,37 @@ TEST(ServiceStartup, ConfiguredUserStartsWithoutWaitingAndInterruptEndsIt) {
   EXPECT_FALSE(Contains(service.Output(), GBK("读不到用户ID")));
   service.Signal(SIGINT);
   EXPECT_TRUE(ExitedWith(service.WaitForExit(), 0));
+}
+
+TEST(ServiceStartup, StopServiceOverTheCommandLinkEndsTheServiceInOrder) {
+  testsupport::TempDir home;
+  const uint16_t port = testsupport::FreePort(SOCK_STREAM);
+  {
+    testsupport::ScopedEnv env("VORN_HOME", home.path());
+    ConfigStore config;
+    testsupport::StartLogCapture();
+    config.SetString("Email", "ann@example.org");
+    config.SetInt("AdminPort", port);
+    testsupport::TakeLogCapture();
+  }
+  ServiceProcess service(home.path(), home / "service.out");
+  ASSERT_TRUE(service.Started());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(service.Output(), "VornSvr started"); })) << service.Output();
+
+  // Without the cookie the command is never read.
+  commandtest::LinkClient stranger;
+  ASSERT_TRUE(stranger.Connect(port));
+  ASSERT_TRUE(stranger.SendCommand("<Cmd>STOPSERVICE</Cmd>\n"));
+  EXPECT_TRUE(stranger.ClosedByServer());
+  EXPECT_TRUE(service.Running());
+
+  commandtest::LinkClient client;
+  ASSERT_TRUE(client.Connect(port));
+  ASSERT_TRUE(client.SendCookie(home.path()));
+  ASSERT_TRUE(client.SendCommand("<Cmd>STOPSERVICE</Cmd>\n"));
+  EXPECT_TRUE(ExitedWith(service.WaitForExit(), 0)) << service.Output();
+  EXPECT_TRUE(Contains(service.Output(), "VornSvr ends (0)")) << "the ordered end, exit hooks first";
+  EXPECT_FALSE(client.Receive(1000).has_value()) << "no answer";
 }
 
 TEST(ServiceStartup, UnusableProgramFolderIsAnError) {

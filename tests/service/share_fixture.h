@@ -1,7 +1,8 @@
 #pragma once
 // A program folder with a fresh config.xml, a disk folder holding the share root "Pub" and a
-// share folder "Music", and a share manager over them; the service clock is reset around each
-// test. ShareFilterFixture adds the message-word filter with two forbidden words.
+// share folder "Music", and a share manager over them with the message-word filter (no list file:
+// no words); the service clock is reset around each test. ShareFilterFixture adds two forbidden
+// words.
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/file_name_classifier.h"
 #include "service/foundation/word_filter.h"
+#include "service/node/node_identity.h"
 #include "service/transfer/share_manager.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,27 +52,23 @@ class ShareFixture : public ::testing::Test {
   testsupport::TempDir disk;
   const std::string pub = disk / "Pub";
   const std::string music = disk / "Music";
-  ShareManager shares{&store};
+  WordFilter words{1};
+  FileNameClassifier classifier;
+  NodeIdentity identity;
+  ShareManager shares{store, words, classifier, identity};
 };
 
 class ShareFilterFixture : public ShareFixture {
  protected:
   void SetUp() override {
     ShareFixture::SetUp();
-    saved_ = g_msgWordFilter;
-    g_msgWordFilter = &filter_;
     ForbiddenWords().insert("badword");
     ForbiddenWords().insert(GBK("违禁"));
   }
   void TearDown() override {
-    g_msgWordFilter = saved_;
     ClearForbiddenWords();
     ShareFixture::TearDown();
   }
-
- private:
-  WordFilter filter_{1};
-  WordFilter* saved_ = nullptr;
 };
 
 }  // namespace sharetest

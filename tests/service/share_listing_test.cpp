@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
@@ -142,6 +144,40 @@ TEST_F(ShareListingTest, RefusedAndMissingPathsGiveNoSuchDirAndFilesGiveFileOnly
   EXPECT_EQ(entries[0].digest, FileQuickDigest(pub + "/a.txt"));
 }
 
+// A link that leads out of its share (or into a private folder) is left out: it would show its
+// target's size and time. Links that stay inside are listed.
+TEST_F(ShareListingTest, LinksLeadingOutOfTheShareAreLeftOut) {
+  const std::string privateFolder = "\xe7\xa7\x81\xe6\x9c\x89\xe8\xb5\x84\xe6\xba\x90";  // 私有资源
+  WriteText(disk / "system.conf", std::string(12345, 'c'));
+  WriteText(disk / "outside/o.txt", "o");
+  WriteText(pub + "/a.txt", "hello");
+  WriteText(pub + "/sub/b.txt", "bb");
+  WriteText(pub + "/" + privateFolder + "/p.txt", "p");
+  fs::create_symlink(disk / "system.conf", pub + "/passwd");
+  fs::create_directory_symlink(disk / "outside", pub + "/out");
+  fs::create_directory_symlink(pub + "/" + privateFolder, pub + "/mine");
+  fs::create_symlink(pub + "/a.txt", pub + "/same.txt");
+  fs::create_directory_symlink(pub + "/sub", pub + "/inner");
+  fs::create_symlink(disk / "system.conf", music + "/conf");
+  shares.Start(pub);
+  shares.AddSharePath("music", music);
+
+  std::string text = List("/");
+  EXPECT_EQ(Names(text), (std::vector<std::string>{"music", "a.txt", "inner", "same.txt", "sub"}));
+  EXPECT_EQ(text.find("12345"), std::string::npos) << "no size of a file outside";
+  EXPECT_EQ(digest, MD5Digest().XorWords(5, 0, 0, 0)) << "the left-out links are not counted";
+  EXPECT_EQ(Names(List("/music")), std::vector<std::string>{}) << "the share's link leads out too";
+  EXPECT_EQ(List("/mine"), kNoSuchDir);
+  EXPECT_EQ(List("/out"), kNoSuchDir);
+
+  testsupport::StartLogCapture();
+  text = List("/", true);
+  testsupport::TakeLogCapture();
+  EXPECT_EQ(total, 5u + 2u + 5u + 2u) << "a.txt, sub/b.txt, same.txt and inner/b.txt; nothing from outside";
+  EXPECT_EQ(text.find("o.txt"), std::string::npos);
+  EXPECT_EQ(text.find("p.txt"), std::string::npos);
+}
+
 TEST_F(ShareListingTest, RecursiveListingTotalsFolderDigestsAndTheListingCache) {
   WriteText(music + "/f.bin", "0123456789");
   WriteText(music + "/sub/g.bin", std::string(20, 'g'));
@@ -243,6 +279,35 @@ TEST(DirCacheFile, RoundTripAndShortHeads) {
   EXPECT_EQ(back.text, cache.text);
 }
 
+// A listing kept in ".dircache" is replaced whole: a writer killed at any moment leaves the old
+// cache or the new one, never an empty or mixed one.
+TEST(DirCacheFile, WriterKilledAtRandomMomentsLeavesACompleteFile) {
+  testsupport::TempDir folder;
+  const auto listing = [](uint64_t n) {
+    DirCacheFile cache;
+    cache.total = n;
+    cache.digest = MD5Digest().XorWords(static_cast<uint32_t>(n), 1, 2, 3);
+    cache.text = std::string(3000, 'r') + "<RI>" + std::to_string(n) + "</RI>\n";
+    return cache;
+  };
+  ASSERT_TRUE(listing(0).Write(folder.path()));
+  int written = 0;
+  const int rounds = testsupport::KillWriterAtRandom(
+      [&](int round) {
+        for (uint64_t n = (round + 1) * 100000ull;; ++n) listing(n).Write(folder.path());
+      },
+      [&](int round) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(DirCacheFile::PathFor(folder.path()), bytes)) << "round " << round;
+        DirCacheFile read;
+        ASSERT_TRUE(read.Decode(bytes)) << "round " << round;
+        ASSERT_TRUE(listing(read.total).Encode() == bytes) << "round " << round;
+        if (read.total / 100000 == static_cast<uint64_t>(round) + 1) ++written;
+      },
+      300, std::chrono::seconds(3));
+  EXPECT_GT(written, rounds / 2) << "most writers must have been killed while writing";
+}
+
 class DirListMessageTest : public sharetest::ShareFilterFixture {
  protected:
   std::vector<std::string> Pieces(const std::string& path) {
@@ -318,10 +383,9 @@ TEST_F(ShareListingTest, PunishedNodeShowsOneNotice) {
 
   fs::remove(PunishMarkerPath());
   EXPECT_EQ(Names(List("/")), (std::vector<std::string>{"a.txt"}));
-  bool punished = true;
-  shares.SetPunishedCheck([&] { return punished; });
+  identity.SetPunished(true);  // a Punish notice
   EXPECT_EQ(Names(List("/music")), (std::vector<std::string>{entries[0].name}));
-  punished = false;
+  identity.SetPunished(false);
   EXPECT_EQ(Names(List("/")), (std::vector<std::string>{"a.txt"}));
 }
 

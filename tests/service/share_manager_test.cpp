@@ -84,6 +84,27 @@ TEST_F(ShareManagerTest, ResolvePathFollowsLinksOnlyInsideTheirShare) {
   EXPECT_EQ(shares.ResolvePath("/linked/a"), disk / "MusicLink/a") << "a linked share folder is its own base";
 }
 
+// The private folder cannot be reached through a link either; a share that itself lies in a
+// folder of that name is still a share.
+TEST_F(ShareManagerTest, PrivateFolderReachedThroughALinkIsRefused) {
+  const std::string privateFolder = "\xe7\xa7\x81\xe6\x9c\x89\xe8\xb5\x84\xe6\xba\x90";  // 私有资源
+  Touch(pub + "/" + privateFolder + "/secret.txt");
+  Touch(disk / (privateFolder + "/inside/a.mp3"));
+  fs::create_directories(pub + "/sub");
+  fs::create_directory_symlink(pub + "/" + privateFolder, pub + "/mine");
+  fs::create_directory_symlink("../" + privateFolder, pub + "/sub/alias");
+  fs::create_symlink(pub + "/" + privateFolder + "/secret.txt", pub + "/note.txt");
+  shares.Start(pub);
+  shares.AddSharePath("kept", disk / (privateFolder + "/inside"));
+
+  for (const std::string path : {"/mine", "/mine/secret.txt", "/mine/new.txt", "/sub/alias/secret.txt", "/note.txt"}) {
+    EXPECT_EQ(shares.ResolvePath(path), "") << path;
+  }
+  EXPECT_EQ(shares.ResolvePath("/sub/x.txt"), pub + "/sub/x.txt");
+  EXPECT_EQ(shares.ResolvePath("/kept/a.mp3"), disk / (privateFolder + "/inside/a.mp3"))
+      << "only folders below the share count";
+}
+
 TEST_F(ShareManagerTest, WithoutRootOnlySharesResolve) {
   shares.AddSharePath("music", music);
   EXPECT_EQ(shares.ResolvePath("/docs/x.txt"), "");
@@ -102,7 +123,7 @@ TEST_F(ShareManagerTest, StartLoadsSharePairsAndSettlesTheRoot) {
   const std::map<std::string, std::string> expected = {{"books", disk / "Books"}, {"music", music}};
   EXPECT_EQ(shares.Shares(), expected) << "the first folder of a name wins; a lone name is left out";
   EXPECT_EQ(shares.SiteWord(), 1u);
-  EXPECT_FALSE(shares.UploadThreadRunning()) << "the directory upload is not built yet";
+  EXPECT_FALSE(shares.UploadThreadRunning()) << "started without a directory upload";
 }
 
 TEST_F(ShareManagerTest, StartFallsBackToBasePathAndCreatesIt) {

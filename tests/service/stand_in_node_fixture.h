@@ -39,7 +39,7 @@ class StandInNodeFixture : public NodeFixture {
 
   // Starts the node with its threads and waits for its first periodic pass.
   void RunNode(const NodeLinks& links) {
-    node = std::make_unique<PeerNode>(links);
+    MakeNode(links);
     node->SetBindAddress("127.0.0.1");
     ASSERT_TRUE(node->Start(true));
     ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() >= 1; }));

@@ -24,9 +24,9 @@ void Record(const std::string& line) {
   }
 }
 
-class ConsoleNotices final : public UpdateNoticeSink {
+class ConsoleNotices final : public UiSink {
  public:
-  bool SendToUI(const std::string& text) override {
+  bool SendToUI(std::string text, UiKeeping) override {
     std::printf("probe notice: %s", text.c_str());
     return false;
   }

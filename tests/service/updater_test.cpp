@@ -35,9 +35,9 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class RecordingSink final : public UpdateNoticeSink {
+class RecordingSink final : public UiSink {
  public:
-  bool SendToUI(const std::string& text) override {
+  bool SendToUI(std::string text, UiKeeping) override {
     std::lock_guard<std::mutex> guard(lock);
     texts.push_back(text);
     return connected;
@@ -361,9 +361,12 @@ TEST_F(UpdaterTest, RoundsRepeatEveryThreeHours) {
   Updater& u = MakeUpdater();
   ASSERT_TRUE(u.Start());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 1; }));
+  // A step counts only for a sleep already begun: wait for the round's pause first.
+  ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
   platform::GetClock().Step(Updater::kRoundPeriodMs - 1000);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(server.Requests("CheckVersion"), 1);
+  ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
   platform::GetClock().Step(1000);
   EXPECT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 2; }));
   u.Stop();

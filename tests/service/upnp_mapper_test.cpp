@@ -40,6 +40,10 @@ TEST(UpnpDiscovery, AnswerRules) {
       {"no port", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1/desc.xml\r\n", "192.168.1.1",
        UpnpMapper::Answer::Fail, {"", 0, "desc.xml"}},
       {"no path", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:80\r\n", "192.168.1.1", UpnpMapper::Answer::Fail, {}},
+      {"port above 65535 (it would wrap to 4464)", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:70000/x\r\n",
+       "192.168.1.1", UpnpMapper::Answer::Fail, {}},
+      {"port 0", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:0/x\r\n", "192.168.1.1",
+       UpnpMapper::Answer::Fail, {}},
       {"text ends at a zero byte", std::string("HTTP/1.1 200 OK\r\n\0LOCATION: http://192.168.1.1:1/x\r\n", 52),
        "192.168.1.1", UpnpMapper::Answer::Fail, {}},
   };
@@ -176,7 +180,8 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
     config.Set("CheckerIP" + std::to_string(n), "127.0.0.1");
     config.Set("CheckerPort" + std::to_string(n), "9");
   }
-  NatChecker checker(config, [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  NatChecker checker(config, port);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "127.0.0.1");
   checker.LoadCheckers();
@@ -223,7 +228,8 @@ TEST(UpnpStop, EndsADiscoveryNobodyAnswers) {
   config.Set("VornPort", "30778");
   for (int n = 1; n <= 4; ++n) config.Set("CheckerPort" + std::to_string(n), "9");
   nodetest::UdpEndpoint silent;  // takes the search and never answers
-  NatChecker checker(config, [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  NatChecker checker(config, port);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(silent.Address(), "127.0.0.1");
   checker.LoadCheckers();

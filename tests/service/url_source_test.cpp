@@ -1,137 +1,80 @@
-// The place where HTTP and FTP downloaders take part in a task, with a scripted downloader: it
-// takes the task's writer, fills it run by run and gives it back, or gives up with its reason.
-// Each server is one source of the task, however many of its URLs the task names.
+#include "service/transfer/url_source.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <string>
 
-#include "common/gbk_text.h"
-#include "service/transfer/block_writer.h"
-#include "service/transfer/url_source.h"
-#include "tests/service/download_fixture.h"
-#include "tests/support/block_pattern.h"
-#include "tests/support/file_bytes.h"
+#include "service/transfer/ftp_client.h"
+#include "service/transfer/http_downloader.h"
+#include "tests/service/url_source_fixture.h"
+#include "tests/support/scripted_http_server.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
-using namespace downloadtest;
+using testsupport::ReadBytes;
 
-constexpr uint64_t kSize = 12 * kBlockSize + 99;
+// An HTTP and an FTP source of the same file fill one writer together; each server is slowed
+// down so that neither delivers the whole file before the other has begun.
+TEST_F(UrlSourceTest, AnHttpAndAnFtpSourceOfOneFileWriteItTogether) {
+  testsupport::NginxServer nginx;
+  START_OR_SKIP(nginx, Served(""), Work(), "limit_rate 1m;");
+  testsupport::VsftpdServer vsftpd;
+  testsupport::VsftpdServer::Options options;
+  options.maxRate = 1000000;
+  START_OR_SKIP(vsftpd, Served(""), Work(), options);
+  const std::string bytes = Serve("f.bin", 40 * 60000 + 123);
+  const std::string target = Target("f.bin");
 
-// Serves every request from its own thread; the server "bad" gives up on each.
-class ScriptedUrlSource : public UrlSource {
+  CHTTPDOwnloader http(task_, "127.0.0.1", nginx.Port());
+  FtpClient ftp(task_, "127.0.0.1", vsftpd.Port());
+  http.AddRequest(Request(nginx.Url("/f.bin"), target));
+  ftp.AddRequest(Request(vsftpd.Url(Served("f.bin")), target));
+  http.Start();
+  ftp.Start();
+  ASSERT_TRUE(WaitDone(target, 2));
+  EXPECT_EQ(ReadBytes(target), bytes);
+  EXPECT_TRUE(task_.Failures().empty());
+  EXPECT_EQ(task_.MaxUsers(target), 2u);
+  EXPECT_EQ(task_.Done().size(), 2u) << "each source found the file complete";
+  EXPECT_NE(nginx.AccessLog().find("GET /f.bin \"bytes="), std::string::npos);
+  EXPECT_NE(vsftpd.ProtocolLog().find("RETR " + Served("f.bin")), std::string::npos);
+}
+
+// A host that stops a task on its source from within the source's report, as the download
+// manager does when a task ends.
+class StoppingTask : public testsupport::FakeDownloadTask {
  public:
-  ScriptedUrlSource(std::string key, std::string failure, TransferSourceOwner& owner)
-      : key_(std::move(key)), failure_(std::move(failure)), owner_(owner) {}
-  ~ScriptedUrlSource() override { Stop(); }
-
-  int AddRequest(const TransferRequest& request) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    requests_.push_back(request);
-    return started_ ? 2 : 0;
+  UrlSource* source = nullptr;
+  void TaskDone(const std::string& localPath) override {
+    FakeDownloadTask::TaskDone(localPath);
+    source->StopTask(localPath);
   }
-  void Start() override {
-    std::lock_guard<std::mutex> guard(lock_);
-    started_ = true;
-    thread_ = std::thread([this] { Run(); });
+  void SourceFailed(const std::string& localPath, const std::string& reason, const std::string& url) override {
+    FakeDownloadTask::SourceFailed(localPath, reason, url);
+    source->StopTask(localPath);
+    source->Start();  // the thread runs: nothing happens
   }
-  void StopTask(const std::string&) override {}
-  bool Ended() override { return ended_.load(); }
-  void Stop() override {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-  }
-
- private:
-  void Run() {
-    std::vector<TransferRequest> requests;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      requests = requests_;
-    }
-    for (const TransferRequest& request : requests) {
-      if (!failure_.empty()) {
-        owner_.ReportSourceError(request, key_, failure_, "");
-        continue;
-      }
-      owner_.SourceReady(request, key_);
-      std::shared_ptr<BlockWriter> writer = owner_.OpenWriter(request, static_cast<uint32_t>(kSize), 0);
-      if (!writer) continue;
-      uint32_t first = 0;
-      uint32_t last = 0;
-      while (writer->NextRange(first, last)) {
-        for (uint32_t b = first; b <= last; ++b) {
-          const std::vector<uint8_t> data = testsupport::PatternBlock(kSize, b);
-          writer->WriteBlock({b, static_cast<uint32_t>(data.size()), data.data()});
-        }
-      }
-      owner_.ReleaseWriter(request, true);
-    }
-    ended_ = true;
-  }
-
-  std::string key_;
-  std::string failure_;
-  TransferSourceOwner& owner_;
-  std::mutex lock_;
-  std::vector<TransferRequest> requests_;
-  bool started_ = false;
-  std::atomic<bool> ended_{false};
-  std::thread thread_;
 };
 
-class ScriptedUrlSources : public UrlSourceFactory {
- public:
-  std::shared_ptr<UrlSource> Make(UrlKind kind, const std::string& host, uint16_t, TransferSourceOwner& owner) override {
-    ++made;
-    const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host) : FtpSourceKey(host);
-    return std::make_shared<ScriptedUrlSource>(key, host == "bad" ? GBK("服务器拒绝") : "", owner);
-  }
-  std::atomic<int> made{0};
-};
-
-class UrlSourceSeam : public DownloadFixture {
- protected:
-  void SetUp() override {
-    urlFactory = &scripted;
-    Start();
-  }
-  ScriptedUrlSources scripted;
-};
-
-TEST_F(UrlSourceSeam, AServerSourceFillsTheWriterAndEndsTheTask) {
-  for (const char* url : {"ftp://files/f.bin", "http://files:8080/f.bin"}) {
-    const std::string target = dir / ("got-" + std::string(url[0] == 'f' ? "ftp" : "http"));
-    Add({url}, target);
-    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
-    ASSERT_TRUE(notice) << url;
-    EXPECT_EQ(notice->state, "1") << url;
-    EXPECT_TRUE(testsupport::ReadBytes(target) == testsupport::PatternFile(kSize)) << url;
-  }
-}
-
-TEST_F(UrlSourceSeam, ASourceThatGivesUpFailsTheTaskWithItsReason) {
-  Add({"http://bad/f.bin"}, dir / "f");
-  const std::optional<TaskOverNotice> notice = WaitTaskOver(dir / "f");
-  ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->state, "0");
-  EXPECT_EQ(notice->reason, GBK("服务器拒绝"));
-}
-
-TEST_F(UrlSourceSeam, AServerNamedTwiceIsOneSourceOfTheTask) {
-  // Two files of one server: the server's one failure is all the task has to wait for.
-  Add({"http://bad/a.bin", "http://bad/b.bin"}, dir / "twice");
-  ASSERT_TRUE(WaitTaskOver(dir / "twice", 5000));
-  EXPECT_EQ(scripted.made.load(), 1);
-}
-
-TEST_F(UrlSourceSeam, AnotherSourceCarriesTheTaskWhenAPeerFails) {
-  Add({"vorn://9999/f.bin", "ftp://files/f.bin"}, dir / "mixed");
-  const std::optional<TaskOverNotice> notice = WaitTaskOver(dir / "mixed");
-  ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->state, "1");
-  EXPECT_EQ(TaskOverCount(dir / "mixed"), 1u);
+TEST_F(UrlSourceTest, AHostThatStopsTheTaskFromWithinAReportDoesNotHoldTheSourceUp) {
+  const std::string bytes = testsupport::PatternFile(130000);
+  testsupport::ScriptedHttpServer server({bytes});
+  StoppingTask host;
+  CHTTPDOwnloader source(host, "127.0.0.1", server.Port(), 5000);
+  host.source = &source;
+  source.AddRequest({"/a.bin\r\n", Target("a.bin"), server.Url("/a.bin"), false});  // fails at once
+  source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));
+  source.AddRequest(Request(server.Url("/c.bin"), Target("c.bin")));
+  source.Start();
+  ASSERT_TRUE(host.WaitFor([&] {
+    return host.End(Target("b.bin")) == BlockWriter::EndState::kComplete &&
+           host.End(Target("c.bin")) == BlockWriter::EndState::kComplete;
+  }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source.State() == UrlSource::kIdle; }));
+  EXPECT_EQ(ReadBytes(Target("c.bin")), bytes);
+  EXPECT_EQ(host.Failures().size(), 1u);
+  EXPECT_EQ(host.Done().size(), 2u);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "devnet/devnet_log.h"
 #include "devnet/user_server.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
-#include "service/node/peer_node.h"
+#include "service/node/node_identity.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,18 +30,12 @@ class UserLoginTest : public ::testing::Test {
     testsupport::StartLogCapture();
     config.Load();
     testsupport::TakeLogCapture();
-    g_configStore = &config;
-    g_adminServer = &admin;
-    g_peerNode = &node;
     directory.SetBuiltInUpdateUrls({});
     config.SetString("UserSvr", "127.0.0.1");
     config.SetInt("UserSvrPort", users.Port());
     config.SetInt("VornPort", 30999);
   }
   void TearDown() override {
-    g_configStore = nullptr;
-    g_adminServer = nullptr;
-    g_peerNode = nullptr;
     SetDevnetLogSink(nullptr);
   }
 
@@ -67,9 +61,10 @@ class UserLoginTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
-  PeerNode node;
-  ServerDirectory directory;
+  testsupport::IdleAdminServer admin{config, home.path()};
+  NodeIdentity identity;  // the node's identity, as the log-in sets it
+  std::atomic<bool> running{true};
+  ServerDirectory directory{config, admin, identity, running};
   std::string console;
 };
 
@@ -87,7 +82,7 @@ TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
   EXPECT_TRUE(stored.HasValidCheck()) << "the plain card, as the server signed it";
   EXPECT_EQ(stored.UserId(), 10001u);
   EXPECT_EQ(stored.Port(), 30999) << "the peer port the request named";
-  EXPECT_EQ(node.GetCard().GetBytes(), stored.GetBytes());
+  EXPECT_EQ(identity.GetCard().GetBytes(), stored.GetBytes());
 
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器成功")));
   EXPECT_TRUE(Contains(console, GBK("您的星级为：3 星")));

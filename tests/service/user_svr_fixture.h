@@ -1,7 +1,7 @@
 #pragma once
 // A service core against the stand-in user server in this process: configuration store,
-// command server (recording the answers for the user interface), peer node, server directory
-// and the user-server client, each the program-wide instance for the test's life.
+// command server (recording the answers for the user interface), the node's identity, server
+// directory and the user-server client, wired to each other for the test's life.
 
 #include <chrono>
 #include <memory>
@@ -17,11 +17,11 @@
 #include "devnet/user_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "service/command/admin_server.h"
+#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_user_svr.h"
-#include "service/node/peer_node.h"
+#include "service/node/node_identity.h"
 #include "tests/support/temp_dir.h"
 
 class UserSvrFixture : public ::testing::Test {
@@ -33,10 +33,6 @@ class UserSvrFixture : public ::testing::Test {
     testsupport::StartLogCapture();
     config.Load();
     testsupport::TakeLogCapture();
-    g_configStore = &config;
-    g_adminServer = &admin;
-    g_peerNode = &node;
-    g_serverDirectory = &directory;
     directory.SetBuiltInUpdateUrls({});
     platform::MakeDirs(home / "Doc");
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n</UserSvr>\n");
@@ -46,14 +42,10 @@ class UserSvrFixture : public ::testing::Test {
     testsupport::StartLogCapture();
     directory.Load();
     testsupport::TakeLogCapture();
-    client = std::make_unique<MPeer2UserSvr>();
+    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory);
   }
   void TearDown() override {
     client.reset();
-    g_configStore = nullptr;
-    g_adminServer = nullptr;
-    g_peerNode = nullptr;
-    g_serverDirectory = nullptr;
     SetDevnetLogSink(nullptr);
   }
 
@@ -100,9 +92,10 @@ class UserSvrFixture : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  AdminServer admin;
-  PeerNode node;
-  ServerDirectory directory;
+  testsupport::IdleAdminServer admin{config, home.path()};
+  NodeIdentity identity;  // the node's identity, as the log-in sets it
+  std::atomic<bool> running{true};
+  ServerDirectory directory{config, admin, identity, running};
   std::unique_ptr<MPeer2UserSvr> client;
   std::string console;
 };

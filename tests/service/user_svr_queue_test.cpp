@@ -103,8 +103,8 @@ TEST_F(UserSvrQueueTest, RegisterLoginChangeNameAndPasswordLoginAgain) {
   testsupport::StartLogCapture();
   ASSERT_EQ(directory.LoginUserServer(), 0);
   testsupport::TakeLogCapture();
-  EXPECT_EQ(node.GetCard().UserId(), 10004u);
-  EXPECT_EQ(node.GetCard().Nickname(), "erin");
+  EXPECT_EQ(identity.GetCard().UserId(), 10004u);
+  EXPECT_EQ(identity.GetCard().Nickname(), "erin");
   EXPECT_EQ(config.GetString("Email"), "erin@vorn.test");
 
   testsupport::StartLogCapture();
@@ -123,9 +123,9 @@ TEST_F(UserSvrQueueTest, RegisterLoginChangeNameAndPasswordLoginAgain) {
   config.SetString("Pwd", newPwd);
   EXPECT_EQ(directory.LoginUserServer(), 0);
   const std::string console = testsupport::TakeLogCapture();
-  EXPECT_EQ(node.GetCard().UserId(), 10004u);
+  EXPECT_EQ(identity.GetCard().UserId(), 10004u);
   EXPECT_EQ(config.GetString("NickName"), "erin-k");
-  EXPECT_EQ(node.GetCard().Nickname(), "erin-k");
+  EXPECT_EQ(identity.GetCard().Nickname(), "erin-k");
   EXPECT_EQ(console.find("erin-new"), std::string::npos) << "no password on the console";
 }
 

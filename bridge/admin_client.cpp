@@ -1,0 +1,244 @@
+#include "bridge/admin_client.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <system_error>
+
+#include "bridge/command_text.h"
+#include "common/admin_cookie.h"
+#include "common/net/net_io.h"
+#include "platform/clock.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+sockaddr_in LoopbackAddress(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// The instance port: listened on for the client's life, never accepted, and only on loopback.
+int OpenInstanceSocket(uint16_t port, net::UniqueFd& socket) {
+  net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, true);
+  if (!fd.IsValid()) return -2;
+  const int buffer = BridgeConnection::kSocketBufferBytes;
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+  const int one = 1;
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  const sockaddr_in address = LoopbackAddress(port);
+  if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -3;
+  if (::listen(fd.Get(), 128) != 0) return -4;
+  socket = std::move(fd);
+  return 1;
+}
+
+}  // namespace
+
+AdminClient::AdminClient(BridgeConfigReader& config) : config_(config) {}
+
+AdminClient::~AdminClient() {
+  exiting_ = true;
+  notExiting_ = false;
+  pollRunning_ = false;
+  if (pollThread_.joinable()) pollThread_.join();
+  if (teardownThread_.joinable()) teardownThread_.join();
+  Stop();
+  state_ = kTornDown;
+}
+
+uint16_t AdminClient::CommandPort() {
+  if (!config_.Has("AdminPort")) return kDefaultCommandPort;
+  const int32_t port = config_.GetInt("AdminPort");
+  // The instance port is one above, so the command port must leave room for it.
+  return port >= 1 && port <= 65534 ? static_cast<uint16_t>(port) : kDefaultCommandPort;
+}
+
+int AdminClient::Start(const std::string& programDir) {
+  programDir_ = programDir;
+  config_.SetDirectory(programDir);
+  const uint16_t port = CommandPort();
+  const int opened = OpenInstanceSocket(static_cast<uint16_t>(port + 1), instanceSocket_);
+  if (opened != 1) return opened;
+  StartConnectAttempt(port);
+  platform::GetClock().SleepMs(kStartWaitMs);
+  pollRunning_ = true;
+  try {
+    pollThread_ = std::thread(&AdminClient::ThreadRoutine, this);
+  } catch (const std::system_error&) {
+    pollRunning_ = false;
+  }
+  return 1;
+}
+
+void AdminClient::StartConnectAttempt(uint16_t port) {
+  // The service makes a new cookie at every start, so it is read for every attempt.
+  const std::string cookie = ReadAdminCookie(programDir_);
+  StartConnect(LoopbackAddress(port), cookie.empty() ? std::string() : AdminCookieFrame(cookie));
+}
+
+void AdminClient::SendFrame(const std::string& text) {
+  try {
+    std::string payload = text;
+    payload.push_back('\0');
+    if (WriteFrame(payload)) MarkConnected();
+  } catch (const std::exception&) {
+    // A command that cannot be written is lost, like one written while the link is down.
+  }
+}
+
+int AdminClient::OnEvent(int code, int argument) { return Dispatch(code); }
+
+void AdminClient::SetState(int state) {
+  CriticalSectionGuard guard(lock_);
+  state_ = state;
+}
+
+int AdminClient::Dispatch(int code) {
+  switch (code) {
+    case kEventFailed:
+    case 1:
+      OnLinkLost();
+      return 0;
+    case kEventConnected:
+      MarkConnected();
+      return 0;
+    case kEventFrameQueued:
+      return DeliverReceived();
+    default:
+      return 0;
+  }
+}
+
+bool AdminClient::IsDisconnectedLocked() const {
+  return state_ == kLost || state_ == kTearingDown || state_ == kTornDown;
+}
+
+int AdminClient::DeliverReceived() {
+  std::string payload;
+  while (PopFrame(payload)) {
+    {
+      CriticalSectionGuard guard(lock_);
+      if (IsDisconnectedLocked()) {
+        DiscardReceived();
+        return -1;
+      }
+      state_ = kConnected;
+    }
+    payload.resize(std::min(payload.size(), payload.find('\0')));
+    dispatcher_.Deliver(payload);
+  }
+  return 0;
+}
+
+void AdminClient::MarkConnected() {
+  CriticalSectionGuard guard(lock_);
+  if (!IsDisconnectedLocked()) state_ = kConnected;
+}
+
+void AdminClient::OnLinkLost() {
+  {
+    CriticalSectionGuard guard(lock_);
+    if (IsDisconnectedLocked()) return;
+    state_ = kLost;
+  }
+  if (!exiting_) dispatcher_.SendSockError();
+}
+
+bool AdminClient::BeginTeardown() {
+  {
+    CriticalSectionGuard guard(lock_);
+    if (state_ != kLost) return false;
+    state_ = kTearingDown;
+  }
+  // The previous tear-down thread ended when it set the state to torn down.
+  if (teardownThread_.joinable()) teardownThread_.join();
+  try {
+    teardownThread_ = std::thread(&AdminClient::Teardown, this);
+  } catch (const std::system_error&) {
+    Teardown();
+  }
+  return true;
+}
+
+void AdminClient::Teardown() {
+  Stop();
+  CriticalSectionGuard guard(lock_);
+  state_ = kTornDown;
+}
+
+void AdminClient::PollSleep(int64_t ms) {
+  if (exiting_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kExitStepMs));
+  } else {
+    platform::GetClock().SleepMs(ms, &notExiting_);
+  }
+}
+
+void AdminClient::SendPolls(uint32_t tick) {
+  const bool everyOther = tick % 2 == 0;
+  if (everyOther) SendFrame(CommandText(kGetFtpStatusWord).Text());
+  SendFrame(CommandText(kGetDownloadStateWord).Text());
+  SendFrame(CommandText(kGetQueueStatusWord).Text());
+  if (everyOther && windows_.requestSelfState) SendFrame(CommandText(kGetSelfStatusWord).Text());
+}
+
+void AdminClient::ThreadRoutine() {
+  enum class Step { Wait, End, Connect, Teardown, Poll };
+  uint32_t tick = 0;
+  while (pollRunning_) {
+    Step step = Step::Poll;
+    {
+      CriticalSectionGuard guard(lock_);
+      switch (state_) {
+        case kConnecting:
+          step = Step::Wait;
+          break;
+        case kTornDown:
+          step = exiting_ ? Step::End : Step::Connect;
+          if (step == Step::Connect) state_ = kConnecting;
+          break;
+        case kLost:
+        case kTearingDown:
+          step = Step::Teardown;
+          break;
+        default:
+          break;
+      }
+    }
+    if (step == Step::End) break;
+    if (step == Step::Wait) {
+      PollSleep(kConnectingWaitMs);
+      continue;
+    }
+    if (step == Step::Connect) StartConnectAttempt(CommandPort());
+    if (step == Step::Poll) SendPolls(tick);
+    if (step != Step::Connect) BeginTeardown();
+    ++ticksDone_;
+    PollSleep(kTickMs);
+    tick = (tick + 1) % 1000;
+  }
+}
+
+void AdminClient::SetExit() {
+  exiting_ = true;
+  notExiting_ = false;
+  OnLinkLost();
+  if (pollThread_.joinable()) {
+    platform::PumpSentMessagesUntil([this] { return state_ == kTornDown; });
+    pollRunning_ = false;
+    pollThread_.join();
+  } else {
+    // No poll thread to finish the tear-down (the client never started, or its start failed).
+    if (teardownThread_.joinable()) teardownThread_.join();
+    Teardown();
+  }
+  if (teardownThread_.joinable()) teardownThread_.join();
+}

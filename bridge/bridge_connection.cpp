@@ -1,0 +1,163 @@
+#include "bridge/bridge_connection.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "common/log.h"
+#include "common/net/deadline.h"
+#include "common/net/net_io.h"
+
+namespace {
+
+std::string LengthWord(uint32_t length) {
+  return std::string{static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
+                     static_cast<char>(length >> 24)};
+}
+
+void SetBuffers(int fd, int bytes) {
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+}  // namespace
+
+int BridgeConnection::ThreadId() const { return static_cast<int>(::gettid()); }
+
+void BridgeConnection::StartConnect(const sockaddr_in& address, std::string firstFrame) {
+  linkRunning_ = true;
+  std::thread previous;
+  {
+    std::lock_guard<std::mutex> guard(threadsLock_);
+    previous = std::move(connectThread_);
+  }
+  // A previous attempt's thread has ended once its link was stopped.
+  if (previous.joinable()) previous.join();
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> guard(threadsLock_);
+    try {
+      connectThread_ = std::thread(&BridgeConnection::ConnectThread, this, address, std::move(firstFrame));
+      started = true;
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!started) OnEvent(kEventFailed, ThreadId());
+}
+
+void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame) {
+  net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, true);
+  if (!fd.IsValid() ||
+      !net::ConnectWithDeadline(fd.Get(), address, net::Deadline::OnClock(kConnectBoundMs), &linkRunning_)) {
+    OnEvent(kEventFailed, ThreadId());
+    return;
+  }
+  SetBuffers(fd.Get(), kSocketBufferBytes);
+  LogLine("StartTransfer");
+  const int link = fd.Get();
+  {
+    std::lock_guard<std::mutex> guard(sendLock_);
+    const net::Deadline deadline = net::Deadline::OnClock(kConnectBoundMs);
+    const std::string word = LengthWord(static_cast<uint32_t>(firstFrame.size()));
+    if (!firstFrame.empty() && (!net::SendAll(link, word.data(), word.size(), deadline, &linkRunning_) ||
+                                !net::SendAll(link, firstFrame.data(), firstFrame.size(), deadline, &linkRunning_))) {
+      fd.Close();
+    } else {
+      socket_ = std::move(fd);
+    }
+  }
+  bool reading = false;
+  if (IsOpen()) {
+    std::lock_guard<std::mutex> guard(threadsLock_);
+    if (linkRunning_) {
+      try {
+        readThread_ = std::thread(&BridgeConnection::ReadThread, this, link);
+        reading = true;
+      } catch (const std::system_error&) {
+      }
+    }
+  }
+  OnEvent(reading ? kEventConnected : kEventFailed, ThreadId());
+}
+
+bool BridgeConnection::ReadExact(int fd, void* buffer, size_t size) {
+  char* bytes = static_cast<char*>(buffer);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n =
+        net::ReceiveWithDeadline(fd, bytes + got, size - got, net::Deadline::OnClock(kSilentLinkMs), &linkRunning_);
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void BridgeConnection::ReadThread(int fd) {
+  for (;;) {
+    unsigned char word[4];
+    if (!ReadExact(fd, word, sizeof word)) break;
+    const uint32_t length = word[0] | (word[1] << 8) | (word[2] << 16) | (static_cast<uint32_t>(word[3]) << 24);
+    if (length == 0 || length > kMaxFrameLength) break;
+    std::string payload(length, '\0');
+    if (!ReadExact(fd, payload.data(), length)) break;
+    {
+      std::lock_guard<std::mutex> guard(receiveLock_);
+      received_.push_back(std::move(payload));
+    }
+    OnEvent(kEventFrameQueued, 0);
+  }
+  OnEvent(kEventFailed, ThreadId());
+}
+
+int BridgeConnection::Stop() {
+  std::lock_guard<std::mutex> stopping(stopLock_);
+  linkRunning_ = false;
+  std::thread connect;
+  std::thread read;
+  {
+    std::lock_guard<std::mutex> guard(threadsLock_);
+    connect = std::move(connectThread_);
+  }
+  // The connect thread starts the read thread, so it ends first.
+  if (connect.joinable()) connect.join();
+  {
+    std::lock_guard<std::mutex> guard(threadsLock_);
+    read = std::move(readThread_);
+  }
+  if (read.joinable()) read.join();
+  {
+    std::lock_guard<std::mutex> guard(sendLock_);
+    socket_.Close();
+  }
+  DiscardReceived();
+  return 0;
+}
+
+bool BridgeConnection::IsOpen() const {
+  std::lock_guard<std::mutex> guard(sendLock_);
+  return socket_.IsValid();
+}
+
+bool BridgeConnection::WriteFrame(const std::string& payload) {
+  const std::string word = LengthWord(static_cast<uint32_t>(payload.size()));
+  std::lock_guard<std::mutex> guard(sendLock_);
+  if (!socket_.IsValid()) return false;
+  const net::Deadline deadline = net::Deadline::OnClock(kSilentLinkMs);
+  return net::SendAll(socket_.Get(), word.data(), word.size(), deadline, &linkRunning_) &&
+         net::SendAll(socket_.Get(), payload.data(), payload.size(), deadline, &linkRunning_);
+}
+
+bool BridgeConnection::PopFrame(std::string& payload) {
+  std::lock_guard<std::mutex> guard(receiveLock_);
+  if (received_.empty()) return false;
+  payload = std::move(received_.front());
+  received_.pop_front();
+  return true;
+}
+
+void BridgeConnection::DiscardReceived() {
+  std::lock_guard<std::mutex> guard(receiveLock_);
+  received_.clear();
+}

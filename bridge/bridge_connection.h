@@ -1,0 +1,88 @@
+#pragma once
+// The bridge's TCP link to the service's command port: one connection at a time, opened on a
+// connect thread, read on a read thread that queues every length-framed payload and tells the
+// owner through OnEvent, written whole by WriteFrame from any thread.
+//
+// Every wait of the link is bounded: the connection and its first frame within kConnectBoundMs,
+// a silent read or a stuck write within kSilentLinkMs (platform clock), and Stop makes every
+// pending wait end at once.
+//
+// Lock order: stopLock_ first; threadsLock_ and sendLock_ are never held together; receiveLock_
+// is taken alone.
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/net/unique_fd.h"
+
+class BridgeConnection {
+ public:
+  // Event codes raised to OnEvent, on the raising thread.
+  static constexpr int kEventConnected = 0;
+  static constexpr int kEventFrameQueued = 3;
+  static constexpr int kEventFailed = -1;
+
+  static constexpr uint32_t kMaxFrameLength = 0x1000000;
+  static constexpr int64_t kConnectBoundMs = 5000;
+  static constexpr int64_t kSilentLinkMs = 515000;
+  static constexpr int kSocketBufferBytes = 65536;
+
+  BridgeConnection() = default;
+  // The owner stops the link (Stop) before it goes.
+  virtual ~BridgeConnection() = default;
+  BridgeConnection(const BridgeConnection&) = delete;
+  BridgeConnection& operator=(const BridgeConnection&) = delete;
+
+  // What happened on the link: kEventConnected, kEventFrameQueued (argument 0) or kEventFailed
+  // (argument: the raising thread's id). The base does nothing.
+  virtual int OnEvent(int code, int argument) { return 0; }
+  // The owner's connection state; the link never calls it.
+  virtual void SetState(int state) {}
+
+  // Starts a connection attempt to address on a connect thread. firstFrame, when not empty, is
+  // written as the link's first frame before anything else can be. Every attempt ends in exactly
+  // one kEventConnected or kEventFailed event.
+  void StartConnect(const sockaddr_in& address, std::string firstFrame);
+  // Ends every pending wait, joins the link's threads, closes the socket and drops queued frames.
+  // Safe to call again, and from several threads.
+  int Stop();
+
+  // True while a connected socket is open for writing.
+  bool IsOpen() const;
+  // Sends the 32-bit little-endian length and the payload as one whole frame; frames of different
+  // threads never interleave. False when the link is not open or the write failed.
+  bool WriteFrame(const std::string& payload);
+
+ protected:
+  // The oldest received payload (false when none). Called by the kEventFrameQueued handler.
+  bool PopFrame(std::string& payload);
+  void DiscardReceived();
+
+ private:
+  void ConnectThread(sockaddr_in address, std::string firstFrame);
+  void ReadThread(int fd);
+  // Reads exactly size bytes; false when the link failed, closed, went silent or was stopped.
+  bool ReadExact(int fd, void* buffer, size_t size);
+  int ThreadId() const;
+
+  // False from Stop until the next StartConnect: every wait of the link ends when it turns false.
+  std::atomic<bool> linkRunning_{false};
+
+  std::mutex threadsLock_;  // guards the two thread objects
+  std::thread connectThread_;
+  std::thread readThread_;
+
+  mutable std::mutex sendLock_;  // guards socket_ and makes each frame write whole
+  net::UniqueFd socket_;
+
+  std::mutex receiveLock_;
+  std::deque<std::string> received_;
+
+  std::mutex stopLock_;  // one Stop at a time
+};

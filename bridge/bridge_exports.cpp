@@ -1,0 +1,290 @@
+#include "bridge/bridge_exports.h"
+
+#include <exception>
+
+#include "bridge/admin_client.h"
+#include "bridge/bridge_config_reader.h"
+#include "bridge/command_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/program_dir.h"
+
+using namespace bridgexml;
+
+namespace {
+
+// The library's one client, made when the library is loaded and destroyed when it is unloaded,
+// and its configuration reader, made before it and so destroyed after it.
+AdminClient& Client() {
+  static BridgeConfigReader config;
+  static AdminClient client(config);
+  return client;
+}
+
+__attribute__((constructor)) void MakeAtLoad() { Client(); }
+
+// Builds a command and writes it; a failure to build loses the command like a failure to write.
+template <class Build>
+void Send(Build build) {
+  try {
+    Client().SendFrame(build());
+  } catch (const std::exception&) {
+  }
+}
+
+void SendCommand(const char* word) {
+  Send([&] { return CommandText(word).Text(); });
+}
+
+void SendValue(const char* word, uint32_t value) {
+  Send([&] { return CommandText(word).Add("VALUE", value).Text(); });
+}
+
+void SendWithSid(const char* word, uint32_t sid) {
+  Send([&] { return CommandText(word).Add("SID", sid).Text(); });
+}
+
+void SendWithUid(const char* word, uint32_t uid) {
+  Send([&] { return CommandText(word).Add("UID", uid).Text(); });
+}
+
+void SendRelay(uint32_t sid, const char* kind, uint32_t uid, const std::string& message) {
+  Send([&] { return RelayEnvelope(sid, kind, uid, message); });
+}
+
+// A request to the peer uid: "Fun", the request's own elements, then "SID".
+void SendPeerRequest(uint32_t sid, uint32_t uid, const char* function, const std::string& elements) {
+  Send([&] {
+    const std::string inner = XmlMakeElement("Fun", function) + elements + XmlMakeElement("SID", UIntToString(sid));
+    return RelayEnvelope(sid, "ToSvr", uid, inner);
+  });
+}
+
+}  // namespace
+
+int32_t CommunicateWithVornSvr() {
+  try {
+    return Client().Start(platform::LibraryProgramDirGbk(reinterpret_cast<const void*>(&CommunicateWithVornSvr)));
+  } catch (const std::exception&) {
+    return -2;
+  }
+}
+
+void SetMainFrm(platform::HWND window) { Client().Windows().mainWindow = window; }
+void SetReqFileMd5HWnd(platform::HWND window) { Client().Windows().fileDigestWindow = window; }
+void SetRequestSelfState(bool on) { Client().Windows().requestSelfState = on; }
+void SetExit() { Client().SetExit(); }
+std::string GetString(std::string name) { return {}; }
+void SetString(std::string name, std::string value) {}
+
+void GetFtpStatus() { SendCommand(kGetFtpStatusWord); }
+void GetQueStatus() { SendCommand(kGetQueueStatusWord); }
+void GetSelfStatus() {
+  if (Client().Windows().requestSelfState) SendCommand(kGetSelfStatusWord);
+}
+void GetDownloadState() { SendCommand(kGetDownloadStateWord); }
+void StopService() { SendCommand("STOPSERVICE"); }
+void NewVersion() { SendCommand("NewVersion"); }
+void SetDirSvr() { SendCommand("SENDDIRSVR"); }
+void DisableScreenSaveModel(uint32_t value) {
+  Send([&] { return CommandText("DisableScreenSaveModel").Add("Disable", value).Text(); });
+}
+void SetMaxConnection(uint32_t value) { SendValue("SETMAXCONNECTION", value); }
+void SetLimitBPS(uint32_t value) { SendValue("SETLIMITBPS", value); }
+void SetFileLimit(uint32_t value) { SendValue("SETFILELIMIT", value); }
+void SetDownloadMaxSize(uint32_t value) { SendValue("SETDOWNLOADMAXSIZE", value); }
+void SetVornPort(uint32_t value) { SendValue("SETVORNPORT", value); }
+void SetAdminPort(uint32_t value) { SendValue("SETADMINPORT", value); }
+
+void SetRoot(std::string path) {
+  Send([&] { return CommandText("SETROOT").Add("PATH", path).Text(); });
+}
+void AddSharePath(std::string localPath, std::string path) {
+  Send([&] { return CommandText("ADDSHAREPATH").Add("LOCALPATH", localPath).Add("PATH", path).Text(); });
+}
+void RemoveSharePath(std::string path) {
+  Send([&] { return CommandText("REMOVESHAREPATH").Add("PATH", path).Text(); });
+}
+void KillUser(uint32_t uid, uint32_t seconds) {
+  Send([&] { return CommandText("KILLUSER").Add("UID", uid).Add("SEC", seconds).Text(); });
+}
+void LimitSpeed(uint32_t uid, uint32_t bytesPerSecond) {
+  Send([&] { return CommandText("LIMITSPEED").Add("UID", uid).Add("Bs", bytesPerSecond).Text(); });
+}
+void QueueUp(uint32_t uid) { SendWithUid("GQUEUEUP", uid); }
+void QueueDown(uint32_t uid) { SendWithUid("GQUEUEDOWN", uid); }
+void QueueKick(uint32_t uid) { SendWithUid("GQUEUEKICK", uid); }
+
+void DownloadFile(std::list<std::string>& urls, std::string localPath, std::string seedName, std::string md5,
+                  bool preview) {
+  Send([&] {
+    const std::list<std::string> sources = urls;
+    return CommandText("DOWNLOADFILE")
+        .AddList("URLS", "URL", sources)
+        .Add("LOCALPATH", localPath)
+        .Add("SEEDNAME", seedName)
+        .Add("MD5", md5)
+        .AddIf(preview, "PREVIEW", "1")
+        .Text();
+  });
+}
+void StopDownload(uint32_t sid, std::string localPath, bool deleteFile) {
+  Send([&] {
+    return CommandText("STOPDOWNLOAD")
+        .Add("SID", sid)
+        .Add("LOCALPATH", localPath)
+        .AddIf(deleteFile, "DELETE", "")
+        .Text();
+  });
+}
+
+void FindUser(uint32_t sid, uint32_t uid, std::string email, std::string name) {
+  Send([&] {
+    return CommandText("FINDUSER")
+        .Add("SID", sid)
+        .Add("UID", uid == 0 ? std::string() : UIntToString(uid))
+        .Add("EmailAddr", email)
+        .Add("Name", name)
+        .Text();
+  });
+}
+void FindRandomUsers(uint32_t sid) { SendWithSid("FINDUSERS", sid); }
+void Neighbor(uint32_t sid) { SendWithSid("FINDNEIGHBOR", sid); }
+void PublicIpUser(uint32_t sid) { SendWithSid("FINDPUBLICIPUSER", sid); }
+void GoodSite(uint32_t sid) { SendWithSid("FINDGOODSITE", sid); }
+void ManagerSite(uint32_t sid) { SendWithSid("FINDMANAGERSITE", sid); }
+void RequestUserAddr(std::list<uint32_t>& uids) {
+  Send([&] { return CommandText("UserInfo").Append(NumberedUserIds(uids)).Text(); });
+}
+void RequestUserInfo(uint32_t sid, std::list<uint32_t>& uids) {
+  Send([&] { return CommandText("REQUSERINFO").Add("SID", sid).AddList("UIDS", "UID", uids).Text(); });
+}
+void GetQuestion(uint32_t uid) { SendWithUid("GETQUESTION", uid); }
+void GetPassword(uint32_t uid, std::string answer) {
+  Send([&] { return CommandText("GETPASSWORD").Add("UID", uid).Add("ANSWER", answer).Text(); });
+}
+void UpdateQA(std::string question, std::string answer) {
+  Send([&] { return CommandText("UPDATEQA").Add("QUESTION", question).Add("ANSWER", answer).Text(); });
+}
+void ChgPwd(std::string newPassword, std::string oldPassword) {
+  Send([&] { return CommandText("CHANGEMYPASSWORD").Add("OLDPWD", oldPassword).Add("NEWPWD", newPassword).Text(); });
+}
+void ChgName(std::string nickname) {
+  Send([&] { return CommandText("CHANGEMYNAME").Add("NEWNAME", nickname).Text(); });
+}
+void ChgAccount(std::string card, std::string serial, uint32_t money) {
+  Send([&] { return CommandText("CHGACCOUNT").Add("Card", card).Add("Serial", serial).Add("Money", money).Text(); });
+}
+void LogClient(uint32_t uid, std::string log) {
+  Send([&] { return CommandText("LOGCLIENT").Add("UID", uid).Add("Log", log).Text(); });
+}
+void Register(std::string nickname, std::string password, std::string email, std::string fourth, std::string fifth,
+              std::string question, std::string answer, std::string description) {
+  Send([&] {
+    return CommandText("REGISTER")
+        .Add("NICKNAME", nickname)
+        .Add("EMAIL", email)
+        .Add("PWD", password)
+        .Add("DESCRIBE", description)
+        .Add("Q", question)
+        .Add("A", answer)
+        .Text();
+  });
+}
+void LoginByID(uint32_t uid, std::string password) {
+  Send([&] { return CommandText("LOGIN").Add("UID", uid).Add("EmailAddr", "").Add("PWD", password).Text(); });
+}
+void LoginByEmail(std::string email, std::string password) {
+  Send([&] { return CommandText("LOGIN").Add("UID", "").Add("EmailAddr", email).Add("PWD", password).Text(); });
+}
+
+void NewSeed(uint32_t sid, std::string fileName, uint32_t fileSize, std::string md5, std::list<std::string> urls,
+             std::string description, bool directory) {
+  Send([&] {
+    return CommandText("NEWSEED")
+        .Add("SID", sid)
+        .Add("FILENAME", fileName)
+        .Add("FILESIZE", fileSize)
+        .Add("MD5", md5)
+        .AddList("URLS", "URL", urls)
+        .Add("DESCRIBE", description)
+        .AddIf(directory, "DIRECTORY", "")
+        .Text();
+  });
+}
+void DelSeed(uint32_t sid, uint32_t seedNumber) {
+  Send([&] { return CommandText("DELSEED").Add("SID", sid).Add("SEEDNUM", seedNumber).Text(); });
+}
+void MoveHot(uint32_t sid, uint32_t seedNumber) {
+  Send([&] { return CommandText("HOTSEED").Add("SID", sid).Add("SEEDNUM", seedNumber).Text(); });
+}
+void AddURL(uint32_t publisherUid, std::string fileName, std::string md5, std::string url) {
+  Send([&] {
+    return CommandText("ADDURL")
+        .Add("PublishUID", publisherUid)
+        .Add("FileName", fileName)
+        .Add("MD5", md5)
+        .Add("URL", url)
+        .Text();
+  });
+}
+void DeleteURL(uint32_t publisherUid, std::string fileName, std::string md5, std::string url) {
+  Send([&] {
+    return CommandText("DELETEURL").Add("PublishUID", publisherUid).Add("FileName", fileName).Add("MD5", md5).Text();
+  });
+}
+void GetURL(uint32_t publisherUid, std::string fileName, std::string md5) {
+  Send([&] {
+    return CommandText("GETURL").Add("PublishUID", publisherUid).Add("FileName", fileName).Add("MD5", md5).Text();
+  });
+}
+
+void AddFriend(uint32_t sid, uint32_t uid, std::string name) {
+  Send([&] { return CommandText("ADDFRIEND").Add("SID", sid).Add("UID", uid).Add("NAME", name).Text(); });
+}
+void DelFriend(uint32_t sid, uint32_t uid) {
+  Send([&] { return CommandText("DELFRIEND").Add("SID", sid).Add("UID", uid).Text(); });
+}
+void GetFriendDesc(uint32_t sid, uint32_t uid) {
+  Send([&] { return CommandText("GETFRIENDDESC").Add("UID", uid).Add("SID", sid).Text(); });
+}
+void GetFriendFriends(uint32_t sid, uint32_t uid) {
+  Send([&] { return CommandText("GETFRIENDFRIENDS").Add("SID", sid).Add("UID", uid).Text(); });
+}
+
+void Chat(uint32_t uid, std::string text) { SendRelay(0, "Chat", uid, text); }
+void ReqDescribe(uint32_t sid, uint32_t unused, uint32_t uid) { SendPeerRequest(sid, uid, "ReqDescribe", ""); }
+void ReqDir(uint32_t sid, uint32_t unused, uint32_t uid, std::string path, bool unusedFlag) {
+  SendPeerRequest(sid, uid, "ReqDir", XmlMakeElement("Path", path) + XmlMakeElement("Recursive", "0"));
+}
+void DownloadDir(uint32_t sid, uint32_t unused, uint32_t uid, std::string localPath, std::string path,
+                 uint32_t unusedNumber) {
+  SendPeerRequest(
+      sid, uid, "ReqDir",
+      XmlMakeElement("LocalPath", localPath) + XmlMakeElement("Path", path) + XmlMakeElement("Recursive", "1"));
+}
+void ReqFileMd5(uint32_t sid, uint32_t unused, uint32_t uid, std::string path) {
+  SendPeerRequest(sid, uid, "ReqFileMd5", XmlMakeElement("Path", path));
+}
+void ReqFriend(uint32_t sid, uint32_t unused, uint32_t uid) { SendPeerRequest(sid, uid, "ReqFriend", ""); }
+void ReqQueue(uint32_t unused, uint32_t uid, std::string extra) {
+  SendRelay(0, "ToSvr", uid, "<Fun>ReqQueue</Fun>" + extra + "<Enter/>");
+}
+void ReQueue(uint32_t unused, uint32_t uid, std::string extra) { ReqQueue(unused, uid, std::move(extra)); }
+void Punish(uint32_t unused, std::string who, std::string days, std::string type, std::string why) {
+  SendRelay(0, "Punish", 0,
+            XmlMakeElement("who", who) + XmlMakeElement("days", days) + XmlMakeElement("type", type) +
+                XmlMakeElement("why", why));
+}
+void UnPunish(uint32_t unused, std::string who) { SendRelay(0, "UnPunish", 0, XmlMakeElement("who", who)); }
+void Multicast(uint32_t unused, std::string content) {
+  SendRelay(0, "Multicast", 0, XmlMakeElement("content", content));
+}
+void ContactList(uint32_t unused, std::list<uint32_t>& uids) {
+  Send([&] {
+    const std::string message =
+        NumberedUserIds(uids) + XmlMakeElement("Num", UIntToString(static_cast<uint32_t>(uids.size())));
+    uids.clear();
+    return RelayEnvelope(0, "ContactList", 0, message);
+  });
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The reader of an HTTP/1.0 answer as it arrives: the head (status 200 and any Content-Length)
+// and then the body, handed on piece by piece. The download feeds it what each receive gives;
+// nothing here touches the network or a file.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class HttpAnswerReader {
+ public:
+  // Takes one run of body bytes; false stops the answer (a write failed).
+  using BodySink = std::function<bool(const char* data, size_t size)>;
+
+  // A head longer than this is refused.
+  static constexpr size_t kMaxHeadLength = 65536;
+
+  // A body (or Content-Length) longer than maxBytes is refused.
+  explicit HttpAnswerReader(uint64_t maxBytes) : maxBytes_(maxBytes) {}
+
+  // One received chunk. False on a bad status, a malformed or too long head, a body longer than
+  // maxBytes, or a sink that refused; the answer is then bad.
+  bool Feed(const char* data, size_t size, const BodySink& sink);
+  // The body has reached its Content-Length: nothing more is to be read.
+  bool Complete() const { return inBody_ && received_ == contentLength_; }
+  // Whether what was fed, ended by the server's close, is a whole answer: a head, then a
+  // non-empty body that matches any Content-Length.
+  bool Whole() const { return inBody_ && received_ != 0 && (contentLength_ < 0 || received_ == contentLength_); }
+
+ private:
+  uint64_t maxBytes_;
+  std::string head_;
+  bool inBody_ = false;
+  int64_t contentLength_ = -1;  // -1: not given, read to the end of the connection
+  int64_t received_ = 0;
+};

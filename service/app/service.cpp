@@ -1,0 +1,382 @@
+#include "service/app/service.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/program_launcher.h"
+#include "platform/text_encoding.h"
+#include "platform/thread_count.h"
+#include "service/app/command_adapters.h"
+#include "service/app/download_adapters.h"
+#include "service/app/service_links.h"
+#include "service/app/stop_signals.h"
+#include "service/command/admin_server.h"
+#include "service/command/command_links.h"
+#include "service/command/command_table.h"
+#include "service/command/download_commands.h"
+#include "service/command/service_commands.h"
+#include "service/command/setting_commands.h"
+#include "service/command/share_commands.h"
+#include "service/command/upload_commands.h"
+#include "service/command/friend_list.h"
+#include "service/command/friend_store.h"
+#include "service/command/updater.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/file_name_classifier.h"
+#include "service/foundation/filter_lists.h"
+#include "service/foundation/log_uploader.h"
+#include "service/foundation/report_sender.h"
+#include "service/foundation/server_directory.h"
+#include "service/foundation/wait_for_internet.h"
+#include "service/foundation/word_filter.h"
+#include "service/node/m_peer2_seed_svr.h"
+#include "service/node/m_peer2_user_svr.h"
+#include "service/node/nat_checker.h"
+#include "service/node/node_identity.h"
+#include "service/node/node_transport.h"
+#include "service/node/peer_node.h"
+#include "service/transfer/directory_upload.h"
+#include "service/transfer/download_manager.h"
+#include "service/transfer/file_server.h"
+#include "service/transfer/share_manager.h"
+#include "service/transfer/upload_node_links.h"
+#include "service/transfer/upload_queue.h"
+#include "service/transfer/user_svr_points_charge.h"
+
+namespace {
+
+// The configuration names a user when it holds a user id or an e-mail address.
+bool NamesUser(ConfigStore& config) { return config.GetInt("UID") != 0 || !config.GetString("Email").empty(); }
+
+// The two log files of the program folder are emptied at every start.
+void EmptyLogFiles(const std::string& folderGbk) {
+  for (const char* name : {"vornsvr.log", "vodlog.txt"}) {
+    if (FILE* file = platform::OpenFile(platform::JoinPath(folderGbk, name), "wb")) std::fclose(file);
+  }
+}
+
+// Sets the platform clock's speed from the environment variable VORN_CLOCK_SCALE (a factor above
+// 0), so end-to-end tests need not wait out the start-up's 5-second pauses.
+void ApplyClockScaleFromEnvironment() {
+  const char* text = std::getenv("VORN_CLOCK_SCALE");
+  if (!text || !*text) return;
+  char* end = nullptr;
+  const double factor = std::strtod(text, &end);
+  if (end != text && *end == '\0' && factor > 0) platform::GetClock().SetScale(factor);
+}
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+// The command server runs these only while every part exists: it starts once they are built and
+// stops before they go.
+class ServiceCommandLinks final : public AdminServerLinks, public ServiceControl {
+ public:
+  explicit ServiceCommandLinks(Service& service) : service_(service) {}
+  void ScanBadFiles() override { service_.shares_->ScanBadFiles(service_.config_->GetString("PubRoot")); }
+  void SendContactList() override { service_.node_->SendContactList(true); }
+  void AnnounceNewVersion() override { service_.updater_->AnnounceNewVersion(); }
+  void RequestStop() override { service_.RequestStop(); }
+  void InstallUpdate() override { service_.updater_->Install(); }
+
+ private:
+  Service& service_;
+};
+
+Service::Service(std::string home) : home_(WithSlash(std::move(home))) {}
+
+Service::~Service() { Stop(); }
+
+int Service::Run() {
+  StopSignals signals;
+  ApplyClockScaleFromEnvironment();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::thread watcher([&] {
+    if (signals.Wait()) RequestStop();
+  });
+  // The process's threads before the start, the watcher not counted (a sanitizer's own thread,
+  // made with the first thread, is).
+  const int threadsBefore = platform::ThreadCount() - 1;
+
+  const StartResult result = Start();
+  if (result == StartResult::kStarted) {
+    std::unique_lock<std::mutex> guard(stateLock_);
+    stopAsked_.wait(guard, [this] { return stopRequested_; });
+  }
+  Stop();
+  signals.Cancel();
+  watcher.join();
+
+  if (result == StartResult::kAlreadyRunning) return 0;
+  if (result == StartResult::kUnusableFolder) return 1;
+  LogDebug("threads: %d before the start, %d after the stop \r\n", threadsBefore, platform::ThreadCount());
+  LogPrintf("VornSvr ends (%d)", 0);
+  return 0;
+}
+
+void Service::RequestStop() {
+  std::lock_guard<std::mutex> guard(stateLock_);
+  stopRequested_ = true;
+  running_.store(false);
+  stopAsked_.notify_all();
+}
+
+Service::StartResult Service::Start() {
+  {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    running_.store(!stopRequested_);
+  }
+  std::string folderGbk;
+  if (!platform::Utf8ToGbk(home_, folderGbk)) {
+    LogErrorFormat("VornSvr: the program folder's name cannot be written in GBK: %s\n", home_.c_str());
+    return StartResult::kUnusableFolder;
+  }
+  // One service per program folder; a second one leaves at once without touching anything.
+  if (!instance_.TryAcquire("VornSvr", home_)) {
+    if (::access(home_.c_str(), W_OK | X_OK) != 0) {
+      LogErrorFormat("VornSvr: the program folder cannot be used: %s\n", home_.c_str());
+      return StartResult::kUnusableFolder;
+    }
+    return StartResult::kAlreadyRunning;
+  }
+  // Relative paths of the service resolve in the program folder, as when Windows starts it there.
+  previousFolder_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (::chdir(home_.c_str()) != 0) {
+    LogErrorFormat("VornSvr: cannot enter the program folder %s\n", home_.c_str());
+    if (previousFolder_ >= 0) ::close(previousFolder_);
+    previousFolder_ = -1;
+    instance_.Release();
+    return StartResult::kUnusableFolder;
+  }
+  started_ = true;
+  homeGbk_ = folderGbk;
+  EmptyLogFiles(folderGbk);
+
+  // A stop asked for during start-up ends it at the next step.
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_) || !running_.load()) return StartResult::kStopped;
+  BuildParts();
+  if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
+
+  fileServer_->Start();
+  uploadQueue_->StartThread();
+  shares_->Start(config_->GetString("PubRoot"), *directoryUpload_);
+  friendStore_->LoadFriends();
+  downloads_->Start();
+  node_->Start(true);
+  LogPrintf("VornSvr started in %s", home_.c_str());
+  return StartResult::kStarted;
+}
+
+void Service::BuildParts() {
+  reports_ = std::make_unique<ReportSender>();
+  reports_->Start();
+
+  // The settings and the filters come first: everything after reads them.
+  config_ = std::make_unique<ConfigStore>();
+  config_->Load();
+  PrepareFilters(*config_);
+  fileFilter_ = std::make_unique<WordFilter>(0);
+  messageFilter_ = std::make_unique<WordFilter>(1);
+
+  commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
+  commands_ = std::make_unique<CommandTable>();
+  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_);
+  friendsLog_ = std::make_unique<FriendsLogRelay>();
+  friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, platform::GetClock());
+  classifier_ = std::make_unique<FileNameClassifier>();
+  identity_ = std::make_unique<NodeIdentity>();
+  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
+
+  uploadRelay_ = std::make_unique<UploadRelay>();
+  nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
+  transport_ = std::make_unique<NodeTransport>();
+  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
+  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, running_);
+  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_);
+  seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
+  uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
+  logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
+  friendsLog_->Bind(*logUploader_);
+  // The end of an installation is the orderly stop.
+  updater_ = std::make_unique<Updater>(*config_, *admin_, UpdaterPaths::ForService(), [this] { RequestStop(); });
+  updater_->Start();
+
+  nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
+  nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
+  nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
+  nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
+  node_ = std::make_unique<PeerNode>(*identity_, *transport_,
+                                     NodeLinks{.config = *nodeConfig_,
+                                               .login = *nodeLogin_,
+                                               .ui = *admin_,
+                                               .uploads = *uploadRelay_,
+                                               .nat = *nodeNat_,
+                                               .jobs = *nodeJobs_,
+                                               .transfers = *uploadRelay_,
+                                               .shares = *nodeShares_});
+  // The friend commands' operations reach the node.
+  nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
+  friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);
+
+  // The upload side: the file server, its queue and the glue the node reaches them through.
+  nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
+  uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
+  downloadsLog_ = std::make_unique<LogUploaderDownloads>(*logUploader_);
+  fileServer_ = std::make_unique<FileServer>(
+      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *downloadsLog_, platform::GetClock()});
+  uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, platform::GetClock());
+
+  // The download side: the node's peers, the seed server, the report server (the block writers'
+  // reports reach it through the manager's report book) and the points account; its notices go
+  // to the desktop program through the command server.
+  downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
+  downloadSeeds_ = std::make_unique<SeedServerSources>(*seedClient_);
+  downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadSeeds_, *admin_, *nodeConfig_,
+                                                               *downloadReports_, *uploadPoints_, platform::GetClock(),
+                                                               platform::SpawnDetached});
+  // The node reaches the upload side and, through it, the download manager.
+  uploadGlue_ = std::make_unique<UploadNodeLinks>(*uploadQueue_, *fileServer_, *downloads_);
+  uploadRelay_->Bind(*uploadGlue_);
+
+  directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
+  directoryUpload_ =
+      std::make_unique<DirectoryUpload>(*shares_, *config_, *directoryServer_, platform::GetClock(), running_);
+
+  directory_->Load();
+  admin_->MarkManagersCreated();
+  // The command server listens from here on, before the log-in (which may wait for the desktop
+  // program to log in through it).
+  StartCommandServer();
+}
+
+void Service::StartCommandServer() {
+  uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
+  downloadCommands_ = std::make_unique<DownloadCommandsAdapter>(*downloads_);
+  RegisterServiceCommands(*commands_, *commandLinks_);
+  RegisterShareCommands(*commands_, *shares_);
+  RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
+  RegisterUploadCommands(*commands_, *uploadCommands_);
+  RegisterDownloadCommands(*commands_, *downloadCommands_);
+  admin_->Start();
+}
+
+
+bool Service::LoginOrWaitForUser() {
+  if (NamesUser(*config_)) {
+    directory_->LoginAll();
+    return running_.load();
+  }
+  // Without a user the log-in is the user interface's: the wait ends once it has stored one.
+  while (!NamesUser(*config_)) {
+    if (!platform::GetClock().SleepMs(5000, &running_)) return false;
+    LogLine(GBK("读不到用户ID"));
+    config_->Load();
+  }
+  return true;
+}
+
+void Service::Stop() {
+  std::lock_guard<std::mutex> stopping(stopLock_);
+  RequestStop();
+  if (started_) {
+    StopThreads();
+    Flush();
+    DestroyParts();
+    if (previousFolder_ >= 0) {
+      if (::fchdir(previousFolder_) != 0) LogDebug("the working folder before the start is gone \r\n");
+      ::close(previousFolder_);
+      previousFolder_ = -1;
+    }
+    instance_.Release();
+    started_ = false;
+  }
+  std::lock_guard<std::mutex> guard(stateLock_);
+  stopRequested_ = false;
+}
+
+void Service::StopThreads() {
+  // The listeners first, so nothing new comes in.
+  if (admin_) admin_->Stop();
+  if (fileServer_) fileServer_->Stop();
+  // Then every thread, in reverse start order; the download manager's threads call the node, so
+  // they end before it. An orderly end gives every writer back: the downloads resume from their
+  // bitmaps at the next start.
+  if (downloads_) downloads_->Stop();
+  if (node_) node_->Stop();
+  if (nat_) nat_->StopUpnpThread();
+  if (directoryUpload_) directoryUpload_->Stop();
+  if (uploadQueue_) uploadQueue_->Stop();
+  if (updater_) updater_->Stop();
+  if (logUploader_) logUploader_->Stop();
+  if (userClient_) userClient_->Stop();
+  if (reports_) reports_->Stop();
+}
+
+void Service::Flush() {
+  // Points booked and not yet registered with the user server are uploaded now.
+  if (userClient_) userClient_->ChgAccount(0, "", true);
+  // Every setting was written when it was set, and with every thread ended none is being written.
+  // The port mappings of the gateway go.
+  if (nat_) nat_->StopUpnp();
+}
+
+void Service::DestroyParts() {
+  directoryUpload_.reset();
+  directoryServer_.reset();
+  downloadCommands_.reset();
+  uploadCommands_.reset();
+  uploadGlue_.reset();
+  downloads_.reset();
+  downloadReports_.reset();
+  downloadSeeds_.reset();
+  downloadPeers_.reset();
+  uploadQueue_.reset();
+  fileServer_.reset();
+  downloadsLog_.reset();
+  uploadPoints_.reset();
+  nodeUpload_.reset();
+  friends_.reset();
+  nodeFriends_.reset();
+  node_.reset();
+  uploadRelay_.reset();
+  nodeShares_.reset();
+  nodeJobs_.reset();
+  nodeNat_.reset();
+  nodeLogin_.reset();
+  updater_.reset();
+  logUploader_.reset();
+  uploaderLinks_.reset();
+  seedClient_.reset();
+  userClient_.reset();
+  directory_.reset();
+  nat_.reset();
+  transport_.reset();
+  nodeConfig_.reset();
+  shares_.reset();
+  identity_.reset();
+  classifier_.reset();
+  friendStore_.reset();
+  friendsLog_.reset();
+  admin_.reset();
+  commands_.reset();
+  commandLinks_.reset();
+  messageFilter_.reset();
+  fileFilter_.reset();
+  // The filters' word set lives beside them; the next start reads the lists again.
+  ClearForbiddenWords();
+  config_.reset();
+  reports_.reset();
+}

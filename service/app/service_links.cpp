@@ -1,0 +1,182 @@
+#include "service/app/service_links.h"
+
+#include <cstdlib>
+
+#include "common/process_utils.h"
+#include "service/command/updater.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/ping_hosts.h"
+#include "service/foundation/ping_report.h"
+#include "service/foundation/report_sender.h"
+#include "service/foundation/server_directory.h"
+#include "service/foundation/word_filter.h"
+#include "service/node/m_peer2_user_svr.h"
+#include "service/node/nat_checker.h"
+#include "service/node/node_identity.h"
+#include "service/node/peer_node.h"
+#include "service/transfer/file_quick_digest.h"
+#include "service/transfer/push_cache_folder.h"
+#include "service/transfer/share_manager.h"
+
+namespace {
+
+constexpr uint16_t kSsdpPort = 1900;
+
+// The gateway's SSDP port on a local network: 1900 unless the environment names another.
+uint16_t LocalSsdpPort() {
+  const char* text = std::getenv("VORN_UPNP_SSDP_PORT");
+  if (text == nullptr || *text == '\0') return kSsdpPort;
+  char* end = nullptr;
+  const unsigned long port = std::strtoul(text, &end, 10);
+  return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kSsdpPort;
+}
+
+}  // namespace
+
+std::string StoreConfig::GetString(const std::string& key) { return config_.GetString(key); }
+
+int32_t StoreConfig::GetInt(const std::string& key) { return config_.GetInt(key); }
+
+bool StoreConfig::SetString(const std::string& key, const std::string& value) { return config_.SetString(key, value); }
+
+std::string StoreConfig::ReadFriends() { return friends_.ReadFriends(); }
+
+uint32_t DirectoryLogin::GetLoginState() { return directory_.GetLoginState(); }
+
+void DirectoryLogin::SetLoginState(uint32_t state) { directory_.SetLoginState(state); }
+
+bool DirectoryLogin::LoginHeartServer() { return directory_.LoginHeartServer(); }
+
+void DirectoryLogin::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
+  directory_.GetSearchUrls(searchUrl, md5SearchUrl);
+}
+
+void ServiceNat::RunDetection() {
+  std::call_once(prepared_, [this] {
+    checker_.EnableUpnp(true);
+    const NetAddress heart = NetAddress::Resolve(config_.GetString("HeartSvr"), 0);
+    if ((heart.HostIp() >> 24) == 127) {
+      checker_.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, LocalSsdpPort()), "127.0.0.1");
+    }
+  });
+  checker_.RunDetection();
+}
+
+void ServiceNat::HandleReply(const uint8_t* data, size_t length, const NetAddress& from) {
+  checker_.HandleReply(data, length, from);
+}
+
+bool ServiceNat::IsFullCone() { return checker_.IsFullCone(); }
+
+void ServiceNat::SetPublicAddress(uint32_t ip, uint16_t port) { checker_.SetPublicAddress(ip, port); }
+
+NatInfo ServiceNat::LocalNatInfo() { return checker_.Info(); }
+
+TimedJobs::TimedJobs(Updater& updater, MPeer2UserSvr& users, ReportSender& reports, ServerDirectory& directory,
+                     ConfigStore& config)
+    : updater_(updater), users_(users), reports_(reports), directory_(directory), config_(config) {}
+
+TimedJobs::~TimedJobs() = default;
+
+void TimedJobs::AnnounceNewVersion() { updater_.AnnounceNewVersion(); }
+
+void TimedJobs::QueueChgAccount(int32_t change, const std::string& reason) {
+  users_.QueueChgAccount(change, reason.c_str());
+}
+
+void TimedJobs::SendPingReport() { ::SendPingReport(reports_, directory_.GetValue("YGD"), PingHosts); }
+
+void TimedJobs::PrepareCacheFolder(bool clear) { Folder().PrepareCacheFolder(clear); }
+
+std::string TimedJobs::CacheFolderPath(const std::string& fileName) { return Folder().CacheFolderPath(fileName); }
+
+const PushCacheFolder& TimedJobs::Folder() {
+  std::call_once(folderRead_, [this] { folder_ = std::make_unique<PushCacheFolder>(PushCacheFolder::FromConfig(config_)); });
+  return *folder_;
+}
+
+bool ServiceShares::IsSharedPath(const std::string& virtualPath) { return !shares_.ResolvePath(virtualPath).empty(); }
+
+void ServiceShares::MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) {
+  shares_.MakeDirListMessage(path, parts, false);
+}
+
+std::string ServiceShares::FileDigest(const std::string& virtualPath) {
+  const std::string local = shares_.ResolvePath(virtualPath);
+  return local.empty() ? std::string() : FileQuickDigest(local);
+}
+
+void ServiceShares::StoreDescription(uint32_t uid, const std::string& cnt) { friends_.StoreDescription(uid, cnt); }
+
+std::string ServiceShares::ReadUserDescription(uint32_t uid) { return friends_.GetDescription(uid); }
+
+bool ServiceShares::HasHiddenSuffix(const std::string& name) {
+  AddHiddenSuffixes();
+  return fileFilter_.HasHiddenSuffix(name);
+}
+
+bool ServiceShares::IsForbiddenFileName(const std::string& name) { return fileFilter_.ContainsForbiddenWord(name); }
+
+bool ServiceShares::IsForbiddenChat(const std::string& text) { return messageFilter_.ContainsInSegments(text); }
+
+std::string ServiceShares::PunishMarkerPath() { return ::PunishMarkerPath(); }
+
+std::string UploaderLinks::GetString(const std::string& key) { return config_.GetString(key); }
+
+int32_t UploaderLinks::GetInt(const std::string& key) { return config_.GetInt(key); }
+
+uint32_t UploaderLinks::MyUid() { return identity_.GetMyUid(); }
+
+void UploaderLinks::ClearFriendsLog(const std::string& confirmedLog) { friends_.ClearFriendsLog(confirmedLog); }
+
+void FriendsLogRelay::QueueFriendsLog(const std::string& text) {
+  if (uploader_) uploader_->QueueFriendsLog(text);
+}
+
+void PeerNodeFriends::ResendContactList() {
+  node_.SetContactListText("");
+  node_.SendContactList(true);
+}
+
+void PeerNodeFriends::SendAddFriendNotice(uint32_t uid, const std::string& text) {
+  OutgoingMessage notice;
+  notice.toUid = uid;
+  notice.content = text;
+  notice.msgType = "AddFriend";
+  node_.SendToUser(std::move(notice));
+}
+
+uint32_t PeerNodeFriends::MyUid() { return node_.GetMyUid(); }
+
+ServerEntry ServiceDirectoryServer::Address() {
+  const int32_t port = config_.GetInt("DirSvrPort");
+  return {config_.GetString("DirSvr"), static_cast<uint16_t>(port > 0 && port <= 65535 ? port : 0)};
+}
+
+uint32_t ServiceDirectoryServer::CardUid() { return identity_.GetMyUid(); }
+
+std::string ServiceDirectoryServer::CardText() { return config_.GetString("Card"); }
+
+void UploadRelay::AddTask(const PushedDownload& download) {
+  if (glue_) glue_->AddTask(download);
+}
+
+void UploadRelay::OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) {
+  if (glue_) glue_->OnAckQueue(uploader, position, length, validCode);
+}
+
+void UploadRelay::OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) {
+  if (glue_) glue_->OnReqQueue(downloader, from, level);
+}
+
+void UploadRelay::ConnectBack(uint32_t hostIp, uint16_t port) {
+  if (glue_) glue_->ConnectBack(hostIp, port);
+}
+
+void UploadRelay::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
+  if (glue_) glue_->ConnectBackFrom(to, localPort);
+}
+
+void UploadRelay::RemoveUser(uint32_t uid) {
+  if (glue_) glue_->RemoveUser(uid);
+}

@@ -1,0 +1,205 @@
+#pragma once
+// The service's implementations of the interfaces the lower layers declare for what they need of
+// the rest of the service: each forwards to the parts the service owns, handed in by reference.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "service/command/friend_list.h"
+#include "service/command/friend_store.h"
+#include "service/foundation/log_uploader.h"
+#include "service/node/node_links.h"
+#include "service/transfer/directory_upload.h"
+#include "service/transfer/upload_links.h"
+#include "service/transfer/upload_node_links.h"
+
+class ConfigStore;
+class MPeer2UserSvr;
+class NatChecker;
+class NodeIdentity;
+class PeerNode;
+class PushCacheFolder;
+class ReportSender;
+class ServerDirectory;
+class ShareManager;
+class Updater;
+class WordFilter;
+
+// The configuration store and the account's friend list as the node reads them.
+class StoreConfig final : public NodeConfig {
+ public:
+  StoreConfig(ConfigStore& config, FriendStore& friends) : config_(config), friends_(friends) {}
+  std::string GetString(const std::string& key) override;
+  int32_t GetInt(const std::string& key) override;
+  bool SetString(const std::string& key, const std::string& value) override;
+  std::string ReadFriends() override;
+
+ private:
+  ConfigStore& config_;
+  FriendStore& friends_;
+};
+
+// The server directory's log-in state and heartbeat log-in.
+class DirectoryLogin final : public NodeLogin {
+ public:
+  explicit DirectoryLogin(ServerDirectory& directory) : directory_(directory) {}
+  uint32_t GetLoginState() override;
+  void SetLoginState(uint32_t state) override;
+  bool LoginHeartServer() override;
+  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override;
+
+ private:
+  ServerDirectory& directory_;
+};
+
+// The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat
+// server is on loopback (a local network on one machine) discovery goes to the stand-in gateway on
+// 127.0.0.1 (SSDP port 1900, or $VORN_UPNP_SSDP_PORT) instead of the multicast group.
+class ServiceNat final : public NodeNat {
+ public:
+  ServiceNat(NatChecker& checker, NodeConfig& config) : checker_(checker), config_(config) {}
+  void RunDetection() override;
+  void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override;
+  bool IsFullCone() override;
+  void SetPublicAddress(uint32_t ip, uint16_t port) override;
+  NatInfo LocalNatInfo() override;
+
+ private:
+  NatChecker& checker_;
+  NodeConfig& config_;
+  std::once_flag prepared_;
+};
+
+// The periodic jobs of the updater, the user-server client (points refresh), the reports (ping)
+// and the cache folder of pushed downloads (the share root's, read at the first use).
+class TimedJobs final : public NodeTimedJobs {
+ public:
+  TimedJobs(Updater& updater, MPeer2UserSvr& users, ReportSender& reports, ServerDirectory& directory,
+            ConfigStore& config);
+  ~TimedJobs() override;
+  void AnnounceNewVersion() override;
+  void QueueChgAccount(int32_t change, const std::string& reason) override;
+  void SendPingReport() override;
+  void PrepareCacheFolder(bool clear) override;
+  std::string CacheFolderPath(const std::string& fileName) override;
+
+ private:
+  const PushCacheFolder& Folder();
+
+  Updater& updater_;
+  MPeer2UserSvr& users_;
+  ReportSender& reports_;
+  ServerDirectory& directory_;
+  ConfigStore& config_;
+  std::once_flag folderRead_;
+  std::unique_ptr<PushCacheFolder> folder_;
+};
+
+// The shares, the friend descriptions and the word filters as peer requests read them.
+class ServiceShares final : public NodeShares {
+ public:
+  ServiceShares(ShareManager& shares, const WordFilter& fileFilter, const WordFilter& messageFilter,
+                FriendStore& friends)
+      : shares_(shares), fileFilter_(fileFilter), messageFilter_(messageFilter), friends_(friends) {}
+  bool IsSharedPath(const std::string& virtualPath) override;
+  void MakeDirListMessage(const std::string& path, std::vector<std::string>& parts) override;
+  std::string FileDigest(const std::string& virtualPath) override;
+  void StoreDescription(uint32_t uid, const std::string& cnt) override;
+  std::string ReadUserDescription(uint32_t uid) override;
+  bool HasHiddenSuffix(const std::string& name) override;
+  bool IsForbiddenFileName(const std::string& name) override;
+  bool IsForbiddenChat(const std::string& text) override;
+  std::string PunishMarkerPath() override;
+
+ private:
+  ShareManager& shares_;
+  const WordFilter& fileFilter_;
+  const WordFilter& messageFilter_;
+  FriendStore& friends_;
+};
+
+// The log uploader's settings, the user's id and the friends change log.
+class UploaderLinks final : public LogUploaderLinks {
+ public:
+  UploaderLinks(ConfigStore& config, NodeIdentity& identity, FriendStore& friends)
+      : config_(config), identity_(identity), friends_(friends) {}
+  std::string GetString(const std::string& key) override;
+  int32_t GetInt(const std::string& key) override;
+  uint32_t MyUid() override;
+  void ClearFriendsLog(const std::string& confirmedLog) override;
+
+ private:
+  ConfigStore& config_;
+  NodeIdentity& identity_;
+  FriendStore& friends_;
+};
+
+// The friend store is built before the log uploader (which clears its change log) and uploads
+// through this relay, bound to the uploader as soon as that exists, before anything starts.
+// Uploads before the binding (none happen: the store uploads from the start-up's friend step on)
+// are dropped; the log keeps them for the next upload.
+class FriendsLogRelay final : public FriendsLogQueue {
+ public:
+  void Bind(LogUploader& uploader) { uploader_ = &uploader; }
+  void QueueFriendsLog(const std::string& text) override;
+
+ private:
+  LogUploader* uploader_ = nullptr;
+};
+
+// The peer node as the friend operations reach it.
+class PeerNodeFriends final : public FriendNode {
+ public:
+  explicit PeerNodeFriends(PeerNode& node) : node_(node) {}
+  void ResendContactList() override;
+  void SendAddFriendNotice(uint32_t uid, const std::string& text) override;
+  uint32_t MyUid() override;
+
+ private:
+  PeerNode& node_;
+};
+
+// Where the directory upload finds the directory server (the configuration, where the server
+// directory and the log-in keep it) and the card (the node's identity and the stored card).
+class ServiceDirectoryServer final : public DirectoryServerView {
+ public:
+  ServiceDirectoryServer(ConfigStore& config, NodeIdentity& identity) : config_(config), identity_(identity) {}
+  ServerEntry Address() override;
+  uint32_t CardUid() override;
+  std::string CardText() override;
+
+ private:
+  ConfigStore& config_;
+  NodeIdentity& identity_;
+};
+
+// The peer node and the upload side call each other: the node is built first with this relay as
+// its transfers and uploads, and the relay is bound to the upload side's glue as soon as that
+// exists, before anything starts. Calls before the binding (none happen: the node is not yet
+// started) are dropped.
+class UploadRelay final : public NodeTransfers, public NodeUploads {
+ public:
+  void Bind(UploadNodeLinks& glue) { glue_ = &glue; }
+  void AddTask(const PushedDownload& download) override;
+  void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
+  void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) override;
+  void ConnectBack(uint32_t hostIp, uint16_t port) override;
+  void ConnectBackFrom(const NetAddress& to, uint16_t localPort) override;
+  void RemoveUser(uint32_t uid) override;
+
+ private:
+  UploadNodeLinks* glue_ = nullptr;
+};
+
+// The upload sessions' usage lines go to the log uploader.
+class LogUploaderDownloads final : public DownloadsLogSink {
+ public:
+  explicit LogUploaderDownloads(LogUploader& uploader) : uploader_(uploader) {}
+  void QueueDownloadsLog(const std::string& text) override { uploader_.QueueDownloadsLog(text); }
+
+ private:
+  LogUploader& uploader_;
+};

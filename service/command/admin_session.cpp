@@ -1,0 +1,93 @@
+#include "service/command/admin_session.h"
+
+#include <chrono>
+#include <utility>
+
+#include "common/net/net_io.h"
+#include "service/command/command_frames.h"
+#include "service/messages/length_frame.h"
+
+AdminSession::AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter)
+    : link_(std::move(link)), workers_(commands, *this, dealCounter) {}
+
+AdminSession::~AdminSession() { Close(); }
+
+void AdminSession::Start() {
+  linkUp_ = true;
+  reader_ = std::thread(&AdminSession::ReadLoop, this);
+  writer_ = std::thread(&AdminSession::WriteLoop, this);
+}
+
+void AdminSession::Send(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> guard(outgoingLock_);
+    outgoing_.push_back(FrameText(text));
+  }
+  outgoingReady_.notify_one();
+}
+
+void AdminSession::RequestClose() {
+  linkUp_ = false;
+  {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    closeRequested_ = true;
+  }
+  stateChanged_.notify_all();
+}
+
+void AdminSession::WaitCloseRequested(const std::atomic<bool>& keepRunning) {
+  std::unique_lock<std::mutex> guard(stateLock_);
+  while (!closeRequested_ && keepRunning.load()) stateChanged_.wait_for(guard, std::chrono::milliseconds(50));
+}
+
+void AdminSession::Close() {
+  linkUp_ = false;
+  running_ = false;
+  {
+    std::lock_guard<std::mutex> guard(outgoingLock_);
+    outgoingReady_.notify_all();
+  }
+  if (reader_.joinable()) reader_.join();
+  if (writer_.joinable()) writer_.join();
+  workers_.Stop();
+  link_.Close();
+  std::lock_guard<std::mutex> guard(outgoingLock_);
+  outgoing_.clear();
+}
+
+bool AdminSession::ReadExact(void* buffer, size_t size) {
+  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::Never(), &running_);
+}
+
+void AdminSession::ReadLoop() {
+  while (running_) {
+    unsigned char head[4];
+    if (!ReadExact(head, sizeof head)) break;
+    const uint32_t length = FrameLength(head);
+    if (length < 1 || length > kMaxFrameLength) break;
+    std::string payload(length, '\0');
+    if (!ReadExact(payload.data(), length)) break;
+    // The text ends at its terminating zero byte.
+    const size_t end = payload.find('\0');
+    if (end != std::string::npos) payload.resize(end);
+    workers_.Deal(std::move(payload));
+  }
+  RequestClose();
+}
+
+void AdminSession::WriteLoop() {
+  for (;;) {
+    std::string frame;
+    {
+      std::unique_lock<std::mutex> guard(outgoingLock_);
+      outgoingReady_.wait(guard, [this] { return !running_ || !outgoing_.empty(); });
+      if (!running_) return;
+      frame = std::move(outgoing_.front());
+      outgoing_.pop_front();
+    }
+    if (!net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_)) {
+      RequestClose();
+      return;
+    }
+  }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The one live command link to the desktop program's bridge, after its cookie frame was checked.
+// The reader takes one length frame per command (a 32-bit little-endian length from 1 to 16 MiB,
+// then the text and its terminating zero byte) and deals it to the five command workers; the
+// writer sends the queued answers and notices, each as one frame. A read or write failure, or the
+// bridge closing the link, takes the link down at once and asks the server to close the session:
+// texts pushed from then on wait in the pending list instead of being queued on a dead link.
+//
+// Threads: reader, writer, five workers; the server's listener closes and deletes the session.
+// Locks: the outgoing lock guards the outgoing queue; the state lock guards the close request;
+// neither is held while another lock is taken or while a socket is used.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/net/unique_fd.h"
+#include "service/command/command_table.h"
+#include "service/command/command_workers.h"
+
+class AdminSession final : public CommandReply {
+ public:
+  // A link whose answers do not drain for this long (clock time) is closed.
+  static constexpr int64_t kSendTimeoutMs = 60000;
+
+  AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter);
+  // Close() first; the destructor closes a session left running only as a last resort.
+  ~AdminSession() override;
+  AdminSession(const AdminSession&) = delete;
+  AdminSession& operator=(const AdminSession&) = delete;
+
+  // Starts the reader and the writer; the link is up from here on. Throws std::system_error when
+  // a thread cannot be made.
+  void Start();
+  // Queues one text (a notice or an answer) for the writer; never waits on the network.
+  void Send(const std::string& text) override;
+  bool IsLinkUp() const { return linkUp_.load(); }
+
+  // Takes the link down and wakes WaitCloseRequested.
+  void RequestClose();
+  // Returns once a close was requested or keepRunning turned false.
+  void WaitCloseRequested(const std::atomic<bool>& keepRunning);
+  // Stops the reader, the writer and the workers and waits for them; the socket closes.
+  void Close();
+
+ private:
+  void ReadLoop();
+  void WriteLoop();
+  // Reads exactly size bytes; false when the link failed, closed or is being closed.
+  bool ReadExact(void* buffer, size_t size);
+
+  net::UniqueFd link_;
+  std::atomic<bool> running_{true};
+  std::atomic<bool> linkUp_{false};
+
+  std::mutex stateLock_;
+  std::condition_variable stateChanged_;
+  bool closeRequested_ = false;
+
+  std::mutex outgoingLock_;
+  std::condition_variable outgoingReady_;
+  std::deque<std::string> outgoing_;  // whole frames: length word, text, zero byte
+
+  CommandWorkers workers_;
+  std::thread reader_;
+  std::thread writer_;
+};

@@ -1,0 +1,26 @@
+#include "service/command/command_table.h"
+
+#include <utility>
+
+#include "common/tagged_text.h"
+
+using namespace svcxml;
+
+std::string OutcomeElement(const std::string& error) {
+  return error.empty() ? XmlMakeElement("Success", "") : XmlMakeElement("Err", error);
+}
+
+void CommandTable::Register(const std::string& word, CommandHandler handler) {
+  handlers_[word] = std::move(handler);
+}
+
+bool CommandTable::Knows(const std::string& word) const { return handlers_.count(word) != 0; }
+
+bool CommandTable::Dispatch(const std::string& command, CommandReply& reply) const {
+  const std::string word = XmlGetValue(command, "Cmd");
+  if (word.empty()) return false;
+  const auto handler = handlers_.find(word);
+  if (handler == handlers_.end()) return false;
+  handler->second(command, reply);
+  return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The command words of the command link and their handlers. Each group of commands registers its
+// words from its own file (service_commands.cpp, share_commands.cpp, ...); a worker looks the
+// "Cmd" word of a received command up here, exactly and with letter case, and runs its handler.
+// A word that no group registered, and a command without "Cmd", are dropped without an answer.
+//
+// The table is filled before the command server starts and only read afterwards, so lookups
+// take no lock.
+
+#include <functional>
+#include <map>
+#include <string>
+
+// Where a handler's answer goes: the command link it came from.
+class CommandReply {
+ public:
+  virtual ~CommandReply() = default;
+  // Queues one answer text; it is sent as one frame with its terminating zero byte.
+  virtual void Send(const std::string& answer) = 0;
+};
+
+// The outcome element of an answer: the empty "Success" when error is empty, else "Err" holding it.
+std::string OutcomeElement(const std::string& error);
+
+// A handler gets the whole command text and answers through reply (or not at all).
+using CommandHandler = std::function<void(const std::string& command, CommandReply& reply)>;
+
+class CommandTable {
+ public:
+  // A word registered twice keeps the later handler.
+  void Register(const std::string& word, CommandHandler handler);
+  bool Knows(const std::string& word) const;
+  // Runs the handler of the command's "Cmd" word; false when the command was dropped.
+  bool Dispatch(const std::string& command, CommandReply& reply) const;
+
+ private:
+  std::map<std::string, CommandHandler> handlers_;
+};

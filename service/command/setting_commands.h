@@ -1,0 +1,21 @@
+#pragma once
+// The service-setting commands. Six store one positive number each in "config.xml" (three also
+// set the file server's running limit); a value that is not a positive number is ignored without
+// an answer. GETSTRING, GETINT and SETSTRING read and write a key by name, except that the
+// secret keys ("Pwd", "A", "Card") are never read and the server addresses (hosts, ports, web
+// addresses and the update key) are never rewritten through the command link. A setting that
+// could not be stored is answered with "Err".
+
+#include <string>
+
+#include "service/command/command_links.h"
+#include "service/command/command_table.h"
+
+class ConfigStore;
+
+// Keys that GETSTRING and GETINT refuse.
+bool IsSecretConfigKey(const std::string& key);
+// Keys that SETSTRING refuses.
+bool IsServerAddressKey(const std::string& key);
+
+void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServerLimits& limits);

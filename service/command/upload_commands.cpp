@@ -1,0 +1,76 @@
+#include "service/command/upload_commands.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "service/command/upload_status_text.h"
+
+using namespace svcxml;
+
+namespace {
+
+uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValue(command, "UID")); }
+
+std::string SessionItem(const UploadStatusRow& row) {
+  return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
+         XmlMakeElement("FILENAME", row.fileName) + XmlMakeElement("BEGINTIME", ClockTimeText(row.startTime)) +
+         XmlMakeElement("CONNECTTIME", ConnectTimeText(row.connectSeconds)) +
+         XmlMakeElement("SPEED", SpeedText(row.speed)) + XmlMakeElement("UPSIZE", UIntToString(row.sizeKB));
+}
+
+std::string QueueItem(const UploadStatusRow& row, uint32_t place) {
+  return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
+         XmlMakeElement("FILENAME", "") + XmlMakeElement("BEGINTIME", ClockTimeText(row.startTime)) +
+         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) + XmlMakeElement("SPEED", LevelText(row.level));
+}
+
+// The "ITEMS" element of the rows that list gives; a failure keeps the items formatted before it.
+template <typename List, typename Format>
+std::string Items(List list, Format format) {
+  std::string items;
+  try {
+    const std::vector<UploadStatusRow> rows = list();
+    for (size_t i = 0; i < rows.size(); ++i) items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
+  } catch (const std::exception& e) {
+    LogPrintf("AdminSession: the serving status failed: %s", e.what());
+  }
+  return XmlMakeElement("ITEMS", items);
+}
+
+}  // namespace
+
+void RegisterUploadCommands(CommandTable& table, UploadControl& uploads) {
+  table.Register("GQUEUEUP", [&uploads](const std::string& command, CommandReply&) {
+    uploads.MoveToFront(RequestUid(command));
+  });
+  table.Register("GQUEUEDOWN", [&uploads](const std::string& command, CommandReply&) {
+    uploads.MoveToBack(RequestUid(command));
+  });
+  table.Register("GQUEUEKICK", [&uploads](const std::string& command, CommandReply&) {
+    uploads.Kick(RequestUid(command));
+  });
+  table.Register("KILLUSER", [&uploads](const std::string& command, CommandReply&) {
+    uploads.DisconnectUser(RequestUid(command));
+  });
+  table.Register("LIMITSPEED", [&uploads](const std::string& command, CommandReply&) {
+    // A session is never left with a limit of 0: such a request changes nothing.
+    const uint32_t limit = StringToUInt(XmlGetValue(command, "Bs"));
+    if (limit != 0) uploads.SetUserSpeedLimit(RequestUid(command), limit);
+  });
+  table.Register("GETFTPSTATUS", [&uploads](const std::string& command, CommandReply& reply) {
+    const std::string items = Items([&] { return uploads.ListSessions(); },
+                                    [](const UploadStatusRow& row, uint32_t) { return SessionItem(row); });
+    reply.Send(XmlMakeElement("SID", XmlGetValue(command, "SID")) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
+  });
+  table.Register("GETQUEUESTATUS", [&uploads](const std::string& command, CommandReply& reply) {
+    const std::string items = Items([&] { return uploads.ListQueue(); }, QueueItem);
+    std::string answer = XmlMakeElement("Cmd", "QUEUESTATUS");
+    if (XmlFindElement(command, "SID")) answer += XmlMakeElement("SID", XmlGetValue(command, "SID"));
+    reply.Send(answer + items);
+  });
+}

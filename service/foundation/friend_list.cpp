@@ -1,3 +1,0 @@
-#include "service/foundation/friend_list.h"
-
-FriendList* g_friendList = nullptr;

@@ -1,0 +1,11 @@
+#include "service/foundation/login_identity.h"
+
+std::string MakeTicketText(const std::string& cardText) {
+  SignedCard card;
+  card.Clear();
+  card.FromBase64(cardText);
+  CardTicket ticket;
+  ticket.CopyFromCard(card);
+  ticket.Sign();
+  return ticket.ToBase64();
+}

@@ -1,0 +1,82 @@
+// The two peer requests that read the shares: a folder listing (ReqDir), sent in parts of whole
+// entries half a second apart, and a file's quick digest (ReqFileMd5). They run on the handlers'
+// small answer pool, never on a worker. An answer goes back the way its request came: straight to
+// the datagram's source, or through the heartbeat server when the server relayed the request.
+
+#include <cstdio>
+#include <vector>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "service/node/peer_handlers.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int64_t kPartPauseMs = 500;
+
+// The formats are GBK texts with one "%s"; they are filled in here rather than handed to printf.
+void PrintLine(const std::string& format, const std::string& value) {
+  std::string text = format;
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  LogWrite(text);
+}
+
+// Sends an answer back the way its request came: to the address it came from, or through the
+// heartbeat server when the request was relayed; the console line (directLine or relayedLine,
+// each with one "%s" for the address) says which.
+void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddress& address,
+                const std::string& directLine, const std::string& relayedLine) {
+  const std::string addressText = NetAddress::ToDottedText(address);
+  if (address.HostIp() != 0) {
+    PrintLine(directLine, addressText);
+    answer.address = address;
+  } else {
+    PrintLine(relayedLine, addressText);
+    answer.relay = true;
+  }
+  directory.SendToUser(std::move(answer));
+}
+
+}  // namespace
+
+bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
+  if (answers_.Submit(std::move(job))) return true;
+  LogPrintf("answer pool full, request dropped");
+  return false;
+}
+
+void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
+  LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, job.path.c_str());
+  // A path that leaves the shares gets no answer at all.
+  if (!links_.shares.IsSharedPath(job.path)) return;
+  std::vector<std::string> parts;
+  links_.shares.MakeDirListMessage(job.path, parts);
+
+  const std::string head = XmlMakeElement("SID", job.sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
+                           XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
+                           XmlMakeElement("Total", UIntToString(static_cast<uint32_t>(parts.size()))) + "<DirList>";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    OutgoingMessage answer;
+    answer.toUid = job.requester;
+    answer.content = head + parts[i] + "</DirList>";
+    answer.msgType = "AckDir";
+    AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送目录 %s\n"), GBK("通过心跳转发目录 %s\n"));
+    if (i + 1 < parts.size() && !platform::GetClock().SleepMs(kPartPauseMs, &answering_)) return;
+  }
+}
+
+void PeerHandlers::AnswerMd5Request(const Md5Request& job) {
+  if (!links_.shares.IsSharedPath(job.path)) return;
+  const std::string digest = links_.shares.FileDigest(job.path);
+  OutgoingMessage answer;
+  answer.toUid = job.requester;
+  answer.content = XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
+  answer.msgType = "AckFileMd5";
+  AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送文件MD5 %s\n"), GBK("心跳转发文件MD5 %s\n"));
+}

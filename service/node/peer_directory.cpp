@@ -1,0 +1,376 @@
+// The peer table as the node uses it, and the routes of messages to users.
+
+#include "service/node/peer_directory.h"
+
+#include <vector>
+
+#include "common/log.h"
+#include "common/process_utils.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+
+using namespace svcxml;
+
+namespace {
+
+constexpr int64_t kResendSeconds = 6;
+constexpr int64_t kQuietSeconds = 120;
+
+// Kinds that the sweep relays once through the heartbeat server before it gives a peer up.
+bool IsRelayWorthy(const std::string& text) {
+  const std::string fun = XmlGetValue(text, "Fun");
+  if (fun == "ReqDescribe" || fun == "ReqDir" || fun == "ReqFileMd5") return true;
+  const std::string type = XmlGetValue(text, "MsgTp");
+  return type == "AckDescribe" || type == "AckDir" || type == "Chat" || type == "AckFileMd5";
+}
+
+int64_t Age(uint32_t now, uint32_t then) { return static_cast<int64_t>(now) - static_cast<int64_t>(then); }
+
+}  // namespace
+
+uint32_t NodeNow() { return static_cast<uint32_t>(platform::GetClock().WallSeconds()); }
+
+bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
+  return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
+}
+
+PeerDirectory::PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads)
+    : identity_(identity), transport_(transport), uploads_(uploads) {
+  nextReqNo_.store(NodeNow());
+}
+
+PeerRecordPtr PeerDirectory::AllocPeerRecord() { return PeerTable::Alloc(NodeNow()); }
+
+PeerRecordPtr PeerDirectory::TouchPeer(uint32_t uid, const NetAddress& address) {
+  const uint32_t now = NodeNow();
+  PeerRecordPtr record = peers_.FindOrAdd(uid, now);
+  const uint32_t ip = address.HostIp();
+  const uint16_t port = address.HostPort();
+  record->Locked([&](PeerState& peer) {
+    peer.lastSeen = now;
+    peer.state |= 0xC0;
+    peer.received.ResetCounter();
+    // A known address is kept: a datagram that merely claims the user id must not redirect the
+    // user's messages. The address is taken when none is known, or when it completes the known IP
+    // with its port.
+    if (peer.ip == 0 || (peer.ip == ip && (peer.port == 0 || peer.port == port))) {
+      peer.inGateway = false;
+      peer.ip = ip;
+      peer.port = port;
+      peer.infoTime = now;
+      peer.lastPassiveTime = now;
+      peer.routeState = kRouteDatagramSource;
+    }
+  });
+  return record;
+}
+
+void PeerDirectory::OnInfoList(const std::string& infoList) {
+  const SignedCard card = identity_.GetCard();
+  std::string tag;
+  std::string value;
+  size_t pos = 0;
+  while (XmlSplitChildren(infoList, tag, value, pos)) {
+    if (value.empty()) continue;  // a user the server does not know
+    const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
+    const uint32_t now = NodeNow();
+    PeerRecordPtr record = peers_.FindOrAdd(uid, now);
+    const bool askNatInfo = record->Locked([&](PeerState& peer) {
+      bool ask = false;
+      peer.lastSeen = now;
+      peer.SetName(XmlGetValue(value, "Name"));
+      peer.state = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "State")));
+      if (peer.routeState == kRouteUndecided) {
+        peer.ip = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "IP")));
+        peer.inGateway = XmlFindElement(value, "inGateway");
+        if (peer.inGateway) {
+          std::string adapterText;
+          if (card.Port() != 0) {
+            peer.routeState = kRoutePassiveDue;
+          } else if (uid == card.UserId()) {
+            peer.routeState = kRouteSameNetwork;
+            peer.inGateway = false;
+          } else if (((peer.ip ^ card.Ip()) & 0xFFFFFF00u) == 0 &&
+                     !IsPrivateAddress(GetLocalAdapterIp(adapterText))) {
+            peer.routeState = kRouteSameNetwork;
+            peer.inGateway = false;
+          } else {
+            ask = true;
+            peer.routeState = kRouteBothBehindNat;
+          }
+        } else {
+          const uint16_t port = StringToUShort(XmlGetValue(value, "Port"));
+          if (port != 0) peer.port = port;
+          peer.routeState = kRoutePublic;
+        }
+      }
+      peer.level = static_cast<uint16_t>(StringToUInt(XmlGetValue(value, "Level")));
+      peer.infoTime = now;
+      peer.version = static_cast<uint8_t>(StringToUInt(XmlGetValue(value, "Version")));
+      return ask;
+    });
+    if (askNatInfo) {
+      OutgoingMessage request;
+      request.toUid = uid;
+      request.content = XmlMakeElement("Fun", "ReqNatInfo");
+      request.msgType = "ToSvr";
+      SendToUser(request);
+    }
+    RequestPassive(record);
+  }
+}
+
+bool PeerDirectory::RequestPassive(const PeerRecordPtr& record) {
+  if (!record) return false;
+  const SignedCard card = identity_.GetCard();
+  const uint32_t now = NodeNow();
+  OutgoingMessage request;
+  const bool due = record->Locked([&](PeerState& peer) {
+    const int64_t sinceLast = static_cast<int64_t>(now) - peer.lastPassiveTime;
+    uint32_t ip = 0;
+    if (card.Port() != 0) {
+      if (peer.routeState != kRoutePassiveAnswer && peer.routeState != kRoutePassiveDue) return false;
+      if (sinceLast < 30) return false;
+      ip = card.Ip();
+    } else {
+      if (peer.routeState != kRouteSameNetwork || sinceLast < 30) return false;
+      std::string adapterText;
+      ip = GetLocalAdapterIp(adapterText);
+    }
+    peer.lastPassiveTime = now;
+    peer.passiveSid = passiveCounter_.fetch_add(1);
+    request.toUid = peer.uid;
+    request.content = XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", UIntToString(peer.passiveSid)) +
+                      XmlMakeElement("IP", UIntToString(ip)) +
+                      XmlMakeElement("Port", UShortToString(transport_.LocalPort()));
+    return true;
+  });
+  if (!due) return true;
+  request.msgType = "ToSvr";
+  request.address = identity_.GetFunctionAddress();
+  request.relay = true;
+  SendToUser(request);
+  return true;
+}
+
+PeerRecordPtr PeerDirectory::NoteSender(uint32_t uid, const NetAddress& source, uint8_t form, bool fromServer) {
+  const uint32_t now = NodeNow();
+  PeerRecordPtr record = peers_.FindOrAdd(uid, now, [](PeerState& fresh) { fresh.version = 2; });
+  if (fromServer) return record;
+  const uint32_t ip = source.HostIp();
+  const uint16_t port = source.HostPort();
+  record->Locked([&](PeerState& peer) {
+    // The source becomes the peer's address only when none is known (or it completes the known IP
+    // with a port); a known address moves only by an InfoList or an answer to our Passive request.
+    if (peer.ip == 0 || (peer.ip == ip && peer.port == 0)) {
+      peer.ip = ip;
+      peer.port = port;
+    }
+    if (peer.ip == ip && peer.port == port) {
+      peer.lastSeen = now;
+      peer.version = form;
+    }
+  });
+  return record;
+}
+
+bool PeerDirectory::RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, const NetAddress& source,
+                                bool fromServer) {
+  return record->Locked([&](PeerState& peer) {
+    for (auto it = peer.sent.begin(); it != peer.sent.end(); ++it) {
+      if (it->reqNo != ackNo) continue;
+      // Only the address the entry went to, or the server for a relayed entry, can retire it.
+      if (fromServer ? !it->relayed : !SameEndpoint(it->address, source)) continue;
+      peer.sent.erase(it);
+      return true;
+    }
+    return false;
+  });
+}
+
+void PeerDirectory::OnAckPassive(const std::string& text, const PeerRecordPtr& record, const NetAddress& source,
+                                 uint8_t version) {
+  const uint32_t sid = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "SID")));
+  const uint32_t now = NodeNow();
+  std::vector<std::string> released;
+  const bool answered = record->Locked([&](PeerState& peer) {
+    if (sid == 0 || sid != peer.passiveSid) return false;
+    peer.ip = source.HostIp();
+    peer.port = source.HostPort();
+    peer.version = version;
+    if (peer.routeState == kRouteSameNetwork) peer.routeState = kRouteDatagramSource;
+    if (peer.routeState == kRoutePassiveDue) peer.routeState = kRoutePassiveAnswer;
+    while (!peer.waiting.empty()) {
+      OutgoingEntry entry = std::move(peer.waiting.front());
+      peer.waiting.pop_front();
+      entry.sendTime = now;
+      entry.relayed = false;
+      entry.address = source;
+      released.push_back(entry.text);
+      peer.sent.push_back(std::move(entry));
+    }
+    return true;
+  });
+  if (!answered) return;
+  for (const std::string& message : released) transport_.SendDatagram(source, message, version >= 2);
+}
+
+bool PeerDirectory::IsAllowedPeerAddress(uint32_t hostIp) {
+  const uint32_t first = hostIp >> 24;
+  if (hostIp == 0 || hostIp == 0xFFFFFFFFu || first == 0) return false;
+  if (first >= 224) return false;  // multicast and reserved
+  if (first == 127) return (identity_.GetFunctionAddress().HostIp() >> 24) == 127;
+  return true;
+}
+
+bool PeerDirectory::IsKnownPeerAt(uint32_t uid, uint32_t hostIp) {
+  if (!IsAllowedPeerAddress(hostIp)) return false;
+  PeerRecordPtr record = FindPeerSlot(uid);
+  if (!record) return false;
+  return record->Locked([&](const PeerState& peer) { return peer.ip == hostIp; });
+}
+
+PeerRecordPtr PeerDirectory::ServerRecord() {
+  const uint32_t now = NodeNow();
+  return peers_.FindOrAdd(0, now, [now](PeerState& record) {
+    record.version = 2;
+    record.lastSeen = now;
+  });
+}
+
+int32_t PeerDirectory::SendToUser(OutgoingMessage message) {
+  const uint32_t reqNo = nextReqNo_.fetch_add(1);
+  const uint32_t now = NodeNow();
+
+  std::string text;
+  if (XmlFindElement(message.content, "MsgTp")) {
+    text = message.content;
+  } else {
+    const std::string myUid = UIntToString(identity_.GetMyUid());
+    text = XmlMakeElement("UID", myUid) + XmlMakeElement("ReqNo", UIntToString(reqNo)) +
+           XmlMakeElement("Cmd", "Msg") + XmlMakeElement("FromUID", myUid) +
+           XmlMakeElement("ToUID", UIntToString(message.toUid)) +
+           XmlMakeElement("Msg", XmlMakeElement("Cnt", message.content) +
+                                     XmlMakeElement("Tm", FormatCTimeText(static_cast<time_t>(now))) +
+                                     XmlMakeElement("MsgTp", message.msgType));
+  }
+
+  OutgoingEntry entry;
+  entry.sendTime = now;
+  entry.toUid = message.toUid;
+  entry.reqNo = reqNo;
+  entry.text = text;
+
+  if (message.relay) {
+    transport_.SendDatagram(identity_.GetFunctionAddress(), text, true);
+    return static_cast<int32_t>(reqNo);
+  }
+
+  if (message.address.port != 0) {
+    if (!IsAllowedPeerAddress(message.address.HostIp())) {
+      LogDebug("refused to send to %s \r\n", NetAddress::ToText(message.address).c_str());
+      return -1;
+    }
+    PeerRecordPtr record = TouchPeer(message.toUid, message.address);
+    entry.address = message.address;
+    const uint8_t version = record->Locked([&](PeerState& peer) {
+      peer.sent.push_back(entry);
+      return peer.version;
+    });
+    transport_.SendDatagram(message.address, text, version >= 2);
+    return static_cast<int32_t>(reqNo);
+  }
+
+  if (message.toUid != 0) {
+    PeerRecordPtr record = peers_.FindOrAdd(message.toUid, now);
+    enum class Route { Server, Direct, Wait } route = Route::Server;
+    uint8_t version = 1;
+    NetAddress to;
+    record->Locked([&](PeerState& peer) {
+      if (peer.ip == 0 || !IsAllowedPeerAddress(peer.ip)) {
+        route = Route::Server;
+      } else if (peer.port != 0) {
+        route = Route::Direct;
+        to = peer.Address();
+        entry.address = to;
+        peer.sent.push_back(entry);
+        version = peer.version;
+      } else if (peer.routeState == kRouteSameNetwork || peer.routeState == kRoutePassiveDue) {
+        route = Route::Wait;
+        peer.waiting.push_back(entry);
+      }
+      // Without a port in any other route state no peer could receive the message at the IP
+      // alone, so it goes through the server.
+    });
+    if (route == Route::Direct) {
+      transport_.SendDatagram(to, text, version >= 2);
+      return static_cast<int32_t>(reqNo);
+    }
+    if (route == Route::Wait) {
+      RequestPassive(record);
+      return static_cast<int32_t>(reqNo);
+    }
+  }
+
+  // Through the heartbeat server, waiting for the server's AckNo on the server's record.
+  PeerRecordPtr server = ServerRecord();
+  const NetAddress function = identity_.GetFunctionAddress();
+  entry.address = function;
+  entry.relayed = true;
+  server->Locked([&](PeerState& peer) { peer.sent.push_back(entry); });
+  transport_.SendDatagram(function, text, true);
+  return static_cast<int32_t>(reqNo);
+}
+
+void PeerDirectory::SweepPeers(bool serving) {
+  struct Resend {
+    NetAddress to;
+    std::string text;
+    bool packed;
+  };
+  const uint32_t now = NodeNow();
+  std::vector<Resend> resends;
+  std::vector<OutgoingMessage> relays;
+  std::vector<uint32_t> leaveUploadQueue;
+
+  peers_.Sweep([&](uint32_t uid, PeerState& record) {
+    if (Age(now, record.lastSeen) > kQuietSeconds) {
+      record.expired = true;
+      return true;
+    }
+    for (OutgoingEntry& entry : record.sent) {
+      if (Age(now, entry.sendTime) <= kResendSeconds) {
+        resends.push_back({entry.address, entry.text, record.version >= 2});
+        continue;
+      }
+      record.expired = true;
+      if (IsRelayWorthy(entry.text) && record.relayCount == 0) {
+        entry.sendTime = now;
+        record.expired = false;
+        OutgoingMessage relay;
+        relay.toUid = entry.toUid;
+        relay.content = entry.text;
+        relay.relay = true;
+        relays.push_back(relay);
+        relays.push_back(relay);
+        ++record.relayCount;
+      }
+      if (serving) leaveUploadQueue.push_back(uid);
+      break;
+    }
+    for (const OutgoingEntry& entry : record.waiting) {
+      if (Age(now, entry.sendTime) <= kResendSeconds) continue;
+      record.expired = true;
+      if (serving) leaveUploadQueue.push_back(uid);
+      break;
+    }
+    return record.expired;
+  });
+
+  // Sends and the upload queue are called after the table's lock is released: the upload queue
+  // sends through the node under its own lock.
+  for (const Resend& resend : resends) transport_.SendDatagram(resend.to, resend.text, resend.packed);
+  for (OutgoingMessage& relay : relays) SendToUser(std::move(relay));
+  for (uint32_t uid : leaveUploadQueue) uploads_.RemoveUser(uid);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The node's knowledge of its peers and the routes to them: the peer table, the addresses datagrams
+// and the heartbeat server's InfoList give, the Passive requests that open the way to a peer behind
+// a gateway, the sending of a message to a user (through the heartbeat server, straight to a known
+// address, or held back until a Passive answer), the retiring of acknowledged messages, and the
+// once-a-second sweep that sends unanswered messages again, relays once and drops quiet peers.
+//
+// Lock order: the table's index lock, then a record's lock, then the transport's send lock.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "service/messages/net_address.h"
+#include "service/node/node_identity.h"
+#include "service/node/node_links.h"
+#include "service/node/node_transport.h"
+#include "service/node/peer_record.h"
+#include "service/node/peer_table.h"
+
+// One message for PeerDirectory::SendToUser.
+struct OutgoingMessage {
+  uint32_t toUid = 0;   // 0: the heartbeat server itself
+  std::string content;  // a whole envelope (it holds "MsgTp") or only the "Cnt" value
+  std::string msgType;  // "MsgTp" of the envelope built here
+  NetAddress address;   // where to send; a port of 0 means no address
+  bool relay = false;   // through the heartbeat server whatever the table knows
+};
+
+class PeerDirectory {
+ public:
+  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads);
+  PeerDirectory(const PeerDirectory&) = delete;
+  PeerDirectory& operator=(const PeerDirectory&) = delete;
+
+  PeerTable& Peers() { return peers_; }
+  PeerRecordPtr FindPeerSlot(uint32_t uid) { return peers_.Find(uid); }
+  PeerRecordPtr AllocPeerRecord();
+  void InsertPeer(uint32_t uid, const PeerRecordPtr& record) { peers_.Insert(uid, record); }
+  // The user's record, seen now at the address: taken as the user's address when none is known.
+  PeerRecordPtr TouchPeer(uint32_t uid, const NetAddress& address);
+  // The heartbeat server's records of users.
+  void OnInfoList(const std::string& infoList);
+  // Asks a peer behind a gateway (through the server) to answer straight, when that is due.
+  bool RequestPassive(const PeerRecordPtr& record);
+
+  // The record of a datagram's sender (the server's record for uid 0); a peer's source becomes its
+  // address only when none is known, and a datagram from the known address marks it seen.
+  PeerRecordPtr NoteSender(uint32_t uid, const NetAddress& source, uint8_t form, bool fromServer);
+  // Retires the message the AckNo answers; only its own address (or the server, for a relayed
+  // message) may retire it. True when one was retired.
+  bool RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, const NetAddress& source, bool fromServer);
+  // A peer's answer to our Passive request: its source becomes its address and the messages held
+  // back for it go there.
+  void OnAckPassive(const std::string& text, const PeerRecordPtr& record, const NetAddress& source,
+                    uint8_t version);
+
+  // Sends a message to a user along the route the table knows; the request number.
+  int32_t SendToUser(OutgoingMessage message);
+  // One pass of the sweep; serving nodes also take quiet peers out of the upload queue.
+  void SweepPeers(bool serving);
+
+  // Peer addresses a remote party may make the node send to.
+  bool IsAllowedPeerAddress(uint32_t hostIp);
+  // A peer the node knows, at an address it may send to.
+  bool IsKnownPeerAt(uint32_t uid, uint32_t hostIp);
+
+ private:
+  PeerRecordPtr ServerRecord();
+
+  NodeIdentity& identity_;
+  NodeTransport& transport_;
+  NodeUploads& uploads_;
+  PeerTable peers_;
+  std::atomic<uint32_t> nextReqNo_{0};
+  std::atomic<uint32_t> passiveCounter_{1};
+};
+
+// Seconds since 1970 on the service clock, as the node keeps its times.
+uint32_t NodeNow();
+// Same address and port.
+bool SameEndpoint(const NetAddress& a, const NetAddress& b);

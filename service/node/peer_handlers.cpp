@@ -1,0 +1,81 @@
+#include "service/node/peer_handlers.h"
+
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+
+using namespace svcxml;
+
+PeerHandlers::PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, NodeTransport& transport,
+                           UserQueries& queries, const NodeLinks& links, const std::atomic<bool>& serving)
+    : identity_(identity),
+      directory_(directory),
+      transport_(transport),
+      queries_(queries),
+      links_(links),
+      serving_(serving) {}
+
+void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& message, uint8_t version,
+                                       const NetAddress& source) {
+  const std::string type = XmlGetValue(message, "MsgTp");
+  LogLine("recv....:" + message);
+  std::string kind = XmlGetValue(message, "Fun");
+  if (kind.empty()) kind = type;
+  LogDebug("peer message %s from %u \r\n", kind.c_str(), sender);
+  const PeerMessage m{sender, message, XmlGetValue(message, "Cnt"), version, source};
+  if (type == "ToSvr") {
+    if (!serving_.load()) return;
+    const Table& requests = RequestTable();
+    const auto handler = requests.find(XmlGetValue(m.cnt, "Fun"));
+    if (handler == requests.end()) {
+      LogLine("received Error msg:" + message);
+      return;
+    }
+    (this->*handler->second)(m);
+    return;
+  }
+  const Table& answers = AnswerTable();
+  const auto handler = answers.find(type);
+  // Kinds without a handler of their own go to the user interface as they are.
+  (this->*(handler == answers.end() ? &PeerHandlers::OnForUser : handler->second))(m);
+}
+
+void PeerHandlers::Stop() {
+  answering_.store(false);
+  answers_.Stop();
+}
+
+void PeerHandlers::NotifyUI(uint32_t sender, const std::string& message) {
+  links_.ui.SendToUI(XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", UIntToString(sender)) +
+                     XmlMakeElement("MSG", message));
+}
+
+void PeerHandlers::ReplyToSource(uint32_t sender, const std::string& content, const std::string& type,
+                                 const NetAddress& source) {
+  OutgoingMessage reply;
+  reply.toUid = sender;
+  reply.content = content;
+  reply.msgType = type;
+  reply.address = source;
+  reply.relay = false;
+  directory_.SendToUser(reply);
+}
+
+void PeerHandlers::StoreNat(uint32_t sender, const std::string& values, bool signedAddresses) {
+  PeerRecordPtr record = directory_.FindPeerSlot(sender);
+  if (!record) return;
+  auto address = [&](const char* tag) {
+    const std::string text = XmlGetValue(values, tag);
+    return static_cast<uint32_t>(signedAddresses ? StringToInt(text) : StringToUInt(text));
+  };
+  record->Locked([&](PeerState& peer) {
+    peer.nat.gateIp = address("GateIP");
+    peer.nat.publicIp = address("PublicIP");
+    peer.nat.publicPort = StringToUShort(XmlGetValue(values, "PublicPort"));
+    peer.nat.privateIp = address("PrivateIP");
+    peer.nat.privatePort = StringToUShort(XmlGetValue(values, "PrivatePort"));
+    peer.nat.filter = static_cast<uint8_t>(StringToUInt(XmlGetValue(values, "Filter")));
+    peer.nat.portMap = static_cast<uint8_t>(StringToUInt(XmlGetValue(values, "PortMap")));
+    peer.nat.upnp = StringToUInt(XmlGetValue(values, "UPnP")) != 0;
+  });
+}

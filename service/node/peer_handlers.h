@@ -1,0 +1,124 @@
+#pragma once
+// What the node does with one peer message: a request from another peer ("MsgTp" "ToSvr", the kind
+// in "Fun"), an answer to one of its own requests, a notice the heartbeat server pushed (Punish,
+// UnPunish, Pushdown), or a chat or friend message for the user. Each kind has one handler in a
+// table keyed by the kind: requests in peer_requests.cpp, answers and notices in peer_answers.cpp.
+// Directory listings and file digests are answered on a small pool of threads
+// (peer_answer_jobs.cpp), never on a worker.
+//
+// Requests that make the node send or connect to an address a peer names (Passive, PassiveConn,
+// ReqTraversal) are acted on only for a peer the node knows at that address, and never towards the
+// any, loopback (unless the heartbeat server is there) or multicast addresses. Server notices count
+// only when the heartbeat server relayed them.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "service/messages/net_address.h"
+#include "service/node/answer_pool.h"
+#include "service/node/node_identity.h"
+#include "service/node/node_links.h"
+#include "service/node/node_transport.h"
+#include "service/node/peer_directory.h"
+#include "service/node/user_queries.h"
+
+// One ReqDir to answer: who asked, what, and where from (all zero when relayed).
+struct DirRequest {
+  uint32_t requester = 0;
+  std::string sid;
+  std::string localPath;
+  std::string path;
+  bool recursive = false;
+  NetAddress address;
+};
+
+// One ReqFileMd5 to answer.
+struct Md5Request {
+  uint32_t requester = 0;
+  std::string sid;
+  std::string path;
+  NetAddress address;
+};
+
+// One peer message as its handler gets it.
+struct PeerMessage {
+  uint32_t sender = 0;
+  std::string message;  // the "Msg" value of the envelope
+  std::string cnt;      // its "Cnt" value
+  uint8_t version = 1;
+  NetAddress source;    // the datagram's source; all zero when the server relayed the message
+  bool Relayed() const { return source.HostIp() == 0 && source.HostPort() == 0; }
+};
+
+class PeerHandlers final : public NodeDispatch {
+ public:
+  PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, NodeTransport& transport, UserQueries& queries,
+               const NodeLinks& links, const std::atomic<bool>& serving);
+  PeerHandlers(const PeerHandlers&) = delete;
+  PeerHandlers& operator=(const PeerHandlers&) = delete;
+
+  void DispatchPeerMessage(uint32_t sender, const std::string& message, uint8_t version,
+                           const NetAddress& source) override;
+  // Server-pushed download into the cache folder.
+  void OnPushdown(const std::string& message);
+
+  // Directory and file-digest answers, run on the answer pool.
+  void AnswerDirRequest(const DirRequest& job);
+  void AnswerMd5Request(const Md5Request& job);
+  // Queues an answer; false (and a console line) when the pool is full.
+  bool SubmitAnswer(std::function<void()> job);
+  AnswerPool& Answers() { return answers_; }
+  // Answers in progress end their pauses; queued ones are dropped.
+  void Stop();
+
+ private:
+  using Handler = void (PeerHandlers::*)(const PeerMessage&);
+  using Table = std::unordered_map<std::string_view, Handler>;
+  // Requests by "Fun", answers and notices by "MsgTp".
+  static const Table& RequestTable();
+  static const Table& AnswerTable();
+
+  // Requests (peer_requests.cpp).
+  void OnReqDescribe(const PeerMessage& m);
+  void OnWhoAreYou(const PeerMessage& m);
+  void OnPassive(const PeerMessage& m);
+  void OnPassiveConn(const PeerMessage& m);
+  void OnReqDir(const PeerMessage& m);
+  void OnReqFriend(const PeerMessage& m);
+  void OnReqQueue(const PeerMessage& m);
+  void OnReqFileMd5(const PeerMessage& m);
+  void OnReqTraversal(const PeerMessage& m);
+  void OnReqNatInfo(const PeerMessage& m);
+  std::string MakeFriendAnswer();
+
+  // Answers and notices (peer_answers.cpp).
+  void OnIgnored(const PeerMessage& m);
+  void OnAckDescribe(const PeerMessage& m);
+  void OnPunishNotice(const PeerMessage& m);
+  void OnAckDir(const PeerMessage& m);
+  void OnForUser(const PeerMessage& m);
+  void OnAckQueue(const PeerMessage& m);
+  void OnAckNatInfo(const PeerMessage& m);
+  void OnPushdownNotice(const PeerMessage& m);
+  void OnChat(const PeerMessage& m);
+  void OnPunish(const std::string& message, bool punish);
+  std::string FilterListing(const std::string& message);
+
+  // Shared steps (peer_handlers.cpp).
+  void NotifyUI(uint32_t sender, const std::string& message);
+  void ReplyToSource(uint32_t sender, const std::string& content, const std::string& type, const NetAddress& source);
+  void StoreNat(uint32_t sender, const std::string& values, bool signedAddresses);
+
+  NodeIdentity& identity_;
+  PeerDirectory& directory_;
+  NodeTransport& transport_;
+  UserQueries& queries_;
+  const NodeLinks& links_;
+  const std::atomic<bool>& serving_;
+  AnswerPool answers_;
+  std::atomic<bool> answering_{true};  // false once the node stops: answers end their pauses
+};

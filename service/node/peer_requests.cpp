@@ -1,0 +1,179 @@
+// The requests other peers send ("MsgTp" "ToSvr"), one handler per "Fun".
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "service/node/peer_handlers.h"
+
+using namespace svcxml;
+
+namespace {
+
+bool HasAngleBracket(const std::string& text) { return text.find_first_of("<>") != std::string::npos; }
+
+}  // namespace
+
+const PeerHandlers::Table& PeerHandlers::RequestTable() {
+  static const Table table = {
+      {"ReqDescribe", &PeerHandlers::OnReqDescribe}, {"WhoAreYou", &PeerHandlers::OnWhoAreYou},
+      {"Passive", &PeerHandlers::OnPassive},         {"PassiveConn", &PeerHandlers::OnPassiveConn},
+      {"ReqDir", &PeerHandlers::OnReqDir},           {"ReqFriend", &PeerHandlers::OnReqFriend},
+      {"ReqQueue", &PeerHandlers::OnReqQueue},       {"ReqFileMd5", &PeerHandlers::OnReqFileMd5},
+      {"ReqTraversal", &PeerHandlers::OnReqTraversal}, {"ReqNatInfo", &PeerHandlers::OnReqNatInfo},
+  };
+  return table;
+}
+
+void PeerHandlers::OnReqDescribe(const PeerMessage& m) {
+  const std::string content = XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")) +
+                              links_.config.GetString("Describe") +
+                              XmlMakeElement("Name", identity_.GetCard().Nickname());
+  if (m.source.HostPort() != 0) {
+    ReplyToSource(m.sender, content, "AckDescribe", m.source);
+    return;
+  }
+  OutgoingMessage reply;
+  reply.toUid = m.sender;
+  reply.content = content;
+  reply.msgType = "AckDescribe";
+  reply.relay = true;
+  directory_.SendToUser(reply);
+}
+
+void PeerHandlers::OnWhoAreYou(const PeerMessage& m) {
+  ReplyToSource(m.sender,
+                XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
+                    XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")),
+                "AckWhoAreYou", m.source);
+}
+
+void PeerHandlers::OnPassive(const PeerMessage& m) {
+  if (!identity_.HasNoPublicPort()) return;
+  const uint32_t ip = static_cast<uint32_t>(StringToInt(XmlGetValue(m.cnt, "IP")));
+  const uint16_t port = StringToUShort(XmlGetValue(m.cnt, "Port"));
+  if (port == 0 || !directory_.IsKnownPeerAt(m.sender, ip)) {
+    LogPrintf("refused Passive from %u", m.sender);
+    return;
+  }
+  const std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
+                           XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", XmlGetValue(m.cnt, "SID"));
+  transport_.SendDatagram(NetAddress::SetHostOrder(ip, port), text, m.version >= 2);
+}
+
+void PeerHandlers::OnPassiveConn(const PeerMessage& m) {
+  if (!identity_.HasNoPublicPort()) {
+    LogPrintf("%s", GBK("ASSERT:我是外网用户").c_str());
+    return;
+  }
+  const uint16_t port = StringToUShort(XmlGetValue(m.cnt, "Port"));
+  // A relayed request names no source to connect back to.
+  if (port == 0 || !directory_.IsKnownPeerAt(m.sender, m.source.HostIp())) {
+    LogPrintf("refused PassiveConn from %u", m.sender);
+    return;
+  }
+  links_.transfers.ConnectBack(m.source.HostIp(), port);
+}
+
+void PeerHandlers::OnReqDir(const PeerMessage& m) {
+  DirRequest job;
+  job.requester = m.sender;
+  job.sid = XmlGetValue(m.cnt, "SID");
+  job.localPath = XmlGetValue(m.cnt, "LocalPath");
+  job.path = XmlGetValue(m.cnt, "Path");
+  job.recursive = StringToUInt(XmlGetValue(m.cnt, "Recursive")) != 0;
+  if (m.source.HostPort() != 0) job.address = m.source;
+  // Echoed texts holding tags would change the kind the answer packs as.
+  if (HasAngleBracket(job.sid) || HasAngleBracket(job.localPath) || HasAngleBracket(job.path)) {
+    LogPrintf("refused ReqDir from %u", m.sender);
+    return;
+  }
+  SubmitAnswer([this, job] { AnswerDirRequest(job); });
+}
+
+void PeerHandlers::OnReqFriend(const PeerMessage& m) {
+  ReplyToSource(m.sender, MakeFriendAnswer(), "AckFriend", m.source);
+}
+
+void PeerHandlers::OnReqQueue(const PeerMessage& m) {
+  const int32_t level = StringToInt(XmlGetValue(m.cnt, "Lev"));
+  if (XmlFindElement(m.cnt, "Exit")) {
+    links_.uploads.RemoveUser(m.sender);
+  } else {
+    links_.transfers.OnReqQueue(m.sender, m.source.HostPort() != 0 ? m.source : NetAddress{}, level);
+  }
+}
+
+void PeerHandlers::OnReqFileMd5(const PeerMessage& m) {
+  Md5Request job;
+  job.requester = m.sender;
+  job.sid = XmlGetValue(m.cnt, "SID");
+  job.path = XmlGetValue(m.cnt, "Path");
+  if (m.source.HostPort() != 0) job.address = m.source;
+  if (HasAngleBracket(job.sid) || HasAngleBracket(job.path)) {
+    LogPrintf("refused ReqFileMd5 from %u", m.sender);
+    return;
+  }
+  SubmitAnswer([this, job] { AnswerMd5Request(job); });
+}
+
+void PeerHandlers::OnReqTraversal(const PeerMessage& m) {
+  StoreNat(m.sender, m.cnt, false);
+  const uint32_t publicIp = static_cast<uint32_t>(StringToUInt(XmlGetValue(m.cnt, "PublicIP")));
+  if (publicIp == 0) return;
+  if (!directory_.IsKnownPeerAt(m.sender, publicIp)) {
+    LogPrintf("refused ReqTraversal from %u", m.sender);
+    return;
+  }
+  const uint16_t publicPort = StringToUShort(XmlGetValue(m.cnt, "PublicPort"));
+  const uint16_t upnpPort = static_cast<uint16_t>(StringToUInt(XmlGetValue(m.cnt, "UPnP")));
+  if (upnpPort != 0) {
+    links_.transfers.ConnectBackFrom(NetAddress::SetHostOrder(publicIp, upnpPort), 0);
+  } else if (StringToUInt(XmlGetValue(m.cnt, "Reuse")) != 0) {
+    links_.transfers.ConnectBackFrom(NetAddress::SetHostOrder(publicIp, publicPort),
+                                     static_cast<uint16_t>(links_.config.GetInt("VornPort")));
+  } else {
+    links_.transfers.ConnectBackFrom(NetAddress::SetHostOrder(publicIp, publicPort), 0);
+  }
+}
+
+void PeerHandlers::OnReqNatInfo(const PeerMessage& m) {
+  const NatInfo nat = links_.nat.LocalNatInfo();
+  links_.nat.SetPublicAddress(identity_.GetCard().Ip(), nat.publicPort);
+  const std::string content =
+      XmlMakeElement("GateIP", UIntToString(nat.gateIp)) + XmlMakeElement("PublicIP", UIntToString(nat.publicIp)) +
+      XmlMakeElement("PublicPort", UShortToString(nat.publicPort)) +
+      XmlMakeElement("PrivateIP", UIntToString(nat.privateIp)) +
+      XmlMakeElement("PrivatePort", UShortToString(nat.privatePort)) +
+      XmlMakeElement("Filter", UIntToString(nat.filter)) + XmlMakeElement("PortMap", UIntToString(nat.portMap)) +
+      XmlMakeElement("UPnP", nat.upnp ? "1" : "0");
+  ReplyToSource(m.sender, content, "AckNatInfo", m.source);
+}
+
+std::string PeerHandlers::MakeFriendAnswer() {
+  const std::string groups = links_.config.ReadFriends();
+  std::string answer;
+  std::string groupTag;
+  std::string groupValue;
+  size_t groupPos = 0;
+  while (XmlSplitChildren(groups, groupTag, groupValue, groupPos) && !groupTag.empty()) {
+    std::string tag;
+    std::string name;
+    size_t pos = 0;
+    while (XmlSplitChildren(groupValue, tag, name, pos)) {
+      const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
+      if (uid == 0 || uid > PeerTable::kMaxIndexedUid) continue;
+      std::string description = links_.shares.ReadUserDescription(uid);
+      std::string wrapped = XmlMakeElement(tag, description);
+      XmlRemoveElement(wrapped, "Group");
+      if (XmlFindElement(wrapped, "Name")) {
+        XmlSetValue(wrapped, "Name", name);
+      } else {
+        XmlRemoveElement(description, "Group");
+        wrapped = XmlMakeElement(tag, description + XmlMakeElement("Name", name));
+      }
+      answer += wrapped;
+    }
+  }
+  return answer;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Questions to the heartbeat server about users: the records of given users (UserInfo), the site
+// lists of the user interface (FindUser, PublicIpUser, GoodSite, ManagerSite, Neighbor), the check
+// that one peer has an address, and the user's own status text. Each waiting query runs on the
+// caller's thread on a private UDP socket of its own, so its answer never passes through the
+// workers.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "service/messages/net_address.h"
+#include "service/node/node_identity.h"
+#include "service/node/node_links.h"
+#include "service/node/node_transport.h"
+#include "service/node/peer_directory.h"
+
+class UserQueries {
+ public:
+  UserQueries(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory, NodeLogin& login);
+  UserQueries(const UserQueries&) = delete;
+  UserQueries& operator=(const UserQueries&) = delete;
+
+  bool RequestUserInfo(const std::vector<uint32_t>& uids, bool wait);
+  bool QueryServer(const std::string& kind, std::string& answer, const NetAddress& server);
+  bool FindUsers(const std::string& kind, std::string& reply);
+  bool EnsurePeerInfo(uint32_t uid, bool wait);
+  // The user's own status text for the user interface.
+  std::string GetSelfInfo();
+
+ private:
+  NodeIdentity& identity_;
+  NodeTransport& transport_;
+  PeerDirectory& directory_;
+  NodeLogin& login_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// What the upload side (file server, upload sessions, upload queue) reaches outside itself, each
+// behind a small interface that the service wires: the peer node, the points account, the log
+// uploader. The settings and the shares are the service's own objects.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+#include "service/messages/net_address.h"
+#include "service/transfer/block_writer_links.h"
+
+class ConfigStore;
+class ShareManager;
+
+// The peer node as the upload side uses it.
+class UploadNode {
+ public:
+  virtual ~UploadNode() = default;
+  // True when peers reach this node only through a full-cone NAT mapping that heartbeats keep
+  // open: no public port on the card, no UPnP mapping, a full-cone NAT.
+  virtual bool KeepsMappingByHeartbeat() = 0;
+  // Sends the card to the heartbeat server now.
+  virtual void SendHeartbeat() = 0;
+  // The level the heartbeat server reported for the user; false when the node has no record.
+  virtual bool FindPeerLevel(uint32_t uid, uint32_t& level) = 0;
+  // Sends an AckQueue body to the user; to is where its request came from, all zero when the
+  // heartbeat server relayed it.
+  virtual void SendAckQueue(uint32_t uid, const NetAddress& to, const std::string& body) = 0;
+};
+
+// The log uploader's downloads log.
+class DownloadsLogSink {
+ public:
+  virtual ~DownloadsLogSink() = default;
+  // Queues the usage lines of one upload session for the log server.
+  virtual void QueueDownloadsLog(const std::string& text) = 0;
+};
+
+// The admissions of the file server, as the queue and the sessions use them.
+class UploadAdmissions {
+ public:
+  virtual ~UploadAdmissions() = default;
+  // True while the live sessions reach the connection limit: requesters wait in the queue.
+  virtual bool IsFull() = 0;
+  // The admission code the user presents when it connects (see AdmissionTable).
+  virtual uint32_t GetValidCode(uint32_t uid) = 0;
+  // True when the user holds a valid admission with that code.
+  virtual bool IsAdmitted(uint32_t uid, uint32_t code) = 0;
+};
+
+struct UploadLinks {
+  ConfigStore& config;
+  ShareManager& shares;
+  UploadNode& node;
+  PointsCharge& points;
+  DownloadsLogSink& downloadsLog;
+  // The idle rule, the admission expiry and the service thread's period. The framed connections
+  // stamp their activity on the platform clock, so the service hands that one in.
+  platform::Clock& clock;
+};

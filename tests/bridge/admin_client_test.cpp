@@ -1,0 +1,237 @@
+// The bridge's client on a stepped clock against a scripted command port: the cookie first, the
+// poll cadence, "SockError" every two seconds while the service is down and the reconnection
+// when it is back, a connection attempt that never completes, and shutting down.
+
+#include "bridge/admin_client.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/admin_cookie.h"
+#include "platform/clock.h"
+#include "tests/bridge/bridge_test_windows.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scripted_command_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+using testsupport::WaitUntil;
+
+const std::string kFtp = "<Cmd>GETFTPSTATUS</Cmd>\n";
+const std::string kDownload = "<Cmd>GETDOWNLOADSTATE</Cmd>\n";
+const std::string kQueue = "<Cmd>GETQUEUESTATUS</Cmd>\n";
+const std::string kSelf = "<Cmd>GETSELFSTATUS</Cmd>\n";
+
+class AdminClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::GetClock().SetScale(0); }
+  void TearDown() override {
+    client_.reset();
+    platform::GetClock().Reset();
+  }
+
+  // A program folder whose "config.xml" names port and which holds a cookie.
+  void MakeHome(uint16_t port) {
+    testsupport::WriteBytes(home_ / "config.xml", "<Configuration>\r\n<AdminPort>" + std::to_string(port) +
+                                                      "</AdminPort>\r\n</Configuration>\r\n");
+    cookie_ = CreateAdminCookie(home_.path());
+    ASSERT_FALSE(cookie_.empty());
+  }
+
+  // Starts the client, stepping the clock through its half-second wait (once connected, unless the
+  // service cannot answer), and waits for the poll thread's first tick.
+  void Start(testsupport::ScriptedCommandServer& server, bool answers = true) {
+    MakeHome(server.port());
+    client_ = std::make_unique<AdminClient>(config_);
+    client_->Windows().mainWindow = windowThread_.windows().mainWindow();
+    std::atomic<int> result{0};
+    std::thread starter([&] { result = client_->Start(home_.path()); });
+    if (answers) {
+      EXPECT_TRUE(WaitUntil([&] { return client_->CurrentState() == AdminClient::kConnected; }));
+    }
+    const bool started = WaitUntil([&] {
+      platform::GetClock().Step(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return result != 0;
+    });
+    if (!started) platform::GetClock().SetScale(1);
+    starter.join();
+    ASSERT_TRUE(started);
+    ASSERT_EQ(result, 1);
+    ASSERT_TRUE(WaitUntil([&] { return client_->TicksDone() >= 1; }));
+  }
+
+  // One poll tick: waits until no connection attempt or tear-down is under way, moves the clock
+  // by a tick and waits until the tick's work is done.
+  void Tick() {
+    ASSERT_TRUE(WaitUntil([&] {
+      const int state = client_->CurrentState();
+      return state != AdminClient::kConnecting && state != AdminClient::kTearingDown;
+    }));
+    const uint32_t before = client_->TicksDone();
+    platform::GetClock().Step(AdminClient::kTickMs);
+    ASSERT_TRUE(WaitUntil([&] { return client_->TicksDone() > before; }));
+  }
+
+  size_t SockErrors() { return windowThread_.windows().CountOf("SockError"); }
+
+  testsupport::TempDir home_;
+  std::string cookie_;
+  bridgetest::WindowThread windowThread_;
+  BridgeConfigReader config_;
+  std::unique_ptr<AdminClient> client_;
+};
+
+TEST_F(AdminClientTest, PollsEverySecondAndTheRestEveryOtherSecond) {
+  testsupport::ScriptedCommandServer server;
+  Start(server);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  EXPECT_EQ(server.FirstFrames(), std::vector<std::string>{AdminCookieFrame(cookie_)});
+  EXPECT_EQ(client_->CurrentState(), AdminClient::kConnected);
+
+  std::vector<std::string> expected = {kFtp, kDownload, kQueue, kSelf};
+  ASSERT_TRUE(server.WaitForCommands(expected.size()));
+  Tick();
+  expected.insert(expected.end(), {kDownload, kQueue});
+  Tick();
+  expected.insert(expected.end(), {kFtp, kDownload, kQueue, kSelf});
+  ASSERT_TRUE(server.WaitForCommands(expected.size()));
+  EXPECT_EQ(server.Commands(), expected);
+
+  // Without the self-state flag the every-other-second poll has three commands.
+  client_->Windows().requestSelfState = false;
+  for (int i = 0; i < 3; ++i) Tick();
+  expected.insert(expected.end(), {kDownload, kQueue, kFtp, kDownload, kQueue, kDownload, kQueue});
+  ASSERT_TRUE(server.WaitForCommands(expected.size()));
+  client_->Windows().requestSelfState = true;
+  Tick();
+  expected.insert(expected.end(), {kFtp, kDownload, kQueue, kSelf});
+  ASSERT_TRUE(server.WaitForCommands(expected.size()));
+  // The clock stands still: nothing more comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server.Commands(), expected);
+  EXPECT_EQ(server.BadFrames(), 0u);
+  EXPECT_EQ(SockErrors(), 0u);
+}
+
+TEST_F(AdminClientTest, SockErrorEveryTwoSecondsWhileDownThenReconnects) {
+  testsupport::ScriptedCommandServer server;
+  Start(server);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  Tick();
+
+  server.GoDown();
+  ASSERT_TRUE(windowThread_.windows().WaitForCount(1));
+  EXPECT_EQ(SockErrors(), 1u) << "the loss itself";
+  for (size_t attempt = 1; attempt <= 4; ++attempt) {
+    Tick();  // tears the link down
+    Tick();  // tries again and fails
+    ASSERT_TRUE(WaitUntil([&] { return SockErrors() == 1 + attempt; })) << attempt;
+  }
+
+  // A changed command port is read at the next attempt.
+  testsupport::ScriptedCommandServer moved;
+  MakeHome(moved.port());
+  Tick();
+  Tick();
+  ASSERT_TRUE(moved.WaitForConnections(1));
+  EXPECT_EQ(moved.FirstFrames(), std::vector<std::string>{AdminCookieFrame(cookie_)}) << "the new cookie";
+  ASSERT_TRUE(WaitUntil([&] { return client_->CurrentState() == AdminClient::kConnected; }));
+  const size_t errors = SockErrors();
+  Tick();
+  ASSERT_TRUE(moved.WaitForCommands(1));
+  EXPECT_EQ(SockErrors(), errors);
+  EXPECT_EQ(moved.BadFrames(), 0u);
+}
+
+TEST_F(AdminClientTest, TheSameServiceComingBackIsReachedAgain) {
+  testsupport::ScriptedCommandServer server;
+  Start(server);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  server.GoDown();
+  ASSERT_TRUE(WaitUntil([&] { return SockErrors() == 1; }));
+  Tick();
+  Tick();
+  ASSERT_TRUE(WaitUntil([&] { return SockErrors() == 2; }));
+  server.ComeUp();
+  Tick();
+  Tick();
+  ASSERT_TRUE(server.WaitForConnections(2));
+  ASSERT_TRUE(WaitUntil([&] { return client_->CurrentState() == AdminClient::kConnected; }));
+  EXPECT_EQ(server.FirstFrames().back(), AdminCookieFrame(cookie_));
+}
+
+// A connection attempt that the service never completes (its backlog is full) ends after the
+// connection bound with "SockError", and the attempts go on.
+TEST_F(AdminClientTest, AnAttemptThatNeverCompletesIsGivenUp) {
+  testsupport::ScriptedCommandServer server(0);
+  server.StopAccepting();
+  // One connection fills the backlog of 0; later ones wait without an answer.
+  const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in address = testsupport::LoopbackAddress(server.port());
+  ASSERT_EQ(::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  pollfd p{probe, POLLOUT, 0};
+  ASSERT_EQ(::poll(&p, 1, 300), 0) << "the backlog must hold the next connection";
+
+  Start(server, false);
+  EXPECT_EQ(SockErrors(), 0u);
+  for (int64_t ms = 0; ms <= BridgeConnection::kConnectBoundMs; ms += AdminClient::kTickMs) Tick();
+  ASSERT_TRUE(WaitUntil([&] { return SockErrors() == 1; }));
+  Tick();
+  Tick();
+  EXPECT_EQ(client_->CurrentState(), AdminClient::kConnecting) << "a new attempt is under way";
+  ::close(probe);
+  ::close(filler);
+}
+
+TEST_F(AdminClientTest, SetExitWhileConnectedSendsNoSockError) {
+  testsupport::ScriptedCommandServer server;
+  Start(server);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  client_->SetExit();
+  EXPECT_EQ(client_->CurrentState(), AdminClient::kTornDown);
+  EXPECT_TRUE(WaitUntil([&] { return !server.Connected(); }));
+  const size_t commands = server.CommandCount();
+  client_->SendFrame(kDownload);
+  platform::GetClock().Step(10 * AdminClient::kTickMs);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server.CommandCount(), commands) << "nothing is written after the end";
+  EXPECT_EQ(server.Connections(), 1u) << "and nothing reconnects";
+  EXPECT_EQ(SockErrors(), 0u);
+}
+
+TEST_F(AdminClientTest, SetExitDuringAnAttemptEndsIt) {
+  testsupport::ScriptedCommandServer server(0);
+  server.StopAccepting();
+  const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in address = testsupport::LoopbackAddress(server.port());
+  ASSERT_EQ(::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  Start(server, false);
+  client_->SetExit();
+  EXPECT_EQ(client_->CurrentState(), AdminClient::kTornDown);
+  EXPECT_EQ(SockErrors(), 0u);
+  ::close(filler);
+}
+
+// Without a start there is no poll thread to finish the tear-down; SetExit does it itself.
+TEST_F(AdminClientTest, SetExitWithoutAStartReturns) {
+  client_ = std::make_unique<AdminClient>(config_);
+  client_->SetExit();
+  EXPECT_EQ(client_->CurrentState(), AdminClient::kTornDown);
+  client_->SetExit();
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The bridge library as the desktop program uses it, through dlopen and dlsym: its exports, the
+// instance port, answers reaching the windows, the loss of the service, two threads writing at
+// once, and SetExit in the cases where it used to wait for ever.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <list>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/bridge/loaded_bridge.h"
+#include "tests/support/free_port.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+using testsupport::WaitUntil;
+
+class BridgeLibraryTest : public bridgetest::LoadedBridgeTest {};
+
+bool Connects(const char* host, uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = testsupport::LoopbackAddress(port);
+  ::inet_pton(AF_INET, host, &address.sin_addr);
+  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+// Runs SetExit on another thread; false when it has not returned within the time.
+bool SetExitReturns(void (*setExit)(), int timeoutMs = 10000) {
+  auto done = std::async(std::launch::async, setExit);
+  return done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+TEST_F(BridgeLibraryTest, EveryExportIsThere) {
+  const char* const names[] = {
+      "CommunicateWithVornSvr",
+      "SetMainFrm",
+      "SetReqFileMd5HWnd",
+      "SetRequestSelfState",
+      "SetExit",
+      "GetString",
+      "SetString",
+      "GetFtpStatus",
+      "GetQueStatus",
+      "GetSelfStatus",
+      "GetDownloadState",
+      "StopService",
+      "NewVersion",
+      "SetDirSvr",
+      "DisableScreenSaveModel",
+      "SetMaxConnection",
+      "SetLimitBPS",
+      "SetFileLimit",
+      "SetDownloadMaxSize",
+      "SetVornPort",
+      "SetAdminPort",
+      "SetRoot",
+      "AddSharePath",
+      "RemoveSharePath",
+      "KillUser",
+      "LimitSpeed",
+      "QueueUp",
+      "QueueDown",
+      "QueueKick",
+      "DownloadFile",
+      "StopDownload",
+      "FindUser",
+      "FindRandomUsers",
+      "Neighbor",
+      "PublicIpUser",
+      "GoodSite",
+      "ManagerSite",
+      "RequestUserAddr",
+      "RequestUserInfo",
+      "GetQuestion",
+      "GetPassword",
+      "UpdateQA",
+      "ChgPwd",
+      "ChgName",
+      "ChgAccount",
+      "LogClient",
+      "Register",
+      "LoginByID",
+      "LoginByEmail",
+      "NewSeed",
+      "DelSeed",
+      "MoveHot",
+      "AddURL",
+      "DeleteURL",
+      "GetURL",
+      "AddFriend",
+      "DelFriend",
+      "GetFriendDesc",
+      "GetFriendFriends",
+      "Chat",
+      "ReqDescribe",
+      "ReqDir",
+      "DownloadDir",
+      "ReqFileMd5",
+      "ReqFriend",
+      "ReqQueue",
+      "ReQueue",
+      "Punish",
+      "UnPunish",
+      "Multicast",
+      "ContactList",
+  };
+  EXPECT_EQ(std::size(names), 71u);
+  for (const char* name : names) EXPECT_NE(Export<void()>(name), nullptr) << name;
+  EXPECT_EQ(CALL(GetString, "anything"), "");
+}
+
+// The instance port (command port + 1) is held while the library is loaded, on loopback only.
+TEST_F(BridgeLibraryTest, TheInstancePortListensOnLoopbackOnly) {
+  StartConnected();
+  const uint16_t instance = static_cast<uint16_t>(server_.port() + 1);
+  EXPECT_TRUE(Connects("127.0.0.1", instance));
+  EXPECT_FALSE(Connects("127.0.0.2", instance)) << "reachable from another address";
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), -3) << "a second start finds its port taken";
+}
+
+TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {
+  StartConnected();
+  // Two frames in one write are two messages, in order.
+  auto frame = [](const std::string& text) {
+    return testsupport::ScriptedCommandServer::Framed(text + std::string(1, '\0'));
+  };
+  server_.SendRaw(frame("<Cmd>TASKOVER</Cmd>\n<STATE>1</STATE>\n") + frame("<Cmd>DOWNLOADSTATE</Cmd>\n"));
+  server_.Send("<Cmd>MSG</Cmd>\n<SID>6</SID>\n<MSG><MsgTp>AckFileMd5</MsgTp></MSG>\n");
+  CALL(SetRequestSelfState, false);
+  server_.Send("<Cmd>LOGIN</Cmd>\n<Err/>\n");
+  server_.Send("<Cmd>Login</Cmd>\n");
+  ASSERT_TRUE(windows().WaitForCount(4));
+  const std::vector<bridgetest::Delivery> got = windows().Deliveries();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].message, "TaskOver");
+  EXPECT_EQ(got[0].payload, "text:<Cmd>TASKOVER</Cmd>\n<STATE>1</STATE>\n");
+  EXPECT_EQ(got[1].message, "GetDownloadState");
+  EXPECT_EQ(got[2].message, "AckFileMd5");
+  EXPECT_EQ(got[2].window, windows().fileDigestWindow());
+  EXPECT_EQ(got[2].requestId, 6u);
+  EXPECT_EQ(got[3].message, "ErrCmd") << "the log-in answer is dropped while the switch is off";
+}
+
+TEST_F(BridgeLibraryTest, AServiceThatIsNotRunningGivesSockErrorAndAttemptsGoOn) {
+  server_.GoDown();
+  CALL(SetMainFrm, windows().mainWindow());
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), 1);
+  ASSERT_TRUE(WaitUntil([&] { return windows().CountOf("SockError") >= 1; }));
+  server_.ComeUp();
+  // The next attempt, about two seconds after the first, gets through.
+  ASSERT_TRUE(server_.WaitForConnections(1, 10000));
+  ASSERT_TRUE(server_.WaitForCommands(1));
+  EXPECT_EQ(server_.FirstFrames().front(), AdminCookieFrame(cookie_));
+  const size_t errors = windows().CountOf("SockError");
+  EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit)));
+  EXPECT_EQ(windows().CountOf("SockError"), errors) << "no SockError at the end";
+}
+
+// Two threads write at once, besides the poll thread: every frame reaches the service whole.
+TEST_F(BridgeLibraryTest, FramesOfTwoThreadsNeverInterleave) {
+  StartConnected();
+  constexpr int kFrames = 40;
+  const std::string chat(256 * 1024, 'c');
+  const std::string path(200 * 1024, 'p');
+  auto chatting = [&] {
+    for (int i = 0; i < kFrames; ++i) CALL(Chat, 7, chat);
+  };
+  auto sharing = [&] {
+    for (int i = 0; i < kFrames; ++i) CALL(SetRoot, path);
+  };
+  std::thread first(chatting);
+  std::thread second(sharing);
+  first.join();
+  second.join();
+  // Written after all the others, so it arrives last.
+  CALL(LogClient, 1, "end");
+  const std::string end = "<Cmd>LOGCLIENT</Cmd>\n<UID>1</UID>\n<Log>end</Log>\n";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> commands = server_.Commands();
+        return std::find(commands.begin(), commands.end(), end) != commands.end() || server_.BadFrames() > 0;
+      },
+      30000));
+  EXPECT_EQ(server_.BadFrames(), 0u);
+  const std::string chatText =
+      "<Cmd>MSG</Cmd>\n<SID>0</SID>\n<MSGTYPE>Chat</MSGTYPE>\n<UID>7</UID>\n<MSG>" + chat + "</MSG>\n";
+  const std::string rootText = "<Cmd>SETROOT</Cmd>\n<PATH>" + path + "</PATH>\n";
+  const std::set<std::string> polls = {"<Cmd>GETFTPSTATUS</Cmd>\n", "<Cmd>GETDOWNLOADSTATE</Cmd>\n",
+                                       "<Cmd>GETQUEUESTATUS</Cmd>\n", "<Cmd>GETSELFSTATUS</Cmd>\n"};
+  int chats = 0;
+  int roots = 0;
+  for (const std::string& text : server_.Commands()) {
+    if (text == chatText) {
+      ++chats;
+    } else if (text == rootText) {
+      ++roots;
+    } else if (text != end) {
+      EXPECT_TRUE(polls.count(text)) << text.substr(0, 80);
+    }
+  }
+  EXPECT_EQ(chats, kFrames);
+  EXPECT_EQ(roots, kFrames);
+}
+
+TEST_F(BridgeLibraryTest, SetExitWithoutAStartReturns) { EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit))); }
+
+TEST_F(BridgeLibraryTest, SetExitAfterAFailedStartReturns) {
+  // Somebody else listens on the instance port.
+  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  const sockaddr_in address = testsupport::LoopbackAddress(static_cast<uint16_t>(server_.port() + 1));
+  ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(other, 1), 0);
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), -3);
+  EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit)));
+  ::close(other);
+}
+
+// The desktop program calls SetExit on its UI thread, whose windows may be getting an answer at
+// that moment: the answer is handled and SetExit returns.
+TEST_F(BridgeLibraryTest, SetExitWhileAnAnswerWaitsForTheCallersWindow) {
+  bridgetest::RecordingWindows mine;
+  CALL(SetMainFrm, mine.mainWindow());
+  ASSERT_EQ(CALL(CommunicateWithVornSvr), 1);
+  ASSERT_TRUE(server_.WaitForCommands(1));
+  ASSERT_TRUE(server_.Send("<Cmd>TASKOVER</Cmd>\n"));
+  // The read thread is now waiting for this thread, which does not pump.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(mine.Count(), 0u);
+  CALL(SetExit);
+  EXPECT_EQ(mine.CountOf("TaskOver"), 1u);
+  EXPECT_EQ(mine.CountOf("SockError"), 0u);
+}
+
+// Without $VORN_HOME the program folder is the library's own: a copy of the library in another
+// folder reads that folder's "config.xml" and cookie.
+TEST(BridgeLibraryFolderTest, TheLibrarysOwnFolderIsTheProgramFolder) {
+  testsupport::TempDir folder;
+  testsupport::ScopedEnv env("VORN_HOME", "");
+  testsupport::ScriptedCommandServer server;
+  testsupport::WriteBytes(folder / "config.xml", "<Configuration>\r\n<AdminPort>" + std::to_string(server.port()) +
+                                                     "</AdminPort>\r\n</Configuration>\r\n");
+  const std::string cookie = CreateAdminCookie(folder.path());
+  std::filesystem::copy_file(VORN_BRIDGE_PATH, folder / "VornUI2VornSvr.so");
+  testsupport::SharedLibrary library(folder / "VornUI2VornSvr.so");
+  ASSERT_TRUE(library.Loaded());
+  ASSERT_EQ(library.Get<decltype(::CommunicateWithVornSvr)>("CommunicateWithVornSvr")(), 1);
+  EXPECT_TRUE(server.WaitForConnections(1));
+  EXPECT_EQ(server.FirstFrames().front(), AdminCookieFrame(cookie));
+  library.Get<decltype(::SetExit)>("SetExit")();
+  EXPECT_TRUE(library.Close());
+}
+
+}  // namespace

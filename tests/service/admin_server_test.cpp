@@ -1,0 +1,323 @@
+// The command server over loopback with a scripted client: the cookie frame, the loopback-only
+// port, five workers, one link at a time, the pending texts delivered 2 s (clock time) after the
+// next connection once and across a restart, and STOPSERVICE leaving the process to the ordered
+// stop.
+
+#include "service/command/admin_server.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/admin_cookie.h"
+#include "common/tagged_text.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "service/command/command_frames.h"
+#include "service/command/pending_ui_file.h"
+#include "service/command/service_commands.h"
+#include "service/command/setting_commands.h"
+#include "service/foundation/config_store.h"
+#include "tests/service/command_test_support.h"
+#include "tests/support/idle_admin_server.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+using commandtest::LinkClient;
+using namespace svcxml;
+
+const std::string kTaskOver = "<Cmd>TASKOVER</Cmd>\n<LOCALPATH>/d/a.zip</LOCALPATH>\n<STATE>1</STATE>\n";
+const std::string kAskMaxConnection = "<Cmd>GETINT</Cmd>\n<VALUE>MaxConnection</VALUE>\n";
+
+class AdminServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock().SetScale(0);
+    testsupport::StartLogCapture();
+    config.Load();
+    testsupport::TakeLogCapture();
+    config.SetString("AdminPort", "0");
+    RegisterServiceCommands(table, service);
+    RegisterSettingCommands(table, config, limits);
+    // Holds each worker until five commands run at once (or 10 s passed).
+    table.Register("PARK", [this](const std::string& command, CommandReply& reply) {
+      std::unique_lock<std::mutex> guard(parkLock);
+      ++parked;
+      parkThreads.insert(std::this_thread::get_id());
+      parkChanged.notify_all();
+      const bool all = parkChanged.wait_for(guard, std::chrono::seconds(10), [this] { return parked >= 5; });
+      reply.Send("<Cmd>PARKED</Cmd>\n<N>" + XmlGetValue(command, "N") + "</N>\n<ALL>" + (all ? "1" : "0") + "</ALL>\n");
+    });
+    // A stop that a command sets off on its own worker.
+    table.Register("HALT", [this](const std::string&, CommandReply&) {
+      server->Stop();
+      halted = true;
+    });
+  }
+  void TearDown() override {
+    server.reset();
+    clock().Reset();
+  }
+
+  static platform::Clock& clock() { return platform::GetClock(); }
+  std::unique_ptr<AdminServer> MakeServer() {
+    return std::make_unique<AdminServer>(config, links, table, home.path());
+  }
+  bool Connected() {
+    bool connected = false;
+    server->WithSessionLock([&](bool up) { connected = up; });
+    return connected;
+  }
+  // A client that sent the cookie frame, once the server serves its link.
+  std::unique_ptr<LinkClient> Attach() {
+    auto client = std::make_unique<LinkClient>();
+    EXPECT_TRUE(client->Connect(server->Port()));
+    EXPECT_TRUE(client->SendCookie(home.path()));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Connected(); }));
+    return client;
+  }
+  std::string PendingFile() {
+    std::string bytes;
+    platform::ReadWholeFile(home / "Chat/uimsg.xml", bytes);
+    return bytes;
+  }
+
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore config;
+  commandtest::RecordingServerLinks links;
+  commandtest::RecordingService service;
+  commandtest::RecordingLimits limits;
+  CommandTable table;
+  std::unique_ptr<AdminServer> server;
+
+  std::mutex parkLock;
+  std::condition_variable parkChanged;
+  int parked = 0;
+  std::set<std::thread::id> parkThreads;
+  std::atomic<bool> halted{false};
+};
+
+TEST_F(AdminServerTest, ListensOnLoopbackOnly) {
+  // On this machine every 127.x address reaches a port bound to all interfaces.
+  net::UniqueFd any = net::OpenSocket(SOCK_STREAM, true);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(any.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(any.Get(), 4), 0);
+  ASSERT_EQ(::getsockname(any.Get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+  LinkClient probe;
+  if (!probe.Connect(ntohs(address.sin_port), 0x7F000002)) GTEST_SKIP() << "127.0.0.2 does not reach this machine";
+
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  ASSERT_NE(server->Port(), 0);
+  LinkClient other;
+  EXPECT_FALSE(other.Connect(server->Port(), 0x7F000002)) << "only 127.0.0.1 is listened on";
+  auto client = Attach();
+  ASSERT_TRUE(client->SendCommand(kAskMaxConnection));
+  EXPECT_EQ(client->Receive(), "20");
+}
+
+TEST_F(AdminServerTest, LinkWithoutTheCookieFrameIsClosedUnserved) {
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  const std::string cookie = ReadAdminCookie(home.path());
+  ASSERT_EQ(cookie.size(), 32u);
+  std::string wrong = cookie;
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  const std::string cookieText = AdminCookieFrame(cookie).substr(0, AdminCookieFrame(cookie).size() - 1);
+  const std::string wrongText = AdminCookieFrame(wrong).substr(0, AdminCookieFrame(wrong).size() - 1);
+  const auto n = static_cast<char>(cookieText.size());
+  const std::string unterminated = std::string{n, '\0', '\0', '\0'} + cookieText;
+  struct Case {
+    const char* name;
+    std::string firstBytes;
+  };
+  const Case cases[] = {
+      {"a command first", FrameText(kAskMaxConnection)},
+      {"another cookie", FrameText(wrongText)},
+      {"the cookie without its zero byte", unterminated},
+      {"the cookie text as a plain line", cookieText + "\n"},
+      {"a length of 16 MiB", std::string("\x00\x00\x00\x01", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkClient client;
+    ASSERT_TRUE(client.Connect(server->Port()));
+    ASSERT_TRUE(client.SendBytes(c.firstBytes + FrameText(kAskMaxConnection)));
+    EXPECT_TRUE(client.ClosedByServer()) << "closed without an answer";
+  }
+
+  // A link that says nothing is closed once the wait for its cookie ran out.
+  LinkClient silent;
+  ASSERT_TRUE(silent.Connect(server->Port()));
+  EXPECT_FALSE(silent.ClosedByServer(200));
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    clock().Step(AdminServer::kAuthTimeoutMs);
+    return silent.ClosedByServer(50);
+  }));
+
+  // The server goes on serving a link that knows the cookie.
+  auto client = Attach();
+  ASSERT_TRUE(client->SendCommand(kAskMaxConnection));
+  EXPECT_EQ(client->Receive(), "20");
+  EXPECT_TRUE(limits.Calls().empty());
+}
+
+TEST_F(AdminServerTest, FiveCommandsBackToBackRunOnFiveWorkers) {
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  auto client = Attach();
+  std::string burst;
+  for (int n = 1; n <= 5; ++n) burst += FrameText("<Cmd>PARK</Cmd>\n<N>" + std::to_string(n) + "</N>\n");
+  ASSERT_TRUE(client->SendBytes(burst));
+  std::set<std::string> answered;
+  for (int i = 0; i < 5; ++i) {
+    const auto answer = client->Receive(20000);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(XmlGetValue(*answer, "ALL"), "1") << "all five ran at once";
+    answered.insert(XmlGetValue(*answer, "N"));
+  }
+  EXPECT_EQ(answered, (std::set<std::string>{"1", "2", "3", "4", "5"}));
+  std::lock_guard<std::mutex> guard(parkLock);
+  EXPECT_EQ(parkThreads.size(), 5u);
+}
+
+TEST_F(AdminServerTest, PendingNoticeReachesTheNextLinkTwoSecondsAfterItConnectedOnce) {
+  server = MakeServer();
+  EXPECT_FALSE(server->SendToUI(kTaskOver)) << "no link: kept";
+  EXPECT_EQ(ReadPendingUiFile(home.path()), std::vector<std::string>{kTaskOver});
+  ASSERT_TRUE(server->Start());
+
+  auto client = Attach();
+  EXPECT_EQ(links.Calls(), std::vector<std::string>{"scan"});
+  clock().Step(AdminServer::kFlushDelayMs - 1);
+  EXPECT_FALSE(client->Receive(300).has_value()) << "not before 2 s";
+  // A notice pushed meanwhile goes out at once, ahead of the older pending one.
+  const std::string fresh = "<Cmd>STATELIST</Cmd>\n<STATELIST/>\n";
+  EXPECT_TRUE(server->SendToUI(fresh));
+  EXPECT_EQ(client->Receive(), fresh);
+
+  clock().Step(1);
+  EXPECT_EQ(client->Receive(), kTaskOver);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return links.Calls().size() == 3; }));
+  EXPECT_EQ(links.Calls(), (std::vector<std::string>{"scan", "contacts", "announce"}));
+  EXPECT_TRUE(server->PendingTexts().empty());
+  EXPECT_EQ(PendingFile(), "");
+  EXPECT_FALSE(client->Receive(300).has_value()) << "delivered once";
+
+  // The next link gets nothing again.
+  client->Close();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !Connected(); }));
+  auto next = Attach();
+  clock().Step(AdminServer::kFlushDelayMs);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return links.Calls().size() == 6; }));
+  EXPECT_FALSE(next->Receive(300).has_value());
+}
+
+TEST_F(AdminServerTest, PendingTextsSurviveARestartInOrder) {
+  const std::vector<std::string> texts = {
+      kTaskOver,
+      "<Cmd>MSG</Cmd>\n<MSG><Cnt>a chat holding </OffLineMsg> and\r\nline breaks</Cnt>\n</MSG>\n",
+      "<Cmd>NewVersion</Cmd>\n",
+  };
+  {
+    AdminServer first(config, links, table, home.path());
+    for (const std::string& text : texts) EXPECT_FALSE(first.SendToUI(text));
+    first.SendToUI("<Cmd>GETPASSWORD</Cmd>\n<PASSWORD>secret</PASSWORD>\n", UiKeeping::MemoryOnly);
+    EXPECT_EQ(first.PendingTexts().size(), 4u);
+  }
+  EXPECT_EQ(PendingFile().find("secret"), std::string::npos) << "a secret never reaches the disk";
+
+  server = MakeServer();
+  EXPECT_EQ(server->PendingTexts(), texts);
+  ASSERT_TRUE(server->Start());
+  auto client = Attach();
+  clock().Step(AdminServer::kFlushDelayMs);
+  for (const std::string& text : texts) EXPECT_EQ(client->Receive(), text);
+  EXPECT_FALSE(client->Receive(300).has_value());
+}
+
+TEST_F(AdminServerTest, OneLinkAtATime) {
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  auto first = Attach();
+  clock().Step(AdminServer::kFlushDelayMs);
+
+  LinkClient second;
+  ASSERT_TRUE(second.Connect(server->Port()));
+  ASSERT_TRUE(second.SendCookie(home.path()));
+  ASSERT_TRUE(second.SendCommand(kAskMaxConnection));
+  EXPECT_FALSE(second.Receive(300).has_value()) << "waits while the first link is served";
+  first->Close();
+  EXPECT_EQ(second.Receive(), "20");
+}
+
+TEST_F(AdminServerTest, StopServiceAsksForTheOrderedStopAndIsNotAnswered) {
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  auto client = Attach();
+  ASSERT_TRUE(client->SendCommand("<Cmd>STOPSERVICE</Cmd>\n"));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !service.Calls().empty(); }));
+  EXPECT_EQ(service.Calls(), std::vector<std::string>{"stop"});
+  EXPECT_FALSE(client->Receive(300).has_value());
+
+  // The stop of the server, set off on a command worker, returns there; the link then closes and
+  // the owner's own stop waits for every thread.
+  ASSERT_TRUE(client->SendCommand("<Cmd>HALT</Cmd>\n"));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return halted.load(); }));
+  EXPECT_TRUE(client->ClosedByServer());
+  server->Stop();
+  EXPECT_FALSE(server->SendToUI(kTaskOver)) << "after the stop a notice is kept";
+}
+
+TEST_F(AdminServerTest, APortInUseLeavesTheServiceWithoutACommandLink) {
+  net::UniqueFd taken = net::OpenSocket(SOCK_STREAM, true);
+  sockaddr_in address = testsupport::LoopbackAddress(0);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(taken.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken.Get(), 4), 0);
+  ASSERT_EQ(::getsockname(taken.Get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+  config.SetInt("AdminPort", ntohs(address.sin_port));
+
+  server = MakeServer();
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(server->Start());
+  EXPECT_NE(testsupport::TakeLogCapture().find("cannot listen"), std::string::npos);
+  EXPECT_FALSE(server->SendToUI(kTaskOver));
+  EXPECT_EQ(server->PendingTexts(), std::vector<std::string>{kTaskOver});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdminServerManagers, CommandsCanWaitUntilTheManagersExist) {
+  testsupport::TempDir home;
+  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  ConfigStore config;
+  testsupport::IdleAdminServer admin{config, home.path()};
+  ASSERT_FALSE(admin.ManagersCreated());
+  EXPECT_FALSE(admin.WaitManagersCreated(10)) << "before start-up has made them, a wait times out";
+  std::thread startup([&] { admin.MarkManagersCreated(); });
+  EXPECT_TRUE(admin.WaitManagersCreated(60000));
+  startup.join();
+  EXPECT_TRUE(admin.ManagersCreated());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The file server: the listener gives every connection a session, the service pass closes a
+// session idle for more than 60 seconds (stepped clock) and removes closed ones, the session list
+// and its status rows, the operator's disconnect and speed limit, and connections opened back to
+// a downloader.
+
+#include "service/transfer/file_server.h"
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "tests/service/upload_fixture.h"
+
+using namespace uploadtest;
+
+namespace {
+
+class FileServerTest : public UploadFixture {};
+
+TEST_F(FileServerTest, StartReadsTheLimitsAndListensOnTheConfiguredPort) {
+  store.SetString("LimitBPS", "5000");
+  store.SetString("MaxConnection", "3");
+  store.SetString("FileLimit", "4");
+  store.SetString("DownloadMaxSize", "1");
+  server = std::make_unique<FileServer>(links);
+  EXPECT_EQ(server->MaxConnection(), FileServer::kInitialMaxConnection);
+  ASSERT_TRUE(server->Start());
+  EXPECT_EQ(server->LimitBPS(), 5000u);
+  EXPECT_EQ(server->MaxConnection(), 3u);
+  EXPECT_EQ(server->FileLimit(), 4u);
+  EXPECT_EQ(server->DownloadMaxSize(), 1u);
+
+  // A taken port is reported and nothing listens; the rest still works.
+  store.SetString("VornPort", std::to_string(server->ListenPort()));
+  FileServer second(links);
+  EXPECT_FALSE(second.Start());
+  EXPECT_EQ(second.ListenPort(), 0);
+  EXPECT_EQ(second.MaxConnection(), 3u);
+}
+
+TEST_F(FileServerTest, ANewSessionWaitsForItsPeer) {
+  StartServer();
+  EXPECT_TRUE(server->ListSessions().empty());
+  ScriptedDownloader downloader(server->ListenPort());
+  ASSERT_TRUE(SessionsBecome(1));
+  const std::vector<UploadStatusItem> items = server->ListSessions();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].userId, 0u);
+  EXPECT_EQ(items[0].address, GBK("等待连接"));
+  EXPECT_EQ(items[0].fileName, "");
+  EXPECT_EQ(items[0].speed, 0.0f);
+  EXPECT_EQ(items[0].sizeKB, 0u);
+  EXPECT_EQ(items[0].startTime, static_cast<uint32_t>(clock().WallSeconds()));
+  clock().Step(3000);
+  EXPECT_EQ(server->ListSessions()[0].connectSeconds, 3u);
+}
+
+TEST_F(FileServerTest, ASessionIsListedOnce) {
+  StartServer();
+  auto session = std::make_shared<UploadSession>(links, *server, UploadAllowance());
+  EXPECT_TRUE(server->AddSession(session));
+  EXPECT_FALSE(server->AddSession(session));
+  EXPECT_EQ(server->SessionCount(), 1u);
+}
+
+// Idle for 60 seconds a session stays; at 61 the next pass asks it to close, it closes on its
+// own thread, and the pass after that removes it.
+TEST_F(FileServerTest, TheIdleRuleClosesAt61SecondsNot60) {
+  node.keepsMapping = true;  // peers reach this node through a mapping that heartbeats keep open
+  StartServer();
+  ScriptedDownloader downloader(server->ListenPort());
+  ASSERT_TRUE(SessionsBecome(1));
+  clock().Step(60'000);
+  server->ServicePass();
+  EXPECT_EQ(server->ListSessions().at(0).address, GBK("等待连接"));
+  clock().Step(1000);
+  server->ServicePass();
+  EXPECT_TRUE(AllSessionsGone());
+  EXPECT_TRUE(downloader.Closed());
+  // One heartbeat when the close was asked, for the mapping; one from the close thread.
+  EXPECT_EQ(node.Heartbeats(), 2);
+}
+
+// Traffic within every 60 seconds keeps the session: each frame taken from the peer counts.
+TEST_F(FileServerTest, TrafficKeepsASessionOpen) {
+  StartServer();
+  auto downloader = AdmittedDownloader();
+  for (int round = 0; round < 3; ++round) {
+    clock().Step(50'000);
+    downloader->SendBare(kFrameAskValue);
+    // The link's reader may be pausing between waits on the clock: nudge it along.
+    std::optional<ReceivedFrame> value;
+    for (int i = 0; i < 20 && !value; ++i) {
+      clock().Step(100);
+      value = downloader->Next(100);
+    }
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->type, kFrameValue);
+    server->ServicePass();
+    EXPECT_EQ(server->SessionCount(), 1u);
+  }
+}
+
+TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheFirstSessionOfThePeer) {
+  StartServer();
+  auto first = AdmittedDownloader();
+  auto second = AdmittedDownloader();
+  EXPECT_FALSE(server->DisconnectUser(9999));
+  EXPECT_FALSE(server->SetUserSpeedLimit(9999, 100));
+  EXPECT_TRUE(server->SetUserSpeedLimit(kPeerUid, 100));
+  EXPECT_TRUE(server->DisconnectUser(kPeerUid));
+  const ReceivedFrame error = first->Expect(kFrameError);
+  EXPECT_EQ(error.code, 6u);
+  EXPECT_EQ(error.text, GBK("服务器主动断开连接"));
+  const std::vector<UploadStatusItem> items = server->ListSessions();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].address, GBK("连接断开中."));
+  EXPECT_EQ(items[1].address, GBK("等待连接"));
+  server->ServicePass();
+  EXPECT_TRUE(first->Closed());
+  // The second session of the same peer is untouched and still served.
+  second->SendBare(kFrameAskValue);
+  EXPECT_EQ(second->Expect(kFrameValue).type, kFrameValue);
+}
+
+TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
+  store.SetString("MaxConnection", "1");
+  StartServer();
+  EXPECT_FALSE(server->IsFull());
+  ScriptedDownloader downloader(server->ListenPort());
+  ASSERT_TRUE(SessionsBecome(1));
+  EXPECT_TRUE(server->IsFull());
+  server->SetMaxConnection(0);
+  EXPECT_TRUE(server->IsFull());
+  server->SetMaxConnection(2);
+  EXPECT_FALSE(server->IsFull());
+}
+
+// A downloader behind a gateway listens, and this node connects to it; the downloader then
+// identifies itself as on any other link.
+TEST_F(FileServerTest, AConnectionBackServesTheDownloader) {
+  StartServer();
+  const std::string path = ShareFile("back.bin", "connected back");
+  NetSocket listener;
+  ASSERT_TRUE(listener.CreateTcp());
+  ASSERT_EQ(listener.Bind(0, "127.0.0.1"), 0);
+  ASSERT_EQ(listener.Listen(4), 0);
+  ASSERT_TRUE(server->ConnectBack(0x7F000001, listener.GetSockName().HostPort()));
+  ScriptedDownloader downloader(listener.Accept());
+  downloader.SendClientInfo(server->GetValidCode(kPeerUid), kPeerUid);
+  downloader.Expect(kFrameAccept);
+  downloader.RequestFile(path);
+  EXPECT_EQ(downloader.Expect(kFrameFileSize).sizeLow, 14u);
+  EXPECT_EQ(server->SessionCount(), 1u);
+}
+
+TEST_F(FileServerTest, AConnectionBackThatFailsCloses) {
+  StartServer();
+  NetSocket closed;
+  ASSERT_TRUE(closed.CreateTcp());
+  ASSERT_EQ(closed.Bind(0, "127.0.0.1"), 0);
+  const uint16_t port = closed.GetSockName().HostPort();
+  closed.Close();  // nothing listens there any more
+  server->ConnectBackFrom(NetAddress::SetHostOrder(0x7F000001, port), 0);
+  EXPECT_TRUE(AllSessionsGone());
+}
+
+TEST_F(FileServerTest, StopClosesEverySession) {
+  StartServer();
+  auto downloader = AdmittedDownloader();
+  ScriptedDownloader idle(server->ListenPort());
+  ASSERT_TRUE(SessionsBecome(2));
+  server->Stop();
+  EXPECT_EQ(server->SessionCount(), 0u);
+  EXPECT_TRUE(downloader->Closed());
+  EXPECT_TRUE(idle.Closed());
+}
+
+}  // namespace

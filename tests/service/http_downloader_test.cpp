@@ -1,0 +1,261 @@
+#include "service/transfer/http_downloader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/gbk_text.h"
+#include "tests/service/url_source_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scripted_http_server.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::ScriptedHttpServer;
+
+constexpr uint64_t kRuns = 1500001;  // 26 blocks, three runs, a 1-byte last block
+
+class HttpDownloaderTest : public UrlSourceTest {
+ protected:
+  // One source for the server at port, asked for url into localPath and started.
+  std::unique_ptr<CHTTPDOwnloader> Fetch(uint16_t port, const std::string& url, const std::string& localPath,
+                                         int timeoutMs = 5000) {
+    auto source = std::make_unique<CHTTPDOwnloader>(task_, "127.0.0.1", port, timeoutMs);
+    EXPECT_EQ(source->AddRequest(Request(url, localPath)), UrlSource::kIdle);
+    source->Start();
+    return source;
+  }
+};
+
+class NginxSizes : public HttpDownloaderTest, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(NginxSizes, FileArrivesByteForByte) {
+  testsupport::NginxServer nginx;
+  START_OR_SKIP(nginx, Served(""), Work(), "");
+  const uint64_t size = GetParam();
+  const std::string bytes = Serve("f.bin", size);
+  auto source = Fetch(nginx.Port(), nginx.Url("/f.bin"), Target("f.bin"));
+  ASSERT_TRUE(WaitDone(Target("f.bin")));
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
+  EXPECT_EQ(task_.Done(), std::vector<std::string>{Target("f.bin")});
+  EXPECT_TRUE(task_.Failures().empty());
+  EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
+  const std::string log = nginx.AccessLog();
+  EXPECT_NE(log.find("HEAD /f.bin \"-\" 200"), std::string::npos) << log;
+  if (size == 120000) {
+    EXPECT_NE(log.find("GET /f.bin \"bytes=0-119999\" 206"), std::string::npos) << log;
+  }
+  if (size == kRuns) {
+    EXPECT_NE(log.find("\"bytes=0-599999\" 206"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"bytes=1200000-1500000\" 206"), std::string::npos) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NginxSizes, ::testing::Values(120000, 60001, 1, 0, kRuns));
+
+TEST_F(HttpDownloaderTest, A200AnswerToARangeEndsThatSourceAndTheTaskGoesOnWithAnother) {
+  testsupport::NginxServer nginx;
+  START_OR_SKIP(nginx, Served(""), Work(), "");
+  const std::string bytes = Serve("f.bin", kRuns);
+  ScriptedHttpServer ignoring({bytes, 200, true, true});
+  std::string console;
+  testsupport::StartLogCapture();
+  auto refused = Fetch(ignoring.Port(), ignoring.Url("/f.bin"), Target("f.bin"));
+  const bool failed = task_.WaitFailures(1);
+  console = testsupport::TakeLogCapture();
+  ASSERT_TRUE(failed);
+  auto other = Fetch(nginx.Port(), nginx.Url("/f.bin"), Target("f.bin"));
+  ASSERT_TRUE(WaitComplete(Target("f.bin")));
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
+
+  ASSERT_EQ(task_.Failures().size(), 1u);
+  EXPECT_EQ(task_.Failures()[0].localPath, Target("f.bin"));
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("网络出错"));
+  EXPECT_EQ(task_.Failures()[0].url, ignoring.Url("/f.bin"));
+  EXPECT_NE(console.find(GBK("申请失败 ")), std::string::npos);
+  EXPECT_EQ(ignoring.Ranges().size(), 1u) << "one ranged GET, then the source gave the file up";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return refused->State() == UrlSource::kIdle; }));
+}
+
+TEST_F(HttpDownloaderTest, ABlockCutShortByADroppedConnectionIsFetchedAgain) {
+  const std::string bytes = Serve("f.bin", kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.dropAfter = 3 * 60000 + 30000;  // the first GET ends in the middle of block 3
+  ScriptedHttpServer server(script);
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"));
+  ASSERT_TRUE(WaitComplete(Target("f.bin")));
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
+  EXPECT_TRUE(task_.Failures().empty());
+  const auto ranges = server.Ranges();
+  ASSERT_GE(ranges.size(), 2u);
+  EXPECT_EQ(ranges[0].first, 0u);
+  bool refetched = false;
+  for (size_t i = 1; i < ranges.size(); ++i) refetched |= ranges[i].first == 3 * 60000u;
+  EXPECT_TRUE(refetched) << "no later run began with block 3";
+}
+
+TEST_F(HttpDownloaderTest, AnswersWrittenInSmallPiecesAreReadWhole) {
+  const std::string bytes = Serve("f.bin", 120000);
+  ScriptedHttpServer::Script script{bytes};
+  script.piece = 7;
+  ScriptedHttpServer server(script);
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"));
+  ASSERT_TRUE(WaitComplete(Target("f.bin")));
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
+}
+
+TEST_F(HttpDownloaderTest, AReadThatTimesOutResumesTheBlockWhereItStopped) {
+  const std::string bytes = Serve("f.bin", kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.stallAfter = 90000;  // half of block 1
+  ScriptedHttpServer server(script);
+  testsupport::LogSilencer quiet;
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 300);
+  ASSERT_TRUE(WaitComplete(Target("f.bin")));
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
+  const auto ranges = server.Ranges();
+  ASSERT_GE(ranges.size(), 2u);
+  // The retry asks for the rest of block 1 only.
+  EXPECT_GE(ranges[1].first, 60000u);
+  EXPECT_LE(ranges[1].first, 90000u);
+  EXPECT_EQ(ranges[1].second, 119999u);
+  EXPECT_TRUE(task_.Failures().empty());
+}
+
+TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWriterOnce) {
+  ScriptedHttpServer::Script script{testsupport::PatternFile(kRuns)};
+  script.stallAfter = 1000;
+  script.stalls = -1;  // every GET stalls
+  ScriptedHttpServer server(script);
+  testsupport::LogSilencer quiet;
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 50);
+  auto heads = [&] {
+    int count = 0;
+    for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
+    return count;
+  };
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }));
+  source->StopTask(Target("f.bin"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));
+  EXPECT_EQ(task_.MaxUsers(Target("f.bin")), 1u) << "the writer was taken again without being given back";
+  EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
+  EXPECT_TRUE(task_.Failures().empty());
+}
+
+struct HeadCase {
+  const char* name;
+  int status;
+  bool length;
+  const char* reason;
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpHeadFailures : public HttpDownloaderTest, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(HttpHeadFailures, TenTriesThenTheTaskHearsWhyOnce) {
+  ScriptedHttpServer::Script script{testsupport::PatternFile(1000)};
+  script.headStatus = GetParam().status;
+  script.headLength = GetParam().length;
+  ScriptedHttpServer server(script);
+  testsupport::StartLogCapture();
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"));
+  const bool failed = task_.WaitFailures(1);
+  const std::string console = testsupport::TakeLogCapture();
+  ASSERT_TRUE(failed);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  EXPECT_EQ(server.Requests().size(), static_cast<size_t>(CHTTPDOwnloader::kSizeTries));
+  ASSERT_EQ(task_.Failures().size(), 1u);
+  EXPECT_EQ(task_.Failures()[0].reason, InternGbkLiteral(GetParam().reason));
+  EXPECT_EQ(task_.Opens(Target("f.bin")), 0);
+  EXPECT_NE(console.find("HTTP RequestFile() failed!!"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HttpHeadFailures,
+                         ::testing::Values(HeadCase{"NotFound", 404, true, "没有这个文件"},
+                                           HeadCase{"NoLength", 200, false, "网络出错"},
+                                           HeadCase{"Forbidden", 403, true, "网络出错"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpDownloaderTest, AServerNobodyAnswersOnFailsTheTaskOnce) {
+  const uint16_t port = testsupport::FreePort(SOCK_STREAM);
+  auto source = Fetch(port, "http://127.0.0.1:" + std::to_string(port) + "/f.bin", Target("f.bin"));
+  ASSERT_TRUE(task_.WaitFailures(1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  ASSERT_EQ(task_.Failures().size(), 1u);
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("无法连接！"));
+}
+
+TEST_F(HttpDownloaderTest, AServerThatAlwaysDropsMidBlockFailsTheTaskOnceInsteadOfForEver) {
+  ScriptedHttpServer::Script script{testsupport::PatternFile(kRuns)};
+  script.dropAfter = 30000;
+  script.drops = -1;
+  ScriptedHttpServer server(script);
+  testsupport::LogSilencer quiet;
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"));
+  ASSERT_TRUE(task_.WaitFailures(1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  EXPECT_EQ(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxIdleRuns));
+  ASSERT_EQ(task_.Failures().size(), 1u);
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("网络出错"));
+  EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
+}
+
+TEST_F(HttpDownloaderTest, StoppingTheFileInProgressGivesItsWriterBackAndTheNextTaskIsServed) {
+  const std::string bytes = Serve("f.bin", kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.stallAfter = 90000;  // the first GET stalls; the source's time-out is far away
+  ScriptedHttpServer server(script);
+  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), 60000);
+  source.AddRequest(Request(server.Url("/a.bin"), Target("a.bin")));
+  source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));
+  source.AddRequest(Request(server.Url("/c.bin"), Target("c.bin")));
+  source.Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Ranges().size() == 1; }));
+  EXPECT_FALSE(source.StopTask(Target("c.bin")));  // queued: only its request goes
+  EXPECT_FALSE(source.StopTask(Target("a.bin")));  // in progress: ends at once
+  ASSERT_TRUE(WaitDone(Target("b.bin")));
+  EXPECT_EQ(ReadBytes(Target("b.bin")), bytes);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source.State() == UrlSource::kIdle; }));
+
+  EXPECT_EQ(task_.Releases(Target("a.bin")), 1);
+  EXPECT_NE(task_.End(Target("a.bin")), BlockWriter::EndState::kComplete);
+  EXPECT_TRUE(task_.Failures().empty());
+  EXPECT_EQ(task_.Done(), std::vector<std::string>{Target("b.bin")});
+  for (const std::string& request : server.Requests()) EXPECT_EQ(request.find("/c.bin"), std::string::npos);
+  EXPECT_EQ(source.RequestCount(), 0u);
+}
+
+TEST_F(HttpDownloaderTest, APathWithALineBreakIsNeverSent) {
+  ScriptedHttpServer server({testsupport::PatternFile(1000)});
+  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), 5000);
+  source.AddRequest({"/f.bin HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /f.bin", Target("f.bin"), server.Url("/f.bin"), false});
+  source.Start();
+  ASSERT_TRUE(task_.WaitFailures(1));
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpDownloaderTest, ASourceServesItsTasksInTurnAndCanBeStartedAgain) {
+  testsupport::NginxServer nginx;
+  START_OR_SKIP(nginx, Served(""), Work(), "");
+  const std::string first = Serve("1.bin", 130000);
+  const std::string second = Serve("2.bin", 70000);
+  CHTTPDOwnloader source(task_, "127.0.0.1", nginx.Port(), 5000);
+  EXPECT_EQ(source.Start(), UrlSource::kIdle);  // nothing to serve: no thread
+  EXPECT_EQ(source.AddRequest(Request(nginx.Url("/1.bin"), Target("1.bin"))), UrlSource::kIdle);
+  source.AddRequest(Request(nginx.Url("/1.bin"), Target("1.bin")));  // the same task once only
+  EXPECT_EQ(source.RequestCount(), 1u);
+  source.Start();
+  ASSERT_TRUE(WaitComplete(Target("1.bin")));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source.State() == UrlSource::kIdle; }));
+  EXPECT_EQ(source.AddRequest(Request(nginx.Url("/2.bin"), Target("2.bin"))), UrlSource::kIdle);
+  source.Start();
+  ASSERT_TRUE(WaitComplete(Target("2.bin")));
+  EXPECT_EQ(ReadBytes(Target("1.bin")), first);
+  EXPECT_EQ(ReadBytes(Target("2.bin")), second);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The whole service against the local network of stand-ins: started in this process, stopped and
+// started again, and as the real program ended by a signal. Each stop ends every thread the start
+// made and removes the port mappings from the stand-in gateway.
+
+#include "service/app/service.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "devnet/devnet.h"
+#include "devnet/devnet_log.h"
+#include "devnet/upnp_gateway.h"
+#include "platform/clock.h"
+#include "platform/thread_count.h"
+#include "service/command/admin_server.h"
+#include "service/foundation/config_store.h"
+#include "service/foundation/word_filter.h"
+#include "service/node/node_identity.h"
+#include "service/node/peer_node.h"
+#include "tests/support/service_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/free_port.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using servicetest::ServiceProcess;
+using servicetest::WaitUntil;
+
+constexpr uint32_t kUser = 10001;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The local network, the stand-in gateway that the service's UPnP discovery reaches, and a program
+// folder prepared to log in as the first default account on a free peer port.
+class ServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+    ASSERT_TRUE(devnet.Start({}));
+    ASSERT_TRUE(gateway.StartAll(0, 0));
+    ssdp = std::make_unique<testsupport::ScopedEnv>("VORN_UPNP_SSDP_PORT", std::to_string(gateway.SsdpPort()));
+    peerPort = testsupport::FreePort(SOCK_DGRAM);
+    std::string error;
+    testsupport::LogSilencer quiet;
+    ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(kUser), peerPort, error)) << error;
+  }
+  void TearDown() override {
+    ssdp.reset();
+    gateway.StopAll();
+    devnet.Stop();
+    SetDevnetLogSink(nullptr);
+  }
+
+  // The TCP and the UDP mapping of the peer port.
+  bool PeerPortMapped() {
+    int found = 0;
+    for (const UpnpMapping& mapping : gateway.Mappings()) found += mapping.port == peerPort;
+    return found == 2;
+  }
+
+  Devnet devnet;
+  UpnpGateway gateway;
+  testsupport::TempDir home;
+  std::unique_ptr<testsupport::ScopedEnv> ssdp;
+  uint16_t peerPort = 0;
+};
+
+TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  const int threadsBefore = platform::ThreadCount();
+  Service service(home.path());
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+    EXPECT_EQ(devnet.Users().LoginRequests(), run);
+    EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(kUser), 1u);
+    // Every part is new: nothing of the first run is left in the second.
+    EXPECT_EQ(service.Identity().GetMyUid(), kUser);
+    EXPECT_TRUE(service.Admin().ManagersCreated());
+    EXPECT_EQ(service.Node().LocalPort(), peerPort);
+    EXPECT_TRUE(service.Node().IsServing());
+    ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << "UPnP maps the peer port";
+    EXPECT_GT(platform::ThreadCount(), threadsBefore);
+
+    service.Stop();
+    EXPECT_EQ(platform::ThreadCount(), threadsBefore) << "no thread outlives the stop";
+    EXPECT_FALSE(PeerPortMapped()) << "the mappings are deleted";
+    EXPECT_TRUE(ForbiddenWords().empty());
+    EXPECT_EQ(std::filesystem::current_path(), workingFolder);
+  }
+  // The program folder is free again: another service could take it.
+  Service other(home.path());
+  EXPECT_EQ(other.Start(), Service::StartResult::kStarted);
+  other.Stop();
+  EXPECT_EQ(platform::ThreadCount(), threadsBefore);
+}
+
+// At its start the service takes the desktop program's friend list over for the account and
+// writes the account's first change log.
+TEST_F(ServiceTest, TakesTheFriendListOverForTheAccountAtStart) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  const std::string shared = "<Friends>" + GBK("<*我的好友*>") + "<10002>bob</10002>\r\n" + GBK("</*我的好友*>") +
+                             "\r\n</Friends>\r\n";
+  testsupport::WriteBytes(home / "Doc/Friends.txt", shared);
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  service.Stop();
+  EXPECT_EQ(testsupport::ReadBytes(home / "Doc/10001-Friends.txt"), shared);
+  EXPECT_NE(testsupport::ReadBytes(home / "Doc/10001-ud-Friends.txt").find("<uid>10002</uid>"), std::string::npos);
+}
+
+TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  {
+    testsupport::LogSilencer quiet;
+    ConfigStore config;
+    config.SetString("UID", "");
+    config.SetString("Email", "");
+  }
+  std::mutex lock;
+  std::string console;
+  const LogSink previous = SetLogSink([&](LogChannel, std::string_view bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    console.append(bytes);
+  });
+  platform::GetClock().SetScale(100);  // the wait's 5-second pauses take 50 ms
+  const int threadsBefore = platform::ThreadCount();
+  Service service(home.path());
+  std::thread stopper([&] {
+    WaitUntil([&] {
+      std::lock_guard<std::mutex> guard(lock);
+      return Contains(console, GBK("读不到用户ID"));
+    });
+    service.RequestStop();
+  });
+  EXPECT_EQ(service.Start(), Service::StartResult::kStopped);
+  stopper.join();
+  service.Stop();
+  platform::GetClock().Reset();
+  SetLogSink(previous);
+  EXPECT_EQ(platform::ThreadCount(), threadsBefore);
+  EXPECT_EQ(devnet.Users().LoginRequests(), 0);
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_FALSE(Contains(console, "VornSvr started"));
+}
+
+TEST_F(ServiceTest, TheProgramEndsOnSigtermWithEveryThreadJoinedAndTheMappingsDeleted) {
+  ServiceProcess service(home.path(), home / "service.out");
+  ASSERT_TRUE(service.Started());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(service.Output(), "VornSvr started"); })) << service.Output();
+  ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << service.Output();
+
+  service.Signal(SIGTERM);
+  const std::optional<int> status = service.WaitForExit();
+  ASSERT_TRUE(status && WIFEXITED(*status)) << service.Output();
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << service.Output();
+  EXPECT_FALSE(PeerPortMapped());
+  const std::vector<std::string> actions = gateway.Actions();
+  ASSERT_GE(actions.size(), 2u);
+  EXPECT_EQ(actions[actions.size() - 2], "Delete TCP " + std::to_string(peerPort));
+  EXPECT_EQ(actions.back(), "Delete UDP " + std::to_string(peerPort));
+  const std::string output = service.Output();
+  EXPECT_TRUE(Contains(output, "VornSvr ends (0)")) << output;
+  // The program's own count: only the entry thread is left once the stop has returned.
+  const size_t at = output.find("threads: ");
+  ASSERT_NE(at, std::string::npos) << output;
+  int before = -1;
+  int after = -2;
+  ASSERT_EQ(std::sscanf(output.c_str() + at, "threads: %d before the start, %d after the stop", &before, &after), 2);
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace

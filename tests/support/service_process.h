@@ -1,0 +1,120 @@
+#pragma once
+// The real VornSvr program started in a program folder of its own, with its output in a file, and
+// the settings of such a folder written before it starts.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/foundation/config_store.h"
+#include "tests/support/file_bytes.h"
+
+extern char** environ;
+
+namespace servicetest {
+
+constexpr int kDeadlineMs = 30000;
+
+using testsupport::ReadBytes;
+
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Sets one configuration value in the config.xml of a service's program folder.
+inline bool SetServiceConfig(const std::string& home, const std::string& key, const std::string& value) {
+  const char* old = std::getenv("VORN_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("VORN_HOME", home.c_str(), 1);
+  bool done = false;
+  {
+    ConfigStore config;
+    config.Load();
+    done = config.SetString(key, value);
+  }
+  if (old) {
+    ::setenv("VORN_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("VORN_HOME");
+  }
+  return done;
+}
+
+// One VornSvr process with its output in a file; killed when the test leaves it running.
+class ServiceProcess {
+ public:
+  // clockScale is the service clock's speed: 100 makes its 5-second pauses take 50 ms.
+  ServiceProcess(const std::string& home, const std::string& outputPath, const std::string& clockScale = "100")
+      : output_(outputPath) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      if (entry.rfind("VORN_HOME=", 0) != 0 && entry.rfind("VORN_CLOCK_SCALE=", 0) != 0 &&
+          entry.rfind("VORN_DEBUG=", 0) != 0) {
+        env.push_back(entry);
+      }
+    }
+    // Debug lines on: the tests read the service's diagnostics from its output file.
+    env.push_back("VORN_DEBUG=1");
+    env.push_back("VORN_HOME=" + home);
+    env.push_back("VORN_CLOCK_SCALE=" + clockScale);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = VORNSVR_PATH;
+    char* argv[] = {program.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ServiceProcess() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return pid_ > 0; }
+  std::string Output() const { return ReadBytes(output_); }
+  bool Running() {
+    Poll();
+    return !status_;
+  }
+  // The exit status once the process has ended within the time.
+  std::optional<int> WaitForExit(int timeoutMs = kDeadlineMs) {
+    WaitUntil([this] { return !Running(); }, timeoutMs);
+    return status_;
+  }
+  void Signal(int sig) { ::kill(pid_, sig); }
+
+ private:
+  void Poll() {
+    if (status_ || pid_ <= 0) return;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  }
+
+  std::string output_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+}  // namespace servicetest
