@@ -164,8 +164,9 @@ TEST_F(DownloadManagerTest, TheSamePathStartedAgainReplacesTheTaskSilently) {
 
 TEST_F(DownloadManagerTest, AStoppedTaskEndsWithoutANotice) {
   Add({"vorn://2001/a"}, Path("a"));
-  manager->StopTask(Path("a"), false);
+  EXPECT_TRUE(manager->StopTask(Path("a"), false));
   EXPECT_FALSE(HasTask(Path("a")));
+  EXPECT_FALSE(manager->StopTask(Path("a"), false)) << "STOPDOWNLOAD of a task that is not there answers Err";
   manager->OnAckQueue(kAnn, -1, 0, 0);
   EXPECT_TRUE(notices.TaskOvers().empty());
   EXPECT_EQ(manager->Reports().Size(), 0u);
