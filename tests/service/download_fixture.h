@@ -26,6 +26,7 @@
 #include "tests/service/block_writer_fixture.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_recorder.h"
 #include "tests/support/wait_until.h"
 
 namespace downloadtest {
@@ -175,29 +176,22 @@ struct TaskOverNotice {
 class RecordingNotices : public UiSink {
  public:
   bool SendToUI(std::string text, UiKeeping) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    texts_.push_back(std::move(text));
+    recorder_.Record(text);
     return true;
   }
   using UiSink::SendToUI;
   std::vector<TaskOverNotice> TaskOvers() {
-    std::lock_guard<std::mutex> guard(lock_);
     std::vector<TaskOverNotice> found;
-    for (const std::string& text : texts_) {
+    for (const std::string& text : recorder_.Texts()) {
       if (svcxml::XmlGetValue(text, "Cmd") != "TASKOVER") continue;
       found.push_back({svcxml::XmlGetValue(text, "LOCALPATH"), svcxml::XmlGetValue(text, "STATE"),
                        svcxml::XmlGetValue(text, "REASON")});
     }
     return found;
   }
-  std::vector<std::string> Texts() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return texts_;
-  }
 
  private:
-  std::mutex lock_;
-  std::vector<std::string> texts_;
+  testsupport::TextRecorder recorder_;
 };
 
 class RecordingOutlet : public DownloadReportOutlet {
