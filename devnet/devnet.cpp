@@ -8,6 +8,7 @@
 #include "common/text_numbers.h"
 #include "devnet/devnet_log.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "service/foundation/config_store.h"
 
 using namespace svcxml;
@@ -124,6 +125,14 @@ void Devnet::AddServerFileText(const std::string& text) {
 
 bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,
                                 std::string& error) const {
+  ServiceFolderSettings settings;
+  settings.peerPort = peerPort;
+  return WriteServiceFolder(folder, account, settings, error);
+}
+
+bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& account,
+                                const ServiceFolderSettings& settings, std::string& error) const {
+  const uint16_t peerPort = settings.peerPort;
   if (!platform::MakeDirs(platform::JoinPath(folder, "Doc"))) {
     error = "cannot create " + platform::JoinPath(folder, "Doc");
     return false;
@@ -155,7 +164,18 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"DirSvr", kHost},
       {"DirSvrPort", std::to_string(p.dir)},
   };
-  for (const auto& [key, value] : keys) {
+  std::vector<std::pair<std::string, std::string>> extra;
+  if (settings.adminPort != 0) extra.emplace_back("AdminPort", std::to_string(settings.adminPort));
+  if (!settings.shareRoot.empty()) {
+    std::string root;
+    if (!platform::Utf8ToGbk(settings.shareRoot, root)) {
+      error = "the share root cannot be written in GBK: " + settings.shareRoot;
+      return false;
+    }
+    extra.emplace_back("PubRoot", root);
+  }
+  for (const auto& [key, value] : keys) extra.emplace_back(key, value);
+  for (const auto& [key, value] : extra) {
     if (!config.SetString(key, value)) {
       error = "cannot write config.xml in " + folder;
       return false;

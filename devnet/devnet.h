@@ -16,6 +16,13 @@
 #include "devnet/user_server.h"
 #include "devnet/version_server.h"
 
+// What a prepared program folder sets beside the account and the servers.
+struct ServiceFolderSettings {
+  uint16_t peerPort = 30701;
+  uint16_t adminPort = 0;  // 0: the built-in default
+  std::string shareRoot;   // the share root (an on-disk path); empty: none
+};
+
 struct DevnetPorts {
   uint16_t web = 0;
   uint16_t user = 0;
@@ -56,6 +63,9 @@ class Devnet {
   // encoded password, this network's servers and the peer port) and "Doc\vorn-svr.vrx".
   bool WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,
                           std::string& error) const;
+  // The same with the command port and the share root ("PubRoot") as well.
+  bool WriteServiceFolder(const std::string& folder, const DevnetAccount& account,
+                          const ServiceFolderSettings& settings, std::string& error) const;
 
  private:
   void StopServers();

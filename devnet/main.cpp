@@ -3,11 +3,12 @@
 //   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]
 //               [--version-port N] [--dir-port N] [--update-version VERSION --update-file ARCHIVE...]
 //               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
-//               [--write-config FOLDER [--as UID] [--peer-port N]]
+//               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
-// (the first account by default). The seed server's administrators are the --seed-admin users
+// (the first account by default), with the peer port, the command port and the share root given
+// after it; several --write-config prepare several folders. The seed server's administrators are the --seed-admin users
 // (the first account by default). The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
 // which a service accepts by default). The broadcast server takes the system's port 8409 unless
@@ -33,15 +34,20 @@ namespace {
 constexpr uint16_t kDefaultWebPort = 80;
 constexpr uint16_t kFallbackWebPort = 30680;  // when port 80 needs rights this user lacks
 
+// One program folder to prepare.
+struct FolderOption {
+  std::string folder;
+  uint32_t uid = 0;  // 0: the first account
+  ServiceFolderSettings settings;
+};
+
 struct Options {
   DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610, 30603, 30605};
   std::vector<uint32_t> seedAdmins;
   bool webPortGiven = false;
   std::string accountsFile;
   std::vector<std::string> accounts;
-  std::string configFolder;
-  uint32_t configUid = 0;
-  uint16_t peerPort = 30701;
+  std::vector<FolderOption> folders;
   std::string updateVersion;
   std::vector<std::string> updateFiles;
   uint16_t broadcastPort = 8409;
@@ -53,7 +59,7 @@ int Usage(const std::string& problem) {
                "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
                "                   [--version-port N] [--dir-port N] [--update-version VERSION --update-file ARCHIVE...]\n"
                "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
-               "                   [--write-config FOLDER [--as UID] [--peer-port N]]\n",
+               "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
                problem.c_str());
   return 2;
 }
@@ -68,20 +74,29 @@ bool ReadPort(const char* text, uint16_t& port) {
 
 // Parses argv; the empty text when it is good, else what is wrong.
 std::string ParseOptions(int argc, char** argv, Options& options) {
+  // The folder options seen before any --write-config belong to the first folder.
+  auto folder = [&options]() -> FolderOption& {
+    if (options.folders.empty()) options.folders.emplace_back();
+    return options.folders.back();
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (i + 1 >= argc) return "missing value after " + name;
     const char* value = argv[++i];
     uint16_t port = 0;
-    if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
-        name == "--peer-port" || name == "--seed-port" || name == "--version-port" || name == "--dir-port" ||
-        name == "--broadcast-port") {
+    if (name == "--peer-port" || name == "--admin-port") {
+      if (!ReadPort(value, port)) return "not a port: " + std::string(value);
+      (name == "--peer-port" ? folder().settings.peerPort : folder().settings.adminPort) = port;
+    } else if (name == "--share") {
+      folder().settings.shareRoot = value;
+    } else if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
+               name == "--seed-port" || name == "--version-port" || name == "--dir-port" ||
+               name == "--broadcast-port") {
       if (!ReadPort(value, port)) return "not a port: " + std::string(value);
       if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
       if (name == "--user-port") options.ports.user = port;
       if (name == "--card-port") options.ports.card = port;
       if (name == "--fun-port") options.ports.fun = port;
-      if (name == "--peer-port") options.peerPort = port;
       if (name == "--seed-port") options.ports.seed = port;
       if (name == "--version-port") options.ports.version = port;
       if (name == "--dir-port") options.ports.dir = port;
@@ -95,7 +110,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (name == "--account") {
       options.accounts.push_back(value);
     } else if (name == "--write-config") {
-      options.configFolder = value;
+      if (options.folders.empty() || !options.folders.back().folder.empty()) options.folders.emplace_back();
+      options.folders.back().folder = value;
     } else if (name == "--seed-admin") {
       char* end = nullptr;
       const unsigned long uid = std::strtoul(value, &end, 10);
@@ -103,8 +119,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       options.seedAdmins.push_back(static_cast<uint32_t>(uid));
     } else if (name == "--as") {
       char* end = nullptr;
-      options.configUid = static_cast<uint32_t>(std::strtoul(value, &end, 10));
-      if (end == value || *end != '\0' || options.configUid == 0) return "not a user id: " + std::string(value);
+      folder().uid = static_cast<uint32_t>(std::strtoul(value, &end, 10));
+      if (end == value || *end != '\0' || folder().uid == 0) return "not a user id: " + std::string(value);
     } else {
       return "unknown option " + name;
     }
@@ -211,20 +227,22 @@ int main(int argc, char** argv) {
     DevnetLog("vorn-devnet", "account " + std::to_string(account.uid) + " " + account.email);
   }
 
-  if (!options.configFolder.empty()) {
+  for (const FolderOption& folder : options.folders) {
+    if (folder.folder.empty()) continue;
     const std::vector<DevnetAccount> all = devnet.Accounts().All();
     std::optional<DevnetAccount> account =
-        options.configUid != 0 ? devnet.Accounts().FindByUid(options.configUid) : std::optional(all.front());
+        folder.uid != 0 ? devnet.Accounts().FindByUid(folder.uid) : std::optional(all.front());
     std::string error;
     if (!account) {
-      std::fprintf(stderr, "vorn-devnet: no account %u\n", options.configUid);
+      std::fprintf(stderr, "vorn-devnet: no account %u\n", folder.uid);
       return 2;
     }
-    if (!devnet.WriteServiceFolder(options.configFolder, *account, options.peerPort, error)) {
+    if (!devnet.WriteServiceFolder(folder.folder, *account, folder.settings, error)) {
       std::fprintf(stderr, "vorn-devnet: %s\n", error.c_str());
       return 1;
     }
-    DevnetLog("vorn-devnet", "program folder " + options.configFolder + " logs in as " + std::to_string(account->uid));
+    DevnetLog("vorn-devnet", "program folder " + folder.folder + " logs in as " + std::to_string(account->uid) +
+                                 (folder.settings.shareRoot.empty() ? "" : ", sharing " + folder.settings.shareRoot));
   }
   DevnetLog("vorn-devnet", "ready; stop with Ctrl-C or SIGTERM");
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The run command: installs what is needed, builds Vorn (without sanitizers) in build/, starts the
-# local network of stand-in central servers (vorn-devnet) and the service VornSvr with a program
-# folder of its own, run/ (given through VORN_HOME), prepared to log in as a default account.
-# Both run in the foreground; Ctrl-C (or SIGTERM to this script) stops both.
+# local network of stand-in central servers (vorn-devnet) and two services VornSvr, each with a
+# program folder of its own (given through VORN_HOME): run/ logs in as the first default account,
+# run/peer/ as the second, sharing run/peer-share/ with a few generated sample files, so the local
+# network always has a peer to browse and download from. All run in the foreground; Ctrl-C (or
+# SIGTERM to this script) stops them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,12 +17,28 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs" >/dev/null
 
 home="$root/run"
-mkdir -p "$home"
+peer_home="$home/peer"
+peer_share="$home/peer-share"
+mkdir -p "$home" "$peer_home" "$peer_share/music"
 devnet_log="$home/devnet.log"
 
-# The local network on 127.0.0.1; it writes config.xml and Doc/vorn-svr.vrx of the program
-# folder for its first default account (alice@vorn.test, password alice-pass).
-"$root/build/bin/vorn-devnet" --write-config "$home" >"$devnet_log" 2>&1 &
+# The second service's shared folder: a few sample files, made once.
+make_sample() {
+  if [ ! -f "$1" ]; then head -c "$2" /dev/urandom >"$1"; fi
+}
+make_sample "$peer_share/sample-1MB.bin" 1048576
+make_sample "$peer_share/sample-10MB.bin" 10485760
+make_sample "$peer_share/music/sample-song.mp3" 3145728
+if [ ! -f "$peer_share/readme.txt" ]; then
+  echo "Sample files shared by the second service of the local network." >"$peer_share/readme.txt"
+fi
+
+# The local network on 127.0.0.1; it writes config.xml and Doc/vorn-svr.vrx of both program
+# folders: run/ for the first default account (alice@vorn.test, password alice-pass), run/peer/ for
+# the second (bob@vorn.test, bob-pass) with its own peer and command ports and its share.
+"$root/build/bin/vorn-devnet" --write-config "$home" \
+  --write-config "$peer_home" --as 10002 --peer-port 30702 --admin-port 30707 --share "$peer_share" \
+  >"$devnet_log" 2>&1 &
 devnet_pid=$!
 for _ in $(seq 1 100); do
   if grep -q "ready;" "$devnet_log" 2>/dev/null || ! kill -0 "$devnet_pid" 2>/dev/null; then break; fi
@@ -34,27 +52,31 @@ if ! grep -q "ready;" "$devnet_log" 2>/dev/null; then
 fi
 grep -E "^vorn-devnet: (update web|version server|account|program folder|UPnP gateway|NAT checkers|log server|broadcast server)" "$devnet_log" | iconv -f GBK -t UTF-8 -c
 
-export VORN_HOME="$home"
-echo "VornSvr program folder: $home"
-echo "  (config.xml, the word lists in data/ and the service's other files live there)"
+echo "VornSvr program folders: $home (alice) and $peer_home (bob, sharing $peer_share)"
+echo "  (config.xml, the word lists in data/ and each service's other files live there)"
 echo "The local network logs each exchange in $devnet_log"
-echo "  (among them the share listing the service uploads to the directory server after its log-in)"
-echo "The service prints its NAT type (\"NAT type: ...\") and the port the stand-in gateway mapped (\"UPnP: ...\")"
+echo "  (among them the share listing each service uploads to the directory server after its log-in)"
+echo "Each service prints its NAT type (\"NAT type: ...\") and the port the stand-in gateway mapped (\"UPnP: ...\")"
 
-# The service writes GBK text; each line is shown in UTF-8.
+# A service in its program folder; it writes GBK text, each line is shown in UTF-8 after a prefix.
+start_service() {
+  VORN_HOME="$1" "$root/build/bin/VornSvr" > >(
+    while IFS= read -r line; do
+      printf '%s%s\n' "$2" "${line%$'\r'}" | iconv -f GBK -t UTF-8 -c
+    done
+  ) 2>&1 &
+}
 set +e
-"$root/build/bin/VornSvr" > >(
-  while IFS= read -r line; do
-    printf '%s\n' "${line%$'\r'}" | iconv -f GBK -t UTF-8 -c
-  done
-) 2>&1 &
+start_service "$home" ""
 svr_pid=$!
-echo "Stop both with Ctrl-C, or: kill -TERM $svr_pid $devnet_pid"
+start_service "$peer_home" "[peer] "
+peer_pid=$!
+echo "Stop all with Ctrl-C, or: kill -TERM $svr_pid $peer_pid $devnet_pid"
 
-# The service stops first, so it can remove its port mappings from the stand-in gateway; the
-# local network follows below once the service has ended.
+# The services stop first, so they can remove their port mappings from the stand-in gateway; the
+# local network follows below once both have ended.
 stop() {
-  kill -TERM "$svr_pid" 2>/dev/null
+  kill -TERM "$svr_pid" "$peer_pid" 2>/dev/null
 }
 trap stop INT TERM
 wait "$svr_pid"
@@ -63,7 +85,12 @@ while kill -0 "$svr_pid" 2>/dev/null; do
   wait "$svr_pid"
   status=$?
 done
-# The service has ended (on a signal or by itself): the local network goes with it.
+# The first service has ended (on a signal or by itself): the second and the local network go
+# with it.
+kill -TERM "$peer_pid" 2>/dev/null
+while kill -0 "$peer_pid" 2>/dev/null; do
+  wait "$peer_pid"
+done
 kill -TERM "$devnet_pid" 2>/dev/null
 wait "$devnet_pid" 2>/dev/null
 exit "$status"

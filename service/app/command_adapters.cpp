@@ -51,9 +51,11 @@ void UploadCommandsAdapter::SetFileLimit(uint32_t files) { server_.SetFileLimit(
 
 void DownloadCommandsAdapter::AddTask(const DownloadRequest& request) { downloads_.AddTask(request); }
 
-bool DownloadCommandsAdapter::StopTask(const std::string&, bool) { return false; }
+bool DownloadCommandsAdapter::StopTask(const std::string& localPath, bool deleteFiles) {
+  return downloads_.StopTask(localPath, deleteFiles);
+}
 
 void DownloadCommandsAdapter::ReadSnapshot(
     const std::function<void(const std::vector<DownloadStateRecord>&)>& read) {
-  read({});
+  downloads_.ReadSnapshot(read);
 }

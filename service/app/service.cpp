@@ -11,9 +11,11 @@
 #include "common/log.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/program_launcher.h"
 #include "platform/text_encoding.h"
 #include "platform/thread_count.h"
 #include "service/app/command_adapters.h"
+#include "service/app/download_adapters.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
 #include "service/app/user_command_adapters.h"
@@ -177,6 +179,7 @@ Service::StartResult Service::Start() {
   uploadQueue_->StartThread();
   shares_->Start(config_->GetString("PubRoot"), *directoryUpload_);
   friendStore_->LoadFriends();
+  downloads_->Start();
   node_->Start(true);
   LogPrintf("VornSvr started in %s", home_.c_str());
   return StartResult::kStarted;
@@ -202,7 +205,6 @@ void Service::BuildParts() {
   identity_ = std::make_unique<NodeIdentity>();
   shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
 
-  downloads_ = std::make_unique<DownloadManager>();
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
@@ -241,6 +243,17 @@ void Service::BuildParts() {
   fileServer_ = std::make_unique<FileServer>(
       UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *downloadsLog_, platform::GetClock()});
   uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, platform::GetClock());
+
+  // The download side: the node's peers, the seed server, the report server (the block writers'
+  // reports reach it through the manager's report book) and the points account; its notices go
+  // to the desktop program through the command server.
+  downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
+  downloadSeeds_ = std::make_unique<SeedServerSources>(*seedClient_);
+  downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadSeeds_, *admin_, *nodeConfig_,
+                                                               *downloadReports_, *uploadPoints_, platform::GetClock(),
+                                                               platform::SpawnDetached});
+  // The node reaches the upload side and, through it, the download manager.
   uploadGlue_ = std::make_unique<UploadNodeLinks>(*uploadQueue_, *fileServer_, *downloads_);
   uploadRelay_->Bind(*uploadGlue_);
 
@@ -312,7 +325,10 @@ void Service::StopThreads() {
   // The listeners first, so nothing new comes in.
   if (admin_) admin_->Stop();
   if (fileServer_) fileServer_->Stop();
-  // Then every thread, in reverse start order.
+  // Then every thread, in reverse start order; the download manager's threads call the node, so
+  // they end before it. An orderly end gives every writer back: the downloads resume from their
+  // bitmaps at the next start.
+  if (downloads_) downloads_->Stop();
   if (node_) node_->Stop();
   if (nat_) nat_->StopUpnpThread();
   if (directoryUpload_) directoryUpload_->Stop();
@@ -320,7 +336,6 @@ void Service::StopThreads() {
   if (updater_) updater_->Stop();
   if (logUploader_) logUploader_->Stop();
   if (userClient_) userClient_->Stop();
-  if (downloads_) downloads_->Stop();
   if (reports_) reports_->Stop();
 }
 
@@ -341,6 +356,10 @@ void Service::DestroyParts() {
   downloadCommands_.reset();
   uploadCommands_.reset();
   uploadGlue_.reset();
+  downloads_.reset();
+  downloadReports_.reset();
+  downloadSeeds_.reset();
+  downloadPeers_.reset();
   uploadQueue_.reset();
   fileServer_.reset();
   downloadsLog_.reset();
@@ -363,7 +382,6 @@ void Service::DestroyParts() {
   nat_.reset();
   transport_.reset();
   nodeConfig_.reset();
-  downloads_.reset();
   shares_.reset();
   identity_.reset();
   classifier_.reset();

@@ -24,8 +24,9 @@ class AdminServer;
 class ConfigStore;
 class CommandTable;
 class DirectoryLogin;
-class DownloadCommandsAdapter;
+class DirectoryReportOutlet;
 class DirectoryUpload;
+class DownloadCommandsAdapter;
 class DownloadManager;
 class FileNameClassifier;
 class FileServer;
@@ -37,6 +38,7 @@ class LogUploaderDownloads;
 class MPeer2SeedSvr;
 class MPeer2UserSvr;
 class NatChecker;
+class NodeDownloadPeers;
 class NodeIdentity;
 class NodeTransport;
 class PeerCommandsAdapter;
@@ -45,6 +47,7 @@ class PeerNodeFriends;
 class PeerNodeUpload;
 class ReportSender;
 class SeedCommandsAdapter;
+class SeedServerSources;
 class ServerDirectory;
 class ServiceCommandLinks;
 class ServiceDirectoryServer;
@@ -96,6 +99,7 @@ class Service final {
   AdminServer& Admin() { return *admin_; }
   NodeIdentity& Identity() { return *identity_; }
   PeerNode& Node() { return *node_; }
+  DownloadManager& Downloads() { return *downloads_; }
 
  private:
   // Logs in when the configuration names a user, else waits until one is stored (the log-in is
@@ -134,7 +138,6 @@ class Service final {
   std::unique_ptr<FileNameClassifier> classifier_;
   std::unique_ptr<NodeIdentity> identity_;
   std::unique_ptr<ShareManager> shares_;
-  std::unique_ptr<DownloadManager> downloads_;
   std::unique_ptr<UploadRelay> uploadRelay_;
   std::unique_ptr<FileServer> fileServer_;
   std::unique_ptr<UploadQueue> uploadQueue_;
@@ -157,6 +160,10 @@ class Service final {
   std::unique_ptr<PeerNodeUpload> nodeUpload_;
   std::unique_ptr<UserSvrPointsCharge> uploadPoints_;
   std::unique_ptr<LogUploaderDownloads> downloadsLog_;
+  std::unique_ptr<NodeDownloadPeers> downloadPeers_;
+  std::unique_ptr<SeedServerSources> downloadSeeds_;
+  std::unique_ptr<DirectoryReportOutlet> downloadReports_;
+  std::unique_ptr<DownloadManager> downloads_;
   std::unique_ptr<UploadNodeLinks> uploadGlue_;
   std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
   std::unique_ptr<DownloadCommandsAdapter> downloadCommands_;

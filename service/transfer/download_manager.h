@@ -1,26 +1,139 @@
 #pragma once
-// The download tasks, and the transfer engine as peer messages reach it (filled in with the
-// transfer engine; until then a pushed download is named on the console and the rest is
-// ignored).
+// The download tasks of the service. A task is keyed by its local path and carries the source URLs
+// the user interface (or a server push) gave: "vorn://" peers, "http://" and "ftp://" servers. The
+// manager sorts a new task's sources, looks the peers up, asks each peer for a place in its upload
+// queue, hands every source to the transfer manager, follows the peers' queue answers, keeps the
+// state records the user interface polls, and ends a task with one TASKOVER notice when its file
+// is complete or when every source of it has failed (a task stopped by the user ends silently).
+// It also keeps each task's download report until the task's block writer sends it. The node
+// reaches it as the download half of NodeTransfers (pushed downloads, queue answers).
+//
+// Threads: one set-up thread takes new tasks one after the other; the manager thread runs once a
+// second (silent queues, the state snapshot); the transfer manager's threads report back through
+// DownloadEvents. No lock is held while the peer node or the seed server is asked anything.
+//
+// Locks, in order: end lock (one task end at a time), snapshot lock, task lock, then the transfer
+// manager's locks. The queue-wait lock is taken alone. The report book has its own lock.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "service/messages/net_address.h"
+#include "common/critical_section.h"
+#include "service/transfer/download_links.h"
+#include "service/transfer/download_report_book.h"
+#include "service/transfer/download_task.h"
 #include "service/node/node_links.h"
+#include "service/transfer/transfer_manager.h"
 
-class DownloadManager final : public NodeTransfers {
+class DownloadManager final : public NodeTransfers, private DownloadEvents {
  public:
-  DownloadManager() = default;
+  static constexpr int64_t kPassMs = 1000;
+  // A peer that neither connects nor reports a queue place for this long counts as a queue error.
+  static constexpr int64_t kQueueSilenceSeconds = 11;
+  // Peers looked up in one request to the heartbeat server.
+  static constexpr size_t kLookupBatch = 50;
+
+  explicit DownloadManager(DownloadLinks links);
+  ~DownloadManager() override;
   DownloadManager(const DownloadManager&) = delete;
   DownloadManager& operator=(const DownloadManager&) = delete;
 
-  // Ends the manager's thread.
-  void Stop() {}
+  // Starts the set-up thread, the manager thread and the transfer manager's clean-up thread.
+  void Start();
+  // Stops every thread and source; partial downloads stay on disk for the next start. No notice is
+  // sent from here on.
+  void Stop();
 
-  // NodeTransfers
+  // Records the task and hands it to the set-up thread; never waits. Always 1.
+  int AddTask(const std::vector<std::string>& urls, const std::string& localPath, const std::string& seedName,
+              const std::string& md5, bool preview);
+  // Drops the task without a notice; false when there is no such task. Its ".map" and ".blk"
+  // files stay (the user interface deletes them when the user deletes the task).
+  bool StopTask(const std::string& localPath, bool deleteFiles);
+
+  // NodeTransfers: a download the heartbeat server pushed, and an uploader's queue answer
+  // (position 0 admitted with the code the uploader expects, above 0 waiting, below 0 refused).
+  // The upload half of NodeTransfers is the upload side's: nothing reaches this manager there.
   void AddTask(const PushedDownload& download) override;
-  void OnAckQueue(uint32_t, int32_t, int32_t, uint32_t) override {}
+  void OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) override;
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
   void ConnectBack(uint32_t, uint16_t) override {}
   void ConnectBackFrom(const NetAddress&, uint16_t) override {}
+
+  // The records of the tasks that changed in the last second, and of every task still waiting for
+  // its first block writer.
+  std::vector<DownloadStateRecord> StateSnapshot();
+  // Runs read over that snapshot, holding it meanwhile.
+  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read);
+  // One pass of the manager thread.
+  void ManagerPass();
+  // True when no task waits for or is in its set-up.
+  bool SetupsIdle();
+  // The task's record as it is now; false when there is no such task.
+  bool TaskRecord(const std::string& localPath, DownloadStateRecord& record);
+
+  TransferManager& Transfers() { return transfers_; }
+  DownloadReportBook& Reports() { return reports_; }
+
+ private:
+  struct TaskSetup {
+    std::vector<std::string> urls;
+    std::string localPath;
+    std::string seedName;
+    std::string md5;
+    bool preview = false;
+  };
+
+  // DownloadEvents
+  void TaskOver(const std::string& localPath, uint64_t taskId, uint32_t state, const std::string& reason) override;
+  void OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
+                      const std::string& reason, const std::string& url) override;
+  void OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) override;
+  void Requeue(uint32_t uid, const std::vector<TaskRef>& tasks) override;
+
+  void SetupThread();
+  void ManagerThread();
+  void RunSetup(const TaskSetup& setup);
+  void AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue);
+  void AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind kind, const std::vector<std::string>& urls);
+  // Asks the heartbeat server for the peers' records, kLookupBatch at a time.
+  void LookUpPeers(const std::vector<uint32_t>& uids);
+  void SendReqQueue(uint32_t uid);
+  // Sets a source's status in the task (when it is still the task of that id); true when the task
+  // has no usable source left.
+  bool SetSourceStatus(const std::string& localPath, uint64_t taskId, const std::string& key, SourceStatus status);
+  // The live task of the path and id (id 0: any); null otherwise. Task lock held.
+  DownloadTask* FindTask(const std::string& localPath, uint64_t taskId);
+  void BuildStateList();
+
+  DownloadLinks links_;
+  DownloadReportBook reports_;
+  TransferManager transfers_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> nextTaskId_{0};
+
+  CriticalSection endLock_;
+  CriticalSection snapshotLock_;
+  std::vector<DownloadStateRecord> snapshot_;
+  CriticalSection taskLock_;
+  std::map<std::string, DownloadTask> tasks_;
+  std::mutex queueWaitLock_;
+  std::map<uint32_t, time_t> queueWait_;  // peer -> last queue request or position report
+
+  std::mutex setupLock_;  // guards the two fields below
+  std::deque<TaskSetup> setups_;
+  bool settingUp_ = false;
+  std::condition_variable setupWake_;
+
+  std::atomic<bool> running_{false};
+  std::thread setupThread_;
+  std::thread managerThread_;
 };

@@ -27,6 +27,15 @@
 
 namespace bridgetest {
 
+// An export of the loaded bridge that must exist: a missing one throws, which fails the test where
+// it is called.
+template <class Function>
+Function* RequiredExport(const testsupport::SharedLibrary& library, const char* name) {
+  Function* function = library.Get<Function>(name);
+  if (function == nullptr) throw std::runtime_error(std::string("missing export ") + name);
+  return function;
+}
+
 class LoadedBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,9 +61,7 @@ class LoadedBridgeTest : public ::testing::Test {
   // An export that must exist: a missing one fails the test where it is called.
   template <class Function>
   Function* Required(const char* name) const {
-    Function* function = Export<Function>(name);
-    if (function == nullptr) throw std::runtime_error(std::string("missing export ") + name);
-    return function;
+    return RequiredExport<Function>(library_, name);
   }
 
   // Starts the bridge with its main and file-digest windows and waits for the link and its

@@ -112,6 +112,26 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   }
 }
 
+TEST(DevnetProgram, PreparesTwoProgramFoldersTheSecondSharingAFolder) {
+  testsupport::TempDir dir;
+  std::vector<std::string> args = kEphemeralPorts;
+  args.insert(args.end(), {"--write-config", dir / "alice", "--write-config", dir / "bob", "--as", "10002",
+                           "--peer-port", "30702", "--admin-port", "30707", "--share", dir / "shared"});
+  DevnetProcess devnet(args, dir / "out");
+  ASSERT_TRUE(devnet.WaitFor("ready;")) << devnet.Output();
+  const std::string alice = ReadBytes(dir / "alice/config.xml");
+  const std::string bob = ReadBytes(dir / "bob/config.xml");
+  EXPECT_EQ(XmlGetValue(alice, "UID"), "10001");
+  EXPECT_EQ(XmlGetValue(alice, "VornPort"), "30701");
+  EXPECT_EQ(XmlGetValue(alice, "PubRoot"), "");
+  EXPECT_EQ(XmlGetValue(bob, "UID"), "10002");
+  EXPECT_EQ(XmlGetValue(bob, "VornPort"), "30702");
+  EXPECT_EQ(XmlGetValue(bob, "AdminPort"), "30707");
+  EXPECT_EQ(XmlGetValue(bob, "PubRoot"), dir / "shared");
+  devnet.Signal(SIGTERM);
+  EXPECT_TRUE(devnet.Ended(10000));
+}
+
 TEST(DevnetProgram, BadArgumentsAreRefused) {
   testsupport::TempDir dir;
   std::ofstream(dir / "accounts") << "1 a@b.c a\n";
@@ -123,6 +143,7 @@ TEST(DevnetProgram, BadArgumentsAreRefused) {
       {"--account", "1,a@b.c"},
       {"--accounts", dir / "accounts"},
       {"--write-config", dir / "home", "--as", "424242"},
+      {"--write-config", dir / "home", "--admin-port", "x"},
       {"--update-version", "900"},
       {"--update-version", "900", "--update-file", dir / "missing.tar.gz"},
   };

@@ -19,7 +19,7 @@
 #include "devnet/devnet_log.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"

@@ -17,7 +17,7 @@
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/messages/signed_card.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 

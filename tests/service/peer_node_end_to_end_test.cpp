@@ -19,7 +19,7 @@
 #include "tests/support/log_capture.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 

@@ -27,7 +27,7 @@
 #include "service/foundation/config_store.h"
 #include "service/transfer/file_quick_digest.h"
 #include "tests/service/peer_node_test_support.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,6 +38,7 @@ namespace {
 using nodetest::Datagram;
 using nodetest::UdpEndpoint;
 using servicetest::ServiceProcess;
+using servicetest::SetServiceConfig;
 using servicetest::WaitUntil;
 
 constexpr uint32_t kAlice = 10001;  // the service
@@ -47,22 +48,6 @@ constexpr uint32_t kLoopback = 0x7F000001;
 void WriteFile(const std::string& path, size_t bytes) {
   std::ofstream out(path, std::ios::binary);
   for (size_t i = 0; i < bytes; ++i) out.put(static_cast<char>('a' + i % 23));
-}
-
-// Sets one configuration value in a service's program folder.
-bool SetServiceConfig(const std::string& home, const std::string& key, const std::string& value) {
-  const char* old = std::getenv("VORN_HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("VORN_HOME", home.c_str(), 1);
-  ConfigStore config;
-  config.Load();
-  const bool done = config.SetString(key, value);
-  if (old) {
-    ::setenv("VORN_HOME", saved.c_str(), 1);
-  } else {
-    ::unsetenv("VORN_HOME");
-  }
-  return done;
 }
 
 class PeerRequests : public ::testing::TestWithParam<bool> {

@@ -20,7 +20,7 @@
 #include "common/gbk_text.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 

@@ -30,7 +30,7 @@
 #include "service/foundation/word_filter.h"
 #include "service/node/node_identity.h"
 #include "service/node/peer_node.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"

@@ -21,7 +21,7 @@
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
-#include "tests/service/service_process.h"
+#include "tests/support/service_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

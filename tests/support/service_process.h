@@ -1,5 +1,6 @@
 #pragma once
-// The real VornSvr program started in a program folder of its own, with its output in a file.
+// The real VornSvr program started in a program folder of its own, with its output in a file, and
+// the settings of such a folder written before it starts.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,12 +8,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "service/foundation/config_store.h"
 #include "tests/support/file_bytes.h"
 
 extern char** environ;
@@ -30,6 +33,25 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kDeadli
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// Sets one configuration value in the config.xml of a service's program folder.
+inline bool SetServiceConfig(const std::string& home, const std::string& key, const std::string& value) {
+  const char* old = std::getenv("VORN_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("VORN_HOME", home.c_str(), 1);
+  bool done = false;
+  {
+    ConfigStore config;
+    config.Load();
+    done = config.SetString(key, value);
+  }
+  if (old) {
+    ::setenv("VORN_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("VORN_HOME");
+  }
+  return done;
 }
 
 // One VornSvr process with its output in a file; killed when the test leaves it running.

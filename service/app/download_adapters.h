@@ -1,0 +1,51 @@
+#pragma once
+// The download side's links implemented over the service's parts: the peer node, the seed-server
+// client and the report sender with the server directory. The service makes them and hands them
+// to the DownloadManager with the command server (UiSink) and the node's configuration view.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/transfer/download_links.h"
+
+class MPeer2SeedSvr;
+class PeerNode;
+class ReportSender;
+class ServerDirectory;
+
+class NodeDownloadPeers final : public DownloadPeers {
+ public:
+  explicit NodeDownloadPeers(PeerNode& node) : node_(node) {}
+  OwnIdentity Identity() override;
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override;
+  // The peer table's address of the peer; loopback only while the heartbeat server is on
+  // loopback (a local network on one machine), never an address no peer can have.
+  std::optional<PeerContact> FindPeer(uint32_t uid) override;
+  void SendToPeer(uint32_t uid, const std::string& content) override;
+
+ private:
+  PeerNode& node_;
+};
+
+class SeedServerSources final : public SeedSources {
+ public:
+  explicit SeedServerSources(MPeer2SeedSvr& seeds) : seeds_(seeds) {}
+  void AddURL(const std::string& seedName, const std::string& md5, const std::string& url) override;
+  void DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) override;
+
+ private:
+  MPeer2SeedSvr& seeds_;
+};
+
+// Reports go to the server directory's "YZC" destination through the report sender; none is sent
+// without one.
+class DirectoryReportOutlet final : public DownloadReportOutlet {
+ public:
+  DirectoryReportOutlet(ReportSender& sender, ServerDirectory& directory) : sender_(sender), directory_(directory) {}
+  void Send(DownloadReport& report, uint64_t fileSize) override;
+
+ private:
+  ReportSender& sender_;
+  ServerDirectory& directory_;
+};

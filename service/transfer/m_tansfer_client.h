@@ -1,0 +1,167 @@
+#pragma once
+// The source of every task that wants a file from one peer user: it keeps the tasks' requests in
+// order, waits in the peer's upload queue, links to the peer's file server when the queue gives it
+// place 0 with an admission code, and fetches the files one after the other over that link:
+// CLIENT_INFO (the admission code as its check word), then per file REQUEST_FILE, FILE_SIZE, runs
+// of REQUEST_BLOCKS and BLOCKs, STOP; CLOSE when none is left.
+//
+// States: 0 idle, 1 waiting in the peer's queue, 2 connecting, 3 connected, 7 close requested,
+// 8 closing, 9 closed (the transfer manager's clean-up thread stops the links and deletes it). A
+// source that closes takes no request any more (AddRequest refuses), and every request it drops
+// on a failure is reported, so that no task waits on it.
+//
+// Locks: the connect lock serialises Connect; the write lock is held while a block is written and
+// while the file's writer is let go, so a writer given back is never written again; the source
+// lock guards every other field and is never held while the host or the peer node is called, nor
+// while a block is written or a link stopped. Order: connect lock, write lock, source lock.
+// Replies to REQUEST_FILE are matched to the request they answer, so a FILE_SIZE of a file given
+// up meanwhile is never taken for the next file's.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "service/foundation/download_report.h"
+#include "service/transfer/download_links.h"
+#include "service/transfer/download_source_host.h"
+#include "service/transfer/preview_player.h"
+#include "service/transfer/transfer_frame.h"
+#include "service/transfer/transfer_link.h"
+
+class BlockWriter;
+class MTansferClient;
+
+// One file a peer source is to deliver for one task.
+struct TransferRequest {
+  std::string remotePath;  // the path of the "vorn://" URL, beginning with "/"
+  std::string localPath;   // the task's key
+  bool preview = false;
+};
+
+// The transfer manager as a peer source reaches it: what every source of a task reports, and the
+// two steps only a peer source takes.
+class PeerSourceHost : public DownloadSourceHost {
+ public:
+  // The peer asked this source to queue again: the link goes and the requests wait in the queue.
+  virtual void Requeue(MTansferClient& source) = 0;
+  // A finished file's record for the task's download report.
+  virtual void AddReportSource(const std::string& localPath, const DownloadSource& source) = 0;
+};
+
+struct PeerSourceLinks {
+  PeerSourceHost& host;
+  DownloadPeers& peers;
+  NodeConfig& config;
+  PreviewPlayer& preview;
+  platform::Clock& clock;
+};
+
+class MTansferClient final : private TransferLinkEvents {
+ public:
+  enum State : uint32_t {
+    kIdle = 0,
+    kQueued = 1,
+    kConnecting = 2,
+    kConnected = 3,
+    kCloseRequested = 7,
+    kClosing = 8,
+    kClosed = 9,
+  };
+  // AddRequest's answer for a source that is closing.
+  static constexpr int kRefused = -2;
+
+  MTansferClient(uint32_t uid, const PeerContact& contact, PeerSourceLinks links);
+  // Stops the links (never on one of their own threads).
+  ~MTansferClient() override;
+  MTansferClient(const MTansferClient&) = delete;
+  MTansferClient& operator=(const MTansferClient&) = delete;
+
+  uint32_t Uid() const { return uid_; }
+  uint32_t GetState();
+
+  // Appends the request unless one for its local path is listed; state 0 becomes 1. The state
+  // before, or kRefused when the source is closing.
+  int AddRequest(const TransferRequest& request);
+  // The task of the local path ended or was stopped: its file and requests go without a report;
+  // a source left without requests closes. True when the source was closed.
+  bool CancelTask(const std::string& localPath);
+  // Gives the current file back, drops the requests without reporting them and requests the close.
+  void Close();
+  // Every request fails with the reason, then the source closes.
+  void Fail(const std::string& reason);
+  // The peer gave place 0 with the admission code it expects as CLIENT_INFO's check word: links
+  // to its file server. The state before (1 when a link was started).
+  int Connect(uint32_t validCode);
+  // Back to the queue (state 1): the link is given up and the current file given back; the
+  // requests stay. Empty when the source is closing.
+  std::vector<TransferRequest> ResetForQueue();
+  // The local paths of the listed requests.
+  std::vector<TransferRequest> Requests();
+  // While a file is active: "vorn://" + the zero-padded user id + its remote path; else "".
+  std::string SourceUrl();
+
+  // Clean-up: 7 -> 8 (true when it was 7); then FinishClosing stops the links and sets 9.
+  bool BeginClosing();
+  void FinishClosing();
+  // Stops the links given up by a requeue.
+  void StopRetiredLinks();
+
+ private:
+  void OnLinkEvent(TransferLink& link, int code) override;
+  bool IsCurrentLink(const TransferLink& link);
+  void OnFrame(const TransferFrameView& frame);
+  void OnErrorFrame(uint32_t code, const std::string& text);
+  void OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh);
+  void OnBlockFrame(const BlockRecord& record);
+
+  // Asks for the first listed file; false when none is left or the source closes.
+  bool RequestFile();
+  // Asks for the next run of missing blocks; false (and the file given back) when none is missing.
+  bool RequestBlocks();
+  // No block of the file is missing: it is given back and its task hears it, then the next file.
+  void FileDone(const std::string& localPath);
+  // Asks for the next file, or sends CLOSE and closes when none is left.
+  void NextFile();
+  // Gives the current file back: STOP, its requests dropped, its report record, its writer.
+  void ReleaseFile();
+  // The current file fails with the reason (given back first, then reported).
+  void FailCurrentFile(const std::string& reason);
+  void SendClientInfo();
+  void SendClose();
+  void CloseForCancel();
+  void StopLinks();
+  void SendFrame(OutFrame frame);  // source lock held
+  std::string SourceUrlLocked() const;
+
+  const uint32_t uid_;
+  PeerSourceLinks links_;
+  PeerContact contact_;
+
+  std::mutex connectLock_;
+  std::mutex writeLock_;
+  std::mutex lock_;  // guards every field below
+  uint32_t validCode_ = 0;             // the admission of the current link
+  uint32_t state_ = kIdle;
+  std::deque<TransferRequest> requests_;
+  std::shared_ptr<TransferLink> link_;
+  std::vector<std::shared_ptr<TransferLink>> retired_;
+  bool fileActive_ = false;
+  TransferRequest current_;
+  uint64_t fileSerial_ = 0;            // one per REQUEST_FILE
+  std::deque<uint64_t> pendingFiles_;  // REQUEST_FILEs not yet answered, oldest first
+  BlockWriter* writer_ = nullptr;      // the host's, while writerHeld_ (let go under the write lock)
+  bool writerHeld_ = false;
+  double bytes_ = 0;                   // of the current file
+  uint32_t filesDone_ = 0;
+  uint32_t runFirst_ = 0xFFFFFFFFu;
+  uint32_t runLast_ = 0xFFFFFFFFu;
+  uint32_t runReceived_ = 0;
+  bool errorReported_ = false;
+  bool closeSent_ = false;
+  std::string closeReason_;
+  uint32_t connectMs_ = 0;
+};

@@ -1,0 +1,268 @@
+// The download protocol of a peer source on its link: the link's events, the frames from the
+// peer's file server, and the steps of one file.
+
+#include <algorithm>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "service/messages/net_address.h"
+#include "service/transfer/block_writer.h"
+#include "service/transfer/m_tansfer_client.h"
+
+bool MTansferClient::IsCurrentLink(const TransferLink& link) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return link_.get() == &link;
+}
+
+void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
+  if (!IsCurrentLink(link)) return;  // a link given up by a requeue or a close
+  switch (code) {
+    case FramedConnection::kConnected:
+    case FramedConnection::kAccepted: {
+      if (code == FramedConnection::kConnected) LogPrintf("client connect succeess: %u", uid_);
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (state_ != kConnecting) return;
+        state_ = kConnected;
+        connectMs_ = static_cast<uint32_t>(links_.clock.NowMs());
+      }
+      SendClientInfo();
+      return;
+    }
+    case FramedConnection::kConnectFailed:
+      LogPrintf("client connect fail :%u", uid_);
+      Fail(GBK("网络出错"));
+      return;
+    case FramedConnection::kFrameQueued: {
+      std::unique_ptr<char[]> buffer;
+      while (IsCurrentLink(link)) {
+        const uint32_t length = link.PopMessage(buffer);
+        if (length == 0) return;
+        TransferFrameView frame;
+        if (ParseTransferFrame(buffer.get(), length, frame)) {
+          OnFrame(frame);
+        } else {
+          LogPrintf("Transfer frame of %u bytes from %u refused", length, uid_);
+        }
+        buffer.reset();
+      }
+      return;
+    }
+    case FramedConnection::kError: {
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (state_ != kConnected || errorReported_) return;
+        errorReported_ = true;
+      }
+      LogPrintf(GBK("网络错误 : %u").c_str(), uid_);
+      Fail(GBK("网络出错"));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void MTansferClient::OnFrame(const TransferFrameView& frame) {
+  switch (frame.type) {
+    case kFrameAccept:
+      NextFile();
+      return;
+    case kFrameRefuse:
+      LogPrintf(GBK("验证没有通过:%u").c_str(), uid_);
+      Fail(GBK("网络出错"));
+      return;
+    case kFrameError: {
+      uint32_t code = 0;
+      std::string text;
+      if (ReadErrorBody(frame, code, text)) OnErrorFrame(code, text);
+      return;
+    }
+    case kFrameBlock: {
+      BlockRecord record;
+      if (ReadBlockBody(frame, record)) OnBlockFrame(record);
+      return;
+    }
+    case kFrameFileSize: {
+      uint32_t low = 0;
+      uint32_t high = 0;
+      if (ReadFileSizeBody(frame, low, high)) OnFileSizeFrame(low, high);
+      return;
+    }
+    default:
+      return;  // VALUE and anything unknown
+  }
+}
+
+void MTansferClient::SendClientInfo() {
+  const uint32_t configured = static_cast<uint32_t>(links_.config.GetInt("UID"));
+  std::lock_guard<std::mutex> guard(lock_);
+  // The uploader admits the link only with the code its queue gave this user.
+  SendFrame(MakeClientInfoFrame(validCode_, configured));
+}
+
+void MTansferClient::SendClose() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (closeSent_) return;
+  closeSent_ = true;
+  SendFrame(MakeCloseFrame());
+}
+
+bool MTansferClient::RequestFile() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (state_ >= kCloseRequested) return false;
+  if (fileActive_) return true;
+  if (requests_.empty()) {
+    LogPrintf("RequestFile:The task list is empty: %u", uid_);
+    return false;
+  }
+  errorReported_ = false;
+  LogPrintf("RequestFile:Begin to Request File from %u", uid_);
+  writerHeld_ = false;
+  bytes_ = 0;
+  fileActive_ = true;
+  current_ = requests_.front();
+  pendingFiles_.push_back(++fileSerial_);
+  SendFrame(MakeRequestFileFrame(current_.remotePath));
+  return true;
+}
+
+void MTansferClient::NextFile() {
+  if (RequestFile()) return;
+  LogPrintf(GBK("该站点的所有文件已经下载完:%u").c_str(), uid_);
+  SendClose();
+  Close();
+}
+
+bool MTansferClient::RequestBlocks() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!fileActive_ || writer_ == nullptr) return false;
+    runReceived_ = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    if (writer_->NextRange(first, last)) {
+      runFirst_ = first;
+      runLast_ = last;
+      LogPrintf("Request Blocks from %u to %u %u", first, last, uid_);
+      SendFrame(MakeRequestBlocksFrame(first, last));
+      return true;
+    }
+  }
+  ReleaseFile();
+  return false;
+}
+
+void MTansferClient::FileDone(const std::string& localPath) {
+  links_.host.TaskDone(localPath);
+  NextFile();
+}
+
+void MTansferClient::OnErrorFrame(uint32_t code, const std::string& text) {
+  bool current = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    // An error answers the oldest REQUEST_FILE still open, or the blocks of the current file; one
+    // that belongs to a file given up already fails nothing.
+    current = fileActive_ && (pendingFiles_.empty() || pendingFiles_.front() == fileSerial_);
+    if (!pendingFiles_.empty()) pendingFiles_.pop_front();
+  }
+  LogPrintf("Error %u from %u: %s", code, uid_, text.c_str());
+  if (code != kErrorTooManyFiles && code != kErrorTooManyBytes && current) FailCurrentFile(text);
+  bool remain = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    remain = !requests_.empty() && state_ < kCloseRequested;
+  }
+  // The uploader ends the session after an error: the source asks its queue again, or closes.
+  if (remain) {
+    links_.host.Requeue(*this);
+  } else {
+    Close();
+  }
+}
+
+void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
+  TransferRequest request;
+  uint64_t serial = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (pendingFiles_.empty()) return;  // nothing was asked
+    serial = pendingFiles_.front();
+    pendingFiles_.pop_front();
+    if (!fileActive_ || serial != fileSerial_) return;  // the answer for a file given up
+    request = current_;
+  }
+  LogPrintf("DownloadClient: File size is returned");
+  LogPrintf("Receive File size %u from %u", sizeLow, uid_);
+  BlockWriter* writer = links_.host.OpenWriter(request.localPath, sizeLow, sizeHigh);
+  bool stale = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stale = !fileActive_ || serial != fileSerial_;
+    if (!stale && writer != nullptr) {
+      writer_ = writer;
+      writerHeld_ = true;
+    }
+  }
+  if (stale) {
+    if (writer != nullptr) links_.host.ReleaseWriter(request.localPath);
+    return;
+  }
+  if (writer == nullptr) {
+    LogLine("DownloadClient: Failed to create local file.");
+    FailCurrentFile(GBK("打开文件错误"));
+    NextFile();
+    return;
+  }
+  if (!RequestBlocks()) {
+    LogLine(GBK("当前文件已经下载完毕 :") + request.localPath);
+    FileDone(request.localPath);
+  }
+}
+
+void MTansferClient::OnBlockFrame(const BlockRecord& record) {
+  BlockWriter::WriteResult result;
+  bool preview = false;
+  bool runDone = false;
+  std::string previewPath;
+  std::string localPath;
+  {
+    // The writer stays this file's while the write lock is held: nothing lets it go meanwhile.
+    std::lock_guard<std::mutex> writing(writeLock_);
+    BlockWriter* writer = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!fileActive_ || !writerHeld_ || writer_ == nullptr) return;
+      writer = writer_;
+      // A short block counts only as the file's last block with exactly the bytes left.
+      const uint64_t size = writer->FileSize64();
+      if (record.count % kBlockSize != 0 &&
+          !(record.number == size / kBlockSize && record.count == size % kBlockSize)) {
+        return;
+      }
+      if (record.number < runFirst_ || record.number > runLast_) return;
+    }
+    result = writer->WriteBlock(record);
+    std::lock_guard<std::mutex> guard(lock_);
+    if (result == BlockWriter::WriteResult::kRefused) return;
+    localPath = current_.localPath;
+    if (result != BlockWriter::WriteResult::kFailed) {
+      bytes_ += record.count;
+      ++runReceived_;
+      preview = current_.preview && writer->HasBlock(3) && writer->ClaimPreview();
+      if (preview) previewPath = writer->DataPath();
+      runDone = runReceived_ >= runLast_ - runFirst_ + 1;
+    }
+  }
+  if (result == BlockWriter::WriteResult::kFailed) {
+    FailCurrentFile(GBK("文件写错误"));
+    NextFile();
+    return;
+  }
+  if (preview) links_.preview.Play(previewPath);
+  if (runDone && !RequestBlocks()) {
+    LogPrintf(GBK("当前文件已经下载完 %s").c_str(), localPath.c_str());
+    FileDone(localPath);
+  }
+}

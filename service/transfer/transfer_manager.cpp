@@ -1,0 +1,281 @@
+#include "service/transfer/transfer_manager.h"
+
+#include <system_error>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "platform/network_adapters.h"
+#include "service/transfer/download_task.h"
+#include "service/transfer/ftp_client.h"
+#include "service/transfer/http_downloader.h"
+
+TransferManager::PeerSlot::PeerSlot(TransferManager& manager, uint32_t uid, const PeerContact& contact,
+                                    const TransferManagerLinks& links, PreviewPlayer& preview)
+    : link(manager, PeerSourceKey(uid)),
+      client(uid, contact, PeerSourceLinks{link, links.peers, links.config, preview, links.clock}) {}
+
+TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::string& key, UrlKind kind,
+                                        const std::string& host, uint16_t port)
+    : link(manager, key) {
+  if (kind == UrlKind::kHttp) {
+    source = std::make_unique<CHTTPDOwnloader>(link, host, port);
+  } else {
+    source = std::make_unique<FtpClient>(link, host, port);
+  }
+}
+
+TransferManager::TransferManager(DownloadEvents& events, DownloadReportBook& reports, TransferManagerLinks links)
+    : events_(events), reports_(reports), links_(links), preview_(links.config, links.launch) {}
+
+TransferManager::~TransferManager() { Stop(); }
+
+void TransferManager::Start() {
+  if (running_.exchange(true)) return;
+  try {
+    cleanup_ = std::thread(&TransferManager::CleanupThread, this);
+  } catch (const std::system_error&) {
+    running_ = false;
+    LogPrintf("TransferManager: the clean-up thread did not start");
+  }
+}
+
+void TransferManager::Stop() {
+  stopping_ = true;
+  running_ = false;
+  if (cleanup_.joinable()) cleanup_.join();
+  std::vector<std::shared_ptr<PeerSlot>> peers;
+  std::vector<std::shared_ptr<ServerSlot>> servers;
+  {
+    std::lock_guard<std::mutex> guard(clientLock_);
+    for (auto& [uid, slot] : peers_) peers.push_back(slot);
+    peers.insert(peers.end(), closing_.begin(), closing_.end());
+    for (auto& [key, slot] : servers_) servers.push_back(slot);
+    peers_.clear();
+    closing_.clear();
+    servers_.clear();
+  }
+  // The links stop first, so no frame arrives while the files are given back.
+  for (auto& slot : peers) {
+    slot->client.FinishClosing();
+    slot->client.Close();
+  }
+  // A server source ends its thread when it goes; the thread gives its writer back first.
+  servers.clear();
+  std::map<std::string, std::shared_ptr<BlockWriter>> writers;
+  {
+    std::lock_guard<std::mutex> guard(writerLock_);
+    writers.swap(writers_);
+  }
+  for (auto& [path, writer] : writers) {
+    while (!writer->Finish().Closed()) {
+    }
+  }
+}
+
+void TransferManager::CleanupThread() {
+  while (running_.load()) {
+    if (!links_.clock.SleepMs(kCleanupMs, &running_)) return;
+    CleanupPass();
+  }
+}
+
+void TransferManager::CleanupPass() {
+  std::vector<std::shared_ptr<PeerSlot>> all;
+  std::vector<std::shared_ptr<PeerSlot>> exiting;
+  std::vector<std::shared_ptr<ServerSlot>> idle;
+  {
+    std::lock_guard<std::mutex> guard(clientLock_);
+    auto visit = [&](const std::shared_ptr<PeerSlot>& slot) {
+      if (slot->client.GetState() == MTansferClient::kClosed) {
+        LogPrintf("Delete MTansferClient : %u", slot->client.Uid());
+        return true;
+      }
+      if (slot->client.BeginClosing()) exiting.push_back(slot);
+      all.push_back(slot);
+      return false;
+    };
+    for (auto it = peers_.begin(); it != peers_.end();) {
+      it = visit(it->second) ? peers_.erase(it) : std::next(it);
+    }
+    for (auto it = closing_.begin(); it != closing_.end();) {
+      it = visit(*it) ? closing_.erase(it) : std::next(it);
+    }
+    // A server source whose thread has ended with nothing left to serve goes; requests are only
+    // added under this lock, so none can reach it meanwhile.
+    for (auto it = servers_.begin(); it != servers_.end();) {
+      const UrlSource& source = *it->second->source;
+      if (source.State() == UrlSource::kIdle && source.RequestCount() == 0) {
+        idle.push_back(std::move(it->second));
+        it = servers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& slot : all) slot->client.StopRetiredLinks();
+  for (auto& slot : exiting) slot->client.FinishClosing();
+  idle.clear();  // joins what is left of their threads, outside the lock
+}
+
+int TransferManager::AddPeerSource(uint32_t uid, const TransferRequest& request, const TaskRef& task,
+                                   const std::string& md5) {
+  const std::optional<PeerContact> contact = links_.peers.FindPeer(uid);
+  if (!contact) return -1;
+  LogLine(GBK("远程节点ip为：") + platform::Ipv4ToText(contact->ip));
+  for (;;) {
+    std::shared_ptr<PeerSlot> slot;
+    {
+      std::lock_guard<std::mutex> guard(clientLock_);
+      if (stopping_) return -1;
+      std::shared_ptr<PeerSlot>& current = peers_[uid];
+      if (current && current->client.GetState() >= MTansferClient::kCloseRequested) {
+        closing_.push_back(std::move(current));
+        current.reset();
+      }
+      if (!current) current = std::make_shared<PeerSlot>(*this, uid, *contact, links_, preview_);
+      slot = current;
+    }
+    // The link knows the task before the source can report on it.
+    slot->link.Track(request.localPath, task.taskId, md5);
+    // A source that began to close meanwhile refuses; the next turn replaces it.
+    const int before = slot->client.AddRequest(request);
+    if (before != MTansferClient::kRefused) return before;
+  }
+}
+
+int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_t port,
+                                  const UrlSourceRequest& request, const TaskRef& task, const std::string& md5) {
+  const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host, port) : FtpSourceKey(host, port);
+  std::lock_guard<std::mutex> guard(clientLock_);
+  if (stopping_) return -1;
+  std::shared_ptr<ServerSlot>& slot = servers_[key];
+  if (!slot) slot = std::make_shared<ServerSlot>(*this, key, kind, host, port);
+  slot->link.Track(request.localPath, task.taskId, md5);
+  const int before = slot->source->AddRequest(request);
+  // The source's thread serves its requests one after another; a running one takes this later.
+  slot->source->Start();
+  return before;
+}
+
+std::shared_ptr<TransferManager::PeerSlot> TransferManager::FindPeer(uint32_t uid) {
+  std::lock_guard<std::mutex> guard(clientLock_);
+  auto it = peers_.find(uid);
+  return it == peers_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<MTansferClient> TransferManager::PeerSource(uint32_t uid) {
+  std::shared_ptr<PeerSlot> slot = FindPeer(uid);
+  return slot ? std::shared_ptr<MTansferClient>(slot, &slot->client) : nullptr;
+}
+
+size_t TransferManager::SourceCount() {
+  std::lock_guard<std::mutex> guard(clientLock_);
+  return peers_.size() + closing_.size() + servers_.size();
+}
+
+int TransferManager::ConnectPeer(uint32_t uid, uint32_t validCode) {
+  std::shared_ptr<PeerSlot> slot = FindPeer(uid);
+  return slot ? slot->client.Connect(validCode) : -1;
+}
+
+void TransferManager::DisconnectPeer(uint32_t uid, const std::string& reason) {
+  if (std::shared_ptr<PeerSlot> slot = FindPeer(uid)) slot->client.Fail(reason);
+}
+
+void TransferManager::StopTask(const std::string& localPath) {
+  std::vector<std::shared_ptr<PeerSlot>> peers;
+  std::vector<std::shared_ptr<ServerSlot>> servers;
+  {
+    std::lock_guard<std::mutex> guard(clientLock_);
+    for (auto& [uid, slot] : peers_) peers.push_back(slot);
+    for (auto& [key, slot] : servers_) servers.push_back(slot);
+  }
+  // The links first: whatever a source still says about the task is dropped.
+  for (auto& slot : peers) slot->link.Untrack(localPath);
+  for (auto& slot : servers) slot->link.Untrack(localPath);
+  for (auto& slot : peers) slot->client.CancelTask(localPath);
+  for (auto& slot : servers) slot->source->StopTask(localPath);
+}
+
+bool TransferManager::FillTaskState(const std::string& localPath, DownloadStateRecord& record) {
+  std::lock_guard<std::mutex> guard(writerLock_);
+  auto it = writers_.find(localPath);
+  if (it == writers_.end()) {
+    record.sourcesDownloading = 0;
+    return record.changed;
+  }
+  return it->second->FillState(record);
+}
+
+bool TransferManager::HasWriter(const std::string& localPath) {
+  std::lock_guard<std::mutex> guard(writerLock_);
+  return writers_.count(localPath) != 0;
+}
+
+BlockWriter* TransferManager::OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                                         const std::string& md5) {
+  std::lock_guard<std::mutex> guard(writerLock_);
+  if (stopping_) return nullptr;
+  auto it = writers_.find(localPath);
+  if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second.get() : nullptr;
+  auto writer = std::make_shared<BlockWriter>(BlockWriterLinks{reports_, links_.points, links_.clock});
+  if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) return nullptr;
+  writers_.emplace(localPath, writer);
+  return writer.get();
+}
+
+void TransferManager::ReleaseWriter(const std::string& localPath) {
+  BlockWriter::FinishResult result;
+  std::shared_ptr<BlockWriter> closed;
+  {
+    std::lock_guard<std::mutex> guard(writerLock_);
+    auto it = writers_.find(localPath);
+    if (it == writers_.end()) return;
+    result = it->second->Finish();
+    if (result.Closed()) {
+      closed = std::move(it->second);
+      writers_.erase(it);
+    }
+  }
+  if (stopping_) return;
+  // Only the close of the writer ends the task: the data is the target file from here on.
+  if (result.state == BlockWriter::EndState::kComplete) {
+    events_.TaskOver(localPath, 0, kTaskComplete, GBK("下载完成！"));
+  } else if (result.state == BlockWriter::EndState::kFailed) {
+    events_.TaskOver(localPath, 0, kTaskFailed, result.reason);
+  }
+}
+
+void TransferManager::TaskDone(const std::string& localPath, uint64_t /*taskId*/) {
+  bool complete = false;
+  {
+    std::lock_guard<std::mutex> guard(writerLock_);
+    auto it = writers_.find(localPath);
+    complete = it != writers_.end() && it->second->IsComplete();
+  }
+  // Every block is in while other sources still hold the writer: they give it back now, rather
+  // than when their own runs end, and the last of them closes it, which ends the task. Once
+  // the writer has closed, its close has ended the task already.
+  if (complete && !stopping_) StopTask(localPath);
+}
+
+void TransferManager::SourceAnswered(const std::string& localPath, uint64_t taskId, const std::string& key) {
+  if (!stopping_) events_.OnSourceReady(localPath, taskId, key);
+}
+
+void TransferManager::SourceFailed(const std::string& localPath, uint64_t taskId, const std::string& key,
+                                   const std::string& reason, const std::string& url) {
+  if (!stopping_) events_.OnSourceFailed(localPath, taskId, key, reason, url);
+}
+
+void TransferManager::AddReportSource(const std::string& localPath, const DownloadSource& source) {
+  reports_.AddSource(localPath, source);
+}
+
+void TransferManager::Requeue(MTansferClient& source, SourceLink& link) {
+  std::vector<TaskRef> tasks;
+  for (const TransferRequest& request : source.ResetForQueue()) {
+    if (const uint64_t id = link.TaskOf(request.localPath)) tasks.push_back(TaskRef{request.localPath, id});
+  }
+  if (!tasks.empty() && !stopping_) events_.Requeue(source.Uid(), tasks);
+}

@@ -1,0 +1,85 @@
+// The download side's view of a real peer node: who this user is, which peers it may connect to,
+// and the queue request relayed through the heartbeat server.
+
+#include <gtest/gtest.h>
+
+#include "common/tagged_text.h"
+#include "service/messages/msg_head.h"
+#include "service/app/download_adapters.h"
+#include "service/transfer/download_task.h"
+#include "tests/service/peer_node_test_support.h"
+
+namespace {
+
+using namespace nodetest;
+
+class NodeDownloadPeersTest : public NodeFixture {
+ protected:
+  void AddPeer(uint32_t uid, uint32_t ip, uint16_t port, bool behindNat) {
+    PeerRecordPtr record = node->AllocPeerRecord();
+    record->Locked([&](PeerState& peer) {
+      peer.uid = uid;
+      peer.ip = ip;
+      peer.port = port;
+      peer.inGateway = behindNat;
+    });
+    node->InsertPeer(uid, record);
+  }
+};
+
+struct ContactCase {
+  uint32_t ip;
+  uint16_t port;
+  bool found;
+};
+
+TEST_F(NodeDownloadPeersTest, OnlyAddressesAPeerCanHaveAreUsed) {
+  config.Set("HeartSvr", "192.0.2.1");  // a heartbeat server that is not on this machine
+  ASSERT_NO_FATAL_FAILURE(OpenNode());
+  NodeDownloadPeers peers(*node);
+  const ContactCase cases[] = {
+      {0x0A000005, 30701, true},   // 10.0.0.5
+      {0xC6336407, 4000, true},    // 198.51.100.7
+      {0, 30701, false},           // no address yet
+      {0x0A000005, 0, false},      // no port
+      {kLoopback, 30701, false},   // loopback named by the server of another machine
+      {0xE0000001, 30701, false},  // multicast
+      {0x00000005, 30701, false},  // 0.0.0.5
+      {0xFFFFFFFF, 30701, false},  // broadcast
+  };
+  uint32_t uid = 2000;
+  for (const ContactCase& c : cases) {
+    ++uid;
+    AddPeer(uid, c.ip, c.port, uid % 2 == 0);
+    const std::optional<PeerContact> contact = peers.FindPeer(uid);
+    ASSERT_EQ(contact.has_value(), c.found) << std::hex << c.ip;
+    if (!contact) continue;
+    EXPECT_EQ(contact->ip, c.ip);
+    EXPECT_EQ(contact->port, c.port);
+    EXPECT_EQ(contact->behindNat, uid % 2 == 0);
+  }
+  EXPECT_FALSE(peers.FindPeer(9999));
+}
+
+TEST_F(NodeDownloadPeersTest, LoopbackPeersOnALocalNetworkAndTheRelayedQueueRequest) {
+  ASSERT_NO_FATAL_FAILURE(OpenNode());  // the heartbeat server on 127.0.0.1
+  NodeDownloadPeers peers(*node);
+  AddPeer(2001, kLoopback, 30702, false);
+  ASSERT_TRUE(peers.FindPeer(2001));
+
+  const OwnIdentity me = peers.Identity();
+  EXPECT_EQ(me.uid, kMyUid);
+  EXPECT_EQ(me.level, 3);
+  EXPECT_EQ(me.publicIp, kLoopback);
+
+  // The request goes to the heartbeat server's function port, packed, for the peer.
+  peers.SendToPeer(2001, ReqQueueText(me.level));
+  std::optional<Datagram> sent = function.Receive();
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(sent->IsPacked());
+  EXPECT_EQ(sent->Type(), VORN_MSG_REQ_QUEUE);
+  EXPECT_EQ(svcxml::XmlGetValue(sent->Text(), "ToUID"), "2001");
+  EXPECT_EQ(svcxml::XmlGetValue(sent->Text(), "Lev"), "3");
+}
+
+}  // namespace

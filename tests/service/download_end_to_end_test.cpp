@@ -1,0 +1,101 @@
+// A download over the local network between two real services: alice, a Service in this
+// process, and bob, a VornSvr program sharing a 10 MB file, both logged in to the stand-ins.
+// Alice's download manager fetches the file by its vorn:// URL: it looks bob up, queues with him
+// through the heartbeat server's relay, presents his admission code to his file server and gets
+// the file byte for byte, and its download report reaches the report server. Stopped half-way
+// and started again, it fetches only the blocks its ".blk" bitmap lacks.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "platform/clock.h"
+#include "service/app/service.h"
+#include "service/transfer/download_manager.h"
+#include "service/transfer/transfer_block.h"
+#include "tests/support/download_network.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using servicetest::WaitUntil;
+using testsupport::DownloadNetwork;
+
+constexpr uint64_t kTenMegabytes = 10u * 1024 * 1024;
+// Bob sends 100,000 bytes a second of his clock, which runs 20 times as fast: about 2 MB a
+// second, so the download takes seconds and can be stopped half-way.
+constexpr uint32_t kBobLimit = 100000;
+
+// The first block of the run that the first "Request Blocks from" line of the console asks for.
+bool FirstRequestedBlock(const std::string& console, uint32_t& first) {
+  const size_t at = console.find("Request Blocks from ");
+  return at != std::string::npos && std::sscanf(console.c_str() + at, "Request Blocks from %u", &first) == 1;
+}
+
+TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResumesFromItsBitmap) {
+  DownloadNetwork network;
+  std::string why;
+  ASSERT_TRUE(network.Start(kTenMegabytes, kBobLimit, why)) << why;
+  testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
+  const std::string target = network.Target();
+  const uint32_t blocks = BlockCount(kTenMegabytes);
+  Service alice(network.AliceHome());
+
+  // Half-way, alice stops.
+  {
+    testsupport::LogSilencer quiet;
+    ASSERT_EQ(alice.Start(), Service::StartResult::kStarted);
+    alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", "", false);
+    const bool halfWay = WaitUntil([&] {
+      DownloadStateRecord record;
+      return alice.Downloads().TaskRecord(target, record) && record.downloadedSize >= 3u * 1024 * 1024;
+    });
+    alice.Stop();
+    ASSERT_TRUE(halfWay) << network.Bob().Output();
+  }
+  const std::set<uint32_t> marked = testsupport::MarkedBlocks(target + ".blk", blocks);
+  ASSERT_GE(marked.size(), 40u);
+  ASSERT_LT(marked.size(), blocks) << "the download was to be stopped half-way";
+  uint32_t firstMissing = 0;
+  while (marked.count(firstMissing) != 0) ++firstMissing;
+
+  // A node numbers its messages from the clock's seconds and drops a relayed message whose number
+  // it saw lately from anyone: the node started again numbers from a minute later, so bob takes
+  // its queue request (a fault of the node layer, not of the downloads).
+  platform::GetClock().Step(60000);
+
+  // Started again, alice resumes where the bitmap ends.
+  testsupport::StartLogCapture();
+  const Service::StartResult started = alice.Start();
+  if (started == Service::StartResult::kStarted) {
+    alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", "", false);
+  }
+  const bool done = started == Service::StartResult::kStarted && WaitUntil([&] {
+                      DownloadStateRecord record;
+                      return !alice.Downloads().TaskRecord(target, record) && testsupport::ReadBytes(target).size() ==
+                                                                                   kTenMegabytes;
+                    }, 60000);
+  // The block writer's report goes out through the service's report sender.
+  const bool reported = done && WaitUntil([&] {
+                          for (const std::string& report : network.Reports()) {
+                            if (report.find("ten.bin") != std::string::npos) return true;
+                          }
+                          return false;
+                        });
+  alice.Stop();
+  const std::string console = testsupport::TakeLogCapture();
+  ASSERT_EQ(started, Service::StartResult::kStarted);
+  ASSERT_TRUE(done) << network.Bob().Output();
+  EXPECT_TRUE(testsupport::ReadBytes(target) == network.FileBytes()) << "the file differs from bob's";
+  EXPECT_FALSE(platform::FileExists(target + ".map"));
+  EXPECT_FALSE(platform::FileExists(target + ".blk"));
+  EXPECT_TRUE(reported) << "no download report reached the report server";
+  uint32_t first = 0;
+  ASSERT_TRUE(FirstRequestedBlock(console, first)) << "no block was asked for";
+  EXPECT_EQ(first, firstMissing) << "the second start asks for the first block the bitmap lacks";
+  EXPECT_EQ(console.find("Request Blocks from 0 "), std::string::npos) << "nothing is fetched twice";
+}
+
+}  // namespace

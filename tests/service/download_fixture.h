@@ -1,0 +1,307 @@
+#pragma once
+// A download manager over recording stand-ins for the peer node, the seed server, the user
+// interface, the settings, the report server and the points, in a sandbox folder, on a clock that
+// moves only when the test steps it. Peers are whatever the test lists; a peer's file server is a
+// ScriptedUploader on 127.0.0.1; HTTP and FTP sources are the real ones, against the test's
+// servers.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/tagged_text.h"
+#include "platform/clock.h"
+#include "service/foundation/download_report.h"
+#include "service/transfer/download_links.h"
+#include "service/transfer/download_manager.h"
+#include "tests/service/block_writer_fixture.h"
+#include "tests/service/peer_node_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_recorder.h"
+#include "tests/support/wait_until.h"
+
+namespace downloadtest {
+
+constexpr uint32_t kMe = 1234;
+constexpr uint32_t kLoopbackIp = 0x7F000001;
+
+// A gate a fake call can wait at until the test opens it (real time, bounded).
+class Gate {
+ public:
+  void Close() {
+    std::lock_guard<std::mutex> guard(lock_);
+    open_ = false;
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Pass() {
+    std::unique_lock<std::mutex> lock(lock_);
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+    --waiting_;
+  }
+  bool SomeoneWaits() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return waiting_ > 0;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int waiting_ = 0;
+};
+
+class FakePeers : public DownloadPeers {
+ public:
+  OwnIdentity Identity() override { return OwnIdentity{kMe, 3, 0x0A000001}; }
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      lookups_.push_back(uids);
+    }
+    lookupGate.Pass();
+    return true;
+  }
+  std::optional<PeerContact> FindPeer(uint32_t uid) override {
+    if (uid == gatedUid.load()) findGate.Pass();
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = contacts_.find(uid);
+    if (it == contacts_.end()) return std::nullopt;
+    return it->second;
+  }
+  void SendToPeer(uint32_t uid, const std::string& content) override {
+    std::function<void(uint32_t)> hook;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      sent_.emplace_back(uid, content);
+      hook = onReqQueue_;
+    }
+    if (hook) hook(uid);
+  }
+
+  void SetContact(uint32_t uid, PeerContact contact) {
+    std::lock_guard<std::mutex> guard(lock_);
+    contacts_[uid] = contact;
+  }
+  void Forget(uint32_t uid) {
+    std::lock_guard<std::mutex> guard(lock_);
+    contacts_.erase(uid);
+  }
+  // Called (outside the lock) for every queue request sent.
+  void OnReqQueue(std::function<void(uint32_t)> hook) {
+    std::lock_guard<std::mutex> guard(lock_);
+    onReqQueue_ = std::move(hook);
+  }
+  std::vector<std::pair<uint32_t, std::string>> Sent() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return sent_;
+  }
+  size_t SentTo(uint32_t uid) {
+    size_t count = 0;
+    for (const auto& [to, text] : Sent()) count += to == uid;
+    return count;
+  }
+  std::vector<std::vector<uint32_t>> Lookups() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return lookups_;
+  }
+
+  Gate lookupGate;
+  // The look-up of this peer's address waits at the gate.
+  Gate findGate;
+  std::atomic<uint32_t> gatedUid{0};
+
+ private:
+  std::mutex lock_;
+  std::map<uint32_t, PeerContact> contacts_;
+  std::vector<std::pair<uint32_t, std::string>> sent_;
+  std::vector<std::vector<uint32_t>> lookups_;
+  std::function<void(uint32_t)> onReqQueue_;
+};
+
+struct SeedCall {
+  std::string op;  // "AddURL" or "DeleteURL"
+  std::string seedName;
+  std::string md5;
+  std::string url;
+};
+
+class FakeSeeds : public SeedSources {
+ public:
+  void AddURL(const std::string& seedName, const std::string& md5, const std::string& url) override {
+    Record({"AddURL", seedName, md5, url});
+    gate.Pass();
+  }
+  void DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) override {
+    Record({"DeleteURL", seedName, md5, url});
+  }
+  std::vector<SeedCall> Calls() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return calls_;
+  }
+  Gate gate;
+
+ private:
+  void Record(SeedCall call) {
+    std::lock_guard<std::mutex> guard(lock_);
+    calls_.push_back(std::move(call));
+  }
+  std::mutex lock_;
+  std::vector<SeedCall> calls_;
+};
+
+// One TASKOVER notice.
+struct TaskOverNotice {
+  std::string localPath;
+  std::string state;
+  std::string reason;
+};
+
+class RecordingNotices : public UiSink {
+ public:
+  bool SendToUI(std::string text, UiKeeping) override {
+    recorder_.Record(text);
+    return true;
+  }
+  using UiSink::SendToUI;
+  std::vector<TaskOverNotice> TaskOvers() {
+    std::vector<TaskOverNotice> found;
+    for (const std::string& text : recorder_.Texts()) {
+      if (svcxml::XmlGetValue(text, "Cmd") != "TASKOVER") continue;
+      found.push_back({svcxml::XmlGetValue(text, "LOCALPATH"), svcxml::XmlGetValue(text, "STATE"),
+                       svcxml::XmlGetValue(text, "REASON")});
+    }
+    return found;
+  }
+
+ private:
+  testsupport::TextRecorder recorder_;
+};
+
+class RecordingOutlet : public DownloadReportOutlet {
+ public:
+  void Send(DownloadReport& report, uint64_t fileSize) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    sent_.emplace_back(WriteDownloadReport(report), fileSize);
+  }
+  std::vector<std::pair<std::string, uint64_t>> Sent() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return sent_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::pair<std::string, uint64_t>> sent_;
+};
+
+// The player starts a preview would make, recorded instead of started.
+class RecordingLauncher {
+ public:
+  platform::ProgramLauncher Launcher() {
+    return [this](const std::vector<std::string>& argv) {
+      std::lock_guard<std::mutex> guard(lock_);
+      starts_.push_back(argv);
+      return true;
+    };
+  }
+  std::vector<std::vector<std::string>> Starts() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return starts_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::vector<std::string>> starts_;
+};
+
+class DownloadFixture : public ::testing::Test {
+ protected:
+  DownloadFixture() { clock.SetScale(0); }
+  void TearDown() override {
+    if (manager) manager->Stop();
+  }
+
+  DownloadLinks Links() { return LinksWith(peers); }
+  // The same with other peers (a real node's).
+  DownloadLinks LinksWith(DownloadPeers& with) {
+    return DownloadLinks{with, seeds, notices, config, outlet, points, clock, launcher.Launcher()};
+  }
+  // A started manager (a fresh one replaces the one before, which stops first).
+  DownloadManager& Start() {
+    if (manager) manager->Stop();
+    manager.reset();
+    manager = std::make_unique<DownloadManager>(Links());
+    manager->Start();
+    return *manager;
+  }
+  // Adds the task and waits until its set-up is done.
+  void Add(const std::vector<std::string>& urls, const std::string& localPath, const std::string& seedName = "",
+           const std::string& md5 = "", bool preview = false) {
+    manager->AddTask(urls, localPath, seedName, md5, preview);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return manager->SetupsIdle(); }, 10000));
+  }
+  DownloadStateRecord Record(const std::string& localPath) {
+    DownloadStateRecord record;
+    EXPECT_TRUE(manager->TaskRecord(localPath, record)) << localPath;
+    return record;
+  }
+  bool HasTask(const std::string& localPath) {
+    DownloadStateRecord record;
+    return manager->TaskRecord(localPath, record);
+  }
+  // Waits for the first TASKOVER of the path.
+  std::optional<TaskOverNotice> WaitTaskOver(const std::string& localPath, int timeoutMs = 20000) {
+    std::optional<TaskOverNotice> found;
+    testsupport::WaitUntil(
+        [&] {
+          for (const TaskOverNotice& notice : notices.TaskOvers()) {
+            if (notice.localPath == localPath) {
+              found = notice;
+              return true;
+            }
+          }
+          return false;
+        },
+        timeoutMs);
+    return found;
+  }
+  size_t TaskOverCount(const std::string& localPath) {
+    size_t count = 0;
+    for (const TaskOverNotice& notice : notices.TaskOvers()) count += notice.localPath == localPath;
+    return count;
+  }
+  // Moves the clock on and runs a manager pass.
+  void StepSeconds(int seconds) {
+    clock.Step(seconds * 1000);
+    manager->ManagerPass();
+  }
+
+  testsupport::TempDir dir;
+  platform::Clock clock;
+  FakePeers peers;
+  FakeSeeds seeds;
+  RecordingNotices notices;
+  nodetest::MapConfig config;
+  RecordingOutlet outlet;
+  RecordingPoints points;
+  RecordingLauncher launcher;
+  std::unique_ptr<DownloadManager> manager;
+};
+
+}  // namespace downloadtest

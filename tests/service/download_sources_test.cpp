@@ -1,0 +1,184 @@
+// The HTTP and FTP sources of download tasks as the download manager drives them: the real
+// CHTTPDOwnloader and FtpClient against scripted servers (and nginx, vsftpd and a scripted peer
+// together), reporting to the task through the transfer manager. A server is one source of a
+// task however many of its URLs the task names; two servers on one host are two; a source that
+// gives up fails the task with its reason; and a task whose sources are a peer, an HTTP and an
+// FTP server completes from all three.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/gbk_text.h"
+#include "platform/file_system.h"
+#include "service/transfer/block_writer.h"
+#include "tests/service/download_fixture.h"
+#include "tests/service/scripted_uploader.h"
+#include "tests/support/block_pattern.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/real_servers.h"
+#include "tests/support/scripted_ftp_server.h"
+#include "tests/support/scripted_http_server.h"
+
+namespace {
+
+using namespace downloadtest;
+using testsupport::ReadBytes;
+using testsupport::ScriptedFtpServer;
+using testsupport::ScriptedHttpServer;
+using testsupport::WaitUntil;
+
+constexpr uint64_t kSize = 12 * kBlockSize + 99;
+
+class DownloadSources : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    config.Set("UID", std::to_string(kMe));
+    Start();
+  }
+  void TearDown() override {
+    DownloadFixture::TearDown();
+    platform::GetClock().Reset();
+  }
+  std::string Path(const std::string& name) { return dir / ("down/" + name); }
+
+  static ScriptedHttpServer::Script HttpFile(const std::string& bytes, int headStatus = 200) {
+    ScriptedHttpServer::Script script;
+    script.content = bytes;
+    script.headStatus = headStatus;
+    return script;
+  }
+  static ScriptedFtpServer::Script FtpFile(const std::string& bytes) {
+    ScriptedFtpServer::Script script;
+    script.content = bytes;
+    return script;
+  }
+};
+
+TEST_F(DownloadSources, AServerOfEitherKindFillsTheFileAndEndsTheTask) {
+  const std::string bytes = testsupport::PatternFile(kSize);
+  ScriptedHttpServer http(HttpFile(bytes));
+  ScriptedFtpServer ftp(FtpFile(bytes));
+  for (const std::string& url : {http.Url("/f.bin"), ftp.Url("/f.bin")}) {
+    const std::string target = Path(url.substr(0, 3) + ".bin");
+    Add({url}, target);
+    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+    ASSERT_TRUE(notice) << url;
+    EXPECT_EQ(notice->state, "1") << url << ": " << notice->reason;
+    EXPECT_EQ(notice->reason, GBK("下载完成！"));
+    EXPECT_TRUE(ReadBytes(target) == bytes) << url;
+    EXPECT_EQ(TaskOverCount(target), 1u);
+  }
+  EXPECT_NE(ftp.Commands().size(), 0u);
+}
+
+// An FTP source counts as queueing until it reaches its server and learns the file's size.
+TEST_F(DownloadSources, AnFtpSourceQueuesUntilItsServerAnswers) {
+  const std::string bytes = testsupport::PatternFile(kSize);
+  ScriptedFtpServer::Script stalling = FtpFile(bytes);
+  stalling.stallAfter = kBlockSize;
+  ScriptedFtpServer answering(stalling);
+  ScriptedFtpServer::Script refusing = FtpFile(bytes);
+  refusing.passReply = "530 not today";
+  ScriptedFtpServer silent(refusing);
+
+  Add({answering.Url("/f.bin")}, Path("answered"));
+  ASSERT_TRUE(WaitUntil([&] { return answering.Stalled(); }));
+  Add({silent.Url("/f.bin")}, Path("refused"));
+  // The refusing server has turned the log-in down; the source waits to try again.
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const std::string& command : silent.Commands()) {
+      if (command.rfind("PASS ", 0) == 0) return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(Record(Path("answered")).sourcesQueueing, 0u);
+  EXPECT_EQ(Record(Path("refused")).sourcesQueueing, 1u);
+  EXPECT_EQ(Record(Path("refused")).failedSources, 0u) << "a refused log-in is tried again later";
+}
+
+TEST_F(DownloadSources, ASourceThatGivesUpFailsTheTaskWithItsReasonAndLeavesTheSeed) {
+  ScriptedHttpServer missing(HttpFile(testsupport::PatternFile(kSize), 404));
+  const std::string url = missing.Url("/gone.bin");
+  Add({url}, Path("gone"), "seed", "md5");
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Path("gone"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "0");
+  EXPECT_EQ(notice->reason, GBK("没有这个文件"));
+  ASSERT_EQ(seeds.Calls().size(), 1u);
+  EXPECT_EQ(seeds.Calls()[0].op, "DeleteURL");
+  EXPECT_EQ(seeds.Calls()[0].url, url);
+}
+
+TEST_F(DownloadSources, AServerNamedTwiceIsOneSourceOfTheTask) {
+  ScriptedHttpServer missing(HttpFile(testsupport::PatternFile(kSize), 404));
+  Add({missing.Url("/a.bin"), missing.Url("/b.bin")}, Path("twice"));
+  EXPECT_EQ(manager->Transfers().SourceCount(), 1u);
+  // The server's one failure is all the task waits for.
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Path("twice"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "0");
+}
+
+// Two servers on one host at different ports are two sources: the task is not left to the first
+// one's failure (a source per host name would have taken the second URL to the first server).
+TEST_F(DownloadSources, TwoServersOnOneHostAreTwoSources) {
+  const std::string bytes = testsupport::PatternFile(kSize);
+  ScriptedHttpServer missing(HttpFile(bytes, 404));
+  ScriptedHttpServer serving(HttpFile(bytes));
+  Add({missing.Url("/f.bin"), serving.Url("/f.bin")}, Path("two"));
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Path("two"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1") << notice->reason;
+  EXPECT_TRUE(ReadBytes(Path("two")) == bytes);
+  EXPECT_FALSE(serving.Requests().empty());
+}
+
+TEST_F(DownloadSources, AServerCarriesTheTaskWhenItsPeerFails) {
+  const std::string bytes = testsupport::PatternFile(kSize);
+  ScriptedHttpServer http(HttpFile(bytes));
+  Add({"vorn://9999/f.bin", http.Url("/f.bin")}, Path("mixed"));
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Path("mixed"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1");
+  EXPECT_EQ(TaskOverCount(Path("mixed")), 1u);
+}
+
+// A peer that stalls half-way holds the writer, but once the servers have every block the task
+// ends: the peer gives its part back instead of keeping the finished file waiting.
+TEST_F(DownloadSources, APeerAnHttpAndAnFtpSourceOfOneFileCompleteItTogether) {
+  const uint64_t size = 40 * kBlockSize + 123;
+  const std::string bytes = testsupport::PatternFile(size);
+  ASSERT_TRUE(platform::MakeDirs(dir / "served") && platform::MakeDirs(dir / "work"));
+  testsupport::WriteBytes(dir / "served/f.bin", bytes);
+  testsupport::NginxServer nginx;
+  std::string why;
+  if (!nginx.Start(dir / "served", dir / "work", "limit_rate 1m;", why)) GTEST_SKIP() << "nginx: " << why;
+  testsupport::VsftpdServer vsftpd;
+  testsupport::VsftpdServer::Options slow;
+  slow.maxRate = 1000000;
+  if (!vsftpd.Start(dir / "served", dir / "work", slow, why)) GTEST_SKIP() << "vsftpd: " << why;
+
+  ScriptedUploader peer;
+  ASSERT_TRUE(peer.Start(0));
+  peer.AddFile("/f.bin", bytes);
+  peer.HoldAfterBlocks(5);
+  peers.SetContact(2001, PeerContact{kLoopbackIp, peer.Port(), false});
+  peers.OnReqQueue([this](uint32_t uid) { manager->OnAckQueue(uid, 0, 0, 77); });
+
+  const std::string target = Path("f.bin");
+  Add({"vorn://2001/f.bin", nginx.Url("/f.bin"), vsftpd.Url(dir / "served/f.bin")}, target);
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(target, 60000);
+  peer.ReleaseHold();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1") << notice->reason;
+  EXPECT_TRUE(ReadBytes(target) == bytes) << "the file differs from the served one";
+  EXPECT_EQ(TaskOverCount(target), 1u);
+  // Each of the three delivered part of it.
+  EXPECT_FALSE(peer.BlockRequests().empty());
+  EXPECT_NE(nginx.AccessLog().find("GET /f.bin \"bytes="), std::string::npos) << nginx.AccessLog();
+  EXPECT_NE(vsftpd.ProtocolLog().find("RETR " + dir / "served/f.bin"), std::string::npos);
+  peer.Stop();
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// Downloads from a peer's file server (a scripted uploader on 127.0.0.1) through the download
+// manager, the transfer manager and the peer source: the file arrives whole, the link carries one
+// CLIENT_INFO for several files, the uploader's refusals and errors end the task with their
+// reasons, short blocks are ignored, the preview starts once, and a download stopped half-way
+// resumes from its ".blk" bitmap.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/gbk_text.h"
+#include "platform/file_system.h"
+#include "service/transfer/block_writer.h"
+#include "service/transfer/file_quick_digest.h"
+#include "service/transfer/transfer_frame.h"
+#include "tests/service/download_fixture.h"
+#include "tests/service/scripted_uploader.h"
+#include "tests/support/block_pattern.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using namespace downloadtest;
+using testsupport::WaitUntil;
+
+constexpr uint32_t kAnn = 2001;
+constexpr uint32_t kCode = 424242;  // the admission code ann's queue hands out
+
+class PeerDownload : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(uploader.Start(0));
+    uploader.RequireCode(kCode);
+    peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), false});
+    config.Set("UID", std::to_string(kMe));
+    Start();
+  }
+  void TearDown() override {
+    DownloadFixture::TearDown();
+    uploader.ReleaseHold();
+    uploader.Stop();
+  }
+  // The uploader admits every queue request at once, with the code admitCode.
+  void AdmitAtOnce() {
+    peers.OnReqQueue([this](uint32_t uid) { manager->OnAckQueue(uid, 0, 0, admitCode.load()); });
+  }
+  std::string Share(const std::string& name) { return dir / ("share/" + name); }
+  // The digest the task gives for a file of those bytes.
+  std::string DigestOf(const std::string& bytes) {
+    const std::string path = dir / "digest.tmp";
+    testsupport::WriteBytes(path, bytes);
+    const std::string digest = FileQuickDigest(path);
+    platform::RemoveFile(path);
+    return digest;
+  }
+  // Waits until the task's writer has this many blocks (manager passes make the snapshot).
+  bool WaitDownloaded(const std::string& path, uint32_t blocks) {
+    return WaitUntil([&] {
+      manager->ManagerPass();
+      DownloadStateRecord record;
+      return manager->TaskRecord(path, record) && record.downloadedSize >= blocks * kBlockSize;
+    });
+  }
+
+  ScriptedUploader uploader;
+  std::atomic<uint32_t> admitCode{kCode};
+};
+
+TEST_F(PeerDownload, AFileArrivesWholeAndBecomesASourceOfItsSeed) {
+  const uint64_t size = 25 * kBlockSize + 123;  // three runs, a short last block
+  const std::string bytes = testsupport::PatternFile(size);
+  uploader.AddFile("/music/song.mp3", bytes);
+  config.Set("PubRoot", dir / "share");
+  AdmitAtOnce();
+  const std::string target = Share("got/song.mp3");
+  Add({"vorn://2001/music/song.mp3"}, target, "song", DigestOf(bytes));
+
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1");
+  EXPECT_EQ(notice->reason, GBK("下载完成！"));
+  EXPECT_TRUE(testsupport::ReadBytes(target) == bytes);
+  EXPECT_FALSE(platform::FileExists(target + ".map"));
+  EXPECT_FALSE(platform::FileExists(target + ".blk"));
+
+  // The exchange: who asks, what, in runs of ten, then STOP and CLOSE.
+  // The link presents the queue's admission code and this user's id.
+  EXPECT_EQ(uploader.ClientInfos(), (std::vector<std::pair<uint32_t, uint32_t>>{{kCode, kMe}}));
+  ASSERT_EQ(uploader.Frames(kFrameRequestFile).size(), 1u);
+  EXPECT_EQ(std::string(uploader.Frames(kFrameRequestFile)[0].body.c_str()), "/music/song.mp3");
+  EXPECT_EQ(uploader.BlockRequests(),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 9}, {10, 19}, {20, 25}}));
+  EXPECT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameClose).size() == 1; }));
+  EXPECT_EQ(uploader.Frames(kFrameStop).size(), 1u);
+
+  // The report with this source, the points, and the seed's new source.
+  ASSERT_EQ(outlet.Sent().size(), 1u);
+  EXPECT_EQ(outlet.Sent()[0].second, size);
+  EXPECT_NE(outlet.Sent()[0].first.find("<U>vorn://2001//music/song.mp3</U>"), std::string::npos);
+  EXPECT_NE(outlet.Sent()[0].first.find("<B>" + std::to_string(size) + "</B>"), std::string::npos);
+  ASSERT_EQ(points.Calls().size(), 1u);
+  EXPECT_EQ(points.Calls()[0].first, -1);
+  ASSERT_TRUE(WaitUntil([&] { return seeds.Calls().size() == 1; }));
+  EXPECT_EQ(seeds.Calls()[0].op, "AddURL");
+  EXPECT_EQ(seeds.Calls()[0].seedName, "song");
+  EXPECT_EQ(seeds.Calls()[0].url, "vorn://001234/got/song.mp3");
+  EXPECT_EQ(TaskOverCount(target), 1u);
+}
+
+TEST_F(PeerDownload, AFileOutsideTheShareOrWithoutPubRootIsNoSeedSource) {
+  const std::string bytes = testsupport::PatternFile(1000);
+  uploader.AddFile("/a.bin", bytes);
+  AdmitAtOnce();
+  Add({"vorn://2001/a.bin"}, Share("a.bin"), "seed");  // no PubRoot
+  ASSERT_TRUE(WaitTaskOver(Share("a.bin")));
+  config.Set("PubRoot", dir / "elsewhere");
+  Add({"vorn://2001/a.bin"}, Share("b.bin"), "seed");
+  ASSERT_TRUE(WaitTaskOver(Share("b.bin")));
+  EXPECT_TRUE(testsupport::ReadBytes(Share("b.bin")) == bytes);
+  EXPECT_TRUE(seeds.Calls().empty());
+}
+
+TEST_F(PeerDownload, TwoFilesOnOneLinkWithOneClientInfo) {
+  const std::string first = testsupport::PatternFile(3 * kBlockSize);
+  const std::string second = testsupport::PatternFile(kBlockSize + 7);
+  uploader.AddFile("/one", first);
+  uploader.AddFile("/two", second);
+  Add({"vorn://2001/one"}, Share("one"));
+  Add({"vorn://2001/two"}, Share("two"));
+  EXPECT_EQ(peers.SentTo(kAnn), 1u);
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
+  ASSERT_TRUE(WaitTaskOver(Share("one")));
+  ASSERT_TRUE(WaitTaskOver(Share("two")));
+  EXPECT_TRUE(testsupport::ReadBytes(Share("one")) == first);
+  EXPECT_TRUE(testsupport::ReadBytes(Share("two")) == second);
+  ASSERT_TRUE(WaitUntil([&] { return !uploader.Frames(kFrameClose).empty(); }));
+
+  std::vector<uint8_t> types;
+  for (const UploaderFrame& frame : uploader.Frames()) {
+    EXPECT_EQ(frame.connection, 1);
+    if (frame.type != kFrameRequestBlocks) types.push_back(frame.type);
+  }
+  EXPECT_EQ(types, (std::vector<uint8_t>{kFrameClientInfo, kFrameRequestFile, kFrameStop, kFrameRequestFile,
+                                         kFrameStop, kFrameClose}));
+}
+
+// A file given up while its size is on the way: the size the uploader sends for it is not taken
+// for the next file's, which would open the next file's writer with the wrong size.
+TEST_F(PeerDownload, TheSizeOfAFileGivenUpIsNotTakenForTheNext) {
+  uploader.AddFile("/one", testsupport::PatternFile(3 * kBlockSize));
+  const std::string second = testsupport::PatternFile(kBlockSize + 7);
+  uploader.AddFile("/two", second);
+  uploader.HoldFileRequests(true);
+  Add({"vorn://2001/one"}, Share("one"));
+  Add({"vorn://2001/two"}, Share("two"));
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
+  ASSERT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameRequestFile).size() == 1; }));
+  manager->StopTask(Share("one"), false);
+  uploader.HoldFileRequests(false);
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Share("two"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1") << notice->reason;
+  EXPECT_TRUE(testsupport::ReadBytes(Share("two")) == second);
+  EXPECT_FALSE(platform::FileExists(Share("one")));
+  EXPECT_EQ(TaskOverCount(Share("one")), 0u);
+}
+
+TEST_F(PeerDownload, AShortBlockThatIsNotTheLastIsIgnored) {
+  uploader.AddFile("/f", testsupport::PatternFile(3 * kBlockSize));
+  uploader.SetShortBlock(1);
+  AdmitAtOnce();
+  Add({"vorn://2001/f"}, Share("f"));
+  ASSERT_TRUE(WaitDownloaded(Share("f"), 2));
+  // Blocks 0 and 2 are in, block 1 is not, and the run never completes on this link.
+  ASSERT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameRequestBlocks).size() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(uploader.BlockRequests().size(), 1u);
+  EXPECT_EQ(Record(Share("f")).downloadedSize, 2 * kBlockSize);
+  EXPECT_TRUE(notices.TaskOvers().empty());
+}
+
+TEST_F(PeerDownload, TheUploadersRefusalsEndTheTaskWithTheirReasons) {
+  struct Case {
+    const char* name;
+    std::function<void()> script;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"refused", [&] { uploader.SetRefuse(true); }, GBK("网络出错")},
+      {"a code the uploader did not give", [&] { admitCode = kCode + 1; }, GBK("网络出错")},
+      {"no such file", [&] { uploader.SetFileError("/f", kErrorFile, NoSuchFileText()); }, NoSuchFileText()},
+      {"dropped", [&] { uploader.DropAfterBlocks(5); }, GBK("网络出错")},
+  };
+  AdmitAtOnce();
+  for (const Case& c : cases) {
+    uploader.AddFile("/f", testsupport::PatternFile(20 * kBlockSize));
+    c.script();
+    const std::string target = Share(c.name);
+    Add({"vorn://2001/f"}, target, "seed", "md5");
+    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+    ASSERT_TRUE(notice) << c.name;
+    EXPECT_EQ(notice->state, "0") << c.name;
+    EXPECT_EQ(notice->reason, c.reason) << c.name;
+    EXPECT_EQ(TaskOverCount(target), 1u) << c.name;
+    uploader.SetRefuse(false);
+    admitCode = kCode;
+    uploader.SetFileError("/f", 0, "");
+    uploader.DropAfterBlocks(0);
+    manager->Transfers().CleanupPass();
+  }
+  // The source that has no such file leaves the seed.
+  const std::vector<SeedCall> calls = seeds.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].op, "DeleteURL");
+  EXPECT_EQ(calls[0].url, "vorn://002001/f");
+  // The download cut off keeps what it got for a later resume.
+  EXPECT_TRUE(platform::FileExists(Share("dropped") + ".blk"));
+  EXPECT_EQ(testsupport::MarkedBlocks(Share("dropped") + ".blk", 20).size(), 5u);
+}
+
+TEST_F(PeerDownload, TooManyFilesSendsTheSourceBackToTheQueue) {
+  const std::string bytes = testsupport::PatternFile(2 * kBlockSize);
+  uploader.AddFile("/f", bytes);
+  uploader.SetFileError("/f", kErrorTooManyFiles, TooManyFilesText());
+  Add({"vorn://2001/f"}, Share("f"));
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
+  // No failure: the source asks the peer's queue again.
+  ASSERT_TRUE(WaitUntil([&] { return peers.SentTo(kAnn) == 2; }));
+  EXPECT_EQ(Record(Share("f")).failedSources, 0u);
+  EXPECT_EQ(Record(Share("f")).sourcesQueueing, 1u);
+  // Admitted again, it fetches the file over a new link.
+  uploader.SetFileError("/f", 0, "");
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
+  ASSERT_TRUE(WaitTaskOver(Share("f")));
+  EXPECT_TRUE(testsupport::ReadBytes(Share("f")) == bytes);
+  EXPECT_EQ(uploader.Connections(), 2);
+}
+
+TEST_F(PeerDownload, ThePreviewStartsOnceWhenTheFourthBlockIsIn) {
+  uploader.AddFile("/film", testsupport::PatternFile(20 * kBlockSize));
+  AdmitAtOnce();
+  config.Set("MediaPlayer", "/usr/bin/vorn-test-player");
+  Add({"vorn://2001/film"}, Share("film"), "", "", true);
+  ASSERT_TRUE(WaitTaskOver(Share("film")));
+  const auto starts = launcher.Starts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0], (std::vector<std::string>{"/usr/bin/vorn-test-player", Share("film") + ".map"}));
+
+  // Without a player nothing starts, and the console says why.
+  config.Set("MediaPlayer", "");
+  testsupport::StartLogCapture();
+  Add({"vorn://2001/film"}, Share("film2"), "", "", true);
+  const bool over = WaitTaskOver(Share("film2")).has_value();
+  const std::string log = testsupport::TakeLogCapture();
+  ASSERT_TRUE(over);
+  EXPECT_EQ(launcher.Starts().size(), 1u);
+  EXPECT_NE(log.find("No media player is set"), std::string::npos);
+}
+
+// The seed server may take seconds to answer: the finished task has sent its notice and the
+// others' answers and the snapshot go on meanwhile.
+TEST_F(PeerDownload, TheSeedExchangeHoldsNoLock) {
+  uploader.AddFile("/a", testsupport::PatternFile(1000));
+  config.Set("PubRoot", dir / "share");
+  AdmitAtOnce();
+  Add({"vorn://2002/x"}, Share("waiting"));  // a task that stays
+  seeds.gate.Close();
+  Add({"vorn://2001/a"}, Share("a"), "seed");
+  ASSERT_TRUE(WaitUntil([&] { return seeds.gate.SomeoneWaits(); }));
+  EXPECT_EQ(TaskOverCount(Share("a")), 1u);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    manager->OnAckQueue(2002, 4, 5, 0);
+    manager->ManagerPass();
+    done = true;
+  });
+  const bool finished = WaitUntil([&] { return done.load(); }, 3000);
+  seeds.gate.Open();
+  other.join();
+  EXPECT_TRUE(finished) << "a queue answer waited for the seed server";
+}
+
+TEST_F(PeerDownload, ADownloadStoppedHalfWayResumesFromItsBitmap) {
+  const uint64_t size = 30 * kBlockSize + 5;
+  const std::string bytes = testsupport::PatternFile(size);
+  uploader.AddFile("/big", bytes);
+  uploader.HoldAfterBlocks(12);
+  AdmitAtOnce();
+  const std::string target = Share("big");
+  Add({"vorn://2001/big"}, target);
+  ASSERT_TRUE(WaitDownloaded(target, 12));
+  // The service stops half-way (a new manager on the same folder stands for the next start): the
+  // marks of what arrived reach ".blk".
+  Start();
+  ASSERT_TRUE(platform::FileExists(target + ".blk"));
+  EXPECT_EQ(testsupport::MarkedBlocks(target + ".blk", 31).size(), 12u);
+  EXPECT_TRUE(notices.TaskOvers().empty());
+
+  uploader.ReleaseHold();
+  AdmitAtOnce();
+  Add({"vorn://2001/big"}, target);
+  ASSERT_TRUE(WaitTaskOver(target));
+  EXPECT_TRUE(testsupport::ReadBytes(target) == bytes);
+  // The second link asks only for what was missing.
+  const std::vector<std::pair<uint32_t, uint32_t>> second = uploader.BlockRequests(2);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front().first, 12u);
+}
+
+}  // namespace
