@@ -41,11 +41,13 @@ bool HasLine(const std::string& output, const std::string& first, const std::str
   return false;
 }
 
-class TwoServices : public ::testing::TestWithParam<bool> {
+class ServicePair : public ::testing::Test {
  protected:
   void SetUp() override { SetDevnetLogSink([](const std::string&) {}); }
   void TearDown() override { SetDevnetLogSink(nullptr); }
 };
+
+class TwoServices : public ServicePair, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
   const bool direct = GetParam();
@@ -87,6 +89,50 @@ TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
     EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "AckNo ", "from 0"); })) << bob.Output();
     EXPECT_GE(devnet.Heartbeat().Relayed(), 2);
   }
+
+  for (ServiceProcess* service : {&alice, &bob}) {
+    service->Signal(SIGTERM);
+    const std::optional<int> status = service->WaitForExit();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+}
+
+// Bob sits behind a gateway (his card has no port, the server lists him "inGateway") and has never
+// heard of alice, who is reachable. Alice holds her description request back behind a Passive that
+// the server relays to bob; bob answers it, although alice is a stranger to him, with an
+// AckPassive straight to her, and the request then goes straight to bob, who acknowledges it
+// himself.
+TEST_F(ServicePair, AReachableServiceReachesOneBehindAGatewayOnFirstContact) {
+  Devnet devnet;
+  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  ASSERT_TRUE(devnet.Accounts().Update(kBob, [](DevnetAccount& a) { a.behindGateway = true; }));
+  devnet.Heartbeat().SetAnnounceAddresses(true);
+  devnet.Heartbeat().WithholdAddressesFrom(kBob);
+  ASSERT_TRUE(devnet.Start({}));
+
+  testsupport::TempDir aliceHome;
+  testsupport::TempDir bobHome;
+  std::string error;
+  testsupport::StartLogCapture();
+  ASSERT_TRUE(devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
+      << error;
+  ASSERT_TRUE(devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
+      << error;
+  testsupport::TakeLogCapture();
+
+  ServiceProcess alice(aliceHome.path(), aliceHome / "service.out", "20");
+  ASSERT_TRUE(alice.Started());
+  ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(kAlice) == 1; })) << alice.Output();
+  ServiceProcess bob(bobHome.path(), bobHome / "service.out", "20");
+  ASSERT_TRUE(bob.Started());
+
+  // Bob acknowledges alice's request himself: it reached him straight.
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "AckNo ", "from 10002"); }))
+      << alice.Output() << "\n---- bob ----\n" << bob.Output();
+  EXPECT_TRUE(HasLine(bob.Output(), "peer message ReqDescribe", "from 10001")) << bob.Output();
+  EXPECT_FALSE(HasLine(bob.Output(), "refused Passive", "10001")) << bob.Output();
 
   for (ServiceProcess* service : {&alice, &bob}) {
     service->Signal(SIGTERM);
