@@ -233,6 +233,84 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
   }
 }
 
+// A stand-in that answers load queries from the port they came to, and tickets with a verdict from
+// that port or from another one.
+class VerdictServer {
+ public:
+  VerdictServer(uint8_t verdict, bool fromListenPort) {
+    EXPECT_TRUE(listen_.CreateUdp());
+    EXPECT_EQ(listen_.Bind(0, "127.0.0.1"), 0);
+    EXPECT_TRUE(other_.CreateUdp());
+    EXPECT_EQ(other_.Bind(0, "127.0.0.1"), 0);
+    listen_.SetTimeout(100);
+    thread_ = std::thread([this, verdict, fromListenPort] {
+      uint8_t buffer[512];
+      while (!listen_.IsStopped()) {
+        NetAddress from;
+        const int got = listen_.RecvFrom(buffer, sizeof buffer, from);
+        if (got < 4) continue;
+        VornMsgDatagram answer;
+        if (buffer[3] == VORN_MSG_HI_LOAD) {
+          VornMsgLoad load;
+          load.Pack(answer);
+          listen_.SendTo(answer.data(), static_cast<int>(answer.size()), from);
+        } else if (buffer[3] == VORN_MSG_CARD) {
+          ++cards_;
+          VornMsgAckCard ack;
+          ack.result = verdict;
+          ack.Pack(answer);
+          (fromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
+        }
+      }
+    });
+  }
+  ~VerdictServer() {
+    listen_.SetStop();
+    thread_.join();
+  }
+  uint16_t Port() { return listen_.GetSockName().HostPort(); }
+  int Cards() const { return cards_.load(); }
+
+ private:
+  NetSocket listen_;
+  NetSocket other_;
+  std::atomic<int> cards_{0};
+  std::thread thread_;
+};
+
+// The verdict on a ticket counts only from the listed server's address and ports: one from
+// another port neither logs the node in nor ends the log-in, whose three attempts then run out.
+TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
+  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;  // the card
+  platform::GetClock().SetScale(100);  // the unanswered attempts wait out their 3 seconds quickly
+  struct Case {
+    const char* name;
+    uint8_t verdict;  // 1 accepted, 0 refused
+    bool fromListedPort;
+    bool loggedIn;
+    int tickets;  // three copies per attempt
+  };
+  const Case cases[] = {
+      {"accepted from the listed port", 1, true, true, 3},
+      {"accepted from another port", 1, false, false, 9},
+      {"refused from the listed port", 0, true, false, 3},
+      {"refused from another port", 0, false, false, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerdictServer server(c.verdict, c.fromListedPort);
+    const std::string port = std::to_string(server.Port());
+    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + port +
+                                                             "</CardPort1><FunPort1>" + port + "</FunPort1>\n</HbSvr>\n");
+    config.SetString("HeartSvr", "");
+    directory.Load();
+    directory.SetLoginState(kLoginPending);
+    EXPECT_EQ(Quietly([&] { return directory.LoginHeartServer(); }), c.loggedIn) << console;
+    EXPECT_EQ(directory.GetLoginState() == kLoginDone, c.loggedIn);
+    EXPECT_EQ(Reaches([&] { return server.Cards(); }, c.tickets), c.tickets);
+  }
+}
+
 TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
   ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
   HeldPort closed(SOCK_STREAM);
