@@ -576,6 +576,18 @@ TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
   EXPECT_EQ(sids.count("1320"), 0u) << "the dropped one";
 }
 
+// A stopped node begins no waiting user query: a server notice naming strangers, handled while
+// the node stops, neither asks the server nor holds the worker for the query's time.
+TEST_F(DispatchTest, AStoppedNodeBeginsNoWaitingUserQuery) {
+  OpenDispatchingNode();
+  platform::GetClock().SetScale(1000);  // were a query made, its six seconds would pass at once
+  node->Queries().Stop();
+  EXPECT_FALSE(node->RequestUserInfo({3003, 3004}, true));
+  std::string answer;
+  EXPECT_FALSE(node->QueryServer("GoodSite", answer, function.Address()));
+  EXPECT_TRUE(function.Drain(200).empty()) << "nothing asked";
+}
+
 TEST(AnswerPoolTest, DropsBeyondItsQueue) {
   AnswerPool pool(1, 1);
   std::mutex lock;
