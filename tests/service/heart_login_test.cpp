@@ -26,6 +26,7 @@
 #include "service/messages/server_answers.h"
 #include "service/node/node_identity.h"
 #include "tests/support/free_port.h"
+#include "tests/support/held_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,29 +40,7 @@ int Reaches(Count count, int n) {
   return count();
 }
 
-// A loopback port held by a socket that never answers: a bound datagram socket stays silent, and a
-// bound stream socket that does not listen refuses connections. Holding it keeps another test's
-// server from taking the port, as it could once a stopped server had let it go.
-class HeldPort {
- public:
-  explicit HeldPort(int type) : fd_(::socket(AF_INET, type, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~HeldPort() { ::close(fd_); }
-  HeldPort(const HeldPort&) = delete;
-  HeldPort& operator=(const HeldPort&) = delete;
-  uint16_t port() const { return port_; }
-
- private:
-  int fd_;
-  uint16_t port_ = 0;
-};
+using testsupport::HeldPort;
 
 TEST(HeartLoadChoice, LoadsInTheOrderTheyArrive) {
   struct Case {
