@@ -157,24 +157,36 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   EXPECT_TRUE(devnet.Heartbeat().OnlineUsers().empty());
 }
 
-// A stand-in that takes the load query on one port and may answer from another.
+// A heartbeat stand-in that takes requests on one port and may answer from another: load queries
+// with a Load, tickets with a verdict (1 accepted, 0 refused), each from the port it came to or
+// from a second one.
 class SplitServer {
  public:
-  explicit SplitServer(bool answerFromListenPort) {
+  explicit SplitServer(bool loadFromListenPort, uint8_t verdict = 1, bool verdictFromListenPort = true) {
     EXPECT_TRUE(listen_.CreateUdp());
     EXPECT_EQ(listen_.Bind(0, "127.0.0.1"), 0);
     EXPECT_TRUE(other_.CreateUdp());
     EXPECT_EQ(other_.Bind(0, "127.0.0.1"), 0);
     listen_.SetTimeout(100);
-    thread_ = std::thread([this, answerFromListenPort] {
+    thread_ = std::thread([this, loadFromListenPort, verdict, verdictFromListenPort] {
       uint8_t buffer[512];
       while (!listen_.IsStopped()) {
         NetAddress from;
-        if (listen_.RecvFrom(buffer, sizeof buffer, from) <= 0) continue;
-        VornMsgLoad load;
+        const int got = listen_.RecvFrom(buffer, sizeof buffer, from);
+        if (got < 4) continue;
         VornMsgDatagram answer;
-        load.Pack(answer);
-        (answerFromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
+        bool fromListenPort = loadFromListenPort;
+        if (buffer[3] == VORN_MSG_CARD) {
+          ++cards_;
+          VornMsgAckCard ack;
+          ack.result = verdict;
+          ack.Pack(answer);
+          fromListenPort = verdictFromListenPort;
+        } else {
+          VornMsgLoad load;
+          load.Pack(answer);
+        }
+        (fromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
       }
     });
   }
@@ -183,10 +195,12 @@ class SplitServer {
     thread_.join();
   }
   uint16_t Port() { return listen_.GetSockName().HostPort(); }
+  int Cards() const { return cards_.load(); }
 
  private:
   NetSocket listen_;
   NetSocket other_;
+  std::atomic<int> cards_{0};
   std::thread thread_;
 };
 
@@ -212,51 +226,6 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
   }
 }
 
-// A stand-in that answers load queries from the port they came to, and tickets with a verdict from
-// that port or from another one.
-class VerdictServer {
- public:
-  VerdictServer(uint8_t verdict, bool fromListenPort) {
-    EXPECT_TRUE(listen_.CreateUdp());
-    EXPECT_EQ(listen_.Bind(0, "127.0.0.1"), 0);
-    EXPECT_TRUE(other_.CreateUdp());
-    EXPECT_EQ(other_.Bind(0, "127.0.0.1"), 0);
-    listen_.SetTimeout(100);
-    thread_ = std::thread([this, verdict, fromListenPort] {
-      uint8_t buffer[512];
-      while (!listen_.IsStopped()) {
-        NetAddress from;
-        const int got = listen_.RecvFrom(buffer, sizeof buffer, from);
-        if (got < 4) continue;
-        VornMsgDatagram answer;
-        if (buffer[3] == VORN_MSG_HI_LOAD) {
-          VornMsgLoad load;
-          load.Pack(answer);
-          listen_.SendTo(answer.data(), static_cast<int>(answer.size()), from);
-        } else if (buffer[3] == VORN_MSG_CARD) {
-          ++cards_;
-          VornMsgAckCard ack;
-          ack.result = verdict;
-          ack.Pack(answer);
-          (fromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
-        }
-      }
-    });
-  }
-  ~VerdictServer() {
-    listen_.SetStop();
-    thread_.join();
-  }
-  uint16_t Port() { return listen_.GetSockName().HostPort(); }
-  int Cards() const { return cards_.load(); }
-
- private:
-  NetSocket listen_;
-  NetSocket other_;
-  std::atomic<int> cards_{0};
-  std::thread thread_;
-};
-
 // The verdict on a ticket counts only from the listed server's address and ports: one from
 // another port neither logs the node in nor ends the log-in, whose three attempts then run out.
 TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
@@ -277,7 +246,7 @@ TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VerdictServer server(c.verdict, c.fromListedPort);
+    SplitServer server(true, c.verdict, c.fromListedPort);
     const std::string port = std::to_string(server.Port());
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + port +
                                                              "</CardPort1><FunPort1>" + port + "</FunPort1>\n</HbSvr>\n");
