@@ -23,6 +23,9 @@ struct DevnetAccount {
   std::string question{};  // the security question and its answer, as registered
   std::string answer{};
   uint32_t keyTime = 0;  // the key time the last log-in or points upload handed out
+  // The user sits behind a gateway: its card carries no port and the heartbeat server lists it
+  // with "inGateway".
+  bool behindGateway = false;
 };
 
 class AccountBook {

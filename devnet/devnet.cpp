@@ -1,6 +1,8 @@
 #include "devnet/devnet.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "common/md5.h"
 #include "common/tagged_text.h"
@@ -20,6 +22,8 @@ const char kMessageListPath[] = "/file/msgflt.en";
 namespace {
 
 const char kHost[] = "127.0.0.1";
+// NAT checkers 3 and 4 stand on a second host: on one machine, 127.0.0.2.
+const char kSecondHost[] = "127.0.0.2";
 
 std::string WebUrl(uint16_t port, const std::string& path) {
   return std::string("http://") + kHost + ":" + std::to_string(port) + path;
@@ -56,10 +60,19 @@ std::string ProtectedWordList(const std::vector<std::string>& words) {
   return std::string(reinterpret_cast<const char*>(digest.bytes), sizeof digest.bytes) + body;
 }
 
+DevnetPorts Devnet::SystemPorts() {
+  DevnetPorts ports{80, 30604, 30610, 30611, 30610, 30603, 30605};
+  const uint16_t checkers[NatCheckerServers::kCount] = {11111, 22222, 33333, 44444};
+  std::copy(std::begin(checkers), std::end(checkers), std::begin(ports.checkers));
+  ports.log = 8197;
+  return ports;
+}
+
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
   if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
-      !seeds_.Start(ports.seed) || !versions_.Start(ports.version) || !directory_.Start(ports.dir)) {
+      !seeds_.Start(ports.seed) || !versions_.Start(ports.version) || !directory_.Start(ports.dir) ||
+      !checkers_.Start(kHost, kSecondHost, ports.checkers) || !logServer_.Start(ports.log)) {
     StopServers();
     return false;
   }
@@ -83,11 +96,16 @@ void Devnet::StopServers() {
   seeds_.Stop();
   versions_.Stop();
   directory_.Stop();
+  checkers_.Stop();
+  logServer_.Stop();
 }
 
 DevnetPorts Devnet::Ports() const {
-  return {web_.Port(),   users_.Port(),    heartbeat_.CardPort(), heartbeat_.FunPort(),
-          seeds_.Port(), versions_.Port(), directory_.Port()};
+  DevnetPorts ports{web_.Port(),   users_.Port(),    heartbeat_.CardPort(), heartbeat_.FunPort(),
+                    seeds_.Port(), versions_.Port(), directory_.Port()};
+  for (int n = 1; n <= NatCheckerServers::kCount; ++n) ports.checkers[n - 1] = checkers_.Port(n);
+  ports.log = logServer_.Port();
+  return ports;
 }
 
 std::string Devnet::ServerFileText() const {
@@ -99,20 +117,18 @@ std::string Devnet::ServerFileText() const {
           XmlMakeElement("Port1", std::to_string(p.web)) + "</UpdateSvr>\n";
   text += "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) +
           "</UserSvr>\n";
-  text += "<NewLogSvr>\n" + XmlMakeElement("Url", host) + XmlMakeElement("Port", "8197") +
+  text += "<NewLogSvr>\n" + XmlMakeElement("Url", host) + XmlMakeElement("Port", std::to_string(p.log)) +
           XmlMakeElement("Fun1", "FriendsLog") + XmlMakeElement("Fun2", "DownloadsLog") + "</NewLogSvr>\n";
   text += "<HbSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("CardPort1", std::to_string(p.card)) +
           XmlMakeElement("FunPort1", std::to_string(p.fun)) + XmlMakeElement("SearchUrl1", search) +
           XmlMakeElement("Md5SearchUrl1", search) + XmlMakeElement("DirUrl1", host) +
           XmlMakeElement("DirPort1", std::to_string(p.dir)) + XmlMakeElement("LogSvrUrl1", host) + "</HbSvr>\n";
   text += "<Checker>\n";
-  const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < NatCheckerServers::kCount; ++i) {
     const std::string tag = "Checker" + std::to_string(i + 1);
-    // Checkers 3 and 4 stand on a second host: 127.0.0.2.
-    const std::string checkerHost = i < 2 ? host : std::string("127.0.0.2");
+    const std::string checkerHost = i < 2 ? host : std::string(kSecondHost);
     text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", checkerHost) + "\t\t" +
-            XmlMakeElement("Port", checkerPorts[i]) + "\t</" + tag + ">\n";
+            XmlMakeElement("Port", std::to_string(p.checkers[i])) + "\t</" + tag + ">\n";
   }
   text += "</Checker>\n";
   return text + extraServerText_;
@@ -156,7 +172,15 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"HeartSvrFunPort", std::to_string(p.fun)},
       {"ForbidUrl", WebUrl(p.web, kForbiddenListPath)},
       {"MsgFltUrl", WebUrl(p.web, kMessageListPath)},
+      {"FilterUrl", WebUrl(p.web, "/file/filter_fixs.en")},
+      {"RankUrl", WebUrl(p.web, "/file/rank_10000")},
+      {"WebEnUrl", WebUrl(p.web, "/file/web.en")},
+      {"SearchCGI", WebUrl(p.web, "/cgi-bin/ftp_search.exe?")},
+      {"Md5SearchCGI", WebUrl(p.web, "/cgi-bin/ftp_search.exe?")},
+      {"NewLogSvr", kHost},
+      {"NewLogSvrPort", std::to_string(p.log)},
       {"VornPort", std::to_string(peerPort)},
+      {"AdminPort", std::to_string(settings.adminPort)},
       {"SeedSvr", kHost},
       {"SeedSvrPort", std::to_string(p.seed)},
       {"VerSvr", kHost},
@@ -165,7 +189,6 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"DirSvrPort", std::to_string(p.dir)},
   };
   std::vector<std::pair<std::string, std::string>> extra;
-  if (settings.adminPort != 0) extra.emplace_back("AdminPort", std::to_string(settings.adminPort));
   if (!settings.shareRoot.empty()) {
     std::string root;
     if (!platform::Utf8ToGbk(settings.shareRoot, root)) {

@@ -1,8 +1,10 @@
 #pragma once
 // The local network: the update web server, the user server, the heartbeat server, the seed
-// server, the version server and the directory server, sharing one account book, all on
-// 127.0.0.1. Tests start it on ports the system picks; the program vorn-devnet on the system's
-// default ports.
+// server, the version server, the directory server, the four NAT checkers (checkers 1 and 2 on
+// 127.0.0.1, 3 and 4 on 127.0.0.2) and the log upload server, sharing one account book, all on
+// loopback. Tests start it on ports the system picks; the program vorn-devnet on the system's
+// default ports. The server directory it writes names the ports it runs on, so a service of a
+// program folder it prepared reaches nothing else.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,8 @@
 #include "devnet/account_book.h"
 #include "devnet/directory_server.h"
 #include "devnet/heartbeat_server.h"
+#include "devnet/log_servers.h"
+#include "devnet/nat_checker_servers.h"
 #include "devnet/seed_server.h"
 #include "devnet/update_web_server.h"
 #include "devnet/user_server.h"
@@ -19,7 +23,7 @@
 // What a prepared program folder sets beside the account and the servers.
 struct ServiceFolderSettings {
   uint16_t peerPort = 30701;
-  uint16_t adminPort = 0;  // 0: the built-in default
+  uint16_t adminPort = 0;  // 0: one the system picks
   std::string shareRoot;   // the share root (an on-disk path); empty: none
 };
 
@@ -31,6 +35,8 @@ struct DevnetPorts {
   uint16_t seed = 0;
   uint16_t version = 0;
   uint16_t dir = 0;
+  uint16_t checkers[NatCheckerServers::kCount] = {};
+  uint16_t log = 0;  // the log upload server
 };
 
 class Devnet {
@@ -47,6 +53,12 @@ class Devnet {
   SeedServer& Seeds() { return seeds_; }
   VersionServer& Versions() { return versions_; }
   DirectoryServer& Directory() { return directory_; }
+  NatCheckerServers& Checkers() { return checkers_; }
+  LogUploadServer& LogServer() { return logServer_; }
+
+  // The system's default ports, which the built-in server directory and the configuration's
+  // defaults name: the ports of the vorn-devnet program.
+  static DevnetPorts SystemPorts();
 
   // Starts the servers (0: a port the system picks) and puts the server directory and the
   // word lists on the web server. False when a port cannot be had; nothing is left running.
@@ -60,7 +72,8 @@ class Devnet {
   void AddServerFileText(const std::string& text);
 
   // Prepares a service's program folder to log in as account: config.xml (the user, the
-  // encoded password, this network's servers and the peer port) and "Doc\vorn-svr.vrx".
+  // encoded password, this network's servers and files, the peer port and the command port, 0
+  // for one the system picks) and "Doc\vorn-svr.vrx".
   bool WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,
                           std::string& error) const;
   // The same with the command port and the share root ("PubRoot") as well.
@@ -77,6 +90,8 @@ class Devnet {
   SeedServer seeds_;
   VersionServer versions_;
   DirectoryServer directory_;
+  NatCheckerServers checkers_;
+  LogUploadServer logServer_;
   bool running_ = false;
   std::string extraServerText_;
 };

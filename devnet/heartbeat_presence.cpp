@@ -35,6 +35,7 @@ VornSiteInfo HeartbeatServer::SiteOf(uint32_t uid) {
   if (auto account = accounts_.FindByUid(uid)) {
     site.name = account->nickname.substr(0, VornSiteInfo::kNameSize);
     site.level = account->level;
+    site.inGateway = account->behindGateway ? 1 : 0;
   }
   std::lock_guard<std::mutex> guard(onlineLock_);
   auto it = presence_.find(uid);
@@ -55,8 +56,9 @@ void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& 
     auto it = presence_.find(to);
     if (it == presence_.end()) return;
     address = it->second.address;
+    const bool announce = announce_.load() && withheld_.count(to) == 0;
     for (const VornUserState& state : states) {
-      if (!announce_.load() || state.state == 0 || it->second.told.count(state.uid) != 0) {
+      if (!announce || state.state == 0 || it->second.told.count(state.uid) != 0) {
         stated.push_back(state);
       } else {
         introduce.push_back(state.uid);  // its state follows with a later push

@@ -9,7 +9,8 @@
 // every other online user in a StateList; every accepted card also brings its sender the states of
 // the others, so a node that was not yet listening at its log-in learns them with its first
 // heartbeat. When addresses are announced, a user's InfoList reaches each other user one push
-// before its state does, so that nodes know the address before they act on the state. A card whose ticket names another IP than its source gets one ChangeIP.
+// before its state does, so that nodes know the address before they act on the state; a user the
+// account book puts behind a gateway is listed with "inGateway". A card whose ticket names another IP than its source gets one ChangeIP.
 // From online users the function port relays peer messages to their target, hands the target's
 // AckNo back to the sender as the server's own (so a message lost on the way is sent again by its
 // sender), acknowledges the contact list, punishment and port notices, and answers UserInfo with an
@@ -57,6 +58,12 @@ class HeartbeatServer {
   // Every StateList push is preceded by an InfoList of the same users, so that nodes learn each
   // other's addresses.
   void SetAnnounceAddresses(bool announce) { announce_ = announce; }
+  // The user is told the others' states but none of their addresses, as a user who has looked
+  // nobody up (call before the user comes online).
+  void WithholdAddressesFrom(uint32_t uid) {
+    std::lock_guard<std::mutex> guard(onlineLock_);
+    withheld_.insert(uid);
+  }
   // Users silent for more than 180 seconds go offline (the receivers also do this as they run).
   void ExpireSilentUsers();
   int Relayed() const { return relayed_.load(); }
@@ -107,5 +114,6 @@ class HeartbeatServer {
   std::map<uint32_t, std::string> online_;
   std::map<uint32_t, Presence> presence_;  // under onlineLock_
   std::atomic<bool> announce_{false};
+  std::set<uint32_t> withheld_;  // under onlineLock_
   std::atomic<int> relayed_{0};
 };

@@ -1,10 +1,14 @@
 // vorn-devnet: the local network of stand-in central servers, on 127.0.0.1.
 //
 //   vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]
-//               [--version-port N] [--dir-port N] [--update-version VERSION --update-file ARCHIVE...]
+//               [--version-port N] [--dir-port N] [--checker-ports N,N,N,N] [--log-port N]
+//               [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]
+//               [--update-version VERSION --update-file ARCHIVE...]
 //               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
 //               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
+// Every server takes the system's default port unless an option names another (0: a port the
+// system picks, so that a second local network can run beside this one).
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
 // (the first account by default), with the peer port, the command port and the share root given
@@ -27,22 +31,23 @@
 #include "devnet/broadcast_server.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
-#include "devnet/nat_and_log_servers.h"
+#include "devnet/gateway_and_sinks.h"
 
 namespace {
 
-constexpr uint16_t kDefaultWebPort = 80;
 constexpr uint16_t kFallbackWebPort = 30680;  // when port 80 needs rights this user lacks
+constexpr uint16_t kDefaultAdminPort = 30706;
 
 // One program folder to prepare.
 struct FolderOption {
   std::string folder;
   uint32_t uid = 0;  // 0: the first account
-  ServiceFolderSettings settings;
+  ServiceFolderSettings settings{.peerPort = 30701, .adminPort = kDefaultAdminPort, .shareRoot = {}};
 };
 
 struct Options {
-  DevnetPorts ports{kDefaultWebPort, 30604, 30610, 30611, 30610, 30603, 30605};
+  DevnetPorts ports = Devnet::SystemPorts();
+  GatewayAndSinkPorts gatewayPorts;
   std::vector<uint32_t> seedAdmins;
   bool webPortGiven = false;
   std::string accountsFile;
@@ -57,7 +62,9 @@ int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "vorn-devnet: %s\n"
                "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
-               "                   [--version-port N] [--dir-port N] [--update-version VERSION --update-file ARCHIVE...]\n"
+               "                   [--version-port N] [--dir-port N] [--checker-ports N,N,N,N] [--log-port N]\n"
+               "                   [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]\n"
+               "                   [--update-version VERSION --update-file ARCHIVE...]\n"
                "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
                problem.c_str());
@@ -67,8 +74,21 @@ int Usage(const std::string& problem) {
 bool ReadPort(const char* text, uint16_t& port) {
   char* end = nullptr;
   const unsigned long value = std::strtoul(text, &end, 10);
-  if (end == text || *end != '\0' || value > 65535) return false;
+  if (end == text || *end != '\0' || value > 65535 || *text == '-') return false;
   port = static_cast<uint16_t>(value);
+  return true;
+}
+
+// "N,N,N,N": the four checkers' ports.
+bool ReadCheckerPorts(const std::string& text, uint16_t (&ports)[NatCheckerServers::kCount]) {
+  size_t start = 0;
+  for (int i = 0; i < NatCheckerServers::kCount; ++i) {
+    const size_t comma = text.find(',', start);
+    if ((comma == std::string::npos) != (i == NatCheckerServers::kCount - 1)) return false;
+    const std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!ReadPort(one.c_str(), ports[i])) return false;
+    start = comma + 1;
+  }
   return true;
 }
 
@@ -91,7 +111,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       folder().settings.shareRoot = value;
     } else if (name == "--web-port" || name == "--user-port" || name == "--card-port" || name == "--fun-port" ||
                name == "--seed-port" || name == "--version-port" || name == "--dir-port" ||
-               name == "--broadcast-port") {
+               name == "--broadcast-port" || name == "--log-port" || name == "--gateway-port" ||
+               name == "--ssdp-port" || name == "--download-sink-port" || name == "--ping-sink-port") {
       if (!ReadPort(value, port)) return "not a port: " + std::string(value);
       if (name == "--web-port") options.ports.web = port, options.webPortGiven = true;
       if (name == "--user-port") options.ports.user = port;
@@ -101,6 +122,13 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       if (name == "--version-port") options.ports.version = port;
       if (name == "--dir-port") options.ports.dir = port;
       if (name == "--broadcast-port") options.broadcastPort = port;
+      if (name == "--log-port") options.ports.log = port;
+      if (name == "--gateway-port") options.gatewayPorts.gatewayHttp = port;
+      if (name == "--ssdp-port") options.gatewayPorts.gatewaySsdp = port;
+      if (name == "--download-sink-port") options.gatewayPorts.downloadSink = port;
+      if (name == "--ping-sink-port") options.gatewayPorts.pingSink = port;
+    } else if (name == "--checker-ports") {
+      if (!ReadCheckerPorts(value, options.ports.checkers)) return "not four ports: " + std::string(value);
     } else if (name == "--update-version") {
       options.updateVersion = value;
     } else if (name == "--update-file") {
@@ -175,7 +203,7 @@ bool FillAccounts(const Options& options, AccountBook& book) {
 
 bool StartNetwork(Options& options, Devnet& devnet) {
   if (devnet.Start(options.ports)) return true;
-  if (options.webPortGiven || options.ports.web != kDefaultWebPort) return false;
+  if (options.webPortGiven || options.ports.web != Devnet::SystemPorts().web) return false;
   DevnetLog("vorn-devnet", "port 80 is not available; the web server takes port " + std::to_string(kFallbackWebPort));
   options.ports.web = kFallbackWebPort;
   return devnet.Start(options.ports);
@@ -203,11 +231,10 @@ int main(int argc, char** argv) {
   }
   if (options.seedAdmins.empty()) options.seedAdmins.push_back(devnet.Accounts().All().front().uid);
   for (uint32_t uid : options.seedAdmins) devnet.Seeds().AddAdministrator(uid);
-  // NAT checkers, UPnP gateway, log server and report sinks on their fixed ports; one that cannot
-  // have its port is left out.
-  NatAndLogServers natAndLog;
-  natAndLog.Start(NatAndLogPorts());
-  devnet.AddServerFileText(natAndLog.ServerFileSections());
+  // UPnP gateway and report sinks; one that cannot have its port is left out.
+  GatewayAndSinks gatewayAndSinks;
+  gatewayAndSinks.Start(options.gatewayPorts);
+  devnet.AddServerFileText(gatewayAndSinks.ServerFileSections());
   // The broadcast server, left out when its port cannot be had.
   BroadcastServer broadcast;
   if (broadcast.Start(options.broadcastPort)) {
@@ -220,6 +247,10 @@ int main(int argc, char** argv) {
                                " (function), seed server 127.0.0.1:" + std::to_string(ports.seed) +
                                ", version server 127.0.0.1:" + std::to_string(ports.version) +
                                ", directory server 127.0.0.1:" + std::to_string(ports.dir));
+  DevnetLog("vorn-devnet", "NAT checkers 127.0.0.1:" + std::to_string(ports.checkers[0]) + "/" +
+                               std::to_string(ports.checkers[1]) + " and 127.0.0.2:" + std::to_string(ports.checkers[2]) +
+                               "/" + std::to_string(ports.checkers[3]) + ", log server 127.0.0.1:" +
+                               std::to_string(ports.log));
   if (!options.updateVersion.empty()) {
     DevnetLog("vorn-devnet", "version server offers version " + options.updateVersion);
   }
@@ -250,7 +281,7 @@ int main(int argc, char** argv) {
   sigwait(&stopSignals, &signalNumber);
   DevnetLog("vorn-devnet", std::string("stopping on ") + (signalNumber == SIGINT ? "SIGINT" : "SIGTERM"));
   broadcast.Stop();
-  natAndLog.Stop();
+  gatewayAndSinks.Stop();
   devnet.Stop();
   return 0;
 }

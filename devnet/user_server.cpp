@@ -39,7 +39,8 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   card.SetUserId(account->uid);
   card.SetEmail(account->email);
   card.SetIp(peerIp);
-  card.SetPort(static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
+  // A gateway hides the peer port of a user behind it.
+  card.SetPort(account->behindGateway ? 0 : static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
   card.SetLevel(account->level);
   card.SetPoints(account->points);
   card.Sign();

@@ -29,31 +29,26 @@ bool FetchList(ConfigStore& config, const std::string& key, const std::string& f
 
 }  // namespace
 
-const std::vector<std::string>& BuiltInForbiddenListUrls() {
-  static const std::vector<std::string> urls = ListUrls("/file/forbidden.en");
-  return urls;
+const FilterListPlaces& BuiltInFilterListPlaces() {
+  static const FilterListPlaces places{ListUrls("/file/forbidden.en"), ListUrls("/file/msgflt.en")};
+  return places;
 }
 
-const std::vector<std::string>& BuiltInMessageListUrls() {
-  static const std::vector<std::string> urls = ListUrls("/file/msgflt.en");
-  return urls;
-}
-
-int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget) {
+int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget, const FilterListPlaces& fallback) {
   // Both lists and all their tries share one deadline; a list not fetched keeps its old file.
   const HttpGetLimits limits = HttpGetLimitsFor(kMaxWordListBytes, budget);
   int bits = 0;
-  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), BuiltInForbiddenListUrls(), limits)) {
+  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), fallback.forbidden, limits)) {
     bits |= kForbiddenListFetched;
   }
-  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), BuiltInMessageListUrls(), limits)) {
+  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), fallback.messages, limits)) {
     bits |= kMessageListFetched;
   }
   return bits;
 }
 
-int PrepareFilters(ConfigStore& config) {
-  int bits = FetchFilterLists(config);
+int PrepareFilters(ConfigStore& config, const FilterListPlaces& fallback) {
+  int bits = FetchFilterLists(config, kFilterListsBudget, fallback);
   AddHiddenSuffixes();
   return bits;
 }

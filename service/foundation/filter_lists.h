@@ -15,14 +15,19 @@ constexpr uint64_t kMaxWordListBytes = 4 << 20;
 // How long fetching both lists may take, all tries together.
 constexpr std::chrono::milliseconds kFilterListsBudget{10000};
 
-// The built-in places of a list, tried in order when the configured one fails.
-const std::vector<std::string>& BuiltInForbiddenListUrls();
-const std::vector<std::string>& BuiltInMessageListUrls();
+// The places of each list tried in order when the configured one fails.
+struct FilterListPlaces {
+  std::vector<std::string> forbidden;
+  std::vector<std::string> messages;
+};
+// The built-in places: the update web servers of a fresh installation.
+const FilterListPlaces& BuiltInFilterListPlaces();
 
 // Fetches "data\forbidden.en" from "ForbidUrl" and "data\msgfilt.en" from "MsgFltUrl", falling
-// back on the built-in places; a built-in place that works is stored under the key. Returns
-// the bits of the lists fetched. A list that cannot be fetched keeps its old file.
-int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget = kFilterListsBudget);
+// back on the places given; a place that works is stored under the key. Returns the bits of the
+// lists fetched. A list that cannot be fetched keeps its old file.
+int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget = kFilterListsBudget,
+                     const FilterListPlaces& fallback = BuiltInFilterListPlaces());
 
 // FetchFilterLists, then the hidden suffixes; start-up calls it before making the filters.
-int PrepareFilters(ConfigStore& config);
+int PrepareFilters(ConfigStore& config, const FilterListPlaces& fallback = BuiltInFilterListPlaces());

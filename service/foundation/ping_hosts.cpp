@@ -58,15 +58,22 @@ void SendEcho(int fd, uint8_t* packet, uint16_t identifier, PingTarget& target) 
   }
 }
 
-// Takes one answer: an echo reply (type 0) whose sequence one of the sender's probes carries.
-void TakeAnswer(const uint8_t* data, size_t length, bool datagram, const NetAddress& from,
-                std::vector<PingTarget>& targets) {
+}  // namespace
+
+bool TakeEchoReply(const uint8_t* data, size_t length, bool datagram, uint16_t identifier, const NetAddress& from,
+                   std::vector<PingTarget>& targets) {
   size_t offset = 0;
   if (!datagram) {
-    if (length < 20) return;
+    if (length < 20) return false;
     offset = static_cast<size_t>(data[0] & 0x0F) * 4;  // the IPv4 header's own length
   }
-  if (length < offset + 8 || data[offset] != 0) return;
+  if (length < offset + 8 || data[offset] != 0) return false;
+  // A raw socket also sees the replies to every other program's pings, whose sequence numbers
+  // may be this run's too: only replies carrying this run's identifier count. (A datagram
+  // socket's identifier is the system's, and the system hands it only its own replies.)
+  uint16_t answered = 0;
+  std::memcpy(&answered, data + offset + 4, 2);
+  if (!datagram && answered != identifier) return false;
   uint16_t sequence = 0;
   std::memcpy(&sequence, data + offset + 6, 2);
   for (PingTarget& target : targets) {
@@ -76,13 +83,12 @@ void TakeAnswer(const uint8_t* data, size_t length, bool datagram, const NetAddr
         target.receiveTime[i] = NowMs();
         target.answered[i] = true;
         ++target.received;
-        return;
+        return true;
       }
     }
   }
+  return false;
 }
-
-}  // namespace
 
 uint16_t InternetChecksum(const uint8_t* data, size_t length) {
   uint32_t sum = 0;
@@ -161,7 +167,7 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
     sockaddr_in from{};
     socklen_t size = sizeof from;
     const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-    if (n > 0) TakeAnswer(buffer, static_cast<size_t>(n), datagram, NetAddress::FromSockaddr(from), targets);
+    if (n > 0) TakeEchoReply(buffer, static_cast<size_t>(n), datagram, identifier, NetAddress::FromSockaddr(from), targets);
   }
   if (failed) return {};
   for (const PingTarget& target : targets) PrintPingResult(target);

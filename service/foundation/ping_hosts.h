@@ -31,6 +31,11 @@ uint16_t InternetChecksum(const uint8_t* data, size_t length);
 // The 44-byte echo request: type 8, identifier, sequence, a time stamp and 32 bytes of 0x45,
 // with its checksum.
 void BuildEchoRequest(uint8_t packet[kEchoPacketSize], uint16_t identifier, uint16_t sequence, uint32_t stamp);
+// Takes one received answer (with its IPv4 header unless datagram): an echo reply carrying the
+// identifier (on a raw socket) and the sequence number of one of the sender's probes marks that
+// probe answered now. True when it was taken.
+bool TakeEchoReply(const uint8_t* data, size_t length, bool datagram, uint16_t identifier, const NetAddress& from,
+                   std::vector<PingTarget>& targets);
 // The average of each target's four probes (receive minus send, 1,000 when missing or above).
 std::vector<uint32_t> AveragePingTimes(const std::vector<PingTarget>& targets);
 // Pings the hosts; one average per host, or the empty list when waiting for answers failed.

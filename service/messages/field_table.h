@@ -46,6 +46,7 @@ enum VornFieldFlag : uint8_t {
   kPackedNonNegative = 8,  // the packed reader refuses the field when it is negative, read as a
                            // signed number of its width
   kTextNonNegative = 16,   // the text reader likewise
+  kEmptyFits = 32,         // a fixed text may also be empty: packed as zero bytes, read back empty
 };
 
 // Offset of a field that the packed body does not carry at a fixed place.

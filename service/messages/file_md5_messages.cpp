@@ -19,14 +19,15 @@ struct VornKindTable<VornMsgReqFileMd5> {
   }
 };
 
-// The digest text must have exactly 32 characters.
+// The digest text must have exactly 32 characters, or none: the answer for a path that is not
+// shared or a file that cannot be read carries the empty digest (32 zero bytes when packed).
 template <>
 struct VornKindTable<VornMsgAckFileMd5> {
   using K = VornMsgAckFileMd5;
   static constexpr std::array kOwn{
       Number<&K::sid>(24, "SID", kReadSigned, kPackedNonNegative | kTextNonNegative),
       Text<&K::path>(VornWire::kRestText, "Path"),
-      Text<&K::fileMd5>(VornWire::kFixedText, "FileMd5", 28, K::kDigestField),
+      Text<&K::fileMd5>(VornWire::kFixedText, "FileMd5", 28, K::kDigestField, kEmptyFits),
   };
   static constexpr auto kFields = JoinFields(PeerFields<K>(kPackedNonNegative), kOwn);
   static constexpr VornKindRules kRules =

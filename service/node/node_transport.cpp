@@ -1,7 +1,10 @@
 #include "service/node/node_transport.h"
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -49,10 +52,15 @@ void NodeTransport::ReceiveThread() {
     std::unique_ptr<ReceivedDatagram> record = queues_.TakeFree();
     NetAddress from;
     // One byte more than the longest datagram taken: a longer one fills it and is dropped.
+    errno = 0;
     const int got = socket_.RecvFrom(record->data.get(), ReceivedDatagram::kBufferSize, from);
+    const int error = errno;
     if (got <= 0 || got > ReceivedDatagram::kMaxLength) {
       queues_.ReturnFree(std::move(record));
-      SleepRealMs(1);
+      // A received datagram, even an empty or overlong one, is followed at once by the next
+      // receive, so a flood of them cannot starve the port; only an error (not the end of the
+      // wait) pauses before the next try.
+      if (got < 0 && error != 0 && receiving_.load()) platform::GetClock().SleepMs(1, &receiving_);
       continue;
     }
     record->sender = from;

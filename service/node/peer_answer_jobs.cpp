@@ -27,15 +27,19 @@ void PrintLine(const std::string& format, const std::string& value) {
   LogWrite(text);
 }
 
-// Sends an answer back the way its request came: to the address it came from, or through the
-// heartbeat server when the request was relayed; the console line (directLine or relayedLine,
-// each with one "%s" for the address) says which.
-void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddress& address,
+// The one part a missing folder gets, also the answer to a refused path.
+std::string NoSuchDirPart() { return XmlMakeElement("RESULT", "NOSUCHDIR") + XmlMakeElement("BadFileNum", "0"); }
+
+// Sends an answer back the way its request came: to the address it came from, in the form of the
+// request's datagram (version), or through the heartbeat server when the request was relayed; the
+// console line (directLine or relayedLine, each with one "%s" for the address) says which.
+void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddress& address, uint8_t version,
                 const std::string& directLine, const std::string& relayedLine) {
   const std::string addressText = NetAddress::ToDottedText(address);
   if (address.HostIp() != 0) {
     PrintLine(directLine, addressText);
     answer.address = address;
+    answer.version = version;
   } else {
     PrintLine(relayedLine, addressText);
     answer.relay = true;
@@ -53,10 +57,13 @@ bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
 
 void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
   LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, job.path.c_str());
-  // A path that leaves the shares gets no answer at all.
-  if (!links_.shares.IsSharedPath(job.path)) return;
+  // A path that leaves the shares is answered as a missing folder, without a look at the disk.
   std::vector<std::string> parts;
-  links_.shares.MakeDirListMessage(job.path, parts);
+  if (job.refused || !links_.shares.IsSharedPath(job.path)) {
+    parts.push_back(NoSuchDirPart());
+  } else {
+    links_.shares.MakeDirListMessage(job.path, parts);
+  }
 
   const std::string head = XmlMakeElement("SID", job.sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
                            XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
@@ -66,17 +73,21 @@ void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
     answer.toUid = job.requester;
     answer.content = head + parts[i] + "</DirList>";
     answer.msgType = "AckDir";
-    AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送目录 %s\n"), GBK("通过心跳转发目录 %s\n"));
+    AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送目录 %s\n"),
+               GBK("通过心跳转发目录 %s\n"));
     if (i + 1 < parts.size() && !platform::GetClock().SleepMs(kPartPauseMs, &answering_)) return;
   }
 }
 
 void PeerHandlers::AnswerMd5Request(const Md5Request& job) {
-  if (!links_.shares.IsSharedPath(job.path)) return;
-  const std::string digest = links_.shares.FileDigest(job.path);
+  // A path outside the shares (or not starting with "/") gets the empty digest, as an unreadable
+  // file does.
+  const bool shared = !job.refused && links_.shares.IsSharedPath(job.path);
+  const std::string digest = shared ? links_.shares.FileDigest(job.path) : std::string();
   OutgoingMessage answer;
   answer.toUid = job.requester;
   answer.content = XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
   answer.msgType = "AckFileMd5";
-  AnswerBack(directory_, std::move(answer), job.address, GBK("点对点发送文件MD5 %s\n"), GBK("心跳转发文件MD5 %s\n"));
+  AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送文件MD5 %s\n"),
+             GBK("心跳转发文件MD5 %s\n"));
 }

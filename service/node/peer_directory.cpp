@@ -231,6 +231,26 @@ bool PeerDirectory::IsKnownPeerAt(uint32_t uid, uint32_t hostIp) {
   return record->Locked([&](const PeerState& peer) { return peer.ip == hostIp; });
 }
 
+bool PeerDirectory::HasRouteTo(uint32_t uid, uint32_t hostIp) {
+  if (!IsAllowedPeerAddress(hostIp)) return false;
+  PeerRecordPtr record = FindPeerSlot(uid);
+  if (!record) return false;
+  return record->Locked([&](const PeerState& peer) { return peer.ip == hostIp && peer.routeState != kRouteUndecided; });
+}
+
+void PeerDirectory::NotePassiveSender(uint32_t uid, const NetAddress& address) {
+  const uint32_t now = NodeNow();
+  PeerRecordPtr record = peers_.FindOrAdd(uid, now, [](PeerState& fresh) { fresh.version = 2; });
+  record->Locked([&](PeerState& peer) {
+    if (peer.ip != 0) return;
+    peer.ip = address.HostIp();
+    peer.port = address.HostPort();
+    peer.lastSeen = now;
+    peer.infoTime = now;
+    if (peer.routeState == kRouteUndecided) peer.routeState = kRoutePublic;
+  });
+}
+
 PeerRecordPtr PeerDirectory::ServerRecord() {
   const uint32_t now = NodeNow();
   return peers_.FindOrAdd(0, now, [now](PeerState& record) {
@@ -274,9 +294,10 @@ int32_t PeerDirectory::SendToUser(OutgoingMessage message) {
     }
     PeerRecordPtr record = TouchPeer(message.toUid, message.address);
     entry.address = message.address;
+    entry.version = message.version;
     const uint8_t version = record->Locked([&](PeerState& peer) {
       peer.sent.push_back(entry);
-      return peer.version;
+      return message.version != 0 ? message.version : peer.version;
     });
     transport_.SendDatagram(message.address, text, version >= 2);
     return static_cast<int32_t>(reqNo);
@@ -341,7 +362,7 @@ void PeerDirectory::SweepPeers(bool serving) {
     }
     for (OutgoingEntry& entry : record.sent) {
       if (Age(now, entry.sendTime) <= kResendSeconds) {
-        resends.push_back({entry.address, entry.text, record.version >= 2});
+        resends.push_back({entry.address, entry.text, (entry.version != 0 ? entry.version : record.version) >= 2});
         continue;
       }
       record.expired = true;

@@ -25,6 +25,9 @@ struct OutgoingMessage {
   std::string msgType;  // "MsgTp" of the envelope built here
   NetAddress address;   // where to send; a port of 0 means no address
   bool relay = false;   // through the heartbeat server whatever the table knows
+  // With an address: the form of the datagram this answers (2 or more packed, 1 text); 0 takes
+  // the peer record's.
+  uint8_t version = 0;
 };
 
 class PeerDirectory {
@@ -64,6 +67,12 @@ class PeerDirectory {
   bool IsAllowedPeerAddress(uint32_t hostIp);
   // A peer the node knows, at an address it may send to.
   bool IsKnownPeerAt(uint32_t uid, uint32_t hostIp);
+  // A peer the node knows at that address with a route of its own (the server's InfoList, an
+  // answer the node sent it, a Passive answer), not only from the datagram being handled.
+  bool HasRouteTo(uint32_t uid, uint32_t hostIp);
+  // The sender of a Passive the heartbeat server relayed: a user behind no gateway, reachable at
+  // the address it names. Its record is made when there is none; a known address stays.
+  void NotePassiveSender(uint32_t uid, const NetAddress& address);
 
  private:
   PeerRecordPtr ServerRecord();

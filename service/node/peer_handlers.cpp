@@ -50,14 +50,14 @@ void PeerHandlers::NotifyUI(uint32_t sender, const std::string& message) {
                      XmlMakeElement("MSG", message));
 }
 
-void PeerHandlers::ReplyToSource(uint32_t sender, const std::string& content, const std::string& type,
-                                 const NetAddress& source) {
+void PeerHandlers::ReplyToSource(const PeerMessage& m, const std::string& content, const std::string& type) {
   OutgoingMessage reply;
-  reply.toUid = sender;
+  reply.toUid = m.sender;
   reply.content = content;
   reply.msgType = type;
-  reply.address = source;
+  reply.address = m.source;
   reply.relay = false;
+  if (m.source.HostPort() != 0) reply.version = m.version;
   directory_.SendToUser(reply);
 }
 

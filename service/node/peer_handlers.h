@@ -7,13 +7,18 @@
 // (peer_answer_jobs.cpp), never on a worker.
 //
 // Requests that make the node send or connect to an address a peer names (Passive, PassiveConn,
-// ReqTraversal) are acted on only for a peer the node knows at that address, and never towards the
-// any, loopback (unless the heartbeat server is there) or multicast addresses. Server notices count
-// only when the heartbeat server relayed them.
+// ReqTraversal) never reach the any, loopback (unless the heartbeat server is there), broadcast or
+// multicast addresses. PassiveConn and ReqTraversal are acted on only for a peer the node knows at
+// that address; a Passive relayed by the heartbeat server is answered for any user (it is how a
+// stranger behind no gateway first reaches this node), one straight from a peer only for a peer the
+// node already had a route to, and at most one AckPassive goes to one address a second. Server
+// notices count only when the heartbeat server relayed them. Answers to a datagram's source take
+// the form (packed or text) of that datagram.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +31,8 @@
 #include "service/node/peer_directory.h"
 #include "service/node/user_queries.h"
 
-// One ReqDir to answer: who asked, what, and where from (all zero when relayed).
+// One ReqDir to answer: who asked, what, and where from (all zero when relayed, with version the
+// form of the request's datagram). A refused request is answered as a missing folder.
 struct DirRequest {
   uint32_t requester = 0;
   std::string sid;
@@ -34,14 +40,18 @@ struct DirRequest {
   std::string path;
   bool recursive = false;
   NetAddress address;
+  uint8_t version = 0;
+  bool refused = false;
 };
 
-// One ReqFileMd5 to answer.
+// One ReqFileMd5 to answer; a refused one gets the empty digest.
 struct Md5Request {
   uint32_t requester = 0;
   std::string sid;
   std::string path;
   NetAddress address;
+  uint8_t version = 0;
+  bool refused = false;
 };
 
 // One peer message as its handler gets it.
@@ -108,9 +118,14 @@ class PeerHandlers final : public NodeDispatch {
   void OnPunish(const std::string& message, bool punish);
   std::string FilterListing(const std::string& message);
 
+  // At most one AckPassive to one address a second; true when this one may go.
+  bool AckPassiveDue(const NetAddress& target);
+
   // Shared steps (peer_handlers.cpp).
   void NotifyUI(uint32_t sender, const std::string& message);
-  void ReplyToSource(uint32_t sender, const std::string& content, const std::string& type, const NetAddress& source);
+  // Replies to the message's source in the form of its datagram, or through the table's route
+  // when the server relayed it.
+  void ReplyToSource(const PeerMessage& m, const std::string& content, const std::string& type);
   void StoreNat(uint32_t sender, const std::string& values, bool signedAddresses);
 
   NodeIdentity& identity_;
@@ -121,4 +136,6 @@ class PeerHandlers final : public NodeDispatch {
   const std::atomic<bool>& serving_;
   AnswerPool answers_;
   std::atomic<bool> answering_{true};  // false once the node stops: answers end their pauses
+  std::mutex ackPassiveLock_;          // guards the map below
+  std::unordered_map<uint64_t, int64_t> lastAckPassive_;  // target address and port -> clock ms
 };

@@ -41,6 +41,16 @@ bool PeerNode::Start(bool serving) {
 }
 
 bool PeerNode::OpenSocket(bool serving) {
+  if (!PrepareStart(serving)) return false;
+  const uint16_t port = serving ? static_cast<uint16_t>(links_.config.GetInt("VornPort")) : 0;
+  if (!transport_.Open(port)) {
+    LogPrintf("%s", GBK("无法创建心跳服务").c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PeerNode::PrepareStart(bool serving) {
   serving_.store(serving);
   session_.MarkAnswered();
 
@@ -59,15 +69,11 @@ bool PeerNode::OpenSocket(bool serving) {
     LogPrintf(GBK("无法解析心跳服务器地址:%s").c_str(), config.GetString("HeartSvr2").c_str());
     return false;
   }
-  const uint16_t port = serving ? static_cast<uint16_t>(config.GetInt("VornPort")) : 0;
-  if (!transport_.Open(port)) {
-    LogPrintf("%s", GBK("无法创建心跳服务").c_str());
-    return false;
-  }
   return true;
 }
 
 void PeerNode::Stop() {
+  queries_.Stop();
   for (auto& running : workerRunning_) running.store(false);
   periodicRunning_.store(false);
   transport_.Interrupt();

@@ -56,6 +56,9 @@ class PeerNode {
   // The start without the threads: the fields, the card and the bound socket. Tests drive the
   // handlers and the periodic pass themselves on it.
   bool OpenSocket(bool serving);
+  // The fields and the card alone, without the socket (whose sends then go nowhere); false when
+  // the heartbeat server's host does not resolve.
+  bool PrepareStart(bool serving);
   // The periodic thread's times := now (done when the thread starts).
   void ResetPeriodicTimes() { session_.ResetPeriodicTimes(); }
   // The local address the socket binds (dotted; empty for every interface, the default).
@@ -130,6 +133,7 @@ class PeerNode {
   }
   bool FindUsers(const std::string& kind, std::string& reply) { return queries_.FindUsers(kind, reply); }
   bool EnsurePeerInfo(uint32_t uid, bool wait) { return queries_.EnsurePeerInfo(uid, wait); }
+  UserQueries& Queries() { return queries_; }
   // The user's own status text for the user interface.
   std::string GetSelfInfo() { return queries_.GetSelfInfo(); }
 

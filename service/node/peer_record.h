@@ -58,7 +58,8 @@ struct OutgoingEntry {
   NetAddress address;     // all zero while the entry waits for a Passive answer
   uint32_t toUid = 0;
   uint32_t reqNo = 0;
-  std::string text;  // the complete message text
+  uint8_t version = 0;  // the form it travels in (2 or more packed, 1 text); 0: the peer record's
+  std::string text;     // the complete message text
 };
 
 // How the node reaches a peer.

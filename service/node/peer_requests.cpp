@@ -1,16 +1,29 @@
 // The requests other peers send ("MsgTp" "ToSvr"), one handler per "Fun".
 
+#include <unordered_map>
+
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/clock.h"
 #include "service/node/peer_handlers.h"
 
 using namespace svcxml;
 
 namespace {
 
-bool HasAngleBracket(const std::string& text) { return text.find_first_of("<>") != std::string::npos; }
+constexpr int64_t kAckPassiveSpacingMs = 1000;
+// Targets remembered for the spacing; older ones are forgotten once this many are held.
+constexpr size_t kAckPassiveTargets = 1024;
+
+// Echoed texts holding tags would change the kind the answer packs as: such a request is refused,
+// and the texts go back empty.
+bool Blank(std::string& text) {
+  if (text.find_first_of("<>") == std::string::npos) return false;
+  text.clear();
+  return true;
+}
 
 }  // namespace
 
@@ -30,7 +43,7 @@ void PeerHandlers::OnReqDescribe(const PeerMessage& m) {
                               links_.config.GetString("Describe") +
                               XmlMakeElement("Name", identity_.GetCard().Nickname());
   if (m.source.HostPort() != 0) {
-    ReplyToSource(m.sender, content, "AckDescribe", m.source);
+    ReplyToSource(m, content, "AckDescribe");
     return;
   }
   OutgoingMessage reply;
@@ -42,23 +55,47 @@ void PeerHandlers::OnReqDescribe(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnWhoAreYou(const PeerMessage& m) {
-  ReplyToSource(m.sender,
+  ReplyToSource(m,
                 XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
                     XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")),
-                "AckWhoAreYou", m.source);
+                "AckWhoAreYou");
 }
 
 void PeerHandlers::OnPassive(const PeerMessage& m) {
   if (!identity_.HasNoPublicPort()) return;
   const uint32_t ip = static_cast<uint32_t>(StringToInt(XmlGetValue(m.cnt, "IP")));
   const uint16_t port = StringToUShort(XmlGetValue(m.cnt, "Port"));
-  if (port == 0 || !directory_.IsKnownPeerAt(m.sender, ip)) {
+  const NetAddress target = NetAddress::SetHostOrder(ip, port);
+  // The heartbeat server vouches for the sender of a relayed request, which may be the first this
+  // node hears of it; one that comes straight counts only from a peer the node had a route to.
+  const bool accepted = port != 0 && (m.Relayed() ? directory_.IsAllowedPeerAddress(ip)
+                                                   : directory_.HasRouteTo(m.sender, ip));
+  if (!accepted) {
     LogPrintf("refused Passive from %u", m.sender);
+    return;
+  }
+  if (m.Relayed()) directory_.NotePassiveSender(m.sender, target);
+  if (!AckPassiveDue(target)) {
+    LogDebug("AckPassive to %s held back: one a second \r\n", NetAddress::ToText(target).c_str());
     return;
   }
   const std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
                            XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", XmlGetValue(m.cnt, "SID"));
-  transport_.SendDatagram(NetAddress::SetHostOrder(ip, port), text, m.version >= 2);
+  transport_.SendDatagram(target, text, m.version >= 2);
+}
+
+bool PeerHandlers::AckPassiveDue(const NetAddress& target) {
+  const int64_t now = platform::GetClock().NowMs();
+  const uint64_t key = (static_cast<uint64_t>(target.HostIp()) << 16) | target.HostPort();
+  std::lock_guard<std::mutex> guard(ackPassiveLock_);
+  if (lastAckPassive_.size() >= kAckPassiveTargets) {
+    std::erase_if(lastAckPassive_, [now](const auto& entry) { return now - entry.second >= kAckPassiveSpacingMs; });
+  }
+  const auto [last, added] = lastAckPassive_.try_emplace(key, now);
+  if (added) return true;
+  if (now - last->second < kAckPassiveSpacingMs) return false;
+  last->second = now;
+  return true;
 }
 
 void PeerHandlers::OnPassiveConn(const PeerMessage& m) {
@@ -82,18 +119,20 @@ void PeerHandlers::OnReqDir(const PeerMessage& m) {
   job.localPath = XmlGetValue(m.cnt, "LocalPath");
   job.path = XmlGetValue(m.cnt, "Path");
   job.recursive = StringToUInt(XmlGetValue(m.cnt, "Recursive")) != 0;
-  if (m.source.HostPort() != 0) job.address = m.source;
-  // Echoed texts holding tags would change the kind the answer packs as.
-  if (HasAngleBracket(job.sid) || HasAngleBracket(job.localPath) || HasAngleBracket(job.path)) {
+  if (m.source.HostPort() != 0) {
+    job.address = m.source;
+    job.version = m.version;
+  }
+  // Every echoed text is looked at (no short cut), so each bracketed one goes back empty.
+  const int bracketed = Blank(job.sid) + Blank(job.localPath) + Blank(job.path);
+  if (bracketed != 0) {
     LogPrintf("refused ReqDir from %u", m.sender);
-    return;
+    job.refused = true;
   }
   SubmitAnswer([this, job] { AnswerDirRequest(job); });
 }
 
-void PeerHandlers::OnReqFriend(const PeerMessage& m) {
-  ReplyToSource(m.sender, MakeFriendAnswer(), "AckFriend", m.source);
-}
+void PeerHandlers::OnReqFriend(const PeerMessage& m) { ReplyToSource(m, MakeFriendAnswer(), "AckFriend"); }
 
 void PeerHandlers::OnReqQueue(const PeerMessage& m) {
   const int32_t level = StringToInt(XmlGetValue(m.cnt, "Lev"));
@@ -109,10 +148,14 @@ void PeerHandlers::OnReqFileMd5(const PeerMessage& m) {
   job.requester = m.sender;
   job.sid = XmlGetValue(m.cnt, "SID");
   job.path = XmlGetValue(m.cnt, "Path");
-  if (m.source.HostPort() != 0) job.address = m.source;
-  if (HasAngleBracket(job.sid) || HasAngleBracket(job.path)) {
+  if (m.source.HostPort() != 0) {
+    job.address = m.source;
+    job.version = m.version;
+  }
+  const int bracketed = Blank(job.sid) + Blank(job.path);
+  if (bracketed != 0) {
     LogPrintf("refused ReqFileMd5 from %u", m.sender);
-    return;
+    job.refused = true;
   }
   SubmitAnswer([this, job] { AnswerMd5Request(job); });
 }
@@ -138,8 +181,10 @@ void PeerHandlers::OnReqTraversal(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnReqNatInfo(const PeerMessage& m) {
+  // The card's public address goes into the record first, so the answer carries it even before
+  // the detection or the server has told the checker one.
+  links_.nat.SetPublicAddress(identity_.GetCard().Ip(), links_.nat.LocalNatInfo().publicPort);
   const NatInfo nat = links_.nat.LocalNatInfo();
-  links_.nat.SetPublicAddress(identity_.GetCard().Ip(), nat.publicPort);
   const std::string content =
       XmlMakeElement("GateIP", UIntToString(nat.gateIp)) + XmlMakeElement("PublicIP", UIntToString(nat.publicIp)) +
       XmlMakeElement("PublicPort", UShortToString(nat.publicPort)) +
@@ -147,7 +192,7 @@ void PeerHandlers::OnReqNatInfo(const PeerMessage& m) {
       XmlMakeElement("PrivatePort", UShortToString(nat.privatePort)) +
       XmlMakeElement("Filter", UIntToString(nat.filter)) + XmlMakeElement("PortMap", UIntToString(nat.portMap)) +
       XmlMakeElement("UPnP", nat.upnp ? "1" : "0");
-  ReplyToSource(m.sender, content, "AckNatInfo", m.source);
+  ReplyToSource(m, content, "AckNatInfo");
 }
 
 std::string PeerHandlers::MakeFriendAnswer() {

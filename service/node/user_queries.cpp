@@ -83,6 +83,7 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
     transport_.SendDatagram(server, text, true);
     return false;
   }
+  if (stopped_.load()) return false;
   QuerySocket socket(kUserInfoTimeoutMs);
   VornMsgDatagram request;
   if (!PackMessage(text, request)) return false;
@@ -94,8 +95,9 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
     NetAddress from;
     const int got = socket.Receive(buffer, from);
     if (got <= 0) {
+      // A stopped node's query ends at its next receive.
       const int64_t now = NowMs();
-      if (now - start >= kGiveUpMs) return result;
+      if (now - start >= kGiveUpMs || stopped_.load()) return result;
       if (now - lastSend >= kResendMs) {
         socket.Send(request, server);
         lastSend = now;
@@ -114,6 +116,7 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
 
 bool UserQueries::QueryServer(const std::string& kind, std::string& answer, const NetAddress& server) {
   answer.clear();
+  if (stopped_.load()) return false;
   try {
     const std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("Cmd", kind);
     QuerySocket socket(kQueryTimeoutMs);
@@ -126,7 +129,7 @@ bool UserQueries::QueryServer(const std::string& kind, std::string& answer, cons
       NetAddress from;
       const int got = socket.Receive(buffer, from);
       if (got <= 0) {
-        if (NowMs() - start >= kGiveUpMs) {
+        if (NowMs() - start >= kGiveUpMs || stopped_.load()) {
           answer = FindUsersError(GBK("连接心跳超时..."));
           return false;
         }

@@ -3,8 +3,10 @@
 // lists of the user interface (FindUser, PublicIpUser, GoodSite, ManagerSite, Neighbor), the check
 // that one peer has an address, and the user's own status text. Each waiting query runs on the
 // caller's thread on a private UDP socket of its own, so its answer never passes through the
-// workers.
+// workers. Once stopped, no waiting query begins (the node stops them first, so no worker starts
+// one while the node waits for the workers to end).
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,10 +29,12 @@ class UserQueries {
   bool EnsurePeerInfo(uint32_t uid, bool wait);
   // The user's own status text for the user interface.
   std::string GetSelfInfo();
+  void Stop() { stopped_.store(true); }
 
  private:
   NodeIdentity& identity_;
   NodeTransport& transport_;
   PeerDirectory& directory_;
   NodeLogin& login_;
+  std::atomic<bool> stopped_{false};
 };

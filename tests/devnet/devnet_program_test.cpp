@@ -76,9 +76,12 @@ class DevnetProcess {
   std::optional<int> status_;
 };
 
-const std::vector<std::string> kEphemeralPorts = {"--web-port",  "0", "--user-port",    "0", "--card-port",      "0",
-                                                  "--fun-port",  "0", "--seed-port",    "0", "--version-port",   "0",
-                                                  "--dir-port",  "0", "--broadcast-port", "0"};
+// Every server on a port the system picks: the program binds no port of the system's own.
+const std::vector<std::string> kEphemeralPorts = {
+    "--web-port",     "0", "--user-port",     "0",       "--card-port",          "0", "--fun-port",       "0",
+    "--seed-port",    "0", "--version-port",  "0",       "--dir-port",           "0", "--broadcast-port", "0",
+    "--log-port",     "0", "--checker-ports", "0,0,0,0", "--gateway-port",       "0", "--ssdp-port",      "0",
+    "--download-sink-port", "0", "--ping-sink-port", "0"};
 
 TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   for (const int sig : {SIGINT, SIGTERM}) {
@@ -98,7 +101,17 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
     EXPECT_NE(devnet.Output().find("version server 127.0.0.1:" + versionPort), std::string::npos) << versionPort;
     const std::string dirPort = XmlGetValue(config, "DirSvrPort");
     EXPECT_NE(devnet.Output().find("directory server 127.0.0.1:" + dirPort), std::string::npos) << dirPort;
-    EXPECT_EQ(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "DirPort1"), dirPort);
+    const std::string serverFile = ReadBytes(dir / "home/Doc/vorn-svr.vrx");
+    EXPECT_EQ(XmlGetValue(serverFile, "DirPort1"), dirPort);
+    // The checkers and the log server the folder names are the ones this program runs.
+    const std::string checker1 = XmlGetValue(XmlGetValue(serverFile, "Checker1"), "Port");
+    const std::string checker3 = XmlGetValue(XmlGetValue(serverFile, "Checker3"), "Port");
+    const std::string logPort = XmlGetValue(XmlGetValue(serverFile, "NewLogSvr"), "Port");
+    EXPECT_NE(devnet.Output().find("NAT checkers 127.0.0.1:" + checker1 + "/"), std::string::npos) << serverFile;
+    EXPECT_NE(devnet.Output().find(" and 127.0.0.2:" + checker3 + "/"), std::string::npos) << serverFile;
+    EXPECT_NE(devnet.Output().find("log server 127.0.0.1:" + logPort), std::string::npos) << serverFile;
+    EXPECT_EQ(XmlGetValue(config, "NewLogSvrPort"), logPort);
+    EXPECT_EQ(XmlGetValue(config, "AdminPort"), "30706") << "the command port the desktop program looks for";
     EXPECT_NE(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "HbSvr"), "");
     EXPECT_NE(devnet.Output().find("broadcast server 127.0.0.1:"), std::string::npos) << devnet.Output();
     EXPECT_EQ(devnet.Output().find("zoe-pass"), std::string::npos) << "no password in the log";
@@ -139,6 +152,9 @@ TEST(DevnetProgram, BadArgumentsAreRefused) {
       {"--web-port", "70000"},
       {"--broadcast-port", "x"},
       {"--dir-port", "-1"},
+      {"--checker-ports", "1,2,3"},
+      {"--checker-ports", "1,2,3,4,5"},
+      {"--checker-ports", "1,,3,4"},
       {"--bogus", "1"},
       {"--account", "1,a@b.c"},
       {"--accounts", dir / "accounts"},

@@ -253,6 +253,15 @@ TEST_F(DescribeDirectoryTest, AckFileMd5DigestMustHave32Characters) {
   const VornMsgDatagram empty = PackTextAs<VornMsgAckFileMd5>(text(32, ""));
   ASSERT_EQ(empty.size(), 60u);
   EXPECT_TRUE(Reads<VornMsgAckFileMd5>(empty));
+  // No digest (a path that is not shared, a file that cannot be read): 32 zero bytes, read back
+  // as the empty digest.
+  const VornMsgDatagram none = PackTextAs<VornMsgAckFileMd5>(text(0, "/a"));
+  ASSERT_EQ(none.size(), 62u);
+  EXPECT_EQ(std::vector<uint8_t>(none.begin() + 28, none.begin() + 60), std::vector<uint8_t>(32, 0));
+  VornMsgAckFileMd5 read;
+  ASSERT_TRUE(read.UnPack(none.data(), none.size()));
+  EXPECT_EQ(read.fileMd5, "");
+  EXPECT_EQ(read.path, "/a");
 }
 
 TEST_F(DescribeDirectoryTest, AckDirNarrowFieldsRefuseValuesThatDoNotFit) {

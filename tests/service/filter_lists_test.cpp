@@ -17,11 +17,22 @@
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
 #include "tests/service/protected_list.h"
+#include "tests/support/held_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// Places of the lists on a port of the test's own that refuses every connection.
+class NowhereToFetch {
+ public:
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + closed_.Text() + path; }
+  FilterListPlaces Places() const { return {{Url("/file/forbidden.en")}, {Url("/file/msgflt.en")}}; }
+
+ private:
+  testsupport::HeldPort closed_{SOCK_STREAM};
+};
 
 // Answers one HTTP request on 127.0.0.1 with a body, then closes.
 class OneAnswerServer {
@@ -78,8 +89,10 @@ TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   OneAnswerServer server(testsupport::ProtectedListBytes({"warez"}));
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/file/forbidden.en";
   config.SetString("ForbidUrl", url);
+  const NowhereToFetch nowhere;
+  config.SetString("MsgFltUrl", nowhere.Url("/file/msgflt.en"));
 
-  const int bits = PrepareFilters(config);
+  const int bits = PrepareFilters(config, nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, kForbiddenListFetched);
   EXPECT_EQ(bits & kMessageListFetched, 0) << "nothing serves the message list";
@@ -98,13 +111,17 @@ TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   std::filesystem::create_directories(home / "data");
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"old"});
+  ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", platform::GetClock().WallSeconds() - 86400));
   ConfigStore config;
   testsupport::StartLogCapture();
-  config.SetString("ForbidUrl", "http://127.0.0.1:1/file/forbidden.en");
-  const int bits = FetchFilterLists(config);
+  const NowhereToFetch nowhere;
+  const std::string url = nowhere.Url("/file/forbidden.en");
+  config.SetString("ForbidUrl", url);
+  config.SetString("MsgFltUrl", nowhere.Url("/file/msgflt.en"));
+  const int bits = FetchFilterLists(config, kFilterListsBudget, nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, 0);
-  EXPECT_EQ(config.GetString("ForbidUrl"), "http://127.0.0.1:1/file/forbidden.en");
+  EXPECT_EQ(config.GetString("ForbidUrl"), url);
   EXPECT_EQ(testsupport::ProtectedListBytes({"old"}).size(), std::filesystem::file_size(home / "data/forbidden.en"));
 }
 
@@ -115,7 +132,9 @@ TEST(FilterLists, ListLongerThanAListMayHoldIsRefused) {
   testsupport::StartLogCapture();
   OneAnswerServer server(std::string(kMaxWordListBytes + 1, 'w'));
   config.SetString("ForbidUrl", "http://127.0.0.1:" + std::to_string(server.port()) + "/file/forbidden.en");
-  const int bits = FetchFilterLists(config);
+  const NowhereToFetch nowhere;
+  config.SetString("MsgFltUrl", nowhere.Url("/file/msgflt.en"));
+  const int bits = FetchFilterLists(config, kFilterListsBudget, nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, 0);
   EXPECT_FALSE(std::filesystem::exists(home / "data/forbidden.en"));
@@ -135,7 +154,8 @@ TEST(FilterLists, SilentServersHoldTheStartBackForOneDeadline) {
   config.SetString("ForbidUrl", forbidden.Url("/file/forbidden.en"));
   config.SetString("MsgFltUrl", messages.Url("/file/msgflt.en"));
   SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
-  const int bits = FetchFilterLists(config, std::chrono::milliseconds(300));
+  const NowhereToFetch nowhere;
+  const int bits = FetchFilterLists(config, std::chrono::milliseconds(300), nowhere.Places());
   SetHttpGetDeadlineMs(60000);
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits, 0);

@@ -26,6 +26,7 @@
 #include "service/messages/server_answers.h"
 #include "service/node/node_identity.h"
 #include "tests/support/free_port.h"
+#include "tests/support/held_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,29 +40,7 @@ int Reaches(Count count, int n) {
   return count();
 }
 
-// A loopback port held by a socket that never answers: a bound datagram socket stays silent, and a
-// bound stream socket that does not listen refuses connections. Holding it keeps another test's
-// server from taking the port, as it could once a stopped server had let it go.
-class HeldPort {
- public:
-  explicit HeldPort(int type) : fd_(::socket(AF_INET, type, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~HeldPort() { ::close(fd_); }
-  HeldPort(const HeldPort&) = delete;
-  HeldPort& operator=(const HeldPort&) = delete;
-  uint16_t port() const { return port_; }
-
- private:
-  int fd_;
-  uint16_t port_ = 0;
-};
+using testsupport::HeldPort;
 
 TEST(HeartLoadChoice, LoadsInTheOrderTheyArrive) {
   struct Case {
@@ -178,24 +157,36 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   EXPECT_TRUE(devnet.Heartbeat().OnlineUsers().empty());
 }
 
-// A stand-in that takes the load query on one port and may answer from another.
+// A heartbeat stand-in that takes requests on one port and may answer from another: load queries
+// with a Load, tickets with a verdict (1 accepted, 0 refused), each from the port it came to or
+// from a second one.
 class SplitServer {
  public:
-  explicit SplitServer(bool answerFromListenPort) {
+  explicit SplitServer(bool loadFromListenPort, uint8_t verdict = 1, bool verdictFromListenPort = true) {
     EXPECT_TRUE(listen_.CreateUdp());
     EXPECT_EQ(listen_.Bind(0, "127.0.0.1"), 0);
     EXPECT_TRUE(other_.CreateUdp());
     EXPECT_EQ(other_.Bind(0, "127.0.0.1"), 0);
     listen_.SetTimeout(100);
-    thread_ = std::thread([this, answerFromListenPort] {
+    thread_ = std::thread([this, loadFromListenPort, verdict, verdictFromListenPort] {
       uint8_t buffer[512];
       while (!listen_.IsStopped()) {
         NetAddress from;
-        if (listen_.RecvFrom(buffer, sizeof buffer, from) <= 0) continue;
-        VornMsgLoad load;
+        const int got = listen_.RecvFrom(buffer, sizeof buffer, from);
+        if (got < 4) continue;
         VornMsgDatagram answer;
-        load.Pack(answer);
-        (answerFromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
+        bool fromListenPort = loadFromListenPort;
+        if (buffer[3] == VORN_MSG_CARD) {
+          ++cards_;
+          VornMsgAckCard ack;
+          ack.result = verdict;
+          ack.Pack(answer);
+          fromListenPort = verdictFromListenPort;
+        } else {
+          VornMsgLoad load;
+          load.Pack(answer);
+        }
+        (fromListenPort ? listen_ : other_).SendTo(answer.data(), static_cast<int>(answer.size()), from);
       }
     });
   }
@@ -204,10 +195,12 @@ class SplitServer {
     thread_.join();
   }
   uint16_t Port() { return listen_.GetSockName().HostPort(); }
+  int Cards() const { return cards_.load(); }
 
  private:
   NetSocket listen_;
   NetSocket other_;
+  std::atomic<int> cards_{0};
   std::thread thread_;
 };
 
@@ -230,6 +223,39 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
     if (fromListedPort) {
       EXPECT_EQ(chosen.cardPort, server.Port());
     }
+  }
+}
+
+// The verdict on a ticket counts only from the listed server's address and ports: one from
+// another port neither logs the node in nor ends the log-in, whose three attempts then run out.
+TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
+  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;  // the card
+  platform::GetClock().SetScale(100);  // the unanswered attempts wait out their 3 seconds quickly
+  struct Case {
+    const char* name;
+    uint8_t verdict;  // 1 accepted, 0 refused
+    bool fromListedPort;
+    bool loggedIn;
+    int tickets;  // three copies per attempt
+  };
+  const Case cases[] = {
+      {"accepted from the listed port", 1, true, true, 3},
+      {"accepted from another port", 1, false, false, 9},
+      {"refused from the listed port", 0, true, false, 3},
+      {"refused from another port", 0, false, false, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplitServer server(true, c.verdict, c.fromListedPort);
+    const std::string port = std::to_string(server.Port());
+    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + port +
+                                                             "</CardPort1><FunPort1>" + port + "</FunPort1>\n</HbSvr>\n");
+    config.SetString("HeartSvr", "");
+    directory.Load();
+    directory.SetLoginState(kLoginPending);
+    EXPECT_EQ(Quietly([&] { return directory.LoginHeartServer(); }), c.loggedIn) << console;
+    EXPECT_EQ(directory.GetLoginState() == kLoginDone, c.loggedIn);
+    EXPECT_EQ(Reaches([&] { return server.Cards(); }, c.tickets), c.tickets);
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -15,6 +17,7 @@
 #include "service/messages/site_lists.h"
 #include "service/node/answer_pool.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -35,14 +38,16 @@ class DispatchTest : public NodeFixture {
     node->SetBindAddress("127.0.0.1");
     ASSERT_TRUE(node->OpenSocket(true));
   }
-  // Makes the peer known to the node at the endpoint's address.
-  void KnowPeer(uint32_t uid, const UdpEndpoint& at) {
+  // Makes the peer known to the node at the endpoint's port (on the IP given), as the server's
+  // InfoList would, in the form of the version.
+  void KnowPeer(uint32_t uid, const UdpEndpoint& at, uint8_t version = 2, uint32_t ip = kLoopback) {
     PeerRecordPtr record = node->AllocPeerRecord();
     record->Locked([&](PeerState& peer) {
       peer.uid = uid;
-      peer.ip = kLoopback;
+      peer.ip = ip;
       peer.port = at.Port();
-      peer.version = 2;
+      peer.version = version;
+      peer.routeState = kRoutePublic;
     });
     node->InsertPeer(uid, record);
   }
@@ -130,16 +135,139 @@ TEST_F(DispatchTest, ListingPartsCarryTheSameHeadAndTotal) {
   }
 }
 
-TEST_F(DispatchTest, RefusedPathsGetNoAnswer) {
+// A refused ReqDir is answered as a missing folder and a refused ReqFileMd5 with the empty digest;
+// an echoed text holding a tag goes back empty. Nothing else is sent: no datagram packed as
+// another kind, no listing, no digest.
+TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
   OpenDispatchingNode();
-  const char* paths[] = {"/../etc", "/a<Card/>", "/<Fun>ReqQueue</Fun>"};
+  const char* paths[] = {"/../etc", "etc/passwd", "/x<Fun>ReqFriend</Fun>", "/<Fun>ReqQueue</Fun>"};
+  const std::vector<std::string> echoed = {"/../etc", "etc/passwd", "", ""};
   uint32_t reqNo = 600;
-  for (const char* path : paths) {
-    Send(false, reqNo++, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "1") + XmlMakeElement("Path", path));
-    Send(false, reqNo++, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", "1") + XmlMakeElement("Path", path));
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    const std::string sid = std::to_string(i + 1);
+    Send(false, reqNo++, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", sid) + XmlMakeElement("Path", paths[i]));
+    Send(false, reqNo++, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", sid) + XmlMakeElement("Path", paths[i]));
   }
+  std::map<std::string, std::string> dirs;     // by SID
+  std::map<std::string, std::string> digests;  // by SID
+  size_t acks = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((dirs.size() < std::size(paths) || digests.size() < std::size(paths)) &&
+         std::chrono::steady_clock::now() < until) {
+    std::optional<Datagram> datagram = peer.Receive(100);
+    if (!datagram) continue;
+    const std::string text = datagram->Text();
+    switch (datagram->Type()) {
+      case VORN_MSG_ACK_NO: ++acks; break;
+      case VORN_MSG_ACK_DIR: dirs[XmlGetValue(text, "SID")] = text; break;
+      case VORN_MSG_ACK_FILE_MD5: digests[XmlGetValue(text, "SID")] = text; break;
+      default: ADD_FAILURE() << "type " << int(datagram->Type()) << ": " << text;
+    }
+  }
+  for (const Datagram& datagram : peer.Drain(300)) {
+    if (datagram.Type() == VORN_MSG_ACK_NO) {
+      ++acks;
+    } else {
+      ADD_FAILURE() << "nothing more: " << datagram.Text();
+    }
+  }
+  EXPECT_EQ(acks, 2 * std::size(paths));
+  ASSERT_EQ(dirs.size(), std::size(paths));
+  ASSERT_EQ(digests.size(), std::size(paths));
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const std::string& dir = dirs[std::to_string(i + 1)];
+    EXPECT_EQ(XmlGetValue(dir, "DirList"), "<RESULT>NOSUCHDIR</RESULT>\n<BadFileNum>0</BadFileNum>\n") << dir;
+    EXPECT_EQ(XmlGetValue(dir, "Total"), "1") << dir;
+    EXPECT_EQ(XmlGetValue(dir, "Path"), echoed[i]) << dir;
+    const std::string& digest = digests[std::to_string(i + 1)];
+    EXPECT_TRUE(XmlFindElement(digest, "FileMd5")) << digest;
+    EXPECT_EQ(XmlGetValue(digest, "FileMd5"), "") << digest;
+    EXPECT_EQ(XmlGetValue(digest, "Path"), echoed[i]) << digest;
+  }
+}
+
+// The other echoed texts of a text-form request: a bracketed SID or local path also refuses the
+// request and goes back empty.
+TEST_F(DispatchTest, BracketedSidOrLocalPathGoesBackEmpty) {
+  OpenDispatchingNode();
+  Deliver(peer.Address(), Envelope(kPeer, kMyUid, 620,
+                                   XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "<Fun>ReqFriend</Fun>") +
+                                       XmlMakeElement("Path", "/a.mp3"),
+                                   "ToSvr"));
+  Deliver(peer.Address(), Envelope(kPeer, kMyUid, 621,
+                                   XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "8") +
+                                       XmlMakeElement("Path", "/a.mp3") + XmlMakeElement("LocalPath", "<Card/>"),
+                                   "ToSvr"));
+  Deliver(peer.Address(), Envelope(kPeer, kMyUid, 622,
+                                   XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", "<Card/>") +
+                                       XmlMakeElement("Path", "/a.mp3"),
+                                   "ToSvr"));
+  std::vector<std::string> answers;
   for (const Datagram& datagram : peer.Drain(500)) {
-    EXPECT_TRUE(datagram.Type() != VORN_MSG_ACK_DIR && datagram.Type() != VORN_MSG_ACK_FILE_MD5) << datagram.Text();
+    ASSERT_FALSE(datagram.IsPacked()) << "a text request is answered as text";
+    const std::string text = datagram.Text();
+    if (XmlFindElement(text, "AckNo")) continue;
+    EXPECT_EQ(text.find("<Card"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ReqFriend"), std::string::npos) << text;
+    answers.push_back(text);
+  }
+  ASSERT_EQ(answers.size(), 3u);
+  for (const std::string& text : answers) {
+    if (XmlGetValue(text, "MsgTp") == "AckDir") {
+      EXPECT_EQ(XmlGetValue(text, "DirList"), "<RESULT>NOSUCHDIR</RESULT>\n<BadFileNum>0</BadFileNum>\n") << text;
+    } else {
+      EXPECT_EQ(XmlGetValue(text, "MsgTp"), "AckFileMd5") << text;
+      EXPECT_EQ(XmlGetValue(text, "FileMd5"), "") << text;
+      EXPECT_EQ(XmlGetValue(text, "SID"), "") << text;
+    }
+  }
+}
+
+// The node's NAT record goes out with the public address of its card, also before the detection or
+// the server has told the record one.
+TEST_F(DispatchTest, NatInfoAnswerCarriesTheCardsPublicAddress) {
+  OpenDispatchingNode();
+  ASSERT_EQ(nat.publicIp.load(), 0u);
+  Send(true, 650, XmlMakeElement("Fun", "ReqNatInfo"));
+  const std::vector<Datagram> answers = ReceiveKind(function, VORN_MSG_ACK_NAT_INFO, 1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(XmlGetValue(answers[0].Text(), "PublicIP"), UIntToString(kLoopback)) << answers[0].Text();
+  EXPECT_EQ(nat.publicIp.load(), kLoopback);
+}
+
+// An answer to a datagram's source takes that datagram's form, whatever form the user's record
+// holds; the datagram does not move the recorded address.
+TEST_F(DispatchTest, AnswersTakeTheFormOfTheRequestNotOfTheUsersRecord) {
+  for (const bool recordPacked : {true, false}) {
+    SCOPED_TRACE(recordPacked ? "packed record, text request" : "text record, packed request");
+    OpenDispatchingNode();
+    KnowPeer(kPeer, peer, recordPacked ? 2 : 1);
+    UdpEndpoint moved;  // the same user after a restart on another port
+    uint32_t reqNo = 660;
+    for (const char* fun : {"ReqDescribe", "ReqFileMd5"}) {
+      const std::string text = Envelope(kPeer, kMyUid, reqNo++,
+                                        XmlMakeElement("Fun", fun) + XmlMakeElement("SID", "3") +
+                                            XmlMakeElement("Path", "/a.mp3"),
+                                        "ToSvr");
+      if (recordPacked) {
+        Deliver(moved.Address(), text);
+      } else {
+        DeliverPacked(moved.Address(), text);
+      }
+    }
+    size_t answers = 0;
+    for (const Datagram& datagram : moved.Drain(500)) {
+      const std::string text = datagram.Text();
+      if (text.find("AckDescribe") == std::string::npos && text.find("AckFileMd5") == std::string::npos) continue;
+      ++answers;
+      EXPECT_EQ(datagram.IsPacked(), !recordPacked) << text;
+    }
+    EXPECT_EQ(answers, 2u);
+    const PeerState record = node->FindPeerSlot(kPeer)->Snapshot();
+    EXPECT_EQ(record.port, peer.Port()) << "the recorded address stays";
+    EXPECT_EQ(record.version, recordPacked ? 2 : 1);
+    node->Stop();
   }
 }
 
@@ -214,39 +342,129 @@ TEST_F(DispatchTest, PushdownStartsADownloadInTheCacheFolderOnlyFromTheServer) {
   EXPECT_EQ(transfers.tasks[0].md5, "0123456789abcdef0123456789abcdef");
 }
 
-struct AddressCase {
+// Whether a Passive is answered: relayed by the server for any user, straight only from a peer the
+// node had a route to, and never towards an address class a peer may not make the node send to.
+// Each refusal writes its line; each answer reaches the peer's endpoint when it names it.
+struct PassiveCase {
   const char* name;
-  uint32_t ip;
-  bool known;
-  bool sent;
+  uint32_t ip;      // the address the Passive names (with the peer endpoint's port)
+  bool relayed;
+  uint32_t knownAt;  // the address the node knows the peer at; 0: a stranger
+  bool answered;
 };
 
-class PassiveAddressTest : public DispatchTest, public ::testing::WithParamInterface<AddressCase> {};
+class PassiveAddressTest : public DispatchTest, public ::testing::WithParamInterface<PassiveCase> {};
 
-TEST_P(PassiveAddressTest, SendsOnlyToAKnownPeersUsableAddress) {
-  const AddressCase c = GetParam();
+TEST_P(PassiveAddressTest, AnswersOnlyWhereAllowed) {
+  const PassiveCase c = GetParam();
   OpenDispatchingNode(0);  // behind a gateway: Passive is answered
-  if (c.known) KnowPeer(kPeer, peer);
-  const std::string ip = UIntToString(c.ip);
-  const std::string port = UIntToString(peer.Port());
-  Send(true, 1100, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") + XmlMakeElement("IP", ip) +
-                       XmlMakeElement("Port", port));
-  Send(true, 1101, XmlMakeElement("Fun", "ReqTraversal") + XmlMakeElement("PublicIP", ip) +
-                       XmlMakeElement("PublicPort", port));
+  if (c.knownAt != 0) KnowPeer(kPeer, peer, 2, c.knownAt);
+  testsupport::StartLogCapture();
+  Send(c.relayed, 1100, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") +
+                            XmlMakeElement("IP", UIntToString(c.ip)) + XmlMakeElement("Port", UIntToString(peer.Port())));
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_EQ(console.find("refused Passive from 2002") == std::string::npos, c.answered) << console;
+  if (c.ip != kLoopback) return;  // the answer would not reach the endpoint anyway
   bool answered = false;
-  for (const Datagram& datagram : peer.Drain(300)) answered |= datagram.Text().find("AckPassive") != std::string::npos;
-  EXPECT_EQ(answered, c.sent);
-  std::lock_guard<std::mutex> guard(transfers.lock);
-  EXPECT_EQ(transfers.connects.size(), c.sent ? 1u : 0u);
+  for (const Datagram& datagram : peer.Drain(300)) {
+    if (XmlGetValue(datagram.Text(), "Cmd") != "AckPassive") continue;
+    answered = true;
+    EXPECT_EQ(XmlGetValue(datagram.Text(), "SID"), "5");
+    EXPECT_EQ(XmlGetValue(datagram.Text(), "UID"), UIntToString(kMyUid));
+  }
+  EXPECT_EQ(answered, c.answered);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, PassiveAddressTest,
-                         ::testing::Values(AddressCase{"KnownPeer", kLoopback, true, true},
-                                           AddressCase{"UnknownPeer", kLoopback, false, false},
-                                           AddressCase{"AnyAddress", 0, true, false},
-                                           AddressCase{"Multicast", 0xE0000001, true, false},
-                                           AddressCase{"Broadcast", 0xFFFFFFFF, true, false},
-                                           AddressCase{"OtherThanKnown", 0x0A000001, true, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, PassiveAddressTest,
+    ::testing::Values(PassiveCase{"RelayedFromAKnownPeer", kLoopback, true, kLoopback, true},
+                      PassiveCase{"RelayedFromAStranger", kLoopback, true, 0, true},
+                      PassiveCase{"RelayedFromAPeerKnownElsewhere", kLoopback, true, 0x0A000001, true},
+                      PassiveCase{"StraightFromAKnownPeer", kLoopback, false, kLoopback, true},
+                      PassiveCase{"StraightFromAStranger", kLoopback, false, 0, false},
+                      PassiveCase{"StraightNamingAnotherAddress", 0x0A000001, false, kLoopback, false},
+                      PassiveCase{"AnyAddress", 0, true, 0, false},
+                      PassiveCase{"ZeroNetwork", 0x00010203, true, 0, false},
+                      PassiveCase{"Multicast", 0xE0000001, true, 0, false},
+                      PassiveCase{"Reserved", 0xF0000001, true, 0, false},
+                      PassiveCase{"Broadcast", 0xFFFFFFFF, true, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Passive the server relayed from a user the node never heard of makes that user's record, at
+// the address it names.
+TEST_F(DispatchTest, RelayedPassiveFromAStrangerMakesItsRecord) {
+  OpenDispatchingNode(0);
+  ASSERT_EQ(node->FindPeerSlot(kPeer), nullptr);
+  Send(true, 1150, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") +
+                       XmlMakeElement("IP", UIntToString(kLoopback)) + XmlMakeElement("Port", UIntToString(peer.Port())));
+  const PeerRecordPtr record = node->FindPeerSlot(kPeer);
+  ASSERT_NE(record, nullptr);
+  const PeerState state = record->Snapshot();
+  EXPECT_EQ(state.ip, kLoopback);
+  EXPECT_EQ(state.port, peer.Port());
+  EXPECT_EQ(state.routeState, kRoutePublic);
+}
+
+// At most one AckPassive goes to one address a second, however many Passives ask for it.
+TEST_F(DispatchTest, OneAckPassivePerAddressASecond) {
+  OpenDispatchingNode(0);
+  UdpEndpoint other;
+  uint32_t reqNo = 1160;
+  auto passive = [&](const UdpEndpoint& to, int sid) {
+    Send(true, reqNo++, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", std::to_string(sid)) +
+                            XmlMakeElement("IP", UIntToString(kLoopback)) + XmlMakeElement("Port", UIntToString(to.Port())));
+  };
+  auto answers = [](UdpEndpoint& at) {
+    std::vector<std::string> sids;
+    for (const Datagram& datagram : at.Drain(200)) {
+      if (XmlGetValue(datagram.Text(), "Cmd") == "AckPassive") sids.push_back(XmlGetValue(datagram.Text(), "SID"));
+    }
+    return sids;
+  };
+  passive(peer, 1);
+  passive(peer, 2);
+  passive(other, 3);
+  platform::GetClock().Step(999);
+  passive(peer, 4);
+  EXPECT_EQ(answers(peer), std::vector<std::string>{"1"});
+  EXPECT_EQ(answers(other), std::vector<std::string>{"3"});
+  platform::GetClock().Step(1);
+  passive(peer, 5);
+  EXPECT_EQ(answers(peer), std::vector<std::string>{"5"});
+}
+
+// ReqTraversal makes the node connect only to a peer it knows at the address named, and never to
+// an address class a peer may not make it connect to, even where it knows the peer at one.
+struct TraversalCase {
+  const char* name;
+  uint32_t ip;
+  uint32_t knownAt;
+  bool connects;
+};
+
+class TraversalAddressTest : public DispatchTest, public ::testing::WithParamInterface<TraversalCase> {};
+
+TEST_P(TraversalAddressTest, ConnectsOnlyWhereAllowed) {
+  const TraversalCase c = GetParam();
+  OpenDispatchingNode(0);
+  if (c.knownAt != 0) KnowPeer(kPeer, peer, 2, c.knownAt);
+  Send(true, 1101, XmlMakeElement("Fun", "ReqTraversal") + XmlMakeElement("PublicIP", UIntToString(c.ip)) +
+                       XmlMakeElement("PublicPort", "4000"));
+  std::lock_guard<std::mutex> guard(transfers.lock);
+  ASSERT_EQ(transfers.connects.size(), c.connects ? 1u : 0u);
+  if (c.connects) {
+    EXPECT_EQ(transfers.connects[0], NetAddress::SetHostOrder(c.ip, 4000));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, TraversalAddressTest,
+                         ::testing::Values(TraversalCase{"KnownPeer", kLoopback, kLoopback, true},
+                                           TraversalCase{"Stranger", kLoopback, 0, false},
+                                           TraversalCase{"KnownElsewhere", kLoopback, 0x0A000001, false},
+                                           TraversalCase{"ZeroNetwork", 0x00010203, 0x00010203, false},
+                                           TraversalCase{"Multicast", 0xE0000001, 0xE0000001, false},
+                                           TraversalCase{"Reserved", 0xF0000001, 0xF0000001, false},
+                                           TraversalCase{"Broadcast", 0xFFFFFFFF, 0xFFFFFFFF, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DispatchTest, PassiveConnConnectsBackOnlyToADirectKnownSource) {
@@ -300,6 +518,74 @@ TEST_F(DispatchTest, SelfInfoCarriesTheCardStateAndSearchAddresses) {
   EXPECT_EQ(XmlGetValue(text, "SERVERPORT"), "4000");
   EXPECT_EQ(XmlGetValue(text, "SearchCGI"), "http://search.example/s");
   EXPECT_EQ(XmlGetValue(text, "Md5SearchCGI"), "http://search.example/m");
+}
+
+// The node answers listings on four threads and queues sixteen more; the next is dropped with one
+// line, and every queued one is answered once the threads are free again.
+TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
+  OpenDispatchingNode();
+  std::mutex lock;
+  std::condition_variable changed;
+  int inside = 0;
+  bool release = false;
+  auto open = [&] {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      release = true;
+    }
+    changed.notify_all();
+  };
+  // The held answers go on however the test ends, so the node can stop.
+  struct OnExit {
+    std::function<void()> run;
+    ~OnExit() { run(); }
+  } opened{open};
+  shares.onListing = [&] {
+    std::unique_lock<std::mutex> guard(lock);
+    ++inside;
+    changed.notify_all();
+    changed.wait(guard, [&] { return release; });
+  };
+  uint32_t reqNo = 1300;
+  auto ask = [&] {
+    Send(false, reqNo, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(reqNo)) +
+                           XmlMakeElement("Path", "/music"));
+    ++reqNo;
+  };
+  for (int i = 0; i < 4; ++i) ask();
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return inside == 4; }));
+  }
+  for (int i = 0; i < 16; ++i) ask();
+  EXPECT_EQ(node->Answers().Dropped(), 0u);
+  testsupport::StartLogCapture();
+  ask();
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_EQ(node->Answers().Dropped(), 1u);
+  EXPECT_NE(console.find("answer pool full, request dropped"), std::string::npos) << console;
+  open();
+  std::vector<Datagram> answers = ReceiveKind(peer, VORN_MSG_ACK_DIR, 20, 5000);
+  for (const Datagram& datagram : peer.Drain(300)) {
+    if (datagram.Type() == VORN_MSG_ACK_DIR) answers.push_back(datagram);
+  }
+  std::set<std::string> sids;
+  for (const Datagram& datagram : answers) sids.insert(XmlGetValue(datagram.Text(), "SID"));
+  EXPECT_EQ(answers.size(), 20u);
+  EXPECT_EQ(sids.size(), 20u);
+  EXPECT_EQ(sids.count("1320"), 0u) << "the dropped one";
+}
+
+// A stopped node begins no waiting user query: a server notice naming strangers, handled while
+// the node stops, neither asks the server nor holds the worker for the query's time.
+TEST_F(DispatchTest, AStoppedNodeBeginsNoWaitingUserQuery) {
+  OpenDispatchingNode();
+  platform::GetClock().SetScale(1000);  // were a query made, its six seconds would pass at once
+  node->Queries().Stop();
+  EXPECT_FALSE(node->RequestUserInfo({3003, 3004}, true));
+  std::string answer;
+  EXPECT_FALSE(node->QueryServer("GoodSite", answer, function.Address()));
+  EXPECT_TRUE(function.Drain(200).empty()) << "nothing asked";
 }
 
 TEST(AnswerPoolTest, DropsBeyondItsQueue) {

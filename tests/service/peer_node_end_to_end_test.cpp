@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -41,58 +42,91 @@ bool HasLine(const std::string& output, const std::string& first, const std::str
   return false;
 }
 
-class TwoServices : public ::testing::TestWithParam<bool> {
+// The local network with its default accounts, and alice's and bob's services on it, each with a
+// program folder of its own.
+class ServicePair : public ::testing::Test {
  protected:
-  void SetUp() override { SetDevnetLogSink([](const std::string&) {}); }
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+    for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  }
   void TearDown() override { SetDevnetLogSink(nullptr); }
+
+  // Starts the network, then alice and, once she is online, bob.
+  void StartBoth() {
+    ASSERT_TRUE(devnet.Start({}));
+    std::string error;
+    testsupport::StartLogCapture();
+    const bool written = devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice),
+                                                   testsupport::FreePort(SOCK_DGRAM), error) &&
+                         devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob),
+                                                   testsupport::FreePort(SOCK_DGRAM), error);
+    testsupport::TakeLogCapture();
+    ASSERT_TRUE(written) << error;
+    alice.emplace(aliceHome.path(), aliceHome / "service.out", "20");
+    ASSERT_TRUE(alice->Started());
+    ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(kAlice) == 1; })) << alice->Output();
+    bob.emplace(bobHome.path(), bobHome / "service.out", "20");
+    ASSERT_TRUE(bob->Started());
+  }
+  // Both end in order on SIGTERM.
+  void StopBoth() {
+    for (ServiceProcess* service : {&*alice, &*bob}) {
+      service->Signal(SIGTERM);
+      const std::optional<int> status = service->WaitForExit();
+      EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    }
+  }
+
+  Devnet devnet;
+  testsupport::TempDir aliceHome;
+  testsupport::TempDir bobHome;
+  std::optional<ServiceProcess> alice;
+  std::optional<ServiceProcess> bob;
 };
+
+class TwoServices : public ServicePair, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
   const bool direct = GetParam();
-  Devnet devnet;
-  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
   devnet.Heartbeat().SetAnnounceAddresses(direct);
-  ASSERT_TRUE(devnet.Start({}));
-
-  testsupport::TempDir aliceHome;
-  testsupport::TempDir bobHome;
-  std::string error;
-  testsupport::StartLogCapture();
-  ASSERT_TRUE(devnet.WriteServiceFolder(aliceHome.path(), *devnet.Accounts().FindByUid(kAlice),
-                                        testsupport::FreePort(SOCK_DGRAM), error))
-      << error;
-  ASSERT_TRUE(devnet.WriteServiceFolder(bobHome.path(), *devnet.Accounts().FindByUid(kBob),
-                                        testsupport::FreePort(SOCK_DGRAM), error))
-      << error;
-  testsupport::TakeLogCapture();
-
-  ServiceProcess alice(aliceHome.path(), aliceHome / "service.out", "20");
-  ASSERT_TRUE(alice.Started());
-  ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(kAlice) == 1; })) << alice.Output();
-  ServiceProcess bob(bobHome.path(), bobHome / "service.out", "20");
-  ASSERT_TRUE(bob.Started());
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
 
   // Each receives the other's request (it saw the other come online) ...
-  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "peer message ReqDescribe", "from 10001"); }))
-      << bob.Output();
-  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "peer message ReqDescribe", "from 10002"); }))
-      << alice.Output();
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "peer message ReqDescribe", "from 10001"); }))
+      << bob->Output();
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "peer message ReqDescribe", "from 10002"); }))
+      << alice->Output();
   // ... and its own request is acknowledged. Through the relay the AckNo comes from the server
   // (user 0); alice, who learnt bob's address first, hears it from bob himself.
   if (direct) {
-    EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "AckNo ", "from 10002"); })) << alice.Output();
-    EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "AckNo ", "from "); })) << bob.Output();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "AckNo ", "from 10002"); })) << alice->Output();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "AckNo ", "from "); })) << bob->Output();
   } else {
-    EXPECT_TRUE(WaitUntil([&] { return HasLine(alice.Output(), "AckNo ", "from 0"); })) << alice.Output();
-    EXPECT_TRUE(WaitUntil([&] { return HasLine(bob.Output(), "AckNo ", "from 0"); })) << bob.Output();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "AckNo ", "from 0"); })) << alice->Output();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "AckNo ", "from 0"); })) << bob->Output();
     EXPECT_GE(devnet.Heartbeat().Relayed(), 2);
   }
+  StopBoth();
+}
 
-  for (ServiceProcess* service : {&alice, &bob}) {
-    service->Signal(SIGTERM);
-    const std::optional<int> status = service->WaitForExit();
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  }
+// Bob sits behind a gateway (his card has no port, the server lists him "inGateway") and has never
+// heard of alice, who is reachable. Alice holds her description request back behind a Passive that
+// the server relays to bob; bob answers it, although alice is a stranger to him, with an
+// AckPassive straight to her, and the request then goes straight to bob, who acknowledges it
+// himself.
+TEST_F(ServicePair, AReachableServiceReachesOneBehindAGatewayOnFirstContact) {
+  ASSERT_TRUE(devnet.Accounts().Update(kBob, [](DevnetAccount& a) { a.behindGateway = true; }));
+  devnet.Heartbeat().SetAnnounceAddresses(true);
+  devnet.Heartbeat().WithholdAddressesFrom(kBob);
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
+
+  // Bob acknowledges alice's request himself: it reached him straight.
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "AckNo ", "from 10002"); }))
+      << alice->Output() << "\n---- bob ----\n" << bob->Output();
+  EXPECT_TRUE(HasLine(bob->Output(), "peer message ReqDescribe", "from 10001")) << bob->Output();
+  EXPECT_FALSE(HasLine(bob->Output(), "refused Passive", "10001")) << bob->Output();
+  StopBoth();
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, TwoServices, ::testing::Values(false, true),

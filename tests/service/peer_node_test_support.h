@@ -101,6 +101,7 @@ class RecordingDispatch : public NodeDispatch {
   std::vector<Dispatched> messages_;
 };
 
+// A NAT record that keeps the public address written to it, as the checker does.
 class FakeNat : public NodeNat {
  public:
   void RunDetection() override {}
@@ -110,11 +111,16 @@ class FakeNat : public NodeNat {
     publicIp = ip;
     publicPort = port;
   }
+  NatInfo LocalNatInfo() override {
+    NatInfo info;
+    info.publicIp = publicIp.load();
+    info.publicPort = publicPort.load();
+    return info;
+  }
   std::atomic<bool> fullCone{false};
   std::atomic<int> replies{0};
   std::atomic<uint32_t> publicIp{0};
   std::atomic<uint16_t> publicPort{0};
-  NatInfo LocalNatInfo() override { return NatInfo(); }
 };
 
 // Records what reaches the transfer engine.
@@ -133,12 +139,16 @@ class RecordingTransfers : public NodeTransfers {
 };
 
 // Shares of a few fixed answers: every absolute path without ".." is shared, "badword" is the
-// forbidden word, and marker is the punishment file.
+// forbidden word, and marker is the punishment file. onListing, when set, runs inside every
+// listing (tests hold answers there).
 class FakeShares : public NodeShares {
  public:
   FakeShares();
   bool IsSharedPath(const std::string& path) override;
-  void MakeDirListMessage(const std::string&, std::vector<std::string>& out) override { out = parts; }
+  void MakeDirListMessage(const std::string&, std::vector<std::string>& out) override {
+    if (onListing) onListing();
+    out = parts;
+  }
   std::string FileDigest(const std::string&) override { return "0123456789abcdef0123456789abcdef"; }
   void StoreDescription(uint32_t, const std::string&) override {}
   std::string ReadUserDescription(uint32_t) override { return ""; }
@@ -148,6 +158,7 @@ class FakeShares : public NodeShares {
   std::string PunishMarkerPath() override { return marker; }
   std::vector<std::string> parts;  // one listing of "a.mp3"
   std::string marker;
+  std::function<void()> onListing;
 };
 
 class FakeJobs : public NodeTimedJobs {

@@ -60,6 +60,19 @@ TEST_F(NodeThreads, TakesDatagramsUpTo7001Bytes) {
   EXPECT_FALSE(peer.Receive(300));
 }
 
+// Received datagrams, empty and overlong ones too, are followed at once by the next receive, so a
+// flood of them cannot hold requests back. The clock stays frozen: a pause after any one of them
+// would keep the receive thread asleep, and the request behind them would never be handled.
+TEST_F(NodeThreads, EmptyOrOverlongDatagramsNeverPauseTheReceiver) {
+  StartNode();
+  UdpEndpoint flood;
+  for (int i = 0; i < 20; ++i) flood.SendBytes(NodeAddress(), {});
+  flood.SendText(NodeAddress(), std::string(7002, ' '));
+  flood.SendBytes(NodeAddress(), {});
+  flood.SendText(NodeAddress(), Envelope(2002, kMyUid, 1, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
+  EXPECT_TRUE(Eventually([&] { return dispatch.Messages().size() == 1; }));
+}
+
 TEST_F(NodeThreads, ThePeriodicThreadBeatsOnTheSteppedClock) {
   StartNode();
   ASSERT_TRUE(Eventually([&] { return node->PeriodicPasses() >= 1; }));

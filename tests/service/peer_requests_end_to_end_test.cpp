@@ -2,7 +2,8 @@
 // UDP socket speaking the packed format) that browses it: straight to the service's peer port, and
 // through the heartbeat stand-in's relay. The peer gets the listing of "/" and of a sub-folder in
 // parts with the right Total, and a file's quick digest; paths that leave the shares ("/../", the
-// private folder) get nothing.
+// private folder, "\\", "//") are answered as a missing folder, and a digest of one, or of a path
+// not from the root of the shares, is the empty one.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -162,20 +163,31 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   EXPECT_EQ(XmlGetValue(digest.begin()->second, "FileMd5"), FileQuickDigest(share + "/song.mp3"));
   EXPECT_EQ(XmlGetValue(digest.begin()->second, "FileMd5").size(), 32u);
 
-  // Outside the shares: nothing at all.
+  // Outside the shares: the answer a missing folder or an unreadable file gets, nothing listed or
+  // digested.
   const std::string privateFolder = "/" + GBK("私有资源") + "/";
-  EXPECT_TRUE(Ask(bob, to, 103, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "14") +
-                                    XmlMakeElement("Path", "/../") + XmlMakeElement("Recursive", "0"),
-                  VORN_MSG_ACK_DIR, "14", 2000)
-                  .empty());
-  EXPECT_TRUE(Ask(bob, to, 104, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "15") +
-                                    XmlMakeElement("Path", privateFolder) + XmlMakeElement("Recursive", "0"),
-                  VORN_MSG_ACK_DIR, "15", 2000)
-                  .empty());
-  EXPECT_TRUE(Ask(bob, to, 105, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", "16") +
-                                    XmlMakeElement("Path", privateFolder + "secret.txt"),
-                  VORN_MSG_ACK_FILE_MD5, "16", 2000)
-                  .empty());
+  const std::string noSuchDir = "<RESULT>NOSUCHDIR</RESULT>\n<BadFileNum>0</BadFileNum>\n";
+  uint32_t reqNo = 103;
+  int sid = 14;
+  for (const std::string& path : {std::string("/../"), privateFolder, std::string("\\"), std::string("//sub")}) {
+    SCOPED_TRACE(path);
+    const auto refused = Ask(bob, to, reqNo++, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(sid)) +
+                                                   XmlMakeElement("Path", path) + XmlMakeElement("Recursive", "0"),
+                             VORN_MSG_ACK_DIR, std::to_string(sid), 10000);
+    ++sid;
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(XmlGetValue(refused.begin()->second, "Total"), "1");
+    EXPECT_EQ(XmlGetValue(refused.begin()->second, "DirList"), noSuchDir);
+  }
+  for (const std::string& path : {privateFolder + "secret.txt", std::string("song.mp3")}) {
+    SCOPED_TRACE(path);
+    const auto refused = Ask(bob, to, reqNo++, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", std::to_string(sid)) +
+                                                   XmlMakeElement("Path", path),
+                             VORN_MSG_ACK_FILE_MD5, std::to_string(sid), 10000);
+    ++sid;
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(XmlGetValue(refused.begin()->second, "FileMd5"), "");
+  }
 
   // Through the relay, the requests and every answer passed the stand-in.
   if (relayed) {

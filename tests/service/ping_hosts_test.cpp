@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "service/foundation/ping_hosts.h"
 
@@ -61,6 +62,46 @@ TEST(PingHosts, AveragesCountMissingAndSlowProbesAsOneSecond) {
   const std::vector<uint32_t> averages = AveragePingTimes(targets);
   ASSERT_EQ(averages.size(), std::size(cases));
   for (size_t i = 0; i < averages.size(); ++i) EXPECT_EQ(averages[i], cases[i].average) << "case " << i;
+}
+
+// A raw socket sees every program's echo replies: one whose identifier is another program's is not
+// this run's answer, even when its sequence number matches a probe (two runs started together
+// number their probes alike). A datagram socket gets only its own replies, under an identifier
+// the system chose.
+TEST(PingHosts, OnlyRepliesToThisRunsProbesCount) {
+  const NetAddress host = NetAddress::SetHostOrder(0x7F000001, 0);
+  auto reply = [](bool withIpHeader, uint16_t identifier, uint16_t sequence) {
+    std::vector<uint8_t> bytes(withIpHeader ? 20 : 0, 0);
+    if (withIpHeader) bytes[0] = 0x45;  // IPv4, a 20-byte header
+    uint8_t icmp[kEchoPacketSize];
+    BuildEchoRequest(icmp, identifier, sequence, 0);
+    icmp[0] = 0;  // an echo reply
+    bytes.insert(bytes.end(), icmp, icmp + sizeof icmp);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    bool datagram;
+    uint16_t identifier;
+    uint16_t sequence;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"raw: this run's", false, 0x1234, 77, true},
+      {"raw: another program's", false, 0x4321, 77, false},
+      {"raw: another sequence", false, 0x1234, 78, false},
+      {"datagram: the system's identifier", true, 0x0009, 77, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<PingTarget> targets(1);
+    targets[0].address = host;
+    targets[0].sequence[0] = 77;
+    targets[0].sent = 1;
+    const std::vector<uint8_t> bytes = reply(!c.datagram, c.identifier, c.sequence);
+    EXPECT_EQ(TakeEchoReply(bytes.data(), bytes.size(), c.datagram, 0x1234, host, targets), c.taken) << c.name;
+    EXPECT_EQ(targets[0].answered[0], c.taken) << c.name;
+    EXPECT_EQ(targets[0].received, c.taken ? 1 : 0) << c.name;
+  }
 }
 
 TEST(PingHosts, LoopbackAnswersQuickly) {

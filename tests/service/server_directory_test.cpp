@@ -18,7 +18,6 @@
 #include "common/text_numbers.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
-#include "devnet/nat_and_log_servers.h"
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -128,12 +127,19 @@ TEST_F(ServerDirectoryTest, MissingFileWithNoUpdateServerTakesTheBuiltInCopy) {
 TEST(BuiltInServerFile, CheckersAreWhereTheLocalNetworkServesThem) {
   const std::vector<ServerEntry> builtIn = ReadCheckers(XmlGetValue(BuiltInServerFile(), "Checker"));
   ASSERT_EQ(builtIn.size(), 4u);
-  const Devnet devnet;  // its checker section does not depend on the ports it runs on
-  EXPECT_EQ(builtIn, ReadCheckers(XmlGetValue(devnet.ServerFileText(), "Checker")));
-  const NatAndLogPorts localNetwork;
+  // The local network's checkers, on ports of this test's own: their hosts.
+  Devnet devnet;
+  SetDevnetLogSink([](const std::string&) {});
+  ASSERT_TRUE(devnet.Start({}));
+  const std::vector<ServerEntry> running = ReadCheckers(XmlGetValue(devnet.ServerFileText(), "Checker"));
+  devnet.Stop();
+  SetDevnetLogSink(nullptr);
+  ASSERT_EQ(running.size(), 4u);
+  const DevnetPorts systemPorts = Devnet::SystemPorts();
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
-    EXPECT_EQ(builtIn[i].port, localNetwork.checkers[i]);
+    EXPECT_EQ(builtIn[i].host, running[i].host);
+    EXPECT_EQ(builtIn[i].port, systemPorts.checkers[i]) << "the vorn-devnet program's port";
     EXPECT_EQ(XmlGetValue(ConfigBlockA(), "CheckerIP" + n), builtIn[i].host) << "the configuration's default";
     EXPECT_EQ(XmlGetValue(ConfigBlockA(), "CheckerPort" + n), std::to_string(builtIn[i].port));
   }

@@ -1,4 +1,5 @@
-// Starts the real VornSvr program in a program folder of its own.
+// Starts the real VornSvr program in a program folder of its own, whose servers are ports of the
+// test's own that nobody answers on.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,14 +19,17 @@
 
 #include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
+#include "common/tagged_text.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
-#include "tests/support/service_process.h"
+#include "tests/service/quiet_program_folder.h"
 #include "tests/support/free_port.h"
+#include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using servicetest::QuietProgramFolder;
 using servicetest::ReadBytes;
 using servicetest::ServiceProcess;
 using servicetest::WaitUntil;
@@ -38,12 +42,16 @@ bool ExitedWith(const std::optional<int>& status, int code) {
 
 TEST(ServiceStartup, SecondServiceLeavesAtOnceAndTheFirstWaitsForAUser) {
   testsupport::TempDir home;
+  const QuietProgramFolder folder(home.path());
+  ASSERT_TRUE(folder.Ready());
   ServiceProcess first(home.path(), home / "first.out");
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitUntil([&] { return Contains(first.Output(), GBK("读不到用户ID")); })) << first.Output();
   EXPECT_TRUE(first.Running());
-  // The defaults, with the upload kinds of the built-in server directory (no NatLog).
+  // The defaults with the folder's servers, and the upload kinds of its server directory (no
+  // NatLog).
   std::string expected = ReadBytes(VORN_TEST_DATA_DIR "/config_default.xml");
+  for (const auto& [key, value] : folder.Keys()) ASSERT_TRUE(svcxml::XmlSetValue(expected, key, value)) << key;
   const std::string natLogOn = "<NatLog>y</NatLog>";
   expected.replace(expected.find(natLogOn), natLogOn.size(), "<NatLog>n</NatLog>");
   EXPECT_EQ(ReadBytes(home / "config.xml"), expected);
@@ -82,6 +90,8 @@ TEST(ServiceStartup, SecondServiceLeavesAtOnceAndTheFirstWaitsForAUser) {
 
 TEST(ServiceStartup, ConfiguredUserStartsWithoutWaitingAndInterruptEndsIt) {
   testsupport::TempDir home;
+  const QuietProgramFolder folder(home.path());
+  ASSERT_TRUE(folder.Ready());
   {
     testsupport::ScopedEnv env("VORN_HOME", home.path());
     ConfigStore config;
@@ -99,6 +109,8 @@ TEST(ServiceStartup, ConfiguredUserStartsWithoutWaitingAndInterruptEndsIt) {
 
 TEST(ServiceStartup, StopServiceOverTheCommandLinkEndsTheServiceInOrder) {
   testsupport::TempDir home;
+  const QuietProgramFolder folder(home.path());
+  ASSERT_TRUE(folder.Ready());
   const uint16_t port = testsupport::FreePort(SOCK_STREAM);
   {
     testsupport::ScopedEnv env("VORN_HOME", home.path());

@@ -126,7 +126,16 @@ TEST_F(ServiceTest, TakesTheFriendListOverForTheAccountAtStart) {
   ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
   service.Stop();
   EXPECT_EQ(testsupport::ReadBytes(home / "Doc/10001-Friends.txt"), shared);
-  EXPECT_NE(testsupport::ReadBytes(home / "Doc/10001-ud-Friends.txt").find("<uid>10002</uid>"), std::string::npos);
+  // The change log names the friend, unless the log uploader already delivered it to the log
+  // server (which then confirmed it and the entry left the file).
+  bool uploaded = false;
+  for (const std::string& text : devnet.LogServer().Received()) {
+    if (text.find("<Cmd>FriendsLog</Cmd>") != std::string::npos && text.find("+10002") != std::string::npos) {
+      uploaded = true;
+    }
+  }
+  EXPECT_TRUE(uploaded ||
+              testsupport::ReadBytes(home / "Doc/10001-ud-Friends.txt").find("<uid>10002</uid>") != std::string::npos);
 }
 
 TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {

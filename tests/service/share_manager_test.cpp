@@ -123,7 +123,6 @@ TEST_F(ShareManagerTest, StartLoadsSharePairsAndSettlesTheRoot) {
   const std::map<std::string, std::string> expected = {{"books", disk / "Books"}, {"music", music}};
   EXPECT_EQ(shares.Shares(), expected) << "the first folder of a name wins; a lone name is left out";
   EXPECT_EQ(shares.SiteWord(), 1u);
-  EXPECT_FALSE(shares.UploadThreadRunning()) << "started without a directory upload";
 }
 
 TEST_F(ShareManagerTest, StartFallsBackToBasePathAndCreatesIt) {

@@ -67,6 +67,14 @@ TEST(UpnpDescription, ServiceMustFollowItsDevice) {
   EXPECT_FALSE(UpnpMapper::FindControlUrl(device + "<controlURL>/x</controlURL>", url));
 }
 
+// A SOAP request to the stand-in gateway's control URL, head and body, as the bytes written out.
+std::string SoapRequest(const std::string& port, const std::string& action, const std::string& body) {
+  return "POST /ctl/IPConn HTTP/1.1\r\nHOST: 127.0.0.1:" + port + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: "
+         "\"urn:schemas-upnp-org:service:WANIPConnection:1#" +
+         action + "\"\r\n\r\n" + body;
+}
+
 class UpnpGatewayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,7 +110,10 @@ TEST_F(UpnpGatewayTest, FindsTheGatewayAndSendsExactRequests) {
   EXPECT_EQ(mapper_.ControlUrl(), "/ctl/IPConn");
   EXPECT_EQ(mapper_.ExternalAddress(), "203.0.113.7");
   ASSERT_EQ(gateway_.Searches().size(), 1u);
-  EXPECT_EQ(gateway_.Searches()[0], UpnpMapper::DiscoveryRequest() + std::string(1, '\0'));
+  const std::string search =
+      "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMan: \"ssdp:discover\"\r\nMX: 6\r\nST: "
+      "urn:schemas-upnp-org:service:WANIPConnection:1\r\n\r\n";
+  EXPECT_EQ(gateway_.Searches()[0], search + std::string(1, '\0'));
   EXPECT_EQ(gateway_.Searches()[0].size(), 133u);
 
   ASSERT_TRUE(mapper_.AddPortMapping(30701, kUpnpUdp, "vornsvr(udp)"));
@@ -115,23 +126,27 @@ TEST_F(UpnpGatewayTest, FindsTheGatewayAndSendsExactRequests) {
       "<NewInternalClient>10.0.0.5</NewInternalClient><NewEnabled>1</NewEnabled>"
       "<NewPortMappingDescription>vornsvr(udp)</NewPortMappingDescription><NewLeaseDuration>3600</NewLeaseDuration>"
       "</u:AddPortMapping>\r\n</s:Body>\r\n</s:Envelope>";
-  const std::string expected = "POST /ctl/IPConn HTTP/1.1\r\nHOST: 127.0.0.1:" + port + "\r\nContent-Length: " +
-                               std::to_string(body.size()) +
-                               "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: "
-                               "\"urn:schemas-upnp-org:service:WANIPConnection:1#AddPortMapping\"\r\n\r\n" +
-                               body;
+  const std::string expected = SoapRequest(port, "AddPortMapping", body);
   const std::vector<std::string> requests = gateway_.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0], "GET /rootDesc.xml HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n");
-  EXPECT_NE(requests[1].find(UpnpMapper::ExternalIpBody()), std::string::npos);
+  const std::string externalBody =
+      "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"\r\n"
+      "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\r\n<s:Body><u:GetExternalIPAddress "
+      "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"></u:GetExternalIPAddress></s:Body>\r\n"
+      "</s:Envelope>";
+  EXPECT_EQ(requests[1], SoapRequest(port, "GetExternalIPAddress", externalBody));
   EXPECT_EQ(requests[2], expected);
 
   ASSERT_TRUE(mapper_.DeletePortMapping(30701, kUpnpUdp));
-  EXPECT_EQ(gateway_.Requests()[3].substr(gateway_.Requests()[3].find("\r\n\r\n") + 4),
-            UpnpMapper::DeletePortMappingBody(30701, "UDP"));
-  EXPECT_NE(UpnpMapper::DeletePortMappingBody(30701, "UDP")
-                .find("<NewExternalPort>30701</NewExternalPort><NewProtocol>UDP</NewProtocol></u:DeletePortMapping>"),
-            std::string::npos);
+  const std::string deleteBody =
+      "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"\r\n"
+      "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">\r\n<s:Body><u:DeletePortMapping "
+      "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"><NewRemoteHost></NewRemoteHost>"
+      "<NewExternalPort>30701</NewExternalPort><NewProtocol>UDP</NewProtocol></u:DeletePortMapping>\r\n</s:Body>\r\n"
+      "</s:Envelope>";
+  ASSERT_EQ(gateway_.Requests().size(), 4u);
+  EXPECT_EQ(gateway_.Requests()[3], SoapRequest(port, "DeletePortMapping", deleteBody));
   EXPECT_TRUE(gateway_.Mappings().empty());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The real VornSvr program started in a program folder of its own, with its output in a file, and
-// the settings of such a folder written before it starts.
+// the settings of such a folder written before it starts. Its UPnP discovery goes to the SSDP port
+// the test names in VORN_UPNP_SSDP_PORT, or else to a silent port of its own, never to the system's.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "service/foundation/config_store.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/held_port.h"
 
 extern char** environ;
 
@@ -72,6 +75,10 @@ class ServiceProcess {
     env.push_back("VORN_DEBUG=1");
     env.push_back("VORN_HOME=" + home);
     env.push_back("VORN_CLOCK_SCALE=" + clockScale);
+    if (std::getenv("VORN_UPNP_SSDP_PORT") == nullptr) {
+      ssdp_ = std::make_unique<testsupport::HeldPort>(SOCK_DGRAM);
+      env.push_back("VORN_UPNP_SSDP_PORT=" + ssdp_->Text());
+    }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -113,6 +120,7 @@ class ServiceProcess {
   }
 
   std::string output_;
+  std::unique_ptr<testsupport::HeldPort> ssdp_;
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
