@@ -17,9 +17,12 @@ bool BlockReader::Open(const std::string& path, BlockFrameQueue& queue) {
   opened_ = clock_.WallSeconds();
   Close();
   std::string native;
-  if (platform::IsDirectory(path) || !platform::NativePath(path, native) ||
-      (fd_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
-    fd_ = -1;
+  // Opened without waiting: a FIFO or a device in a shared folder must not hold the session up.
+  // Only regular files are served.
+  struct stat st {};
+  if (!platform::NativePath(path, native) || (fd_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0 ||
+      ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
     path_.clear();
     return false;
   }
