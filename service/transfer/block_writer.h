@@ -38,7 +38,7 @@ class BlockWriter {
     int64_t ms = 2000;          // ...or this much clock time, whichever comes first
   };
   // A source waits for the disk once this many policies' bytes are written but not yet synced.
-  static constexpr uint64_t kMaxUnsyncedPolicies = 8;
+  static constexpr uint64_t kMaxUnsyncedPolicies = 32;
 
   enum class WriteResult {
     kWritten,
