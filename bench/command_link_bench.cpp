@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "bench/bench_support.h"
+#include "bench/alice_desktop.h"
 #include "bench/bridge_driver.h"
 #include "tests/support/download_network.h"
 #include "tests/support/free_port.h"
@@ -92,20 +93,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the local network did not start: %s\n", why.c_str());
     return 1;
   }
-  servicetest::ServiceProcess alice(network.AliceHome(), network.AliceHome() + "/service.out", "1");
-  if (!alice.Started() || !servicetest::WaitUntil([&] {
-        return network.Net().Heartbeat().OnlineUsers().count(testsupport::DownloadNetwork::kAlice) == 1 &&
-               alice.Output().find("VornSvr started") != std::string::npos;
-      })) {
-    std::fprintf(stderr, "alice did not come online:\n%s\n", alice.Output().c_str());
+  bench::AliceDesktop alice(network);
+  if (!alice.Start(why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  testsupport::ScopedEnv home("VORN_HOME", network.AliceHome());
-  bench::BridgeDriver bridge(VORN_BRIDGE_PATH);
-  if (!bridge.Connect(30000)) {
-    std::fprintf(stderr, "the bridge did not reach alice's service\n");
-    return 1;
-  }
+  bench::BridgeDriver& bridge = alice.Bridge();
   auto* getSelfStatus = bridge.Export<decltype(::GetSelfStatus)>("GetSelfStatus");
   if (getSelfStatus == nullptr) return 1;
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -131,17 +132,17 @@ int main(int argc, char** argv) {
   out.Figure("folders", folders, 0);
   out.Figure("rounds", rounds, 0);
   out.Figure("listing_text_bytes", static_cast<double>(listedBytes), 0);
-  out.Figure("find_files_per_s_best", count / findSeconds.Min(), 0);
-  out.Figure("find_files_per_s_median", count / findSeconds.Median(), 0);
-  out.Figure("listing_files_per_s_best", count / listSeconds.Min(), 0);
-  out.Figure("listing_files_per_s_median", count / listSeconds.Median(), 0);
-  out.Figure("listing_to_find_time_ratio_best", listSeconds.Min() / findSeconds.Min(), 2);
-  out.Figure("listing_to_find_time_ratio_median", listSeconds.Median() / findSeconds.Median(), 2);
-  out.Figure("stat_files_per_s_best", count / statSeconds.Min(), 0);
-  out.Figure("stat_files_per_s_median", count / statSeconds.Median(), 0);
-  out.Figure("digest_files_per_s_best", count / digestSeconds.Min(), 0);
-  out.Figure("digest_files_per_s_median", count / digestSeconds.Median(), 0);
-  out.Figure("digest_to_stat_time_ratio_best", digestSeconds.Min() / statSeconds.Min(), 2);
-  out.Figure("digest_to_stat_time_ratio_median", digestSeconds.Median() / statSeconds.Median(), 2);
+  // Files a second of each side, and how many times the reference's time ours takes.
+  const auto compare = [&](const std::string& ours, const bench::Samples& oursSeconds, const std::string& reference,
+                           const bench::Samples& referenceSeconds) {
+    for (const auto& [name, seconds] : {std::pair{reference, &referenceSeconds}, std::pair{ours, &oursSeconds}}) {
+      out.Figure(name + "_files_per_s_best", count / seconds->Min(), 0);
+      out.Figure(name + "_files_per_s_median", count / seconds->Median(), 0);
+    }
+    out.Figure(ours + "_to_" + reference + "_time_ratio_best", oursSeconds.Min() / referenceSeconds.Min(), 2);
+    out.Figure(ours + "_to_" + reference + "_time_ratio_median", oursSeconds.Median() / referenceSeconds.Median(), 2);
+  };
+  compare("listing", listSeconds, "find", findSeconds);
+  compare("digest", digestSeconds, "stat", statSeconds);
   return 0;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/alice_desktop.h"
 #include "bench/bridge_driver.h"
 #include "platform/file_system.h"
 #include "tests/support/download_network.h"
@@ -155,27 +156,19 @@ int main(int argc, char** argv) {
   const pid_t nginxPid = ReadPid(work / "nginx.pid");
   const std::string url = nginx.Url("/" + std::filesystem::path(shared).filename().string());
 
-  servicetest::ServiceProcess alice(network.AliceHome(), network.AliceHome() + "/service.out", "1");
-  if (!alice.Started() || !servicetest::WaitUntil([&] {
-        return network.Net().Heartbeat().OnlineUsers().count(testsupport::DownloadNetwork::kAlice) == 1 &&
-               alice.Output().find("VornSvr started") != std::string::npos;
-      })) {
-    std::fprintf(stderr, "alice did not come online:\n%s\n", alice.Output().c_str());
+  bench::AliceDesktop alice(network);
+  if (!alice.Start(why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  testsupport::ScopedEnv home("VORN_HOME", network.AliceHome());
-  bench::BridgeDriver bridge(VORN_BRIDGE_PATH);
-  if (!bridge.Connect(30000)) {
-    std::fprintf(stderr, "the bridge did not reach alice's service\n");
-    return 1;
-  }
+  bench::BridgeDriver& bridge = alice.Bridge();
 
   bench::Samples curlRate, peerRate, nginxCpu, curlCpu, uploaderCpu, downloaderCpu, setup;
   const double gib = static_cast<double>(size) / kGiB;
   for (int i = 0; i < rounds; ++i) {
     const Round curl = CurlRound(url, work / "curl.bin", nginxPid, shared);
     const Round peer = PeerRound(bridge, network.AliceHome() + "/downloads/round" + std::to_string(i) + ".bin",
-                                 network.Bob().Pid(), alice.Pid(), shared);
+                                 network.Bob().Pid(), alice.Service().Pid(), shared);
     if (!curl.ok || !peer.ok) {
       std::fprintf(stderr, "round %d failed (curl %s, peer %s)\nbob:\n%s\n", i, curl.ok ? "ok" : "failed",
                    peer.ok ? "ok" : "failed", network.Bob().Output().substr(0, 4000).c_str());
