@@ -1,5 +1,7 @@
 #include "bridge/bridge_connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,14 +14,21 @@
 
 namespace {
 
-std::string LengthWord(uint32_t length) {
-  return std::string{static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
-                     static_cast<char>(length >> 24)};
+// The frame of a payload: its length word and the payload in one buffer, so that it goes to the
+// system in one write (a length word sent alone would wait for the service's acknowledgement).
+std::string Framed(const std::string& payload) {
+  const uint32_t length = static_cast<uint32_t>(payload.size());
+  std::string frame{static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
+                    static_cast<char>(length >> 24)};
+  return frame + payload;
 }
 
 void SetBuffers(int fd, int bytes) {
   ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+  // Each write is a whole command: none waits for the acknowledgement of the one before.
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 }  // namespace
@@ -60,9 +69,8 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
   {
     std::lock_guard<std::mutex> guard(sendLock_);
     const net::Deadline deadline = net::Deadline::OnClock(kConnectBoundMs);
-    const std::string word = LengthWord(static_cast<uint32_t>(firstFrame.size()));
-    if (!firstFrame.empty() && (!net::SendAll(link, word.data(), word.size(), deadline, &linkRunning_) ||
-                                !net::SendAll(link, firstFrame.data(), firstFrame.size(), deadline, &linkRunning_))) {
+    const std::string frame = Framed(firstFrame);
+    if (!firstFrame.empty() && !net::SendAll(link, frame.data(), frame.size(), deadline, &linkRunning_)) {
       fd.Close();
     } else {
       socket_ = std::move(fd);
@@ -141,12 +149,11 @@ bool BridgeConnection::IsOpen() const {
 }
 
 bool BridgeConnection::WriteFrame(const std::string& payload) {
-  const std::string word = LengthWord(static_cast<uint32_t>(payload.size()));
+  const std::string frame = Framed(payload);
   std::lock_guard<std::mutex> guard(sendLock_);
   if (!socket_.IsValid()) return false;
   const net::Deadline deadline = net::Deadline::OnClock(kSilentLinkMs);
-  return net::SendAll(socket_.Get(), word.data(), word.size(), deadline, &linkRunning_) &&
-         net::SendAll(socket_.Get(), payload.data(), payload.size(), deadline, &linkRunning_);
+  return net::SendAll(socket_.Get(), frame.data(), frame.size(), deadline, &linkRunning_);
 }
 
 bool BridgeConnection::PopFrame(std::string& payload) {

@@ -18,7 +18,6 @@ namespace {
 // The connection whose thread is running here, so that Stop can refuse to join itself.
 thread_local const FramedConnection* tCurrentConnection = nullptr;
 
-constexpr auto kWriterIdle = std::chrono::milliseconds(20);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(20);
 
 time_t Now() { return platform::GetClock().WallSeconds(); }
@@ -85,6 +84,8 @@ bool FramedConnection::StartThreads() {
   CriticalSectionGuard guard(threadLock_);
   if (stopping_ || readSlot_.thread.joinable() || writeSlot_.thread.joinable()) return false;
   socket_.SetBuffers(true);
+  // Every write is a whole frame: none waits for the peer's acknowledgement of the last.
+  socket_.SetNoDelay();
   socket_.SetTimeout(kSocketTimeoutMs);
   linkUp_.store(true);
   StartSlot(readSlot_, &FramedConnection::ThreadRead);
@@ -115,6 +116,12 @@ void FramedConnection::Stop() {
   // No thread can be started from here on, so the slots are read without the lock.
   for (ThreadSlot* slot : {&writeSlot_, &readSlot_, &connectSlot_, &acceptSlot_}) {
     slot->running.store(false);
+    if (slot == &writeSlot_) {
+      // Taking the lock orders the flag before the writer's next wait.
+      std::lock_guard<std::mutex> guard(outgoingLock_);
+      outgoingQueued_.notify_all();
+      outgoingTaken_.notify_all();
+    }
     if (slot->thread.joinable()) slot->thread.join();
   }
   socket_.Close();
@@ -122,7 +129,7 @@ void FramedConnection::Stop() {
     CriticalSectionGuard guard(incomingLock_);
     incoming_.clear();
   }
-  CriticalSectionGuard guard(outgoingLock_);
+  std::lock_guard<std::mutex> guard(outgoingLock_);
   outgoing_.clear();
 }
 
@@ -159,25 +166,22 @@ void FramedConnection::ThreadRead() {
 
 void FramedConnection::ThreadWrite() {
   tCurrentConnection = this;
-  while (writeSlot_.running.load()) {
-    bool empty = false;
-    for (;;) {
-      Frame frame;
-      {
-        CriticalSectionGuard guard(outgoingLock_);
-        empty = outgoing_.empty();
-        if (empty || !writeSlot_.running.load()) break;
-        frame = std::move(outgoing_.front());
-        outgoing_.pop_front();
-      }
-      // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
-      // whose write failed is dropped, never sent twice.
-      if (WriteFrame(socket_, frame.data.get(), frame.length) != static_cast<int>(frame.length)) {
-        if (RecordFailure("ThreadWrite")) OnEvent(kError);
-        return;
-      }
+  for (;;) {
+    Frame frame;
+    {
+      std::unique_lock<std::mutex> guard(outgoingLock_);
+      outgoingQueued_.wait(guard, [this] { return !outgoing_.empty() || !writeSlot_.running.load(); });
+      if (!writeSlot_.running.load()) return;
+      frame = std::move(outgoing_.front());
+      outgoing_.pop_front();
     }
-    if (empty) std::this_thread::sleep_for(kWriterIdle);
+    outgoingTaken_.notify_all();
+    // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
+    // whose write failed is dropped, never sent twice.
+    if (WriteFrame(socket_, frame.data.get(), frame.length) != static_cast<int>(frame.length)) {
+      if (RecordFailure("ThreadWrite")) OnEvent(kError);
+      return;
+    }
   }
 }
 
@@ -240,10 +244,7 @@ void FramedConnection::QueueSend(std::unique_ptr<char[]> buffer, uint32_t length
     if (length != 0) LogPrintf("QueueSend: no buffer for %u bytes", length);
     return;
   }
-  {
-    CriticalSectionGuard guard(outgoingLock_);
-    outgoing_.push_back(Frame{length, std::move(buffer)});
-  }
+  PushOutgoing(length, std::move(buffer));
   lastActivity_.store(Now());
   sendWindow_.Add(length);
 }
@@ -253,10 +254,7 @@ void FramedConnection::QueueSendLimited(std::unique_ptr<char[]> buffer, uint32_t
     if (length != 0) LogPrintf("QueueSendLimited: no buffer for %u bytes", length);
     return;
   }
-  {
-    CriticalSectionGuard guard(outgoingLock_);
-    outgoing_.push_back(Frame{length, std::move(buffer)});
-  }
+  PushOutgoing(length, std::move(buffer));
   const time_t now = Now();
   lastActivity_.store(now);
   SleepForRate(sendWindow_.AddLimited(length, now));
@@ -283,7 +281,22 @@ size_t FramedConnection::IncomingCount() const {
   return incoming_.size();
 }
 
+void FramedConnection::PushOutgoing(uint32_t length, std::unique_ptr<char[]> buffer) {
+  {
+    std::lock_guard<std::mutex> guard(outgoingLock_);
+    outgoing_.push_back(Frame{length, std::move(buffer)});
+  }
+  outgoingQueued_.notify_one();
+}
+
 size_t FramedConnection::OutgoingCount() const {
-  CriticalSectionGuard guard(outgoingLock_);
+  std::lock_guard<std::mutex> guard(outgoingLock_);
   return outgoing_.size();
+}
+
+bool FramedConnection::WaitForOutgoingBelow(size_t count, int timeoutMs) {
+  std::unique_lock<std::mutex> guard(outgoingLock_);
+  return outgoingTaken_.wait_for(guard, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                                 [&] { return outgoing_.size() < count || !keepRunning_.load(); }) &&
+         outgoing_.size() < count;
 }

@@ -2,8 +2,9 @@
 // The TCP connection base of the service. A connection links either by connecting out
 // (Connect: connect thread, then reader and writer) or by accepting one peer (StartListen:
 // accept thread, then reader and writer). The reader pushes every length frame it reads onto the
-// incoming queue and raises OnEvent(3); the writer sends what owners queue. The first failure of
-// the link is reported once, through OnEvent(-1) (or OnEvent(1) for a failed connect).
+// incoming queue and raises OnEvent(3); the writer sends what owners queue, woken as soon as a
+// frame is queued. The first failure of the link is reported once, through OnEvent(-1) (or
+// OnEvent(1) for a failed connect).
 //
 // OnEvent runs on the connection's own threads; Stop joins them, so owners call Stop from a
 // thread of their own, never from OnEvent.
@@ -14,10 +15,12 @@
 // the connection.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -89,6 +92,9 @@ class FramedConnection {
   const NetAddress& RemoteAddress() const { return remote_; }
   size_t IncomingCount() const;
   size_t OutgoingCount() const;
+  // Waits until fewer than count frames wait for the writer, at most timeoutMs of real time (the
+  // socket drains in real time); true when fewer do. Woken whenever the writer takes a frame.
+  bool WaitForOutgoingBelow(size_t count, int timeoutMs);
 
   // Rate limits in bytes per second; 0 means no limit.
   void SetSendLimit(uint32_t bytesPerSecond) { sendWindow_.SetLimit(bytesPerSecond); }
@@ -118,6 +124,7 @@ class FramedConnection {
   bool StartSlot(ThreadSlot& slot, void (FramedConnection::*fn)());
   bool OnOwnThread() const;
   void SleepForRate(int64_t seconds);
+  void PushOutgoing(uint32_t length, std::unique_ptr<char[]> buffer);
 
   mutable CriticalSection errorLock_;
   std::string errorText_;
@@ -125,7 +132,9 @@ class FramedConnection {
   std::atomic<uint16_t> listenPort_{0};
   std::atomic<bool> linkUp_{false};
   mutable CriticalSection incomingLock_;
-  mutable CriticalSection outgoingLock_;
+  mutable std::mutex outgoingLock_;
+  std::condition_variable outgoingQueued_;  // a frame was queued, or the writer is to end
+  std::condition_variable outgoingTaken_;   // the writer took a frame, or the link is stopping
   std::deque<Frame> incoming_;
   std::deque<Frame> outgoing_;
   RateWindow sendWindow_;

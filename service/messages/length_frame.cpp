@@ -18,7 +18,9 @@ int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out) {
                                               (static_cast<uint32_t>(head[3]) << 24));
   if (length > static_cast<int32_t>(kMaxFrameLength)) return -1;
   if (length <= 0) return 0;
-  auto buffer = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
+  // The payload overwrites the buffer; only the byte after it is set.
+  auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length) + 1);
+  buffer[length] = 0;
   if (socket.ReceiveAll(buffer.get(), length) != length) return -1;
   out = std::move(buffer);
   return length;
@@ -28,13 +30,8 @@ int WriteFrame(NetSocket& socket, const void* buffer, uint32_t length) {
   if (length > 0x7FFFFFFFu) return -1;
   const unsigned char head[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                  static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-  int sent = 0;
-  while (sent < 4) {
-    const int result = socket.Send(head + sent, 4 - sent);
-    if (result <= 0) break;
-    sent += result;
-  }
+  // Head and payload go to the system together: a small frame leaves in one segment.
+  const int sent = socket.SendAllParts(head, 4, buffer, length == 0 ? 0 : static_cast<int>(length));
   if (sent < 4) return -1;
-  if (length == 0) return 0;
-  return socket.SendAll(buffer, static_cast<int>(length));
+  return sent - 4;
 }

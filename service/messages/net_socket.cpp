@@ -1,7 +1,10 @@
 #include "service/messages/net_socket.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +65,20 @@ int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady
   }
 }
 
+template <class Call>
+ssize_t NetSocket::Transfer(bool forWrite, Call call) {
+  const bool waits = timeoutMs_ > 0;
+  for (;;) {
+    // A stopped socket moves nothing more, ready or not.
+    if (waits && IsStopped()) return -1;
+    const ssize_t moved = call(waits ? MSG_DONTWAIT : 0);
+    if (moved >= 0) return moved;
+    if (errno == EINTR) continue;
+    if (!waits || !IsRetryable(errno)) return moved;
+    if (WaitReady(forWrite, 100, -1, nullptr) < 0) return -1;
+  }
+}
+
 int NetSocket::Connect(const sockaddr* address, socklen_t length) {
   if (!IsValid()) {
     errno = EBADF;
@@ -93,13 +110,9 @@ int NetSocket::Send(const void* data, int length) {
     errno = EINVAL;
     return -1;
   }
-  const bool waits = timeoutMs_ > 0;
-  for (;;) {
-    if (waits && WaitReady(true, 100, -1, nullptr) < 0) return -1;
-    const ssize_t sent = send(Handle(), data, static_cast<size_t>(length), MSG_NOSIGNAL | (waits ? MSG_DONTWAIT : 0));
-    if (sent < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
-    return static_cast<int>(sent);
-  }
+  return static_cast<int>(Transfer(true, [&](int flags) {
+    return send(Handle(), data, static_cast<size_t>(length), MSG_NOSIGNAL | flags);
+  }));
 }
 
 int NetSocket::SendAll(const void* data, int length) {
@@ -113,18 +126,43 @@ int NetSocket::SendAll(const void* data, int length) {
   return done;
 }
 
+int NetSocket::SendAllParts(const void* head, int headLength, const void* body, int bodyLength) {
+  if (headLength < 0 || bodyLength < 0) {
+    errno = EINVAL;
+    return 0;
+  }
+  iovec parts[2] = {{const_cast<void*>(head), static_cast<size_t>(headLength)},
+                    {const_cast<void*>(body), static_cast<size_t>(bodyLength)}};
+  const size_t total = parts[0].iov_len + parts[1].iov_len;
+  size_t done = 0;
+  while (done < total) {
+    // The parts still to go: the rest of the head (if any) and the rest of the body.
+    iovec rest[2];
+    int count = 0;
+    if (done < parts[0].iov_len) {
+      rest[count++] = {static_cast<char*>(parts[0].iov_base) + done, parts[0].iov_len - done};
+      rest[count++] = parts[1];
+    } else {
+      const size_t into = done - parts[0].iov_len;
+      rest[count++] = {static_cast<char*>(parts[1].iov_base) + into, parts[1].iov_len - into};
+    }
+    msghdr message{};
+    message.msg_iov = rest;
+    message.msg_iovlen = static_cast<size_t>(count);
+    const ssize_t sent = Transfer(true, [&](int flags) { return sendmsg(Handle(), &message, MSG_NOSIGNAL | flags); });
+    if (sent <= 0) break;
+    done += static_cast<size_t>(sent);
+  }
+  return static_cast<int>(done);
+}
+
 int NetSocket::Receive(void* buffer, int size) {
   if (size < 0) {
     errno = EINVAL;
     return -1;
   }
-  const bool waits = timeoutMs_ > 0;
-  for (;;) {
-    if (waits && WaitReady(false, 100, -1, nullptr) < 0) return -1;
-    const ssize_t got = recv(Handle(), buffer, static_cast<size_t>(size), waits ? MSG_DONTWAIT : 0);
-    if (got < 0 && (errno == EINTR || (waits && IsRetryable(errno)))) continue;
-    return static_cast<int>(got);
-  }
+  return static_cast<int>(
+      Transfer(false, [&](int flags) { return recv(Handle(), buffer, static_cast<size_t>(size), flags); }));
 }
 
 int NetSocket::ReceiveAll(void* buffer, int n) {
@@ -195,6 +233,11 @@ int NetSocket::SetBuffers(bool blocking) {
   const bool switched = net::SetBlocking(Handle(), blocking);
   if (blocking) return 0;
   return switched ? 0 : -1;
+}
+
+int NetSocket::SetNoDelay() {
+  const int one = 1;
+  return setsockopt(Handle(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
 }
 
 NetAddress NetSocket::GetSockName() {

@@ -1,8 +1,8 @@
 #pragma once
-// One TCP or UDP socket with the service's wait policy: before each transfer the socket waits for
-// readiness for its time-out, sleeps the time-out and tries again, at most 101 times; a stop flag
-// set by another thread ends every wait. Results follow the socket calls: bytes, 0 for a peer that
-// closed, -1 for an error or an expired wait; -9999 is kept for an interrupted receive.
+// One TCP or UDP socket with the service's wait policy: a transfer the socket is not ready for
+// waits for readiness for its time-out, sleeps the time-out and tries again, at most 101 times; a
+// stop flag set by another thread ends every wait. Results follow the socket calls: bytes, 0 for a
+// peer that closed, -1 for an error or an expired wait; -9999 is kept for an interrupted receive.
 // Waits and sleeps run on platform::GetClock(), so tests can scale or step them.
 
 #include <sys/socket.h>
@@ -45,6 +45,9 @@ class NetSocket {
   int Send(const void* data, int length);
   // Send until every byte went; stops at the first result of 0 or below; the bytes sent.
   int SendAll(const void* data, int length);
+  // SendAll of the parts one after the other, handed to the system together so that a small
+  // head and its body leave in one segment where they fit. The bytes sent.
+  int SendAllParts(const void* head, int headLength, const void* body, int bodyLength);
   virtual int Receive(void* buffer, int size);
   // Receive until n bytes arrived; stops at the first result of 0 or below. -9999 when the last
   // receive was interrupted, else the bytes received.
@@ -60,6 +63,9 @@ class NetSocket {
   int Listen(int backlog);
   // 64 KiB receive and send buffers; stores the flag and sets the handle's mode to match.
   int SetBuffers(bool blocking);
+  // Sends each write at once instead of holding small ones back for the peer's acknowledgement
+  // (for links whose writes are whole messages).
+  int SetNoDelay();
   NetAddress GetSockName();
   NetAddress GetPeerName();
   int RecvFrom(void* buffer, int size, NetAddress& from);
@@ -87,6 +93,11 @@ class NetSocket {
   int WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady);
   // Sleeps on the clock; ends early when the socket is stopped.
   void SleepTimeout();
+  // One transfer under the wait policy: call(flags) is tried at once (non-blocking when the socket
+  // has a time-out) and waited for only while the socket is not ready. The call's result, or -1
+  // when the wait failed or the socket was stopped.
+  template <class Call>
+  ssize_t Transfer(bool forWrite, Call call);
   // One time-out from now on the clock.
   net::Deadline TimeoutDeadline() const;
   bool Create(int type);

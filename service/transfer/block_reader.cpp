@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_system.h"
 #include "service/transfer/transfer_frame.h"
@@ -16,9 +17,12 @@ bool BlockReader::Open(const std::string& path, BlockFrameQueue& queue) {
   opened_ = clock_.WallSeconds();
   Close();
   std::string native;
-  if (platform::IsDirectory(path) || !platform::NativePath(path, native) ||
-      (fd_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
-    fd_ = -1;
+  // Opened without waiting: a FIFO or a device in a shared folder must not hold the session up.
+  // Only regular files are served.
+  struct stat st {};
+  if (!platform::NativePath(path, native) || (fd_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0 ||
+      ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
     path_.clear();
     return false;
   }
@@ -40,7 +44,8 @@ uint32_t BlockReader::GetFileSize(uint32_t& high) const {
 bool BlockReader::ReadRange(uint32_t first, uint32_t last) {
   if (fd_ < 0 || queue_ == nullptr) return false;
   for (uint64_t block = first; block <= last; ++block) {
-    auto frame = std::make_unique<char[]>(kBlockFrameSize);  // zeros past the data read
+    // Only the bytes past the data read are cleared: the rest is overwritten.
+    auto frame = std::make_unique_for_overwrite<char[]>(kBlockFrameSize);
     char* data = frame.get() + kFrameHeadSize + 8;
     const uint64_t offset = block * kBlockSize;
     uint32_t got = 0;
@@ -52,6 +57,7 @@ bool BlockReader::ReadRange(uint32_t first, uint32_t last) {
       got += static_cast<uint32_t>(n);
     }
     if (got == 0 && block != last) return false;  // the file ended before the range did
+    std::memset(data + got, 0, kBlockSize - got);
     FillBlockFrameHead(frame.get(), static_cast<uint32_t>(block), got);
     if (!queue_->QueueSendLimited(std::move(frame), kBlockFrameSize)) return false;
     total_ += got;

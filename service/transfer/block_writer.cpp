@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
@@ -37,6 +38,7 @@ BlockWriter::BlockWriter(BlockWriterLinks links) : BlockWriter(links, FlushPolic
 BlockWriter::BlockWriter(BlockWriterLinks links, FlushPolicy policy) : links_(links), policy_(policy) {}
 
 BlockWriter::~BlockWriter() {
+  StopFlusher();
   std::lock_guard<std::mutex> flush(flushLock_);
   FlushHoldingFlushLock();
   std::lock_guard<std::mutex> write(writeLock_);
@@ -108,7 +110,53 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   changed_ = true;
   finished_ = false;
   begun_ = true;
+  StartFlusher();
   return true;
+}
+
+void BlockWriter::StartFlusher() {
+  if (flusher_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> write(writeLock_);
+    flushRequested_ = false;
+    flusherStop_ = false;
+  }
+  try {
+    flusher_ = std::thread(&BlockWriter::FlushThread, this);
+  } catch (const std::system_error&) {
+    return;  // WriteBlock then flushes on the sources' threads
+  }
+  std::lock_guard<std::mutex> write(writeLock_);
+  flusherRunning_ = true;
+}
+
+void BlockWriter::StopFlusher() {
+  std::lock_guard<std::mutex> begin(beginLock_);
+  if (!flusher_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> write(writeLock_);
+    flusherStop_ = true;
+  }
+  flushWanted_.notify_all();
+  flusher_.join();
+  std::lock_guard<std::mutex> write(writeLock_);
+  flusherRunning_ = false;
+}
+
+void BlockWriter::FlushThread() {
+  std::unique_lock<std::mutex> write(writeLock_);
+  for (;;) {
+    flushWanted_.wait(write, [this] { return flushRequested_ || flusherStop_; });
+    if (flusherStop_) return;
+    flushRequested_ = false;
+    write.unlock();
+    {
+      // A failure is sticky: the sources' next writes report it.
+      std::lock_guard<std::mutex> flush(flushLock_);
+      FlushHoldingFlushLock();
+    }
+    write.lock();
+  }
 }
 
 bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size) {
@@ -189,6 +237,8 @@ BlockWriter::WriteResult BlockWriter::WriteBlock(const BlockRecord& record) {
     return WriteResult::kRefused;
   }
   bool due = false;
+  bool flusher = false;
+  bool backlog = false;
   {
     std::lock_guard<std::mutex> lock(writeLock_);
     if (writeFailed_ || !file_.IsDataOpen()) return WriteResult::kFailed;
@@ -206,8 +256,16 @@ BlockWriter::WriteResult BlockWriter::WriteBlock(const BlockRecord& record) {
     changed_ = true;
     unsyncedBytes_ += record.count;
     due = unsyncedBytes_ >= policy_.bytes || links_.clock.NowMs() - lastFlushMs_ >= policy_.ms;
+    flusher = flusherRunning_ && !flusherStop_;
+    if (due && flusher) flushRequested_ = true;
+    backlog = unsyncedBytes_ >= kMaxUnsyncedPolicies * policy_.bytes;
   }
-  if (due) {
+  if (due && flusher) flushWanted_.notify_one();
+  if (backlog) {
+    // The disk falls behind: wait for the flush under way, then sync what came meanwhile.
+    std::lock_guard<std::mutex> flush(flushLock_);
+    if (!FlushHoldingFlushLock()) return WriteResult::kFailed;
+  } else if (due && !flusher) {
     // One source syncs while the others go on writing; a flush under way takes the later marks
     // with the next one.
     std::unique_lock<std::mutex> flush(flushLock_, std::try_to_lock);
@@ -303,6 +361,7 @@ BlockWriter::FinishResult BlockWriter::Finish() {
 
 BlockWriter::FinishResult BlockWriter::CloseFiles() {
   endTime_ = links_.clock.WallSeconds();
+  StopFlusher();
   std::lock_guard<std::mutex> flush(flushLock_);
   if (!file_.IsDataOpen()) return {EndState::kIncomplete, {}};
   const bool flushed = FlushHoldingFlushLock();

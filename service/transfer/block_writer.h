@@ -7,18 +7,23 @@
 // Crash safety: a block's data is written with pwrite and marked in memory; the bitmap file is
 // replaced only after an fdatasync of the data it marks, once enough bytes or time have passed
 // (FlushPolicy) and whenever the writer closes. A crash loses at most the unsynced tail and never
-// leaves a block marked that is not on disk.
+// leaves a block marked that is not on disk. The flushes that fall due while blocks arrive run on
+// the writer's flusher thread, so sources do not wait for the disk; a source waits only when the
+// data not yet synced grows past kMaxUnsyncedPolicies times the policy's bytes (the disk is slower
+// than the network), which bounds what a crash can lose.
 //
 // Locks: begin lock (Begin), range lock (NextRange), flush lock (one sync and bitmap rewrite at a
-// time), write lock (the data written, the marks, the flush bookkeeping), finish lock (Finish),
-// users lock (the users count). Order: finish lock, then users lock or flush lock, then write
-// lock. The write lock is never held during a sync, so other sources write meanwhile. FillState
-// takes none.
+// time), write lock (the data written, the marks, the flush bookkeeping and the flusher's
+// requests), finish lock (Finish), users lock (the users count). Order: finish lock, then users
+// lock or flush lock, then write lock. The write lock is never held during a sync, so other
+// sources write meanwhile. FillState takes none.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "service/transfer/block_bitmap.h"
 #include "service/transfer/block_map_file.h"
@@ -32,6 +37,8 @@ class BlockWriter {
     uint64_t bytes = 4u << 20;  // marks reach ".blk" after this much new data...
     int64_t ms = 2000;          // ...or this much clock time, whichever comes first
   };
+  // A source waits for the disk once this many policies' bytes are written but not yet synced.
+  static constexpr uint64_t kMaxUnsyncedPolicies = 32;
 
   enum class WriteResult {
     kWritten,
@@ -54,7 +61,7 @@ class BlockWriter {
 
   explicit BlockWriter(BlockWriterLinks links);
   BlockWriter(BlockWriterLinks links, FlushPolicy policy);
-  // Pushes the marks to disk and closes the files when Finish never closed them.
+  // Pushes the marks to disk and closes the files when Finish never closed them; ends the flusher.
   ~BlockWriter();
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
@@ -108,6 +115,11 @@ class BlockWriter {
   // flush lock, which keeps bitmap files in the order of their marks.
   bool FlushHoldingFlushLock();
   FinishResult CloseFiles();
+  // The flusher thread runs the flushes that WriteBlock asks for. Started by Begin; stopped (and
+  // joined) before the writer's files close. Without it WriteBlock flushes on its own thread.
+  void StartFlusher();
+  void StopFlusher();
+  void FlushThread();
   // "" when the finished data file is what the task asked for, else why not.
   std::string VerifyData();
   void ChargePoints();
@@ -132,6 +144,11 @@ class BlockWriter {
   bool writeFailed_ = false;           // under the write lock
   uint64_t unsyncedBytes_ = 0;         // under the write lock
   int64_t lastFlushMs_ = 0;            // under the write lock
+  bool flushRequested_ = false;        // under the write lock
+  bool flusherRunning_ = false;        // under the write lock
+  bool flusherStop_ = false;           // under the write lock
+  std::condition_variable flushWanted_;
+  std::thread flusher_;                // started and joined under the begin lock
 
   time_t startTime_ = 0;
   time_t endTime_ = 0;

@@ -1,9 +1,11 @@
 #include "service/transfer/file_quick_digest.h"
 
-#include <sys/types.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/file_system.h"
 
@@ -11,27 +13,43 @@ namespace {
 
 constexpr size_t kHalf = 2048;
 
+// Reads up to length bytes at offset; what the file does not hold stays as it was.
+void ReadAt(int fd, uint8_t* into, size_t length, uint64_t offset) {
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::pread(fd, into + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    got += static_cast<size_t>(n);
+  }
+}
+
 }  // namespace
 
 bool ComputeQuickDigest(const std::string& path, std::optional<bool> sampled, MD5Digest& digest) {
-  if (platform::IsDirectory(path)) return false;
-  FILE* f = platform::OpenFile(path, "rb");
-  if (!f) return false;
+  std::string native;
+  if (!platform::NativePath(path, native)) return false;
+  // Opened without waiting: a FIFO or a device in a shared folder must not hold a listing up.
+  // Only regular files are read (a folder is not a file).
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   uint8_t sample[kQuickDigestSample] = {};
-  off_t size = 0;
-  if (::fseeko(f, 0, SEEK_END) == 0) size = ::ftello(f);
-  if (size < 0) size = 0;
-  std::rewind(f);
-  const bool takeEnds = sampled.value_or(static_cast<uint64_t>(size) > kQuickDigestSample);
+  const bool takeEnds = sampled.value_or(size > kQuickDigestSample);
   if (takeEnds) {
-    (void)std::fread(sample, 1, kHalf, f);
-    if (::fseeko(f, -static_cast<off_t>(kHalf), SEEK_END) == 0) (void)std::fread(sample + kHalf, 1, kHalf, f);
+    ReadAt(fd, sample, kHalf, 0);
+    if (size >= kHalf) ReadAt(fd, sample + kHalf, kHalf, size - kHalf);
     const uint32_t word = static_cast<uint32_t>(size);
     for (int i = 0; i < 4; ++i) sample[2 * kHalf + i] = static_cast<uint8_t>(word >> (8 * i));
   } else {
-    (void)std::fread(sample, 1, kQuickDigestSample, f);
+    ReadAt(fd, sample, kQuickDigestSample, 0);
   }
-  std::fclose(f);
+  ::close(fd);
   digest.Compute(sample, sizeof sample);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "service/transfer/upload_session.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 
 #include "common/gbk_text.h"
@@ -16,9 +15,9 @@
 namespace {
 
 constexpr uint64_t kMegabyte = 1024 * 1024;
-// How often a block waiting for room in the outgoing queue looks again (real time: the socket
-// drains in real time).
-constexpr auto kRoomPoll = std::chrono::milliseconds(2);
+// How long a block waiting for room in the outgoing queue waits before it looks at the session's
+// state again (real time: the socket drains in real time); the writer wakes it as it takes a frame.
+constexpr int kRoomWaitMs = 20;
 
 uint32_t LowWordAt(const char* bytes) {
   uint32_t value = 0;
@@ -47,9 +46,8 @@ UploadSession::~UploadSession() {
 }
 
 bool UploadSession::BoundedBlockQueue::QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) {
-  while (session_.OutgoingCount() >= kMaxQueuedBlocks) {
+  while (!session_.WaitForOutgoingBelow(kMaxQueuedBlocks, kRoomWaitMs)) {
     if (session_.IsClosing() || !session_.IsLinkUp()) return false;
-    std::this_thread::sleep_for(kRoomPoll);
   }
   if (session_.IsClosing() || !session_.IsLinkUp()) return false;
   const uint32_t count = LowWordAt(frame.get() + kFrameHeadSize + 4);

@@ -4,13 +4,17 @@
 #include "service/transfer/block_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +147,25 @@ TEST_F(BlockReaderTest, NothingIsReadWithoutAnOpenFile) {
   EXPECT_EQ(reader_.BytesRead(), 0u);
   EXPECT_EQ(reader_.Path(), shared_);
   EXPECT_FALSE(reader_.ReadRange(0, 0));
+}
+
+// A peer may ask for a FIFO that lies in a shared folder: opening it the usual way waits for a
+// writer for ever, holding the session's thread. It is no file to serve.
+TEST_F(BlockReaderTest, AFifoIsNoFileToServeAndDoesNotHoldTheSession) {
+  const std::string fifo = dir_ / "pipe.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Run apart, on objects of its own, so that an open that waits fails the test instead of
+  // hanging the suite.
+  struct Opening {
+    BlockReader reader{platform::GetClock()};
+    RecordingQueue queue;
+    std::promise<bool> opened;
+  };
+  auto opening = std::make_shared<Opening>();
+  std::future<bool> opened = opening->opened.get_future();
+  std::thread([opening, fifo] { opening->opened.set_value(opening->reader.Open(fifo, opening->queue)); }).detach();
+  ASSERT_EQ(opened.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the open waits on a FIFO";
+  EXPECT_FALSE(opened.get());
 }
 
 // Block 71,583 starts beyond 4 GiB (a sparse file).

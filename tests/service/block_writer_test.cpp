@@ -22,6 +22,7 @@
 #include "tests/service/block_writer_fixture.h"
 #include "tests/service/message_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -386,15 +387,19 @@ TEST_F(BlockWriterTest, FailedMoveKeepsTheBitmapAndTheNextAttemptMovesAgain) {
 }
 
 // Marks reach ".blk" after enough bytes, after enough clock time, and at the end; never sooner.
+// The flushes that fall due run on the writer's flusher thread, so the marks arrive soon after.
 TEST_F(BlockWriterTest, MarksReachTheBitmapFileByBytesTimeAndStop) {
   const uint64_t size = 20 * 60000ull;
   auto writer = Begun(size, "", {3 * 60000, 2000});
   const std::string bitmap = target_ + ".blk";
+  const auto marksBecome = [&](const std::set<uint32_t>& marks) {
+    return testsupport::WaitUntil([&] { return MarkedBlocks(bitmap, 20) == marks; });
+  };
   ASSERT_EQ(WritePattern(*writer, size, 0), WriteResult::kWritten);
   ASSERT_EQ(WritePattern(*writer, size, 1), WriteResult::kWritten);
   EXPECT_TRUE(MarkedBlocks(bitmap, 20).empty());
   ASSERT_EQ(WritePattern(*writer, size, 2), WriteResult::kWritten);
-  EXPECT_EQ(MarkedBlocks(bitmap, 20), Range(0, 2));
+  ASSERT_TRUE(marksBecome(Range(0, 2)));
 
   ASSERT_EQ(WritePattern(*writer, size, 3), WriteResult::kWritten);
   clock_.Step(1999);
@@ -402,7 +407,7 @@ TEST_F(BlockWriterTest, MarksReachTheBitmapFileByBytesTimeAndStop) {
   EXPECT_EQ(MarkedBlocks(bitmap, 20), Range(0, 2));
   clock_.Step(1);
   ASSERT_EQ(WritePattern(*writer, size, 5), WriteResult::kWritten);
-  EXPECT_EQ(MarkedBlocks(bitmap, 20), Range(0, 5));
+  EXPECT_TRUE(marksBecome(Range(0, 5)));
 
   ASSERT_EQ(WritePattern(*writer, size, 6), WriteResult::kWritten);
   EXPECT_EQ(writer->Finish().state, EndState::kIncomplete);

@@ -1,8 +1,14 @@
 #include "service/transfer/file_info.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,6 +72,21 @@ TEST(FileQuickDigest, SampleFormsBySize) {
 
   EXPECT_EQ(FileQuickDigest(dir / "missing"), "");
   EXPECT_EQ(FileQuickDigest(dir.path()), "") << "a folder is not a file";
+}
+
+// A FIFO in a shared folder has no writer: opening it for reading the usual way waits for one
+// for ever, which would hold the listing of its folder (and the peer's answer) up. It is no
+// file to digest.
+TEST(FileQuickDigest, AFifoIsRefusedAtOnceRatherThanWaitedOn) {
+  testsupport::TempDir dir;
+  const std::string fifo = dir / "pipe.mp3";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Run apart, so that a digest that waits shows as a failure instead of a hang of the suite.
+  auto result = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> digest = result->get_future();
+  std::thread([result, fifo] { result->set_value(FileQuickDigest(fifo)); }).detach();
+  ASSERT_EQ(digest.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the digest waits on a FIFO";
+  EXPECT_EQ(digest.get(), "");
 }
 
 TEST(FileQuickDigest, SmallFileIsPaddedWithZeros) {

@@ -36,6 +36,17 @@ inline std::string PatternFile(uint64_t size) {
   return bytes;
 }
 
+// The whole file written block by block, for files too large to hold; false when it cannot be written.
+inline bool WritePatternFile(const std::string& path, uint64_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (uint32_t b = 0; out && b < BlockCount(size); ++b) {
+    const std::vector<uint8_t> data = PatternBlock(size, b);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  out.close();
+  return static_cast<bool>(out);
+}
+
 // The blocks below count that a ".blk" file marks (none when it is missing).
 inline std::set<uint32_t> MarkedBlocks(const std::string& bitmapPath, uint32_t count) {
   std::ifstream in(bitmapPath, std::ios::binary);

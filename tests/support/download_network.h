@@ -5,7 +5,7 @@
 // service that downloads it. Every
 // service has peer and command ports of its own, so tests run side by side. Bob's uploads are
 // slowed down by his send limit ("LimitBPS", in his clock's bytes per second) so that a test can
-// stop a download half-way.
+// stop a download half-way; the transfer benchmark lets him send unlimited at real-time speed.
 //
 // A file that includes this defines VORNSVR_PATH (the built VornSvr).
 
@@ -46,18 +46,33 @@ class DownloadNetwork {
   DownloadNetwork(const DownloadNetwork&) = delete;
   DownloadNetwork& operator=(const DownloadNetwork&) = delete;
 
+  struct Options {
+    uint32_t limitBps = 0;                     // bob's send limit, bytes a second of his clock; 0: none
+    std::string bobClockScale = kBobClockScale;
+    bool keepBytes = true;                     // false: the file is written block by block, FileBytes() stays empty
+  };
+
   // Starts the stand-ins and bob sharing "films/ten.bin" of fileSize pattern bytes, sending at
   // most limitBps bytes a second of his clock (0: no limit), and prepares alice's folder. False
   // with the reason when something did not start; bob is online when it returns true.
   bool Start(uint64_t fileSize, uint32_t limitBps, std::string& why) {
+    Options options;
+    options.limitBps = limitBps;
+    return Start(fileSize, options, why);
+  }
+  bool Start(uint64_t fileSize, const Options& options, std::string& why) {
     for (const DevnetAccount& account : AccountBook::Defaults()) devnet_.Accounts().Add(account);
     if (!devnet_.Start({})) return Fail("the stand-in servers did not start", why);
     if (!reports_.Start(0)) return Fail("the report sink did not start", why);
     devnet_.AddServerFileText("<YZC>127.0.0.1:" + std::to_string(reports_.Port()) + "</YZC>\n");
     const std::string share = bobHome_ / "share";
     if (!platform::MakeDirs(share + "/films")) return Fail("cannot make " + share, why);
-    bytes_ = PatternFile(fileSize);
-    WriteBytes(share + "/films/ten.bin", bytes_);
+    if (options.keepBytes) {
+      bytes_ = PatternFile(fileSize);
+      WriteBytes(SharedFile(), bytes_);
+    } else if (!WritePatternFile(SharedFile(), fileSize)) {
+      return Fail("cannot write " + SharedFile(), why);
+    }
 
     alicePorts_ = ServicePorts();
     ServicePorts bobPorts = ServicePorts();
@@ -67,11 +82,12 @@ class DownloadNetwork {
           !Prepare(bobHome_.path(), kBob, bobPorts, share, why)) {
         return false;
       }
-      if (limitBps != 0 && !servicetest::SetServiceConfig(bobHome_.path(), "LimitBPS", std::to_string(limitBps))) {
+      if (!servicetest::SetServiceConfig(bobHome_.path(), "LimitBPS", std::to_string(options.limitBps))) {
         return Fail("cannot set bob's send limit", why);
       }
     }
-    bob_ = std::make_unique<servicetest::ServiceProcess>(bobHome_.path(), bobHome_ / "service.out", kBobClockScale);
+    bob_ = std::make_unique<servicetest::ServiceProcess>(bobHome_.path(), bobHome_ / "service.out",
+                                                         options.bobClockScale);
     if (!bob_->Started()) return Fail("bob's VornSvr did not start", why);
     if (!servicetest::WaitUntil([&] { return devnet_.Heartbeat().OnlineUsers().count(kBob) == 1; })) {
       return Fail("bob did not come online:\n" + bob_->Output(), why);
@@ -88,6 +104,7 @@ class DownloadNetwork {
   // The shared file as peers name it, and its bytes.
   static std::string FileUrl() { return "vorn://010002/films/ten.bin"; }
   const std::string& FileBytes() const { return bytes_; }
+  std::string SharedFile() const { return bobHome_ / "share/films/ten.bin"; }
   // Where alice's download goes.
   std::string Target() const { return aliceHome_ / "downloads/ten.bin"; }
 

@@ -100,6 +100,7 @@ class ServiceProcess {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   std::string Output() const { return ReadBytes(output_); }
   bool Running() {
     Poll();
