@@ -1,6 +1,7 @@
 #include "devnet/devnet.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "common/md5.h"
 #include "common/tagged_text.h"
@@ -19,10 +20,8 @@ const char kMessageListPath[] = "/file/msgflt.en";
 
 namespace {
 
-const char kHost[] = "127.0.0.1";
-
-std::string WebUrl(uint16_t port, const std::string& path) {
-  return std::string("http://") + kHost + ":" + std::to_string(port) + path;
+std::string WebUrl(const std::string& host, uint16_t port, const std::string& path) {
+  return "http://" + host + ":" + std::to_string(port) + path;
 }
 
 // Points VORN_HOME at a folder for the life of the object, so the configuration store writes
@@ -56,8 +55,17 @@ std::string ProtectedWordList(const std::vector<std::string>& words) {
   return std::string(reinterpret_cast<const char*>(digest.bytes), sizeof digest.bytes) + body;
 }
 
+void Devnet::SetHosts(const std::string& host, const std::string& secondCheckerHost) {
+  host_ = host;
+  secondCheckerHost_ = secondCheckerHost;
+}
+
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
+  for (TcpStandIn* server : std::initializer_list<TcpStandIn*>{&web_, &users_, &seeds_, &versions_, &directory_}) {
+    server->SetHost(host_);
+  }
+  heartbeat_.SetHost(host_);
   if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
       !seeds_.Start(ports.seed) || !versions_.Start(ports.version) || !directory_.Start(ports.dir)) {
     StopServers();
@@ -92,10 +100,10 @@ DevnetPorts Devnet::Ports() const {
 
 std::string Devnet::ServerFileText() const {
   const DevnetPorts p = Ports();
-  const std::string host = kHost;
-  const std::string search = WebUrl(p.web, "/cgi-bin/ftp_search.exe?");
+  const std::string& host = host_;
+  const std::string search = WebUrl(host, p.web, "/cgi-bin/ftp_search.exe?");
   std::string text;
-  text += "<UpdateSvr>\n" + XmlMakeElement("Url1", std::string("http://") + kHost + kServerFilePath) +
+  text += "<UpdateSvr>\n" + XmlMakeElement("Url1", "http://" + host + kServerFilePath) +
           XmlMakeElement("Port1", std::to_string(p.web)) + "</UpdateSvr>\n";
   text += "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) +
           "</UserSvr>\n";
@@ -109,8 +117,8 @@ std::string Devnet::ServerFileText() const {
   const char* checkerPorts[] = {"11111", "22222", "33333", "44444"};
   for (int i = 0; i < 4; ++i) {
     const std::string tag = "Checker" + std::to_string(i + 1);
-    // Checkers 3 and 4 stand on a second host: 127.0.0.2.
-    const std::string checkerHost = i < 2 ? host : std::string("127.0.0.2");
+    // Checkers 3 and 4 stand on a second host.
+    const std::string checkerHost = i < 2 ? host : secondCheckerHost_;
     text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", checkerHost) + "\t\t" +
             XmlMakeElement("Port", checkerPorts[i]) + "\t</" + tag + ">\n";
   }
@@ -149,19 +157,19 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"UID", std::to_string(account.uid)},
       {"Email", account.email},
       {"Pwd", EncodeText(account.password)},
-      {"UserSvr", kHost},
+      {"UserSvr", host_},
       {"UserSvrPort", std::to_string(p.user)},
-      {"HeartSvr", kHost},
+      {"HeartSvr", host_},
       {"HeartSvrCardPort", std::to_string(p.card)},
       {"HeartSvrFunPort", std::to_string(p.fun)},
-      {"ForbidUrl", WebUrl(p.web, kForbiddenListPath)},
-      {"MsgFltUrl", WebUrl(p.web, kMessageListPath)},
+      {"ForbidUrl", WebUrl(host_, p.web, kForbiddenListPath)},
+      {"MsgFltUrl", WebUrl(host_, p.web, kMessageListPath)},
       {"VornPort", std::to_string(peerPort)},
-      {"SeedSvr", kHost},
+      {"SeedSvr", host_},
       {"SeedSvrPort", std::to_string(p.seed)},
-      {"VerSvr", kHost},
+      {"VerSvr", host_},
       {"VerSvrPort", std::to_string(p.version)},
-      {"DirSvr", kHost},
+      {"DirSvr", host_},
       {"DirSvrPort", std::to_string(p.dir)},
   };
   std::vector<std::pair<std::string, std::string>> extra;

@@ -39,7 +39,11 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   card.SetUserId(account->uid);
   card.SetEmail(account->email);
   card.SetIp(peerIp);
-  card.SetPort(static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
+  // A node whose own address ("MyIP") is not the one its connection came from sits behind a
+  // gateway: its card names no port, since nobody can reach it there directly.
+  const std::string myIp = XmlGetValue(request, "MyIP");
+  const bool behindGateway = !myIp.empty() && StringToUInt(myIp) != peerIp;
+  card.SetPort(behindGateway ? 0 : static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
   card.SetLevel(account->level);
   card.SetPoints(account->points);
   card.Sign();
