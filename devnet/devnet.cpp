@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <initializer_list>
 
 #include "common/md5.h"
 #include "common/tagged_text.h"
@@ -21,12 +22,8 @@ const char kMessageListPath[] = "/file/msgflt.en";
 
 namespace {
 
-const char kHost[] = "127.0.0.1";
-// NAT checkers 3 and 4 stand on a second host: on one machine, 127.0.0.2.
-const char kSecondHost[] = "127.0.0.2";
-
-std::string WebUrl(uint16_t port, const std::string& path) {
-  return std::string("http://") + kHost + ":" + std::to_string(port) + path;
+std::string WebUrl(const std::string& host, uint16_t port, const std::string& path) {
+  return "http://" + host + ":" + std::to_string(port) + path;
 }
 
 // Points VORN_HOME at a folder for the life of the object, so the configuration store writes
@@ -68,11 +65,20 @@ DevnetPorts Devnet::SystemPorts() {
   return ports;
 }
 
+void Devnet::SetHosts(const std::string& host, const std::string& secondCheckerHost) {
+  host_ = host;
+  secondCheckerHost_ = secondCheckerHost;
+}
+
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
+  for (TcpStandIn* server : std::initializer_list<TcpStandIn*>{&web_, &users_, &seeds_, &versions_, &directory_, &logServer_}) {
+    server->SetHost(host_);
+  }
+  heartbeat_.SetHost(host_);
   if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
       !seeds_.Start(ports.seed) || !versions_.Start(ports.version) || !directory_.Start(ports.dir) ||
-      !checkers_.Start(kHost, kSecondHost, ports.checkers) || !logServer_.Start(ports.log)) {
+      !checkers_.Start(host_, secondCheckerHost_, ports.checkers) || !logServer_.Start(ports.log)) {
     StopServers();
     return false;
   }
@@ -110,10 +116,10 @@ DevnetPorts Devnet::Ports() const {
 
 std::string Devnet::ServerFileText() const {
   const DevnetPorts p = Ports();
-  const std::string host = kHost;
-  const std::string search = WebUrl(p.web, "/cgi-bin/ftp_search.exe?");
+  const std::string& host = host_;
+  const std::string search = WebUrl(host, p.web, "/cgi-bin/ftp_search.exe?");
   std::string text;
-  text += "<UpdateSvr>\n" + XmlMakeElement("Url1", std::string("http://") + kHost + kServerFilePath) +
+  text += "<UpdateSvr>\n" + XmlMakeElement("Url1", "http://" + host + kServerFilePath) +
           XmlMakeElement("Port1", std::to_string(p.web)) + "</UpdateSvr>\n";
   text += "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) +
           "</UserSvr>\n";
@@ -126,7 +132,8 @@ std::string Devnet::ServerFileText() const {
   text += "<Checker>\n";
   for (int i = 0; i < NatCheckerServers::kCount; ++i) {
     const std::string tag = "Checker" + std::to_string(i + 1);
-    const std::string checkerHost = i < 2 ? host : std::string(kSecondHost);
+    // Checkers 3 and 4 stand on a second host.
+    const std::string checkerHost = i < 2 ? host : secondCheckerHost_;
     text += "\t<" + tag + ">\n\t\t" + XmlMakeElement("IP", checkerHost) + "\t\t" +
             XmlMakeElement("Port", std::to_string(p.checkers[i])) + "\t</" + tag + ">\n";
   }
@@ -165,27 +172,27 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"UID", std::to_string(account.uid)},
       {"Email", account.email},
       {"Pwd", EncodeText(account.password)},
-      {"UserSvr", kHost},
+      {"UserSvr", host_},
       {"UserSvrPort", std::to_string(p.user)},
-      {"HeartSvr", kHost},
+      {"HeartSvr", host_},
       {"HeartSvrCardPort", std::to_string(p.card)},
       {"HeartSvrFunPort", std::to_string(p.fun)},
-      {"ForbidUrl", WebUrl(p.web, kForbiddenListPath)},
-      {"MsgFltUrl", WebUrl(p.web, kMessageListPath)},
-      {"FilterUrl", WebUrl(p.web, "/file/filter_fixs.en")},
-      {"RankUrl", WebUrl(p.web, "/file/rank_10000")},
-      {"WebEnUrl", WebUrl(p.web, "/file/web.en")},
-      {"SearchCGI", WebUrl(p.web, "/cgi-bin/ftp_search.exe?")},
-      {"Md5SearchCGI", WebUrl(p.web, "/cgi-bin/ftp_search.exe?")},
-      {"NewLogSvr", kHost},
+      {"ForbidUrl", WebUrl(host_, p.web, kForbiddenListPath)},
+      {"MsgFltUrl", WebUrl(host_, p.web, kMessageListPath)},
+      {"FilterUrl", WebUrl(host_, p.web, "/file/filter_fixs.en")},
+      {"RankUrl", WebUrl(host_, p.web, "/file/rank_10000")},
+      {"WebEnUrl", WebUrl(host_, p.web, "/file/web.en")},
+      {"SearchCGI", WebUrl(host_, p.web, "/cgi-bin/ftp_search.exe?")},
+      {"Md5SearchCGI", WebUrl(host_, p.web, "/cgi-bin/ftp_search.exe?")},
+      {"NewLogSvr", host_},
       {"NewLogSvrPort", std::to_string(p.log)},
       {"VornPort", std::to_string(peerPort)},
       {"AdminPort", std::to_string(settings.adminPort)},
-      {"SeedSvr", kHost},
+      {"SeedSvr", host_},
       {"SeedSvrPort", std::to_string(p.seed)},
-      {"VerSvr", kHost},
+      {"VerSvr", host_},
       {"VerSvrPort", std::to_string(p.version)},
-      {"DirSvr", kHost},
+      {"DirSvr", host_},
       {"DirSvrPort", std::to_string(p.dir)},
   };
   std::vector<std::pair<std::string, std::string>> extra;

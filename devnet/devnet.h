@@ -2,7 +2,8 @@
 // The local network: the update web server, the user server, the heartbeat server, the seed
 // server, the version server, the directory server, the four NAT checkers (checkers 1 and 2 on
 // 127.0.0.1, 3 and 4 on 127.0.0.2) and the log upload server, sharing one account book, all on
-// loopback. Tests start it on ports the system picks; the program vorn-devnet on the system's
+// loopback (or on the hosts set before the start: tests of real gateways put them on a "public"
+// network). Tests start it on ports the system picks; the program vorn-devnet on the system's
 // default ports. The server directory it writes names the ports it runs on, so a service of a
 // program folder it prepared reaches nothing else.
 
@@ -63,6 +64,10 @@ class Devnet {
   // Starts the servers (0: a port the system picks) and puts the server directory and the
   // word lists on the web server. False when a port cannot be had; nothing is left running.
   bool Start(const DevnetPorts& ports);
+  // Before Start: the dotted address the servers listen on and the server directory names, and
+  // the second NAT checker host that the directory names (127.0.0.1 and 127.0.0.2 unless set).
+  void SetHosts(const std::string& host, const std::string& secondCheckerHost);
+  const std::string& Host() const { return host_; }
   void Stop();
   DevnetPorts Ports() const;
 
@@ -94,6 +99,8 @@ class Devnet {
   LogUploadServer logServer_;
   bool running_ = false;
   std::string extraServerText_;
+  std::string host_ = "127.0.0.1";
+  std::string secondCheckerHost_ = "127.0.0.2";
 };
 
 // A word list in the protected form the service's filters read: the MD5 of the body, then the

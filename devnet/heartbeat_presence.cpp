@@ -43,6 +43,7 @@ VornSiteInfo HeartbeatServer::SiteOf(uint32_t uid) {
     site.ip = it->second.address.HostIp();
     site.port = it->second.address.HostPort();
     site.state = static_cast<uint16_t>(kOnlineState);
+    site.inGateway = it->second.cardPort == 0 ? 1 : 0;
   }
   return site;
 }
@@ -102,6 +103,7 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     cameOnline = added;
     presence.address = from;
     presence.lastCard = Now();
+    presence.cardPort = ticket.Port();
     if (ticket.Ip() != from.HostIp() && presence.announcedIp != from.HostIp()) {
       presence.announcedIp = from.HostIp();
       changeIp = true;

@@ -8,6 +8,7 @@
 #include "service/messages/packed_body.h"
 #include "service/messages/server_answers.h"
 #include "service/messages/server_notices.h"
+#include "service/messages/traversal_messages.h"
 
 namespace {
 
@@ -89,7 +90,11 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     summary = "unreadable message of type " + std::to_string(type) + " ignored";
     return true;
   }
-  if (!IsOnlineAt(head.src, from)) {
+  VornMsgDatagram relay(data, data + length);
+  if (type == VORN_MSG_REQ_TRAVERSAL) {
+    relay = TraversalToRelay(data, length, from, summary);
+    if (relay.empty()) return true;
+  } else if (!IsOnlineAt(head.src, from)) {
     summary = "message of type " + std::to_string(type) + " from user " + std::to_string(head.src) +
               ", who is not online there, ignored";
     return true;
@@ -103,8 +108,7 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
       return true;
     }
     ++relayed_;
-    SendFromFunctionPort(NetAddress::SetHostOrder(target.ip, target.port),
-                         VornMsgDatagram(data, data + length));
+    SendFromFunctionPort(NetAddress::SetHostOrder(target.ip, target.port), relay);
     summary = "relayed type " + std::to_string(type) + " from user " + std::to_string(head.src) + " to user " +
               std::to_string(head.des);
     return true;  // the target's AckNo comes back through the server
@@ -120,4 +124,27 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     summary += ", AckNo " + std::to_string(reqNo);
   }
   return true;
+}
+
+VornMsgDatagram HeartbeatServer::TraversalToRelay(const uint8_t* data, size_t length, const NetAddress& from,
+                                                  std::string& summary) {
+  VornMsgReqTraversal request;
+  if (!request.UnPack(data, length)) {
+    summary = "unreadable ReqTraversal ignored";
+    return {};
+  }
+  {
+    std::lock_guard<std::mutex> guard(onlineLock_);
+    auto it = presence_.find(request.m_head.src);
+    if (it == presence_.end() || it->second.address.HostIp() != from.HostIp()) {
+      summary = "ReqTraversal from user " + std::to_string(request.m_head.src) + ", who is not online there, ignored";
+      return {};
+    }
+  }
+  // Where the request came from is where the sender's gateway lets the peer's connection in.
+  request.nat.publicIp = from.HostIp();
+  request.nat.publicPort = from.HostPort();
+  VornMsgDatagram relay;
+  request.Pack(relay);
+  return relay;
 }

@@ -28,8 +28,8 @@ const char* VerdictText(uint8_t result) {
 HeartbeatServer::~HeartbeatServer() { Stop(); }
 
 bool HeartbeatServer::Open(Port& port, uint16_t number, const char* name) {
-  if (!port.socket.CreateUdp() || port.socket.Bind(number, "127.0.0.1") != 0) {
-    DevnetLog("heartbeat", std::string("cannot bind the ") + name + " port 127.0.0.1:" + std::to_string(number));
+  if (!port.socket.CreateUdp() || port.socket.Bind(number, host_.c_str()) != 0) {
+    DevnetLog("heartbeat", std::string("cannot bind the ") + name + " port " + host_ + ":" + std::to_string(number));
     port.socket.Close();
     return false;
   }

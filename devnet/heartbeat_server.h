@@ -1,5 +1,5 @@
 #pragma once
-// The heartbeat server stand-in: two UDP ports on 127.0.0.1. A load query (HI_LOAD) is answered
+// The heartbeat server stand-in: two UDP ports on 127.0.0.1 (or the host set before Start). A load query (HI_LOAD) is answered
 // with Load, and a Card (the log-in ticket) with AckCard: 1 only for a ticket whose check value is
 // right, of a known user, not yet expired; 3 for an expired one; 0 otherwise. Each answer leaves
 // from the port the request came to.
@@ -18,6 +18,10 @@
 // (PublicIpUser, GoodSite, ManagerSite, Neighbor, FindUser) of a known user get an InfoList of the
 // other online users, from any port (nodes ask on private sockets). Pushes and relays leave from
 // the function port; PushToUser hands an online user a server notice (Pushdown, Punish, UnPunish).
+// A user whose card names no port (it cannot be reached directly: it sits behind a gateway) is
+// listed with inGateway. A ReqTraversal may come from any port of the sender's online address (it
+// leaves from the port the sender listens on); it is relayed with the address and port it came
+// from as the sender's public ones: the gateway's mapping of that port.
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +46,8 @@ class HeartbeatServer {
 
   // Binds the card and function ports (0: ports the system picks) and starts both receivers.
   bool Start(uint16_t cardPort, uint16_t funPort);
+  // The dotted address to bind; before Start.
+  void SetHost(const std::string& host) { host_ = host; }
   void Stop();
   uint16_t CardPort() const { return cardPort_; }
   uint16_t FunPort() const { return funPort_; }
@@ -87,6 +93,7 @@ class HeartbeatServer {
     NetAddress address;
     int64_t lastCard = 0;
     uint32_t announcedIp = 0;  // the IP of the last ChangeIP sent
+    uint16_t cardPort = 0;     // the port the last accepted card names; 0: behind a gateway
     std::set<uint32_t> told;   // users whose InfoList this user was sent
   };
   // heartbeat_presence.cpp
@@ -101,8 +108,12 @@ class HeartbeatServer {
   bool HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from,
                          std::string& summary);
   bool IsOnlineAt(uint32_t uid, const NetAddress& from);
+  // The sender of a ReqTraversal, online at the datagram's address (any port): the datagram to
+  // relay, with that address as the sender's public one; empty when it is not to be relayed.
+  VornMsgDatagram TraversalToRelay(const uint8_t* data, size_t length, const NetAddress& from, std::string& summary);
 
   const AccountBook& accounts_;
+  std::string host_ = "127.0.0.1";
   Port card_;
   Port function_;
   uint16_t cardPort_ = 0;

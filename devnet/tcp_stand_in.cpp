@@ -7,8 +7,8 @@
 TcpStandIn::~TcpStandIn() { Stop(); }
 
 bool TcpStandIn::Start(uint16_t port) {
-  if (!listener_.CreateTcp() || listener_.Bind(port, "127.0.0.1") != 0 || listener_.Listen(16) != 0) {
-    DevnetLog(name_, "cannot listen on 127.0.0.1:" + std::to_string(port));
+  if (!listener_.CreateTcp() || listener_.Bind(port, host_.c_str()) != 0 || listener_.Listen(16) != 0) {
+    DevnetLog(name_, "cannot listen on " + host_ + ":" + std::to_string(port));
     listener_.Close();
     return false;
   }

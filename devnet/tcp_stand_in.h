@@ -1,6 +1,7 @@
 #pragma once
-// A TCP stand-in server: listens on 127.0.0.1 and serves one connection at a time on its own
-// thread. Stop ends the wait for connections and the connection being served.
+// A TCP stand-in server: listens on 127.0.0.1 (or the host set before Start) and serves one
+// connection at a time on its own thread. Stop ends the wait for connections and the connection
+// being served.
 
 #include <cstdint>
 #include <memory>
@@ -17,9 +18,11 @@ class TcpStandIn {
   TcpStandIn(const TcpStandIn&) = delete;
   TcpStandIn& operator=(const TcpStandIn&) = delete;
 
-  // Listens on 127.0.0.1:port (0: a port the system picks) and starts serving. False (logged)
-  // when the port cannot be had.
+  // Listens on the host (127.0.0.1 unless set) at port (0: a port the system picks) and starts
+  // serving. False (logged) when the port cannot be had.
   bool Start(uint16_t port);
+  // The dotted address to listen on; before Start.
+  void SetHost(const std::string& host) { host_ = host; }
   void Stop();
   uint16_t Port() const { return port_; }
   const std::string& Name() const { return name_; }
@@ -36,6 +39,7 @@ class TcpStandIn {
   void Run();
 
   std::string name_;
+  std::string host_ = "127.0.0.1";
   NetSocket listener_;
   uint16_t port_ = 0;
   std::thread thread_;

@@ -39,8 +39,11 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   card.SetUserId(account->uid);
   card.SetEmail(account->email);
   card.SetIp(peerIp);
-  // A gateway hides the peer port of a user behind it.
-  card.SetPort(account->behindGateway ? 0 : static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
+  // A gateway hides the peer port of a user behind it: an account marked so, or a node whose own
+  // address ("MyIP") is not the one its connection came from. Nobody can reach it there directly.
+  const std::string myIp = XmlGetValue(request, "MyIP");
+  const bool behindGateway = account->behindGateway || (!myIp.empty() && StringToUInt(myIp) != peerIp);
+  card.SetPort(behindGateway ? 0 : static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
   card.SetLevel(account->level);
   card.SetPoints(account->points);
   card.Sign();

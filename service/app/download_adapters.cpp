@@ -2,22 +2,13 @@
 
 #include "common/log.h"
 #include "platform/network_adapters.h"
+#include "service/app/service_links.h"
 #include "service/foundation/download_report.h"
+#include "service/foundation/log_uploader.h"
 #include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_seed_svr.h"
+#include "service/node/nat_checker.h"
 #include "service/node/peer_node.h"
-
-namespace {
-
-// An address a peer may have: not 0, not broadcast or multicast, loopback only on a local
-// network whose heartbeat server is on loopback.
-bool MayConnectTo(uint32_t hostIp, uint32_t heartIp) {
-  const uint32_t first = hostIp >> 24;
-  if (hostIp == 0 || first == 0 || first >= 224) return false;
-  return first != 127 || (heartIp >> 24) == 127;
-}
-
-}  // namespace
 
 OwnIdentity NodeDownloadPeers::Identity() {
   const SignedCard card = node_.GetCard();
@@ -31,8 +22,9 @@ std::optional<PeerContact> NodeDownloadPeers::FindPeer(uint32_t uid) {
   if (!record) return std::nullopt;
   const PeerContact contact =
       record->Locked([](const PeerState& peer) { return PeerContact{peer.ip, peer.port, peer.inGateway}; });
-  if (contact.ip == 0 || contact.port == 0) return std::nullopt;
-  if (!MayConnectTo(contact.ip, node_.GetFunctionAddress().HostIp())) {
+  // A peer behind a gateway is reached by its NAT record: its table entry may hold no port.
+  if (contact.ip == 0 || (contact.port == 0 && !contact.behindNat)) return std::nullopt;
+  if (!IsAllowedPeerTarget(contact.ip, node_.GetFunctionAddress().HostIp())) {
     LogPrintf("Peer %u is at %s, where no peer can be: not used", uid, platform::Ipv4ToText(contact.ip).c_str());
     return std::nullopt;
   }
@@ -59,3 +51,32 @@ void SeedServerSources::DeleteURL(const std::string& seedName, const std::string
 void DirectoryReportOutlet::Send(DownloadReport& report, uint64_t fileSize) {
   SendDownloadReport(sender_, report, fileSize, directory_.GetValue("YZC"));
 }
+
+std::optional<NatInfo> NodeRoutes::OwnNat() {
+  if (!nat_.HasRun()) return std::nullopt;
+  return checker_.Info();
+}
+
+std::optional<NatInfo> NodeRoutes::PeerNat(uint32_t uid) {
+  PeerRecordPtr record = node_.FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  return record->Locked([](const PeerState& peer) { return peer.nat; });
+}
+
+bool NodeRoutes::HasNoPublicPort() { return node_.HasNoPublicPort(); }
+
+bool NodeRoutes::IsFullConeNat() { return node_.IsFullConeNat(); }
+
+bool NodeRoutes::HasUpnpMapping() { return checker_.Info().upnp; }
+
+bool NodeRoutes::MapPort(uint16_t port) { return checker_.Mapper().MapPort(port); }
+
+void NodeRoutes::UnmapPort(uint16_t port) { checker_.UnmapPort(port); }
+
+NetAddress NodeRoutes::HeartbeatAddress() { return node_.GetFunctionAddress(); }
+
+bool NodeRoutes::MayConnectTo(uint32_t hostIp) {
+  return IsAllowedPeerTarget(hostIp, node_.GetFunctionAddress().HostIp());
+}
+
+void NodeRoutes::QueueNatLog(const std::string& text) { log_.QueueNatLog(text); }

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "service/transfer/download_links.h"
+#include "service/transfer/route_node.h"
 
+class LogUploader;
 class MPeer2SeedSvr;
+class NatChecker;
 class PeerNode;
+class ServiceNat;
 class ReportSender;
 class ServerDirectory;
 
@@ -26,6 +30,30 @@ class NodeDownloadPeers final : public DownloadPeers {
 
  private:
   PeerNode& node_;
+};
+
+// The routes' view of the node: its NAT checker (the record once the detection ran, UPnP
+// mappings of extra ports), the peers' NAT records, the heartbeat server and the NAT log.
+class NodeRoutes final : public RouteNode {
+ public:
+  NodeRoutes(PeerNode& node, NatChecker& checker, ServiceNat& nat, LogUploader& log)
+      : node_(node), checker_(checker), nat_(nat), log_(log) {}
+  std::optional<NatInfo> OwnNat() override;
+  std::optional<NatInfo> PeerNat(uint32_t uid) override;
+  bool HasNoPublicPort() override;
+  bool IsFullConeNat() override;
+  bool HasUpnpMapping() override;
+  bool MapPort(uint16_t port) override;
+  void UnmapPort(uint16_t port) override;
+  NetAddress HeartbeatAddress() override;
+  bool MayConnectTo(uint32_t hostIp) override;
+  void QueueNatLog(const std::string& text) override;
+
+ private:
+  PeerNode& node_;
+  NatChecker& checker_;
+  ServiceNat& nat_;
+  LogUploader& log_;
 };
 
 class SeedServerSources final : public SeedSources {

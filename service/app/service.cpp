@@ -248,10 +248,12 @@ void Service::BuildParts() {
   // reports reach it through the manager's report book) and the points account; its notices go
   // to the desktop program through the command server.
   downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
+  downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *nodeNat_, *logUploader_);
   downloadSeeds_ = std::make_unique<SeedServerSources>(*seedClient_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
-  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadSeeds_, *admin_, *nodeConfig_,
-                                                               *downloadReports_, *uploadPoints_, platform::GetClock(),
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *downloadSeeds_,
+                                                               *admin_, *nodeConfig_, *downloadReports_,
+                                                               *uploadPoints_, platform::GetClock(),
                                                                platform::SpawnDetached});
   // The node reaches the upload side and, through it, the download manager.
   uploadGlue_ = std::make_unique<UploadNodeLinks>(*uploadQueue_, *fileServer_, *downloads_);
@@ -359,6 +361,7 @@ void Service::DestroyParts() {
   downloads_.reset();
   downloadReports_.reset();
   downloadSeeds_.reset();
+  downloadRoutes_.reset();
   downloadPeers_.reset();
   uploadQueue_.reset();
   fileServer_.reset();

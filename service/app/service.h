@@ -39,6 +39,7 @@ class MPeer2SeedSvr;
 class MPeer2UserSvr;
 class NatChecker;
 class NodeDownloadPeers;
+class NodeRoutes;
 class NodeIdentity;
 class NodeTransport;
 class PeerCommandsAdapter;
@@ -161,6 +162,7 @@ class Service final {
   std::unique_ptr<UserSvrPointsCharge> uploadPoints_;
   std::unique_ptr<LogUploaderDownloads> downloadsLog_;
   std::unique_ptr<NodeDownloadPeers> downloadPeers_;
+  std::unique_ptr<NodeRoutes> downloadRoutes_;
   std::unique_ptr<SeedServerSources> downloadSeeds_;
   std::unique_ptr<DirectoryReportOutlet> downloadReports_;
   std::unique_ptr<DownloadManager> downloads_;

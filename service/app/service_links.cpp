@@ -60,6 +60,7 @@ void ServiceNat::RunDetection() {
     }
   });
   checker_.RunDetection();
+  ran_.store(true);
 }
 
 void ServiceNat::HandleReply(const uint8_t* data, size_t length, const NetAddress& from) {

@@ -2,6 +2,7 @@
 // The service's implementations of the interfaces the lower layers declare for what they need of
 // the rest of the service: each forwards to the parts the service owns, handed in by reference.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,11 +67,14 @@ class ServiceNat final : public NodeNat {
   bool IsFullCone() override;
   void SetPublicAddress(uint32_t ip, uint16_t port) override;
   NatInfo LocalNatInfo() override;
+  // The detection has run once: the record describes this node.
+  bool HasRun() const { return ran_.load(); }
 
  private:
   NatChecker& checker_;
   NodeConfig& config_;
   std::once_flag prepared_;
+  std::atomic<bool> ran_{false};
 };
 
 // The periodic jobs of the updater, the user-server client (points refresh), the reports (ping)

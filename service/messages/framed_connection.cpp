@@ -198,7 +198,8 @@ void FramedConnection::ThreadConnect() {
     LogLine(std::to_string(errno));
   } else if (localPort != 0) {
     const int one = 1;
-    if (setsockopt(socket_.Handle(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0) {
+    // The port may be one a listener of this process holds (the file server's own port).
+    if (setsockopt(socket_.Handle(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0 || socket_.SharePort() != 0) {
       LogLine("set parent->_socket port reuse error ");
       ready = false;
     } else if (socket_.Bind(localPort, nullptr) != 0) {

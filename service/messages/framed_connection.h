@@ -108,6 +108,10 @@ class FramedConnection {
   uint64_t ReceiveBytes() const { return receiveWindow_.Bytes(); }
   time_t LastActivity() const { return lastActivity_.load(); }
 
+ protected:
+  // Records the failing thread's name when it is the first failure; true then.
+  bool RecordFailure(const char* threadName);
+
  private:
   struct Frame {
     uint32_t length = 0;
@@ -118,8 +122,6 @@ class FramedConnection {
   void ThreadWrite();
   void ThreadConnect();
   void ThreadAccept();
-  // Records the failing thread's name when it is the first failure; true then.
-  bool RecordFailure(const char* threadName);
   // Starts fn in slot with its running flag set; false (flag cleared) when it cannot start.
   bool StartSlot(ThreadSlot& slot, void (FramedConnection::*fn)());
   bool OnOwnThread() const;

@@ -223,6 +223,11 @@ int NetSocket::Bind(uint16_t port, const char* dottedIp) {
   return bind(Handle(), reinterpret_cast<const sockaddr*>(&native), sizeof(native));
 }
 
+int NetSocket::SharePort() {
+  const int one = 1;
+  return setsockopt(Handle(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one));
+}
+
 int NetSocket::Listen(int backlog) { return listen(Handle(), backlog); }
 
 int NetSocket::SetBuffers(bool blocking) {

@@ -60,6 +60,10 @@ class NetSocket {
   std::unique_ptr<NetSocket> Accept();
   // SO_REUSEADDR, then bind on the port of the given dotted address (any address when null).
   int Bind(uint16_t port, const char* dottedIp);
+  // SO_REUSEPORT: other sockets of this user that set it too may bind the same port, so that a
+  // connection can leave from a port that a listener holds (a listener set so after it listens
+  // still keeps other listeners out).
+  int SharePort();
   int Listen(int backlog);
   // 64 KiB receive and send buffers; stores the flag and sets the handle's mode to match.
   int SetBuffers(bool blocking);

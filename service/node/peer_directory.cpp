@@ -216,12 +216,16 @@ void PeerDirectory::OnAckPassive(const std::string& text, const PeerRecordPtr& r
   for (const std::string& message : released) transport_.SendDatagram(source, message, version >= 2);
 }
 
-bool PeerDirectory::IsAllowedPeerAddress(uint32_t hostIp) {
+bool IsAllowedPeerTarget(uint32_t hostIp, uint32_t heartbeatIp) {
   const uint32_t first = hostIp >> 24;
   if (hostIp == 0 || hostIp == 0xFFFFFFFFu || first == 0) return false;
   if (first >= 224) return false;  // multicast and reserved
-  if (first == 127) return (identity_.GetFunctionAddress().HostIp() >> 24) == 127;
+  if (first == 127) return (heartbeatIp >> 24) == 127;
   return true;
+}
+
+bool PeerDirectory::IsAllowedPeerAddress(uint32_t hostIp) {
+  return IsAllowedPeerTarget(hostIp, identity_.GetFunctionAddress().HostIp());
 }
 
 bool PeerDirectory::IsKnownPeerAt(uint32_t uid, uint32_t hostIp) {

@@ -85,6 +85,11 @@ class PeerDirectory {
   std::atomic<uint32_t> passiveCounter_{1};
 };
 
+// An address a remote party may make the node send or connect to (host order): not 0, not the
+// broadcast address, multicast or reserved, and loopback only while the heartbeat server
+// (heartbeatIp) is on loopback, a local network on one machine.
+bool IsAllowedPeerTarget(uint32_t hostIp, uint32_t heartbeatIp);
+
 // Seconds since 1970 on the service clock, as the node keeps its times.
 uint32_t NodeNow();
 // Same address and port.

@@ -104,12 +104,18 @@ void PeerHandlers::OnPassiveConn(const PeerMessage& m) {
     return;
   }
   const uint16_t port = StringToUShort(XmlGetValue(m.cnt, "Port"));
-  // A relayed request names no source to connect back to.
-  if (port == 0 || !directory_.IsKnownPeerAt(m.sender, m.source.HostIp())) {
+  // A relayed request has no source: the connection goes back to the address the heartbeat
+  // server gave for the sender.
+  uint32_t ip = m.source.HostIp();
+  if (m.Relayed()) {
+    PeerRecordPtr record = directory_.FindPeerSlot(m.sender);
+    ip = record ? record->Locked([](const PeerState& peer) { return peer.ip; }) : 0;
+  }
+  if (port == 0 || !directory_.IsKnownPeerAt(m.sender, ip)) {
     LogPrintf("refused PassiveConn from %u", m.sender);
     return;
   }
-  links_.transfers.ConnectBack(m.source.HostIp(), port);
+  links_.transfers.ConnectBack(ip, port);
 }
 
 void PeerHandlers::OnReqDir(const PeerMessage& m) {

@@ -14,6 +14,7 @@
 #include "service/foundation/ui_sink.h"
 #include "service/node/node_links.h"
 #include "service/transfer/block_writer_links.h"
+#include "service/transfer/route_node.h"
 
 class DownloadReport;
 
@@ -62,6 +63,8 @@ class DownloadReportOutlet {
 
 struct DownloadLinks {
   DownloadPeers& peers;
+  // The node's side of the routes through gateways.
+  RouteNode& routes;
   SeedSources& seeds;
   // TASKOVER notices (kept for later when no user interface is connected).
   UiSink& ui;

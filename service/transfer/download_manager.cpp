@@ -13,7 +13,8 @@ DownloadManager::DownloadManager(DownloadLinks links)
     : links_(std::move(links)),
       reports_(links_.reports),
       transfers_(*this, reports_,
-                 TransferManagerLinks{links_.peers, links_.config, links_.points, links_.clock, links_.launch}) {}
+                 TransferManagerLinks{links_.peers, links_.routes, links_.config, links_.points, links_.clock,
+                                      links_.launch}) {}
 
 DownloadManager::~DownloadManager() { Stop(); }
 

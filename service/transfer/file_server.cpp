@@ -64,6 +64,9 @@ bool FileServer::OpenListener() {
     listener_.Close();
     return false;
   }
+  // Shared once listening: a second server still cannot take the port, while a connection back
+  // to a downloader can leave from it (the downloader's gateway expects this node's peer port).
+  listener_.SharePort();
   listenPort_.store(listener_.GetSockName().HostPort());
   return true;
 }

@@ -84,6 +84,7 @@ void MTansferClient::CloseForCancel() {
 
 void MTansferClient::Close() {
   ReleaseFile();
+  UnmapUpnpPort();
   std::lock_guard<std::mutex> guard(lock_);
   requests_.clear();
   if (state_ < kCloseRequested) state_ = kCloseRequested;
@@ -100,6 +101,7 @@ void MTansferClient::Fail(const std::string& reason) {
   }
   // The file goes back first: a writer this source completed still ends its task as done.
   ReleaseFile();
+  UnmapUpnpPort();
   for (const TransferRequest& request : dropped) links_.host.SourceFailed(request.localPath, reason, "");
 }
 
@@ -122,13 +124,6 @@ int MTansferClient::Connect(uint32_t validCode) {
     Fail(GBK("网络出错"));
     return kConnecting;
   }
-  // The route: a direct connect to a peer that is reachable. The routes through gateways (the
-  // peer's private address, UPnP, a connection back, hole punching) come in here.
-  if (contact->behindNat) {
-    LogPrintf("Peer %u is behind a gateway: no route to its file server", uid_);
-    Fail(GBK("网络出错"));
-    return kQueued;
-  }
   auto link = std::make_shared<TransferLink>(static_cast<TransferLinkEvents&>(*this));
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -140,7 +135,7 @@ int MTansferClient::Connect(uint32_t validCode) {
     closeReason_.clear();
     pendingFiles_.clear();
   }
-  if (!link->Connect(NetAddress::SetHostOrder(contact->ip, contact->port), 0)) Fail(GBK("网络出错"));
+  StartRoute(GatherRouteFacts(*contact), *link);
   return kQueued;
 }
 

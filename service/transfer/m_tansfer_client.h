@@ -29,6 +29,8 @@
 #include "service/transfer/download_links.h"
 #include "service/transfer/download_source_host.h"
 #include "service/transfer/preview_player.h"
+#include "service/transfer/route_choice.h"
+#include "service/transfer/route_node.h"
 #include "service/transfer/transfer_frame.h"
 #include "service/transfer/transfer_link.h"
 
@@ -55,6 +57,7 @@ class PeerSourceHost : public DownloadSourceHost {
 struct PeerSourceLinks {
   PeerSourceHost& host;
   DownloadPeers& peers;
+  RouteNode& routes;
   NodeConfig& config;
   PreviewPlayer& preview;
   platform::Clock& clock;
@@ -94,7 +97,8 @@ class MTansferClient final : private TransferLinkEvents {
   // Every request fails with the reason, then the source closes.
   void Fail(const std::string& reason);
   // The peer gave place 0 with the admission code it expects as CLIENT_INFO's check word: links
-  // to its file server. The state before (1 when a link was started).
+  // to its file server, by the route the peer table and the two NAT records allow
+  // (m_tansfer_client_routes.cpp). The state before (1 when a link was started).
   int Connect(uint32_t validCode);
   // Back to the queue (state 1): the link is given up and the current file given back; the
   // requests stay. Empty when the source is closing.
@@ -110,7 +114,24 @@ class MTansferClient final : private TransferLinkEvents {
   // Stops the links given up by a requeue.
   void StopRetiredLinks();
 
+  // The port mapped on the gateway for the UPnP_to_Nat route, and the port the traversal routes
+  // listen and connect from; 0 when none.
+  uint16_t UpnpPort();
+  uint16_t TraversalPort();
+
  private:
+  // The routes (m_tansfer_client_routes.cpp).
+  RouteFacts GatherRouteFacts(const PeerContact& contact);
+  void StartRoute(const RouteFacts& facts, TransferLink& link);
+  void ConnectTo(TransferLink& link, uint32_t ip, uint16_t port);
+  // Listens on port (0: any) for the peer's connection; the port listened on, 0 on failure.
+  uint16_t ListenForPeer(TransferLink& link, const RouteFacts& facts, uint16_t port);
+  void StartUpnpRoute(const RouteFacts& facts, TransferLink& link);
+  void SendTraversal(const RouteFacts& facts, TransferLink& link, bool reuse);
+  void WriteNatLog(const RouteFacts& facts, PeerRoute route);
+  void NatLogConnected(bool viaGateway);
+  void UnmapUpnpPort();
+
   void OnLinkEvent(TransferLink& link, int code) override;
   bool IsCurrentLink(const TransferLink& link);
   void OnFrame(const TransferFrameView& frame);
@@ -164,4 +185,6 @@ class MTansferClient final : private TransferLinkEvents {
   bool closeSent_ = false;
   std::string closeReason_;
   uint32_t connectMs_ = 0;
+  uint16_t upnpPort_ = 0;
+  uint16_t traversalPort_ = 0;
 };

@@ -20,13 +20,17 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
     case FramedConnection::kConnected:
     case FramedConnection::kAccepted: {
       if (code == FramedConnection::kConnected) LogPrintf("client connect succeess: %u", uid_);
+      bool behindNat = false;
       {
         std::lock_guard<std::mutex> guard(lock_);
         if (state_ != kConnecting) return;
         state_ = kConnected;
         connectMs_ = static_cast<uint32_t>(links_.clock.NowMs());
+        behindNat = contact_.behindNat;
       }
       SendClientInfo();
+      // A link the peer opened towards this node always came through a gateway.
+      NatLogConnected(behindNat || code == FramedConnection::kAccepted);
       return;
     }
     case FramedConnection::kConnectFailed:

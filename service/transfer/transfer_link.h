@@ -2,9 +2,14 @@
 // One TCP link of a peer source to the peer's file server: a framed connection whose events go
 // to its owner, naming the link, so that the owner can tell its current link from one it has
 // given up (a link is never linked again once stopped; a source that queues again makes a new
-// one). Events run on the link's own threads; the owner stops a link from another thread.
+// one). Events run on the link's own threads and on its route threads; the owner stops a link
+// from another thread.
+//
+// A route through a gateway gets the link its socket from the route threads (route_threads.h):
+// the connection the peer opened towards this node, or one a traversal connect made.
 
 #include "service/messages/framed_connection.h"
+#include "service/transfer/route_threads.h"
 
 class TransferLink;
 
@@ -14,9 +19,9 @@ class TransferLinkEvents {
   virtual void OnLinkEvent(TransferLink& link, int code) = 0;
 };
 
-class TransferLink final : public FramedConnection {
+class TransferLink final : public FramedConnection, private RouteEnd {
  public:
-  explicit TransferLink(TransferLinkEvents& owner) : owner_(owner) {}
+  explicit TransferLink(TransferLinkEvents& owner) : owner_(owner), routes_(*this) {}
   ~TransferLink() override { Stop(); }
 
   int OnEvent(int code) override {
@@ -24,6 +29,21 @@ class TransferLink final : public FramedConnection {
     return 0;
   }
 
+  RouteThreads& Routes() { return routes_; }
+  // The route threads end first, then the connection's own.
+  void Stop() {
+    routes_.Stop();
+    FramedConnection::Stop();
+  }
+
  private:
+  void TakeConnection(NetSocket& socket, int eventCode) override {
+    if (AdoptSocket(socket) && StartThreads()) OnEvent(eventCode);
+  }
+  void RouteFailed() override {
+    if (RecordFailure("ThreadTraversalConnect")) OnEvent(kConnectFailed);
+  }
+
   TransferLinkEvents& owner_;
+  RouteThreads routes_;
 };

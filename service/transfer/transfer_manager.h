@@ -59,6 +59,7 @@ class DownloadEvents {
 
 struct TransferManagerLinks {
   DownloadPeers& peers;
+  RouteNode& routes;
   NodeConfig& config;
   PointsCharge& points;
   platform::Clock& clock;

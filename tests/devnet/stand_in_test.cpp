@@ -98,6 +98,19 @@ TEST_F(StandInTest, LoginCardOpensOnlyWithThePassword) {
   EXPECT_NE(XmlGetValue(answer, "LastAccountTime"), "");
   EXPECT_EQ(summary.find("carol-pass"), std::string::npos);
 
+  // A node whose own address is not the one its connection came from is behind a gateway: its
+  // card names no port. Its own address seen as it is keeps the port.
+  const auto cardPort = [&](const std::string& myIp) {
+    const std::string text =
+        users.AnswerLogin(request + "<MyIP>" + myIp + "</MyIP>\n", 0xCB00710A, summary);  // seen as 203.0.113.10
+    SignedCard issued;
+    issued.FromBase64(XmlGetValue(text, "Card"));
+    issued.FromScrambledText("carol-pass");
+    return issued.Port();
+  };
+  EXPECT_EQ(cardPort("3221225986"), 0) << "192.0.2.2 behind 203.0.113.10";
+  EXPECT_EQ(cardPort("3405803786"), 4321);
+
   // Without a user id the address finds the account; an unknown user is refused.
   EXPECT_FALSE(XmlFindElement(users.AnswerLogin("<UID/>\n<EmailAddr>bob@vorn.test</EmailAddr>\n", 1, summary), "Err"));
   EXPECT_TRUE(XmlFindElement(users.AnswerLogin("<UID>999</UID>\n", 1, summary), "Err"));

@@ -30,6 +30,7 @@ class NodeDownloadPeersTest : public NodeFixture {
 struct ContactCase {
   uint32_t ip;
   uint16_t port;
+  bool behindNat;
   bool found;
 };
 
@@ -38,25 +39,26 @@ TEST_F(NodeDownloadPeersTest, OnlyAddressesAPeerCanHaveAreUsed) {
   ASSERT_NO_FATAL_FAILURE(OpenNode());
   NodeDownloadPeers peers(*node);
   const ContactCase cases[] = {
-      {0x0A000005, 30701, true},   // 10.0.0.5
-      {0xC6336407, 4000, true},    // 198.51.100.7
-      {0, 30701, false},           // no address yet
-      {0x0A000005, 0, false},      // no port
-      {kLoopback, 30701, false},   // loopback named by the server of another machine
-      {0xE0000001, 30701, false},  // multicast
-      {0x00000005, 30701, false},  // 0.0.0.5
-      {0xFFFFFFFF, 30701, false},  // broadcast
+      {0x0A000005, 30701, false, true},   // 10.0.0.5
+      {0xC6336407, 4000, true, true},     // 198.51.100.7
+      {0, 30701, true, false},            // no address yet
+      {0x0A000005, 0, false, false},      // reachable, but no port
+      {0x0A000005, 0, true, true},        // behind a gateway: reached by its NAT record
+      {kLoopback, 30701, false, false},   // loopback named by the server of another machine
+      {0xE0000001, 30701, true, false},   // multicast
+      {0x00000005, 30701, false, false},  // 0.0.0.5
+      {0xFFFFFFFF, 30701, true, false},   // broadcast
   };
   uint32_t uid = 2000;
   for (const ContactCase& c : cases) {
     ++uid;
-    AddPeer(uid, c.ip, c.port, uid % 2 == 0);
+    AddPeer(uid, c.ip, c.port, c.behindNat);
     const std::optional<PeerContact> contact = peers.FindPeer(uid);
-    ASSERT_EQ(contact.has_value(), c.found) << std::hex << c.ip;
+    ASSERT_EQ(contact.has_value(), c.found) << std::hex << c.ip << " port " << std::dec << c.port;
     if (!contact) continue;
     EXPECT_EQ(contact->ip, c.ip);
     EXPECT_EQ(contact->port, c.port);
-    EXPECT_EQ(contact->behindNat, uid % 2 == 0);
+    EXPECT_EQ(contact->behindNat, c.behindNat);
   }
   EXPECT_FALSE(peers.FindPeer(9999));
 }

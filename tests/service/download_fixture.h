@@ -135,6 +135,87 @@ class FakePeers : public DownloadPeers {
   std::function<void(uint32_t)> onReqQueue_;
 };
 
+// The node's side of the routes through gateways, as a test sets it: the NAT records, this node's
+// reachability, the UPnP mappings made, the NAT log, and which addresses may be connected to.
+class FakeRoutes : public RouteNode {
+ public:
+  std::optional<NatInfo> OwnNat() override {
+    std::lock_guard<std::mutex> guard(lock_);
+    return own_;
+  }
+  std::optional<NatInfo> PeerNat(uint32_t uid) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = peers_.find(uid);
+    if (it == peers_.end()) return NatInfo{};
+    return it->second;
+  }
+  bool HasNoPublicPort() override { return !publicPort.load(); }
+  bool IsFullConeNat() override { return fullCone.load(); }
+  bool HasUpnpMapping() override { return upnp.load(); }
+  bool MapPort(uint16_t port) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    mapped_.push_back(port);
+    return mapWorks;
+  }
+  void UnmapPort(uint16_t port) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    unmapped_.push_back(port);
+  }
+  NetAddress HeartbeatAddress() override {
+    std::lock_guard<std::mutex> guard(lock_);
+    return heartbeat_;
+  }
+  bool MayConnectTo(uint32_t hostIp) override {
+    const uint32_t first = hostIp >> 24;
+    if (first == 127) return loopbackAllowed.load();  // the tests' peers live there
+    return hostIp != 0 && first != 0 && first < 224;
+  }
+  void QueueNatLog(const std::string& text) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    natLog_.push_back(text);
+  }
+
+  void SetOwnNat(std::optional<NatInfo> nat) {
+    std::lock_guard<std::mutex> guard(lock_);
+    own_ = nat;
+  }
+  void SetPeerNat(uint32_t uid, const NatInfo& nat) {
+    std::lock_guard<std::mutex> guard(lock_);
+    peers_[uid] = nat;
+  }
+  void SetHeartbeat(const NetAddress& address) {
+    std::lock_guard<std::mutex> guard(lock_);
+    heartbeat_ = address;
+  }
+  std::vector<uint16_t> Mapped() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return mapped_;
+  }
+  std::vector<uint16_t> Unmapped() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return unmapped_;
+  }
+  std::vector<std::string> NatLog() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return natLog_;
+  }
+
+  std::atomic<bool> publicPort{true};
+  std::atomic<bool> fullCone{false};
+  std::atomic<bool> upnp{false};
+  std::atomic<bool> mapWorks{true};
+  std::atomic<bool> loopbackAllowed{true};
+
+ private:
+  std::mutex lock_;
+  std::optional<NatInfo> own_;
+  std::map<uint32_t, NatInfo> peers_;
+  NetAddress heartbeat_;
+  std::vector<uint16_t> mapped_;
+  std::vector<uint16_t> unmapped_;
+  std::vector<std::string> natLog_;
+};
+
 struct SeedCall {
   std::string op;  // "AddURL" or "DeleteURL"
   std::string seedName;
@@ -240,7 +321,7 @@ class DownloadFixture : public ::testing::Test {
   DownloadLinks Links() { return LinksWith(peers); }
   // The same with other peers (a real node's).
   DownloadLinks LinksWith(DownloadPeers& with) {
-    return DownloadLinks{with, seeds, notices, config, outlet, points, clock, launcher.Launcher()};
+    return DownloadLinks{with, routes, seeds, notices, config, outlet, points, clock, launcher.Launcher()};
   }
   // A started manager (a fresh one replaces the one before, which stops first).
   DownloadManager& Start() {
@@ -295,6 +376,7 @@ class DownloadFixture : public ::testing::Test {
   testsupport::TempDir dir;
   platform::Clock clock;
   FakePeers peers;
+  FakeRoutes routes;
   FakeSeeds seeds;
   RecordingNotices notices;
   nodetest::MapConfig config;

@@ -224,8 +224,8 @@ TEST_F(DownloadManagerTest, ATaskStillAddingItsSourcesIsNotEndedByTheFirstOnesFa
 }
 
 // Every source ends in success or a reported failure: a peer that vanished from the node's table
-// before its queue place came, or that sits behind a gateway no route reaches yet, fails its
-// tasks instead of leaving them waiting.
+// before its queue place came, or whose route names an address no peer can have (here a
+// multicast address in its NAT record), fails its tasks instead of leaving them waiting.
 TEST_F(DownloadManagerTest, APeerThatCannotBeReachedAtItsQueuePlaceFailsItsTasks) {
   struct Case {
     const char* name;
@@ -233,7 +233,16 @@ TEST_F(DownloadManagerTest, APeerThatCannotBeReachedAtItsQueuePlaceFailsItsTasks
   };
   const Case cases[] = {
       {"vanished", [&] { peers.Forget(kAnn); }},
-      {"behind a gateway", [&] { peers.SetContact(kAnn, PeerContact{kLoopbackIp, 1, true}); }},
+      {"behind a gateway at a multicast address",
+       [&] {
+         NatInfo fullCone;
+         fullCone.publicIp = 0xE0000001;
+         fullCone.publicPort = 4000;
+         fullCone.filter = 1;
+         fullCone.portMap = 2;
+         routes.SetPeerNat(kAnn, fullCone);
+         peers.SetContact(kAnn, PeerContact{kLoopbackIp, 1, true});
+       }},
   };
   for (const Case& c : cases) {
     peers.SetContact(kAnn, PeerContact{kLoopbackIp, 1, false});

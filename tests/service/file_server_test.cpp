@@ -9,6 +9,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/service/upload_fixture.h"
+#include "tests/support/loopback_listener.h"
 
 using namespace uploadtest;
 
@@ -151,6 +152,23 @@ TEST_F(FileServerTest, AConnectionBackServesTheDownloader) {
   downloader.RequestFile(path);
   EXPECT_EQ(downloader.Expect(kFrameFileSize).sizeLow, 14u);
   EXPECT_EQ(server->SessionCount(), 1u);
+}
+
+// For a traversal with Reuse the connection back leaves from the server's own peer port, which
+// its listener holds: the downloader's gateway waits for that port. The listener still keeps a
+// second server off the port.
+TEST_F(FileServerTest, AConnectionBackLeavesFromTheListenedPort) {
+  StartServer();
+  testsupport::LoopbackListener listener;
+  ASSERT_TRUE(server->ConnectBackFrom(NetAddress::SetHostOrder(0x7F000001, listener.Port()), server->ListenPort()));
+  NetSocket accepted;
+  accepted.Attach(listener.Accept(10000));
+  ASSERT_TRUE(accepted.IsValid()) << "no connection came";
+  EXPECT_EQ(accepted.GetPeerName().HostPort(), server->ListenPort());
+
+  NetSocket second;
+  ASSERT_TRUE(second.CreateTcp());
+  EXPECT_NE(second.Bind(server->ListenPort(), nullptr), 0);
 }
 
 TEST_F(FileServerTest, AConnectionBackThatFailsCloses) {

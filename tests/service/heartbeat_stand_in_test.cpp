@@ -11,6 +11,7 @@
 #include "devnet/heartbeat_server.h"
 #include "platform/clock.h"
 #include "service/messages/signed_card.h"
+#include "service/messages/traversal_messages.h"
 #include "tests/service/peer_node_test_support.h"
 
 using namespace svcxml;
@@ -22,12 +23,13 @@ constexpr uint32_t kAlice = 10001;
 constexpr uint32_t kBob = 10002;
 constexpr uint32_t kCarol = 10003;
 
-// The heartbeat of a user whose card names ip.
-std::string HeartbeatText(uint32_t uid, uint32_t ip) {
+// The heartbeat of a user whose card names ip and port.
+std::string HeartbeatText(uint32_t uid, uint32_t ip, uint16_t port = 0) {
   SignedCard card;
   card.Clear();
   card.SetUserId(uid);
   card.SetIp(ip);
+  card.SetPort(port);
   card.Sign();
   CardTicket ticket;
   ticket.CopyFromCard(card);
@@ -52,8 +54,8 @@ class StandInPresence : public ::testing::Test {
   NetAddress Function() const { return NetAddress::SetHostOrder(kLoopback, server.FunPort()); }
   void Online(UdpEndpoint& node, uint32_t uid) { Beat(node, uid); }
   // Sends a heartbeat and returns what came back (the AckCard and any pushes).
-  std::vector<Datagram> Beat(UdpEndpoint& node, uint32_t uid, uint32_t ip = kLoopback) {
-    node.SendPacked(Card(), HeartbeatText(uid, ip));
+  std::vector<Datagram> Beat(UdpEndpoint& node, uint32_t uid, uint32_t ip = kLoopback, uint16_t port = 0) {
+    node.SendPacked(Card(), HeartbeatText(uid, ip, port));
     return node.Drain(200);
   }
   static std::vector<std::string> Texts(const std::vector<Datagram>& datagrams, uint8_t type) {
@@ -114,6 +116,49 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   auto aliceNext = Beat(alice, kAlice);
   EXPECT_TRUE(Texts(aliceNext, VORN_MSG_INFO_LIST).empty());
   EXPECT_EQ(Texts(aliceNext, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
+}
+
+// A node behind a gateway gets a card without a port: others see it "inGateway".
+TEST_F(StandInPresence, AUserWhoseCardNamesNoPortIsListedBehindAGateway) {
+  server.SetAnnounceAddresses(true);
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  Beat(alice, kAlice, kLoopback, 30701);
+  auto bobOnline = Beat(bob, kBob, kLoopback, 0);
+  const auto toBob = Texts(bobOnline, VORN_MSG_INFO_LIST);
+  const auto toAlice = Texts(alice.Drain(200), VORN_MSG_INFO_LIST);
+  ASSERT_EQ(toBob.size(), 1u);
+  ASSERT_EQ(toAlice.size(), 1u);
+  EXPECT_FALSE(XmlFindElement(XmlGetValue(XmlGetValue(toBob[0], "InfoList"), UIntToString(kAlice)), "inGateway"));
+  EXPECT_TRUE(XmlFindElement(XmlGetValue(XmlGetValue(toAlice[0], "InfoList"), UIntToString(kBob)), "inGateway"));
+}
+
+// A traversal request leaves from the port its sender listens on, not from the sender's online
+// address: it is relayed all the same, with the address and port it came from as the sender's
+// public ones. A user who is not online at that address gets nothing relayed.
+TEST_F(StandInPresence, ATraversalRequestCarriesTheAddressItCameFrom) {
+  UdpEndpoint alice;
+  UdpEndpoint aliceListening;
+  UdpEndpoint bob;
+  Online(alice, kAlice);
+  Online(bob, kBob);
+  bob.Drain(100);
+  const std::string cnt = XmlMakeElement("Fun", "ReqTraversal") + XmlMakeElement("PublicIP", "5") +
+                          XmlMakeElement("PublicPort", "6") + XmlMakeElement("PrivatePort", "30701") +
+                          XmlMakeElement("Reuse", "1");
+  aliceListening.SendBytes(Function(), Packed(Envelope(kAlice, kBob, 77, cnt, "ToSvr")));
+  const std::optional<Datagram> relayed = bob.Receive();
+  ASSERT_TRUE(relayed);
+  VornMsgReqTraversal request;
+  ASSERT_TRUE(request.UnPack(relayed->bytes.data(), relayed->bytes.size()));
+  EXPECT_EQ(request.nat.publicIp, kLoopback);
+  EXPECT_EQ(request.nat.publicPort, aliceListening.Port());
+  EXPECT_EQ(request.nat.privatePort, 30701);
+  EXPECT_EQ(request.reuse, 1);
+  EXPECT_EQ(request.reqNo, 77u);
+
+  aliceListening.SendBytes(Function(), Packed(Envelope(kCarol, kBob, 78, cnt, "ToSvr")));  // carol is offline
+  EXPECT_TRUE(bob.Drain(300).empty());
 }
 
 TEST_F(StandInPresence, ChangeIpOnceWhenTheTicketNamesAnotherAddress) {

@@ -467,14 +467,18 @@ INSTANTIATE_TEST_SUITE_P(Addresses, TraversalAddressTest,
                                            TraversalCase{"Broadcast", 0xFFFFFFFF, 0xFFFFFFFF, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DispatchTest, PassiveConnConnectsBackOnlyToADirectKnownSource) {
+// The downloader's PassiveConn comes through the heartbeat server: the uploader connects back to
+// the address the server gave for the sender. From a sender it does not know, nothing happens.
+TEST_F(DispatchTest, PassiveConnConnectsBackToTheSendersKnownAddress) {
   OpenDispatchingNode(0);
+  Send(true, 1199, XmlMakeElement("Fun", "PassiveConn") + XmlMakeElement("Port", "3999"));  // unknown sender
   KnowPeer(kPeer, peer);
-  Send(true, 1200, XmlMakeElement("Fun", "PassiveConn") + XmlMakeElement("Port", "4000"));  // relayed: no source
-  Send(false, 1201, XmlMakeElement("Fun", "PassiveConn") + XmlMakeElement("Port", "4000"));
+  Send(true, 1200, XmlMakeElement("Fun", "PassiveConn") + XmlMakeElement("Port", "4000"));  // relayed
+  Send(false, 1201, XmlMakeElement("Fun", "PassiveConn") + XmlMakeElement("Port", "4001"));
   std::lock_guard<std::mutex> guard(transfers.lock);
-  ASSERT_EQ(transfers.connects.size(), 1u);
+  ASSERT_EQ(transfers.connects.size(), 2u);
   EXPECT_EQ(transfers.connects[0], NetAddress::SetHostOrder(kLoopback, 4000));
+  EXPECT_EQ(transfers.connects[1], NetAddress::SetHostOrder(kLoopback, 4001));
 }
 
 TEST_F(DispatchTest, FindUsersAppliesTheInfoList) {

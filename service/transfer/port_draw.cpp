@@ -1,0 +1,26 @@
+#include "service/transfer/port_draw.h"
+
+#include <mutex>
+
+#include "platform/clock.h"
+
+uint32_t MultiplyWithCarry::Next() {
+  z_ = 36969u * (z_ & 0xFFFFu) + (z_ >> 16);
+  w_ = 18000u * (w_ & 0xFFFFu) + (w_ >> 16);
+  return (z_ << 16) + w_;
+}
+
+uint32_t NextRandom() {
+  static std::mutex lock;
+  static MultiplyWithCarry generator(static_cast<uint32_t>(platform::GetClock().WallSeconds()));
+  std::lock_guard<std::mutex> guard(lock);
+  return generator.Next();
+}
+
+uint16_t DrawPort(const std::function<uint32_t()>& next, uint16_t avoid) {
+  for (int i = 0; i < kMaxPortDraws; ++i) {
+    const uint16_t port = static_cast<uint16_t>(next() & 0xFFFFu);
+    if (port >= kLowestRandomPort && port != avoid) return port;
+  }
+  return 0;
+}

@@ -1,0 +1,384 @@
+// The routes of a peer source at its queue place, driven by what the node knows (the peer's entry
+// and NAT record, this node's NAT record, public port, UPnP mapping and full-cone NAT): each route
+// connects where it should, or listens and tells the peer what it should, and the link then
+// carries CLIENT_INFO. The peer's file server, its connection back, the gateway's port mappings
+// and the heartbeat server are the test's, on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "service/messages/length_frame.h"
+#include "service/messages/traversal_messages.h"
+#include "service/transfer/m_tansfer_client.h"
+#include "service/transfer/route_choice.h"
+#include "service/transfer/transfer_frame.h"
+#include "tests/service/download_fixture.h"
+#include "tests/service/scripted_uploader.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+using downloadtest::FakePeers;
+using downloadtest::FakeRoutes;
+using downloadtest::kLoopbackIp;
+using downloadtest::kMe;
+using svcxml::XmlGetValue;
+
+constexpr uint32_t kPeer = 2001;
+constexpr uint32_t kCode = 777;
+constexpr uint16_t kVornPort = 30701;
+constexpr int kWaitMs = 10000;
+
+// Only the failures matter here: no file is ever asked for.
+class RecordingHost : public PeerSourceHost {
+ public:
+  BlockWriter* OpenWriter(const std::string&, uint32_t, uint32_t) override { return nullptr; }
+  void ReleaseWriter(const std::string&) override {}
+  void TaskDone(const std::string&) override {}
+  void SourceAnswered(const std::string&) override {}
+  void SourceFailed(const std::string& localPath, const std::string& reason, const std::string&) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    failures_.emplace_back(localPath, reason);
+  }
+  void Requeue(MTansferClient&) override {}
+  void AddReportSource(const std::string&, const DownloadSource&) override {}
+  std::vector<std::pair<std::string, std::string>> Failures() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return failures_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::pair<std::string, std::string>> failures_;
+};
+
+// The words of the first frame a socket reads when it is CLIENT_INFO; none when the other side
+// closed first.
+std::optional<std::pair<uint32_t, uint32_t>> ReadClientInfo(NetSocket& socket) {
+  std::unique_ptr<char[]> payload;
+  const int length = ReadFrame(socket, payload);
+  TransferFrameView frame;
+  std::pair<uint32_t, uint32_t> words;
+  if (length <= 0 || !ParseTransferFrame(payload.get(), static_cast<size_t>(length), frame) ||
+      frame.type != kFrameClientInfo || !ReadClientInfoBody(frame, words.first, words.second)) {
+    return std::nullopt;
+  }
+  return words;
+}
+
+// Connects to a listening route from fromIp (a loopback address) and reads what comes.
+std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp) {
+  NetSocket socket;
+  if (!socket.CreateTcp() || socket.Bind(0, fromIp) != 0 || socket.ConnectTo("127.0.0.1", port) != 0) {
+    return std::nullopt;
+  }
+  socket.SetTimeout(100);
+  return ReadClientInfo(socket);
+}
+
+class RouteTest : public ::testing::Test {
+ protected:
+  RouteTest() : preview(config, [](const std::vector<std::string>&) { return true; }) {
+    config.Set("VornPort", std::to_string(kVornPort));
+    config.Set("UID", "4321");
+    config.Set("NatLog", "y");
+    heartbeat.CreateUdp();
+    heartbeat.Bind(0, "127.0.0.1");
+    heartbeat.SetTimeout(kWaitMs);
+    routes.SetHeartbeat(NetAddress::SetHostOrder(kLoopbackIp, heartbeat.GetSockName().HostPort()));
+    NatInfo own;
+    own.gateIp = 0xC0000201;
+    own.publicIp = 0xCB00710A;
+    own.publicPort = kVornPort;
+    own.privateIp = 0xC0000202;
+    own.privatePort = kVornPort;
+    own.portMap = 2;
+    routes.SetOwnNat(own);
+  }
+  ~RouteTest() override { client.reset(); }
+
+  // The peer sits behind a gateway (its entry holds 127.0.0.1) with this NAT record; the source
+  // has one request and is given its queue place.
+  void ConnectBehindGateway(const NatInfo& peerNat) {
+    routes.SetPeerNat(kPeer, peerNat);
+    Connect(PeerContact{kLoopbackIp, 0, true});
+  }
+  void Connect(const PeerContact& contact) {
+    peers.SetContact(kPeer, contact);
+    client = std::make_unique<MTansferClient>(kPeer, contact,
+                                              PeerSourceLinks{host, peers, routes, config, preview, clock});
+    ASSERT_EQ(client->AddRequest(TransferRequest{"/a.bin", "/tmp/a.bin", false}), MTansferClient::kIdle);
+    ASSERT_EQ(client->Connect(kCode), MTansferClient::kQueued);
+  }
+  // This node behind a gateway with only the given ways out.
+  void OwnWays(bool publicPort, bool upnp, bool fullCone) {
+    routes.publicPort = publicPort;
+    routes.upnp = upnp;
+    routes.fullCone = fullCone;
+  }
+  // The content sent to the peer through the heartbeat server, once there is one.
+  std::string SentToPeer() {
+    std::string found;
+    testsupport::WaitUntil([&] {
+      for (const auto& [uid, text] : peers.Sent()) {
+        if (uid == kPeer) found = text;
+      }
+      return !found.empty();
+    }, kWaitMs);
+    return found;
+  }
+  // The traversal request the heartbeat server got, and the port it came from.
+  std::optional<VornMsgReqTraversal> ReceiveTraversal(uint16_t& fromPort) {
+    uint8_t buffer[512];
+    NetAddress from;
+    const int length = heartbeat.RecvFrom(buffer, sizeof(buffer), from);
+    VornMsgReqTraversal request;
+    if (length <= 0 || !request.UnPack(buffer, static_cast<size_t>(length))) return std::nullopt;
+    fromPort = from.HostPort();
+    return request;
+  }
+  std::string NatLogText() {
+    std::string all;
+    for (const std::string& line : routes.NatLog()) all += line;
+    return all;
+  }
+  bool WaitConnected() {
+    return testsupport::WaitUntil([&] { return client->GetState() == MTansferClient::kConnected; }, kWaitMs);
+  }
+
+  nodetest::MapConfig config;
+  platform::Clock clock;
+  PreviewPlayer preview;
+  RecordingHost host;
+  FakePeers peers;
+  FakeRoutes routes;
+  NetSocket heartbeat;
+  std::unique_ptr<MTansferClient> client;
+};
+
+struct ConnectCase {
+  const char* name;
+  bool behindNat;
+  // Puts the uploader's port where the route looks for it.
+  NatInfo (*record)(uint16_t port);
+  const char* route;  // NAT log word; "" for the direct route
+};
+
+NatInfo NoRecord(uint16_t) { return NatInfo{}; }
+NatInfo SameGateway(uint16_t port) {
+  NatInfo nat;
+  nat.publicIp = 0xCB00710A;  // this node's public address
+  nat.publicPort = 1;
+  nat.privateIp = kLoopbackIp;
+  nat.privatePort = port;
+  return nat;
+}
+NatInfo Upnp(uint16_t port) {
+  NatInfo nat;
+  nat.upnp = true;
+  nat.publicIp = kLoopbackIp;
+  nat.privatePort = port;  // the peer's own peer port, which it mapped
+  return nat;
+}
+NatInfo FullCone(uint16_t port) {
+  NatInfo nat;
+  nat.filter = 1;
+  nat.portMap = 2;
+  nat.publicIp = kLoopbackIp;
+  nat.publicPort = port;
+  return nat;
+}
+
+class ConnectingRouteTest : public RouteTest, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(ConnectingRouteTest, ReachesTheFileServerWhereTheRouteSays) {
+  const ConnectCase& c = GetParam();
+  ScriptedUploader uploader;
+  uploader.HoldFileRequests(true);  // the source stays connected while the test looks
+  ASSERT_TRUE(uploader.Start(0));
+  OwnWays(true, true, true);  // the peer's routes come first
+  if (c.behindNat) {
+    ConnectBehindGateway(c.record(uploader.Port()));
+  } else {
+    Connect(PeerContact{kLoopbackIp, uploader.Port(), false});
+  }
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !uploader.ClientInfos().empty(); }, kWaitMs));
+  EXPECT_EQ(uploader.ClientInfos()[0], std::make_pair(kCode, 4321u));
+  ASSERT_TRUE(WaitConnected());
+  const std::string log = NatLogText();
+  if (c.behindNat) {
+    EXPECT_NE(log.find(std::string(c.route) + "\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("001234 "), 11u) << "the own id of the card follows the time: " << log;
+    EXPECT_NE(log.find("001234 002001 OK!\r\n"), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(log, "") << "a reachable peer takes no NAT log line";
+  }
+  uploader.ReleaseHold();
+  uploader.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ConnectingRouteTest,
+                         ::testing::Values(ConnectCase{"Direct", false, NoRecord, ""},
+                                           ConnectCase{"SameNat", true, SameGateway, "Same_Nat"},
+                                           ConnectCase{"ToUpnp", true, Upnp, "To_UPnP"},
+                                           ConnectCase{"ToFullConeNat", true, FullCone, "To_FullConeNat"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reachable node listens on a port the system picks and asks the peer, through the heartbeat
+// server, to connect back there. Only the peer's connection becomes the link: another address
+// that finds the port first is closed.
+TEST_F(RouteTest, PublicToNatListensAndTakesOnlyThePeersConnection) {
+  OwnWays(true, false, false);
+  ConnectBehindGateway(NatInfo{});
+  const std::string sent = SentToPeer();
+  ASSERT_EQ(XmlGetValue(sent, "Fun"), "PassiveConn") << sent;
+  const uint16_t port = StringToUShort(XmlGetValue(sent, "Port"));
+  ASSERT_NE(port, 0);
+  EXPECT_EQ(sent, PassiveConnText(port));
+  EXPECT_NE(NatLogText().find("Public_to_Nat\r\n"), std::string::npos);
+
+  EXPECT_FALSE(ClientInfoFrom(port, "127.0.0.2").has_value()) << "a stranger's connection is closed";
+  EXPECT_EQ(client->GetState(), MTansferClient::kConnecting);
+  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1"), std::make_pair(kCode, 4321u));
+  EXPECT_TRUE(WaitConnected());
+  EXPECT_NE(NatLogText().find("OK!\r\n"), std::string::npos);
+}
+
+// With a UPnP mapping of its own, the node maps a random port (never below 2048 nor its peer
+// port), listens there and sends the port in a ReqTraversal; the mapping goes with the source.
+TEST_F(RouteTest, UpnpToNatMapsAPortListensThereAndSendsIt) {
+  OwnWays(false, true, true);
+  ConnectBehindGateway(NatInfo{});
+  const std::string sent = SentToPeer();
+  ASSERT_EQ(routes.Mapped().size(), 1u);
+  const uint16_t port = routes.Mapped()[0];
+  EXPECT_GE(port, 2048);
+  EXPECT_NE(port, kVornPort);
+  EXPECT_EQ(sent, ReqTraversalText(routes.OwnNat(), port, false));
+  EXPECT_EQ(client->UpnpPort(), port);
+  EXPECT_NE(NatLogText().find("UPnP_to_Nat\r\n"), std::string::npos);
+  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1"), std::make_pair(kCode, 4321u));
+  ASSERT_TRUE(WaitConnected());
+
+  client->Close();
+  EXPECT_EQ(routes.Unmapped(), std::vector<uint16_t>{port});
+}
+
+TEST_F(RouteTest, UpnpToNatWithoutAMappingSendsNothing) {
+  OwnWays(false, true, false);
+  routes.mapWorks = false;
+  ConnectBehindGateway(NatInfo{});
+  EXPECT_EQ(routes.Mapped().size(), 1u);
+  EXPECT_NE(NatLogText().find("UPnP_to_Nat\r\n"), std::string::npos) << "the line is written all the same";
+  EXPECT_EQ(peers.SentTo(kPeer), 0u);
+  EXPECT_EQ(client->GetState(), MTansferClient::kConnecting);
+}
+
+// Behind a full-cone NAT the node listens on a random port and sends its ReqTraversal from that
+// very port to the heartbeat server, which sees the gateway's mapping of it.
+TEST_F(RouteTest, FullConeNatToNatSendsTheRequestFromItsListeningPort) {
+  OwnWays(false, false, true);
+  ConnectBehindGateway(NatInfo{});
+  uint16_t from = 0;
+  const std::optional<VornMsgReqTraversal> request = ReceiveTraversal(from);
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(from, client->TraversalPort());
+  EXPECT_GE(from, 2048);
+  EXPECT_EQ(request->m_head.src, kMe);
+  EXPECT_EQ(request->m_head.des, kPeer);
+  EXPECT_NE(request->reqNo, 0u) << "a relayed number 0 counts as seen at the peer";
+  EXPECT_EQ(request->nat.publicIp, 0xCB00710Au);
+  EXPECT_EQ(request->nat.portMap, 2);
+  EXPECT_EQ(request->upnp, 0);
+  EXPECT_EQ(request->reuse, 0);
+  EXPECT_NE(NatLogText().find("FullConeNat_to_Nat\r\n"), std::string::npos);
+  EXPECT_EQ(ClientInfoFrom(from, "127.0.0.1"), std::make_pair(kCode, 4321u));
+  EXPECT_TRUE(WaitConnected());
+}
+
+// Behind gateways on both sides the node listens and connects from one port at once, towards the
+// peer's public mapping; the peer hears Reuse 1, so it connects back from its own peer port.
+TEST_F(RouteTest, BothNatConnectsToThePeerFromItsListeningPort) {
+  testsupport::LoopbackListener peerSide;
+  OwnWays(false, false, false);
+  NatInfo peerNat;
+  peerNat.publicIp = kLoopbackIp;
+  peerNat.publicPort = peerSide.Port();
+  ConnectBehindGateway(peerNat);
+
+  uint16_t from = 0;
+  const std::optional<VornMsgReqTraversal> request = ReceiveTraversal(from);
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->reuse, 1);
+  EXPECT_NE(NatLogText().find("Both_Nat\r\n"), std::string::npos);
+  NetSocket accepted;
+  accepted.Attach(peerSide.Accept(kWaitMs));
+  ASSERT_TRUE(accepted.IsValid()) << "no connection came";
+  EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
+  accepted.SetTimeout(100);
+  EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
+  EXPECT_TRUE(WaitConnected());
+}
+
+// When none of the 25 connects gets through and the peer never connects, the source fails.
+TEST_F(RouteTest, BothNatFailsWhenNoTryGetsThrough) {
+  NetSocket closed;  // a port that takes no connection
+  ASSERT_TRUE(closed.CreateTcp());
+  ASSERT_EQ(closed.Bind(0, "127.0.0.1"), 0);
+  const uint16_t nobody = closed.GetSockName().HostPort();
+  OwnWays(false, false, false);
+  NatInfo peerNat;
+  peerNat.publicIp = kLoopbackIp;
+  peerNat.publicPort = nobody;
+  testsupport::StartLogCapture();
+  platform::GetClock().SetScale(1000);  // 25 pauses of a second
+  ConnectBehindGateway(peerNat);
+  const bool failed = testsupport::WaitUntil([&] { return !host.Failures().empty(); }, kWaitMs);
+  platform::GetClock().Reset();
+  const std::string console = testsupport::TakeLogCapture();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(host.Failures()[0].second, GBK("网络出错"));
+  EXPECT_NE(console.find("client connect fail :2001"), std::string::npos) << console;
+}
+
+// Addresses a peer names are connected to only when a peer can be there: here the heartbeat
+// server is not on loopback, so a record pointing at 127.0.0.1 is refused and the source fails
+// without connecting.
+TEST_F(RouteTest, AnAddressNoPeerCanHaveIsNotConnectedTo) {
+  ScriptedUploader uploader;
+  uploader.HoldFileRequests(true);  // the source stays connected while the test looks
+  ASSERT_TRUE(uploader.Start(0));
+  routes.loopbackAllowed = false;
+  ConnectBehindGateway(SameGateway(uploader.Port()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !host.Failures().empty(); }, kWaitMs));
+  EXPECT_EQ(host.Failures()[0].second, GBK("网络出错"));
+  EXPECT_EQ(uploader.Connections(), 0);
+  uploader.ReleaseHold();
+  uploader.Stop();
+}
+
+// "NatLog" must be exactly "y": an upper-case "Y" writes nothing, neither the route nor the
+// success line.
+TEST_F(RouteTest, NatLogUpperCaseYWritesNothing) {
+  ScriptedUploader uploader;
+  uploader.HoldFileRequests(true);  // the source stays connected while the test looks
+  ASSERT_TRUE(uploader.Start(0));
+  config.Set("NatLog", "Y");
+  ConnectBehindGateway(FullCone(uploader.Port()));
+  ASSERT_TRUE(WaitConnected());
+  EXPECT_TRUE(routes.NatLog().empty()) << NatLogText();
+  uploader.ReleaseHold();
+  uploader.Stop();
+}
+
+}  // namespace
