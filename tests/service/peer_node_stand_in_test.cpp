@@ -74,6 +74,8 @@ TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {
   }
   EXPECT_EQ(acks, 2);
   EXPECT_EQ(server.Relayed(), 3);
+  // The acknowledgement goes out before the message is handed on.
+  ASSERT_TRUE(Eventually([&] { return !dispatch.Messages().empty(); }));
   ASSERT_EQ(dispatch.Messages().size(), 1u);
   EXPECT_EQ(dispatch.Messages()[0].from, kBob);
 }
