@@ -152,6 +152,10 @@ class RouteTest : public ::testing::Test {
     for (const std::string& line : routes.NatLog()) all += line;
     return all;
   }
+  // The success line follows the connected state: wait for it.
+  bool WaitNatLog(const std::string& part) {
+    return testsupport::WaitUntil([&] { return NatLogText().find(part) != std::string::npos; }, kWaitMs);
+  }
   bool WaitConnected() {
     return testsupport::WaitUntil([&] { return client->GetState() == MTansferClient::kConnected; }, kWaitMs);
   }
@@ -215,6 +219,7 @@ TEST_P(ConnectingRouteTest, ReachesTheFileServerWhereTheRouteSays) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !uploader.ClientInfos().empty(); }, kWaitMs));
   EXPECT_EQ(uploader.ClientInfos()[0], std::make_pair(kCode, 4321u));
   ASSERT_TRUE(WaitConnected());
+  if (c.behindNat) EXPECT_TRUE(WaitNatLog("OK!\r\n"));
   const std::string log = NatLogText();
   if (c.behindNat) {
     EXPECT_NE(log.find(std::string(c.route) + "\r\n"), std::string::npos) << log;
@@ -251,7 +256,7 @@ TEST_F(RouteTest, PublicToNatListensAndTakesOnlyThePeersConnection) {
   EXPECT_EQ(client->GetState(), MTansferClient::kConnecting);
   EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1"), std::make_pair(kCode, 4321u));
   EXPECT_TRUE(WaitConnected());
-  EXPECT_NE(NatLogText().find("OK!\r\n"), std::string::npos);
+  EXPECT_TRUE(WaitNatLog("OK!\r\n"));
 }
 
 // With a UPnP mapping of its own, the node maps a random port (never below 2048 nor its peer
