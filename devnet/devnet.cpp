@@ -124,7 +124,8 @@ std::string Devnet::ServerFileText() const {
   text += "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) +
           "</UserSvr>\n";
   text += "<NewLogSvr>\n" + XmlMakeElement("Url", host) + XmlMakeElement("Port", std::to_string(p.log)) +
-          XmlMakeElement("Fun1", "FriendsLog") + XmlMakeElement("Fun2", "DownloadsLog") + "</NewLogSvr>\n";
+          XmlMakeElement("Fun1", "FriendsLog") + XmlMakeElement("Fun2", "DownloadsLog") +
+          XmlMakeElement("Fun3", "NatLog") + "</NewLogSvr>\n";
   text += "<HbSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("CardPort1", std::to_string(p.card)) +
           XmlMakeElement("FunPort1", std::to_string(p.fun)) + XmlMakeElement("SearchUrl1", search) +
           XmlMakeElement("Md5SearchUrl1", search) + XmlMakeElement("DirUrl1", host) +

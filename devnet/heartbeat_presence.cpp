@@ -23,9 +23,11 @@ void SetListSize(List& list, size_t fixed, size_t each, size_t count) {
 
 }  // namespace
 
-void HeartbeatServer::SendFromFunctionPort(const NetAddress& to, const VornMsgDatagram& datagram) {
+void HeartbeatServer::SendToNode(const NetAddress& to, const VornMsgDatagram& datagram) {
   if (datagram.empty()) return;
-  function_.socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), to);
+  // From the card port: the node's heartbeats keep its gateway's mapping towards that port open,
+  // and a gateway lets in only what comes from where its host sent.
+  card_.socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), to);
 }
 
 VornSiteInfo HeartbeatServer::SiteOf(uint32_t uid) {
@@ -76,7 +78,7 @@ void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& 
     SetListSize(info, 9, VornMsgAckReqSites::kSiteSize, info.sites.size());
     VornMsgDatagram datagram;
     info.Pack(datagram);
-    SendFromFunctionPort(address, datagram);
+    SendToNode(address, datagram);
   }
   for (size_t first = 0; first < stated.size(); first += VornMsgStateList::kCapacity) {
     VornMsgStateList list;
@@ -85,7 +87,7 @@ void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& 
     SetListSize(list, 1, VornMsgStateList::kEntrySize, list.entries.size());
     VornMsgDatagram datagram;
     list.Pack(datagram);
-    SendFromFunctionPort(address, datagram);
+    SendToNode(address, datagram);
   }
 }
 
@@ -117,7 +119,7 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     notice.ip = from.HostIp();
     VornMsgDatagram datagram;
     notice.Pack(datagram);
-    SendFromFunctionPort(from, datagram);
+    SendToNode(from, datagram);
     DevnetLog("heartbeat", "ChangeIP to user " + std::to_string(uid));
   }
   if (cameOnline) {
@@ -161,7 +163,12 @@ void HeartbeatServer::ExpireSilentUsers() {
 bool HeartbeatServer::IsOnlineAt(uint32_t uid, const NetAddress& from) {
   std::lock_guard<std::mutex> guard(onlineLock_);
   auto it = presence_.find(uid);
-  return it != presence_.end() && it->second.address == from;
+  if (it == presence_.end()) return false;
+  if (it->second.address == from) return true;
+  // A user behind a gateway (its card names no port) reaches the function port through another
+  // mapping than its cards when the gateway gives each destination a port of its own
+  // (symmetric): any port of its online address counts.
+  return it->second.cardPort == 0 && it->second.address.HostIp() == from.HostIp();
 }
 
 VornMsgDatagram HeartbeatServer::AnswerUserInfo(const uint8_t* data, size_t length, std::string& summary) {
@@ -220,7 +227,7 @@ bool HeartbeatServer::PushToUser(uint32_t uid, const VornMsgDatagram& datagram) 
     if (it == presence_.end()) return false;
     address = it->second.address;
   }
-  SendFromFunctionPort(address, datagram);
+  SendToNode(address, datagram);
   DevnetLog("heartbeat", "pushed type " + std::to_string(datagram.size() > 3 ? datagram[3] : 0) + " to user " +
                              std::to_string(uid));
   return true;

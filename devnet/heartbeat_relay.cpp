@@ -68,7 +68,7 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     forward.ackNo = ack.ackNo;
     VornMsgDatagram datagram;
     forward.Pack(datagram);
-    SendFromFunctionPort(NetAddress::SetHostOrder(sender.ip, sender.port), datagram);
+    SendToNode(NetAddress::SetHostOrder(sender.ip, sender.port), datagram);
     summary = "AckNo " + std::to_string(ack.ackNo) + " from user " + std::to_string(ack.m_head.src) +
               " handed to user " + std::to_string(ack.m_head.des);
     return true;
@@ -108,7 +108,7 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
       return true;
     }
     ++relayed_;
-    SendFromFunctionPort(NetAddress::SetHostOrder(target.ip, target.port), relay);
+    SendToNode(NetAddress::SetHostOrder(target.ip, target.port), relay);
     summary = "relayed type " + std::to_string(type) + " from user " + std::to_string(head.src) + " to user " +
               std::to_string(head.des);
     return true;  // the target's AckNo comes back through the server
@@ -120,7 +120,7 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     ack.ackNo = reqNo;
     VornMsgDatagram datagram;
     ack.Pack(datagram);
-    SendFromFunctionPort(from, datagram);
+    port.socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), from);
     summary += ", AckNo " + std::to_string(reqNo);
   }
   return true;

@@ -17,9 +17,11 @@
 // InfoList; ReqSocketAddr is answered with Ack_ReqSocketAddr. The five site-list requests
 // (PublicIpUser, GoodSite, ManagerSite, Neighbor, FindUser) of a known user get an InfoList of the
 // other online users, from any port (nodes ask on private sockets). Pushes and relays leave from
-// the function port; PushToUser hands an online user a server notice (Pushdown, Punish, UnPunish).
-// A user whose card names no port (it cannot be reached directly: it sits behind a gateway) is
-// listed with inGateway. A ReqTraversal may come from any port of the sender's online address (it
+// the card port, towards which the node's heartbeats keep its gateway's mapping open (a gateway
+// lets in only what comes from where its host sent); PushToUser hands an online user a server
+// notice (Pushdown, Punish, UnPunish). A user whose card names no port (it cannot be reached
+// directly: it sits behind a gateway) is listed with inGateway, and its messages count from any
+// port of its online address (a symmetric gateway maps each destination to a port of its own). A ReqTraversal may come from any port of the sender's online address (it
 // leaves from the port the sender listens on); it is relayed with the address and port it came
 // from as the sender's public ones: the gateway's mapping of that port.
 
@@ -102,7 +104,8 @@ class HeartbeatServer {
   VornSiteInfo SiteOf(uint32_t uid);
   VornMsgDatagram AnswerUserInfo(const uint8_t* data, size_t length, std::string& summary);
   VornMsgDatagram AnswerSiteList(const uint8_t* data, size_t length, std::string& summary);
-  void SendFromFunctionPort(const NetAddress& to, const VornMsgDatagram& datagram);
+  // Pushes and relays to a node.
+  void SendToNode(const NetAddress& to, const VornMsgDatagram& datagram);
   // heartbeat_relay.cpp: what nodes send besides log-in and heartbeat; false when the datagram is
   // none of it.
   bool HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from,

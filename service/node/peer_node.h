@@ -172,7 +172,7 @@ class PeerNode {
   PeerHandlers handlers_;
 
   CriticalSection relayLock_;  // guards the ring below
-  RequestNumberRing relayedRing_;
+  RelayedNumberRing relayedRing_;
 
   std::atomic<uint64_t> periodicPasses_{0};
   std::atomic<bool> workerRunning_[kWorkerCount] = {};

@@ -83,13 +83,13 @@ void PeerNode::OnAckPassiveCommand(const Command& command) {
 void PeerNode::OnPeerMsg(const Command& command) {
   const uint32_t number = StringToUInt(XmlGetValue(command.text, "ReqNo"));
   if (command.fromServer) {
+    const uint32_t sender = StringToUInt(XmlGetValue(command.text, "FromUID"));
     {
       CriticalSectionGuard guard(relayLock_);
-      if (relayedRing_.Contains(number)) return;  // a repeat
-      relayedRing_.Add(number);
+      if (relayedRing_.Contains(sender, number)) return;  // a repeat
+      relayedRing_.Add(sender, number);
     }
-    Dispatch(StringToUInt(XmlGetValue(command.text, "FromUID")),
-             XmlGetValue(command.text, "Msg"), command.datagram.version, NetAddress{});
+    Dispatch(sender, XmlGetValue(command.text, "Msg"), command.datagram.version, NetAddress{});
     return;
   }
   const bool repeat = command.record->Locked([number](PeerState& peer) {

@@ -14,6 +14,19 @@ void RequestNumberRing::Add(uint32_t number) {
   ++counter_;
 }
 
+bool RelayedNumberRing::Contains(uint32_t sender, uint32_t number) const {
+  for (int i = 0; i < kSize; ++i) {
+    if (numbers_[i] == number && (senders_[i] == sender || number == 0)) return true;
+  }
+  return false;
+}
+
+void RelayedNumberRing::Add(uint32_t sender, uint32_t number) {
+  senders_[counter_ % kSize] = sender;
+  numbers_[counter_ % kSize] = number;
+  ++counter_;
+}
+
 void RequestNumberRing::Clear() {
   for (uint32_t& held : numbers_) held = 0;
   counter_ = 0;

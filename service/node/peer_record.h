@@ -51,6 +51,23 @@ class RequestNumberRing {
   uint32_t counter_ = 0;
 };
 
+// The last ten messages relayed by the server, by sender and request number. Each node counts
+// its numbers up from the time it started, so the numbers of different senders often meet: a
+// message counts as seen only when its own sender's number is held (or, as in the ring above, the
+// number is 0 while a position is not written yet).
+class RelayedNumberRing {
+ public:
+  static constexpr int kSize = RequestNumberRing::kSize;
+
+  bool Contains(uint32_t sender, uint32_t number) const;
+  void Add(uint32_t sender, uint32_t number);
+
+ private:
+  uint32_t senders_[kSize] = {};
+  uint32_t numbers_[kSize] = {};
+  uint32_t counter_ = 0;
+};
+
 // One message sent to a user, kept until its AckNo arrives.
 struct OutgoingEntry {
   uint32_t sendTime = 0;  // seconds since 1970

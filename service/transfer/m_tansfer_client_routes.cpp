@@ -159,12 +159,20 @@ void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, 
   }
   udp.SendTo(datagram.data(), static_cast<int>(datagram.size()), links_.routes.HeartbeatAddress());
   if (!reuse) return;
-  const RoutePlan target = TraversalTarget(facts);
-  if (target.port == 0 || !links_.routes.MayConnectTo(target.ip)) {
-    LogPrintf("No address of peer %u to connect to: waiting for its connection", uid_);
-    return;
-  }
-  link.Routes().StartConnect(port, NetAddress::SetHostOrder(target.ip, target.port));
+  // The peer's answer with its NAT record and its queue place travel apart, so the record may
+  // still be on its way: each connect looks the target up again (through port-restricted gateways
+  // on both sides, the peer's connects get in only after one of this node's has gone out).
+  RouteNode& routes = links_.routes;
+  const uint32_t uid = uid_;
+  RouteThreads::TargetSource target = [&routes, uid, facts]() -> std::optional<NetAddress> {
+    RouteFacts now = facts;
+    if (std::optional<NatInfo> peer = routes.PeerNat(uid)) now.peerNat = *peer;
+    const RoutePlan plan = TraversalTarget(now);
+    if (plan.port == 0 || !routes.MayConnectTo(plan.ip)) return std::nullopt;
+    return NetAddress::SetHostOrder(plan.ip, plan.port);
+  };
+  if (!target()) LogPrintf("No address of peer %u to connect to yet: looked up again before each connect", uid_);
+  link.Routes().StartConnect(port, std::move(target));
 }
 
 void MTansferClient::WriteNatLog(const RouteFacts& facts, PeerRoute route) {

@@ -58,11 +58,11 @@ bool RouteThreads::StartAccept(NetSocket& listener, std::vector<uint32_t> allowe
   return StartThread(acceptThread_, acceptRunning_, &RouteThreads::AcceptThread, this);
 }
 
-bool RouteThreads::StartConnect(uint16_t localPort, const NetAddress& target) {
+bool RouteThreads::StartConnect(uint16_t localPort, TargetSource target) {
   std::lock_guard<std::mutex> guard(lock_);
   if (stopped_ || connectThread_.joinable()) return false;
   localPort_ = localPort;
-  target_ = target;
+  target_ = std::move(target);
   return StartThread(connectThread_, connectRunning_, &RouteThreads::ConnectThread, this);
 }
 
@@ -124,9 +124,10 @@ void RouteThreads::AcceptThread() {
 void RouteThreads::ConnectThread() {
   bool connected = false;
   for (int i = 0; i < kTraversalTries && connectRunning_.load() && !linked_.load(); ++i) {
+    const std::optional<NetAddress> target = target_();
     NetSocket socket;
-    if (BindSharedPort(socket, localPort_) &&
-        net::ConnectWithDeadline(socket.Handle(), target_.ToSockaddr(), net::Deadline::RealTime(kConnectWaitMs),
+    if (target && BindSharedPort(socket, localPort_) &&
+        net::ConnectWithDeadline(socket.Handle(), target->ToSockaddr(), net::Deadline::RealTime(kConnectWaitMs),
                                  &connectRunning_)) {
       if (Claim()) {
         end_.TakeConnection(socket, FramedConnection::kConnected);

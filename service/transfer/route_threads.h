@@ -3,8 +3,9 @@
 // socket for the peer's connection: a connection from any other address is closed, the first one
 // from one of the peer's addresses becomes the link. The traversal connect thread connects to the
 // peer from the listening port, up to 25 times a second apart (the peer connects towards this
-// node at the same time, so that both gateways let the other side's packets in); when every try
-// failed, the route fails. Whichever thread gets a connection first hands it over; the other one
+// node at the same time, so that both gateways let the other side's packets in), to the target
+// its source names at each try (a try without one connects nowhere); when every try failed, the
+// route fails. Whichever thread gets a connection first hands it over; the other one
 // ends.
 //
 // Stop joins both threads; it is never called on one of them (the hand-over calls into the
@@ -12,7 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +40,9 @@ class RouteThreads {
   static constexpr int kConnectWaitMs = 1000;
   static constexpr int kAcceptRetryMs = 20;
 
+  // Where a traversal connect goes; none while it is not known.
+  using TargetSource = std::function<std::optional<NetAddress>()>;
+
   explicit RouteThreads(RouteEnd& end) : end_(end) {}
   ~RouteThreads() { Stop(); }
   RouteThreads(const RouteThreads&) = delete;
@@ -45,9 +51,9 @@ class RouteThreads {
   // Takes over a bound, listening socket and accepts from the allowed addresses (host order)
   // only. False when a thread runs already or cannot start.
   bool StartAccept(NetSocket& listener, std::vector<uint32_t> allowed);
-  // Connects to target from localPort (shared with the listener) until a connection is made, the
-  // tries are used up or the accept thread got the peer first; then ends the accept thread.
-  bool StartConnect(uint16_t localPort, const NetAddress& target);
+  // Connects to the target from localPort (shared with the listener) until a connection is made,
+  // the tries are used up or the accept thread got the peer first; then ends the accept thread.
+  bool StartConnect(uint16_t localPort, TargetSource target);
   void Stop();
 
  private:
@@ -63,7 +69,7 @@ class RouteThreads {
   NetSocket listener_;
   std::vector<uint32_t> allowed_;
   uint16_t localPort_ = 0;
-  NetAddress target_;
+  TargetSource target_;
   std::atomic<bool> linked_{false};
   std::atomic<bool> acceptRunning_{false};
   std::atomic<bool> connectRunning_{false};

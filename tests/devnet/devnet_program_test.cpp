@@ -111,6 +111,8 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
     EXPECT_NE(devnet.Output().find(" and 127.0.0.2:" + checker3 + "/"), std::string::npos) << serverFile;
     EXPECT_NE(devnet.Output().find("log server 127.0.0.1:" + logPort), std::string::npos) << serverFile;
     EXPECT_EQ(XmlGetValue(config, "NewLogSvrPort"), logPort);
+    // The log server takes every log the service uploads, the NAT log too.
+    EXPECT_EQ(XmlGetValue(XmlGetValue(serverFile, "NewLogSvr"), "Fun3"), "NatLog") << serverFile;
     EXPECT_EQ(XmlGetValue(config, "AdminPort"), "30706") << "the command port the desktop program looks for";
     EXPECT_NE(XmlGetValue(ReadBytes(dir / "home/Doc/vorn-svr.vrx"), "HbSvr"), "");
     EXPECT_NE(devnet.Output().find("broadcast server 127.0.0.1:"), std::string::npos) << devnet.Output();

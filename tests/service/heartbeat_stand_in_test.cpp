@@ -174,7 +174,7 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   UdpEndpoint alice;
   UdpEndpoint bob;
   UdpEndpoint stranger;
-  Online(alice, kAlice);
+  Beat(alice, kAlice, kLoopback, 30701);  // reachable: only its cards' address speaks for it
   Online(bob, kBob);
   alice.Drain(100);
 
@@ -183,7 +183,7 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   auto relayed = bob.Receive();
   ASSERT_TRUE(relayed);
   EXPECT_EQ(relayed->bytes, request);
-  EXPECT_EQ(relayed->from, Function());
+  EXPECT_EQ(relayed->from, Card());  // the port towards which bob's heartbeats keep his gateway open
   EXPECT_EQ(server.Relayed(), 1);
   EXPECT_FALSE(alice.Receive(100));  // acknowledged only once the target has
 
@@ -191,7 +191,7 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
                                  XmlMakeElement("ToUID", UIntToString(kAlice)));
   auto ack = alice.Receive();
   ASSERT_TRUE(ack);
-  EXPECT_EQ(ack->from, Function());
+  EXPECT_EQ(ack->from, Card());
   EXPECT_EQ(XmlGetValue(ack->Text(), "AckNo"), "4242");
   EXPECT_EQ(XmlGetValue(ack->Text(), "UID"), "0");  // the server's own
 
@@ -201,6 +201,24 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   EXPECT_TRUE(bob.Drain(100).empty());
   EXPECT_TRUE(alice.Drain(100).empty());
   EXPECT_TRUE(stranger.Drain(100).empty());
+  EXPECT_EQ(server.Relayed(), 1);
+}
+
+// A symmetric gateway maps a node's messages to the function port to another port than its
+// cards: a user behind a gateway speaks from any port of its online address.
+TEST_F(StandInPresence, AUserBehindAGatewaySpeaksFromAnyPortOfItsAddress) {
+  UdpEndpoint aliceCards;
+  UdpEndpoint aliceOther;
+  UdpEndpoint bob;
+  Online(aliceCards, kAlice);  // its card names no port
+  Online(bob, kBob);
+  bob.Drain(100);
+  const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4244, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
+  aliceOther.SendBytes(Function(), request);
+  std::optional<Datagram> relayed = bob.Receive();
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ(relayed->bytes, request);
+  EXPECT_EQ(relayed->from, Card());
   EXPECT_EQ(server.Relayed(), 1);
 }
 

@@ -219,7 +219,9 @@ TEST_P(ConnectingRouteTest, ReachesTheFileServerWhereTheRouteSays) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !uploader.ClientInfos().empty(); }, kWaitMs));
   EXPECT_EQ(uploader.ClientInfos()[0], std::make_pair(kCode, 4321u));
   ASSERT_TRUE(WaitConnected());
-  if (c.behindNat) EXPECT_TRUE(WaitNatLog("OK!\r\n"));
+  if (c.behindNat) {
+    EXPECT_TRUE(WaitNatLog("OK!\r\n"));
+  }
   const std::string log = NatLogText();
   if (c.behindNat) {
     EXPECT_NE(log.find(std::string(c.route) + "\r\n"), std::string::npos) << log;
@@ -326,6 +328,28 @@ TEST_F(RouteTest, BothNatConnectsToThePeerFromItsListeningPort) {
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->reuse, 1);
   EXPECT_NE(NatLogText().find("Both_Nat\r\n"), std::string::npos);
+  NetSocket accepted;
+  accepted.Attach(peerSide.Accept(kWaitMs));
+  ASSERT_TRUE(accepted.IsValid()) << "no connection came";
+  EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
+  accepted.SetTimeout(100);
+  EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
+  EXPECT_TRUE(WaitConnected());
+}
+
+// The queue place may outrun the peer's NAT record: the connects start without a target and aim
+// at the peer's public mapping once its record has come (else only the peer would connect, and a
+// port-restricted gateway in front of this node drops its connects).
+TEST_F(RouteTest, BothNatConnectsOnceThePeersRecordArrivesAfterItsQueuePlace) {
+  testsupport::LoopbackListener peerSide;
+  OwnWays(false, false, false);
+  ConnectBehindGateway(NatInfo{});  // the peer's record as the node keeps it before its answer
+  uint16_t from = 0;
+  ASSERT_TRUE(ReceiveTraversal(from).has_value());
+  NatInfo peerNat;
+  peerNat.publicIp = kLoopbackIp;
+  peerNat.publicPort = peerSide.Port();
+  routes.SetPeerNat(kPeer, peerNat);
   NetSocket accepted;
   accepted.Attach(peerSide.Accept(kWaitMs));
   ASSERT_TRUE(accepted.IsValid()) << "no connection came";

@@ -68,6 +68,19 @@ TEST_F(NodeMessages, RelayedMessageAcknowledgedTwiceDispatchedOnce) {
   EXPECT_EQ(dispatch.Messages().size(), 12u);
 }
 
+// Every node counts its numbers up from the time it started: two senders' relayed messages with
+// one number are two messages (the second was dropped, a queue answer among them).
+TEST_F(NodeMessages, RelayedNumbersOfDifferentSendersDoNotMeet) {
+  DeliverPacked(function.Address(), Envelope(3003, kMyUid, 600, kReqDescribe, "ToSvr"));
+  DeliverPacked(function.Address(), Envelope(4004, kMyUid, 600, kReqDescribe, "ToSvr"));
+  DeliverPacked(function.Address(), Envelope(4004, kMyUid, 600, kReqDescribe, "ToSvr"));
+  EXPECT_EQ(function.Drain().size(), 3u);
+  const auto messages = dispatch.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].from, 3003u);
+  EXPECT_EQ(messages[1].from, 4004u);
+}
+
 TEST_F(NodeMessages, DirectRepeatsUseThePeersOwnRing) {
   UdpEndpoint peer;
   const std::string message = Envelope(2002, kMyUid, 7, kReqDescribe, "ToSvr");

@@ -47,7 +47,7 @@ TEST_F(NodeAgainstStandIn, HeartbeatStateListAndARelayedDescriptionRequest) {
     }
   }
   ASSERT_TRUE(request);
-  EXPECT_EQ(request->from, Function());
+  EXPECT_EQ(request->from, Card());
   EXPECT_EQ(XmlGetValue(request->Text(), "FromUID"), UIntToString(kAlice));
   bob.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kBob)) +
                                  XmlMakeElement("AckNo", XmlGetValue(request->Text(), "ReqNo")) +

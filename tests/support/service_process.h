@@ -60,8 +60,10 @@ inline bool SetServiceConfig(const std::string& home, const std::string& key, co
 // One VornSvr process with its output in a file; killed when the test leaves it running.
 class ServiceProcess {
  public:
-  // clockScale is the service clock's speed: 100 makes its 5-second pauses take 50 ms.
-  ServiceProcess(const std::string& home, const std::string& outputPath, const std::string& clockScale = "100")
+  // clockScale is the service clock's speed: 100 makes its 5-second pauses take 50 ms. A
+  // launcher (such as "ip netns exec NAME") runs the program: its argument vector comes first.
+  ServiceProcess(const std::string& home, const std::string& outputPath, const std::string& clockScale = "100",
+                 const std::vector<std::string>& launcher = {})
       : output_(outputPath) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -82,14 +84,17 @@ class ServiceProcess {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = VORNSVR_PATH;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> args = launcher;
+    args.push_back(VORNSVR_PATH);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ServiceProcess() {
