@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/netns_lab.h"
+#include "tests/support/stun_responder.h"
 
 struct LabHost {
   std::string name;       // its namespace's short name
@@ -64,5 +65,6 @@ class GatewayNetwork {
   bool Firewall(const std::string& gateway);
 
   testsupport::NetnsLab& lab_;
+  testsupport::StunResponder stun_;
   std::unique_ptr<testsupport::LabProcess> miniupnpd_;
 };
