@@ -122,7 +122,7 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     // The log-in cards (a node may send several) come while the node waits for their answer
     // alone: the users introduced to it then are introduced again with its first card a second
     // or more later, a heartbeat.
-    if (cameOnline && announce_.load()) presence.introduceAgain = others;
+    if (cameOnline && announce_.load() && withheld_.count(uid) == 0) presence.introduceAgain = others;
     if (!cameOnline && presence.lastCard - presence.since >= 1) introducedAgain.swap(presence.introduceAgain);
   }
   if (changeIp) {
