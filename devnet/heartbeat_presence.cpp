@@ -69,17 +69,7 @@ void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& 
       }
     }
   }
-  for (size_t first = 0; first < introduce.size(); first += VornMsgAckReqSites::kCapacity) {
-    VornMsgAckReqSites info;
-    for (size_t i = first; i < std::min(introduce.size(), first + VornMsgAckReqSites::kCapacity); ++i) {
-      info.sites.push_back(SiteOf(introduce[i]));
-    }
-    info.onlineNum = info.onlineClientNum = static_cast<uint32_t>(info.sites.size());
-    SetListSize(info, 9, VornMsgAckReqSites::kSiteSize, info.sites.size());
-    VornMsgDatagram datagram;
-    info.Pack(datagram);
-    SendToNode(address, datagram);
-  }
+  SendInfoLists(address, introduce);
   for (size_t first = 0; first < stated.size(); first += VornMsgStateList::kCapacity) {
     VornMsgStateList list;
     list.entries.assign(stated.begin() + static_cast<std::ptrdiff_t>(first),
@@ -91,8 +81,23 @@ void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& 
   }
 }
 
+void HeartbeatServer::SendInfoLists(const NetAddress& to, const std::vector<uint32_t>& uids) {
+  for (size_t first = 0; first < uids.size(); first += VornMsgAckReqSites::kCapacity) {
+    VornMsgAckReqSites info;
+    for (size_t i = first; i < std::min(uids.size(), first + VornMsgAckReqSites::kCapacity); ++i) {
+      info.sites.push_back(SiteOf(uids[i]));
+    }
+    info.onlineNum = info.onlineClientNum = static_cast<uint32_t>(info.sites.size());
+    SetListSize(info, 9, VornMsgAckReqSites::kSiteSize, info.sites.size());
+    VornMsgDatagram datagram;
+    info.Pack(datagram);
+    SendToNode(to, datagram);
+  }
+}
+
 void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText, const NetAddress& from) {
   std::vector<uint32_t> others;
+  std::vector<uint32_t> introducedAgain;
   bool cameOnline = false;
   bool changeIp = false;
   CardTicket ticket;
@@ -103,6 +108,7 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     auto [it, added] = presence_.try_emplace(uid);
     Presence& presence = it->second;
     cameOnline = added;
+    if (added) presence.since = Now();
     presence.address = from;
     presence.lastCard = Now();
     presence.cardPort = ticket.Port();
@@ -113,6 +119,11 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     for (const auto& [other, state] : presence_) {
       if (other != uid) others.push_back(other);
     }
+    // The log-in cards (a node may send several) come while the node waits for their answer
+    // alone: the users introduced to it then are introduced again with its first card a second
+    // or more later, a heartbeat.
+    if (cameOnline && announce_.load() && withheld_.count(uid) == 0) presence.introduceAgain = others;
+    if (!cameOnline && presence.lastCard - presence.since >= 1) introducedAgain.swap(presence.introduceAgain);
   }
   if (changeIp) {
     VornMsgChangeIP notice;
@@ -128,6 +139,7 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
   }
   std::vector<VornUserState> states;
   for (uint32_t other : others) states.push_back(VornUserState{other, kOnlineState});
+  SendInfoLists(from, introducedAgain);
   PushStates(uid, states);
 }
 

@@ -9,7 +9,9 @@
 // every other online user in a StateList; every accepted card also brings its sender the states of
 // the others, so a node that was not yet listening at its log-in learns them with its first
 // heartbeat. When addresses are announced, a user's InfoList reaches each other user one push
-// before its state does, so that nodes know the address before they act on the state; a user the
+// before its state does, so that nodes know the address before they act on the state (the users
+// introduced at a log-in are introduced again with the first heartbeat, as a node does not listen
+// while it logs in); a user the
 // account book puts behind a gateway is listed with "inGateway". A card whose ticket names another IP than its source gets one ChangeIP.
 // From online users the function port relays peer messages to their target, hands the target's
 // AckNo back to the sender as the server's own (so a message lost on the way is sent again by its
@@ -97,10 +99,13 @@ class HeartbeatServer {
     uint32_t announcedIp = 0;  // the IP of the last ChangeIP sent
     uint16_t cardPort = 0;     // the port the last accepted card names; 0: behind a gateway
     std::set<uint32_t> told;   // users whose InfoList this user was sent
+    int64_t since = 0;                      // when it came online
+    std::vector<uint32_t> introduceAgain;  // introduced at its log-in, until its first heartbeat
   };
   // heartbeat_presence.cpp
   void OnCardAccepted(uint32_t uid, const std::string& ticketText, const NetAddress& from);
   void PushStates(uint32_t to, const std::vector<VornUserState>& states);
+  void SendInfoLists(const NetAddress& to, const std::vector<uint32_t>& uids);
   VornSiteInfo SiteOf(uint32_t uid);
   VornMsgDatagram AnswerUserInfo(const uint8_t* data, size_t length, std::string& summary);
   VornMsgDatagram AnswerSiteList(const uint8_t* data, size_t length, std::string& summary);

@@ -5,12 +5,16 @@ set -euo pipefail
 
 # GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/,
 # POCO, which the build requires and the HTTP source downloads use, and the web and FTP servers
-# that the tests of the HTTP and FTP sources start themselves on loopback.
+# that the tests of the HTTP and FTP sources start themselves on loopback. The downloads through
+# real gateways build network namespaces with iproute2 and iptables (legacy tables, the ones
+# miniupnpd writes) and run Debian's miniupnpd inside one: its iptables build alone, as the
+# "miniupnpd" package would also set up a system service.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libssl-dev libpoco-dev
   nginx-light vsftpd
+  iproute2 iptables miniupnpd-iptables
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
+#include "platform/network_adapters.h"
 
 using namespace svcxml;
 
@@ -53,9 +54,9 @@ PeerRecordPtr PeerDirectory::TouchPeer(uint32_t uid, const NetAddress& address) 
     peer.received.ResetCounter();
     // A known address is kept: a datagram that merely claims the user id must not redirect the
     // user's messages. The address is taken when none is known, or when it completes the known IP
-    // with its port.
+    // with its port. A peer behind a gateway stays so: the source of its datagram is where its
+    // gateway lets this node's datagrams in, not a port that takes connections.
     if (peer.ip == 0 || (peer.ip == ip && (peer.port == 0 || peer.port == port))) {
-      peer.inGateway = false;
       peer.ip = ip;
       peer.port = port;
       peer.infoTime = now;
@@ -104,7 +105,15 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
           if (port != 0) peer.port = port;
           peer.routeState = kRoutePublic;
         }
+      } else if (peer.routeState != kRouteSameNetwork && !peer.inGateway && XmlFindElement(value, "inGateway")) {
+        // A datagram taught this node the peer's address first; the server knows the peer behind
+        // a gateway, which a download's route needs (and, behind a gateway here too, its NAT
+        // record).
+        peer.inGateway = true;
+        ask = card.Port() == 0;
       }
+      LogDebug("InfoList: user %u at %s, route state %d \r\n", uid, platform::Ipv4ToText(peer.ip).c_str(),
+               static_cast<int>(peer.routeState));
       peer.level = static_cast<uint16_t>(StringToUInt(XmlGetValue(value, "Level")));
       peer.infoTime = now;
       peer.version = static_cast<uint8_t>(StringToUInt(XmlGetValue(value, "Version")));

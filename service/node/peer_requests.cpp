@@ -7,6 +7,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
+#include "platform/network_adapters.h"
 #include "service/node/peer_handlers.h"
 
 using namespace svcxml;
@@ -171,7 +172,10 @@ void PeerHandlers::OnReqTraversal(const PeerMessage& m) {
   const uint32_t publicIp = static_cast<uint32_t>(StringToUInt(XmlGetValue(m.cnt, "PublicIP")));
   if (publicIp == 0) return;
   if (!directory_.IsKnownPeerAt(m.sender, publicIp)) {
-    LogPrintf("refused ReqTraversal from %u", m.sender);
+    PeerRecordPtr record = directory_.FindPeerSlot(m.sender);
+    const uint32_t known = record ? record->Locked([](const PeerState& peer) { return peer.ip; }) : 0;
+    LogPrintf("refused ReqTraversal from %u: it names %s, the table holds %s", m.sender,
+              platform::Ipv4ToText(publicIp).c_str(), platform::Ipv4ToText(known).c_str());
     return;
   }
   const uint16_t publicPort = StringToUShort(XmlGetValue(m.cnt, "PublicPort"));

@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* kIptables = "iptables-legacy";
 constexpr int kMiniupnpdStartMs = 10000;
+// The STUN server miniupnpd asks, on the public network.
+constexpr const char* kStunIp = "203.0.113.1";
+constexpr uint16_t kStunPort = 3478;
 
 struct GatewaySide {
   const char* name;
@@ -143,12 +146,21 @@ bool GatewayNetwork::Firewall(const std::string& gateway) {
 
 bool GatewayNetwork::StartMiniupnpd(const std::string& folder, std::string& why) {
   const std::string config = folder + "/miniupnpd.conf";
-  // UPnP for a1's link only, forwards to a1 alone. The public address is given: it is a
-  // documentation address, which miniupnpd would take for a private one and forward nothing.
-  // The device describes itself as an IGD of version 1, whose WANIPConnection:1 the node uses.
+  // UPnP for a1's link only, forwards to a1 alone. The public address is a documentation
+  // address, which miniupnpd refuses as a given one (reserved) and takes only once STUN has told
+  // it that the address is open from outside. The device describes itself as an IGD of version
+  // 1, whose WANIPConnection:1 the node uses.
+  bool answering = false;
+  testsupport::InNamespace(lab_.Name("pub"), [&] { answering = stun_.Start(kStunIp, kStunPort); });
+  if (!answering) {
+    why = "the STUN responder did not start";
+    return false;
+  }
   testsupport::WriteBytes(config,
                           "ext_ifname=wan\n"
-                          "ext_ip=" + std::string(kUpnpGatewayIp) + "\n"
+                          "ext_perform_stun=yes\n"
+                          "ext_stun_host=" + std::string(kStunIp) + "\n"
+                          "ext_stun_port=" + std::to_string(kStunPort) + "\n"
                           "listening_ip=lan0\n"
                           "http_port=0\n"
                           "enable_natpmp=no\n"

@@ -1,9 +1,10 @@
 #pragma once
-// A small internet in network namespaces, for downloads through real gateways. A "public" network
-// (the bridge br0 in the namespace "pub") holds the stand-in servers (203.0.113.1, and 203.0.113.2 for
-// the second NAT checker host; the same namespace routes for 198.51.100.254 and 192.0.2.254) and
-// a reachable host p1 (203.0.113.3). Three gateways translate with iptables MASQUERADE and let in
-// only what was asked for:
+// A small internet in network namespaces, for downloads through real gateways. A "public"
+// network (the bridge br0 in the namespace "pub") holds the stand-in servers (203.0.113.1, and
+// 203.0.113.2 for the second NAT checker host; the same namespace routes for 198.51.100.254 and
+// 192.0.2.254), the STUN responder miniupnpd asks (203.0.113.1:3478) and a reachable host p1
+// (203.0.113.3). Three gateways translate with iptables MASQUERADE and let in only what was asked
+// for:
 //   ga  198.51.100.10  port-restricted cone; Debian's miniupnpd serves UPnP to host a1
 //                      (192.0.2.2) only: host a2 (192.0.2.6) finds no UPnP gateway;
 //   gb  203.0.113.20   symmetric for host b1 (192.0.2.10: a random port per connection),
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/netns_lab.h"
+#include "tests/support/stun_responder.h"
 
 struct LabHost {
   std::string name;       // its namespace's short name
@@ -64,5 +66,6 @@ class GatewayNetwork {
   bool Firewall(const std::string& gateway);
 
   testsupport::NetnsLab& lab_;
+  testsupport::StunResponder stun_;
   std::unique_ptr<testsupport::LabProcess> miniupnpd_;
 };

@@ -77,8 +77,12 @@ bool GatewayPeers::StartService(const std::string& name, const std::string& cloc
   if (!peer->process->Started()) return Fail("the VornSvr of " + name + " did not start", why);
   servicetest::ServiceProcess& process = *peer->process;
   peers_[name] = std::move(peer);
-  if (!servicetest::WaitUntil([&] { return devnet_.Heartbeat().OnlineUsers().count(host.uid) == 1; })) {
-    return Fail(name + " did not come online:\n" + process.Output(), why);
+  // Started: a node still starting takes in nothing it hears of others (their addresses among it).
+  if (!servicetest::WaitUntil([&] {
+        return devnet_.Heartbeat().OnlineUsers().count(host.uid) == 1 &&
+               process.Output().find("VornSvr started") != std::string::npos;
+      })) {
+    return Fail(name + " did not start and come online:\n" + process.Output(), why);
   }
   return true;
 }

@@ -31,7 +31,7 @@ class GatewayPeers {
 
   // The stand-ins on 203.0.113.1 and .2, with an account for every host.
   bool StartServers(std::string& why);
-  // The host's service, with its clock at clockScale; true once it is online.
+  // The host's service, with its clock at clockScale; true once it has started and is online.
   bool StartService(const std::string& host, const std::string& clockScale, std::string& why);
   // SIGTERM and the wait for an orderly end; true when it exited with 0.
   bool StopService(const std::string& host);

@@ -116,6 +116,15 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   auto aliceNext = Beat(alice, kAlice);
   EXPECT_TRUE(Texts(aliceNext, VORN_MSG_INFO_LIST).empty());
   EXPECT_EQ(Texts(aliceNext, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
+
+  // A node does not listen while it logs in: another log-in card brings nothing new, bob's first
+  // heartbeat brings alice's address again, once.
+  EXPECT_TRUE(Texts(Beat(bob, kBob), VORN_MSG_INFO_LIST).empty());
+  platform::GetClock().Step(30 * 1000);
+  const auto bobNext = Beat(bob, kBob);
+  ASSERT_EQ(Texts(bobNext, VORN_MSG_INFO_LIST).size(), 1u);
+  EXPECT_FALSE(XmlGetValue(XmlGetValue(Texts(bobNext, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kAlice)).empty());
+  EXPECT_TRUE(Texts(Beat(bob, kBob), VORN_MSG_INFO_LIST).empty());
 }
 
 // A node behind a gateway gets a card without a port: others see it "inGateway".

@@ -149,6 +149,9 @@ TEST_F(NodeRoutes, PassiveRequestsAtMostEvery30SecondsWithConsecutiveSids) {
   EXPECT_FALSE(node->RequestPassive(nullptr));
 }
 
+// The source of a datagram from a peer behind a gateway is its gateway's mapping for datagrams,
+// which takes no connection: the peer stays behind its gateway, so that a download from it takes
+// a route through the gateway rather than a straight connect that cannot get in.
 TEST_F(NodeRoutes, TouchPeerTakesTheSourceOfAPeerWithoutAnAddress) {
   OpenWithCard(6000);
   Deliver(function.Address(), InfoList(InfoChild(2002, kLoopback, 0, true)));
@@ -156,9 +159,29 @@ TEST_F(NodeRoutes, TouchPeerTakesTheSourceOfAPeerWithoutAnAddress) {
   auto record = node->TouchPeer(2002, peer.Address());
   EXPECT_EQ(record, node->FindPeerSlot(2002));
   EXPECT_EQ(record->Snapshot().routeState, kRouteDatagramSource);
-  EXPECT_FALSE(record->Snapshot().inGateway);
+  EXPECT_TRUE(record->Snapshot().inGateway);
   EXPECT_EQ(record->Snapshot().port, peer.Port());
   EXPECT_EQ(record->Snapshot().state & 0xC0u, 0xC0u);
+}
+
+// A peer whose datagram came before the server's list keeps the route of its datagram, but the
+// list's word that it sits behind a gateway counts (a download's route depends on it), and a node
+// behind a gateway itself asks for the peer's NAT record.
+TEST_F(NodeRoutes, AListNamingAKnownPeerBehindAGatewayMarksItSo) {
+  OpenWithCard(0);
+  UdpEndpoint peer;
+  node->TouchPeer(2002, peer.Address());
+  function.Drain();
+  Deliver(function.Address(), InfoList(InfoChild(2002, kLoopback, 0, true)));
+  auto record = node->FindPeerSlot(2002);
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->Snapshot().inGateway);
+  EXPECT_EQ(record->Snapshot().routeState, kRouteDatagramSource);
+  EXPECT_EQ(record->Snapshot().port, peer.Port());
+  bool asked = false;
+  for (const auto& datagram : peer.Drain()) asked = asked || XmlGetValue(datagram.Text(), "Fun") == "ReqNatInfo";
+  for (const auto& datagram : function.Drain()) asked = asked || XmlGetValue(datagram.Text(), "Fun") == "ReqNatInfo";
+  EXPECT_TRUE(asked) << "the NAT record is asked for";
 }
 
 // A datagram that claims a user id must not redirect that user's messages.

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -140,7 +141,11 @@ class NetnsLab {
     if (::geteuid() != 0) return "network namespaces need root, and this test runs as user " + std::to_string(::geteuid());
     const std::string probe = std::string(kPrefix) + std::to_string(::getpid()) + "-probe";
     const CommandResult made = RunCommand({"ip", "netns", "add", probe});
-    if (!made.Ok()) return "\"ip netns add\" fails here: " + made.output;
+    if (!made.Ok()) {
+      std::string output = made.output;
+      std::replace(output.begin(), output.end(), '\n', ' ');  // one line
+      return "\"ip netns add\" fails here: " + output;
+    }
     RunCommand({"ip", "netns", "del", probe});
     return {};
   }
