@@ -15,7 +15,7 @@ std::string AutostartEntryPath(const std::string& name);
 bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram, bool on);
 
 // One argument as a desktop entry's Exec value writes it: in double quotes, with the quoting
-// and value escapes of the Desktop Entry Specification and "%" doubled.
+// and value escapes of the freedesktop.org desktop-entry format and "%" doubled.
 std::string DesktopExecArgument(const std::string& argument);
 
 }  // namespace platform
