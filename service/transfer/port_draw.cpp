@@ -1,5 +1,7 @@
 #include "service/transfer/port_draw.h"
 
+#include <unistd.h>
+
 #include <mutex>
 
 #include "platform/clock.h"
@@ -10,9 +12,15 @@ uint32_t MultiplyWithCarry::Next() {
   return (z_ << 16) + w_;
 }
 
+uint32_t ProcessSeed(uint32_t seconds, uint32_t processId) {
+  // A multiplication by an odd constant spreads neighbouring ids over the whole word.
+  return seconds ^ (processId * 2654435761u);
+}
+
 uint32_t NextRandom() {
   static std::mutex lock;
-  static MultiplyWithCarry generator(static_cast<uint32_t>(platform::GetClock().WallSeconds()));
+  static MultiplyWithCarry generator(ProcessSeed(static_cast<uint32_t>(platform::GetClock().WallSeconds()),
+                                                 static_cast<uint32_t>(::getpid())));
   std::lock_guard<std::mutex> guard(lock);
   return generator.Next();
 }

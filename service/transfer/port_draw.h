@@ -1,7 +1,7 @@
 #pragma once
 // The pseudo-random ports of the routes through gateways: a multiply-with-carry generator of two
-// 32-bit words (one per process, both seeded with the time at its first use), and the draw of a
-// port that is at least 2048 and not this node's own peer port.
+// 32-bit words (one per process, both seeded at its first use with the time mixed with the
+// process id), and the draw of a port that is at least 2048 and not this node's own peer port.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,11 @@ class MultiplyWithCarry {
   uint32_t z_;
   uint32_t w_;
 };
+
+// The seed of a process's generator. The process id goes in with the time: route listeners share
+// their ports (SO_REUSEPORT), so two services started in the same second on one machine would
+// otherwise draw the same ports, listen on them together and take each other's connections.
+uint32_t ProcessSeed(uint32_t seconds, uint32_t processId);
 
 // The process's generator.
 uint32_t NextRandom();

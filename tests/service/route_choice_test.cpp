@@ -205,6 +205,21 @@ TEST(RoutePorts, TheGeneratorFollowsItsTwoWords) {
   EXPECT_EQ(generator.Next(), 3876119375u);
 }
 
+// Two services started in the same second on one machine draw different ports: their route
+// listeners share ports, and the same draws would let one take the other's connections.
+TEST(RoutePorts, ProcessesStartedInTheSameSecondDrawDifferentPorts) {
+  const uint32_t second = 1'765'000'000u;
+  for (const auto& [a, b] : {std::pair<uint32_t, uint32_t>{1000, 1001}, {4242, 4243}, {1, 65537}}) {
+    MultiplyWithCarry first(ProcessSeed(second, a));
+    MultiplyWithCarry other(ProcessSeed(second, b));
+    std::set<uint16_t> firstPorts;
+    int shared = 0;
+    for (int i = 0; i < 20; ++i) firstPorts.insert(DrawPort([&] { return first.Next(); }, 30701));
+    for (int i = 0; i < 20; ++i) shared += static_cast<int>(firstPorts.count(DrawPort([&] { return other.Next(); }, 30701)));
+    EXPECT_LT(shared, 3) << "processes " << a << " and " << b;
+  }
+}
+
 // A random port is never below 2048 and never this node's own peer port; only the low 16 bits of
 // a draw count, and a generator stuck on low numbers gives up.
 TEST(RoutePorts, APortIsAtLeast2048AndNotTheOwnPort) {
