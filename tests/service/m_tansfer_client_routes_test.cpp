@@ -76,14 +76,18 @@ std::optional<std::pair<uint32_t, uint32_t>> ReadClientInfo(NetSocket& socket) {
   return words;
 }
 
-// Connects to a listening route from fromIp (a loopback address) and reads what comes.
-std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp) {
-  NetSocket socket;
+// Connects socket to a listening route from fromIp (a loopback address) and reads what comes. The
+// caller keeps the socket: closing it would end the link the route just made.
+std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp, NetSocket& socket) {
   if (!socket.CreateTcp() || socket.Bind(0, fromIp) != 0 || socket.ConnectTo("127.0.0.1", port) != 0) {
     return std::nullopt;
   }
   socket.SetTimeout(100);
   return ReadClientInfo(socket);
+}
+std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp) {
+  NetSocket socket;
+  return ClientInfoFrom(port, fromIp, socket);
 }
 
 class RouteTest : public ::testing::Test {
@@ -158,6 +162,24 @@ class RouteTest : public ::testing::Test {
   }
   bool WaitConnected() {
     return testsupport::WaitUntil([&] { return client->GetState() == MTansferClient::kConnected; }, kWaitMs);
+  }
+  // A peer's NAT record naming only its public mapping on loopback.
+  static NatInfo PublicMapping(uint16_t port) {
+    NatInfo nat;
+    nat.publicIp = kLoopbackIp;
+    nat.publicPort = port;
+    return nat;
+  }
+  // The peer's side takes a Both_Nat connect: it leaves from the port the traversal came from,
+  // brings CLIENT_INFO, and the source is connected.
+  void ExpectConnectFrom(testsupport::LoopbackListener& peerSide, uint16_t from) {
+    NetSocket accepted;
+    accepted.Attach(peerSide.Accept(kWaitMs));
+    ASSERT_TRUE(accepted.IsValid()) << "no connection came";
+    EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
+    accepted.SetTimeout(100);
+    EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
+    EXPECT_TRUE(WaitConnected());
   }
 
   nodetest::MapConfig config;
@@ -256,7 +278,8 @@ TEST_F(RouteTest, PublicToNatListensAndTakesOnlyThePeersConnection) {
 
   EXPECT_FALSE(ClientInfoFrom(port, "127.0.0.2").has_value()) << "a stranger's connection is closed";
   EXPECT_EQ(client->GetState(), MTansferClient::kConnecting);
-  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1"), std::make_pair(kCode, 4321u));
+  NetSocket peerLink;
+  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   EXPECT_TRUE(WaitConnected());
   EXPECT_TRUE(WaitNatLog("OK!\r\n"));
 }
@@ -274,7 +297,8 @@ TEST_F(RouteTest, UpnpToNatMapsAPortListensThereAndSendsIt) {
   EXPECT_EQ(sent, ReqTraversalText(routes.OwnNat(), port, false));
   EXPECT_EQ(client->UpnpPort(), port);
   EXPECT_NE(NatLogText().find("UPnP_to_Nat\r\n"), std::string::npos);
-  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1"), std::make_pair(kCode, 4321u));
+  NetSocket peerLink;
+  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   ASSERT_TRUE(WaitConnected());
 
   client->Close();
@@ -309,7 +333,8 @@ TEST_F(RouteTest, FullConeNatToNatSendsTheRequestFromItsListeningPort) {
   EXPECT_EQ(request->upnp, 0);
   EXPECT_EQ(request->reuse, 0);
   EXPECT_NE(NatLogText().find("FullConeNat_to_Nat\r\n"), std::string::npos);
-  EXPECT_EQ(ClientInfoFrom(from, "127.0.0.1"), std::make_pair(kCode, 4321u));
+  NetSocket peerLink;
+  EXPECT_EQ(ClientInfoFrom(from, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   EXPECT_TRUE(WaitConnected());
 }
 
@@ -318,23 +343,14 @@ TEST_F(RouteTest, FullConeNatToNatSendsTheRequestFromItsListeningPort) {
 TEST_F(RouteTest, BothNatConnectsToThePeerFromItsListeningPort) {
   testsupport::LoopbackListener peerSide;
   OwnWays(false, false, false);
-  NatInfo peerNat;
-  peerNat.publicIp = kLoopbackIp;
-  peerNat.publicPort = peerSide.Port();
-  ConnectBehindGateway(peerNat);
+  ConnectBehindGateway(PublicMapping(peerSide.Port()));
 
   uint16_t from = 0;
   const std::optional<VornMsgReqTraversal> request = ReceiveTraversal(from);
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->reuse, 1);
   EXPECT_NE(NatLogText().find("Both_Nat\r\n"), std::string::npos);
-  NetSocket accepted;
-  accepted.Attach(peerSide.Accept(kWaitMs));
-  ASSERT_TRUE(accepted.IsValid()) << "no connection came";
-  EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
-  accepted.SetTimeout(100);
-  EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
-  EXPECT_TRUE(WaitConnected());
+  ExpectConnectFrom(peerSide, from);
 }
 
 // The queue place may outrun the peer's NAT record: the connects start without a target and aim
@@ -346,17 +362,8 @@ TEST_F(RouteTest, BothNatConnectsOnceThePeersRecordArrivesAfterItsQueuePlace) {
   ConnectBehindGateway(NatInfo{});  // the peer's record as the node keeps it before its answer
   uint16_t from = 0;
   ASSERT_TRUE(ReceiveTraversal(from).has_value());
-  NatInfo peerNat;
-  peerNat.publicIp = kLoopbackIp;
-  peerNat.publicPort = peerSide.Port();
-  routes.SetPeerNat(kPeer, peerNat);
-  NetSocket accepted;
-  accepted.Attach(peerSide.Accept(kWaitMs));
-  ASSERT_TRUE(accepted.IsValid()) << "no connection came";
-  EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
-  accepted.SetTimeout(100);
-  EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
-  EXPECT_TRUE(WaitConnected());
+  routes.SetPeerNat(kPeer, PublicMapping(peerSide.Port()));
+  ExpectConnectFrom(peerSide, from);
 }
 
 // When none of the 25 connects gets through and the peer never connects, the source fails.
