@@ -80,6 +80,20 @@ FILE* OpenFile(std::string_view gbkPath, const char* mode) {
   return std::fopen(native.c_str(), mode);
 }
 
+int OpenRegularFile(std::string_view gbkPath, uint64_t& size) {
+  std::string native;
+  if (!NativePath(gbkPath, native)) return -1;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return fd;
+}
+
 bool RemoveFile(std::string_view gbkPath) {
   std::string native;
   return NativePath(gbkPath, native) && ::unlink(native.c_str()) == 0;

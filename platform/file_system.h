@@ -44,6 +44,9 @@ bool IsDirectory(std::string_view gbkPath);
 
 // fopen with a GBK path; nullptr on failure.
 FILE* OpenFile(std::string_view gbkPath, const char* mode);
+// Opens a regular file for reading with a GBK path, without waiting on a FIFO or a device (they,
+// and folders, are refused); the descriptor (close-on-exec) and its size, or -1.
+int OpenRegularFile(std::string_view gbkPath, uint64_t& size);
 bool RemoveFile(std::string_view gbkPath);
 // Renames, replacing an existing target.
 bool RenameFile(std::string_view fromGbk, std::string_view toGbk);

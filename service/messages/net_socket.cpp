@@ -116,14 +116,8 @@ int NetSocket::Send(const void* data, int length) {
 }
 
 int NetSocket::SendAll(const void* data, int length) {
-  const char* bytes = static_cast<const char*>(data);
-  int done = 0;
-  while (done < length) {
-    const int sent = Send(bytes + done, length - done);
-    if (sent <= 0) break;
-    done += sent;
-  }
-  return done;
+  if (length <= 0) return 0;
+  return SendAllParts(data, 0, data, length);
 }
 
 int NetSocket::SendAllParts(const void* head, int headLength, const void* body, int bodyLength) {

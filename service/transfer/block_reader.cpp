@@ -1,6 +1,5 @@
 #include "service/transfer/block_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +15,11 @@ bool BlockReader::Open(const std::string& path, BlockFrameQueue& queue) {
   path_ = path;
   opened_ = clock_.WallSeconds();
   Close();
-  std::string native;
-  // Opened without waiting: a FIFO or a device in a shared folder must not hold the session up.
-  // Only regular files are served.
-  struct stat st {};
-  if (!platform::NativePath(path, native) || (fd_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0 ||
-      ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Close();
+  // A FIFO or a device in a shared folder must not hold the session up: only regular files are
+  // served.
+  uint64_t size = 0;
+  fd_ = platform::OpenRegularFile(path, size);
+  if (fd_ < 0) {
     path_.clear();
     return false;
   }

@@ -1,7 +1,5 @@
 #include "service/transfer/file_quick_digest.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,18 +25,10 @@ void ReadAt(int fd, uint8_t* into, size_t length, uint64_t offset) {
 }  // namespace
 
 bool ComputeQuickDigest(const std::string& path, std::optional<bool> sampled, MD5Digest& digest) {
-  std::string native;
-  if (!platform::NativePath(path, native)) return false;
-  // Opened without waiting: a FIFO or a device in a shared folder must not hold a listing up.
-  // Only regular files are read (a folder is not a file).
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A FIFO or a device in a shared folder must not hold a listing up: only regular files are read.
+  uint64_t size = 0;
+  const int fd = platform::OpenRegularFile(path, size);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   uint8_t sample[kQuickDigestSample] = {};
   const bool takeEnds = sampled.value_or(size > kQuickDigestSample);
   if (takeEnds) {
