@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "bridge/bridge_exports.h"
+#include "bridge/api/bridge_exports.h"
 #include "platform/window_messages.h"
 #include "tests/support/shared_library.h"
 

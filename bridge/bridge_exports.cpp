@@ -1,4 +1,4 @@
-#include "bridge/bridge_exports.h"
+#include "bridge/api/bridge_exports.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "broadcast/brocast_exports.h"
+#include "broadcast/api/brocast_exports.h"
 
 #include "broadcast/broadcaster.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/history_records.h"
+#include "history/api/history_records.h"
 
 std::string EscapeHistoryField(std::string_view text);
 std::string UnescapeHistoryField(std::string_view text);

@@ -1,4 +1,4 @@
-#include "history/kavel_exports.h"
+#include "history/api/kavel_exports.h"
 
 #include <ctime>
 

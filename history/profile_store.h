@@ -12,7 +12,7 @@
 
 #include "history/history_line.h"
 #include "history/history_list.h"
-#include "history/history_records.h"
+#include "history/api/history_records.h"
 
 // Orders browse records by the host part of their URLs (the text from position 7, after
 // "vorn://", up to the first "/" from there), compared byte by byte; a URL without such a "/"

@@ -1,4 +1,4 @@
-#include "iplookup/ipvane_exports.h"
+#include "iplookup/api/ipvane_exports.h"
 
 #include <algorithm>
 #include <cstdio>

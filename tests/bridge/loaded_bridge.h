@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bridge/bridge_exports.h"
+#include "bridge/api/bridge_exports.h"
 #include "common/admin_cookie.h"
 #include "tests/bridge/bridge_test_windows.h"
 #include "tests/support/file_bytes.h"

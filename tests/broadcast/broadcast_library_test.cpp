@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "broadcast/brocast_exports.h"
+#include "broadcast/api/brocast_exports.h"
 #include "common/tagged_text.h"
 #include "platform/window_messages.h"
 #include "tests/support/brocast_peer.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "broadcast/brocast_exports.h"
+#include "broadcast/api/brocast_exports.h"
 #include "common/tagged_text.h"
 #include "devnet/broadcast_server.h"
 #include "devnet/devnet_log.h"

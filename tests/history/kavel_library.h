@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "history/kavel_exports.h"
+#include "history/api/kavel_exports.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"

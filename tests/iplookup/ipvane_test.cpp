@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
-#include "iplookup/ipvane_exports.h"
+#include "iplookup/api/ipvane_exports.h"
 #include "tests/support/ip_database_builder.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"

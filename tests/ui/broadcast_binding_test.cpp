@@ -17,7 +17,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
-#include "ui/app/broadcast_binding.h"
+#include "ui/link/broadcast_binding.h"
 
 using namespace uixml;
 

@@ -1,4 +1,4 @@
-#include "ui/util/config_element_editor.h"
+#include "ui/core/config_element_editor.h"
 
 #include <fcntl.h>
 #include <signal.h>

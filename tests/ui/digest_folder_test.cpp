@@ -1,4 +1,4 @@
-#include "ui/util/digest_folder.h"
+#include "ui/core/digest_folder.h"
 
 #include <string>
 

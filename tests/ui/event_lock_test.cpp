@@ -1,4 +1,4 @@
-#include "ui/util/event_lock.h"
+#include "ui/core/event_lock.h"
 
 #include <atomic>
 #include <chrono>

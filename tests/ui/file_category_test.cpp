@@ -1,4 +1,4 @@
-#include "ui/util/file_category.h"
+#include "ui/core/file_category.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ui/util/file_helpers.h"
+#include "ui/core/file_helpers.h"
 
 #include <sys/stat.h>
 

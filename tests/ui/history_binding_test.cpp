@@ -12,7 +12,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
-#include "ui/app/history_binding.h"
+#include "ui/link/history_binding.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tests/support/ip_database_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
-#include "ui/app/iplookup_binding.h"
+#include "ui/link/iplookup_binding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/util/link_checks.h"
+#include "ui/core/link_checks.h"
 
 #include <algorithm>
 #include <list>

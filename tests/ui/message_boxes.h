@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/app/library_module.h"
+#include "ui/link/library_module.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "ui/util/name_lists.h"
+#include "ui/core/name_lists.h"
 
 #include <list>
 #include <string>

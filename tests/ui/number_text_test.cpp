@@ -1,4 +1,4 @@
-#include "ui/util/number_text.h"
+#include "ui/core/number_text.h"
 
 #include <cstdint>
 #include <string>

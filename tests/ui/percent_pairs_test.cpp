@@ -1,4 +1,4 @@
-#include "ui/util/percent_pairs.h"
+#include "ui/core/percent_pairs.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ui/util/remote_ui_settings.h"
+#include "ui/core/remote_ui_settings.h"
 
 #include <atomic>
 #include <filesystem>

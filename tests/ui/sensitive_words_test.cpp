@@ -1,4 +1,4 @@
-#include "ui/util/sensitive_words.h"
+#include "ui/core/sensitive_words.h"
 
 #include <filesystem>
 #include <fstream>

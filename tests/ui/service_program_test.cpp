@@ -1,4 +1,4 @@
-#include "ui/util/service_program.h"
+#include "ui/core/service_program.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "ui/util/service_stop_command.h"
+#include "ui/core/service_stop_command.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

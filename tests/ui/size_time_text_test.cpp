@@ -1,4 +1,4 @@
-#include "ui/util/size_time_text.h"
+#include "ui/core/size_time_text.h"
 
 #include <arpa/inet.h>
 

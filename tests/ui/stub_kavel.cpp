@@ -1,6 +1,6 @@
 // An incomplete history library: two exports only.
 
-#include "history/kavel_exports.h"
+#include "history/api/kavel_exports.h"
 
 bool profileInit(int32_t, std::string) { return true; }
 bool profileAppQuery(int32_t, std::string) { return true; }

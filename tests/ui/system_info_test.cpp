@@ -1,4 +1,4 @@
-#include "ui/util/system_info.h"
+#include "ui/core/system_info.h"
 
 #include <arpa/inet.h>
 #include <errno.h>

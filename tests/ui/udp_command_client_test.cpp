@@ -1,4 +1,4 @@
-#include "ui/util/udp_command_client.h"
+#include "ui/core/udp_command_client.h"
 
 #include <arpa/inet.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "ui/util/ui_settings.h"
+#include "ui/core/ui_settings.h"
 
 #include <filesystem>
 #include <fstream>

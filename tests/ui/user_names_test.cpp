@@ -1,4 +1,4 @@
-#include "ui/util/user_names.h"
+#include "ui/core/user_names.h"
 
 #include <string>
 #include <vector>

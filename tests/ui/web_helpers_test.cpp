@@ -1,4 +1,4 @@
-#include "ui/util/web_helpers.h"
+#include "ui/core/web_helpers.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +16,7 @@
 #include "common/text_codec.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "ui/util/remote_ui_settings.h"
+#include "ui/core/remote_ui_settings.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+#pragma once
+// The desktop program's binding of the broadcast library (VornBrocast): loaded on first use and
+// kept until the process ends; each export looked up by name at every call.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window_messages.h"
+#include "ui/link/library_module.h"
+
+// The program's version text, as the library announces it.
+inline constexpr char kProgramVersionText[] = "OrvikVorn 2009.3.26";
+
+// The user as the library announces it after the first log-in.
+struct BrocastUser {
+  platform::HWND mainWindow = 0;  // receives "OnServerBrocastMsg"
+  uint32_t uid = 0;
+  std::string nickname;
+  std::string localIp;  // "" when not known: announced as "0.0.0.0"
+  int32_t level = 0;
+};
+
+// Loads "VornBrocast.so" when it is not loaded; when it cannot, the box "找不到广播动态库，请与作者联系:"
+// with the contact address (caption "警告") and false.
+bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& programFolder, const PlainMessageBox& box);
+
+// Loads the library, then Init with the user and the version text, then StartVornBrocastThread.
+// A missing export is passed over; the receive thread's handle, or 0.
+uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& programFolder, const BrocastUser& user,
+                           const PlainMessageBox& box);
+// Loads the library when needed, then EndVornBrocastThread when it is there.
+void EndVornBrocast(LibraryModule& brocast, const std::string& programFolder, const PlainMessageBox& box);
+// Asks the peer at peerIp for its program version on behalf of the window sid, whose answer comes
+// as "OnOtherUserMsg". A library without the export gets the box about an outdated library.
+void BrocastGetHisVersion(LibraryModule& brocast, const std::string& programFolder, uint32_t sid,
+                          const std::string& peerIp, const PlainMessageBox& box);

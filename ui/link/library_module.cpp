@@ -1,0 +1,29 @@
+#include "ui/link/library_module.h"
+
+#include <dlfcn.h>
+
+#include "platform/file_system.h"
+
+bool LibraryModule::Load(const std::string& folder, const std::string& fileName) {
+  if (handle_ != nullptr) return true;
+  std::string native;
+  if (!platform::NativePath(platform::JoinPath(folder, fileName), native)) return false;
+  handle_ = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return handle_ != nullptr;
+}
+
+bool LibraryModule::LoadOrTell(const std::string& folder, const std::string& fileName, const PlainMessageBox& box,
+                               const std::string& caption, const std::string& text) {
+  if (Load(folder, fileName)) return true;
+  box(caption, text);
+  return false;
+}
+
+void LibraryModule::Free() {
+  if (handle_ != nullptr) ::dlclose(handle_);
+  handle_ = nullptr;
+}
+
+void* LibraryModule::FindSymbol(const char* name) const {
+  return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
+}
