@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Formats the C++ files a change touched with the tree's .clang-format: the files changed since
+# the given revision (default: HEAD, i.e. the uncommitted changes), plus new untracked files.
+#   scripts/format.sh            uncommitted changes
+#   scripts/format.sh main       everything changed since main
+#   scripts/format.sh --check    print the files that would change; exit 1 when any would
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+check=0
+base="HEAD"
+for arg in "$@"; do
+  case "$arg" in
+    --check) check=1 ;;
+    *) base="$arg" ;;
+  esac
+done
+
+command -v clang-format >/dev/null || { echo "format: clang-format is not installed (apt install clang-format)"; exit 2; }
+
+mapfile -t files < <({ git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h';
+                       git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u)
+[ ${#files[@]} -gt 0 ] || exit 0
+
+if [ "$check" -eq 1 ]; then
+  status=0
+  for f in "${files[@]}"; do
+    if ! clang-format --style=file "$f" | cmp -s - "$f"; then echo "$f"; status=1; fi
+  done
+  exit $status
+fi
+clang-format --style=file -i "${files[@]}"
