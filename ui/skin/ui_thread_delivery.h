@@ -7,8 +7,8 @@
 // pumping: the UI stays alive and later messages are handled, while that handler's sender waits
 // until the box is closed and the handler returns.
 //
-// Made, shut down and destroyed on the UI thread, before the first message window and after the
-// last event loop. Shutdown forgets every receiver of the UI thread, so blocked senders get 0 at
+// One per UI thread: made, shut down and destroyed there, before the first message window and
+// after the last event loop. Shutdown forgets every receiver of the UI thread, so blocked senders get 0 at
 // once and later sends to any window handle get 0 without waiting.
 
 #include <atomic>
