@@ -35,13 +35,16 @@ struct PostedMessage {
   LPARAM lParam = 0;
 };
 
-// What waits for one thread's receivers. Guarded by the table's mutex.
+// What waits for one thread's receivers. Guarded by the table's mutex, except the wakeup, which
+// has a lock of its own: it is called outside the table's lock, and replacing it waits until a
+// call of the old one has ended (recursive, so a wakeup may post to its own thread).
 struct ThreadQueue {
   std::condition_variable changed;
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::deque<PostedMessage> posted;
-  std::function<void()> wake;
   bool closed = false;
+  std::recursive_mutex wakeMutex;
+  std::function<void()> wake;
 };
 
 struct Receiver {
@@ -71,6 +74,22 @@ void Complete(SentMessage& sent, LRESULT result) {
   sent.sender->changed.notify_all();
 }
 
+// Answers with 0 and drops every message waiting in queue for hwnd (0: for any receiver).
+// Called with the lock held.
+void DropMessagesFor(ThreadQueue& queue, HWND hwnd) {
+  for (auto it = queue.sent.begin(); it != queue.sent.end();) {
+    if (hwnd != 0 && (*it)->hwnd != hwnd) {
+      ++it;
+      continue;
+    }
+    Complete(**it, 0);
+    it = queue.sent.erase(it);
+  }
+  for (auto it = queue.posted.begin(); it != queue.posted.end();) {
+    it = hwnd == 0 || it->hwnd == hwnd ? queue.posted.erase(it) : std::next(it);
+  }
+}
+
 // Ends a thread's queue: its receivers go and every message waiting for them is answered with 0.
 void CloseQueue(const std::shared_ptr<ThreadQueue>& queue) {
   Table& table = GetTable();
@@ -79,9 +98,7 @@ void CloseQueue(const std::shared_ptr<ThreadQueue>& queue) {
   for (auto it = table.receivers.begin(); it != table.receivers.end();) {
     it = it->second.queue == queue ? table.receivers.erase(it) : std::next(it);
   }
-  for (const auto& sent : queue->sent) Complete(*sent, 0);
-  queue->sent.clear();
-  queue->posted.clear();
+  DropMessagesFor(*queue, 0);
 }
 
 // Set once the thread's queue has been closed at its end; a plain flag stays readable while the
@@ -146,8 +163,9 @@ void HandleOneSent(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Thr
   Complete(*sent, result);
 }
 
-void CallWake(const std::function<void()>& wake) {
-  if (wake) wake();
+void CallWake(ThreadQueue& queue) {
+  std::lock_guard<std::recursive_mutex> guard(queue.wakeMutex);
+  if (queue.wake) queue.wake();
 }
 
 }  // namespace
@@ -181,7 +199,29 @@ HWND CreateMessageReceiver(MessageHandler handler) {
 bool DestroyMessageReceiver(HWND hwnd) {
   Table& table = GetTable();
   std::lock_guard<std::mutex> guard(table.mutex);
-  return table.receivers.erase(hwnd) != 0;
+  auto it = table.receivers.find(hwnd);
+  if (it == table.receivers.end()) return false;
+  // Senders waiting for this receiver are answered now: its thread may never pump again.
+  DropMessagesFor(*it->second.queue, hwnd);
+  table.receivers.erase(it);
+  return true;
+}
+
+int DestroyThreadReceivers() {
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  int destroyed = 0;
+  for (auto it = table.receivers.begin(); it != table.receivers.end();) {
+    if (it->second.queue == queue) {
+      it = table.receivers.erase(it);
+      ++destroyed;
+    } else {
+      ++it;
+    }
+  }
+  DropMessagesFor(*queue, 0);
+  return destroyed;
 }
 
 bool IsMessageReceiver(HWND hwnd) {
@@ -206,9 +246,8 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   *sent = SentMessage{hwnd, message, wParam, lParam, 0, false, mine};
   target->sent.push_back(sent);
   target->changed.notify_all();
-  const std::function<void()> wake = target->wake;
   lock.unlock();
-  CallWake(wake);
+  CallWake(*target);
   lock.lock();
   while (!sent->done) {
     if (!mine->sent.empty()) {
@@ -228,9 +267,8 @@ bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const std::shared_ptr<ThreadQueue> target = it->second.queue;
   target->posted.push_back(PostedMessage{hwnd, message, wParam, lParam});
   target->changed.notify_all();
-  const std::function<void()> wake = target->wake;
   lock.unlock();
-  CallWake(wake);
+  CallWake(*target);
   return true;
 }
 
@@ -275,8 +313,7 @@ void PumpSentMessagesUntil(const std::function<bool()>& done) {
 
 void SetThreadWakeup(std::function<void()> wake) {
   const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
-  Table& table = GetTable();
-  std::lock_guard<std::mutex> guard(table.mutex);
+  std::lock_guard<std::recursive_mutex> guard(queue->wakeMutex);
   queue->wake = std::move(wake);
 }
 

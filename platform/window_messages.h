@@ -33,9 +33,13 @@ UINT RegisterWindowMessageA(const char* name);
 // Makes a receiver bound to the calling thread; its handle is never 0 and is not reused (0 when
 // the thread is ending).
 HWND CreateMessageReceiver(MessageHandler handler);
-// Forgets the receiver; messages still queued for it are answered with 0. A handler that runs at
-// this moment finishes. False when the handle names no receiver.
+// Forgets the receiver; senders waiting for it are answered with 0 at once and messages posted
+// to it are dropped. A handler that runs at this moment finishes. False when the handle names no
+// receiver.
 bool DestroyMessageReceiver(HWND hwnd);
+// Forgets every receiver of the calling thread the same way (a UI thread that stops pumping
+// releases its senders); returns how many went. New receivers may be made afterwards.
+int DestroyThreadReceivers();
 // True while the handle names a receiver whose thread is alive.
 bool IsMessageReceiver(HWND hwnd);
 
@@ -56,7 +60,9 @@ int PumpMessages(int timeoutMs);
 void PumpSentMessagesUntil(const std::function<bool()>& done);
 
 // Called (on the queuing thread) whenever a message is queued for the calling thread's
-// receivers, so that an event loop can schedule a pump. An empty function removes it.
+// receivers, so that an event loop can schedule a pump. An empty function removes it. Once this
+// returns, the old function is neither running nor called again, so whatever it uses may go.
+// The function must be short and must not send messages (calls of it are serialised).
 void SetThreadWakeup(std::function<void()> wake);
 
 }  // namespace platform

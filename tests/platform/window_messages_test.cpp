@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,3 +227,74 @@ TEST(WindowMessages, TheWakeupHookHearsOfQueuedMessages) {
 }
 
 }  // namespace
+
+// A sender waits for a receiver whose thread will never pump again (a UI thread that stopped):
+// forgetting the receiver, or every receiver of that thread, answers the sender at once.
+TEST(WindowMessages, ForgettingReceiversReleasesTheirWaitingSendersAtOnce) {
+  struct Case {
+    const char* name;
+    bool wholeThread;
+  };
+  for (const Case& c : {Case{"one receiver", false}, Case{"every receiver of the thread", true}}) {
+    SCOPED_TRACE(c.name);
+    const HWND hwnd = CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 5; });
+    const HWND other = CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 6; });
+    std::promise<void> queued;
+    SetThreadWakeup([&] { queued.set_value(); });
+    auto sent = std::async(std::launch::async, [&] { return SendMessageA(hwnd, 0xC10B, 0, 0); });
+    queued.get_future().wait();
+    SetThreadWakeup(nullptr);
+    if (c.wholeThread) {
+      EXPECT_EQ(DestroyThreadReceivers(), 2);
+    } else {
+      EXPECT_TRUE(DestroyMessageReceiver(hwnd));
+    }
+    // No pump runs: the answer must come from the forgetting itself.
+    const bool released = sent.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(released) << "the sender still waits for a receiver that is gone";
+    if (!released) PumpMessages(0);
+    EXPECT_EQ(sent.get(), 0);
+    EXPECT_EQ(IsMessageReceiver(other), !c.wholeThread);
+    DestroyMessageReceiver(other);
+    // The thread may make receivers again.
+    RecordingReceiver next;
+    EXPECT_EQ(SendMessageA(next.hwnd(), 0xC10B, 0, 1), 2);
+  }
+}
+
+// Once the wakeup is replaced, the old one is not running any more: the event loop that it wakes
+// may go right afterwards.
+TEST(WindowMessages, ReplacingTheWakeupWaitsForACallOfTheOldOne) {
+  RecordingReceiver receiver;
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> finished{false};
+  SetThreadWakeup([&, released] {
+    entered.set_value();
+    released.wait();
+    finished = true;
+  });
+  std::thread poster([&] { PostMessageA(receiver.hwnd(), 0xC10C, 0, 0); });
+  entered.get_future().wait();
+  // Lets the wakeup end once the replacement below returned, or after a while when (as it should)
+  // the replacement waits for the wakeup.
+  std::mutex lock;
+  std::condition_variable changed;
+  bool replaced = false;
+  std::thread releaser([&] {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait_for(hold, std::chrono::milliseconds(200), [&] { return replaced; });
+    release.set_value();
+  });
+  SetThreadWakeup(nullptr);
+  EXPECT_TRUE(finished.load()) << "the old wakeup was still running";
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    replaced = true;
+  }
+  changed.notify_all();
+  releaser.join();
+  poster.join();
+  EXPECT_EQ(PumpMessages(0), 1);
+}

@@ -33,6 +33,14 @@ TEST_F(RemoteUISettingsTest, DefaultsHoldEveryKey) {
   EXPECT_EQ(settings.Get("TOOLBARADURL1"), settings.Get("WEBROOTURL1") + "vorn_flash.html");
   EXPECT_EQ(settings.Get("JOBURL").substr(settings.Get("JOBURL").size() - 9), "search?q=");
   EXPECT_EQ(settings.Get("NOSUCHKEY"), "");
+  // The web roots and the web-search address that windows are handed.
+  const WebRoots roots = settings.GetWebRoots();
+  for (const std::string& root : {roots.webRoot1, roots.webRoot2, roots.webRoot3}) EXPECT_EQ(root.back(), '/') << root;
+  EXPECT_NE(roots.searchBase.find(":8080/search?q="), std::string::npos) << roots.searchBase;
+  settings.ApplyFileText("<WEBROOTURL3>http://three.test/</WEBROOTURL3><JOBURL>http://find.test/?q=</JOBURL>");
+  EXPECT_EQ(settings.GetWebRoots().webRoot3, "http://three.test/");
+  EXPECT_EQ(settings.GetWebRoots().searchBase, "http://find.test/?q=");
+  EXPECT_EQ(settings.GetWebRoots().webRoot1, roots.webRoot1);
 }
 
 TEST_F(RemoteUISettingsTest, FileValuesReplaceDefaultsButEmptyOnesDoNot) {

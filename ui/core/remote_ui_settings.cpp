@@ -2,8 +2,8 @@
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
-#include "platform/file_system.h"
 #include "ui/core/file_helpers.h"
+#include "ui/core/program_file_path.h"
 
 using namespace uixml;
 
@@ -16,7 +16,7 @@ const char kSecondToolbarAd[] = "\\flash\\toolbar.swf";
 const char kContactEmail[] = "mailto:support@vorn.test";
 
 std::string ReadKey(const std::string& programDir, const std::string& key) {
-  return XmlGetValue(ReadTextFile(platform::JoinPath(programDir, kRemoteUISettingsFile)), key);
+  return XmlGetValue(ReadTextFile(ResolveProgramFile(programDir, kRemoteUISettingsFile)), key);
 }
 
 }  // namespace
@@ -68,6 +68,11 @@ std::string RemoteUISettings::Get(const std::string& key) const {
   const auto values = Snapshot();
   const auto it = values->find(key);
   return it == values->end() ? std::string() : it->second;
+}
+
+WebRoots RemoteUISettings::GetWebRoots() const {
+  const auto values = Snapshot();
+  return {values->at("WEBROOTURL1"), values->at("WEBROOTURL2"), values->at("WEBROOTURL3"), values->at("JOBURL")};
 }
 
 void RemoteUISettings::ApplyFileText(const std::string& fileText) {

@@ -13,9 +13,18 @@
 #include <string>
 #include <vector>
 
-// The remote settings file under the program folder. The download writes and the readers read
-// this one name (file names compare with case on Linux).
+// The remote settings file under the program folder, found without regard to case
+// (program_file_path.h): the download names it "Doc\ConfigInfo8.vrx".
 inline constexpr const char kRemoteUISettingsFile[] = "Doc\\configInfo8.vrx";
+
+// The product's three web roots (each ending with "/") and the web-search address (the query is
+// appended), as one set of the remote settings holds them.
+struct WebRoots {
+  std::string webRoot1;
+  std::string webRoot2;
+  std::string webRoot3;
+  std::string searchBase;
+};
 
 class RemoteUISettings {
  public:
@@ -32,6 +41,8 @@ class RemoteUISettings {
   std::shared_ptr<const Values> Snapshot() const;
   // One text of the current set ("" for a key that is not one of the twenty).
   std::string Get(const std::string& key) const;
+  // "WEBROOTURL1" to "WEBROOTURL3" and "JOBURL" of the current set.
+  WebRoots GetWebRoots() const;
 
   // Copies every key that the settings file text holds with a non-empty value over the current
   // texts and publishes the result as one new set; keys that are missing or empty keep their

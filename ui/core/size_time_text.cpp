@@ -20,8 +20,10 @@ std::string TwoDigits(int32_t value) {
 
 }  // namespace
 
-std::string FormatFileSize(uint32_t size) {
-  uint32_t whole, fraction;
+std::string FormatFileSize(uint32_t size) { return FormatLargeFileSize(size); }
+
+std::string FormatLargeFileSize(uint64_t size) {
+  uint64_t whole, fraction;
   char unit;
   if (size > kG) {
     whole = size / kG;
@@ -36,13 +38,13 @@ std::string FormatFileSize(uint32_t size) {
     fraction = size % kK;
     unit = 'K';
   } else {
-    return UIntToString(size) + "B";
+    return UIntToString(static_cast<uint32_t>(size)) + "B";
   }
   fraction = fraction * 1000 / 1024;
-  std::string text = UIntToString(whole);
+  std::string text = std::to_string(whole);
   if (fraction > 0) {
     char digits[8];
-    std::snprintf(digits, sizeof digits, ".%03u", fraction);
+    std::snprintf(digits, sizeof digits, ".%03u", static_cast<unsigned>(fraction));
     text += digits;
   }
   return text + unit;

@@ -8,6 +8,8 @@
 // The size with the unit G, M, K or B: whole units, then "." and three digits of the rest in
 // thousandths when they are not 0 (1,100 gives "1.074K"; 1,024 gives "1024B").
 std::string FormatFileSize(uint32_t size);
+// The same for sizes of 4 GiB and more ("5G").
+std::string FormatLargeFileSize(uint64_t size);
 // A size text back to bytes: the first of "G", "M", "K", "B" found sets the unit; digits after a
 // "." count in 1/1024 of the unit ("1.500K" gives 1,524). 0 without a unit; wraps above 4 GiB.
 uint32_t ParseFileSize(const std::string& text);
