@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,34 @@ TEST_F(FileSearcherTest, EachSearchWritesItsOwnResultFile) {
   EXPECT_NE(files[0], files[1]);
   EXPECT_NE(files[1], files[2]);
   for (const std::string& file : files) EXPECT_EQ(testsupport::ReadBytes(file), TwoResults());
+}
+
+// The searching windows' workers search at once: each gets its own whole result file.
+TEST_F(FileSearcherTest, SearchesOnSeveralThreadsAtOnce) {
+  const SearchResultRow row{10, kMd5, "a.bin", 1, "vorn://010002/", "t"};
+  std::vector<std::unique_ptr<RawHttpServer>> servers;
+  for (size_t n = 1; n <= 4; ++n) {
+    servers.push_back(std::make_unique<RawHttpServer>(
+        RawHttpServer::Script{RawHttpServer::Ok(MakeResultText(std::vector<SearchResultRow>(n, row))), 64}));
+  }
+  std::vector<SearchAnswer> answers(servers.size());
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < servers.size(); ++i) {
+    workers.emplace_back([&, i] {
+      SearchQuery query;
+      query.md5Search = true;
+      query.md5 = kMd5;
+      query.searchAddress = servers[i]->Url("/m?");
+      answers[i] = searcher_.Query(query);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].status, static_cast<int32_t>(i + 1));
+    int32_t status = 0;
+    EXPECT_TRUE(ReadResultHead(testsupport::ReadBytes(answers[i].resultFile), status));
+    EXPECT_EQ(status, static_cast<int32_t>(i + 1)) << "another search's file";
+  }
 }
 
 TEST(SearchLibrary, TheBuiltLibraryAsTheProgramLoadsIt) {

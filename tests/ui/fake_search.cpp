@@ -1,7 +1,9 @@
 // A search library for the search client's tests: records every call as one line
 // ("SetWorkDir(folder)", "QueryFile(keyword|type|md5|md5 flag|address|limit)"), read through
-// FakeSearchCalls, and answers QueryFile with what FakeSearchAnswer set last.
+// FakeSearchCalls once the calls are over, and answers QueryFile with what FakeSearchAnswer set
+// last. Calls may come from several threads at once.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,21 +21,32 @@ SearchAnswer& NextAnswer() {
   return answer;
 }
 
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void Record(const std::string& line) {
+  std::lock_guard<std::mutex> guard(Lock());
+  Calls().push_back(line);
+}
+
 }  // namespace
 
 SEARCH_EXPORT std::vector<std::string>* FakeSearchCalls() { return &Calls(); }
 SEARCH_EXPORT void FakeSearchAnswer(int32_t status, std::string resultFile) {
+  std::lock_guard<std::mutex> guard(Lock());
   NextAnswer() = SearchAnswer{status, resultFile};
 }
 
-void SetWorkDir(std::string folder) { Calls().push_back("SetWorkDir(" + folder + ")"); }
-void SetSearchURL(std::string url) { Calls().push_back("SetSearchURL(" + url + ")"); }
-void SetSearchMD5URL(std::string url) { Calls().push_back("SetSearchMD5URL(" + url + ")"); }
+void SetWorkDir(std::string folder) { Record("SetWorkDir(" + folder + ")"); }
+void SetSearchURL(std::string url) { Record("SetSearchURL(" + url + ")"); }
+void SetSearchMD5URL(std::string url) { Record("SetSearchMD5URL(" + url + ")"); }
 SearchAnswer* QueryFile(SearchAnswer* answer, SearchQuery* query) {
-  Calls().push_back("QueryFile(" + query->keyword + "|" + query->typeFilter + "|" + query->md5 + "|" +
-                    (query->md5Search ? "1" : "0") + "|" + query->searchAddress + "|" +
-                    std::to_string(query->resultLimit) + ")");
+  Record("QueryFile(" + query->keyword + "|" + query->typeFilter + "|" + query->md5 + "|" +
+         (query->md5Search ? "1" : "0") + "|" + query->searchAddress + "|" + std::to_string(query->resultLimit) + ")");
+  std::lock_guard<std::mutex> guard(Lock());
   *answer = NextAnswer();
   return answer;
 }
-void Refresh_AD(std::string text) { Calls().push_back("Refresh_AD(" + text + ")"); }
+void Refresh_AD(std::string text) { Record("Refresh_AD(" + text + ")"); }

@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,25 @@ TEST_F(SearchClientTest, TheLibraryIsLoadedWhenFirstNeeded) {
   EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"SetWorkDir(" + kFake + ")",
                                                     "SetSearchURL(http://s/cgi-bin/ftp_search.exe?)",
                                                     "SetSearchMD5URL(http://s/md5?)"}));
+  EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+// Several searching windows start their first searches at once: the library is loaded and given
+// the program folder once.
+TEST_F(SearchClientTest, FirstSearchesOnSeveralThreadsLoadTheLibraryOnce) {
+  CSearchClient client(kFake, settings_, boxes_);
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i) {
+    workers.emplace_back([&client] {
+      SearchResultSet set;
+      client.QueryFile(SearchQuery{}, &set);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  FakeSearch fake;
+  std::vector<std::string> calls = fake.Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0], "SetWorkDir(" + kFake + ")");
   EXPECT_TRUE(boxes_.Shown().empty());
 }
 
