@@ -55,7 +55,8 @@ HttpTextResult HttpGetText(const std::string& url, const HttpTextLimits& limits,
   if (!socket.IsValid()) return HttpTextResult::kNoConnection;
   if (!net::ConnectWithDeadline(socket.Get(), address, deadline)) return Failed(deadline);
 
-  const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
+  const std::string hostField = port == 80 ? host : host + ":" + std::to_string(port);
+  const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + hostField + "\r\nConnection: close\r\n\r\n";
   if (!net::SendAll(socket.Get(), request.data(), request.size(), deadline)) return Failed(deadline);
 
   std::string received;
