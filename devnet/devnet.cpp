@@ -76,6 +76,11 @@ bool Devnet::Start(const DevnetPorts& ports) {
     server->SetHost(host_);
   }
   heartbeat_.SetHost(host_);
+  web_.SetRoute(kSearchPath, [this](const std::string& fields) {
+    SearchServer::Answer answer = search_.Search(fields);
+    return UpdateWebServer::RouteAnswer{answer.ok ? "200 OK" : "400 Bad Request", std::move(answer.body),
+                                        std::move(answer.summary)};
+  });
   if (!web_.Start(ports.web) || !users_.Start(ports.user) || !heartbeat_.Start(ports.card, ports.fun) ||
       !seeds_.Start(ports.seed) || !versions_.Start(ports.version) || !directory_.Start(ports.dir) ||
       !checkers_.Start(host_, secondCheckerHost_, ports.checkers) || !logServer_.Start(ports.log)) {
@@ -117,7 +122,7 @@ DevnetPorts Devnet::Ports() const {
 std::string Devnet::ServerFileText() const {
   const DevnetPorts p = Ports();
   const std::string& host = host_;
-  const std::string search = WebUrl(host, p.web, "/cgi-bin/ftp_search.exe?");
+  const std::string search = SearchUrl();
   std::string text;
   text += "<UpdateSvr>\n" + XmlMakeElement("Url1", "http://" + host + kServerFilePath) +
           XmlMakeElement("Port1", std::to_string(p.web)) + "</UpdateSvr>\n";
@@ -141,6 +146,8 @@ std::string Devnet::ServerFileText() const {
   text += "</Checker>\n";
   return text + extraServerText_;
 }
+
+std::string Devnet::SearchUrl() const { return WebUrl(host_, web_.Port(), std::string(kSearchPath) + "?"); }
 
 void Devnet::AddServerFileText(const std::string& text) {
   extraServerText_ += text;
@@ -183,8 +190,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"FilterUrl", WebUrl(host_, p.web, "/file/filter_fixs.en")},
       {"RankUrl", WebUrl(host_, p.web, "/file/rank_10000")},
       {"WebEnUrl", WebUrl(host_, p.web, "/file/web.en")},
-      {"SearchCGI", WebUrl(host_, p.web, "/cgi-bin/ftp_search.exe?")},
-      {"Md5SearchCGI", WebUrl(host_, p.web, "/cgi-bin/ftp_search.exe?")},
+      {"SearchCGI", SearchUrl()},
+      {"Md5SearchCGI", SearchUrl()},
       {"NewLogSvr", host_},
       {"NewLogSvrPort", std::to_string(p.log)},
       {"VornPort", std::to_string(peerPort)},

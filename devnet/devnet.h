@@ -1,6 +1,6 @@
 #pragma once
-// The local network: the update web server, the user server, the heartbeat server, the seed
-// server, the version server, the directory server, the four NAT checkers (checkers 1 and 2 on
+// The local network: the update web server (with the search server on it), the user server, the
+// heartbeat server, the seed server, the version server, the directory server, the four NAT checkers (checkers 1 and 2 on
 // 127.0.0.1, 3 and 4 on 127.0.0.2) and the log upload server, sharing one account book, all on
 // loopback (or on the hosts set before the start: tests of real gateways put them on a "public"
 // network). Tests start it on ports the system picks; the program vorn-devnet on the system's
@@ -16,6 +16,7 @@
 #include "devnet/heartbeat_server.h"
 #include "devnet/log_servers.h"
 #include "devnet/nat_checker_servers.h"
+#include "devnet/search_server.h"
 #include "devnet/seed_server.h"
 #include "devnet/update_web_server.h"
 #include "devnet/user_server.h"
@@ -42,7 +43,8 @@ struct DevnetPorts {
 
 class Devnet {
  public:
-  Devnet() : users_(accounts_), heartbeat_(accounts_), seeds_(accounts_), directory_(accounts_) {}
+  Devnet()
+      : users_(accounts_), heartbeat_(accounts_), seeds_(accounts_), directory_(accounts_), search_(directory_, seeds_) {}
   ~Devnet() { Stop(); }
   Devnet(const Devnet&) = delete;
   Devnet& operator=(const Devnet&) = delete;
@@ -56,6 +58,7 @@ class Devnet {
   DirectoryServer& Directory() { return directory_; }
   NatCheckerServers& Checkers() { return checkers_; }
   LogUploadServer& LogServer() { return logServer_; }
+  SearchServer& Search() { return search_; }
 
   // The system's default ports, which the built-in server directory and the configuration's
   // defaults name: the ports of the vorn-devnet program.
@@ -73,6 +76,8 @@ class Devnet {
 
   // The server directory naming this network's servers.
   std::string ServerFileText() const;
+  // The keyword and MD5 search address the server directory names ("SearchUrl1", "SearchCGI").
+  std::string SearchUrl() const;
   // Sections appended to the server directory (the report sinks), published at once.
   void AddServerFileText(const std::string& text);
 
@@ -97,6 +102,7 @@ class Devnet {
   DirectoryServer directory_;
   NatCheckerServers checkers_;
   LogUploadServer logServer_;
+  SearchServer search_;
   bool running_ = false;
   std::string extraServerText_;
   std::string host_ = "127.0.0.1";

@@ -156,6 +156,16 @@ std::optional<DirectoryListing> DirectoryServer::ListingOf(uint32_t uid) const {
   return found->second;
 }
 
+std::map<uint32_t, DirectoryListing> DirectoryServer::Listings() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return listings_;
+}
+
+uint64_t DirectoryServer::Generation() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return generation_;
+}
+
 std::vector<DirectoryExchange> DirectoryServer::Exchanges() const {
   std::lock_guard<std::mutex> guard(lock_);
   return exchanges_;
@@ -205,6 +215,7 @@ DirectoryExchange DirectoryServer::Judge(const std::vector<std::string>& frames)
                      std::to_string(listing.total) + " bytes";
   std::lock_guard<std::mutex> guard(lock_);
   listings_[user->uid] = std::move(listing);
+  ++generation_;
   return exchange;
 }
 

@@ -53,6 +53,9 @@ class DirectoryServer : public TcpStandIn {
   ~DirectoryServer() override { Stop(); }
 
   std::optional<DirectoryListing> ListingOf(uint32_t uid) const;
+  // Every user's listing, and a number that grows whenever a listing is stored.
+  std::map<uint32_t, DirectoryListing> Listings() const;
+  uint64_t Generation() const;
   std::vector<DirectoryExchange> Exchanges() const;
 
   // Judges one exchange (each frame's bytes as received) and stores what it carries.
@@ -67,5 +70,6 @@ class DirectoryServer : public TcpStandIn {
   const AccountBook& accounts_;
   mutable std::mutex lock_;
   std::map<uint32_t, DirectoryListing> listings_;
+  uint64_t generation_ = 0;
   std::vector<DirectoryExchange> exchanges_;
 };

@@ -17,7 +17,9 @@
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
 // which a service accepts by default). The broadcast server takes the system's port 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
-// uploads. It runs until SIGINT or SIGTERM.
+// uploads; the search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the
+// address the server directory names), answers searches from those listings. It runs until
+// SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -246,7 +248,8 @@ int main(int argc, char** argv) {
                                std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) +
                                " (function), seed server 127.0.0.1:" + std::to_string(ports.seed) +
                                ", version server 127.0.0.1:" + std::to_string(ports.version) +
-                               ", directory server 127.0.0.1:" + std::to_string(ports.dir));
+                               ", directory server 127.0.0.1:" + std::to_string(ports.dir) +
+                               ", search server " + devnet.SearchUrl());
   DevnetLog("vorn-devnet", "NAT checkers 127.0.0.1:" + std::to_string(ports.checkers[0]) + "/" +
                                std::to_string(ports.checkers[1]) + " and 127.0.0.2:" + std::to_string(ports.checkers[2]) +
                                "/" + std::to_string(ports.checkers[3]) + ", log server 127.0.0.1:" +

@@ -53,7 +53,24 @@ int UpdateWebServer::Requests(const std::string& path) {
   return requests_[path];
 }
 
+void UpdateWebServer::SetRoute(const std::string& path, Route route) {
+  std::lock_guard<std::mutex> guard(lock_);
+  routes_[path] = std::move(route);
+}
+
 std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& summary) {
+  const size_t question = path.find('?');
+  Route route;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (auto found = routes_.find(path.substr(0, question)); found != routes_.end()) route = found->second;
+  }
+  if (route) {
+    // Outside the lock: a route may take its time.
+    const RouteAnswer answer = route(question == std::string::npos ? std::string() : path.substr(question + 1));
+    summary = answer.status.substr(0, 3) + " " + answer.summary;
+    return Answer(answer.status.c_str(), answer.body);
+  }
   std::lock_guard<std::mutex> guard(lock_);
   ++requests_[path];
   if (auto raw = rawAnswers_.find(path); raw != rawAnswers_.end()) {

@@ -1,8 +1,10 @@
 #pragma once
 // The update web server stand-in: answers HTTP/1.0 GET requests for the files it holds (the
 // server directory and the protected word lists) and closes the connection after each answer.
-// The request may name the file by path or by absolute URL.
+// The request may name the file by path or by absolute URL. A path can instead be answered by a
+// route, which is given the text after "?" (the search server stands there).
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +24,15 @@ class UpdateWebServer : public TcpStandIn {
   // Requests seen for a path.
   int Requests(const std::string& path);
 
+  struct RouteAnswer {
+    std::string status = "200 OK";  // code and reason of the status line
+    std::string body;
+    std::string summary;  // for the log line
+  };
+  using Route = std::function<RouteAnswer(const std::string& fields)>;
+  // Answers GETs of path, with or without "?" and fields after it, by route.
+  void SetRoute(const std::string& path, Route route);
+
  protected:
   void Serve(NetSocket& client) override;
 
@@ -32,6 +43,7 @@ class UpdateWebServer : public TcpStandIn {
   std::map<std::string, std::string> files_;
   std::map<std::string, std::string> rawAnswers_;
   std::map<std::string, int> requests_;
+  std::map<std::string, Route> routes_;
 };
 
 // The path a request line names: "GET /a HTTP/1.0" and "GET http://host:port/a HTTP/1.0" both

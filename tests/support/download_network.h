@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devnet/devnet.h"
@@ -50,6 +51,8 @@ class DownloadNetwork {
     uint32_t limitBps = 0;                     // bob's send limit, bytes a second of his clock; 0: none
     std::string bobClockScale = kBobClockScale;
     bool keepBytes = true;                     // false: the file is written block by block, FileBytes() stays empty
+    // Further files bob shares: path under his share root and size (pattern bytes).
+    std::vector<std::pair<std::string, uint64_t>> moreFiles;
   };
 
   // Starts the stand-ins and bob sharing "films/ten.bin" of fileSize pattern bytes, sending at
@@ -72,6 +75,9 @@ class DownloadNetwork {
       WriteBytes(SharedFile(), bytes_);
     } else if (!WritePatternFile(SharedFile(), fileSize)) {
       return Fail("cannot write " + SharedFile(), why);
+    }
+    for (const auto& [path, size] : options.moreFiles) {
+      if (!WritePatternFile(share + "/" + path, size)) return Fail("cannot write " + share + "/" + path, why);
     }
 
     alicePorts_ = ServicePorts();
@@ -105,6 +111,8 @@ class DownloadNetwork {
   static std::string FileUrl() { return "vorn://010002/films/ten.bin"; }
   const std::string& FileBytes() const { return bytes_; }
   std::string SharedFile() const { return bobHome_ / "share/films/ten.bin"; }
+  // A file under bob's share root.
+  std::string BobShared(const std::string& path) const { return bobHome_ / ("share/" + path); }
   // Where alice's download goes.
   std::string Target() const { return aliceHome_ / "downloads/ten.bin"; }
 

@@ -1,5 +1,6 @@
 // The broadcast library's binding: loading on first use with its message, the start with the
-// user's identity, the version question of a chat window, and an outdated library.
+// user's identity, the version question of a chat window, an outdated library, and the reading
+// of a peer's version answer.
 
 #include <sys/socket.h>
 
@@ -29,11 +30,11 @@ TEST(BroadcastBinding, AMissingLibraryIsReportedAtEveryUse) {
   testsupport::TempDir empty;
   LibraryModule brocast;
   MessageBoxes boxes;
-  EXPECT_EQ(StartVornBrocast(brocast, empty.path(), BrocastUser{}, boxes.box), 0u);
-  BrocastGetHisVersion(brocast, empty.path(), 1, "10.0.0.1", boxes.box);
-  EndVornBrocast(brocast, empty.path(), boxes.box);
-  ASSERT_EQ(boxes.shown.size(), 3u);
-  for (const auto& [caption, text] : boxes.shown) {
+  EXPECT_EQ(StartVornBrocast(brocast, empty.path(), BrocastUser{}, boxes), 0u);
+  BrocastGetHisVersion(brocast, empty.path(), 1, "10.0.0.1", boxes);
+  EndVornBrocast(brocast, empty.path(), boxes);
+  ASSERT_EQ(boxes.Count(), 3u);
+  for (const auto& [caption, text] : boxes.Shown()) {
     EXPECT_EQ(caption, GBK("警告"));
     EXPECT_EQ(text.rfind(GBK("找不到广播动态库，请与作者联系:") + " \n\t", 0), 0u) << text;
   }
@@ -42,9 +43,9 @@ TEST(BroadcastBinding, AMissingLibraryIsReportedAtEveryUse) {
 TEST(BroadcastBinding, AnOutdatedLibraryCannotAskVersions) {
   LibraryModule brocast;
   MessageBoxes boxes;
-  EXPECT_EQ(StartVornBrocast(brocast, VORN_STUB_LIBRARY_DIR, BrocastUser{}, boxes.box), 7u);
-  EXPECT_TRUE(boxes.shown.empty());
-  BrocastGetHisVersion(brocast, VORN_STUB_LIBRARY_DIR, 1, "10.0.0.1", boxes.box);
+  EXPECT_EQ(StartVornBrocast(brocast, VORN_STUB_LIBRARY_DIR, BrocastUser{}, boxes), 7u);
+  EXPECT_TRUE(boxes.Shown().empty());
+  BrocastGetHisVersion(brocast, VORN_STUB_LIBRARY_DIR, 1, "10.0.0.1", boxes);
   EXPECT_TRUE(boxes.ShownOnce(GBK("警告"), GBK("你所使用的VornBrocast.dll已经过期，请更新此文件")));
 }
 
@@ -68,25 +69,55 @@ TEST(BroadcastBinding, AnnouncesTheUserAndAsksVersionsThroughTheLibrary) {
   {
     LibraryModule brocast;
     MessageBoxes boxes;
-    EXPECT_NE(StartVornBrocast(brocast, VORN_LIBRARY_DIR, BrocastUser{0, 10001, "alice", "", 4}, boxes.box), 0u);
+    EXPECT_NE(StartVornBrocast(brocast, VORN_LIBRARY_DIR, BrocastUser{0, 10001, "alice", "", 4}, boxes), 0u);
     const std::optional<std::string> login = server.Receive(5000);
     ASSERT_TRUE(login);
     EXPECT_EQ(*login, BrocastServerMessage("LOGINMSG", 10001, kProgramVersionText));
 
-    BrocastGetHisVersion(brocast, VORN_LIBRARY_DIR, chat, "127.0.0.1", boxes.box);
+    BrocastGetHisVersion(brocast, VORN_LIBRARY_DIR, chat, "127.0.0.1", boxes);
     for (int i = 0; i < 500 && answers.empty(); ++i) platform::PumpMessages(10);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(XmlGetValue(answers[0], "IP"), "0.0.0.0");
     EXPECT_EQ(XmlGetValue(answers[0], "NICKNAME"), "alice");
     EXPECT_EQ(XmlGetValue(answers[0], "LEVEL"), "4");
 
-    EndVornBrocast(brocast, VORN_LIBRARY_DIR, boxes.box);
+    EndVornBrocast(brocast, VORN_LIBRARY_DIR, boxes);
     const std::optional<std::string> logout = server.Receive(5000);
     ASSERT_TRUE(logout);
     EXPECT_EQ(XmlGetValue(*logout, "TYPE"), "LOGOUTMSG");
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
   }
   platform::DestroyMessageReceiver(chat);
+}
+
+TEST(BroadcastBinding, PeerVersionAnswers) {
+  struct Case {
+    std::string what;
+    std::string text;
+    uint32_t uid;
+    std::string nickname, ip;
+    int32_t level;
+    std::string version;
+  };
+  const std::string answer = XmlMakeElement("PEERMSGTYPE", "MYVERSION") + XmlMakeElement("UID", "4000000000") +
+                             XmlMakeElement("NICKNAME", "bob") + XmlMakeElement("LEVEL", "3") +
+                             XmlMakeElement("VERSION", kProgramVersionText);
+  const std::vector<Case> cases = {
+      {"a version answer", answer + XmlMakeElement("IP", "192.0.2.7"), 4000000000u, "bob", "192.0.2.7", 3,
+       kProgramVersionText},
+      {"an answer without IP", answer, 4000000000u, "bob", "", 3, kProgramVersionText},
+      {"a question, not an answer",
+       XmlMakeElement("PEERMSGTYPE", "GETVERSION") + XmlMakeElement("UID", "5") + XmlMakeElement("IP", "192.0.2.7"),
+       0, "", "0.0.0.0", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const BrocastPeerInfo peer = ParsePeerVersion(c.text);
+    EXPECT_EQ(peer.uid, c.uid) << c.what;
+    EXPECT_EQ(peer.nickname, c.nickname) << c.what;
+    EXPECT_EQ(peer.ip, c.ip) << c.what;
+    EXPECT_EQ(peer.level, c.level) << c.what;
+    EXPECT_EQ(peer.version, c.version) << c.what;
+  }
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ TEST(HistoryBinding, EveryWrapperReachesItsExport) {
   std::filesystem::create_directories(dir / "History");
   LibraryModule kavel;
   MessageBoxes boxes;
-  ASSERT_TRUE(LoadKavelLibrary(kavel, VORN_LIBRARY_DIR, boxes.box));
-  EXPECT_TRUE(boxes.shown.empty());
+  ASSERT_TRUE(LoadKavelLibrary(kavel, VORN_LIBRARY_DIR, boxes));
+  EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_TRUE(KavelProfileInit(kavel, 5, dir / "History"));
   EXPECT_TRUE(KavelProfileAppBrowse(kavel, 1000, "vorn://5/a/", 5));
   EXPECT_TRUE(KavelProfileWriteBrowse(kavel));
@@ -68,14 +68,14 @@ TEST(HistoryBinding, EveryWrapperReachesItsExport) {
   EXPECT_TRUE(KavelProfileFree(kavel));
   EXPECT_TRUE(FreeKavelLibrary(kavel));
   EXPECT_FALSE(kavel.IsLoaded());
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST(HistoryBinding, WithoutTheLibraryEveryWrapperFailsQuietly) {
   TempDir empty;
   LibraryModule kavel;
   MessageBoxes boxes;
-  EXPECT_FALSE(LoadKavelLibrary(kavel, empty.path(), boxes.box));
+  EXPECT_FALSE(LoadKavelLibrary(kavel, empty.path(), boxes));
   EXPECT_TRUE(boxes.ShownOnce(GBK("警告"), GBK("找不到历史纪录的链接库")));
 
   std::vector<QueryRecord> queries;
@@ -84,20 +84,20 @@ TEST(HistoryBinding, WithoutTheLibraryEveryWrapperFailsQuietly) {
   EXPECT_FALSE(KavelProfileReadQueryTime(kavel, queries));
   EXPECT_FALSE(KavelProfileDelQuery(kavel, 0));
   EXPECT_FALSE(KavelRecommend(kavel));
-  EXPECT_EQ(boxes.shown.size(), 1u) << "only the loader reports";
+  EXPECT_EQ(boxes.Count(), 1u) << "only the loader reports";
 }
 
 TEST(HistoryBinding, AMissingExportFailsOnlyItsWrapper) {
   LibraryModule kavel;
   MessageBoxes boxes;
-  ASSERT_TRUE(LoadKavelLibrary(kavel, VORN_STUB_LIBRARY_DIR, boxes.box));
+  ASSERT_TRUE(LoadKavelLibrary(kavel, VORN_STUB_LIBRARY_DIR, boxes));
   std::vector<BrowseRecord> browse;
   EXPECT_TRUE(KavelProfileInit(kavel, 5, "History"));
   EXPECT_TRUE(KavelProfileAppQuery(kavel, 1000, "x"));
   EXPECT_FALSE(KavelProfileWriteQuery(kavel));
   EXPECT_FALSE(KavelProfileReadBrowseTime(kavel, browse));
   EXPECT_FALSE(KavelRecommend(kavel));
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class IpvaneBinding : public ::testing::Test {
 TEST_F(IpvaneBinding, LooksUpTheDottedAddress) {
   LibraryModule ipvane;
   MessageBoxes boxes;
-  ASSERT_TRUE(LoadIpvaneLibrary(ipvane, program_.path(), boxes.box));
+  ASSERT_TRUE(LoadIpvaneLibrary(ipvane, program_.path(), boxes));
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.1"), "TenNet");
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.255"), "TenNet");
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.1.0"), GBK("未知"));
@@ -41,7 +41,7 @@ TEST_F(IpvaneBinding, LooksUpTheDottedAddress) {
   // Fewer than three dots: the library is not asked (it would always answer something).
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.1"), "");
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), ""), "");
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_TRUE(FreeIpvaneLibrary(ipvane));
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.1"), "") << "not loaded";
 }
@@ -50,14 +50,14 @@ TEST_F(IpvaneBinding, AMissingLibraryOrExportGivesNoPlace) {
   testsupport::TempDir empty;
   LibraryModule ipvane;
   MessageBoxes boxes;
-  EXPECT_FALSE(LoadIpvaneLibrary(ipvane, empty.path(), boxes.box));
+  EXPECT_FALSE(LoadIpvaneLibrary(ipvane, empty.path(), boxes));
   EXPECT_TRUE(boxes.ShownOnce(GBK("提示"), GBK("无法装载IP物理地址查询的动态库")));
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.1"), "");
 
   LibraryModule stub;
-  ASSERT_TRUE(LoadIpvaneLibrary(stub, VORN_STUB_LIBRARY_DIR, boxes.box));
+  ASSERT_TRUE(LoadIpvaneLibrary(stub, VORN_STUB_LIBRARY_DIR, boxes));
   EXPECT_EQ(IpvaneIPLookUp(stub, program_.path(), "10.0.0.1"), "");
-  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 }  // namespace

@@ -2,41 +2,55 @@
 
 #include "broadcast/api/brocast_exports.h"
 #include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
 
-namespace {
+using namespace uixml;
 
-constexpr char kContactAddress[] = "support@vorn.test";
-
-}  // namespace
-
-bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& programFolder, const PlainMessageBox& box) {
-  return brocast.LoadOrTell(programFolder, kBrocastLibraryFile, box, GBK("警告"),
-                            GBK("找不到广播动态库，请与作者联系:") + " \n\t" + kContactAddress);
+bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& programFolder, MessageBoxSink& boxes) {
+  return brocast.LoadOrTell(programFolder, kBrocastLibraryFile, boxes, GBK("警告"),
+                            MissingLibraryText(GBK("找不到广播动态库，请与作者联系:")));
 }
 
 uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& programFolder, const BrocastUser& user,
-                           const PlainMessageBox& box) {
-  if (!LoadBrocastLibrary(brocast, programFolder, box)) return 0;
+                           MessageBoxSink& boxes) {
+  if (!LoadBrocastLibrary(brocast, programFolder, boxes)) return 0;
+  BrocastPeerInfo self;
+  self.uid = user.uid;
+  self.nickname = user.nickname;
+  self.ip = user.localIp.empty() ? "0.0.0.0" : user.localIp;
+  self.level = user.level;
+  self.version = kProgramVersionText;
   if (auto* init = brocast.Find<decltype(Init)>("Init")) {
-    init(user.mainWindow, user.uid, user.nickname, user.localIp.empty() ? "0.0.0.0" : user.localIp, user.level,
-         kProgramVersionText);
+    init(user.mainWindow, self.uid, self.nickname, self.ip, self.level, self.version);
   }
   auto* start = brocast.Find<decltype(StartVornBrocastThread)>("StartVornBrocastThread");
   return start != nullptr ? start() : 0;
 }
 
-void EndVornBrocast(LibraryModule& brocast, const std::string& programFolder, const PlainMessageBox& box) {
-  if (!LoadBrocastLibrary(brocast, programFolder, box)) return;
+void EndVornBrocast(LibraryModule& brocast, const std::string& programFolder, MessageBoxSink& boxes) {
+  if (!LoadBrocastLibrary(brocast, programFolder, boxes)) return;
   if (auto* end = brocast.Find<decltype(EndVornBrocastThread)>("EndVornBrocastThread")) end();
 }
 
 void BrocastGetHisVersion(LibraryModule& brocast, const std::string& programFolder, uint32_t sid,
-                          const std::string& peerIp, const PlainMessageBox& box) {
-  if (!LoadBrocastLibrary(brocast, programFolder, box)) return;
+                          const std::string& peerIp, MessageBoxSink& boxes) {
+  if (!LoadBrocastLibrary(brocast, programFolder, boxes)) return;
   auto* ask = brocast.Find<decltype(GetHisVersion)>("GetHisVersion");
   if (ask == nullptr) {
-    box(GBK("警告"), GBK("你所使用的VornBrocast.dll已经过期，请更新此文件"));
+    boxes.ShowPlainBox(GBK("警告"), GBK("你所使用的VornBrocast.dll已经过期，请更新此文件"));
     return;
   }
   ask(sid, peerIp);
+}
+
+BrocastPeerInfo ParsePeerVersion(const std::string& text) {
+  BrocastPeerInfo peer;
+  if (XmlGetValue(text, "PEERMSGTYPE") != "MYVERSION") return peer;
+  peer.uid = StringToUInt(XmlGetValue(text, "UID"));
+  peer.version = XmlGetValue(text, "VERSION");
+  peer.ip = XmlGetValue(text, "IP");
+  peer.level = StringToInt(XmlGetValue(text, "LEVEL"));
+  peer.nickname = XmlGetValue(text, "NICKNAME");
+  return peer;
 }

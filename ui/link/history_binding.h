@@ -12,7 +12,7 @@
 
 // Loads "Kavel.so" from the program folder; when it cannot, the box "找不到历史纪录的链接库"
 // (caption "警告") and false.
-bool LoadKavelLibrary(LibraryModule& kavel, const std::string& programFolder, const PlainMessageBox& box);
+bool LoadKavelLibrary(LibraryModule& kavel, const std::string& programFolder, MessageBoxSink& boxes);
 bool FreeKavelLibrary(LibraryModule& kavel);
 
 bool KavelProfileInit(const LibraryModule& kavel, int32_t uid, const std::string& folder);

@@ -7,7 +7,7 @@
 
 // Loads "Ipvane.so" from the program folder; when it cannot, the box "无法装载IP物理地址查询的动态库"
 // (caption "提示") and false.
-bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& programFolder, const PlainMessageBox& box);
+bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& programFolder, MessageBoxSink& boxes);
 bool FreeIpvaneLibrary(LibraryModule& ipvane);
 
 // The place name of a dotted IPv4 address from the database in the program folder; "" when the

@@ -12,10 +12,10 @@ bool LibraryModule::Load(const std::string& folder, const std::string& fileName)
   return handle_ != nullptr;
 }
 
-bool LibraryModule::LoadOrTell(const std::string& folder, const std::string& fileName, const PlainMessageBox& box,
+bool LibraryModule::LoadOrTell(const std::string& folder, const std::string& fileName, MessageBoxSink& boxes,
                                const std::string& caption, const std::string& text) {
   if (Load(folder, fileName)) return true;
-  box(caption, text);
+  boxes.ShowPlainBox(caption, text);
   return false;
 }
 
@@ -27,3 +27,5 @@ void LibraryModule::Free() {
 void* LibraryModule::FindSymbol(const char* name) const {
   return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
 }
+
+std::string MissingLibraryText(const std::string& line) { return line + " \n\t" + kContactAddress; }

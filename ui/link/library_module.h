@@ -2,16 +2,19 @@
 // A library that the desktop program loads from its program folder by file name. Its exports are
 // looked up by name at every call, so a library that lacks one still serves the others.
 
-#include <functional>
 #include <string>
 
+#include "ui/link/message_box_sink.h"
+
 // The libraries' file names in the program folder.
+inline constexpr char kBridgeLibraryFile[] = "VornUI2VornSvr.so";
+inline constexpr char kSearchLibraryFile[] = "search.so";
 inline constexpr char kKavelLibraryFile[] = "Kavel.so";
 inline constexpr char kBrocastLibraryFile[] = "VornBrocast.so";
 inline constexpr char kIpvaneLibraryFile[] = "Ipvane.so";
 
-// A plain message box (caption, text; GBK) for the few failures the bindings report.
-using PlainMessageBox = std::function<void(const std::string& caption, const std::string& text)>;
+// The contact address that the boxes about a missing library name.
+inline constexpr char kContactAddress[] = "support@vorn.test";
 
 class LibraryModule {
  public:
@@ -23,7 +26,7 @@ class LibraryModule {
   // Loads folder + fileName (GBK texts); true at once when already loaded.
   bool Load(const std::string& folder, const std::string& fileName);
   // Load, and when it fails the box with caption and text.
-  bool LoadOrTell(const std::string& folder, const std::string& fileName, const PlainMessageBox& box,
+  bool LoadOrTell(const std::string& folder, const std::string& fileName, MessageBoxSink& boxes,
                   const std::string& caption, const std::string& text);
   void Free();
   bool IsLoaded() const { return handle_ != nullptr; }
@@ -40,3 +43,7 @@ class LibraryModule {
 
   void* handle_ = nullptr;
 };
+
+// The text of the boxes about a missing library: the line, a blank, a line feed, a tab and the
+// contact address.
+std::string MissingLibraryText(const std::string& line);

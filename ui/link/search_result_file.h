@@ -1,0 +1,18 @@
+#pragma once
+// The reader of the search library's result file (layout in search/search_protocol.h): the
+// results that make a usable source, merged by MD5, into a SearchResultSet.
+
+#include <string>
+#include <vector>
+
+#include "ui/link/search_results.h"
+
+// Reads the file into results. True with status 0 and the items in MD5 order, or true with
+// status -2 and no items for a bad MD5; false with status -1 when the file cannot be read or
+// holds no usable result (and false, the set untouched, when it has no "OrvikSearch" value).
+bool ReadSearchResultFile(const std::string& path, SearchResultSet& results);
+// The same for the file's bytes.
+bool ReadSearchResultText(const std::string& text, SearchResultSet& results);
+
+// The result list's default order: most mirrors first; items with as many keep their order.
+void SortSearchResults(std::vector<SearchResultItem>& items);
