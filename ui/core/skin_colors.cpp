@@ -38,30 +38,6 @@ bool LowByteOfDecimal(const std::string& text, int& value) {
 
 }  // namespace
 
-SkinKind SkinKindFromName(const std::string& name) {
-  if (name == "olive") return SkinKind::Olive;
-  if (name == "pink") return SkinKind::Pink;
-  return SkinKind::Sea;
-}
-
-const char* SkinName(SkinKind kind) {
-  switch (kind) {
-    case SkinKind::Olive: return "olive";
-    case SkinKind::Pink: return "pink";
-    case SkinKind::Sea: break;
-  }
-  return "sea";
-}
-
-const char* SkinBlockName(SkinKind kind) {
-  switch (kind) {
-    case SkinKind::Olive: return "OLIVE";
-    case SkinKind::Pink: return "PINK";
-    case SkinKind::Sea: break;
-  }
-  return "SEA";
-}
-
 bool ReadSkinColor(COLORREF* entry, const std::string& block, const std::string& key) {
   int rgb[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {

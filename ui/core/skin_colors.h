@@ -64,11 +64,19 @@ enum class SkinKind { Sea = 0, Olive = 1, Pink = 2 };
 inline constexpr int kSkinKindCount = 3;
 
 // "sea", "olive" and "pink" (compared exactly) select their own skin; any other name is sea.
-SkinKind SkinKindFromName(const std::string& name);
+inline SkinKind SkinKindFromName(const std::string& name) {
+  if (name == "olive") return SkinKind::Olive;
+  if (name == "pink") return SkinKind::Pink;
+  return SkinKind::Sea;
+}
 // "sea", "olive" or "pink".
-const char* SkinName(SkinKind kind);
+constexpr const char* SkinName(SkinKind kind) {
+  return kind == SkinKind::Olive ? "olive" : kind == SkinKind::Pink ? "pink" : "sea";
+}
 // The block element of the skin in the colour file: "SEA", "OLIVE" or "PINK".
-const char* SkinBlockName(SkinKind kind);
+constexpr const char* SkinBlockName(SkinKind kind) {
+  return kind == SkinKind::Olive ? "OLIVE" : kind == SkinKind::Pink ? "PINK" : "SEA";
+}
 
 // The key of an entry in the skin's block: entry 16 has none (nullptr), and entry 28 is
 // "MMPPBK_COLOR" in the sea block but "MMPBK_COLOR" in the others.
