@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# The window tests (desktop program, skinned controls) run on a virtual display of their own.
+source scripts/virtual_display.sh
+start_virtual_display
 
 mode="asan"
 if [ "${1:-}" = "--tsan" ]; then mode="tsan"; fi
