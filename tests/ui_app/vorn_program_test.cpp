@@ -13,6 +13,7 @@
 
 #include "tests/support/desktop_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_suppressions.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/test_bitmaps.h"
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 constexpr int kDeadlineMs = 30000;
 const std::string kBin = VORN_PROGRAM_DIR;
 
-// Memory the toolkit's libraries keep until the process ends is not the program's to free.
-const char kToolkitLeaks[] =
-    "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
-    "leak:libfontconfig.so\nleak:libpango\nleak:libcairo.so\nleak:libharfbuzz.so\nleak:libatk\nleak:libwx_\n"
-    "leak:libX11.so\nleak:libdbus\nleak:libgdk_pixbuf\n";
 
 class VornProgramTest : public ::testing::Test {
  protected:
@@ -40,7 +36,8 @@ class VornProgramTest : public ::testing::Test {
     fs::create_directories(home_ / "Doc");
     fs::copy_file(kBin + "/Doc/skinControl.vrx", home_ / "Doc/skinControl.vrx");
     fs::create_directory_symlink(kBin + "/res", home_ / "res");
-    std::ofstream(home_ / "leaks.supp") << kToolkitLeaks;
+    std::ofstream(home_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
+    std::ofstream(home_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
   }
 
   void LinkSkins() { fs::create_directory_symlink(kBin + "/skin", home_ / "skin"); }
@@ -56,7 +53,14 @@ class VornProgramTest : public ::testing::Test {
     return std::make_unique<testsupport::DesktopProcess>(
         std::vector<std::string>{VORN_PROGRAM},
         std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
-                                 "LSAN_OPTIONS=suppressions=" + home_ / "leaks.supp"});
+                                 WithSuppressions("LSAN_OPTIONS", home_ / "leaks.supp"),
+                                 WithSuppressions("TSAN_OPTIONS", home_ / "races.supp")});
+  }
+
+  // NAME=value: the sanitizer options of this process with the program's suppressions added.
+  static std::string WithSuppressions(const char* name, const std::string& file) {
+    const char* options = std::getenv(name);
+    return std::string(name) + "=" + (options ? std::string(options) + " " : "") + "suppressions=" + file;
   }
 
   // The program's window of that title, once it is on the screen.

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "tests/support/toolkit_suppressions.h"
 #include "tests/ui_skin/toolkit.h"
 
 namespace {
@@ -15,12 +16,8 @@ bool toolkitStarted = false;
 
 bool HaveToolkit() { return toolkitStarted; }
 
-// Memory the toolkit's libraries keep until the process ends is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
-         "leak:libfontconfig.so\nleak:libpango\nleak:libcairo.so\nleak:libharfbuzz.so\nleak:libatk\n"
-         "leak:libwx_\nleak:libX11.so\nleak:libdbus\nleak:libgdk_pixbuf\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return testsupport::kToolkitLeakSuppressions; }
+extern "C" const char* __tsan_default_suppressions() { return testsupport::kToolkitRaceSuppressions; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
