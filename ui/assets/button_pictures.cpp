@@ -54,7 +54,7 @@ void IconButton(Picture& pic, const PaintJob& job) {
   pic.SetBackdrop(NamedBackdrop(p, job.entry.Option("backdrop", "bk")));
   cairo_t* cr = pic.cr();
   DrawButtonBody(cr, 0, 0, pic.width(), pic.height(), 3.5, p, state);
-  const double g = std::min(pic.width(), pic.height()) - 8;
+  const double g = std::min(pic.width(), pic.height()) - 5;
   DrawGlyph(cr, job.entry.Option("glyph"), std::round((pic.width() - g) / 2), std::round((pic.height() - g) / 2), g,
             SkinGlyphColours(p));
 }

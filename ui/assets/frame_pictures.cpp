@@ -66,12 +66,7 @@ void Piece(Picture& pic, const PaintJob& job) {
     for (int y = 0; y < h; ++y) FillRect(cr, 0, y, w, 1, TopBandRow(p, y));
   } else if (part == "bottom" || part == "bottomLeft" || part == "bottomRight") {
     for (int y = 0; y < h; ++y) FillRect(cr, 0, y, w, 1, BarRow(p, y, h));
-    if (part != "bottom") {
-      for (int i = 0; i < 4; ++i) {
-        const int x = part == "bottomLeft" ? i : w - 1 - i;
-        FillRect(cr, x, 0, 1, h - 1 - i, SideColumn(p, i));
-      }
-    }
+    if (part != "bottom") PixelLine(cr, part == "bottomLeft" ? 0 : w - 1, 0, part == "bottomLeft" ? 0 : w - 1, h - 1, p.Tone(0.30));
   } else if (part == "editMargin") {
     FillRect(cr, 0, 0, w, h, p.Entry(kComboBoxBorderColor));
   } else {

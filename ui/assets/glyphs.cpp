@@ -313,7 +313,7 @@ const std::map<std::string, GlyphFn>& Glyphs() {
          p.FillStroke(kGold, kGoldDeep, 0.9);
          cairo_new_path(cr);
        }},
-      {"restart", [](const Pen& p) { CircleArrows(p, 8, 8, 5.2, p.c().body); }},
+      {"restart", [](const Pen& p) { CircleArrows(p, 8, 8, 5.2, Mix(p.c().body, p.c().line, 0.35)); }},
       {"power",
        [](const Pen& p) {
          cairo_t* cr = p.cr();
@@ -396,9 +396,11 @@ const std::map<std::string, GlyphFn>& Glyphs() {
       {"star", [](const Pen& p) { Star(p, 8, 8.6, 7.2, kGold); }},
       {"starRefresh",
        [](const Pen& p) {
-         Star(p, 7, 7.6, 6.4, kGold);
-         Badge(p, p.c().body);
-         CircleArrows(p, 12, 12, 2, kWhite);
+         Star(p, 6.8, 7, 6.4, kGold);
+         p.Circle(11.8, 11.8, 4);
+         p.FillStroke(p.c().body, kWhite, 1);
+         cairo_new_path(p.cr());
+         CircleArrows(p, 11.8, 11.8, 2.1, kWhite);
        }},
       {"search", [](const Pen& p) { Magnifier(p, 6.5, 6.5, 4.4, Lighter(p.c().body, 0.55)); }},
       {"book",

@@ -52,7 +52,7 @@ void DrawButtonBody(cairo_t* cr, double x, double y, double w, double h, double 
       stop(0, Lighter(p.Tone(0.95, 0.7), 0.55));
       stop(0.5, p.Tone(0.93, 0.7));
       stop(1, p.Tone(0.86, 0.75));
-      border = p.Tone(0.62, 0.8);
+      border = p.Tone(0.56, 0.8);
       break;
     case ButtonState::In:
       stop(0, p.Tone(0.62));
@@ -83,7 +83,7 @@ void DrawButtonBody(cairo_t* cr, double x, double y, double w, double h, double 
 }
 
 Rgba ButtonLabelColour(const SkinPalette& p, ButtonState state) {
-  return state == ButtonState::Out ? p.Ink() : Rgba{1, 1, 1, 1};
+  return state == ButtonState::Out ? p.Tone(0.26, 0.9) : Rgba{1, 1, 1, 1};
 }
 
 TextStyle ButtonLabelStyle(const SkinPalette& p, ButtonState state, double pixelSize) {
@@ -106,34 +106,33 @@ void DrawCaptionButton(Picture& picture, const SkinPalette& p, const std::string
     else SetColour(cr, close ? FromBytes(176, 40, 40) : Rgba{0, 0, 0, 0.22});
     cairo_fill(cr);
   }
-  const double shift = state == ButtonState::Press ? 1 : 0;
-  const double cx = w / 2.0 + shift;
-  const double cy = (h - 1) / 2.0 + shift;
-  const double s = std::min(w, h) * 0.22;
-  cairo_save(cr);
-  cairo_set_line_width(cr, 1.6);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  SetColour(cr, {1, 1, 1, 1});
+  // The glyphs on whole pixels, so their lines stay crisp: an 8-pixel box centred on the plate.
+  const int shift = state == ButtonState::Press ? 1 : 0;
+  const int k = 8;
+  const int left = (w - k) / 2 + shift;
+  const int top = (h - 1 - k) / 2 + shift;
+  const Rgba white{1, 1, 1, 1};
   if (glyph == "min") {
-    cairo_move_to(cr, cx - s, cy + s * 0.8);
-    cairo_line_to(cr, cx + s, cy + s * 0.8);
+    FillRect(cr, left, top + k - 2, k, 2, white);
   } else if (glyph == "max") {
-    cairo_set_line_width(cr, 1.3);
-    cairo_rectangle(cr, std::round(cx - s) + 0.5, std::round(cy - s) + 0.5, std::round(2 * s), std::round(2 * s) - 1);
-    cairo_stroke(cr);
-    cairo_set_line_width(cr, 2);
-    cairo_move_to(cr, std::round(cx - s), std::round(cy - s) + 1.5);
-    cairo_line_to(cr, std::round(cx + s) + 1, std::round(cy - s) + 1.5);
+    FillRect(cr, left, top, k, 2, white);
+    FillRect(cr, left, top + k - 1, k, 1, white);
+    FillRect(cr, left, top, 1, k, white);
+    FillRect(cr, left + k - 1, top, 1, k, white);
   } else if (glyph == "close") {
-    cairo_move_to(cr, cx - s, cy - s);
-    cairo_line_to(cr, cx + s, cy + s);
-    cairo_move_to(cr, cx + s, cy - s);
-    cairo_line_to(cr, cx - s, cy + s);
+    cairo_save(cr);
+    cairo_set_line_width(cr, 1.7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, white);
+    cairo_move_to(cr, left + 0.5, top + 0.5);
+    cairo_line_to(cr, left + k - 0.5, top + k - 0.5);
+    cairo_move_to(cr, left + k - 0.5, top + 0.5);
+    cairo_line_to(cr, left + 0.5, top + k - 0.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
   } else {
     throw std::runtime_error("unknown caption glyph " + glyph);
   }
-  cairo_stroke(cr);
-  cairo_restore(cr);
 }
 
 }  // namespace assets
