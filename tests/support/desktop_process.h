@@ -74,19 +74,26 @@ class DesktopProcess {
   bool WaitForOutput(const std::string& text, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (text_.find(text) == std::string::npos) {
-      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-      if (left <= 0 || output_ < 0) return false;
-      pollfd p{output_, POLLIN, 0};
-      if (::poll(&p, 1, left) <= 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(output_, buffer, sizeof buffer);
-      if (got <= 0) {
-        ::close(output_);
-        output_ = -1;
-        return text_.find(text) != std::string::npos;
-      }
-      text_.append(buffer, static_cast<size_t>(got));
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ReadMore(static_cast<int>(left.count()))) return text_.find(text) != std::string::npos;
     }
+    return true;
+  }
+
+  // Waits up to timeoutMs for more output and appends it; false at the end of the output or
+  // when nothing came.
+  bool ReadMore(int timeoutMs) {
+    if (output_ < 0) return false;
+    pollfd p{output_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = ::read(output_, buffer, sizeof buffer);
+    if (got <= 0) {
+      ::close(output_);
+      output_ = -1;
+      return false;
+    }
+    text_.append(buffer, static_cast<size_t>(got));
     return true;
   }
 
