@@ -3,8 +3,9 @@
 # local network of stand-in central servers (vorn-devnet) and two services VornSvr, each with a
 # program folder of its own (given through VORN_HOME): run/ logs in as the first default account,
 # run/peer/ as the second, sharing run/peer-share/ with a few generated sample files, so the local
-# network always has a peer to browse and download from. All run in the foreground; Ctrl-C (or
-# SIGTERM to this script) stops them.
+# network always has a peer to browse and download from. When a display is set ($DISPLAY), the
+# desktop program Vorn starts too, in run/; closing it leaves the rest running. All run in the
+# foreground; Ctrl-C (or SIGTERM to this script) stops them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -72,6 +73,15 @@ svr_pid=$!
 start_service "$peer_home" "[peer] "
 peer_pid=$!
 echo "Stop all with Ctrl-C, or: kill -TERM $svr_pid $peer_pid $devnet_pid"
+
+# The desktop program in alice's program folder, with the skins, sounds and icons of the build.
+if [ -n "${DISPLAY:-}" ]; then
+  for shared in skin res sound; do ln -sfn "$root/build/bin/$shared" "$home/$shared"; done
+  mkdir -p "$home/Doc"
+  ln -sf "$root/build/bin/Doc/skinControl.vrx" "$home/Doc/skinControl.vrx"
+  VORN_HOME="$home" "$root/build/bin/Vorn" >"$home/vorn.log" 2>&1 &
+  echo "Vorn runs on $DISPLAY in $home (its output: $home/vorn.log); closing it leaves the services running"
+fi
 
 # The services stop first, so they can remove their port mappings from the stand-in gateway; the
 # local network follows below once both have ended.

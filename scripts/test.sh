@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# The window tests (desktop program, skinned controls) run on a virtual display of their own.
+source scripts/virtual_display.sh
+start_virtual_display
 
 mode="asan"
 if [ "${1:-}" = "--tsan" ]; then mode="tsan"; fi
@@ -31,12 +34,12 @@ else
   # window messages and their delivery to the program's UI thread, the remote settings worker.
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON >/dev/null
   cmake --build build-tsan -j "$jobs" --target vorn_history_tests vorn_broadcast_tests vorn_bridge_tests \
-    vorn_platform_tests vorn_ui_skin_tests vorn_ui_core_tests
+    vorn_platform_tests vorn_ui_delivery_tests vorn_ui_core_tests
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   build-tsan/bin/vorn_history_tests --gtest_brief=1 --gtest_filter='HistoryConcurrency.*'
   build-tsan/bin/vorn_broadcast_tests --gtest_brief=1
   build-tsan/bin/vorn_bridge_tests --gtest_brief=1
   build-tsan/bin/vorn_platform_tests --gtest_brief=1 --gtest_filter='WindowMessages.*'
-  build-tsan/bin/vorn_ui_skin_tests --gtest_brief=1
+  build-tsan/bin/vorn_ui_delivery_tests --gtest_brief=1
   build-tsan/bin/vorn_ui_core_tests --gtest_brief=1 --gtest_filter='RemoteUISettingsTest.*:RemoteConfigTest.*'
 fi

@@ -41,7 +41,7 @@ class ConsoleApp : public ::testing::Environment {
  public:
   void SetUp() override {
     wxApp::SetInstance(new wxAppConsole);
-    static char name[] = "vorn_ui_skin_tests";
+    static char name[] = "vorn_ui_delivery_tests";
     static char* argv[] = {name, nullptr};
     int argc = 1;
     ASSERT_TRUE(wxEntryStart(argc, argv));

@@ -1,4 +1,4 @@
-#include "ui/link/message_handler_table.h"
+#include "ui/core/message_handler_table.h"
 
 void MessageHandlerTable::Set(platform::UINT message, Handler handler) {
   if (message == 0) return;

@@ -1,0 +1,123 @@
+// Startup of the desktop program: the time from starting Vorn to its first painted main window
+// and its resident memory then, against the reference (a bare wxWidgets window of the same size)
+// in the same run. Runs on $DISPLAY, or on an Xvfb of its own when there is none.
+//     vorn_startup_bench [rounds]
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "tests/support/desktop_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x11_windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeadlineMs = 30000;
+
+// VmRSS of the process in KiB; 0 when it cannot be read.
+double ResidentKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6);
+  }
+  return 0;
+}
+
+struct Round {
+  double seconds = 0;
+  double residentKib = 0;
+  bool ok = false;
+};
+
+// Starts the program, waits for its painted line, takes the figures, closes its window as a window
+// manager would and waits for its end.
+Round Measure(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& painted,
+              const std::string& title) {
+  Round round;
+  const auto start = bench::SteadyClock::now();
+  testsupport::DesktopProcess program(argv, env);
+  if (!program.Started() || !program.WaitForOutput(painted, kDeadlineMs)) {
+    std::fprintf(stderr, "%s did not paint: %s\n", argv[0].c_str(), program.Output().c_str());
+    return round;
+  }
+  round.seconds = bench::SecondsSince(start);
+  round.residentKib = ResidentKib(program.Pid());
+  testsupport::XConnection x;
+  std::vector<Window> windows;
+  testsupport::WaitUntil([&] { return !(windows = x.WindowsOf(program.Pid(), title)).empty(); }, kDeadlineMs);
+  if (!windows.empty()) x.SendCloseRequest(windows.front());
+  round.ok = program.WaitForExit(kDeadlineMs) == 0;
+  if (!round.ok) std::fprintf(stderr, "%s did not end in order: %s\n", argv[0].c_str(), program.Output().c_str());
+  return round;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  bench::FigureOutput out;
+  out.Machine();
+
+  // A display of our own when there is none.
+  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    xvfb = std::make_unique<testsupport::DesktopProcess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{});
+    // It writes its display number on a line of its own (its warnings share the pipe).
+    auto displayNumber = [&xvfb] {
+      std::istringstream lines(xvfb->Output());
+      std::string number;
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
+      }
+      return number;
+    };
+    std::string number;
+    while ((number = displayNumber()).empty() && xvfb->ReadMore(kDeadlineMs)) {
+    }
+    if (number.empty()) {
+      std::fprintf(stderr, "Xvfb did not start: %s\n", xvfb->Output().c_str());
+      return 1;
+    }
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+
+  // A program folder with the built skins and the sea skin's default settings.
+  testsupport::TempDir home;
+  fs::create_directories(home / "Doc");
+  fs::copy_file(std::string(VORN_BIN) + "/Doc/skinControl.vrx", home / "Doc/skinControl.vrx");
+  fs::create_directory_symlink(std::string(VORN_BIN) + "/skin", home / "skin");
+  fs::create_directory_symlink(std::string(VORN_BIN) + "/res", home / "res");
+  const std::vector<std::string> env = {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"};
+
+  bench::Samples vornSeconds, vornKib, referenceSeconds, referenceKib;
+  for (int i = 0; i < rounds; ++i) {
+    const Round vorn = Measure({VORN_PROGRAM}, env, "Vorn: main window painted", "OrvikVorn");
+    const Round reference = Measure({VORN_REFERENCE}, env, "reference: painted", "reference");
+    if (!vorn.ok || !reference.ok) return 1;
+    vornSeconds.Add(vorn.seconds * 1000);
+    vornKib.Add(vorn.residentKib / 1024);
+    referenceSeconds.Add(reference.seconds * 1000);
+    referenceKib.Add(reference.residentKib / 1024);
+  }
+  out.BestAndMedian("vorn_first_paint_ms", vornSeconds, false, 0);
+  out.BestAndMedian("reference_first_paint_ms", referenceSeconds, false, 0);
+  out.Figure("first_paint_ratio_median", vornSeconds.Median() / referenceSeconds.Median(), 2);
+  out.Figure("vorn_resident_mib_median", vornKib.Median(), 1);
+  out.Figure("reference_resident_mib_median", referenceKib.Median(), 1);
+  return 0;
+}

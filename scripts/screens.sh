@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Screenshots of every window of the desktop program in each skin, taken under a virtual display:
+# build/screens/<skin>/<window>.png and one contact sheet build/screens/contact.png. The windows
+# are those of the gallery's table (ui/app/gallery/gallery_windows.cpp). Look at them.
+#   scripts/screens.sh [window]    only that window (the contact sheet shows what there is)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+if [ "$jobs" -gt 8 ]; then jobs=8; fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF >/dev/null
+cmake --build build -j "$jobs" --target vorn-gallery vorn_skin_assets >/dev/null
+
+source scripts/virtual_display.sh
+start_virtual_display
+
+only=()
+if [ -n "${1:-}" ]; then only=(--window "$1"); fi
+out=build/screens
+if [ ${#only[@]} -eq 0 ]; then rm -rf "$out"; fi
+for skin in sea olive pink; do
+  build/bin/vorn-gallery --skin "$skin" --out "$out/$skin" "${only[@]}"
+done
+build/bin/vorn-gallery --contact "$out"

@@ -1,0 +1,148 @@
+// The program Vorn under a display (scripts/test.sh runs the suite under Xvfb): it shows the
+// main window of the skin its settings name, ends with code 0 on a close request or Alt+F4, and
+// ends with code 1 after telling the user when a skin picture is missing.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/desktop_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_suppressions.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x11_windows.h"
+#include "tests/ui_skin/test_bitmaps.h"
+#include "ui/core/ui_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeadlineMs = 30000;
+const std::string kBin = VORN_PROGRAM_DIR;
+
+
+class VornProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)";
+    ASSERT_TRUE(x_.Ok());
+    fs::create_directories(home_ / "Doc");
+    fs::copy_file(kBin + "/Doc/skinControl.vrx", home_ / "Doc/skinControl.vrx");
+    fs::create_directory_symlink(kBin + "/res", home_ / "res");
+    std::ofstream(home_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
+    std::ofstream(home_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
+  }
+
+  void LinkSkins() { fs::create_directory_symlink(kBin + "/skin", home_ / "skin"); }
+
+  void ChooseSkin(const std::string& skin) {
+    CUISettings settings = DefaultUISettings({1280, 1024});
+    settings.window.skinDir = "\\skin\\" + skin + "\\";
+    settings.window.skinType = skin;
+    SaveUISettings(settings, home_.path(), "");
+  }
+
+  std::unique_ptr<testsupport::DesktopProcess> StartVorn() {
+    return std::make_unique<testsupport::DesktopProcess>(
+        std::vector<std::string>{VORN_PROGRAM},
+        std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
+                                 WithSuppressions("LSAN_OPTIONS", home_ / "leaks.supp"),
+                                 WithSuppressions("TSAN_OPTIONS", home_ / "races.supp")});
+  }
+
+  // NAME=value: the sanitizer options of this process with the program's suppressions added.
+  static std::string WithSuppressions(const char* name, const std::string& file) {
+    const char* options = std::getenv(name);
+    return std::string(name) + "=" + (options ? std::string(options) + " " : "") + "suppressions=" + file;
+  }
+
+  // The program's window of that title, once it is on the screen.
+  std::optional<Window> WindowOf(const testsupport::DesktopProcess& vorn, const std::string& title) {
+    std::optional<Window> window;
+    testsupport::WaitUntil(
+        [&] {
+          const auto found = x_.WindowsOf(vorn.Pid(), title);
+          if (!found.empty()) window = found.front();
+          return window.has_value();
+        },
+        kDeadlineMs);
+    return window;
+  }
+
+  // Gives the window the keyboard and types the keys through the X test extension.
+  static bool Type(Window window, const std::string& keys) {
+    testsupport::DesktopProcess xdotool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key",
+                                         "--clearmodifiers", keys},
+                                        {});
+    return xdotool.WaitForExit(kDeadlineMs) == 0;
+  }
+
+  testsupport::TempDir home_;
+  testsupport::XConnection x_;
+};
+
+TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
+  LinkSkins();
+  struct Case {
+    const char* setting;  // nullptr: no settings file
+    const char* skin;
+  };
+  for (const Case& c : {Case{"olive", "olive"}, Case{"pink", "pink"}, Case{nullptr, "sea"}}) {
+    fs::remove(home_ / "Doc/lastWindowInfo.vrx");
+    if (c.setting) ChooseSkin(c.setting);
+    auto vorn = StartVorn();
+    ASSERT_TRUE(vorn->Started());
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
+    const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
+    ASSERT_TRUE(window) << c.skin;
+    // A pixel of the title strip, right of the product name, is the skin's own.
+    const std::string topMid = kBin + "/skin/" + c.skin + "/frame/topMid.bmp";
+    EXPECT_EQ(x_.PixelAt(*window, 400, 20), skintest::BmpPixel(topMid, 0, 20)) << c.skin;
+    x_.SendCloseRequest(*window);
+    EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+  }
+}
+
+TEST_F(VornProgramTest, EndsWithCodeZeroOnACloseRequestOrAltF4) {
+  LinkSkins();
+  ChooseSkin("sea");
+  for (const bool altF4 : {false, true}) {
+    auto vorn = StartVorn();
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
+    const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
+    ASSERT_TRUE(window);
+    if (altF4) ASSERT_TRUE(Type(*window, "alt+F4"));
+    else x_.SendCloseRequest(*window);
+    EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << (altF4 ? "Alt+F4: " : "close request: ") << vorn->Output();
+  }
+}
+
+TEST_F(VornProgramTest, AMissingSkinPictureIsToldAndEndsTheProgramWithCodeOne) {
+  // A sea skin without "frame\back.bmp".
+  const fs::path sea = fs::path(kBin) / "skin/sea";
+  fs::create_directories(home_ / "skin/sea/frame");
+  for (const auto& entry : fs::directory_iterator(sea)) {
+    if (entry.path().filename() != "frame") fs::create_directory_symlink(entry.path(), home_ / "skin/sea" / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(sea / "frame")) {
+    if (entry.path().filename() != "back.bmp") fs::create_symlink(entry.path(), home_ / "skin/sea/frame" / entry.path().filename());
+  }
+  ChooseSkin("sea");
+  auto vorn = StartVorn();
+  // The message box, titled with the program's name, waits for its OK.
+  const std::optional<Window> box = WindowOf(*vorn, "Vorn");
+  ASSERT_TRUE(box) << vorn->Output();
+  EXPECT_FALSE(vorn->WaitForExit(0).has_value());
+  ASSERT_TRUE(Type(*box, "Return"));
+  EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 1) << vorn->Output();
+  EXPECT_EQ(vorn->Output().find("main window painted"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The generated skins against the program: every picture the code can load exists in all three
+// skins, every file of the manifest was written at its size, the generator writes the same bytes
+// on every run, and the colour file carries every key of the three skins.
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/desktop_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui_skin/test_bitmaps.h"
+#include "ui/assets/manifest.h"
+#include "ui/core/file_helpers.h"
+#include "ui/core/skin_colors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSkins[] = {"sea", "olive", "pink"};
+
+std::string Slashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+// A name the program joins to the program folder rather than to the skin folder.
+bool BelowProgramFolder(const std::string& name) {
+  for (const char* prefix : {"sound\\", "skin\\", "res\\", "Doc\\"}) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// The files a name stands for below the program folder: once, or once per skin.
+std::vector<std::string> FilesOf(const std::string& name) {
+  if (BelowProgramFolder(name)) return {Slashes(name)};
+  std::vector<std::string> files;
+  for (const char* skin : kSkins) files.push_back(std::string("skin/") + skin + "/" + Slashes(name));
+  return files;
+}
+
+std::string Unescape(const std::string& literal) { return std::regex_replace(literal, std::regex(R"(\\\\)"), "\\"); }
+
+// Every picture and sound name in the desktop program's sources: literals naming a file below a
+// folder, and the names the picture-name helpers build from a literal.
+std::set<std::string> NamesInSources() {
+  const std::regex literal(R"re("((?:[A-Za-z0-9_]+\\\\)+[A-Za-z0-9_-]+\.(?:bmp|wav|png))")re");
+  const std::regex triState(R"re(LoadTriState\(\s*[^,()]+,\s*"([^"]+)"\s*\))re");
+  const std::regex button(R"re(ButtonPictureName\(\s*"([^"]+)")re");
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(VORN_SOURCE_DIR) / "ui")) {
+    const fs::path& path = entry.path();
+    if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+    if (path.parent_path().filename() == "assets") continue;  // the generator itself
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+      names.insert(Unescape((*it)[1]));
+    }
+    for (std::sregex_iterator it(source.begin(), source.end(), triState), end; it != end; ++it) {
+      for (const char* ending : {"Out.bmp", "In.bmp", "Press.bmp"}) names.insert(Unescape((*it)[1]) + ending);
+    }
+    for (std::sregex_iterator it(source.begin(), source.end(), button), end; it != end; ++it) {
+      for (const char* ending : {"BtnIn.bmp", "BtnOut.bmp"}) names.insert("buttons\\" + std::string((*it)[1]) + ending);
+    }
+  }
+  return names;
+}
+
+TEST(SkinAssets, EveryPictureTheProgramCanLoadIsInEverySkin) {
+  const std::set<std::string> names = NamesInSources();
+  // The scan itself works: names written as literals and through the three-state rule.
+  EXPECT_TRUE(names.count("frame\\topMid.bmp"));
+  EXPECT_TRUE(names.count("sysmenu\\closePress.bmp"));
+  for (const std::string& name : names) {
+    for (const std::string& file : FilesOf(name)) {
+      EXPECT_TRUE(fs::is_regular_file(fs::path(VORN_PROGRAM_DIR) / file)) << file << " is missing";
+    }
+  }
+}
+
+TEST(SkinAssets, EveryManifestFileIsWrittenAtItsSize) {
+  const auto entries = assets::ReadManifest(std::string(VORN_SOURCE_DIR) + "/ui/assets/manifest.txt");
+  ASSERT_GT(entries.size(), 200u);
+  for (const auto& entry : entries) {
+    std::vector<std::string> files;
+    if (entry.scope == assets::ManifestEntry::Scope::Shared) files.push_back(Slashes(entry.path));
+    else for (const char* skin : kSkins) files.push_back(std::string("skin/") + skin + "/" + Slashes(entry.path));
+    for (const std::string& file : files) {
+      const std::string path = (fs::path(VORN_PROGRAM_DIR) / file).string();
+      ASSERT_TRUE(fs::is_regular_file(path)) << file << " (manifest line " << entry.line << ")";
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0) {
+        EXPECT_EQ(skintest::BmpSize(path), std::make_pair(entry.width, entry.height)) << file;
+      }
+    }
+  }
+}
+
+TEST(SkinAssets, TheGeneratorWritesTheSameBytesOnEveryRun) {
+  testsupport::TempDir out;
+  testsupport::DesktopProcess generator(
+      {VORN_SKIN_GENERATOR, std::string(VORN_SOURCE_DIR) + "/ui/assets/manifest.txt", out.path()}, {});
+  ASSERT_TRUE(generator.Started());
+  ASSERT_EQ(generator.WaitForExit(60000), 0) << generator.Output();
+  size_t compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), out.path());
+    EXPECT_EQ(testsupport::ReadBytes(entry.path().string()),
+              testsupport::ReadBytes((fs::path(VORN_PROGRAM_DIR) / relative).string()))
+        << relative;
+    ++compared;
+  }
+  EXPECT_GT(compared, 800u);
+}
+
+TEST(SkinAssets, TheColourFileSetsEveryKeyOfTheThreeSkins) {
+  const std::string text = ReadTextFile(std::string(VORN_PROGRAM_DIR) + "/Doc/skinControl.vrx");
+  for (SkinKind kind : {SkinKind::Sea, SkinKind::Olive, SkinKind::Pink}) {
+    const std::string name = SkinBlockName(kind);
+    const size_t open = text.find("<" + name + ">");
+    const size_t close = text.find("</" + name + ">");
+    ASSERT_NE(open, std::string::npos) << name;
+    ASSERT_NE(close, std::string::npos) << name;
+    const std::string block = text.substr(open, close - open);
+    for (int entry = 0; entry < kSkinColorCount; ++entry) {
+      const char* key = SkinColorKey(entry, kind);
+      COLORREF colour = 0;
+      if (!key) continue;
+      EXPECT_TRUE(ReadSkinColor(&colour, block, key)) << name << " " << key;
+    }
+  }
+  // Two built-in colours that would spoil their skin are replaced in the shipped file.
+  SkinColors colors(VORN_PROGRAM_DIR);
+  EXPECT_EQ(colors.LoadSkinColors("sea")->at(kLeftViewBkColor), MakeColorRef(223, 249, 255));
+  EXPECT_EQ(colors.LoadSkinColors("olive")->at(kBkColor), MakeColorRef(242, 249, 242));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// vorn-gallery: builds each window of the program over a stand-in model, waits until it is
+// drawn, and saves what the screen shows; screens.sh runs it under Xvfb once per skin.
+//     vorn-gallery --skin <sea|olive|pink> --out <folder> [--window <name>]
+//     vorn-gallery --contact <folder>      (contact.png of <folder>/<skin>/<window>.png)
+//     vorn-gallery --list
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include "platform/program_dir.h"
+#include "ui/app/gallery/contact_sheet.h"
+#include "ui/app/gallery/gallery_windows.h"
+#include "ui/app/gallery/screen_capture.h"
+#include "ui/core/skin_colors.h"
+#include "ui/core/ui_settings.h"
+#include "ui/skin/picture_failure.h"
+#include "ui/skin/skin_context.h"
+
+namespace {
+
+// A missing picture stops the gallery with the sentence on standard error.
+class StderrPictureFailure : public PictureFailure {
+ protected:
+  void Tell(const std::string&, const std::string&) override {
+    std::fprintf(stderr, "vorn-gallery: a skin picture cannot be loaded\n");
+  }
+
+ private:
+  const std::string& Caption() const override { return caption_; }
+  std::string caption_ = "Vorn";
+};
+
+void ForEachWindow(wxWindow* window, const std::function<void(wxWindow*)>& visit) {
+  visit(window);
+  for (wxWindow* child : window->GetChildren()) ForEachWindow(child, visit);
+}
+
+class GalleryApp : public wxApp {
+ public:
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    std::vector<std::string> args(argv.GetArguments().begin(), argv.GetArguments().end());
+    for (size_t i = 1; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      const bool hasValue = i + 1 < args.size();
+      if (a == "--skin" && hasValue) skin_ = args[++i];
+      else if (a == "--out" && hasValue) out_ = args[++i];
+      else if (a == "--window" && hasValue) only_ = args[++i];
+      else if (a == "--contact" && hasValue) contact_ = args[++i];
+      else if (a == "--list") list_ = true;
+      else return Usage();
+    }
+    if (!list_ && contact_.empty() && (skin_.empty() || out_.empty())) return Usage();
+    CallAfter([this] {
+      exitCode_ = Run();
+      ExitMainLoop();
+    });
+    return true;
+  }
+
+  int OnRun() override {
+    wxApp::OnRun();
+    return exitCode_;
+  }
+
+ private:
+  bool Usage() {
+    std::fprintf(stderr,
+                 "usage: vorn-gallery --skin <sea|olive|pink> --out <folder> [--window <name>]\n"
+                 "       vorn-gallery --contact <folder>\n       vorn-gallery --list\n");
+    exitCode_ = 2;
+    return false;
+  }
+
+  int Run() {
+    if (list_) {
+      for (const GalleryWindow& w : GalleryWindows()) std::printf("%s\n", w.name.c_str());
+      return 0;
+    }
+    if (!contact_.empty()) {
+      std::vector<std::string> names;
+      for (const GalleryWindow& w : GalleryWindows()) names.push_back(w.name);
+      if (!WriteContactSheet(contact_, names, {"sea", "olive", "pink"})) {
+        std::fprintf(stderr, "vorn-gallery: no contact sheet written in %s\n", contact_.c_str());
+        return 1;
+      }
+      std::printf("vorn-gallery: %s/contact.png\n", contact_.c_str());
+      return 0;
+    }
+    return Shoot();
+  }
+
+  int Shoot() {
+    const std::string programDir = platform::ProgramDirGbk();
+    SkinColors colors(programDir);
+    StderrPictureFailure failure;
+    const SkinContext skin = SkinContext::ForSkin(colors, failure, programDir, skin_);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const CUISettings settings = DefaultUISettings({screen.width, screen.height});
+    const GalleryContext context{skin, settings, programDir};
+    wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    int failures = 0;
+    bool found = only_.empty();
+    for (const GalleryWindow& entry : GalleryWindows()) {
+      if (!only_.empty() && entry.name != only_) continue;
+      found = true;
+      if (!ShootOne(entry, context)) ++failures;
+    }
+    if (!found) {
+      std::fprintf(stderr, "vorn-gallery: no window named %s\n", only_.c_str());
+      return 2;
+    }
+    return failures == 0 ? 0 : 1;
+  }
+
+  // Shows the window, waits for its first paint and for the event queue to run dry, then saves
+  // the screen's pixels of it.
+  bool ShootOne(const GalleryWindow& entry, const GalleryContext& context) {
+    wxTopLevelWindow* window = entry.make(context);
+    bool painted = false;
+    ForEachWindow(window, [&painted](wxWindow* w) {
+      w->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+      });
+    });
+    bool timedOut = false;
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&timedOut](wxTimerEvent&) { timedOut = true; });
+    watchdog.StartOnce(20000);
+    window->Show();
+    while (!timedOut && !(painted && window->IsShownOnScreen())) Dispatch();
+    while (!timedOut && Pending()) Dispatch();
+    ForEachWindow(window, [](wxWindow* w) { w->Update(); });
+    watchdog.Stop();
+
+    const wxImage shot = CaptureWindow(window);
+    window->Destroy();
+    while (Pending()) Dispatch();
+    const std::string path = out_ + "/" + entry.name + ".png";
+    if (timedOut || IsBlank(shot)) {
+      std::fprintf(stderr, "vorn-gallery: %s was not drawn\n", entry.name.c_str());
+      return false;
+    }
+    if (!shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
+      std::fprintf(stderr, "vorn-gallery: cannot write %s\n", path.c_str());
+      return false;
+    }
+    std::printf("vorn-gallery: %s\n", path.c_str());
+    return true;
+  }
+
+  std::string skin_;
+  std::string out_;
+  std::string only_;
+  std::string contact_;
+  bool list_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(GalleryApp);
+
+int main(int argc, char** argv) {
+  ::setenv("GDK_BACKEND", "x11", 0);
+  return wxEntry(argc, argv);
+}

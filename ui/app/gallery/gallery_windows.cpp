@@ -1,0 +1,22 @@
+#include "ui/app/gallery/gallery_windows.h"
+
+#include "common/gbk_text.h"
+#include "ui/app/frame_panes.h"
+#include "ui/app/main_frame.h"
+
+namespace {
+
+wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) {
+  auto* frame = new CMainFrame(c.skin, c.settings.window.rect);
+  frame->GetTopPane()->SetStatusText(GBK("您正在登录到Vorn系统中，请稍候..."));
+  return frame;
+}
+
+}  // namespace
+
+const std::vector<GalleryWindow>& GalleryWindows() {
+  static const std::vector<GalleryWindow> windows = {
+      {"main_frame", MakeMainFrame},
+  };
+  return windows;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The windows the gallery shows: a name and a maker that builds the window over a stand-in
+// model. Every window of the program adds one line to the table in gallery_windows.cpp.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/core/ui_settings.h"
+#include "ui/skin/skin_context.h"
+
+class wxTopLevelWindow;
+
+// What a maker gets: the skin, default settings for this screen and the program folder.
+struct GalleryContext {
+  const SkinContext& skin;
+  const CUISettings& settings;
+  std::string programDir;
+};
+
+using GalleryMaker = std::function<wxTopLevelWindow*(const GalleryContext&)>;
+
+struct GalleryWindow {
+  std::string name;  // the screenshot's file name, without ".png"
+  GalleryMaker make;
+};
+
+// In the order of the contact sheet.
+const std::vector<GalleryWindow>& GalleryWindows();

@@ -1,0 +1,108 @@
+// Files below the program folder that all skins share: the advertisement page, the sounds, the
+// program's icons and the colour file "Doc\skinControl.vrx" with the three skins' blocks.
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/assets/glyphs.h"
+#include "ui/assets/output_files.h"
+#include "ui/assets/painters.h"
+#include "ui/assets/skin_style.h"
+
+namespace assets {
+namespace {
+
+void AdPage(const PaintJob&, const std::string& path) {
+  WriteBytes(path,
+             "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n"
+             "<style>body{margin:0;font:14px sans-serif;color:#1b4078;"
+             "background:linear-gradient(#ffffff,#dff3ff)}div{padding:14px}</style></head>\r\n"
+             "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
+}
+
+// A note: frequency in Hz, start and length in seconds, loudness 0..1.
+struct Note {
+  double hz;
+  double start;
+  double length;
+  double loudness;
+};
+
+std::vector<int16_t> Render(const std::vector<Note>& notes, int rate) {
+  double end = 0;
+  for (const Note& n : notes) end = std::max(end, n.start + n.length);
+  std::vector<double> mix(static_cast<size_t>(end * rate) + 1, 0.0);
+  for (const Note& n : notes) {
+    const size_t first = static_cast<size_t>(n.start * rate);
+    const size_t count = static_cast<size_t>(n.length * rate);
+    for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double attack = std::min(1.0, t / 0.006);
+      const double release = std::min(1.0, (n.length - t) / 0.02);
+      const double envelope = attack * release * std::exp(-t * 6.0 / n.length);
+      const double wave = std::sin(2 * M_PI * n.hz * t) + 0.25 * std::sin(4 * M_PI * n.hz * t);
+      mix[first + i] += n.loudness * envelope * wave / 1.25;
+    }
+  }
+  std::vector<int16_t> samples(mix.size());
+  for (size_t i = 0; i < mix.size(); ++i) {
+    samples[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32000));
+  }
+  return samples;
+}
+
+void Sound(const PaintJob& job, const std::string& path) {
+  const std::string tone = job.entry.Option("tone");
+  std::vector<Note> notes;
+  if (tone == "alert") notes = {{880, 0, 0.14, 0.5}, {660, 0.16, 0.2, 0.5}};
+  else if (tone == "message") notes = {{1046.5, 0, 0.3, 0.45}, {784, 0.12, 0.4, 0.4}};
+  else if (tone == "success") notes = {{523.25, 0, 0.14, 0.4}, {659.25, 0.1, 0.14, 0.4}, {783.99, 0.2, 0.35, 0.45}};
+  else if (tone == "process") notes = {{1318.5, 0, 0.06, 0.35}};
+  else if (tone == "system") notes = {{659.25, 0, 0.45, 0.35}, {987.77, 0.05, 0.45, 0.3}};
+  else throw std::runtime_error("unknown tone " + tone);
+  constexpr int kRate = 22050;
+  WriteBytes(path, EncodeWav(Render(notes, kRate), kRate));
+}
+
+void Icon(const PaintJob& job, const std::string& path) {
+  Picture pic(job.entry.width, job.entry.height);
+  const SkinPalette sea = MakePalette(SkinKind::Sea);
+  std::string glyph = job.entry.Option("glyph");
+  if (job.entry.Option("dim") == "1") glyph += "Dim";
+  DrawGlyph(pic.cr(), glyph, 0, 0, pic.width(), SkinGlyphColours(sea));
+  WritePng(path, pic);
+}
+
+void ColourFile(const PaintJob&, const std::string& path) {
+  std::string text;
+  for (SkinKind kind : {SkinKind::Sea, SkinKind::Olive, SkinKind::Pink}) {
+    const SkinColorTable table = ShippedSkinColors(kind);
+    text += std::string("<") + SkinBlockName(kind) + ">\r\n";
+    for (int entry = 0; entry < kSkinColorCount; ++entry) {
+      const char* key = SkinColorKey(entry, kind);
+      if (!key) continue;
+      const int rgb[3] = {ColorRefRed(table[entry]), ColorRefGreen(table[entry]), ColorRefBlue(table[entry])};
+      for (int i = 0; i < 3; ++i) {
+        const std::string tag = key + std::to_string(i + 1);
+        text += "<" + tag + ">" + std::to_string(rgb[i]) + "</" + tag + ">";
+      }
+      text += "\r\n";
+    }
+    text += std::string("</") + SkinBlockName(kind) + ">\r\n";
+  }
+  WriteBytes(path, text);
+}
+
+}  // namespace
+
+void AddSharedFilePainters(PainterRegistry& registry) {
+  registry.AddFile("ad.page", AdPage);
+  registry.AddFile("sound.tone", Sound);
+  registry.AddFile("res.icon", Icon);
+  registry.AddFile("colors.file", ColourFile);
+}
+
+}  // namespace assets

@@ -1,0 +1,36 @@
+#include "ui/skin/skin_context.h"
+
+#include <utility>
+
+#include "platform/file_system.h"
+#include "ui/skin/picture_names.h"
+#include "ui/skin/skin_bitmap.h"
+
+SkinContext::SkinContext(SkinColors& colors, PictureFailure& failure, std::string programDir,
+                         const std::string& skinDir, std::string skinType)
+    : colors_(&colors),
+      failure_(&failure),
+      programDir_(std::move(programDir)),
+      skinPath_(platform::JoinPath(programDir_, skinDir)),
+      skinType_(std::move(skinType)) {
+  if (skinPath_.empty() || skinPath_.back() != '/') skinPath_ += '/';
+}
+
+SkinContext SkinContext::ForSkin(SkinColors& colors, PictureFailure& failure, std::string programDir,
+                                 const std::string& skinType) {
+  return SkinContext(colors, failure, std::move(programDir), "skin\\" + skinType + "\\", skinType);
+}
+
+std::string SkinContext::PicturePath(const std::string& relative) const { return platform::JoinPath(skinPath_, relative); }
+
+void SkinContext::Load(CSkinBitmap& bitmap, const std::string& relative) const {
+  bitmap.LoadFromFile(PicturePath(relative), *failure_);
+}
+
+void SkinContext::LoadTriState(CTriStateBitmap& bitmaps, const std::string& stem) const {
+  Load(bitmaps.normal, TriStatePictureName(stem, CTriStateBitmap::kNormal));
+  Load(bitmaps.hover, TriStatePictureName(stem, CTriStateBitmap::kHover));
+  Load(bitmaps.pressed, TriStatePictureName(stem, CTriStateBitmap::kPressed));
+}
+
+const SkinColorTable& SkinContext::Colors() const { return *colors_->LoadSkinColors(skinType_); }

@@ -1,0 +1,47 @@
+#pragma once
+// The skin a window draws with: the current skin folder (the program folder followed by
+// "skin\<name>\", ending in a separator), the skin's name for its colours, the colour tables and
+// what happens when a picture is missing. A small value that the application builds and hands
+// to its windows; after a skin change windows get a new one.
+
+#include <string>
+
+#include "ui/core/skin_colors.h"
+
+class CSkinBitmap;
+struct CTriStateBitmap;
+class PictureFailure;
+
+class SkinContext {
+ public:
+  // programDir: the program folder (GBK); skinDir: the folder setting relative to it, such as
+  // "\skin\sea\"; skinType: "sea", "olive" or "pink" (other names take sea's colours).
+  SkinContext(SkinColors& colors, PictureFailure& failure, std::string programDir, const std::string& skinDir,
+              std::string skinType);
+
+  // The folder and name a skin change sets: program folder + "skin\" + name + "\".
+  static SkinContext ForSkin(SkinColors& colors, PictureFailure& failure, std::string programDir,
+                             const std::string& skinType);
+
+  const std::string& ProgramDir() const { return programDir_; }
+  // The current skin folder, ending in a separator.
+  const std::string& SkinPath() const { return skinPath_; }
+  const std::string& SkinType() const { return skinType_; }
+
+  // The path of a picture named relative to the skin folder ("dialog\topLeft.bmp").
+  std::string PicturePath(const std::string& relative) const;
+  // Loads that picture into bitmap; a missing picture ends the program.
+  void Load(CSkinBitmap& bitmap, const std::string& relative) const;
+  // Loads stem + "Out.bmp", "In.bmp" and "Press.bmp" into the three pictures.
+  void LoadTriState(CTriStateBitmap& bitmaps, const std::string& stem) const;
+  // The colour table of the skin (read once per program run).
+  const SkinColorTable& Colors() const;
+  PictureFailure& Failure() const { return *failure_; }
+
+ private:
+  SkinColors* colors_;
+  PictureFailure* failure_;
+  std::string programDir_;
+  std::string skinPath_;
+  std::string skinType_;
+};
