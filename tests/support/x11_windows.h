@@ -15,7 +15,10 @@ namespace testsupport {
 
 class XConnection {
  public:
-  XConnection() : display_(XOpenDisplay(nullptr)) {}
+  // Windows of other programs on the same display (tests run side by side) may vanish between a
+  // look at the window tree and a question about one of them: such errors are ignored (the call
+  // reports failure) instead of ending the test process, as Xlib's default handler does.
+  XConnection() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreError); }
   ~XConnection() {
     if (display_) XCloseDisplay(display_);
   }
@@ -74,6 +77,8 @@ class XConnection {
   }
 
  private:
+  static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
   // A window's property as text: a number for a CARDINAL, the bytes for a string.
   std::string Property(Window window, Atom name, Atom type) const {
     Atom actual = 0;

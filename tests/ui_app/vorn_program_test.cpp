@@ -102,9 +102,12 @@ TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
     ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
     const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
     ASSERT_TRUE(window) << c.skin;
-    // A pixel of the title strip, right of the product name, is the skin's own.
+    // A pixel of the title strip, right of the product name, is the skin's own once the drawing
+    // reaches the screen (the toolkit flushes it after the paint handler has run).
     const std::string topMid = kBin + "/skin/" + c.skin + "/frame/topMid.bmp";
-    EXPECT_EQ(x_.PixelAt(*window, 400, 20), skintest::BmpPixel(topMid, 0, 20)) << c.skin;
+    const auto expected = skintest::BmpPixel(topMid, 0, 20);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, 400, 20) == expected; }, kDeadlineMs))
+        << c.skin << ": the screen shows " << x_.PixelAt(*window, 400, 20).value_or(0);
     x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
   }
