@@ -199,7 +199,8 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
   LogPrintf("DownloadClient: File size is returned");
   LogPrintf("Receive File size %u from %u", sizeLow, uid_);
-  BlockWriter* writer = links_.host.OpenWriter(request.localPath, sizeLow, sizeHigh);
+  std::string failure;
+  BlockWriter* writer = links_.host.OpenWriter(request.localPath, sizeLow, sizeHigh, failure);
   bool stale = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -215,7 +216,7 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
   if (writer == nullptr) {
     LogLine("DownloadClient: Failed to create local file.");
-    FailCurrentFile(GBK("打开文件错误"));
+    FailCurrentFile(failure);
     NextFile();
     return;
   }

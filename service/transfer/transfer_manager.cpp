@@ -213,13 +213,17 @@ bool TransferManager::HasWriter(const std::string& localPath) {
 }
 
 BlockWriter* TransferManager::OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
-                                         const std::string& md5) {
+                                         const std::string& md5, std::string& failure) {
+  failure = GBK("打开文件错误");
   std::lock_guard<std::mutex> guard(writerLock_);
   if (stopping_) return nullptr;
   auto it = writers_.find(localPath);
   if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second.get() : nullptr;
   auto writer = std::make_shared<BlockWriter>(BlockWriterLinks{reports_, links_.points, links_.clock});
-  if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) return nullptr;
+  if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) {
+    failure = writer->BeginFailure();
+    return nullptr;
+  }
   writers_.emplace(localPath, writer);
   return writer.get();
 }

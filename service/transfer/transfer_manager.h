@@ -126,7 +126,9 @@ class TransferManager final {
   };
 
   // What the sources' links pass on.
-  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh, const std::string& md5);
+  // Without a writer, failure holds why (the task's reason).
+  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh, const std::string& md5,
+                          std::string& failure);
   void ReleaseWriter(const std::string& localPath);
   void TaskDone(const std::string& localPath, uint64_t taskId);
   void SourceAnswered(const std::string& localPath, uint64_t taskId, const std::string& key);

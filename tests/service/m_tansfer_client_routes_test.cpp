@@ -42,7 +42,7 @@ constexpr int kWaitMs = 10000;
 // Only the failures matter here: no file is ever asked for.
 class RecordingHost : public PeerSourceHost {
  public:
-  BlockWriter* OpenWriter(const std::string&, uint32_t, uint32_t) override { return nullptr; }
+  BlockWriter* OpenWriter(const std::string&, uint32_t, uint32_t, std::string&) override { return nullptr; }
   void ReleaseWriter(const std::string&) override {}
   void TaskDone(const std::string&) override {}
   void SourceAnswered(const std::string&) override {}
