@@ -12,7 +12,7 @@
 
 OwnIdentity NodeDownloadPeers::Identity() {
   const SignedCard card = node_.GetCard();
-  return OwnIdentity{card.UserId(), card.Level(), card.Ip()};
+  return OwnIdentity{card.UserId(), card.Level(), card.Ip(), card.Points()};
 }
 
 bool NodeDownloadPeers::RequestUserInfo(const std::vector<uint32_t>& uids) { return node_.RequestUserInfo(uids, true); }

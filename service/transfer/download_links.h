@@ -23,6 +23,7 @@ struct OwnIdentity {
   uint32_t uid = 0;
   uint16_t level = 0;
   uint32_t publicIp = 0;  // host order
+  uint32_t points = 0;
 };
 
 // Where a peer's file server listens (host order) and whether the peer sits behind a gateway.

@@ -20,6 +20,7 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
     case FramedConnection::kConnected:
     case FramedConnection::kAccepted: {
       if (code == FramedConnection::kConnected) LogPrintf("client connect succeess: %u", uid_);
+      if (code == FramedConnection::kAccepted) LimitLowPointsReceiving(link);
       bool behindNat = false;
       {
         std::lock_guard<std::mutex> guard(lock_);
@@ -65,6 +66,11 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
     default:
       return;
   }
+}
+
+void MTansferClient::LimitLowPointsReceiving(TransferLink& link) {
+  const OwnIdentity me = links_.peers.Identity();
+  if (me.uid != 0 && me.points < kLowPoints) link.SetReceiveLimit(kLowPointsReceiveLimit);
 }
 
 void MTansferClient::OnFrame(const TransferFrameView& frame) {

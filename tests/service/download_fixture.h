@@ -69,7 +69,7 @@ class Gate {
 
 class FakePeers : public DownloadPeers {
  public:
-  OwnIdentity Identity() override { return OwnIdentity{kMe, 3, 0x0A000001}; }
+  OwnIdentity Identity() override { return OwnIdentity{ownUid.load(), 3, 0x0A000001, points.load()}; }
   bool RequestUserInfo(const std::vector<uint32_t>& uids) override {
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -122,6 +122,9 @@ class FakePeers : public DownloadPeers {
     return lookups_;
   }
 
+  // This user's id and the points its card shows.
+  std::atomic<uint32_t> ownUid{kMe};
+  std::atomic<uint32_t> points{1000};
   Gate lookupGate;
   // The look-up of this peer's address waits at the gate.
   Gate findGate;
