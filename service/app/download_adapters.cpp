@@ -31,6 +31,10 @@ std::optional<PeerContact> NodeDownloadPeers::FindPeer(uint32_t uid) {
   return contact;
 }
 
+void NodeDownloadPeers::HoldPeer(uint32_t uid) { node_.HoldPeer(uid); }
+
+void NodeDownloadPeers::ReleasePeer(uint32_t uid) { node_.ReleasePeer(uid); }
+
 void NodeDownloadPeers::SendToPeer(uint32_t uid, const std::string& content) {
   OutgoingMessage message;
   message.toUid = uid;

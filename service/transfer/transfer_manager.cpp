@@ -11,7 +11,8 @@
 
 TransferManager::PeerSlot::PeerSlot(TransferManager& manager, uint32_t uid, const PeerContact& contact,
                                     const TransferManagerLinks& links, PreviewPlayer& preview)
-    : link(manager, PeerSourceKey(uid)),
+    : hold(links.peers, uid),
+      link(manager, PeerSourceKey(uid)),
       client(uid, contact, PeerSourceLinks{link, links.peers, links.routes, links.config, preview, links.clock}) {}
 
 TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::string& key, UrlKind kind,

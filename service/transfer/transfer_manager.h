@@ -111,10 +111,23 @@ class TransferManager final {
  private:
   friend class SourceLink;
 
-  // A peer source with the link it reports through (the link outlives the client).
+  // The node keeps the peer of a source known for as long as the source lives.
+  class PeerHold {
+   public:
+    PeerHold(DownloadPeers& peers, uint32_t uid) : peers_(peers), uid_(uid) { peers_.HoldPeer(uid_); }
+    ~PeerHold() { peers_.ReleasePeer(uid_); }
+    PeerHold(const PeerHold&) = delete;
+    PeerHold& operator=(const PeerHold&) = delete;
+
+   private:
+    DownloadPeers& peers_;
+    const uint32_t uid_;
+  };
+  // A peer source with the link it reports through (the link outlives the client, the hold both).
   struct PeerSlot {
     PeerSlot(TransferManager& manager, uint32_t uid, const PeerContact& contact, const TransferManagerLinks& links,
              PreviewPlayer& preview);
+    PeerHold hold;
     SourceLink link;
     MTansferClient client;
   };

@@ -85,6 +85,20 @@ class FakePeers : public DownloadPeers {
     if (it == contacts_.end()) return std::nullopt;
     return it->second;
   }
+  void HoldPeer(uint32_t uid) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++holds_[uid];
+  }
+  void ReleasePeer(uint32_t uid) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (--holds_[uid] == 0) holds_.erase(uid);
+  }
+  // The sources that hold the peer.
+  int Holds(uint32_t uid) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = holds_.find(uid);
+    return it == holds_.end() ? 0 : it->second;
+  }
   void SendToPeer(uint32_t uid, const std::string& content) override {
     std::function<void(uint32_t)> hook;
     {
@@ -133,6 +147,7 @@ class FakePeers : public DownloadPeers {
  private:
   std::mutex lock_;
   std::map<uint32_t, PeerContact> contacts_;
+  std::map<uint32_t, int> holds_;
   std::vector<std::pair<uint32_t, std::string>> sent_;
   std::vector<std::vector<uint32_t>> lookups_;
   std::function<void(uint32_t)> onReqQueue_;
