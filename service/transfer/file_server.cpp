@@ -143,7 +143,8 @@ AdmissionWaiter::Verdict FileServer::OnWaitingFrame(NetSocket& socket, const cha
   }
   // REFUSE, then the end of the connection. The socket's buffer is empty, so it takes the frame.
   const OutFrame refuse = MakeBareFrame(kFrameRefuse);
-  const uint8_t head[4] = {static_cast<uint8_t>(refuse.length), 0, 0, 0};
+  const uint8_t head[4] = {static_cast<uint8_t>(refuse.length), static_cast<uint8_t>(refuse.length >> 8),
+                           static_cast<uint8_t>(refuse.length >> 16), static_cast<uint8_t>(refuse.length >> 24)};
   std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
   bytes.append(refuse.data.get(), refuse.length);
   if (::send(socket.Handle(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
