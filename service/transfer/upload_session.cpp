@@ -152,7 +152,10 @@ void UploadSession::MarkAdmitted(uint32_t uid) {
 }
 
 bool UploadSession::StartAdmitted() {
-  QueueFrame(kFrameAccept);
+  // Not under the send limit: this runs on the file server's waiter, which no limit may hold up
+  // (the frame's bytes still count in the send window).
+  OutFrame accept = MakeBareFrame(kFrameAccept);
+  QueueSend(std::move(accept.data), accept.length);
   return StartThreads();
 }
 

@@ -228,6 +228,16 @@ TEST_F(FileServerTest, ConnectionsThatNeverIdentifyThemselvesHoldNothing) {
   EXPECT_EQ(server->SessionCount(), 1u);
 }
 
+// The one thread that admits waiting connections never sleeps for a session's send limit: with
+// one byte a second (on the frozen clock) downloaders are still admitted one after the other.
+TEST_F(FileServerTest, ASlowSendLimitHoldsNoAdmissionUp) {
+  store.SetString("LimitBPS", "1");
+  StartServer();
+  auto first = AdmittedDownloader(kPeerUid);
+  auto second = AdmittedDownloader(kPeerUid + 1);
+  EXPECT_EQ(server->SessionCount(), 2u);
+}
+
 // While a session holds a user's admission, another connection presenting that code is refused
 // (also one this node opened back to the downloader); once the session is gone, the code admits
 // the next one.
