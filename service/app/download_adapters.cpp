@@ -12,7 +12,7 @@
 
 OwnIdentity NodeDownloadPeers::Identity() {
   const SignedCard card = node_.GetCard();
-  return OwnIdentity{card.UserId(), card.Level(), card.Ip()};
+  return OwnIdentity{card.UserId(), card.Level(), card.Ip(), card.Points()};
 }
 
 bool NodeDownloadPeers::RequestUserInfo(const std::vector<uint32_t>& uids) { return node_.RequestUserInfo(uids, true); }
@@ -30,6 +30,10 @@ std::optional<PeerContact> NodeDownloadPeers::FindPeer(uint32_t uid) {
   }
   return contact;
 }
+
+void NodeDownloadPeers::HoldPeer(uint32_t uid) { node_.HoldPeer(uid); }
+
+void NodeDownloadPeers::ReleasePeer(uint32_t uid) { node_.ReleasePeer(uid); }
 
 void NodeDownloadPeers::SendToPeer(uint32_t uid, const std::string& content) {
   OutgoingMessage message;

@@ -26,6 +26,8 @@ class NodeDownloadPeers final : public DownloadPeers {
   // The peer table's address of the peer; loopback only while the heartbeat server is on
   // loopback (a local network on one machine), never an address no peer can have.
   std::optional<PeerContact> FindPeer(uint32_t uid) override;
+  void HoldPeer(uint32_t uid) override;
+  void ReleasePeer(uint32_t uid) override;
   void SendToPeer(uint32_t uid, const std::string& content) override;
 
  private:

@@ -101,6 +101,7 @@ class Service final {
   NodeIdentity& Identity() { return *identity_; }
   PeerNode& Node() { return *node_; }
   DownloadManager& Downloads() { return *downloads_; }
+  MPeer2UserSvr& UserClient() { return *userClient_; }
 
  private:
   // Logs in when the configuration names a user, else waits until one is stored (the log-in is

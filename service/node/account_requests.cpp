@@ -174,6 +174,10 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
     return false;
   }
   config_.SetString("UID", uid);
+  // The stored card names the user the service ran as: it goes, and the running service logs in
+  // as the new user everywhere (its card, the heartbeat server, the peers' admissions).
+  config_.SetString("Card", "");
   AnswerUserInterface("REGISTER", sid, XmlMakeElement("UID", uid));
+  directory_.LoginAll();
   return true;
 }

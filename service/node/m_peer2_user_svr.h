@@ -49,8 +49,8 @@ struct UserSvrRequest {
 class MPeer2UserSvr final {
  public:
   // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
-  // to ui; the points change the card held by identity; a refused change logs in again through
-  // directory.
+  // to ui; the points change the card held by identity; a refused change, a changed name or
+  // password and a new registration log in again through directory.
   MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory);
   // Stops.
   ~MPeer2UserSvr();

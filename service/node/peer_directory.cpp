@@ -368,8 +368,9 @@ void PeerDirectory::SweepPeers(bool serving) {
   std::vector<OutgoingMessage> relays;
   std::vector<uint32_t> leaveUploadQueue;
 
-  peers_.Sweep([&](uint32_t uid, PeerState& record) {
-    if (Age(now, record.lastSeen) > kQuietSeconds) {
+  peers_.Sweep([&](uint32_t uid, PeerState& record, bool held) {
+    // A peer a download waits on stays known however long its queue keeps it quiet.
+    if (!held && Age(now, record.lastSeen) > kQuietSeconds) {
       record.expired = true;
       return true;
     }
@@ -398,6 +399,13 @@ void PeerDirectory::SweepPeers(bool serving) {
       record.expired = true;
       if (serving) leaveUploadQueue.push_back(uid);
       break;
+    }
+    if (held && record.expired) {
+      // The record stays: only the messages that went unanswered go.
+      const auto stale = [&](const OutgoingEntry& entry) { return Age(now, entry.sendTime) > kResendSeconds; };
+      record.sent.remove_if(stale);
+      record.waiting.remove_if(stale);
+      record.expired = false;
     }
     return record.expired;
   });

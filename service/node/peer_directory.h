@@ -3,7 +3,8 @@
 // and the heartbeat server's InfoList give, the Passive requests that open the way to a peer behind
 // a gateway, the sending of a message to a user (through the heartbeat server, straight to a known
 // address, or held back until a Passive answer), the retiring of acknowledged messages, and the
-// once-a-second sweep that sends unanswered messages again, relays once and drops quiet peers.
+// once-a-second sweep that sends unanswered messages again, relays once and drops quiet peers (but
+// for the peers a download holds, which stay known until it lets them go).
 //
 // Lock order: the table's index lock, then a record's lock, then the transport's send lock.
 

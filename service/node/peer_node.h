@@ -98,6 +98,9 @@ class PeerNode {
   bool RequestPassive(const PeerRecordPtr& record) { return directory_.RequestPassive(record); }
   int32_t SendToUser(OutgoingMessage message) { return directory_.SendToUser(std::move(message)); }
   void SweepPeers() { directory_.SweepPeers(IsServing()); }
+  // A download waits on the peer: its record stays known, however quiet, until released.
+  void HoldPeer(uint32_t uid) { directory_.Peers().Hold(uid); }
+  void ReleasePeer(uint32_t uid) { directory_.Peers().Release(uid); }
 
   // The session with the heartbeat server (heartbeat_session.h).
   void SendHeartbeat() { session_.SendHeartbeat(); }

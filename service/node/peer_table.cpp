@@ -41,16 +41,33 @@ void PeerTable::Remove(uint32_t uid, const PeerRecordPtr& record) {
   if (it != index_.end() && it->second == record) index_.erase(it);
 }
 
-void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerState& record)>& visit) {
+void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerState& record, bool held)>& visit) {
   CriticalSectionGuard guard(indexLock_);
   for (auto it = index_.begin(); it != index_.end();) {
     const uint32_t uid = it->first;
-    if (it->second->Locked([&](PeerState& state) { return visit(uid, state); })) {
+    const bool held = holds_.count(uid) != 0;
+    if (it->second->Locked([&](PeerState& state) { return visit(uid, state, held); }) && !held) {
       it = index_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void PeerTable::Hold(uint32_t uid) {
+  CriticalSectionGuard guard(indexLock_);
+  ++holds_[uid];
+}
+
+void PeerTable::Release(uint32_t uid) {
+  CriticalSectionGuard guard(indexLock_);
+  auto it = holds_.find(uid);
+  if (it != holds_.end() && --it->second == 0) holds_.erase(it);
+}
+
+bool PeerTable::IsHeld(uint32_t uid) {
+  CriticalSectionGuard guard(indexLock_);
+  return holds_.count(uid) != 0;
 }
 
 size_t PeerTable::Size() {

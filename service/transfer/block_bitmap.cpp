@@ -12,6 +12,14 @@ void BlockBitmap::Load(uint32_t count, const std::vector<uint32_t>& stored) {
   SetHighBits();
 }
 
+void BlockBitmap::ClearFrom(uint32_t block) {
+  for (size_t i = block / 32; i < words_; ++i) {
+    const uint32_t from = i == block / 32 ? block % 32 : 0;
+    bits_[i].fetch_and(from == 0 ? 0u : (1u << from) - 1, std::memory_order_relaxed);
+  }
+  SetHighBits();
+}
+
 void BlockBitmap::SetHighBits() {
   const uint32_t used = count_ % 32;
   if (words_ == 0 || used == 0) return;

@@ -20,6 +20,8 @@ class BlockBitmap {
   // count blocks as stored: the words given (at most WordsFor(count) are taken), the missing
   // ones 0.
   void Load(uint32_t count, const std::vector<uint32_t>& stored);
+  // Clears the marks of every block from block on (the bits above the last block stay set).
+  void ClearFrom(uint32_t block);
 
   uint32_t Count() const { return count_; }
   size_t WordCount() const { return words_; }

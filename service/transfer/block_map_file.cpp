@@ -74,9 +74,10 @@ std::string BlockMapFile::StemFor(const std::string& folder, const std::string& 
   return folder + kept;
 }
 
-std::string BlockMapFile::CapacityProblem(const std::string& folder, uint64_t size, uint64_t allocated) {
+BlockMapFile::Capacity BlockMapFile::CheckCapacity(const std::string& folder, uint64_t size, uint64_t allocated,
+                                                   std::string& why) {
   std::string native;
-  if (!platform::NativePath(folder.empty() ? std::string(".") : folder, native)) return {};
+  if (!platform::NativePath(folder.empty() ? std::string(".") : folder, native)) return Capacity::kFits;
   if (native.empty()) native = ".";
   char line[160];
   const long bits = ::pathconf(native.c_str(), _PC_FILESIZEBITS);
@@ -85,19 +86,21 @@ std::string BlockMapFile::CapacityProblem(const std::string& folder, uint64_t si
     if (size > largest) {
       std::snprintf(line, sizeof line, "%llu bytes is more than the largest file here (%llu bytes)",
                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(largest));
-      return line;
+      why = line;
+      return Capacity::kTooLarge;
     }
   }
   struct statvfs fs {};
-  if (::statvfs(native.c_str(), &fs) != 0) return {};
+  if (::statvfs(native.c_str(), &fs) != 0) return Capacity::kFits;
   const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
   const uint64_t needed = size > allocated ? size - allocated : 0;
   if (needed > free) {
     std::snprintf(line, sizeof line, "%llu more bytes needed, %llu free", static_cast<unsigned long long>(needed),
                   static_cast<unsigned long long>(free));
-    return line;
+    why = line;
+    return Capacity::kNoSpace;
   }
-  return {};
+  return Capacity::kFits;
 }
 
 bool BlockMapFile::SetStem(const std::string& stem) {

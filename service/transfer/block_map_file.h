@@ -26,10 +26,14 @@ class BlockMapFile {
   // name cut, at a whole character, so that on disk the name with ".blk.new" fits a file name
   // (255 bytes). Ordinary names are kept whole.
   static std::string StemFor(const std::string& folder, const std::string& name);
-  // Why a file of size bytes cannot be downloaded into folder, or "" when it can: more than the
-  // file system's largest file, or more than its free space plus what the data file already
-  // holds (allocated bytes).
-  static std::string CapacityProblem(const std::string& folder, uint64_t size, uint64_t allocated);
+  enum class Capacity {
+    kFits,
+    kTooLarge,  // more than the file system's largest file
+    kNoSpace,   // more than its free space plus what the data file already holds
+  };
+  // Whether a file of size bytes can be downloaded into folder, where the data file already
+  // holds allocated bytes; why says what does not fit.
+  static Capacity CheckCapacity(const std::string& folder, uint64_t size, uint64_t allocated, std::string& why);
 
   // False when the stem does not convert to an on-disk path.
   bool SetStem(const std::string& stem);

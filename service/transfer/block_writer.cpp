@@ -49,6 +49,7 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
                         const std::string& expectedDigest) {
   std::lock_guard<std::mutex> lock(beginLock_);
   previewStarted_ = false;
+  beginFailure_ = GBK("打开文件错误");
   const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
   if (begun_) {
     if (size == size_) return true;
@@ -71,19 +72,30 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
     LogPrintf("Could not create file.");
     return false;
   }
-  const bool resume = file_.CanResume();
-  const std::string problem = BlockMapFile::CapacityProblem(folder, size, resume ? file_.DataAllocated() : 0);
-  if (!problem.empty()) {
+  const uint32_t count = BlockCount(size);
+  std::vector<uint32_t> stored;
+  bool resume = file_.CanResume();
+  if (resume && !ReadFittingBitmap(count, size, stored)) {
+    // What is on disk belongs to another file (or cannot be read): the download starts over
+    // rather than fail on it at every attempt.
+    LogPrintf("The partial download of %s does not fit a file of %llu bytes: it starts over", file_.DataPath().c_str(),
+              static_cast<ull>(size));
+    resume = false;
+  }
+  std::string problem;
+  const BlockMapFile::Capacity capacity =
+      BlockMapFile::CheckCapacity(folder, size, resume ? file_.DataAllocated() : 0, problem);
+  if (capacity != BlockMapFile::Capacity::kFits) {
     LogPrintf("Cannot download %s: %s", target.c_str(), problem.c_str());
+    if (capacity == BlockMapFile::Capacity::kNoSpace) beginFailure_ = GBK("硬盘空间不足");
     return false;
   }
   target_ = target;
   size_ = size;
   expectedDigest_ = QuickDigestText(expectedDigest);
   startTime_ = links_.clock.WallSeconds();
-  const uint32_t count = BlockCount(size);
   if (resume) {
-    if (!LoadBitmap(count, size)) return false;
+    LoadBitmap(count, size, stored);
   } else {
     if (!file_.CreateFresh()) {
       LogPrintf("Could not create file.");
@@ -110,8 +122,14 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   changed_ = true;
   finished_ = false;
   begun_ = true;
+  beginFailure_.clear();
   StartFlusher();
   return true;
+}
+
+std::string BlockWriter::BeginFailure() {
+  std::lock_guard<std::mutex> lock(beginLock_);
+  return beginFailure_;
 }
 
 void BlockWriter::StartFlusher() {
@@ -159,26 +177,25 @@ void BlockWriter::FlushThread() {
   }
 }
 
-bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size) {
-  std::vector<uint32_t> words;
+bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words) {
   bool longer = false;
-  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), words, longer)) {
-    LogPrintf("Could not create file.");
-    return false;
-  }
-  if (longer || file_.DataLength() > size) {
-    LogPrintf("The partial download of %s belongs to a file larger than %llu bytes", file_.DataPath().c_str(),
-              static_cast<ull>(size));
-    return false;
-  }
-  bitmap_.Load(count, words);
+  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), words, longer)) return false;
+  return !longer && file_.DataLength() <= size;
+}
+
+void BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored) {
+  bitmap_.Load(count, stored);
+  // A block counts as held only where the data file reaches its end: marks beyond a data file
+  // cut short (or set where nothing was written) are fetched again.
+  const uint64_t length = file_.DataLength();
+  const uint32_t backed = length >= size ? count : static_cast<uint32_t>(length / kBlockSize);
+  if (backed < count) bitmap_.ClearFrom(backed);
   const std::optional<uint32_t> missing = bitmap_.FirstMissing();
   const uint32_t start = missing.value_or(0);
   cursor_ = start;
   done_ = start;
   doneAtStart_ = start;
   if (missing) changed_ = true;
-  return true;
 }
 
 bool BlockWriter::AddUser(uint32_t sizeLow, uint32_t sizeHigh) {

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "service/transfer/block_bitmap.h"
 #include "service/transfer/block_map_file.h"
@@ -68,10 +69,14 @@ class BlockWriter {
 
   // Opens or resumes the download of target (GBK path with a folder) of the given size; on
   // completion the data must match expectedDigest when that is a quick-digest text (32 hex
-  // digits). Called again after success it only compares the size. False when the path has no
-  // folder or name, the size does not fit the file system, the files on disk belong to a larger
-  // file, or the data file cannot be opened.
+  // digits). Called again after success it only compares the size. Files on disk that do not fit
+  // the size (they belong to another file) are dropped and the download starts over. False when
+  // the path has no folder or name, the size does not fit the file system or its free space, or
+  // the data file cannot be opened.
   bool Begin(const std::string& target, uint32_t sizeLow, uint32_t sizeHigh, const std::string& expectedDigest);
+  // Why the last Begin failed, as the task's reason (GBK): "硬盘空间不足" when the folder lacks
+  // the space, "打开文件错误" otherwise; "" after a Begin that succeeded.
+  std::string BeginFailure();
   // Another source takes the writer for a file of the size it learned. False, and no user is
   // added, when that size differs from the writer's.
   bool AddUser(uint32_t sizeLow, uint32_t sizeHigh);
@@ -110,7 +115,11 @@ class BlockWriter {
   FinishResult Finish();
 
  private:
-  bool LoadBitmap(uint32_t count, uint64_t size);
+  // Reads the stored bitmap of a resumed download; false when it cannot be read or does not fit
+  // a file of that size (more words than its blocks need, or a data file longer than the file).
+  bool ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words);
+  // Takes the stored words; a block beyond the end of the data file counts as missing.
+  void LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored);
   // Syncs the data and writes the marks made so far; a failure is sticky. The caller holds the
   // flush lock, which keeps bitmap files in the order of their marks.
   bool FlushHoldingFlushLock();
@@ -141,6 +150,7 @@ class BlockWriter {
   bool finished_ = false;              // under the finish lock
   FinishResult closed_;                // what the closing Finish found
   std::atomic<bool> previewStarted_{false};
+  std::string beginFailure_;           // under the begin lock
   bool writeFailed_ = false;           // under the write lock
   uint64_t unsyncedBytes_ = 0;         // under the write lock
   int64_t lastFlushMs_ = 0;            // under the write lock

@@ -23,6 +23,7 @@ struct OwnIdentity {
   uint32_t uid = 0;
   uint16_t level = 0;
   uint32_t publicIp = 0;  // host order
+  uint32_t points = 0;
 };
 
 // Where a peer's file server listens (host order) and whether the peer sits behind a gateway.
@@ -42,6 +43,10 @@ class DownloadPeers {
   virtual bool RequestUserInfo(const std::vector<uint32_t>& uids) = 0;
   // The peer's address when the node knows one it may connect to.
   virtual std::optional<PeerContact> FindPeer(uint32_t uid) = 0;
+  // A source waits on the peer: the node keeps what it knows of the peer, however long the peer's
+  // queue keeps it quiet, until the source releases it. Each hold has its release.
+  virtual void HoldPeer(uint32_t uid) = 0;
+  virtual void ReleasePeer(uint32_t uid) = 0;
   // Sends a peer-message content ("Cnt") to the user, relayed by the heartbeat server.
   virtual void SendToPeer(uint32_t uid, const std::string& content) = 0;
 };

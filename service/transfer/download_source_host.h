@@ -16,8 +16,10 @@ class DownloadSourceHost {
   // The writer of the task at localPath for a file of that size, with this source counted as
   // one more of its users; null when the task has none to give (the task is gone, the size
   // differs from the one its writer has, or its files cannot be opened). The source uses it
-  // until it gives it back with ReleaseWriter.
-  virtual BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh) = 0;
+  // until it gives it back with ReleaseWriter. Without a writer, failure holds the reason the
+  // task fails with (GBK).
+  virtual BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                                  std::string& failure) = 0;
   // The source no longer uses the writer it opened for localPath (the last user closes it).
   virtual void ReleaseWriter(const std::string& localPath) = 0;
 

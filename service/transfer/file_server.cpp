@@ -1,5 +1,7 @@
 #include "service/transfer/file_server.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -7,6 +9,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "service/foundation/config_store.h"
+#include "service/transfer/transfer_frame.h"
 
 namespace {
 
@@ -31,7 +34,12 @@ bool StartThread(std::thread& thread, std::atomic<bool>& running, void (FileServ
 
 }  // namespace
 
-FileServer::FileServer(const UploadLinks& links) : links_(links), admissions_(links.clock) {}
+FileServer::FileServer(const UploadLinks& links)
+    : links_(links),
+      admissions_(links.clock),
+      waiter_(links.clock, [this](NetSocket& socket, const char* frame, uint32_t length) {
+        return OnWaitingFrame(socket, frame, length);
+      }) {}
 
 FileServer::~FileServer() { Stop(); }
 
@@ -40,7 +48,7 @@ bool FileServer::Start() {
   maxConnection_.store(ConfigWord(links_.config, "MaxConnection"));
   downloadMaxSize_.store(ConfigWord(links_.config, "DownloadMaxSize"));
   fileLimit_.store(ConfigWord(links_.config, "FileLimit"));
-  const bool listening = OpenListener();
+  const bool listening = OpenListener() && waiter_.Start();
   if (listening && !listenThread_.joinable()) StartThread(listenThread_, listenRunning_, &FileServer::ListenThread, this);
   if (!serviceThread_.joinable()) StartThread(serviceThread_, serviceRunning_, &FileServer::ServiceThread, this);
   return listening;
@@ -77,6 +85,7 @@ void FileServer::Stop() {
   if (listenThread_.joinable()) listenThread_.join();
   listener_.Close();
   listenPort_.store(0);
+  waiter_.Stop();
   serviceRunning_.store(false);
   if (serviceThread_.joinable()) serviceThread_.join();
   for (;;) {
@@ -102,12 +111,61 @@ void FileServer::ListenThread() {
       if (listenRunning_.load()) std::this_thread::sleep_for(kRetryPause);
       continue;
     }
-    std::shared_ptr<UploadSession> session = NewSession();
-    session->AdoptSocket(*peer);
-    session->Socket().GetPeerName();
-    AddSession(session);
-    session->StartThreads();
+    peer->GetPeerName();
+    waiter_.Add(std::move(peer));
   }
+}
+
+AdmissionWaiter::Verdict FileServer::OnWaitingFrame(NetSocket& socket, const char* frame, uint32_t length) {
+  TransferFrameView view;
+  if (!ParseTransferFrame(frame, length, view)) {
+    LogPrintf("upload: dropped a malformed frame of %u bytes", length);
+    return AdmissionWaiter::Verdict::kWait;
+  }
+  switch (view.type) {
+    case kFrameClientInfo: {
+      LogPrintf("CLIENT_INFO=%u", length);
+      uint32_t code = 0, uid = 0;
+      if (length != kFrameHeadSize + 8 || !ReadClientInfoBody(view, code, uid)) return AdmissionWaiter::Verdict::kWait;
+      if (AdmitWaiting(socket, uid, code)) return AdmissionWaiter::Verdict::kTaken;
+      LogPrintf("upload: CLIENT_INFO of %u refused", uid);
+      break;
+    }
+    case kFrameRequestFile:
+    case kFrameRequestBlocks:
+      LogPrintf("upload: request before admission from %s refused",
+                NetAddress::ToDottedText(socket.PeerAddress()).c_str());
+      break;
+    case kFrameClose:
+      return AdmissionWaiter::Verdict::kClose;
+    default:
+      return AdmissionWaiter::Verdict::kWait;
+  }
+  // REFUSE, then the end of the connection. The socket's buffer is empty, so it takes the frame.
+  const OutFrame refuse = MakeBareFrame(kFrameRefuse);
+  const uint8_t head[4] = {static_cast<uint8_t>(refuse.length), static_cast<uint8_t>(refuse.length >> 8),
+                           static_cast<uint8_t>(refuse.length >> 16), static_cast<uint8_t>(refuse.length >> 24)};
+  std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
+  bytes.append(refuse.data.get(), refuse.length);
+  if (::send(socket.Handle(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+    LogDebug("upload: the refusal could not be sent \r\n");
+  }
+  ::shutdown(socket.Handle(), SHUT_WR);
+  return AdmissionWaiter::Verdict::kClose;
+}
+
+bool FileServer::AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code) {
+  std::shared_ptr<UploadSession> session = NewSession();
+  {
+    CriticalSectionGuard guard(lock_);
+    if (!AdmitLocked(*session, uid, code)) return false;
+    sessions_.push_back(session);
+  }
+  const NetAddress peer = socket.PeerAddress();
+  session->AdoptSocket(socket);
+  session->Socket().SetPeerAddress(peer);
+  session->StartAdmitted();
+  return true;
 }
 
 void FileServer::ServiceThread() {
@@ -129,6 +187,8 @@ std::vector<std::shared_ptr<UploadSession>> FileServer::Sweep(bool force) {
   for (auto it = sessions_.begin(); it != sessions_.end();) {
     UploadSession& session = **it;
     if (force || now - static_cast<int64_t>(session.LastActivity()) > kIdleSeconds) session.RequestClose();
+    // A connection opened back to a downloader is admitted within the time of any other.
+    if (!session.IsAdmitted() && now - static_cast<int64_t>(session.Started()) > kAdmitSeconds) session.RequestClose();
     if (session.IsClosed()) {
       closed.push_back(std::move(*it));
       it = sessions_.erase(it);
@@ -197,7 +257,9 @@ bool FileServer::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
 
 bool FileServer::IsFull() {
   CriticalSectionGuard guard(lock_);
-  return sessions_.size() >= maxConnection_.load();
+  const size_t admitted = static_cast<size_t>(std::count_if(
+      sessions_.begin(), sessions_.end(), [](const std::shared_ptr<UploadSession>& s) { return s->IsAdmitted(); }));
+  return admitted >= maxConnection_.load();
 }
 
 uint32_t FileServer::GetValidCode(uint32_t uid) {
@@ -208,4 +270,22 @@ uint32_t FileServer::GetValidCode(uint32_t uid) {
 bool FileServer::IsAdmitted(uint32_t uid, uint32_t code) {
   CriticalSectionGuard guard(lock_);
   return admissions_.Check(uid, code);
+}
+
+bool FileServer::AdmitSession(UploadSession& session, uint32_t uid, uint32_t code) {
+  CriticalSectionGuard guard(lock_);
+  return AdmitLocked(session, uid, code);
+}
+
+bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code) {
+  if (!admissions_.Check(uid, code)) return false;
+  for (const auto& other : sessions_) {
+    if (other.get() != &session && other->IsAdmitted() && other->PeerUid() == uid &&
+        other->GetState() < UploadSession::kCloseRequested) {
+      LogPrintf("upload: the admission of %u is in use by another session, refused", uid);
+      return false;
+    }
+  }
+  session.MarkAdmitted(uid);
+  return true;
 }

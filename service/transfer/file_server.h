@@ -1,12 +1,15 @@
 #pragma once
-// The service's TCP server for peers that download from this node. It listens on "VornPort",
-// gives every accepted connection (and every connection this node opens back to a downloader)
-// an UploadSession, closes idle and finished sessions on its service thread, holds the four
-// upload limits that each new session copies, and keeps the admission codes that the upload
-// queue hands to the requesters it admits.
+// The service's TCP server for peers that download from this node. It listens on "VornPort";
+// an accepted connection waits (AdmissionWaiter, no thread of its own) until it presents a
+// CLIENT_INFO with the admission code the upload queue gave its user, and only then becomes an
+// UploadSession (as does every connection this node opens back to a downloader). Only admitted
+// sessions count against MaxConnection, and a code admits one live session at a time. The service
+// thread closes idle and finished sessions, and sessions never admitted within the waiter's time.
+// The server holds the four upload limits that each new session copies, and the admission codes.
 //
-// Lock order: lock_ (sessions and admissions) first, then a session's locks; sessions are
-// destroyed outside lock_. Limits are single words read and written whole.
+// Lock order: lock_ (sessions and admissions) first, then a session's state lock; lock_ is never
+// held while a session's file lock is taken; sessions are destroyed outside lock_. Limits are
+// single words read and written whole.
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 #include "service/transfer/admission_table.h"
+#include "service/transfer/admission_waiter.h"
 #include "service/transfer/upload_links.h"
 #include "service/transfer/upload_session.h"
 #include "service/transfer/upload_status_item.h"
@@ -28,6 +32,8 @@ class FileServer final : public UploadAdmissions {
   static constexpr int64_t kServicePeriodMs = 5000;
   // A session without traffic for longer than this is closed.
   static constexpr int64_t kIdleSeconds = 60;
+  // A session that has not been admitted after this long is closed.
+  static constexpr int64_t kAdmitSeconds = AdmissionWaiter::kAdmitMs / 1000;
 
   explicit FileServer(const UploadLinks& links);
   ~FileServer() override;
@@ -64,7 +70,12 @@ class FileServer final : public UploadAdmissions {
   // UploadAdmissions.
   bool IsFull() override;
   uint32_t GetValidCode(uint32_t uid) override;
-  bool IsAdmitted(uint32_t uid, uint32_t code) override;
+  bool AdmitSession(UploadSession& session, uint32_t uid, uint32_t code) override;
+
+  // True when the user holds a valid admission with that code.
+  bool IsAdmitted(uint32_t uid, uint32_t code);
+  // Accepted connections that wait for their admission.
+  size_t WaitingCount() const { return waiter_.Count(); }
 
   uint32_t MaxConnection() const { return maxConnection_.load(); }
   void SetMaxConnection(uint32_t value) { maxConnection_.store(value); }
@@ -77,6 +88,13 @@ class FileServer final : public UploadAdmissions {
 
  private:
   std::shared_ptr<UploadSession> NewSession();
+  // A frame of a connection that waits for its admission: a CLIENT_INFO admits it or refuses it,
+  // a request before the admission refuses it.
+  AdmissionWaiter::Verdict OnWaitingFrame(NetSocket& socket, const char* frame, uint32_t length);
+  // The session of an admitted waiting connection: listed, ACCEPT queued, its threads started.
+  bool AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code);
+  // Under lock_: whether the code admits the session (see AdmitSession); marks it admitted.
+  bool AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code);
   bool OpenListener();
   void ListenThread();
   void ServiceThread();
@@ -94,6 +112,7 @@ class FileServer final : public UploadAdmissions {
   AdmissionTable admissions_;
   std::vector<std::shared_ptr<UploadSession>> sessions_;
 
+  AdmissionWaiter waiter_;
   NetSocket listener_;
   std::atomic<uint16_t> listenPort_{0};
   std::atomic<bool> listenRunning_{false};

@@ -85,7 +85,8 @@ FtpClient::Attempt FtpClient::TryOnce(std::string& reason) {
     reason = control_.LastCode() == 550 ? GBK("没有这个文件") : GBK("网络出错");
     return Attempt::kRetry;
   }
-  if (!OpenWriter(size)) return GiveUp(GBK("打开文件错误"));
+  std::string failure;
+  if (!OpenWriter(size, failure)) return GiveUp(failure);
   if (!answered_) {
     answered_ = true;
     Host().SourceAnswered(Current().localPath);

@@ -85,8 +85,9 @@ void CHTTPDOwnloader::ServeFile() {
       FailFile(reason);
       return;
     }
-    if (!OpenWriter(size)) {
-      FailFile(GBK("打开文件错误"));
+    std::string failure;
+    if (!OpenWriter(size, failure)) {
+      FailFile(failure);
       return;
     }
     const RunsEnd end = FetchRuns(size, reason);

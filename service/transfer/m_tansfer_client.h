@@ -76,6 +76,10 @@ class MTansferClient final : private TransferLinkEvents {
   };
   // AddRequest's answer for a source that is closing.
   static constexpr int kRefused = -2;
+  // A user whose card shows fewer points than this receives at most kLowPointsReceiveLimit bytes
+  // a second on a link the peer opened towards it.
+  static constexpr uint32_t kLowPoints = 512;
+  static constexpr uint32_t kLowPointsReceiveLimit = 200000;
 
   MTansferClient(uint32_t uid, const PeerContact& contact, PeerSourceLinks links);
   // Stops the links (never on one of their own threads).
@@ -133,6 +137,7 @@ class MTansferClient final : private TransferLinkEvents {
   void UnmapUpnpPort();
 
   void OnLinkEvent(TransferLink& link, int code) override;
+  void LimitLowPointsReceiving(TransferLink& link);
   bool IsCurrentLink(const TransferLink& link);
   void OnFrame(const TransferFrameView& frame);
   void OnErrorFrame(uint32_t code, const std::string& text);

@@ -20,6 +20,7 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
     case FramedConnection::kConnected:
     case FramedConnection::kAccepted: {
       if (code == FramedConnection::kConnected) LogPrintf("client connect succeess: %u", uid_);
+      if (code == FramedConnection::kAccepted) LimitLowPointsReceiving(link);
       bool behindNat = false;
       {
         std::lock_guard<std::mutex> guard(lock_);
@@ -65,6 +66,11 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
     default:
       return;
   }
+}
+
+void MTansferClient::LimitLowPointsReceiving(TransferLink& link) {
+  const OwnIdentity me = links_.peers.Identity();
+  if (me.uid != 0 && me.points < kLowPoints) link.SetReceiveLimit(kLowPointsReceiveLimit);
 }
 
 void MTansferClient::OnFrame(const TransferFrameView& frame) {
@@ -199,7 +205,8 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
   LogPrintf("DownloadClient: File size is returned");
   LogPrintf("Receive File size %u from %u", sizeLow, uid_);
-  BlockWriter* writer = links_.host.OpenWriter(request.localPath, sizeLow, sizeHigh);
+  std::string failure;
+  BlockWriter* writer = links_.host.OpenWriter(request.localPath, sizeLow, sizeHigh, failure);
   bool stale = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -215,7 +222,7 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
   if (writer == nullptr) {
     LogLine("DownloadClient: Failed to create local file.");
-    FailCurrentFile(GBK("打开文件错误"));
+    FailCurrentFile(failure);
     NextFile();
     return;
   }

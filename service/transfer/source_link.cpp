@@ -1,5 +1,6 @@
 #include "service/transfer/source_link.h"
 
+#include "common/gbk_text.h"
 #include "service/transfer/transfer_manager.h"
 
 void SourceLink::Track(const std::string& localPath, uint64_t taskId, const std::string& md5) {
@@ -24,9 +25,14 @@ uint64_t SourceLink::TaskOf(const std::string& localPath) {
   return ticket ? ticket->taskId : 0;
 }
 
-BlockWriter* SourceLink::OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh) {
+BlockWriter* SourceLink::OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                                    std::string& failure) {
   const std::optional<Ticket> ticket = Find(localPath);
-  return ticket ? manager_.OpenWriter(localPath, sizeLow, sizeHigh, ticket->md5) : nullptr;
+  if (!ticket) {
+    failure = GBK("打开文件错误");
+    return nullptr;
+  }
+  return manager_.OpenWriter(localPath, sizeLow, sizeHigh, ticket->md5, failure);
 }
 
 void SourceLink::ReleaseWriter(const std::string& localPath) { manager_.ReleaseWriter(localPath); }

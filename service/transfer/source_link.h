@@ -28,7 +28,8 @@ class SourceLink final : public PeerSourceHost {
   uint64_t TaskOf(const std::string& localPath);
 
   // DownloadSourceHost
-  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh) override;
+  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                          std::string& failure) override;
   void ReleaseWriter(const std::string& localPath) override;
   void TaskDone(const std::string& localPath) override;
   void SourceAnswered(const std::string& localPath) override;

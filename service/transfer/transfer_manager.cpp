@@ -11,7 +11,8 @@
 
 TransferManager::PeerSlot::PeerSlot(TransferManager& manager, uint32_t uid, const PeerContact& contact,
                                     const TransferManagerLinks& links, PreviewPlayer& preview)
-    : link(manager, PeerSourceKey(uid)),
+    : hold(links.peers, uid),
+      link(manager, PeerSourceKey(uid)),
       client(uid, contact, PeerSourceLinks{link, links.peers, links.routes, links.config, preview, links.clock}) {}
 
 TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::string& key, UrlKind kind,
@@ -213,13 +214,17 @@ bool TransferManager::HasWriter(const std::string& localPath) {
 }
 
 BlockWriter* TransferManager::OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
-                                         const std::string& md5) {
+                                         const std::string& md5, std::string& failure) {
+  failure = GBK("打开文件错误");
   std::lock_guard<std::mutex> guard(writerLock_);
   if (stopping_) return nullptr;
   auto it = writers_.find(localPath);
   if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second.get() : nullptr;
   auto writer = std::make_shared<BlockWriter>(BlockWriterLinks{reports_, links_.points, links_.clock});
-  if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) return nullptr;
+  if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) {
+    failure = writer->BeginFailure();
+    return nullptr;
+  }
   writers_.emplace(localPath, writer);
   return writer.get();
 }

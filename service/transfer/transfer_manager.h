@@ -111,10 +111,23 @@ class TransferManager final {
  private:
   friend class SourceLink;
 
-  // A peer source with the link it reports through (the link outlives the client).
+  // The node keeps the peer of a source known for as long as the source lives.
+  class PeerHold {
+   public:
+    PeerHold(DownloadPeers& peers, uint32_t uid) : peers_(peers), uid_(uid) { peers_.HoldPeer(uid_); }
+    ~PeerHold() { peers_.ReleasePeer(uid_); }
+    PeerHold(const PeerHold&) = delete;
+    PeerHold& operator=(const PeerHold&) = delete;
+
+   private:
+    DownloadPeers& peers_;
+    const uint32_t uid_;
+  };
+  // A peer source with the link it reports through (the link outlives the client, the hold both).
   struct PeerSlot {
     PeerSlot(TransferManager& manager, uint32_t uid, const PeerContact& contact, const TransferManagerLinks& links,
              PreviewPlayer& preview);
+    PeerHold hold;
     SourceLink link;
     MTansferClient client;
   };
@@ -126,7 +139,9 @@ class TransferManager final {
   };
 
   // What the sources' links pass on.
-  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh, const std::string& md5);
+  // Without a writer, failure holds why (the task's reason).
+  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh, const std::string& md5,
+                          std::string& failure);
   void ReleaseWriter(const std::string& localPath);
   void TaskDone(const std::string& localPath, uint64_t taskId);
   void SourceAnswered(const std::string& localPath, uint64_t taskId, const std::string& key);

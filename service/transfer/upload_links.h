@@ -37,16 +37,19 @@ class DownloadsLogSink {
   virtual void QueueDownloadsLog(const std::string& text) = 0;
 };
 
+class UploadSession;
+
 // The admissions of the file server, as the queue and the sessions use them.
 class UploadAdmissions {
  public:
   virtual ~UploadAdmissions() = default;
-  // True while the live sessions reach the connection limit: requesters wait in the queue.
+  // True while the admitted sessions reach the connection limit: requesters wait in the queue.
   virtual bool IsFull() = 0;
   // The admission code the user presents when it connects (see AdmissionTable).
   virtual uint32_t GetValidCode(uint32_t uid) = 0;
-  // True when the user holds a valid admission with that code.
-  virtual bool IsAdmitted(uint32_t uid, uint32_t code) = 0;
+  // Admits the session for the user when the user holds a valid admission with that code and no
+  // other live session of the user holds it: a code admits one session at a time.
+  virtual bool AdmitSession(UploadSession& session, uint32_t uid, uint32_t code) = 0;
 };
 
 struct UploadLinks {

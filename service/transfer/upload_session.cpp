@@ -120,7 +120,7 @@ void UploadSession::HandleFrame(const char* data, uint32_t length) {
       return;
   }
   // Nothing is served to a peer the queue did not admit.
-  if (!accepted_) {
+  if (!admitted_.load()) {
     LogPrintf("upload: request before admission from %u refused", peerUid_.load());
     QueueFrame(kFrameRefuse);
     RequestClose();
@@ -137,16 +137,26 @@ void UploadSession::HandleFrame(const char* data, uint32_t length) {
 
 void UploadSession::CheckClient(uint32_t code, uint32_t uid) {
   peerUid_.store(uid);
-  const bool admitted = admissions_.IsAdmitted(uid, code);
-  {
-    std::lock_guard<std::mutex> guard(fileLock_);
-    accepted_ = admitted;
-  }
+  const bool admitted = admissions_.AdmitSession(*this, uid, code);
   QueueFrame(admitted ? kFrameAccept : kFrameRefuse);
   if (!admitted) {
-    LogPrintf("upload: %u holds no admission with that code, refused", uid);
+    LogPrintf("upload: CLIENT_INFO of %u refused", uid);
+    admitted_.store(false);
     RequestClose();
   }
+}
+
+void UploadSession::MarkAdmitted(uint32_t uid) {
+  peerUid_.store(uid);
+  admitted_.store(true);
+}
+
+bool UploadSession::StartAdmitted() {
+  // Not under the send limit: this runs on the file server's waiter, which no limit may hold up
+  // (the frame's bytes still count in the send window).
+  OutFrame accept = MakeBareFrame(kFrameAccept);
+  QueueSend(std::move(accept.data), accept.length);
+  return StartThreads();
 }
 
 void UploadSession::OnRequestFile(const std::string& path) {

@@ -4,7 +4,9 @@
 //
 // The downloader identifies itself (CLIENT_INFO: its admission code and its user id); only a
 // peer the upload queue admitted, presenting the code of its admission, is accepted, and nothing
-// is served before that. Then each REQUEST_FILE opens a shared file through the confined share
+// is served before that. A connection the file server accepted becomes a session only once
+// admitted (the file server's waiter reads its CLIENT_INFO); one this node opens back to a
+// downloader reads it here. Then each REQUEST_FILE opens a shared file through the confined share
 // table (FILE_SIZE, or ERROR 1/2 once the session's file or byte allowance is used up, ERROR 6
 // for a file that is not shared), and each REQUEST_BLOCKS sends its blocks under the session's
 // send limit, never more than kMaxQueuedBlocks ahead of the socket. Every opened file gets a
@@ -69,6 +71,11 @@ class UploadSession final : public FramedConnection {
   UploadStatusItem GetStatus();
   uint32_t PeerUid() const { return peerUid_.load(); }
   time_t Started() const { return started_; }
+  // The file server admitted the session for the user (under its lock).
+  void MarkAdmitted(uint32_t uid);
+  bool IsAdmitted() const { return admitted_.load(); }
+  // For a connection admitted before it became a session: ACCEPT, then the link's threads.
+  bool StartAdmitted();
 
  private:
   // The reader's frames go through here: at most kMaxQueuedBlocks wait for the socket, and a
@@ -105,10 +112,11 @@ class UploadSession final : public FramedConnection {
   CriticalSection stateLock_;
   std::atomic<int32_t> state_{kIdle};
 
+  std::atomic<bool> admitted_{false};
+
   std::mutex fileLock_;  // guards the fields below
   BoundedBlockQueue blockQueue_{*this};
   BlockReader reader_;
-  bool accepted_ = false;
   uint32_t files_ = 0;
   std::string requestedPath_;
   std::string usageLog_;

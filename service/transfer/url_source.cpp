@@ -120,9 +120,10 @@ bool UrlSource::EndFile() {
   return fileStopped_ || !running_;
 }
 
-bool UrlSource::OpenWriter(uint64_t size) {
+bool UrlSource::OpenWriter(uint64_t size, std::string& failure) {
   ReleaseWriter();
-  writer_ = host_.OpenWriter(current_.localPath, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32));
+  writer_ = host_.OpenWriter(current_.localPath, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
+                             failure);
   return writer_ != nullptr;
 }
 

@@ -80,8 +80,9 @@ class UrlSource {
   DownloadSourceHost& Host() { return host_; }
   void SetState(int state) { state_.store(state); }
 
-  // Takes the task's writer for a file of that size; false when the task has none to give.
-  bool OpenWriter(uint64_t size);
+  // Takes the task's writer for a file of that size; false, with the task's reason in failure,
+  // when the task has none to give.
+  bool OpenWriter(uint64_t size, std::string& failure);
   // Gives the writer back when one is held.
   void ReleaseWriter();
   // Every block is in: the file leaves the source, then the task hears it.

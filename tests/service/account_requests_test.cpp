@@ -14,6 +14,7 @@
 #include "service/node/machine_id.h"
 #include "tests/service/scripted_server.h"
 #include "tests/service/user_svr_fixture.h"
+#include "tests/support/card_text.h"
 
 using namespace svcxml;
 
@@ -181,13 +182,24 @@ class RegisterTest : public UserSvrFixture {
   }
 };
 
+// The new account is kept and logged in at once: the service runs as the new user from then on.
 TEST_F(RegisterTest, SendsTheStoredValuesAndKeepsTheNewId) {
+  config.SetString("Card", testsupport::CardOf(10001));
+  running = false;  // no heartbeat server stands in here: the log-in ends after the user server
   EXPECT_TRUE(client->Register("r1"));
-  EXPECT_EQ(LastRequest(), "<Cmd>Register</Cmd>\n<Name>dora</Name>\n<Pwd>" + EncodeText("dora-pass") +
+  const std::vector<std::string> requests = users.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(XmlGetValue(requests.back(), "Cmd"), "Login");
+  EXPECT_EQ(XmlGetValue(requests.back(), "UID"), "10004");
+  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>Register</Cmd>\n<Name>dora</Name>\n<Pwd>" + EncodeText("dora-pass") +
                                "</Pwd>\n<EmailAddr>dora@vorn.test</EmailAddr>\n<MachineID>" +
                                MachineIdText(ReadMachineSerial()) + "</MachineID>\n<Q>Colour?</Q>\n<A>Blue</A>\n");
-  EXPECT_EQ(LastAnswer(), UiAnswer("REGISTER", "r1", "<UID>10004</UID>\n"));
+  EXPECT_EQ(admin.PendingTexts().at(0), UiAnswer("REGISTER", "r1", "<UID>10004</UID>\n"));
   EXPECT_EQ(config.GetString("UID"), "10004");
+  EXPECT_EQ(identity.GetMyUid(), 10004u);
+  SignedCard stored;
+  ASSERT_EQ(stored.FromBase64(config.GetString("Card")), 0);
+  EXPECT_EQ(stored.UserId(), 10004u);
 
   // The same address again is the server's refusal, passed on unchanged.
   config.SetString("UID", "");

@@ -290,28 +290,87 @@ TEST_F(BlockWriterTest, RefusesASizeThatDiffersFromTheKnownOne) {
   EXPECT_EQ(writer->Users(), 2u);
 }
 
-// A partial download on disk that holds more than the announced size is of another file.
-TEST_F(BlockWriterTest, RefusesASizeSmallerThanThePartialDownloadOnDisk) {
+// A mark counts only where the data file reaches the block's end: a ".map" cut short, or marks
+// set where nothing was written, leave those blocks to be fetched again, and the finished file
+// is the right one.
+TEST_F(BlockWriterTest, ResumeTakesOnlyTheBlocksTheDataFileReaches) {
+  const uint64_t size = 20 * 60000ull + 123;
+  const uint32_t count = BlockCount(size);
+  const struct {
+    const char* name;
+    std::set<uint32_t> marked;
+    std::set<uint32_t> written;
+    uint64_t dataLength;  // the ".map" is cut to this length
+    uint32_t firstMissing;
+  } cases[] = {
+      {"a data file cut short in block 7", Range(0, 14), Range(0, 14), 7 * 60000ull + 100, 7},
+      {"every mark set, five blocks written", Range(0, count - 1), Range(0, 4), 5 * 60000ull, 5},
+      {"a complete bitmap, the data one byte short", Range(0, count - 1), Range(0, count - 1), size - 1, count - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDataFile(target_ + ".map", size, c.written);
+    std::filesystem::resize_file(target_ + ".map", c.dataLength);
+    WriteBitmapFile(target_ + ".blk", c.marked, count);
+
+    auto writer = Begun(size);
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(writer->NextRange(first, last));
+    EXPECT_EQ(first, c.firstMissing);
+    EXPECT_FALSE(writer->HasBlock(c.firstMissing));
+    for (uint32_t b = c.firstMissing; b < count; ++b) {
+      const WriteResult result = WritePattern(*writer, size, b);
+      ASSERT_TRUE(result == WriteResult::kWritten || result == WriteResult::kAlreadyWritten) << b;
+    }
+    EXPECT_EQ(writer->Finish().state, EndState::kComplete);
+    EXPECT_TRUE(testsupport::ReadBytes(target_) == PatternFile(size)) << "the finished file differs";
+    platform::RemoveFile(target_);
+  }
+}
+
+// Files on disk that cannot belong to a file of the announced size are dropped and the download
+// starts over, rather than fail at every attempt.
+TEST_F(BlockWriterTest, APartialDownloadThatDoesNotFitTheSizeStartsOver) {
   const uint64_t size = 10 * 60000ull;
-  WriteDataFile(target_ + ".map", size, Range(0, 9));
-  WriteBitmapFile(target_ + ".blk", Range(0, 9), 10);
-  auto writer = MakeWriter();
-  EXPECT_FALSE(writer->Begin(target_, 5 * 60000, 0, ""));
-  EXPECT_EQ(MarkedBlocks(target_ + ".blk", 10), Range(0, 9));
-  auto same = Begun(size);
-  EXPECT_TRUE(same->IsComplete());
+  const struct {
+    const char* name;
+    uint32_t bitmapBlocks;  // the ".blk" describes a file of this many blocks
+    uint64_t dataSize;      // the ".map" holds the pattern of a file of this size
+  } cases[] = {
+      {"a bitmap of a larger file", 100, 10 * 60000ull},
+      {"a data file longer than the file", 10, 12 * 60000ull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDataFile(target_ + ".map", c.dataSize, Range(0, BlockCount(c.dataSize) - 1));
+    WriteBitmapFile(target_ + ".blk", Range(0, c.bitmapBlocks - 1), c.bitmapBlocks);
+    auto writer = MakeWriter();
+    ASSERT_TRUE(writer->Begin(target_, static_cast<uint32_t>(size), 0, ""));
+    EXPECT_FALSE(writer->HasBlock(0));
+    EXPECT_EQ(std::filesystem::file_size(target_ + ".map"), 0u);
+    EXPECT_TRUE(MarkedBlocks(target_ + ".blk", c.bitmapBlocks).empty());
+    for (uint32_t b = 0; b < 10; ++b) ASSERT_EQ(WritePattern(*writer, size, b), WriteResult::kWritten);
+    EXPECT_EQ(writer->Finish().state, EndState::kComplete);
+    EXPECT_TRUE(testsupport::ReadBytes(target_) == PatternFile(size));
+    platform::RemoveFile(target_);
+  }
 }
 
 TEST_F(BlockWriterTest, RefusesSizesTheFileSystemCannotHold) {
   const std::filesystem::space_info space = std::filesystem::space(dir_.path());
   const uint64_t beyondFreeSpace = space.available + (1ull << 40);
+  // A lack of space has a reason of its own for the task.
   const struct {
     uint64_t size;
-  } table[] = {{beyondFreeSpace}, {kMaxBlockedFileSize + 1}, {~0ull}};
+    std::string failure;
+  } table[] = {{beyondFreeSpace, GBK("硬盘空间不足")},
+               {kMaxBlockedFileSize + 1, GBK("打开文件错误")},
+               {~0ull, GBK("打开文件错误")}};
   for (const auto& row : table) {
     auto writer = MakeWriter();
     EXPECT_FALSE(writer->Begin(target_, static_cast<uint32_t>(row.size), static_cast<uint32_t>(row.size >> 32), ""))
         << row.size;
+    EXPECT_EQ(writer->BeginFailure(), row.failure) << row.size;
     EXPECT_FALSE(Exists(target_ + ".map"));
     EXPECT_FALSE(Exists(target_ + ".blk"));
   }

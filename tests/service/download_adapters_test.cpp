@@ -7,7 +7,12 @@
 #include "service/messages/msg_head.h"
 #include "service/app/download_adapters.h"
 #include "service/transfer/download_task.h"
+#include "service/transfer/transfer_manager.h"
+#include "tests/service/download_fixture.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/silent_block_writer_links.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -82,6 +87,74 @@ TEST_F(NodeDownloadPeersTest, LoopbackPeersOnALocalNetworkAndTheRelayedQueueRequ
   EXPECT_EQ(sent->Type(), VORN_MSG_REQ_QUEUE);
   EXPECT_EQ(svcxml::XmlGetValue(sent->Text(), "ToUID"), "2001");
   EXPECT_EQ(svcxml::XmlGetValue(sent->Text(), "Lev"), "3");
+}
+
+// What the transfer manager reports, as far as these tests look: the failed sources.
+class RecordingEvents : public DownloadEvents {
+ public:
+  void TaskOver(const std::string&, uint64_t, uint32_t, const std::string&) override {}
+  void OnSourceFailed(const std::string&, uint64_t, const std::string&, const std::string& reason,
+                      const std::string&) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    failures_.push_back(reason);
+  }
+  void OnSourceReady(const std::string&, uint64_t, const std::string&) override {}
+  void Requeue(uint32_t, const std::vector<TaskRef>&) override {}
+  std::vector<std::string> Failures() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return failures_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> failures_;
+};
+
+class NoReports : public DownloadReportOutlet {
+ public:
+  void Send(DownloadReport&, uint64_t) override {}
+};
+
+// A task waits in a peer's upload queue far longer than the two minutes after which the node
+// forgets a quiet peer (stepped clock, a sweep every second): when the queue lets it in, its
+// source still finds the peer and connects to its file server. Once the task is stopped and its
+// source gone, the quiet peer is forgotten as any other.
+TEST_F(NodeDownloadPeersTest, APeerASourceWaitsOnStaysKnownUntilTheSourceIsGone) {
+  ASSERT_NO_FATAL_FAILURE(OpenNode());
+  NodeDownloadPeers peers(*node);
+  testsupport::LoopbackListener fileServer;
+  AddPeer(2001, kLoopback, fileServer.Port(), false);
+  testsupport::TempDir dir;
+  RecordingEvents events;
+  NoReports outlet;
+  DownloadReportBook reports(outlet);
+  downloadtest::FakeRoutes routes;
+  testsupport::SilentPoints points;
+  TransferManager manager(events, reports,
+                          TransferManagerLinks{peers, routes, config, points, platform::GetClock(),
+                                               [](const std::vector<std::string>&) { return true; }});
+  const std::string target = dir / "f.bin";
+  ASSERT_EQ(manager.AddPeerSource(2001, TransferRequest{"/f.bin", target, false}, TaskRef{target, 1}, ""),
+            MTansferClient::kIdle);
+
+  for (int second = 0; second < 300; ++second) {
+    Step(1);
+    node->SweepPeers();
+  }
+  ASSERT_NE(node->FindPeerSlot(2001), nullptr) << "the peer was forgotten while the task waited";
+  manager.ConnectPeer(2001, 777);
+  const int link = fileServer.Accept(10000);
+  EXPECT_GE(link, 0) << "the source did not connect";
+  EXPECT_TRUE(events.Failures().empty());
+  if (link >= 0) ::close(link);
+
+  manager.StopTask(target);
+  manager.CleanupPass();  // the source stops its link
+  manager.CleanupPass();  // and goes
+  EXPECT_EQ(manager.SourceCount(), 0u);
+  Step(121);
+  node->SweepPeers();
+  EXPECT_EQ(node->FindPeerSlot(2001), nullptr);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class Gate {
 
 class FakePeers : public DownloadPeers {
  public:
-  OwnIdentity Identity() override { return OwnIdentity{kMe, 3, 0x0A000001}; }
+  OwnIdentity Identity() override { return OwnIdentity{ownUid.load(), 3, 0x0A000001, points.load()}; }
   bool RequestUserInfo(const std::vector<uint32_t>& uids) override {
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -84,6 +84,20 @@ class FakePeers : public DownloadPeers {
     auto it = contacts_.find(uid);
     if (it == contacts_.end()) return std::nullopt;
     return it->second;
+  }
+  void HoldPeer(uint32_t uid) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++holds_[uid];
+  }
+  void ReleasePeer(uint32_t uid) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (--holds_[uid] == 0) holds_.erase(uid);
+  }
+  // The sources that hold the peer.
+  int Holds(uint32_t uid) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = holds_.find(uid);
+    return it == holds_.end() ? 0 : it->second;
   }
   void SendToPeer(uint32_t uid, const std::string& content) override {
     std::function<void(uint32_t)> hook;
@@ -122,6 +136,9 @@ class FakePeers : public DownloadPeers {
     return lookups_;
   }
 
+  // This user's id and the points its card shows.
+  std::atomic<uint32_t> ownUid{kMe};
+  std::atomic<uint32_t> points{1000};
   Gate lookupGate;
   // The look-up of this peer's address waits at the gate.
   Gate findGate;
@@ -130,6 +147,7 @@ class FakePeers : public DownloadPeers {
  private:
   std::mutex lock_;
   std::map<uint32_t, PeerContact> contacts_;
+  std::map<uint32_t, int> holds_;
   std::vector<std::pair<uint32_t, std::string>> sent_;
   std::vector<std::vector<uint32_t>> lookups_;
   std::function<void(uint32_t)> onReqQueue_;

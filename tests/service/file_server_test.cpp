@@ -1,15 +1,18 @@
-// The file server: the listener gives every connection a session, the service pass closes a
-// session idle for more than 60 seconds (stepped clock) and removes closed ones, the session list
-// and its status rows, the operator's disconnect and speed limit, and connections opened back to
-// a downloader.
+// The file server: a connection becomes a session once its CLIENT_INFO is admitted, and until
+// then holds nothing (no thread, no place against MaxConnection, closed after a while on the
+// stepped clock); a code admits one session at a time; the service pass closes a session idle for
+// more than 60 seconds and removes closed ones; the session list and its status rows, the
+// operator's disconnect and speed limit, and connections opened back to a downloader.
 
 #include "service/transfer/file_server.h"
 
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "platform/thread_count.h"
 #include "tests/service/upload_fixture.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/wait_until.h"
 
 using namespace uploadtest;
 
@@ -38,14 +41,14 @@ TEST_F(FileServerTest, StartReadsTheLimitsAndListensOnTheConfiguredPort) {
   EXPECT_EQ(second.MaxConnection(), 3u);
 }
 
-TEST_F(FileServerTest, ANewSessionWaitsForItsPeer) {
+TEST_F(FileServerTest, AnAdmittedSessionWaitsForItsFirstFile) {
   StartServer();
   EXPECT_TRUE(server->ListSessions().empty());
-  ScriptedDownloader downloader(server->ListenPort());
+  auto downloader = AdmittedDownloader();
   ASSERT_TRUE(SessionsBecome(1));
   const std::vector<UploadStatusItem> items = server->ListSessions();
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].userId, 0u);
+  EXPECT_EQ(items[0].userId, kPeerUid);
   EXPECT_EQ(items[0].address, GBK("等待连接"));
   EXPECT_EQ(items[0].fileName, "");
   EXPECT_EQ(items[0].speed, 0.0f);
@@ -68,7 +71,7 @@ TEST_F(FileServerTest, ASessionIsListedOnce) {
 TEST_F(FileServerTest, TheIdleRuleClosesAt61SecondsNot60) {
   node.keepsMapping = true;  // peers reach this node through a mapping that heartbeats keep open
   StartServer();
-  ScriptedDownloader downloader(server->ListenPort());
+  auto downloader = AdmittedDownloader();
   ASSERT_TRUE(SessionsBecome(1));
   clock().Step(60'000);
   server->ServicePass();
@@ -76,7 +79,7 @@ TEST_F(FileServerTest, TheIdleRuleClosesAt61SecondsNot60) {
   clock().Step(1000);
   server->ServicePass();
   EXPECT_TRUE(AllSessionsGone());
-  EXPECT_TRUE(downloader.Closed());
+  EXPECT_TRUE(downloader->Closed());
   // One heartbeat when the close was asked, for the mapping; one from the close thread.
   EXPECT_EQ(node.Heartbeats(), 2);
 }
@@ -101,10 +104,10 @@ TEST_F(FileServerTest, TrafficKeepsASessionOpen) {
   }
 }
 
-TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheFirstSessionOfThePeer) {
+TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheSessionOfThePeer) {
   StartServer();
   auto first = AdmittedDownloader();
-  auto second = AdmittedDownloader();
+  auto second = AdmittedDownloader(kPeerUid + 1);
   EXPECT_FALSE(server->DisconnectUser(9999));
   EXPECT_FALSE(server->SetUserSpeedLimit(9999, 100));
   EXPECT_TRUE(server->SetUserSpeedLimit(kPeerUid, 100));
@@ -118,7 +121,7 @@ TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheFirstSessionOfThePeer) {
   EXPECT_EQ(items[1].address, GBK("等待连接"));
   server->ServicePass();
   EXPECT_TRUE(first->Closed());
-  // The second session of the same peer is untouched and still served.
+  // The session of another peer is untouched and still served.
   second->SendBare(kFrameAskValue);
   EXPECT_EQ(second->Expect(kFrameValue).type, kFrameValue);
 }
@@ -127,8 +130,7 @@ TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
   store.SetString("MaxConnection", "1");
   StartServer();
   EXPECT_FALSE(server->IsFull());
-  ScriptedDownloader downloader(server->ListenPort());
-  ASSERT_TRUE(SessionsBecome(1));
+  auto downloader = AdmittedDownloader();
   EXPECT_TRUE(server->IsFull());
   server->SetMaxConnection(0);
   EXPECT_TRUE(server->IsFull());
@@ -182,15 +184,95 @@ TEST_F(FileServerTest, AConnectionBackThatFailsCloses) {
   EXPECT_TRUE(AllSessionsGone());
 }
 
-TEST_F(FileServerTest, StopClosesEverySession) {
+TEST_F(FileServerTest, StopClosesEverySessionAndEveryWaitingConnection) {
   StartServer();
   auto downloader = AdmittedDownloader();
   ScriptedDownloader idle(server->ListenPort());
-  ASSERT_TRUE(SessionsBecome(2));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server->WaitingCount() == 1; }));
   server->Stop();
   EXPECT_EQ(server->SessionCount(), 0u);
   EXPECT_TRUE(downloader->Closed());
   EXPECT_TRUE(idle.Closed());
+  EXPECT_EQ(server->WaitingCount(), 0u);
+}
+
+// Connections that never identify themselves hold nothing: no thread each, no place against
+// MaxConnection, at most kMaxWaiting of them wait (the one waiting longest makes room for a new
+// one), and kAdmitMs of the clock after they came they are closed. A downloader the queue admitted
+// is served meanwhile.
+TEST_F(FileServerTest, ConnectionsThatNeverIdentifyThemselvesHoldNothing) {
+  store.SetString("MaxConnection", "1");
+  StartServer();
+  const int threadsBefore = platform::ThreadCount();
+  constexpr size_t kIdle = AdmissionWaiter::kMaxWaiting + 100;
+  std::vector<std::unique_ptr<ScriptedDownloader>> idle;
+  for (size_t i = 0; i < kIdle; ++i) idle.push_back(std::make_unique<ScriptedDownloader>(server->ListenPort()));
+  for (size_t i = 0; i < kIdle - AdmissionWaiter::kMaxWaiting; ++i) {
+    ASSERT_TRUE(idle[i]->Closed()) << "connection " << i << " still waits";
+  }
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server->WaitingCount() == AdmissionWaiter::kMaxWaiting; }));
+  EXPECT_EQ(platform::ThreadCount(), threadsBefore) << "waiting connections took threads";
+  EXPECT_EQ(server->SessionCount(), 0u);
+  EXPECT_FALSE(server->IsFull());
+
+  auto downloader = AdmittedDownloader();
+  EXPECT_TRUE(server->IsFull());
+  downloader->SendBare(kFrameAskValue);
+  EXPECT_EQ(downloader->Expect(kFrameValue).type, kFrameValue);
+
+  clock().Step(AdmissionWaiter::kAdmitMs);
+  for (size_t i = kIdle - AdmissionWaiter::kMaxWaiting; i < kIdle; ++i) {
+    ASSERT_TRUE(idle[i]->Closed()) << "connection " << i << " still waits";
+  }
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return server->WaitingCount() == 0; }));
+  EXPECT_EQ(server->SessionCount(), 1u);
+}
+
+// The one thread that admits waiting connections never sleeps for a session's send limit: with
+// one byte a second (on the frozen clock) downloaders are still admitted one after the other.
+TEST_F(FileServerTest, ASlowSendLimitHoldsNoAdmissionUp) {
+  store.SetString("LimitBPS", "1");
+  StartServer();
+  auto first = AdmittedDownloader(kPeerUid);
+  auto second = AdmittedDownloader(kPeerUid + 1);
+  EXPECT_EQ(server->SessionCount(), 2u);
+}
+
+// While a session holds a user's admission, another connection presenting that code is refused
+// (also one this node opened back to the downloader); once the session is gone, the code admits
+// the next one.
+TEST_F(FileServerTest, ACodeAdmitsOneSessionAtATime) {
+  StartServer();
+  const uint32_t code = server->GetValidCode(kPeerUid);
+  auto first = std::make_unique<ScriptedDownloader>(server->ListenPort());
+  first->SendClientInfo(code, kPeerUid);
+  first->Expect(kFrameAccept);
+  for (int i = 0; i < 3; ++i) {
+    ScriptedDownloader again(server->ListenPort());
+    again.SendClientInfo(code, kPeerUid);
+    again.Expect(kFrameRefuse);
+    EXPECT_TRUE(again.Closed());
+  }
+  testsupport::LoopbackListener back;
+  ASSERT_TRUE(server->ConnectBack(0x7F000001, back.Port()));
+  auto accepted = std::make_unique<NetSocket>();
+  accepted->Attach(back.Accept(10000));
+  ASSERT_TRUE(accepted->IsValid());
+  ScriptedDownloader backLink(std::move(accepted));
+  backLink.SendClientInfo(code, kPeerUid);
+  backLink.Expect(kFrameRefuse);
+  EXPECT_TRUE(ClosedByServer(backLink));
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    server->ServicePass();
+    return server->SessionCount() == 1;
+  }));
+
+  first->SendBare(kFrameClose);
+  EXPECT_TRUE(ClosedByServer(*first));
+  ASSERT_TRUE(AllSessionsGone());
+  ScriptedDownloader next(server->ListenPort());
+  next.SendClientInfo(code, kPeerUid);
+  next.Expect(kFrameAccept);
 }
 
 }  // namespace

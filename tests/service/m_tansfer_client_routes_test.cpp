@@ -42,7 +42,7 @@ constexpr int kWaitMs = 10000;
 // Only the failures matter here: no file is ever asked for.
 class RecordingHost : public PeerSourceHost {
  public:
-  BlockWriter* OpenWriter(const std::string&, uint32_t, uint32_t) override { return nullptr; }
+  BlockWriter* OpenWriter(const std::string&, uint32_t, uint32_t, std::string&) override { return nullptr; }
   void ReleaseWriter(const std::string&) override {}
   void TaskDone(const std::string&) override {}
   void SourceAnswered(const std::string&) override {}
@@ -55,6 +55,10 @@ class RecordingHost : public PeerSourceHost {
   std::vector<std::pair<std::string, std::string>> Failures() {
     std::lock_guard<std::mutex> guard(lock_);
     return failures_;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    failures_.clear();
   }
 
  private:
@@ -401,6 +405,64 @@ TEST_F(RouteTest, AnAddressNoPeerCanHaveIsNotConnectedTo) {
   EXPECT_EQ(uploader.Connections(), 0);
   uploader.ReleaseHold();
   uploader.Stop();
+}
+
+// A user whose card shows fewer than 512 points takes at most 200,000 bytes a second on a link
+// the peer opened towards it, and on no other. The peer sends four blocks' worth and then REFUSE:
+// on a limited link the source sleeps on the frozen clock after the fourth and hears the REFUSE
+// only once the clock moves a second; otherwise the REFUSE fails it at once.
+TEST_F(RouteTest, FewPointsLimitTheReceivingOfALinkThePeerOpened) {
+  const struct {
+    const char* name;
+    uint32_t uid;
+    uint32_t points;
+    bool peerOpens;  // the route listens for the peer (else it connects to the peer's server)
+    bool limited;
+  } cases[] = {
+      {"511 points, the peer opened the link", kMe, 511, true, true},
+      {"512 points, the peer opened the link", kMe, 512, true, false},
+      {"no user id yet, the peer opened the link", 0, 0, true, false},
+      {"100 points, this node opened the link", kMe, 100, false, false},
+  };
+  platform::Clock& linkClock = platform::GetClock();  // the links' rate sleeps run on it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    linkClock.SetScale(0);
+    peers.ownUid = c.uid;
+    peers.points = c.points;
+    NetSocket peerLink;
+    testsupport::LoopbackListener fileServer;
+    if (c.peerOpens) {
+      OwnWays(true, false, false);
+      const size_t sentBefore = peers.Sent().size();
+      ConnectBehindGateway(NatInfo{});
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return peers.Sent().size() > sentBefore; }, kWaitMs));
+      const uint16_t port = StringToUShort(XmlGetValue(peers.Sent().back().second, "Port"));
+      ASSERT_TRUE(ClientInfoFrom(port, "127.0.0.1", peerLink).has_value());
+    } else {
+      Connect(PeerContact{kLoopbackIp, fileServer.Port(), false});
+      peerLink.Attach(fileServer.Accept(kWaitMs));
+      ASSERT_TRUE(peerLink.IsValid());
+      peerLink.SetTimeout(100);
+      ASSERT_TRUE(ReadClientInfo(peerLink).has_value());
+    }
+    ASSERT_TRUE(WaitConnected());
+
+    std::vector<char> block(kBlockFrameSize, 'x');
+    FillBlockFrameHead(block.data(), 0, kBlockSize);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(WriteFrame(peerLink, block.data(), kBlockFrameSize), int(kBlockFrameSize));
+    const OutFrame refuse = MakeBareFrame(kFrameRefuse);
+    ASSERT_EQ(WriteFrame(peerLink, refuse.data.get(), refuse.length), int(refuse.length));
+    if (c.limited) {
+      ASSERT_TRUE(linkClock.WaitForSleepers(1, kWaitMs)) << "the source never slowed down";
+      EXPECT_TRUE(host.Failures().empty()) << "the REFUSE came through within the second";
+      linkClock.Step(1000);
+    }
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !host.Failures().empty(); }, kWaitMs));
+    linkClock.Reset();
+    client.reset();
+    host.Clear();
+  }
 }
 
 // "NatLog" must be exactly "y": an upper-case "Y" writes nothing, neither the route nor the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "common/gbk_text.h"
@@ -219,6 +220,19 @@ TEST_F(PeerDownload, TheUploadersRefusalsEndTheTaskWithTheirReasons) {
   EXPECT_EQ(testsupport::MarkedBlocks(Share("dropped") + ".blk", 20).size(), 5u);
 }
 
+// A file larger than the free space of the target's disk ends its task with a reason of its own.
+TEST_F(PeerDownload, ALackOfDiskSpaceHasItsOwnReason) {
+  const uint64_t beyondFreeSpace = std::filesystem::space(dir.path()).available + (1ull << 40);
+  uploader.AddFile("/huge", "a few bytes");
+  uploader.AnnounceSize("/huge", beyondFreeSpace);
+  AdmitAtOnce();
+  Add({"vorn://2001/huge"}, Share("huge"));
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Share("huge"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "0");
+  EXPECT_EQ(notice->reason, GBK("硬盘空间不足"));
+}
+
 TEST_F(PeerDownload, TooManyFilesSendsTheSourceBackToTheQueue) {
   const std::string bytes = testsupport::PatternFile(2 * kBlockSize);
   uploader.AddFile("/f", bytes);
@@ -306,6 +320,34 @@ TEST_F(PeerDownload, ADownloadStoppedHalfWayResumesFromItsBitmap) {
   const std::vector<std::pair<uint32_t, uint32_t>> second = uploader.BlockRequests(2);
   ASSERT_FALSE(second.empty());
   EXPECT_EQ(second.front().first, 12u);
+}
+
+// The service stops half-way and the data file loses its tail before the next start (a disk
+// that did not keep it): the blocks the bitmap marks beyond it are fetched again, and the file
+// that is reported complete is the uploader's.
+TEST_F(PeerDownload, BlocksMarkedBeyondACutDataFileAreFetchedAgain) {
+  const uint64_t size = 30 * kBlockSize + 5;
+  const std::string bytes = testsupport::PatternFile(size);
+  uploader.AddFile("/big", bytes);
+  uploader.HoldAfterBlocks(20);
+  AdmitAtOnce();
+  const std::string target = Share("big");
+  Add({"vorn://2001/big"}, target);
+  ASSERT_TRUE(WaitDownloaded(target, 20));
+  Start();
+  ASSERT_EQ(testsupport::MarkedBlocks(target + ".blk", 31).size(), 20u);
+  std::filesystem::resize_file(target + ".map", 8 * kBlockSize + 7);
+
+  uploader.ReleaseHold();
+  AdmitAtOnce();
+  Add({"vorn://2001/big"}, target);
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->reason, GBK("下载完成！"));
+  EXPECT_TRUE(testsupport::ReadBytes(target) == bytes) << "the finished file differs from the uploader's";
+  const std::vector<std::pair<uint32_t, uint32_t>> second = uploader.BlockRequests(2);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front().first, 8u);
 }
 
 }  // namespace

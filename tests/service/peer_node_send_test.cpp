@@ -277,6 +277,28 @@ TEST_F(NodeSend, AQuietPeerIsRemovedAfter120Seconds) {
   EXPECT_TRUE(uploads.Removed().empty());
 }
 
+// A download waiting on a peer holds it: the peer stays known however quiet it is and whatever
+// message to it went unanswered (that message goes), until the last hold is released.
+TEST_F(NodeSend, AHeldPeerStaysKnownUntilItsLastHoldIsReleased) {
+  UdpEndpoint peer;
+  auto record = KnownPeer(2002, peer);
+  node->HoldPeer(2002);
+  node->HoldPeer(2002);
+  SweepAfter(300);
+  EXPECT_EQ(node->FindPeerSlot(2002), record) << "quiet for 300 seconds";
+  node->SendToUser(Message(2002, kReqQueue));
+  SweepAfter(7);
+  EXPECT_EQ(node->FindPeerSlot(2002), record) << "a message unanswered for 7 seconds";
+  EXPECT_TRUE(record->Snapshot().sent.empty()) << "the unanswered message went";
+
+  node->ReleasePeer(2002);
+  SweepAfter(1);
+  EXPECT_EQ(node->FindPeerSlot(2002), record) << "one hold is left";
+  node->ReleasePeer(2002);
+  SweepAfter(1);
+  EXPECT_EQ(node->FindPeerSlot(2002), nullptr);
+}
+
 TEST_F(NodeSend, RefusesAddressesARemotePartyCouldNameForHarm) {
   node->Stop();
   config.Set("HeartSvr", "192.0.2.1");  // a heartbeat server that is not on loopback

@@ -46,7 +46,7 @@ TEST(PeerTable, ConcurrentAddsOfOneIdShareOneRecord) {
 TEST(PeerTable, ARecordLeavingTheIndexStaysValidForItsHolder) {
   PeerTable table;
   PeerRecordPtr held = table.FindOrAdd(5, 10);
-  table.Sweep([](uint32_t, PeerState&) { return true; });
+  table.Sweep([](uint32_t, PeerState&, bool) { return true; });
   EXPECT_EQ(table.Find(5), nullptr);
   held->Locked([](PeerState& peer) { peer.sent.push_back(OutgoingEntry{}); });  // still ours, never another id's
   EXPECT_NE(table.FindOrAdd(5, 11), held);

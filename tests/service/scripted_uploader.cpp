@@ -58,6 +58,11 @@ void ScriptedUploader::AddFile(const std::string& remotePath, std::string bytes)
   files_[remotePath] = std::move(bytes);
 }
 
+void ScriptedUploader::AnnounceSize(const std::string& remotePath, uint64_t size) {
+  std::lock_guard<std::mutex> guard(lock_);
+  announced_[remotePath] = size;
+}
+
 void ScriptedUploader::SetRefuse(bool refuse) {
   std::lock_guard<std::mutex> guard(lock_);
   refuse_ = refuse;
@@ -166,7 +171,8 @@ bool ScriptedUploader::Answer(NetSocket& client, uint8_t type, const std::string
         return false;
       }
       openFile = path;
-      const uint64_t size = file->second.size();
+      const auto announced = announced_.find(path);
+      const uint64_t size = announced != announced_.end() ? announced->second : file->second.size();
       return Send(client, MakeFileSizeFrame(static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)));
     }
     case kFrameRequestBlocks:

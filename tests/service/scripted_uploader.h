@@ -27,6 +27,8 @@ class ScriptedUploader : public TcpStandIn {
   ~ScriptedUploader() override;
 
   void AddFile(const std::string& remotePath, std::string bytes);
+  // FILE_SIZE of the path announces this size, whatever bytes it holds.
+  void AnnounceSize(const std::string& remotePath, uint64_t size);
   void SetRefuse(bool refuse);
   // CLIENT_INFO is accepted only with this check word (the code a queue admission carried).
   void RequireCode(uint32_t code);
@@ -62,6 +64,7 @@ class ScriptedUploader : public TcpStandIn {
   std::mutex lock_;
   std::condition_variable released_;
   std::map<std::string, std::string> files_;
+  std::map<std::string, uint64_t> announced_;
   std::map<std::string, std::pair<uint32_t, std::string>> errors_;
   bool refuse_ = false;
   std::optional<uint32_t> requiredCode_;

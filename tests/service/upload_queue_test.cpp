@@ -32,7 +32,7 @@ class FakeAdmissions : public UploadAdmissions {
     admitted.push_back(uid);
     return 7000 + uid;
   }
-  bool IsAdmitted(uint32_t, uint32_t) override { return false; }
+  bool AdmitSession(UploadSession&, uint32_t, uint32_t) override { return false; }
   std::atomic<bool> full{true};
   std::vector<uint32_t> admitted;
 };

@@ -167,7 +167,8 @@ TEST_F(UploadSessionTest, TheUsersOwnPeerEarnsNothingAndReportsNothing) {
   EXPECT_TRUE(downloadsLog.Texts().empty());
 }
 
-// Nothing is served to a peer the queue did not admit with the code it presents.
+// Nothing is served to a peer the queue did not admit with the code it presents: it is refused
+// and its connection closed, without ever becoming a session.
 TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
   StartServer();
   const std::string path = ShareFile("a.bin", "secret bytes");
@@ -187,37 +188,31 @@ TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
     ScriptedDownloader downloader(server->ListenPort());
     downloader.SendClientInfo(c.checkWord, kPeerUid);
     downloader.Expect(kFrameRefuse);
-    downloader.RequestFile(path);
-    EXPECT_TRUE(ClosedByServer(downloader));
+    EXPECT_TRUE(downloader.Closed());
   }
   {
     SCOPED_TRACE("a user never admitted");
     ScriptedDownloader downloader(server->ListenPort());
     downloader.SendClientInfo(code, 4004);
     downloader.Expect(kFrameRefuse);
-    EXPECT_TRUE(ClosedByServer(downloader));
+    EXPECT_TRUE(downloader.Closed());
   }
   {
     SCOPED_TRACE("no CLIENT_INFO at all");
     ScriptedDownloader downloader(server->ListenPort());
     downloader.RequestFile(path);
     downloader.Expect(kFrameRefuse);
-    EXPECT_TRUE(ClosedByServer(downloader));
+    EXPECT_TRUE(downloader.Closed());
   }
   {
     SCOPED_TRACE("an admission that expired");
     clock().Step(AdmissionTable::kValidMs + 1000);
-    // The service passes sweep the refused sessions above (closed in one pass, removed in a later
-    // one); while they are still counted a new link may find the server full.
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-      clock().Step(FileServer::kServicePeriodMs);
-      return server->ListSessions().empty();
-    }));
     ScriptedDownloader downloader(server->ListenPort());
     downloader.SendClientInfo(code, kPeerUid);
     downloader.Expect(kFrameRefuse);
   }
   EXPECT_EQ(testsupport::ReadBytes(home / "report.txt"), "");
+  EXPECT_TRUE(server->ListSessions().empty());
 }
 
 TEST_F(UploadSessionTest, AClientInfoOfAnotherLengthIsIgnored) {
@@ -226,7 +221,10 @@ TEST_F(UploadSessionTest, AClientInfoOfAnotherLengthIsIgnored) {
   OutFrame shortInfo = MakeValueFrame(kPeerUid);
   shortInfo.data[0] = kFrameClientInfo;  // type 16 with a 4-byte body
   downloader.Send(shortInfo);
-  Sync(downloader);  // the first answer is the VALUE: nothing came for the CLIENT_INFO
+  // The first answer is the one to the whole CLIENT_INFO that follows: nothing came for the short.
+  downloader.SendClientInfo(server->GetValidCode(kPeerUid), kPeerUid);
+  downloader.Expect(kFrameAccept);
+  Sync(downloader);
 }
 
 // Paths resolve through the confined share table: nothing outside the shares is served.

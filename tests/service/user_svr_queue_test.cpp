@@ -87,6 +87,7 @@ TEST_F(UserSvrQueueTest, SilentServerEndsTheRequestAndTheNextOneRuns) {
 // A new user registers through the service core, logs in with the new account, changes the
 // nickname and the password, and logs in again.
 TEST_F(UserSvrQueueTest, RegisterLoginChangeNameAndPasswordLoginAgain) {
+  running = false;  // no heartbeat server stands in here: the log-ins end after the user server
   config.SetString("UID", "");
   config.SetString("Card", "");
   config.SetString("NickName", "erin");

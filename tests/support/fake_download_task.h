@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "service/transfer/block_writer.h"
 #include "service/transfer/download_source_host.h"
@@ -28,18 +29,21 @@ class FakeDownloadTask : public DownloadSourceHost {
     std::string url;
   };
 
-  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh) override {
+  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                          std::string& failure) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     ++opens_[localPath];
     std::unique_ptr<BlockWriter>& writer = writers_[localPath];
     if (!writer) {
       auto made = std::make_unique<BlockWriter>(BlockWriterLinks{reports_, points_, clock_});
       if (!made->Begin(localPath, sizeLow, sizeHigh, "")) {
+        failure = made->BeginFailure();
         writers_.erase(localPath);
         return nullptr;
       }
       writer = std::move(made);
     } else if (!writer->AddUser(sizeLow, sizeHigh)) {
+      failure = GBK("打开文件错误");
       return nullptr;
     }
     maxUsers_[localPath] = std::max(maxUsers_[localPath], writer->Users());
