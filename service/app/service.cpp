@@ -33,6 +33,7 @@
 #include "service/command/friend_commands.h"
 #include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
+#include "service/command/desktop_program.h"
 #include "service/command/updater.h"
 #include "service/command/user_commands.h"
 #include "service/foundation/config_store.h"
@@ -216,7 +217,9 @@ void Service::BuildParts() {
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
   friendsLog_->Bind(*logUploader_);
   // The end of an installation is the orderly stop.
-  updater_ = std::make_unique<Updater>(*config_, *admin_, UpdaterPaths::ForService(), [this] { RequestStop(); });
+  desktop_ = std::make_unique<LinkedDesktopProgram>(*admin_, home_);
+  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, UpdaterPaths::ForService(),
+                                       [this] { RequestStop(); });
   updater_->Start();
 
   nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
@@ -377,6 +380,7 @@ void Service::DestroyParts() {
   nodeNat_.reset();
   nodeLogin_.reset();
   updater_.reset();
+  desktop_.reset();
   logUploader_.reset();
   uploaderLinks_.reset();
   seedClient_.reset();

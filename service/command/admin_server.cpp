@@ -97,6 +97,13 @@ bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
   return false;
 }
 
+bool AdminServer::SendToLinkOnly(const std::string& text) {
+  CriticalSectionGuard guard(serverLock_);
+  if (!current_ || !current_->IsLinkUp()) return false;
+  current_->Send(text);
+  return true;
+}
+
 void AdminServer::MarkManagersCreated() {
   std::lock_guard<std::mutex> guard(managersLock_);
   managersCreated_ = true;

@@ -78,6 +78,8 @@ class AdminServer : public NodeUserInterface {
   // password) are never written to the pending file.
   bool SendToUI(std::string text, UiKeeping keeping) override;
   using UiSink::SendToUI;
+  // Queues a text on the live link only; false (and the text dropped) when there is none.
+  bool SendToLinkOnly(const std::string& text);
   // Runs action under the server lock, telling it whether a live link exists.
   void WithSessionLock(const std::function<void(bool connected)>& action) override;
 
