@@ -327,7 +327,9 @@ void Service::Stop() {
 }
 
 void Service::StopThreads() {
-  // The listeners first, so nothing new comes in.
+  // An installation waiting for the desktop program to close gives up, so that the command
+  // worker it may run on can end; then the listeners, so nothing new comes in.
+  if (updater_) updater_->EndWaits();
   if (admin_) admin_->Stop();
   if (fileServer_) fileServer_->Stop();
   // Then every thread, in reverse start order; the download manager's threads call the node, so

@@ -68,6 +68,8 @@ class Updater {
   bool Start();
   // Ends the thread after its current step and waits for it.
   void Stop();
+  // Ends a wait for the desktop program at once (the service is stopping), without waiting.
+  void EndWaits() { open_ = false; }
 
   // One round of the thread: the outcome of a hand-over before the last start, the data files,
   // then the version check, the update files and, when all three went well, the "NewVersion"
