@@ -71,6 +71,11 @@ void Updater::Run() {
 void Updater::UpdateRound() {
   ReportLastHandOver();
   RefreshDataFiles();
+  // Without the version server's key nothing could be verified: no version is looked for.
+  if (!IsUsableUpdateKey(PublicKey())) {
+    LogLine(GBK("没有版本服务器的公钥（VerSvrPubKey），不检查新版本"));
+    return;
+  }
   if (CheckVersion() && GetUpdateFiles() && DownUpdateFiles()) {
     announced_ = ui_.SendToUI(XmlMakeElement("Cmd", "NewVersion"));
     Install();

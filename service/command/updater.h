@@ -72,8 +72,8 @@ class Updater {
   void EndWaits() { open_ = false; }
 
   // One round of the thread: the outcome of a hand-over before the last start, the data files,
-  // then the version check, the update files and, when all three went well, the "NewVersion"
-  // notice and the installation.
+  // then (only with a usable "VerSvrPubKey") the version check, the update files and, when all
+  // three went well, the "NewVersion" notice and the installation.
   void UpdateRound();
   // Fetches "RankUrl" into "History/rank_10000", "FilterUrl" into "data/filter_fixs.en" and
   // "ForbidUrl" into "data/forbidden.en" (each at most once a day; failures keep the old file).

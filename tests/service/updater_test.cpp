@@ -222,30 +222,27 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
     std::function<void(VersionServer&)> breakIt;
     std::string reason;
     int downloads;
-    std::optional<std::string> publicKey;  // the setting, when not the server's key
   };
   const std::string second = updatetest::MakeTarGz({{"other", "x"}});
   std::string tampered = archive;
   tampered[tampered.size() / 2] ^= 0x55;
   const std::vector<Case> cases = {
       {"tampered file", [&](VersionServer& s) { s.SetSentBytes("b.tar.gz", tampered); },
-       GBK("更新文件不完整或已被改动，自动更新失败"), 1, std::nullopt},
+       GBK("更新文件不完整或已被改动，自动更新失败"), 1},
       {"short download", [&](VersionServer& s) { s.SetSentBytes("b.tar.gz", archive.substr(0, 10)); },
-       GBK("更新文件不完整或已被改动，自动更新失败"), 1, std::nullopt},
+       GBK("更新文件不完整或已被改动，自动更新失败"), 1},
       {"wrong signature", [&](VersionServer& s) { s.SetSigningKey(NewUpdateSigningKey()); },
-       GBK("更新文件列表的签名不对，自动更新失败"), 0, std::nullopt},
+       GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"signed with the stand-in key while the setting names another",
        [&](VersionServer& s) { s.SetSigningKey(kStandInVersionKey); },
-       GBK("更新文件列表的签名不对，自动更新失败"), 0, std::nullopt},
+       GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"an old list offered again under a newer version", [&](VersionServer& s) { s.SetSignedVersion("850"); },
-       GBK("更新文件列表的签名不对，自动更新失败"), 0, std::nullopt},
+       GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"unsafe name",
        [&](VersionServer& s) {
          s.Offer("900", {{"a.tar.gz", second}, {"../b.tar.gz", archive}});
        },
-       GBK("更新文件名不合法，自动更新失败"), 0, std::nullopt},
-      {"no key in the setting", [&](VersionServer&) {}, GBK("没有版本服务器的公钥，自动更新失败"), 0, ""},
-      {"a key that is none", [&](VersionServer&) {}, GBK("没有版本服务器的公钥，自动更新失败"), 0, "a2V5"},
+       GBK("更新文件名不合法，自动更新失败"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,7 +251,7 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
     ConfigStore caseConfig;
     Captured([&] { return caseConfig.Load(); });
     caseConfig.SetString("VerSvr", "127.0.0.1");
-    caseConfig.SetString("VerSvrPubKey", c.publicKey.value_or(UpdatePublicKeyOf(key)));
+    caseConfig.SetString("VerSvrPubKey", UpdatePublicKeyOf(key));
     for (const char* url : {"RankUrl", "FilterUrl", "ForbidUrl"}) caseConfig.SetString(url, "");
     VersionServer fresh{key};
     ASSERT_TRUE(fresh.Start(0));
@@ -291,9 +288,32 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
       });
     }
     EXPECT_EQ(caseSink.Texts().size(), 1u);
-    EXPECT_EQ(fresh.Requests("GetUpdateFiles"), c.publicKey ? 0 : 1);
+    EXPECT_EQ(fresh.Requests("GetUpdateFiles"), 1);
     EXPECT_EQ(fresh.Requests("CheckVersion"), 3);
   }
+}
+
+// There is no built-in key: without a usable "VerSvrPubKey" no version is even looked for, not
+// even one signed with the local network's stand-in key; once the setting names the key, it is.
+TEST_F(UpdaterTest, NoUpdateWithoutTheVersionServersKey) {
+  VersionServer standIn;  // signs with the stand-in key
+  ASSERT_TRUE(standIn.Start(0));
+  UseServerPort(standIn.Port());
+  standIn.Offer("900", {{"app.tar.gz", archive}});
+  Updater& u = MakeUpdater();
+  for (const char* setting : {"", "a2V5", "not a key!"}) {
+    SCOPED_TRACE(setting);
+    config.SetString("VerSvrPubKey", setting);
+    Round();
+    EXPECT_TRUE(Contains(console, GBK("没有版本服务器的公钥"))) << console;
+    EXPECT_EQ(standIn.Requests("CheckVersion"), 0);
+    EXPECT_FALSE(u.NewVersionFound());
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(ended, 0);
+  }
+  config.SetString("VerSvrPubKey", standIn.PublicKey());
+  Round();
+  EXPECT_EQ(ended, 1);
 }
 
 TEST_F(UpdaterTest, InstallChecksTheFilesAgain) {
