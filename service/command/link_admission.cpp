@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/admin_cookie.h"
+#include "common/log.h"
 #include "platform/clock.h"
 #include "service/command/command_frames.h"
 
@@ -70,6 +71,7 @@ net::UniqueFd LinkAdmission::Advance() {
     if (!it->known) {
       const Progress progress = Read(*it);
       if (progress == Progress::kRefused || (progress == Progress::kWaiting && now >= it->endMs)) {
+        LogDebug("AdminServer: a command link without the cookie frame was closed\n");
         it = waiting_.erase(it);
         continue;
       }

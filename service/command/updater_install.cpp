@@ -98,7 +98,6 @@ bool Updater::Install() {
 Updater::Closing Updater::CloseDesktopProgram() {
   if (!desktop_.Running()) return Closing::kClosed;
   const std::string notice = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
-  LogLine(GBK("vorn即将重起以完成自动更新"));
   // A program between two links is asked as soon as its next link is up.
   bool asked = desktop_.AskToClose(notice);
   platform::Clock& clock = platform::GetClock();
