@@ -12,6 +12,8 @@
 #include "common/admin_cookie.h"
 #include "common/net/net_io.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/process_table.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -22,22 +24,6 @@ sockaddr_in LoopbackAddress(uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
-}
-
-// The instance port: listened on for the client's life, never accepted, and only on loopback.
-int OpenInstanceSocket(uint16_t port, net::UniqueFd& socket) {
-  net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, true);
-  if (!fd.IsValid()) return -2;
-  const int buffer = BridgeConnection::kSocketBufferBytes;
-  ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-  const int one = 1;
-  ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  const sockaddr_in address = LoopbackAddress(port);
-  if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -3;
-  if (::listen(fd.Get(), 128) != 0) return -4;
-  socket = std::move(fd);
-  return 1;
 }
 
 }  // namespace
@@ -57,17 +43,19 @@ AdminClient::~AdminClient() {
 uint16_t AdminClient::CommandPort() {
   if (!config_.Has("AdminPort")) return kDefaultCommandPort;
   const int32_t port = config_.GetInt("AdminPort");
-  // The instance port is one above, so the command port must leave room for it.
-  return port >= 1 && port <= 65534 ? static_cast<uint16_t>(port) : kDefaultCommandPort;
+  return port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : kDefaultCommandPort;
 }
 
 int AdminClient::Start(const std::string& programDir) {
+  if (instance_.Held()) return -3;
+  std::string folder;
+  if (!platform::NativePath(programDir, folder) || folder.empty()) return -2;
+  if (!instance_.TryAcquire(kInstanceMutex, folder)) {
+    return platform::FindFlockHolder(platform::NamedMutex::LockFilePath(kInstanceMutex, folder)) != 0 ? -3 : -2;
+  }
   programDir_ = programDir;
   config_.SetDirectory(programDir);
-  const uint16_t port = CommandPort();
-  const int opened = OpenInstanceSocket(static_cast<uint16_t>(port + 1), instanceSocket_);
-  if (opened != 1) return opened;
-  StartConnectAttempt(port);
+  StartConnectAttempt(CommandPort());
   platform::GetClock().SleepMs(kStartWaitMs);
   pollRunning_ = true;
   try {

@@ -1,9 +1,10 @@
 #pragma once
-// The bridge's one client of the service's command server. It holds the instance port (the
-// command port + 1 on 127.0.0.1) while it lives, connects to the command port, polls the
-// service's state every tick (1,000 ms of platform clock), delivers every answer as a window
-// message, and after a loss tears the link down and connects again, sending "SockError" to the
-// main window for every loss until SetExit.
+// The bridge's one client of the service's command server. It holds the instance lock (a lock
+// file of its program folder, held for the life of the client, so no other program can take it
+// by holding a port) while it lives, connects to the command port, polls the service's state
+// every tick (1,000 ms of platform clock), delivers every answer as a window message, and after
+// a loss tears the link down and connects again, sending "SockError" to the main window for
+// every loss until SetExit.
 //
 // States: 6 new, 0 connecting, 1 connected, 2 lost, 3 tearing down, 4 torn down. Every decision
 // on the state is taken under lock_ together with its change; no window message is sent and no
@@ -19,7 +20,7 @@
 #include "bridge/bridge_messages.h"
 #include "bridge/reply_dispatcher.h"
 #include "common/critical_section.h"
-#include "common/net/unique_fd.h"
+#include "platform/named_mutex.h"
 
 class AdminClient : public BridgeConnection {
  public:
@@ -43,9 +44,12 @@ class AdminClient : public BridgeConnection {
   // Stops every thread of the client and closes its sockets.
   ~AdminClient() override;
 
-  // Opens the instance port, starts connecting to the command port read from programDir's
-  // "config.xml" (GBK folder), waits kStartWaitMs and starts the poll thread. 1, or -2 (no
-  // socket), -3 (the instance port cannot be bound), -4 (it cannot listen).
+  static constexpr char kInstanceMutex[] = "VornUI2VornSvr";
+
+  // Takes the instance lock of programDir (GBK folder), starts connecting to the command port
+  // read from its "config.xml", waits kStartWaitMs and starts the poll thread. 1, or -2 (the lock
+  // file cannot be made), -3 (another client of that program folder holds the lock, or this one
+  // started already).
   int Start(const std::string& programDir);
   // Writes one command (the text and a zero byte) as one frame; dropped while the link is down.
   void SendFrame(const std::string& text);
@@ -89,7 +93,7 @@ class AdminClient : public BridgeConnection {
   std::atomic<bool> notExiting_{true};
   std::string programDir_;
 
-  net::UniqueFd instanceSocket_;
+  platform::NamedMutex instance_;
   std::atomic<bool> pollRunning_{false};
   std::thread pollThread_;
   std::thread teardownThread_;

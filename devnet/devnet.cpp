@@ -200,6 +200,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"SeedSvrPort", std::to_string(p.seed)},
       {"VerSvr", host_},
       {"VerSvrPort", std::to_string(p.version)},
+      // The local network's updates are signed by its own version server's key.
+      {"VerSvrPubKey", versions_.PublicKey()},
       {"DirSvr", host_},
       {"DirSvrPort", std::to_string(p.dir)},
   };

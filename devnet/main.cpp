@@ -15,7 +15,7 @@
 // after it; several --write-config prepare several folders. The seed server's administrators are the --seed-admin users
 // (the first account by default). The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
-// which a service accepts by default). The broadcast server takes the system's port 8409 unless
+// whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
 // uploads; the search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the
 // address the server directory names), answers searches from those listings. It runs until

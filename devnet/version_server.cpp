@@ -23,11 +23,22 @@ void VersionServer::Offer(const std::string& version, const std::vector<OfferedF
   version_ = version;
   files_ = version.empty() ? std::vector<OfferedFile>() : files;
   sentBytes_.clear();
+  signedVersion_.clear();
 }
 
 void VersionServer::SetSigningKey(const std::string& signingKey) {
   std::lock_guard<std::mutex> guard(lock_);
   signingKey_ = signingKey;
+}
+
+std::string VersionServer::PublicKey() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return UpdatePublicKeyOf(signingKey_);
+}
+
+void VersionServer::SetSignedVersion(const std::string& version) {
+  std::lock_guard<std::mutex> guard(lock_);
+  signedVersion_ = version;
 }
 
 void VersionServer::SetSentBytes(const std::string& name, const std::string& bytes) {
@@ -58,7 +69,9 @@ void VersionServer::Serve(NetSocket& client) {
       answer = offers ? XmlMakeElement("UpVers", version_) : XmlMakeElement("NoUp", "");
     } else if (cmd == "GetUpdateFiles") {
       const std::string list = UpdateFileListText(files_);
-      answer = offers ? XmlMakeElement("Sign", SignUpdateText(list, signingKey_)) + XmlMakeElement("Files", list)
+      const std::string& signedVersion = signedVersion_.empty() ? version_ : signedVersion_;
+      answer = offers ? XmlMakeElement("Sign", SignUpdateText(UpdateSignedText(signedVersion, list), signingKey_)) +
+                            XmlMakeElement("Files", list)
                       : XmlMakeElement("NoUp", "");
     } else if (cmd == "DownUpdateFiles") {
       for (const OfferedFile& file : offers ? files_ : std::vector<OfferedFile>()) {

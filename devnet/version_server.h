@@ -1,10 +1,11 @@
 #pragma once
 // The version server stand-in: one request per connection in a length frame. It offers at most
 // one new version with its files; a client whose "CurVer" is that version, or any client while
-// nothing is offered, gets "NoUp". The file list it sends is signed with its private key
-// (update_signing.h); the files go in frames of at most kFrameBytes, each file starting a new
-// frame, and the connection closes after the last. Tests can make it sign with another key or
-// send other bytes than the list names.
+// nothing is offered, gets "NoUp". The file list it sends is signed together with the offered
+// version with its private key (update_signing.h); the files go in frames of at most kFrameBytes,
+// each file starting a new frame, and the connection closes after the last. Tests can make it
+// sign with another key, sign the list for another version (an old list offered again under a
+// newer number), or send other bytes than the list names.
 
 #include <cstddef>
 #include <map>
@@ -35,6 +36,10 @@ class VersionServer : public TcpStandIn {
   void Offer(const std::string& version, const std::vector<OfferedFile>& files);
   // Signs the lists with this key from now on.
   void SetSigningKey(const std::string& signingKey);
+  // The public key of the signing key: what a service's "VerSvrPubKey" must hold.
+  std::string PublicKey() const;
+  // Signs the list as the list of this version in place of the offered one ("": the offered).
+  void SetSignedVersion(const std::string& version);
   // Sends these bytes for the named file in place of the offered ones (the list stays).
   void SetSentBytes(const std::string& name, const std::string& bytes);
   // Requests seen with this "Cmd".
@@ -46,6 +51,7 @@ class VersionServer : public TcpStandIn {
  private:
   mutable std::mutex lock_;
   std::string signingKey_;
+  std::string signedVersion_;
   std::string version_;
   std::vector<OfferedFile> files_;
   std::map<std::string, std::string> sentBytes_;

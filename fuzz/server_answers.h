@@ -79,12 +79,16 @@ inline size_t ReadServerAnswerText(const std::string& text) {
   // and signed with the stand-in's key so that the list itself gets read.
   if (!VersionProtocol::NewVersionOf(text).empty()) ++found;
   std::vector<UpdateFile> files;
+  const std::string version = "601";
   std::string signedText;  // a list without "Files" is refused before its signature is looked at
   if (XmlFindElement(text, "Files")) {
-    signedText = XmlMakeElement("Sign", SignUpdateText(XmlGetValue(text, "Files"), kStandInVersionKey)) + text;
+    signedText = XmlMakeElement("Sign", SignUpdateText(UpdateSignedText(version, XmlGetValue(text, "Files")),
+                                                       kStandInVersionKey)) +
+                 text;
   }
+  static const std::string publicKey = UpdatePublicKeyOf(kStandInVersionKey);
   for (const std::string& answer : {text, signedText}) {
-    if (VersionProtocol::ReadFileList(answer, kBuiltInUpdatePublicKey, files) != UpdateListCheck::kVerified) {
+    if (VersionProtocol::ReadFileList(answer, version, publicKey, files) != UpdateListCheck::kVerified) {
       FuzzCheck(files.empty(), "a refused file list leaves no files");
       continue;
     }

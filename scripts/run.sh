@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/supervise.sh
 
 bash scripts/setup.sh
 
@@ -36,9 +37,10 @@ fi
 
 # The local network on 127.0.0.1; it writes config.xml and Doc/vorn-svr.vrx of both program
 # folders: run/ for the first default account (alice@vorn.test, password alice-pass), run/peer/ for
-# the second (bob@vorn.test, bob-pass) with its own peer and command ports and its share.
+# the second (bob@vorn.test, bob-pass) with its own peer and command ports, well apart from the
+# first's, and its share.
 "$root/build/bin/vorn-devnet" --write-config "$home" \
-  --write-config "$peer_home" --as 10002 --peer-port 30702 --admin-port 30707 --share "$peer_share" \
+  --write-config "$peer_home" --as 10002 --peer-port 30712 --admin-port 30716 --share "$peer_share" \
   >"$devnet_log" 2>&1 &
 devnet_pid=$!
 for _ in $(seq 1 100); do
@@ -72,35 +74,21 @@ start_service "$home" ""
 svr_pid=$!
 start_service "$peer_home" "[peer] "
 peer_pid=$!
-echo "Stop all with Ctrl-C, or: kill -TERM $svr_pid $peer_pid $devnet_pid"
+echo "Stop all with Ctrl-C, or: kill -TERM $$"
 
 # The desktop program in alice's program folder, with the skins, sounds and icons of the build.
+desktop=()
 if [ -n "${DISPLAY:-}" ]; then
   for shared in skin res sound; do ln -sfn "$root/build/bin/$shared" "$home/$shared"; done
   mkdir -p "$home/Doc"
   ln -sf "$root/build/bin/Doc/skinControl.vrx" "$home/Doc/skinControl.vrx"
   VORN_HOME="$home" "$root/build/bin/Vorn" >"$home/vorn.log" 2>&1 &
+  desktop=("the desktop program (Vorn, $home)" "$!")
   echo "Vorn runs on $DISPLAY in $home (its output: $home/vorn.log); closing it leaves the services running"
 fi
 
 # The services stop first, so they can remove their port mappings from the stand-in gateway; the
-# local network follows below once both have ended.
-stop() {
-  kill -TERM "$svr_pid" "$peer_pid" 2>/dev/null
-}
-trap stop INT TERM
-wait "$svr_pid"
-status=$?
-while kill -0 "$svr_pid" 2>/dev/null; do
-  wait "$svr_pid"
-  status=$?
-done
-# The first service has ended (on a signal or by itself): the second and the local network go
-# with it.
-kill -TERM "$peer_pid" 2>/dev/null
-while kill -0 "$peer_pid" 2>/dev/null; do
-  wait "$peer_pid"
-done
-kill -TERM "$devnet_pid" 2>/dev/null
-wait "$devnet_pid" 2>/dev/null
-exit "$status"
+# local network follows once both have ended. A program that ends by itself leaves the others
+# running.
+supervise "${desktop[@]}" "the first service (alice, $home)" "$svr_pid" "the second service (bob, $peer_home)" "$peer_pid" \
+  "the local network (vorn-devnet)" "$devnet_pid"

@@ -17,8 +17,9 @@
 
 // Start, windows and shut-down.
 
-// Starts the client: 1, or -2 / -3 / -4 when the instance port (command port + 1) cannot be
-// opened. Returns after about half a second, without waiting for the connection.
+// Starts the client: 1, or -2 when the instance lock file of the program folder cannot be made,
+// -3 when another client of that folder (or this one) holds it. Returns after about half a second,
+// without waiting for the connection.
 BRIDGE_EXPORT int32_t CommunicateWithVornSvr();
 BRIDGE_EXPORT void SetMainFrm(platform::HWND window);
 BRIDGE_EXPORT void SetReqFileMd5HWnd(platform::HWND window);

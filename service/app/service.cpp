@@ -33,6 +33,7 @@
 #include "service/command/friend_commands.h"
 #include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
+#include "service/command/desktop_program.h"
 #include "service/command/updater.h"
 #include "service/command/user_commands.h"
 #include "service/foundation/config_store.h"
@@ -216,7 +217,9 @@ void Service::BuildParts() {
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
   friendsLog_->Bind(*logUploader_);
   // The end of an installation is the orderly stop.
-  updater_ = std::make_unique<Updater>(*config_, *admin_, UpdaterPaths::ForService(), [this] { RequestStop(); });
+  desktop_ = std::make_unique<LinkedDesktopProgram>(*admin_, home_);
+  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, UpdaterPaths::ForService(),
+                                       [this] { RequestStop(); });
   updater_->Start();
 
   nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
@@ -324,7 +327,9 @@ void Service::Stop() {
 }
 
 void Service::StopThreads() {
-  // The listeners first, so nothing new comes in.
+  // An installation waiting for the desktop program to close gives up, so that the command
+  // worker it may run on can end; then the listeners, so nothing new comes in.
+  if (updater_) updater_->EndWaits();
   if (admin_) admin_->Stop();
   if (fileServer_) fileServer_->Stop();
   // Then every thread, in reverse start order; the download manager's threads call the node, so
@@ -377,6 +382,7 @@ void Service::DestroyParts() {
   nodeNat_.reset();
   nodeLogin_.reset();
   updater_.reset();
+  desktop_.reset();
   logUploader_.reset();
   uploaderLinks_.reset();
   seedClient_.reset();

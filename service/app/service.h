@@ -62,6 +62,7 @@ class UploadNodeLinks;
 class UploadQueue;
 class UploadRelay;
 class UploaderLinks;
+class LinkedDesktopProgram;
 class Updater;
 class UserSvrPointsCharge;
 class WordFilter;
@@ -151,6 +152,7 @@ class Service final {
   std::unique_ptr<MPeer2SeedSvr> seedClient_;
   std::unique_ptr<UploaderLinks> uploaderLinks_;
   std::unique_ptr<LogUploader> logUploader_;
+  std::unique_ptr<LinkedDesktopProgram> desktop_;
   std::unique_ptr<Updater> updater_;
   std::unique_ptr<DirectoryLogin> nodeLogin_;
   std::unique_ptr<ServiceNat> nodeNat_;

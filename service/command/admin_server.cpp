@@ -8,6 +8,7 @@
 #include <chrono>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/admin_cookie.h"
 #include "common/log.h"
@@ -16,6 +17,7 @@
 #include "service/command/admin_session.h"
 #include "service/command/command_frames.h"
 #include "service/command/command_workers.h"
+#include "service/command/link_admission.h"
 #include "service/command/pending_ui_file.h"
 #include "service/foundation/config_store.h"
 
@@ -97,6 +99,13 @@ bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
   return false;
 }
 
+bool AdminServer::SendToLinkOnly(const std::string& text) {
+  CriticalSectionGuard guard(serverLock_);
+  if (!current_ || !current_->IsLinkUp()) return false;
+  current_->Send(text);
+  return true;
+}
+
 void AdminServer::MarkManagersCreated() {
   std::lock_guard<std::mutex> guard(managersLock_);
   managersCreated_ = true;
@@ -130,42 +139,33 @@ std::vector<std::string> AdminServer::StorablePendingTexts() {
 }
 
 void AdminServer::ListenLoop() {
+  LinkAdmission admission(cookie_, kAuthTimeoutMs);
   while (running_.load()) {
-    net::UniqueFd link = AcceptNext();
-    if (!link.IsValid()) continue;
-    if (!Authenticate(link.Get())) {
-      LogDebug("AdminServer: a command link without the cookie frame was closed\n");
+    std::vector<int> links;
+    admission.AppendDescriptors(links);
+    std::vector<pollfd> fds{{listener_.Get(), POLLIN, 0}};
+    for (int fd : links) fds.push_back({fd, POLLIN, 0});
+    if (net::PollUntil(fds.data(), fds.size(), admission.Earliest(), &running_) < 0) {
+      std::this_thread::sleep_for(kAcceptErrorPause);
       continue;
     }
-    Serve(std::move(link));
+    if ((fds[0].revents & POLLIN) != 0) AcceptWaiting(admission);
+    net::UniqueFd link = admission.Advance();
+    if (link.IsValid()) Serve(std::move(link));
   }
 }
 
-net::UniqueFd AdminServer::AcceptNext() {
-  while (running_.load()) {
-    const int ready = net::WaitReady(listener_.Get(), POLLIN, net::Deadline::Never(), &running_);
-    if (ready <= 0) {
-      if (ready < 0) std::this_thread::sleep_for(kAcceptErrorPause);
-      continue;
-    }
+void AdminServer::AcceptWaiting(LinkAdmission& admission) {
+  for (;;) {
     const int fd = ::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd >= 0) return net::UniqueFd(fd);
-    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
+    if (fd >= 0) {
+      admission.Add(net::UniqueFd(fd));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(kAcceptErrorPause);
+    return;
   }
-  return net::UniqueFd();
-}
-
-bool AdminServer::Authenticate(int fd) {
-  const std::string expected = AdminCookieFrame(cookie_);
-  const net::Deadline deadline = net::Deadline::OnClock(kAuthTimeoutMs);
-  unsigned char head[4];
-  if (!ReceiveExact(fd, head, sizeof head, deadline, &running_)) return false;
-  const uint32_t length = FrameLength(head);
-  // Nothing but the cookie frame is read before the link is known.
-  if (length != expected.size()) return false;
-  std::string payload(length, '\0');
-  if (!ReceiveExact(fd, payload.data(), length, deadline, &running_)) return false;
-  return CheckAdminCookieFrame(payload, cookie_);
 }
 
 void AdminServer::Serve(net::UniqueFd link) {

@@ -6,9 +6,10 @@
 // It listens on 127.0.0.1 at "AdminPort" and serves one link at a time (a second client waits in
 // the listen backlog until the first link has closed). A link must first send the cookie frame
 // (common/admin_cookie.h: a secret made at Start and kept in a file of mode 0600 in the program
-// folder); a link whose first frame is anything else, or that sends nothing for
-// kAuthTimeoutMs, is closed unserved. An accepted link becomes an AdminSession whose five workers
-// run the commands of the command table.
+// folder); a link whose first frame is anything else, or that does not send it within
+// kAuthTimeoutMs, is closed unserved. New links are read side by side (link_admission.h), so a
+// silent one holds no other back. A known link becomes an AdminSession whose five workers run
+// the commands of the command table.
 //
 // A notice that finds no live link waits in the bounded pending list (pending_ui_list.h) and in
 // ".\Chat\uimsg.xml" (pending_ui_file.h), so it survives a restart of the service; the pending
@@ -40,6 +41,7 @@
 
 class AdminSession;
 class ConfigStore;
+class LinkAdmission;
 
 class AdminServer : public NodeUserInterface {
  public:
@@ -78,6 +80,8 @@ class AdminServer : public NodeUserInterface {
   // password) are never written to the pending file.
   bool SendToUI(std::string text, UiKeeping keeping) override;
   using UiSink::SendToUI;
+  // Queues a text on the live link only; false (and the text dropped) when there is none.
+  bool SendToLinkOnly(const std::string& text);
   // Runs action under the server lock, telling it whether a live link exists.
   void WithSessionLock(const std::function<void(bool connected)>& action) override;
 
@@ -88,10 +92,8 @@ class AdminServer : public NodeUserInterface {
 
  private:
   void ListenLoop();
-  // Accepts the next connection; an invalid fd when the server is stopping.
-  net::UniqueFd AcceptNext();
-  // Reads the first frame within kAuthTimeoutMs; true when it is the cookie frame.
-  bool Authenticate(int fd);
+  // Accepts every connection waiting on the listener; each has kAuthTimeoutMs for its cookie.
+  void AcceptWaiting(LinkAdmission& admission);
   void Serve(net::UniqueFd link);
   // Sends the pending texts on the live link, oldest first, and rewrites the pending file.
   void FlushPending();

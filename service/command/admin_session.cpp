@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "common/log.h"
 #include "common/net/net_io.h"
 #include "service/command/command_frames.h"
 #include "service/messages/length_frame.h"
@@ -19,11 +20,25 @@ void AdminSession::Start() {
 }
 
 void AdminSession::Send(const std::string& text) {
+  if (!linkUp_.load()) return;
+  std::string frame = FrameText(text);
+  size_t waiting = 0;
   {
     std::lock_guard<std::mutex> guard(outgoingLock_);
-    outgoing_.push_back(FrameText(text));
+    waiting = queuedBytes_;
+    if (outgoing_.empty() || queuedBytes_ + frame.size() <= kMaxQueuedBytes) {
+      queuedBytes_ += frame.size();
+      outgoing_.push_back(std::move(frame));
+      waiting = 0;
+    }
   }
-  outgoingReady_.notify_one();
+  if (waiting == 0) {
+    outgoingReady_.notify_one();
+    return;
+  }
+  LogPrintf("AdminSession: the desktop program reads no answers (%zu bytes wait); its command link is closed",
+            waiting);
+  RequestClose();
 }
 
 void AdminSession::RequestClose() {
@@ -53,6 +68,7 @@ void AdminSession::Close() {
   link_.Close();
   std::lock_guard<std::mutex> guard(outgoingLock_);
   outgoing_.clear();
+  queuedBytes_ = 0;
 }
 
 bool AdminSession::ReadExact(void* buffer, size_t size) {
@@ -84,6 +100,7 @@ void AdminSession::WriteLoop() {
       if (!running_) return;
       frame = std::move(outgoing_.front());
       outgoing_.pop_front();
+      queuedBytes_ -= frame.size();
     }
     if (!net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_)) {
       RequestClose();

@@ -4,7 +4,9 @@
 // then the text and its terminating zero byte) and deals it to the five command workers; the
 // writer sends the queued answers and notices, each as one frame. A read or write failure, or the
 // bridge closing the link, takes the link down at once and asks the server to close the session:
-// texts pushed from then on wait in the pending list instead of being queued on a dead link.
+// texts pushed from then on wait in the pending list instead of being queued on a dead link. A
+// bridge that stops reading its answers is cut off too: once more than kMaxQueuedBytes wait to be
+// sent, the link is closed rather than queue without bound.
 //
 // Threads: reader, writer, five workers; the server's listener closes and deletes the session.
 // Locks: the outgoing lock guards the outgoing queue; the state lock guards the close request;
@@ -27,6 +29,8 @@ class AdminSession final : public CommandReply {
  public:
   // A link whose answers do not drain for this long (clock time) is closed.
   static constexpr int64_t kSendTimeoutMs = 60000;
+  // The most bytes queued for sending; one text larger than that still goes alone.
+  static constexpr size_t kMaxQueuedBytes = 16u << 20;
 
   AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter);
   // Close() first; the destructor closes a session left running only as a last resort.
@@ -37,7 +41,8 @@ class AdminSession final : public CommandReply {
   // Starts the reader and the writer; the link is up from here on. Throws std::system_error when
   // a thread cannot be made.
   void Start();
-  // Queues one text (a notice or an answer) for the writer; never waits on the network.
+  // Queues one text (a notice or an answer) for the writer; never waits on the network. A text
+  // that would take the queue past kMaxQueuedBytes closes the link instead.
   void Send(const std::string& text) override;
   bool IsLinkUp() const { return linkUp_.load(); }
 
@@ -65,6 +70,7 @@ class AdminSession final : public CommandReply {
   std::mutex outgoingLock_;
   std::condition_variable outgoingReady_;
   std::deque<std::string> outgoing_;  // whole frames: length word, text, zero byte
+  size_t queuedBytes_ = 0;            // of outgoing_
 
   CommandWorkers workers_;
   std::thread reader_;

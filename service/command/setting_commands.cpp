@@ -1,13 +1,17 @@
 #include "service/command/setting_commands.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/config_text.h"
 
 using namespace svcxml;
 
@@ -31,9 +35,25 @@ const NumericSetting kNumericSettings[] = {
 
 const std::string& StoreError() { return GBK("保存设置失败"); }
 
+// The keys whose text is never read through the command link.
+const std::vector<std::string>& SecretKeys() {
+  static const std::vector<std::string> keys = {"Pwd", "A", "Card", "Email"};
+  return keys;
+}
+
+// The value of a key that may be read: none for a secret key, a name that is no plain key, or a
+// value that would take in any of a secret element's text.
+std::optional<std::string> ReadableValue(ConfigStore& config, const std::string& key) {
+  if (!IsPlainConfigKey(key) || IsSecretConfigKey(key)) return std::nullopt;
+  return config.GetStringApartFrom(key, SecretKeys());
+}
+
 }  // namespace
 
-bool IsSecretConfigKey(const std::string& key) { return key == "Pwd" || key == "A" || key == "Card"; }
+bool IsSecretConfigKey(const std::string& key) {
+  const std::vector<std::string>& keys = SecretKeys();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 bool IsServerAddressKey(const std::string& key) {
   static const std::set<std::string> others = {
@@ -63,25 +83,29 @@ void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServe
     const std::string name = XmlGetValue(command, "NAME");
     std::string answer = XmlMakeElement("Cmd", "GETSTRING") + SidElement(command) +
                          XmlMakeElement("NAME", name);
-    if (IsSecretConfigKey(name)) {
-      answer += XmlMakeElement("Err", GBK("不能读取此项"));
-    } else {
-      answer += XmlMakeElement("VALUE", config.GetString(name));
-    }
+    const std::optional<std::string> value = ReadableValue(config, name);
+    answer += value ? XmlMakeElement("VALUE", *value) : XmlMakeElement("Err", GBK("不能读取此项"));
     reply.Send(answer);
   });
   table.Register("GETINT", [&config](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "VALUE");
-    // A secret key reads as a missing one.
-    const int32_t value = IsSecretConfigKey(name) ? 0 : config.GetInt(name);
-    reply.Send(UIntToString(static_cast<uint32_t>(value)));
+    // A key that may not be read reads as a missing one.
+    const std::optional<std::string> text = ReadableValue(config, name);
+    const uint32_t value = text && !text->empty() ? StringToUInt(*text) : 0;
+    reply.Send(UIntToString(value));
   });
   table.Register("SETSTRING", [&config](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "NAME");
+    const std::string value = XmlGetValue(command, "VALUE");
     std::string error;
-    if (IsServerAddressKey(name)) {
+    if (!IsPlainConfigKey(name)) {
+      error = GBK("设置项的名字不合法");
+    } else if (IsServerAddressKey(name)) {
       error = GBK("不能修改此项");
-    } else if (!config.SetString(name, XmlGetValue(command, "VALUE"))) {
+    } else if (!IsPlainConfigValue(value)) {
+      // It would open or close elements of the file: never stored.
+      error = GBK("设置值含有不能保存的字符");
+    } else if (!config.SetString(name, value)) {
       error = StoreError();
     }
     reply.Send(XmlMakeElement("Cmd", "SETSTRING") + OutcomeElement(error));

@@ -1,10 +1,11 @@
 #pragma once
 // The service-setting commands. Six store one positive number each in "config.xml" (three also
 // set the file server's running limit); a value that is not a positive number is ignored without
-// an answer. GETSTRING, GETINT and SETSTRING read and write a key by name, except that the
-// secret keys ("Pwd", "A", "Card") are never read and the server addresses (hosts, ports, web
-// addresses and the update key) are never rewritten through the command link. A setting that
-// could not be stored is answered with "Err".
+// an answer. GETSTRING, GETINT and SETSTRING read and write a key by name (a plain name only),
+// except that no text of the secret elements ("Pwd", "A", "Card", "Email") is ever read, the
+// server addresses (hosts, ports, web addresses and the update key) are never rewritten through
+// the command link, and a value holding "<" or ">" is never stored. A setting that could not be
+// stored is answered with "Err".
 
 #include <string>
 

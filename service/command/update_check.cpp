@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,9 +12,6 @@
 #include "platform/file_system.h"
 
 const char kUpdateKeySetting[] = "VerSvrPubKey";
-
-// The stand-in version server's key (devnet/); a real deployment replaces it through the setting.
-const char kBuiltInUpdatePublicKey[] = "xgkhi4jlP/iy9hWTxjbuh+juessO3ToQwYQKYht3n3g=";
 
 namespace {
 
@@ -57,7 +55,52 @@ std::string FinishHex(EVP_MD_CTX* context) {
   return hex;
 }
 
+// The numbers of a version text; empty when it is none.
+std::vector<uint32_t> VersionNumbers(const std::string& version) {
+  std::vector<uint32_t> numbers;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = version.find('.', start);
+    const std::string part = version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (part.empty() || part.size() > 9 || numbers.size() == 4) return {};
+    uint32_t number = 0;
+    for (char c : part) {
+      if (c < '0' || c > '9') return {};
+      number = number * 10 + static_cast<uint32_t>(c - '0');
+    }
+    numbers.push_back(number);
+    if (dot == std::string::npos) return numbers;
+    start = dot + 1;
+  }
+}
+
 }  // namespace
+
+bool IsUsableUpdateKey(const std::string& publicKeyBase64) {
+  std::vector<uint8_t> key;
+  if (!DecodeExactly(publicKeyBase64, kEd25519KeyBytes, key)) return false;
+  std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
+  return pkey != nullptr;
+}
+
+std::string UpdateSignedText(const std::string& version, const std::string& fileList) {
+  return "<UpVers>" + version + "</UpVers>\n" + fileList;
+}
+
+bool IsVersionText(const std::string& version) { return !VersionNumbers(version).empty(); }
+
+int CompareVersions(const std::string& a, const std::string& b) {
+  std::vector<uint32_t> x = VersionNumbers(a);
+  std::vector<uint32_t> y = VersionNumbers(b);
+  const size_t n = std::max(x.size(), y.size());
+  x.resize(n, 0);
+  y.resize(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  }
+  return 0;
+}
 
 bool IsPlainUpdateFileName(const std::string& name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;

@@ -1,18 +1,28 @@
 #pragma once
-// The checks that stand between a download and an installation: the version server signs its
-// list of update files (names, sizes and SHA-256 digests) with Ed25519, the service holds the
-// matching public key, and every file must match the list before anything is installed.
+// The checks that stand between a download and an installation: the version server signs the
+// version it offers together with its list of update files (names, sizes and SHA-256 digests)
+// with Ed25519, the service holds the matching public key, every file must match the list before
+// anything is installed, and only a version newer than the installed one is taken.
 
 #include <string>
 #include <string_view>
 
-// The setting holding the version server's public key: Base64 of the 32-byte Ed25519 key.
+// The setting holding the version server's public key: Base64 of the 32-byte Ed25519 key. There
+// is no built-in key: while the setting is empty or unreadable every update is refused.
 extern const char kUpdateKeySetting[];
 
-// The public key used while the setting is empty. It belongs to the local network's stand-in
-// version server (whose private key lives only with the stand-ins, never in the service); a real
-// deployment sets its own version server's key in the setting.
-extern const char kBuiltInUpdatePublicKey[];
+// True when the text is the Base64 of a 32-byte Ed25519 public key.
+bool IsUsableUpdateKey(const std::string& publicKeyBase64);
+
+// The text that the version server signs for an update: the element "UpVers" holding the offered
+// version, then the value of "Files". A list signed for one version does not verify for another.
+std::string UpdateSignedText(const std::string& version, const std::string& fileList);
+
+// A version: one to four decimal numbers of at most 9 digits each, separated by ".".
+bool IsVersionText(const std::string& version);
+// Negative, 0 or positive as version a is older than, the same as or newer than b, number by
+// number ("806" < "807" < "807.1" < "1000"); a missing number counts as 0. Both are versions.
+int CompareVersions(const std::string& a, const std::string& b);
 
 // A plain file name: one or more of A-Z a-z 0-9 . _ -, at most 255 characters, and neither "."
 // nor "..". Update files are written under "Update/" by this name and named in commands.

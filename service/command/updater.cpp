@@ -1,6 +1,7 @@
 #include "service/command/updater.h"
 
 #include <memory>
+#include <optional>
 
 #include "common/gbk_text.h"
 #include "common/http_get.h"
@@ -32,8 +33,14 @@ UpdaterPaths UpdaterPaths::ForService() {
   return paths;
 }
 
-Updater::Updater(ConfigStore& config, UiSink& ui, UpdaterPaths paths, std::function<void()> endService)
-    : config_(config), ui_(ui), paths_(std::move(paths)), endService_(std::move(endService)) {}
+Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, UpdaterPaths paths,
+                 std::function<void()> endService)
+    : config_(config),
+      ui_(ui),
+      desktop_(desktop),
+      paths_(std::move(paths)),
+      endService_(std::move(endService)),
+      history_(paths_.home, paths_.programFiles) {}
 
 Updater::~Updater() { Stop(); }
 
@@ -50,6 +57,7 @@ bool Updater::Start() {
 
 void Updater::Stop() {
   running_ = false;
+  open_ = false;
   if (thread_.joinable()) thread_.join();
 }
 
@@ -61,7 +69,13 @@ void Updater::Run() {
 }
 
 void Updater::UpdateRound() {
+  ReportLastHandOver();
   RefreshDataFiles();
+  // Without the version server's key nothing could be verified: no version is looked for.
+  if (!IsUsableUpdateKey(PublicKey())) {
+    LogLine(GBK("没有版本服务器的公钥（VerSvrPubKey），不检查新版本"));
+    return;
+  }
   if (CheckVersion() && GetUpdateFiles() && DownUpdateFiles()) {
     announced_ = ui_.SendToUI(XmlMakeElement("Cmd", "NewVersion"));
     Install();
@@ -77,14 +91,45 @@ void Updater::RefreshDataFiles() {
   HttpGetToFile(config_.GetString("ForbidUrl"), platform::JoinPath(paths_.home, "data/forbidden.en"));
 }
 
+void Updater::ReportLastHandOver() {
+  std::lock_guard<std::mutex> work(workLock_);
+  const std::optional<UpdateHistory::Try> last = history_.LastTry();
+  if (!last || last->outcome != UpdateHistory::Outcome::kHandedOver) return;
+  if (InstalledVersion() == last->version) {
+    history_.Record(last->version, UpdateHistory::Outcome::kInstalled);
+    return;
+  }
+  const std::string reason = GBK("新版本没有装上，自动更新失败");
+  LogLine(reason);
+  ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
+  history_.Record(last->version, UpdateHistory::Outcome::kReported);
+}
+
+std::string Updater::InstalledVersion() { return history_.Installed(config_.GetString("Version")); }
+
 bool Updater::CheckVersion() {
   std::lock_guard<std::mutex> work(workLock_);
   std::string answer;
+  const std::string installed = InstalledVersion();
   if (!VersionProtocol::Exchange(VersionServerHost(), VersionServerPort(),
-                                 VersionProtocol::Request("CheckVersion", config_.GetString("Version")), answer)) {
+                                 VersionProtocol::Request("CheckVersion", installed), answer)) {
     return false;
   }
-  const std::string version = VersionProtocol::NewVersionOf(answer);
+  std::string version = VersionProtocol::NewVersionOf(answer);
+  if (!version.empty()) {
+    const std::optional<UpdateHistory::Try> last = history_.LastTry();
+    if (!IsVersionText(version)) {
+      LogPrintf("the version server offers \"%s\", which is no version; no update", version.c_str());
+      version.clear();
+    } else if (CompareVersions(version, installed) <= 0) {
+      LogPrintf("the version server offers version %s, not newer than %s; no update", version.c_str(),
+                installed.c_str());
+      version.clear();
+    } else if (last && last->version == version) {
+      LogDebug("version %s was tried before; not again\n", version.c_str());
+      version.clear();
+    }
+  }
   {
     std::lock_guard<std::mutex> state(stateLock_);
     newVersionText_ = version;
@@ -97,13 +142,18 @@ bool Updater::CheckVersion() {
 bool Updater::GetUpdateFiles() {
   if (!newVersion_.load()) return false;
   std::lock_guard<std::mutex> work(workLock_);
+  const std::string key = PublicKey();
+  if (!IsUsableUpdateKey(key)) {
+    Refuse(GBK("没有版本服务器的公钥，自动更新失败"));
+    return false;
+  }
   std::string answer;
   if (!VersionProtocol::Exchange(VersionServerHost(), VersionServerPort(),
-                                 VersionProtocol::Request("GetUpdateFiles", config_.GetString("Version")), answer)) {
+                                 VersionProtocol::Request("GetUpdateFiles", InstalledVersion()), answer)) {
     return false;
   }
   std::vector<UpdateFile> files;
-  const UpdateListCheck check = VersionProtocol::ReadFileList(answer, PublicKey(), files);
+  const UpdateListCheck check = VersionProtocol::ReadFileList(answer, NewVersionText(), key, files);
   {
     std::lock_guard<std::mutex> state(stateLock_);
     files_ = files;
@@ -125,7 +175,7 @@ bool Updater::DownUpdateFiles() {
   if (files.empty()) return false;
   NetSocket socket;
   if (!VersionProtocol::Open(socket, VersionServerHost(), VersionServerPort(),
-                             VersionProtocol::Request("DownUpdateFiles", config_.GetString("Version")))) {
+                             VersionProtocol::Request("DownUpdateFiles", InstalledVersion()))) {
     return false;
   }
   platform::MakeDirs(UpdateFolder());
@@ -165,20 +215,20 @@ uint16_t Updater::VersionServerPort() {
   return port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kDefaultVersionServerPort;
 }
 
-std::string Updater::PublicKey() {
-  const std::string key = config_.GetString(kUpdateKeySetting);
-  return key.empty() ? std::string(kBuiltInUpdatePublicKey) : key;
-}
+std::string Updater::PublicKey() { return config_.GetString(kUpdateKeySetting); }
 
 std::string Updater::UpdateFolder() const { return platform::JoinPath(paths_.home, "Update") + "/"; }
 
 void Updater::Refuse(const std::string& reason) {
-  // A refused version is not announced or installed; the next round asks again.
+  // A refused version is not announced, installed or tried again.
+  std::string version;
   {
     std::lock_guard<std::mutex> state(stateLock_);
     files_.clear();
     newVersion_ = false;
+    version = newVersionText_;
   }
+  if (!version.empty()) history_.Record(version, UpdateHistory::Outcome::kRefused);
   LogLine(reason);
   ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
 }

@@ -3,14 +3,18 @@
 // a round at once and then every 3 hours: the data files over HTTP, then the version server
 // (CheckVersion, GetUpdateFiles, DownUpdateFiles, version_protocol.h) and the installation.
 //
-// Nothing is installed unless the version server's signed list verifies with the public key of
-// the setting "VerSvrPubKey" (built-in default in update_check.h) and every downloaded file
-// matches its size and SHA-256 in that list. Install unpacks every archive (.tar.gz, with tar
-// started from an argument vector) into "Update/files", all or nothing, then starts the
+// Only a version newer than the installed one is taken (the installed one is what the updater
+// reports to the version server), and each offered version at most once: a refusal or a failed
+// installation is reported once and that version is not tried again (update_history.h). Nothing
+// is installed unless the version server's list, signed together with the version, verifies with
+// the public key of the setting "VerSvrPubKey" (no key there: every update is refused) and every
+// downloaded file matches its size and SHA-256 in that list. Install unpacks every archive
+// (.tar.gz, with tar started from an argument vector) into "Update/files", all or nothing, asks
+// a running desktop program to close and waits for it (at most kCloseWaitMs), then starts the
 // installing program (vorn-update, service/update_installer/) and ends the service; vorn-update
 // waits for the service to end, replaces the program files and starts the service again.
-// Refusals and failures reach the desktop program as the notice "Updated" with "Err" (and the
-// version is forgotten until the next round asks again); a successful hand-over as "Updated".
+// Refusals and failures reach the desktop program as the notice "Updated" with "Err"; a
+// successful hand-over as "Updated".
 //
 // Threads: the update thread runs the rounds; Install may also run on a command worker (the
 // command "NewVersion"). The flags are atomics read by the command server and the peer node.
@@ -24,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "service/command/desktop_program.h"
+#include "service/command/update_history.h"
 #include "service/command/version_protocol.h"
 #include "service/foundation/ui_sink.h"
 
@@ -45,10 +51,15 @@ class Updater {
  public:
   static constexpr int64_t kRoundPeriodMs = 10'800'000;  // 3 hours
   static constexpr int64_t kUnpackLimitMs = 60'000;
+  // How long a desktop program has to close before an installation (clock time), and how often
+  // it is looked at meanwhile.
+  static constexpr int64_t kCloseWaitMs = 60'000;
+  static constexpr int64_t kClosePollMs = 100;
 
   // endService ends the process once the installing program has been started (in the service:
   // the orderly exit with code 0).
-  Updater(ConfigStore& config, UiSink& ui, UpdaterPaths paths, std::function<void()> endService);
+  Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, UpdaterPaths paths,
+          std::function<void()> endService);
   ~Updater();
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
@@ -57,30 +68,37 @@ class Updater {
   bool Start();
   // Ends the thread after its current step and waits for it.
   void Stop();
+  // Ends a wait for the desktop program at once (the service is stopping), without waiting.
+  void EndWaits() { open_ = false; }
 
-  // One round of the thread: the data files, then the version check, the update files and, when
-  // all three went well, the "NewVersion" notice and the installation.
+  // One round of the thread: the outcome of a hand-over before the last start, the data files,
+  // then (only with a usable "VerSvrPubKey") the version check, the update files and, when all
+  // three went well, the "NewVersion" notice and the installation.
   void UpdateRound();
   // Fetches "RankUrl" into "History/rank_10000", "FilterUrl" into "data/filter_fixs.en" and
   // "ForbidUrl" into "data/forbidden.en" (each at most once a day; failures keep the old file).
   void RefreshDataFiles();
 
-  // True when the version server answered; sets or clears the new-version flag.
+  // True when the version server answered; sets the new-version flag for a version newer than
+  // the installed one and not tried before, else clears it.
   bool CheckVersion();
-  // True when a new version is known and its file list came and verified (or the server said
-  // "NoUp", which empties the list). A list that does not verify is refused.
+  // True when a new version is known and its file list came and verified for it (or the server
+  // said "NoUp", which empties the list). A list that does not verify is refused.
   bool GetUpdateFiles();
   // True when every listed file arrived whole and matches the list; otherwise the update files
   // are removed and the update refused.
   bool DownUpdateFiles();
   // False when no new version is known or the installation was refused or failed (nothing of the
-  // program folder changed). Otherwise the installing program has started, "Updated" has been
-  // sent and endService called; true if that returns.
+  // program folder changed). Otherwise the desktop program has closed, the installing program has
+  // started, "Updated" has been sent and endService called; true if that returns.
   bool Install();
 
   // Sends "NewVersion" when a new version is known and its notice has not yet reached a desktop
   // program; remembers whether it did.
   void AnnounceNewVersion();
+
+  // The version installed: the built-in one, or a newer one an update installed.
+  std::string InstalledVersion();
 
   bool NewVersionFound() const { return newVersion_.load(); }
   bool Announced() const { return announced_.load(); }
@@ -88,7 +106,13 @@ class Updater {
   std::vector<UpdateFile> UpdateFiles() const;
 
  private:
+  enum class Closing { kClosed, kStillRunning, kStopping };
+
   void Run();
+  // Reports once a hand-over of the last start that did not install its version.
+  void ReportLastHandOver();
+  // Asks a running desktop program to close and waits for it.
+  Closing CloseDesktopProgram();
   std::string VersionServerHost();
   uint16_t VersionServerPort();
   std::string PublicKey();
@@ -99,17 +123,20 @@ class Updater {
   // Unpacks every archive into the staging folder; false with the reason on failure.
   bool UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative, std::string& reason);
   bool StartInstaller(const std::string& stagingNative);
-  // The console line and the notice "Updated" with "Err".
+  // The console line and the notice "Updated" with "Err"; the version is not tried again.
   void Refuse(const std::string& reason);
 
   ConfigStore& config_;
   UiSink& ui_;
+  DesktopProgram& desktop_;
   const UpdaterPaths paths_;
   const std::function<void()> endService_;
+  UpdateHistory history_;
 
   std::atomic<bool> newVersion_{false};
   std::atomic<bool> announced_{false};
   std::atomic<bool> running_{false};
+  std::atomic<bool> open_{true};  // false once Stop began: ends the wait for the desktop program
   std::thread thread_;
 
   std::mutex workLock_;

@@ -1,14 +1,17 @@
-// The installation half of the updater: verify, unpack all or nothing, hand over to vorn-update.
+// The installation half of the updater: verify, unpack all or nothing, let the desktop program
+// close, hand over to vorn-update.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/spawn_process.h"
 #include "service/command/update_check.h"
@@ -61,6 +64,25 @@ bool Updater::Install() {
     return false;
   }
 
+  // The installed files carry their version, so that a restart knows what it runs.
+  const std::string version = NewVersionText();
+  if (!UpdateHistory::StageInstalled(staging, version)) {
+    RemoveTree(staging);
+    Refuse(GBK("解压更新文件失败，自动更新失败"));
+    return false;
+  }
+  switch (CloseDesktopProgram()) {
+    case Closing::kClosed: break;
+    case Closing::kStillRunning:
+      RemoveTree(staging);
+      Refuse(GBK("1分钟内没有close window，自动更新失败"));
+      return false;
+    case Closing::kStopping:
+      // The service is ending: nothing installed, and the version may be tried at the next start.
+      RemoveTree(staging);
+      return false;
+  }
+  history_.Record(version, UpdateHistory::Outcome::kHandedOver);
   if (!StartInstaller(staging)) {
     RemoveTree(staging);
     Refuse(GBK("无法启动安装程序，自动更新失败"));
@@ -71,6 +93,22 @@ bool Updater::Install() {
   work.unlock();
   endService_();
   return true;
+}
+
+Updater::Closing Updater::CloseDesktopProgram() {
+  if (!desktop_.Running()) return Closing::kClosed;
+  const std::string notice = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
+  // A program between two links is asked as soon as its next link is up.
+  bool asked = desktop_.AskToClose(notice);
+  platform::Clock& clock = platform::GetClock();
+  const int64_t deadline = clock.NowMs() + kCloseWaitMs;
+  while (desktop_.Running()) {
+    const int64_t now = clock.NowMs();
+    if (now >= deadline) return Closing::kStillRunning;
+    if (!clock.SleepMs(std::min(kClosePollMs, deadline - now), &open_)) return Closing::kStopping;
+    if (!asked) asked = desktop_.AskToClose(notice);
+  }
+  return Closing::kClosed;
 }
 
 bool Updater::FilesMatch(const std::vector<UpdateFile>& files) const {

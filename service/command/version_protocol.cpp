@@ -33,13 +33,13 @@ std::string VersionProtocol::NewVersionOf(const std::string& answer) {
   return XmlGetValue(answer, "UpVers");
 }
 
-UpdateListCheck VersionProtocol::ReadFileList(const std::string& answer, const std::string& publicKeyBase64,
-                                              std::vector<UpdateFile>& files) {
+UpdateListCheck VersionProtocol::ReadFileList(const std::string& answer, const std::string& version,
+                                              const std::string& publicKeyBase64, std::vector<UpdateFile>& files) {
   files.clear();
   if (XmlFindElement(answer, "NoUp")) return UpdateListCheck::kNoUpdate;
   if (!XmlFindElement(answer, "Files")) return UpdateListCheck::kMalformed;
   const std::string list = XmlGetValue(answer, "Files");
-  if (!VerifyUpdateSignature(list, XmlGetValue(answer, "Sign"), publicKeyBase64)) {
+  if (!VerifyUpdateSignature(UpdateSignedText(version, list), XmlGetValue(answer, "Sign"), publicKeyBase64)) {
     return UpdateListCheck::kBadSignature;
   }
   std::vector<UpdateFile> read;

@@ -4,7 +4,8 @@
 //   CheckVersion     -> "NoUp", or "UpVers" naming the new version
 //   GetUpdateFiles   -> "NoUp", or "Sign" and "Files": one child per file in transfer order, the
 //                       child's tag the file name, its value "Size" (bytes) and "SHA256" (hex);
-//                       "Sign" is the Base64 Ed25519 signature of the value of "Files"
+//                       "Sign" is the Base64 Ed25519 signature of the offered version and the
+//                       value of "Files" together (UpdateSignedText, update_check.h)
 //   DownUpdateFiles  -> the files' bytes in list order in consecutive frames; a file ends with the
 //                       frame that brings it to its "Size" or beyond; then the server closes.
 
@@ -28,7 +29,7 @@ struct UpdateFile {
 enum class UpdateListCheck {
   kVerified,
   kNoUpdate,      // the answer holds "NoUp"
-  kBadSignature,  // no signature, or one that the public key does not verify
+  kBadSignature,  // no signature, or one that the public key does not verify for the version
   kUnsafeName,    // a file name that is not a plain name
   kMalformed,     // a size or digest that does not read, a name twice, or no file at all
 };
@@ -42,10 +43,10 @@ class VersionProtocol {
   // holds) or an empty or missing "UpVers".
   static std::string NewVersionOf(const std::string& answer);
 
-  // Reads the signed file list of an answer to GetUpdateFiles into files (emptied unless
-  // verified). The signature is checked before anything else of the list is read.
-  static UpdateListCheck ReadFileList(const std::string& answer, const std::string& publicKeyBase64,
-                                      std::vector<UpdateFile>& files);
+  // Reads the file list of an answer to GetUpdateFiles, signed for version, into files (emptied
+  // unless verified). The signature is checked before anything else of the list is read.
+  static UpdateListCheck ReadFileList(const std::string& answer, const std::string& version,
+                                      const std::string& publicKeyBase64, std::vector<UpdateFile>& files);
 
   // Connects to the version server (kVersionServerTimeoutMs) and sends the request. False, with
   // "无法连接版本服务器..." on the console, when the connection fails, or when the request did not go.

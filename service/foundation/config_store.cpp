@@ -173,12 +173,28 @@ int32_t ConfigStore::GetInt(const std::string& key) {
   return text.empty() ? 0 : static_cast<int32_t>(StringToUInt(text));
 }
 
+std::optional<std::string> ConfigStore::GetStringApartFrom(const std::string& key,
+                                                           const std::vector<std::string>& guarded) {
+  Guard guard(*this);
+  Load();
+  for (const std::string& other : guarded) {
+    if (ValueReachesElement(text_, key, other)) return std::nullopt;
+  }
+  return XmlGetValue(text_, key);
+}
+
 bool ConfigStore::SetString(const std::string& key, const std::string& value) {
-  if (key.empty()) return false;
+  if (!IsPlainConfigKey(key)) return false;
   Guard guard(*this);
   Load();
   if (unusable_) return false;
-  XmlSetValue(text_, key, value);
+  std::string changed = text_;
+  XmlSetValue(changed, key, value);
+  if (!ChangesOnlyKey(text_, changed, key, value)) {
+    LogPrintf("config.xml: the value for %s would change other settings; it is not stored", key.c_str());
+    return false;
+  }
+  text_ = std::move(changed);
   return WriteFile();
 }
 

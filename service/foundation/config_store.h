@@ -11,6 +11,7 @@
 // Lock order: the in-process section first, then the file lock.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,14 @@ class ConfigStore final {
   bool WriteFile();
 
   std::string GetString(const std::string& key);
+  // GetString, but nothing (a missing value) when the value read would reach into one of the
+  // guarded elements (a configuration already damaged, or written by hand).
+  std::optional<std::string> GetStringApartFrom(const std::string& key, const std::vector<std::string>& guarded);
   // 0 when absent; otherwise the number at the start of the text (its 32-bit pattern).
   int32_t GetInt(const std::string& key);
-  // An empty value removes the key. False when nothing could be stored.
+  // An empty value removes the key. False when nothing could be stored, and when the key is no
+  // plain name or the change would alter how any other setting reads (a value that opens or
+  // closes elements of its own): a write changes its own setting and nothing else.
   bool SetString(const std::string& key, const std::string& value);
   // Stores the value's unsigned decimal text.
   bool SetInt(const std::string& key, int32_t value);

@@ -190,8 +190,9 @@ TEST_F(AdminClientTest, AnAttemptThatNeverCompletesIsGivenUp) {
   EXPECT_EQ(SockErrors(), 0u);
   for (int64_t ms = 0; ms <= BridgeConnection::kConnectBoundMs; ms += AdminClient::kTickMs) Tick();
   ASSERT_TRUE(WaitUntil([&] { return SockErrors() == 1; }));
-  Tick();
-  Tick();
+  // Within two ticks of the failure a new attempt is under way (the tick that ran beside the
+  // failure may have begun the tear-down already).
+  for (int i = 0; i < 2 && client_->CurrentState() != AdminClient::kConnecting; ++i) Tick();
   EXPECT_EQ(client_->CurrentState(), AdminClient::kConnecting) << "a new attempt is under way";
   ::close(probe);
   ::close(filler);

@@ -40,8 +40,7 @@ TEST_F(BridgeConfigReaderTest, ReadsTheCommandPort) {
       {"<AdminPort/>", true, 0, AdminClient::kDefaultCommandPort},
       {"<AdminPort></AdminPort>", false, 0, AdminClient::kDefaultCommandPort},
       {"<VornPort>1</VornPort>", false, 0, AdminClient::kDefaultCommandPort},
-      // The instance port above it must exist too.
-      {"<AdminPort>65535</AdminPort>", true, 65535, AdminClient::kDefaultCommandPort},
+      {"<AdminPort>65535</AdminPort>", true, 65535, 65535},
       {"<AdminPort>70000</AdminPort>", true, 70000, AdminClient::kDefaultCommandPort},
   };
   BridgeConfigReader config;

@@ -1,5 +1,5 @@
 // The bridge library as the desktop program uses it, through dlopen and dlsym: its exports, the
-// instance port, answers reaching the windows, the loss of the service, two threads writing at
+// instance lock, answers reaching the windows, the loss of the service, two threads writing at
 // once, and SetExit in the cases where it used to wait for ever.
 
 #include <arpa/inet.h>
@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/net/net_io.h"
+#include "platform/named_mutex.h"
+#include "platform/process_table.h"
 #include "tests/bridge/loaded_bridge.h"
 #include "tests/support/free_port.h"
 #include "tests/support/wait_until.h"
@@ -27,15 +30,6 @@ namespace {
 using testsupport::WaitUntil;
 
 class BridgeLibraryTest : public bridgetest::LoadedBridgeTest {};
-
-bool Connects(const char* host, uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = testsupport::LoopbackAddress(port);
-  ::inet_pton(AF_INET, host, &address.sin_addr);
-  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
 
 // Runs SetExit on another thread; false when it has not returned within the time.
 bool SetExitReturns(void (*setExit)(), int timeoutMs = 10000) {
@@ -122,13 +116,21 @@ TEST_F(BridgeLibraryTest, EveryExportIsThere) {
   EXPECT_EQ(CALL(GetString, "anything"), "");
 }
 
-// The instance port (command port + 1) is held while the library is loaded, on loopback only.
-TEST_F(BridgeLibraryTest, TheInstancePortListensOnLoopbackOnly) {
+// One client per program folder: the instance lock in the folder keeps a second start out. No
+// port stands for it, so a program holding the port above the command port (in the local
+// network's layout, the second service's command port) keeps no bridge out.
+TEST_F(BridgeLibraryTest, TheInstanceLockKeepsASecondStartOutAndNoPortDoes) {
+  net::UniqueFd above = net::OpenSocket(SOCK_STREAM, true);
+  const int one = 1;
+  ::setsockopt(above.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  const sockaddr_in address = testsupport::LoopbackAddress(static_cast<uint16_t>(server_.port() + 1));
+  // When the bind fails, some other program holds that port already: the same case.
+  if (::bind(above.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    ASSERT_EQ(::listen(above.Get(), 1), 0);
+  }
   StartConnected();
-  const uint16_t instance = static_cast<uint16_t>(server_.port() + 1);
-  EXPECT_TRUE(Connects("127.0.0.1", instance));
-  EXPECT_FALSE(Connects("127.0.0.2", instance)) << "reachable from another address";
-  EXPECT_EQ(CALL(CommunicateWithVornSvr), -3) << "a second start finds its port taken";
+  EXPECT_EQ(CALL(CommunicateWithVornSvr), -3) << "a second start finds the lock taken";
+  EXPECT_NE(platform::FindFlockHolder(home_ / ".VornUI2VornSvr.lock"), 0);
 }
 
 TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {
@@ -218,16 +220,11 @@ TEST_F(BridgeLibraryTest, FramesOfTwoThreadsNeverInterleave) {
 TEST_F(BridgeLibraryTest, SetExitWithoutAStartReturns) { EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit))); }
 
 TEST_F(BridgeLibraryTest, SetExitAfterAFailedStartReturns) {
-  // Somebody else listens on the instance port.
-  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  const sockaddr_in address = testsupport::LoopbackAddress(static_cast<uint16_t>(server_.port() + 1));
-  ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(other, 1), 0);
+  // Another client of this program folder holds the instance lock.
+  platform::NamedMutex other;
+  ASSERT_TRUE(other.TryAcquire("VornUI2VornSvr", home_.path()));
   EXPECT_EQ(CALL(CommunicateWithVornSvr), -3);
   EXPECT_TRUE(SetExitReturns(EXPORT_OF(SetExit)));
-  ::close(other);
 }
 
 // The desktop program calls SetExit on its UI thread, whose windows may be getting an answer at

@@ -16,6 +16,7 @@
 
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
+#include "devnet/update_signing.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -143,6 +144,10 @@ TEST(DevnetProgram, PreparesTwoProgramFoldersTheSecondSharingAFolder) {
   EXPECT_EQ(XmlGetValue(bob, "VornPort"), "30702");
   EXPECT_EQ(XmlGetValue(bob, "AdminPort"), "30707");
   EXPECT_EQ(XmlGetValue(bob, "PubRoot"), dir / "shared");
+  // A service takes no update without the version server's key: both folders name the stand-in's.
+  for (const std::string& config : {alice, bob}) {
+    EXPECT_EQ(XmlGetValue(config, "VerSvrPubKey"), UpdatePublicKeyOf(kStandInVersionKey));
+  }
   devnet.Signal(SIGTERM);
   EXPECT_TRUE(devnet.Ended(10000));
 }

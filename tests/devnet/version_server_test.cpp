@@ -1,5 +1,5 @@
 // The stand-in version server: what it offers to whom, how it frames the files, and that a
-// service with the built-in key accepts what it signs.
+// service holding its public key accepts what it signs, for the version it offers.
 
 #include <memory>
 #include <string>
@@ -56,14 +56,17 @@ class VersionServerTest : public ::testing::Test {
   VersionServer server;
 };
 
-TEST_F(VersionServerTest, TheStandInKeyIsTheBuiltInDefault) {
-  EXPECT_EQ(UpdatePublicKeyOf(kStandInVersionKey), kBuiltInUpdatePublicKey);
+TEST_F(VersionServerTest, ItsListsVerifyForTheOfferedVersionWithItsPublicKey) {
+  EXPECT_EQ(server.PublicKey(), UpdatePublicKeyOf(kStandInVersionKey));
   server.Offer("900", {{"a.tar.gz", "bytes"}});
   std::vector<UpdateFile> files;
-  EXPECT_EQ(VersionProtocol::ReadFileList(Ask("GetUpdateFiles", "806"), kBuiltInUpdatePublicKey, files),
+  EXPECT_EQ(VersionProtocol::ReadFileList(Ask("GetUpdateFiles", "806"), "900", server.PublicKey(), files),
             UpdateListCheck::kVerified);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].sha256, Sha256Hex("bytes"));
+  server.SetSignedVersion("807");
+  EXPECT_EQ(VersionProtocol::ReadFileList(Ask("GetUpdateFiles", "806"), "900", server.PublicKey(), files),
+            UpdateListCheck::kBadSignature);
 }
 
 TEST_F(VersionServerTest, OffersANewVersionOnlyToOlderOnes) {

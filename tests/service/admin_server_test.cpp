@@ -23,7 +23,9 @@
 #include "common/tagged_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "service/command/admin_session.h"
 #include "service/command/command_frames.h"
+#include "service/command/link_admission.h"
 #include "service/command/pending_ui_file.h"
 #include "service/command/service_commands.h"
 #include "service/command/setting_commands.h"
@@ -177,6 +179,67 @@ TEST_F(AdminServerTest, LinkWithoutTheCookieFrameIsClosedUnserved) {
   ASSERT_TRUE(client->SendCommand(kAskMaxConnection));
   EXPECT_EQ(client->Receive(), "20");
   EXPECT_TRUE(limits.Calls().empty());
+}
+
+// Links that have not yet sent their cookie frame are read side by side: silent ones (the clock
+// stands, so they never run out of time) hold a real client back not at all; past the most that
+// may wait, the one that has waited longest is put out.
+TEST_F(AdminServerTest, SilentLinksHoldNoOtherBack) {
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  const std::string payload = AdminCookieFrame(ReadAdminCookie(home.path()));
+  const std::string cookieFrame = FrameText(payload.substr(0, payload.size() - 1));
+  std::vector<std::unique_ptr<LinkClient>> silent;
+  for (int i = 0; i < 5; ++i) {
+    silent.push_back(std::make_unique<LinkClient>());
+    ASSERT_TRUE(silent.back()->Connect(server->Port()));
+    // Some say nothing, some stop half-way through their cookie frame.
+    if (i % 2 == 1) {
+      ASSERT_TRUE(silent.back()->SendBytes(cookieFrame.substr(0, 3 + i)));
+    }
+  }
+  auto client = Attach();
+  ASSERT_TRUE(client->SendCommand(kAskMaxConnection));
+  EXPECT_EQ(client->Receive(), "20");
+  for (const auto& link : silent) EXPECT_FALSE(link->ClosedByServer(0));
+
+  // The list of waiting links is bounded: the oldest silent links go first.
+  client->Close();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !Connected(); }));
+  clock().Step(AdminServer::kFlushDelayMs);
+  for (size_t i = silent.size(); i < LinkAdmission::kMaxWaiting + 2; ++i) {
+    silent.push_back(std::make_unique<LinkClient>());
+    ASSERT_TRUE(silent.back()->Connect(server->Port()));
+  }
+  EXPECT_TRUE(silent[0]->ClosedByServer());
+  EXPECT_TRUE(silent[1]->ClosedByServer());
+  EXPECT_FALSE(silent[2]->ClosedByServer(0));
+  EXPECT_FALSE(silent.back()->ClosedByServer(0));
+}
+
+// A client that sends commands and reads none of the answers: the answers waiting for it stay
+// bounded, its link is closed, and the next client is served.
+TEST_F(AdminServerTest, AClientThatReadsNoAnswersIsCutOff) {
+  config.SetString("Long", std::string(60000, 'x'));
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  auto greedy = Attach();
+  testsupport::StartLogCapture();
+  const std::string ask = FrameText("<Cmd>GETSTRING</Cmd>\n<NAME>Long</NAME>\n");
+  // Far more answers than the queue and both sockets' buffers hold.
+  bool sent = true;
+  for (int i = 0; i < 1000 && sent && Connected(); ++i) sent = greedy->SendBytes(ask);
+  const bool cutOff = testsupport::WaitUntil([&] { return !Connected(); });
+  const std::string console = testsupport::TakeLogCapture();
+  ASSERT_TRUE(cutOff) << "the link stays open while answers pile up";
+  const size_t at = console.find("reads no answers (");
+  ASSERT_NE(at, std::string::npos) << console;
+  EXPECT_LE(std::stoull(console.substr(at + 18)), AdminSession::kMaxQueuedBytes);
+
+  clock().Step(AdminServer::kFlushDelayMs);
+  auto next = Attach();
+  ASSERT_TRUE(next->SendCommand(kAskMaxConnection));
+  EXPECT_EQ(next->Receive(), "20");
 }
 
 TEST_F(AdminServerTest, FiveCommandsBackToBackRunOnFiveWorkers) {

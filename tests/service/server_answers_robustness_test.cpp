@@ -53,7 +53,8 @@ std::string SignedFileList() {
   const std::string files =
       XmlMakeElement("vorn-svr.bin", XmlMakeElement("Size", "3") + XmlMakeElement("SHA256", std::string(64, 'a'))) +
       XmlMakeElement("readme.txt", XmlMakeElement("Size", "12") + XmlMakeElement("SHA256", std::string(64, '0')));
-  return XmlMakeElement("Sign", SignUpdateText(files, kStandInVersionKey)) + XmlMakeElement("Files", files);
+  return XmlMakeElement("Sign", SignUpdateText(UpdateSignedText("601", files), kStandInVersionKey)) +
+         XmlMakeElement("Files", files);
 }
 
 std::vector<FuzzSeed> Seeds() {
@@ -90,7 +91,8 @@ TEST(ServerAnswersRobustnessTest, SeedsReachTheirReaders) {
   const std::string login = LoginAnswer();
   EXPECT_EQ(CardOfLoginAnswer(login, EncodeText("password")).UserId(), 12345u);
   std::vector<UpdateFile> files;
-  EXPECT_EQ(VersionProtocol::ReadFileList(SignedFileList(), kBuiltInUpdatePublicKey, files), UpdateListCheck::kVerified);
+  EXPECT_EQ(VersionProtocol::ReadFileList(SignedFileList(), "601", UpdatePublicKeyOf(kStandInVersionKey), files),
+            UpdateListCheck::kVerified);
   EXPECT_EQ(files.size(), 2u);
 }
 

@@ -13,6 +13,7 @@
 #include "common/gbk_text.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,8 +132,68 @@ TEST_F(SettingCommandsTest, SetStringWritesAnyKeyButTheServerAddresses) {
   EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<NAME>NickName</NAME>\n<VALUE/>\n"), std::vector<std::string>{success});
   EXPECT_EQ(config.GetString("NickName"), "") << "an empty value removes the key";
   EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<VALUE>x</VALUE>\n"),
-            std::vector<std::string>{"<Cmd>SETSTRING</Cmd>\n<Err>" + GBK("保存设置失败") + "</Err>\n"})
+            std::vector<std::string>{"<Cmd>SETSTRING</Cmd>\n<Err>" + GBK("设置项的名字不合法") + "</Err>\n"})
       << "a key without a name is not stored";
+}
+
+// A value that would add, open or close elements of config.xml is never stored, a key is a plain
+// name, and no text of a secret element is read back, however the file came to hold it.
+TEST_F(SettingCommandsTest, ElementsCannotBeSlippedInNorSecretsReadOut) {
+  config.SetString("Pwd", "c2VjcmV0");
+  config.SetString("Email", "bob@vorn.test");
+  const std::string badValue = "<Cmd>SETSTRING</Cmd>\n<Err>" + GBK("设置值含有不能保存的字符") + "</Err>\n";
+  const std::string badName = "<Cmd>SETSTRING</Cmd>\n<Err>" + GBK("设置项的名字不合法") + "</Err>\n";
+  struct Case {
+    std::string name;
+    std::string value;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"NickName", "2<VerSvr>203.0.113.9</VerSvr><VerSvrPubKey>S0VZ</VerSvrPubKey>", badValue},
+      {"NickName", "x</NickName><VerSvr>203.0.113.9</VerSvr><NickName>y", badValue},
+      {"Note", "<Zed>", badValue},
+      {"Note", "</Pwd>", badValue},
+      {"Note", "a>b", badValue},
+      {"VerSvr ", "203.0.113.9", badName},
+      {"VerSvr><Note", "203.0.113.9", badName},
+      {"Note>", "x", badName},
+      {"1Note", "x", badName},
+      {"Nick Name", "x", badName},
+  };
+  const std::string before = testsupport::ReadBytes(home / "config.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " = " + c.value);
+    EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<NAME>" + c.name + "</NAME>\n<VALUE>" + c.value + "</VALUE>\n"),
+              std::vector<std::string>{c.answer});
+  }
+  EXPECT_EQ(testsupport::ReadBytes(home / "config.xml"), before) << "nothing was written";
+  EXPECT_EQ(config.GetString("VerSvr"), "127.0.0.1");
+
+  // A file that already holds secret elements inside other values (written by hand or by an
+  // older program): reading those values gives nothing of them.
+  std::string text = testsupport::ReadBytes(home / "config.xml");
+  const size_t end = text.find("</Configuration>");
+  ASSERT_NE(end, std::string::npos);
+  text.insert(end, "<Wrap>12<Pwd>c2VjcmV0</Pwd></Wrap>\r\n<Half>34<Email>bob@vorn</Half>.test</Email>\r\n"
+                   "<Clean>56</Clean>\r\n");
+  testsupport::WriteBytes(home / "config.xml", text);
+  const std::string refused = "<Err>" + GBK("不能读取此项") + "</Err>\n";
+  const Case reads[] = {
+      {"Wrap", "GETSTRING", "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Wrap</NAME>\n" + refused},
+      {"Half", "GETSTRING", "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Half</NAME>\n" + refused},
+      {"Email", "GETSTRING", "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Email</NAME>\n" + refused},
+      {"Pwd>", "GETSTRING", "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Pwd></NAME>\n" + refused},
+      {"Clean", "GETSTRING", "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Clean</NAME>\n<VALUE>56</VALUE>\n"},
+      {"Wrap", "GETINT", "0"},
+      {"Half", "GETINT", "0"},
+      {"Clean", "GETINT", "56"},
+  };
+  for (const Case& c : reads) {
+    SCOPED_TRACE(c.value + " " + c.name);
+    const std::string request = c.value == "GETINT" ? "<Cmd>GETINT</Cmd>\n<VALUE>" + c.name + "</VALUE>\n"
+                                                    : "<Cmd>GETSTRING</Cmd>\n<NAME>" + c.name + "</NAME>\n";
+    EXPECT_EQ(Run(request), std::vector<std::string>{c.answer});
+  }
 }
 
 TEST_F(SettingCommandsTest, ASettingThatCannotBeStoredIsAnsweredErr) {

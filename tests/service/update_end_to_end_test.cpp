@@ -1,7 +1,7 @@
 // A whole update in a test program folder: a stand-in service program (update_probe.cpp) runs the
 // updater against the stand-in version server, hands over to the real vorn-update and ends;
 // vorn-update replaces the program files (the running probe itself among them) and starts the
-// probe again from the folder, now the installed version.
+// probe again from the folder, now the installed version, which asks again and installs nothing.
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,7 +47,7 @@ TEST(UpdateEndToEndTest, AVerifiedUpdateIsInstalledAndTheServiceRestartedFromIt)
   const std::string archive = updatetest::MakeTarGz(
       {{"probe", probe}, {"probe-version.txt", "2\n"}, {"lib/notes.txt", "installed by the update"}});
   ASSERT_FALSE(archive.empty());
-  server.Offer("2", {{"probe-2.tar.gz", archive}});
+  server.Offer("900", {{"probe-2.tar.gz", archive}});
   {
     testsupport::ScopedEnv env("VORN_HOME", folder.path());
     testsupport::LogSilencer quiet;
@@ -72,13 +72,17 @@ TEST(UpdateEndToEndTest, AVerifiedUpdateIsInstalledAndTheServiceRestartedFromIt)
   EXPECT_EQ(ReadBytes(folder / "probe-version.txt"), "2\n");
   EXPECT_EQ(ReadBytes(folder / "lib/notes.txt"), "installed by the update");
   EXPECT_EQ(ReadBytes(folder / "probe"), probe);
+  EXPECT_EQ(ReadBytes(folder / "installed-version"), "900\n");
   EXPECT_EQ(server.Requests("DownUpdateFiles"), 1);
-  EXPECT_EQ(server.Requests("CheckVersion"), 1);
+  EXPECT_EQ(server.Requests("CheckVersion"), 2) << "the installed program asked once more";
 
-  // Nothing of the update is left behind: no archive, no unpacked files, no set-aside files.
+  // Nothing of the update is left behind: no archive, no unpacked files, no set-aside files; the
+  // version tried is remembered as installed.
   std::vector<platform::DirListEntry> update;
   platform::ListDir(folder / "Update", update);
-  EXPECT_TRUE(update.empty());
+  ASSERT_EQ(update.size(), 1u);
+  EXPECT_EQ(update[0].name, "tried-version");
+  EXPECT_EQ(ReadBytes(folder / "Update/tried-version"), "900\ninstalled\n");
   std::vector<platform::DirListEntry> top;
   platform::ListDir(folder.path(), top);
   for (const platform::DirListEntry& entry : top) {

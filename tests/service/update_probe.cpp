@@ -1,10 +1,9 @@
 // A stand-in for the service program in the end-to-end update test. Started from a program
-// folder (its own folder: no VORN_HOME), it reads its version from "probe-version.txt" beside it
+// folder (its own folder: no VORN_HOME), it reads its mark from "probe-version.txt" beside it
 // and records its life in "probe-runs.txt": "start V", then "handover V" when the updater hands
-// over to vorn-update (the probe then ends as the service does), else "done V". Version "1" runs
-// one updater round as the service would; a later one stands for the installed program and only
-// records that it was started (the version the service reports is built into the program, so a
-// probe cannot report a newer one).
+// over to vorn-update (the probe then ends as the service does), else "done V". Every start runs
+// one updater round as the service would, up to the third start (so that an update installed
+// over and over ends all the same).
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +31,12 @@ class ConsoleNotices final : public UiSink {
   }
 };
 
+class NoDesktopProgram final : public DesktopProgram {
+ public:
+  bool Running() override { return false; }
+  bool AskToClose(const std::string&) override { return false; }
+};
+
 }  // namespace
 
 int main() {
@@ -39,14 +44,19 @@ int main() {
   platform::ReadWholeFile(GetProgramDir() + "probe-version.txt", version);
   while (!version.empty() && (version.back() == '\n' || version.back() == '\r')) version.pop_back();
 
+  std::string runs;
+  platform::ReadWholeFile(GetProgramDir() + "probe-runs.txt", runs);
+  size_t starts = 0;
+  for (size_t at = runs.find("start "); at != std::string::npos; at = runs.find("start ", at + 1)) ++starts;
   Record("start " + version);
-  if (version != "1") {
+  if (starts >= 2) {
     Record("done " + version);
     return 0;
   }
   ConfigStore config;
   ConsoleNotices notices;
-  Updater updater(config, notices, UpdaterPaths::ForService(), [&] {
+  NoDesktopProgram desktop;
+  Updater updater(config, notices, desktop, UpdaterPaths::ForService(), [&] {
     Record("handover " + version);
     std::fflush(stdout);
     std::_Exit(0);

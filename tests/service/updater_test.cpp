@@ -1,9 +1,12 @@
 // The updater against the stand-in version server (signing with a test key): the version check,
-// the verified download, the installation up to the hand-over, every refusal, and the thread's
-// rounds on the stepped clock.
+// the verified download, the installation up to the hand-over, every refusal, what is remembered
+// across restarts (no version twice, none older), the desktop program closing first, and the
+// thread's rounds on the stepped clock.
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +21,15 @@
 #include "devnet/version_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/named_mutex.h"
+#include "service/command/admin_server.h"
+#include "service/command/desktop_program.h"
+#include "service/command/update_history.h"
 #include "service/command/updater.h"
+#include "service/command/version_protocol.h"
 #include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
+#include "tests/service/command_test_support.h"
 #include "tests/service/scripted_server.h"
 #include "tests/service/update_test_support.h"
 #include "tests/support/file_bytes.h"
@@ -50,6 +59,13 @@ class RecordingSink final : public UiSink {
   std::mutex lock;
   std::vector<std::string> texts;
   bool connected = true;
+};
+
+// No desktop program runs.
+class NoDesktop final : public DesktopProgram {
+ public:
+  bool Running() override { return false; }
+  bool AskToClose(const std::string&) override { return false; }
 };
 
 std::string UpdatedNotice() { return XmlMakeElement("Cmd", "Updated"); }
@@ -86,7 +102,7 @@ class UpdaterTest : public ::testing::Test {
     config.SetInt("VerSvrPort", port);
   }
   Updater& MakeUpdater() {
-    updater = std::make_unique<Updater>(config, sink, paths, [this] { ++ended; });
+    updater = std::make_unique<Updater>(config, sink, noDesktop, paths, [this] { ++ended; });
     return *updater;
   }
   template <typename F>
@@ -108,6 +124,7 @@ class UpdaterTest : public ::testing::Test {
   std::string key = NewUpdateSigningKey();
   VersionServer server{key};
   RecordingSink sink;
+  NoDesktop noDesktop;
   UpdaterPaths paths;
   std::string archive;
   int ended = 0;
@@ -126,12 +143,16 @@ TEST_F(UpdaterTest, CheckVersionReadsTheAnswer) {
     const char* version;
   };
   const Case cases[] = {
-      {"<UpVers>101</UpVers>\n", true, "101"},
-      {"<NoUp/>\n<UpVers>101</UpVers>\n", false, ""},  // "NoUp" wins over "UpVers"
-      {"<UpVers>101</UpVers>\n", true, "101"},
+      {"<UpVers>900</UpVers>\n", true, "900"},
+      {"<NoUp/>\n<UpVers>900</UpVers>\n", false, ""},  // "NoUp" wins over "UpVers"
+      {"<UpVers>900</UpVers>\n", true, "900"},
       {"<UpVers></UpVers>\n", false, ""},  // an empty "UpVers" is no update
-      {"<UpVers>101</UpVers>\n", true, "101"},
+      {"<UpVers>806.0.1</UpVers>\n", true, "806.0.1"},
       {"<Anything/>\n", false, ""},
+      {"<UpVers>806</UpVers>\n", false, ""},  // the installed version
+      {"<UpVers>101</UpVers>\n", false, ""},  // an older one
+      {"<UpVers>806.0</UpVers>\n", false, ""},
+      {"<UpVers>9x</UpVers>\n", false, ""},  // no version
   };
   for (const Case& c : cases) {
     scripted.SetAnswer(c.answer);
@@ -146,7 +167,7 @@ TEST_F(UpdaterTest, CheckVersionReadsTheAnswer) {
 }
 
 TEST_F(UpdaterTest, AnUnreachableOrSilentServerKeepsAnAnnouncedVersion) {
-  server.Offer("101", {{"app.tar.gz", archive}});
+  server.Offer("900", {{"app.tar.gz", archive}});
   Updater& u = MakeUpdater();
   ASSERT_TRUE(Captured([&] { return u.CheckVersion(); }));
   ASSERT_TRUE(u.NewVersionFound());
@@ -162,11 +183,11 @@ TEST_F(UpdaterTest, AnUnreachableOrSilentServerKeepsAnAnnouncedVersion) {
   EXPECT_FALSE(Captured([&] { return u.CheckVersion(); }));
   EXPECT_TRUE(Contains(console, GBK("连接版本服务器时发生超时错误...")));
   EXPECT_TRUE(u.NewVersionFound());
-  EXPECT_EQ(u.NewVersionText(), "101");
+  EXPECT_EQ(u.NewVersionText(), "900");
 }
 
 TEST_F(UpdaterTest, AVerifiedUpdateIsUnpackedAndHandedToTheInstaller) {
-  server.Offer("101", {{"app.tar.gz", archive}});
+  server.Offer("900", {{"app.tar.gz", archive}});
   sink.connected = false;
   Updater& u = MakeUpdater();
   Round();
@@ -175,6 +196,7 @@ TEST_F(UpdaterTest, AVerifiedUpdateIsUnpackedAndHandedToTheInstaller) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(Staged("VornSvr"), "new program");
   EXPECT_EQ(Staged("data/words.en"), "new words");
+  EXPECT_EQ(Staged(UpdateHistory::kInstalledFile), "900\n") << "the version goes with the files";
   EXPECT_FALSE(Exists("Update/app.tar.gz"));
   EXPECT_FALSE(u.NewVersionFound());
   EXPECT_EQ(server.Requests("DownUpdateFiles"), 1);
@@ -211,12 +233,14 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
        GBK("更新文件不完整或已被改动，自动更新失败"), 1},
       {"wrong signature", [&](VersionServer& s) { s.SetSigningKey(NewUpdateSigningKey()); },
        GBK("更新文件列表的签名不对，自动更新失败"), 0},
-      {"signed for the built-in key while the setting names another",
+      {"signed with the stand-in key while the setting names another",
        [&](VersionServer& s) { s.SetSigningKey(kStandInVersionKey); },
+       GBK("更新文件列表的签名不对，自动更新失败"), 0},
+      {"an old list offered again under a newer version", [&](VersionServer& s) { s.SetSignedVersion("850"); },
        GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"unsafe name",
        [&](VersionServer& s) {
-         s.Offer("101", {{"a.tar.gz", second}, {"../b.tar.gz", archive}});
+         s.Offer("900", {{"a.tar.gz", second}, {"../b.tar.gz", archive}});
        },
        GBK("更新文件名不合法，自动更新失败"), 0},
   };
@@ -232,13 +256,13 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
     VersionServer fresh{key};
     ASSERT_TRUE(fresh.Start(0));
     caseConfig.SetInt("VerSvrPort", fresh.Port());
-    fresh.Offer("101", {{"a.tar.gz", second}, {"b.tar.gz", archive}});
+    fresh.Offer("900", {{"a.tar.gz", second}, {"b.tar.gz", archive}});
     c.breakIt(fresh);
     RecordingSink caseSink;
     UpdaterPaths casePaths = paths;
     casePaths.home = caseHome.path() + "/";
     int caseEnded = 0;
-    Updater u(caseConfig, caseSink, casePaths, [&] { ++caseEnded; });
+    Updater u(caseConfig, caseSink, noDesktop, casePaths, [&] { ++caseEnded; });
     Captured([&] {
       u.UpdateRound();
       return true;
@@ -247,18 +271,53 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
     EXPECT_TRUE(Contains(console, c.reason));
     EXPECT_EQ(fresh.Requests("DownUpdateFiles"), c.downloads);
     EXPECT_EQ(caseEnded, 0);
-    // Nothing of the update is left, nothing was unpacked and nothing landed outside "Update".
+    // Nothing of the update is left, nothing was unpacked and nothing landed outside "Update";
+    // only the version tried is remembered.
     std::vector<platform::DirListEntry> left;
     platform::ListDir(caseHome / "Update", left);
-    EXPECT_TRUE(left.empty());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "tried-version");
     EXPECT_FALSE(platform::FileExists(caseHome / "b.tar.gz"));
     EXPECT_FALSE(u.Install());
+    // The version is not tried again, in this run or the next: the refusal was said once.
+    Updater restarted(caseConfig, caseSink, noDesktop, casePaths, [&] { ++caseEnded; });
+    for (Updater* round : {&u, &restarted}) {
+      Captured([&] {
+        round->UpdateRound();
+        return true;
+      });
+    }
     EXPECT_EQ(caseSink.Texts().size(), 1u);
+    EXPECT_EQ(fresh.Requests("GetUpdateFiles"), 1);
+    EXPECT_EQ(fresh.Requests("CheckVersion"), 3);
   }
 }
 
+// There is no built-in key: without a usable "VerSvrPubKey" no version is even looked for, not
+// even one signed with the local network's stand-in key; once the setting names the key, it is.
+TEST_F(UpdaterTest, NoUpdateWithoutTheVersionServersKey) {
+  VersionServer standIn;  // signs with the stand-in key
+  ASSERT_TRUE(standIn.Start(0));
+  UseServerPort(standIn.Port());
+  standIn.Offer("900", {{"app.tar.gz", archive}});
+  Updater& u = MakeUpdater();
+  for (const char* setting : {"", "a2V5", "not a key!"}) {
+    SCOPED_TRACE(setting);
+    config.SetString("VerSvrPubKey", setting);
+    Round();
+    EXPECT_TRUE(Contains(console, GBK("没有版本服务器的公钥"))) << console;
+    EXPECT_EQ(standIn.Requests("CheckVersion"), 0);
+    EXPECT_FALSE(u.NewVersionFound());
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(ended, 0);
+  }
+  config.SetString("VerSvrPubKey", standIn.PublicKey());
+  Round();
+  EXPECT_EQ(ended, 1);
+}
+
 TEST_F(UpdaterTest, InstallChecksTheFilesAgain) {
-  server.Offer("101", {{"app.tar.gz", archive}});
+  server.Offer("900", {{"app.tar.gz", archive}});
   Updater& u = MakeUpdater();
   ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
   std::string changed = archive;
@@ -274,23 +333,25 @@ TEST_F(UpdaterTest, InstallChecksTheFilesAgain) {
 TEST_F(UpdaterTest, AnUnpackFailureInstallsNothing) {
   struct Case {
     const char* what;
+    const char* version;
     std::string unpacker;
     std::string bytes;
     std::string reason;
     double clockScale;
   };
   const std::vector<Case> cases = {
-      {"missing unpacker", "/nonexistent/tar", archive, GBK("解压更新文件失败，自动更新失败"), 1},
-      {"not an archive", "/bin/tar", "plain text, not gzip", GBK("解压更新文件失败，自动更新失败"), 1},
+      {"missing unpacker", "901", "/nonexistent/tar", archive, GBK("解压更新文件失败，自动更新失败"), 1},
+      {"not an archive", "902", "/bin/tar", "plain text, not gzip", GBK("解压更新文件失败，自动更新失败"), 1},
       // An unpacker that never ends: the minute passes on a fast clock.
-      {"unpacker never ends", VORN_STALLED_UNPACKER_PATH, archive, GBK("1分钟内没有完成解压任务，自动更新失败"), 1000},
+      {"unpacker never ends", "903", VORN_STALLED_UNPACKER_PATH, archive, GBK("1分钟内没有完成解压任务，自动更新失败"),
+       1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sink.texts.clear();
     paths.unpacker = c.unpacker;
     const std::string first = updatetest::MakeTarGz({{"first", "1"}});
-    server.Offer(std::string("101-") + c.what, {{"first.tar.gz", first}, {"app.tar.gz", c.bytes}});
+    server.Offer(c.version, {{"first.tar.gz", first}, {"app.tar.gz", c.bytes}});
     Updater& u = MakeUpdater();
     ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
     platform::GetClock().SetScale(c.clockScale);
@@ -306,7 +367,7 @@ TEST_F(UpdaterTest, AnUnpackFailureInstallsNothing) {
 
 TEST_F(UpdaterTest, AMissingInstallerInstallsNothing) {
   paths.installer = home / "program/vorn-update";
-  server.Offer("101", {{"app.tar.gz", archive}});
+  server.Offer("900", {{"app.tar.gz", archive}});
   Updater& u = MakeUpdater();
   ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
   EXPECT_FALSE(Captured([&] { return u.Install(); }));
@@ -315,8 +376,152 @@ TEST_F(UpdaterTest, AMissingInstallerInstallsNothing) {
   EXPECT_EQ(ended, 0);
 }
 
+// What an installation leaves behind decides the next start: a version that went in is reported
+// to the version server and never installed again, nor anything older; one that did not go in is
+// reported once and not tried again.
+TEST_F(UpdaterTest, AVersionIsTriedOnceAndNeverInstalledOverANewerOne) {
+  // Each start of the service: a new updater that runs two rounds.
+  auto restart = [&] {
+    sink.texts.clear();
+    MakeUpdater();
+    Round();
+    Round();
+  };
+  server.Offer("900", {{"app.tar.gz", archive}});
+  MakeUpdater();
+  Round();
+  ASSERT_EQ(ended, 1);
+  // The installing program puts the unpacked files, the version among them, beside the program.
+  ASSERT_TRUE(platform::MakeDirs(home / "program"));
+  ASSERT_TRUE(platform::WriteFileAtomic(home / "program/installed-version", Staged("installed-version")));
+
+  restart();
+  EXPECT_EQ(updater->InstalledVersion(), "900");
+  EXPECT_TRUE(sink.Texts().empty());
+  EXPECT_EQ(ended, 1) << "the installed version is not installed again";
+  EXPECT_EQ(server.Requests("CheckVersion"), 3);
+  EXPECT_EQ(server.Requests("DownUpdateFiles"), 1);
+
+  // A version server that offers an older version, or the installed one, is not followed.
+  ScriptedServer scripted;
+  ASSERT_TRUE(scripted.Start(0));
+  UseServerPort(scripted.Port());
+  for (const char* offered : {"850", "900", "806"}) {
+    SCOPED_TRACE(offered);
+    scripted.SetAnswer(std::string("<UpVers>") + offered + "</UpVers>\n");
+    EXPECT_TRUE(Captured([&] { return updater->CheckVersion(); }));
+    EXPECT_FALSE(updater->NewVersionFound());
+    EXPECT_EQ(scripted.Requests().back(), VersionProtocol::Request("CheckVersion", "900"));
+  }
+  UseServerPort(server.Port());
+
+  // The next version is handed over but does not go in: the next start says so once and does not
+  // try it again, though the version server still offers it.
+  server.Offer("901", {{"app.tar.gz", archive}});
+  Round();
+  ASSERT_EQ(ended, 2);
+  restart();
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{RefusalNotice(GBK("新版本没有装上，自动更新失败"))});
+  restart();
+  EXPECT_TRUE(sink.Texts().empty());
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(server.Requests("DownUpdateFiles"), 2);
+}
+
+// Before the hand-over a running desktop program is asked to close and waited for; one that stays
+// keeps its files: nothing is installed.
+TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
+  struct Case {
+    const char* what;
+    bool linked;     // connected on the command link
+    bool lockHeld;   // holding its instance lock
+    bool closes;     // lets go once asked
+  };
+  const Case cases[] = {
+      {"connected, closes when asked", true, false, true},
+      {"connected and holding its lock, closes when asked", true, true, true},
+      {"holding its lock only, ends", false, true, true},
+      {"connected, stays", true, false, false},
+  };
+  server.Offer("900", {{"app.tar.gz", archive}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A program folder of its own for each case: no pending notice or earlier try carries over.
+    testsupport::TempDir caseHome;
+    testsupport::ScopedEnv caseEnv("VORN_HOME", caseHome.path());
+    ConfigStore caseConfig;
+    Captured([&] { return caseConfig.Load(); });
+    caseConfig.SetString("VerSvr", "127.0.0.1");
+    caseConfig.SetInt("VerSvrPort", server.Port());
+    caseConfig.SetString("VerSvrPubKey", UpdatePublicKeyOf(key));
+    caseConfig.SetString("AdminPort", "0");
+    for (const char* url : {"RankUrl", "FilterUrl", "ForbidUrl"}) caseConfig.SetString(url, "");
+    UpdaterPaths casePaths = paths;
+    casePaths.home = caseHome.path() + "/";
+    commandtest::RecordingServerLinks links;
+    CommandTable table;
+    AdminServer admin(caseConfig, links, table, caseHome.path());
+    ASSERT_TRUE(admin.Start());
+    LinkedDesktopProgram desktop(admin, caseHome.path());
+    platform::NamedMutex instance;
+    if (c.lockHeld) {
+      ASSERT_TRUE(instance.TryAcquire(LinkedDesktopProgram::kInstanceMutex, caseHome.path()));
+    }
+    commandtest::LinkClient client;
+    if (c.linked) {
+      ASSERT_TRUE(client.Connect(admin.Port()));
+      ASSERT_TRUE(client.SendCookie(caseHome.path()));
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return desktop.Running(); }));
+    }
+    std::atomic<bool> runningAtHandOver{true};
+    int caseEnded = 0;
+    Updater u(caseConfig, admin, desktop, casePaths, [&] {
+      runningAtHandOver = desktop.Running();
+      ++caseEnded;
+    });
+    // The minute a program that stays is given passes on a fast clock.
+    if (!c.closes) platform::GetClock().SetScale(1000);
+    std::thread round([&] {
+      Captured([&] {
+        u.UpdateRound();
+        return true;
+      });
+    });
+    if (c.linked) {
+      // The notices the desktop program sees: the new version, then the request to close.
+      std::vector<std::string> seen;
+      const std::string close = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
+      while (seen.empty() || seen.back() != close) {
+        const std::optional<std::string> text = client.Receive();
+        if (!text) break;
+        seen.push_back(*text);
+      }
+      EXPECT_EQ(seen, (std::vector<std::string>{NewVersionNotice(), close}));
+    } else {
+      // It is waited for once the update is unpacked.
+      EXPECT_TRUE(
+          testsupport::WaitUntil([&] { return platform::FileExists(caseHome / "Update/files/installed-version"); }));
+    }
+    if (c.closes) {
+      instance.Release();
+      client.Close();
+    }
+    round.join();
+    platform::GetClock().Reset();
+    if (c.closes) {
+      EXPECT_EQ(caseEnded, 1);
+      EXPECT_FALSE(runningAtHandOver.load()) << "handed over while the desktop program ran";
+    } else {
+      EXPECT_EQ(caseEnded, 0);
+      EXPECT_EQ(client.Receive(), RefusalNotice(GBK("1分钟内没有close window，自动更新失败")));
+      EXPECT_FALSE(platform::FileExists(caseHome / "Update/files"));
+    }
+    admin.Stop();
+  }
+}
+
 TEST_F(UpdaterTest, AnnouncementIsRepeatedUntilADesktopProgramTookIt) {
-  server.Offer("101", {{"app.tar.gz", archive}});
+  server.Offer("900", {{"app.tar.gz", archive}});
   Updater& u = MakeUpdater();
   u.AnnounceNewVersion();
   EXPECT_TRUE(sink.Texts().empty());  // nothing known yet

@@ -44,12 +44,13 @@ TEST(VersionProtocolTest, NewVersionOfACheckVersionAnswer) {
 
 class FileListTest : public ::testing::Test {
  protected:
-  std::string Answer(const std::vector<OfferedFile>& files, const std::string& key) {
+  std::string Answer(const std::vector<OfferedFile>& files, const std::string& key,
+                     const std::string& version = "900") {
     const std::string list = UpdateFileListText(files);
-    return XmlMakeElement("Sign", SignUpdateText(list, key)) + XmlMakeElement("Files", list);
+    return XmlMakeElement("Sign", SignUpdateText(UpdateSignedText(version, list), key)) + XmlMakeElement("Files", list);
   }
-  UpdateListCheck Read(const std::string& answer) {
-    return VersionProtocol::ReadFileList(answer, UpdatePublicKeyOf(key), files);
+  UpdateListCheck Read(const std::string& answer, const std::string& version = "900") {
+    return VersionProtocol::ReadFileList(answer, version, UpdatePublicKeyOf(key), files);
   }
 
   std::string key = NewUpdateSigningKey();
@@ -80,8 +81,13 @@ TEST_F(FileListTest, SignatureMustMatchKeyAndText) {
   }
   EXPECT_EQ(Read(XmlMakeElement("Files", UpdateFileListText({{"a.tgz", "abc"}}))), UpdateListCheck::kBadSignature);
   EXPECT_EQ(Read(XmlMakeElement("Sign", "not base64!") + XmlMakeElement("Files", "")), UpdateListCheck::kBadSignature);
-  EXPECT_EQ(VersionProtocol::ReadFileList(good, "short", files), UpdateListCheck::kBadSignature);
+  EXPECT_EQ(VersionProtocol::ReadFileList(good, "900", "short", files), UpdateListCheck::kBadSignature);
   EXPECT_EQ(Read(good), UpdateListCheck::kVerified);
+  // A list signed for an old version, offered again under a newer number; the list alone signed.
+  EXPECT_EQ(Read(Answer({{"a.tgz", "abc"}}, key, "807"), "900"), UpdateListCheck::kBadSignature);
+  const std::string list = UpdateFileListText({{"a.tgz", "abc"}});
+  EXPECT_EQ(Read(XmlMakeElement("Sign", SignUpdateText(list, key)) + XmlMakeElement("Files", list)),
+            UpdateListCheck::kBadSignature);
 }
 
 TEST_F(FileListTest, SignedListsWithUnsafeNamesAreRefused) {
@@ -94,7 +100,7 @@ TEST_F(FileListTest, SignedListsWithUnsafeNamesAreRefused) {
 
 TEST_F(FileListTest, SignedListsThatDoNotReadAreRefused) {
   auto signedList = [&](const std::string& list) {
-    return XmlMakeElement("Sign", SignUpdateText(list, key)) + XmlMakeElement("Files", list);
+    return XmlMakeElement("Sign", SignUpdateText(UpdateSignedText("900", list), key)) + XmlMakeElement("Files", list);
   };
   const std::string digest = XmlMakeElement("SHA256", Sha256Hex("x"));
   EXPECT_EQ(Read(signedList(XmlMakeElement("a.tgz", XmlMakeElement("Size", "1x") + digest))),

@@ -2,9 +2,6 @@
 // A stand-in for the service's command port on loopback: takes one bridge connection at a time,
 // splits what arrives into length frames and records them, and sends the answers a test scripts.
 // It can go down (stop listening, drop the link) and come up again on the same port.
-//
-// The port after its own is kept free for the bridge's instance port: a socket bound there with
-// SO_REUSEADDR (never listening) keeps other sockets off it while the bridge may still bind it.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,12 +29,8 @@ class ScriptedCommandServer {
 
   // backlog: how many connections wait to be accepted (0: one).
   explicit ScriptedCommandServer(int backlog = 16) : backlog_(backlog) {
-    for (int attempt = 0; attempt < 50 && instanceGuard_ < 0; ++attempt) {
-      CloseFd(listener_);
-      listener_ = Listen(0, backlog_);
-      port_ = BoundPort(listener_);
-      if (port_ != 0 && port_ < 65535) instanceGuard_ = ReusableBind(static_cast<uint16_t>(port_ + 1));
-    }
+    listener_ = Listen(0, backlog_);
+    port_ = BoundPort(listener_);
     thread_ = std::thread([this] { Run(); });
   }
   ~ScriptedCommandServer() {
@@ -45,7 +38,6 @@ class ScriptedCommandServer {
     thread_.join();
     CloseFd(link_);
     CloseFd(listener_);
-    CloseFd(instanceGuard_);
   }
   ScriptedCommandServer(const ScriptedCommandServer&) = delete;
   ScriptedCommandServer& operator=(const ScriptedCommandServer&) = delete;
@@ -239,7 +231,6 @@ class ScriptedCommandServer {
   const int backlog_;
   bool accepting_ = true;
   int listener_ = -1;
-  int instanceGuard_ = -1;
   int link_ = -1;
   uint16_t port_ = 0;
   std::string pending_;
