@@ -65,6 +65,12 @@ void HorizontalBarLogic::Release(UiPoint point) {
   pressed_ = rightHeld_ = leftHeld_ = dragging_ = thumbHeld_ = false;
 }
 
+void HorizontalBarLogic::Cancel() {
+  repeat_.Release();
+  pressed_ = rightHeld_ = leftHeld_ = dragging_ = thumbHeld_ = false;
+  UpdateThumb();
+}
+
 void HorizontalBarLogic::Tick(int64_t nowMs) {
   for (int lines = repeat_.Advance(nowMs); lines > 0; --lines) {
     if (rightHeld_) LineRight();

@@ -27,6 +27,8 @@ class HorizontalBarLogic {
   void Press(UiPoint point, int64_t nowMs);
   void Move(UiPoint point);
   void Release(UiPoint point);
+  // The press ends without a release (the mouse capture was lost): nothing scrolls.
+  void Cancel();
   // The held arrow's lines due by the time nowMs.
   void Tick(int64_t nowMs);
   std::optional<int64_t> NextTickMs() const { return repeat_.NextDueMs(); }

@@ -29,6 +29,7 @@ class LeftStrip {
 
   // The right edge and the top of the column; buttons can be added only once it is set.
   void SetPosition(int x, int y);
+  bool HasPosition() const { return y_ != -1; }
   // A button of the normal picture's size in the next slot, its top at y plus count times the
   // height of button 0. Answers its index; -1 (nothing added) before SetPosition or when every
   // slot is in use.

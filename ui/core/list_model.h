@@ -17,12 +17,12 @@
 
 #include "ui/core/text_pool.h"
 
-enum class ListAlign { Left, Right, Center };
+enum class ListAlign { kLeft, kRight, kCenter };
 
 struct ListColumn {
   std::string title;  // GBK
   int width = 0;      // pixels; 0 hides the column
-  ListAlign align = ListAlign::Left;
+  ListAlign align = ListAlign::kLeft;
 };
 
 // What changed in a model. `row` names the row for kRow, else -1.
@@ -45,7 +45,7 @@ class ListModel {
 
   // Columns. InsertColumn puts the column at index (clamped to 0..count) and answers its index;
   // the cells of the rows move with their columns.
-  int InsertColumn(int index, std::string title, int width, ListAlign align = ListAlign::Left);
+  int InsertColumn(int index, std::string title, int width, ListAlign align = ListAlign::kLeft);
   bool DeleteColumn(int column);
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   // The column; an empty one for an index out of range.

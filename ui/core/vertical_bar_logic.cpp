@@ -71,6 +71,12 @@ void VerticalBarLogic::Release(UiPoint point) {
   pressed_ = upHeld_ = downHeld_ = false;
 }
 
+void VerticalBarLogic::Cancel() {
+  repeat_.Release();
+  pressed_ = upHeld_ = downHeld_ = thumbHeld_ = false;
+  UpdateThumb();
+}
+
 void VerticalBarLogic::Tick(int64_t nowMs) {
   for (int lines = repeat_.Advance(nowMs); lines > 0; --lines) {
     if (downHeld_) LineDown();

@@ -26,6 +26,8 @@ class VerticalBarLogic {
   void Press(UiPoint point, int64_t nowMs);
   void Move(UiPoint point);
   void Release(UiPoint point);
+  // The press ends without a release (the mouse capture was lost): nothing scrolls.
+  void Cancel();
   void Tick(int64_t nowMs);
   std::optional<int64_t> NextTickMs() const { return repeat_.NextDueMs(); }
 
