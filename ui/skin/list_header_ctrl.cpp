@@ -30,6 +30,10 @@ CListHeaderCtrl::CListHeaderCtrl(CSkinListCtrl* list, const SkinContext& skin)
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CListHeaderCtrl::OnCaptureLost, this);
 }
 
+CListHeaderCtrl::~CListHeaderCtrl() {
+  if (HasCapture()) ReleaseMouse();
+}
+
 void CListHeaderCtrl::ReloadBitmaps(const SkinContext& skin) {
   skin.Load(start_, "listCtrl\\ColumnHeaderStart.bmp");
   skin.Load(span_, "listCtrl\\ColumnHeaderSpan.bmp");

@@ -15,6 +15,7 @@ class CSkinListCtrl;
 class CListHeaderCtrl : public wxWindow {
  public:
   CListHeaderCtrl(CSkinListCtrl* list, const SkinContext& skin);
+  ~CListHeaderCtrl() override;
 
   // Loads the three pictures again (after a skin change).
   void ReloadBitmaps(const SkinContext& skin);

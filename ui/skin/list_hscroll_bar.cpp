@@ -31,6 +31,7 @@ CListHScrollBar::CListHScrollBar(wxWindow* parent, const SkinContext& skin, plat
 
 CListHScrollBar::~CListHScrollBar() {
   timer_.Stop();
+  if (HasCapture()) ReleaseMouse();
   if (list_) list_->ForgetBar(this);
 }
 

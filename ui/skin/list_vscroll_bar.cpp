@@ -30,6 +30,7 @@ CListVScrollBar::CListVScrollBar(wxWindow* parent, const SkinContext& skin, plat
 
 CListVScrollBar::~CListVScrollBar() {
   timer_.Stop();
+  if (HasCapture()) ReleaseMouse();
   if (list_) list_->ForgetBar(this);
 }
 

@@ -6,6 +6,11 @@
 #include "ui/skin/offscreen_dc.h"
 #include "ui/skin/wx_colour.h"
 
+// A window may not go while it holds the mouse.
+CSkinSplitterWnd::~CSkinSplitterWnd() {
+  if (HasCapture()) ReleaseMouse();
+}
+
 void CSkinSplitterWnd::SetBkColor(COLORREF colour) {
   colour_ = colour;
   for (wxWindow* pane : panes_) ApplyColour(pane);
@@ -107,14 +112,19 @@ void CSkinSplitterWnd::OnSize(wxSizeEvent& event) {
 }
 
 void CSkinSplitterWnd::OnLeftDown(wxMouseEvent& event) {
-  dragging_ = SplitterBarAt(Vertical() ? event.GetY() : event.GetX(), extents_, gap_);
-  if (dragging_ >= 0 && !HasCapture()) CaptureMouse();
+  const int along = Vertical() ? event.GetY() : event.GetX();
+  dragging_ = SplitterBarAt(along, extents_, gap_);
+  if (dragging_ < 0) return;
+  // Where in the gap it was taken, so that the gap moves with the mouse without a jump.
+  const PaneExtent& pane = extents_[static_cast<size_t>(dragging_)];
+  grabOffset_ = along - (pane.start + pane.size);
+  if (!HasCapture()) CaptureMouse();
 }
 
 void CSkinSplitterWnd::OnMotion(wxMouseEvent& event) {
   const int along = Vertical() ? event.GetY() : event.GetX();
   if (dragging_ >= 0 && event.LeftIsDown()) {
-    DragSplitterBar(sizes_, extents_, dragging_, along);
+    DragSplitterBar(sizes_, extents_, dragging_, along - grabOffset_);
     RecalcLayout();
     return;
   }

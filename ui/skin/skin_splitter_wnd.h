@@ -16,6 +16,7 @@
 class CSkinSplitterWnd : public wxWindow {
  public:
   CSkinSplitterWnd() = default;
+  ~CSkinSplitterWnd() override;
 
   void SetBkColor(COLORREF colour);
   // Effective when the splitter is created afterwards.
@@ -61,4 +62,5 @@ class CSkinSplitterWnd : public wxWindow {
   std::vector<SplitterPane> sizes_;
   std::vector<PaneExtent> extents_;
   int dragging_ = -1;  // the bar being dragged
+  int grabOffset_ = 0;
 };
