@@ -115,4 +115,18 @@ TEST(ListModelTest, RepeatedTextsAreStoredOnce) {
   EXPECT_EQ(model.Texts().LiveTexts(), 2u);
 }
 
+// Emptying a list gives its room back, whether all at once or row by row.
+TEST(ListModelTest, AnEmptiedListKeepsNoRoomOfItsRows) {
+  ListModel model;
+  model.InsertColumn(0, "n", 10);
+  const size_t empty = model.StructureBytes();
+  for (int row = 0; row < 20000; ++row) model.InsertRow(row, "name " + std::to_string(row));
+  EXPECT_GT(model.StructureBytes(), empty + 200000);
+  model.DeleteAllRows();
+  EXPECT_LE(model.StructureBytes(), empty);
+  for (int row = 0; row < 20000; ++row) model.InsertRow(row, "name " + std::to_string(row));
+  while (model.RowCount() > 0) model.DeleteRow(model.RowCount() - 1);
+  EXPECT_LE(model.StructureBytes(), empty);
+}
+
 }  // namespace

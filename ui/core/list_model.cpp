@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/core/gentle_growth.h"
+
 int ListModel::InsertColumn(int index, std::string title, int width, ListAlign align) {
   index = std::clamp(index, 0, ColumnCount());
   const size_t oldStride = Stride();
@@ -66,6 +68,10 @@ int ListModel::InsertRow(int index, std::string_view text, int image) {
     freeSlots_.pop_back();
   } else {
     slot = static_cast<uint32_t>(data_.size());
+    GrowGently(data_, 1);
+    GrowGently(images_, 1);
+    GrowGently(flags_, 1);
+    GrowGently(cells_, Stride());
     data_.push_back(0);
     images_.push_back(-1);
     flags_.push_back(0);
@@ -75,6 +81,7 @@ int ListModel::InsertRow(int index, std::string_view text, int image) {
   images_[slot] = image;
   flags_[slot] = 0;
   Cell(slot, 0) = texts_.Intern(text);
+  GrowGently(order_, 1);
   order_.insert(order_.begin() + index, slot);
   Notify(ListChange::kRows);
   return index;
@@ -104,13 +111,14 @@ void ListModel::DeleteAllRows() {
 }
 
 void ListModel::ResetRows() {
+  // The room goes back too (assigning {} would keep it).
   texts_.Clear();
-  cells_ = {};
-  data_ = {};
-  images_ = {};
-  flags_ = {};
-  freeSlots_ = {};
-  order_ = {};
+  std::vector<TextPool::Id>().swap(cells_);
+  std::vector<uintptr_t>().swap(data_);
+  std::vector<int32_t>().swap(images_);
+  std::vector<uint8_t>().swap(flags_);
+  std::vector<uint32_t>().swap(freeSlots_);
+  std::vector<uint32_t>().swap(order_);
   selectedCount_ = 0;
   focusSlot_ = kNoSlot;
   anchorSlot_ = kNoSlot;

@@ -9,6 +9,7 @@
 // the rows are shown in is a permutation of slots, so sorting moves 32-bit numbers only.
 // User-interface thread only.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -94,6 +95,11 @@ class ListModel {
   // Shows the rows in a new order: the row at new index i is the one that was at order[i].
   // False, with nothing changed, unless order is a permutation of 0..count-1.
   bool Reorder(const std::vector<uint32_t>& order);
+  // Orders the rows by a key made once from each row's text in the column (key(text)), compared
+  // with less(a, b); rows of equal keys keep their order. The texts are read in the order they
+  // are stored, which is quick for a whole column of 100,000 rows.
+  template <typename KeyOf, typename Less>
+  void SortByKeys(int column, KeyOf key, Less less);
 
   // Bytes of the model's own structures (rows, cells, order, the text pool's bookkeeping), and
   // of the distinct texts it holds.
@@ -127,3 +133,13 @@ class ListModel {
   uint32_t anchorSlot_ = kNoSlot;
   ListModelObserver* observer_ = nullptr;
 };
+
+template <typename KeyOf, typename Less>
+void ListModel::SortByKeys(int column, KeyOf key, Less less) {
+  if (column < 0 || static_cast<size_t>(column) >= Stride() || order_.empty()) return;
+  using Key = decltype(key(std::string_view()));
+  std::vector<Key> keys(data_.size());
+  for (size_t slot = 0; slot < data_.size(); ++slot) keys[slot] = key(texts_.View(cells_[slot * Stride() + column]));
+  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return less(keys[a], keys[b]); });
+  Notify(ListChange::kRows);
+}

@@ -1,9 +1,9 @@
 #include "ui/core/list_sort.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,26 @@ int CompareSortTexts(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+namespace {
+
+// The number a stream reads from the start of the text (StringToFloat); the plain "digits" and
+// "digits.digits" that sizes are written in are read without a stream, to the same value.
+float SizeNumber(const std::string& text) {
+  const size_t dot = text.find('.');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view whole(text);
+  if (digits(whole.substr(0, dot)) && (dot == std::string::npos || digits(whole.substr(dot + 1)))) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size()) return value;
+  }
+  return StringToFloat(text);
+}
+
+}  // namespace
+
 double SortSizeValue(std::string_view text) {
   if (text.empty()) return 0;
   std::string lower(text);
@@ -33,7 +53,7 @@ double SortSizeValue(std::string_view text) {
   else if (unit == 'g') scale = 1073741824.0;
   const bool digit = unit >= '0' && unit <= '9';
   if (!digit) lower.pop_back();
-  return static_cast<double>(StringToFloat(lower)) * scale;
+  return static_cast<double>(SizeNumber(lower)) * scale;
 }
 
 int CompareSortSizes(double a, double b) {
@@ -47,29 +67,21 @@ bool SortListByColumn(ListModel& model, ListSortState& state, int column, int ki
   state.column = column;
   for (int row = 0; row < rows; ++row) model.SetData(row, static_cast<uintptr_t>(row));
 
-  // Sorting moves row numbers only; the keys are read once. A stable merge sort stays within
+  // Sorting moves row numbers only; each row's key is read once. The merge sort stays within
   // its range even though "less than 1 apart" is not a strict ordering of sizes.
-  std::vector<uint32_t> order(static_cast<size_t>(rows));
-  std::iota(order.begin(), order.end(), 0u);
-  const int sign = state.descending ? -1 : 1;
+  const bool descending = state.descending;
   if (kind == kSortText) {
-    std::vector<std::string_view> keys(order.size());
-    for (int row = 0; row < rows; ++row) keys[static_cast<size_t>(row)] = model.Text(row, column);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return sign * CompareSortTexts(keys[a], keys[b]) < 0; });
+    model.SortByKeys(column, [](std::string_view text) { return text; },
+                     [descending](std::string_view a, std::string_view b) {
+                       return (descending ? -1 : 1) * CompareSortTexts(a, b) < 0;
+                     });
   } else if (kind == kSortInteger) {
-    std::vector<int32_t> keys(order.size());
-    for (int row = 0; row < rows; ++row) keys[static_cast<size_t>(row)] = StringToInt(std::string(model.Text(row, column)));
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-      return state.descending ? keys[b] < keys[a] : keys[a] < keys[b];
-    });
+    model.SortByKeys(column, [](std::string_view text) { return StringToInt(std::string(text)); },
+                     [descending](int32_t a, int32_t b) { return descending ? b < a : a < b; });
   } else if (kind == kSortSize) {
-    std::vector<double> keys(order.size());
-    for (int row = 0; row < rows; ++row) keys[static_cast<size_t>(row)] = SortSizeValue(model.Text(row, column));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return sign * CompareSortSizes(keys[a], keys[b]) < 0; });
+    model.SortByKeys(column, [](std::string_view text) { return SortSizeValue(text); },
+                     [descending](double a, double b) { return (descending ? -1 : 1) * CompareSortSizes(a, b) < 0; });
   }
-  if (kind == kSortText || kind == kSortInteger || kind == kSortSize) model.Reorder(order);
   state.descending = !state.descending;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "ui/core/text_pool.h"
 
+#include "ui/core/gentle_growth.h"
+
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -13,10 +15,11 @@ constexpr size_t kCompactFloor = 64 * 1024;  // below this much waste nothing is
 TextPool::TextPool() { Clear(); }
 
 void TextPool::Clear() {
-  bytes_.clear();
-  entries_.assign(1, Entry{});
-  freeEntries_.clear();
-  index_.assign(kFirstIndexSize, kEmpty);
+  // The room goes back too: a list emptied of 100,000 rows keeps nothing of them.
+  std::vector<char>().swap(bytes_);
+  std::vector<Entry>(1).swap(entries_);
+  std::vector<Id>().swap(freeEntries_);
+  std::vector<Id>(kFirstIndexSize, kEmpty).swap(index_);
   liveTexts_ = 0;
   liveBytes_ = 0;
 }
@@ -32,7 +35,7 @@ TextPool::Id TextPool::Intern(std::string_view text) {
   size_t slot = Slot(hash);
   for (Id id = index_[slot]; id != kEmpty; id = index_[slot]) {
     const Entry& e = entries_[id];
-    if (e.hash == hash && e.length == text.size() && std::memcmp(bytes_.data() + e.offset, text.data(), e.length) == 0) {
+    if (e.length == text.size() && std::memcmp(bytes_.data() + e.offset, text.data(), e.length) == 0) {
       ++entries_[id].refs;
       return id;
     }
@@ -49,17 +52,19 @@ TextPool::Id TextPool::Intern(std::string_view text) {
   } else {
     if (entries_.size() >= std::numeric_limits<Id>::max()) throw std::length_error("too many list texts");
     id = static_cast<Id>(entries_.size());
+    GrowGently(entries_, 1);
     entries_.emplace_back();
   }
   Entry& e = entries_[id];
   e.offset = static_cast<uint32_t>(bytes_.size());
   e.length = static_cast<uint32_t>(text.size());
   e.refs = 1;
-  e.hash = hash;
+  GrowGently(bytes_, text.size());
   bytes_.insert(bytes_.end(), text.begin(), text.end());
   ++liveTexts_;
   liveBytes_ += text.size();
-  if ((liveTexts_ + 1) * 2 > index_.size()) {
+  // At most three quarters of the index in use keeps the runs of linear probing short.
+  if ((liveTexts_ + 1) * 4 > index_.size() * 3) {
     Grow();
   } else {
     index_[slot] = id;
@@ -98,7 +103,7 @@ void TextPool::Grow() {
   index_.swap(bigger);
   for (Id id = 1; id < entries_.size(); ++id) {
     if (entries_[id].refs == 0) continue;
-    size_t slot = Slot(entries_[id].hash);
+    size_t slot = HomeOf(id);
     while (index_[slot] != kEmpty) slot = (slot + 1) & (index_.size() - 1);
     index_[slot] = id;
   }
@@ -107,14 +112,14 @@ void TextPool::Grow() {
 // Linear probing with backward shifting, so lookups never meet a hole inside a run.
 void TextPool::EraseFromIndex(Id id) {
   const size_t mask = index_.size() - 1;
-  size_t hole = Slot(entries_[id].hash);
+  size_t hole = HomeOf(id);
   while (index_[hole] != id) hole = (hole + 1) & mask;
   size_t next = hole;
   while (true) {
     next = (next + 1) & mask;
     const Id moving = index_[next];
     if (moving == kEmpty) break;
-    const size_t home = Slot(entries_[moving].hash);
+    const size_t home = HomeOf(moving);
     // The entry may fill the hole unless its home lies cyclically in (hole, next].
     const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
     if (!homeBetween) {

@@ -39,11 +39,12 @@ class TextPool {
     uint32_t offset = 0;
     uint32_t length = 0;
     uint32_t refs = 0;  // 0: free
-    uint32_t hash = 0;
   };
 
   static uint32_t Hash(std::string_view text);
+  std::string_view TextOf(const Entry& e) const { return {bytes_.data() + e.offset, e.length}; }
   size_t Slot(uint32_t hash) const { return hash & (index_.size() - 1); }
+  size_t HomeOf(Id id) const { return Slot(Hash(TextOf(entries_[id]))); }
   void Grow();
   void EraseFromIndex(Id id);
   void CompactIfWasteful();

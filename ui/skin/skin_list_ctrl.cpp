@@ -21,6 +21,7 @@ constexpr int kSmallIcon = 16;
 constexpr int kLargeIcon = 32;
 constexpr int kCellPadding = 4;
 constexpr int kDefaultListColumnWidth = 160;
+constexpr size_t kMeasuredTexts = 16384;
 
 }  // namespace
 
@@ -66,6 +67,7 @@ CSkinListCtrl::~CSkinListCtrl() {
 
 bool CSkinListCtrl::SetFont(const wxFont& font) {
   const bool changed = wxWindow::SetFont(font);
+  measured_.clear();
   UpdateMetrics();
   RefreshSoon();
   return changed;
@@ -215,6 +217,9 @@ void CSkinListCtrl::ScrollTo(int x, int y) {
 // --- the model
 
 void CSkinListCtrl::OnListChanged(ListChange change, int row) {
+  // A whole repaint is on its way: it takes every change since (the positions are held to the
+  // rows there is, and the bars follow, when it comes). Filling 100,000 rows costs nothing more.
+  if (refreshPending_ && change != ListChange::kColumns) return;
   if (change == ListChange::kColumns) {
     UpdateMetrics();
     header_->Refresh();
@@ -223,7 +228,6 @@ void CSkinListCtrl::OnListChanged(ListChange change, int row) {
     const auto [first, end] = CurrentLayout().VisibleRows();
     if (row < first || row >= end) return;
   }
-  if (change == ListChange::kRows || change == ListChange::kColumns) ScrollTo(scrollX_, scrollY_);
   RefreshSoon();
 }
 
@@ -237,6 +241,9 @@ void CSkinListCtrl::RefreshSoon() {
 
 void CSkinListCtrl::OnPaint(wxPaintEvent&) {
   refreshPending_ = false;
+  const ListLayout layout = CurrentLayout();
+  scrollX_ = layout.ScrollX();
+  scrollY_ = layout.ScrollY();
   {
     COffscreenDC dc(this);
     DrawTo(dc);
@@ -313,11 +320,20 @@ void CSkinListCtrl::DrawRow(wxDC& dc, const ListLayout& layout, int row, const w
 
 void CSkinListCtrl::DrawCellText(wxDC& dc, std::string_view text, const wxRect& rect, ListAlign align) {
   if (text.empty() || rect.width <= 0) return;
+  if (measured_.size() > kMeasuredTexts) measured_.clear();
+  auto [it, fresh] = measured_.try_emplace(std::string(text));
+  MeasuredText& m = it->second;
   wxString shown = ToWx(text);
-  int width = dc.GetTextExtent(shown).x;
+  if (fresh) m.width = dc.GetTextExtent(shown).x;
+  int width = m.width;
   if (width > rect.width) {
-    shown = wxControl::Ellipsize(shown, dc, wxELLIPSIZE_END, rect.width);
-    width = dc.GetTextExtent(shown).x;
+    if (m.cutFor != rect.width) {
+      m.cut = wxControl::Ellipsize(shown, dc, wxELLIPSIZE_END, rect.width);
+      m.cutWidth = dc.GetTextExtent(m.cut).x;
+      m.cutFor = rect.width;
+    }
+    shown = m.cut;
+    width = m.cutWidth;
   }
   int x = rect.x;
   if (align == ListAlign::kRight) x = rect.GetRight() + 1 - width;

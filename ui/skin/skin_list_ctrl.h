@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include <wx/font.h>
 #include <wx/imaglist.h>
@@ -131,6 +132,14 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   CSkinBitmap verticalSpan_;    // the bars' widths before the bars exist
   CSkinBitmap horizontalSpan_;
   int textHeight_ = 0;
+  // Widths of the texts drawn lately, and their cut forms, so that painting measures a text once.
+  struct MeasuredText {
+    int width = 0;
+    int cutFor = -1;  // the room `cut` was made for
+    wxString cut;
+    int cutWidth = 0;
+  };
+  std::unordered_map<std::string, MeasuredText> measured_;
   int wheelRest_ = 0;           // wheel rotation short of a whole notch
   bool refreshPending_ = false;
   bool rightPressed_ = false;
