@@ -50,10 +50,10 @@ using Row = std::array<std::string, kColumns>;
 
 std::vector<Row> MakeRows(int count) {
   const std::vector<std::string> words = GbkLiterals(
-      {"周杰伦", "七里香", "数码宝贝", "第05集", "五笔", "输入法", "黄山", "风景", "毕业论文", "格式", "工具", "合集",
-       "王菲", "红豆", "大话西游", "国语", "中字", "迅雷", "精简版", "故宫", "高清", "英语", "四级", "真题",
-       "中国地图", "陈奕迅", "十年", "功夫熊猫", "暴风影音", "西湖", "夜景", "菜谱", "大全", "入门", "教程",
-       "邓丽君", "经典", "老歌", "北京", "欢迎你"});
+      {"周杰伦", "七里香", "数码宝贝", "第05集", "五笔",     "输入法", "黄山", "风景",     "毕业论文", "格式",
+       "工具",   "合集",   "王菲",     "红豆",   "大话西游", "国语",   "中字", "迅雷",     "精简版",   "故宫",
+       "高清",   "英语",   "四级",     "真题",   "中国地图", "陈奕迅", "十年", "功夫熊猫", "暴风影音", "西湖",
+       "夜景",   "菜谱",   "大全",     "入门",   "教程",     "邓丽君", "经典", "老歌",     "北京",     "欢迎你"});
   const std::vector<std::string> types = GbkLiterals({"音乐", "影片", "软件", "图片", "文档", "压缩"});
   const char* const extensions[] = {".mp3", ".rmvb", ".exe", ".jpg", ".txt", ".rar"};
   const std::string comment = GBK("|评论/描述|");
@@ -89,8 +89,8 @@ std::vector<Row> MakeRows(int count) {
 }
 
 const int kWidths[kColumns] = {50, 220, 80, 80, 44, 70, 50, 90, 260, 0, 0};
-const char* const kTitles[kColumns] = {" 序号 ", " 文件名 ", "文件信息", "手机下载", " 种子", "大小", " 类型 ",
-                                       " 发布日期 ", " 来源 ", " md5 ", "精确大小"};
+const char* const kTitles[kColumns] = {" 序号 ", " 文件名 ",   "文件信息", "手机下载", " 种子",   "大小",
+                                       " 类型 ", " 发布日期 ", " 来源 ",   " md5 ",    "精确大小"};
 
 // --- the reference: the toolkit's virtual list over the program's own vector of rows
 
@@ -228,7 +228,8 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"},
         std::vector<std::string>{});
     std::string number;
     while (number.empty() && xvfb->ReadMore(30000)) {
@@ -316,7 +317,8 @@ int main(int argc, char** argv) {
       theirs->ShowOrder(order);
       theirsFill.Add(Ms(start));
       theirsBeyondTexts = (static_cast<double>(HeapInUse()) - static_cast<double>(theirHeapBefore) -
-                           static_cast<double>(givenTextBytes)) / rowCount;
+                           static_cast<double>(givenTextBytes)) /
+                          rowCount;
       copy.reset();
 
       while (wxTheApp->Pending()) wxTheApp->Dispatch();

@@ -49,7 +49,7 @@ TEST(ListLayoutTest, HitTestsAndRowRectangles) {
   EXPECT_EQ(report.ItemRect(5), (UiRect{0, 22, 300, 42}));
   EXPECT_EQ(ListLayout(ListViewType::kReport, Metrics(), 100, 600, {400, 222}, 16, 5).ItemRect(6),
             (UiRect{-16, 42, 584, 62}));
-  EXPECT_EQ(report.HitTest({10, 10}), -1);   // the header
+  EXPECT_EQ(report.HitTest({10, 10}), -1);  // the header
   EXPECT_EQ(report.HitTest({10, 22}), 5);
   EXPECT_EQ(report.HitTest({10, 61}), 6);
   EXPECT_EQ(report.HitTest({310, 30}), -1);  // right of the last column
@@ -77,10 +77,11 @@ TEST(ListLayoutTest, NavigationKeys) {
     ListNav key;
     int to;
   } reportCases[] = {
-      {-1, ListNav::kDown, 0}, {0, ListNav::kUp, 0},     {5, ListNav::kDown, 6},      {99, ListNav::kDown, 99},
-      {22, ListNav::kPageDown, 29}, {29, ListNav::kPageDown, 39}, {95, ListNav::kPageDown, 99},
-      {25, ListNav::kPageUp, 20}, {20, ListNav::kPageUp, 10}, {3, ListNav::kPageUp, 0},
-      {50, ListNav::kHome, 0},    {5, ListNav::kEnd, 99},     {7, ListNav::kLeft, 7},
+      {-1, ListNav::kDown, 0},      {0, ListNav::kUp, 0},         {5, ListNav::kDown, 6},
+      {99, ListNav::kDown, 99},     {22, ListNav::kPageDown, 29}, {29, ListNav::kPageDown, 39},
+      {95, ListNav::kPageDown, 99}, {25, ListNav::kPageUp, 20},   {20, ListNav::kPageUp, 10},
+      {3, ListNav::kPageUp, 0},     {50, ListNav::kHome, 0},      {5, ListNav::kEnd, 99},
+      {7, ListNav::kLeft, 7},
   };
   for (const auto& c : reportCases) EXPECT_EQ(report.Navigate(c.from, c.key), c.to) << c.from;
 
@@ -111,8 +112,10 @@ TEST(ListLayoutTest, TheBarsStandOutsideTheListAndTheVerticalOneBelowTheHeaderIn
   const struct {
     ListViewType view;
     int verticalTop;
-  } cases[] = {
-      {ListViewType::kReport, 42}, {ListViewType::kList, 42}, {ListViewType::kSmallIcon, 20}, {ListViewType::kIcon, 20}};
+  } cases[] = {{ListViewType::kReport, 42},
+               {ListViewType::kList, 42},
+               {ListViewType::kSmallIcon, 20},
+               {ListViewType::kIcon, 20}};
   for (const auto& c : cases) {
     const ListBarRects bars = PlaceListScrollBars(list, c.view, 22, 16, 16);
     EXPECT_EQ(bars.vertical, (UiRect{310, c.verticalTop, 326, 220})) << static_cast<int>(c.view);

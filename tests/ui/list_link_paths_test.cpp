@@ -14,7 +14,7 @@ TEST(ListLinkPathsTest, NormalizeVornLink) {
       {"vorn://123/a/b/", "vorn://123/a/"},
       {"vorn://123/a/b", "vorn://123/a/"},
       {"VORN://123/a/b", "vorn://123/a/"},
-      {"VORN://123", "VORN://123"},   // the last "/" ends the scheme: unchanged
+      {"VORN://123", "VORN://123"},    // the last "/" ends the scheme: unchanged
       {"vorn://123/", "vorn://123/"},  // likewise, its trailing "/" kept
       {"vorn://123/\xd3\xb0\xc6\xac/x", "vorn://123/\xd3\xb0\xc6\xac/"},
       {"no-slash", ""},
@@ -30,11 +30,8 @@ TEST(ListLinkPathsTest, ParseLinkPath) {
     const char* peer;
     const char* folder;
   } cases[] = {
-      {"vorn://123/a/b", true, "123", "/a"},
-      {"vorn://123/a", true, "123", "/"},
-      {"vorn://123", true, "123", "/"},
-      {"vorn://123/a/b/", true, "123", "/a/b"},
-      {"http://123/a/b", false, "0", "/"},
+      {"vorn://123/a/b", true, "123", "/a"},    {"vorn://123/a", true, "123", "/"},  {"vorn://123", true, "123", "/"},
+      {"vorn://123/a/b/", true, "123", "/a/b"}, {"http://123/a/b", false, "0", "/"},
   };
   for (const auto& c : cases) {
     std::string peer = "?";

@@ -59,7 +59,8 @@ TEST(ScrollThumbTest, VerticalThumbHeight) {
       {"scrolls by one row only", {0, 0, 25, 25}, 18, 0},
       {"no rows", {0, 0, 99, 25}, 0, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(VerticalThumbHeight(432, c.axis, c.firstRowHeight, VerticalPieces()), c.thumb) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(VerticalThumbHeight(432, c.axis, c.firstRowHeight, VerticalPieces()), c.thumb) << c.name;
   // A bar shorter than its arrows and the smallest thumb shows none.
   EXPECT_EQ(VerticalThumbHeight(36, {0, 0, 99999, 25}, 18, VerticalPieces()), 0);
 }

@@ -14,13 +14,15 @@ TEST(TabRowTest, FontChoice) {
     int second;
     int chosen;
   } heights[] = {{17, 16, 0}, {16, 17, 1}, {17, 17, 1}, {-12, -14, 0}};
-  for (const auto& c : heights) EXPECT_EQ(ChooseTabFontByHeight(c.first, c.second), c.chosen) << c.first << "/" << c.second;
+  for (const auto& c : heights)
+    EXPECT_EQ(ChooseTabFontByHeight(c.first, c.second), c.chosen) << c.first << "/" << c.second;
   const struct {
     int first;
     int second;
     int chosen;
   } weights[] = {{700, 400, 0}, {400, 700, 1}, {600, 600, 1}};
-  for (const auto& c : weights) EXPECT_EQ(ChooseTabFontByWeight(c.first, c.second), c.chosen) << c.first << "/" << c.second;
+  for (const auto& c : weights)
+    EXPECT_EQ(ChooseTabFontByWeight(c.first, c.second), c.chosen) << c.first << "/" << c.second;
 }
 
 TEST(TabRowTest, HitsCursorAndTooltips) {

@@ -54,7 +54,9 @@ TEST_F(LeftButtonBarTest, ButtonsDrawTheirStatesPictures) {
     bar.Draw(dc);
   }
   const wxImage image = canvas.ConvertToImage();
-  const auto at = [&](int x, int y) { return image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y); };
+  const auto at = [&](int x, int y) {
+    return image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y);
+  };
   EXPECT_EQ(at(5, 5), 0xFF0000);
   EXPECT_EQ(at(5, 45), 0x0000FF);
   EXPECT_EQ(at(31, 119), 0x00FF00);

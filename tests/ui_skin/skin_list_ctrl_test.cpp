@@ -134,7 +134,8 @@ TEST_F(ListWindowTest, AClickOnAColumnHeaderSortsItAndTheNextOneSortsTheOtherWay
   CListHeaderCtrl* header = list_->GetHeaderCtrl();
   const auto numbers = [this] {
     std::vector<int> column;
-    for (int row = 0; row < list_->Model().RowCount(); ++row) column.push_back(std::stoi(std::string(list_->Model().Text(row, 1))));
+    for (int row = 0; row < list_->Model().RowCount(); ++row)
+      column.push_back(std::stoi(std::string(list_->Model().Text(row, 1))));
     return column;
   };
   input_.Click(header, wxPoint(200, 8));  // column 1, compared as text by default
@@ -200,7 +201,8 @@ TEST_F(ListWindowTest, BarsBesideTheListInEachView) {
   const wxRect vertical = list_->GetVerticalBar()->GetRect();
   EXPECT_EQ(vertical, wxRect(list.GetRight() + 1, list.y + list_->GetHeaderHeight(), list_->GetVScrollBarWidth(),
                              list.height - list_->GetHeaderHeight()));
-  EXPECT_EQ(list_->GetHorizontalBar()->GetRect(), wxRect(list.x, list.GetBottom() + 1, list.width, list_->GetHScrollBarHeight()));
+  EXPECT_EQ(list_->GetHorizontalBar()->GetRect(),
+            wxRect(list.x, list.GetBottom() + 1, list.width, list_->GetHScrollBarHeight()));
   EXPECT_EQ(list_->GetHorizontalBar()->Logic().ThumbWidth(), 0);
   list_->SetView(ListViewType::kIcon);
   EXPECT_EQ(list_->GetVerticalBar()->GetRect().y, list.y);

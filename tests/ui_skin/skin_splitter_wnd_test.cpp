@@ -21,7 +21,7 @@ TEST(SkinSplitterWndTest, GapsBetweenPanes) {
   REQUIRE_TOOLKIT();
   const struct {
     const char* name;
-    int gap;     // -1: not set
+    int gap;  // -1: not set
     bool thin;
     int between;
   } cases[] = {{"default", -1, false, 2}, {"gap 6", 6, false, 6}, {"gap 4", 4, false, 4}, {"thin", 6, true, 1}};

@@ -59,8 +59,10 @@ void HorizontalBarLogic::Release(UiPoint point) {
   } else if (InRightArrow(point)) {
     LineRight();
   } else if (!InThumb(point) && !thumbHeld_) {
-    if (point.x > thumbPosition_) PageRight();
-    else PageLeft();
+    if (point.x > thumbPosition_)
+      PageRight();
+    else
+      PageLeft();
   }
   pressed_ = rightHeld_ = leftHeld_ = dragging_ = thumbHeld_ = false;
 }

@@ -10,7 +10,11 @@ int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 
 ListLayout::ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, UiSize client,
                        int scrollX, int scrollY)
-    : view_(view), metrics_(metrics), rows_(std::max(0, rowCount)), contentWidth_(std::max(0, contentWidth)), client_(client) {
+    : view_(view),
+      metrics_(metrics),
+      rows_(std::max(0, rowCount)),
+      contentWidth_(std::max(0, contentWidth)),
+      client_(client) {
   metrics_.rowHeight = std::max(1, metrics_.rowHeight);
   metrics_.iconCell = std::max(1, metrics_.iconCell);
   metrics_.listColumnWidth = std::max(1, metrics_.listColumnWidth);
@@ -40,10 +44,13 @@ int ListLayout::ContentHeight() const {
 
 int ListLayout::ContentWidthOf() const {
   switch (view_) {
-    case ListViewType::kReport: return contentWidth_;
-    case ListViewType::kList: return CeilDiv(rows_, LinesPerColumn()) * metrics_.listColumnWidth;
+    case ListViewType::kReport:
+      return contentWidth_;
+    case ListViewType::kList:
+      return CeilDiv(rows_, LinesPerColumn()) * metrics_.listColumnWidth;
     case ListViewType::kIcon:
-    case ListViewType::kSmallIcon: break;
+    case ListViewType::kSmallIcon:
+      break;
   }
   return 0;
 }
@@ -55,10 +62,13 @@ ScrollAxis ListLayout::Horizontal() const {
 
 ScrollAxis ListLayout::Vertical() const {
   switch (view_) {
-    case ListViewType::kReport: return ScrollAxis{scrollY_, 0, rows_ - 1, RowsAreaHeight() / metrics_.rowHeight};
-    case ListViewType::kList: return ScrollAxis{0, 0, -1, 0};
+    case ListViewType::kReport:
+      return ScrollAxis{scrollY_, 0, rows_ - 1, RowsAreaHeight() / metrics_.rowHeight};
+    case ListViewType::kList:
+      return ScrollAxis{0, 0, -1, 0};
     case ListViewType::kIcon:
-    case ListViewType::kSmallIcon: break;
+    case ListViewType::kSmallIcon:
+      break;
   }
   return ScrollAxis{scrollY_, 0, ContentHeight() - 1, RowsAreaHeight()};
 }
@@ -128,14 +138,16 @@ UiRect ListLayout::ItemRect(int row) const {
   const int top = client_.height - RowsAreaHeight();
   switch (view_) {
     case ListViewType::kReport:
-      return UiRect::FromSize(-scrollX_, top + (row - scrollY_) * metrics_.rowHeight, contentWidth_, metrics_.rowHeight);
+      return UiRect::FromSize(-scrollX_, top + (row - scrollY_) * metrics_.rowHeight, contentWidth_,
+                              metrics_.rowHeight);
     case ListViewType::kList: {
       const int perColumn = LinesPerColumn();
-      return UiRect::FromSize(row / perColumn * metrics_.listColumnWidth - scrollX_, row % perColumn * metrics_.rowHeight,
-                              metrics_.listColumnWidth, metrics_.rowHeight);
+      return UiRect::FromSize(row / perColumn * metrics_.listColumnWidth - scrollX_,
+                              row % perColumn * metrics_.rowHeight, metrics_.listColumnWidth, metrics_.rowHeight);
     }
     case ListViewType::kIcon:
-    case ListViewType::kSmallIcon: break;
+    case ListViewType::kSmallIcon:
+      break;
   }
   const bool icon = view_ == ListViewType::kIcon;
   const int width = icon ? metrics_.iconCell : metrics_.listColumnWidth;
@@ -185,40 +197,60 @@ int ListLayout::Navigate(int from, ListNav nav) const {
       const int top = scrollY_;
       const int bottom = std::min(rows_ - 1, scrollY_ + visible - 1);
       switch (nav) {
-        case ListNav::kUp: return step(-1);
-        case ListNav::kDown: return step(1);
-        case ListNav::kPageUp: return from > top ? top : page(-visible);
-        case ListNav::kPageDown: return from < bottom ? bottom : page(visible);
-        default: return from;  // sideways keys scroll the report instead
+        case ListNav::kUp:
+          return step(-1);
+        case ListNav::kDown:
+          return step(1);
+        case ListNav::kPageUp:
+          return from > top ? top : page(-visible);
+        case ListNav::kPageDown:
+          return from < bottom ? bottom : page(visible);
+        default:
+          return from;  // sideways keys scroll the report instead
       }
     }
     case ListViewType::kList: {
       const int perColumn = LinesPerColumn();
       const int columns = std::max(1, client_.width / metrics_.listColumnWidth);
       switch (nav) {
-        case ListNav::kUp: return step(-1);
-        case ListNav::kDown: return step(1);
-        case ListNav::kLeft: return step(-perColumn);
-        case ListNav::kRight: return step(perColumn);
-        case ListNav::kPageUp: return page(-perColumn * columns);
-        case ListNav::kPageDown: return page(perColumn * columns);
-        default: return from;
+        case ListNav::kUp:
+          return step(-1);
+        case ListNav::kDown:
+          return step(1);
+        case ListNav::kLeft:
+          return step(-perColumn);
+        case ListNav::kRight:
+          return step(perColumn);
+        case ListNav::kPageUp:
+          return page(-perColumn * columns);
+        case ListNav::kPageDown:
+          return page(perColumn * columns);
+        default:
+          return from;
       }
     }
     case ListViewType::kIcon:
-    case ListViewType::kSmallIcon: break;
+    case ListViewType::kSmallIcon:
+      break;
   }
   const int perLine = ItemsPerLine();
   const int cell = view_ == ListViewType::kIcon ? metrics_.iconCell : metrics_.rowHeight;
   const int lines = std::max(1, RowsAreaHeight() / cell);
   switch (nav) {
-    case ListNav::kLeft: return step(-1);
-    case ListNav::kRight: return step(1);
-    case ListNav::kUp: return step(-perLine);
-    case ListNav::kDown: return step(perLine);
-    case ListNav::kPageUp: return page(-perLine * lines);
-    case ListNav::kPageDown: return page(perLine * lines);
-    default: return from;
+    case ListNav::kLeft:
+      return step(-1);
+    case ListNav::kRight:
+      return step(1);
+    case ListNav::kUp:
+      return step(-perLine);
+    case ListNav::kDown:
+      return step(perLine);
+    case ListNav::kPageUp:
+      return page(-perLine * lines);
+    case ListNav::kPageDown:
+      return page(perLine * lines);
+    default:
+      return from;
   }
 }
 
@@ -229,22 +261,28 @@ std::pair<int, int> ListLayout::PositionsShowing(int row) const {
   switch (view_) {
     case ListViewType::kReport: {
       const int visible = std::max(1, Vertical().page);
-      if (row < y) y = row;
-      else if (row >= y + visible) y = row - visible + 1;
+      if (row < y)
+        y = row;
+      else if (row >= y + visible)
+        y = row - visible + 1;
       break;
     }
     case ListViewType::kList: {
       const int left = row / LinesPerColumn() * metrics_.listColumnWidth;
-      if (left < x) x = left;
-      else if (left + metrics_.listColumnWidth > x + client_.width) x = left + metrics_.listColumnWidth - client_.width;
+      if (left < x)
+        x = left;
+      else if (left + metrics_.listColumnWidth > x + client_.width)
+        x = left + metrics_.listColumnWidth - client_.width;
       break;
     }
     case ListViewType::kIcon:
     case ListViewType::kSmallIcon: {
       const int cell = view_ == ListViewType::kIcon ? metrics_.iconCell : metrics_.rowHeight;
       const int top = row / ItemsPerLine() * cell;
-      if (top < y) y = top;
-      else if (top + cell > y + RowsAreaHeight()) y = top + cell - RowsAreaHeight();
+      if (top < y)
+        y = top;
+      else if (top + cell > y + RowsAreaHeight())
+        y = top + cell - RowsAreaHeight();
       break;
     }
   }
@@ -255,7 +293,8 @@ ListBarRects PlaceListScrollBars(const UiRect& list, ListViewType view, int head
                                  int horizontalBarHeight) {
   const bool belowHeader = (static_cast<int>(view) & 1) != 0;
   ListBarRects rects;
-  rects.vertical = {list.right, list.top + (belowHeader ? headerHeight : 0), list.right + verticalBarWidth, list.bottom};
+  rects.vertical = {list.right, list.top + (belowHeader ? headerHeight : 0), list.right + verticalBarWidth,
+                    list.bottom};
   rects.horizontal = {list.left, list.bottom, list.right, list.bottom + horizontalBarHeight};
   return rects;
 }

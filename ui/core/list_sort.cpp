@@ -48,9 +48,12 @@ double SortSizeValue(std::string_view text) {
   }
   const char unit = lower.back();
   double scale = 1;
-  if (unit == 'k') scale = 1024.0;
-  else if (unit == 'm') scale = 1048576.0;
-  else if (unit == 'g') scale = 1073741824.0;
+  if (unit == 'k')
+    scale = 1024.0;
+  else if (unit == 'm')
+    scale = 1048576.0;
+  else if (unit == 'g')
+    scale = 1073741824.0;
   const bool digit = unit >= '0' && unit <= '9';
   if (!digit) lower.pop_back();
   return static_cast<double>(SizeNumber(lower)) * scale;
@@ -71,16 +74,19 @@ bool SortListByColumn(ListModel& model, ListSortState& state, int column, int ki
   // its range even though "less than 1 apart" is not a strict ordering of sizes.
   const bool descending = state.descending;
   if (kind == kSortText) {
-    model.SortByKeys(column, [](std::string_view text) { return text; },
-                     [descending](std::string_view a, std::string_view b) {
-                       return (descending ? -1 : 1) * CompareSortTexts(a, b) < 0;
-                     });
+    model.SortByKeys(
+        column, [](std::string_view text) { return text; },
+        [descending](std::string_view a, std::string_view b) {
+          return (descending ? -1 : 1) * CompareSortTexts(a, b) < 0;
+        });
   } else if (kind == kSortInteger) {
-    model.SortByKeys(column, [](std::string_view text) { return StringToInt(std::string(text)); },
-                     [descending](int32_t a, int32_t b) { return descending ? b < a : a < b; });
+    model.SortByKeys(
+        column, [](std::string_view text) { return StringToInt(std::string(text)); },
+        [descending](int32_t a, int32_t b) { return descending ? b < a : a < b; });
   } else if (kind == kSortSize) {
-    model.SortByKeys(column, [](std::string_view text) { return SortSizeValue(text); },
-                     [descending](double a, double b) { return (descending ? -1 : 1) * CompareSortSizes(a, b) < 0; });
+    model.SortByKeys(
+        column, [](std::string_view text) { return SortSizeValue(text); },
+        [descending](double a, double b) { return (descending ? -1 : 1) * CompareSortSizes(a, b) < 0; });
   }
   state.descending = !state.descending;
   return true;

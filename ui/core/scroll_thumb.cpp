@@ -42,7 +42,8 @@ int HorizontalThumbPosition(int width, const ScrollAxis& axis, const ScrollBarPi
   return ClampThumb(position, thumbWidth, left, width, pieces.arrowEnd.width);
 }
 
-HorizontalDrag HorizontalDragTo(int x, int width, const ScrollAxis& axis, const ScrollBarPieces& pieces, int thumbWidth) {
+HorizontalDrag HorizontalDragTo(int x, int width, const ScrollAxis& axis, const ScrollBarPieces& pieces,
+                                int thumbWidth) {
   HorizontalDrag drag;
   drag.thumbPosition = x - thumbWidth / 2;
   const int limit = axis.Limit();
@@ -51,7 +52,8 @@ HorizontalDrag HorizontalDragTo(int x, int width, const ScrollAxis& axis, const 
     const double ratio = static_cast<double>(track) / limit;
     drag.scrollBy = static_cast<int>((drag.thumbPosition - pieces.arrowStart.width + 1) / ratio) - axis.position;
   }
-  drag.thumbPosition = ClampThumb(drag.thumbPosition, thumbWidth, pieces.arrowStart.width, width, pieces.arrowEnd.width);
+  drag.thumbPosition =
+      ClampThumb(drag.thumbPosition, thumbWidth, pieces.arrowStart.width, width, pieces.arrowEnd.width);
   return drag;
 }
 
@@ -60,7 +62,8 @@ int VerticalThumbHeight(int height, const ScrollAxis& axis, int firstRowHeight, 
   const int range = axis.Range();
   if (range <= 0 || axis.page > range) return 0;
   const int track = height - pieces.arrowStart.height - pieces.arrowEnd.height;
-  const int64_t thumb = std::max<int64_t>(static_cast<int64_t>(track) * std::max(0, axis.page) / range, kMinimumVerticalThumb);
+  const int64_t thumb =
+      std::max<int64_t>(static_cast<int64_t>(track) * std::max(0, axis.page) / range, kMinimumVerticalThumb);
   return thumb >= track ? 0 : static_cast<int>(thumb);
 }
 

@@ -23,7 +23,8 @@ struct HorizontalDrag {
   int thumbPosition = 0;
   int scrollBy = 0;
 };
-HorizontalDrag HorizontalDragTo(int x, int width, const ScrollAxis& axis, const ScrollBarPieces& pieces, int thumbWidth);
+HorizontalDrag HorizontalDragTo(int x, int width, const ScrollAxis& axis, const ScrollBarPieces& pieces,
+                                int thumbWidth);
 
 // The vertical thumb of a bar `height` high: track x page / range, at least 6 pixels; 0 (no
 // thumb) when the list scrolls by less than two units, has no rows, shows more than it holds,

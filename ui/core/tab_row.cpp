@@ -21,8 +21,10 @@ int TabRow::InsertTab(int index, std::string text, int textWidth) {
 bool TabRow::DeleteTab(int index) {
   if (index < 0 || index >= Count()) return false;
   tabs_.erase(tabs_.begin() + index);
-  if (selected_ == index) selected_ = -1;
-  else if (selected_ > index) --selected_;
+  if (selected_ == index)
+    selected_ = -1;
+  else if (selected_ > index)
+    --selected_;
   return true;
 }
 

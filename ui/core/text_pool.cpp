@@ -43,7 +43,8 @@ TextPool::Id TextPool::Intern(std::string_view text) {
   }
   if (bytes_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
     CompactIfWasteful();
-    if (bytes_.size() + text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("list texts over 4 GiB");
+    if (bytes_.size() + text.size() > std::numeric_limits<uint32_t>::max())
+      throw std::length_error("list texts over 4 GiB");
   }
   Id id;
   if (!freeEntries_.empty()) {

@@ -52,7 +52,7 @@ class TextPool {
   std::vector<char> bytes_;
   std::vector<Entry> entries_;  // entries_[0] stands for the empty text
   std::vector<Id> freeEntries_;
-  std::vector<Id> index_;       // open addressing by hash, kEmpty for a free slot
+  std::vector<Id> index_;  // open addressing by hash, kEmpty for a free slot
   size_t liveTexts_ = 0;
   size_t liveBytes_ = 0;
 };

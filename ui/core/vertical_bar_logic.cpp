@@ -45,8 +45,8 @@ void VerticalBarLogic::Move(UiPoint point) {
   if (!thumbHeld_ || !list_) return;
   const int rowHeight = list_->FirstRowHeight();
   if (rowHeight <= 0) return;
-  const VerticalDrag drag = VerticalDragTo(point.y, height_, list_->ScrollInfo(true), pieces_, thumbHeight_, rowHeight,
-                                           list_->ViewType());
+  const VerticalDrag drag =
+      VerticalDragTo(point.y, height_, list_->ScrollInfo(true), pieces_, thumbHeight_, rowHeight, list_->ViewType());
   if (drag.scrollBy != 0) list_->ScrollByPixels(0, drag.scrollBy);
   thumbPosition_ = drag.thumbPosition;
 }
@@ -64,8 +64,10 @@ void VerticalBarLogic::Release(UiPoint point) {
   } else if (InDownArrow(point)) {
     if (downHeld_) LineDown();
   } else if (!InThumb(point) && !thumbWasHeld) {
-    if (point.y > thumbPosition_) PageDown();
-    else PageUp();
+    if (point.y > thumbPosition_)
+      PageDown();
+    else
+      PageUp();
   }
   if (thumbWasHeld) UpdateThumb();
   pressed_ = upHeld_ = downHeld_ = false;

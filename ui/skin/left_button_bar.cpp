@@ -14,9 +14,10 @@ void CLeftBarButton::Draw(wxDC& dc, const LeftStripButton& place) const {
   const CSkinBitmap& picture = pictures_[static_cast<size_t>(place.state)];
   if (!picture.GetBitmap().IsOk()) return;
   // At the normal picture's size, from the picture's top-left corner.
-  const wxBitmap part = picture.GetSize() == GetSize() ? picture.GetBitmap()
-                                                         : picture.GetBitmap().GetSubBitmap(
-                                                               wxRect(wxPoint(), GetSize()).Intersect(wxRect(picture.GetSize())));
+  const wxBitmap part =
+      picture.GetSize() == GetSize()
+          ? picture.GetBitmap()
+          : picture.GetBitmap().GetSubBitmap(wxRect(wxPoint(), GetSize()).Intersect(wxRect(picture.GetSize())));
   dc.DrawBitmap(part, place.x - place.width, place.y, false);
 }
 

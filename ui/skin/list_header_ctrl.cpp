@@ -18,7 +18,8 @@ constexpr int kFontHeight = 14;
 }  // namespace
 
 CListHeaderCtrl::CListHeaderCtrl(CSkinListCtrl* list, const SkinContext& skin)
-    : wxWindow(list, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE), list_(list) {
+    : wxWindow(list, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      list_(list) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   ReloadBitmaps(skin);
   SetFont(SkinFont("Sevenet 7", kFontHeight));

@@ -28,10 +28,18 @@ class CListHScrollBar : public wxWindow {
   // The span picture's height: the bar's height.
   int GetHeight() const { return span_.GetSize().y; }
 
-  void LineLeft() { Act([this] { logic_.LineLeft(); }); }
-  void LineRight() { Act([this] { logic_.LineRight(); }); }
-  void PageLeft() { Act([this] { logic_.PageLeft(); }); }
-  void PageRight() { Act([this] { logic_.PageRight(); }); }
+  void LineLeft() {
+    Act([this] { logic_.LineLeft(); });
+  }
+  void LineRight() {
+    Act([this] { logic_.LineRight(); });
+  }
+  void PageLeft() {
+    Act([this] { logic_.PageLeft(); });
+  }
+  void PageRight() {
+    Act([this] { logic_.PageRight(); });
+  }
 
   // The held arrow's step at the clock's time; the bar's timer calls it.
   void Tick();

@@ -28,10 +28,18 @@ class CListVScrollBar : public wxWindow {
   // The span picture's width: the bar's width.
   int GetWidth() const { return span_.GetSize().x; }
 
-  void LineUp() { Act([this] { logic_.LineUp(); }); }
-  void LineDown() { Act([this] { logic_.LineDown(); }); }
-  void PageUp() { Act([this] { logic_.PageUp(); }); }
-  void PageDown() { Act([this] { logic_.PageDown(); }); }
+  void LineUp() {
+    Act([this] { logic_.LineUp(); });
+  }
+  void LineDown() {
+    Act([this] { logic_.LineDown(); });
+  }
+  void PageUp() {
+    Act([this] { logic_.PageUp(); });
+  }
+  void PageDown() {
+    Act([this] { logic_.PageDown(); });
+  }
 
   // The held arrow's step at the clock's time; the bar's timer calls it.
   void Tick();

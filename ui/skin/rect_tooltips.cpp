@@ -22,6 +22,8 @@ void RectToolTips::OnMotion(wxMouseEvent& event) {
   const std::string* text = tips_.TextAt({event.GetX(), event.GetY()});
   if (text == shown_ || !owner_) return;
   shown_ = text;
-  if (text) owner_->SetToolTip(ToWx(*text));
-  else owner_->UnsetToolTip();
+  if (text)
+    owner_->SetToolTip(ToWx(*text));
+  else
+    owner_->UnsetToolTip();
 }

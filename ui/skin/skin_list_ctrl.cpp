@@ -191,8 +191,10 @@ void CSkinListCtrl::ScrollByCode(bool vertical, ScrollCode code) {
   const int page = std::max(line, vertical ? layout.Vertical().page : layout.Horizontal().page);
   const int deltas[] = {-line, line, -page, page};
   const int delta = deltas[static_cast<int>(code)];
-  if (vertical) ScrollTo(scrollX_, layout.ScrollY() + delta);
-  else ScrollTo(layout.ScrollX() + delta, scrollY_);
+  if (vertical)
+    ScrollTo(scrollX_, layout.ScrollY() + delta);
+  else
+    ScrollTo(layout.ScrollX() + delta, scrollY_);
 }
 
 void CSkinListCtrl::ScrollByPixels(int dx, int dy) {
@@ -262,8 +264,10 @@ void CSkinListCtrl::DrawTo(wxDC& dc) {
   const auto [first, end] = layout.VisibleRows();
   const wxRect clip(0, 0, size.x, size.y);
   for (int row = first; row < end; ++row) {
-    if (view_ == ListViewType::kReport) DrawRow(dc, layout, row, clip);
-    else DrawIconItem(dc, layout, row);
+    if (view_ == ListViewType::kReport)
+      DrawRow(dc, layout, row, clip);
+    else
+      DrawIconItem(dc, layout, row);
   }
 }
 
@@ -336,8 +340,10 @@ void CSkinListCtrl::DrawCellText(wxDC& dc, std::string_view text, const wxRect& 
     width = m.cutWidth;
   }
   int x = rect.x;
-  if (align == ListAlign::kRight) x = rect.GetRight() + 1 - width;
-  else if (align == ListAlign::kCenter) x = rect.x + (rect.width - width) / 2;
+  if (align == ListAlign::kRight)
+    x = rect.GetRight() + 1 - width;
+  else if (align == ListAlign::kCenter)
+    x = rect.x + (rect.width - width) / 2;
   dc.DrawText(shown, x, rect.y + (rect.height - textHeight_) / 2);
 }
 
@@ -364,8 +370,10 @@ void CSkinListCtrl::DrawIconItem(wxDC& dc, const ListLayout& layout, int row) {
       // something; otherwise between any two characters.
       const size_t blank = label.Left(cut + 1).find_last_of(' ');
       const size_t dot = label.Left(cut + 1).find_last_of('.');
-      if (blank != wxString::npos && blank > 0) cut = blank + 1;
-      else if (dot != wxString::npos && dot > 0) cut = dot;
+      if (blank != wxString::npos && blank > 0)
+        cut = blank + 1;
+      else if (dot != wxString::npos && dot > 0)
+        cut = dot;
     }
     wxString lines[2] = {label.Left(cut), label.Mid(cut)};
     if (cut == 0) {
@@ -397,7 +405,8 @@ void CSkinListCtrl::DrawIconItem(wxDC& dc, const ListLayout& layout, int row) {
   // Small icons and the list view: the icon, then the label on one line.
   int x = item.left + 2;
   if (smallImages_ && model_.Image(row) >= 0) {
-    smallImages_->Draw(model_.Image(row), dc, x, item.top + (item.Height() - kSmallIcon) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
+    smallImages_->Draw(model_.Image(row), dc, x, item.top + (item.Height() - kSmallIcon) / 2,
+                       wxIMAGELIST_DRAW_TRANSPARENT);
   }
   x += kSmallIcon + 3;
   const wxString shown = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(0, item.right - x - 4));
@@ -474,14 +483,38 @@ void CSkinListCtrl::OnWheel(wxMouseEvent& event) {
 void CSkinListCtrl::OnKeyDown(wxKeyEvent& event) {
   ListNav nav;
   switch (event.GetKeyCode()) {
-    case WXK_UP: case WXK_NUMPAD_UP: nav = ListNav::kUp; break;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: nav = ListNav::kDown; break;
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: nav = ListNav::kLeft; break;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: nav = ListNav::kRight; break;
-    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: nav = ListNav::kPageUp; break;
-    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: nav = ListNav::kPageDown; break;
-    case WXK_HOME: case WXK_NUMPAD_HOME: nav = ListNav::kHome; break;
-    case WXK_END: case WXK_NUMPAD_END: nav = ListNav::kEnd; break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+      nav = ListNav::kUp;
+      break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+      nav = ListNav::kDown;
+      break;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+      nav = ListNav::kLeft;
+      break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+      nav = ListNav::kRight;
+      break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+      nav = ListNav::kPageUp;
+      break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+      nav = ListNav::kPageDown;
+      break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+      nav = ListNav::kHome;
+      break;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+      nav = ListNav::kEnd;
+      break;
     case WXK_SPACE:
       SpaceOnList(model_, Modifiers(event));
       return;

@@ -129,7 +129,7 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   CListHeaderCtrl* header_ = nullptr;
   CListVScrollBar* vbar_ = nullptr;
   CListHScrollBar* hbar_ = nullptr;
-  CSkinBitmap verticalSpan_;    // the bars' widths before the bars exist
+  CSkinBitmap verticalSpan_;  // the bars' widths before the bars exist
   CSkinBitmap horizontalSpan_;
   int textHeight_ = 0;
   // Widths of the texts drawn lately, and their cut forms, so that painting measures a text once.
@@ -140,7 +140,7 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
     int cutWidth = 0;
   };
   std::unordered_map<std::string, MeasuredText> measured_;
-  int wheelRest_ = 0;           // wheel rotation short of a whole notch
+  int wheelRest_ = 0;  // wheel rotation short of a whole notch
   bool refreshPending_ = false;
   bool rightPressed_ = false;
 };

@@ -92,8 +92,10 @@ void CSkinSplitterWnd::RecalcLayout() {
   for (size_t i = 0; i < panes_.size(); ++i) {
     if (!panes_[i]) continue;
     const PaneExtent& e = extents_[i];
-    if (Vertical()) panes_[i]->SetSize(0, e.start, size.x, e.size);
-    else panes_[i]->SetSize(e.start, 0, e.size, size.y);
+    if (Vertical())
+      panes_[i]->SetSize(0, e.start, size.x, e.size);
+    else
+      panes_[i]->SetSize(e.start, 0, e.size, size.y);
   }
   Refresh();
 }

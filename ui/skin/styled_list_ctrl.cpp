@@ -6,11 +6,16 @@ CStyledListCtrl::CStyledListCtrl(wxWindow* parent, const SkinContext& skin, plat
                                  ListSortState& sortState, DownloadPropertiesOpener& downloadProperties,
                                  ListViewType view, wxWindowID id)
     : CSkinListCtrl(parent, skin, clock, view, id), sortState_(sortState), downloadProperties_(downloadProperties) {
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSortByMirrors(); }, kSortByMirrors);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSortByName(); }, kSortByName);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSortBySize(); }, kSortBySize);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSortByTime(); }, kSortByTime);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSortByType(); }, kSortByType);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnSortByMirrors(); }, kSortByMirrors);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnSortByName(); }, kSortByName);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnSortBySize(); }, kSortBySize);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnSortByTime(); }, kSortByTime);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { OnSortByType(); }, kSortByType);
 }
 
 void CStyledListCtrl::InitScrollBars() {

@@ -36,20 +36,20 @@ std::string Gbk(const std::string& utf8) {
 // --- stand-in rows
 
 struct Kind {
-  const char* type;      // UTF-8
-  const char* icon;      // the theme icon standing in for the system's file icon
+  const char* type;  // UTF-8
+  const char* icon;  // the theme icon standing in for the system's file icon
   const char* extension;
 };
 const Kind kKinds[] = {
-    {"音乐", "audio-x-generic", ".mp3"},       {"影片", "video-x-generic", ".rmvb"},
+    {"音乐", "audio-x-generic", ".mp3"},          {"影片", "video-x-generic", ".rmvb"},
     {"软件", "application-x-executable", ".exe"}, {"图片", "image-x-generic", ".jpg"},
-    {"文档", "text-x-generic", ".txt"},         {"压缩", "package-x-generic", ".rar"},
+    {"文档", "text-x-generic", ".txt"},           {"压缩", "package-x-generic", ".rar"},
 };
 const char* const kNames[] = {
-    "周杰伦 - 七里香",     "数码宝贝 第05集",     "五笔输入法 2009",     "黄山风景",       "毕业论文格式要求",
-    "常用工具合集",         "王菲 - 红豆",         "大话西游 国语中字",   "迅雷精简版",     "故宫博物院 高清",
-    "英语四级真题 2008",   "中国地图 全图",       "陈奕迅 - 十年",       "功夫熊猫 DVD",   "暴风影音 3.9",
-    "西湖 夜景",           "菜谱大全",             "Linux 入门教程",      "邓丽君 经典老歌", "北京欢迎你 MV",
+    "周杰伦 - 七里香",   "数码宝贝 第05集", "五笔输入法 2009",   "黄山风景",        "毕业论文格式要求",
+    "常用工具合集",      "王菲 - 红豆",     "大话西游 国语中字", "迅雷精简版",      "故宫博物院 高清",
+    "英语四级真题 2008", "中国地图 全图",   "陈奕迅 - 十年",     "功夫熊猫 DVD",    "暴风影音 3.9",
+    "西湖 夜景",         "菜谱大全",        "Linux 入门教程",    "邓丽君 经典老歌", "北京欢迎你 MV",
 };
 
 std::string RowName(int i) {
@@ -62,7 +62,8 @@ std::string RowName(int i) {
 // A list host: the list with its bars beside it, in the dialog colour.
 class ListHost : public wxWindow {
  public:
-  ListHost(wxWindow* parent, const SkinContext& skin) : wxWindow(parent, wxID_ANY), back_(ToWxColour(skin.Colors()[kBkColor])) {
+  ListHost(wxWindow* parent, const SkinContext& skin)
+      : wxWindow(parent, wxID_ANY), back_(ToWxColour(skin.Colors()[kBkColor])) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
       wxAutoBufferedPaintDC dc(this);
@@ -74,8 +75,10 @@ class ListHost : public wxWindow {
       event.Skip();
     });
   }
+  // As the program's hosts do: the bars, and the skin's list colour.
   void SetList(CSkinListCtrl* list) {
     list_ = list;
+    list_->SetBkColor(list->Skin().Colors()[kListBkColor]);
     list_->InitScrollBars();
     LayOut();
   }
@@ -115,7 +118,8 @@ std::unique_ptr<wxImageList> FileIcons(int size) {
   for (const Kind& kind : kKinds) {
     wxBitmap icon = wxArtProvider::GetBitmap(kind.icon, wxART_OTHER, wxSize(size, size));
     if (!icon.IsOk()) icon = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(size, size));
-    if (icon.IsOk() && icon.GetWidth() != size) icon = wxBitmap(icon.ConvertToImage().Rescale(size, size, wxIMAGE_QUALITY_HIGH));
+    if (icon.IsOk() && icon.GetWidth() != size)
+      icon = wxBitmap(icon.ConvertToImage().Rescale(size, size, wxIMAGE_QUALITY_HIGH));
     images->Add(icon);
   }
   return images;
@@ -126,8 +130,8 @@ void FillSearchResults(ListModel& model, int rows) {
   const struct {
     const char* title;
     int width;
-  } columns[] = {{" 序号 ", 50}, {" 文件名 ", 210}, {"文件信息", 80}, {"手机下载", 80}, {" 种子", 44},
-                 {"大小", 70},   {" 类型 ", 50},   {" 发布日期 ", 90}, {" 来源 ", 260}};
+  } columns[] = {{" 序号 ", 50}, {" 文件名 ", 210}, {"文件信息", 80},   {"手机下载", 80}, {" 种子", 44},
+                 {"大小", 70},   {" 类型 ", 50},    {" 发布日期 ", 90}, {" 来源 ", 260}};
   for (const auto& c : columns) model.InsertColumn(model.ColumnCount(), Gbk(c.title), c.width);
   for (int i = 0; i < rows; ++i) {
     const int row = model.InsertRow(i, std::to_string(i + 1), i % 6);
