@@ -354,6 +354,9 @@ int main(int argc, char** argv) {
         oursLine.Add(Ms(start));
       }
 
+      // The toolkit's list lays its rows out when idle and skips painting until it has.
+      while (wxTheApp->Pending()) wxTheApp->Dispatch();
+      wxTheApp->ProcessIdle();
       for (int i = 0; i < 10; ++i) theirsPaint.Add(PaintMs(theirs, drawn));
       wxRect first;
       theirs->GetItemRect(theirs->GetTopItem(), first);
