@@ -36,6 +36,8 @@ class ListWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TOOLKIT();
+    // Clicks and keys go through the X server to whatever lies under the pointer: the window is
+    // raised above any other first.
     clock_.SetScale(0);
     frame_ = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(60, 60), wxSize(460, 360), wxBORDER_NONE);
     list_ = new CStyledListCtrl(frame_, skin_.skin(), clock_, sortState_, dialog_);
@@ -53,6 +55,7 @@ class ListWindowTest : public ::testing::Test {
     list_->SetSize(wxSize(400, 300));
     list_->InitScrollBars();
     frame_->Show();
+    frame_->Raise();
     ASSERT_TRUE(RunEventsUntil([this] { return list_->IsShownOnScreen(); }));
     skintest::RunPendingEvents();
   }
@@ -101,7 +104,7 @@ TEST_F(ListWindowTest, ClicksWithShiftAndCtrlSelectRows) {
 
 TEST_F(ListWindowTest, KeysMoveTheFocusAndTheSelectionAndScrollToIt) {
   input_.Click(list_, RowPoint(0));
-  ASSERT_TRUE(RunEventsUntil([&] { return SelectionIs({0}); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return SelectionIs({0}) && list_->HasFocus(); }));
   input_.Key(WXK_DOWN);
   input_.Key(WXK_DOWN);
   ASSERT_TRUE(RunEventsUntil([&] { return SelectionIs({2}); }));
