@@ -2,6 +2,7 @@
 
 #include "common/gbk_text.h"
 #include "ui/app/frame_panes.h"
+#include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/main_frame.h"
 
 namespace {
@@ -17,6 +18,12 @@ wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) {
 const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
+      {"list_report", MakeListReportWindow},
+      {"list_icons", MakeListIconsWindow},
+      {"splitter", MakeSplitterWindow},
+      {"tab_row", MakeTabRowWindow},
+      {"left_strip", MakeLeftStripWindow},
+      {"caption_buttons", MakeCaptionButtonsWindow},
   };
   return windows;
 }

@@ -1,0 +1,62 @@
+#include "ui/core/tab_row.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+
+namespace {
+
+TEST(TabRowTest, FontChoice) {
+  const struct {
+    int first;
+    int second;
+    int chosen;
+  } heights[] = {{17, 16, 0}, {16, 17, 1}, {17, 17, 1}, {-12, -14, 0}};
+  for (const auto& c : heights)
+    EXPECT_EQ(ChooseTabFontByHeight(c.first, c.second), c.chosen) << c.first << "/" << c.second;
+  const struct {
+    int first;
+    int second;
+    int chosen;
+  } weights[] = {{700, 400, 0}, {400, 700, 1}, {600, 600, 1}};
+  for (const auto& c : weights)
+    EXPECT_EQ(ChooseTabFontByWeight(c.first, c.second), c.chosen) << c.first << "/" << c.second;
+}
+
+TEST(TabRowTest, HitsCursorAndTooltips) {
+  TabRow row;
+  row.InsertTab(0, GBK("首页"), 30);
+  row.InsertTab(1, "vorn://123/", 60);
+  row.InsertTab(2, GBK("电影"), 30);
+  row.SetItemSize(100, 16);
+  EXPECT_EQ(row.Selected(), 0);
+  EXPECT_EQ(row.ItemRect(2), (UiRect{202, 2, 302, 18}));
+  EXPECT_EQ(row.HitTest({250, 10}), 2);
+  EXPECT_EQ(row.HitTest({310, 10}), -1);
+  EXPECT_EQ(row.HitTest({1, 10}), -1);
+  // The hand over every tab but the selected one.
+  EXPECT_FALSE(row.HandCursorAt({50, 10}));
+  EXPECT_TRUE(row.HandCursorAt({150, 10}));
+  EXPECT_FALSE(row.HandCursorAt({400, 10}));
+  EXPECT_EQ(row.TooltipAt({250, 10}), GBK("电影 (右键单击关闭)"));
+  EXPECT_EQ(row.TooltipAt({400, 10}), "");
+  // Without a fixed width each tab is as wide as its text and padding.
+  row.SetItemSize(0, 16);
+  EXPECT_EQ(row.ItemRect(1), (UiRect{44, 2, 116, 18}));
+  // Deleting a tab before the selected one keeps the selection on its tab.
+  row.Select(2);
+  row.DeleteTab(0);
+  EXPECT_EQ(row.Selected(), 1);
+}
+
+TEST(TabRowTest, LongTitlesAreCutWithoutSplittingACharacter) {
+  std::string title;
+  for (int i = 0; i < 40; ++i) title += GBK("影");  // 80 bytes
+  EXPECT_EQ(CutGbkText(title, 63).size(), 62u);
+  EXPECT_EQ(CutGbkText("a" + title, 63).size(), 63u);
+  EXPECT_EQ(CutGbkText("short", 63), "short");
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+#include "ui/app/gallery/gallery_control_windows.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/artprov.h>
+#include <wx/control.h>
+#include <wx/dcbuffer.h>
+#include <wx/frame.h>
+#include <wx/imaglist.h>
+
+#include "common/gbk_text.h"
+#include "platform/clock.h"
+#include "platform/text_encoding.h"
+#include "ui/core/size_time_text.h"
+#include "ui/skin/caption_buttons.h"
+#include "ui/skin/close_tab_ctrl.h"
+#include "ui/skin/draw_bitmap.h"
+#include "ui/skin/left_button_bar.h"
+#include "ui/skin/skin_fonts.h"
+#include "ui/skin/skin_splitter_wnd.h"
+#include "ui/skin/styled_list_ctrl.h"
+#include "ui/skin/wx_colour.h"
+#include "ui/skin/wx_text.h"
+
+namespace {
+
+// A UTF-8 text of the stand-in data as the program holds it.
+std::string Gbk(const std::string& utf8) {
+  std::string gbk;
+  platform::Utf8ToGbk(utf8, gbk);
+  return gbk;
+}
+
+// --- stand-in rows
+
+struct Kind {
+  const char* type;  // UTF-8
+  const char* icon;  // the theme icon standing in for the system's file icon
+  const char* extension;
+};
+const Kind kKinds[] = {
+    {"音乐", "audio-x-generic", ".mp3"},          {"影片", "video-x-generic", ".rmvb"},
+    {"软件", "application-x-executable", ".exe"}, {"图片", "image-x-generic", ".jpg"},
+    {"文档", "text-x-generic", ".txt"},           {"压缩", "package-x-generic", ".rar"},
+};
+const char* const kNames[] = {
+    "周杰伦 - 七里香",   "数码宝贝 第05集", "五笔输入法 2009",   "黄山风景",        "毕业论文格式要求",
+    "常用工具合集",      "王菲 - 红豆",     "大话西游 国语中字", "迅雷精简版",      "故宫博物院 高清",
+    "英语四级真题 2008", "中国地图 全图",   "陈奕迅 - 十年",     "功夫熊猫 DVD",    "暴风影音 3.9",
+    "西湖 夜景",         "菜谱大全",        "Linux 入门教程",    "邓丽君 经典老歌", "北京欢迎你 MV",
+};
+
+std::string RowName(int i) {
+  const Kind& kind = kKinds[i % 6];
+  std::string name = kNames[i % 20];
+  if (i >= 20) name += " (" + std::to_string(i / 20 + 1) + ")";
+  return Gbk(name + kind.extension);
+}
+
+// A list host: the list with its bars beside it, in the dialog colour.
+class ListHost : public wxWindow {
+ public:
+  ListHost(wxWindow* parent, const SkinContext& skin)
+      : wxWindow(parent, wxID_ANY), back_(ToWxColour(skin.Colors()[kBkColor])) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxAutoBufferedPaintDC dc(this);
+      dc.SetBackground(wxBrush(back_));
+      dc.Clear();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      LayOut();
+      event.Skip();
+    });
+  }
+  // As the program's hosts do: the bars, and the skin's list colour.
+  void SetList(CSkinListCtrl* list) {
+    list_ = list;
+    list_->SetBkColor(list->Skin().Colors()[kListBkColor]);
+    list_->InitScrollBars();
+    LayOut();
+  }
+
+ private:
+  void LayOut() {
+    if (!list_) return;
+    const wxSize size = GetClientSize();
+    constexpr int kMargin = 4;
+    list_->SetSize(kMargin, kMargin, std::max(0, size.x - 2 * kMargin - list_->GetVScrollBarWidth()),
+                   std::max(0, size.y - 2 * kMargin - list_->GetHScrollBarHeight()));
+    list_->PositionScrollBars();
+  }
+  wxColour back_;
+  CSkinListCtrl* list_ = nullptr;
+};
+
+// What the stand-in windows keep while they live.
+class GalleryFrame : public wxFrame {
+ public:
+  GalleryFrame(const SkinContext& skin, const wxSize& size)
+      : wxFrame(nullptr, wxID_ANY, "vorn-gallery", wxPoint(40, 40), size, wxBORDER_NONE) {
+    SetBackgroundColour(ToWxColour(skin.Colors()[kBkColor]));
+  }
+  ListSortState sortState;
+  WindowFitState fit;
+  class NoDialog : public DownloadPropertiesOpener {
+    void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
+  } noDialog;
+  std::unique_ptr<wxImageList> smallIcons;
+  std::unique_ptr<wxImageList> largeIcons;
+  CLeftButtonBar strip;
+};
+
+std::unique_ptr<wxImageList> FileIcons(int size) {
+  auto images = std::make_unique<wxImageList>(size, size, true);
+  for (const Kind& kind : kKinds) {
+    wxBitmap icon = wxArtProvider::GetBitmap(kind.icon, wxART_OTHER, wxSize(size, size));
+    if (!icon.IsOk()) icon = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(size, size));
+    if (icon.IsOk() && icon.GetWidth() != size)
+      icon = wxBitmap(icon.ConvertToImage().Rescale(size, size, wxIMAGE_QUALITY_HIGH));
+    images->Add(icon);
+  }
+  return images;
+}
+
+// The columns and rows of a search result list.
+void FillSearchResults(ListModel& model, int rows) {
+  const struct {
+    const char* title;
+    int width;
+  } columns[] = {{" 序号 ", 50}, {" 文件名 ", 210}, {"文件信息", 80},   {"手机下载", 80}, {" 种子", 44},
+                 {"大小", 70},   {" 类型 ", 50},    {" 发布日期 ", 90}, {" 来源 ", 260}};
+  for (const auto& c : columns) model.InsertColumn(model.ColumnCount(), Gbk(c.title), c.width);
+  for (int i = 0; i < rows; ++i) {
+    const int row = model.InsertRow(i, std::to_string(i + 1), i % 6);
+    const std::string name = RowName(i);
+    model.SetText(row, 1, name);
+    model.SetText(row, 2, GBK("|评论/描述|"));
+    model.SetText(row, 3, GBK("|手机下载|"));
+    model.SetText(row, 4, std::to_string(1 + (i * 7) % 23));
+    model.SetText(row, 5, FormatFileSize(static_cast<uint32_t>(40000 + (i * 2654435761u) % 700000000u)));
+    model.SetText(row, 6, Gbk(kKinds[i % 6].type));
+    model.SetText(row, 7, "2009-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1));
+    model.SetText(row, 8, "vorn://" + std::to_string(10234 + i * 37) + "/" + GBK("共享") + "/" + name + "|");
+  }
+}
+
+// --- the tab row's stand-in strip: a page frame under the row, the tabs painted in the look
+// of the page strip.
+
+void PaintTabs(CCloseTabCtrl& row, wxDC& dc, const SkinContext& skin) {
+  const SkinColorTable& colors = skin.Colors();
+  const wxColour back = ToWxColour(colors[kBkColor]);
+  const wxColour header = ToWxColour(colors[kTabHeaderColor]);
+  const wxColour unselTop = ToWxColour(colors[kTabUnselTopColor]);
+  const wxColour unselBottom = ToWxColour(colors[kTabUnselBottomColor]);
+  const wxColour unselBorder = ToWxColour(colors[kTabUnselBorderColor]);
+  const wxSize size = row.GetClientSize();
+  dc.SetBackground(wxBrush(back));
+  dc.Clear();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  // The page frame's top edge runs along the bottom of the row.
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(0, size.y - 2, size.x, 2);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  for (int i = 0; i < row.GetItemCount(); ++i) {
+    const wxRect r = row.GetItemRect(i);
+    const bool selected = i == row.GetCurSel();
+    const int middle = (r.GetTop() + r.GetBottom()) / 2;
+    if (selected) {
+      // The selected tab stands a little higher, in the header colour under a light top.
+      const wxRect shape(r.x, 0, r.width, size.y);
+      dc.SetBrush(wxBrush(header));
+      dc.DrawRectangle(shape);
+      dc.GradientFillLinear(wxRect(shape.x, 1, shape.width, 5), MixColours(*wxWHITE, header, 0.3), header, wxSOUTH);
+      dc.SetPen(wxPen(*wxWHITE, 1));
+      dc.DrawLine(shape.x, size.y, shape.x, 2);
+      dc.DrawLine(shape.x + 2, 0, shape.GetRight() - 1, 0);
+      dc.DrawLine(shape.GetRight(), 2, shape.GetRight(), size.y);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+    } else {
+      dc.SetBrush(wxBrush(unselTop));
+      dc.DrawRectangle(r.x, r.y, r.width, middle - r.y);
+      dc.GradientFillLinear(wxRect(r.x, middle, r.width, r.GetBottom() - middle), unselTop, unselBottom, wxSOUTH);
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.SetPen(wxPen(unselBorder, 1));
+      dc.DrawRoundedRectangle(r.x, r.y, r.width, r.height + 2, 2);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+    }
+    // The text centred on the tab's height: the free faces' character cells are taller than the
+    // row, their letters are not.
+    const wxRect text(r.x + 3, r.y + 1, r.width - 4, r.height - 2);
+    dc.SetFont(selected ? row.GetFont() : row.GetSecondFont());
+    dc.SetTextForeground(ToWxColour(selected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
+    const wxString label = wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, text.width);
+    const int height = dc.GetTextExtent(label).y;
+    const int top = (selected ? size.y / 2 : middle) - height / 2;
+    dc.SetClippingRegion(wxRect(text.x, 0, text.width, size.y));
+    if (selected) {
+      // A shadow keeps the light text readable on the header colour.
+      dc.SetTextForeground(MixColours(header, ToWxColour(skin.Colors()[kTextColor]), 0.6));
+      dc.DrawText(label, text.x + 1, top + 1);
+      dc.SetTextForeground(ToWxColour(row.GetSelectedTextColour()));
+    }
+    dc.DrawText(label, text.x, top);
+    dc.DestroyClippingRegion();
+  }
+}
+
+class TabStrip : public wxWindow {
+ public:
+  TabStrip(wxWindow* parent, const SkinContext& skin) : wxWindow(parent, wxID_ANY), skin_(skin) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    tabs_ = new CCloseTabCtrl(this, 101);
+    // The strip's fonts are 17 and 16 pixels high cells, which is 14 and 13 pixels of letters.
+    tabs_->SetFonts(SkinFont("Sevenet 7", 14, wxFONTWEIGHT_BOLD, true), SkinFont("Sevenet 7", 13, wxFONTWEIGHT_BOLD));
+    const SkinColorTable& colors = skin.Colors();
+    tabs_->SetDrawInfo(colors[kTabSelTextColor], colors[kTabUnselTextColor]);
+    tabs_->SetPainter([this](CCloseTabCtrl& row, wxDC& dc) { PaintTabs(row, dc, skin_); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      tabs_->SetSize(0, 0, GetClientSize().x, kRow);
+      FitTabs();
+      event.Skip();
+    });
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxAutoBufferedPaintDC dc(this);
+      const SkinColorTable& c = skin_.Colors();
+      const wxSize size = GetClientSize();
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(ToWxColour(c[kBkColor])));
+      dc.DrawRectangle(0, 0, size.x, size.y);
+      // The page frame: white, then the header colour inside it.
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.SetPen(wxPen(*wxWHITE, 2));
+      dc.DrawRectangle(1, kRow - 1, size.x - 1, size.y - kRow + 1);
+      dc.SetPen(wxPen(ToWxColour(c[kTabHeaderColor]), 1));
+      dc.DrawRectangle(2, kRow, size.x - 4, size.y - kRow - 2);
+    });
+  }
+  CCloseTabCtrl* Tabs() { return tabs_; }
+  void FitTabs() {
+    const int count = tabs_->GetItemCount();
+    if (count < 1) return;
+    tabs_->SetItemSize(wxSize(std::min(172, (GetClientSize().x - 5) / count), kRow - 2));
+  }
+
+ private:
+  static constexpr int kRow = 18;
+  SkinContext skin_;
+  CCloseTabCtrl* tabs_;
+};
+
+// --- the left strip's stand-in view: the margin column with the four page buttons, the page
+// area beside it.
+
+class LeftView : public wxWindow {
+ public:
+  LeftView(wxWindow* parent, const SkinContext& skin, CLeftButtonBar& strip)
+      : wxWindow(parent, wxID_ANY), skin_(skin), strip_(strip) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    skin.Load(margin_, "pic\\LeftMargin.bmp");
+    strip_.SetPosition(32, 0);
+    strip_.AddButton(skin, "pic\\titleBtn_1_in_sep.bmp", "pic\\titleBtn_1_out_sep.bmp", "pic\\titleBtn_1_press_sep.bmp",
+                     GBK("转到好友页面"), this);
+    strip_.AddButton(skin, "pic\\titleBtn_2_in_sep.bmp", "pic\\titleBtn_2_out_sep.bmp", "pic\\titleBtn_2_press_sep.bmp",
+                     GBK("转到共享页面"), this);
+    strip_.AddButton(skin, "pic\\titleBtn_3_in_sep.bmp", "pic\\titleBtn_3_out_sep.bmp", "pic\\titleBtn_3_press_sep.bmp",
+                     GBK("转到个人信息页面"), this);
+    strip_.AddButton(skin, "pic\\titleBtn_4_in_sep.bmp", "pic\\titleBtn_4_out_sep.bmp", "pic\\titleBtn_4_press_sep.bmp",
+                     GBK("转到历史纪录页面"), this);
+    strip_.SetSelected(0);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxAutoBufferedPaintDC dc(this);
+      const wxSize size = GetClientSize();
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(ToWxColour(skin_.Colors()[kLeftViewBkColor])));
+      dc.DrawRectangle(0, 0, size.x, size.y);
+      TileBitmap(margin_, dc, wxRect(0, 0, 32, size.y));
+      strip_.Draw(dc);
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+      if (strip_.UpdateHover(event.GetX(), event.GetY())) Refresh();
+      event.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+      if (strip_.OnMouseDown(event.GetX(), event.GetY())) Refresh();
+    });
+  }
+
+ private:
+  SkinContext skin_;
+  CLeftButtonBar& strip_;
+  CSkinBitmap margin_;
+};
+
+}  // namespace
+
+wxTopLevelWindow* MakeListReportWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(760, 520));
+  frame->smallIcons = FileIcons(16);
+  auto* host = new ListHost(frame, c.skin);
+  auto* list = new CStyledListCtrl(host, c.skin, platform::GetClock(), frame->sortState, frame->noDialog);
+  list->SetImageList(frame->smallIcons.get(), false);
+  FillSearchResults(list->Model(), 50);
+  host->SetList(list);
+  host->SetSize(frame->GetClientSize());
+  list->Model().Select(3, true);
+  list->Model().Select(4, true);
+  list->Model().SetFocusRow(4);
+  list->SetFocus();
+  return frame;
+}
+
+wxTopLevelWindow* MakeListIconsWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(560, 400));
+  frame->largeIcons = FileIcons(32);
+  auto* host = new ListHost(frame, c.skin);
+  auto* list = new CSkinListCtrl(host, c.skin, platform::GetClock(), ListViewType::kIcon);
+  list->SetImageList(frame->largeIcons.get(), true);
+  list->Model().InsertColumn(0, GBK("文件名"), 200);
+  for (int i = 0; i < 36; ++i) list->Model().InsertRow(i, RowName(i), i % 6);
+  host->SetList(list);
+  host->SetSize(frame->GetClientSize());
+  list->Model().Select(7, true);
+  list->Model().SetFocusRow(7);
+  return frame;
+}
+
+wxTopLevelWindow* MakeSplitterWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(760, 480));
+  const COLORREF colour = c.skin.Colors()[kSplitterBkColor];
+  auto* middle = new CSkinSplitterWnd;
+  middle->SetBkColor(colour);
+  middle->SetGap(6);
+  middle->CreateStatic(frame, 1, 2);
+  middle->SetPane(0, 0, new LeftView(middle, c.skin, frame->strip));
+  middle->SetColumnInfo(0, 170, 32);
+  auto* inner = new CSkinSplitterWnd;
+  inner->SetBkColor(colour);
+  inner->SetGap(4);
+  inner->CreateStatic(middle, 2, 1);
+  middle->SetPane(0, 1, inner);
+  frame->smallIcons = FileIcons(16);
+  auto* top = new ListHost(inner, c.skin);
+  auto* results = new CStyledListCtrl(top, c.skin, platform::GetClock(), frame->sortState, frame->noDialog);
+  results->SetImageList(frame->smallIcons.get(), false);
+  FillSearchResults(results->Model(), 30);
+  top->SetList(results);
+  inner->SetPane(0, 0, top);
+  auto* bottom = new ListHost(inner, c.skin);
+  auto* downloads = new CSkinListCtrl(bottom, c.skin, platform::GetClock());
+  ListModel& d = downloads->Model();
+  const char* titles[] = {"文件名", "来源", "大小", "进度", "速度"};
+  const int widths[] = {200, 200, 70, 60, 70};
+  for (int i = 0; i < 5; ++i) d.InsertColumn(i, Gbk(titles[i]), widths[i]);
+  for (int i = 0; i < 6; ++i) {
+    d.InsertRow(i, RowName(i * 3));
+    d.SetText(i, 1, "vorn://" + std::to_string(20480 + i * 11) + "/");
+    d.SetText(i, 2, FormatFileSize(static_cast<uint32_t>(3000000 + i * 7340033)));
+    d.SetText(i, 3, std::to_string(12 + i * 15) + "%");
+    d.SetText(i, 4, std::to_string(18 + i * 9) + "K/s");
+  }
+  bottom->SetList(downloads);
+  inner->SetPane(1, 0, bottom);
+  inner->SetRowInfo(0, 300, 40);
+  middle->SetSize(frame->GetClientSize());
+  return frame;
+}
+
+wxTopLevelWindow* MakeTabRowWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(600, 120));
+  auto* strip = new TabStrip(frame, c.skin);
+  CCloseTabCtrl* tabs = strip->Tabs();
+  tabs->InsertItem(0, "vorn://10234/" + GBK("音乐") + "/");
+  tabs->InsertItem(1, GBK("七里香"));
+  tabs->InsertItem(2, GBK("个性化推荐"));
+  tabs->SetCurSel(1);
+  strip->SetSize(frame->GetClientSize());
+  strip->FitTabs();
+  return frame;
+}
+
+wxTopLevelWindow* MakeLeftStripWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(170, 360));
+  auto* view = new LeftView(frame, c.skin, frame->strip);
+  // The second button under the mouse, the first selected.
+  frame->strip.UpdateHover(16, 120);
+  view->SetSize(frame->GetClientSize());
+  return frame;
+}
+
+wxTopLevelWindow* MakeCaptionButtonsWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(140, 30));
+  CSkinBitmap band;
+  c.skin.Load(band, "frame\\topMid.bmp");
+  frame->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  frame->Bind(wxEVT_PAINT, [frame, band](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(frame);
+    TileBitmap(band, dc, wxRect(frame->GetClientSize()));
+  });
+  auto* buttons = new CCaptionButtons(frame, c.skin, frame, frame->fit);
+  buttons->SetSize(140 - buttons->GetBarWidth() - 8, 0, buttons->GetBarWidth(), buttons->GetBarHeight());
+  return frame;
+}

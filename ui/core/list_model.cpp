@@ -1,0 +1,242 @@
+#include "ui/core/list_model.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/core/gentle_growth.h"
+
+int ListModel::InsertColumn(int index, std::string title, int width, ListAlign align) {
+  index = std::clamp(index, 0, ColumnCount());
+  const size_t oldStride = Stride();
+  columns_.insert(columns_.begin() + index, ListColumn{std::move(title), std::max(0, width), align});
+  // The first column takes the rows' own texts; later ones get empty cells.
+  if (Stride() != oldStride) Restride(oldStride, Stride(), index, -1);
+  Notify(ListChange::kColumns);
+  return index;
+}
+
+bool ListModel::DeleteColumn(int column) {
+  if (column < 0 || column >= ColumnCount()) return false;
+  const size_t oldStride = Stride();
+  columns_.erase(columns_.begin() + column);
+  if (Stride() != oldStride) Restride(oldStride, Stride(), -1, column);
+  Notify(ListChange::kColumns);
+  return true;
+}
+
+const ListColumn& ListModel::Column(int column) const {
+  static const ListColumn kNone;
+  return column >= 0 && column < ColumnCount() ? columns_[static_cast<size_t>(column)] : kNone;
+}
+
+bool ListModel::SetColumnWidth(int column, int width) {
+  if (column < 0 || column >= ColumnCount()) return false;
+  columns_[static_cast<size_t>(column)].width = std::max(0, width);
+  Notify(ListChange::kColumns);
+  return true;
+}
+
+int ListModel::ContentWidth() const {
+  int width = 0;
+  for (const ListColumn& c : columns_) width += c.width;
+  return width;
+}
+
+void ListModel::Restride(size_t oldStride, size_t newStride, int insertedAt, int removedAt) {
+  const size_t slots = data_.size();
+  std::vector<TextPool::Id> cells(slots * newStride, TextPool::kEmpty);
+  for (size_t slot = 0; slot < slots; ++slot) {
+    size_t to = 0;
+    for (size_t from = 0; from < oldStride; ++from) {
+      const TextPool::Id id = cells_[slot * oldStride + from];
+      if (static_cast<int>(from) == removedAt) {
+        texts_.Release(id);
+        continue;
+      }
+      if (static_cast<int>(to) == insertedAt) ++to;
+      cells[slot * newStride + to++] = id;
+    }
+  }
+  cells_.swap(cells);
+}
+
+int ListModel::InsertRow(int index, std::string_view text, int image) {
+  index = std::clamp(index, 0, RowCount());
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(data_.size());
+    GrowGently(data_, 1);
+    GrowGently(images_, 1);
+    GrowGently(flags_, 1);
+    GrowGently(cells_, Stride());
+    data_.push_back(0);
+    images_.push_back(-1);
+    flags_.push_back(0);
+    cells_.resize(cells_.size() + Stride(), TextPool::kEmpty);
+  }
+  data_[slot] = 0;
+  images_[slot] = image;
+  flags_[slot] = 0;
+  Cell(slot, 0) = texts_.Intern(text);
+  GrowGently(order_, 1);
+  order_.insert(order_.begin() + index, slot);
+  Notify(ListChange::kRows);
+  return index;
+}
+
+bool ListModel::DeleteRow(int row) {
+  if (!ValidRow(row)) return false;
+  const uint32_t slot = SlotOf(row);
+  for (size_t c = 0; c < Stride(); ++c) {
+    texts_.Release(cells_[slot * Stride() + c]);
+    cells_[slot * Stride() + c] = TextPool::kEmpty;
+  }
+  if (flags_[slot] & kSelected) --selectedCount_;
+  flags_[slot] = 0;
+  if (focusSlot_ == slot) focusSlot_ = kNoSlot;
+  if (anchorSlot_ == slot) anchorSlot_ = kNoSlot;
+  order_.erase(order_.begin() + row);
+  freeSlots_.push_back(slot);
+  if (order_.empty()) ResetRows();  // gives the room back
+  Notify(ListChange::kRows);
+  return true;
+}
+
+void ListModel::DeleteAllRows() {
+  ResetRows();
+  Notify(ListChange::kRows);
+}
+
+void ListModel::ResetRows() {
+  // The room goes back too (assigning {} would keep it).
+  texts_.Clear();
+  std::vector<TextPool::Id>().swap(cells_);
+  std::vector<uintptr_t>().swap(data_);
+  std::vector<int32_t>().swap(images_);
+  std::vector<uint8_t>().swap(flags_);
+  std::vector<uint32_t>().swap(freeSlots_);
+  std::vector<uint32_t>().swap(order_);
+  selectedCount_ = 0;
+  focusSlot_ = kNoSlot;
+  anchorSlot_ = kNoSlot;
+}
+
+bool ListModel::SetText(int row, int column, std::string_view text) {
+  if (!ValidRow(row) || column < 0 || static_cast<size_t>(column) >= Stride()) return false;
+  TextPool::Id& cell = Cell(SlotOf(row), column);
+  const TextPool::Id id = texts_.Intern(text);
+  texts_.Release(cell);
+  cell = id;
+  Notify(ListChange::kRow, row);
+  return true;
+}
+
+std::string_view ListModel::Text(int row, int column) const { return texts_.View(TextId(row, column)); }
+
+TextPool::Id ListModel::TextId(int row, int column) const {
+  if (!ValidRow(row) || column < 0 || static_cast<size_t>(column) >= Stride()) return TextPool::kEmpty;
+  return CellAt(SlotOf(row), column);
+}
+
+bool ListModel::SetData(int row, uintptr_t data) {
+  if (!ValidRow(row)) return false;
+  data_[SlotOf(row)] = data;
+  return true;
+}
+
+uintptr_t ListModel::Data(int row) const { return ValidRow(row) ? data_[SlotOf(row)] : 0; }
+
+bool ListModel::SetImage(int row, int image) {
+  if (!ValidRow(row)) return false;
+  images_[SlotOf(row)] = image;
+  Notify(ListChange::kRow, row);
+  return true;
+}
+
+int ListModel::Image(int row) const { return ValidRow(row) ? images_[SlotOf(row)] : -1; }
+
+bool ListModel::IsSelected(int row) const { return ValidRow(row) && (flags_[SlotOf(row)] & kSelected); }
+
+void ListModel::Select(int row, bool selected) {
+  if (!ValidRow(row) || IsSelected(row) == selected) return;
+  flags_[SlotOf(row)] ^= kSelected;
+  selectedCount_ += selected ? 1 : -1;
+  Notify(ListChange::kSelection);
+}
+
+void ListModel::SelectRange(int first, int last, bool selected) {
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 0);
+  last = std::min(last, RowCount() - 1);
+  bool changed = false;
+  for (int row = first; row <= last; ++row) {
+    uint8_t& flags = flags_[SlotOf(row)];
+    if (static_cast<bool>(flags & kSelected) == selected) continue;
+    flags ^= kSelected;
+    selectedCount_ += selected ? 1 : -1;
+    changed = true;
+  }
+  if (changed) Notify(ListChange::kSelection);
+}
+
+void ListModel::ClearSelection() {
+  if (selectedCount_ == 0) return;
+  for (uint8_t& flags : flags_) flags &= static_cast<uint8_t>(~kSelected);
+  selectedCount_ = 0;
+  Notify(ListChange::kSelection);
+}
+
+std::vector<int> ListModel::SelectedRows() const {
+  std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(selectedCount_));
+  for (int row = 0; row < RowCount() && static_cast<int>(rows.size()) < selectedCount_; ++row) {
+    if (flags_[SlotOf(row)] & kSelected) rows.push_back(row);
+  }
+  return rows;
+}
+
+void ListModel::SetFocusRow(int row) {
+  const uint32_t slot = ValidRow(row) ? SlotOf(row) : kNoSlot;
+  if (slot == focusSlot_) return;
+  focusSlot_ = slot;
+  Notify(ListChange::kSelection);
+}
+
+bool ListModel::IsFocused(int row) const { return ValidRow(row) && SlotOf(row) == focusSlot_; }
+
+void ListModel::SetAnchorRow(int row) { anchorSlot_ = ValidRow(row) ? SlotOf(row) : kNoSlot; }
+
+int ListModel::IndexOfSlot(uint32_t slot) const {
+  if (slot == kNoSlot) return -1;
+  const auto it = std::find(order_.begin(), order_.end(), slot);
+  return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
+}
+
+bool ListModel::Reorder(const std::vector<uint32_t>& order) {
+  if (order.size() != order_.size()) return false;
+  std::vector<uint8_t> seen(order.size(), 0);
+  for (uint32_t from : order) {
+    if (from >= order.size() || seen[from]) return false;
+    seen[from] = 1;
+  }
+  std::vector<uint32_t> slots(order.size());
+  for (size_t i = 0; i < order.size(); ++i) slots[i] = order_[order[i]];
+  order_.swap(slots);
+  Notify(ListChange::kRows);
+  return true;
+}
+
+size_t ListModel::StructureBytes() const {
+  size_t bytes = sizeof(*this) + texts_.BookkeepingBytes();
+  bytes += cells_.capacity() * sizeof(TextPool::Id) + data_.capacity() * sizeof(uintptr_t);
+  bytes += images_.capacity() * sizeof(int32_t) + flags_.capacity() + freeSlots_.capacity() * sizeof(uint32_t);
+  bytes += order_.capacity() * sizeof(uint32_t) + columns_.capacity() * sizeof(ListColumn);
+  return bytes;
+}
+
+void ListModel::Notify(ListChange change, int row) {
+  if (observer_) observer_->OnListChanged(change, row);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// CStyledListCtrl: the skinned list with column sorting, the base of the search-result,
+// peer-directory and upload lists. A click on a column header sorts by that column with the
+// kind the derived list names; each sort reverses the direction kept in a ListSortState that
+// the program hands to all the lists sharing it. A right click remembers the selected rows and
+// asks the derived list for its pop-up menu; the menus' sort commands reach the derived list's
+// handlers. Its link column is column 2, and every cell takes its row's colour.
+//
+// What a derived list supplies: InitColumns (its columns, called at the end of
+// InitScrollBars), GetSortKind for each column not sorted as text, ShowPopupMenu, and the sort
+// command handlers its menu offers, each sorting with SortByColumn.
+
+#include <string>
+#include <vector>
+
+#include "ui/core/download_properties_request.h"
+#include "ui/core/list_sort.h"
+#include "ui/skin/skin_list_ctrl.h"
+
+class CStyledListCtrl : public CSkinListCtrl {
+ public:
+  // The menu commands of the derived lists' sort items.
+  enum Command : int {
+    kSortByMirrors = 32820,  // "按镜像数排序"
+    kSortByName = 32821,     // "按文件名排序"
+    kSortBySize = 32822,     // "按文件大小排序"
+    kSortByTime = 32823,     // "按发布时间排序"
+    kSortByType = 32825,     // "按文件类型排序"
+  };
+
+  CStyledListCtrl(wxWindow* parent, const SkinContext& skin, platform::Clock& clock, ListSortState& sortState,
+                  DownloadPropertiesOpener& downloadProperties, ListViewType view = ListViewType::kReport,
+                  wxWindowID id = wxID_ANY);
+
+  // The bars, then the derived list's columns.
+  void InitScrollBars() override;
+  // Sorts the rows by the column's texts: 0 text, 1 integer, 2 size (see SortListByColumn).
+  void SortByColumn(int column, int kind);
+  // The folder part of a "vorn://" link, and its split into the peer and the folder.
+  static std::string NormalizeVornLink(const std::string& link);
+  static bool ParseLinkPath(const std::string& link, std::string& peer, std::string& folder);
+  // Opens the download-properties dialog for one file, modally.
+  void ShowDownloadPropertiesDlg(const DownloadPropertiesRequest& request);
+  // The rows that were selected at the last right click, in increasing order.
+  const std::vector<int>& GetSelectedRowsAtRightClick() const { return selectedRows_; }
+  const ListSortState& SortState() const { return sortState_; }
+
+  // The hooks of the derived lists; all but GetSortKind (text for every column) do nothing.
+  virtual int GetSortKind(int column);
+  virtual void ShowPopupMenu() {}
+  virtual void InitColumns() {}
+  virtual void OnSortByName() {}
+  virtual void OnSortByMirrors() {}
+  virtual void OnSortBySize() {}
+  virtual void OnSortByTime() {}
+  virtual void OnSortByType() {}
+
+ protected:
+  ListStyle CellStyle() const override { return ListStyle::kStyled; }
+  void OnColumnClick(int column) override;
+  void OnRowsRightClicked() override;
+
+ private:
+  ListSortState& sortState_;
+  DownloadPropertiesOpener& downloadProperties_;
+  std::vector<int> selectedRows_;
+};
