@@ -2,6 +2,7 @@
 
 #include "common/gbk_text.h"
 #include "ui/app/frame_panes.h"
+#include "ui/app/gallery/control_gallery.h"
 #include "ui/app/main_frame.h"
 
 namespace {
@@ -17,6 +18,15 @@ wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) {
 const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
+      {"skin_dialog", MakeSkinDialog},
+      {"message_box_ok", MakeMessageBoxOk},
+      {"message_box_ok_cancel", MakeMessageBoxOkCancel},
+      {"message_box_yes_no", MakeMessageBoxYesNo},
+      {"notify_popup", MakeNotifyPopup},
+      {"popup_menu", MakePopupMenu},
+      {"button_looks", MakeButtonLooks},
+      {"combo_open", MakeComboOpen},
+      {"link_labels", MakeLinkLabels},
   };
   return windows;
 }
