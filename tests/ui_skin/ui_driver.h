@@ -9,7 +9,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -48,6 +50,13 @@ class UiDriver {
     return RunUntil([screen] { return wxGetMousePosition() == screen; });
   }
   wxUIActionSimulator& Input() { return sim_; }
+
+  // Gives a top-level window the keyboard, as a window manager would when it is shown (a bare
+  // virtual display has none), and waits until the window knows it is active.
+  bool Activate(wxTopLevelWindow* window) {
+    gtk_window_present(GTK_WINDOW(window->GetHandle()));
+    return RunUntil([window] { return window->IsActive(); });
+  }
 
  private:
   void Step() {

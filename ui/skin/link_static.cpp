@@ -22,6 +22,14 @@ CLinkStatic::CLinkStatic(wxWindow* parent, wxWindowID id, const std::string& tex
   for (const auto& type : {wxEVT_ENTER_WINDOW, wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK}) {
     Bind(type, &CLinkStatic::OnMouse, this);
   }
+  // While lit, the pointer is looked for every 100 ms: a leave the window system folds into the
+  // end of a click is not missed.
+  hoverCheck_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (GetScreenRect().Contains(wxGetMousePosition())) return;
+    hoverCheck_.Stop();
+    hover_ = false;
+    Refresh();
+  });
 }
 
 void CLinkStatic::SetText(const std::string& gbk) {
@@ -39,12 +47,14 @@ void CLinkStatic::OnMouse(wxMouseEvent& event) {
       hover_ = over;
       Refresh();
     }
+    if (hover_ && !hoverCheck_.IsRunning()) hoverCheck_.Start(100);
+    if (!hover_) hoverCheck_.Stop();
     event.Skip();
     return;
   }
-  // Every press opens the address once (a double click's second press too); the click is not
-  // passed on.
+  // Every press opens the address once (a double click's second press too).
   if (!url_.empty()) OpenLinkAddress(url_, target_, launch_);
+  event.Skip();
 }
 
 void CLinkStatic::OnPaint(wxPaintEvent&) {

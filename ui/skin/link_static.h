@@ -1,11 +1,12 @@
 #pragma once
 // CLinkStatic: a label that is a link. Its text (wrapped to its width) is blue, red while the
-// mouse is over it, with the hand cursor and a tooltip, over its parent's background; a click
-// opens its address with the desktop's opener, only when the address is a well-formed web
-// address (or, when allowed, a contact's mail address).
+// mouse is over it (until a 100 ms look finds the pointer gone), with the hand cursor and a tooltip, over its parent's
+// background; a click opens its address with the desktop's opener, only when the address is a well-formed web address
+// (or, when allowed, a contact's mail address).
 
 #include <string>
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "ui/core/web_helpers.h"
@@ -32,6 +33,7 @@ class CLinkStatic : public wxWindow {
   std::string text_;
   std::string url_;
   bool hover_ = false;
+  wxTimer hoverCheck_;
   LinkTarget target_ = LinkTarget::Web;
   platform::ProgramLauncher launch_ = platform::SpawnDetached;
 };

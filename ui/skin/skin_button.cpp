@@ -34,11 +34,9 @@ CSkinButton::CSkinButton(wxWindow* parent, wxWindowID id, const wxString& captio
        {wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK}) {
     Bind(type, &CSkinButton::OnMouse, this);
   }
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-    selected_ = false;
-    Refresh();
-  });
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+    pressing_ = false;
+    selected_ = false;
     SetHover(false);
     Refresh();
     event.Skip();
@@ -227,30 +225,32 @@ void CSkinButton::SetHover(bool hover) {
   Refresh();
 }
 
+// While the left button is held after a press on the button, the pointer is grabbed by it (the
+// window system's own grab of a press), so the release comes here wherever it happens.
 void CSkinButton::OnMouse(wxMouseEvent& event) {
   if (preview_) return;
   const wxEventType type = event.GetEventType();
   const bool over = wxRect(GetClientSize()).Contains(event.GetPosition());
   if (type == wxEVT_LEAVE_WINDOW) {
-    if (!HasCapture()) SetHover(false);
+    if (!pressing_) SetHover(false);
   } else if (type == wxEVT_ENTER_WINDOW || type == wxEVT_MOTION) {
     auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
     const bool active = top && top->IsActive();
     SetHover(HoverAfterMove(hover_, event.LeftIsDown(), over, alwaysTrack_, active));
-    if (selected_ != (over && HasCapture())) {  // pressed while the held mouse is over it
-      selected_ = over && HasCapture();
+    if (pressing_ && selected_ != over) {  // pressed while the held mouse is over it
+      selected_ = over;
       Refresh();
     }
   } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
     // A double click counts as two clicks: its second press is a press like the first.
     if (!IsEnabled()) return;
-    if (!HasCapture()) CaptureMouse();
+    pressing_ = true;
     selected_ = true;
     SetFocus();
     Refresh();
   } else if (type == wxEVT_LEFT_UP) {
-    if (!HasCapture()) return;
-    ReleaseMouse();
+    if (!pressing_) return;
+    pressing_ = false;
     const bool clicked = selected_ && over;
     selected_ = false;
     SetHover(over);

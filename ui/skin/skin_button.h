@@ -133,6 +133,7 @@ class CSkinButton : public wxWindow {
   bool transparent_ = false;
   bool hover_ = false;
   bool selected_ = false;
+  bool pressing_ = false;  // the left button went down on the button and is still held
   bool checked_ = false;
   bool menuOpen_ = false;
   bool preview_ = false;

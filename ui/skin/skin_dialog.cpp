@@ -73,7 +73,6 @@ CSkinDialog::CSkinDialog(wxWindow* parent, const SkinContext& skin, const wxSize
   for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_LEAVE_WINDOW}) {
     Bind(type, &CSkinDialog::OnMouse, this);
   }
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { drag_ = Drag::None; });
   Bind(wxEVT_CHAR_HOOK, &CSkinDialog::OnKey, this);
   Bind(wxEVT_INIT_DIALOG, &CSkinDialog::OnInitDialog, this);
   SetMinSize(wxSize(minimum_.width, minimum_.height));
@@ -185,12 +184,14 @@ void CSkinDialog::OnPaint(wxPaintEvent&) {
   DrawFrame(dc, client);
 }
 
+// A drag runs while the left button is held after the press (the window system keeps sending the
+// pointer's moves to the dialog then); it follows the pointer's screen position.
 void CSkinDialog::OnMouse(wxMouseEvent& event) {
   const wxEventType type = event.GetEventType();
   const wxSize client = GetClientSize();
   const PixelPoint point{event.GetX(), event.GetY()};
   const ResizeZone zone = FindResizeZone(point, {0, 0, client.x, client.y});
-  if (type == wxEVT_MOTION && drag_ != Drag::None && HasCapture()) {
+  if (type == wxEVT_MOTION && drag_ != Drag::None) {
     const wxPoint now = wxGetMousePosition();
     const int dx = now.x - dragStart_.x;
     const int dy = now.y - dragStart_.y;
@@ -216,11 +217,9 @@ void CSkinDialog::OnMouse(wxMouseEvent& event) {
     dragZone_ = zone;
     dragStart_ = wxGetMousePosition();
     dragRect_ = ToPixel(GetScreenRect());
-    if (!HasCapture()) CaptureMouse();
     return;
   }
   if (type == wxEVT_LEFT_UP) {
-    if (HasCapture()) ReleaseMouse();
     drag_ = Drag::None;
     event.Skip();
     return;

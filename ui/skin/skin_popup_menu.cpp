@@ -116,7 +116,7 @@ int SkinPopupMenu::FilterEvent(wxEvent& event) {
   if (closed_ || (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP && type != wxEVT_CHAR)) {
     return Event_Skip;
   }
-  if (type != wxEVT_CHAR_HOOK) return Event_Processed;  // the menu has the keyboard while it is open
+  if (type != wxEVT_KEY_DOWN) return Event_Processed;  // the menu has the keyboard while it is open
   const auto& key = static_cast<const wxKeyEvent&>(event);
   MenuTracker::Outcome outcome = tracker_.State();
   switch (key.GetKeyCode()) {
