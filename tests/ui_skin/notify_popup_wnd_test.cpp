@@ -11,6 +11,7 @@
 #include "common/gbk_text.h"
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/ui_driver.h"
+#include "ui/skin/canberra_sound_player.h"
 #include "ui/skin/link_static.h"
 
 namespace {
@@ -111,6 +112,14 @@ TEST_F(NotifyPopupTest, APagePopupShowsThePanelItsMakerBuilt) {
   // The whole motion: it sinks after 12 seconds and closes by itself.
   StepClock(page, 1280 + 12000 + 5 * 20);
   ASSERT_TRUE(driver_.RunUntil([&] { return !page; }));
+}
+
+// The program's player: silent without a sound device, nothing for a file that is not there.
+TEST(CanberraSoundPlayerTest, AMissingFileOrDevicePlaysNothingAndFailsNothing) {
+  CanberraSoundPlayer player;
+  player.Play("/nonexistent/sound/system.wav");
+  player.Play(std::string(VORN_PROGRAM_DIR) + "/sound/system.wav");
+  SUCCEED() << (player.HasDevice() ? "with a sound device" : "without a sound device");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ wxColour Blend(const wxColour& a, const wxColour& b, double t) {
   return wxColour(mix(a.Red(), b.Red()), mix(a.Green(), b.Green()), mix(a.Blue(), b.Blue()));
 }
 
-// An item picture from the skin folder; a missing or unreadable file shows no picture.
+// An item picture from the skin folder, its background (the colour of its corner) transparent so
+// it sits on the picture column whatever its tone; a missing or unreadable file shows none.
 wxBitmap LoadItemPicture(const SkinContext& skin, const std::string& relative) {
   std::string native;
   if (relative.empty() || !platform::NativePath(skin.PicturePath(relative), native)) return wxBitmap();
@@ -29,6 +30,7 @@ wxBitmap LoadItemPicture(const SkinContext& skin, const std::string& relative) {
   const wxString file = wxString::FromUTF8(native.data(), native.size());
   wxImage image;
   if (!wxFileExists(file) || !image.LoadFile(file, wxBITMAP_TYPE_BMP)) return wxBitmap();
+  image.SetMaskColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
   return wxBitmap(image);
 }
 
@@ -83,9 +85,9 @@ void SkinMenuWindow::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   const wxSize size = GetClientSize();
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(Colour(colors_.itemBk)));
+  dc.SetBrush(wxBrush(Body()));
   dc.DrawRectangle(0, 0, size.x, size.y);
-  dc.SetBrush(wxBrush(Colour(colors_.itemBmpBk)));
+  dc.SetBrush(wxBrush(Column()));
   dc.DrawRectangle(metrics_.border, metrics_.border, metrics_.pictureColumn, size.y - 2 * metrics_.border);
   dc.SetFont(font_);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -93,6 +95,14 @@ void SkinMenuWindow::OnPaint(wxPaintEvent&) {
   dc.SetPen(wxPen(Colour(colors_.border)));
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+// The skins' menu colours are strong; the menu draws them softened towards white, the picture
+// column leaning to the border's hue, so every skin's menu reads calmly.
+wxColour SkinMenuWindow::Body() const { return Blend(Colour(colors_.itemBk), *wxWHITE, 0.5); }
+
+wxColour SkinMenuWindow::Column() const {
+  return Blend(Blend(Colour(colors_.itemBmpBk), Colour(colors_.border), 0.3), *wxWHITE, 0.55);
 }
 
 void SkinMenuWindow::DrawItem(wxDC& dc, size_t index) {
@@ -124,7 +134,7 @@ void SkinMenuWindow::DrawItem(wxDC& dc, size_t index) {
       dc.SetBrush(wxBrush(Blend(border, *wxWHITE, 0.6)));
       dc.DrawRectangle(pictureLeft - 2, pictureTop - 2, 20, 20);
     }
-    dc.DrawBitmap(item.disabled ? picture.ConvertToDisabled() : picture, pictureLeft, pictureTop, false);
+    dc.DrawBitmap(item.disabled ? picture.ConvertToDisabled() : picture, pictureLeft, pictureTop, true);
   } else if (item.checked) {
     const wxPoint mark[] = {
         {pictureLeft + 3, pictureTop + 8}, {pictureLeft + 6, pictureTop + 11}, {pictureLeft + 12, pictureTop + 4}};

@@ -1,8 +1,8 @@
 #pragma once
 // One level of a skin pop-up menu on the screen: a border-less pop-up window that draws the
-// level's items in the skin (a picture column, the item pictures or check marks, the texts with
-// their key letters underlined and their right-hand texts, separators, submenu arrows, disabled
-// items greyed and the highlighted item framed). SkinPopupMenu opens, places and drives it.
+// level's items in the skin's menu colours, softened (a picture column, the item pictures or check marks, the texts
+// with their key letters underlined and their right-hand texts, separators, submenu arrows, disabled items greyed and
+// the highlighted item framed). SkinPopupMenu opens, places and drives it.
 
 #include <vector>
 
@@ -41,6 +41,8 @@ class SkinMenuWindow : public wxPopupWindow {
  private:
   void OnPaint(wxPaintEvent& event);
   void DrawItem(wxDC& dc, size_t index);
+  wxColour Body() const;
+  wxColour Column() const;
 
   const PopupMenuModel& menu_;
   SkinMenuColors colors_;

@@ -6,6 +6,12 @@ namespace {
 
 bool IsWideCharacter(wxUniChar c) { return c.GetValue() >= 0x2E80; }
 
+// Closing punctuation stays on the line of the character before it.
+bool StartsNoLine(wxUniChar c) {
+  static const wxString kClosing = wxString::FromUTF8("，。、；：？！）》」』】〕”’…,.;:?!)]}");
+  return kClosing.Find(c) != wxNOT_FOUND;
+}
+
 int Width(const wxDC& dc, const wxString& s) { return s.empty() ? 0 : dc.GetTextExtent(s).x; }
 
 void WrapParagraph(const wxDC& dc, const wxString& text, int width, std::vector<wxString>& lines) {
@@ -13,7 +19,10 @@ void WrapParagraph(const wxDC& dc, const wxString& text, int width, std::vector<
   size_t lastBreak = wxString::npos;  // where `line` may break: the text before it stays
   for (size_t i = 0; i < text.length(); ++i) {
     const wxUniChar c = text[i];
-    if (IsWideCharacter(c)) lastBreak = line.length();  // before a Chinese character
+    if (!line.empty() && !StartsNoLine(c)) {
+      const wxUniChar before = line.Last();
+      if (IsWideCharacter(c) || IsWideCharacter(before) || before == ' ') lastBreak = line.length();
+    }
     if (!line.empty() && c != ' ' && Width(dc, line + c) > width) {
       if (lastBreak != wxString::npos && lastBreak > 0) {
         wxString head = line.substr(0, lastBreak);
@@ -27,7 +36,6 @@ void WrapParagraph(const wxDC& dc, const wxString& text, int width, std::vector<
       lastBreak = wxString::npos;
     }
     line += c;
-    if (c == ' ' || IsWideCharacter(c)) lastBreak = line.length();  // after a blank or a Chinese character
   }
   lines.push_back(line);
 }
