@@ -65,9 +65,10 @@ void CLinkStatic::OnPaint(wxPaintEvent&) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   const int lineHeight = dc.GetCharHeight();
   int y = 0;
+  // The lines that fit whole (the first one always).
   for (const wxString& line : WrapText(dc, ToWx(text_), GetClientSize().x)) {
+    if (y > 0 && y + lineHeight > GetClientSize().y) break;
     dc.DrawText(line, 0, y);
     y += lineHeight;
-    if (y >= GetClientSize().y) break;
   }
 }

@@ -381,7 +381,20 @@ void CSkinButton::PaintPicture(wxDC& dc, const wxRect& item, bool hasCaption, wx
                                                    {size.x, size.y}, hasCaption, margin_, state, pressOffset_);
   caption = wxRect(wxPoint(place.caption.left, place.caption.top),
                    wxPoint(place.caption.right - 1, place.caption.bottom - 1));
-  dc.DrawBitmap(state.disabled ? picture.disabled : picture.bitmap, place.picture.x, place.picture.y, true);
+  const wxBitmap& shown = state.disabled ? picture.disabled : picture.bitmap;
+  const int dx = place.picture.x - (hasCaption ? item.x + margin_.x : item.x + (item.width - size.x) / 2);
+  const int dy = place.picture.y - (item.y + (item.height - size.y) / 2);
+  const bool clipped =
+      place.picture.x + size.x > item.GetRight() + 1 || place.picture.y + size.y > item.GetBottom() + 1;
+  if ((dx == 0 && dy == 0) || !clipped || size.x <= 2 + dx || size.y <= 2 + dy) {
+    dc.DrawBitmap(shown, place.picture.x, place.picture.y, true);
+    return;
+  }
+  // A picture as large as the button keeps its edge in place and moves what is inside it, so the
+  // pressed look is not cut off at the right and the bottom.
+  const wxPoint at(place.picture.x - dx, place.picture.y - dy);
+  dc.DrawBitmap(shown, at, true);
+  dc.DrawBitmap(shown.GetSubBitmap(wxRect(1, 1, size.x - 2 - dx, size.y - 2 - dy)), at.x + 1 + dx, at.y + 1 + dy, true);
 }
 
 void CSkinButton::PaintCaption(wxDC& dc, const wxString& text, const wxRect& caption) {

@@ -200,17 +200,17 @@ wxTopLevelWindow* MakeComboOpen(const GalleryContext& c) {
 }
 
 wxTopLevelWindow* MakeLinkLabels(const GalleryContext& c) {
-  auto* host = new CSkinDialog(nullptr, c.skin, wxSize(420, 270));
+  auto* host = new CSkinDialog(nullptr, c.skin, wxSize(420, 262));
   host->SetCaption(GBK("链接"));
   host->Move(120, 100);
   auto* welcome = new CLinkStatic(host, wxID_ANY, GBK("欢迎使用Orvikvorn"), wxPoint(24, 52), wxSize(360, 18));
   welcome->SetFont(SkinFont(GBK("宋体"), 12, wxFONTWEIGHT_NORMAL, true));
   auto* news = new CLinkStatic(host, wxID_ANY, GBK("今日推荐：新版Vorn发布，下载更快、搜索更准，欢迎升级体验！"),
-                               wxPoint(24, 76), wxSize(200, 44));
+                               wxPoint(24, 76), wxSize(200, 62));
   news->SetFont(SkinFont("Arial", 15));
-  auto* chat = new CLinkRichEdit(host, wxID_ANY, wxPoint(24, 128), wxSize(370, 66), wxTE_READONLY);
+  auto* chat = new CLinkRichEdit(host, wxID_ANY, wxPoint(24, 146), wxSize(370, 58), wxTE_READONLY);
   chat->SetLinkText(GBK("好友 alice 请求添加您为好友：<%$同意$#1#%> 或 <%$拒绝$#2#%>，也可以 <%$查看资料$#3#%>。"));
-  auto* spare = new CSkinStatic(host, wxID_ANY, GBK("备用标签"), wxPoint(24, 206), wxSize(160, 24));
+  auto* spare = new CSkinStatic(host, wxID_ANY, GBK("备用标签"), wxPoint(24, 216), wxSize(160, 24));
   spare->SetBox(true, c.skin.Colors()[kComboBoxBorderColor]);
   spare->SetBoxFill(c.skin.Colors()[kComboBkColor]);
   spare->SetTextColor(c.skin.Colors()[kTextColor]);
