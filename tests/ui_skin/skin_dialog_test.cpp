@@ -84,6 +84,7 @@ TEST_F(SkinDialogTest, DoubleClicksMaximiseRestoreAndClose) {
   const wxRect area = wxDisplay(0u).GetClientArea();
   ASSERT_TRUE(driver_.RunUntil([&] { return dialog->GetScreenRect() == area; }));
   EXPECT_TRUE(dialog->IsMaximised());
+  driver_.Settle();
   // The caption bar's maximise button puts it back.
   CSkinCaptionBar* bar = dialog->GetCaptionBar();
   ASSERT_EQ(bar->Model().Count(), 3);

@@ -14,7 +14,8 @@ CSkinCaptionBar::CSkinCaptionBar(wxWindow* parent, const SkinContext& skin, Acti
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   LoadPictures(skin);
   Bind(wxEVT_PAINT, &CSkinCaptionBar::OnPaint, this);
-  for (const auto& type : {wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
+  for (const auto& type :
+       {wxEVT_ENTER_WINDOW, wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
     Bind(type, &CSkinCaptionBar::OnMouse, this);
   }
 }
@@ -73,7 +74,8 @@ void CSkinCaptionBar::RefreshButtons(const std::vector<int>& buttons) {
 void CSkinCaptionBar::OnMouse(wxMouseEvent& event) {
   const wxEventType type = event.GetEventType();
   const int button = model_.ButtonAt({event.GetX(), event.GetY()});
-  if (type == wxEVT_MOTION) {
+  // The bar may also come to lie under a resting pointer (the dialog was moved or maximised).
+  if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW) {
     RefreshButtons(model_.MouseOver(button));
     SetCursor(button >= 0 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
   } else if (type == wxEVT_LEAVE_WINDOW) {
