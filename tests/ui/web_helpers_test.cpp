@@ -40,6 +40,84 @@ TEST(WebHelpersTest, ParseTextAds) {
   EXPECT_TRUE(ads.empty());
 }
 
+TEST(WebHelpersTest, ParseTextAd) {
+  struct Case {
+    std::string ad;
+    bool ok;
+    std::string title, address;
+  };
+  const std::vector<Case> cases = {
+      {"$news$#http://a.test/#", true, "news", "http://a.test/"},
+      {"x$a$b$y#u#v#", true, "a$b", "u#v"},
+      {"$once#twice#", true, "", "twice"},  // a lone "$" gives an empty title
+      {"no signs", false, "keep", "keep"},
+      {"$only dollars$", false, "keep", "keep"},
+      {"#only#hashes", false, "keep", "keep"},
+  };
+  for (const Case& c : cases) {
+    std::string title = "keep";
+    std::string address = "keep";
+    EXPECT_EQ(ParseTextAd(c.ad, title, address), c.ok) << c.ad;
+    EXPECT_EQ(title, c.title) << c.ad;
+    EXPECT_EQ(address, c.address) << c.ad;
+  }
+}
+
+// Links and pop-ups hand only well-formed web addresses (and, where a contact is shown, a mail
+// address) to the desktop's opener; anything else starts nothing.
+TEST(WebHelpersTest, OnlyWellFormedWebAddressesAreOpened) {
+  struct Case {
+    std::string address;
+    bool web;
+    bool contact;
+  };
+  const std::vector<Case> cases = {
+      {"http://vorn.test/", true, false},
+      {"HTTPS://www.vorn.test:8080/a/b?c=d&e=f#top", true, false},
+      {"http://127.0.0.1", true, false},
+      {"http://a-b.test/%E4%B8%AD", true, false},
+      {"http://vorn.test/a b", false, false},
+      {"http://vorn.test/\\x", false, false},
+      {"http://vorn.test/\"q\"", false, false},
+      {"http://vorn.test/\xD6\xD0", false, false},
+      {"http://vorn.test/\n", false, false},
+      {"http://", false, false},
+      {"http://-bad.test/", false, false},
+      {"http://a..test/", false, false},
+      {"http://vorn.test:0/", false, false},
+      {"http://vorn.test:65536/", false, false},
+      {"http://vorn.test:/", false, false},
+      {"http://user@vorn.test/", false, false},
+      {"ftp://vorn.test/", false, false},
+      {"file:///etc/passwd", false, false},
+      {"javascript:alert(1)", false, false},
+      {"--help", false, false},
+      {"vorn.test", false, false},
+      {"", false, false},
+      {"mailto:support@vorn.test", false, true},
+      {"MAILTO:support@vorn.test", false, true},
+      {"mailto:support@vorn.test?subject=x", false, false},
+      {"mailto:-x", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsWebAddress(c.address), c.web) << c.address;
+    EXPECT_EQ(IsContactAddress(c.address), c.contact) << c.address;
+    for (LinkTarget target : {LinkTarget::Web, LinkTarget::WebOrContact}) {
+      std::vector<std::vector<std::string>> started;
+      const bool opened = OpenLinkAddress(c.address, target, [&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return true;
+      });
+      const bool wanted = c.web || (c.contact && target == LinkTarget::WebOrContact);
+      EXPECT_EQ(opened, wanted) << c.address;
+      ASSERT_EQ(started.size(), wanted ? 1u : 0u) << c.address;
+      if (wanted) {
+        EXPECT_EQ(started[0].back(), c.address);
+      }
+    }
+  }
+}
+
 TEST(WebHelpersTest, IsDownloadableFileName) {
   struct Case {
     std::string name;

@@ -1,6 +1,7 @@
 // Pictures of "dialog\": the eight frame pieces of the skinned dialogs (a 32-row title band,
 // 5-pixel sides, a 6-row foot), the caption bar with its buttons, the message pop-up's
-// background, the About box's assistant, the wealth dialog's coins and the download states.
+// background, the About box's assistant, the wealth dialog's coins, the download states and the
+// message box's advertising strip.
 
 #include <cmath>
 #include <stdexcept>
@@ -55,7 +56,9 @@ void FramePiece(Picture& pic, const PaintJob& job) {
   }
 }
 
-void CaptionBack(Picture& pic, const PaintJob& job) { job.skin().FillTitle(pic.cr(), 0, 0, pic.width(), pic.height(), 0, kBand); }
+void CaptionBack(Picture& pic, const PaintJob& job) {
+  job.skin().FillTitle(pic.cr(), 0, 0, pic.width(), pic.height(), 0, kBand);
+}
 
 void CaptionButton(Picture& pic, const PaintJob& job) {
   DrawCaptionButton(pic, job.skin(), job.entry.Option("glyph"), StateOf(job.entry), 4, kBand);
@@ -147,6 +150,43 @@ void Mascot(Picture& pic, const PaintJob& job) {
   }
 }
 
+// The message box's advertising strip, a still picture: a soft band in the skin's tones with
+// the logo, the product's name and its three verbs, and light arcs for movement.
+void FlashStrip(Picture& pic, const PaintJob& job) {
+  const SkinPalette& p = job.skin();
+  cairo_t* cr = pic.cr();
+  const double w = pic.width();
+  const double h = pic.height();
+  RoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 5);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  FillHorizontal(cr, 0, 0, w, h, {{0, p.Tone(0.52)}, {0.55, p.Tone(0.66, 0.9)}, {1, p.Tone(0.86, 0.8)}});
+  for (int i = 0; i < 3; ++i) {
+    cairo_arc(cr, w * (0.62 + 0.12 * i), h * 2.2, h * (2.0 + 0.35 * i), 0, 2 * M_PI);
+    SetColour(cr, {1, 1, 1, 0.10});
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+  }
+  FillVertical(cr, 0, 0, w, h / 2, {{0, {1, 1, 1, 0.22}}, {1, {1, 1, 1, 0.04}}});
+  cairo_restore(cr);
+  SetColour(cr, p.Tone(0.38));
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  DrawGlyph(cr, "logo", 10, (h - 24) / 2, 24, SkinGlyphColours(p));
+  TextStyle name;
+  name.pixelSize = 17;
+  name.weight = 700;
+  name.colour = {1, 1, 1, 1};
+  const double nameWidth = TextWidth(cr, "OrvikVorn", name);
+  DrawTextWithShadow(cr, "OrvikVorn", 42, 0, nameWidth, h, name, WithAlpha(p.Tone(0.25), 0.5));
+  TextStyle verbs;
+  verbs.pixelSize = 13;
+  verbs.colour = p.Tone(0.22, 0.9);
+  const std::string slogan = "共享 · 搜索 · 下载";
+  const double sloganWidth = TextWidth(cr, slogan, verbs);
+  DrawText(cr, slogan, w - sloganWidth - 14, 0, sloganWidth, h, verbs);
+}
+
 void Wealth(Picture& pic, const PaintJob& job) {
   const SkinPalette& p = job.skin();
   cairo_t* cr = pic.cr();
@@ -236,6 +276,7 @@ void AddDialogPainters(PainterRegistry& registry) {
   registry.AddPicture("dialog.popup", Popup);
   registry.AddPicture("dialog.mascot", Mascot);
   registry.AddPicture("dialog.wealth", Wealth);
+  registry.AddPicture("dialog.flashStrip", FlashStrip);
   registry.AddPicture("dialog.taskState", TaskState);
 }
 

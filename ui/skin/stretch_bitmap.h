@@ -1,6 +1,6 @@
 #pragma once
 // A skin picture stretched over a rectangle (the list header's span, the bars' track and thumb
-// middle); nothing for an empty rectangle or picture.
+// middle, frame pieces, the pop-up's background); nothing for an empty rectangle or picture.
 
 #include <wx/dc.h>
 #include <wx/gdicmn.h>

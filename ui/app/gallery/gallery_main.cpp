@@ -55,12 +55,18 @@ class GalleryApp : public wxApp {
     for (size_t i = 1; i < args.size(); ++i) {
       const std::string& a = args[i];
       const bool hasValue = i + 1 < args.size();
-      if (a == "--skin" && hasValue) skin_ = args[++i];
-      else if (a == "--out" && hasValue) out_ = args[++i];
-      else if (a == "--window" && hasValue) only_ = args[++i];
-      else if (a == "--contact" && hasValue) contact_ = args[++i];
-      else if (a == "--list") list_ = true;
-      else return Usage();
+      if (a == "--skin" && hasValue)
+        skin_ = args[++i];
+      else if (a == "--out" && hasValue)
+        out_ = args[++i];
+      else if (a == "--window" && hasValue)
+        only_ = args[++i];
+      else if (a == "--contact" && hasValue)
+        contact_ = args[++i];
+      else if (a == "--list")
+        list_ = true;
+      else
+        return Usage();
     }
     if (!list_ && contact_.empty() && (skin_.empty() || out_.empty())) return Usage();
     CallAfter([this] {
@@ -143,13 +149,23 @@ class GalleryApp : public wxApp {
     watchdog.StartOnce(20000);
     window->Show();
     while (!timedOut && !(painted && window->IsShownOnScreen())) Dispatch();
-    while (!timedOut && Pending()) Dispatch();
+    // The toolkit's queue and the program's own queued calls (a window may open its menu or list
+    // once it is on the screen).
+    while (!timedOut && (Pending() || HasPendingEvents())) {
+      if (Pending())
+        Dispatch();
+      else
+        ProcessPendingEvents();
+    }
     ForEachWindow(window, [](wxWindow* w) { w->Update(); });
     watchdog.Stop();
 
     const wxImage shot = CaptureWindow(window);
     window->Destroy();
     while (Pending()) Dispatch();
+    // The window goes now, while the skin it draws with still exists (a last visible window is
+    // not hidden by Destroy and could be painted again later).
+    ProcessIdle();
     const std::string path = out_ + "/" + entry.name + ".png";
     if (timedOut || IsBlank(shot)) {
       std::fprintf(stderr, "vorn-gallery: %s was not drawn\n", entry.name.c_str());

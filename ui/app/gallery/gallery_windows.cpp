@@ -3,6 +3,7 @@
 #include "common/gbk_text.h"
 #include "ui/app/frame_panes.h"
 #include "ui/app/gallery/gallery_control_windows.h"
+#include "ui/app/gallery/control_gallery.h"
 #include "ui/app/main_frame.h"
 
 namespace {
@@ -24,6 +25,15 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"tab_row", MakeTabRowWindow},
       {"left_strip", MakeLeftStripWindow},
       {"caption_buttons", MakeCaptionButtonsWindow},
+      {"skin_dialog", MakeSkinDialog},
+      {"message_box_ok", MakeMessageBoxOk},
+      {"message_box_ok_cancel", MakeMessageBoxOkCancel},
+      {"message_box_yes_no", MakeMessageBoxYesNo},
+      {"notify_popup", MakeNotifyPopup},
+      {"popup_menu", MakePopupMenu},
+      {"button_looks", MakeButtonLooks},
+      {"combo_open", MakeComboOpen},
+      {"link_labels", MakeLinkLabels},
   };
   return windows;
 }

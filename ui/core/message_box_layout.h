@@ -1,0 +1,47 @@
+#pragma once
+// The program's message box as a model: its place on the desktop, its size, the button sets
+// (0 OK, 1 OK and Cancel, 2 Yes and No) with their pictures and places, the text advertisement
+// its link shows, and the answer the caller gets.
+
+#include <list>
+#include <string>
+
+#include "ui/core/pixel_rect.h"
+
+inline constexpr int kMessageBoxWidth = 360;
+inline constexpr int kMessageBoxHeight = 230;
+
+// Button sets other than 1 and 2 show the OK button alone.
+int NormalizeButtonSet(int set);
+
+// Left of centre and above it, by a fifth of the desktop and 150 x 120 pixels.
+PixelPoint MessageBoxPosition(int desktopWidth, int desktopHeight);
+
+// The names of the pictures ("ok", "cancel", "yes", "no") the two buttons show in a set.
+struct MessageBoxButtonNames {
+  const char* ok;      // the button that answers OK (OK or Yes)
+  const char* cancel;  // the button that answers Cancel (Cancel or No); null when hidden
+};
+MessageBoxButtonNames ButtonNamesForSet(int set);
+
+struct MessageBoxButtonPlaces {
+  PixelPoint ok;
+  bool cancelShown = false;
+  PixelPoint cancel;
+};
+// With the client size and each button at its normal picture's size: the right-hand button 20
+// pixels from the right and 25 above the bottom (Cancel of set 1 23 above it), the other 10
+// pixels to its left.
+MessageBoxButtonPlaces PlaceMessageBoxButtons(int set, PixelSize client, PixelSize ok, PixelSize cancel);
+
+// 1 when the box ended with OK (OK or Yes), else 0 (Cancel, No, Escape, the close button).
+int MessageBoxAnswer(bool endedWithOk);
+
+// The link under the message: one text advertisement ("$text$#url#") chosen by `pick` from the
+// list (any number; taken modulo the list's size), or the welcome line and the product's site
+// when there is none. An advertisement not in that form gives an empty text and address.
+struct MessageBoxLink {
+  std::string text;  // GBK
+  std::string url;
+};
+MessageBoxLink ChooseMessageBoxLink(const std::list<std::string>& ads, unsigned pick, const std::string& productSite);

@@ -1,0 +1,31 @@
+#pragma once
+// Points, sizes and rectangles in pixels for the toolkit-free models of the skinned controls.
+// A rectangle is left, top, right, bottom with right and bottom outside it, as window
+// rectangles are given.
+
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const PixelPoint&) const = default;
+};
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  static PixelRect FromSize(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  // Left and top edges inside, right and bottom outside.
+  bool Contains(PixelPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  bool operator==(const PixelRect&) const = default;
+};

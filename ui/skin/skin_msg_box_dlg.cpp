@@ -1,0 +1,133 @@
+#include "ui/skin/skin_msg_box_dlg.h"
+
+#include <list>
+#include <random>
+#include <utility>
+
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+
+#include "common/gbk_text.h"
+#include "ui/core/message_box_layout.h"
+#include "ui/core/web_helpers.h"
+#include "ui/skin/color_button.h"
+#include "ui/skin/draw_bitmap.h"
+#include "ui/skin/link_static.h"
+#include "ui/skin/skin_fonts.h"
+#include "ui/skin/text_wrap.h"
+#include "ui/skin/wx_text.h"
+
+namespace {
+
+constexpr int kStripLeft = 20;
+constexpr int kStripTop = 95;
+
+wxColour Colour(COLORREF c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
+
+}  // namespace
+
+CSkinMsgBoxDlg::CSkinMsgBoxDlg(wxWindow* parent, const SkinContext& skin, const RemoteUISettings& settings)
+    : CSkinDialog(parent, skin, wxSize(kMessageBoxWidth, kMessageBoxHeight)),
+      settings_(settings),
+      messageFont_(SkinFont(GBK("宋体"), 13)) {
+  skin.Load(okOut_, "buttons\\okBtnOut.bmp");
+  skin.Load(okIn_, "buttons\\okBtnIn.bmp");
+  skin.Load(cancelOut_, "buttons\\cancelBtnOut.bmp");
+  skin.Load(cancelIn_, "buttons\\cancelBtnIn.bmp");
+  skin.Load(yesOut_, "buttons\\yesBtnOut.bmp");
+  skin.Load(yesIn_, "buttons\\yesBtnIn.bmp");
+  skin.Load(noOut_, "buttons\\noBtnOut.bmp");
+  skin.Load(noIn_, "buttons\\noBtnIn.bmp");
+  skin.Load(strip_, "dialog\\msgFlash.bmp");
+  SetCaptionStyle(false, false);
+  ok_ = new CColorButton(this, wxID_OK, wxString(), wxDefaultPosition, wxDefaultSize, CSkinButton::Type::DefaultPush);
+  cancel_ = new CColorButton(this, wxID_CANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_OK); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_CANCEL); }, wxID_CANCEL);
+  Bind(wxEVT_INIT_DIALOG, &CSkinMsgBoxDlg::OnInit, this);
+}
+
+void CSkinMsgBoxDlg::SetText(std::string gbk) {
+  text_ = std::move(gbk);
+  if (initialised_) RefreshRect(MessageRect());
+}
+
+void CSkinMsgBoxDlg::SetType(int set) { set_ = NormalizeButtonSet(set); }
+
+void CSkinMsgBoxDlg::SetTextFont(const wxFont& font) {
+  if (!initialised_) return;
+  messageFont_ = font;
+  RefreshRect(MessageRect());
+}
+
+wxRect CSkinMsgBoxDlg::MessageRect() const { return wxRect(28, 42, GetClientSize().x - 56, kStripTop - 44); }
+
+void CSkinMsgBoxDlg::OnInit(wxInitDialogEvent& event) {
+  event.Skip();
+  if (initialised_) return;
+  initialised_ = true;
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const PixelPoint at = MessageBoxPosition(screen.width, screen.height);
+  SetSize(at.x, at.y, kMessageBoxWidth, kMessageBoxHeight);
+  const wxSize client = GetClientSize();
+
+  // The link under the strip: one text advertisement, or the welcome line.
+  std::list<std::string> ads;
+  ParseTextAds(settings_, ads);
+  const MessageBoxLink chosen = ChooseMessageBoxLink(ads, std::random_device{}(), settings_.GetWebRoots().webRoot1);
+  link_ = new CLinkStatic(this, wxID_ANY, chosen.text, wxPoint(20, client.y - 75), wxSize(client.x - 50, 16));
+  link_->SetUrl(chosen.url);
+  link_->SetTooltipText(GBK("请点击链接"));
+  link_->SetFont(SkinFont(GBK("宋体"), 12, wxFONTWEIGHT_NORMAL, true));
+  link_->Lower();  // the buttons stay above it
+  messageFont_ = SkinFont(GBK("宋体"), 13, wxFONTWEIGHT_BOLD);
+
+  const MessageBoxButtonNames names = ButtonNamesForSet(set_);
+  const bool yesNo = set_ == 2;
+  const CSkinBitmap& okIn = yesNo ? yesIn_ : okIn_;
+  const CSkinBitmap& okOut = yesNo ? yesOut_ : okOut_;
+  const CSkinBitmap& cancelIn = yesNo ? noIn_ : cancelIn_;
+  const CSkinBitmap& cancelOut = yesNo ? noOut_ : cancelOut_;
+  ok_->SetBitmaps(okIn, 0, okOut, 0);
+  ok_->SetButtonCursor(wxCURSOR_HAND);
+  ok_->SetSize(okOut.GetSize());
+  cancel_->SetBitmaps(cancelIn, 0, cancelOut, 0);
+  cancel_->SetButtonCursor(wxCURSOR_HAND);
+  cancel_->SetSize(cancelOut.GetSize());
+  const MessageBoxButtonPlaces places =
+      PlaceMessageBoxButtons(set_, {client.x, client.y}, {okOut.GetSize().x, okOut.GetSize().y},
+                             {cancelOut.GetSize().x, cancelOut.GetSize().y});
+  ok_->Move(places.ok.x, places.ok.y);
+  cancel_->Move(places.cancel.x, places.cancel.y);
+  cancel_->Show(names.cancel != nullptr);
+  ok_->SetFocus();
+}
+
+void CSkinMsgBoxDlg::DrawInside(wxDC& dc, const wxRect& client) {
+  CSkinDialog::DrawInside(dc, client);
+  DrawBitmap(strip_, dc, {kStripLeft, kStripTop});
+  if (text_.empty()) return;
+  const wxRect area = MessageRect();
+  dc.SetFont(messageFont_);
+  dc.SetTextForeground(Colour(Skin().Colors()[kTextColor]));
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc.SetClippingRegion(area);
+  const int lineHeight = dc.GetCharHeight();
+  int y = area.y;
+  for (const wxString& line : WrapText(dc, ToWx(text_), area.width)) {
+    dc.DrawText(line, area.x, y);
+    y += lineHeight;
+  }
+  dc.DestroyClippingRegion();
+}
+
+int ShowSkinMessageBox(const SkinContext& skin, const RemoteUISettings& settings, const std::string& caption,
+                       const std::string& text, int set) {
+  CSkinMsgBoxDlg box(nullptr, skin, settings);
+  box.SetCaption(caption);
+  box.SetText(text);
+  box.SetType(set);
+  return MessageBoxAnswer(box.ShowModal() == wxID_OK);
+}
