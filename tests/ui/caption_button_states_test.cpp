@@ -14,24 +14,24 @@ CaptionButtonStates Strip() {
   return s;
 }
 
-constexpr UiPoint kMin{10, 10};
-constexpr UiPoint kMax{40, 10};
-constexpr UiPoint kClose{70, 10};
-constexpr UiPoint kNowhere{1, 1};
+constexpr PixelPoint kMin{10, 10};
+constexpr PixelPoint kMax{40, 10};
+constexpr PixelPoint kClose{70, 10};
+constexpr PixelPoint kNowhere{1, 1};
 
 TEST(CaptionButtonStatesTest, Geometry) {
   const CaptionButtonStates s = Strip();
   EXPECT_EQ(s.LeftOffset(), 5);
-  EXPECT_EQ(s.ButtonRect(0), (UiRect{5, 4, 31, 26}));
-  EXPECT_EQ(s.ButtonRect(2), (UiRect{61, 4, 87, 26}));
-  EXPECT_EQ(s.ButtonRect(3), UiRect{});
+  EXPECT_EQ(s.ButtonRect(0), (PixelRect{5, 4, 31, 26}));
+  EXPECT_EQ(s.ButtonRect(2), (PixelRect{61, 4, 87, 26}));
+  EXPECT_EQ(s.ButtonRect(3), PixelRect{});
 }
 
 // A sequence of mouse events and the three states after it, with the action a release ran.
 TEST(CaptionButtonStatesTest, StatesAndActions) {
   struct Event {
     char kind;  // m move, p press, r release, l leave
-    UiPoint at;
+    PixelPoint at;
   };
   const struct {
     const char* name;
@@ -87,7 +87,7 @@ TEST(CaptionButtonStatesTest, StatesAndActions) {
 
 TEST(CaptionButtonStatesTest, MaximiseTwiceGoesBackToTheFormerRectangle) {
   WindowFitState state;
-  const UiRect before{100, 80, 900, 680};
+  const PixelRect before{100, 80, 900, 680};
   EXPECT_EQ(ToggleWindowFit(state, before), FitStep::kFit);
   EXPECT_TRUE(state.fitted);
   EXPECT_EQ(ToggleWindowFit(state, {0, 0, 1280, 1000}), FitStep::kRestore);

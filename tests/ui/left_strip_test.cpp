@@ -14,23 +14,23 @@ LeftStrip Strip() {
 
 TEST(LeftStripTest, ButtonsHangUnderEachOtherWithEveryEdgeInside) {
   const LeftStrip strip = Strip();
-  EXPECT_EQ(strip.Button(2).Rect(), (UiRect{0, 80, 32, 120}));
+  EXPECT_EQ(strip.Button(2).Rect(), (PixelRect{0, 80, 32, 120}));
   EXPECT_TRUE(strip.Button(2).HitTest({32, 120}));
   EXPECT_TRUE(strip.Button(3).HitTest({32, 120}));
   EXPECT_EQ(strip.HitTest({32, 120}), 2);
   EXPECT_EQ(strip.HitTest({32, 80}), 1);
   EXPECT_EQ(strip.HitTest({33, 80}), -1);
-  UiRect bar;
+  PixelRect bar;
   EXPECT_TRUE(strip.GetBarRect(bar));
-  EXPECT_EQ(bar, (UiRect{0, 0, 32, 160}));
+  EXPECT_EQ(bar, (PixelRect{0, 0, 32, 160}));
 }
 
 TEST(LeftStripTest, AddingNeedsAPositionAndAFreeSlot) {
   LeftStrip strip;
   EXPECT_EQ(strip.AddButton(32, 40), -1);
-  UiRect untouched{1, 2, 3, 4};
+  PixelRect untouched{1, 2, 3, 4};
   EXPECT_FALSE(strip.GetBarRect(untouched));
-  EXPECT_EQ(untouched, (UiRect{1, 2, 3, 4}));
+  EXPECT_EQ(untouched, (PixelRect{1, 2, 3, 4}));
   strip.SetPosition(32, 0);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(strip.AddButton(32, 40), i);
   EXPECT_EQ(strip.AddButton(32, 40), -1);

@@ -46,9 +46,9 @@ TEST(ListLayoutTest, ScrollAxesOfEachView) {
 
 TEST(ListLayoutTest, HitTestsAndRowRectangles) {
   const ListLayout report(ListViewType::kReport, Metrics(), 100, 300, {400, 222}, 0, 5);
-  EXPECT_EQ(report.ItemRect(5), (UiRect{0, 22, 300, 42}));
+  EXPECT_EQ(report.ItemRect(5), (PixelRect{0, 22, 300, 42}));
   EXPECT_EQ(ListLayout(ListViewType::kReport, Metrics(), 100, 600, {400, 222}, 16, 5).ItemRect(6),
-            (UiRect{-16, 42, 584, 62}));
+            (PixelRect{-16, 42, 584, 62}));
   EXPECT_EQ(report.HitTest({10, 10}), -1);  // the header
   EXPECT_EQ(report.HitTest({10, 22}), 5);
   EXPECT_EQ(report.HitTest({10, 61}), 6);
@@ -57,14 +57,14 @@ TEST(ListLayoutTest, HitTestsAndRowRectangles) {
 
   // Seven icons, five to a line, scrolled down by 40 pixels.
   const ListLayout icons(ListViewType::kIcon, Metrics(), 7, 0, {400, 100}, 0, 40);
-  EXPECT_EQ(icons.ItemRect(6), (UiRect{76, 36, 152, 112}));
+  EXPECT_EQ(icons.ItemRect(6), (PixelRect{76, 36, 152, 112}));
   EXPECT_EQ(icons.HitTest({80, 40}), 6);
   EXPECT_EQ(icons.HitTest({390, 40}), -1);  // right of the fifth cell
   EXPECT_EQ(icons.HitTest({240, 95}), -1);  // past the last icon
   EXPECT_EQ(icons.VisibleRows(), (std::pair<int, int>{0, 7}));
 
   const ListLayout list(ListViewType::kList, Metrics(), 30, 0, {250, 100}, 100, 0);
-  EXPECT_EQ(list.ItemRect(5), (UiRect{0, 0, 100, 20}));  // column 1, line 0 (5 per column)
+  EXPECT_EQ(list.ItemRect(5), (PixelRect{0, 0, 100, 20}));  // column 1, line 0 (5 per column)
   EXPECT_EQ(list.HitTest({150, 45}), 12);
   EXPECT_EQ(list.VisibleRows(), (std::pair<int, int>{5, 20}));
 }
@@ -108,7 +108,7 @@ TEST(ListLayoutTest, ScrollingToShowARow) {
 }
 
 TEST(ListLayoutTest, TheBarsStandOutsideTheListAndTheVerticalOneBelowTheHeaderInReportAndListViews) {
-  const UiRect list{10, 20, 310, 220};
+  const PixelRect list{10, 20, 310, 220};
   const struct {
     ListViewType view;
     int verticalTop;
@@ -118,8 +118,8 @@ TEST(ListLayoutTest, TheBarsStandOutsideTheListAndTheVerticalOneBelowTheHeaderIn
                {ListViewType::kIcon, 20}};
   for (const auto& c : cases) {
     const ListBarRects bars = PlaceListScrollBars(list, c.view, 22, 16, 16);
-    EXPECT_EQ(bars.vertical, (UiRect{310, c.verticalTop, 326, 220})) << static_cast<int>(c.view);
-    EXPECT_EQ(bars.horizontal, (UiRect{10, 220, 310, 236}));
+    EXPECT_EQ(bars.vertical, (PixelRect{310, c.verticalTop, 326, 220})) << static_cast<int>(c.view);
+    EXPECT_EQ(bars.horizontal, (PixelRect{10, 220, 310, 236}));
   }
 }
 

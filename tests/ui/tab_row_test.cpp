@@ -32,7 +32,7 @@ TEST(TabRowTest, HitsCursorAndTooltips) {
   row.InsertTab(2, GBK("电影"), 30);
   row.SetItemSize(100, 16);
   EXPECT_EQ(row.Selected(), 0);
-  EXPECT_EQ(row.ItemRect(2), (UiRect{202, 2, 302, 18}));
+  EXPECT_EQ(row.ItemRect(2), (PixelRect{202, 2, 302, 18}));
   EXPECT_EQ(row.HitTest({250, 10}), 2);
   EXPECT_EQ(row.HitTest({310, 10}), -1);
   EXPECT_EQ(row.HitTest({1, 10}), -1);
@@ -44,7 +44,7 @@ TEST(TabRowTest, HitsCursorAndTooltips) {
   EXPECT_EQ(row.TooltipAt({400, 10}), "");
   // Without a fixed width each tab is as wide as its text and padding.
   row.SetItemSize(0, 16);
-  EXPECT_EQ(row.ItemRect(1), (UiRect{44, 2, 116, 18}));
+  EXPECT_EQ(row.ItemRect(1), (PixelRect{44, 2, 116, 18}));
   // Deleting a tab before the selected one keeps the selection on its tab.
   row.Select(2);
   row.DeleteTab(0);

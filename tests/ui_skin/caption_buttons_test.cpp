@@ -26,7 +26,7 @@ TEST(CaptionButtonsTest, MaximiseTwiceCloseAndAPressReleasedElsewhere) {
   skintest::RunPendingEvents();
   const wxRect before = frame->GetScreenRect();
   const auto centre = [&](int button) {
-    const UiRect r = buttons->States().ButtonRect(button);
+    const PixelRect r = buttons->States().ButtonRect(button);
     return wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   };
   skintest::Input input;
@@ -42,7 +42,7 @@ TEST(CaptionButtonsTest, MaximiseTwiceCloseAndAPressReleasedElsewhere) {
   input.Click(buttons, centre(1));
   ASSERT_TRUE(RunEventsUntil([&] { return fit.fitted; }));
   ASSERT_TRUE(RunEventsUntil([&] { return frame->GetScreenRect() == wxDisplay(0u).GetClientArea(); }));
-  EXPECT_EQ(fit.restore, UiRect::FromSize(before.x, before.y, before.width, before.height));
+  EXPECT_EQ(fit.restore, PixelRect::FromSize(before.x, before.y, before.width, before.height));
   // The pressed look stays until the mouse leaves; the second click needs a fresh press.
   input.Click(buttons, centre(1));
   ASSERT_TRUE(RunEventsUntil([&] { return !fit.fitted; }));

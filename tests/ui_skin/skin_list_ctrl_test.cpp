@@ -66,7 +66,7 @@ class ListWindowTest : public ::testing::Test {
 
   // The middle of a row's first cell in the list's client area.
   wxPoint RowPoint(int row) const {
-    const UiRect r = list_->CurrentLayout().ItemRect(row);
+    const PixelRect r = list_->CurrentLayout().ItemRect(row);
     return wxPoint(r.left + 40, (r.top + r.bottom) / 2);
   }
   bool SelectionIs(const std::vector<int>& rows) const { return list_->Model().SelectedRows() == rows; }
@@ -214,7 +214,7 @@ TEST_F(ListWindowTest, BarsBesideTheListInEachView) {
   // In the icon view a click selects the icon under it.
   list_->SetView(ListViewType::kIcon);
   skintest::RunPendingEvents();
-  const UiRect icon = list_->CurrentLayout().ItemRect(6);
+  const PixelRect icon = list_->CurrentLayout().ItemRect(6);
   input_.Click(list_, wxPoint(icon.left + 30, icon.top + 30));
   ASSERT_TRUE(RunEventsUntil([&] { return SelectionIs({6}); }));
 }
@@ -228,7 +228,7 @@ uint32_t CellPixel(CSkinListCtrl* list, int row, int column) {
     list->DrawTo(dc);
   }
   const wxImage image = canvas.ConvertToImage();
-  const UiRect item = list->CurrentLayout().ItemRect(row);
+  const PixelRect item = list->CurrentLayout().ItemRect(row);
   int x = item.left;
   for (int c = 0; c < column; ++c) x += list->Model().Column(c).width;
   const int px = x + 1;

@@ -6,7 +6,7 @@ void CaptionButtonStates::SetGeometry(int backgroundWidth, int buttonWidth, int 
   leftOffset_ = (backgroundWidth - kButtons * buttonWidth - 4) / 2;
 }
 
-UiRect CaptionButtonStates::ButtonRect(int button) const {
+PixelRect CaptionButtonStates::ButtonRect(int button) const {
   if (button < 0 || button >= kButtons) return {};
   const int left = (buttonWidth_ + 2) * button + leftOffset_;
   return {left, kTop, left + buttonWidth_, clientHeight_};
@@ -14,14 +14,14 @@ UiRect CaptionButtonStates::ButtonRect(int button) const {
 
 int CaptionButtonStates::State(int button) const { return button >= 0 && button < kButtons ? states_[button] : 0; }
 
-int CaptionButtonStates::ButtonAt(UiPoint point) const {
+int CaptionButtonStates::ButtonAt(PixelPoint point) const {
   for (int i = 0; i < kButtons; ++i) {
     if (ButtonRect(i).Contains(point)) return i;
   }
   return -1;
 }
 
-unsigned CaptionButtonStates::MouseAt(UiPoint point, bool& overButton) {
+unsigned CaptionButtonStates::MouseAt(PixelPoint point, bool& overButton) {
   overButton = false;
   if (pressed_ >= 0) return 0;
   const int button = ButtonAt(point);
@@ -62,7 +62,7 @@ unsigned CaptionButtonStates::Leave() {
   return changed;
 }
 
-unsigned CaptionButtonStates::Press(UiPoint point) {
+unsigned CaptionButtonStates::Press(PixelPoint point) {
   unsigned changed = 0;
   for (int i = 0; i < kButtons; ++i) {
     if (!ButtonRect(i).Contains(point)) continue;
@@ -73,7 +73,7 @@ unsigned CaptionButtonStates::Press(UiPoint point) {
   return changed;
 }
 
-unsigned CaptionButtonStates::Release(UiPoint point, CaptionAction& action) {
+unsigned CaptionButtonStates::Release(PixelPoint point, CaptionAction& action) {
   action = CaptionAction::kNone;
   const int button = ButtonAt(point);
   if (button >= 0 && button == pressed_) {
@@ -87,7 +87,7 @@ unsigned CaptionButtonStates::Release(UiPoint point, CaptionAction& action) {
   return changed;
 }
 
-FitStep ToggleWindowFit(WindowFitState& state, const UiRect& clientOnScreen) {
+FitStep ToggleWindowFit(WindowFitState& state, const PixelRect& clientOnScreen) {
   if (state.fitted) {
     state.fitted = false;
     return FitStep::kRestore;

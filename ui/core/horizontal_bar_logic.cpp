@@ -14,19 +14,19 @@ void HorizontalBarLogic::UpdateThumb() {
   thumbPosition_ = HorizontalThumbPosition(width_, axis, pieces_, thumbWidth_);
 }
 
-bool HorizontalBarLogic::InLeftArrow(UiPoint p) const {
+bool HorizontalBarLogic::InLeftArrow(PixelPoint p) const {
   return p.y >= 0 && p.y < kHitHeight && p.x >= 0 && p.x < pieces_.arrowStart.width;
 }
 
-bool HorizontalBarLogic::InRightArrow(UiPoint p) const {
+bool HorizontalBarLogic::InRightArrow(PixelPoint p) const {
   return p.y >= 0 && p.y < kHitHeight && p.x >= width_ - pieces_.arrowEnd.width && p.x < width_;
 }
 
-bool HorizontalBarLogic::InThumb(UiPoint p) const {
+bool HorizontalBarLogic::InThumb(PixelPoint p) const {
   return thumbWidth_ > 0 && p.y >= 0 && p.y < kHitHeight && p.x >= thumbPosition_ && p.x < thumbPosition_ + thumbWidth_;
 }
 
-void HorizontalBarLogic::Press(UiPoint point, int64_t nowMs) {
+void HorizontalBarLogic::Press(PixelPoint point, int64_t nowMs) {
   pressed_ = true;
   if (InThumb(point)) {
     thumbHeld_ = true;
@@ -39,7 +39,7 @@ void HorizontalBarLogic::Press(UiPoint point, int64_t nowMs) {
   }
 }
 
-void HorizontalBarLogic::Move(UiPoint point) {
+void HorizontalBarLogic::Move(PixelPoint point) {
   if (thumbHeld_) dragging_ = true;
   if (!dragging_ || !list_) return;
   const HorizontalDrag drag = HorizontalDragTo(point.x, width_, list_->ScrollInfo(false), pieces_, thumbWidth_);
@@ -48,7 +48,7 @@ void HorizontalBarLogic::Move(UiPoint point) {
   thumbWidth_ = HorizontalThumbWidth(width_, list_->ScrollInfo(false), pieces_);
 }
 
-void HorizontalBarLogic::Release(UiPoint point) {
+void HorizontalBarLogic::Release(PixelPoint point) {
   UpdateThumb();
   // Both the delay and the repeat end here, however soon after the press.
   repeat_.Release();

@@ -24,9 +24,9 @@ class HorizontalBarLogic {
 
   // True while a press is being followed (the window keeps the mouse captured).
   bool Pressed() const { return pressed_; }
-  void Press(UiPoint point, int64_t nowMs);
-  void Move(UiPoint point);
-  void Release(UiPoint point);
+  void Press(PixelPoint point, int64_t nowMs);
+  void Move(PixelPoint point);
+  void Release(PixelPoint point);
   // The press ends without a release (the mouse capture was lost): nothing scrolls.
   void Cancel();
   // The held arrow's lines due by the time nowMs.
@@ -41,9 +41,9 @@ class HorizontalBarLogic {
  private:
   // Hit areas are 20 pixels high whatever the pictures.
   static constexpr int kHitHeight = 20;
-  bool InLeftArrow(UiPoint p) const;
-  bool InRightArrow(UiPoint p) const;
-  bool InThumb(UiPoint p) const;
+  bool InLeftArrow(PixelPoint p) const;
+  bool InRightArrow(PixelPoint p) const;
+  bool InThumb(PixelPoint p) const;
   void Scroll(ScrollCode code);
 
   ListScrollTarget* list_ = nullptr;

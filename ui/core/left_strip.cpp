@@ -28,7 +28,7 @@ void LeftStrip::SetSelected(int index) {
   selected_ = index;
 }
 
-bool LeftStrip::UpdateHover(UiPoint point) {
+bool LeftStrip::UpdateHover(PixelPoint point) {
   bool changed = false;
   for (int i = 0; i < count_; ++i) {
     LeftStripButton& b = buttons_[static_cast<size_t>(i)];
@@ -45,7 +45,7 @@ bool LeftStrip::UpdateHover(UiPoint point) {
   return changed;
 }
 
-bool LeftStrip::OnMouseDown(UiPoint point) {
+bool LeftStrip::OnMouseDown(PixelPoint point) {
   bool changed = false;
   for (int i = 0; i < count_; ++i) {
     LeftStripButton& b = buttons_[static_cast<size_t>(i)];
@@ -62,21 +62,21 @@ bool LeftStrip::OnMouseDown(UiPoint point) {
   return changed;
 }
 
-int LeftStrip::HitTest(UiPoint point) const {
+int LeftStrip::HitTest(PixelPoint point) const {
   for (int i = 0; i < count_; ++i) {
     if (buttons_[static_cast<size_t>(i)].HitTest(point)) return i;
   }
   return -1;
 }
 
-bool LeftStrip::GetBarRect(UiRect& rect) const {
+bool LeftStrip::GetBarRect(PixelRect& rect) const {
   if (!added_) return false;
   const LeftStripButton& first = buttons_[0];
   rect = {x_ - first.width, y_, x_, y_ + first.height * count_};
   return true;
 }
 
-void RectTips::Add(int id, const UiRect& rect, std::string_view text) {
+void RectTips::Add(int id, const PixelRect& rect, std::string_view text) {
   if (Has(id)) return;
   tips_.push_back(Tip{id, rect, std::string(text)});
 }
@@ -88,7 +88,7 @@ bool RectTips::Has(int id) const {
   return false;
 }
 
-const std::string* RectTips::TextAt(UiPoint point) const {
+const std::string* RectTips::TextAt(PixelPoint point) const {
   for (const Tip& tip : tips_) {
     if (tip.rect.Contains(point)) return &tip.text;
   }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/ui_geometry.h"
+#include "ui/core/pixel_rect.h"
 
 struct LeftStripButton {
   int x = 0;  // right edge
@@ -18,9 +18,9 @@ struct LeftStripButton {
   int height = 0;
   int state = 0;
 
-  UiRect Rect() const { return {x - width, y, x, y + height}; }
+  PixelRect Rect() const { return {x - width, y, x, y + height}; }
   // Both the right and the bottom edge count as inside.
-  bool HitTest(UiPoint p) const { return Rect().ContainsWithEdges(p); }
+  bool HitTest(PixelPoint p) const { return Rect().ContainsWithEdges(p); }
 };
 
 class LeftStrip {
@@ -44,13 +44,13 @@ class LeftStrip {
   void SetSelected(int index);
 
   // Each answers whether some button's state changed.
-  bool UpdateHover(UiPoint point);
-  bool OnMouseDown(UiPoint point);
+  bool UpdateHover(PixelPoint point);
+  bool OnMouseDown(PixelPoint point);
   // The first button holding the point, -1 for none.
-  int HitTest(UiPoint point) const;
+  int HitTest(PixelPoint point) const;
   // The column's rectangle (count buttons high); false (rect untouched) before any button was
   // ever added.
-  bool GetBarRect(UiRect& rect) const;
+  bool GetBarRect(PixelRect& rect) const;
 
  private:
   int x_ = 0;
@@ -66,15 +66,15 @@ class RectTips {
  public:
   // Adds a rectangle with its text under an id, unless that id has one already (a tip keeps
   // its first text and rectangle).
-  void Add(int id, const UiRect& rect, std::string_view text);
+  void Add(int id, const PixelRect& rect, std::string_view text);
   bool Has(int id) const;
   // The text for the point; null over no rectangle.
-  const std::string* TextAt(UiPoint point) const;
+  const std::string* TextAt(PixelPoint point) const;
 
  private:
   struct Tip {
     int id;
-    UiRect rect;
+    PixelRect rect;
     std::string text;
   };
   std::vector<Tip> tips_;

@@ -8,7 +8,7 @@ int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 
 }  // namespace
 
-ListLayout::ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, UiSize client,
+ListLayout::ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, PixelSize client,
                        int scrollX, int scrollY)
     : view_(view),
       metrics_(metrics),
@@ -99,12 +99,12 @@ int ListLayout::ClampY(int y) const {
   return std::clamp(y, 0, range > page ? range - page : 0);
 }
 
-UiRect ListLayout::HeaderRect() const {
+PixelRect ListLayout::HeaderRect() const {
   if (view_ != ListViewType::kReport) return {};
   return {0, 0, client_.width, std::min(metrics_.headerHeight, client_.height)};
 }
 
-UiRect ListLayout::RowsArea() const { return {0, client_.height - RowsAreaHeight(), client_.width, client_.height}; }
+PixelRect ListLayout::RowsArea() const { return {0, client_.height - RowsAreaHeight(), client_.width, client_.height}; }
 
 std::pair<int, int> ListLayout::VisibleRows() const {
   const int area = RowsAreaHeight();
@@ -133,16 +133,16 @@ std::pair<int, int> ListLayout::VisibleRows() const {
   return {std::min(first, rows_), std::min(end, rows_)};
 }
 
-UiRect ListLayout::ItemRect(int row) const {
+PixelRect ListLayout::ItemRect(int row) const {
   if (row < 0 || row >= rows_) return {};
   const int top = client_.height - RowsAreaHeight();
   switch (view_) {
     case ListViewType::kReport:
-      return UiRect::FromSize(-scrollX_, top + (row - scrollY_) * metrics_.rowHeight, contentWidth_,
+      return PixelRect::FromSize(-scrollX_, top + (row - scrollY_) * metrics_.rowHeight, contentWidth_,
                               metrics_.rowHeight);
     case ListViewType::kList: {
       const int perColumn = LinesPerColumn();
-      return UiRect::FromSize(row / perColumn * metrics_.listColumnWidth - scrollX_,
+      return PixelRect::FromSize(row / perColumn * metrics_.listColumnWidth - scrollX_,
                               row % perColumn * metrics_.rowHeight, metrics_.listColumnWidth, metrics_.rowHeight);
     }
     case ListViewType::kIcon:
@@ -153,11 +153,11 @@ UiRect ListLayout::ItemRect(int row) const {
   const int width = icon ? metrics_.iconCell : metrics_.listColumnWidth;
   const int height = icon ? metrics_.iconCell : metrics_.rowHeight;
   const int perLine = ItemsPerLine();
-  return UiRect::FromSize(row % perLine * width, row / perLine * height - scrollY_, width, height);
+  return PixelRect::FromSize(row % perLine * width, row / perLine * height - scrollY_, width, height);
 }
 
-int ListLayout::HitTest(UiPoint point) const {
-  const UiRect area = RowsArea();
+int ListLayout::HitTest(PixelPoint point) const {
+  const PixelRect area = RowsArea();
   if (!area.Contains(point)) return -1;
   int row = -1;
   switch (view_) {
@@ -289,7 +289,7 @@ std::pair<int, int> ListLayout::PositionsShowing(int row) const {
   return {ClampX(x), ClampY(y)};
 }
 
-ListBarRects PlaceListScrollBars(const UiRect& list, ListViewType view, int headerHeight, int verticalBarWidth,
+ListBarRects PlaceListScrollBars(const PixelRect& list, ListViewType view, int headerHeight, int verticalBarWidth,
                                  int horizontalBarHeight) {
   const bool belowHeader = (static_cast<int>(view) & 1) != 0;
   ListBarRects rects;

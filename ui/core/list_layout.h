@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "ui/core/ui_geometry.h"
+#include "ui/core/pixel_rect.h"
 
 // The numbers are those of the system's list styles; bit 0 is set for report and list views.
 enum class ListViewType : int { kIcon = 0, kReport = 1, kSmallIcon = 2, kList = 3 };
@@ -41,7 +41,7 @@ class ListLayout {
  public:
   // contentWidth: the sum of the report columns' widths; client: the list window's client size
   // (the header included); scrollX in pixels; scrollY in rows (report) or pixels (icon views).
-  ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, UiSize client, int scrollX,
+  ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, PixelSize client, int scrollX,
              int scrollY);
 
   ListViewType View() const { return view_; }
@@ -56,14 +56,14 @@ class ListLayout {
   int VerticalLine() const;
 
   // The header (report view only; empty otherwise) and the area of the rows below it.
-  UiRect HeaderRect() const;
-  UiRect RowsArea() const;
+  PixelRect HeaderRect() const;
+  PixelRect RowsArea() const;
   // Rows [first, end) that show at least partly.
   std::pair<int, int> VisibleRows() const;
   // The rectangle of a row in client coordinates (a report row spans the columns).
-  UiRect ItemRect(int row) const;
+  PixelRect ItemRect(int row) const;
   // The row under the point, -1 for none.
-  int HitTest(UiPoint point) const;
+  int HitTest(PixelPoint point) const;
   // The row a navigation key leads to from `from` (-1: no focus yet: the first row); `from`
   // itself where the key leads nowhere.
   int Navigate(int from, ListNav nav) const;
@@ -85,7 +85,7 @@ class ListLayout {
   ListMetrics metrics_;
   int rows_;
   int contentWidth_;
-  UiSize client_;
+  PixelSize client_;
   int scrollX_ = 0;
   int scrollY_ = 0;
 };
@@ -93,8 +93,8 @@ class ListLayout {
 // Where a list's own bars stand, outside the list: the vertical bar at its right edge (lower by
 // the header height in report and list views), the horizontal bar under it, as wide as the list.
 struct ListBarRects {
-  UiRect vertical;
-  UiRect horizontal;
+  PixelRect vertical;
+  PixelRect horizontal;
 };
-ListBarRects PlaceListScrollBars(const UiRect& list, ListViewType view, int headerHeight, int verticalBarWidth,
+ListBarRects PlaceListScrollBars(const PixelRect& list, ListViewType view, int headerHeight, int verticalBarWidth,
                                  int horizontalBarHeight);

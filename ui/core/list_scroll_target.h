@@ -4,7 +4,7 @@
 // scroll bar asks of a list. The list implements it; tests use a stand-in.
 
 #include "ui/core/list_layout.h"
-#include "ui/core/ui_geometry.h"
+#include "ui/core/pixel_rect.h"
 
 // The scroll bar codes, numbered as the system's: line up (left), line down (right), page up
 // (left), page down (right).
@@ -25,8 +25,8 @@ class ListScrollTarget {
 // The sizes of a bar's pictures that its hit areas and thumb follow: the arrows at its two ends
 // (left or top first) and the two end pieces of the thumb.
 struct ScrollBarPieces {
-  UiSize arrowStart;
-  UiSize arrowEnd;
-  UiSize thumbStart;
-  UiSize thumbEnd;
+  PixelSize arrowStart;
+  PixelSize arrowEnd;
+  PixelSize thumbStart;
+  PixelSize thumbEnd;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// Points, sizes and rectangles in pixels for the toolkit-free models of the skinned controls.
-// A rectangle is left, top, right, bottom with right and bottom outside it, as window
-// rectangles are given.
+// Points, sizes and rectangles in pixels, toolkit-free so that the decisions of the controls are
+// tested without a display. A rectangle is left, top, right, bottom; its right and bottom edges
+// lie outside it, as window rectangles are given.
+
+#include <algorithm>
 
 struct PixelPoint {
   int x = 0;
@@ -27,5 +29,11 @@ struct PixelRect {
   bool IsEmpty() const { return right <= left || bottom <= top; }
   // Left and top edges inside, right and bottom outside.
   bool Contains(PixelPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  // Every edge inside.
+  bool ContainsWithEdges(PixelPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+  PixelRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  PixelRect Intersect(const PixelRect& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+  }
   bool operator==(const PixelRect&) const = default;
 };

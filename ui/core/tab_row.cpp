@@ -50,30 +50,30 @@ void TabRow::SetItemSize(int width, int height) {
   if (height > 0) height_ = height;
 }
 
-UiRect TabRow::ItemRect(int index) const {
+PixelRect TabRow::ItemRect(int index) const {
   if (index < 0 || index >= Count()) return {};
   int left = kFirstLeft;
   for (int i = 0; i <= index; ++i) {
     const int width = fixedWidth_ > 0 ? fixedWidth_ : tabs_[static_cast<size_t>(i)].textWidth + kTextPadding;
-    if (i == index) return UiRect::FromSize(left, kTop, width, height_);
+    if (i == index) return PixelRect::FromSize(left, kTop, width, height_);
     left += width;
   }
   return {};
 }
 
-int TabRow::HitTest(UiPoint point) const {
+int TabRow::HitTest(PixelPoint point) const {
   for (int i = 0; i < Count(); ++i) {
     if (ItemRect(i).Contains(point)) return i;
   }
   return -1;
 }
 
-bool TabRow::HandCursorAt(UiPoint point) const {
+bool TabRow::HandCursorAt(PixelPoint point) const {
   const int tab = HitTest(point);
   return tab >= 0 && tab != selected_;
 }
 
-std::string TabRow::TooltipAt(UiPoint point) const {
+std::string TabRow::TooltipAt(PixelPoint point) const {
   const int tab = HitTest(point);
   if (tab < 0) return {};
   return CutGbkText(Text(tab), kTitleBytes) + GBK(" (右键单击关闭)");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/ui_geometry.h"
+#include "ui/core/pixel_rect.h"
 
 class TabRow {
  public:
@@ -27,14 +27,14 @@ class TabRow {
   // A fixed width and height for every tab (the strip's item size); a width of 0 lets each tab
   // be as wide as its text and padding. The height is 16 until set.
   void SetItemSize(int width, int height);
-  UiRect ItemRect(int index) const;
+  PixelRect ItemRect(int index) const;
   // The tab under the point, -1 for none.
-  int HitTest(UiPoint point) const;
+  int HitTest(PixelPoint point) const;
   // The hand shows over every tab but the selected one.
-  bool HandCursorAt(UiPoint point) const;
+  bool HandCursorAt(PixelPoint point) const;
   // The tooltip over a tab: its title (at most 63 bytes, never half a character) and the hint
   // " (右键单击关闭)"; empty over no tab.
-  std::string TooltipAt(UiPoint point) const;
+  std::string TooltipAt(PixelPoint point) const;
 
  private:
   struct Tab {

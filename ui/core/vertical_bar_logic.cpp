@@ -16,19 +16,19 @@ void VerticalBarLogic::UpdateThumb() {
   thumbPosition_ = VerticalThumbPosition(height_, axis, pieces_, thumbHeight_);
 }
 
-bool VerticalBarLogic::InUpArrow(UiPoint p) const {
-  return UiRect::FromSize(0, 0, pieces_.arrowStart.width, pieces_.arrowStart.height).Contains(p);
+bool VerticalBarLogic::InUpArrow(PixelPoint p) const {
+  return PixelRect::FromSize(0, 0, pieces_.arrowStart.width, pieces_.arrowStart.height).Contains(p);
 }
 
-bool VerticalBarLogic::InDownArrow(UiPoint p) const {
-  return UiRect{0, height_ - pieces_.arrowEnd.height, pieces_.arrowEnd.width, height_}.Contains(p);
+bool VerticalBarLogic::InDownArrow(PixelPoint p) const {
+  return PixelRect{0, height_ - pieces_.arrowEnd.height, pieces_.arrowEnd.width, height_}.Contains(p);
 }
 
-bool VerticalBarLogic::InThumb(UiPoint p) const {
-  return thumbHeight_ > 0 && UiRect::FromSize(0, thumbPosition_, pieces_.thumbStart.width, thumbHeight_).Contains(p);
+bool VerticalBarLogic::InThumb(PixelPoint p) const {
+  return thumbHeight_ > 0 && PixelRect::FromSize(0, thumbPosition_, pieces_.thumbStart.width, thumbHeight_).Contains(p);
 }
 
-void VerticalBarLogic::Press(UiPoint point, int64_t nowMs) {
+void VerticalBarLogic::Press(PixelPoint point, int64_t nowMs) {
   pressed_ = true;
   if (InThumb(point)) {
     thumbHeld_ = true;
@@ -41,7 +41,7 @@ void VerticalBarLogic::Press(UiPoint point, int64_t nowMs) {
   }
 }
 
-void VerticalBarLogic::Move(UiPoint point) {
+void VerticalBarLogic::Move(PixelPoint point) {
   if (!thumbHeld_ || !list_) return;
   const int rowHeight = list_->FirstRowHeight();
   if (rowHeight <= 0) return;
@@ -51,7 +51,7 @@ void VerticalBarLogic::Move(UiPoint point) {
   thumbPosition_ = drag.thumbPosition;
 }
 
-void VerticalBarLogic::Release(UiPoint point) {
+void VerticalBarLogic::Release(PixelPoint point) {
   const bool thumbWasHeld = thumbHeld_;
   thumbHeld_ = false;
   if (!thumbWasHeld) UpdateThumb();

@@ -23,9 +23,9 @@ class VerticalBarLogic {
   void UpdateThumb();
 
   bool Pressed() const { return pressed_; }
-  void Press(UiPoint point, int64_t nowMs);
-  void Move(UiPoint point);
-  void Release(UiPoint point);
+  void Press(PixelPoint point, int64_t nowMs);
+  void Move(PixelPoint point);
+  void Release(PixelPoint point);
   // The press ends without a release (the mouse capture was lost): nothing scrolls.
   void Cancel();
   void Tick(int64_t nowMs);
@@ -37,9 +37,9 @@ class VerticalBarLogic {
   void PageDown() { Scroll(ScrollCode::kPageDown); }
 
  private:
-  bool InUpArrow(UiPoint p) const;
-  bool InDownArrow(UiPoint p) const;
-  bool InThumb(UiPoint p) const;
+  bool InUpArrow(PixelPoint p) const;
+  bool InDownArrow(PixelPoint p) const;
+  bool InThumb(PixelPoint p) const;
   void Scroll(ScrollCode code);
 
   ListScrollTarget* list_ = nullptr;

@@ -44,7 +44,7 @@ void CCaptionButtons::DrawTo(wxDC& dc) {
   DrawBitmap(back_, dc, {0, 0});
   for (int i = 0; i < CaptionButtonStates::kButtons; ++i) {
     buttons_[i].state = states_.State(i);
-    const UiRect r = states_.ButtonRect(i);
+    const PixelRect r = states_.ButtonRect(i);
     DrawBitmap(buttons_[i].GetCurrent(), dc, {r.left, r.top});
   }
 }
@@ -52,7 +52,7 @@ void CCaptionButtons::DrawTo(wxDC& dc) {
 void CCaptionButtons::RefreshButtons(unsigned changed) {
   for (int i = 0; i < CaptionButtonStates::kButtons; ++i) {
     if (!(changed & (1u << i))) continue;
-    const UiRect r = states_.ButtonRect(i);
+    const PixelRect r = states_.ButtonRect(i);
     RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()));
   }
 }
@@ -92,7 +92,7 @@ void CCaptionButtons::Run(CaptionAction action) {
       break;
     case CaptionAction::kMaximize: {
       const wxRect client(mainWindow_->ClientToScreen(wxPoint(0, 0)), mainWindow_->GetClientSize());
-      const UiRect onScreen = UiRect::FromSize(client.x, client.y, client.width, client.height);
+      const PixelRect onScreen = PixelRect::FromSize(client.x, client.y, client.width, client.height);
       if (ToggleWindowFit(fit_, onScreen) == FitStep::kRestore) {
         mainWindow_->SetSize(fit_.restore.left, fit_.restore.top, fit_.restore.Width(), fit_.restore.Height());
         mainWindow_->Refresh();

@@ -67,7 +67,7 @@ void CCloseTabCtrl::SetItemSize(const wxSize& size) {
 }
 
 wxRect CCloseTabCtrl::GetItemRect(int index) const {
-  const UiRect r = row_.ItemRect(index);
+  const PixelRect r = row_.ItemRect(index);
   return wxRect(r.left, r.top, r.Width(), r.Height());
 }
 
@@ -138,7 +138,7 @@ void CCloseTabCtrl::OnRightUp(wxMouseEvent& event) { Notify(EVT_CLOSE_TAB_RCLICK
 void CCloseTabCtrl::OnDoubleClick(wxMouseEvent& event) { Notify(EVT_CLOSE_TAB_DBLCLK, HitTest(event.GetPosition())); }
 
 void CCloseTabCtrl::OnMotion(wxMouseEvent& event) {
-  const UiPoint at{event.GetX(), event.GetY()};
+  const PixelPoint at{event.GetX(), event.GetY()};
   SetCursor(row_.HandCursorAt(at) ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
   // Over no tab the tooltip stays as it was.
   const std::string tip = row_.TooltipAt(at);

@@ -38,7 +38,7 @@ void CLeftButtonBar::Draw(wxDC& dc) const {
 }
 
 void CLeftButtonBar::GetBarRect(wxRect& rect) const {
-  UiRect r;
+  PixelRect r;
   if (!strip_.GetBarRect(r)) return;
   rect = wxRect(r.left, r.top, r.Width(), r.Height());
 }

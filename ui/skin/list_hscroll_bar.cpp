@@ -9,7 +9,7 @@
 #include "ui/skin/wx_colour.h"
 
 namespace {
-UiSize SizeOf(const CSkinBitmap& b) { return {b.GetSize().x, b.GetSize().y}; }
+PixelSize SizeOf(const CSkinBitmap& b) { return {b.GetSize().x, b.GetSize().y}; }
 }  // namespace
 
 CListHScrollBar::CListHScrollBar(wxWindow* parent, const SkinContext& skin, platform::Clock& clock)

@@ -10,7 +10,7 @@ RectToolTips::~RectToolTips() {
   if (owner_) owner_->Unbind(wxEVT_MOTION, &RectToolTips::OnMotion, this);
 }
 
-void RectToolTips::Add(int id, const UiRect& rect, const std::string& text) { tips_.Add(id, rect, text); }
+void RectToolTips::Add(int id, const PixelRect& rect, const std::string& text) { tips_.Add(id, rect, text); }
 
 std::string RectToolTips::TextAt(const wxPoint& point) const {
   const std::string* text = tips_.TextAt({point.x, point.y});

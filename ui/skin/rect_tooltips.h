@@ -18,7 +18,7 @@ class RectToolTips {
   RectToolTips& operator=(const RectToolTips&) = delete;
 
   // A rectangle with its text (GBK) under an id; an id keeps its first rectangle and text.
-  void Add(int id, const UiRect& rect, const std::string& text);
+  void Add(int id, const PixelRect& rect, const std::string& text);
   bool Has(int id) const { return tips_.Has(id); }
   // The text shown for a point of the owner, empty for none.
   std::string TextAt(const wxPoint& point) const;

@@ -289,7 +289,7 @@ SelectionLook Selection(const SkinColorTable& colors, bool focused) {
 }  // namespace
 
 void CSkinListCtrl::DrawRow(wxDC& dc, const ListLayout& layout, int row, const wxRect& clip) {
-  const UiRect item = layout.ItemRect(row);
+  const PixelRect item = layout.ItemRect(row);
   const SkinColorTable& colors = skin_.Colors();
   const bool selected = model_.IsSelected(row);
   const SelectionLook selection = Selection(colors, HasFocus());
@@ -348,7 +348,7 @@ void CSkinListCtrl::DrawCellText(wxDC& dc, std::string_view text, const wxRect& 
 }
 
 void CSkinListCtrl::DrawIconItem(wxDC& dc, const ListLayout& layout, int row) {
-  const UiRect item = layout.ItemRect(row);
+  const PixelRect item = layout.ItemRect(row);
   const SkinColorTable& colors = skin_.Colors();
   const bool selected = model_.IsSelected(row);
   const SelectionLook selection = Selection(colors, HasFocus());
