@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,19 @@ inline bool WaitUntilIdle(pid_t pid = ::getpid(), int timeoutMs = kWaitBoundMs) 
   return WaitUntil([&] { return allAsleep() && allAsleep(); }, timeoutMs);
 }
 
-// True once the process's only thread sleeps in the system call number call.
-inline bool WaitUntilInSyscall(pid_t pid, long call, int timeoutMs = kWaitBoundMs) {
-  return WaitUntil([&] { return ThreadSyscallOf(pid, pid) == call; }, timeoutMs);
+// True once the thread of the process sleeps in one of the system calls (numbers from
+// <sys/syscall.h>); the main thread of a process has the process's id.
+inline bool WaitUntilInSyscall(pid_t pid, pid_t tid, std::initializer_list<long> calls,
+                               int timeoutMs = kWaitBoundMs) {
+  return WaitUntil(
+      [&] {
+        const long current = ThreadSyscallOf(pid, tid);
+        for (const long call : calls) {
+          if (current == call) return true;
+        }
+        return false;
+      },
+      timeoutMs);
 }
 
 }  // namespace testsupport

@@ -55,7 +55,7 @@ TEST_F(VornUpdateTest, InstallsOnlyOnceTheServiceHasEndedThenStartsItAgain) {
   const pid_t installer = StartInstaller(service);
   ASSERT_GT(installer, 0);
   // Sleeping between its looks at the service, the installer has seen it run.
-  ASSERT_TRUE(testsupport::WaitUntilInSyscall(installer, SYS_clock_nanosleep));
+  ASSERT_TRUE(testsupport::WaitUntilInSyscall(installer, installer, {SYS_clock_nanosleep, SYS_nanosleep}));
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "old words");
   EXPECT_EQ(Restarts(), "");
 
