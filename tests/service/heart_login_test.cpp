@@ -28,15 +28,16 @@
 #include "tests/support/free_port.h"
 #include "tests/support/held_port.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Waits (in real time, at most 5 s) until count() reaches n; the stand-in counts on its own thread.
+// Waits (in real time, bounded) until count() reaches n; the stand-in counts on its own thread.
 template <typename Count>
 int Reaches(Count count, int n) {
-  for (int i = 0; i < 500 && count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return count() >= n; });
   return count();
 }
 

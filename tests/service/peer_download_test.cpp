@@ -18,6 +18,7 @@
 #include "tests/support/block_pattern.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ TEST_F(PeerDownload, AShortBlockThatIsNotTheLastIsIgnored) {
   ASSERT_TRUE(WaitDownloaded(Share("f"), 2));
   // Blocks 0 and 2 are in, block 1 is not, and the run never completes on this link.
   ASSERT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameRequestBlocks).size() == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Once every thread waits, the source has asked for all it was going to ask for.
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(uploader.BlockRequests().size(), 1u);
   EXPECT_EQ(Record(Share("f")).downloadedSize, 2 * kBlockSize);
   EXPECT_TRUE(notices.TaskOvers().empty());
