@@ -66,9 +66,9 @@ inline bool WaitUntilAsleep(pid_t tid, int timeoutMs = kWaitBoundMs) {
   return asleep && !gone;
 }
 
-// True once every thread of the process (but the caller, in this process) sleeps, seen so twice
-// in a row; false when some thread still runs after timeoutMs.
-inline bool WaitUntilIdle(pid_t pid = ::getpid(), int timeoutMs = kWaitBoundMs) {
+// True when every thread of the process (but the caller, in this process) sleeps, seen so twice
+// in a row.
+inline bool IsIdle(pid_t pid = ::getpid()) {
   const pid_t self = pid == ::getpid() ? CurrentThreadId() : 0;
   const auto allAsleep = [&] {
     for (const pid_t tid : ThreadsOf(pid)) {
@@ -78,7 +78,12 @@ inline bool WaitUntilIdle(pid_t pid = ::getpid(), int timeoutMs = kWaitBoundMs) 
     }
     return true;
   };
-  return WaitUntil([&] { return allAsleep() && allAsleep(); }, timeoutMs);
+  return allAsleep() && allAsleep();
+}
+
+// True once the process is idle; false when some thread still runs after timeoutMs.
+inline bool WaitUntilIdle(pid_t pid = ::getpid(), int timeoutMs = kWaitBoundMs) {
+  return WaitUntil([&] { return IsIdle(pid); }, timeoutMs);
 }
 
 // True once the thread of the process sleeps in one of the system calls (numbers from
