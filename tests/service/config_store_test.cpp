@@ -26,9 +26,7 @@ namespace {
 
 using testsupport::ReadBytes;
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::WriteBytes;
 
 // A configuration file as the desktop program or an older service might have left it.
 std::string ConfigFile(const std::string& body, const std::string& lineEnd = "\r\n") {
