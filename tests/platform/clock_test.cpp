@@ -29,7 +29,7 @@ TEST(Clock, StepMovesTimeAndWakesAFrozenSleeper) {
   clock.Step(10000);
   // Woken by the step, it looks at the time and sleeps again; it would end if it took the step
   // for the whole sleep.
-  ASSERT_TRUE(testsupport::WaitUntilAsleep(sleeperId));
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sleeperId));
   EXPECT_FALSE(woke) << "only a third of the sleep has passed";
   clock.Step(20000);
   sleeper.join();

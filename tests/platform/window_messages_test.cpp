@@ -91,7 +91,7 @@ TEST(WindowMessages, SendFromAnotherThreadWaitsForTheOwnersPump) {
   });
   queued.get_future().wait();
   SetThreadWakeup(nullptr);
-  ASSERT_TRUE(testsupport::WaitUntilAsleep(sender));
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sender));
   EXPECT_FALSE(returned.load()) << "the sender must wait until the owner handles the message";
   EXPECT_TRUE(receiver.seen().empty());
   EXPECT_EQ(PumpUntilReady(result), 100);
@@ -142,8 +142,8 @@ TEST(WindowMessages, ASenderWaitingOnAReceiverThatGoesIsAnsweredWithZero) {
     sender = testsupport::CurrentThreadId();
     return SendMessageA(hwnd, 0xC105, 0, 0);
   });
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return sender != 0; }));
-  ASSERT_TRUE(testsupport::WaitUntilAsleep(sender)) << "the sender waits";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return sender != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sender)) << "the sender waits";
   DestroyMessageReceiver(hwnd);
   EXPECT_EQ(PumpUntilReady(sent), 0);
 }
@@ -161,8 +161,8 @@ TEST(WindowMessages, ReceiversOfAnEndedThreadAreRefusedAndTheirSendersReleased) 
     sender = testsupport::CurrentThreadId();
     return SendMessageA(hwnd, 0xC106, 0, 0);
   });
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return sender != 0; }));
-  ASSERT_TRUE(testsupport::WaitUntilAsleep(sender)) << "the sender waits";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return sender != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sender)) << "the sender waits";
   finish.set_value();
   owner.join();
   ASSERT_EQ(sent.wait_for(std::chrono::milliseconds(testsupport::kWaitBoundMs)), std::future_status::ready);

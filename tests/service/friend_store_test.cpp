@@ -319,8 +319,8 @@ TEST_F(FriendStoreTest, TakingTheSharedFileOverWaitsForTheDesktopProgramsLock) {
     store.CopySharedToFriends();
     finished = true;
   });
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return workerId != 0; }));
-  ASSERT_TRUE(testsupport::WaitUntilInSyscall(::getpid(), workerId, {SYS_flock})) << "the store waits for the lock";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return workerId != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilInSyscall(::getpid(), workerId, {SYS_flock})) << "the store waits for the lock";
   EXPECT_FALSE(finished);
   const std::string changed = CrLf("<Friends>" + GBK("<*我的好友*>") + "<9>new</9>\n" + GBK("</*我的好友*>") + "\n</Friends>\n");
   Write("Doc/Friends.txt", changed);

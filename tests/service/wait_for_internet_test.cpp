@@ -123,9 +123,9 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
     platform::GetClock().Step(5000);
     return true;
   };
-  ASSERT_TRUE(stepWhenAsleep());
-  ASSERT_TRUE(stepWhenAsleep());
-  ASSERT_TRUE(testsupport::WaitUntilAsleep(waiterId));
+  EXPECT_TRUE(stepWhenAsleep());
+  EXPECT_TRUE(stepWhenAsleep());
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(waiterId));
   EXPECT_FALSE(done) << "no network yet";
   platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{Adapter("lo", "127.0.0.1", true, true)});
   EXPECT_TRUE(testsupport::WaitUntil([&] { return done || !stepWhenAsleep(); }));

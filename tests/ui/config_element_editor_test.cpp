@@ -109,8 +109,8 @@ TEST_F(ConfigElementEditorTest, UpdateWaitsForTheServicesLock) {
     finished = true;
   });
   // The service, holding the lock, reads, changes and writes the file while the editor waits.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return uiId != 0; }));
-  ASSERT_TRUE(testsupport::WaitUntilAsleep(uiId));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return uiId != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilInSyscall(::getpid(), uiId, {SYS_flock}));
   EXPECT_FALSE(finished);
   WriteBytes(Config(), kProlog + "<Configuration>\r\n<UID>7</UID>\r\n<Pwd>new</Pwd>\r\n</Configuration>\r\n");
   serviceLock.Unlock();

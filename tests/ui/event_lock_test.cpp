@@ -41,8 +41,8 @@ TEST(EventLockTest, SecondTakerWaitsForTheFirstsLeave) {
     guarded += 1;
     lock.Leave();
   });
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return lock.Count() == 3; })) << "the second taker waits";
-  ASSERT_TRUE(WaitUntilAsleep(secondId));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return lock.Count() == 3; })) << "the second taker waits";
+  EXPECT_TRUE(WaitUntilAsleep(secondId));
   EXPECT_FALSE(entered);
   guarded += 10;
   lock.Leave();
@@ -93,14 +93,14 @@ TEST(EventLockTest, StaleCheckNeverBreaksAHeldLock) {
     entered = true;
     lock.Leave();
   });
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return lock.Count() == 3; })) << "the second taker waits";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return lock.Count() == 3; })) << "the second taker waits";
   clock.Step(10'000);
   EXPECT_FALSE(lock.ReleaseIfStale());
   clock.Step(1'000);
   EXPECT_TRUE(lock.ReleaseIfStale());
   EXPECT_TRUE(lock.ReleaseIfStale());
   // Woken by a released lock, the waiter would go on and end instead of sleeping again.
-  ASSERT_TRUE(WaitUntilAsleep(secondId));
+  EXPECT_TRUE(WaitUntilAsleep(secondId));
   EXPECT_FALSE(entered);
 
   lock.Leave();
@@ -121,8 +121,8 @@ TEST(EventLockTest, SignalWakesOneWaiterOnce) {
     lock.Wait();
     woke = true;
   });
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return waiterId != 0; }));
-  ASSERT_TRUE(WaitUntilAsleep(waiterId)) << "the signal was used up: the waiter waits";
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return waiterId != 0; }));
+  EXPECT_TRUE(WaitUntilAsleep(waiterId)) << "the signal was used up: the waiter waits";
   EXPECT_FALSE(woke);
   lock.Signal();
   EXPECT_TRUE(Eventually(woke));
