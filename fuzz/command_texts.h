@@ -1,9 +1,9 @@
 #pragma once
 // The command texts of the command link and their handlers: one command dispatched through a
 // table that holds every group of commands, over a configuration, shares and friend files in a
-// program folder of this process (made afresh for every command), and stand-ins that answer for
-// the rest of the service. The first byte of the input picks a command word, put in front of the
-// rest as its "Cmd" element (a value past the words sends the rest as it is). For the fuzz target
+// program folder of this process (made afresh for every input), and stand-ins that answer for
+// the rest of the service. The first byte of a command picks a command word (1 the first), put in
+// front of the rest as its "Cmd" element (a value past the words sends the rest as it is). For the fuzz target
 // and the test that replays its seeds.
 
 #include <cstddef>
@@ -188,12 +188,25 @@ class CommandTextsEnv {
   std::optional<std::string> old_;
 };
 
-// How many answers the command got.
+// How many answers the commands got. The input holds up to eight commands, each ended by a zero
+// byte as on the link; all of them go to the same table and program folder, one after the other.
 inline size_t FeedCommandText(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
   const std::vector<std::string>& words = CommandWords();
-  std::string command(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] < words.size()) command = svcxml::XmlMakeElement("Cmd", words[data[0]]) + command;
+  std::vector<std::string> commands;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  for (size_t start = 0; start < input.size() && commands.size() < 8;) {
+    size_t end = input.find('\0', start);
+    if (end == std::string::npos) end = input.size();
+    if (end > start) {
+      // The first byte is never the zero that ends a command: 1 picks the first word.
+      const size_t pick = static_cast<uint8_t>(input[start]) - 1u;
+      std::string command = input.substr(start + 1, end - start - 1);
+      if (pick < words.size()) command = svcxml::XmlMakeElement("Cmd", words[pick]) + command;
+      commands.push_back(std::move(command));
+    }
+    start = end + 1;
+  }
+  if (commands.empty()) return 0;
 
   static CommandTextsHome home;
   CommandTextsEnv programFolder("VORN_HOME", home.Fresh());
@@ -223,8 +236,13 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   struct Answers final : CommandReply {
     void Send(const std::string& answer) override { texts.push_back(answer); }
     std::vector<std::string> texts;
-  } answers;
-  const bool dispatched = table.Dispatch(command, answers);
-  FuzzCheck(dispatched || answers.texts.empty(), "a dropped command is not answered");
-  return answers.texts.size();
+  };
+  size_t answered = 0;
+  for (const std::string& command : commands) {
+    Answers answers;
+    const bool dispatched = table.Dispatch(command, answers);
+    FuzzCheck(dispatched || answers.texts.empty(), "a dropped command is not answered");
+    answered += answers.texts.size();
+  }
+  return answered;
 }

@@ -1,5 +1,5 @@
 // The command texts of the command link and their handlers against their fuzz seeds, prefixes and
-// random edits of them, and the seed corpus replayed.
+// random edits of them, and the seed corpus replayed; an input may hold several commands.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +22,7 @@ std::vector<uint8_t> Command(const std::string& word, const std::string& element
   const std::vector<std::string>& words = CommandWords();
   const auto at = std::find(words.begin(), words.end(), word);
   EXPECT_NE(at, words.end()) << word;
-  std::vector<uint8_t> input = {static_cast<uint8_t>(at - words.begin())};
+  std::vector<uint8_t> input = {static_cast<uint8_t>(at - words.begin() + 1)};
   input.insert(input.end(), elements.begin(), elements.end());
   return input;
 }
@@ -41,6 +41,13 @@ std::vector<FuzzSeed> Seeds() {
       {"friend", Command("ADDFRIEND", "<UID>7</UID>\n<NAME>bob</NAME>\n<GROUP>" + GBK("我的好友") + "</GROUP>\n"), true},
       {"seed", Command("NEWSEED", "<SEEDNAME>a</SEEDNAME>\n<URLS><1>vorn://7/a</1></URLS>\n"), true},
       {"queue", Command("GQUEUEKICK", "<UID>7</UID>\n"), false},
+      {"set_then_get", [] {
+         std::vector<uint8_t> input = Command("SETSTRING", "<NAME>NickName</NAME>\n<VALUE>bob</VALUE>\n");
+         input.push_back(0);
+         const std::vector<uint8_t> get = Command("GETSTRING", "<NAME>NickName</NAME>\n");
+         input.insert(input.end(), get.begin(), get.end());
+         return input;
+       }(), true},
       {"raw_unknown_word", BytesOf("\xff<Cmd>NOSUCHWORD</Cmd>\n"), false},
       {"raw_without_cmd", BytesOf("\xff<NAME>Pwd</NAME>"), false},
   };
