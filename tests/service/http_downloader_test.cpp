@@ -136,7 +136,9 @@ TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWr
     for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
     return count;
   };
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }));
+  // Each of the 51 stalled reads waits out a real-time read time-out: on a busy machine this is the
+  // longest wait of the suite, so it gets three times the usual bound.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }, 3 * testsupport::kWaitBoundMs));
   source->StopTask(Target("f.bin"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
   EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));

@@ -21,7 +21,7 @@
 namespace testsupport {
 
 // How long a child may take to report its first write before the round fails.
-constexpr int kFirstWriteBoundMs = 120000;
+constexpr int kFirstWriteBoundMs = 60000;
 
 // The rounds run (all of them unless one failed).
 inline int KillWriterAtRandom(const std::function<void(int round, const std::function<void()>& wrote)>& writer,
