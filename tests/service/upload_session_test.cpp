@@ -214,6 +214,8 @@ TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
       clock().Step(FileServer::kServicePeriodMs);
       return server->ListSessions().empty();
     }));
+    // A pass that a last step started would close the next session before its refusal went out.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
     ScriptedDownloader downloader(server->ListenPort());
     downloader.SendClientInfo(code, kPeerUid);
     downloader.Expect(kFrameRefuse);
