@@ -182,6 +182,24 @@ TEST_F(PeerDownload, AShortBlockThatIsNotTheLastIsIgnored) {
   EXPECT_TRUE(notices.TaskOvers().empty());
 }
 
+// An uploader that refuses before the task has added all its sources: the task ends with the
+// source's reason, not with the setup's "cannot connect".
+TEST_F(PeerDownload, ARefusalDuringTheSetupEndsTheTaskWithItsReason) {
+  uploader.AddFile("/f", testsupport::PatternFile(kBlockSize));
+  uploader.SetRefuse(true);
+  const std::string target = Share("early");
+  // The queue request goes out inside the setup, which goes on only once the source has failed.
+  peers.OnReqQueue([&](uint32_t uid) {
+    manager->OnAckQueue(uid, 0, 0, admitCode.load());
+    EXPECT_TRUE(WaitUntil([&] { return Record(target).failedSources == 1; }));
+  });
+  Add({"vorn://2001/f"}, target, "seed", "md5");
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->reason, GBK("网络出错"));
+  EXPECT_EQ(TaskOverCount(target), 1u);
+}
+
 TEST_F(PeerDownload, TheUploadersRefusalsEndTheTaskWithTheirReasons) {
   struct Case {
     const char* name;
