@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/thread_state.h"
+
 namespace testsupport {
 
 // How long a child may take to report its first write before the round fails.
@@ -34,6 +36,15 @@ inline int KillWriterAtRandom(const std::function<void(int round, const std::fun
     int reports[2];
     if (::pipe2(reports, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "pipe failed";
+      break;
+    }
+    // The child gets a copy of this process with only the calling thread: it is made while every
+    // other thread waits, so that none of them holds a lock (the allocator's, a stream's) that the
+    // child would wait on for ever.
+    if (!WaitUntilIdle()) {
+      ADD_FAILURE() << "round " << round << ": the other threads never all waited";
+      ::close(reports[0]);
+      ::close(reports[1]);
       break;
     }
     const pid_t child = ::fork();
