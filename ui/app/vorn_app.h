@@ -1,7 +1,7 @@
 #pragma once
 // CVornApp: the desktop program's application object. It finds the program folder ($VORN_HOME
-// or the executable's folder), reads the window and skin settings of "Doc\lastWindowInfo.vrx",
-// owns the skin colour tables and shows the main window of the current skin. The program ends
+// or the executable's folder), builds what its windows are handed (AppServices: the state read
+// from the program folder, the skin, the bindings) and shows the main window. The program ends
 // with code 0 when the main window closes.
 
 #include <memory>
@@ -9,10 +9,8 @@
 
 #include <wx/app.h>
 
-#include "ui/core/skin_colors.h"
-#include "ui/core/ui_settings.h"
+#include "ui/app/app_services.h"
 #include "ui/skin/picture_failure.h"
-#include "ui/skin/skin_context.h"
 
 class CMainFrame;
 
@@ -21,17 +19,13 @@ class CVornApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
 
-  // The program folder (GBK, ending in a separator).
-  const std::string& ProgramDir() const { return programDir_; }
-  const CUISettings& Settings() const { return settings_; }
-  const SkinContext& Skin() const { return *skin_; }
+  AppServices& Services() { return *services_; }
   CMainFrame* MainFrame() const { return frame_; }
+  // Shows the text in the top view's status line when the main window is there.
+  void SetStatusText(const std::string& text);
 
  private:
-  std::string programDir_;
-  CUISettings settings_;
-  std::unique_ptr<SkinColors> colors_;
   std::unique_ptr<MessageBoxPictureFailure> pictureFailure_;
-  std::unique_ptr<SkinContext> skin_;
+  std::unique_ptr<AppServices> services_;
   CMainFrame* frame_ = nullptr;
 };
