@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 constexpr int kDeadlineMs = 30000;
 const std::string kBin = VORN_PROGRAM_DIR;
 
-
 class VornProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,6 +35,13 @@ class VornProgramTest : public ::testing::Test {
     fs::create_directories(home_ / "Doc");
     fs::copy_file(kBin + "/Doc/skinControl.vrx", home_ / "Doc/skinControl.vrx");
     fs::create_directory_symlink(kBin + "/res", home_ / "res");
+    // The program's libraries, and a user who logs in by himself and has a share root, so no
+    // start-up gate waits for input.
+    for (const auto& entry : fs::directory_iterator(kBin)) {
+      if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), home_ / entry.path().filename());
+    }
+    fs::create_directories(home_ / "share");
+    std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>";
     std::ofstream(home_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
     std::ofstream(home_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
   }
@@ -52,7 +58,11 @@ class VornProgramTest : public ::testing::Test {
   std::unique_ptr<testsupport::DesktopProcess> StartVorn() {
     return std::make_unique<testsupport::DesktopProcess>(
         std::vector<std::string>{VORN_PROGRAM},
+        // No service program is started (a stand-in that ends at once), and the user's
+        // configuration and applications folders are the test's own.
         std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
+                                 "VORN_SERVICE_PROGRAM=/bin/true", "XDG_CONFIG_HOME=" + (user_ / "config"),
+                                 "XDG_DATA_HOME=" + (user_ / "data"),
                                  WithSuppressions("LSAN_OPTIONS", home_ / "leaks.supp"),
                                  WithSuppressions("TSAN_OPTIONS", home_ / "races.supp")});
   }
@@ -78,13 +88,13 @@ class VornProgramTest : public ::testing::Test {
 
   // Gives the window the keyboard and types the keys through the X test extension.
   static bool Type(Window window, const std::string& keys) {
-    testsupport::DesktopProcess xdotool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key",
-                                         "--clearmodifiers", keys},
-                                        {});
+    testsupport::DesktopProcess xdotool(
+        {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys}, {});
     return xdotool.WaitForExit(kDeadlineMs) == 0;
   }
 
   testsupport::TempDir home_;
+  testsupport::TempDir user_;
   testsupport::XConnection x_;
 };
 
@@ -121,8 +131,10 @@ TEST_F(VornProgramTest, EndsWithCodeZeroOnACloseRequestOrAltF4) {
     ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
     const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
     ASSERT_TRUE(window);
-    if (altF4) ASSERT_TRUE(Type(*window, "alt+F4"));
-    else x_.SendCloseRequest(*window);
+    if (altF4)
+      ASSERT_TRUE(Type(*window, "alt+F4"));
+    else
+      x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << (altF4 ? "Alt+F4: " : "close request: ") << vorn->Output();
   }
 }
@@ -132,10 +144,12 @@ TEST_F(VornProgramTest, AMissingSkinPictureIsToldAndEndsTheProgramWithCodeOne) {
   const fs::path sea = fs::path(kBin) / "skin/sea";
   fs::create_directories(home_ / "skin/sea/frame");
   for (const auto& entry : fs::directory_iterator(sea)) {
-    if (entry.path().filename() != "frame") fs::create_directory_symlink(entry.path(), home_ / "skin/sea" / entry.path().filename());
+    if (entry.path().filename() != "frame")
+      fs::create_directory_symlink(entry.path(), home_ / "skin/sea" / entry.path().filename());
   }
   for (const auto& entry : fs::directory_iterator(sea / "frame")) {
-    if (entry.path().filename() != "back.bmp") fs::create_symlink(entry.path(), home_ / "skin/sea/frame" / entry.path().filename());
+    if (entry.path().filename() != "back.bmp")
+      fs::create_symlink(entry.path(), home_ / "skin/sea/frame" / entry.path().filename());
   }
   ChooseSkin("sea");
   auto vorn = StartVorn();

@@ -5,9 +5,12 @@
 void FrameTimers::Set(int id, int64_t periodMs, int64_t nowMs) {
   const int64_t period = std::max<int64_t>(periodMs, 1);
   timers_[id] = Timer{period, nowMs + period};
+  if (changed_) changed_();
 }
 
-void FrameTimers::Kill(int id) { timers_.erase(id); }
+void FrameTimers::Kill(int id) {
+  if (timers_.erase(id) != 0 && changed_) changed_();
+}
 
 std::vector<int> FrameTimers::TakeDue(int64_t nowMs) {
   std::vector<std::pair<int64_t, int>> due;

@@ -4,12 +4,17 @@
 // one toolkit timer wakes it (tests step the clock and ask), so timing follows platform::Clock.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 #include <optional>
 #include <vector>
 
 class FrameTimers {
  public:
+  // Told after every Set and Kill (the frame then wakes itself for the next due timer).
+  void SetOnChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
   // Starts (or restarts) the timer: first due periodMs after nowMs.
   void Set(int id, int64_t periodMs, int64_t nowMs);
   void Kill(int id);
@@ -28,4 +33,5 @@ class FrameTimers {
     int64_t due = 0;
   };
   std::map<int, Timer> timers_;
+  std::function<void()> changed_;
 };
