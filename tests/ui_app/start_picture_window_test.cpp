@@ -2,6 +2,8 @@
 // of the clock passed, and its end on a key press that goes no further; and the events the
 // application swallows once it closes.
 
+#include <optional>
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/timer.h>
@@ -10,9 +12,26 @@
 #include "ui/app/flash_dlg.h"
 #include "ui/app/vorn_app.h"
 #include "ui/core/start_picture.h"
+// Last: the X headers define names (None, Bool) that the headers above use.
+#include <gdk/gdkx.h>
+
+#include "tests/support/x11_windows.h"
 
 namespace apptest {
 namespace {
+
+// Where the X server shows the window's top left corner.
+std::optional<wxPoint> ScreenPlaceOf(wxTopLevelWindow& window) {
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_display_sync(display);
+  testsupport::XConnection x;
+  const Window id = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window.GetHandle())));
+  int left = 0;
+  int top = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(x.display(), id, DefaultRootWindow(x.display()), 0, 0, &left, &top, &child)) return {};
+  return wxPoint(left, top);
+}
 
 class StartPictureTest : public ::testing::Test {
  protected:
@@ -37,8 +56,11 @@ TEST_F(StartPictureTest, ThePictureEndsAfterThreeSecondsOfTheClock) {
   CFlashDlg picture(skin_.skin, clock_, 1280, 1024);
   EXPECT_EQ(picture.GetScreenRect(), wxRect(384, 308, 511, 409));
   int pumps = 0;
-  // Inside the modal loop: 3,000 ms are not yet enough, one more is.
+  std::optional<wxPoint> shownAt;
+  // Inside the modal loop: the window is where it belongs on the screen (not where X puts a
+  // window nobody places); 3,000 ms are not yet enough, one more is.
   picture.CallAfter([&] {
+    shownAt = ScreenPlaceOf(picture);
     clock_.Step(3000);
     picture.Pump();
     ++pumps;
@@ -52,6 +74,7 @@ TEST_F(StartPictureTest, ThePictureEndsAfterThreeSecondsOfTheClock) {
   EXPECT_EQ(picture.ShowModal(), wxID_CANCEL);
   EXPECT_EQ(pumps, 2);
   EXPECT_FALSE(picture.IsShowingPicture());
+  EXPECT_EQ(shownAt, wxPoint(384, 308));
 }
 
 TEST_F(StartPictureTest, AKeyOrButtonPressEndsThePictureAndGoesNoFurther) {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
 
 #include "platform/file_system.h"
 #include "ui/core/start_picture.h"
-#include "ui/skin/stretch_bitmap.h"
 
 namespace {
 
@@ -15,19 +15,21 @@ constexpr char kPicture[] = "pic\\startPicture.bmp";
 }  // namespace
 
 CFlashDlg::CFlashDlg(const SkinContext& skin, platform::Clock& clock, int desktopWidth, int desktopHeight)
-    : clock_(clock) {
-  const PixelRect place = StartPictureRect(desktopWidth, desktopHeight);
-  Create(nullptr, wxID_ANY, wxEmptyString, wxPoint(place.left, place.top), wxSize(place.Width(), place.Height()),
-         wxBORDER_NONE | wxSTAY_ON_TOP);
+    : clock_(clock), place_(StartPictureRect(desktopWidth, desktopHeight)) {
+  const wxSize size(place_.Width(), place_.Height());
+  Create(nullptr, wxID_ANY, wxEmptyString, wxPoint(place_.left, place_.top), size, wxBORDER_NONE | wxSTAY_ON_TOP);
   skin.Load(picture_, kPicture);
   // The picture is drawn by a child that takes the keyboard: a window without a focused child
   // gets no key presses on GTK.
-  canvas_ = new wxWindow(this, wxID_ANY, wxPoint(0, 0), GetClientSize(), wxBORDER_NONE | wxWANTS_CHARS);
+  canvas_ = new wxWindow(this, wxID_ANY, wxPoint(0, 0), size, wxBORDER_NONE | wxWANTS_CHARS);
   canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
   canvas_->Bind(wxEVT_PAINT, &CFlashDlg::OnPaint, this);
-  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { canvas_->SetSize(GetClientSize()); });
   Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-    if (event.IsShown()) canvas_->SetFocus();
+    if (event.IsShown()) {
+      // GTK leaves a dialog without a window manager where X puts it (the corner); placed anew.
+      gtk_window_move(GTK_WINDOW(GetHandle()), place_.left, place_.top);
+      canvas_->SetFocus();
+    }
     event.Skip();
   });
   timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Pump(); });
@@ -79,7 +81,14 @@ int CFlashDlg::FilterEvent(wxEvent& event) {
   return Event_Processed;
 }
 
+// The picture scaled smoothly to the window once, drawn whole at every paint.
 void CFlashDlg::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(canvas_);
-  StretchBitmap(picture_, dc, wxRect(canvas_->GetClientSize()));
+  const wxSize size = canvas_->GetClientSize();
+  const wxBitmap& picture = picture_.GetBitmap();
+  if (!picture.IsOk() || size.x <= 0 || size.y <= 0) return;
+  if (!scaled_.IsOk() || scaled_.GetSize() != size) {
+    scaled_ = wxBitmap(picture.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+  }
+  dc.DrawBitmap(scaled_, 0, 0, false);
 }

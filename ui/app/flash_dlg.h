@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include "platform/clock.h"
+#include "ui/core/pixel_rect.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
 
@@ -34,8 +35,10 @@ class CFlashDlg : public wxDialog, public wxEventFilter {
   void End();
 
   platform::Clock& clock_;
+  const PixelRect place_;
   CSkinBitmap picture_;
   wxWindow* canvas_ = nullptr;
+  wxBitmap scaled_;  // the picture at the window's size
   wxTimer timer_;
   int64_t opened_ = 0;
   bool showing_ = false;
