@@ -22,8 +22,10 @@
 #include "ui/views/left_view.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_view.h"
+#include "ui/app/frame_commands.h"
+#include "ui/app/frame_tray.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
-#include "tests/support/x11_windows.h"
+#include "tests/ui_app/screen_place.h"
 
 namespace apptest {
 namespace {
@@ -212,6 +214,38 @@ TEST_F(MainFrameTest, TheTrayAndTheStatusLineFollowTheLogIn) {
   // The probe between two starts of the program is answered with its own number.
   const platform::UINT probe = messages[UiMessage::CustomProtocol];
   EXPECT_EQ(platform::SendMessageA(frame.GetMessageHandle(), probe, 0, 0), static_cast<platform::LRESULT>(probe));
+}
+
+TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
+  CMainFrame& frame = *MakeFrame();
+  const WindowRect defaults = DefaultUISettings(kDesktop).window.rect;
+  EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top)) << "made at its placement";
+
+  frame.RunCommand(kCmdHideWindow);
+  ASSERT_TRUE(driver_.RunUntil([&] { return !frame.IsShownOnScreen(); }));
+  // A double click while nothing waits: the icon as the log-in stands, the window back.
+  frame.Tray().DoubleClick();
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
+  EXPECT_EQ(tray_.shown.back(), (TrayLook{TrayIcon::LoggingIn, GBK("OrvikVorn 2009 正在登录中")}));
+  frame.RunCommand(kCmdHideWindow);
+  ASSERT_TRUE(driver_.RunUntil([&] { return !frame.IsShownOnScreen(); }));
+  frame.RunCommand(kCmdShowWindow);
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
+
+  // "恢复缺省大小": a window moved, grown and fitted goes back to the default place and size.
+  frame.SetSize(10, 20, 1260, 1000);
+  services_->State().fit.fitted = true;
+  driver_.Settle();
+  frame.RunCommand(kCmdDefaultSize);
+  driver_.Settle();
+  EXPECT_EQ(frame.GetScreenRect(), wxRect(defaults.left, defaults.top, defaults.right, defaults.bottom));
+  EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top));
+  EXPECT_FALSE(services_->State().fit.fitted);
+
+  // "退出": the close path.
+  frame.RunCommand(kCmdExit);
+  EXPECT_TRUE(services_->State().closing.IsSet());
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
 }
 
 }  // namespace

@@ -13,25 +13,10 @@
 #include "ui/app/vorn_app.h"
 #include "ui/core/start_picture.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
-#include <gdk/gdkx.h>
-
-#include "tests/support/x11_windows.h"
+#include "tests/ui_app/screen_place.h"
 
 namespace apptest {
 namespace {
-
-// Where the X server shows the window's top left corner.
-std::optional<wxPoint> ScreenPlaceOf(wxTopLevelWindow& window) {
-  GdkDisplay* display = gdk_display_get_default();
-  gdk_display_sync(display);
-  testsupport::XConnection x;
-  const Window id = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window.GetHandle())));
-  int left = 0;
-  int top = 0;
-  Window child = 0;
-  if (!XTranslateCoordinates(x.display(), id, DefaultRootWindow(x.display()), 0, 0, &left, &top, &child)) return {};
-  return wxPoint(left, top);
-}
 
 class StartPictureTest : public ::testing::Test {
  protected:
