@@ -5,6 +5,10 @@
 // and the heartbeat server are the test's, on 127.0.0.1.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -18,6 +22,7 @@
 #include "service/messages/length_frame.h"
 #include "service/messages/traversal_messages.h"
 #include "service/transfer/m_tansfer_client.h"
+#include "service/transfer/port_draw.h"
 #include "service/transfer/route_choice.h"
 #include "service/transfer/transfer_frame.h"
 #include "tests/service/download_fixture.h"
@@ -307,6 +312,51 @@ TEST_F(RouteTest, UpnpToNatMapsAPortListensThereAndSendsIt) {
 
   client->Close();
   EXPECT_EQ(routes.Unmapped(), std::vector<uint16_t>{port});
+}
+
+// The port the process's next route draw gives: a forked child draws it from its copy of the
+// generator, which stands where the parent's does. 0 when the child did not answer.
+uint16_t NextRoutePort(uint16_t avoid) {
+  NextRandom();  // the generator seeds itself at its first use: in this process, not the child
+  int ends[2];
+  if (::pipe(ends) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const uint16_t drawn = DrawPort(NextRandom, avoid);
+    const bool written = ::write(ends[1], &drawn, sizeof drawn) == static_cast<ssize_t>(sizeof drawn);
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  uint16_t port = 0;
+  if (child < 0 || ::read(ends[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) port = 0;
+  ::close(ends[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return port;
+}
+
+// Another program listening on the drawn port (as a busy machine's may) does not end the route:
+// the node draws another port, and maps only the one it holds.
+TEST_F(RouteTest, UpnpToNatPassesOverADrawnPortAnotherProgramHolds) {
+  const uint16_t held = NextRoutePort(kVornPort);
+  ASSERT_NE(held, 0) << "the next draw could not be learnt";
+  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(held);
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << "port " << held;
+  ASSERT_EQ(::listen(other, 1), 0);
+
+  OwnWays(false, true, true);
+  ConnectBehindGateway(NatInfo{});
+  const std::string sent = SentToPeer();
+  ::close(other);
+  ASSERT_EQ(routes.Mapped().size(), 1u) << "only a port the node holds is mapped";
+  const uint16_t port = routes.Mapped()[0];
+  EXPECT_NE(port, held);
+  EXPECT_EQ(sent, ReqTraversalText(routes.OwnNat(), port, false));
+  NetSocket peerLink;
+  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
+  EXPECT_TRUE(WaitConnected());
 }
 
 TEST_F(RouteTest, UpnpToNatWithoutAMappingSendsNothing) {
