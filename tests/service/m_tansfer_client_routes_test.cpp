@@ -91,7 +91,7 @@ std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const
   if (!socket.CreateTcp() || socket.Bind(0, fromIp) != 0 || socket.ConnectTo("127.0.0.1", port) != 0) {
     return std::nullopt;
   }
-  socket.SetTimeout(100);
+  socket.SetTimeout(kWaitMs);
   return ReadClientInfo(socket);
 }
 std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp) {
@@ -186,7 +186,7 @@ class RouteTest : public ::testing::Test {
     accepted.Attach(peerSide.Accept(kWaitMs));
     ASSERT_TRUE(accepted.IsValid()) << "no connection came";
     EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
-    accepted.SetTimeout(100);
+    accepted.SetTimeout(kWaitMs);
     EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
     EXPECT_TRUE(WaitConnected());
   }
@@ -337,14 +337,25 @@ uint16_t NextRoutePort(uint16_t avoid) {
 // Another program listening on the drawn port (as a busy machine's may) does not end the route:
 // the node draws another port, and maps only the one it holds.
 TEST_F(RouteTest, UpnpToNatPassesOverADrawnPortAnotherProgramHolds) {
-  const uint16_t held = NextRoutePort(kVornPort);
-  ASSERT_NE(held, 0) << "the next draw could not be learnt";
+  // The other program's socket: it listens on the next port the node will draw. A drawn port
+  // this test cannot take itself is drawn away here, and the next one is taken.
   const int other = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(held);
-  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << "port " << held;
-  ASSERT_EQ(::listen(other, 1), 0);
+  const int one = 1;
+  ASSERT_EQ(::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one), 0);
+  uint16_t held = 0;
+  for (int i = 0; i < 10 && held == 0; ++i) {
+    const uint16_t next = NextRoutePort(kVornPort);
+    ASSERT_NE(next, 0) << "the next draw could not be learnt";
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(next);
+    if (::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(other, 1) == 0) {
+      held = next;
+    } else {
+      DrawPort(NextRandom, kVornPort);
+    }
+  }
+  ASSERT_NE(held, 0) << "no drawn port could be held";
 
   OwnWays(false, true, true);
   ConnectBehindGateway(NatInfo{});
@@ -493,7 +504,7 @@ TEST_F(RouteTest, FewPointsLimitTheReceivingOfALinkThePeerOpened) {
       Connect(PeerContact{kLoopbackIp, fileServer.Port(), false});
       peerLink.Attach(fileServer.Accept(kWaitMs));
       ASSERT_TRUE(peerLink.IsValid());
-      peerLink.SetTimeout(100);
+      peerLink.SetTimeout(kWaitMs);
       ASSERT_TRUE(ReadClientInfo(peerLink).has_value());
     }
     ASSERT_TRUE(WaitConnected());
