@@ -94,8 +94,18 @@ uint16_t MTansferClient::ListenForPeer(TransferLink& link, const RouteFacts& fac
 void MTansferClient::StartUpnpRoute(const RouteFacts& facts, TransferLink& link) {
   if (!facts.ownNat) return;
   UnmapUpnpPort();  // one mapping per source
-  const uint16_t port = DrawRoutePort(facts.ownVornPort);
-  if (port == 0) return;
+  // The port is held before it is mapped; a drawn port another program holds is passed over.
+  NetSocket listener;
+  uint16_t port = 0;
+  for (int i = 0; i < kTraversalPortTries && port == 0; ++i) {
+    const uint16_t candidate = DrawRoutePort(facts.ownVornPort);
+    if (candidate == 0) break;
+    if (BindSharedPort(listener, candidate) && listener.Listen(FramedConnection::kListenBacklog) == 0) port = candidate;
+  }
+  if (port == 0) {
+    LogLine("bind error in StartListen");
+    return;
+  }
   {
     std::lock_guard<std::mutex> guard(lock_);
     upnpPort_ = port;
@@ -105,7 +115,7 @@ void MTansferClient::StartUpnpRoute(const RouteFacts& facts, TransferLink& link)
     return;
   }
   // Listening before the peer hears of the port, so that its connection finds the socket.
-  if (ListenForPeer(link, facts, port) == 0) return;
+  if (!link.Routes().StartAccept(listener, KnownPeerAddresses(facts))) return;
   links_.peers.SendToPeer(uid_, ReqTraversalText(facts.ownNat, port, false));
 }
 

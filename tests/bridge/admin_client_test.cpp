@@ -74,13 +74,16 @@ class AdminClientTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return client_->TicksDone() >= 1; }));
   }
 
-  // One poll tick: waits until no connection attempt or tear-down is under way, moves the clock
-  // by a tick and waits until the tick's work is done.
+  // One poll tick: waits until no connection attempt or tear-down is under way and every thread
+  // waits (the poll thread counts a tick before it goes to sleep for the next one, and a step
+  // counts only for sleeps begun before it), moves the clock by a tick and waits until the
+  // tick's work is done.
   void Tick() {
     ASSERT_TRUE(WaitUntil([&] {
       const int state = client_->CurrentState();
       return state != AdminClient::kConnecting && state != AdminClient::kTearingDown;
     }));
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
     const uint32_t before = client_->TicksDone();
     platform::GetClock().Step(AdminClient::kTickMs);
     ASSERT_TRUE(WaitUntil([&] { return client_->TicksDone() > before; }));

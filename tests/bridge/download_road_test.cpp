@@ -28,8 +28,10 @@ using servicetest::WaitUntil;
 using testsupport::DownloadNetwork;
 
 constexpr uint64_t kSize = 10u * 1024 * 1024;
-// About 2 MB a second of real time from bob (see DownloadNetwork): the download takes seconds.
-constexpr uint32_t kBobLimit = 100000;
+// About 2 MB a second from bob: the download takes seconds. His clock runs at real time, so that
+// his time-outs (an admission within 10 s, 60 s of silence) are not fractions of a second that a
+// loaded machine overruns.
+constexpr uint32_t kBobLimit = 2000000;
 
 // The DOWNLOADEDSIZE of the task in one download-state answer; false when it does not list it.
 bool DownloadedSize(const std::string& payload, const std::string& localPath, uint32_t& size) {
@@ -57,7 +59,10 @@ class DownloadRoad : public ::testing::Test {
 TEST_F(DownloadRoad, TheBridgeDrivesOneDownloadFromAPeerToTaskOver) {
   DownloadNetwork network;
   std::string why;
-  ASSERT_TRUE(network.Start(kSize, kBobLimit, why)) << why;
+  DownloadNetwork::Options options;
+  options.limitBps = kBobLimit;
+  options.bobClockScale = "1";
+  ASSERT_TRUE(network.Start(kSize, options, why)) << why;
   ServiceProcess alice(network.AliceHome(), network.AliceHome() + "/service.out", "1");
   ASSERT_TRUE(alice.Started());
   ASSERT_TRUE(WaitUntil([&] {

@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/scripted_tcp_server.h"
+#include "tests/support/socket_delivery.h"
 
 namespace searchtest {
 
@@ -68,8 +67,8 @@ class RawHttpServer : public testsupport::ScriptedTcpServer {
     const size_t step = script_.piece > 0 ? script_.piece : end;
     for (size_t at = 0; at < end && !Stopping(); at += step) {
       if (::send(fd, answer.data() + at, std::min(step, end - at), MSG_NOSIGNAL) <= 0) return;
-      // A slow server: the next piece comes a moment later.
-      if (script_.piece > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // A slow server: the next piece goes once this one reached the client.
+      if (script_.piece > 0 && !testsupport::WaitUntilDelivered(fd, [this] { return Stopping(); })) return;
     }
     if (end == answer.size()) return;
     // Stalled: the connection stays open until the client gives up.

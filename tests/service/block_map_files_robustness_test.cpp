@@ -34,6 +34,7 @@ std::vector<FuzzSeed> Seeds() {
       {"half_done", Files(size, 3 * kBlockSize, 0, {0x07, 0, 0, 0}), true},
       {"all_marked", Files(size, size, 0, {0x3F, 0, 0, 0}), true},
       {"marks_beyond_the_data", Files(size, kBlockSize, 0, {0x3E, 0, 0, 0}), true},
+      // Files that cannot belong to the announced size are dropped: the download starts over.
       {"bitmap_of_a_larger_file", Files(size, size, 0, {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), true},
       {"data_longer_than_the_file", Files(size, size + 1, 0, {0, 0, 0, 0}), true},
       {"bitmap_cut_short", Files(size, size, 0, {0x01, 0x00}), true},

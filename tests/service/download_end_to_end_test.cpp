@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -24,9 +25,13 @@ using servicetest::WaitUntil;
 using testsupport::DownloadNetwork;
 
 constexpr uint64_t kTenMegabytes = 10u * 1024 * 1024;
-// Bob sends 100,000 bytes a second of his clock, which runs 20 times as fast: about 2 MB a
-// second, so the download takes seconds and can be stopped half-way.
-constexpr uint32_t kBobLimit = 100000;
+constexpr uint32_t kHalfWay = 3u * 1024 * 1024;
+// Bob sends about 2 MB a second, so the download takes seconds and can be stopped half-way. His
+// clock runs at real time: on a fast clock his time-outs (an admission within 10 s of his clock,
+// 60 s of silence) would shrink to fractions of a second that a loaded machine overruns.
+constexpr uint32_t kBobLimit = 2000000;
+// Tries at stopping the first download half-way (see below).
+constexpr int kHalfWayTries = 3;
 
 // The first block of the run that the first "Request Blocks from" line of the console asks for.
 bool FirstRequestedBlock(const std::string& console, uint32_t& first) {
@@ -36,35 +41,58 @@ bool FirstRequestedBlock(const std::string& console, uint32_t& first) {
 
 TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResumesFromItsBitmap) {
   DownloadNetwork network;
+  DownloadNetwork::Options options;
+  options.limitBps = kBobLimit;
+  options.bobClockScale = "1";
   std::string why;
-  ASSERT_TRUE(network.Start(kTenMegabytes, kBobLimit, why)) << why;
+  ASSERT_TRUE(network.Start(kTenMegabytes, options, why)) << why;
   testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
   const std::string target = network.Target();
   const uint32_t blocks = BlockCount(kTenMegabytes);
   Service alice(network.AliceHome());
 
-  // Half-way, alice stops.
-  {
-    testsupport::LogSilencer quiet;
-    ASSERT_EQ(alice.Start(), Service::StartResult::kStarted);
-    alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", "", false);
-    const bool halfWay = WaitUntil([&] {
-      DownloadStateRecord record;
-      return alice.Downloads().TaskRecord(target, record) && record.downloadedSize >= 3u * 1024 * 1024;
-    });
+  // Half-way, alice stops: once her task's record (refreshed each second) shows 3 MB, bob is
+  // frozen so that nothing more comes while she stops. A machine so busy that the whole file
+  // arrived before a record showed it leaves nothing to resume: that try starts over.
+  std::set<uint32_t> marked;
+  for (int attempt = 1; attempt <= kHalfWayTries; ++attempt) {
+    for (const char* suffix : {"", ".blk", ".map"}) std::remove((target + suffix).c_str());
+    testsupport::StartLogCapture();
+    const Service::StartResult started = alice.Start();
+    if (started == Service::StartResult::kStarted) {
+      alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", "", false);
+    }
+    bool listed = false;
+    bool finished = false;
+    const bool halfWay = started == Service::StartResult::kStarted && WaitUntil([&] {
+                           DownloadStateRecord record;
+                           const bool now = alice.Downloads().TaskRecord(target, record);
+                           finished = listed && !now;
+                           listed = listed || now;
+                           return finished || record.downloadedSize >= kHalfWay;
+                         });
+    network.Bob().Signal(SIGSTOP);
     alice.Stop();
-    ASSERT_TRUE(halfWay) << network.Bob().Output();
+    network.Bob().Signal(SIGCONT);
+    const std::string console = testsupport::TakeLogCapture();
+    ASSERT_EQ(started, Service::StartResult::kStarted) << console;
+    ASSERT_TRUE(halfWay) << "alice:\n" << console << "\nbob:\n" << network.Bob().Output();
+    // A node numbers its messages from the clock's seconds and drops a relayed message whose
+    // number it saw lately from anyone: the node started again numbers from a minute later, so
+    // bob takes its queue request (a fault of the node layer, not of the downloads).
+    platform::GetClock().Step(60000);
+    const bool whole = finished && !platform::FileExists(target + ".blk") &&
+                       testsupport::ReadBytes(target).size() == kTenMegabytes;
+    ASSERT_TRUE(!finished || whole) << "the task ended before half-way:\n" << console;
+    if (!whole) {
+      marked = testsupport::MarkedBlocks(target + ".blk", blocks);
+      break;
+    }
   }
-  const std::set<uint32_t> marked = testsupport::MarkedBlocks(target + ".blk", blocks);
   ASSERT_GE(marked.size(), 40u);
   ASSERT_LT(marked.size(), blocks) << "the download was to be stopped half-way";
   uint32_t firstMissing = 0;
   while (marked.count(firstMissing) != 0) ++firstMissing;
-
-  // A node numbers its messages from the clock's seconds and drops a relayed message whose number
-  // it saw lately from anyone: the node started again numbers from a minute later, so bob takes
-  // its queue request (a fault of the node layer, not of the downloads).
-  platform::GetClock().Step(60000);
 
   // Started again, alice resumes where the bitmap ends.
   testsupport::StartLogCapture();

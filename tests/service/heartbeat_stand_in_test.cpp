@@ -56,7 +56,7 @@ class StandInPresence : public ::testing::Test {
   // Sends a heartbeat and returns what came back (the AckCard and any pushes).
   std::vector<Datagram> Beat(UdpEndpoint& node, uint32_t uid, uint32_t ip = kLoopback, uint16_t port = 0) {
     node.SendPacked(Card(), HeartbeatText(uid, ip, port));
-    return node.Drain(200);
+    return node.Settled();
   }
   static std::vector<std::string> Texts(const std::vector<Datagram>& datagrams, uint8_t type) {
     std::vector<std::string> texts;
@@ -85,11 +85,11 @@ TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
 
   auto bobFirst = Beat(bob, kBob);
   EXPECT_EQ(Texts(bobFirst, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kAlice, 64))});
-  EXPECT_EQ(Texts(alice.Drain(200), VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
+  EXPECT_EQ(Texts(alice.Settled(), VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
 
   // Every beat brings the others' states again; others hear nothing while nothing changes.
   EXPECT_EQ(Texts(Beat(bob, kBob), VORN_MSG_STATE_LIST).size(), 1u);
-  EXPECT_TRUE(alice.Drain(100).empty());
+  EXPECT_TRUE(alice.Settled().empty());
 
   platform::GetClock().Step(100 * 1000);
   Beat(alice, kAlice);
@@ -105,7 +105,7 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   UdpEndpoint bob;
   Online(alice, kAlice);
   auto bobOnline = Beat(bob, kBob);
-  auto toAlice = alice.Drain(200);
+  auto toAlice = alice.Settled();
   for (const auto* burst : {&bobOnline, &toAlice}) {
     EXPECT_EQ(Texts(*burst, VORN_MSG_INFO_LIST).size(), 1u);
     EXPECT_TRUE(Texts(*burst, VORN_MSG_STATE_LIST).empty());
@@ -135,7 +135,7 @@ TEST_F(StandInPresence, AUserWhoseCardNamesNoPortIsListedBehindAGateway) {
   Beat(alice, kAlice, kLoopback, 30701);
   auto bobOnline = Beat(bob, kBob, kLoopback, 0);
   const auto toBob = Texts(bobOnline, VORN_MSG_INFO_LIST);
-  const auto toAlice = Texts(alice.Drain(200), VORN_MSG_INFO_LIST);
+  const auto toAlice = Texts(alice.Settled(), VORN_MSG_INFO_LIST);
   ASSERT_EQ(toBob.size(), 1u);
   ASSERT_EQ(toAlice.size(), 1u);
   EXPECT_FALSE(XmlFindElement(XmlGetValue(XmlGetValue(toBob[0], "InfoList"), UIntToString(kAlice)), "inGateway"));
@@ -151,7 +151,7 @@ TEST_F(StandInPresence, ATraversalRequestCarriesTheAddressItCameFrom) {
   UdpEndpoint bob;
   Online(alice, kAlice);
   Online(bob, kBob);
-  bob.Drain(100);
+  bob.Settled();
   const std::string cnt = XmlMakeElement("Fun", "ReqTraversal") + XmlMakeElement("PublicIP", "5") +
                           XmlMakeElement("PublicPort", "6") + XmlMakeElement("PrivatePort", "30701") +
                           XmlMakeElement("Reuse", "1");
@@ -167,7 +167,7 @@ TEST_F(StandInPresence, ATraversalRequestCarriesTheAddressItCameFrom) {
   EXPECT_EQ(request.reqNo, 77u);
 
   aliceListening.SendBytes(Function(), Packed(Envelope(kCarol, kBob, 78, cnt, "ToSvr")));  // carol is offline
-  EXPECT_TRUE(bob.Drain(300).empty());
+  EXPECT_TRUE(bob.Settled().empty());
 }
 
 TEST_F(StandInPresence, ChangeIpOnceWhenTheTicketNamesAnotherAddress) {
@@ -185,7 +185,7 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   UdpEndpoint stranger;
   Beat(alice, kAlice, kLoopback, 30701);  // reachable: only its cards' address speaks for it
   Online(bob, kBob);
-  alice.Drain(100);
+  alice.Settled();
 
   const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4242, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
   alice.SendBytes(Function(), request);
@@ -207,9 +207,9 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   // From an address that is not the user's, or to a user who is offline: neither relayed nor acknowledged.
   stranger.SendBytes(Function(), request);
   alice.SendBytes(Function(), Packed(Envelope(kAlice, kCarol, 4243, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr")));
-  EXPECT_TRUE(bob.Drain(100).empty());
-  EXPECT_TRUE(alice.Drain(100).empty());
-  EXPECT_TRUE(stranger.Drain(100).empty());
+  EXPECT_TRUE(bob.Settled().empty());
+  EXPECT_TRUE(alice.Settled().empty());
+  EXPECT_TRUE(stranger.Settled().empty());
   EXPECT_EQ(server.Relayed(), 1);
 }
 
@@ -221,7 +221,7 @@ TEST_F(StandInPresence, AUserBehindAGatewaySpeaksFromAnyPortOfItsAddress) {
   UdpEndpoint bob;
   Online(aliceCards, kAlice);  // its card names no port
   Online(bob, kBob);
-  bob.Drain(100);
+  bob.Settled();
   const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4244, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
   aliceOther.SendBytes(Function(), request);
   std::optional<Datagram> relayed = bob.Receive();
@@ -236,7 +236,7 @@ TEST_F(StandInPresence, AnswersUserInfoContactListAndSocketAddress) {
   UdpEndpoint bob;
   Online(alice, kAlice);
   Online(bob, kBob);
-  alice.Drain(100);
+  alice.Settled();
 
   alice.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kAlice)) + XmlMakeElement("Cmd", "UserInfo") +
                                    XmlMakeElement("U0", UIntToString(kBob)) + XmlMakeElement("U1", UIntToString(kCarol)) +

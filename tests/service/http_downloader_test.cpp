@@ -124,31 +124,53 @@ TEST_F(HttpDownloaderTest, AReadThatTimesOutResumesTheBlockWhereItStopped) {
   EXPECT_TRUE(task_.Failures().empty());
 }
 
+// Every GET stalls after 1,000 bytes: each stall is one read time-out (real time), and more than
+// 50 of them start the file over with a new HEAD. The time-out also bounds the wait for each
+// answer's head, and a GET whose head comes later ends the source (as it should); a loaded machine
+// now and then answers one of the 52 heads that late (beside a full test run: 3 tries in 47 with
+// 200 ms, 1 in 21 with 500 ms), so such a try is made again with a new file.
 TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWriterOnce) {
-  ScriptedHttpServer::Script script{testsupport::PatternFile(kRuns)};
-  script.stallAfter = 1000;
-  script.stalls = -1;  // every GET stalls
-  ScriptedHttpServer server(script);
-  testsupport::LogSilencer quiet;
-  // The time-out also bounds the wait for each answer's head: long enough for a loaded machine to
-  // answer, short enough for the 51 stalls.
-  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 200);
-  auto heads = [&] {
-    int count = 0;
-    for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
-    return count;
-  };
-  // Each of the 51 stalled reads waits out the real-time read time-out (10 s in all): on a busy
-  // machine this is the longest wait of the suite, so it gets three times the usual bound.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }, 3 * testsupport::kWaitBoundMs))
-      << server.Requests().size() << " requests, " << task_.Failures().size() << " failures"
-      << (task_.Failures().empty() ? std::string() : ", the first: " + task_.Failures()[0].reason);
-  source->StopTask(Target("f.bin"));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
-  EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));
-  EXPECT_EQ(task_.MaxUsers(Target("f.bin")), 1u) << "the writer was taken again without being given back";
-  EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
-  EXPECT_TRUE(task_.Failures().empty());
+  constexpr int kTries = 5;
+  size_t lateHeads = 0;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    const std::string target = Target("f" + std::to_string(attempt) + ".bin");
+    ScriptedHttpServer::Script script{testsupport::PatternFile(kRuns)};
+    script.stallAfter = 1000;
+    script.stalls = -1;  // every GET stalls
+    ScriptedHttpServer server(script);
+    testsupport::StartLogCapture();
+    auto source = Fetch(server.Port(), server.Url("/f.bin"), target, 200);
+    auto heads = [&] {
+      int count = 0;
+      for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
+      return count;
+    };
+    // The 51 stalls take about 10 s; on a busy machine this is one of the longest waits of the
+    // suite, so it gets three times the usual bound.
+    const bool ended = testsupport::WaitUntil(
+        [&] { return heads() >= 2 || task_.Failures().size() > lateHeads; }, 3 * testsupport::kWaitBoundMs);
+    source->StopTask(target);
+    const bool stopped = testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; });
+    const std::string console = testsupport::TakeLogCapture();
+    ASSERT_TRUE(stopped);
+    const std::vector<testsupport::FakeDownloadTask::Failure> failures = task_.Failures();
+    if (ended && heads() < 2 && failures.size() == lateHeads + 1 && failures.back().reason == GBK("网络出错") &&
+        console.find("of /f.bin failed: Timeout") != std::string::npos) {
+      ++lateHeads;
+      continue;
+    }
+    ASSERT_TRUE(ended && heads() >= 2)
+        << server.Requests().size() << " requests, " << failures.size() - lateHeads << " failures"
+        << (failures.size() > lateHeads ? ", the last: " + failures.back().reason : std::string()) << "\n"
+        << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));
+    EXPECT_EQ(task_.MaxUsers(target), 1u) << "the writer was taken again without being given back";
+    EXPECT_EQ(task_.Releases(target), task_.Opens(target));
+    EXPECT_EQ(task_.Failures().size(), lateHeads) << "no failure but the late heads";
+    return;
+  }
+  FAIL() << "every try ended with a late head";
 }
 
 struct HeadCase {

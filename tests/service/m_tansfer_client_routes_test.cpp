@@ -5,6 +5,10 @@
 // and the heartbeat server are the test's, on 127.0.0.1.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -18,6 +22,7 @@
 #include "service/messages/length_frame.h"
 #include "service/messages/traversal_messages.h"
 #include "service/transfer/m_tansfer_client.h"
+#include "service/transfer/port_draw.h"
 #include "service/transfer/route_choice.h"
 #include "service/transfer/transfer_frame.h"
 #include "tests/service/download_fixture.h"
@@ -86,7 +91,7 @@ std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const
   if (!socket.CreateTcp() || socket.Bind(0, fromIp) != 0 || socket.ConnectTo("127.0.0.1", port) != 0) {
     return std::nullopt;
   }
-  socket.SetTimeout(100);
+  socket.SetTimeout(kWaitMs);
   return ReadClientInfo(socket);
 }
 std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp) {
@@ -181,7 +186,7 @@ class RouteTest : public ::testing::Test {
     accepted.Attach(peerSide.Accept(kWaitMs));
     ASSERT_TRUE(accepted.IsValid()) << "no connection came";
     EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
-    accepted.SetTimeout(100);
+    accepted.SetTimeout(kWaitMs);
     EXPECT_EQ(ReadClientInfo(accepted), std::make_pair(kCode, 4321u));
     EXPECT_TRUE(WaitConnected());
   }
@@ -307,6 +312,62 @@ TEST_F(RouteTest, UpnpToNatMapsAPortListensThereAndSendsIt) {
 
   client->Close();
   EXPECT_EQ(routes.Unmapped(), std::vector<uint16_t>{port});
+}
+
+// The port the process's next route draw gives: a forked child draws it from its copy of the
+// generator, which stands where the parent's does. 0 when the child did not answer.
+uint16_t NextRoutePort(uint16_t avoid) {
+  NextRandom();  // the generator seeds itself at its first use: in this process, not the child
+  int ends[2];
+  if (::pipe(ends) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const uint16_t drawn = DrawPort(NextRandom, avoid);
+    const bool written = ::write(ends[1], &drawn, sizeof drawn) == static_cast<ssize_t>(sizeof drawn);
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  uint16_t port = 0;
+  if (child < 0 || ::read(ends[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) port = 0;
+  ::close(ends[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return port;
+}
+
+// Another program listening on the drawn port (as a busy machine's may) does not end the route:
+// the node draws another port, and maps only the one it holds.
+TEST_F(RouteTest, UpnpToNatPassesOverADrawnPortAnotherProgramHolds) {
+  // The other program's socket: it listens on the next port the node will draw. A drawn port
+  // this test cannot take itself is drawn away here, and the next one is taken.
+  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  ASSERT_EQ(::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one), 0);
+  uint16_t held = 0;
+  for (int i = 0; i < 10 && held == 0; ++i) {
+    const uint16_t next = NextRoutePort(kVornPort);
+    ASSERT_NE(next, 0) << "the next draw could not be learnt";
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(next);
+    if (::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(other, 1) == 0) {
+      held = next;
+    } else {
+      DrawPort(NextRandom, kVornPort);
+    }
+  }
+  ASSERT_NE(held, 0) << "no drawn port could be held";
+
+  OwnWays(false, true, true);
+  ConnectBehindGateway(NatInfo{});
+  const std::string sent = SentToPeer();
+  ::close(other);
+  ASSERT_EQ(routes.Mapped().size(), 1u) << "only a port the node holds is mapped";
+  const uint16_t port = routes.Mapped()[0];
+  EXPECT_NE(port, held);
+  EXPECT_EQ(sent, ReqTraversalText(routes.OwnNat(), port, false));
+  NetSocket peerLink;
+  EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
+  EXPECT_TRUE(WaitConnected());
 }
 
 TEST_F(RouteTest, UpnpToNatWithoutAMappingSendsNothing) {
@@ -443,7 +504,7 @@ TEST_F(RouteTest, FewPointsLimitTheReceivingOfALinkThePeerOpened) {
       Connect(PeerContact{kLoopbackIp, fileServer.Port(), false});
       peerLink.Attach(fileServer.Accept(kWaitMs));
       ASSERT_TRUE(peerLink.IsValid());
-      peerLink.SetTimeout(100);
+      peerLink.SetTimeout(kWaitMs);
       ASSERT_TRUE(ReadClientInfo(peerLink).has_value());
     }
     ASSERT_TRUE(WaitConnected());

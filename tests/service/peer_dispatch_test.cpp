@@ -19,6 +19,7 @@
 #include "tests/service/peer_node_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -62,8 +63,10 @@ class DispatchTest : public NodeFixture {
       Deliver(from, text);
     }
   }
-  // The messages of one kind an endpoint gets within the time.
-  std::vector<Datagram> ReceiveKind(UdpEndpoint& at, uint8_t type, size_t count, int waitMs = 3000) {
+  // The messages of one kind an endpoint gets, up to count; fewer only when the rest did not come
+  // within the bound.
+  std::vector<Datagram> ReceiveKind(UdpEndpoint& at, uint8_t type, size_t count,
+                                    int waitMs = testsupport::kWaitBoundMs) {
     std::vector<Datagram> found;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (found.size() < count && std::chrono::steady_clock::now() < until) {
@@ -71,6 +74,11 @@ class DispatchTest : public NodeFixture {
       if (datagram && datagram->Type() == type) found.push_back(*datagram);
     }
     return found;
+  }
+  static size_t CountKind(const std::vector<Datagram>& datagrams, uint8_t type) {
+    size_t n = 0;
+    for (const Datagram& datagram : datagrams) n += datagram.Type() == type;
+    return n;
   }
   size_t UiTextsHolding(const std::string& part) {
     size_t n = 0;
@@ -100,9 +108,9 @@ TEST_P(AnswerRouteTest, GoesBackTheWayTheRequestCame) {
   const std::vector<Datagram> answers = ReceiveKind(expected, kind.answerType, 1);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(XmlGetValue(answers[0].Text(), "ToUID"), UIntToString(kPeer));
-  EXPECT_TRUE(ReceiveKind(elsewhere, kind.answerType, 1, 300).empty());
+  EXPECT_EQ(CountKind(elsewhere.Settled(), kind.answerType), 0u);
   if (relayed) {
-    EXPECT_TRUE(ReceiveKind(peer, kind.answerType, 1, 300).empty());
+    EXPECT_EQ(CountKind(peer.Settled(), kind.answerType), 0u);
   }
 }
 
@@ -151,8 +159,8 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
   std::map<std::string, std::string> dirs;     // by SID
   std::map<std::string, std::string> digests;  // by SID
   size_t acks = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((dirs.size() < std::size(paths) || digests.size() < std::size(paths)) &&
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kWaitBoundMs);
+  while ((dirs.size() < std::size(paths) || digests.size() < std::size(paths) || acks < 2 * std::size(paths)) &&
          std::chrono::steady_clock::now() < until) {
     std::optional<Datagram> datagram = peer.Receive(100);
     if (!datagram) continue;
@@ -164,7 +172,7 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
       default: ADD_FAILURE() << "type " << int(datagram->Type()) << ": " << text;
     }
   }
-  for (const Datagram& datagram : peer.Drain(300)) {
+  for (const Datagram& datagram : peer.Settled()) {
     if (datagram.Type() == VORN_MSG_ACK_NO) {
       ++acks;
     } else {
@@ -204,7 +212,7 @@ TEST_F(DispatchTest, BracketedSidOrLocalPathGoesBackEmpty) {
                                        XmlMakeElement("Path", "/a.mp3"),
                                    "ToSvr"));
   std::vector<std::string> answers;
-  for (const Datagram& datagram : peer.Drain(500)) {
+  for (const Datagram& datagram : peer.Settled()) {
     ASSERT_FALSE(datagram.IsPacked()) << "a text request is answered as text";
     const std::string text = datagram.Text();
     if (XmlFindElement(text, "AckNo")) continue;
@@ -257,7 +265,7 @@ TEST_F(DispatchTest, AnswersTakeTheFormOfTheRequestNotOfTheUsersRecord) {
       }
     }
     size_t answers = 0;
-    for (const Datagram& datagram : moved.Drain(500)) {
+    for (const Datagram& datagram : moved.Settled()) {
       const std::string text = datagram.Text();
       if (text.find("AckDescribe") == std::string::npos && text.find("AckFileMd5") == std::string::npos) continue;
       ++answers;
@@ -366,7 +374,7 @@ TEST_P(PassiveAddressTest, AnswersOnlyWhereAllowed) {
   EXPECT_EQ(console.find("refused Passive from 2002") == std::string::npos, c.answered) << console;
   if (c.ip != kLoopback) return;  // the answer would not reach the endpoint anyway
   bool answered = false;
-  for (const Datagram& datagram : peer.Drain(300)) {
+  for (const Datagram& datagram : peer.Settled()) {
     if (XmlGetValue(datagram.Text(), "Cmd") != "AckPassive") continue;
     answered = true;
     EXPECT_EQ(XmlGetValue(datagram.Text(), "SID"), "5");
@@ -416,7 +424,7 @@ TEST_F(DispatchTest, OneAckPassivePerAddressASecond) {
   };
   auto answers = [](UdpEndpoint& at) {
     std::vector<std::string> sids;
-    for (const Datagram& datagram : at.Drain(200)) {
+    for (const Datagram& datagram : at.Settled()) {
       if (XmlGetValue(datagram.Text(), "Cmd") == "AckPassive") sids.push_back(XmlGetValue(datagram.Text(), "SID"));
     }
     return sids;
@@ -484,7 +492,7 @@ TEST_F(DispatchTest, PassiveConnConnectsBackToTheSendersKnownAddress) {
 TEST_F(DispatchTest, FindUsersAppliesTheInfoList) {
   OpenDispatchingNode();
   std::thread server([this] {
-    auto request = function.Receive(3000);
+    auto request = function.Receive(testsupport::kWaitBoundMs);
     if (!request || request->Type() != VORN_MSG_GOOD_SITE) return;
     VornMsgAckReqSites info;
     info.onlineNum = 5;
@@ -559,7 +567,7 @@ TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
   for (int i = 0; i < 4; ++i) ask();
   {
     std::unique_lock<std::mutex> guard(lock);
-    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return inside == 4; }));
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::milliseconds(testsupport::kWaitBoundMs), [&] { return inside == 4; }));
   }
   for (int i = 0; i < 16; ++i) ask();
   EXPECT_EQ(node->Answers().Dropped(), 0u);
@@ -569,8 +577,8 @@ TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
   EXPECT_EQ(node->Answers().Dropped(), 1u);
   EXPECT_NE(console.find("answer pool full, request dropped"), std::string::npos) << console;
   open();
-  std::vector<Datagram> answers = ReceiveKind(peer, VORN_MSG_ACK_DIR, 20, 5000);
-  for (const Datagram& datagram : peer.Drain(300)) {
+  std::vector<Datagram> answers = ReceiveKind(peer, VORN_MSG_ACK_DIR, 20);
+  for (const Datagram& datagram : peer.Settled()) {
     if (datagram.Type() == VORN_MSG_ACK_DIR) answers.push_back(datagram);
   }
   std::set<std::string> sids;
@@ -589,7 +597,7 @@ TEST_F(DispatchTest, AStoppedNodeBeginsNoWaitingUserQuery) {
   EXPECT_FALSE(node->RequestUserInfo({3003, 3004}, true));
   std::string answer;
   EXPECT_FALSE(node->QueryServer("GoodSite", answer, function.Address()));
-  EXPECT_TRUE(function.Drain(200).empty()) << "nothing asked";
+  EXPECT_TRUE(function.Settled().empty()) << "nothing asked";
 }
 
 TEST(AnswerPoolTest, DropsBeyondItsQueue) {

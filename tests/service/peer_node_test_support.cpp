@@ -10,6 +10,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
+#include "tests/support/thread_state.h"
 #include "service/messages/datagram_codec.h"
 #include "service/messages/signed_card.h"
 
@@ -172,6 +173,11 @@ std::vector<Datagram> UdpEndpoint::Drain(int waitMs) {
   std::vector<Datagram> all;
   while (auto datagram = Receive(waitMs)) all.push_back(std::move(*datagram));
   return all;
+}
+
+std::vector<Datagram> UdpEndpoint::Settled() {
+  EXPECT_TRUE(testsupport::WaitUntilIdle()) << "the threads of the test keep working";
+  return Drain(20);
 }
 
 std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port) {

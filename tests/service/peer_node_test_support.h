@@ -215,6 +215,9 @@ class UdpEndpoint {
   std::optional<Datagram> Receive(int waitMs = 2000);
   // Every datagram that arrives within waitMs.
   std::vector<Datagram> Drain(int waitMs = 100);
+  // Every datagram that has arrived once every other thread of this process sleeps: a node or a
+  // server in this process has then sent all it was going to on what it was given.
+  std::vector<Datagram> Settled();
 
  private:
   int handle_ = -1;

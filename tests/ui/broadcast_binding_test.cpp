@@ -17,6 +17,7 @@
 #include "tests/support/brocast_peer.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/message_boxes.h"
 #include "ui/link/broadcast_binding.h"
 
@@ -70,19 +71,22 @@ TEST(BroadcastBinding, AnnouncesTheUserAndAsksVersionsThroughTheLibrary) {
     LibraryModule brocast;
     MessageBoxes boxes;
     EXPECT_NE(StartVornBrocast(brocast, VORN_LIBRARY_DIR, BrocastUser{0, 10001, "alice", "", 4}, boxes), 0u);
-    const std::optional<std::string> login = server.Receive(5000);
+    const std::optional<std::string> login = server.Receive(testsupport::kWaitBoundMs);
     ASSERT_TRUE(login);
     EXPECT_EQ(*login, BrocastServerMessage("LOGINMSG", 10001, kProgramVersionText));
 
     BrocastGetHisVersion(brocast, VORN_LIBRARY_DIR, chat, "127.0.0.1", boxes);
-    for (int i = 0; i < 500 && answers.empty(); ++i) platform::PumpMessages(10);
+    testsupport::WaitUntil([&] {
+      platform::PumpMessages(10);
+      return !answers.empty();
+    });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(XmlGetValue(answers[0], "IP"), "0.0.0.0");
     EXPECT_EQ(XmlGetValue(answers[0], "NICKNAME"), "alice");
     EXPECT_EQ(XmlGetValue(answers[0], "LEVEL"), "4");
 
     EndVornBrocast(brocast, VORN_LIBRARY_DIR, boxes);
-    const std::optional<std::string> logout = server.Receive(5000);
+    const std::optional<std::string> logout = server.Receive(testsupport::kWaitBoundMs);
     ASSERT_TRUE(logout);
     EXPECT_EQ(XmlGetValue(*logout, "TYPE"), "LOGOUTMSG");
     EXPECT_TRUE(boxes.Shown().empty());
