@@ -189,12 +189,12 @@ class RecordingSink : public MenuBarCommandSink {
   void ClearHistory(int k) override { Add("clear " + std::to_string(k)); }
   void AddFriendGroup() override { Add("group"); }
   void ChangeSkin(const std::string& s) override { Add("skin " + s); }
-  void Close() override { Add("close"); }
+  void CloseMainWindow() override { Add("close"); }
   void StopService() override { Add("stop"); }
   void ShowServiceStatus() override { Add("status"); }
   void GoBack() override { Add("back"); }
   void GoForward() override { Add("forward"); }
-  void Refresh() override { Add("refresh"); }
+  void RefreshPage() override { Add("refresh"); }
   void PostShowText() override { Add("post"); }
   void ShowTextPage(const std::string& t, const std::string& text) override { Add("text " + t + "|" + text); }
   void ShowBox(const std::string& c, const std::string& t) override { Add("box " + c + "|" + t); }

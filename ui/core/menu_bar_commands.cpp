@@ -57,7 +57,7 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       break;
     }
     case K::Close:
-      sink_.Close();
+      sink_.CloseMainWindow();
       break;
     case K::ChangeSkin:
       sink_.ChangeSkin(action.text);
@@ -110,7 +110,7 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       sink_.GoForward();
       break;
     case K::Refresh:
-      sink_.Refresh();
+      sink_.RefreshPage();
       break;
   }
 }

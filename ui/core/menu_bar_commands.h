@@ -29,12 +29,12 @@ class MenuBarCommandSink {
   // The friends page, then its add-group command.
   virtual void AddFriendGroup() = 0;
   virtual void ChangeSkin(const std::string& skin) = 0;
-  virtual void Close() = 0;
+  virtual void CloseMainWindow() = 0;
   virtual void StopService() = 0;
   virtual void ShowServiceStatus() = 0;
   virtual void GoBack() = 0;
   virtual void GoForward() = 0;
-  virtual void Refresh() = 0;
+  virtual void RefreshPage() = 0;
   // Calls MenuBarCommands::OnShowText on a later turn of the UI loop.
   virtual void PostShowText() = 0;
   virtual void ShowTextPage(const std::string& title, const std::string& text) = 0;
