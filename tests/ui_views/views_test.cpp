@@ -47,7 +47,7 @@ std::vector<unsigned char> ScreenPixels(wxWindow* window, const wxRect& r) {
   return bytes;
 }
 
-class TopPaneTest : public ViewWindowTest {
+class TopPaneWindowTest : public ViewWindowTest {
  protected:
   CVornView* Top() { return host_->GetVornView(); }
 
@@ -68,7 +68,7 @@ class TopPaneTest : public ViewWindowTest {
   }
 };
 
-TEST_F(TopPaneTest, ASearchTypedInThePaneReachesTheResultsPage) {
+TEST_F(TopPaneWindowTest, ASearchTypedInThePaneReachesTheResultsPage) {
   services_->app.settings.options.forbidPopupWnd = 1;
   // One byte is too short: refused, the box keeps its text, nothing opens.
   TypeInto(Top()->GetKeywordBox(), "a");
@@ -105,7 +105,7 @@ TEST_F(TopPaneTest, ASearchTypedInThePaneReachesTheResultsPage) {
   EXPECT_TRUE(services_->launched.empty());
 }
 
-TEST_F(TopPaneTest, AWebSearchOpensTheBrowserAndRemembersNothing) {
+TEST_F(TopPaneWindowTest, AWebSearchOpensTheBrowserAndRemembersNothing) {
   services_->app.settings.options.forbidPopupWnd = 0;
   TypeInto(Top()->GetKeywordBox(), "ab c");
   PressEnter();
@@ -119,7 +119,7 @@ TEST_F(TopPaneTest, AWebSearchOpensTheBrowserAndRemembersNothing) {
   EXPECT_EQ(KeywordCount("ab c"), 0);
 }
 
-TEST_F(TopPaneTest, AnAddressTypedWithEnterOpensInTheRightView) {
+TEST_F(TopPaneWindowTest, AnAddressTypedWithEnterOpensInTheRightView) {
   TypeInto(Top()->GetAddressBox(), "  http://vorn.test/page  ");
   PressEnter();
   ASSERT_TRUE(WaitFor("go http://vorn.test/page"));
@@ -131,7 +131,7 @@ TEST_F(TopPaneTest, AnAddressTypedWithEnterOpensInTheRightView) {
   ASSERT_TRUE(WaitFor("box " + GBK("提示") + "|" + GBK("URL过短")));
 }
 
-TEST_F(TopPaneTest, CtrlZSwapsTheKeywordWithItsUndoText) {
+TEST_F(TopPaneWindowTest, CtrlZSwapsTheKeywordWithItsUndoText) {
   TypeInto(Top()->GetKeywordBox(), "music");
   driver_.Input().Char('z', wxMOD_CONTROL);
   ASSERT_TRUE(driver_.RunUntil([this] { return Top()->GetKeywordBox()->GetValue().empty(); }));
@@ -139,7 +139,7 @@ TEST_F(TopPaneTest, CtrlZSwapsTheKeywordWithItsUndoText) {
   ASSERT_TRUE(driver_.RunUntil([this] { return Text(Top()->GetKeywordBox()->GetValue()) == "music"; }));
 }
 
-TEST_F(TopPaneTest, TheSkinButtonAndTheTitleStrip) {
+TEST_F(TopPaneWindowTest, TheSkinButtonAndTheTitleStrip) {
   // The first press goes to "pink" ("sea" is in use).
   ClickAt(Top()->GetSkinButton());
   ASSERT_TRUE(WaitFor("skin pink"));
@@ -163,7 +163,7 @@ TEST_F(TopPaneTest, TheSkinButtonAndTheTitleStrip) {
 
 // A shorter status text takes the place of all of a longer one: nothing of the old tail stays
 // on the screen.
-TEST_F(TopPaneTest, AShorterStatusLineLeavesNoTailOfTheLongerOne) {
+TEST_F(TopPaneWindowTest, AShorterStatusLineLeavesNoTailOfTheLongerOne) {
   int paints = 0;
   Top()->SetPaintedHook([&paints] { ++paints; });
   const wxRect tail(610, kStatusTextRect.top, 80, kStatusTextRect.Height());
@@ -178,7 +178,7 @@ TEST_F(TopPaneTest, AShorterStatusLineLeavesNoTailOfTheLongerOne) {
   EXPECT_TRUE(driver_.RunUntil([&] { return ScreenPixels(Top(), tail) == empty; }));
 }
 
-class LeftViewTest : public ViewWindowTest {
+class LeftViewWindowTest : public ViewWindowTest {
  protected:
   CLeftView* Left() { return host_->GetLeftView(); }
   wxPoint TitleButtonCentre(int index) {
@@ -193,7 +193,7 @@ class LeftViewTest : public ViewWindowTest {
   }
 };
 
-TEST_F(LeftViewTest, TheTitleStripSwitchesPages) {
+TEST_F(LeftViewWindowTest, TheTitleStripSwitchesPages) {
   EXPECT_TRUE(OnlyShown(CLeftView::kFriends));
   ClickAt(Left(), TitleButtonCentre(2));
   ASSERT_TRUE(driver_.RunUntil([this] { return OnlyShown(CLeftView::kPersonal); }));
@@ -214,7 +214,7 @@ TEST_F(LeftViewTest, TheTitleStripSwitchesPages) {
   ASSERT_TRUE(driver_.RunUntil([this] { return OnlyShown(CLeftView::kShare); }));
 }
 
-TEST_F(LeftViewTest, APressAtTheWindowsLeftEdgeResizesItUnlessFitted) {
+TEST_F(LeftViewWindowTest, APressAtTheWindowsLeftEdgeResizesItUnlessFitted) {
   // The left view lies at the main window's left edge.
   ClickAt(Left(), wxPoint(3, Left()->GetClientSize().y - 40));
   ASSERT_TRUE(WaitFor("resize " + std::to_string(static_cast<int>(ResizeZone::Left))));
@@ -225,12 +225,12 @@ TEST_F(LeftViewTest, APressAtTheWindowsLeftEdgeResizesItUnlessFitted) {
   EXPECT_TRUE(services_->calls.list.empty());
 }
 
-class BottomBarTest : public ViewWindowTest {
+class BottomBarWindowTest : public ViewWindowTest {
  protected:
   CBottomView* Bottom() { return host_->GetBottomView(); }
 };
 
-TEST_F(BottomBarTest, TheStartMenuOpensUpwardAndRunsItsCommands) {
+TEST_F(BottomBarWindowTest, TheStartMenuOpensUpwardAndRunsItsCommands) {
   ClickAt(Bottom()->GetButton(kBottomStart));
   ASSERT_TRUE(
       driver_.RunUntil([this] { return Bottom()->OpenStartMenu() && Bottom()->OpenStartMenu()->Level(0)->IsShown(); }));
@@ -258,7 +258,7 @@ TEST_F(BottomBarTest, TheStartMenuOpensUpwardAndRunsItsCommands) {
   ASSERT_TRUE(WaitFor("download pane shown"));
 }
 
-TEST_F(BottomBarTest, OnlineCountAndIntroductionLine) {
+TEST_F(BottomBarWindowTest, OnlineCountAndIntroductionLine) {
   EXPECT_EQ(Bottom()->GetOnlineText(), OnlineUnknownText());
   Bottom()->SetOnlineText(OnlineCountText(42));
   EXPECT_EQ(Bottom()->GetOnlineText(), OnlineCountText(42));
@@ -270,7 +270,7 @@ TEST_F(BottomBarTest, OnlineCountAndIntroductionLine) {
   EXPECT_EQ(Bottom()->GetIntroduceLink()->GetUrl(), "http://vorn.test/today.html");
 }
 
-TEST_F(BottomBarTest, APressAtTheBottomLeftCornerResizesFromIt) {
+TEST_F(BottomBarWindowTest, APressAtTheBottomLeftCornerResizesFromIt) {
   const wxSize size = Bottom()->GetClientSize();
   // Left of the start button.
   ClickAt(Bottom(), wxPoint(5, size.y - 3));
