@@ -19,6 +19,7 @@
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
+#include "ui/views/menu_bar_dlg.h"
 
 namespace viewtest {
 namespace {
@@ -277,6 +278,33 @@ TEST_F(BottomBarWindowTest, APressAtTheBottomLeftCornerResizesFromIt) {
   ASSERT_TRUE(WaitFor("resize " + std::to_string(static_cast<int>(ResizeZone::BottomLeft))));
   ClickAt(Bottom(), wxPoint(300, size.y - 3));
   ASSERT_TRUE(WaitFor("resize " + std::to_string(static_cast<int>(ResizeZone::Bottom))));
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+// After a skin change every view takes its pictures and colours from the new skin, and the left
+// strip keeps its four buttons and its selection.
+TEST_F(ViewWindowTest, ASkinChangeReloadsEveryView) {
+  host_->GetLeftView()->ShowPage(CLeftView::kShare);
+  services_->skin =
+      SkinContext::ForSkin(services_->colors, services_->failure, std::string(VORN_PROGRAM_DIR) + "/", "pink");
+  services_->app.skinType = "pink";
+  host_->GetVornView()->ReloadSkin();
+  host_->GetLeftView()->ReloadSkin();
+  host_->GetBottomView()->ReloadSkin();
+  driver_.Settle();
+  const COLORREF pink = services_->skin.Colors()[kMenuBkColor];
+  EXPECT_EQ(host_->GetVornView()->GetMenuBar()->GetBackgroundColour(), ViewColour(pink));
+  EXPECT_EQ(host_->GetLeftView()->TitleBar().Strip().Count(), CLeftView::kPageCount);
+  EXPECT_EQ(host_->GetLeftView()->TitleBar().GetSelected(), CLeftView::kShare);
+  EXPECT_TRUE(host_->GetLeftView()->GetPage(CLeftView::kShare)->GetWindow()->IsShown());
+  // The skin button now cycles on from the skin in use.
+  ClickAt(host_->GetVornView()->GetSkinButton());
+  ASSERT_TRUE(WaitFor("skin sea"));
 }
 
 }  // namespace
