@@ -43,6 +43,7 @@ ViewHost::ViewHost(ViewServices& s)
                  s.launched.push_back(argv);
                  return true;
                },
+               s.brocast,
                &s.dialogs,
                &s.dialogs,
                nullptr} {

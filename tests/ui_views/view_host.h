@@ -121,6 +121,7 @@ struct ViewServices {
   CSearchClient search;
   LibraryModule kavel;
   LibraryModule ipvane;
+  LibraryModule brocast;
   UiMessageTable messages;
   UiThreadDelivery delivery;
   SilentSound sound;

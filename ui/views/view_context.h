@@ -41,6 +41,7 @@ struct ViewContext {
   platform::Clock& clock;
   MainFrameHost& frame;
   platform::ProgramLauncher launch;  // starts outside programs (the desktop's opener)
+  LibraryModule& brocast;            // the broadcast library (ui/link/broadcast_binding.h)
   // The settings and About dialogs the menus open; null until the application hands an opener in
   // (nothing opens).
   DialogOpener* dialogs = nullptr;

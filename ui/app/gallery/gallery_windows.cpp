@@ -7,6 +7,8 @@
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
+#include "ui/app/app_services.h"
+#include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/menu_bar_model.h"
@@ -62,6 +64,12 @@ wxTopLevelWindow* MakeMainFrameStartMenu(const GalleryContext& c) {
   return frame;
 }
 
+// The start picture on this screen, shown without its modal run.
+wxTopLevelWindow* MakeStartPicture(const GalleryContext& c) {
+  const DesktopSize desktop = c.services.Desktop();
+  return new CFlashDlg(c.skin, c.services.Clock(), desktop.width, desktop.height);
+}
+
 }  // namespace
 
 const std::vector<GalleryWindow>& GalleryWindows() {
@@ -70,6 +78,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
       {"main_frame_menu", MakeMainFrameMenu},
       {"main_frame_start_menu", MakeMainFrameStartMenu},
+      {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
       {"splitter", MakeSplitterWindow},
