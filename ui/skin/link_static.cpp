@@ -6,13 +6,6 @@
 #include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"
 
-namespace {
-
-const wxColour kNormalColour(0, 0, 238);
-const wxColour kHoverColour(255, 0, 0);
-
-}  // namespace
-
 CLinkStatic::CLinkStatic(wxWindow* parent, wxWindowID id, const std::string& text, const wxPoint& pos,
                          const wxSize& size)
     : wxWindow(parent, id, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE), text_(text) {
@@ -39,6 +32,12 @@ void CLinkStatic::SetText(const std::string& gbk) {
 
 void CLinkStatic::SetTooltipText(const std::string& gbk) { SetToolTip(ToWx(gbk)); }
 
+void CLinkStatic::SetColours(const wxColour& normal, const wxColour& hover) {
+  normal_ = normal;
+  hoverColour_ = hover;
+  Refresh();
+}
+
 void CLinkStatic::OnMouse(wxMouseEvent& event) {
   const wxEventType type = event.GetEventType();
   if (type == wxEVT_LEAVE_WINDOW || type == wxEVT_ENTER_WINDOW || type == wxEVT_MOTION) {
@@ -61,7 +60,7 @@ void CLinkStatic::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   PaintParentBackground(this, dc);
   dc.SetFont(GetFont());
-  dc.SetTextForeground(hover_ ? kHoverColour : kNormalColour);
+  dc.SetTextForeground(hover_ ? hoverColour_ : normal_);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   const int lineHeight = dc.GetCharHeight();
   int y = 0;

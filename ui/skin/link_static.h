@@ -21,6 +21,9 @@ class CLinkStatic : public wxWindow {
   void SetUrl(const std::string& url) { url_ = url; }
   const std::string& GetUrl() const { return url_; }
   void SetTooltipText(const std::string& gbk);
+  // The text's colours, normal and under the mouse (blue and red until set), for a link on a
+  // dark background.
+  void SetColours(const wxColour& normal, const wxColour& hover);
   // What a click may open (web addresses only by default) and how it is started.
   void SetLinkTarget(LinkTarget target) { target_ = target; }
   void SetLauncher(platform::ProgramLauncher launch) { launch_ = std::move(launch); }
@@ -33,6 +36,8 @@ class CLinkStatic : public wxWindow {
   std::string text_;
   std::string url_;
   bool hover_ = false;
+  wxColour normal_{0, 0, 238};
+  wxColour hoverColour_{255, 0, 0};
   wxTimer hoverCheck_;
   LinkTarget target_ = LinkTarget::Web;
   platform::ProgramLauncher launch_ = platform::SpawnDetached;

@@ -1,18 +1,58 @@
 #pragma once
-// CBottomView: the bar at the foot of the main window. For now it draws the skin's bottom
-// pieces; its start menu, online count and introduction line come later.
+// CBottomView: the bar at the foot of the main window: its skin pieces, a start button whose
+// menu opens upward with shortcuts to dialogs and pages, two layout buttons (download pane hidden
+// or shown), the introduction line (a link) and the online count. Its bottom, left and right
+// edges resize the main window. The decisions are in ui/core/bottom_bar_model.h.
 
+#include <string>
+
+#include <wx/weakref.h>
+
+#include "ui/skin/skin_background.h"
 #include "ui/skin/skin_bitmap.h"
+#include "ui/skin/skin_popup_menu.h"
 #include "ui/views/skin_view.h"
 
-class CBottomView : public SkinView {
+class CColorButton;
+class CLinkStatic;
+
+class CBottomView : public SkinView, public SkinBackgroundPainter {
  public:
   CBottomView(wxWindow* parent, ViewContext& context);
+
+  // The online count (GBK); the bar repaints only when it changed.
+  void SetOnlineText(const std::string& text);
+  const std::string& GetOnlineText() const { return online_; }
+  // "$title$#address#": both parts go to the introduction link; any other text changes nothing.
+  void SetIntroduce(const std::string& text);
+  void SetIntroduceText(const std::string& text);
+  void SetIntroduceUrl(const std::string& address);
+  CLinkStatic* GetIntroduceLink() const { return introduce_; }
+  CColorButton* GetButton(int id) const;
+  // The start menu while it is open, else null.
+  SkinPopupMenu* OpenStartMenu() const;
+
+  void ReloadSkin() override;
+  void PaintChildBackground(wxDC& dc, const wxRect& area) override;
 
  protected:
   void LoadPictures() override;
   void Draw(wxDC& dc) override;
 
  private:
-  CSkinBitmap bottomLeft_, bottom_, bottomRight_;
+  void DressButtons();
+  void LayOut();
+  void OnCommand(int id);
+  void ShowStartMenu();
+  void OnMouseDown(wxMouseEvent& event);
+  void OnMouseMove(wxMouseEvent& event);
+
+  CSkinBitmap bottomLeft_, bottom_, bottomRight_, viewBottom_;
+  CSkinBitmap startIn_, startOut_, oneIn_, oneOut_, twoIn_, twoOut_;
+  CColorButton* start_ = nullptr;
+  CColorButton* oneFrame_ = nullptr;
+  CColorButton* twoFrame_ = nullptr;
+  CLinkStatic* introduce_ = nullptr;
+  std::string online_;
+  wxWeakRef<SkinPopupMenu> startMenu_;
 };

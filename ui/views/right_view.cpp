@@ -13,3 +13,12 @@ void CRightView::Draw(wxDC& dc) {
   dc.DrawRectangle(0, 0, size.x, size.y);
   TileBitmap(right_, dc, wxRect(size.x - right_.GetSize().x, 0, right_.GetSize().x, size.y));
 }
+
+void CRightView::GoToAddress(const std::string&) {}
+void CRightView::OpenWebPage(const std::string&) {}
+void CRightView::ShowTextPage(const std::string&, const std::string&) {}
+void CRightView::ShowSearchPage(SearchQuery) {}
+void CRightView::ShowServiceStatus() {}
+void CRightView::GoBack() {}
+void CRightView::GoForward() {}
+void CRightView::RefreshPage() {}

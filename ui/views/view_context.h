@@ -21,6 +21,10 @@
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/main_frame_host.h"
 
+class DialogOpener;
+class LeftPageFactory;
+class PageDialogs;
+
 struct ViewContext {
   VornAppState& app;
   SkinContext& skin;  // the current skin
@@ -38,4 +42,11 @@ struct ViewContext {
   MainFrameHost& frame;
   platform::ProgramLauncher launch;  // starts outside programs (the desktop's opener)
   LibraryModule& brocast;            // the broadcast library (ui/link/broadcast_binding.h)
+  // The settings and About dialogs the menus open; null until the application hands an opener in
+  // (nothing opens).
+  DialogOpener* dialogs = nullptr;
+  // The files and people dialogs the menus and the search row open; null: nothing opens.
+  PageDialogs* pageDialogs = nullptr;
+  // Builds the left view's pages; null: the left view shows placeholders.
+  LeftPageFactory* leftPages = nullptr;
 };

@@ -1,11 +1,22 @@
 #include "ui/app/gallery/gallery_windows.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
+#include "ui/core/bottom_bar_model.h"
+#include "ui/core/menu_bar_model.h"
+#include "ui/skin/color_button.h"
+#include "ui/skin/skin_popup_menu.h"
+#include "ui/views/bottom_view.h"
+#include "ui/views/menu_bar_dlg.h"
+#include "ui/views/vorn_view.h"
 
 namespace {
 
@@ -21,6 +32,38 @@ CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
 wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) { return MainFrame(c, true); }
 wxTopLevelWindow* MakeMainFrameLeftClosed(const GalleryContext& c) { return MainFrame(c, false); }
 
+// Presses a button of the main window once it is on the screen, and points at the items of its
+// menu's levels in turn (a submenu item opens its submenu).
+void PressAfterPaint(CColorButton* button, std::function<SkinPopupMenu*()> menu, std::vector<int> items) {
+  auto pending = std::make_shared<bool>(true);
+  button->Bind(wxEVT_PAINT, [button, menu, items, pending](wxPaintEvent& event) {
+    event.Skip();
+    if (!*pending) return;
+    *pending = false;
+    button->CallAfter([button, menu, items] {
+      button->Click();
+      SkinPopupMenu* open = menu();
+      for (size_t level = 0; open && level < items.size(); ++level) open->HoverItem(level, items[level]);
+    });
+  });
+}
+
+// The main window with the settings button's menu open and its skin submenu shown.
+wxTopLevelWindow* MakeMainFrameMenu(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  CColorButton* button = frame->GetVornView()->GetMenuBar()->GetButton(kBarSettings);
+  PressAfterPaint(button, [button] { return button->OpenMenu(); }, {2, 0});
+  return frame;
+}
+
+// The main window with the bottom bar's start menu open.
+wxTopLevelWindow* MakeMainFrameStartMenu(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  CBottomView* bottom = frame->GetBottomView();
+  PressAfterPaint(bottom->GetButton(kBottomStart), [bottom] { return bottom->OpenStartMenu(); }, {2});
+  return frame;
+}
+
 // The start picture on this screen, shown without its modal run.
 wxTopLevelWindow* MakeStartPicture(const GalleryContext& c) {
   const DesktopSize desktop = c.services.Desktop();
@@ -33,6 +76,8 @@ const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
+      {"main_frame_menu", MakeMainFrameMenu},
+      {"main_frame_start_menu", MakeMainFrameStartMenu},
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},

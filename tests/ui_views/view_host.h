@@ -1,0 +1,199 @@
+#pragma once
+// The views in a window of their own for the view tests: a frame that stands in for the main
+// window (MainFrameHost) and records what the views ask of it, a right view, a dialog opener and
+// a message-box sink that record their calls in the same list, a launcher that records what it
+// would start, and the application's state and services over the skins the build drew.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "platform/clock.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui_skin/ui_driver.h"
+#include "tests/ui_skin/test_failures.h"
+#include "ui/link/bridge_binding.h"
+#include "ui/link/library_module.h"
+#include "ui/link/message_box_sink.h"
+#include "ui/link/search_client.h"
+#include "ui/link/ui_message_table.h"
+#include "ui/skin/skin_context.h"
+#include "ui/skin/ui_thread_delivery.h"
+#include "ui/views/bottom_view.h"
+#include "ui/views/dialog_opener.h"
+#include "ui/views/left_view.h"
+#include "ui/views/page_dialogs.h"
+#include "ui/views/right_view.h"
+#include "ui/views/view_context.h"
+#include "ui/views/vorn_view.h"
+
+namespace viewtest {
+
+// One list of what the fakes were asked, in order.
+struct Calls {
+  std::vector<std::string> list;
+  void Add(std::string call) { list.push_back(std::move(call)); }
+  bool Has(const std::string& call) const;
+};
+
+class RecordingRightView : public CRightView {
+ public:
+  RecordingRightView(wxWindow* parent, ViewContext& context, Calls& calls)
+      : CRightView(parent, context), calls_(calls) {}
+  void GoToAddress(const std::string& address) override { calls_.Add("go " + address); }
+  void OpenWebPage(const std::string& address) override { calls_.Add("page " + address); }
+  void ShowTextPage(const std::string& title, const std::string& text) override {
+    calls_.Add("text " + title + "|" + text);
+  }
+  void ShowSearchPage(SearchQuery query) override {
+    queries.push_back(query);
+    calls_.Add("search " + query.keyword);
+  }
+  void ShowServiceStatus() override { calls_.Add("status"); }
+  void GoBack() override { calls_.Add("back"); }
+  void GoForward() override { calls_.Add("forward"); }
+  void RefreshPage() override { calls_.Add("refresh"); }
+
+  std::vector<SearchQuery> queries;
+
+ private:
+  Calls& calls_;
+};
+
+class RecordingDialogs : public DialogOpener, public PageDialogs {
+ public:
+  explicit RecordingDialogs(Calls& calls) : calls_(calls) {}
+  bool OpenServiceSettings(wxWindow*) override { return Add("dialog service settings"); }
+  bool OpenSystemSettings(wxWindow*) override { return Add("dialog system settings"); }
+  bool OpenLimitSpeed(wxWindow*, const std::vector<uint32_t>&) override { return Add("dialog limit speed"); }
+  void OpenAbout(wxWindow*) override { Add("dialog about"); }
+  int OpenAvatarChoice(wxWindow*) override { return Add("dialog avatar") ? -1 : -1; }
+  void OpenBugReport(wxWindow*) override { Add("dialog bug report"); }
+  void RunDialog(ProgramDialog dialog, wxWindow*) override {
+    calls_.Add("dialog " + std::to_string(static_cast<int>(dialog)));
+  }
+  bool RunAdvancedSearch(wxWindow*, int32_t& minSize, int32_t& maxSize) override {
+    calls_.Add("advanced");
+    minSize = 100;
+    maxSize = 2000;
+    return true;
+  }
+
+ private:
+  bool Add(const std::string& call) {
+    calls_.Add(call);
+    return true;
+  }
+  Calls& calls_;
+};
+
+class RecordingBoxes : public MessageBoxSink {
+ public:
+  explicit RecordingBoxes(Calls& calls) : calls_(calls) {}
+  void ShowPlainBox(const std::string& caption, const std::string& text) override {
+    calls_.Add("box " + caption + "|" + text);
+  }
+
+ private:
+  Calls& calls_;
+};
+
+class SilentSound : public SoundPlayer {
+ public:
+  void Play(const std::string&) override {}
+};
+
+// The application's state and services for the views.
+struct ViewServices {
+  ViewServices();
+
+  Calls calls;
+  testsupport::TempDir home;  // the program folder
+  VornAppState app;
+  SkinColors colors;
+  skintest::NoFailure failure;
+  SkinContext skin;
+  RemoteUISettings remote;
+  RecordingBoxes boxes;
+  BridgeBinding bridge;
+  CSearchClient search;
+  LibraryModule kavel;
+  LibraryModule ipvane;
+  LibraryModule brocast;
+  UiMessageTable messages;
+  UiThreadDelivery delivery;
+  SilentSound sound;
+  platform::Clock clock;
+  RecordingDialogs dialogs;
+  std::vector<std::vector<std::string>> launched;  // what the launcher was asked to start
+};
+
+// The main window's stand-in: the top pane, the left view beside the right view and the bottom
+// bar, laid out like the main window's splitters.
+class ViewHost : public wxFrame, public MainFrameHost {
+ public:
+  explicit ViewHost(ViewServices& services);
+
+  CVornView* GetVornView() override { return top_; }
+  CLeftView* GetLeftView() override { return left_; }
+  CRightView* GetRightView() override { return right_; }
+  DownloadPane* GetDownloadView() override { return nullptr; }
+  CBottomView* GetBottomView() override { return bottom_; }
+  wxTopLevelWindow* GetFrameWindow() override { return this; }
+  void ShowLeftPane(bool show) override { calls_.Add(show ? "left pane shown" : "left pane hidden"); }
+  bool IsLeftPaneShown() const override { return true; }
+  void ShowDownloadPane(bool show) override { calls_.Add(show ? "download pane shown" : "download pane hidden"); }
+  bool IsDownloadPaneShown() const override { return true; }
+  int SetPaneSizes(int, int) override { return 0; }
+  void ChangeSkin(const std::string& skin) override { calls_.Add("skin " + skin); }
+  void DoClose() override { calls_.Add("close"); }
+  void MinimizeWindow() override {}
+  void ToggleFitToWorkArea() override { calls_.Add("fit"); }
+  bool IsFittedToWorkArea() const override { return fitted; }
+  void RestoreWindow() override {}
+  void StartWindowMove(wxWindow*) override { calls_.Add("move"); }
+  void StartWindowResize(wxWindow*, ResizeZone zone) override {
+    calls_.Add("resize " + std::to_string(static_cast<int>(zone)));
+  }
+  void SetStatusText(const std::string& text) override { top_->SetStatusText(text); }
+  void StartTrayBlink(int) override {}
+  bool IsTrayBlinking(int) const override { return false; }
+  void SetTrayOnline(bool) override {}
+
+  ViewContext& Context() { return context_; }
+  RecordingRightView* Right() { return right_; }
+  bool fitted = false;
+
+ private:
+  void LayOut();
+
+  Calls& calls_;
+  ViewContext context_;
+  CVornView* top_ = nullptr;
+  CLeftView* left_ = nullptr;
+  RecordingRightView* right_ = nullptr;
+  CBottomView* bottom_ = nullptr;
+};
+
+// A test with the views shown in their host, which has the keyboard; the pointer starts in the
+// right view, away from every control.
+class ViewWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Clicks a window's client point (the centre when none is given) and waits for the pointer there.
+  void ClickAt(wxWindow* window, wxPoint point = wxDefaultPosition);
+  // Runs events until the calls hold `call`.
+  bool WaitFor(const std::string& call) {
+    return driver_.RunUntil([&] { return services_->calls.Has(call); });
+  }
+
+  skintest::UiDriver driver_;
+  std::unique_ptr<ViewServices> services_;
+  ViewHost* host_ = nullptr;
+};
+
+}  // namespace viewtest

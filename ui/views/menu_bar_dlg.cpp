@@ -1,0 +1,190 @@
+#include "ui/views/menu_bar_dlg.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+
+#include "common/gbk_text.h"
+#include "platform/file_system.h"
+#include "platform/program_launcher.h"
+#include "ui/core/web_helpers.h"
+#include "ui/link/history_binding.h"
+#include "ui/skin/skin_fonts.h"
+#include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/skin/wx_text.h"
+#include "ui/views/page_dialogs.h"
+#include "ui/views/left_pages.h"
+#include "ui/views/left_view.h"
+#include "ui/views/right_view.h"
+#include "ui/views/skin_view.h"
+
+namespace {
+
+constexpr int kButtonHeight = 26;
+constexpr int kMenuButtonPadding = 20;  // around a menu button's two characters
+constexpr int kNavButtonPadding = 12;
+
+}  // namespace
+
+CMenuBarDlg::CMenuBarDlg(wxWindow* parent, ViewContext& context)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
+      context_(context),
+      commands_(context.app.programDir, context.remote, context.app, context.clock, *this) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetBackgroundColour(ViewColour(context_.skin.Colors()[kMenuBkColor]));
+  SetFont(SkinPointFont(GBK("宋体"), 90));
+  for (const MenuBarButton& b : MenuBarButtons()) {
+    auto* button = new CColorButton(this, b.id, ToWx(b.caption));
+    button->SetFont(GetFont());
+    if (!b.tooltip.empty()) button->SetTooltipText(b.tooltip);
+    buttons_[b.id] = button;
+  }
+  BuildMenus();
+  LayOut();
+
+  Bind(wxEVT_PAINT, &CMenuBarDlg::OnPaint, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(false); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
+  recommendWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (commands_.OnRecommendTick()) recommendWatch_.Stop();
+  });
+}
+
+CMenuBarDlg::~CMenuBarDlg() {
+  recommendWatch_.Stop();
+  if (recommender_.joinable()) recommender_.join();
+}
+
+void CMenuBarDlg::BuildMenus() {
+  const SkinColorTable& colors = context_.skin.Colors();
+  SetBackgroundColour(ViewColour(colors[kMenuBkColor]));
+  for (const MenuBarButton& b : MenuBarButtons()) {
+    CColorButton* button = buttons_[b.id];
+    button->SetColor(0, colors[kMenuInColor], false);
+    button->OffsetColor(0, 30, false);
+    button->SetBackgroundColor(colors[kMenuOutColor]);
+    button->SetBorderColor(colors[kMenuBorderColor]);
+    button->SetButtonCursor(wxCURSOR_HAND);
+    if (!b.hasMenu) continue;
+    button->SetMenuItemBkColor(colors[kMenuItemBkColor]);
+    button->SetMenuItemBmpBkColor(colors[kMenuItemBmpBkColor]);
+    button->SetPopupMenu(context_.skin, MenuBarMenu(b.id), this);
+  }
+  Refresh(false);
+}
+
+CColorButton* CMenuBarDlg::GetButton(int id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void CMenuBarDlg::LayOut() {
+  wxClientDC dc(this);
+  dc.SetFont(GetFont());
+  const auto width = [&dc, this](int id, int padding) {
+    return dc.GetTextExtent(GetButton(id)->GetLabel()).x + padding;
+  };
+  MenuBarMetrics metrics;
+  metrics.width = width(kBarOperate, kMenuButtonPadding);
+  metrics.height = kButtonHeight;
+  metrics.top = 2;
+  metrics.refreshWidth = width(kBarRefresh, kNavButtonPadding);
+  metrics.backWidth = width(kBarBack, kNavButtonPadding);
+  metrics.forwardWidth = width(kBarForward, kNavButtonPadding);
+  for (const auto& [id, r] : LayOutMenuBar(metrics)) GetButton(id)->SetSize(r.left, r.top, r.Width(), r.Height());
+}
+
+void CMenuBarDlg::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(wxBrush(ViewColour(context_.skin.Colors()[kMenuBkColor])));
+  dc.Clear();
+}
+
+void CMenuBarDlg::OnCommand(int id) { commands_.Run(id); }
+
+CLeftView* CMenuBarDlg::LeftView() const { return context_.frame.GetLeftView(); }
+CRightView* CMenuBarDlg::RightView() const { return context_.frame.GetRightView(); }
+
+void CMenuBarDlg::RunDialog(ProgramDialog dialog) {
+  RunProgramDialog(context_, dialog, context_.frame.GetFrameWindow());
+}
+
+void CMenuBarDlg::OpenPage(const std::string& address) {
+  if (CRightView* right = RightView()) right->OpenWebPage(address);
+}
+
+void CMenuBarDlg::OpenOutside(const std::string& address) {
+  if (IsWebAddress(address) || IsContactAddress(address)) {
+    OpenLinkAddress(address, LinkTarget::WebOrContact, context_.launch);
+    return;
+  }
+  // A file of the program folder.
+  std::string native;
+  if (platform::NativePath(address, native)) platform::OpenWithDesktop(native, context_.launch);
+}
+
+void CMenuBarDlg::ShowLeftPage(int page) {
+  if (CLeftView* left = LeftView()) left->ShowPage(page);
+}
+
+void CMenuBarDlg::ShowHistoryBranch(int kind) {
+  if (CLeftView* left = LeftView()) left->ShowHistoryBranch(kind);
+}
+
+void CMenuBarDlg::ClearHistory(int kind) {
+  if (CLeftView* left = LeftView()) left->ClearHistory(kind);
+}
+
+void CMenuBarDlg::AddFriendGroup() {
+  CLeftView* left = LeftView();
+  if (!left) return;
+  left->ShowPage(0);
+  if (FriendsPage* friends = left->GetFriendsPage()) friends->OnAddGroupCommand();
+}
+
+void CMenuBarDlg::ChangeSkin(const std::string& skin) { context_.frame.ChangeSkin(skin); }
+void CMenuBarDlg::CloseMainWindow() { context_.frame.DoClose(); }
+void CMenuBarDlg::StopService() { context_.bridge.BridgeStopService(); }
+
+void CMenuBarDlg::ShowServiceStatus() {
+  if (CRightView* right = RightView()) right->ShowServiceStatus();
+}
+void CMenuBarDlg::GoBack() {
+  if (CRightView* right = RightView()) right->GoBack();
+}
+void CMenuBarDlg::GoForward() {
+  if (CRightView* right = RightView()) right->GoForward();
+}
+void CMenuBarDlg::RefreshPage() {
+  if (CRightView* right = RightView()) right->RefreshPage();
+}
+
+void CMenuBarDlg::PostShowText() {
+  CallAfter([this] { commands_.OnShowText(); });
+}
+
+void CMenuBarDlg::ShowTextPage(const std::string& title, const std::string& text) {
+  if (CRightView* right = RightView()) right->ShowTextPage(title, text);
+}
+
+void CMenuBarDlg::ShowBox(const std::string& caption, const std::string& text) {
+  context_.boxes.ShowPlainBox(caption, text);
+}
+
+bool CMenuBarDlg::Confirm(const std::string& caption, const std::string& text) {
+  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 1) == 1;
+}
+
+void CMenuBarDlg::StartRecommendation() {
+  // A new computation starts only once the last one set the flag, so this join is short.
+  if (recommender_.joinable()) recommender_.join();
+  VornAppState& app = context_.app;
+  const LibraryModule& kavel = context_.kavel;
+  recommender_ = std::thread([&app, &kavel] {
+    KavelRecommend(kavel);
+    app.recommendReady.store(true);
+  });
+}
+
+void CMenuBarDlg::WatchRecommendation() { recommendWatch_.Start(1000); }
