@@ -10,6 +10,8 @@
 
 #include "bridge/command_text.h"
 #include "common/admin_cookie.h"
+#include "common/command_words.h"
+#include "common/log.h"
 #include "common/net/net_io.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -172,10 +174,10 @@ void AdminClient::PollSleep(int64_t ms) {
 
 void AdminClient::SendPolls(uint32_t tick) {
   const bool everyOther = tick % 2 == 0;
-  if (everyOther) SendFrame(CommandText(kGetFtpStatusWord).Text());
-  SendFrame(CommandText(kGetDownloadStateWord).Text());
-  SendFrame(CommandText(kGetQueueStatusWord).Text());
-  if (everyOther && windows_.requestSelfState) SendFrame(CommandText(kGetSelfStatusWord).Text());
+  if (everyOther) SendFrame(CommandText(cmdword::kGetFtpStatus).Text());
+  SendFrame(CommandText(cmdword::kGetDownloadState).Text());
+  SendFrame(CommandText(cmdword::kGetQueueStatus).Text());
+  if (everyOther && windows_.requestSelfState) SendFrame(CommandText(cmdword::kGetSelfStatus).Text());
 }
 
 void AdminClient::ThreadRoutine() {

@@ -9,15 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "devnet/devnet.h"
@@ -26,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/thread_count.h"
 #include "service/command/admin_server.h"
+#include "service/command/command_table.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
 #include "service/node/node_identity.h"
@@ -136,6 +140,20 @@ TEST_F(ServiceTest, TakesTheFriendListOverForTheAccountAtStart) {
   }
   EXPECT_TRUE(uploaded ||
               testsupport::ReadBytes(home / "Doc/10001-ud-Friends.txt").find("<uid>10002</uid>") != std::string::npos);
+}
+
+// The started service's command table handles every word of the list that the bridge sends from
+// and nothing else; the words listed as unhandled really are dropped.
+TEST_F(ServiceTest, HandlesExactlyTheSharedCommandWords) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  std::vector<std::string> listed(cmdword::kHandledByService.begin(), cmdword::kHandledByService.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(service.Commands().Words(), listed);
+  for (std::string_view word : cmdword::kUnhandled) EXPECT_FALSE(service.Commands().Knows(std::string(word))) << word;
+  service.Stop();
 }
 
 TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
