@@ -79,15 +79,16 @@ void AdminClient::SendFrame(const std::string& text) {
     std::string payload = text;
     payload.push_back('\0');
     if (WriteFrame(payload)) MarkConnected();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A command that cannot be written is lost, like one written while the link is down.
+    LogDebug("bridge: a command was not written: %s", e.what());
   }
 }
 
 int AdminClient::OnEvent(int code, int argument) { return Dispatch(code); }
 
 void AdminClient::SetState(int state) {
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   state_ = state;
 }
 
@@ -115,7 +116,7 @@ int AdminClient::DeliverReceived() {
   std::string payload;
   while (PopFrame(payload)) {
     {
-      CriticalSectionGuard guard(lock_);
+      std::lock_guard<std::mutex> guard(lock_);
       if (IsDisconnectedLocked()) {
         DiscardReceived();
         return -1;
@@ -129,13 +130,13 @@ int AdminClient::DeliverReceived() {
 }
 
 void AdminClient::MarkConnected() {
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   if (!IsDisconnectedLocked()) state_ = kConnected;
 }
 
 void AdminClient::OnLinkLost() {
   {
-    CriticalSectionGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     if (IsDisconnectedLocked()) return;
     state_ = kLost;
   }
@@ -144,7 +145,7 @@ void AdminClient::OnLinkLost() {
 
 bool AdminClient::BeginTeardown() {
   {
-    CriticalSectionGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     if (state_ != kLost) return false;
     state_ = kTearingDown;
   }
@@ -160,7 +161,7 @@ bool AdminClient::BeginTeardown() {
 
 void AdminClient::Teardown() {
   Stop();
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   state_ = kTornDown;
 }
 
@@ -186,7 +187,7 @@ void AdminClient::ThreadRoutine() {
   while (pollRunning_) {
     Step step = Step::Poll;
     {
-      CriticalSectionGuard guard(lock_);
+      std::lock_guard<std::mutex> guard(lock_);
       switch (state_) {
         case kConnecting:
           step = Step::Wait;

@@ -30,7 +30,8 @@ template <class Build>
 void Send(Build build) {
   try {
     Client().SendFrame(build());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDebug("bridge: a command was not built: %s", e.what());
   }
 }
 
@@ -67,7 +68,8 @@ void SendPeerRequest(uint32_t sid, uint32_t uid, const char* function, const std
 int32_t CommunicateWithVornSvr() {
   try {
     return Client().Start(platform::LibraryProgramDirGbk(reinterpret_cast<const void*>(&CommunicateWithVornSvr)));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDebug("bridge: the link to the service did not start: %s", e.what());
     return -2;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "common/gbk_text.h"
 #include "common/http_get.h"
@@ -49,7 +50,8 @@ bool Updater::Start() {
   running_ = true;
   try {
     thread_ = std::thread([this] { Run(); });
-  } catch (...) {
+  } catch (const std::system_error& e) {
+    LogPrintf("Updater: its thread did not start: %s", e.what());
     running_ = false;
   }
   return running_.load();

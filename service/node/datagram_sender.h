@@ -23,7 +23,7 @@ class DatagramSink {
 
 class DatagramSender {
  public:
-  DatagramSender(DatagramSink& socket, CriticalSection& sendLock) : socket_(socket), sendLock_(sendLock) {}
+  DatagramSender(DatagramSink& socket, std::mutex& sendLock) : socket_(socket), sendLock_(sendLock) {}
 
   // Sends a message text: packed into its kind's datagram when packed is set (a text that packs
   // to nothing is not sent), else its bytes as they are, without a terminating zero.
@@ -34,5 +34,5 @@ class DatagramSender {
 
  private:
   DatagramSink& socket_;
-  CriticalSection& sendLock_;
+  std::mutex& sendLock_;
 };

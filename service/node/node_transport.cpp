@@ -25,7 +25,7 @@ bool NodeTransport::Open(uint16_t port) {
     return false;
   }
   localPort_.store(socket_.GetSockName().HostPort());
-  CriticalSectionGuard guard(sendLock_);
+  std::lock_guard<std::mutex> guard(sendLock_);
   open_.store(true);
   return true;
 }
@@ -43,7 +43,7 @@ void NodeTransport::Interrupt() {
 void NodeTransport::Stop() {
   Interrupt();
   if (receiveThread_.joinable()) receiveThread_.join();
-  CriticalSectionGuard guard(sendLock_);
+  std::lock_guard<std::mutex> guard(sendLock_);
   if (open_.exchange(false)) socket_.Close();
 }
 

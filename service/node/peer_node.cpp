@@ -95,8 +95,9 @@ void PeerNode::WorkerThread(int index) {
     if (!record) continue;
     try {
       HandleHeartbeatMessage(*record);
-    } catch (...) {
-      // A datagram whose handling fails is dropped; the worker goes on.
+    } catch (const std::exception& e) {
+      // The datagram is dropped; the worker goes on with the next one.
+      LogPrintf("PeerNode: a datagram from %s was dropped: %s", NetAddress::ToText(record->sender).c_str(), e.what());
     }
     transport_.Queues().ReturnFree(std::move(record));
   }
