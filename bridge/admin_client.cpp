@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/process_table.h"
+#include "platform/thread_name.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -152,7 +153,10 @@ bool AdminClient::BeginTeardown() {
   // The previous tear-down thread ended when it set the state to torn down.
   if (teardownThread_.joinable()) teardownThread_.join();
   try {
-    teardownThread_ = std::thread(&AdminClient::Teardown, this);
+    teardownThread_ = std::thread([this] {
+      platform::NameThisThread("bridge-teardown");
+      Teardown();
+    });
   } catch (const std::system_error&) {
     Teardown();
   }
@@ -182,6 +186,7 @@ void AdminClient::SendPolls(uint32_t tick) {
 }
 
 void AdminClient::ThreadRoutine() {
+  platform::NameThisThread("bridge-poll");
   enum class Step { Wait, End, Connect, Teardown, Poll };
   uint32_t tick = 0;
   while (pollRunning_) {

@@ -14,6 +14,7 @@
 #include "common/log.h"
 #include "common/net/net_io.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "service/command/admin_session.h"
 #include "service/command/command_frames.h"
 #include "service/command/command_workers.h"
@@ -139,6 +140,7 @@ std::vector<std::string> AdminServer::StorablePendingTexts() {
 }
 
 void AdminServer::ListenLoop() {
+  platform::NameThisThread("cmd-listen");
   LinkAdmission admission(cookie_, kAuthTimeoutMs);
   while (running_.load()) {
     std::vector<int> links;

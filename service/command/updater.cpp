@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/program_dir.h"
+#include "platform/thread_name.h"
 #include "service/command/update_check.h"
 #include "service/foundation/config_store.h"
 #include "service/messages/length_frame.h"
@@ -64,6 +65,7 @@ void Updater::Stop() {
 }
 
 void Updater::Run() {
+  platform::NameThisThread("updater");
   while (running_.load()) {
     UpdateRound();
     if (!platform::GetClock().SleepMs(kRoundPeriodMs, &running_)) break;

@@ -11,6 +11,7 @@
 
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "service/messages/length_frame.h"
 
 namespace {
@@ -146,6 +147,7 @@ std::string FramedConnection::ErrorText() const {
 }
 
 void FramedConnection::ThreadRead() {
+  platform::NameThisThread("frame-read");
   tCurrentConnection = this;
   while (readSlot_.running.load()) {
     Frame frame;
@@ -165,6 +167,7 @@ void FramedConnection::ThreadRead() {
 }
 
 void FramedConnection::ThreadWrite() {
+  platform::NameThisThread("frame-write");
   tCurrentConnection = this;
   for (;;) {
     Frame frame;
@@ -186,6 +189,7 @@ void FramedConnection::ThreadWrite() {
 }
 
 void FramedConnection::ThreadConnect() {
+  platform::NameThisThread("frame-connect");
   tCurrentConnection = this;
   const uint16_t localPort = connectSlot_.argument;
   bool ready = false;
@@ -222,6 +226,7 @@ void FramedConnection::ThreadConnect() {
 }
 
 void FramedConnection::ThreadAccept() {
+  platform::NameThisThread("frame-accept");
   tCurrentConnection = this;
   while (acceptSlot_.running.load()) {
     std::unique_ptr<NetSocket> peer = socket_.Accept();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/log.h"
+#include "platform/thread_name.h"
 
 AnswerPool::AnswerPool(size_t threads, size_t queueLimit)
     : threadCount_(threads == 0 ? 1 : threads), queueLimit_(queueLimit) {}
@@ -42,6 +43,7 @@ size_t AnswerPool::Dropped() {
 }
 
 void AnswerPool::Run() {
+  platform::NameThisThread("peer-answer");
   for (;;) {
     std::function<void()> job;
     {

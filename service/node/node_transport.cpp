@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void NodeTransport::Stop() {
 }
 
 void NodeTransport::ReceiveThread() {
+  platform::NameThisThread("udp-recv");
   while (receiving_.load()) {
     std::unique_ptr<ReceivedDatagram> record = queues_.TakeFree();
     NetAddress from;

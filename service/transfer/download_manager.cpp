@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/text_numbers.h"
 #include "platform/network_adapters.h"
+#include "platform/thread_name.h"
 
 DownloadManager::DownloadManager(DownloadLinks links)
     : links_(std::move(links)),
@@ -71,6 +72,7 @@ bool DownloadManager::SetupsIdle() {
 }
 
 void DownloadManager::SetupThread() {
+  platform::NameThisThread("dl-setup");
   for (;;) {
     TaskSetup setup;
     {

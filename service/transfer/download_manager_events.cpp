@@ -3,6 +3,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "platform/thread_name.h"
 #include "service/transfer/download_manager.h"
 
 void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) {
@@ -120,6 +121,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, ui
 }
 
 void DownloadManager::ManagerThread() {
+  platform::NameThisThread("dl-manager");
   while (running_.load()) {
     if (!links_.clock.SleepMs(kPassMs, &running_)) return;
     ManagerPass();

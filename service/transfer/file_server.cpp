@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "platform/thread_name.h"
 #include "service/foundation/config_store.h"
 #include "service/transfer/transfer_frame.h"
 
@@ -105,6 +106,7 @@ std::shared_ptr<UploadSession> FileServer::NewSession() {
 }
 
 void FileServer::ListenThread() {
+  platform::NameThisThread("file-listen");
   while (listenRunning_.load()) {
     std::unique_ptr<NetSocket> peer = listener_.Accept();
     if (!peer) {
@@ -169,6 +171,7 @@ bool FileServer::AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code) {
 }
 
 void FileServer::ServiceThread() {
+  platform::NameThisThread("file-sessions");
   while (serviceRunning_.load()) {
     if (!links_.clock.SleepMs(kServicePeriodMs, &serviceRunning_)) break;
     ServicePass();

@@ -5,6 +5,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/network_adapters.h"
+#include "platform/thread_name.h"
 #include "service/transfer/download_task.h"
 #include "service/transfer/ftp_client.h"
 #include "service/transfer/http_downloader.h"
@@ -74,6 +75,7 @@ void TransferManager::Stop() {
 }
 
 void TransferManager::CleanupThread() {
+  platform::NameThisThread("xfer-cleanup");
   while (running_.load()) {
     if (!links_.clock.SleepMs(kCleanupMs, &running_)) return;
     CleanupPass();

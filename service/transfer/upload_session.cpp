@@ -6,6 +6,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/text_numbers.h"
+#include "platform/thread_name.h"
 #include "service/foundation/config_store.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/serve_record.h"
@@ -251,6 +252,7 @@ bool UploadSession::StartClose() {
 }
 
 void UploadSession::CloseThread() {
+  platform::NameThisThread("upload-close");
   Stop();
   links_.node.SendHeartbeat();
   {

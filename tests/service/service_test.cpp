@@ -39,6 +39,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -153,6 +154,28 @@ TEST_F(ServiceTest, HandlesExactlyTheSharedCommandWords) {
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(service.Commands().Words(), listed);
   for (std::string_view word : cmdword::kUnhandled) EXPECT_FALSE(service.Commands().Knows(std::string(word))) << word;
+  service.Stop();
+}
+
+// Every thread the start makes carries the name of its job, not the program's.
+TEST_F(ServiceTest, NamesEveryThreadItStarts) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  const pid_t self = ::getpid();
+  const std::vector<pid_t> before = testsupport::ThreadsOf(self);
+  const std::string programName = testsupport::ThreadNameOf(self, self);
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); }));
+  size_t started = 0;
+  for (pid_t tid : testsupport::ThreadsOf(self)) {
+    if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
+    const std::string name = testsupport::ThreadNameOf(self, tid);
+    if (name.empty()) continue;  // ended meanwhile
+    ++started;
+    EXPECT_NE(name, programName) << "thread " << tid;
+  }
+  EXPECT_GT(started, 10u);
   service.Stop();
 }
 
