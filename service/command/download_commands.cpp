@@ -28,7 +28,8 @@ std::string OneState(const DownloadStateRecord& record) {
   std::string hosts;
   for (uint32_t uid : record.peerSources) hosts += XmlMakeElement("HOSTUID", Number(uid));
   const auto notVorn = static_cast<uint32_t>(record.ftpSources.size() + record.httpSources.size());
-  return XmlMakeElement("STATE", Number(record.state)) + XmlMakeElement("QUEUENUM", Number(record.bestQueuePosition)) +
+  return XmlMakeElement("STATE", Number(static_cast<uint32_t>(record.state))) +
+         XmlMakeElement("QUEUENUM", Number(record.bestQueuePosition)) +
          XmlMakeElement("QUEUELEN", Number(record.queueLength)) +
          XmlMakeElement("QUEUEREMAINTIME", Number(record.queueRemainingTime)) +
          XmlMakeElement("DOWNLOADLEFTTIME", Number(record.leftTime)) +

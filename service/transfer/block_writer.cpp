@@ -336,7 +336,7 @@ bool BlockWriter::FillState(DownloadStateRecord& record) {
   const uint32_t downloaded = done * kBlockSize;
   const uint32_t startBytes = doneAtStart_ * kBlockSize;
   const uint32_t elapsed = static_cast<uint32_t>(now - startTime_);
-  record.state = 3;
+  record.state = TaskState::kDownloading;
   record.totalSize = total;
   record.downloadedSize = downloaded;
   record.sourcesDownloading = users_;

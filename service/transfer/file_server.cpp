@@ -197,7 +197,7 @@ std::vector<std::shared_ptr<UploadSession>> FileServer::Sweep(bool force) {
       it = sessions_.erase(it);
       continue;
     }
-    if (session.GetState() == UploadSession::kCloseRequested) session.StartClose();
+    if (session.GetState() == UploadSession::State::kCloseRequested) session.StartClose();
     ++it;
   }
   return closed;
@@ -284,7 +284,7 @@ bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code
   if (!admissions_.Check(uid, code)) return false;
   for (const auto& other : sessions_) {
     if (other.get() != &session && other->IsAdmitted() && other->PeerUid() == uid &&
-        other->GetState() < UploadSession::kCloseRequested) {
+        other->GetState() < UploadSession::State::kCloseRequested) {
       LogPrintf("upload: the admission of %u is in use by another session, refused", uid);
       return false;
     }

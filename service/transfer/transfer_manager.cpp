@@ -247,9 +247,9 @@ void TransferManager::ReleaseWriter(const std::string& localPath) {
   if (stopping_) return;
   // Only the close of the writer ends the task: the data is the target file from here on.
   if (result.state == BlockWriter::EndState::kComplete) {
-    events_.TaskOver(localPath, 0, kTaskComplete, GBK("下载完成！"));
+    events_.TaskOver(localPath, 0, TaskState::kComplete, GBK("下载完成！"));
   } else if (result.state == BlockWriter::EndState::kFailed) {
-    events_.TaskOver(localPath, 0, kTaskFailed, result.reason);
+    events_.TaskOver(localPath, 0, TaskState::kFailed, result.reason);
   }
 }
 
