@@ -219,6 +219,16 @@ TEST_F(ServiceTest, TheProgramEndsOnSigtermWithEveryThreadJoinedAndTheMappingsDe
   ASSERT_TRUE(service.Started());
   ASSERT_TRUE(WaitUntil([&] { return Contains(service.Output(), "VornSvr started"); })) << service.Output();
   ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << service.Output();
+  // Logged in and idle: every thread but the entry one carries the name of its job.
+  std::string names;
+  for (pid_t tid : testsupport::ThreadsOf(service.Pid())) {
+    const std::string name = testsupport::ThreadNameOf(service.Pid(), tid);
+    names += name + " ";
+    if (tid != service.Pid() && !name.empty()) {
+      EXPECT_NE(name, "VornSvr") << "thread " << tid;
+    }
+  }
+  RecordProperty("threads", names);
 
   service.Signal(SIGTERM);
   const std::optional<int> status = service.WaitForExit();
