@@ -9,9 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
-
-#include "common/critical_section.h"
 
 // The node's UDP socket as the sender sees it.
 class DatagramSink {
