@@ -10,10 +10,13 @@
 
 #include "bridge/command_text.h"
 #include "common/admin_cookie.h"
+#include "common/command_words.h"
+#include "common/log.h"
 #include "common/net/net_io.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/process_table.h"
+#include "platform/thread_name.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -77,15 +80,16 @@ void AdminClient::SendFrame(const std::string& text) {
     std::string payload = text;
     payload.push_back('\0');
     if (WriteFrame(payload)) MarkConnected();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A command that cannot be written is lost, like one written while the link is down.
+    LogDebug("bridge: a command was not written: %s", e.what());
   }
 }
 
 int AdminClient::OnEvent(int code, int argument) { return Dispatch(code); }
 
 void AdminClient::SetState(int state) {
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   state_ = state;
 }
 
@@ -113,7 +117,7 @@ int AdminClient::DeliverReceived() {
   std::string payload;
   while (PopFrame(payload)) {
     {
-      CriticalSectionGuard guard(lock_);
+      std::lock_guard<std::mutex> guard(lock_);
       if (IsDisconnectedLocked()) {
         DiscardReceived();
         return -1;
@@ -127,13 +131,13 @@ int AdminClient::DeliverReceived() {
 }
 
 void AdminClient::MarkConnected() {
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   if (!IsDisconnectedLocked()) state_ = kConnected;
 }
 
 void AdminClient::OnLinkLost() {
   {
-    CriticalSectionGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     if (IsDisconnectedLocked()) return;
     state_ = kLost;
   }
@@ -142,14 +146,17 @@ void AdminClient::OnLinkLost() {
 
 bool AdminClient::BeginTeardown() {
   {
-    CriticalSectionGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     if (state_ != kLost) return false;
     state_ = kTearingDown;
   }
   // The previous tear-down thread ended when it set the state to torn down.
   if (teardownThread_.joinable()) teardownThread_.join();
   try {
-    teardownThread_ = std::thread(&AdminClient::Teardown, this);
+    teardownThread_ = std::thread([this] {
+      platform::NameThisThread("bridge-teardown");
+      Teardown();
+    });
   } catch (const std::system_error&) {
     Teardown();
   }
@@ -158,7 +165,7 @@ bool AdminClient::BeginTeardown() {
 
 void AdminClient::Teardown() {
   Stop();
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   state_ = kTornDown;
 }
 
@@ -172,19 +179,20 @@ void AdminClient::PollSleep(int64_t ms) {
 
 void AdminClient::SendPolls(uint32_t tick) {
   const bool everyOther = tick % 2 == 0;
-  if (everyOther) SendFrame(CommandText(kGetFtpStatusWord).Text());
-  SendFrame(CommandText(kGetDownloadStateWord).Text());
-  SendFrame(CommandText(kGetQueueStatusWord).Text());
-  if (everyOther && windows_.requestSelfState) SendFrame(CommandText(kGetSelfStatusWord).Text());
+  if (everyOther) SendFrame(CommandText(cmdword::kGetFtpStatus).Text());
+  SendFrame(CommandText(cmdword::kGetDownloadState).Text());
+  SendFrame(CommandText(cmdword::kGetQueueStatus).Text());
+  if (everyOther && windows_.requestSelfState) SendFrame(CommandText(cmdword::kGetSelfStatus).Text());
 }
 
 void AdminClient::ThreadRoutine() {
+  platform::NameThisThread("bridge-poll");
   enum class Step { Wait, End, Connect, Teardown, Poll };
   uint32_t tick = 0;
   while (pollRunning_) {
     Step step = Step::Poll;
     {
-      CriticalSectionGuard guard(lock_);
+      std::lock_guard<std::mutex> guard(lock_);
       switch (state_) {
         case kConnecting:
           step = Step::Wait;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,6 @@
 #include "bridge/bridge_connection.h"
 #include "bridge/bridge_messages.h"
 #include "bridge/reply_dispatcher.h"
-#include "common/critical_section.h"
 #include "platform/named_mutex.h"
 
 class AdminClient : public BridgeConnection {
@@ -86,7 +86,7 @@ class AdminClient : public BridgeConnection {
   BridgeWindows windows_;
   const ReplyDispatcher dispatcher_{ids_, windows_};
 
-  CriticalSection lock_;
+  std::mutex lock_;
   std::atomic<int> state_{kNew};
   std::atomic<bool> exiting_{false};
   // Turns false with exiting_, so that the poll thread's sleeps end at once.

@@ -7,12 +7,16 @@
 using namespace bridgexml;
 
 void BridgeConfigReader::SetDirectory(const std::string& directory) {
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   directory_ = directory;
 }
 
 bool BridgeConfigReader::Load() {
-  CriticalSectionGuard guard(lock_);
+  std::lock_guard<std::mutex> guard(lock_);
+  return LoadLocked();
+}
+
+bool BridgeConfigReader::LoadLocked() {
   std::string bytes;
   if (!platform::ReadWholeFile(directory_ + "/config.xml", bytes)) return false;
   contents_ = XmlGetValue(bytes, "Configuration");
@@ -20,18 +24,17 @@ bool BridgeConfigReader::Load() {
 }
 
 std::string BridgeConfigReader::GetString(const std::string& key) {
-  CriticalSectionGuard guard(lock_);
-  Load();
+  std::lock_guard<std::mutex> guard(lock_);
+  LoadLocked();
   return XmlGetValue(contents_, key);
 }
 
 int32_t BridgeConfigReader::GetInt(const std::string& key) {
-  CriticalSectionGuard guard(lock_);
   return static_cast<int32_t>(StringToUInt(GetString(key)));
 }
 
 bool BridgeConfigReader::Has(const std::string& key) {
-  CriticalSectionGuard guard(lock_);
-  Load();
+  std::lock_guard<std::mutex> guard(lock_);
+  LoadLocked();
   return XmlFindElement(contents_, key);
 }

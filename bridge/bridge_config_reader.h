@@ -4,9 +4,8 @@
 // be read, the last contents read answer.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
-
-#include "common/critical_section.h"
 
 class BridgeConfigReader {
  public:
@@ -22,7 +21,10 @@ class BridgeConfigReader {
   bool Has(const std::string& key);
 
  private:
-  CriticalSection lock_;
+  // Load with lock_ held.
+  bool LoadLocked();
+
+  std::mutex lock_;
   std::string directory_;
   std::string contents_;
 };

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/net/deadline.h"
 #include "common/net/net_io.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void BridgeConnection::StartConnect(const sockaddr_in& address, std::string firs
 }
 
 void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame) {
+  platform::NameThisThread("bridge-connect");
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, true);
   if (!fd.IsValid() ||
       !net::ConnectWithDeadline(fd.Get(), address, net::Deadline::OnClock(kConnectBoundMs), &linkRunning_)) {
@@ -103,6 +105,7 @@ bool BridgeConnection::ReadExact(int fd, void* buffer, size_t size) {
 }
 
 void BridgeConnection::ReadThread(int fd) {
+  platform::NameThisThread("bridge-read");
   for (;;) {
     unsigned char word[4];
     if (!ReadExact(fd, word, sizeof word)) break;

@@ -5,6 +5,8 @@
 #include "bridge/admin_client.h"
 #include "bridge/bridge_config_reader.h"
 #include "bridge/command_text.h"
+#include "common/command_words.h"
+#include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/program_dir.h"
@@ -28,7 +30,8 @@ template <class Build>
 void Send(Build build) {
   try {
     Client().SendFrame(build());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDebug("bridge: a command was not built: %s", e.what());
   }
 }
 
@@ -65,7 +68,8 @@ void SendPeerRequest(uint32_t sid, uint32_t uid, const char* function, const std
 int32_t CommunicateWithVornSvr() {
   try {
     return Client().Start(platform::LibraryProgramDirGbk(reinterpret_cast<const void*>(&CommunicateWithVornSvr)));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogDebug("bridge: the link to the service did not start: %s", e.what());
     return -2;
   }
 }
@@ -77,49 +81,49 @@ void SetExit() { Client().SetExit(); }
 std::string GetString(std::string name) { return {}; }
 void SetString(std::string name, std::string value) {}
 
-void GetFtpStatus() { SendCommand(kGetFtpStatusWord); }
-void GetQueStatus() { SendCommand(kGetQueueStatusWord); }
+void GetFtpStatus() { SendCommand(cmdword::kGetFtpStatus); }
+void GetQueStatus() { SendCommand(cmdword::kGetQueueStatus); }
 void GetSelfStatus() {
-  if (Client().Windows().requestSelfState) SendCommand(kGetSelfStatusWord);
+  if (Client().Windows().requestSelfState) SendCommand(cmdword::kGetSelfStatus);
 }
-void GetDownloadState() { SendCommand(kGetDownloadStateWord); }
-void StopService() { SendCommand("STOPSERVICE"); }
-void NewVersion() { SendCommand("NewVersion"); }
-void SetDirSvr() { SendCommand("SENDDIRSVR"); }
+void GetDownloadState() { SendCommand(cmdword::kGetDownloadState); }
+void StopService() { SendCommand(cmdword::kStopService); }
+void NewVersion() { SendCommand(cmdword::kNewVersion); }
+void SetDirSvr() { SendCommand(cmdword::kSendDirSvr); }
 void DisableScreenSaveModel(uint32_t value) {
-  Send([&] { return CommandText("DisableScreenSaveModel").Add("Disable", value).Text(); });
+  Send([&] { return CommandText(cmdword::kDisableScreenSaveModel).Add("Disable", value).Text(); });
 }
-void SetMaxConnection(uint32_t value) { SendValue("SETMAXCONNECTION", value); }
-void SetLimitBPS(uint32_t value) { SendValue("SETLIMITBPS", value); }
-void SetFileLimit(uint32_t value) { SendValue("SETFILELIMIT", value); }
-void SetDownloadMaxSize(uint32_t value) { SendValue("SETDOWNLOADMAXSIZE", value); }
-void SetVornPort(uint32_t value) { SendValue("SETVORNPORT", value); }
-void SetAdminPort(uint32_t value) { SendValue("SETADMINPORT", value); }
+void SetMaxConnection(uint32_t value) { SendValue(cmdword::kSetMaxConnection, value); }
+void SetLimitBPS(uint32_t value) { SendValue(cmdword::kSetLimitBps, value); }
+void SetFileLimit(uint32_t value) { SendValue(cmdword::kSetFileLimit, value); }
+void SetDownloadMaxSize(uint32_t value) { SendValue(cmdword::kSetDownloadMaxSize, value); }
+void SetVornPort(uint32_t value) { SendValue(cmdword::kSetVornPort, value); }
+void SetAdminPort(uint32_t value) { SendValue(cmdword::kSetAdminPort, value); }
 
 void SetRoot(std::string path) {
-  Send([&] { return CommandText("SETROOT").Add("PATH", path).Text(); });
+  Send([&] { return CommandText(cmdword::kSetRoot).Add("PATH", path).Text(); });
 }
 void AddSharePath(std::string localPath, std::string path) {
-  Send([&] { return CommandText("ADDSHAREPATH").Add("LOCALPATH", localPath).Add("PATH", path).Text(); });
+  Send([&] { return CommandText(cmdword::kAddSharePath).Add("LOCALPATH", localPath).Add("PATH", path).Text(); });
 }
 void RemoveSharePath(std::string path) {
-  Send([&] { return CommandText("REMOVESHAREPATH").Add("PATH", path).Text(); });
+  Send([&] { return CommandText(cmdword::kRemoveSharePath).Add("PATH", path).Text(); });
 }
 void KillUser(uint32_t uid, uint32_t seconds) {
-  Send([&] { return CommandText("KILLUSER").Add("UID", uid).Add("SEC", seconds).Text(); });
+  Send([&] { return CommandText(cmdword::kKillUser).Add("UID", uid).Add("SEC", seconds).Text(); });
 }
 void LimitSpeed(uint32_t uid, uint32_t bytesPerSecond) {
-  Send([&] { return CommandText("LIMITSPEED").Add("UID", uid).Add("Bs", bytesPerSecond).Text(); });
+  Send([&] { return CommandText(cmdword::kLimitSpeed).Add("UID", uid).Add("Bs", bytesPerSecond).Text(); });
 }
-void QueueUp(uint32_t uid) { SendWithUid("GQUEUEUP", uid); }
-void QueueDown(uint32_t uid) { SendWithUid("GQUEUEDOWN", uid); }
-void QueueKick(uint32_t uid) { SendWithUid("GQUEUEKICK", uid); }
+void QueueUp(uint32_t uid) { SendWithUid(cmdword::kQueueUp, uid); }
+void QueueDown(uint32_t uid) { SendWithUid(cmdword::kQueueDown, uid); }
+void QueueKick(uint32_t uid) { SendWithUid(cmdword::kQueueKick, uid); }
 
 void DownloadFile(std::list<std::string>& urls, std::string localPath, std::string seedName, std::string md5,
                   bool preview) {
   Send([&] {
     const std::list<std::string> sources = urls;
-    return CommandText("DOWNLOADFILE")
+    return CommandText(cmdword::kDownloadFile)
         .AddList("URLS", "URL", sources)
         .Add("LOCALPATH", localPath)
         .Add("SEEDNAME", seedName)
@@ -130,7 +134,7 @@ void DownloadFile(std::list<std::string>& urls, std::string localPath, std::stri
 }
 void StopDownload(uint32_t sid, std::string localPath, bool deleteFile) {
   Send([&] {
-    return CommandText("STOPDOWNLOAD")
+    return CommandText(cmdword::kStopDownload)
         .Add("SID", sid)
         .Add("LOCALPATH", localPath)
         .AddIf(deleteFile, "DELETE", "")
@@ -140,7 +144,7 @@ void StopDownload(uint32_t sid, std::string localPath, bool deleteFile) {
 
 void FindUser(uint32_t sid, uint32_t uid, std::string email, std::string name) {
   Send([&] {
-    return CommandText("FINDUSER")
+    return CommandText(cmdword::kFindUser)
         .Add("SID", sid)
         .Add("UID", uid == 0 ? std::string() : UIntToString(uid))
         .Add("EmailAddr", email)
@@ -148,40 +152,44 @@ void FindUser(uint32_t sid, uint32_t uid, std::string email, std::string name) {
         .Text();
   });
 }
-void FindRandomUsers(uint32_t sid) { SendWithSid("FINDUSERS", sid); }
-void Neighbor(uint32_t sid) { SendWithSid("FINDNEIGHBOR", sid); }
-void PublicIpUser(uint32_t sid) { SendWithSid("FINDPUBLICIPUSER", sid); }
-void GoodSite(uint32_t sid) { SendWithSid("FINDGOODSITE", sid); }
-void ManagerSite(uint32_t sid) { SendWithSid("FINDMANAGERSITE", sid); }
+void FindRandomUsers(uint32_t sid) { SendWithSid(cmdword::kFindUsers, sid); }
+void Neighbor(uint32_t sid) { SendWithSid(cmdword::kFindNeighbor, sid); }
+void PublicIpUser(uint32_t sid) { SendWithSid(cmdword::kFindPublicIpUser, sid); }
+void GoodSite(uint32_t sid) { SendWithSid(cmdword::kFindGoodSite, sid); }
+void ManagerSite(uint32_t sid) { SendWithSid(cmdword::kFindManagerSite, sid); }
 void RequestUserAddr(std::list<uint32_t>& uids) {
-  Send([&] { return CommandText("UserInfo").Append(NumberedUserIds(uids)).Text(); });
+  Send([&] { return CommandText(cmdword::kUserAddresses).Append(NumberedUserIds(uids)).Text(); });
 }
 void RequestUserInfo(uint32_t sid, std::list<uint32_t>& uids) {
-  Send([&] { return CommandText("REQUSERINFO").Add("SID", sid).AddList("UIDS", "UID", uids).Text(); });
+  Send([&] { return CommandText(cmdword::kRequestUserInfo).Add("SID", sid).AddList("UIDS", "UID", uids).Text(); });
 }
-void GetQuestion(uint32_t uid) { SendWithUid("GETQUESTION", uid); }
+void GetQuestion(uint32_t uid) { SendWithUid(cmdword::kGetQuestion, uid); }
 void GetPassword(uint32_t uid, std::string answer) {
-  Send([&] { return CommandText("GETPASSWORD").Add("UID", uid).Add("ANSWER", answer).Text(); });
+  Send([&] { return CommandText(cmdword::kGetPassword).Add("UID", uid).Add("ANSWER", answer).Text(); });
 }
 void UpdateQA(std::string question, std::string answer) {
-  Send([&] { return CommandText("UPDATEQA").Add("QUESTION", question).Add("ANSWER", answer).Text(); });
+  Send([&] { return CommandText(cmdword::kUpdateQa).Add("QUESTION", question).Add("ANSWER", answer).Text(); });
 }
 void ChgPwd(std::string newPassword, std::string oldPassword) {
-  Send([&] { return CommandText("CHANGEMYPASSWORD").Add("OLDPWD", oldPassword).Add("NEWPWD", newPassword).Text(); });
+  Send([&] {
+    return CommandText(cmdword::kChangeMyPassword).Add("OLDPWD", oldPassword).Add("NEWPWD", newPassword).Text();
+  });
 }
 void ChgName(std::string nickname) {
-  Send([&] { return CommandText("CHANGEMYNAME").Add("NEWNAME", nickname).Text(); });
+  Send([&] { return CommandText(cmdword::kChangeMyName).Add("NEWNAME", nickname).Text(); });
 }
 void ChgAccount(std::string card, std::string serial, uint32_t money) {
-  Send([&] { return CommandText("CHGACCOUNT").Add("Card", card).Add("Serial", serial).Add("Money", money).Text(); });
+  Send([&] {
+    return CommandText(cmdword::kChangeAccount).Add("Card", card).Add("Serial", serial).Add("Money", money).Text();
+  });
 }
 void LogClient(uint32_t uid, std::string log) {
-  Send([&] { return CommandText("LOGCLIENT").Add("UID", uid).Add("Log", log).Text(); });
+  Send([&] { return CommandText(cmdword::kLogClient).Add("UID", uid).Add("Log", log).Text(); });
 }
 void Register(std::string nickname, std::string password, std::string email, std::string fourth, std::string fifth,
               std::string question, std::string answer, std::string description) {
   Send([&] {
-    return CommandText("REGISTER")
+    return CommandText(cmdword::kRegister)
         .Add("NICKNAME", nickname)
         .Add("EMAIL", email)
         .Add("PWD", password)
@@ -192,16 +200,16 @@ void Register(std::string nickname, std::string password, std::string email, std
   });
 }
 void LoginByID(uint32_t uid, std::string password) {
-  Send([&] { return CommandText("LOGIN").Add("UID", uid).Add("EmailAddr", "").Add("PWD", password).Text(); });
+  Send([&] { return CommandText(cmdword::kLogin).Add("UID", uid).Add("EmailAddr", "").Add("PWD", password).Text(); });
 }
 void LoginByEmail(std::string email, std::string password) {
-  Send([&] { return CommandText("LOGIN").Add("UID", "").Add("EmailAddr", email).Add("PWD", password).Text(); });
+  Send([&] { return CommandText(cmdword::kLogin).Add("UID", "").Add("EmailAddr", email).Add("PWD", password).Text(); });
 }
 
 void NewSeed(uint32_t sid, std::string fileName, uint32_t fileSize, std::string md5, std::list<std::string> urls,
              std::string description, bool directory) {
   Send([&] {
-    return CommandText("NEWSEED")
+    return CommandText(cmdword::kNewSeed)
         .Add("SID", sid)
         .Add("FILENAME", fileName)
         .Add("FILESIZE", fileSize)
@@ -213,14 +221,14 @@ void NewSeed(uint32_t sid, std::string fileName, uint32_t fileSize, std::string 
   });
 }
 void DelSeed(uint32_t sid, uint32_t seedNumber) {
-  Send([&] { return CommandText("DELSEED").Add("SID", sid).Add("SEEDNUM", seedNumber).Text(); });
+  Send([&] { return CommandText(cmdword::kDelSeed).Add("SID", sid).Add("SEEDNUM", seedNumber).Text(); });
 }
 void MoveHot(uint32_t sid, uint32_t seedNumber) {
-  Send([&] { return CommandText("HOTSEED").Add("SID", sid).Add("SEEDNUM", seedNumber).Text(); });
+  Send([&] { return CommandText(cmdword::kHotSeed).Add("SID", sid).Add("SEEDNUM", seedNumber).Text(); });
 }
 void AddURL(uint32_t publisherUid, std::string fileName, std::string md5, std::string url) {
   Send([&] {
-    return CommandText("ADDURL")
+    return CommandText(cmdword::kAddUrl)
         .Add("PublishUID", publisherUid)
         .Add("FileName", fileName)
         .Add("MD5", md5)
@@ -230,26 +238,34 @@ void AddURL(uint32_t publisherUid, std::string fileName, std::string md5, std::s
 }
 void DeleteURL(uint32_t publisherUid, std::string fileName, std::string md5, std::string url) {
   Send([&] {
-    return CommandText("DELETEURL").Add("PublishUID", publisherUid).Add("FileName", fileName).Add("MD5", md5).Text();
+    return CommandText(cmdword::kDeleteUrl)
+        .Add("PublishUID", publisherUid)
+        .Add("FileName", fileName)
+        .Add("MD5", md5)
+        .Text();
   });
 }
 void GetURL(uint32_t publisherUid, std::string fileName, std::string md5) {
   Send([&] {
-    return CommandText("GETURL").Add("PublishUID", publisherUid).Add("FileName", fileName).Add("MD5", md5).Text();
+    return CommandText(cmdword::kGetUrl)
+        .Add("PublishUID", publisherUid)
+        .Add("FileName", fileName)
+        .Add("MD5", md5)
+        .Text();
   });
 }
 
 void AddFriend(uint32_t sid, uint32_t uid, std::string name) {
-  Send([&] { return CommandText("ADDFRIEND").Add("SID", sid).Add("UID", uid).Add("NAME", name).Text(); });
+  Send([&] { return CommandText(cmdword::kAddFriend).Add("SID", sid).Add("UID", uid).Add("NAME", name).Text(); });
 }
 void DelFriend(uint32_t sid, uint32_t uid) {
-  Send([&] { return CommandText("DELFRIEND").Add("SID", sid).Add("UID", uid).Text(); });
+  Send([&] { return CommandText(cmdword::kDelFriend).Add("SID", sid).Add("UID", uid).Text(); });
 }
 void GetFriendDesc(uint32_t sid, uint32_t uid) {
-  Send([&] { return CommandText("GETFRIENDDESC").Add("UID", uid).Add("SID", sid).Text(); });
+  Send([&] { return CommandText(cmdword::kGetFriendDesc).Add("UID", uid).Add("SID", sid).Text(); });
 }
 void GetFriendFriends(uint32_t sid, uint32_t uid) {
-  Send([&] { return CommandText("GETFRIENDFRIENDS").Add("SID", sid).Add("UID", uid).Text(); });
+  Send([&] { return CommandText(cmdword::kGetFriendFriends).Add("SID", sid).Add("UID", uid).Text(); });
 }
 
 void Chat(uint32_t uid, std::string text) { SendRelay(0, "Chat", uid, text); }

@@ -1,5 +1,6 @@
 #include "bridge/command_text.h"
 
+#include "common/command_words.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 
@@ -45,5 +46,10 @@ std::string NumberedUserIds(const std::list<uint32_t>& uids) {
 }
 
 std::string RelayEnvelope(uint32_t requestId, const std::string& kind, uint32_t uid, const std::string& message) {
-  return CommandText("MSG").Add("SID", requestId).Add("MSGTYPE", kind).Add("UID", uid).Add("MSG", message).Text();
+  return CommandText(cmdword::kRelayMessage)
+      .Add("SID", requestId)
+      .Add("MSGTYPE", kind)
+      .Add("UID", uid)
+      .Add("MSG", message)
+      .Text();
 }

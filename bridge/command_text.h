@@ -6,12 +6,6 @@
 #include <list>
 #include <string>
 
-// The four commands that the poll thread sends as well as their exports.
-inline constexpr char kGetFtpStatusWord[] = "GETFTPSTATUS";
-inline constexpr char kGetDownloadStateWord[] = "GETDOWNLOADSTATE";
-inline constexpr char kGetQueueStatusWord[] = "GETQUEUESTATUS";
-inline constexpr char kGetSelfStatusWord[] = "GETSELFSTATUS";
-
 class CommandText {
  public:
   explicit CommandText(const std::string& word);

@@ -6,6 +6,7 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/thread_name.h"
 
 using namespace uixml;
 
@@ -100,6 +101,7 @@ void Broadcaster::GetHisVersion(uint32_t sid, const std::string& peerIp) {
 }
 
 void Broadcaster::HeartbeatLoop() {
+  platform::NameThisThread("brocast-beat");
   const BrocastIdentity self = Identity();
   SendToServer(BrocastServerMessage("LOGINMSG", self.uid, self.version));
   const std::string keepAlive = BrocastServerMessage("ONLINEMSG", self.uid, self.version);
@@ -113,6 +115,7 @@ void Broadcaster::HeartbeatLoop() {
 }
 
 void Broadcaster::ReceiveLoop() {
+  platform::NameThisThread("brocast-recv");
   std::string bytes;
   sockaddr_in from{};
   while (!stop_.load()) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -196,7 +197,8 @@ bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGe
   try {
     Outcome outcome = Fetch(url, path, 86400, true, limits);
     return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
     return false;
   }
 }
@@ -205,7 +207,8 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
   Outcome outcome;
   try {
     outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false, HttpGetLimits{});
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
     outcome = Outcome::kBadAnswer;
   }
   switch (outcome) {
@@ -231,7 +234,8 @@ HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& hos
   Outcome outcome;
   try {
     outcome = FetchFrom(url, host, port, path, accept, true, limits);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
     outcome = Outcome::kBadAnswer;
   }
   switch (outcome) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/thread_name.h"
+
 extern char** environ;
 
 namespace platform {
@@ -23,6 +25,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
   // The child is nobody's to wait for: a small thread reaps it so that it leaves no zombie.
   std::thread([pid] {
+    NameThisThread("child-reaper");
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

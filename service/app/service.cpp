@@ -14,6 +14,7 @@
 #include "platform/program_launcher.h"
 #include "platform/text_encoding.h"
 #include "platform/thread_count.h"
+#include "platform/thread_name.h"
 #include "service/app/command_adapters.h"
 #include "service/app/download_adapters.h"
 #include "service/app/service_links.h"
@@ -111,6 +112,7 @@ int Service::Run() {
   ApplyClockScaleFromEnvironment();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::thread watcher([&] {
+    platform::NameThisThread("stop-signals");
     if (signals.Wait()) RequestStop();
   });
   // The process's threads before the start, the watcher not counted (a sanitizer's own thread,

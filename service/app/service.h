@@ -103,6 +103,7 @@ class Service final {
   PeerNode& Node() { return *node_; }
   DownloadManager& Downloads() { return *downloads_; }
   MPeer2UserSvr& UserClient() { return *userClient_; }
+  const CommandTable& Commands() const { return *commands_; }
 
  private:
   // Logs in when the configuration names a user, else waits until one is stored (the log-in is

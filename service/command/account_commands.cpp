@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
@@ -22,7 +23,7 @@ void Login(AccountStore& account, const std::string& command, CommandReply& repl
   if (!uidText.empty()) {
     const uint32_t number = StringToUInt(uidText);
     if (number == 0 || number > kMaxUid) {
-      reply.Send(XmlMakeElement("Cmd", "LOGIN") + XmlMakeElement("Err", GBK("输入的UID不合法")));
+      reply.Send(XmlMakeElement("Cmd", cmdword::kLogin) + XmlMakeElement("Err", GBK("输入的UID不合法")));
       return;
     }
     uid = UIntToString(number);
@@ -48,7 +49,8 @@ void Register(AccountStore& account, UserServerRequests& requests, const std::st
 // The refusal of a question request without a user id; true when it was sent.
 bool RefusedWithoutUid(const std::string& command, CommandReply& reply) {
   if (!XmlGetValue(command, "UID").empty()) return false;
-  reply.Send(XmlMakeElement("Cmd", "FINDUSER") + SidElement(command) + XmlMakeElement("Err", GBK("用户UID为空")));
+  reply.Send(XmlMakeElement("Cmd", cmdword::kFindUser) + SidElement(command) +
+             XmlMakeElement("Err", GBK("用户UID为空")));
   return true;
 }
 
@@ -57,29 +59,28 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 }  // namespace
 
 void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests) {
-  table.Register("LOGIN", [&account](const std::string& command, CommandReply& reply) {
-    Login(account, command, reply);
-  });
-  table.Register("REGISTER", [&account, &requests](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kLogin,
+                 [&account](const std::string& command, CommandReply& reply) { Login(account, command, reply); });
+  table.Register(cmdword::kRegister, [&account, &requests](const std::string& command, CommandReply&) {
     Register(account, requests, command);
   });
-  table.Register("GETQUESTION", [&requests](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetQuestion, [&requests](const std::string& command, CommandReply& reply) {
     if (RefusedWithoutUid(command, reply)) return;
     requests.QueueGetQuestion(XmlGetValue(command, "SID"), RequestUid(command));
   });
-  table.Register("GETPASSWORD", [&requests](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetPassword, [&requests](const std::string& command, CommandReply& reply) {
     if (RefusedWithoutUid(command, reply)) return;
     requests.QueueGetPassword(XmlGetValue(command, "SID"), RequestUid(command), XmlGetValue(command, "ANSWER"));
   });
-  table.Register("UPDATEQA", [&requests](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kUpdateQa, [&requests](const std::string& command, CommandReply&) {
     requests.QueueUpdateQA(XmlGetValue(command, "SID"), XmlGetValue(command, "QUESTION"),
                            XmlGetValue(command, "ANSWER"));
   });
-  table.Register("CHANGEMYPASSWORD", [&requests](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kChangeMyPassword, [&requests](const std::string& command, CommandReply&) {
     requests.QueueChangeMyPassword(XmlGetValue(command, "SID"), XmlGetValue(command, "OLDPWD"),
                                    XmlGetValue(command, "NEWPWD"));
   });
-  table.Register("CHANGEMYNAME", [&requests](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kChangeMyName, [&requests](const std::string& command, CommandReply&) {
     requests.QueueChangeMyName(XmlGetValue(command, "SID"), XmlGetValue(command, "NEWNAME"));
   });
 }

@@ -14,6 +14,7 @@
 #include "common/log.h"
 #include "common/net/net_io.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "service/command/admin_session.h"
 #include "service/command/command_frames.h"
 #include "service/command/command_workers.h"
@@ -32,7 +33,7 @@ constexpr auto kAcceptErrorPause = std::chrono::milliseconds(20);
 AdminServer::AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands,
                          std::string programDir)
     : config_(config), links_(links), commands_(commands), programDir_(std::move(programDir)) {
-  CriticalSectionGuard guard(pendingLock_);
+  std::lock_guard<std::mutex> guard(pendingLock_);
   for (std::string& text : ReadPendingUiFile(programDir_)) pending_.Add(std::move(text), true);
 }
 
@@ -75,24 +76,24 @@ bool AdminServer::Start() {
 void AdminServer::Stop() {
   running_ = false;
   {
-    CriticalSectionGuard guard(serverLock_);
+    std::lock_guard<std::mutex> guard(serverLock_);
     if (current_) current_->RequestClose();
   }
   // The listener closes the link and waits for its workers, this one among them.
   if (CommandWorkers::OnWorkerThread()) return;
   if (listenThread_.joinable()) listenThread_.join();
   listener_.Close();
-  CriticalSectionGuard guard(pendingLock_);
+  std::lock_guard<std::mutex> guard(pendingLock_);
   pending_.ReportDrops();
 }
 
 bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
-  CriticalSectionGuard guard(serverLock_);
+  std::lock_guard<std::mutex> guard(serverLock_);
   if (current_ && current_->IsLinkUp()) {
     current_->Send(text);
     return true;
   }
-  CriticalSectionGuard pendingGuard(pendingLock_);
+  std::lock_guard<std::mutex> pendingGuard(pendingLock_);
   const bool storable = keeping == UiKeeping::MayStore;
   pending_.Add(std::move(text), storable);
   if (storable) SavePendingLocked();
@@ -100,7 +101,7 @@ bool AdminServer::SendToUI(std::string text, UiKeeping keeping) {
 }
 
 bool AdminServer::SendToLinkOnly(const std::string& text) {
-  CriticalSectionGuard guard(serverLock_);
+  std::lock_guard<std::mutex> guard(serverLock_);
   if (!current_ || !current_->IsLinkUp()) return false;
   current_->Send(text);
   return true;
@@ -124,21 +125,22 @@ bool AdminServer::WaitManagersCreated(int64_t timeoutMs) {
 }
 
 void AdminServer::WithSessionLock(const std::function<void(bool connected)>& action) {
-  CriticalSectionGuard guard(serverLock_);
+  std::lock_guard<std::mutex> guard(serverLock_);
   action(current_ && current_->IsLinkUp());
 }
 
 std::vector<std::string> AdminServer::PendingTexts() {
-  CriticalSectionGuard guard(pendingLock_);
+  std::lock_guard<std::mutex> guard(pendingLock_);
   return pending_.Texts();
 }
 
 std::vector<std::string> AdminServer::StorablePendingTexts() {
-  CriticalSectionGuard guard(pendingLock_);
+  std::lock_guard<std::mutex> guard(pendingLock_);
   return pending_.StorableTexts();
 }
 
 void AdminServer::ListenLoop() {
+  platform::NameThisThread("cmd-listen");
   LinkAdmission admission(cookie_, kAuthTimeoutMs);
   while (running_.load()) {
     std::vector<int> links;
@@ -175,7 +177,7 @@ void AdminServer::Serve(net::UniqueFd link) {
   std::shared_ptr<AdminSession> session;
   try {
     session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_);
-    CriticalSectionGuard guard(serverLock_);
+    std::lock_guard<std::mutex> guard(serverLock_);
     session->Start();
     current_ = session;
   } catch (const std::system_error& e) {
@@ -192,15 +194,15 @@ void AdminServer::Serve(net::UniqueFd link) {
   }
   session->WaitCloseRequested(running_);
   {
-    CriticalSectionGuard guard(serverLock_);
+    std::lock_guard<std::mutex> guard(serverLock_);
     current_.reset();
   }
   session->Close();
 }
 
 void AdminServer::FlushPending() {
-  CriticalSectionGuard guard(serverLock_);
-  CriticalSectionGuard pendingGuard(pendingLock_);
+  std::lock_guard<std::mutex> guard(serverLock_);
+  std::lock_guard<std::mutex> pendingGuard(pendingLock_);
   while (!pending_.Empty() && current_ && current_->IsLinkUp()) {
     current_->Send(pending_.Front());
     pending_.PopFront();

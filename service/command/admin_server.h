@@ -32,7 +32,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/critical_section.h"
 #include "common/net/unique_fd.h"
 #include "service/command/command_links.h"
 #include "service/command/command_table.h"
@@ -105,9 +104,9 @@ class AdminServer : public NodeUserInterface {
   const CommandTable& commands_;
   const std::string programDir_;
 
-  CriticalSection serverLock_;
+  std::mutex serverLock_;
   std::shared_ptr<AdminSession> current_;  // under serverLock_
-  CriticalSection pendingLock_;
+  std::mutex pendingLock_;
   PendingUiList pending_;  // under pendingLock_
 
   std::string cookie_;

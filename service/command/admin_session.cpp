@@ -5,6 +5,7 @@
 
 #include "common/log.h"
 #include "common/net/net_io.h"
+#include "platform/thread_name.h"
 #include "service/command/command_frames.h"
 #include "service/messages/length_frame.h"
 
@@ -76,6 +77,7 @@ bool AdminSession::ReadExact(void* buffer, size_t size) {
 }
 
 void AdminSession::ReadLoop() {
+  platform::NameThisThread("cmd-read");
   while (running_) {
     unsigned char head[4];
     if (!ReadExact(head, sizeof head)) break;
@@ -92,6 +94,7 @@ void AdminSession::ReadLoop() {
 }
 
 void AdminSession::WriteLoop() {
+  platform::NameThisThread("cmd-write");
   for (;;) {
     std::string frame;
     {

@@ -22,6 +22,12 @@ void CommandTable::Register(const std::string& word, CommandHandler handler) {
 
 bool CommandTable::Knows(const std::string& word) const { return handlers_.count(word) != 0; }
 
+std::vector<std::string> CommandTable::Words() const {
+  std::vector<std::string> words;
+  for (const auto& entry : handlers_) words.push_back(entry.first);
+  return words;
+}
+
 bool CommandTable::Dispatch(const std::string& command, CommandReply& reply) const {
   const std::string word = XmlGetValue(command, "Cmd");
   if (word.empty()) return false;

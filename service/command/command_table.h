@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // Where a handler's answer goes: the command link it came from.
 class CommandReply {
@@ -34,6 +35,8 @@ class CommandTable {
   // A word registered twice keeps the later handler.
   void Register(const std::string& word, CommandHandler handler);
   bool Knows(const std::string& word) const;
+  // Every registered word, in byte order.
+  std::vector<std::string> Words() const;
   // Runs the handler of the command's "Cmd" word; false when the command was dropped.
   bool Dispatch(const std::string& command, CommandReply& reply) const;
 

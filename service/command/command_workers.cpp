@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/log.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void CommandWorkers::Stop() {
 }
 
 void CommandWorkers::Run(size_t index) {
+  platform::NameThisThread("cmd-work-" + std::to_string(index));
   tOnWorker = true;
   Queue& queue = queues_[index];
   for (;;) {

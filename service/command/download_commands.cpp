@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -27,7 +28,8 @@ std::string OneState(const DownloadStateRecord& record) {
   std::string hosts;
   for (uint32_t uid : record.peerSources) hosts += XmlMakeElement("HOSTUID", Number(uid));
   const auto notVorn = static_cast<uint32_t>(record.ftpSources.size() + record.httpSources.size());
-  return XmlMakeElement("STATE", Number(record.state)) + XmlMakeElement("QUEUENUM", Number(record.bestQueuePosition)) +
+  return XmlMakeElement("STATE", Number(static_cast<uint32_t>(record.state))) +
+         XmlMakeElement("QUEUENUM", Number(record.bestQueuePosition)) +
          XmlMakeElement("QUEUELEN", Number(record.queueLength)) +
          XmlMakeElement("QUEUEREMAINTIME", Number(record.queueRemainingTime)) +
          XmlMakeElement("DOWNLOADLEFTTIME", Number(record.leftTime)) +
@@ -45,7 +47,7 @@ std::string OneState(const DownloadStateRecord& record) {
 }  // namespace
 
 void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
-  table.Register("DOWNLOADFILE", [&downloads](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kDownloadFile, [&downloads](const std::string& command, CommandReply&) {
     DownloadRequest request;
     request.localPath = XmlGetValue(command, "LOCALPATH");
     const std::string urls = XmlGetValue(command, "URLS");
@@ -56,15 +58,15 @@ void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
     request.preview = XmlFindElement(command, "PREVIEW");
     downloads.AddTask(request);
   });
-  table.Register("STOPDOWNLOAD", [&downloads](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kStopDownload, [&downloads](const std::string& command, CommandReply& reply) {
     const std::string localPath = XmlGetValue(command, "LOCALPATH");
     const bool stopped = downloads.StopTask(localPath, XmlFindElement(command, "DELETE"));
-    std::string answer = XmlMakeElement("Cmd", "STOPDOWNLOAD");
+    std::string answer = XmlMakeElement("Cmd", cmdword::kStopDownload);
     answer += SentSidElement(command);
     answer += XmlMakeElement("LOCALPATH", localPath) + OutcomeElement(stopped ? "" : GBK("没有这个下载任务"));
     reply.Send(answer);
   });
-  table.Register("GETDOWNLOADSTATE", [&downloads](const std::string&, CommandReply& reply) {
+  table.Register(cmdword::kGetDownloadState, [&downloads](const std::string&, CommandReply& reply) {
     std::string states;
     downloads.ReadSnapshot([&states](const std::vector<DownloadStateRecord>& records) {
       for (const DownloadStateRecord& record : records) states += XmlMakeElement("ONESTATE", OneState(record));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "service/command/friend_list.h"
@@ -26,16 +27,16 @@ struct FriendQuery {
 };
 
 const FriendQuery kQueries[] = {
-    {"GETFRIENDDESC", "GETFRIENDDESC", true, "DESC", &FriendList::GetDescription},
-    {"GETFRIENDFRIENDS", "GETFRIENDFRIENDS", false, "FRIENDS", &FriendList::GetFriendsOfFriend},
-    {"GETFRIENDNAME", "GETFRIENDFRIENDS", false, "NAME", &FriendList::GetName},
+    {cmdword::kGetFriendDesc, cmdword::kGetFriendDesc, true, "DESC", &FriendList::GetDescription},
+    {cmdword::kGetFriendFriends, cmdword::kGetFriendFriends, false, "FRIENDS", &FriendList::GetFriendsOfFriend},
+    {cmdword::kGetFriendName, cmdword::kGetFriendFriends, false, "NAME", &FriendList::GetName},
 };
 
 }  // namespace
 
 void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
-  table.Register("ADDFRIEND", [&friends](const std::string& command, CommandReply& reply) {
-    std::string answer = XmlMakeElement("Cmd", "ADDFRIEND") + SentSidElement(command);
+  table.Register(cmdword::kAddFriend, [&friends](const std::string& command, CommandReply& reply) {
+    std::string answer = XmlMakeElement("Cmd", cmdword::kAddFriend) + SentSidElement(command);
     uint32_t uid = 0;
     if (!ParseUserId(XmlGetValue(command, "UID"), uid)) {
       answer += InvalidUid();
@@ -46,9 +47,10 @@ void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
     }
     reply.Send(answer);
   });
-  table.Register("DELFRIEND", [&friends](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kDelFriend, [&friends](const std::string& command, CommandReply& reply) {
     const std::string uidText = XmlGetValue(command, "UID");
-    std::string answer = XmlMakeElement("Cmd", "DELFRIEND") + SentSidElement(command) + XmlMakeElement("UID", uidText);
+    std::string answer =
+        XmlMakeElement("Cmd", cmdword::kDelFriend) + SentSidElement(command) + XmlMakeElement("UID", uidText);
     uint32_t uid = 0;
     if (!ParseUserId(uidText, uid)) {
       answer += InvalidUid();

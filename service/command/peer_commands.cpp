@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -37,18 +38,18 @@ void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandRepl
     network.SendToUser(uid, message, type);
     return;
   }
-  reply.Send(XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", UIntToString(uid)) +
+  reply.Send(XmlMakeElement("Cmd", cmdword::kRelayMessage) + XmlMakeElement("UID", UIntToString(uid)) +
              XmlMakeElement("MSGTYPE", type) + XmlMakeElement("Err", GBK("不在线")) + SentSidElement(command));
 }
 
 }  // namespace
 
 void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, SelfStatus& self) {
-  table.Register("MSG", [&network](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kRelayMessage, [&network](const std::string& command, CommandReply& reply) {
     if (XmlGetValue(command, "MSGTYPE") == "Punish") ApplyPunish(network, command);
     OnPeerMessage(network, command, reply);
   });
-  table.Register("GETSELFSTATUS", [&self](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetSelfStatus, [&self](const std::string& command, CommandReply& reply) {
     reply.Send(XmlMakeElement("Cmd", "SELFSTATUS") + self.SelfInfo() + self.BadFileNumText() +
                SentSidElement(command));
   });

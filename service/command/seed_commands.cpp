@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 
@@ -42,19 +43,19 @@ SeedRecord NewSeedRecord(const std::string& command) {
 }  // namespace
 
 void RegisterSeedCommands(CommandTable& table, SeedRequests& seeds) {
-  table.Register("NEWSEED", [&seeds](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kNewSeed, [&seeds](const std::string& command, CommandReply& reply) {
     const bool created = seeds.NewSeed(NewSeedRecord(command));
     reply.Send(Head("NEWSEED", command) + OutcomeElement(created ? std::string() : GBK("创建种子失败")));
   });
-  table.Register("DELSEED", [&seeds](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kDelSeed, [&seeds](const std::string& command, CommandReply& reply) {
     OnSeedNumber("DELSEED", GBK("删除种子失败"), command, reply,
                  [&seeds](const std::string& seedNum) { return seeds.DelSeed(seedNum); });
   });
-  table.Register("HOTSEED", [&seeds](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kHotSeed, [&seeds](const std::string& command, CommandReply& reply) {
     OnSeedNumber("HOTSEED", GBK("设置热门种子失败"), command, reply,
                  [&seeds](const std::string& seedNum) { return seeds.MoveHot(seedNum); });
   });
-  table.Register("GETSEEDINFO", [&seeds](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetSeedInfo, [&seeds](const std::string& command, CommandReply& reply) {
     std::string publisher, fileName, md5, fileSize, describe;
     bool directory = false;
     MPeer2SeedSvr::ReadSeedInfo(XmlGetValue(command, "SEEDINFO"), publisher, fileName, md5, fileSize, directory,

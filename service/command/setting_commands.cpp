@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -25,12 +26,12 @@ struct NumericSetting {
 };
 
 const NumericSetting kNumericSettings[] = {
-    {"SETMAXCONNECTION", "MaxConnection", "SETMAXCONNECTION", &FileServerLimits::SetMaxConnection},
-    {"SETLIMITBPS", "LimitBPS", "LIMITSPEED", nullptr},
-    {"SETDOWNLOADMAXSIZE", "DownloadMaxSize", "SETDOWNLOADMAXSIZE", &FileServerLimits::SetDownloadMaxSize},
-    {"SETFILELIMIT", "FileLimit", "SETFILELIMIT", &FileServerLimits::SetFileLimit},
-    {"SETVORNPORT", "VornPort", "SETVORNPORT", nullptr},
-    {"SETADMINPORT", "AdminPort", "SETADMINPORT", nullptr},
+    {cmdword::kSetMaxConnection, "MaxConnection", "SETMAXCONNECTION", &FileServerLimits::SetMaxConnection},
+    {cmdword::kSetLimitBps, "LimitBPS", "LIMITSPEED", nullptr},
+    {cmdword::kSetDownloadMaxSize, "DownloadMaxSize", "SETDOWNLOADMAXSIZE", &FileServerLimits::SetDownloadMaxSize},
+    {cmdword::kSetFileLimit, "FileLimit", "SETFILELIMIT", &FileServerLimits::SetFileLimit},
+    {cmdword::kSetVornPort, "VornPort", "SETVORNPORT", nullptr},
+    {cmdword::kSetAdminPort, "AdminPort", "SETADMINPORT", nullptr},
 };
 
 const std::string& StoreError() { return GBK("保存设置失败"); }
@@ -79,22 +80,22 @@ void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServe
       reply.Send(XmlMakeElement("Cmd", setting.answerWord) + OutcomeElement(stored ? "" : StoreError()));
     });
   }
-  table.Register("GETSTRING", [&config](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetString, [&config](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "NAME");
-    std::string answer = XmlMakeElement("Cmd", "GETSTRING") + SidElement(command) +
-                         XmlMakeElement("NAME", name);
+    std::string answer =
+        XmlMakeElement("Cmd", cmdword::kGetString) + SidElement(command) + XmlMakeElement("NAME", name);
     const std::optional<std::string> value = ReadableValue(config, name);
     answer += value ? XmlMakeElement("VALUE", *value) : XmlMakeElement("Err", GBK("不能读取此项"));
     reply.Send(answer);
   });
-  table.Register("GETINT", [&config](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetInt, [&config](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "VALUE");
     // A key that may not be read reads as a missing one.
     const std::optional<std::string> text = ReadableValue(config, name);
     const uint32_t value = text && !text->empty() ? StringToUInt(*text) : 0;
     reply.Send(UIntToString(value));
   });
-  table.Register("SETSTRING", [&config](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kSetString, [&config](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "NAME");
     const std::string value = XmlGetValue(command, "VALUE");
     std::string error;
@@ -108,6 +109,6 @@ void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServe
     } else if (!config.SetString(name, value)) {
       error = StoreError();
     }
-    reply.Send(XmlMakeElement("Cmd", "SETSTRING") + OutcomeElement(error));
+    reply.Send(XmlMakeElement("Cmd", cmdword::kSetString) + OutcomeElement(error));
   });
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
@@ -27,22 +28,22 @@ std::string AddShareError(ShareManager& shares, const std::string& name, const s
 }  // namespace
 
 void RegisterShareCommands(CommandTable& table, ShareManager& shares) {
-  table.Register("ADDSHAREPATH", [&shares](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kAddSharePath, [&shares](const std::string& command, CommandReply& reply) {
     const std::string folder = XmlGetValue(command, "LOCALPATH");
     const std::string name = XmlGetValue(command, "PATH");
     const std::string error = AddShareError(shares, name, folder);
     if (error.empty()) shares.AddSharePath(name, folder);
-    reply.Send(XmlMakeElement("Cmd", "ADDSHAREPATH") + XmlMakeElement("PATH", name) + OutcomeElement(error));
+    reply.Send(XmlMakeElement("Cmd", cmdword::kAddSharePath) + XmlMakeElement("PATH", name) + OutcomeElement(error));
   });
-  table.Register("SETROOT", [&shares](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kSetRoot, [&shares](const std::string& command, CommandReply& reply) {
     const std::string folder = XmlGetValue(command, "PATH");
     const std::string error = IsFolder(folder) ? std::string() : GBK("共享根目录不存在");
     if (error.empty()) shares.SetRoot(folder);
-    reply.Send(XmlMakeElement("Cmd", "SETROOT") + OutcomeElement(error));
+    reply.Send(XmlMakeElement("Cmd", cmdword::kSetRoot) + OutcomeElement(error));
   });
-  table.Register("REMOVESHAREPATH", [&shares](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kRemoveSharePath, [&shares](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "PATH");
     shares.RemoveSharePath(name);
-    reply.Send(XmlMakeElement("Cmd", "REMOVESHAREPATH") + XmlMakeElement("PATH", name) + OutcomeElement(""));
+    reply.Send(XmlMakeElement("Cmd", cmdword::kRemoveSharePath) + XmlMakeElement("PATH", name) + OutcomeElement(""));
   });
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "common/gbk_text.h"
 #include "common/http_get.h"
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/program_dir.h"
+#include "platform/thread_name.h"
 #include "service/command/update_check.h"
 #include "service/foundation/config_store.h"
 #include "service/messages/length_frame.h"
@@ -49,7 +51,8 @@ bool Updater::Start() {
   running_ = true;
   try {
     thread_ = std::thread([this] { Run(); });
-  } catch (...) {
+  } catch (const std::system_error& e) {
+    LogPrintf("Updater: its thread did not start: %s", e.what());
     running_ = false;
   }
   return running_.load();
@@ -62,6 +65,7 @@ void Updater::Stop() {
 }
 
 void Updater::Run() {
+  platform::NameThisThread("updater");
   while (running_.load()) {
     UpdateRound();
     if (!platform::GetClock().SleepMs(kRoundPeriodMs, &running_)) break;

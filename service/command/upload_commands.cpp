@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_words.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -45,29 +46,26 @@ std::string Items(List list, Format format) {
 }  // namespace
 
 void RegisterUploadCommands(CommandTable& table, UploadControl& uploads) {
-  table.Register("GQUEUEUP", [&uploads](const std::string& command, CommandReply&) {
-    uploads.MoveToFront(RequestUid(command));
-  });
-  table.Register("GQUEUEDOWN", [&uploads](const std::string& command, CommandReply&) {
-    uploads.MoveToBack(RequestUid(command));
-  });
-  table.Register("GQUEUEKICK", [&uploads](const std::string& command, CommandReply&) {
-    uploads.Kick(RequestUid(command));
-  });
-  table.Register("KILLUSER", [&uploads](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kQueueUp,
+                 [&uploads](const std::string& command, CommandReply&) { uploads.MoveToFront(RequestUid(command)); });
+  table.Register(cmdword::kQueueDown,
+                 [&uploads](const std::string& command, CommandReply&) { uploads.MoveToBack(RequestUid(command)); });
+  table.Register(cmdword::kQueueKick,
+                 [&uploads](const std::string& command, CommandReply&) { uploads.Kick(RequestUid(command)); });
+  table.Register(cmdword::kKillUser, [&uploads](const std::string& command, CommandReply&) {
     uploads.DisconnectUser(RequestUid(command));
   });
-  table.Register("LIMITSPEED", [&uploads](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kLimitSpeed, [&uploads](const std::string& command, CommandReply&) {
     // A session is never left with a limit of 0: such a request changes nothing.
     const uint32_t limit = StringToUInt(XmlGetValue(command, "Bs"));
     if (limit != 0) uploads.SetUserSpeedLimit(RequestUid(command), limit);
   });
-  table.Register("GETFTPSTATUS", [&uploads](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetFtpStatus, [&uploads](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return uploads.ListSessions(); },
                                     [](const UploadStatusRow& row, uint32_t) { return SessionItem(row); });
     reply.Send(SidElement(command) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
   });
-  table.Register("GETQUEUESTATUS", [&uploads](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kGetQueueStatus, [&uploads](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return uploads.ListQueue(); }, QueueItem);
     std::string answer = XmlMakeElement("Cmd", "QUEUESTATUS");
     answer += SentSidElement(command);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -22,8 +23,9 @@ struct SiteList {
 };
 
 constexpr SiteList kSiteLists[] = {
-    {"FINDUSERS", "FindUser"},         {"FINDPUBLICIPUSER", "PublicIpUser"}, {"FINDMANAGERSITE", "ManagerSite"},
-    {"FINDGOODSITE", "GoodSite"},      {"FINDNEIGHBOR", "Neighbor"},
+    {cmdword::kFindUsers, "FindUser"},          {cmdword::kFindPublicIpUser, "PublicIpUser"},
+    {cmdword::kFindManagerSite, "ManagerSite"}, {cmdword::kFindGoodSite, "GoodSite"},
+    {cmdword::kFindNeighbor, "Neighbor"},
 };
 
 // The ids of the children of "UIDS", in order and with repeats; 0 and texts that are not numbers
@@ -62,7 +64,7 @@ std::string UserElement(uint32_t uid, const std::optional<KnownUser>& user) {
 }
 
 void AnswerUserInfo(PeerNetwork& network, const std::string& command, CommandReply& reply) {
-  std::string answer = XmlMakeElement("Cmd", "REQUSERINFO") + SidElement(command);
+  std::string answer = XmlMakeElement("Cmd", cmdword::kRequestUserInfo) + SidElement(command);
   const std::vector<uint32_t> ids = RequestedIds(command);
   if (ids.empty()) {
     reply.Send(answer + XmlMakeElement("Err", GBK("没有UID")));
@@ -88,15 +90,15 @@ void RegisterUserCommands(CommandTable& table, PeerNetwork& network, UserServerR
       reply.Send(SentSidElement(command) + network.FindUsers(list.kind) + XmlMakeElement("Cmd", list.command));
     });
   }
-  table.Register("REQUSERINFO", [&network](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kRequestUserInfo, [&network](const std::string& command, CommandReply& reply) {
     AnswerUserInfo(network, command, reply);
   });
-  table.Register("FINDUSER", [&requests](const std::string& command, CommandReply& reply) {
+  table.Register(cmdword::kFindUser, [&requests](const std::string& command, CommandReply& reply) {
     const std::string name = XmlGetValue(command, "Name");
     const std::string uid = XmlGetValue(command, "UID");
     const std::string email = XmlGetValue(command, "EmailAddr");
     if (name.empty() && uid.empty() && email.empty()) {
-      reply.Send(XmlMakeElement("Cmd", "FINDUSER") + SidElement(command) +
+      reply.Send(XmlMakeElement("Cmd", cmdword::kFindUser) + SidElement(command) +
                  XmlMakeElement("Err", GBK("用户名、UID 和Email 都为空")));
       return;
     }

@@ -118,20 +118,20 @@ bool ServerDirectory::AdoptAcceptedHeartServer() {
     if (!listed.searchUrl.empty()) {
       config_.SetString("SearchCGI", listed.searchUrl);
       config_.SetString("Md5SearchCGI", listed.md5SearchUrl);
-      CriticalSectionGuard guard(searchLock_);
+      std::lock_guard<std::mutex> guard(searchLock_);
       searchUrl_ = listed.searchUrl;
       md5SearchUrl_ = listed.md5SearchUrl;
     }
     if (!listed.dirHost.empty()) {
       config_.SetString("DirSvr", listed.dirHost);
       config_.SetInt("DirSvrPort", listed.dirPort);
-      CriticalSectionGuard guard(searchLock_);
+      std::lock_guard<std::mutex> guard(searchLock_);
       dirServer_ = {listed.dirHost, listed.dirPort};
     }
     if (!listed.logHost.empty()) {
       config_.SetString("NewLogSvr", listed.logHost);
       config_.SetInt("NewLogSvrPort", listed.logPort);
-      CriticalSectionGuard guard(searchLock_);
+      std::lock_guard<std::mutex> guard(searchLock_);
       logServer_ = {listed.logHost, listed.logPort};
     }
     return true;

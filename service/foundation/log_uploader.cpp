@@ -10,6 +10,7 @@
 #include "common/net/net_io.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/thread_name.h"
 #include "service/messages/net_address.h"
 
 using namespace svcxml;
@@ -60,6 +61,7 @@ size_t LogUploader::Pending() {
 }
 
 void LogUploader::UploadThread() {
+  platform::NameThisThread("log-upload");
   while (running_.load()) {
     std::pair<int, std::string> entry;
     {

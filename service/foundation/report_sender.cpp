@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/log.h"
+#include "platform/thread_name.h"
 
 PBuf MakeReportBuffer(const char* bytes, size_t length) {
   if (length >= static_cast<size_t>(kMaxReportBuffer)) {
@@ -50,6 +51,7 @@ void ReportSender::Stop() {
 }
 
 void ReportSender::SendThread() {
+  platform::NameThisThread("report-send");
   for (;;) {
     ReportEntry entry;
     {

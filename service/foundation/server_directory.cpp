@@ -52,7 +52,7 @@ void ServerDirectory::StoreString(const std::string& key, const std::string& val
 std::string ServerDirectory::FilePath() const { return platform::JoinPath(GetProgramDir(), kServerFile); }
 
 void ServerDirectory::SetBuiltInUpdateUrls(std::vector<std::string> urls) {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   builtInUpdateUrls_ = std::move(urls);
 }
 
@@ -67,7 +67,7 @@ std::string ServerDirectory::GetValue(const std::string& section) {
 }
 
 bool ServerDirectory::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
-  CriticalSectionGuard guard(searchLock_);
+  std::lock_guard<std::mutex> guard(searchLock_);
   searchUrl = searchUrl_;
   md5SearchUrl = md5SearchUrl_;
   return true;
@@ -79,7 +79,7 @@ bool ServerDirectory::FetchFromBuiltInServers(const std::string& path) {
   if (IsFreshToday(path)) return false;
   std::vector<std::string> urls;
   {
-    CriticalSectionGuard guard(listLock_);
+    std::lock_guard<std::mutex> guard(listLock_);
     urls = builtInUpdateUrls_;
   }
   const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
@@ -106,7 +106,7 @@ void ServerDirectory::Load() {
   }
   SetFileText(text);
 
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   ReadConfiguredServers();
   ReadFileSections(text);
 }
@@ -120,7 +120,7 @@ void ServerDirectory::ReadConfiguredServers() {
   currentHeart_.cardPort = ConfigPort("HeartSvrCardPort");
   currentHeart_.funPort = ConfigPort("HeartSvrFunPort");
 
-  CriticalSectionGuard guard(searchLock_);
+  std::lock_guard<std::mutex> guard(searchLock_);
   searchUrl_ = config_.GetString("SearchCGI");
   md5SearchUrl_ = config_.GetString("Md5SearchCGI");
   dirServer_ = {config_.GetString("DirSvr"), ConfigPort("DirSvrPort")};
@@ -158,7 +158,7 @@ void ServerDirectory::ReadFileSections(const std::string& text) {
 
   HeartbeatServerRecord defaults;
   {
-    CriticalSectionGuard guard(searchLock_);
+    std::lock_guard<std::mutex> guard(searchLock_);
     defaults.dirHost = dirServer_.host;
     defaults.dirPort = dirServer_.port;
     defaults.logHost = logServer_.host;
@@ -177,7 +177,7 @@ bool ServerDirectory::RefreshIfStale() {
   const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
   for (const ServerEntry& entry : UpdateServers()) {
     {
-      CriticalSectionGuard guard(listLock_);
+      std::lock_guard<std::mutex> guard(listLock_);
       currentUpdate_ = entry;
     }
     if (DownloadServerFile(limits)) {
@@ -195,7 +195,7 @@ bool ServerDirectory::DownloadServerFile() {
 bool ServerDirectory::DownloadServerFile(const HttpGetLimits& limits) {
   ServerEntry update;
   {
-    CriticalSectionGuard guard(listLock_);
+    std::lock_guard<std::mutex> guard(listLock_);
     if (currentUpdate_.port == 0) currentUpdate_.port = 80;
     update = currentUpdate_;
   }
@@ -220,36 +220,36 @@ bool ServerDirectory::DownloadServerFile(const HttpGetLimits& limits) {
 }
 
 std::vector<ServerEntry> ServerDirectory::UpdateServers() {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   return updateServers_;
 }
 
 std::vector<ServerEntry> ServerDirectory::UserServers() {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   return userServers_;
 }
 
 std::vector<HeartbeatServerRecord> ServerDirectory::HeartbeatServers() {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   return heartServers_;
 }
 
 ServerEntry ServerDirectory::UserServerInUse() {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   return userServer_;
 }
 
 HeartbeatServerRecord ServerDirectory::CurrentHeartServer() {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   return currentHeart_;
 }
 
 void ServerDirectory::UseUserServer(const ServerEntry& entry) {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   userServer_ = entry;
 }
 
 void ServerDirectory::UseHeartServer(const HeartbeatServerRecord& record) {
-  CriticalSectionGuard guard(listLock_);
+  std::lock_guard<std::mutex> guard(listLock_);
   currentHeart_ = record;
 }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/critical_section.h"
 #include "common/http_get.h"
 #include "common/process_utils.h"
 #include "service/foundation/login_identity.h"
@@ -139,8 +138,8 @@ class ServerDirectory : public ServerDirectoryBase {
   std::atomic<int64_t> fetchBudgetMs_{kFetchBudgetMs};
   std::string fileText_;  // under the file-text lock
 
-  CriticalSection listLock_;
-  CriticalSection searchLock_;
+  std::mutex listLock_;
+  std::mutex searchLock_;
   std::mutex fileTextLock_;
   std::mutex refreshLock_;
 };

@@ -11,6 +11,7 @@
 
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "service/messages/length_frame.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool FramedConnection::StartSlot(ThreadSlot& slot, void (FramedConnection::*fn)(
 }
 
 bool FramedConnection::Connect(const NetAddress& remote, uint16_t localPort) {
-  CriticalSectionGuard guard(threadLock_);
+  std::lock_guard<std::mutex> guard(threadLock_);
   if (stopping_ || connectSlot_.thread.joinable()) return false;
   remote_ = remote;
   socket_.SetPeerAddress(remote);
@@ -53,7 +54,7 @@ bool FramedConnection::Connect(const NetAddress& remote, uint16_t localPort) {
 }
 
 bool FramedConnection::StartListen(uint16_t port, const std::string& bindAddress) {
-  CriticalSectionGuard guard(threadLock_);
+  std::lock_guard<std::mutex> guard(threadLock_);
   if (stopping_ || acceptSlot_.thread.joinable()) return false;
   listenPort_.store(port);
   if (!socket_.CreateTcp()) {
@@ -81,7 +82,7 @@ bool FramedConnection::StartListen(uint16_t port, const std::string& bindAddress
 }
 
 bool FramedConnection::StartThreads() {
-  CriticalSectionGuard guard(threadLock_);
+  std::lock_guard<std::mutex> guard(threadLock_);
   if (stopping_ || readSlot_.thread.joinable() || writeSlot_.thread.joinable()) return false;
   socket_.SetBuffers(true);
   // Every write is a whole frame: none waits for the peer's acknowledgement of the last.
@@ -94,7 +95,7 @@ bool FramedConnection::StartThreads() {
 }
 
 bool FramedConnection::AdoptSocket(NetSocket& accepted) {
-  CriticalSectionGuard guard(threadLock_);
+  std::lock_guard<std::mutex> guard(threadLock_);
   if (stopping_) return false;
   socket_.Attach(accepted.Detach());
   return true;
@@ -108,7 +109,7 @@ void FramedConnection::Stop() {
   }
   keepRunning_.store(false);
   {
-    CriticalSectionGuard guard(threadLock_);
+    std::lock_guard<std::mutex> guard(threadLock_);
     stopping_ = true;
     socket_.SetStop();
   }
@@ -126,7 +127,7 @@ void FramedConnection::Stop() {
   }
   socket_.Close();
   {
-    CriticalSectionGuard guard(incomingLock_);
+    std::lock_guard<std::mutex> guard(incomingLock_);
     incoming_.clear();
   }
   std::lock_guard<std::mutex> guard(outgoingLock_);
@@ -134,18 +135,19 @@ void FramedConnection::Stop() {
 }
 
 bool FramedConnection::RecordFailure(const char* threadName) {
-  CriticalSectionGuard guard(errorLock_);
+  std::lock_guard<std::mutex> guard(errorLock_);
   if (!errorText_.empty()) return false;
   errorText_ = threadName;
   return true;
 }
 
 std::string FramedConnection::ErrorText() const {
-  CriticalSectionGuard guard(errorLock_);
+  std::lock_guard<std::mutex> guard(errorLock_);
   return errorText_;
 }
 
 void FramedConnection::ThreadRead() {
+  platform::NameThisThread("frame-read");
   tCurrentConnection = this;
   while (readSlot_.running.load()) {
     Frame frame;
@@ -153,7 +155,7 @@ void FramedConnection::ThreadRead() {
     if (result > 0) {
       frame.length = static_cast<uint32_t>(result);
       {
-        CriticalSectionGuard guard(incomingLock_);
+        std::lock_guard<std::mutex> guard(incomingLock_);
         incoming_.push_back(std::move(frame));
       }
       OnEvent(kFrameQueued);
@@ -165,6 +167,7 @@ void FramedConnection::ThreadRead() {
 }
 
 void FramedConnection::ThreadWrite() {
+  platform::NameThisThread("frame-write");
   tCurrentConnection = this;
   for (;;) {
     Frame frame;
@@ -186,11 +189,12 @@ void FramedConnection::ThreadWrite() {
 }
 
 void FramedConnection::ThreadConnect() {
+  platform::NameThisThread("frame-connect");
   tCurrentConnection = this;
   const uint16_t localPort = connectSlot_.argument;
   bool ready = false;
   {
-    CriticalSectionGuard guard(threadLock_);
+    std::lock_guard<std::mutex> guard(threadLock_);
     if (stopping_) return;
     ready = socket_.CreateTcp();
   }
@@ -222,6 +226,7 @@ void FramedConnection::ThreadConnect() {
 }
 
 void FramedConnection::ThreadAccept() {
+  platform::NameThisThread("frame-accept");
   tCurrentConnection = this;
   while (acceptSlot_.running.load()) {
     std::unique_ptr<NetSocket> peer = socket_.Accept();
@@ -264,7 +269,7 @@ void FramedConnection::QueueSendLimited(std::unique_ptr<char[]> buffer, uint32_t
 uint32_t FramedConnection::PopMessage(std::unique_ptr<char[]>& out) {
   uint32_t length = 0;
   {
-    CriticalSectionGuard guard(incomingLock_);
+    std::lock_guard<std::mutex> guard(incomingLock_);
     if (!incoming_.empty()) {
       length = incoming_.front().length;
       out = std::move(incoming_.front().data);
@@ -278,7 +283,7 @@ uint32_t FramedConnection::PopMessage(std::unique_ptr<char[]>& out) {
 }
 
 size_t FramedConnection::IncomingCount() const {
-  CriticalSectionGuard guard(incomingLock_);
+  std::lock_guard<std::mutex> guard(incomingLock_);
   return incoming_.size();
 }
 

@@ -24,7 +24,6 @@
 #include <string>
 #include <thread>
 
-#include "common/critical_section.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/rate_window.h"
@@ -128,12 +127,12 @@ class FramedConnection {
   void SleepForRate(int64_t seconds);
   void PushOutgoing(uint32_t length, std::unique_ptr<char[]> buffer);
 
-  mutable CriticalSection errorLock_;
+  mutable std::mutex errorLock_;
   std::string errorText_;
   NetSocket socket_;
   std::atomic<uint16_t> listenPort_{0};
   std::atomic<bool> linkUp_{false};
-  mutable CriticalSection incomingLock_;
+  mutable std::mutex incomingLock_;
   mutable std::mutex outgoingLock_;
   std::condition_variable outgoingQueued_;  // a frame was queued, or the writer is to end
   std::condition_variable outgoingTaken_;   // the writer took a frame, or the link is stopping
@@ -142,7 +141,7 @@ class FramedConnection {
   RateWindow sendWindow_;
   RateWindow receiveWindow_;
   std::atomic<time_t> lastActivity_;
-  CriticalSection threadLock_;
+  std::mutex threadLock_;
   bool stopping_ = false;                // under threadLock_
   std::atomic<bool> keepRunning_{true};  // false once Stop began; ends the rate sleeps
   ThreadSlot readSlot_;

@@ -1,6 +1,10 @@
 #include "service/node/answer_pool.h"
 
+#include <exception>
 #include <utility>
+
+#include "common/log.h"
+#include "platform/thread_name.h"
 
 AnswerPool::AnswerPool(size_t threads, size_t queueLimit)
     : threadCount_(threads == 0 ? 1 : threads), queueLimit_(queueLimit) {}
@@ -39,6 +43,7 @@ size_t AnswerPool::Dropped() {
 }
 
 void AnswerPool::Run() {
+  platform::NameThisThread("peer-answer");
   for (;;) {
     std::function<void()> job;
     {
@@ -50,8 +55,9 @@ void AnswerPool::Run() {
     }
     try {
       job();
-    } catch (...) {
-      // An answer that fails ends quietly; the peer may ask again.
+    } catch (const std::exception& e) {
+      // The peer may ask again; the pool goes on with the next job.
+      LogPrintf("AnswerPool: an answer failed: %s", e.what());
     }
   }
 }

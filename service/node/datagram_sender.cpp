@@ -13,6 +13,6 @@ void DatagramSender::SendDatagram(const sockaddr_in& to, const std::string& text
 }
 
 int DatagramSender::SendRaw(const sockaddr_in& to, const uint8_t* data, size_t length) {
-  CriticalSectionGuard guard(sendLock_);
+  std::lock_guard<std::mutex> guard(sendLock_);
   return socket_.SendTo(to, data, length);
 }

@@ -9,9 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
-
-#include "common/critical_section.h"
 
 // The node's UDP socket as the sender sees it.
 class DatagramSink {
@@ -23,7 +22,7 @@ class DatagramSink {
 
 class DatagramSender {
  public:
-  DatagramSender(DatagramSink& socket, CriticalSection& sendLock) : socket_(socket), sendLock_(sendLock) {}
+  DatagramSender(DatagramSink& socket, std::mutex& sendLock) : socket_(socket), sendLock_(sendLock) {}
 
   // Sends a message text: packed into its kind's datagram when packed is set (a text that packs
   // to nothing is not sent), else its bytes as they are, without a terminating zero.
@@ -34,5 +33,5 @@ class DatagramSender {
 
  private:
   DatagramSink& socket_;
-  CriticalSection& sendLock_;
+  std::mutex& sendLock_;
 };

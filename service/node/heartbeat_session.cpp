@@ -172,7 +172,7 @@ void HeartbeatSession::OnStateList(const std::string& stateList) {
   std::vector<uint32_t> cameOnline;
   std::string changes;
   {
-    CriticalSectionGuard guard(stateLock_);
+    std::lock_guard<std::mutex> guard(stateLock_);
     std::string tag;
     std::string value;
     size_t pos = 0;
@@ -199,20 +199,20 @@ void HeartbeatSession::OnStateList(const std::string& stateList) {
 }
 
 uint32_t HeartbeatSession::ReportedState(uint32_t uid) {
-  CriticalSectionGuard guard(stateLock_);
+  std::lock_guard<std::mutex> guard(stateLock_);
   auto it = stateMap_.find(uid);
   return it == stateMap_.end() ? 0 : it->second;
 }
 
 void HeartbeatSession::SetContactListText(const std::string& text) {
-  CriticalSectionGuard guard(stateLock_);
+  std::lock_guard<std::mutex> guard(stateLock_);
   contactListText_ = text;
 }
 
 void HeartbeatSession::SendContactList(bool send) {
   std::string text;
   {
-    CriticalSectionGuard guard(stateLock_);
+    std::lock_guard<std::mutex> guard(stateLock_);
     text = contactListText_;
   }
   if (text.empty()) {
@@ -233,7 +233,7 @@ void HeartbeatSession::SendContactList(bool send) {
     text += XmlMakeElement("U" + UIntToString(n), UIntToString(identity_.GetMyUid()));
     ++n;
     text += XmlMakeElement("Num", UIntToString(n));
-    CriticalSectionGuard guard(stateLock_);
+    std::lock_guard<std::mutex> guard(stateLock_);
     if (contactListText_.empty()) contactListText_ = text;
     text = contactListText_;
   }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -56,7 +57,7 @@ class HeartbeatSession {
   PeerDirectory& directory_;
   const NodeLinks& links_;
 
-  CriticalSection stateLock_;  // guards the fields below
+  std::mutex stateLock_;  // guards the fields below
   std::unordered_map<uint32_t, uint32_t> stateMap_;
   std::string contactListText_;
 

@@ -4,6 +4,7 @@
 
 #include "common/log.h"
 #include "common/tagged_text.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ bool MPeer2UserSvr::QueueRegister(const std::string& sid) {
 }
 
 void MPeer2UserSvr::WorkerThread() {
+  platform::NameThisThread("user-svr");
   for (;;) {
     std::unique_ptr<UserSvrRequest> request;
     {

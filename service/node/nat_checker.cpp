@@ -8,6 +8,7 @@
 #include "common/process_utils.h"
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
+#include "platform/thread_name.h"
 #include "service/node/checker_datagram.h"
 
 namespace {
@@ -232,6 +233,7 @@ void NatChecker::SetUpnpDiscovery(const NetAddress& target, const std::string& g
 }
 
 void NatChecker::UpnpThread(uint16_t port) {
+  platform::NameThisThread("upnp-map");
   const bool ready = mapper_.Discover() && mapper_.GetDescription() && mapper_.GetExternalIPAddress();
   bool mapped = ready && mapper_.MapPort(port);
   if (mapped) {

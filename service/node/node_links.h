@@ -41,7 +41,7 @@ class NodeLogin {
 class NodeUserInterface : public UiSink {
  public:
   // Runs action with the command server's lock held, telling it whether a user interface is
-  // connected.
+  // connected. The lock is not re-entrant: action must not send through the command server.
   virtual void WithSessionLock(const std::function<void(bool connected)>& action) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool NodeTransport::Open(uint16_t port) {
     return false;
   }
   localPort_.store(socket_.GetSockName().HostPort());
-  CriticalSectionGuard guard(sendLock_);
+  std::lock_guard<std::mutex> guard(sendLock_);
   open_.store(true);
   return true;
 }
@@ -43,11 +44,12 @@ void NodeTransport::Interrupt() {
 void NodeTransport::Stop() {
   Interrupt();
   if (receiveThread_.joinable()) receiveThread_.join();
-  CriticalSectionGuard guard(sendLock_);
+  std::lock_guard<std::mutex> guard(sendLock_);
   if (open_.exchange(false)) socket_.Close();
 }
 
 void NodeTransport::ReceiveThread() {
+  platform::NameThisThread("udp-recv");
   while (receiving_.load()) {
     std::unique_ptr<ReceivedDatagram> record = queues_.TakeFree();
     NetAddress from;

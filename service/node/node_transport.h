@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -51,7 +52,7 @@ class NodeTransport final : public DatagramPort, private DatagramSink {
   std::atomic<bool> open_{false};
   std::atomic<uint16_t> localPort_{0};
   NetSocket socket_;
-  CriticalSection sendLock_;
+  std::mutex sendLock_;
   DatagramSender sender_;
   DatagramQueues queues_;
   std::atomic<bool> receiving_{false};

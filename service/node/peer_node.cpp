@@ -5,6 +5,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "service/foundation/login_state.h"
 
 namespace {
@@ -86,6 +87,7 @@ void PeerNode::Stop() {
 }
 
 void PeerNode::WorkerThread(int index) {
+  platform::NameThisThread("peer-work-" + std::to_string(index));
   while (workerRunning_[index].load()) {
     if (links_.login.GetLoginState() != kLoginDone) {
       SleepRealMs(50);
@@ -95,8 +97,9 @@ void PeerNode::WorkerThread(int index) {
     if (!record) continue;
     try {
       HandleHeartbeatMessage(*record);
-    } catch (...) {
-      // A datagram whose handling fails is dropped; the worker goes on.
+    } catch (const std::exception& e) {
+      // The datagram is dropped; the worker goes on with the next one.
+      LogPrintf("PeerNode: a datagram from %s was dropped: %s", NetAddress::ToText(record->sender).c_str(), e.what());
     }
     transport_.Queues().ReturnFree(std::move(record));
   }
@@ -108,6 +111,7 @@ void PeerNode::PeriodicPass() {
 }
 
 void PeerNode::PeriodicThread() {
+  platform::NameThisThread("peer-periodic");
   platform::Clock& clock = platform::GetClock();
   session_.ResetPeriodicTimes();
   // Passes keep a fixed one-second schedule on the clock, so a stepped clock runs exactly one pass

@@ -19,11 +19,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/critical_section.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_address.h"
 #include "service/messages/signed_card.h"
@@ -174,7 +174,7 @@ class PeerNode {
   UserQueries queries_;
   PeerHandlers handlers_;
 
-  CriticalSection relayLock_;  // guards the ring below
+  std::mutex relayLock_;  // guards the ring below
   RelayedNumberRing relayedRing_;
 
   std::atomic<uint64_t> periodicPasses_{0};

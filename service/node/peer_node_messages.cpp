@@ -85,7 +85,7 @@ void PeerNode::OnPeerMsg(const Command& command) {
   if (command.fromServer) {
     const uint32_t sender = StringToUInt(XmlGetValue(command.text, "FromUID"));
     {
-      CriticalSectionGuard guard(relayLock_);
+      std::lock_guard<std::mutex> guard(relayLock_);
       if (relayedRing_.Contains(sender, number)) return;  // a repeat
       relayedRing_.Add(sender, number);
     }

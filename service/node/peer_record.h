@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
-#include "common/critical_section.h"
 #include "service/messages/net_address.h"
 
 // The NAT description of a node: addresses in host order, the filter class (1 no filter, 2 address
@@ -127,10 +127,11 @@ struct PeerState {
 // One known peer: its fields behind its own lock.
 class PeerRecord {
  public:
-  // Runs f on the fields with the record's lock held and returns what f returns.
+  // Runs f on the fields with the record's lock held and returns what f returns. The lock is not
+  // re-entrant: f must not call Locked on the same record.
   template <typename F>
   decltype(auto) Locked(F&& f) {
-    CriticalSectionGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     return std::forward<F>(f)(state_);
   }
   // A copy of the fields, taken under the lock.
@@ -139,7 +140,7 @@ class PeerRecord {
   }
 
  private:
-  CriticalSection lock_;
+  std::mutex lock_;
   PeerState state_;
 };
 

@@ -2,7 +2,7 @@
 
 PeerRecordPtr PeerTable::Find(uint32_t uid) {
   if (uid > kMaxIndexedUid) return nullptr;
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   auto it = index_.find(uid);
   return it == index_.end() ? nullptr : it->second;
 }
@@ -15,7 +15,7 @@ PeerRecordPtr PeerTable::Alloc(uint32_t now) {
 
 void PeerTable::Insert(uint32_t uid, const PeerRecordPtr& record) {
   if (uid > kMaxIndexedUid || !record) return;
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   index_[uid] = record;
 }
 
@@ -29,20 +29,20 @@ PeerRecordPtr PeerTable::FindOrAdd(uint32_t uid, uint32_t now, const std::functi
     return record;
   };
   if (uid > kMaxIndexedUid) return make();
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   PeerRecordPtr& slot = index_[uid];
   if (!slot) slot = make();
   return slot;
 }
 
 void PeerTable::Remove(uint32_t uid, const PeerRecordPtr& record) {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   auto it = index_.find(uid);
   if (it != index_.end() && it->second == record) index_.erase(it);
 }
 
 void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerState& record, bool held)>& visit) {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   for (auto it = index_.begin(); it != index_.end();) {
     const uint32_t uid = it->first;
     const bool held = holds_.count(uid) != 0;
@@ -55,28 +55,28 @@ void PeerTable::Sweep(const std::function<bool(uint32_t uid, PeerState& record, 
 }
 
 void PeerTable::Hold(uint32_t uid) {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   ++holds_[uid];
 }
 
 void PeerTable::Release(uint32_t uid) {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   auto it = holds_.find(uid);
   if (it != holds_.end() && --it->second == 0) holds_.erase(it);
 }
 
 bool PeerTable::IsHeld(uint32_t uid) {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   return holds_.count(uid) != 0;
 }
 
 size_t PeerTable::Size() {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   return index_.size();
 }
 
 std::vector<uint32_t> PeerTable::Ids() {
-  CriticalSectionGuard guard(indexLock_);
+  std::lock_guard<std::mutex> guard(indexLock_);
   std::vector<uint32_t> ids;
   ids.reserve(index_.size());
   for (const auto& [uid, record] : index_) ids.push_back(uid);

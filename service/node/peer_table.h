@@ -10,10 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include "common/critical_section.h"
 #include "service/node/peer_record.h"
 
 class PeerTable {
@@ -44,7 +44,7 @@ class PeerTable {
   std::vector<uint32_t> Ids();
 
  private:
-  CriticalSection indexLock_;
+  std::mutex indexLock_;
   std::unordered_map<uint32_t, PeerRecordPtr> index_;
   std::unordered_map<uint32_t, uint32_t> holds_;  // id -> holds, under the index lock
 };

@@ -1,9 +1,11 @@
 #include "service/node/user_queries.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
@@ -150,7 +152,8 @@ bool UserQueries::QueryServer(const std::string& kind, std::string& answer, cons
       }
       return true;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogPrintf("UserQueries: the query to the server failed: %s", e.what());
     answer = FindUsersError(GBK("异常错误..."));
     return false;
   }
@@ -175,7 +178,8 @@ bool UserQueries::FindUsers(const std::string& kind, std::string& reply) {
     reply = XmlMakeElement("OnlineNum", UIntToString(online)) +
             XmlMakeElement("OnlineClientNum", UIntToString(onlineClients)) + XmlMakeElement("InfoList", collected);
     return true;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogPrintf("UserQueries: the user list could not be made: %s", e.what());
     reply = XmlMakeElement("Err", GBK("异常错误..."));
     return false;
   }

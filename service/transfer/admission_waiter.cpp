@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/log.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ void AdmissionWaiter::Wake() {
 }
 
 void AdmissionWaiter::Thread() {
+  platform::NameThisThread("admit-wait");
   epoll_event events[kEventsAtOnce];
   while (running_.load()) {
     TakeIncoming();

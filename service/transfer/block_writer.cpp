@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
+#include "platform/thread_name.h"
 #include "service/transfer/file_quick_digest.h"
 
 namespace {
@@ -162,6 +163,7 @@ void BlockWriter::StopFlusher() {
 }
 
 void BlockWriter::FlushThread() {
+  platform::NameThisThread("block-flush");
   std::unique_lock<std::mutex> write(writeLock_);
   for (;;) {
     flushWanted_.wait(write, [this] { return flushRequested_ || flusherStop_; });
@@ -334,7 +336,7 @@ bool BlockWriter::FillState(DownloadStateRecord& record) {
   const uint32_t downloaded = done * kBlockSize;
   const uint32_t startBytes = doneAtStart_ * kBlockSize;
   const uint32_t elapsed = static_cast<uint32_t>(now - startTime_);
-  record.state = 3;
+  record.state = TaskState::kDownloading;
   record.totalSize = total;
   record.downloadedSize = downloaded;
   record.sourcesDownloading = users_;

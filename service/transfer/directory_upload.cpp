@@ -16,6 +16,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
+#include "platform/thread_name.h"
 #include "service/foundation/config_store.h"
 #include "service/transfer/share_manager.h"
 
@@ -77,6 +78,7 @@ void DirectoryUpload::Stop() {
 }
 
 void DirectoryUpload::UploadThread() {
+  platform::NameThisThread("dir-upload");
   while (KeepGoing()) {
     int64_t pause = kIdlePeriodMs;
     if (config_.GetInt("UID") != 0 && !platform::FileExists(PunishMarkerPath())) {

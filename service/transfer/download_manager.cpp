@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/text_numbers.h"
 #include "platform/network_adapters.h"
+#include "platform/thread_name.h"
 
 DownloadManager::DownloadManager(DownloadLinks links)
     : links_(std::move(links)),
@@ -71,6 +72,7 @@ bool DownloadManager::SetupsIdle() {
 }
 
 void DownloadManager::SetupThread() {
+  platform::NameThisThread("dl-setup");
   for (;;) {
     TaskSetup setup;
     {
@@ -119,7 +121,7 @@ void DownloadManager::RunSetup(const TaskSetup& setup) {
     // A source that failed with a reason before the setup ended gives the task that reason.
     if (failed && !task->lastFailure.empty()) reason = task->lastFailure;
   }
-  if (failed) TaskOver(setup.localPath, id, kTaskFailed, reason);
+  if (failed) TaskOver(setup.localPath, id, TaskState::kFailed, reason);
 }
 
 void DownloadManager::AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue) {

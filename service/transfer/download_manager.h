@@ -93,7 +93,7 @@ class DownloadManager final : public NodeTransfers, private DownloadEvents {
   };
 
   // DownloadEvents
-  void TaskOver(const std::string& localPath, uint64_t taskId, uint32_t state, const std::string& reason) override;
+  void TaskOver(const std::string& localPath, uint64_t taskId, TaskState state, const std::string& reason) override;
   void OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
                       const std::string& reason, const std::string& url) override;
   void OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) override;

@@ -3,6 +3,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "platform/thread_name.h"
 #include "service/transfer/download_manager.h"
 
 void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) {
@@ -34,7 +35,7 @@ void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length,
         if (!started) continue;
         task.SetSource(key, SourceStatus::kConnecting);
         task.record.bestQueuePosition = 0;
-        task.record.state = kTaskConnecting;
+        task.record.state = TaskState::kConnecting;
         task.record.changed = true;
       } else if (static_cast<uint32_t>(position) < task.record.bestQueuePosition) {
         task.record.bestQueuePosition = static_cast<uint32_t>(position);
@@ -43,7 +44,7 @@ void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length,
       }
     }
   }
-  for (const auto& [path, id] : ended) TaskOver(path, id, kTaskFailed, GBK("排队出错"));
+  for (const auto& [path, id] : ended) TaskOver(path, id, TaskState::kFailed, GBK("排队出错"));
 }
 
 void DownloadManager::OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
@@ -65,7 +66,7 @@ void DownloadManager::OnSourceFailed(const std::string& localPath, uint64_t task
   }
   // The seed server drops a source that no longer has the file.
   if (!seedName.empty()) links_.seeds.DeleteURL(seedName, md5, url);
-  if (over) TaskOver(localPath, taskId, kTaskFailed, reason);
+  if (over) TaskOver(localPath, taskId, TaskState::kFailed, reason);
 }
 
 void DownloadManager::OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) {
@@ -90,7 +91,7 @@ void DownloadManager::Requeue(uint32_t uid, const std::vector<TaskRef>& tasks) {
   SendReqQueue(uid);
 }
 
-void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, uint32_t state,
+void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, TaskState state,
                                const std::string& reason) {
   if (stopping_) return;
   std::string seedName, md5;
@@ -101,7 +102,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, ui
       DownloadTask* task = FindTask(localPath, taskId);
       if (task == nullptr) return;
       task->record.state = state;
-      if (state == kTaskComplete) {
+      if (state == TaskState::kComplete) {
         seedName = task->seedName;
         md5 = task->md5;
       }
@@ -110,7 +111,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, ui
     transfers_.StopTask(localPath);
     // A task that ends before any source opened its writer leaves no report to send.
     if (!transfers_.HasWriter(localPath)) reports_.Drop(localPath);
-    LogDebug("task %s over: state %u, %s\n", localPath.c_str(), state, reason.c_str());
+    LogDebug("task %s over: state %u, %s\n", localPath.c_str(), static_cast<unsigned>(state), reason.c_str());
     links_.ui.SendToUI(TaskOverText(localPath, state, reason));
   }
   // A finished file in the share becomes a peer source of its seed.
@@ -120,6 +121,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, ui
 }
 
 void DownloadManager::ManagerThread() {
+  platform::NameThisThread("dl-manager");
   while (running_.load()) {
     if (!links_.clock.SleepMs(kPassMs, &running_)) return;
     ManagerPass();
@@ -145,7 +147,7 @@ void DownloadManager::BuildStateList() {
   {
     CriticalSectionGuard guard(taskLock_);
     for (auto& [path, task] : tasks_) {
-      if (task.record.state == 4 || task.record.state == kTaskComplete) continue;
+      if (task.record.state == TaskState::kEnded || task.record.state == TaskState::kComplete) continue;
       if (transfers_.FillTaskState(path, task.record)) list.push_back(task.record);
     }
   }

@@ -7,9 +7,18 @@
 #include <set>
 #include <string>
 
+// Where a task stands; the numbers are those of the download-state answer's "STATE".
+enum class TaskState : uint32_t {
+  kNew = 2,
+  kDownloading = 3,  // a block writer filled the record
+  kEnded = 4,        // counts as ended, like complete and failed; nothing sets it
+  kComplete = 5,
+  kFailed = 6,
+  kConnecting = 7,  // a peer gave queue place 0 and the link is being made
+};
+
 struct DownloadStateRecord {
-  // 2 new, 3 downloading, 7 connecting after a queue place, 5 complete, 6 failed.
-  uint32_t state = 2;
+  TaskState state = TaskState::kNew;
   uint32_t bestQueuePosition = 255;
   uint32_t queueLength = 0;
   uint32_t queueRemainingTime = 0;

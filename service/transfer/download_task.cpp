@@ -30,7 +30,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 DownloadTask::DownloadTask(uint64_t id, const std::string& localPath, const std::string& md5,
                            const std::string& seedName)
     : id(id), localPath(localPath), md5(md5), seedName(seedName) {
-  record.state = kTaskNew;
+  record.state = TaskState::kNew;
   record.bestQueuePosition = kNoQueuePosition;
   record.localPath = CutGbk(localPath, kRecordTextMax);
   record.md5 = CutGbk(md5, kRecordTextMax);
@@ -38,7 +38,10 @@ DownloadTask::DownloadTask(uint64_t id, const std::string& localPath, const std:
   record.changed = true;
 }
 
-bool DownloadTask::Ended() const { return record.state == 4 || record.state == kTaskComplete || record.state == kTaskFailed; }
+bool DownloadTask::Ended() const {
+  return record.state == TaskState::kEnded || record.state == TaskState::kComplete ||
+         record.state == TaskState::kFailed;
+}
 
 bool DownloadTask::SetSource(const std::string& key, SourceStatus status) {
   auto it = sources.find(key);
@@ -93,9 +96,9 @@ std::string ReqQueueText(uint16_t level) {
   return "<Fun>ReqQueue</Fun>" + XmlMakeElement("Lev", UIntToString(level)) + "<Lock/>";
 }
 
-std::string TaskOverText(const std::string& localPath, uint32_t state, const std::string& reason) {
+std::string TaskOverText(const std::string& localPath, TaskState state, const std::string& reason) {
   return XmlMakeElement("Cmd", "TASKOVER") + XmlMakeElement("LOCALPATH", localPath) +
-         XmlMakeElement("STATE", state == kTaskComplete ? "1" : "0") + XmlMakeElement("REASON", reason);
+         XmlMakeElement("STATE", state == TaskState::kComplete ? "1" : "0") + XmlMakeElement("REASON", reason);
 }
 
 std::string SeedUrlFor(const std::string& pubRoot, const std::string& localPath, uint32_t uid) {

@@ -10,11 +10,6 @@
 
 #include "service/transfer/download_state_record.h"
 
-constexpr uint32_t kTaskNew = 2;
-constexpr uint32_t kTaskDownloading = 3;
-constexpr uint32_t kTaskComplete = 5;
-constexpr uint32_t kTaskFailed = 6;
-constexpr uint32_t kTaskConnecting = 7;
 constexpr uint32_t kNoQueuePosition = 255;
 
 enum class SourceStatus {
@@ -69,7 +64,7 @@ SortedUrls SortUrls(const std::vector<std::string>& urls);
 // The queue request a downloader sends a peer: its level from its card.
 std::string ReqQueueText(uint16_t level);
 // The notice that ends a task: state 5 is "1", anything else "0".
-std::string TaskOverText(const std::string& localPath, uint32_t state, const std::string& reason);
+std::string TaskOverText(const std::string& localPath, TaskState state, const std::string& reason);
 // The peer URL of a finished file under the share root: "vorn://" + the zero-padded user id + the
 // path below the root with "/" separators. Empty when the root is empty or the file is not below
 // it (the root is a folder, with or without its trailing separator).

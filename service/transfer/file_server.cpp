@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "platform/thread_name.h"
 #include "service/foundation/config_store.h"
 #include "service/transfer/transfer_frame.h"
 
@@ -105,6 +106,7 @@ std::shared_ptr<UploadSession> FileServer::NewSession() {
 }
 
 void FileServer::ListenThread() {
+  platform::NameThisThread("file-listen");
   while (listenRunning_.load()) {
     std::unique_ptr<NetSocket> peer = listener_.Accept();
     if (!peer) {
@@ -169,6 +171,7 @@ bool FileServer::AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code) {
 }
 
 void FileServer::ServiceThread() {
+  platform::NameThisThread("file-sessions");
   while (serviceRunning_.load()) {
     if (!links_.clock.SleepMs(kServicePeriodMs, &serviceRunning_)) break;
     ServicePass();
@@ -194,7 +197,7 @@ std::vector<std::shared_ptr<UploadSession>> FileServer::Sweep(bool force) {
       it = sessions_.erase(it);
       continue;
     }
-    if (session.GetState() == UploadSession::kCloseRequested) session.StartClose();
+    if (session.GetState() == UploadSession::State::kCloseRequested) session.StartClose();
     ++it;
   }
   return closed;
@@ -281,7 +284,7 @@ bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code
   if (!admissions_.Check(uid, code)) return false;
   for (const auto& other : sessions_) {
     if (other.get() != &session && other->IsAdmitted() && other->PeerUid() == uid &&
-        other->GetState() < UploadSession::kCloseRequested) {
+        other->GetState() < UploadSession::State::kCloseRequested) {
       LogPrintf("upload: the admission of %u is in use by another session, refused", uid);
       return false;
     }

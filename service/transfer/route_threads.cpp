@@ -14,6 +14,7 @@
 #include "common/net/net_io.h"
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
+#include "platform/thread_name.h"
 #include "service/messages/framed_connection.h"
 
 namespace {
@@ -93,6 +94,7 @@ void RouteThreads::StopAccept() {
 }
 
 void RouteThreads::AcceptThread() {
+  platform::NameThisThread("route-accept");
   while (acceptRunning_.load()) {
     const int ready =
         net::WaitReady(listener_.Handle(), POLLIN, net::Deadline::RealTime(kAcceptSliceMs), &acceptRunning_);
@@ -122,6 +124,7 @@ void RouteThreads::AcceptThread() {
 }
 
 void RouteThreads::ConnectThread() {
+  platform::NameThisThread("route-connect");
   bool connected = false;
   for (int i = 0; i < kTraversalTries && connectRunning_.load() && !linked_.load(); ++i) {
     const std::optional<NetAddress> target = target_();

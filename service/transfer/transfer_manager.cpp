@@ -5,6 +5,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/network_adapters.h"
+#include "platform/thread_name.h"
 #include "service/transfer/download_task.h"
 #include "service/transfer/ftp_client.h"
 #include "service/transfer/http_downloader.h"
@@ -74,6 +75,7 @@ void TransferManager::Stop() {
 }
 
 void TransferManager::CleanupThread() {
+  platform::NameThisThread("xfer-cleanup");
   while (running_.load()) {
     if (!links_.clock.SleepMs(kCleanupMs, &running_)) return;
     CleanupPass();
@@ -245,9 +247,9 @@ void TransferManager::ReleaseWriter(const std::string& localPath) {
   if (stopping_) return;
   // Only the close of the writer ends the task: the data is the target file from here on.
   if (result.state == BlockWriter::EndState::kComplete) {
-    events_.TaskOver(localPath, 0, kTaskComplete, GBK("下载完成！"));
+    events_.TaskOver(localPath, 0, TaskState::kComplete, GBK("下载完成！"));
   } else if (result.state == BlockWriter::EndState::kFailed) {
-    events_.TaskOver(localPath, 0, kTaskFailed, result.reason);
+    events_.TaskOver(localPath, 0, TaskState::kFailed, result.reason);
   }
 }
 

@@ -48,7 +48,7 @@ class DownloadEvents {
  public:
   virtual ~DownloadEvents() = default;
   // The task's writer closed: complete (state 5) or failed (6) with the reason.
-  virtual void TaskOver(const std::string& localPath, uint64_t taskId, uint32_t state, const std::string& reason) = 0;
+  virtual void TaskOver(const std::string& localPath, uint64_t taskId, TaskState state, const std::string& reason) = 0;
   virtual void OnSourceFailed(const std::string& localPath, uint64_t taskId, const std::string& sourceKey,
                               const std::string& reason, const std::string& url) = 0;
   // The source reached its server and learned the file's size.

@@ -6,6 +6,7 @@
 
 #include "common/log.h"
 #include "common/text_numbers.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ void UploadQueue::ReportPositions() {
 }
 
 void UploadQueue::QueueThread() {
+  platform::NameThisThread("upload-queue");
   while (running_.load()) {
     if (Size() == 0) {
       clock_.SleepMs(kPassPauseMs, &running_);

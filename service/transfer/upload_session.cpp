@@ -6,6 +6,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/text_numbers.h"
+#include "platform/thread_name.h"
 #include "service/foundation/config_store.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/serve_record.h"
@@ -177,7 +178,7 @@ void UploadSession::OnRequestBlocks(uint32_t first, uint32_t last) {
     CriticalSectionGuard guard(stateLock_);
     // A closing session stays closing: its downloader keeps no slot by asking for more.
     if (IsClosing()) return;
-    state_.store(kTransferring);
+    state_.store(State::kTransferring);
   }
   if (!reader_.ReadRange(first, last)) {
     FinishFile();
@@ -232,25 +233,26 @@ void UploadSession::RequestClose() {
   {
     CriticalSectionGuard guard(stateLock_);
     if (IsClosing()) return;
-    state_.store(kCloseRequested);
+    state_.store(State::kCloseRequested);
   }
   if (links_.node.KeepsMappingByHeartbeat()) links_.node.SendHeartbeat();
 }
 
 bool UploadSession::StartClose() {
   CriticalSectionGuard guard(stateLock_);
-  if (state_.load() != kCloseRequested) return false;
-  state_.store(kClosing);
+  if (state_.load() != State::kCloseRequested) return false;
+  state_.store(State::kClosing);
   try {
     closeThread_ = std::thread(&UploadSession::CloseThread, this);
   } catch (const std::system_error&) {
-    state_.store(kCloseRequested);
+    state_.store(State::kCloseRequested);
     return false;
   }
   return true;
 }
 
 void UploadSession::CloseThread() {
+  platform::NameThisThread("upload-close");
   Stop();
   links_.node.SendHeartbeat();
   {
@@ -260,7 +262,7 @@ void UploadSession::CloseThread() {
   }
   ReportUsage();
   CriticalSectionGuard guard(stateLock_);
-  state_.store(kClosed);
+  state_.store(State::kClosed);
 }
 
 void UploadSession::ReportUsage() {
@@ -306,11 +308,11 @@ uint32_t UploadSession::GetSpeed() {
 UploadStatusItem UploadSession::GetStatus() {
   UploadStatusItem item;
   item.userId = peerUid_.load();
-  const int32_t state = state_.load();
-  if (state == kTransferring) {
+  const State state = state_.load();
+  if (state == State::kTransferring) {
     const std::string text = NetAddress::ToDottedText(Socket().PeerAddress());
     item.address = text.substr(0, text.find(':'));
-  } else if (state >= kCloseRequested) {
+  } else if (state >= State::kCloseRequested) {
     item.address = GBK("连接断开中.");
   } else {
     item.address = GBK("等待连接");
@@ -322,7 +324,7 @@ UploadStatusItem UploadSession::GetStatus() {
   const int64_t connected = static_cast<int64_t>(links_.clock.WallSeconds()) - static_cast<int64_t>(started_);
   item.connectSeconds = static_cast<uint32_t>(std::max<int64_t>(connected, 0));
   item.startTime = static_cast<uint32_t>(started_);
-  item.speed = state == kTransferring ? static_cast<float>(GetSpeed()) : 0.0f;
+  item.speed = state == State::kTransferring ? static_cast<float>(GetSpeed()) : 0.0f;
   item.sizeKB = Saturated(kilobytes_.load() + fileBytes_.load() / 1024);
   return item;
 }

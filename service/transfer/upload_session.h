@@ -46,7 +46,8 @@ struct UploadAllowance {
 
 class UploadSession final : public FramedConnection {
  public:
-  enum State : int32_t { kIdle = 0, kTransferring = 4, kCloseRequested = 5, kClosing = 6, kClosed = 7 };
+  // A session only moves forward through these; the numbers are those of the status texts.
+  enum class State : int32_t { kIdle = 0, kTransferring = 4, kCloseRequested = 5, kClosing = 6, kClosed = 7 };
   // BLOCK frames queued ahead of the socket at most.
   static constexpr size_t kMaxQueuedBlocks = 4;
 
@@ -59,8 +60,8 @@ class UploadSession final : public FramedConnection {
   void RequestClose();
   // From 5 to 6 and the close thread starts; false in any other state.
   bool StartClose();
-  bool IsClosed() const { return state_.load() == kClosed; }
-  int32_t GetState() const { return state_.load(); }
+  bool IsClosed() const { return state_.load() == State::kClosed; }
+  State GetState() const { return state_.load(); }
   // ERROR 6 "服务器主动断开连接", then RequestClose (the operator's KILLUSER).
   void Disconnect();
   // An ERROR frame with the code and text under the send limit, then RequestClose.
@@ -89,7 +90,7 @@ class UploadSession final : public FramedConnection {
     UploadSession& session_;
   };
 
-  bool IsClosing() const { return state_.load() >= kCloseRequested; }
+  bool IsClosing() const { return state_.load() >= State::kCloseRequested; }
   void QueueFrame(TransferFrameType type);
   void HandleFrame(const char* data, uint32_t length);
   void CheckClient(uint32_t code, uint32_t uid);
@@ -110,7 +111,7 @@ class UploadSession final : public FramedConnection {
   const time_t started_;
 
   CriticalSection stateLock_;
-  std::atomic<int32_t> state_{kIdle};
+  std::atomic<State> state_{State::kIdle};
 
   std::atomic<bool> admitted_{false};
 

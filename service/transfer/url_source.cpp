@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "platform/thread_name.h"
 #include "service/transfer/block_writer.h"
 
 UrlSource::UrlSource(DownloadSourceHost& host, std::string serverHost, uint16_t port)
@@ -71,6 +72,7 @@ bool UrlSource::StopTask(const std::string& localPath) {
 }
 
 void UrlSource::ThreadMain() {
+  platform::NameThisThread("url-source");
   while (BeginFile()) {
     bool failed = false;
     try {

@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "bridge/bridge_messages.h"
 #include "bridge/reply_records.h"
 #include "tests/support/wait_until.h"
 
@@ -36,17 +37,11 @@ std::string NameOf(platform::UINT id) {
 }  // namespace
 
 const std::vector<std::string>& BridgeMessageNames() {
-  static const std::vector<std::string> names = {
-      "AckDescribe",     "AckFriend",        "AckFileMd5",       "ListDir",          "Chat",          "BeAddedFriend",
-      "FindGoodSite",    "FindManagerSite",  "FindPublicIPUser", "FindNeighbor",     "FindUsers",     "RequestUserAddr",
-      "RequestUserInfo", "ContactList",      "Punish",           "UnPunish",         "FindUser",      "GetPassword",
-      "GetQuestion",     "UpdateQA",         "ChangeAccount",    "ChgName",          "ChgPwd",        "Register",
-      "Login",           "NewSeed",          "DeleteSeed",       "AddURL",           "DelURL",        "MoveHot",
-      "GetURL",          "GetDownloadState", "GetFtpStatus",     "GetQueueStatus",   "GetSelfStatus", "StateList",
-      "TaskOver",        "StopDownload",     "StopService",      "GetFriendFriends", "SetRoot",       "AddSharePath",
-      "RemoveSharePath", "GetString",        "AddFriend",        "DelFriend",        "GetFriendDesc", "WM_NewVersion",
-      "ErrCmd",          "SockError",
-  };
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < kBridgeMessageCount; ++i) all.push_back(BridgeMessageName(static_cast<BridgeMessage>(i)));
+    return all;
+  }();
   return names;
 }
 

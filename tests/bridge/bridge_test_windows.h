@@ -14,7 +14,7 @@
 
 namespace bridgetest {
 
-// The bridge's 50 registered names, in the order it registers them.
+// The bridge library's 50 registered names, from its own table, in the order it registers them.
 const std::vector<std::string>& BridgeMessageNames();
 
 // One message as a window got it.

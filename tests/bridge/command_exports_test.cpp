@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_words.h"
 #include "tests/bridge/loaded_bridge.h"
 
 namespace {
@@ -47,8 +48,21 @@ class CommandExportsTest : public bridgetest::LoadedBridgeTest {
       } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
       }
-      EXPECT_EQ(SentSinceMarker(), table[i].texts);
+      const std::vector<std::string> sent = SentSinceMarker();
+      EXPECT_EQ(sent, table[i].texts);
+      for (const std::string& text : sent) ExpectAWordTheServiceHandles(text);
     }
+  }
+
+  // The word a text sends is one the service's command table handles, or one of the few that
+  // the service is known to drop.
+  static void ExpectAWordTheServiceHandles(const std::string& text) {
+    const std::string open = "<Cmd>";
+    const size_t end = text.find("</Cmd>");
+    ASSERT_TRUE(text.rfind(open, 0) == 0 && end != std::string::npos) << text;
+    const std::string word = text.substr(open.size(), end - open.size());
+    const auto listed = [&](const auto& words) { return std::find(words.begin(), words.end(), word) != words.end(); };
+    EXPECT_TRUE(listed(cmdword::kHandledByService) || listed(cmdword::kUnhandled)) << word;
   }
 
   // Starts the bridge and sets the first marker.

@@ -65,10 +65,7 @@ TEST_F(DownloadRoad, TheBridgeDrivesOneDownloadFromAPeerToTaskOver) {
   ASSERT_TRUE(network.Start(kSize, options, why)) << why;
   ServiceProcess alice(network.AliceHome(), network.AliceHome() + "/service.out", "1");
   ASSERT_TRUE(alice.Started());
-  ASSERT_TRUE(WaitUntil([&] {
-    return network.Net().Heartbeat().OnlineUsers().count(DownloadNetwork::kAlice) == 1 &&
-           alice.Output().find("VornSvr started") != std::string::npos;
-  })) << alice.Output();
+  ASSERT_TRUE(network.WaitAliceOnline(alice)) << alice.Output();
 
   // The desktop program's side: its windows, the bridge in alice's program folder.
   testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bridge/bridge_messages.h"
 #include "common/gbk_text.h"
 #include "tests/bridge/bridge_test_windows.h"
+#include "ui/link/ui_message_table.h"
 
 namespace {
 
@@ -235,15 +237,21 @@ TEST_F(ReplyDispatcherTest, WithoutAWindowAnswersAreLost) {
   EXPECT_TRUE(Deliver(Relayed("<MsgTp>AckDescribe</MsgTp>")).empty());
 }
 
-TEST(BridgeMessagesTest, FiftyNamesInTheirOrder) {
+// The bridge registers the names the desktop program registers, and so both get the same numbers;
+// four only the bridge registers (the program handles none of them).
+TEST(BridgeMessagesTest, TheDesktopProgramRegistersTheSameNames) {
   const BridgeMessageIds ids;
-  const std::vector<std::string>& names = bridgetest::BridgeMessageNames();
-  ASSERT_EQ(names.size(), kBridgeMessageCount);
+  std::set<std::string> program;
+  for (size_t i = 0; i < kUiMessageCount; ++i) program.insert(GetUiMessageInfo(static_cast<UiMessage>(i)).name);
+  const std::set<std::string> bridgeOnly = {"ContactList", "GetString", "ChangeAccount", "GetFriendFriends"};
+  std::set<std::string> names;
   for (size_t i = 0; i < kBridgeMessageCount; ++i) {
     const auto message = static_cast<BridgeMessage>(i);
-    EXPECT_EQ(BridgeMessageName(message), names[i]);
-    EXPECT_EQ(ids[message], platform::RegisterWindowMessageA(names[i].c_str()));
+    const std::string name = BridgeMessageName(message);
+    EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    EXPECT_EQ(program.count(name) + bridgeOnly.count(name), 1u) << name;
+    EXPECT_EQ(ids[message], platform::RegisterWindowMessageA(name.c_str())) << name;
   }
+  EXPECT_EQ(names.size(), 50u);
 }
-
 }  // namespace

@@ -51,10 +51,7 @@ TEST(SearchEndToEnd, FindsBobsFileAndDownloadsItThroughTheBridge) {
 
   ServiceProcess alice(network.AliceHome(), network.AliceHome() + "/service.out", "1");
   ASSERT_TRUE(alice.Started());
-  ASSERT_TRUE(WaitUntil([&] {
-    return network.Net().Heartbeat().OnlineUsers().count(DownloadNetwork::kAlice) == 1 &&
-           alice.Output().find("VornSvr started") != std::string::npos;
-  })) << alice.Output();
+  ASSERT_TRUE(network.WaitAliceOnline(alice)) << alice.Output();
 
   // The desktop program installed beside alice's service: its libraries in her program folder.
   const std::string program = network.AliceHome();

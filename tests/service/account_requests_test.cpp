@@ -12,8 +12,8 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "service/node/machine_id.h"
+#include "tests/service/login_fixture.h"
 #include "tests/service/scripted_server.h"
-#include "tests/service/user_svr_fixture.h"
 #include "tests/support/card_text.h"
 
 using namespace svcxml;

@@ -487,7 +487,7 @@ TEST_F(BlockWriterTest, FillStateReportsProgressSpeedAndTimeLeft) {
   DownloadStateRecord record;
   record.changed = false;
   ASSERT_TRUE(writer->FillState(record));  // Begin changed the writer
-  EXPECT_EQ(record.state, 3u);
+  EXPECT_EQ(record.state, TaskState::kDownloading);
   EXPECT_EQ(record.sourcesDownloading, 1u);
   EXPECT_FALSE(writer->FillState(record));
 

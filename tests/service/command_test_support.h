@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "service/command/command_links.h"
 #include "service/command/command_table.h"
 #include "tests/support/free_port.h"
+#include "tests/support/wait_until.h"
 
 namespace commandtest {
 
@@ -140,6 +143,18 @@ class LinkClient {
     if (payload.empty() || payload.back() != '\0') return std::nullopt;
     payload.pop_back();
     return payload;
+  }
+  // The first text that wanted accepts within timeoutMs; the texts before it (state lists and
+  // other notices the service pushes of its own) are skipped.
+  std::optional<std::string> ReceiveMatching(const std::function<bool(const std::string&)>& wanted,
+                                             int timeoutMs = testsupport::kWaitBoundMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      std::optional<std::string> text = Receive(static_cast<int>(left.count()));
+      if (!text || wanted(*text)) return text;
+    }
   }
   // True when the server closed (or reset, having left bytes unread) the link within timeoutMs
   // and sent nothing before.

@@ -30,14 +30,14 @@ using testsupport::LoopbackAddress;
 // Records every datagram, and whether the send lock was held and sends overlapped.
 class RecordingSink : public DatagramSink {
  public:
-  explicit RecordingSink(CriticalSection& lock) : lock_(lock) {}
+  explicit RecordingSink(std::mutex& lock) : lock_(lock) {}
 
   int SendTo(const sockaddr_in& to, const uint8_t* data, size_t length) override {
     if (++inside_ > 1) overlapped_ = true;
     // Another thread must not get the lock while a send is on the socket.
     if (std::async(std::launch::async, [this] {
-          const bool got = lock_.TryEnter();
-          if (got) lock_.Leave();
+          const bool got = lock_.try_lock();
+          if (got) lock_.unlock();
           return got;
         }).get()) {
       unlocked_ = true;
@@ -59,7 +59,7 @@ class RecordingSink : public DatagramSink {
   std::atomic<bool> unlocked_{false};
 
  private:
-  CriticalSection& lock_;
+  std::mutex& lock_;
   std::atomic<int> inside_{0};
   std::mutex mutex_;
 };
@@ -67,7 +67,7 @@ class RecordingSink : public DatagramSink {
 class DatagramSenderTest : public testing::Test {
  protected:
   ScopedUtcTimeZone utc_;
-  CriticalSection lock_;
+  std::mutex lock_;
   RecordingSink sink_{lock_};
   DatagramSender sender_{sink_, lock_};
 };
@@ -150,7 +150,7 @@ TEST_F(DatagramSenderTest, APackedMessageCrossesLoopbackAndIsRecognised) {
   setsockopt(receiver, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 
   UdpSink socket;
-  CriticalSection lock;
+  std::mutex lock;
   DatagramSender sender(socket, lock);
   sender.SendDatagram(bound, PeerGolden("ack_file_md5").sendText, true);
   sender.SendDatagram(bound, "<UID>5</UID>\n", false);

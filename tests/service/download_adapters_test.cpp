@@ -92,7 +92,7 @@ TEST_F(NodeDownloadPeersTest, LoopbackPeersOnALocalNetworkAndTheRelayedQueueRequ
 // What the transfer manager reports, as far as these tests look: the failed sources.
 class RecordingEvents : public DownloadEvents {
  public:
-  void TaskOver(const std::string&, uint64_t, uint32_t, const std::string&) override {}
+  void TaskOver(const std::string&, uint64_t, TaskState, const std::string&) override {}
   void OnSourceFailed(const std::string&, uint64_t, const std::string&, const std::string& reason,
                       const std::string&) override {
     std::lock_guard<std::mutex> guard(lock_);

@@ -60,7 +60,7 @@ TEST_F(DownloadCommandsTest, DownloadStateReportsSeventeenElementsPerTask) {
             std::vector<std::string>{"<Cmd>DOWNLOADSTATE</Cmd>\n<DSTATES/>\n"});
 
   DownloadStateRecord record;
-  record.state = 3;
+  record.state = TaskState::kDownloading;
   record.bestQueuePosition = 4;
   record.queueLength = 9;
   record.queueRemainingTime = 60;

@@ -60,7 +60,7 @@ TEST_F(DownloadManagerTest, ThePeerListedTwiceIsOneSourceAskedOnce) {
   const DownloadStateRecord record = Record(Path("f"));
   EXPECT_EQ(record.peerSources, std::set<uint32_t>{kAnn});
   EXPECT_EQ(record.sourcesQueueing, 1u);
-  EXPECT_EQ(record.state, kTaskNew);
+  EXPECT_EQ(record.state, TaskState::kNew);
   auto source = manager->Transfers().PeerSource(kAnn);
   ASSERT_TRUE(source);
   ASSERT_EQ(source->Requests().size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(DownloadManagerTest, TheSamePathStartedAgainReplacesTheTaskSilently) {
   manager->OnAckQueue(kAnn, 4, 6, 0);
   Add({"vorn://2002/a2"}, Path("a"));
   const DownloadStateRecord record = Record(Path("a"));
-  EXPECT_EQ(record.state, kTaskNew);
+  EXPECT_EQ(record.state, TaskState::kNew);
   EXPECT_EQ(record.bestQueuePosition, kNoQueuePosition);
   EXPECT_EQ(record.peerSources, std::set<uint32_t>{kBen});
   // The old task's request is gone from its source, which closed without a request left.

@@ -18,7 +18,7 @@ TEST(DownloadTask, SortsUrlsBySchemeInTheirOrderAndDropsOthers) {
 
 TEST(DownloadTask, CountsEachSourceOnceAndFailsWhenEverySourceFailed) {
   DownloadTask task(1, "/d/f.bin", "md5", "seed");
-  EXPECT_EQ(task.record.state, kTaskNew);
+  EXPECT_EQ(task.record.state, TaskState::kNew);
   EXPECT_EQ(task.record.bestQueuePosition, kNoQueuePosition);
   EXPECT_FALSE(task.AllFailed()) << "a task still adding its sources fails nothing yet";
   task.setUp = true;
@@ -55,10 +55,10 @@ TEST(DownloadTask, CutsLongTextsOfTheRecordButKeepsTheKey) {
 
 TEST(DownloadTask, Texts) {
   EXPECT_EQ(ReqQueueText(7), "<Fun>ReqQueue</Fun><Lev>7</Lev>\n<Lock/>");
-  EXPECT_EQ(TaskOverText("/d/f", kTaskFailed, GBK("无法连接！")),
+  EXPECT_EQ(TaskOverText("/d/f", TaskState::kFailed, GBK("无法连接！")),
             "<Cmd>TASKOVER</Cmd>\n<LOCALPATH>/d/f</LOCALPATH>\n<STATE>0</STATE>\n<REASON>" + GBK("无法连接！") +
                 "</REASON>\n");
-  EXPECT_NE(TaskOverText("/d/f", kTaskComplete, "x").find("<STATE>1</STATE>"), std::string::npos);
+  EXPECT_NE(TaskOverText("/d/f", TaskState::kComplete, "x").find("<STATE>1</STATE>"), std::string::npos);
 }
 
 struct SeedUrlCase {

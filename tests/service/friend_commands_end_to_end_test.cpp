@@ -17,11 +17,10 @@
 #include "common/gbk_text.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
-#include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
+#include "tests/service/service_folder.h"
 #include "tests/support/service_process.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,22 +35,8 @@ constexpr uint32_t kBob = 10002;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The first text on the link that satisfies wanted within the time; the others are skipped (the
-// service also pushes texts of its own).
-std::optional<std::string> ReceiveUntil(LinkClient& link, const std::function<bool(const std::string&)>& wanted,
-                                        int timeoutMs = servicetest::kDeadlineMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
-    std::optional<std::string> text = link.Receive(static_cast<int>(left.count()));
-    if (!text) return std::nullopt;
-    if (wanted(*text)) return text;
-  }
-}
-
 std::optional<std::string> ReceiveAnswer(LinkClient& link, const std::string& word) {
-  return ReceiveUntil(link, [&](const std::string& text) { return text.rfind("<Cmd>" + word + "</Cmd>", 0) == 0; });
+  return link.ReceiveMatching([&](const std::string& text) { return text.rfind("<Cmd>" + word + "</Cmd>", 0) == 0; });
 }
 
 // The desktop program's friend file holding the given friends in the default group.
@@ -65,14 +50,8 @@ struct ServiceFolder {
   uint16_t adminPort = 0;
 
   bool Prepare(Devnet& devnet, uint32_t uid, std::string& error) {
-    if (!devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(uid), testsupport::FreePort(SOCK_DGRAM),
-                                   error)) {
-      return false;
-    }
-    adminPort = testsupport::FreePort(SOCK_STREAM);
-    testsupport::ScopedEnv env("VORN_HOME", home.path());
-    ConfigStore config;
-    return config.SetInt("AdminPort", adminPort);
+    adminPort = servicetest::PrepareServiceFolder(devnet, home.path(), uid, error);
+    return adminPort != 0;
   }
   // The command link, past its cookie.
   bool Open(LinkClient& link) { return link.Connect(adminPort) && link.SendCookie(home.path()); }
@@ -120,8 +99,8 @@ TEST_F(FriendCommandsEndToEnd, AddedFriendReceivesTheNotice) {
   EXPECT_EQ(testsupport::ReadBytes(aliceFolder.home / "Doc/10001-Friends.txt"),
             FriendsFile("<10002>bob</10002>\r\n"));
 
-  const std::optional<std::string> notice = ReceiveUntil(
-      bobLink, [](const std::string& text) { return Contains(text, "<MsgTp>AddFriend</MsgTp>"); });
+  const std::optional<std::string> notice =
+      bobLink.ReceiveMatching([](const std::string& text) { return Contains(text, "<MsgTp>AddFriend</MsgTp>"); });
   ASSERT_TRUE(notice.has_value()) << bob.Output();
   EXPECT_EQ(notice->rfind("<Cmd>MSG</Cmd>\n<UID>10001</UID>\n", 0), 0u) << *notice;
   // The packed form carries no text: the receiver shows the sender's padded id and the phrase

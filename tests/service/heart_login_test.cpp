@@ -11,23 +11,18 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "devnet/devnet.h"
-#include "devnet/devnet_log.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "tests/support/idle_admin_server.h"
-#include "service/foundation/config_store.h"
 #include "service/foundation/heart_load_choice.h"
 #include "service/foundation/login_identity.h"
-#include "service/foundation/server_directory.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/server_answers.h"
-#include "service/node/node_identity.h"
+#include "tests/service/login_fixture.h"
 #include "tests/support/free_port.h"
 #include "tests/support/held_port.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -69,50 +64,31 @@ TEST(HeartLoadChoice, LoadsInTheOrderTheyArrive) {
   }
 }
 
-class HeartLoginTest : public ::testing::Test {
+class HeartLoginTest : public LoginFixture {
  protected:
   void SetUp() override {
-    SetDevnetLogSink([](const std::string&) {});
+    LoginFixture::SetUp();
     for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
     ASSERT_TRUE(devnet.Start({}));
     std::string error;
-    testsupport::StartLogCapture();
-    ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10001),
-                                          testsupport::FreePort(SOCK_DGRAM), error))
-        << error;
-    config.Load();
-    testsupport::TakeLogCapture();
-    directory.SetBuiltInUpdateUrls({});
+    ASSERT_TRUE(Captured([&] {
+      return devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10001),
+                                       testsupport::FreePort(SOCK_DGRAM), error);
+    })) << error;
+    LoadConfig();
     directory.Load();
   }
   void TearDown() override {
     platform::GetClock().Reset();
-    SetDevnetLogSink(nullptr);
-  }
-
-  // Runs f with the console collected in console.
-  template <typename F>
-  auto Quietly(F f) {
-    testsupport::StartLogCapture();
-    auto result = f();
-    console = testsupport::TakeLogCapture();
-    return result;
+    LoginFixture::TearDown();
   }
 
   Devnet devnet;
-  testsupport::TempDir home;
-  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
-  ConfigStore config;
-  testsupport::IdleAdminServer admin{config, home.path()};
-  NodeIdentity identity;  // the node's identity, as the log-in sets it
-  std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, running};
-  std::string console;
 };
 
 TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
-  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
-  ASSERT_TRUE(Quietly([&] { return directory.LoginHeartServer(); })) << console;
+  ASSERT_EQ(Captured([&] { return directory.LoginUserServer(); }), 0) << console;
+  ASSERT_TRUE(Captured([&] { return directory.LoginHeartServer(); })) << console;
 
   EXPECT_EQ(directory.GetLoginState(), kLoginDone);
   const DevnetPorts ports = devnet.Ports();
@@ -133,7 +109,7 @@ TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
 }
 
 TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
-  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
+  ASSERT_EQ(Captured([&] { return directory.LoginUserServer(); }), 0) << console;
   const std::string goodCard = config.GetString("Card");
 
   // A card the server never issued: another user id, signed here.
@@ -143,7 +119,7 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   forged.Sign();
   config.SetString("Card", forged.ToBase64());
   config.SetInt("UID", 77777);
-  EXPECT_FALSE(Quietly([&] { return directory.LoginHeartServer(); }));
+  EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));
   EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().Cards(); }, 3), 3) << "the ticket went three times";
   EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().LoadQueries(); }, 3), 3) << "one attempt: one load query";
   EXPECT_NE(directory.GetLoginState(), kLoginDone);
@@ -152,7 +128,7 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   config.SetString("Card", goodCard);
   config.SetInt("UID", 10001);
   platform::GetClock().Step(360001LL * 1000);
-  EXPECT_FALSE(Quietly([&] { return directory.LoginHeartServer(); }));
+  EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));
   EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().Cards(); }, 6), 6);
   EXPECT_EQ(devnet.Heartbeat().LoadQueries(), 6);
   EXPECT_TRUE(devnet.Heartbeat().OnlineUsers().empty());
@@ -232,7 +208,7 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
 // The verdict on a ticket counts only from the listed server's address and ports: one from
 // another port neither logs the node in nor ends the log-in, whose three attempts then run out.
 TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
-  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;  // the card
+  ASSERT_EQ(Captured([&] { return directory.LoginUserServer(); }), 0) << console;  // the card
   struct Case {
     const char* name;
     uint8_t verdict;  // 1 accepted, 0 refused
@@ -258,18 +234,18 @@ TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
     config.SetString("HeartSvr", "");
     directory.Load();
     directory.SetLoginState(kLoginPending);
-    EXPECT_EQ(Quietly([&] { return directory.LoginHeartServer(); }), c.loggedIn) << console;
+    EXPECT_EQ(Captured([&] { return directory.LoginHeartServer(); }), c.loggedIn) << console;
     EXPECT_EQ(directory.GetLoginState() == kLoginDone, c.loggedIn);
     EXPECT_EQ(Reaches([&] { return server.Cards(); }, c.tickets), c.tickets);
   }
 }
 
 TEST_F(HeartLoginTest, UserServerUnreachableStillTriesTheHeartbeatServer) {
-  ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;
+  ASSERT_EQ(Captured([&] { return directory.LoginUserServer(); }), 0) << console;
   HeldPort closed(SOCK_STREAM);
   config.SetInt("UserSvrPort", closed.port());
   directory.Load();
-  EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); })) << "the user server was not reached";
+  EXPECT_FALSE(Captured([&] { return directory.LoginAll(); })) << "the user server was not reached";
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败"))) << console;
   EXPECT_FALSE(Contains(console, GBK("登陆用户服务器和心跳服务器都成功")));
   EXPECT_EQ(directory.GetLoginState(), kLoginDone) << "the stored card still logs in to the heartbeat server";
@@ -286,7 +262,7 @@ TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
   directory.Load();
   platform::GetClock().SetScale(2000);
   const int64_t start = platform::GetClock().NowMs();
-  EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); }));
+  EXPECT_FALSE(Captured([&] { return directory.LoginAll(); }));
   const int64_t first = platform::GetClock().NowMs() - start;
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败")));
   EXPECT_EQ(directory.FailureCount(), 3);
@@ -296,7 +272,7 @@ TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
 
   // The count survives: the next log-in's failures are the fourth and later, 600 s apart.
   const int64_t again = platform::GetClock().NowMs();
-  EXPECT_FALSE(Quietly([&] { return directory.LoginAll(); }));
+  EXPECT_FALSE(Captured([&] { return directory.LoginAll(); }));
   EXPECT_EQ(directory.FailureCount(), 6);
   EXPECT_EQ(directory.LastLoginPausesMs(), 1200000);
   EXPECT_GE(platform::GetClock().NowMs() - again, 1200000);

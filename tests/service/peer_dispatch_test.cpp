@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -629,6 +630,19 @@ TEST(AnswerPoolTest, DropsBeyondItsQueue) {
   ASSERT_TRUE(Eventually([&] { return done.load() == 2; }));
   pool.Stop();
   EXPECT_FALSE(pool.Submit([] {}));
+}
+
+// A job that throws is logged with what it threw, and the same thread takes the next job.
+TEST(AnswerPoolTest, LogsAFailedAnswerAndGoesOn) {
+  testsupport::StartLogCapture();
+  std::atomic<bool> next{false};
+  {
+    AnswerPool pool(1, 4);
+    ASSERT_TRUE(pool.Submit([] { throw std::runtime_error("the listing's folder is gone"); }));
+    ASSERT_TRUE(pool.Submit([&] { next = true; }));
+    EXPECT_TRUE(Eventually([&] { return next.load(); }));
+  }
+  EXPECT_NE(testsupport::TakeLogCapture().find("the listing's folder is gone"), std::string::npos);
 }
 
 }  // namespace

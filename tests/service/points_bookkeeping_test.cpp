@@ -12,8 +12,9 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
+#include "platform/clock.h"
+#include "tests/service/login_fixture.h"
 #include "tests/service/scripted_server.h"
-#include "tests/service/user_svr_fixture.h"
 
 using namespace svcxml;
 

@@ -9,15 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "devnet/devnet.h"
@@ -26,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/thread_count.h"
 #include "service/command/admin_server.h"
+#include "service/command/command_table.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
 #include "service/node/node_identity.h"
@@ -35,6 +39,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -138,6 +143,42 @@ TEST_F(ServiceTest, TakesTheFriendListOverForTheAccountAtStart) {
               testsupport::ReadBytes(home / "Doc/10001-ud-Friends.txt").find("<uid>10002</uid>") != std::string::npos);
 }
 
+// The started service's command table handles every word of the list that the bridge sends from
+// and nothing else; the words listed as unhandled really are dropped.
+TEST_F(ServiceTest, HandlesExactlyTheSharedCommandWords) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  std::vector<std::string> listed(cmdword::kHandledByService.begin(), cmdword::kHandledByService.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(service.Commands().Words(), listed);
+  for (std::string_view word : cmdword::kUnhandled) EXPECT_FALSE(service.Commands().Knows(std::string(word))) << word;
+  service.Stop();
+}
+
+// Every thread the start makes carries the name of its job, not the program's.
+TEST_F(ServiceTest, NamesEveryThreadItStarts) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  const pid_t self = ::getpid();
+  const std::vector<pid_t> before = testsupport::ThreadsOf(self);
+  const std::string programName = testsupport::ThreadNameOf(self, self);
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); }));
+  size_t started = 0;
+  for (pid_t tid : testsupport::ThreadsOf(self)) {
+    if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
+    const std::string name = testsupport::ThreadNameOf(self, tid);
+    if (name.empty()) continue;  // ended meanwhile
+    ++started;
+    EXPECT_NE(name, programName) << "thread " << tid;
+  }
+  EXPECT_GT(started, 10u);
+  service.Stop();
+}
+
 TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   {
@@ -178,6 +219,16 @@ TEST_F(ServiceTest, TheProgramEndsOnSigtermWithEveryThreadJoinedAndTheMappingsDe
   ASSERT_TRUE(service.Started());
   ASSERT_TRUE(WaitUntil([&] { return Contains(service.Output(), "VornSvr started"); })) << service.Output();
   ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << service.Output();
+  // Logged in and idle: every thread but the entry one carries the name of its job.
+  std::string names;
+  for (pid_t tid : testsupport::ThreadsOf(service.Pid())) {
+    const std::string name = testsupport::ThreadNameOf(service.Pid(), tid);
+    names += name + " ";
+    if (tid != service.Pid() && !name.empty()) {
+      EXPECT_NE(name, "VornSvr") << "thread " << tid;
+    }
+  }
+  RecordProperty("threads", names);
 
   service.Signal(SIGTERM);
   const std::optional<int> status = service.WaitForExit();

@@ -19,10 +19,9 @@
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
 #include "platform/file_system.h"
-#include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
+#include "tests/service/service_folder.h"
 #include "tests/support/service_process.h"
-#include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,19 +43,6 @@ std::string ChatEnvelope(uint32_t to, const std::string& text) {
          text + "</MSG>\n";
 }
 
-// The first frame on the link that wanted accepts; frames before it (state lists and the like)
-// are skipped.
-std::optional<std::string> ReceiveMatching(LinkClient& link, const std::function<bool(const std::string&)>& wanted,
-                                           int timeoutMs = servicetest::kDeadlineMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
-    std::optional<std::string> frame = link.Receive(static_cast<int>(left.count()));
-    if (!frame || wanted(*frame)) return frame;
-  }
-}
-
 // A chat from a user as the service hands it to the desktop program.
 std::function<bool(const std::string&)> ChatFrom(uint32_t uid, const std::string& text) {
   return [uid, text](const std::string& frame) {
@@ -73,18 +59,10 @@ class UserCommandsEndToEnd : public ::testing::Test {
 
   // A program folder that logs in as uid, with a command port of its own.
   uint16_t PrepareFolder(const std::string& home, uint32_t uid) {
-    const uint16_t adminPort = testsupport::FreePort(SOCK_STREAM);
     std::string error;
-    testsupport::StartLogCapture();
-    const bool written = devnet.WriteServiceFolder(home, *devnet.Accounts().FindByUid(uid),
-                                                   testsupport::FreePort(SOCK_DGRAM), error);
-    {
-      testsupport::ScopedEnv env("VORN_HOME", home);
-      ConfigStore config;
-      config.SetInt("AdminPort", adminPort);
-    }
-    testsupport::TakeLogCapture();
-    EXPECT_TRUE(written) << error;
+    testsupport::LogSilencer quiet;
+    const uint16_t adminPort = servicetest::PrepareServiceFolder(devnet, home, uid, error);
+    EXPECT_NE(adminPort, 0) << error;
     return adminPort;
   }
 
@@ -119,14 +97,14 @@ TEST_F(UserCommandsEndToEnd, ChatsRecordsStatusAndSearchesThroughTheCommandLinks
 
   // Alice to Bob, then Bob's answer back to Alice.
   ASSERT_TRUE(aliceLink.SendCommand(ChatEnvelope(kBob, "hello bob")));
-  EXPECT_TRUE(ReceiveMatching(bobLink, ChatFrom(kAlice, "hello bob"))) << bob.Output() << alice.Output();
+  EXPECT_TRUE(bobLink.ReceiveMatching(ChatFrom(kAlice, "hello bob"))) << bob.Output() << alice.Output();
   ASSERT_TRUE(bobLink.SendCommand(ChatEnvelope(kAlice, GBK("你好") + " alice")));
-  EXPECT_TRUE(ReceiveMatching(aliceLink, ChatFrom(kBob, GBK("你好") + " alice"))) << alice.Output() << bob.Output();
+  EXPECT_TRUE(aliceLink.ReceiveMatching(ChatFrom(kBob, GBK("你好") + " alice"))) << alice.Output() << bob.Output();
 
   // A user the heartbeat server knows but who is not online cannot be reached.
   ASSERT_TRUE(aliceLink.SendCommand(ChatEnvelope(kMing, "hello ming")));
-  const std::optional<std::string> offline = ReceiveMatching(
-      aliceLink, [](const std::string& frame) { return XmlFindElement(frame, "Err"); });
+  const std::optional<std::string> offline =
+      aliceLink.ReceiveMatching([](const std::string& frame) { return XmlFindElement(frame, "Err"); });
   ASSERT_TRUE(offline) << alice.Output();
   EXPECT_EQ(*offline, "<Cmd>MSG</Cmd>\n<UID>10004</UID>\n<MSGTYPE>Chat</MSGTYPE>\n<Err>" + GBK("不在线") +
                           "</Err>\n<SID>0</SID>\n");
@@ -142,8 +120,8 @@ TEST_F(UserCommandsEndToEnd, ChatsRecordsStatusAndSearchesThroughTheCommandLinks
                                "</UIDS>\n")) {
       return true;
     }
-    records = ReceiveMatching(aliceLink,
-                              [](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "REQUSERINFO"; });
+    records =
+        aliceLink.ReceiveMatching([](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "REQUSERINFO"; });
     return !records || XmlGetValue(XmlGetValue(*records, "10002"), "State") != "0";
   }));
   ASSERT_TRUE(records) << alice.Output();
@@ -158,8 +136,8 @@ TEST_F(UserCommandsEndToEnd, ChatsRecordsStatusAndSearchesThroughTheCommandLinks
 
   // The own status.
   ASSERT_TRUE(bobLink.SendCommand("<Cmd>GETSELFSTATUS</Cmd>\n"));
-  const std::optional<std::string> self = ReceiveMatching(
-      bobLink, [](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "SELFSTATUS"; });
+  const std::optional<std::string> self =
+      bobLink.ReceiveMatching([](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "SELFSTATUS"; });
   ASSERT_TRUE(self) << bob.Output();
   EXPECT_EQ(XmlGetValue(*self, "UID"), "10002") << *self;
   EXPECT_EQ(XmlGetValue(*self, "NICKNAME"), "bob") << *self;
@@ -168,8 +146,8 @@ TEST_F(UserCommandsEndToEnd, ChatsRecordsStatusAndSearchesThroughTheCommandLinks
   // user-server client.
   ASSERT_TRUE(aliceLink.SendCommand("<Cmd>FINDUSER</Cmd>\n<SID>21</SID>\n<UID/>\n<EmailAddr/>\n<Name>" + GBK("小明") +
                                     "</Name>\n"));
-  const std::optional<std::string> found = ReceiveMatching(
-      aliceLink, [](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "FINDUSER"; });
+  const std::optional<std::string> found =
+      aliceLink.ReceiveMatching([](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "FINDUSER"; });
   ASSERT_TRUE(found) << alice.Output();
   EXPECT_EQ(XmlGetValue(*found, "SID"), "21");
   EXPECT_FALSE(XmlFindElement(*found, "Err")) << *found;

@@ -5,67 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/text_codec.h"
-#include "devnet/devnet_log.h"
-#include "devnet/user_server.h"
 #include "platform/file_system.h"
-#include "tests/support/idle_admin_server.h"
-#include "service/foundation/config_store.h"
-#include "service/foundation/server_directory.h"
-#include "service/node/node_identity.h"
-#include "tests/support/temp_dir.h"
+#include "tests/service/login_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class UserLoginTest : public ::testing::Test {
+class UserLoginTest : public UserServerFixture {
  protected:
-  void SetUp() override {
-    SetDevnetLogSink([](const std::string&) {});
-    for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
-    ASSERT_TRUE(users.Start(0));
-    testsupport::StartLogCapture();
-    config.Load();
-    testsupport::TakeLogCapture();
-    directory.SetBuiltInUpdateUrls({});
-    config.SetString("UserSvr", "127.0.0.1");
-    config.SetInt("UserSvrPort", users.Port());
-    config.SetInt("VornPort", 30999);
-  }
-  void TearDown() override {
-    SetDevnetLogSink(nullptr);
-  }
-
   // Loads a server directory listing the given user servers, then logs in; the console output
   // is kept in console.
   int Login(const std::string& userSection = "") {
-    platform::MakeDirs(home / "Doc");
-    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<UserSvr>\n" + userSection + "</UserSvr>\n");
-    directory.Load();
-    testsupport::StartLogCapture();
-    const int result = directory.LoginUserServer();
-    console = testsupport::TakeLogCapture();
-    return result;
+    LoadServerFile(userSection);
+    return Captured([&] { return directory.LoginUserServer(); });
   }
-  void UseAccount(const std::string& uid, const std::string& email, const std::string& password) {
-    config.SetString("UID", uid);
-    config.SetString("Email", email);
-    config.SetString("Pwd", EncodeText(password));
-  }
-
-  AccountBook accounts;
-  UserServer users{accounts};
-  testsupport::TempDir home;
-  testsupport::ScopedEnv env{"VORN_HOME", home.path()};
-  ConfigStore config;
-  testsupport::IdleAdminServer admin{config, home.path()};
-  NodeIdentity identity;  // the node's identity, as the log-in sets it
-  std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, running};
-  std::string console;
 };
 
 TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {

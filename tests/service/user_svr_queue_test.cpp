@@ -13,7 +13,7 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "tests/service/scripted_server.h"
-#include "tests/service/user_svr_fixture.h"
+#include "tests/service/login_fixture.h"
 #include "tests/support/thread_state.h"
 
 using namespace svcxml;

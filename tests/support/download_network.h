@@ -107,6 +107,13 @@ class DownloadNetwork {
   servicetest::ServiceProcess& Bob() { return *bob_; }
   std::string AliceHome() const { return aliceHome_.path(); }
   uint16_t AliceAdminPort() const { return alicePorts_.admin; }
+  // Waits until alice's service, started in her program folder, has logged in and said so.
+  bool WaitAliceOnline(servicetest::ServiceProcess& alice) {
+    return servicetest::WaitUntil([&] {
+      return devnet_.Heartbeat().OnlineUsers().count(kAlice) == 1 &&
+             alice.Output().find("VornSvr started") != std::string::npos;
+    });
+  }
   // The shared file as peers name it, and its bytes.
   static std::string FileUrl() { return "vorn://010002/films/ten.bin"; }
   const std::string& FileBytes() const { return bytes_; }

@@ -40,6 +40,14 @@ inline long ThreadSyscallOf(pid_t pid, pid_t tid) {
   return std::strtol(first.c_str(), nullptr, 10);
 }
 
+// The name of a thread of a process, as pthread_setname_np set it ("" when it is gone).
+inline std::string ThreadNameOf(pid_t pid, pid_t tid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/comm");
+  std::string name;
+  std::getline(file, name);
+  return name;
+}
+
 // The threads of a process.
 inline std::vector<pid_t> ThreadsOf(pid_t pid) {
   std::vector<pid_t> threads;
