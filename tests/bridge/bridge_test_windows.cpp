@@ -45,7 +45,7 @@ const std::vector<std::string>& BridgeMessageNames() {
       "GetURL",          "GetDownloadState", "GetFtpStatus",     "GetQueueStatus",   "GetSelfStatus", "StateList",
       "TaskOver",        "StopDownload",     "StopService",      "GetFriendFriends", "SetRoot",       "AddSharePath",
       "RemoveSharePath", "GetString",        "AddFriend",        "DelFriend",        "GetFriendDesc", "WM_NewVersion",
-      "ErrCmd",          "SockError",
+      "ErrCmd",          "SockError",        "SettingReply",
   };
   return names;
 }
