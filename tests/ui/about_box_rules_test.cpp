@@ -23,7 +23,7 @@ TEST(AboutBoxRules, TheBoxIsCutBelowItsCreditsAndOnlyAdministratorsReachTheConso
     bool console;
   };
   const Case keys[] = {
-      {{'K', 0, true}, true},  {{0, 11, true}, true},    {{'K', 0, false}, false},
+      {{'K', 0, true}, true},  {{0, 11, true}, true},   {{'K', 0, false}, false},
       {{0, 11, false}, false}, {{'C', 0, true}, false}, {{0, 12, true}, false},
   };
   for (const Case& c : keys) {
@@ -38,10 +38,8 @@ TEST(AboutBoxRules, TheBoxIsCutBelowItsCreditsAndOnlyAdministratorsReachTheConso
   state.loggedIn = false;
   EXPECT_FALSE(OffersContentCheckConsole(state)) << "after the log-out";
 
-  EXPECT_EQ(DecideAfterConsole(true, false), AfterConsole::ShowAboutAgain);
-  EXPECT_EQ(DecideAfterConsole(true, true), AfterConsole::ShowAboutAgain);
-  EXPECT_EQ(DecideAfterConsole(false, false), AfterConsole::CloseAbout);
-  EXPECT_EQ(DecideAfterConsole(false, true), AfterConsole::StayHidden);
+  EXPECT_EQ(DecideAfterConsole(true), AfterConsole::ShowAboutAgain);
+  EXPECT_EQ(DecideAfterConsole(false), AfterConsole::CloseAbout);
   EXPECT_EQ(AboutVersionLine(), "OrvikVorn" + GBK(" 正式版 ") + "2009.3.26");
 }
 

@@ -1,5 +1,6 @@
 // Files below the program folder that all skins share: the advertisement page, the sounds, the
-// program's icons and the colour file "Doc\skinControl.vrx" with the three skins' blocks.
+// program's icons, the About box's credits picture and the colour file "Doc\skinControl.vrx"
+// with the three skins' blocks.
 
 #include <cmath>
 #include <cstdint>
@@ -57,12 +58,18 @@ std::vector<int16_t> Render(const std::vector<Note>& notes, int rate) {
 void Sound(const PaintJob& job, const std::string& path) {
   const std::string tone = job.entry.Option("tone");
   std::vector<Note> notes;
-  if (tone == "alert") notes = {{880, 0, 0.14, 0.5}, {660, 0.16, 0.2, 0.5}};
-  else if (tone == "message") notes = {{1046.5, 0, 0.3, 0.45}, {784, 0.12, 0.4, 0.4}};
-  else if (tone == "success") notes = {{523.25, 0, 0.14, 0.4}, {659.25, 0.1, 0.14, 0.4}, {783.99, 0.2, 0.35, 0.45}};
-  else if (tone == "process") notes = {{1318.5, 0, 0.06, 0.35}};
-  else if (tone == "system") notes = {{659.25, 0, 0.45, 0.35}, {987.77, 0.05, 0.45, 0.3}};
-  else throw std::runtime_error("unknown tone " + tone);
+  if (tone == "alert")
+    notes = {{880, 0, 0.14, 0.5}, {660, 0.16, 0.2, 0.5}};
+  else if (tone == "message")
+    notes = {{1046.5, 0, 0.3, 0.45}, {784, 0.12, 0.4, 0.4}};
+  else if (tone == "success")
+    notes = {{523.25, 0, 0.14, 0.4}, {659.25, 0.1, 0.14, 0.4}, {783.99, 0.2, 0.35, 0.45}};
+  else if (tone == "process")
+    notes = {{1318.5, 0, 0.06, 0.35}};
+  else if (tone == "system")
+    notes = {{659.25, 0, 0.45, 0.35}, {987.77, 0.05, 0.45, 0.3}};
+  else
+    throw std::runtime_error("unknown tone " + tone);
   constexpr int kRate = 22050;
   WriteBytes(path, EncodeWav(Render(notes, kRate), kRate));
 }
@@ -74,6 +81,33 @@ void Icon(const PaintJob& job, const std::string& path) {
   if (job.entry.Option("dim") == "1") glyph += "Dim";
   DrawGlyph(pic.cr(), glyph, 0, 0, pic.width(), SkinGlyphColours(sea));
   WritePng(path, pic);
+}
+
+// The credits' picture: a pale sky with a few soft bubbles at the left, where no text runs (the
+// names move up from x = 100 and darken what lies under them).
+void Credits(Picture& pic, const PaintJob&) {
+  cairo_t* cr = pic.cr();
+  const double w = pic.width();
+  const double h = pic.height();
+  FillVertical(cr, 0, 0, w, h,
+               {{0, FromBytes(255, 255, 255)}, {0.55, FromBytes(236, 247, 255)}, {1, FromBytes(214, 236, 252)}});
+  const struct {
+    double x, y, r, alpha;
+  } bubbles[] = {{34, 120, 26, 0.22}, {70, 62, 16, 0.18}, {22, 40, 10, 0.16}, {58, 146, 9, 0.2}, {84, 110, 6, 0.18}};
+  for (const auto& b : bubbles) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(b.x - b.r / 3, b.y - b.r / 3, b.r / 6, b.x, b.y, b.r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, b.alpha + 0.3);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0.36, 0.62, 0.88, b.alpha);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, b.x, b.y, b.r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+  }
+  // A thin rule between the picture's left part and the text's band.
+  FillVertical(cr, 96, 10, 1, h - 20,
+               {{0, WithAlpha(FromBytes(120, 170, 220), 0)},
+                {0.5, FromBytes(150, 192, 232)},
+                {1, WithAlpha(FromBytes(120, 170, 220), 0)}});
 }
 
 void ColourFile(const PaintJob&, const std::string& path) {
@@ -102,6 +136,7 @@ void AddSharedFilePainters(PainterRegistry& registry) {
   registry.AddFile("ad.page", AdPage);
   registry.AddFile("sound.tone", Sound);
   registry.AddFile("res.icon", Icon);
+  registry.AddPicture("res.credits", Credits);
   registry.AddFile("colors.file", ColourFile);
 }
 

@@ -16,9 +16,8 @@ bool IsConsoleKey(const AboutKeyPress& press) { return press.ctrl && (press.lett
 
 bool OffersContentCheckConsole(const VornAppState& state) { return state.loggedIn && state.administrator; }
 
-AfterConsole DecideAfterConsole(bool consoleCancelled, bool programClosing) {
-  if (consoleCancelled) return AfterConsole::ShowAboutAgain;
-  return programClosing ? AfterConsole::StayHidden : AfterConsole::CloseAbout;
+AfterConsole DecideAfterConsole(bool consoleCancelled) {
+  return consoleCancelled ? AfterConsole::ShowAboutAgain : AfterConsole::CloseAbout;
 }
 
 std::string AboutVersionLine() {
@@ -29,7 +28,9 @@ std::string AboutVersionLine() {
 }
 
 std::string AboutMakerLines() {
-  return GBK("OrvikVorn 让朋友之间分享文件、搜索资源\n和下载都变得简单。感谢每一位为大家提供\n文件的用户，是你们让 Vorn 网络更丰富。");
+  return GBK(
+      "OrvikVorn 让朋友之间分享文件、搜索资源\n和下载都变得简单。感谢每一位为大家提供\n文件的用户，是你们让 Vorn "
+      "网络更丰富。");
 }
 
 std::string AboutMakerLine() { return GBK("Orvik 工作室  版权所有 2009"); }

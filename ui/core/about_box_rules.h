@@ -34,10 +34,11 @@ bool IsConsoleKey(const AboutKeyPress& press);
 // The console is offered to a logged-in user the server reported as an administrator.
 bool OffersContentCheckConsole(const VornAppState& state);
 
-enum class AfterConsole { ShowAboutAgain, CloseAbout, StayHidden };
-// The console ended: with Cancel the box comes back; otherwise it closes, or stays hidden while
-// the program closes.
-AfterConsole DecideAfterConsole(bool consoleCancelled, bool programClosing);
+enum class AfterConsole { ShowAboutAgain, CloseAbout };
+// The console ended: with Cancel the box comes back; otherwise its modal run ends without
+// showing it again (also while the program closes, which could not finish under a box that
+// waits hidden).
+AfterConsole DecideAfterConsole(bool consoleCancelled);
 
 // The texts (GBK): the product, its edition and release date; three lines about the maker; one
 // more line about the maker; the credits (a line starting with a tab is a heading, one starting

@@ -3,6 +3,7 @@
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
+#include "ui/app/gallery/dialog_gallery.h"
 #include "ui/app/main_frame.h"
 
 namespace {
@@ -40,6 +41,13 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"button_looks", MakeButtonLooks},
       {"combo_open", MakeComboOpen},
       {"link_labels", MakeLinkLabels},
+      {"service_settings", MakeServiceSettingsDialog},
+      {"system_settings", MakeSystemSettingsDialog},
+      {"limit_speed", MakeLimitSpeedDialog},
+      {"about", MakeAboutDialog},
+      {"avatar_choice", MakeAvatarChoiceDialog},
+      {"bug_report", MakeBugReportDialog},
+      {"skin_toolbar", MakeSkinToolBarWindow},
   };
   return windows;
 }
