@@ -1,6 +1,10 @@
 #include "ui/views/about_dlg.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 
 #include "common/gbk_text.h"
 #include "ui/core/about_box_rules.h"
@@ -37,14 +41,17 @@ CAboutDlg::CAboutDlg(wxWindow* parent, ViewContext& context, ContentCheckConsole
   // A missing picture leaves the place empty.
   const std::string mascotPath = skin.PicturePath("dialog\\vornTibo.bmp");
   wxBitmap mascot;
-  if (mascot.LoadFile(ToWx(mascotPath), wxBITMAP_TYPE_BMP)) {
+  const wxLogNull quiet;
+  if (wxFileExists(ToWx(mascotPath)) && mascot.LoadFile(ToWx(mascotPath), wxBITMAP_TYPE_BMP)) {
     picture_ = new wxStaticBitmap(this, wxID_ANY, mascot, wxPoint(DialogUnitsX(13), DialogUnitsY(34)));
   }
   version_ = AddDialogLabel(this, AboutVersionLine(), wxPoint(DialogUnitsX(90), DialogUnitsY(36)), text);
   version_->SetFont(version_->GetFont().Bold());
   version_->SetSize(version_->GetBestSize());
-  AddDialogLabel(this, AboutMakerLines(), wxPoint(DialogUnitsX(90), DialogUnitsY(49)), text);
-  AddDialogLabel(this, AboutMakerLine(), wxPoint(DialogUnitsX(90), DialogUnitsY(79)), text);
+  wxStaticText* lines = AddDialogLabel(this, AboutMakerLines(), wxPoint(DialogUnitsX(90), DialogUnitsY(49)), text);
+  // The last line keeps a gap below the three lines whatever height their font gives them.
+  const int lastTop = std::max(DialogUnitsY(79), lines->GetRect().GetBottom() + 8);
+  AddDialogLabel(this, AboutMakerLine(), wxPoint(DialogUnitsX(90), lastTop), text);
 
   const PixelRect credits = DialogUnitRect(kAboutCreditsUnits.left, kAboutCreditsUnits.top, kAboutCreditsUnits.Width(),
                                            kAboutCreditsUnits.Height());

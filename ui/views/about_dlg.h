@@ -28,7 +28,7 @@ class CAboutDlg : public CSkinDialog {
 
   ViewContext& context_;
   ContentCheckConsole& console_;
-  CSkinBitmap okOut_, okIn_, mascot_;
+  CSkinBitmap okOut_, okIn_;
   CColorButton* ok_ = nullptr;
   wxStaticBitmap* picture_ = nullptr;
   wxStaticText* version_ = nullptr;

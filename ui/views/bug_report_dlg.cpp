@@ -2,10 +2,11 @@
 
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
+#include "ui/skin/wx_colour.h"
 #include "ui/views/dialog_controls.h"
 
 CBugReportDlg::CBugReportDlg(wxWindow* parent, ViewContext& context)
-    : CSkinDialog(parent, context.skin, wxSize(DialogUnitsX(241), DialogUnitsY(181))) {
+    : CSkinDialog(parent, context.skin, wxSize(DialogUnitsX(241), DialogUnitsY(181))), skin_(context.skin) {
   SetCaption(GBK(" bug汇报 "));
   SetCaptionStyle(false, false);
   const SkinContext& skin = context.skin;
@@ -29,4 +30,13 @@ CBugReportDlg::CBugReportDlg(wxWindow* parent, ViewContext& context)
                              wxPoint(client.x - cancel.x - 25, client.y - cancel.y - 30));
   text_->GetTextCtrl()->SetFocus();
   CentreOnScreen();
+}
+
+void CBugReportDlg::DrawInside(wxDC& dc, const wxRect& client) {
+  CSkinDialog::DrawInside(dc, client);
+  // The edit field draws only its left and top margins; the large box gets a whole frame.
+  if (!text_) return;
+  dc.SetPen(wxPen(ToWxColour(skin_.Colors()[kComboBoxBorderColor])));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(text_->GetRect().Inflate(1));
 }

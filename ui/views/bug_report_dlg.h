@@ -16,7 +16,11 @@ class CBugReportDlg : public CSkinDialog {
   CColorButton* CommitButton() const { return commit_; }
   CColorButton* CancelButton() const { return cancel_; }
 
+ protected:
+  void DrawInside(wxDC& dc, const wxRect& client) override;
+
  private:
+  SkinContext skin_;
   CSkinBitmap cancelOut_, cancelIn_, commitOut_, commitIn_;
   CSkinEdit* text_ = nullptr;
   CColorButton* commit_ = nullptr;

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "ui/core/skin_colors.h"
+#include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_edit.h"
@@ -22,6 +23,10 @@ wxStaticText* AddRowLabel(wxWindow* parent, const std::string& gbk, int left, in
 // cursor, as large as `out`, its top-left corner at `at`. The pictures must outlive it.
 CColorButton* AddPictureButton(wxWindow* parent, wxWindowID id, const CSkinBitmap& in, const CSkinBitmap& out,
                                const wxPoint& at);
+
+// A skinned check box at `at` (GBK caption), as wide as its picture and caption need, so that the
+// caption stands beside the box rather than in the middle of a wide button.
+CCheckSkinButton* AddCheckBox(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at);
 
 // Typing in the field takes digits only, at most maxLength of them.
 void AcceptDigitsOnly(CSkinEdit* field, unsigned long maxLength);

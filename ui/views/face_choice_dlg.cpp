@@ -1,8 +1,13 @@
 #include "ui/views/face_choice_dlg.h"
 
+#include <string>
 #include <vector>
 
+#include <wx/filefn.h>
+#include <wx/log.h>
+
 #include "common/gbk_text.h"
+#include "platform/file_system.h"
 #include "ui/core/dialog_units.h"
 #include "ui/core/face_choice.h"
 #include "ui/skin/skin_fonts.h"
@@ -37,12 +42,24 @@ CFaceChoiceDlg::CFaceChoiceDlg(wxWindow* parent, ViewContext& context)
   CentreOnParent();
 }
 
+bool CFaceChoiceDlg::Layout() {
+  const PixelRect place =
+      DialogUnitRect(kFaceListUnits.left, kFaceListUnits.top, kFaceListUnits.Width(), kFaceListUnits.Height());
+  if (list_) list_->SetSize(place.left, place.top, place.Width(), place.Height());
+  return true;
+}
+
 void CFaceChoiceDlg::LoadPictures() {
   images_ = std::make_unique<wxImageList>(kFaceImageSize, kFaceImageSize, false, kFaceCount);
   std::vector<bool> loaded(kFaceCount, false);
   for (int i = 0; i < kFaceCount; ++i) {
+    // A picture that is missing or unreadable is skipped without the toolkit's own error box.
+    std::string native;
+    if (!platform::NativePath(FacePicturePath(context_.app.programDir, i), native)) continue;
+    const wxString file = wxString::FromUTF8(native.data(), native.size());
     wxImage picture;
-    if (!picture.LoadFile(ToWx(FacePicturePath(context_.app.programDir, i)), wxBITMAP_TYPE_BMP)) continue;
+    const wxLogNull quiet;
+    if (!wxFileExists(file) || !picture.LoadFile(file, wxBITMAP_TYPE_BMP)) continue;
     if (picture.GetWidth() != kFaceImageSize || picture.GetHeight() != kFaceImageSize)
       picture.Rescale(kFaceImageSize, kFaceImageSize, wxIMAGE_QUALITY_HIGH);
     loaded[i] = images_->Add(wxBitmap(picture)) >= 0;

@@ -20,6 +20,8 @@ class CFaceChoiceDlg : public wxDialog {
   // The picture clicked last, -1 when none was.
   int GetSelection() const { return selection_; }
   wxListCtrl* List() const { return list_; }
+  // The list keeps its place and size (a dialog would stretch its only child over itself).
+  bool Layout() override;
 
  private:
   void LoadPictures();

@@ -82,8 +82,7 @@ void CServiceSettingsDlg::BuildControls() {
 
   top += kRowStep + 6;
   const auto box = [this, &top](const char* utf8) {
-    auto* check = new CCheckSkinButton(this, wxID_ANY, context_.skin, ToWx(InternGbkLiteral(utf8)),
-                                       wxPoint(kLeft - 3, top), wxSize(200, 20));
+    CCheckSkinButton* check = AddCheckBox(this, context_.skin, InternGbkLiteral(utf8), wxPoint(kLeft - 3, top));
     top += 22;
     return check;
   };

@@ -47,8 +47,7 @@ void CSystemSettingsDlg::BuildControls() {
   const COLORREF text = context_.skin.Colors()[kTextColor];
   const int right = GetClientSize().x - kRight;
   const auto box = [this](const char* utf8, int top) {
-    return new CCheckSkinButton(this, wxID_ANY, context_.skin, ToWx(InternGbkLiteral(utf8)), wxPoint(kLeft - 3, top),
-                                wxSize(200, 20));
+    return AddCheckBox(this, context_.skin, InternGbkLiteral(utf8), wxPoint(kLeft - 3, top));
   };
   int top = 46;
   noSound_ = box("禁止任何音效", top);
