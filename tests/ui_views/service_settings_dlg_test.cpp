@@ -2,7 +2,8 @@
 // (in a helper process), alice's VornSvr in a program folder of its own and the built bridge
 // library, bound as the program binds it, answering to a receiver that stands in for the main
 // window. OK with new ports and limits puts them into the service's "config.xml" and into the
-// program's copies; the next opening shows them; Cancel sends nothing.
+// program's copies; the next opening shows them; Cancel sends nothing. A value the service
+// refuses (a scripted command port answers in its place) is reported and keeps the old copy.
 
 #include <sys/socket.h>
 
@@ -10,14 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "common/admin_cookie.h"
+#include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
+#include "tests/support/scripted_command_server.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui_views/dialog_test_host.h"
 #include "ui/core/ui_config.h"
+#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/service_settings_dlg.h"
 
@@ -117,6 +122,59 @@ TEST_F(ServiceSettingsOnTheLocalNetwork, OkStoresThePortsAndLimitsInTheServiceAn
   EXPECT_EQ(app.config.maxConnection, 20u);
   EXPECT_EQ(std::to_string(app.config.vornPort), peerPort);
   EXPECT_EQ(app.config.downloadTimeOut, 45u);
+}
+
+}  // namespace
+
+namespace {
+
+// The built bridge linked to a scripted command port, so that the test answers in the service's
+// place.
+class ServiceSettingsAnswers : public ServiceSettingsOnTheLocalNetwork {};
+
+TEST_F(ServiceSettingsAnswers, AValueTheServiceRefusedIsReportedAndNotKept) {
+  testsupport::TempDir home;
+  testsupport::ScriptedCommandServer server;
+  testsupport::WriteBytes(home / "config.xml", "<Configuration>\r\n<AdminPort>" + std::to_string(server.port()) +
+                                                   "</AdminPort>\r\n</Configuration>\r\n");
+  ASSERT_FALSE(CreateAdminCookie(home.path()).empty());
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  DialogHost host;
+  VornAppState& app = host.Services().State();
+  app.config.vornPort = 30701;
+  app.config.maxConnection = 10;
+  BridgeBinding& bridge = host.Services().Bridge();
+  ASSERT_TRUE(bridge.LoadBridgeLibrary());
+  ReplyWindow replies(host.Services(), host.Dialogs());
+  ASSERT_TRUE(bridge.BridgeSetMainFrm(replies.GetMessageHandle()));
+  ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  viewtest::ModalDriver driver;
+
+  const auto settings = [&server] {
+    size_t count = 0;
+    for (const std::string& command : server.Commands()) count += XmlGetValue(command, "Cmd").rfind("SET", 0) == 0;
+    return count;
+  };
+  WhenShown<CServiceSettingsDlg> fill([&](CServiceSettingsDlg* dialog) {
+    dialog->Field(ServiceField::VornPort)->SetValue("31000");
+    dialog->Field(ServiceField::MaxConnection)->SetValue("20");
+    ClickOn(driver, dialog->OkButton());
+    ASSERT_TRUE(driver.RunUntil([&] { return settings() == 6; }));
+    EXPECT_TRUE(dialog->IsWaiting());
+    for (const char* word : {"SETMAXCONNECTION", "LIMITSPEED", "SETFILELIMIT", "SETDOWNLOADMAXSIZE", "SETADMINPORT"})
+      server.Send(XmlMakeElement("Cmd", word) + "<Success/>\n");
+    server.Send(XmlMakeElement("Cmd", "SETVORNPORT") + XmlMakeElement("Err", GBK("保存设置失败")));
+  });
+  std::string report;
+  WhenShown<CSkinMsgBoxDlg> box([&](CSkinMsgBoxDlg* message) {
+    report = message->Text();
+    ClickOn(driver, message->OkButton());
+  });
+  EXPECT_TRUE(host.Dialogs().OpenServiceSettings(nullptr));
+  EXPECT_EQ(report, GBK("以下设置没有保存：") + "\r\n" + GBK("下载服务端口：保存设置失败"));
+  EXPECT_EQ(app.config.vornPort, 30701) << "the refused port is not shown as saved";
+  EXPECT_EQ(app.config.maxConnection, 20u);
 }
 
 }  // namespace
