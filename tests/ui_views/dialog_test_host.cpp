@@ -33,9 +33,11 @@ namespace {
 
 std::unique_ptr<AppServices> MakeServices(PictureFailure& failure) {
   const wxRect screen = wxDisplay(0u).GetGeometry();
+  AppServices::Overrides overrides;
+  overrides.sound = std::make_unique<SilentSound>();
   auto services = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/",
                                                 DesktopSize{screen.width, screen.height}, platform::GetClock(), failure,
-                                                std::make_unique<SilentSound>());
+                                                std::move(overrides));
   services->SwitchSkin("sea");
   return services;
 }

@@ -74,8 +74,13 @@ void Sound(const PaintJob& job, const std::string& path) {
   WriteBytes(path, EncodeWav(Render(notes, kRate), kRate));
 }
 
+// glyph=blank: a transparent icon (the tray's empty phase of a blinking icon).
 void Icon(const PaintJob& job, const std::string& path) {
   Picture pic(job.entry.width, job.entry.height);
+  if (job.entry.Option("glyph") == "blank") {
+    WritePng(path, pic);
+    return;
+  }
   const SkinPalette sea = MakePalette(SkinKind::Sea);
   std::string glyph = job.entry.Option("glyph");
   if (job.entry.Option("dim") == "1") glyph += "Dim";

@@ -3,7 +3,9 @@
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
+#include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 
 namespace {
@@ -20,12 +22,19 @@ CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
 wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) { return MainFrame(c, true); }
 wxTopLevelWindow* MakeMainFrameLeftClosed(const GalleryContext& c) { return MainFrame(c, false); }
 
+// The start picture on this screen, shown without its modal run.
+wxTopLevelWindow* MakeStartPicture(const GalleryContext& c) {
+  const DesktopSize desktop = c.services.Desktop();
+  return new CFlashDlg(c.skin, c.services.Clock(), desktop.width, desktop.height);
+}
+
 }  // namespace
 
 const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
+      {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
       {"splitter", MakeSplitterWindow},
