@@ -59,8 +59,8 @@ TEST_F(ServiceSettingsFormTest, OkAcceptsWholeNumbersInTheServicesRangesOnly) {
     ServiceSettingsForm form = ServiceSettingsFormFrom(state_);
     form.vornPort = "30706";
     form.adminPort = "30707";
-    std::string* texts[] = {&form.shareRoot,       &form.vornPort, &form.adminPort, &form.downloadTimeOut,
-                            &form.fileLimit,       &form.downloadMaxSize, &form.limitBps, &form.maxConnection};
+    std::string* texts[] = {&form.shareRoot, &form.vornPort,        &form.adminPort, &form.downloadTimeOut,
+                            &form.fileLimit, &form.downloadMaxSize, &form.limitBps,  &form.maxConnection};
     *texts[static_cast<int>(c.field)] = c.text;
     const ServiceSettingsCheck check = CheckServiceSettings(form);
     EXPECT_EQ(check.accepted, c.accepted) << ServiceFieldLabel(c.field) << " '" << c.text << "'";
@@ -84,8 +84,9 @@ TEST_F(ServiceSettingsFormTest, TheConnectionsGoFirstAndTheShareRootOnlyWhenItCh
   ServiceSettingsForm form = ServiceSettingsFormFrom(state);
   form.maxConnection = "20";
   const ServiceSettingsValues values = CheckServiceSettings(form).values;
-  const std::vector<ServiceField> six = {ServiceField::MaxConnection,   ServiceField::LimitBps, ServiceField::FileLimit,
-                                         ServiceField::DownloadMaxSize, ServiceField::VornPort, ServiceField::AdminPort};
+  const std::vector<ServiceField> six = {ServiceField::MaxConnection, ServiceField::LimitBps,
+                                         ServiceField::FileLimit,     ServiceField::DownloadMaxSize,
+                                         ServiceField::VornPort,      ServiceField::AdminPort};
   EXPECT_EQ(ServiceFieldsToSend(values, state.config), six);
   EXPECT_EQ(ServiceFieldNumber(values, ServiceField::MaxConnection), 20u);
   EXPECT_EQ(ServiceFieldNumber(values, ServiceField::AdminPort), 30706u);

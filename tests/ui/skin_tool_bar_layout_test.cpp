@@ -19,8 +19,8 @@ TEST(SkinToolBarLayout, ButtonsStandFourPixelsApartWithTheirLabelsBelow) {
     int press;
   };
   const Case cases[] = {
-      {{0, 0}, 0, 0},   {{39, 39}, 0, 0},  {{40, 10}, -1, -1},  {{43, 10}, -1, -1}, {{44, 10}, 1, 1},
-      {{50, 45}, -1, 1}, {{50, 58}, -1, -1}, {{331, 5}, 7, 7}, {{348, 5}, -1, -1}, {{-1, 5}, -1, -1},
+      {{0, 0}, 0, 0},    {{39, 39}, 0, 0},   {{40, 10}, -1, -1}, {{43, 10}, -1, -1}, {{44, 10}, 1, 1},
+      {{50, 45}, -1, 1}, {{50, 58}, -1, -1}, {{331, 5}, 7, 7},   {{348, 5}, -1, -1}, {{-1, 5}, -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToolBarHoverHit(c.point, button), c.hover) << c.point.x << "," << c.point.y;

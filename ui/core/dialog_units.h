@@ -11,5 +11,6 @@ inline constexpr int DialogUnitsY(int units) { return (units * 13 + 4) / 8; }
 
 inline constexpr PixelSize DialogUnitSize(int width, int height) { return {DialogUnitsX(width), DialogUnitsY(height)}; }
 inline constexpr PixelRect DialogUnitRect(int x, int y, int width, int height) {
-  return {DialogUnitsX(x), DialogUnitsY(y), DialogUnitsX(x) + DialogUnitsX(width), DialogUnitsY(y) + DialogUnitsY(height)};
+  return {DialogUnitsX(x), DialogUnitsY(y), DialogUnitsX(x) + DialogUnitsX(width),
+          DialogUnitsY(y) + DialogUnitsY(height)};
 }

@@ -94,7 +94,8 @@ ServiceSettingsCheck CheckServiceSettings(const ServiceSettingsForm& form) {
     ServiceField field;
     const std::string& text;
     uint16_t& value;
-  } ports[] = {{ServiceField::VornPort, form.vornPort, v.vornPort}, {ServiceField::AdminPort, form.adminPort, v.adminPort}};
+  } ports[] = {{ServiceField::VornPort, form.vornPort, v.vornPort},
+               {ServiceField::AdminPort, form.adminPort, v.adminPort}};
   for (const auto& port : ports) {
     uint32_t number = 0;
     if (!ReadWholeNumber(port.text, 1, 65535, number))

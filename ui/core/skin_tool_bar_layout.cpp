@@ -21,14 +21,10 @@ int ColumnOf(int x, PixelSize button) {
 
 const ToolBarButton& GetToolBarButton(int index) {
   static const std::vector<ToolBarButton> buttons = {
-      {"login", GBK("登录"), ToolBarAction::Login},
-      {"personal", GBK("搜索"), ToolBarAction::OpenHome},
-      {"friend", GBK("共享"), ToolBarAction::ShowSharePage},
-      {"serve", GBK("服务"), ToolBarAction::ShowServiceStatus},
-      {"website", GBK("论坛"), ToolBarAction::OpenForum},
-      {"course", GBK("课程"), ToolBarAction::OpenCourse},
-      {"setting", GBK("设置"), ToolBarAction::SettingsMenu},
-      {"about", GBK("关于"), ToolBarAction::AboutMenu},
+      {"login", GBK("登录"), ToolBarAction::Login},          {"personal", GBK("搜索"), ToolBarAction::OpenHome},
+      {"friend", GBK("共享"), ToolBarAction::ShowSharePage}, {"serve", GBK("服务"), ToolBarAction::ShowServiceStatus},
+      {"website", GBK("论坛"), ToolBarAction::OpenForum},    {"course", GBK("课程"), ToolBarAction::OpenCourse},
+      {"setting", GBK("设置"), ToolBarAction::SettingsMenu}, {"about", GBK("关于"), ToolBarAction::AboutMenu},
   };
   return buttons.at(static_cast<size_t>(index));
 }
@@ -62,7 +58,9 @@ PixelPoint ToolBarMenuPoint(int index, PixelSize button, int clientHeight) {
 
 PopupMenuModel ToolBarSettingsMenu() {
   PopupMenuModel menu;
-  menu.AddCommand(32793, GBK("系统设置")).AddCommand(32803, GBK("修改共享目录")).AddCommand(32794, GBK("转到共享设置页面"));
+  menu.AddCommand(32793, GBK("系统设置"))
+      .AddCommand(32803, GBK("修改共享目录"))
+      .AddCommand(32794, GBK("转到共享设置页面"));
   return menu;
 }
 

@@ -22,7 +22,7 @@ enum class ToolBarAction {
 };
 
 struct ToolBarButton {
-  const char* name;  // the pictures "toolbar\" + name + "BtnOut.bmp", "BtnIn.bmp", "BtnPress.bmp"
+  const char* name;   // the pictures "toolbar\" + name + "BtnOut.bmp", "BtnIn.bmp", "BtnPress.bmp"
   std::string label;  // GBK
   ToolBarAction action;
 };
