@@ -11,7 +11,7 @@ constexpr std::array<const char*, kBridgeMessageCount> kNames = {
     "GetURL",          "GetDownloadState", "GetFtpStatus",     "GetQueueStatus",   "GetSelfStatus", "StateList",
     "TaskOver",        "StopDownload",     "StopService",      "GetFriendFriends", "SetRoot",       "AddSharePath",
     "RemoveSharePath", "GetString",        "AddFriend",        "DelFriend",        "GetFriendDesc", "WM_NewVersion",
-    "ErrCmd",          "SockError",
+    "ErrCmd",          "SockError",        "SettingReply",
 };
 
 }  // namespace

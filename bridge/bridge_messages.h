@@ -1,5 +1,5 @@
 #pragma once
-// The 50 registered window messages of the bridge, registered in this order when the library is
+// The 51 registered window messages of the bridge, registered in this order when the library is
 // loaded. The desktop program registers the same names and so gets the same numbers.
 
 #include <array>
@@ -58,6 +58,7 @@ enum class BridgeMessage : size_t {
   NewVersion,
   ErrCmd,
   SockError,
+  SettingReply,  // the service's answer to one of the six numeric settings
   Count
 };
 
@@ -66,7 +67,7 @@ inline constexpr size_t kBridgeMessageCount = static_cast<size_t>(BridgeMessage:
 // The registered name of a message ("WM_NewVersion" for NewVersion).
 const char* BridgeMessageName(BridgeMessage message);
 
-// The numbers of all 50 names, registered at construction in their order.
+// The numbers of all 51 names, registered at construction in their order.
 class BridgeMessageIds {
  public:
   BridgeMessageIds();

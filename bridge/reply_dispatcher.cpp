@@ -85,6 +85,13 @@ constexpr Route kRoutes[] = {
     {"GETFRIENDDESC", BridgeMessage::GetFriendDesc, RequestId::None, SendText, false},
     {"GETFRIENDFRIENDS", BridgeMessage::GetFriendFriends, RequestId::None, SendText, false},
     {"NewVersion", BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
+    // The numeric settings' confirmations, whole, so that the settings dialog shows what was saved.
+    {"SETMAXCONNECTION", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {"LIMITSPEED", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {"SETFILELIMIT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {"SETDOWNLOADMAXSIZE", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {"SETVORNPORT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {"SETADMINPORT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
 };
 
 constexpr char kRelayWord[] = "MSG";

@@ -120,6 +120,14 @@ std::vector<Route> CommandRoutes() {
       text("NewVersion", "WM_NewVersion", 77),
       // Request ids: missing gives 0; leading blanks and zeros are skipped.
       {"<Cmd>FINDUSERS</Cmd>\n", "FindUsers", Window::Main, 0, "text:<Cmd>FINDUSERS</Cmd>\n"},
+      // The numeric settings' confirmations and refusals reach the settings dialog whole.
+      text("SETMAXCONNECTION", "SettingReply", std::nullopt),
+      text("LIMITSPEED", "SettingReply", std::nullopt),
+      text("SETFILELIMIT", "SettingReply", std::nullopt),
+      text("SETDOWNLOADMAXSIZE", "SettingReply", std::nullopt),
+      text("SETVORNPORT", "SettingReply", std::nullopt),
+      {Answer("SETADMINPORT", "<Err>" + GBK("保存设置失败") + "</Err>\n"), "SettingReply", Window::Main, {},
+       "text:" + Answer("SETADMINPORT", "<Err>" + GBK("保存设置失败") + "</Err>\n")},
       {"<Cmd>FINDUSERS</Cmd>\n<SID> 0042</SID>\n", "FindUsers", Window::Main, 42,
        "text:<Cmd>FINDUSERS</Cmd>\n<SID> 0042</SID>\n"},
   };

@@ -19,7 +19,7 @@ namespace {
 
 TEST(UiMessages, EveryNameHasItsOwnRegisteredNumber) {
   const UiMessageTable table;
-  EXPECT_EQ(kCommonUiMessageCount, 46u);
+  EXPECT_EQ(kCommonUiMessageCount, 47u);
   std::set<platform::UINT> numbers;
   for (size_t i = 0; i < kUiMessageCount; ++i) {
     const auto message = static_cast<UiMessage>(i);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
@@ -21,6 +22,8 @@
 #include "ui/views/download_pane.h"
 #include "ui/views/left_view.h"
 #include "ui/views/right_view.h"
+#include "ui/views/dialog_opener.h"
+#include "ui/views/service_settings_dlg.h"
 #include "ui/views/vorn_view.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_tray.h"
@@ -246,6 +249,58 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   frame.RunCommand(kCmdExit);
   EXPECT_TRUE(services_->State().closing.IsSet());
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+}
+
+// Once the service settings dialog is on the screen, runs `act` on it from its modal loop.
+class WhenSettingsShown : public wxEventFilter {
+ public:
+  explicit WhenSettingsShown(std::function<void(CServiceSettingsDlg*)> act) : act_(std::move(act)) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~WhenSettingsShown() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    auto* window = event.GetEventType() == wxEVT_PAINT ? dynamic_cast<wxWindow*>(event.GetEventObject()) : nullptr;
+    auto* dialog = window ? dynamic_cast<CServiceSettingsDlg*>(wxGetTopLevelParent(window)) : nullptr;
+    if (!done_ && dialog) {
+      done_ = true;
+      dialog->CallAfter([this, dialog] { act_(dialog); });
+    }
+    return Event_Skip;
+  }
+
+ private:
+  std::function<void(CServiceSettingsDlg*)> act_;
+  bool done_ = false;
+};
+
+// The frame hands the service's answers to the settings it sent on to the service settings
+// dialog (a bridge that records its calls stands in for the service's link): the dialog closes
+// once each is answered, and the program keeps only what was confirmed.
+TEST_F(MainFrameTest, TheServicesSettingAnswersReachTheOpenSettingsDialog) {
+  fs::create_symlink(VORN_FAKE_BRIDGE, home_ / "VornUI2VornSvr.so");
+  CMainFrame& frame = *MakeFrame();
+  ASSERT_TRUE(services_->Bridge().LoadBridgeLibrary());
+  VornAppState& app = services_->State();
+  app.config.vornPort = 30701;
+  const UiMessageTable& messages = services_->Messages();
+  const auto answer = [&](const std::string& text) {
+    platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::SettingReply], 0, PayloadParam(&text));
+  };
+  bool waited = false;
+  WhenSettingsShown act([&](CServiceSettingsDlg* dialog) {
+    dialog->Field(ServiceField::MaxConnection)->SetValue("20");
+    dialog->Field(ServiceField::VornPort)->SetValue("31000");
+    dialog->OkButton()->Click();
+    waited = dialog->IsWaiting();
+    for (const char* word : {"SETMAXCONNECTION", "LIMITSPEED", "SETFILELIMIT", "SETDOWNLOADMAXSIZE", "SETADMINPORT"})
+      answer(uixml::XmlMakeElement("Cmd", word) + "<Success/>\n");
+    EXPECT_TRUE(dialog->IsWaiting()) << "the peer port is not answered yet";
+    answer(uixml::XmlMakeElement("Cmd", "SETVORNPORT") + "<Success/>\n");
+  });
+  EXPECT_TRUE(frame.Dialogs().OpenServiceSettings(nullptr));
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(app.config.maxConnection, 20u);
+  EXPECT_EQ(app.config.vornPort, 31000);
 }
 
 }  // namespace

@@ -23,9 +23,11 @@
 #include "ui/skin/skin_splitter_wnd.h"
 #include "ui/skin/work_area.h"
 #include "ui/views/bottom_view.h"
+#include "ui/views/content_check_console.h"
 #include "ui/views/download_view_placeholder.h"
 #include "ui/views/left_view.h"
 #include "ui/views/right_view.h"
+#include "ui/views/view_dialogs.h"
 #include "ui/views/vorn_view.h"
 
 namespace {
@@ -42,7 +44,10 @@ constexpr unsigned kAllPainted = (1u << kViewCount) - 1;
 CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
     : MessageWindow(services.Delivery(), services.State().closing),
       services_(services),
-      context_(services.MakeViewContext(*this)) {
+      context_(services.MakeViewContext(*this)),
+      // The content-check console comes with the people windows; until then the key ends it at once.
+      console_(std::make_unique<PlaceholderContentCheckConsole>()),
+      dialogs_(std::make_unique<ViewDialogs>(context_, *console_)) {
   VornAppState& app = services.State();
   const WindowRect& placement = app.settings.window.rect;
   Create(nullptr, wxID_ANY, "OrvikVorn", wxPoint(placement.left, placement.top),
@@ -131,7 +136,18 @@ void CMainFrame::RegisterHandlers() {
     OnGetSelfStatus(ReplyTextOf(lParam));
     return platform::LRESULT{0};
   });
+  // The service's answers to what the service settings dialog sent, while it waits for them.
+  OnMessage(messages[UiMessage::SettingReply], [this](platform::WPARAM, platform::LPARAM lParam) {
+    dialogs_->OnSettingReply(ReplyTextOf(lParam));
+    return platform::LRESULT{0};
+  });
+  OnMessage(messages[UiMessage::SetRoot], [this](platform::WPARAM, platform::LPARAM lParam) {
+    dialogs_->OnShareRootReply(FlagOf(lParam));
+    return platform::LRESULT{0};
+  });
 }
+
+DialogOpener& CMainFrame::Dialogs() { return *dialogs_; }
 
 // The own state, every other second of the bridge's poll: kept whole; while the service reports
 // the user logged in (state 128) the own status line shows and the tray's logging-in animation
@@ -342,7 +358,7 @@ void CMainFrame::RunCommand(int id) {
       MoveToDefaultPlace();
       break;
     case kCmdAbout:
-      ShowSkinMessageBox(services_.Skin(), services_.Remote(), GBK("关于Vorn"), GetVersionString(), 0);
+      dialogs_->OpenAbout(this);
       break;
     case kCmdExit:
       DoClose();

@@ -30,6 +30,10 @@ class FrameTray;
 class TraySink;
 class WindowDrag;
 
+class ContentCheckConsole;
+class DialogOpener;
+class ViewDialogs;
+
 class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
  public:
   // tray: where the tray icon goes; null for the desktop's tray.
@@ -79,6 +83,8 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }
   ViewContext& Context() { return context_; }
+  // The small dialogs of the main window (settings, limit speed, About, avatar, bug report).
+  DialogOpener& Dialogs();
   FrameTray& Tray() { return *tray_; }
   const FrameTimers& Timers() const { return timers_; }
   // The splitters: outer (3 rows), middle (2 columns, in outer row 1), inner (2 rows, in middle
@@ -111,6 +117,8 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
 
   AppServices& services_;
   ViewContext context_;
+  std::unique_ptr<ContentCheckConsole> console_;
+  std::unique_ptr<ViewDialogs> dialogs_;
   FrameLayout layout_;
   FrameTimers timers_;
   wxTimer pump_;

@@ -1,5 +1,6 @@
 // Files below the program folder that all skins share: the advertisement page, the sounds, the
-// program's icons and the colour file "Doc\skinControl.vrx" with the three skins' blocks.
+// program's icons, the About box's credits picture and the colour file "Doc\skinControl.vrx"
+// with the three skins' blocks.
 
 #include <cmath>
 #include <cstdint>
@@ -87,6 +88,33 @@ void Icon(const PaintJob& job, const std::string& path) {
   WritePng(path, pic);
 }
 
+// The credits' picture: a pale sky with a few soft bubbles at the left, where no text runs (the
+// names move up from x = 100 and darken what lies under them).
+void Credits(Picture& pic, const PaintJob&) {
+  cairo_t* cr = pic.cr();
+  const double w = pic.width();
+  const double h = pic.height();
+  FillVertical(cr, 0, 0, w, h,
+               {{0, FromBytes(255, 255, 255)}, {0.55, FromBytes(236, 247, 255)}, {1, FromBytes(214, 236, 252)}});
+  const struct {
+    double x, y, r, alpha;
+  } bubbles[] = {{34, 120, 26, 0.22}, {70, 62, 16, 0.18}, {22, 40, 10, 0.16}, {58, 146, 9, 0.2}, {84, 110, 6, 0.18}};
+  for (const auto& b : bubbles) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(b.x - b.r / 3, b.y - b.r / 3, b.r / 6, b.x, b.y, b.r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, b.alpha + 0.3);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0.36, 0.62, 0.88, b.alpha);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, b.x, b.y, b.r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+  }
+  // A thin rule between the picture's left part and the text's band.
+  FillVertical(cr, 96, 10, 1, h - 20,
+               {{0, WithAlpha(FromBytes(120, 170, 220), 0)},
+                {0.5, FromBytes(150, 192, 232)},
+                {1, WithAlpha(FromBytes(120, 170, 220), 0)}});
+}
+
 void ColourFile(const PaintJob&, const std::string& path) {
   std::string text;
   for (SkinKind kind : {SkinKind::Sea, SkinKind::Olive, SkinKind::Pink}) {
@@ -113,6 +141,7 @@ void AddSharedFilePainters(PainterRegistry& registry) {
   registry.AddFile("ad.page", AdPage);
   registry.AddFile("sound.tone", Sound);
   registry.AddFile("res.icon", Icon);
+  registry.AddPicture("res.credits", Credits);
   registry.AddFile("colors.file", ColourFile);
 }
 

@@ -33,6 +33,7 @@ struct VornAppState {
   uint32_t userId = 0;        // "UID" of "config.xml", later the logged-in user's id; 0 = none
   SelfStatusInfo selfStatus;  // the last own-status answer of the service
   bool loggedIn = false;      // the service reports the user logged in (state 128)
+  bool administrator = false; // the server reported the logged-in user as an administrator
   ClosingFlag closing;        // set when the main window starts to close
   bool broadcastStarted = false;
   uint32_t onlineServerCount = 0;  // from the neighbour answers; 0 until one sets it

@@ -54,6 +54,7 @@ constexpr std::array<UiMessageInfo, kUiMessageCount> kMessages = {{
     {"GetFriendDesc", false, kText},
     {"ErrCmd", false, kText},
     {"SockError", false, kNone},
+    {"SettingReply", false, kText},
     {"CustomProtocol", false, kNone},
     {"OnServerBrocastMsg", false, kText},
     {"OnOtherUserMsg", false, kText},

@@ -1,5 +1,5 @@
 #pragma once
-// The registered window messages of the desktop program: the common list of 46 names that it
+// The registered window messages of the desktop program: the common list of 47 names that it
 // shares with the bridge library, then the names of its own windows and threads and of the
 // broadcast library. Every name is registered once, when the table is made, before the first
 // window; the libraries register the same names and so get the same numbers.
@@ -58,6 +58,7 @@ enum class UiMessage : size_t {
   GetFriendDesc,
   ErrCmd,
   SockError,
+  SettingReply,  // the service's answer to a numeric setting of the service settings dialog
   // The program's own windows and threads, and the broadcast library.
   CustomProtocol,
   OnServerBrocastMsg,

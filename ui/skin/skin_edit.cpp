@@ -32,9 +32,13 @@ wxColour CSkinEdit::FieldColour() const {
   return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c));
 }
 
-// The text field inside the margins, centred on the field's height.
+// The text field inside the margins, centred on the field's height; a multi-line field fills it.
 void CSkinEdit::LayOut() {
   const wxSize client = GetClientSize();
+  if ((style_ & wxTE_MULTILINE) != 0) {
+    text_->SetSize(4, 4, std::max(0, client.x - 6), std::max(0, client.y - 6));
+    return;
+  }
   const int height = std::min(client.y - 3, text_->GetBestSize().y);
   text_->SetSize(4, 2 + std::max(0, (client.y - 3 - height) / 2), std::max(0, client.x - 6), std::max(0, height));
 }

@@ -8,6 +8,7 @@
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/app_services.h"
+#include "ui/app/gallery/dialog_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/bottom_bar_model.h"
@@ -94,6 +95,13 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"button_looks", MakeButtonLooks},
       {"combo_open", MakeComboOpen},
       {"link_labels", MakeLinkLabels},
+      {"service_settings", MakeServiceSettingsDialog},
+      {"system_settings", MakeSystemSettingsDialog},
+      {"limit_speed", MakeLimitSpeedDialog},
+      {"about", MakeAboutDialog},
+      {"avatar_choice", MakeAvatarChoiceDialog},
+      {"bug_report", MakeBugReportDialog},
+      {"skin_toolbar", MakeSkinToolBarWindow},
   };
   return windows;
 }

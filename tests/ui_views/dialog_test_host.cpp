@@ -1,0 +1,89 @@
+#include "tests/ui_views/dialog_test_host.h"
+
+#include <chrono>
+
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/display.h>
+
+#include "platform/clock.h"
+#include "ui/link/message_payloads.h"
+
+namespace viewtest {
+
+ReplyWindow::ReplyWindow(AppServices& services, ViewDialogs& dialogs)
+    : MessageWindow(services.Delivery(), services.State().closing) {
+  const UiMessageTable& messages = services.Messages();
+  OnMessage(messages[UiMessage::SettingReply], [this, &dialogs](platform::WPARAM, platform::LPARAM lParam) {
+    settingReplies.push_back(ReplyTextOf(lParam));
+    dialogs.OnSettingReply(ReplyTextOf(lParam));
+    return platform::LRESULT{0};
+  });
+  OnMessage(messages[UiMessage::SetRoot], [&dialogs](platform::WPARAM, platform::LPARAM lParam) {
+    dialogs.OnShareRootReply(FlagOf(lParam));
+    return platform::LRESULT{0};
+  });
+  OnMessage(messages[UiMessage::GetDownloadState], [this](platform::WPARAM, platform::LPARAM) {
+    ++polls;
+    return platform::LRESULT{0};
+  });
+}
+
+namespace {
+
+std::unique_ptr<AppServices> MakeServices(PictureFailure& failure) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  AppServices::Overrides overrides;
+  overrides.sound = std::make_unique<SilentSound>();
+  auto services = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/",
+                                                DesktopSize{screen.width, screen.height}, platform::GetClock(), failure,
+                                                std::move(overrides));
+  services->SwitchSkin("sea");
+  return services;
+}
+
+}  // namespace
+
+DialogHost::DialogHost()
+    : services_(MakeServices(failure_)), context_(services_->MakeViewContext(frame_)), dialogs_(context_, console_) {}
+
+DialogHost::~DialogHost() { services_->Bridge().FreeBridgeLibrary(); }
+
+bool ModalDriver::RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Step();
+  }
+  return true;
+}
+
+void ModalDriver::Step() {
+  wxTheApp->ProcessPendingEvents();
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop != nullptr && loop->IsRunning()) {
+    if (loop->Pending())
+      loop->Dispatch();
+    else
+      loop->DispatchTimeout(10);
+  }
+  wxTheApp->ProcessIdle();
+}
+
+bool ModalDriver::MoveTo(wxWindow* window, const wxPoint& client) {
+  const wxPoint screen = window->ClientToScreen(client);
+  sim_.MouseMove(screen);
+  return RunUntil([screen] { return wxGetMousePosition() == screen; });
+}
+
+bool ModalDriver::Activate(wxTopLevelWindow* window) {
+  gtk_window_present(GTK_WINDOW(window->GetHandle()));
+  return RunUntil([window] { return window->IsActive(); }, 2000);
+}
+
+void ClickOn(ModalDriver& driver, wxWindow* window) {
+  ASSERT_TRUE(driver.MoveTo(window, wxPoint(window->GetSize().x / 2, window->GetSize().y / 2)));
+  driver.Input().MouseClick();
+}
+
+}  // namespace viewtest

@@ -1,0 +1,154 @@
+#pragma once
+// What the dialog tests run the dialogs over: the application's services on the built program
+// folder (its skins and libraries), a main window that is not there, ViewDialogs with a console
+// that records its runs, a receiver standing in for the main window that hands the service's
+// setting answers to ViewDialogs as the main window does, and a way to act on a modal dialog
+// once it is on the screen.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/eventfilter.h>
+#include <wx/toplevel.h>
+
+#include "tests/ui_skin/test_failures.h"
+#include "tests/ui_skin/toolkit.h"
+#include <wx/evtloop.h>
+#include <wx/uiaction.h>
+#include "ui/app/app_services.h"
+#include "ui/skin/message_window.h"
+#include "ui/views/content_check_console.h"
+#include "ui/views/view_dialogs.h"
+
+namespace viewtest {
+
+// No main window: dialogs open on their own.
+class NoMainFrame : public MainFrameHost {
+ public:
+  CVornView* GetVornView() override { return nullptr; }
+  CLeftView* GetLeftView() override { return nullptr; }
+  CRightView* GetRightView() override { return nullptr; }
+  DownloadPane* GetDownloadView() override { return nullptr; }
+  CBottomView* GetBottomView() override { return nullptr; }
+  wxTopLevelWindow* GetFrameWindow() override { return nullptr; }
+  void ShowLeftPane(bool) override {}
+  bool IsLeftPaneShown() const override { return true; }
+  void ShowDownloadPane(bool) override {}
+  bool IsDownloadPaneShown() const override { return false; }
+  int SetPaneSizes(int, int) override { return 0; }
+  void ChangeSkin(const std::string&) override {}
+  void DoClose() override {}
+  void MinimizeWindow() override {}
+  void ToggleFitToWorkArea() override {}
+  bool IsFittedToWorkArea() const override { return false; }
+  void RestoreWindow() override {}
+  void StartWindowMove(wxWindow*) override {}
+  void StartWindowResize(wxWindow*, ResizeZone) override {}
+  void SetStatusText(const std::string&) override {}
+  void StartTrayBlink(int) override {}
+  bool IsTrayBlinking(int) const override { return false; }
+  void SetTrayOnline(bool) override {}
+};
+
+// The console: counts its runs, runs what the test wants to look at meanwhile, and ends with the
+// result the test sets.
+class RecordingConsole : public ContentCheckConsole {
+ public:
+  bool RunConsole() override {
+    ++runs;
+    if (duringRun) duringRun();
+    return cancel;
+  }
+  bool cancel = true;
+  int runs = 0;
+  std::function<void()> duringRun;
+};
+
+// Plays nothing.
+class SilentSound : public SoundPlayer {
+ public:
+  void Play(const std::string&) override {}
+};
+
+// The main window's part in the service's answers: the numeric settings' answers and the share
+// root's go to ViewDialogs; the answers are recorded, and the download-state polls counted.
+class ReplyWindow : public MessageWindow {
+ public:
+  ReplyWindow(AppServices& services, ViewDialogs& dialogs);
+  std::vector<std::string> settingReplies;
+  int polls = 0;
+};
+
+class DialogHost {
+ public:
+  DialogHost();
+  ~DialogHost();
+
+  AppServices& Services() { return *services_; }
+  ViewContext& Context() { return context_; }
+  ViewDialogs& Dialogs() { return dialogs_; }
+  RecordingConsole& Console() { return console_; }
+
+ private:
+  skintest::NoFailure failure_;
+  std::unique_ptr<AppServices> services_;
+  NoMainFrame frame_;
+  ViewContext context_;
+  RecordingConsole console_;
+  ViewDialogs dialogs_;
+};
+
+// Once a top-level window of type Dialog has been painted, runs `act` on it from the event loop
+// (inside the dialog's own modal loop).
+template <class Dialog>
+class WhenShown : public wxEventFilter {
+ public:
+  explicit WhenShown(std::function<void(Dialog*)> act) : act_(std::move(act)) { wxEvtHandler::AddFilter(this); }
+  ~WhenShown() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override {
+    if (done_ || event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* dialog = window ? dynamic_cast<Dialog*>(wxGetTopLevelParent(window)) : nullptr;
+    if (dialog && dialog->IsShownOnScreen()) {
+      done_ = true;
+      dialog->CallAfter([this, dialog] { act_(dialog); });
+    }
+    return Event_Skip;
+  }
+  bool Done() const { return done_; }
+
+ private:
+  std::function<void(Dialog*)> act_;
+  bool done_ = false;
+};
+
+// Runs the event loop that is active now (a modal dialog's own loop while one runs, else the
+// driver's) until what a test waits for has happened, and gives input through the X server's
+// test extension. The skin tests' driver steps only its own loop, which a modal dialog's loop
+// replaces while it runs.
+class ModalDriver {
+ public:
+  ModalDriver() : activator_(&loop_) {}
+  // False when done() still does not hold after timeoutMs (the limit only ends a hung test).
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+  // Moves the pointer to a window's client point and waits until it is there.
+  bool MoveTo(wxWindow* window, const wxPoint& client);
+  // Gives a top-level window the keyboard, as a window manager would.
+  bool Activate(wxTopLevelWindow* window);
+  wxUIActionSimulator& Input() { return sim_; }
+
+ private:
+  void Step();
+
+  wxGUIEventLoop loop_;
+  wxEventLoopActivator activator_;
+  wxUIActionSimulator sim_;
+};
+
+// Clicks the middle of a window with the real pointer.
+void ClickOn(ModalDriver& driver, wxWindow* window);
+
+}  // namespace viewtest

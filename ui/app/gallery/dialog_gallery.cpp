@@ -1,0 +1,106 @@
+#include "ui/app/gallery/dialog_gallery.h"
+
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "common/gbk_text.h"
+#include "ui/app/app_services.h"
+#include "ui/skin/wx_colour.h"
+#include "ui/views/about_dlg.h"
+#include "ui/views/bug_report_dlg.h"
+#include "ui/views/face_choice_dlg.h"
+#include "ui/views/limit_speed_dlg.h"
+#include "ui/views/service_settings_dlg.h"
+#include "ui/views/skin_tool_bar.h"
+#include "ui/views/system_settings_dlg.h"
+
+namespace {
+
+// A main window that is not there: the dialogs are shown on their own.
+class NoMainFrame : public MainFrameHost {
+ public:
+  CVornView* GetVornView() override { return nullptr; }
+  CLeftView* GetLeftView() override { return nullptr; }
+  CRightView* GetRightView() override { return nullptr; }
+  DownloadPane* GetDownloadView() override { return nullptr; }
+  CBottomView* GetBottomView() override { return nullptr; }
+  wxTopLevelWindow* GetFrameWindow() override { return nullptr; }
+  void ShowLeftPane(bool) override {}
+  bool IsLeftPaneShown() const override { return true; }
+  void ShowDownloadPane(bool) override {}
+  bool IsDownloadPaneShown() const override { return false; }
+  int SetPaneSizes(int, int) override { return 0; }
+  void ChangeSkin(const std::string&) override {}
+  void DoClose() override {}
+  void MinimizeWindow() override {}
+  void ToggleFitToWorkArea() override {}
+  bool IsFittedToWorkArea() const override { return false; }
+  void RestoreWindow() override {}
+  void StartWindowMove(wxWindow*) override {}
+  void StartWindowResize(wxWindow*, ResizeZone) override {}
+  void SetStatusText(const std::string&) override {}
+  void StartTrayBlink(int) override {}
+  bool IsTrayBlinking(int) const override { return false; }
+  void SetTrayOnline(bool) override {}
+};
+
+// What the dialogs are handed; one gallery run shows one skin over one set of services.
+struct DialogHost {
+  explicit DialogHost(AppServices& services) : context(services.MakeViewContext(frame)) {}
+  NoMainFrame frame;
+  ViewContext context;
+  PlaceholderContentCheckConsole console;
+};
+
+DialogHost& Host(const GalleryContext& c) {
+  static std::unique_ptr<DialogHost> host;
+  if (!host) host = std::make_unique<DialogHost>(c.services);
+  return *host;
+}
+
+ViewContext& Context(const GalleryContext& c) { return Host(c).context; }
+
+class NoCommands : public ToolBarCommands {
+ public:
+  void RunToolBarAction(ToolBarAction) override {}
+  void RunMenuCommand(int) override {}
+};
+
+}  // namespace
+
+wxTopLevelWindow* MakeServiceSettingsDialog(const GalleryContext& c) {
+  ViewContext& context = Context(c);
+  context.app.config.pubRoot = GBK("/home/vorn/我的共享");
+  return new CServiceSettingsDlg(nullptr, context);
+}
+
+wxTopLevelWindow* MakeSystemSettingsDialog(const GalleryContext& c) {
+  return new CSystemSettingsDlg(nullptr, Context(c));
+}
+
+wxTopLevelWindow* MakeLimitSpeedDialog(const GalleryContext& c) {
+  auto* dialog = new CLimitSpeedDlg(nullptr, Context(c), {10002, 10005});
+  dialog->LimitField()->SetValue("100");
+  return dialog;
+}
+
+wxTopLevelWindow* MakeAboutDialog(const GalleryContext& c) {
+  return new CAboutDlg(nullptr, Context(c), Host(c).console);
+}
+
+wxTopLevelWindow* MakeAvatarChoiceDialog(const GalleryContext& c) { return new CFaceChoiceDlg(nullptr, Context(c)); }
+
+wxTopLevelWindow* MakeBugReportDialog(const GalleryContext& c) { return new CBugReportDlg(nullptr, Context(c)); }
+
+wxTopLevelWindow* MakeSkinToolBarWindow(const GalleryContext& c) {
+  static NoCommands commands;
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "vorn-gallery", wxPoint(40, 40), wxDefaultSize, wxBORDER_NONE);
+  frame->SetBackgroundColour(ToWxColour(c.skin.Colors()[kBkColor]));
+  auto* bar = new CSkinToolBar(frame, c.skin, commands);
+  constexpr int kMargin = 8;
+  bar->Move(kMargin, kMargin);
+  frame->SetClientSize(bar->GetSize().x + 2 * kMargin, bar->GetSize().y + 2 * kMargin);
+  return frame;
+}
