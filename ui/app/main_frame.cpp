@@ -205,3 +205,4 @@ void CMainFrame::SetStatusText(const std::string& text) {
 void CMainFrame::StartTrayBlink(int) {}
 bool CMainFrame::IsTrayBlinking(int) const { return false; }
 void CMainFrame::SetTrayOnline(bool) {}
+void CMainFrame::OpenCustomUrl(const std::string&) {}

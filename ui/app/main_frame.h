@@ -50,6 +50,7 @@ class CMainFrame : public wxFrame, public MainFrameHost {
   void StartTrayBlink(int kind) override;
   bool IsTrayBlinking(int kind) const override;
   void SetTrayOnline(bool online) override;
+  void OpenCustomUrl(const std::string& link) override;
 
   // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }

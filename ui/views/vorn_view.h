@@ -17,6 +17,9 @@ class CVornView : public SkinView {
   // The status line in the title strip (GBK); repaints only when the text changed.
   void SetStatusText(const std::string& text);
   const std::string& GetStatusText() const { return status_; }
+  // The text of the address box (GBK).
+  void SetAddressText(const std::string& text) { address_ = text; }
+  const std::string& GetAddressText() const { return address_; }
 
  protected:
   void LoadPictures() override;
@@ -31,4 +34,5 @@ class CVornView : public SkinView {
   wxBitmap clothesMasked_;  // black is transparent
   CTriStateBitmap minimize_, maximize_, close_;
   std::string status_;
+  std::string address_;
 };
