@@ -9,11 +9,14 @@
 // is being deleted.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "ui/core/pixel_rect.h"
 
 // The kinds of page, as the callers pass them.
 enum PageKind : int {
@@ -95,6 +98,23 @@ class TabStripModel {
   TabPage* status_ = nullptr;
   int previous_ = 0;
 };
+
+// Deletes a page the strip has taken out of its list (destroy does it): a search page only while
+// holding its key's lock, so that a worker that found the page before it left the list is done
+// with it first; the key's lock then leaves the table. A worker holding a key's lock must not
+// wait for the UI thread.
+void DeleteTabPage(SearchLockTable& locks, TabPage* page, const std::function<void(TabPage*)>& destroy);
+
+// The strip's parts in its client area: the tab row (18 rows high), the framed page area under
+// it, where page windows sit inside its 2-pixel frame, and the margin left of the page area,
+// which starts where the first tab starts (firstTabLeft; 0 without tabs).
+struct StripRects {
+  PixelRect tabBar;
+  PixelRect pageArea;
+  PixelRect pageInner;
+  PixelRect leftMargin;
+};
+StripRects LayOutStrip(int width, int height, int firstTabLeft);
 
 // The common tab width for count tabs in a row rowWidth wide: (rowWidth - reserve) / count, at
 // most cap (-1: no cap); -1 when count is below 1.

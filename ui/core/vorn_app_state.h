@@ -15,6 +15,7 @@
 #include "ui/core/closing_flag.h"
 #include "ui/core/reply_records.h"
 #include "ui/core/search_urls.h"
+#include "ui/core/sensitive_words.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/ui_config.h"
 #include "ui/core/ui_settings.h"
@@ -50,6 +51,7 @@ struct VornAppState {
   std::string pendingStartUrl;  // a link given to the first start, opened after the log-in
 
   SearchUrlLists searchUrls;
+  SensitiveWordList sensitiveWords;  // "data\forbidden.en", loaded once at start; searches are checked against it
 
   COLORREF dialogBkColor = 0;
   COLORREF dialogTextColor = 0;
