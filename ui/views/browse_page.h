@@ -64,6 +64,7 @@ class CBrowsePage : public wxWindow, public TabPage {
   CBrowsePage(wxWindow* strip, const wxRect& rect, ViewContext& context, std::string address, int kind,
               SearchKey key);
   bool MakeControl(FilePages& pages, const SearchQuery* query);
+  FilePagePane* Pane() const;
   void OnSize(wxSizeEvent& event);
 
   ViewContext& context_;

@@ -4,7 +4,7 @@
 // web view. Besides browsing it catches links to downloadable files (the download dialog opens
 // in their place) and "vorn://" links (handed to the program), falls back once in its life to a
 // local page when a page cannot be reached, and names the tab that holds it after every page
-// change.
+// change (and, for the web root's "setCookie.html", the top view's address box too).
 
 #include <string>
 
@@ -45,11 +45,13 @@ class CHtmlCtrl : public wxWindow {
  private:
   void OnNavigating(wxWebViewEvent& event);
   void OnError(wxWebViewEvent& event);
-  void OnTitleChanged(wxWebViewEvent& event);
-  void OnNewWindow(wxWebViewEvent& event);
+  void OnPageChanged(wxWebViewEvent& event);
   void OnSize(wxSizeEvent& event);
+  // Renames the tab that holds this control after the location (only inside the tab strip).
+  void NameTab();
 
   ViewContext& context_;
   wxWebView* view_ = nullptr;
+  std::string pending_;  // the address of the load under way, as the browser reports it
   int fallbacks_ = 0;
 };

@@ -9,6 +9,7 @@
 // Refresh() reloads the page shown (the program's command); a repaint of the view itself is
 // wxWindow::Refresh.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ class CRightView : public SkinView {
   // What makes the pages of a peer's folder, of search results and of the service status; until
   // the files pages come, placeholders.
   void SetFilePages(FilePages& pages);
+  // Where refusals go instead of the skinned message box (caption, text; GBK); tests record them.
+  void SetMessageBoxHook(std::function<void(const std::string&, const std::string&)> hook) {
+    boxHook_ = std::move(hook);
+  }
 
  protected:
   void LoadPictures() override;
@@ -85,10 +90,9 @@ class CRightView : public SkinView {
   void LayOut();
   void ApplyMode();
   void SetButtonPictures();
-  // The rectangle of the strip and the home browser.
-  wxRect PageRect() const;
   // Hands an FTP folder address to the desktop's opener.
   void OpenWithShell(const std::string& address);
+  void ShowBox(const std::string& caption, const std::string& text);
 
   std::unique_ptr<FilePages> placeholderPages_;
   CVornTab* tabs_ = nullptr;
@@ -98,4 +102,5 @@ class CRightView : public SkinView {
   CSkinBitmap showLeftIn_, showLeftOut_, showDownloadIn_, showDownloadOut_, right_;
   bool homeLoaded_ = false;
   bool homeMode_ = true;
+  std::function<void(const std::string&, const std::string&)> boxHook_;
 };

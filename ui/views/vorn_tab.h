@@ -114,6 +114,11 @@ class CVornTab : public wxWindow {
   void ReportPage(CBrowsePage* page);
   void PlacePage(CBrowsePage* page);
   void RepaintRow();
+  // Closes the post page when it is the active page (the next page opened replaces it).
+  void ClosePostPage();
+  // Puts page at tab index, selects its tab and makes it the active page; show: hides the page
+  // shown so far and shows this one.
+  void AddPage(int index, CBrowsePage* page, const std::string& title, bool show);
 
   void OnSize(wxSizeEvent& event);
   void OnPaint(wxPaintEvent& event);
@@ -121,7 +126,7 @@ class CVornTab : public wxWindow {
   void OnCloseClick(wxCommandEvent& event);
   void LayOut();
   void PaintRow(CCloseTabCtrl& row, wxDC& dc);
-  void PaintStrip(wxDC& dc);
+  void PaintOutline(wxDC& dc);
 
   ViewContext& context_;
   FilePages* filePages_;
