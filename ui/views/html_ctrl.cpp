@@ -95,9 +95,11 @@ void CHtmlCtrl::OnNavigating(wxWebViewEvent& event) {
 }
 
 void CHtmlCtrl::OnError(wxWebViewEvent& event) {
-  const int category = event.GetInt();
-  const bool unreachable = category == wxWEBVIEW_NAV_ERR_CONNECTION || category == wxWEBVIEW_NAV_ERR_NOT_FOUND;
-  if (!unreachable || !FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
+  event.Skip();
+  // The toolkit reports a name that does not resolve, or a host that does not answer, as an
+  // error of its own kind; a load the user or a newer load stopped is no failure.
+  if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
+  if (!FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
   fallbacks_ = 1;
   const std::string page = platform::JoinPath(context_.app.programDir, FallbackPage());
   CallAfter([this, page] { Navigate(page); });
