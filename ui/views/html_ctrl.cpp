@@ -1,5 +1,6 @@
 #include "ui/views/html_ctrl.h"
 
+#include <glib-object.h>
 #include <wx/webview.h>
 
 #include "platform/file_system.h"
@@ -11,6 +12,13 @@
 #include "ui/views/vorn_view.h"
 
 namespace {
+
+// The browser's "load-failed" signal, after the toolkit's own handler has reported the error: a
+// failure the control falls back from gets no error page of the browser's (true ends the
+// signal), which would otherwise be loaded after the fallback page and replace it.
+gboolean OnLoadFailed(void*, int, char*, void*, gpointer control) {
+  return static_cast<CHtmlCtrl*>(control)->IsFallingBack() ? TRUE : FALSE;
+}
 
 std::string ToGbk(const wxString& text) {
   std::string gbk;
@@ -30,11 +38,18 @@ CHtmlCtrl::CHtmlCtrl(wxWindow* parent, const wxRect& rect, ViewContext& context)
     view_->Bind(wxEVT_WEBVIEW_ERROR, &CHtmlCtrl::OnError, this);
     view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CHtmlCtrl::OnPageChanged, this);
     view_->Bind(wxEVT_WEBVIEW_LOADED, &CHtmlCtrl::OnPageChanged, this);
+    if (void* native = view_->GetNativeBackend()) {
+      g_signal_connect(native, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    }
   }
   Bind(wxEVT_SIZE, &CHtmlCtrl::OnSize, this);
 }
 
-CHtmlCtrl::~CHtmlCtrl() = default;
+CHtmlCtrl::~CHtmlCtrl() {
+  if (view_) {
+    if (void* native = view_->GetNativeBackend()) g_signal_handlers_disconnect_by_data(native, this);
+  }
+}
 
 std::string CHtmlCtrl::FallbackPage() const { return kLocalHomePage; }
 
@@ -101,12 +116,20 @@ void CHtmlCtrl::OnError(wxWebViewEvent& event) {
   if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
   if (!FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
   fallbacks_ = 1;
-  const std::string page = platform::JoinPath(context_.app.programDir, FallbackPage());
-  CallAfter([this, page] { Navigate(page); });
+  fallbackDue_ = true;
+  CallAfter([this] { FallBackWhenIdle(); });
+}
+
+void CHtmlCtrl::FallBackWhenIdle() {
+  // The local page is loaded once the failed load is over.
+  if (!fallbackDue_ || view_->IsBusy()) return;
+  fallbackDue_ = false;
+  Navigate(platform::JoinPath(context_.app.programDir, FallbackPage()));
 }
 
 void CHtmlCtrl::OnPageChanged(wxWebViewEvent& event) {
   NameTab();
+  if (event.GetEventType() == wxEVT_WEBVIEW_LOADED) FallBackWhenIdle();
   event.Skip();
 }
 

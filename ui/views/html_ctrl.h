@@ -37,6 +37,8 @@ class CHtmlCtrl : public wxWindow {
 
   // How many times the local fallback page was loaded (0 or 1).
   int GetFallbackCount() const { return fallbacks_; }
+  // A failed load is about to be followed by the local page.
+  bool IsFallingBack() const { return fallbackDue_; }
 
  protected:
   // The local page shown once when a page cannot be reached, relative to the program folder.
@@ -49,9 +51,12 @@ class CHtmlCtrl : public wxWindow {
   void OnSize(wxSizeEvent& event);
   // Renames the tab that holds this control after the location (only inside the tab strip).
   void NameTab();
+  // Loads the local fallback page once the failed load is over.
+  void FallBackWhenIdle();
 
   ViewContext& context_;
   wxWebView* view_ = nullptr;
   std::string pending_;  // the address of the load under way, as the browser reports it
   int fallbacks_ = 0;
+  bool fallbackDue_ = false;  // a failed load waits for the local page
 };

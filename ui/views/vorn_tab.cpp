@@ -92,6 +92,9 @@ CVornTab::CVornTab(wxWindow* parent, const wxRect& rect, ViewContext& context, F
   tabCtrl_ = new CCloseTabCtrl(this, kTabCtrlId);
   tabCtrl_->SetFonts(SkinFont("Sevenet 7", 17, wxFONTWEIGHT_SEMIBOLD, true), SkinFont("Sevenet 7", 16, wxFONTWEIGHT_SEMIBOLD));
   tabCtrl_->SetPainter([this](CCloseTabCtrl& row, wxDC& dc) { PaintRow(row, dc); });
+  // The texts in a face that fits the 16-row tabs: the row's fonts name heights in cells.
+  textFont_ = SkinFont("Sevenet 7", 12);
+  selectedFont_ = SkinFont("Sevenet 7", 12, wxFONTWEIGHT_BOLD);
   ApplySkinColors();
   Bind(wxEVT_PAINT, &CVornTab::OnPaint, this);
   Bind(wxEVT_SIZE, &CVornTab::OnSize, this);
@@ -423,11 +426,19 @@ void CVornTab::PaintRow(CCloseTabCtrl& row, wxDC& dc) {
     const wxRect r = row.GetItemRect(i);
     const wxRect textRect(r.x + 3, r.y + kTextInset, r.width - 4, r.height - 2 * kTextInset);
     const bool isSelected = i == selected;
-    dc.SetFont(row.GetSecondFont());
+    dc.SetFont(isSelected ? selectedFont_ : textFont_);
     dc.SetTextForeground(ViewColour(isSelected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
     const wxString text = wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, textRect.width);
+    const int align = wxALIGN_LEFT | (isSelected ? wxALIGN_CENTER_VERTICAL : wxALIGN_BOTTOM);
     dc.SetClippingRegion(textRect);
-    dc.DrawLabel(text, textRect, wxALIGN_LEFT | (isSelected ? wxALIGN_CENTER_VERTICAL : wxALIGN_BOTTOM));
+    if (isSelected) {
+      // A darker shadow keeps the light text readable on the light top of the selected tab.
+      const wxColour header = ViewColour(header_);
+      dc.SetTextForeground(header.ChangeLightness(55));
+      dc.DrawLabel(text, wxRect(textRect.x + 1, textRect.y + 1, textRect.width, textRect.height), align);
+      dc.SetTextForeground(ViewColour(row.GetSelectedTextColour()));
+    }
+    dc.DrawLabel(text, textRect, align);
     dc.DestroyClippingRegion();
   }
 }

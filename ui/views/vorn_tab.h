@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/font.h>
 #include <wx/window.h>
 
 #include "search/api/search_exports.h"
@@ -137,4 +138,5 @@ class CVornTab : public wxWindow {
 
   COLORREF back_ = 0, unselTop_ = 0, unselBottom_ = 0, selTop_ = 0, header_ = 0, unselBorder_ = 0;
   wxRect tabBar_, pageArea_, pageInner_, leftMargin_;
+  wxFont textFont_, selectedFont_;
 };

@@ -4,6 +4,7 @@
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/main_frame.h"
+#include "ui/views/right_view.h"
 
 namespace {
 
@@ -19,12 +20,23 @@ CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
 wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) { return MainFrame(c, true); }
 wxTopLevelWindow* MakeMainFrameLeftClosed(const GalleryContext& c) { return MainFrame(c, false); }
 
+// The right pane with three tabs: a peer's folder, search results and, shown, a web page.
+wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  CRightView* right = frame->GetRightView();
+  right->OpenAddress("vorn://12345/music");
+  right->StartSearch(GBK("电影"));
+  right->OpenWebPage(c.programDir + "flash\\vorn_local_home.html");
+  return frame;
+}
+
 }  // namespace
 
 const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
+      {"right_pane_tabs", MakeRightPaneTabs},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
       {"splitter", MakeSplitterWindow},
