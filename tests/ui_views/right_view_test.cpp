@@ -303,4 +303,29 @@ TEST_F(RightViewTest, AnUnreachableAddressFallsBackToTheLocalPageOnce) {
   EXPECT_EQ(browser->GetFallbackCount(), 1);
 }
 
+TEST_F(RightViewTest, APressAtTheRightEdgeResizesTheMainWindow) {
+  frame_->Raise();
+  int presses = 0;
+  view_->Bind(wxEVT_LEFT_DOWN, [&presses](wxMouseEvent& event) {
+    ++presses;
+    event.Skip();
+  });
+  const auto clickAt = [&](const wxPoint& point) {
+    const int before = presses;
+    ASSERT_TRUE(driver_.MoveTo(view_, point));
+    driver_.Input().MouseClick();
+    ASSERT_TRUE(driver_.RunUntil([&] { return presses > before; })) << point.x << "," << point.y;
+  };
+  const wxSize size = view_->GetClientSize();
+  clickAt(wxPoint(size.x - 3, size.y / 2));
+  EXPECT_EQ(host_.resizes, (std::vector<ResizeZone>{ResizeZone::Right}));
+
+  // Not while the window is fitted to the work area, and not away from the edge.
+  host_.fitted = true;
+  clickAt(wxPoint(size.x - 3, size.y / 2 + 10));
+  host_.fitted = false;
+  clickAt(wxPoint(size.x - 10, size.y / 2));
+  EXPECT_EQ(host_.resizes.size(), 1u);
+}
+
 }  // namespace
