@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/core/browser_rules.h"
 #include "ui/views/html_ctrl.h"
 
 class CFlashHtmlCtrl : public CHtmlCtrl {
@@ -11,5 +12,5 @@ class CFlashHtmlCtrl : public CHtmlCtrl {
   using CHtmlCtrl::CHtmlCtrl;
 
  protected:
-  std::string FallbackPage() const override { return "flash\\vorn_flash_local.html"; }
+  std::string FallbackPage() const override { return kFlashLocalPage; }
 };

@@ -44,9 +44,14 @@ CRightView::CRightView(wxWindow* parent, ViewContext& context)
 }
 
 CRightView::~CRightView() {
-  // The strip and its pages go before the placeholder pages they were made by.
-  tabs_->Destroy();
+  // The children go before the members they use: the strip and its pages before the pages'
+  // maker, the buttons before their pictures.
+  for (wxWindow* child : {static_cast<wxWindow*>(tabs_), static_cast<wxWindow*>(homeBrowser_),
+                          static_cast<wxWindow*>(showLeft_), static_cast<wxWindow*>(showDownload_)}) {
+    child->Destroy();
+  }
   tabs_ = nullptr;
+  homeBrowser_ = nullptr;
 }
 
 void CRightView::LoadPictures() {
