@@ -4,6 +4,7 @@
 
 #include "ui/views/right_view.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/webview.h>
 
@@ -37,6 +39,26 @@ using viewtest::PageServer;
 std::string Page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
          "</body></html>";
+}
+
+// The window shows more than one colour on the screen (a web view has drawn its page).
+bool ShowsAPage(wxWindow* window) {
+  gdk_display_sync(gdk_display_get_default());
+  const wxPoint at = window->GetScreenPosition();
+  const wxSize size = window->GetSize();
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.x, at.y, size.x, size.y);
+  if (!pixbuf) return false;
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  bool varied = false;
+  for (int y = 0; y < size.y && !varied; ++y) {
+    for (int x = 0; x < size.x && !varied; ++x) {
+      varied = std::memcmp(pixels, pixels + y * stride + x * channels, 3) != 0;
+    }
+  }
+  g_object_unref(pixbuf);
+  return varied;
 }
 
 // File pages whose controls cannot be made.
@@ -150,6 +172,10 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
   // The web page's tab takes the page's address in lower case once it is loaded.
   ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(2) == server_->Url("/web.html"); }, 20000));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"vorn://12345", "movies", server_->Url("/web.html")}));
+  // The tooltip over a tab names its page and how to close it.
+  const TabRow& row = Tabs().GetTabCtrl()->Row();
+  const PixelRect second = row.ItemRect(1);
+  EXPECT_EQ(row.TooltipAt({second.left + 5, second.top + 5}), "movies" + GBK(" (右键单击关闭)"));
   EXPECT_EQ(Tabs().GetActivePage(), Tabs().GetPage(2));
   EXPECT_TRUE(Tabs().GetPage(2)->IsShown());
   EXPECT_FALSE(Tabs().GetPage(0)->IsShown());
@@ -258,6 +284,8 @@ TEST_F(RightViewTest, TheBrowserHandsLinksToFilesAndToTheProgramOver) {
   CHtmlCtrl* browser = Tabs().GetActivePage()->GetBrowser();
   ASSERT_TRUE(Loaded(browser, links));
   frame_->Raise();
+  // The page takes clicks once it is drawn.
+  ASSERT_TRUE(driver_.RunUntil([browser] { return ShowsAPage(browser->GetWebView()); }, 20000));
 
   ClickLink(browser, 0);
   ASSERT_TRUE(driver_.RunUntil([this] { return host_.downloads.dialogs.size() == 1; }, 20000));
