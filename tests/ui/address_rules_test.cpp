@@ -141,7 +141,9 @@ TEST(GbkScanTest, StepsOverDoubleByteCharacters) {
   EXPECT_EQ(FindGbkChar(mixed, "\\"), 5u);
   EXPECT_EQ(FindGbkChar(mixed, "\\", 6), std::string::npos);
   // A trail byte that is an ASCII letter is left as it is.
-  const std::string letterTrail = "\x81" "A";
+  const std::string letterTrail =
+      "\x81"
+      "A";
   EXPECT_EQ(LowerGbk(letterTrail), letterTrail);
   EXPECT_TRUE(StartsWithNoCase("VoRn://1", "vorn://"));
   EXPECT_FALSE(StartsWithNoCase("vorn:/", "vorn://"));

@@ -22,8 +22,8 @@ TEST(RightPaneLayoutTest, RightEdgeZones) {
     PixelPoint point;
     bool cursor;
   } cursors[] = {
-      {{888, 300}, true},  {{887, 300}, false}, {{907, 300}, true},  {{908, 300}, false},
-      {{900, 200}, true},  {{900, 700}, true},  {{900, 199}, false}, {{900, 701}, false},
+      {{888, 300}, true}, {{887, 300}, false}, {{907, 300}, true},  {{908, 300}, false},
+      {{900, 200}, true}, {{900, 700}, true},  {{900, 199}, false}, {{900, 701}, false},
   };
   for (const auto& c : cursors)
     EXPECT_EQ(RightPaneShowsSizingCursor(c.point, pane), c.cursor) << c.point.x << "," << c.point.y;
@@ -33,8 +33,8 @@ TEST(RightPaneLayoutTest, RightEdgeZones) {
     PixelPoint point;
     bool press;
   } presses[] = {
-      {{894, 300}, true},  {{893, 300}, false}, {{906, 300}, true},  {{907, 300}, false},
-      {{900, 101}, true},  {{900, 100}, false}, {{900, 799}, true},  {{900, 800}, false},
+      {{894, 300}, true}, {{893, 300}, false}, {{906, 300}, true}, {{907, 300}, false},
+      {{900, 101}, true}, {{900, 100}, false}, {{900, 799}, true}, {{900, 800}, false},
   };
   for (const auto& c : presses)
     EXPECT_EQ(RightPanePressResizes(c.point, window), c.press) << c.point.x << "," << c.point.y;

@@ -167,10 +167,7 @@ TEST(TabStripModelTest, TabWidths) {
       {700, 11, 172, 63},  // (700 - 5) / 11
       {700, 2, 172, 172},  // capped
       {700, 2, -1, 347},   // no cap
-      {700, 4, 172, 172},
-      {700, 5, 172, 139},
-      {700, 0, 172, -1},
-      {700, -2, 172, -1},
+      {700, 4, 172, 172}, {700, 5, 172, 139}, {700, 0, 172, -1}, {700, -2, 172, -1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FitTabWidth(c.rowWidth, c.count, c.cap), c.width) << c.rowWidth << "/" << c.count;

@@ -44,7 +44,8 @@ class PageServer : public testsupport::ScriptedTcpServer {
       if (end == std::string::npos && (end = data.find("\r\n\r\n")) != std::string::npos) {
         for (const char* name : {"\r\nContent-Length: ", "\r\ncontent-length: "}) {
           const size_t at = data.find(name);
-          if (at != std::string::npos && at < end) length = std::strtoul(data.c_str() + at + std::strlen(name), nullptr, 10);
+          if (at != std::string::npos && at < end)
+            length = std::strtoul(data.c_str() + at + std::strlen(name), nullptr, 10);
         }
       }
       if (end != std::string::npos && data.size() >= end + 4 + length) break;
@@ -70,9 +71,10 @@ class PageServer : public testsupport::ScriptedTcpServer {
     const auto page = pages_.find(path);
     std::string body = method == "POST" ? "<html><body>ok</body></html>" : page != pages_.end() ? page->second : "";
     const bool found = method == "POST" || page != pages_.end();
-    const std::string answer = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                               "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const std::string answer =
+        std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
     ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
   }
 

@@ -77,11 +77,12 @@ class RightViewTest : public ::testing::Test {
     pages_ = {
         {"/root/vorn.html", Page("home", "home")},
         // Four links, each a block 40 rows high from the top-left corner.
-        {"/links.html", Page("Links", "<style>body{margin:0}a{display:block;height:40px;width:300px}</style>"
-                                      "<a href=\"/files/setup.exe\">setup</a>"
-                                      "<a href=\"ftp://ftp.example.com/pub/a.zip\">ftp</a>"
-                                      "<a href=\"vorn://12345/music\">peer</a>"
-                                      "<a href=\"/other.html\">other</a>")},
+        {"/links.html", Page("Links",
+                             "<style>body{margin:0}a{display:block;height:40px;width:300px}</style>"
+                             "<a href=\"/files/setup.exe\">setup</a>"
+                             "<a href=\"ftp://ftp.example.com/pub/a.zip\">ftp</a>"
+                             "<a href=\"vorn://12345/music\">peer</a>"
+                             "<a href=\"/other.html\">other</a>")},
         {"/other.html", Page("Other", "other")},
         {"/Web.html", Page("Web", "web")},
     };
@@ -99,9 +100,8 @@ class RightViewTest : public ::testing::Test {
     host_.window = frame_;
     view_ = new CRightView(frame_, *context_);
     host_.right = view_;
-    view_->SetMessageBoxHook([this](const std::string& caption, const std::string& text) {
-      boxes_.push_back(caption + "|" + text);
-    });
+    view_->SetMessageBoxHook(
+        [this](const std::string& caption, const std::string& text) { boxes_.push_back(caption + "|" + text); });
     frame_->Show();
     ASSERT_TRUE(driver_.RunUntil([this] { return frame_->IsShownOnScreen(); }));
   }
@@ -141,7 +141,8 @@ class RightViewTest : public ::testing::Test {
     driver_.Input().MouseClick();
   }
   bool Loaded(CHtmlCtrl* browser, const std::string& url) {
-    return driver_.RunUntil([&] { return browser->GetLocationURL() == url && !browser->GetWebView()->IsBusy(); }, 20000);
+    return driver_.RunUntil([&] { return browser->GetLocationURL() == url && !browser->GetWebView()->IsBusy(); },
+                            20000);
   }
 
   UiDriver driver_;
@@ -234,11 +235,11 @@ TEST_F(RightViewTest, RefusalsAndSensitiveKeywordsOpenNothing) {
   view_->StartSearch("a");
   services_->State().sensitiveWords.words = {"warez"};
   view_->StartSearch("free warez");
-  EXPECT_EQ(boxes_, (std::vector<std::string>{GBK("操作失败") + "|" + GBK("不合法的Vorn ID"),
-                                              GBK("操作失败") + "|" + GBK("不合法的URL或者本地路径"),
-                                              GBK("提示") + "|" + GBK("URL过短"),
-                                              GBK("提示") + "|" + GBK("您输入的查询词过短,请重新输入"),
-                                              GBK("提示") + "|" + GBK("您输入的查询词比较敏感!")}));
+  EXPECT_EQ(boxes_,
+            (std::vector<std::string>{
+                GBK("操作失败") + "|" + GBK("不合法的Vorn ID"), GBK("操作失败") + "|" + GBK("不合法的URL或者本地路径"),
+                GBK("提示") + "|" + GBK("URL过短"), GBK("提示") + "|" + GBK("您输入的查询词过短,请重新输入"),
+                GBK("提示") + "|" + GBK("您输入的查询词比较敏感!")}));
   EXPECT_EQ(Tabs().GetPageCount(), 0);
 
   // FTP: a folder goes to the desktop's opener, a file to the download dialog; "ftp://" inside

@@ -16,8 +16,7 @@ constexpr char kHttpScheme[] = "http://";
 constexpr char kVornScheme[] = "vorn://";
 
 bool IsHostCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 
 AddressAction Refuse(const std::string& caption, const std::string& text) {

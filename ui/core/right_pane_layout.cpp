@@ -10,8 +10,8 @@ RightPaneRects LayOutRightPane(int cx, int cy, int rightImageWidth, int frameCli
                                PixelSize showDownload) {
   RightPaneRects rects;
   rects.page = PixelRect::FromSize(kPageLeft, 0, cx - rightImageWidth - 13, cy - 6);
-  rects.showLeft =
-      PixelRect::FromSize(0, (frameClientHeight - kTopPaneHeight - showLeft.height) / 2, showLeft.width, showLeft.height);
+  rects.showLeft = PixelRect::FromSize(0, (frameClientHeight - kTopPaneHeight - showLeft.height) / 2, showLeft.width,
+                                       showLeft.height);
   rects.showDownload = PixelRect::FromSize((cx - showDownload.width) / 2, cy - showDownload.height, showDownload.width,
                                            showDownload.height);
   return rects;
@@ -22,7 +22,8 @@ PixelRect RightEdgePicture(int cx, int cy, int rightImageWidth) {
 }
 
 bool RightPaneShowsSizingCursor(PixelPoint point, PixelRect pane) {
-  return point.y >= pane.top && point.y <= pane.bottom && point.x >= pane.right - 12 && point.x <= pane.right + kEdgeZone;
+  return point.y >= pane.top && point.y <= pane.bottom && point.x >= pane.right - 12 &&
+         point.x <= pane.right + kEdgeZone;
 }
 
 bool RightPanePressResizes(PixelPoint point, PixelRect window) {

@@ -61,8 +61,7 @@ class CBrowsePage : public wxWindow, public TabPage {
   void SetText(const std::string& text);
 
  private:
-  CBrowsePage(wxWindow* strip, const wxRect& rect, ViewContext& context, std::string address, int kind,
-              SearchKey key);
+  CBrowsePage(wxWindow* strip, const wxRect& rect, ViewContext& context, std::string address, int kind, SearchKey key);
   bool MakeControl(FilePages& pages, const SearchQuery* query);
   FilePagePane* Pane() const;
   void OnSize(wxSizeEvent& event);

@@ -87,8 +87,8 @@ void CRightView::LayOut() {
   wxTopLevelWindow* frame = context().frame.GetFrameWindow();
   // Without the main window (a view on its own) the view stands for the panes under the top pane.
   const int frameHeight = frame ? frame->GetClientSize().y : size.y + 108;
-  const RightPaneRects rects = LayOutRightPane(size.x, size.y, right_.GetSize().x, frameHeight, SizeOf(showLeftOut_),
-                                               SizeOf(showDownloadOut_));
+  const RightPaneRects rects =
+      LayOutRightPane(size.x, size.y, right_.GetSize().x, frameHeight, SizeOf(showLeftOut_), SizeOf(showDownloadOut_));
   tabs_->SetSize(ToWxRect(rects.page));
   homeBrowser_->SetSize(ToWxRect(rects.page));
   showLeft_->SetSize(ToWxRect(rects.showLeft));
@@ -248,7 +248,8 @@ void CRightView::OnMouseMove(wxMouseEvent& event) {
   if (!context().frame.IsFittedToWorkArea()) {
     const wxPoint at = ClientToScreen(event.GetPosition());
     const wxRect pane = GetScreenRect();
-    const bool sizing = RightPaneShowsSizingCursor({at.x, at.y}, {pane.x, pane.y, pane.GetRight() + 1, pane.GetBottom() + 1});
+    const bool sizing =
+        RightPaneShowsSizingCursor({at.x, at.y}, {pane.x, pane.y, pane.GetRight() + 1, pane.GetBottom() + 1});
     SetCursor(sizing ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
   }
   event.Skip();

@@ -37,7 +37,8 @@ wxRegion TabShape(const wxRect& r) {
 // The region less a band of `width` pixels along its border.
 wxRegion Shrunk(const wxRegion& region, int width) {
   wxRegion inner(region);
-  for (const wxPoint& d : {wxPoint(-width, -width), wxPoint(width, -width), wxPoint(-width, width), wxPoint(width, width)}) {
+  for (const wxPoint& d :
+       {wxPoint(-width, -width), wxPoint(width, -width), wxPoint(-width, width), wxPoint(width, width)}) {
     wxRegion moved(region);
     moved.Offset(d.x, d.y);
     inner.Intersect(moved);
@@ -90,7 +91,8 @@ CVornTab::CVornTab(wxWindow* parent, const wxRect& rect, ViewContext& context, F
       searchLocks_(std::make_shared<SearchLockTable>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   tabCtrl_ = new CCloseTabCtrl(this, kTabCtrlId);
-  tabCtrl_->SetFonts(SkinFont("Sevenet 7", 17, wxFONTWEIGHT_SEMIBOLD, true), SkinFont("Sevenet 7", 16, wxFONTWEIGHT_SEMIBOLD));
+  tabCtrl_->SetFonts(SkinFont("Sevenet 7", 17, wxFONTWEIGHT_SEMIBOLD, true),
+                     SkinFont("Sevenet 7", 16, wxFONTWEIGHT_SEMIBOLD));
   tabCtrl_->SetPainter([this](CCloseTabCtrl& row, wxDC& dc) { PaintRow(row, dc); });
   // The texts in a face that fits the 16-row tabs: the row's fonts name heights in cells.
   textFont_ = SkinFont("Sevenet 7", 12);
