@@ -2,13 +2,14 @@
 // "MsgTp"; kinds without a handler go to the user interface as they are.
 
 #include <cstdio>
-#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "common/log.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/file_system.h"
 #include "service/node/peer_handlers.h"
 
 using namespace svcxml;
@@ -85,8 +86,10 @@ void PeerHandlers::OnPunish(const std::string& message, bool punish) {
   if (punish) {
     LogPrintf("You have been punish!");
     identity_.SetPunished(true);
-    std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-    if (out) out.write(message.c_str(), static_cast<std::streamsize>(message.size() + 1));
+    // Replaced whole: whoever sees the marker reads all of it.
+    if (!platform::WriteFileAtomic(marker, std::string_view(message.c_str(), message.size() + 1))) {
+      LogPrintf("Could not write %s", marker.c_str());
+    }
   } else {
     LogPrintf("Your punish is removed!");
     identity_.SetPunished(false);

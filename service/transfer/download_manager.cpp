@@ -110,13 +110,16 @@ void DownloadManager::RunSetup(const TaskSetup& setup) {
   for (uint32_t uid : reqQueue) SendReqQueue(uid);
 
   bool failed = false;
+  std::string reason = GBK("无法连接！");
   {
     CriticalSectionGuard guard(taskLock_);
     DownloadTask* task = FindTask(setup.localPath, id);
     if (task != nullptr) task->setUp = true;
     failed = task != nullptr && task->AllFailed();
+    // A source that failed with a reason before the setup ended gives the task that reason.
+    if (failed && !task->lastFailure.empty()) reason = task->lastFailure;
   }
-  if (failed) TaskOver(setup.localPath, id, kTaskFailed, GBK("无法连接！"));
+  if (failed) TaskOver(setup.localPath, id, kTaskFailed, reason);
 }
 
 void DownloadManager::AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue) {

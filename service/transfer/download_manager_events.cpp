@@ -56,6 +56,7 @@ void DownloadManager::OnSourceFailed(const std::string& localPath, uint64_t task
     DownloadTask* task = FindTask(localPath, taskId);
     if (task == nullptr) return;
     task->SetSource(sourceKey, SourceStatus::kFailed);
+    if (!reason.empty()) task->lastFailure = reason;
     if (reason == GBK("没有这个文件") && !url.empty() && !task->seedName.empty()) {
       seedName = task->seedName;
       md5 = task->md5;

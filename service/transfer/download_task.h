@@ -44,6 +44,9 @@ struct DownloadTask {
   DownloadStateRecord record;
   std::map<std::string, SourceStatus> sources;
   bool setUp = false;  // every source was added
+  // The reason of the last source that failed with one; the task ends with it when its last
+  // source fails while it is still being set up.
+  std::string lastFailure;
 
  private:
   void Recount();

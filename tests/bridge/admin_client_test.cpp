@@ -22,6 +22,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_command_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -60,9 +61,10 @@ class AdminClientTest : public ::testing::Test {
     if (answers) {
       EXPECT_TRUE(WaitUntil([&] { return client_->CurrentState() == AdminClient::kConnected; }));
     }
+    // Each step goes while every thread waits (the starter on the clock, the connection attempt
+    // on its socket), so the wait takes exactly its own steps and the attempt's time starts with it.
     const bool started = WaitUntil([&] {
-      platform::GetClock().Step(100);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (result == 0 && testsupport::IsIdle()) platform::GetClock().Step(100);
       return result != 0;
     });
     if (!started) platform::GetClock().SetScale(1);
@@ -118,8 +120,8 @@ TEST_F(AdminClientTest, PollsEverySecondAndTheRestEveryOtherSecond) {
   Tick();
   expected.insert(expected.end(), {kFtp, kDownload, kQueue, kSelf});
   ASSERT_TRUE(server.WaitForCommands(expected.size()));
-  // The clock stands still: nothing more comes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The clock stands still: nothing more comes, once every thread waits.
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(server.Commands(), expected);
   EXPECT_EQ(server.BadFrames(), 0u);
   EXPECT_EQ(SockErrors(), 0u);
@@ -188,12 +190,18 @@ TEST_F(AdminClientTest, AnAttemptThatNeverCompletesIsGivenUp) {
 
   Start(server, false);
   EXPECT_EQ(SockErrors(), 0u);
-  for (int64_t ms = 0; ms <= BridgeConnection::kConnectBoundMs; ms += AdminClient::kTickMs) Tick();
+  // The attempt began with the start's wait; it is given up within a slice of real time after the
+  // step that passes its bound, never before.
+  const int64_t bound = platform::GetClock().NowMs() - AdminClient::kStartWaitMs + BridgeConnection::kConnectBoundMs;
+  while (platform::GetClock().NowMs() < bound) {
+    EXPECT_EQ(SockErrors(), 0u) << "given up before its bound";
+    ASSERT_NO_FATAL_FAILURE(Tick());
+  }
   ASSERT_TRUE(WaitUntil([&] { return SockErrors() == 1; }));
-  // Within two ticks of the failure a new attempt is under way (the tick that ran beside the
-  // failure may have begun the tear-down already).
-  for (int i = 0; i < 2 && client_->CurrentState() != AdminClient::kConnecting; ++i) Tick();
+  // A tick tears the link down, the next begins a new attempt.
+  for (int i = 0; i < 3 && client_->CurrentState() != AdminClient::kConnecting; ++i) ASSERT_NO_FATAL_FAILURE(Tick());
   EXPECT_EQ(client_->CurrentState(), AdminClient::kConnecting) << "a new attempt is under way";
+  EXPECT_EQ(SockErrors(), 1u);
   ::close(probe);
   ::close(filler);
 }
@@ -208,7 +216,7 @@ TEST_F(AdminClientTest, SetExitWhileConnectedSendsNoSockError) {
   const size_t commands = server.CommandCount();
   client_->SendFrame(kDownload);
   platform::GetClock().Step(10 * AdminClient::kTickMs);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(server.CommandCount(), commands) << "nothing is written after the end";
   EXPECT_EQ(server.Connections(), 1u) << "and nothing reconnects";
   EXPECT_EQ(SockErrors(), 0u);

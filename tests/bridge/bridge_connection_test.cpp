@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/free_port.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST_F(BridgeConnectionTest, FramesUpToTheBoundAreRead) {
   peer_.Send(Word(3) + "abc");
   // The length word in two pieces.
   peer_.Send(std::string(1, '\x02'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the link has read the first piece and waits for more";
   peer_.Send(std::string(3, '\0') + "de");
   peer_.Send(Word(BridgeConnection::kMaxFrameLength) + largest);
   ASSERT_TRUE(WaitUntil([&] { return link_.Frames().size() == 3; }));

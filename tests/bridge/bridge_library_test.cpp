@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -21,8 +22,10 @@
 #include "common/net/net_io.h"
 #include "platform/named_mutex.h"
 #include "platform/process_table.h"
+#include "platform/window_messages.h"
 #include "tests/bridge/loaded_bridge.h"
 #include "tests/support/free_port.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -234,9 +237,13 @@ TEST_F(BridgeLibraryTest, SetExitWhileAnAnswerWaitsForTheCallersWindow) {
   CALL(SetMainFrm, mine.mainWindow());
   ASSERT_EQ(CALL(CommunicateWithVornSvr), 1);
   ASSERT_TRUE(server_.WaitForCommands(1));
+  std::atomic<bool> queued{false};
+  platform::SetThreadWakeup([&] { queued = true; });
   ASSERT_TRUE(server_.Send("<Cmd>TASKOVER</Cmd>\n"));
-  // The read thread is now waiting for this thread, which does not pump.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The read thread has given the answer to this thread, which does not pump, and waits for it.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return queued.load(); }));
+  platform::SetThreadWakeup(nullptr);
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(mine.Count(), 0u);
   CALL(SetExit);
   EXPECT_EQ(mine.CountOf("TaskOver"), 1u);

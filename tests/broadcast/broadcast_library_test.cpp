@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 #ifndef VORN_BROCAST_PATH
 #error "VORN_BROCAST_PATH must name the built VornBrocast.so"
@@ -205,8 +207,11 @@ TEST_F(BroadcastLibrary, EndWithoutInitLogsOutAsUserZero) {
 // thread, and the library unloads at once afterwards.
 TEST_F(BroadcastLibrary, EndStopsItsThreadsSoTheLibraryUnloadsAtOnce) {
   StartAs(42, "alice");
+  std::atomic<bool> queued{false};
+  platform::SetThreadWakeup([&] { queued = true; });
   server_.Send(BrocastServerBroadcast("BROCONTENT", "unhandled"), port_);  // not pumped before End
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return queued.load(); })) << "the receive thread gave it to a window";
+  platform::SetThreadWakeup(nullptr);
   const auto begin = std::chrono::steady_clock::now();
   end_();
   const std::optional<std::string> logout = server_.Receive(5000);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "platform/clock.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ class DeadlineTest : public ::testing::Test {
 TEST_F(DeadlineTest, ClockDeadlineFollowsStepsNotRealTime) {
   platform::GetClock().SetScale(0);
   const net::Deadline deadline = net::Deadline::OnClock(10000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Real time goes by; the stopped clock does not.
+  const net::Deadline realTime = net::Deadline::RealTime(20);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return realTime.Passed(); }));
   EXPECT_FALSE(deadline.Passed());
   EXPECT_EQ(deadline.NextSliceMs(), net::Deadline::kSliceMs) << "a frozen clock is looked at every slice";
   platform::GetClock().Step(9999);

@@ -25,6 +25,7 @@
 #include "platform/file_system.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/socket_delivery.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ class CannedServer {
     const size_t piece = mode_ == Mode::kAnswerInPieces ? 7 : answer_.size();
     for (size_t sent = 0; sent < answer_.size(); sent += piece) {
       if (::send(fd, answer_.data() + sent, std::min(piece, answer_.size() - sent), MSG_NOSIGNAL) < 0) break;
-      if (mode_ == Mode::kAnswerInPieces) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (mode_ == Mode::kAnswerInPieces && !testsupport::WaitUntilDelivered(fd, [this] { return stop_.load(); })) break;
     }
   }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ TEST_F(NetIoTest, ConnectWaitEndsAtTheClockDeadlineOrAtAStop) {
 
   platform::GetClock().SetScale(0);  // the clock stands: only the flag can end this wait
   std::atomic<bool> keepRunning{true};
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(Ms(100));
+  std::thread stopper([&, waiter = testsupport::CurrentThreadId()] {
+    testsupport::WaitUntilInSyscall(::getpid(), waiter, {SYS_poll, SYS_ppoll});
     keepRunning = false;
   });
   fd = net::OpenSocket(SOCK_STREAM, true);
@@ -189,16 +190,20 @@ TEST_F(NetIoTest, AFrozenWaitEndsPromptlyWhenStopped) {
   Pair pair;
   platform::GetClock().SetScale(0);
   std::atomic<bool> keepRunning{true};
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(Ms(100));
+  std::atomic<bool> stopped{false};
+  RealClock::time_point stopTime;
+  std::thread stopper([&, waiter = testsupport::CurrentThreadId()] {
+    // Stops the wait once it is under way.
+    testsupport::WaitUntilInSyscall(::getpid(), waiter, {SYS_poll, SYS_ppoll});
+    stopTime = RealClock::now();
+    stopped = true;
     keepRunning = false;
   });
-  const auto start = RealClock::now();
   EXPECT_EQ(net::WaitReady(pair.client.Get(), POLLIN, net::Deadline::OnClock(1000), &keepRunning), 0);
+  const auto end = RealClock::now();
+  EXPECT_TRUE(stopped) << "the wait ended before it was stopped";
   stopper.join();
-  const auto waited = RealClock::now() - start;
-  EXPECT_GE(waited, Ms(90));
-  EXPECT_LT(waited, Ms(2000));
+  EXPECT_LT(end - stopTime, Ms(2000));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 using namespace uixml;
 
@@ -48,16 +49,13 @@ class BroadcastStandIn : public ::testing::Test {
   }
   // Waits until a log line holds text.
   bool Logged(const std::string& text) {
-    for (int i = 0; i < 500; ++i) {
-      {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (const std::string& line : log_) {
-          if (line.find(text) != std::string::npos) return true;
-        }
+    return testsupport::WaitUntil([&] {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (const std::string& line : log_) {
+        if (line.find(text) != std::string::npos) return true;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return false;
+    });
   }
 
   BroadcastServer server_;

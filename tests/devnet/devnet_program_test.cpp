@@ -19,6 +19,7 @@
 #include "devnet/update_signing.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -50,23 +51,20 @@ class DevnetProcess {
     }
   }
   std::string Output() const { return ReadBytes(output_); }
-  // Waits (at most 20 s) until the output holds text or the process has ended.
+  // Waits (bounded) until the output holds text or the process has ended.
   bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 2000; ++i) {
-      if (Output().find(text) != std::string::npos) return true;
-      if (Ended(0)) return Output().find(text) != std::string::npos;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    testsupport::WaitUntil([&] { return Output().find(text) != std::string::npos || Ended(0); });
+    return Output().find(text) != std::string::npos;
   }
   // The exit status once ended within timeoutMs.
   std::optional<int> Ended(int timeoutMs) {
-    for (int waited = 0; !status_; waited += 10) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-      if (status_ || waited >= timeoutMs) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testsupport::WaitUntil(
+        [&] {
+          int status = 0;
+          if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+          return status_.has_value();
+        },
+        timeoutMs);
     return status_;
   }
   void Signal(int sig) { ::kill(pid_, sig); }

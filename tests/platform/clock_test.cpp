@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/thread_state.h"
+
 namespace {
 
 using platform::Clock;
@@ -15,16 +17,19 @@ TEST(Clock, StepMovesTimeAndWakesAFrozenSleeper) {
   clock.SetScale(0);
   const int64_t start = clock.NowMs();
   std::atomic<bool> woke{false};
+  std::atomic<pid_t> sleeperId{0};
   std::thread sleeper([&] {
-    // A thread may start late on a busy machine: the steps below must still count for it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sleeperId = testsupport::CurrentThreadId();
     clock.SleepMs(30000);
     woke = true;
   });
-  ASSERT_TRUE(clock.WaitForSleepers(1, 10000));
+  // The thread may start late: the steps below count for it once it sleeps.
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
   EXPECT_FALSE(woke);
   clock.Step(10000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Woken by the step, it looks at the time and sleeps again; it would end if it took the step
+  // for the whole sleep.
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sleeperId));
   EXPECT_FALSE(woke) << "only a third of the sleep has passed";
   clock.Step(20000);
   sleeper.join();

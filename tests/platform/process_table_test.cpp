@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -32,14 +33,14 @@ pid_t Spawn(std::vector<std::string> args) {
   return pid;
 }
 
-// Waits until the process runs the file it was started with (after its exec).
-bool RunsFile(pid_t pid, const std::string& path) {
-  for (int i = 0; i < 200; ++i) {
+// Waits until the process runs the file it was started with, or otherPath (after its exec).
+bool RunsFile(pid_t pid, const std::string& path, const std::string& otherPath = "") {
+  return testsupport::WaitUntil([&] {
     std::error_code ec;
-    if (std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", path, ec)) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    return std::filesystem::equivalent(exe, path, ec) ||
+           (!otherPath.empty() && std::filesystem::equivalent(exe, otherPath, ec));
+  });
 }
 
 TEST(ProcessTableTest, FindsProcessesByTheFileTheyRun) {
@@ -72,7 +73,7 @@ TEST(ProcessTableTest, FindsProcessesByTheFileTheyRun) {
 TEST(ProcessTableTest, AProcessThatIgnoresTheRequestIsEndedAfterTheGracePeriod) {
   const pid_t stubborn = Spawn({"/bin/sh", "-c", "trap '' TERM; exec sleep 30"});
   ASSERT_GT(stubborn, 0);
-  ASSERT_TRUE(RunsFile(stubborn, "/bin/sleep") || RunsFile(stubborn, "/usr/bin/sleep"));
+  ASSERT_TRUE(RunsFile(stubborn, "/bin/sleep", "/usr/bin/sleep"));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(platform::StopProcess(stubborn, 100));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

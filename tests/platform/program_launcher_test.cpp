@@ -13,6 +13,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void MakeScript(const std::string& path, const std::string& body) {
 }
 
 std::string WaitForFile(const std::string& path) {
-  for (int i = 0; i < 500 && testsupport::ReadBytes(path).empty(); ++i) std::this_thread::sleep_for(10ms);
+  testsupport::WaitUntil([&] { return !testsupport::ReadBytes(path).empty(); });
   return testsupport::ReadBytes(path);
 }
 

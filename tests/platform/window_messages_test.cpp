@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window_messages.h"
+#include "tests/support/thread_state.h"
 
 using namespace platform;
 
@@ -48,12 +49,13 @@ class RecordingReceiver {
   HWND hwnd_;
 };
 
-// Pumps the calling thread until the future is ready (at most 5 s).
+// Pumps the calling thread until the future is ready (within the tests' bound).
 template <class T>
 T PumpUntilReady(std::future<T>& result) {
-  for (int i = 0; i < 500 && result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+  testsupport::WaitUntil([&] {
     PumpMessages(10);
-  }
+    return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+  });
   return result.get();
 }
 
@@ -80,12 +82,18 @@ TEST(WindowMessages, SendOnTheOwnThreadCallsAtOnce) {
 TEST(WindowMessages, SendFromAnotherThreadWaitsForTheOwnersPump) {
   RecordingReceiver receiver;
   std::atomic<bool> returned{false};
+  std::atomic<pid_t> sender{0};
+  std::promise<void> queued;
+  SetThreadWakeup([&] { queued.set_value(); });
   auto result = std::async(std::launch::async, [&] {
+    sender = testsupport::CurrentThreadId();
     const LRESULT r = SendMessageA(receiver.hwnd(), 0xC101, 0, 99);
     returned = true;
     return r;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  queued.get_future().wait();
+  SetThreadWakeup(nullptr);
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sender));
   EXPECT_FALSE(returned.load()) << "the sender must wait until the owner handles the message";
   EXPECT_TRUE(receiver.seen().empty());
   EXPECT_EQ(PumpUntilReady(result), 100);
@@ -131,8 +139,13 @@ TEST(WindowMessages, HandlesOfDestroyedReceiversAreRefused) {
 
 TEST(WindowMessages, ASenderWaitingOnAReceiverThatGoesIsAnsweredWithZero) {
   HWND hwnd = CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 5; });
-  auto sent = std::async(std::launch::async, [&] { return SendMessageA(hwnd, 0xC105, 0, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::atomic<pid_t> sender{0};
+  auto sent = std::async(std::launch::async, [&] {
+    sender = testsupport::CurrentThreadId();
+    return SendMessageA(hwnd, 0xC105, 0, 0);
+  });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return sender != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sender)) << "the sender waits";
   DestroyMessageReceiver(hwnd);
   EXPECT_EQ(PumpUntilReady(sent), 0);
 }
@@ -145,11 +158,16 @@ TEST(WindowMessages, ReceiversOfAnEndedThreadAreRefusedAndTheirSendersReleased) 
     finish.get_future().wait();  // never pumps
   });
   const HWND hwnd = made.get_future().get();
-  auto sent = std::async(std::launch::async, [&] { return SendMessageA(hwnd, 0xC106, 0, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::atomic<pid_t> sender{0};
+  auto sent = std::async(std::launch::async, [&] {
+    sender = testsupport::CurrentThreadId();
+    return SendMessageA(hwnd, 0xC106, 0, 0);
+  });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return sender != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(sender)) << "the sender waits";
   finish.set_value();
   owner.join();
-  ASSERT_EQ(sent.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(sent.wait_for(std::chrono::milliseconds(testsupport::kWaitBoundMs)), std::future_status::ready);
   EXPECT_EQ(sent.get(), 0);
   EXPECT_FALSE(IsMessageReceiver(hwnd));
   EXPECT_FALSE(PostMessageA(hwnd, 0xC106, 0, 0));

@@ -50,12 +50,7 @@ BlockRecord RecordOf(const std::vector<char>& frame) {
   return record;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
+void WriteFile(const std::string& path, const std::string& bytes) { testsupport::WriteBytes(path, bytes); }
 
 class BlockReaderTest : public BlockWriterFixture {
  protected:

@@ -1,7 +1,10 @@
 // The process the crash test kills: downloads the pattern file of the given size into target
 // through a block writer, three runs at a time with their blocks interleaved from the back, as
-// several sources deliver them. Exits 0 when the download completed, 1 otherwise.
+// several sources deliver them. After each block written it writes one byte to descriptor 3, so
+// that the test kills it only once it has written. Exits 0 when the download completed, 1 otherwise.
 //   block_writer_crash_child <target> <size> <flush bytes>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
           BlockWriter::WriteResult::kFailed) {
         return 1;
       }
+      (void)!::write(3, "b", 1);
     }
   }
   return writer.Finish().state == BlockWriter::EndState::kComplete ? 0 : 1;

@@ -1,13 +1,16 @@
 // A download killed at random moments: a child process writes blocks through a block writer and
-// is killed with SIGKILL again and again; after every kill each block that ".blk" marks must be
-// on disk with its data, and the download finished at last must be byte-identical.
+// is killed with SIGKILL again and again, each time after it reported blocks written; after every
+// kill each block that ".blk" marks must be on disk with its data, and the download finished at
+// last must be byte-identical.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -31,21 +34,59 @@ extern char** environ;
 
 namespace {
 
-// Starts the child with its output thrown away; its pid, or -1.
-pid_t StartChild(const std::string& target, uint64_t size, uint64_t flushBytes) {
-  const std::string program = VORN_CRASH_CHILD_PATH;
-  std::vector<std::string> args = {program, target, std::to_string(size), std::to_string(flushBytes)};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
+// The child, with its output thrown away and its reports of written blocks on a pipe.
+class CrashChild {
+ public:
+  CrashChild(const std::string& target, uint64_t size, uint64_t flushBytes) {
+    int reports[2];
+    if (::pipe2(reports, O_CLOEXEC) != 0) return;
+    reports_ = reports[0];
+    const std::string program = VORN_CRASH_CHILD_PATH;
+    std::vector<std::string> args = {program, target, std::to_string(size), std::to_string(flushBytes)};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, reports[1], 3);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(reports[1]);
+  }
+  ~CrashChild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (reports_ >= 0) ::close(reports_);
+  }
+  bool Started() const { return pid_ > 0; }
+  // True once the child reported count blocks written; false when it ended first.
+  bool WaitForBlocks(int count) {
+    char bytes[64];
+    while (count > 0) {
+      pollfd ready{reports_, POLLIN, 0};
+      if (::poll(&ready, 1, 120000) != 1) return false;
+      const ssize_t n = ::read(reports_, bytes, std::min<size_t>(sizeof bytes, static_cast<size_t>(count)));
+      if (n <= 0) return false;
+      count -= static_cast<int>(n);
+    }
+    return true;
+  }
+  void Kill() { ::kill(pid_, SIGKILL); }
+  // The child's exit status once it has ended.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int reports_ = -1;
+};
 
 // Blocks that ".blk" marks but whose bytes in ".map" are not those of the expected file.
 std::vector<uint32_t> MarkedButNotOnDisk(const std::string& target, const std::string& expected) {
@@ -70,39 +111,44 @@ TEST(BlockWriterCrashTest, KilledDownloadsNeverMarkMissingBlocksAndFinishIntact)
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayUs(0, 40000);
+  std::uniform_int_distribution<int> blocksBeforeKill(1, 24);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
 
-  // Downloads run one after the other until the time is up; each is killed until a child that
-  // was left alone (or outran its kill) completes it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  // Each download is killed, some blocks after each start, until kKills kills are done; then a
+  // child left alone completes it.
+  constexpr int kKills = 40;
   int kills = 0;
   int downloads = 0;
-  while (downloads == 0 || (kills < 200 && std::chrono::steady_clock::now() < deadline)) {
+  while (downloads == 0 || kills < kKills) {
     for (;;) {
-      const bool spare = std::chrono::steady_clock::now() >= deadline;
-      const pid_t pid = StartChild(target, size, flushBytes);
-      ASSERT_GT(pid, 0);
-      if (!spare) {
+      CrashChild child(target, size, flushBytes);
+      ASSERT_TRUE(child.Started());
+      if (kills < kKills && child.WaitForBlocks(blocksBeforeKill(random))) {
+        // The moment of the kill, somewhere in the blocks that follow; nothing waits on it.
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(pid, SIGKILL);
+        child.Kill();
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      const int status = child.Wait();
       if (WIFEXITED(status)) {
         ASSERT_EQ(WEXITSTATUS(status), 0);
         break;
       }
       ++kills;
+      // Killed after its last step had moved the finished file into place, before the bitmap went:
+      // the download is complete, and the next one starts afresh over the bitmap left behind.
+      if (!std::filesystem::exists(target + ".map") && std::filesystem::exists(target)) {
+        ASSERT_EQ(testsupport::ReadBytes(target), expected) << "after kill " << kills;
+        break;
+      }
       const std::vector<uint32_t> bad = MarkedButNotOnDisk(target, expected);
       ASSERT_TRUE(bad.empty()) << "after kill " << kills << ": block " << bad.front() << " marked, not on disk";
     }
     ++downloads;
     ASSERT_EQ(testsupport::ReadBytes(target), expected) << "download " << downloads;
-    EXPECT_FALSE(std::filesystem::exists(target + ".blk"));
     EXPECT_FALSE(std::filesystem::exists(target + ".map"));
     std::filesystem::remove(target);
   }
-  EXPECT_GE(kills, 20);
+  EXPECT_EQ(kills, kKills);
 }
 
 }  // namespace

@@ -26,9 +26,7 @@ namespace {
 
 using testsupport::ReadBytes;
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::WriteBytes;
 
 // A configuration file as the desktop program or an older service might have left it.
 std::string ConfigFile(const std::string& body, const std::string& lineEnd = "\r\n") {
@@ -355,21 +353,22 @@ TEST_F(ConfigStoreTest, WriterKilledAtRandomMomentsLeavesACompleteFile) {
     bytes.replace(bytes.find("<Counter>0</Counter>"), 20, "<Counter>" + counter + "</Counter>");
     return bytes;
   };
-  int changed = 0;
   const int rounds = testsupport::KillWriterAtRandom(
-      [](int round) {
+      [](int round, const std::function<void()>& wrote) {
         ConfigStore writer;
-        for (int n = (round + 1) * 100000;; ++n) writer.SetString("Counter", std::to_string(n));
+        for (int n = (round + 1) * 100000;; ++n) {
+          if (writer.SetString("Counter", std::to_string(n))) wrote();
+        }
       },
       [&](int round) {
         const std::string bytes = ReadBytes(path);
         const std::string counter = XmlGetValue(Body(path), "Counter");
         ASSERT_EQ(bytes, expected(counter)) << "round " << round;
-        if (StringToUInt(counter) / 100000 == static_cast<uint32_t>(round + 1)) ++changed;
+        EXPECT_EQ(StringToUInt(counter) / 100000, static_cast<uint32_t>(round + 1))
+            << "round " << round << ": the write the writer reported is in the file";
       },
-      300, std::chrono::seconds(3));
-  // Under a slow sanitizer some writers are killed before their first write.
-  EXPECT_GT(changed, rounds / 4) << "writers must mostly have been killed while writing";
+      60);
+  EXPECT_EQ(rounds, 60);
   ConfigStore starting;
   for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
     EXPECT_EQ(entry.path().filename().string().find("config.xml.tmp"), std::string::npos) << entry.path();

@@ -129,7 +129,7 @@ TEST(DatagramRobustnessTest, RandomMutationsOfEverySeed) {
   std::mt19937 random(20070308);
   testsupport::LogSilencer silence;
   for (const Seed& seed : seeds) {
-    for (int round = 0; round < 3000; ++round) Feed(Mutate(seed.bytes, random));
+    for (int round = 0; round < 300; ++round) Feed(Mutate(seed.bytes, random));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -25,6 +24,7 @@
 #include "tests/support/card_text.h"
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +98,7 @@ class DirectoryUploadTest : public sharetest::ShareFixture {
 
   // Waits until the stand-in has judged n exchanges; the last one.
   DirectoryExchange Exchange(size_t n) {
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return directory.Exchanges().size() >= n; }, 10000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return directory.Exchanges().size() >= n; }));
     const std::vector<DirectoryExchange> all = directory.Exchanges();
     EXPECT_EQ(all.size(), n);
     return all.empty() ? DirectoryExchange{} : all.back();
@@ -310,7 +310,7 @@ TEST_F(DirectoryUploadTest, ThreadWaitsForTheCardThenUploadsEveryThreeHours) {
   view.uid = 0;
   ASSERT_TRUE(upload.Start());
   EXPECT_FALSE(upload.Start()) << "one thread";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the thread waits for the card";
   EXPECT_TRUE(directory.Exchanges().empty()) << "no upload before the node holds a card";
 
   view.uid = kUid;
@@ -318,7 +318,7 @@ TEST_F(DirectoryUploadTest, ThreadWaitsForTheCardThenUploadsEveryThreeHours) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 1; }));
 
   clock.Step(DirectoryUpload::kUploadPeriodMs - 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the thread has looked at the time and sleeps on";
   EXPECT_EQ(directory.Exchanges().size(), 1u) << "three hours have not passed";
   clock.Step(1);
   EXPECT_EQ(Exchange(2).command, "UpdateUploadDate");
@@ -334,7 +334,7 @@ TEST_F(DirectoryUploadTest, ThreadLooksAgainEveryTenMinutesWhilePunished) {
   fs::remove(PunishMarkerPath());
 
   clock.Step(DirectoryUpload::kIdlePeriodMs - 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the thread has looked at the time and sleeps on";
   EXPECT_TRUE(directory.Exchanges().empty());
   clock.Step(1);
   EXPECT_EQ(Exchange(1).command, "InsertResource");

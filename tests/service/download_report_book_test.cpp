@@ -55,6 +55,9 @@ TEST(DownloadReportBook, ThreeSidesAtOnce) {
   constexpr int kRounds = 20000;
   std::atomic<bool> go{false};
   auto path = [](int i) { return "/d/" + std::to_string(i % 5); };
+  // Every path has a report before the threads start, so the writers send some whatever the order
+  // the threads run in.
+  for (int i = 0; i < 5; ++i) book.Put(path(i), NewReport(path(i)));
   std::thread tasks([&] {
     while (!go) {
     }

@@ -17,6 +17,7 @@
 #include "service/foundation/config_defaults.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/file_type_table.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -29,12 +30,7 @@ std::vector<uint8_t> Pattern(size_t size) {
   return bytes;
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
+using testsupport::WriteBytes;
 
 std::string DigestOf(const std::vector<uint8_t>& sample) {
   MD5Digest digest;
@@ -57,7 +53,7 @@ TEST(FileQuickDigest, SampleFormsBySize) {
   const auto exact = Pattern(4100), over = Pattern(4101);
   WriteBytes(dir / "exact", exact);
   WriteBytes(dir / "over", over);
-  WriteBytes(dir / "empty", {});
+  WriteBytes(dir / "empty", std::string());
 
   // Up to 4,100 bytes the file itself (zero-filled) is digested.
   EXPECT_EQ(FileQuickDigest(dir / "exact"), DigestOf(exact));
@@ -91,7 +87,7 @@ TEST(FileQuickDigest, AFifoIsRefusedAtOnceRatherThanWaitedOn) {
 
 TEST(FileQuickDigest, SmallFileIsPaddedWithZeros) {
   testsupport::TempDir dir;
-  WriteBytes(dir / "ten", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  WriteBytes(dir / "ten", std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   std::vector<uint8_t> sample(4100, 0);
   for (int i = 0; i < 10; ++i) sample[i] = static_cast<uint8_t>(i + 1);
   EXPECT_EQ(FileQuickDigest(dir / "ten"), DigestOf(sample));

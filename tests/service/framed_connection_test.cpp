@@ -16,10 +16,12 @@
 
 #include "service/messages/length_frame.h"
 #include "tests/service/socket_test_util.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using sockettest::Await;
+using testsupport::WaitUntil;
 
 // Records every event it is given. Like every owner it stops the connection before its own
 // members go, since the connection's threads call OnEvent.
@@ -64,16 +66,6 @@ std::unique_ptr<char[]> Bytes(const std::string& text) {
   auto buffer = std::make_unique<char[]>(text.size());
   std::memcpy(buffer.get(), text.data(), text.size());
   return buffer;
-}
-
-// Polls a condition that no event announces, within the bound.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + sockettest::kBound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 uint16_t ClosedPort() {

@@ -23,6 +23,7 @@
 #include "service/command/friend_change_log.h"
 #include "service/command/friend_description.h"
 #include "tests/service/friend_store_fixture.h"
+#include "tests/support/thread_state.h"
 
 using namespace svcxml;
 
@@ -312,11 +313,14 @@ TEST_F(FriendStoreTest, TakingTheSharedFileOverWaitsForTheDesktopProgramsLock) {
   platform::FileLock desktop;
   ASSERT_TRUE(desktop.Lock((home / "Doc/Friends.txt")));
   std::atomic<bool> finished{false};
+  std::atomic<pid_t> workerId{0};
   std::thread worker([&] {
+    workerId = testsupport::CurrentThreadId();
     store.CopySharedToFriends();
     finished = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return workerId != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilInSyscall(::getpid(), workerId, {SYS_flock})) << "the store waits for the lock";
   EXPECT_FALSE(finished);
   const std::string changed = CrLf("<Friends>" + GBK("<*我的好友*>") + "<9>new</9>\n" + GBK("</*我的好友*>") + "\n</Friends>\n");
   Write("Doc/Friends.txt", changed);

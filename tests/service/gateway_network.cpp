@@ -1,15 +1,14 @@
 #include "tests/service/gateway_network.h"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 constexpr const char* kIptables = "iptables-legacy";
-constexpr int kMiniupnpdStartMs = 10000;
+constexpr int kMiniupnpdStartMs = testsupport::kWaitBoundMs;
 // The STUN server miniupnpd asks, on the public network.
 constexpr const char* kStunIp = "203.0.113.1";
 constexpr uint16_t kStunPort = 3478;
@@ -183,13 +182,14 @@ bool GatewayNetwork::StartMiniupnpd(const std::string& folder, std::string& why)
     return false;
   }
   // It serves once its HTTP port is open.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMiniupnpdStartMs);
-  while (MiniupnpdOutput().find("HTTP listening on port") == std::string::npos) {
-    if (std::chrono::steady_clock::now() > end || !miniupnpd_->Running()) {
-      why = "miniupnpd does not serve:\n" + MiniupnpdOutput();
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool serves = testsupport::WaitUntil(
+      [&] {
+        return MiniupnpdOutput().find("HTTP listening on port") != std::string::npos || !miniupnpd_->Running();
+      },
+      kMiniupnpdStartMs);
+  if (!serves || MiniupnpdOutput().find("HTTP listening on port") == std::string::npos) {
+    why = "miniupnpd does not serve:\n" + MiniupnpdOutput();
+    return false;
   }
   return true;
 }

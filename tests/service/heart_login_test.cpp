@@ -28,15 +28,16 @@
 #include "tests/support/free_port.h"
 #include "tests/support/held_port.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Waits (in real time, at most 5 s) until count() reaches n; the stand-in counts on its own thread.
+// Waits (in real time, bounded) until count() reaches n; the stand-in counts on its own thread.
 template <typename Count>
 int Reaches(Count count, int n) {
-  for (int i = 0; i < 500 && count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return count() >= n; });
   return count();
 }
 
@@ -205,9 +206,11 @@ class SplitServer {
 };
 
 TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
-  platform::GetClock().SetScale(100);  // the unanswered case waits out its 3 seconds quickly
   for (const bool fromListedPort : {true, false}) {
     SCOPED_TRACE(fromListedPort ? "answer from the listed port" : "answer from another port");
+    // The answered case waits for its answer however slow the machine (the clock stands); the
+    // unanswered one waits out its 3 seconds quickly.
+    platform::GetClock().SetScale(fromListedPort ? 0 : 100);
     SplitServer server(fromListedPort);
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx",
                               "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + std::to_string(server.Port()) +
@@ -230,7 +233,6 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
 // another port neither logs the node in nor ends the log-in, whose three attempts then run out.
 TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
   ASSERT_EQ(Quietly([&] { return directory.LoginUserServer(); }), 0) << console;  // the card
-  platform::GetClock().SetScale(100);  // the unanswered attempts wait out their 3 seconds quickly
   struct Case {
     const char* name;
     uint8_t verdict;  // 1 accepted, 0 refused
@@ -246,6 +248,9 @@ TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A verdict that counts is waited for however slow the machine (the clock stands); the
+    // unanswered attempts wait out their 3 seconds quickly.
+    platform::GetClock().SetScale(c.fromListedPort ? 0 : 100);
     SplitServer server(true, c.verdict, c.fromListedPort);
     const std::string port = std::to_string(server.Port());
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + port +

@@ -130,13 +130,19 @@ TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWr
   script.stalls = -1;  // every GET stalls
   ScriptedHttpServer server(script);
   testsupport::LogSilencer quiet;
-  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 50);
+  // The time-out also bounds the wait for each answer's head: long enough for a loaded machine to
+  // answer, short enough for the 51 stalls.
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 200);
   auto heads = [&] {
     int count = 0;
     for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
     return count;
   };
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }));
+  // Each of the 51 stalled reads waits out the real-time read time-out (10 s in all): on a busy
+  // machine this is the longest wait of the suite, so it gets three times the usual bound.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }, 3 * testsupport::kWaitBoundMs))
+      << server.Requests().size() << " requests, " << task_.Failures().size() << " failures"
+      << (task_.Failures().empty() ? std::string() : ", the first: " + task_.Failures()[0].reason);
   source->StopTask(Target("f.bin"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
   EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));

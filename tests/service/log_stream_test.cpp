@@ -7,16 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadAll(const std::string& path) { return testsupport::ReadBytes(path); }
 
 TEST(LogStream, WritesToStandardOutputUntilAFileIsOpened) {
   testsupport::TempDir folder;

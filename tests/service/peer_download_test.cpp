@@ -19,6 +19,7 @@
 #include "tests/support/block_pattern.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -175,10 +176,29 @@ TEST_F(PeerDownload, AShortBlockThatIsNotTheLastIsIgnored) {
   ASSERT_TRUE(WaitDownloaded(Share("f"), 2));
   // Blocks 0 and 2 are in, block 1 is not, and the run never completes on this link.
   ASSERT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameRequestBlocks).size() == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Once every thread waits, the source has asked for all it was going to ask for.
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(uploader.BlockRequests().size(), 1u);
   EXPECT_EQ(Record(Share("f")).downloadedSize, 2 * kBlockSize);
   EXPECT_TRUE(notices.TaskOvers().empty());
+}
+
+// An uploader that refuses before the task has added all its sources: the task ends with the
+// source's reason, not with the setup's "cannot connect".
+TEST_F(PeerDownload, ARefusalDuringTheSetupEndsTheTaskWithItsReason) {
+  uploader.AddFile("/f", testsupport::PatternFile(kBlockSize));
+  uploader.SetRefuse(true);
+  const std::string target = Share("early");
+  // The queue request goes out inside the setup, which goes on only once the source has failed.
+  peers.OnReqQueue([&](uint32_t uid) {
+    manager->OnAckQueue(uid, 0, 0, admitCode.load());
+    EXPECT_TRUE(WaitUntil([&] { return Record(target).failedSources == 1; }));
+  });
+  Add({"vorn://2001/f"}, target, "seed", "md5");
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->reason, GBK("网络出错"));
+  EXPECT_EQ(TaskOverCount(target), 1u);
 }
 
 TEST_F(PeerDownload, TheUploadersRefusalsEndTheTaskWithTheirReasons) {

@@ -227,15 +227,6 @@ std::string Envelope(uint32_t from, uint32_t to, uint32_t reqNo, const std::stri
                                    XmlMakeElement("MsgTp", msgTp));
 }
 
-bool Eventually(const std::function<bool()>& predicate, int waitMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (std::chrono::steady_clock::now() < until) {
-    if (predicate()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return predicate();
-}
-
 void NodeFixture::SetUp() {
   platform::GetClock().SetScale(0);
   config.Set("HeartSvr", "127.0.0.1");

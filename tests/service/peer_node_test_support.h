@@ -24,6 +24,7 @@
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
 #include "service/node/peer_node.h"
+#include "tests/support/wait_until.h"
 
 namespace nodetest {
 
@@ -236,7 +237,7 @@ std::vector<uint8_t> Packed(const std::string& text);
 std::string Envelope(uint32_t from, uint32_t to, uint32_t reqNo, const std::string& cnt, const std::string& msgTp);
 
 // Waits (real time, bounded) until the predicate holds.
-bool Eventually(const std::function<bool()>& predicate, int waitMs = 5000);
+inline bool Eventually(const std::function<bool()>& predicate) { return testsupport::WaitUntil(predicate); }
 
 class NodeFixture : public ::testing::Test {
  protected:

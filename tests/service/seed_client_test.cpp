@@ -1,6 +1,7 @@
 // The seed-server client against the stand-in seed server (rights checked from the log-in card)
 // and against a scripted server for the answer forms.
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "tests/support/loopback_listener.h"
 #include "tests/support/no_free_descriptors.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -173,14 +175,17 @@ TEST_F(SeedClientTest, UnreachableServer) {
   EXPECT_TRUE(seeds.Requests().empty());
 }
 
-// Takes one connection, reads nothing and resets it after a moment.
+// Takes one connection, reads nothing and resets it once the request has begun to arrive.
 class ResettingServer {
  public:
   ResettingServer() {
     thread_ = std::thread([this] {
-      const int fd = listener_.Accept(10000);
+      const int fd = listener_.Accept(testsupport::kWaitBoundMs);
       if (fd < 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      testsupport::WaitUntil([fd] {
+        int queued = 0;
+        return ::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0;
+      });
       const linger reset{1, 0};
       ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
       ::close(fd);

@@ -476,27 +476,26 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
   NumberedFileServer web(body);
   port = web.Port();
   WriteServerFile(body(0));
-  int downloads = 0;
   int last = 0;
   const int rounds = testsupport::KillWriterAtRandom(
-      [this](int) {
+      [this](int, const std::function<void()>& wrote) {
         ServerDirectory writer(config, admin, identity, running);
         writer.SetBuiltInUpdateUrls({});
         writer.Load();
         for (;;) {
           platform::GetClock().Step((ServerDirectory::kRefreshPeriodSeconds + 1) * 1000);
-          writer.RefreshIfStale();
+          if (writer.RefreshIfStale()) wrote();
         }
       },
       [&](int round) {
         const std::string bytes = ReadFile(filePath);
         const int serial = static_cast<int>(StringToUInt(XmlGetValue(bytes, "Serial")));
         ASSERT_TRUE(bytes == body(serial)) << "round " << round;
-        if (serial != last) ++downloads;
+        EXPECT_GT(serial, last) << "round " << round << ": the download the service reported is in the file";
         last = serial;
       },
-      300, std::chrono::seconds(4), std::chrono::milliseconds(60));
-  EXPECT_GT(downloads, rounds / 2) << "most services must have been killed while downloading";
+      40, std::chrono::milliseconds(60));
+  EXPECT_EQ(rounds, 40);
 }
 
 // Log-ins walk copies of the lists, so a reload on another thread never changes a list under them.

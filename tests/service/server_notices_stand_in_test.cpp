@@ -13,6 +13,7 @@
 #include "service/messages/server_notices.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/service/stand_in_node_fixture.h"
+#include "tests/support/folder_events.h"
 #include "tests/support/temp_dir.h"
 
 using namespace svcxml;
@@ -72,8 +73,12 @@ TEST_F(ServerNotices, PushedDownloadPunishAndUnPunish) {
   punish.days = 3;
   punish.why = "shared a forbidden file";
   punish.m_head.m_size = static_cast<uint16_t>(15 + punish.why.size());
+  testsupport::FolderEvents folder(home.path());
+  ASSERT_TRUE(folder.Watching());
   ASSERT_TRUE(server.PushToUser(kAlice, PackedNotice(punish)));
   ASSERT_TRUE(Eventually([&] { return node->IsPunished() && platform::FileExists(shares.marker); }));
+  // The marker appears whole, by a rename: never created or written under its own name.
+  EXPECT_TRUE(folder.Take("punish.txt", IN_CREATE | IN_MODIFY).empty()) << "written in place";
   std::string written;
   ASSERT_TRUE(platform::ReadWholeFile(shares.marker, written));
   EXPECT_NE(written.find("<why>shared a forbidden file</why>"), std::string::npos);

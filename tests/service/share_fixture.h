@@ -18,19 +18,13 @@
 #include "service/foundation/word_filter.h"
 #include "service/node/node_identity.h"
 #include "service/transfer/share_manager.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace sharetest {
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteText(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+inline std::string ReadText(const std::string& path) { return testsupport::ReadBytes(path); }
+inline void WriteText(const std::string& path, const std::string& bytes) { testsupport::WriteBytes(path, bytes); }
 
 inline void Touch(const std::string& path) { WriteText(path, "x"); }
 

@@ -291,10 +291,11 @@ TEST(DirCacheFile, WriterKilledAtRandomMomentsLeavesACompleteFile) {
     return cache;
   };
   ASSERT_TRUE(listing(0).Write(folder.path()));
-  int written = 0;
   const int rounds = testsupport::KillWriterAtRandom(
-      [&](int round) {
-        for (uint64_t n = (round + 1) * 100000ull;; ++n) listing(n).Write(folder.path());
+      [&](int round, const std::function<void()>& wrote) {
+        for (uint64_t n = (round + 1) * 100000ull;; ++n) {
+          if (listing(n).Write(folder.path())) wrote();
+        }
       },
       [&](int round) {
         std::string bytes;
@@ -302,10 +303,11 @@ TEST(DirCacheFile, WriterKilledAtRandomMomentsLeavesACompleteFile) {
         DirCacheFile read;
         ASSERT_TRUE(read.Decode(bytes)) << "round " << round;
         ASSERT_TRUE(listing(read.total).Encode() == bytes) << "round " << round;
-        if (read.total / 100000 == static_cast<uint64_t>(round) + 1) ++written;
+        EXPECT_EQ(read.total / 100000, static_cast<uint64_t>(round) + 1)
+            << "round " << round << ": the write the writer reported is in the file";
       },
-      300, std::chrono::seconds(3));
-  EXPECT_GT(written, rounds / 2) << "most writers must have been killed while writing";
+      60);
+  EXPECT_EQ(rounds, 60);
 }
 
 class DirListMessageTest : public sharetest::ShareFilterFixture {

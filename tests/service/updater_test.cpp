@@ -36,6 +36,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 using namespace svcxml;
@@ -569,7 +570,7 @@ TEST_F(UpdaterTest, RoundsRepeatEveryThreeHours) {
   // A step counts only for a sleep already begun: wait for the round's pause first.
   ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
   platform::GetClock().Step(Updater::kRoundPeriodMs - 1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the updater has looked at the time and sleeps on";
   EXPECT_EQ(server.Requests("CheckVersion"), 1);
   ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
   platform::GetClock().Step(1000);

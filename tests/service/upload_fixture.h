@@ -22,6 +22,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/text_recorder.h"
+#include "tests/support/wait_until.h"
 
 namespace uploadtest {
 
@@ -147,29 +148,22 @@ class UploadFixture : public sharetest::ShareFixture {
   }
   // Waits (real time, bounded) until the server lists that many sessions.
   bool SessionsBecome(size_t count) {
-    for (int i = 0; i < 2000; ++i) {
-      if (server->SessionCount() == count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return testsupport::WaitUntil([&] { return server->SessionCount() == count; });
   }
   // True when the server closed the downloader's link; service passes run meanwhile, since a
   // session closes on the pass after its close was asked.
   bool ClosedByServer(ScriptedDownloader& downloader) {
-    for (int i = 0; i < 200; ++i) {
+    return testsupport::WaitUntil([&] {
       server->ServicePass();
-      if (downloader.Closed(50)) return true;
-    }
-    return false;
+      return downloader.Closed(50);
+    });
   }
   // Runs service passes until the server lists no session (closing takes a thread of its own).
   bool AllSessionsGone() {
-    for (int i = 0; i < 2000; ++i) {
+    return testsupport::WaitUntil([&] {
       server->ServicePass();
-      if (server->SessionCount() == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+      return server->SessionCount() == 0;
+    });
   }
 
   FakeUploadNode node;

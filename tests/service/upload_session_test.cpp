@@ -19,6 +19,7 @@
 #include "service/transfer/file_quick_digest.h"
 #include "tests/service/upload_fixture.h"
 #include "tests/support/block_pattern.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 using namespace uploadtest;
@@ -302,7 +303,8 @@ TEST_F(UploadSessionTest, BlocksWaitForTheSocket) {
   downloader.Expect(kFrameFileSize);
   downloader.RequestBlocks(0, 0xFFFFFFFF);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Once every thread waits, the session has read all it reads before the socket drains.
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   const uint64_t readAhead = uint64_t{server->ListSessions().at(0).sizeKB} * 1024 / 60000;
   EXPECT_LT(readAhead, 30u) << "blocks read while the downloader read none";
 

@@ -131,11 +131,21 @@ TEST_F(UserCommandsEndToEnd, ChatsRecordsStatusAndSearchesThroughTheCommandLinks
   EXPECT_EQ(*offline, "<Cmd>MSG</Cmd>\n<UID>10004</UID>\n<MSGTYPE>Chat</MSGTYPE>\n<Err>" + GBK("不在线") +
                           "</Err>\n<SID>0</SID>\n");
 
-  // The records of users, as the bridge's RequestUserInfo export asks for them.
-  ASSERT_TRUE(aliceLink.SendCommand("<Cmd>REQUSERINFO</Cmd>\n<SID>7</SID>\n<UIDS><UID>10002</UID>\n<UID>10004</UID>\n"
-                                    "</UIDS>\n"));
-  const std::optional<std::string> records = ReceiveMatching(
-      aliceLink, [](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "REQUSERINFO"; });
+  // The records of users, as the bridge's RequestUserInfo export asks for them. Bob, whom alice
+  // has heard from, is not asked for again: his record is the one the server sent when he came
+  // online, which may come after his chat on a busy machine; the records are asked for until it
+  // has come.
+  std::optional<std::string> records;
+  ASSERT_TRUE(WaitUntil([&] {
+    records = std::nullopt;
+    if (!aliceLink.SendCommand("<Cmd>REQUSERINFO</Cmd>\n<SID>7</SID>\n<UIDS><UID>10002</UID>\n<UID>10004</UID>\n"
+                               "</UIDS>\n")) {
+      return true;
+    }
+    records = ReceiveMatching(aliceLink,
+                              [](const std::string& frame) { return XmlGetValue(frame, "Cmd") == "REQUSERINFO"; });
+    return !records || XmlGetValue(XmlGetValue(*records, "10002"), "State") != "0";
+  }));
   ASSERT_TRUE(records) << alice.Output();
   EXPECT_EQ(XmlGetValue(*records, "SID"), "7");
   const std::string bobRecord = XmlGetValue(*records, "10002");

@@ -23,6 +23,7 @@
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/node_identity.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 class UserSvrFixture : public ::testing::Test {
  protected:
@@ -80,11 +81,7 @@ class UserSvrFixture : public ::testing::Test {
   }
   // Waits (real time, bounded) until the user interface holds count answers.
   bool WaitForAnswers(size_t count) {
-    for (int i = 0; i < 1000; ++i) {
-      if (admin.PendingTexts().size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return testsupport::WaitUntil([&] { return admin.PendingTexts().size() >= count; });
   }
 
   AccountBook accounts;

@@ -14,6 +14,7 @@
 #include "common/text_codec.h"
 #include "tests/service/scripted_server.h"
 #include "tests/service/user_svr_fixture.h"
+#include "tests/support/thread_state.h"
 
 using namespace svcxml;
 
@@ -56,17 +57,17 @@ TEST_F(UserSvrQueueTest, ARequestQueuedDuringAnExchangeWaitsForItAndDestructionD
   config.SetInt("UserSvrPort", slow.Port());
 
   client->QueueFindUser("first", "x", "", "");
-  for (int i = 0; i < 500 && slow.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !slow.Requests().empty(); }));
   ASSERT_EQ(slow.Requests().size(), 1u);
   client->QueueFindUser("second", "y", "", "");
   client->QueueFindUser("third", "z", "", "");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(client->QueuedCount(), 2u) << "the worker holds one request at a time";
   EXPECT_TRUE(admin.PendingTexts().empty());
 
   // Destruction waits for the request in hand; the queued ones are dropped unanswered.
   std::thread destroy([&] { client.reset(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(testsupport::WaitUntilIdle()) << "the destruction waits";
   slow.Release();
   destroy.join();
   EXPECT_EQ(admin.PendingTexts(), std::vector<std::string>{"<Cmd>FINDUSER</Cmd>\n<SID>first</SID>\n<USERS>"

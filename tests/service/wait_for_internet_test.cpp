@@ -15,6 +15,7 @@
 #include "platform/network_adapters.h"
 #include "platform/network_state.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -108,20 +109,26 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
   platform::GetClock().SetScale(0);
   std::atomic<bool> running{true};
   std::atomic<bool> done{false};
+  std::atomic<pid_t> waiterId{0};
   StdoutPipe out;
   std::thread waiter([&] {
+    waiterId = testsupport::CurrentThreadId();
     EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, &running));
     done = true;
   });
   ASSERT_TRUE(out.WaitFor("waiting for a network connection"));
-  platform::GetClock().Step(5000);
-  platform::GetClock().Step(5000);
+  // A step counts for a sleep under way: each goes once the waiter sleeps (again).
+  const auto stepWhenAsleep = [&] {
+    if (!testsupport::WaitUntilAsleep(waiterId)) return false;
+    platform::GetClock().Step(5000);
+    return true;
+  };
+  EXPECT_TRUE(stepWhenAsleep());
+  EXPECT_TRUE(stepWhenAsleep());
+  EXPECT_TRUE(testsupport::WaitUntilAsleep(waiterId));
   EXPECT_FALSE(done) << "no network yet";
   platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{Adapter("lo", "127.0.0.1", true, true)});
-  for (int i = 0; i < 6000 && !done; ++i) {
-    platform::GetClock().Step(5000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return done || !stepWhenAsleep(); }));
   EXPECT_TRUE(done);
   running = false;
   waiter.join();

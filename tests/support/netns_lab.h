@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/wait_until.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -106,14 +108,7 @@ class LabProcess {
   bool Stop(int timeoutMs = 5000) {
     if (pid_ <= 0) return true;
     ::kill(pid_, SIGTERM);
-    bool ended = false;
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        ended = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool ended = WaitUntil([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, timeoutMs);
     if (!ended) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);

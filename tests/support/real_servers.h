@@ -18,6 +18,7 @@
 #include "platform/spawn_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
+#include "tests/support/wait_until.h"
 
 namespace testsupport {
 
@@ -80,33 +81,31 @@ class RealServer {
 
  private:
   bool Reaped(int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      int status = 0;
-      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_ || done < 0) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return WaitUntil(
+        [this] {
+          int status = 0;
+          const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+          return done == pid_ || done < 0;
+        },
+        timeoutMs);
   }
 
-  // True once the port takes connections; false when the server ended or 10 s passed.
+  // True once the port takes connections; false when the server ended or did not listen in time.
   bool WaitAccepting() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
+    bool up = false;
+    WaitUntil([&] {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return false;
+        return true;
       }
       const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       const sockaddr_in address = LoopbackAddress(port_);
-      const bool up = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      up = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
       ::close(fd);
-      if (up) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return up;
+    });
+    return up;
   }
 
   pid_t pid_ = -1;

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -171,10 +170,8 @@ class ScriptedCommandServer {
           fds[count++] = pollfd{listener_, POLLIN, 0};
         }
       }
-      if (count == 0 || ::poll(fds, count, 10) <= 0) {
-        if (count == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        continue;
-      }
+      // With nothing to watch, the poll only paces the look at the state.
+      if (::poll(fds, count, 10) <= 0 || count == 0) continue;
       std::lock_guard<std::mutex> guard(mutex_);
       if (link_ >= 0 && fds[0].fd == link_) {
         char buffer[65536];

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/scripted_tcp_server.h"
+#include "tests/support/socket_delivery.h"
 
 namespace testsupport {
 
@@ -67,7 +68,7 @@ class ScriptedHttpServer : public ScriptedTcpServer {
       if (sent <= 0) return false;
       data += sent;
       size -= static_cast<size_t>(sent);
-      if (pause && script_.piece > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (pause && script_.piece > 0 && !WaitUntilDelivered(fd, [this] { return Stopping(); })) return false;
     }
     return true;
   }

@@ -20,23 +20,16 @@
 #include "service/foundation/config_store.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/held_port.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
 namespace servicetest {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 using testsupport::ReadBytes;
-
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+using testsupport::WaitUntil;
 
 // Sets one configuration value in the config.xml of a service's program folder.
 inline bool SetServiceConfig(const std::string& home, const std::string& key, const std::string& value) {

@@ -1,5 +1,6 @@
 #pragma once
-// Waits in real time for a condition that another thread or process brings about.
+// Waits in real time for a condition that another thread or process brings about. The bound only
+// ends a test whose event never comes; a slow machine makes the wait longer, never the test wrong.
 
 #include <chrono>
 #include <functional>
@@ -7,8 +8,11 @@
 
 namespace testsupport {
 
+// How long a wait lasts at most unless told otherwise.
+constexpr int kWaitBoundMs = 30000;
+
 // True as soon as done() holds; false when it still does not after timeoutMs.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitBoundMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

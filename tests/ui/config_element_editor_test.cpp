@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,12 +18,13 @@
 #include "platform/file_lock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
 const std::string kProlog = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n";
 
-void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using testsupport::WriteBytes;
 
 class ConfigElementEditorTest : public ::testing::Test {
  protected:
@@ -102,12 +102,15 @@ TEST_F(ConfigElementEditorTest, UpdateWaitsForTheServicesLock) {
   ASSERT_TRUE(serviceLock.Lock(Config()));
 
   std::atomic<bool> finished{false};
+  std::atomic<pid_t> uiId{0};
   std::thread ui([&] {
+    uiId = testsupport::CurrentThreadId();
     UpdateConfigElement(Config(), "ISAUTOLOGIN", "1");
     finished = true;
   });
-  // The service, holding the lock, reads, changes and writes the file.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The service, holding the lock, reads, changes and writes the file while the editor waits.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return uiId != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilInSyscall(::getpid(), uiId, {SYS_flock}));
   EXPECT_FALSE(finished);
   WriteBytes(Config(), kProlog + "<Configuration>\r\n<UID>7</UID>\r\n<Pwd>new</Pwd>\r\n</Configuration>\r\n");
   serviceLock.Unlock();

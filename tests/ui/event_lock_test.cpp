@@ -1,22 +1,20 @@
 #include "ui/core/event_lock.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using testsupport::WaitUntilAsleep;
 
-// Waits up to two seconds of real time for the flag.
 bool Eventually(const std::atomic<bool>& flag) {
-  for (int i = 0; i < 200 && !flag; ++i) std::this_thread::sleep_for(10ms);
-  return flag;
+  return testsupport::WaitUntil([&] { return flag.load(); });
 }
 
 TEST(EventLockTest, OneThreadNeverBlocks) {
@@ -35,13 +33,16 @@ TEST(EventLockTest, SecondTakerWaitsForTheFirstsLeave) {
   int guarded = 0;  // written only under the lock, so the sanitizer sees no race
   lock.Enter();
   std::atomic<bool> entered{false};
+  std::atomic<pid_t> secondId{0};
   std::thread second([&] {
+    secondId = testsupport::CurrentThreadId();
     lock.Enter();
     entered = true;
     guarded += 1;
     lock.Leave();
   });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return lock.Count() == 3; })) << "the second taker waits";
+  EXPECT_TRUE(WaitUntilAsleep(secondId));
   EXPECT_FALSE(entered);
   guarded += 10;
   lock.Leave();
@@ -85,17 +86,21 @@ TEST(EventLockTest, StaleCheckNeverBreaksAHeldLock) {
 
   lock.Enter();
   std::atomic<bool> entered{false};
+  std::atomic<pid_t> secondId{0};
   std::thread second([&] {
+    secondId = testsupport::CurrentThreadId();
     lock.Enter();
     entered = true;
     lock.Leave();
   });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return lock.Count() == 3; })) << "the second taker waits";
   clock.Step(10'000);
   EXPECT_FALSE(lock.ReleaseIfStale());
   clock.Step(1'000);
   EXPECT_TRUE(lock.ReleaseIfStale());
   EXPECT_TRUE(lock.ReleaseIfStale());
-  std::this_thread::sleep_for(50ms);
+  // Woken by a released lock, the waiter would go on and end instead of sleeping again.
+  EXPECT_TRUE(WaitUntilAsleep(secondId));
   EXPECT_FALSE(entered);
 
   lock.Leave();
@@ -110,11 +115,14 @@ TEST(EventLockTest, SignalWakesOneWaiterOnce) {
   lock.Signal();
   lock.Wait();  // a signal given before the wait is kept for it
   std::atomic<bool> woke{false};
+  std::atomic<pid_t> waiterId{0};
   std::thread waiter([&] {
+    waiterId = testsupport::CurrentThreadId();
     lock.Wait();
     woke = true;
   });
-  std::this_thread::sleep_for(30ms);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return waiterId != 0; }));
+  EXPECT_TRUE(WaitUntilAsleep(waiterId)) << "the signal was used up: the waiter waits";
   EXPECT_FALSE(woke);
   lock.Signal();
   EXPECT_TRUE(Eventually(woke));

@@ -13,7 +13,7 @@
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using testsupport::WriteBytes;
 
 class FileHelpersTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "platform/process_table.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ class StandIn {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    for (int i = 0; i < 500 && testsupport::ReadBytes(readyFile) != "ready"; ++i) std::this_thread::sleep_for(10ms);
+    testsupport::WaitUntil([&] { return testsupport::ReadBytes(readyFile) == "ready"; });
   }
   ~StandIn() {
     if (pid_ <= 0) return;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/free_port.h"
+#include "tests/support/thread_state.h"
 
 namespace {
 
@@ -36,10 +38,10 @@ class Peer {
 
   const sockaddr_in& Address() const { return address_; }
 
-  // The next datagram, or "<none>" after two seconds.
+  // The next datagram, or "<none>" when none comes.
   std::string Receive() {
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 2000) != 1) return "<none>";
+    if (::poll(&p, 1, testsupport::kWaitBoundMs) != 1) return "<none>";
     char buffer[70000];
     const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     return n < 0 ? "<error>" : std::string(buffer, static_cast<size_t>(n));
@@ -70,10 +72,11 @@ class Recorder {
       changed_.notify_all();
     };
   }
-  // Waits up to two seconds for count deliveries and returns what came.
+  // Waits for count deliveries and returns what came.
   std::vector<Delivery> WaitFor(size_t count) {
     std::unique_lock<std::mutex> hold(mutex_);
-    changed_.wait_for(hold, 2s, [&] { return deliveries_.size() >= count; });
+    changed_.wait_for(hold, std::chrono::milliseconds(testsupport::kWaitBoundMs),
+                      [&] { return deliveries_.size() >= count; });
     return deliveries_;
   }
 
@@ -172,13 +175,12 @@ TEST(UdpCommandClientTest, AnswersFromAnyoneButThePeerAreDropped) {
 TEST(UdpCommandClientTest, StopsPromptly) {
   Peer peer;
   Recorder recorder;
+  auto client = std::make_unique<CUdpCommandClient>(recorder.Sender());
+  ASSERT_TRUE(client->StartSender(peer.Address()));
+  ASSERT_TRUE(client->StartReceiver(LoopbackAddress(0)));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "both threads wait";
   const auto start = std::chrono::steady_clock::now();
-  {
-    CUdpCommandClient client(recorder.Sender());
-    ASSERT_TRUE(client.StartSender(peer.Address()));
-    ASSERT_TRUE(client.StartReceiver(LoopbackAddress(0)));
-    std::this_thread::sleep_for(20ms);
-  }
+  client.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 

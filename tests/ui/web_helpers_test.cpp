@@ -16,6 +16,7 @@
 #include "common/text_codec.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "ui/core/remote_ui_settings.h"
 
 namespace {
@@ -180,9 +181,7 @@ TEST_F(BrowserTest, OpensAddressesWithAnArgumentVector) {
   EXPECT_EQ(GetDefaultBrowser(), dir_ / "xdg-open");
   ASSERT_TRUE(OpenWebAddress(address));
   const std::string args = dir_ / "args";
-  for (int i = 0; i < 500 && testsupport::ReadBytes(args).empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !testsupport::ReadBytes(args).empty(); }));
   EXPECT_EQ(testsupport::ReadBytes(args), "1\n" + address + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "owned"));
 }

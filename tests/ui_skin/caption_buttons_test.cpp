@@ -19,7 +19,7 @@ TEST(CaptionButtonsTest, MaximiseTwiceCloseAndAPressReleasedElsewhere) {
   skintest::BuiltSkin skin;
   WindowFitState fit;
   auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(100, 80), wxSize(400, 300), wxBORDER_NONE);
-  auto* buttons = new CCaptionButtons(frame, skin.skin(), frame, fit);
+  auto* buttons = new CCaptionButtons(frame, skin.skin, frame, fit);
   buttons->SetSize(0, 0, buttons->GetBarWidth(), buttons->GetBarHeight());
   frame->Show();
   ASSERT_TRUE(RunEventsUntil([&] { return buttons->IsShownOnScreen(); }));

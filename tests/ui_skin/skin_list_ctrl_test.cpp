@@ -40,7 +40,7 @@ class ListWindowTest : public ::testing::Test {
     // raised above any other first.
     clock_.SetScale(0);
     frame_ = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(60, 60), wxSize(460, 360), wxBORDER_NONE);
-    list_ = new CStyledListCtrl(frame_, skin_.skin(), clock_, sortState_, dialog_);
+    list_ = new CStyledListCtrl(frame_, skin_.skin, clock_, sortState_, dialog_);
     ListModel& model = list_->Model();
     model.InsertColumn(0, "name", 150);
     model.InsertColumn(1, "number", 100);
@@ -241,7 +241,7 @@ uint32_t Rgb(COLORREF c) {
 }
 
 TEST_F(ListWindowTest, RowsAlternateTheirColoursAndThePlainListsLinkColumnKeepsTheListBackground) {
-  const SkinColorTable& colors = skin_.colors();
+  const SkinColorTable& colors = skin_.skin.Colors();
   const COLORREF own = MakeColorRef(250, 240, 200);
   list_->SetBkColor(own);
   // The styled list: every cell of a row on the row's colour, the link column (2) included.
@@ -249,7 +249,7 @@ TEST_F(ListWindowTest, RowsAlternateTheirColoursAndThePlainListsLinkColumnKeepsT
   EXPECT_EQ(CellPixel(list_, 1, 0), Rgb(colors[kListOddRowColor]));
   EXPECT_EQ(CellPixel(list_, 1, 2), Rgb(colors[kListOddRowColor]));
   // The plain list: its link column (1) on the list's own background in every row.
-  auto* plain = new CSkinListCtrl(frame_, skin_.skin(), clock_);
+  auto* plain = new CSkinListCtrl(frame_, skin_.skin, clock_);
   plain->SetSize(wxSize(300, 200));
   for (int c = 0; c < 3; ++c) plain->Model().InsertColumn(c, "c", 80);
   for (int r = 0; r < 3; ++r) plain->Model().InsertRow(r, "x");

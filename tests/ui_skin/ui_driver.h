@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "tests/ui_skin/built_skin.h"
 #include "tests/ui_skin/test_failures.h"
 #include "tests/ui_skin/toolkit.h"
 #include "ui/core/skin_colors.h"
@@ -71,16 +72,6 @@ class UiDriver {
   wxGUIEventLoop loop_;
   wxEventLoopActivator activator_;
   wxUIActionSimulator sim_;
-};
-
-// The skins the build drew into the program folder.
-struct BuiltSkin {
-  explicit BuiltSkin(const std::string& name = "sea")
-      : colors(VORN_PROGRAM_DIR),
-        skin(SkinContext::ForSkin(colors, failure, std::string(VORN_PROGRAM_DIR) + "/", name)) {}
-  SkinColors colors;
-  NoFailure failure;
-  SkinContext skin;
 };
 
 // Destroys a top-level window at the end of a test and lets the toolkit delete it.

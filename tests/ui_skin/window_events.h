@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include "tests/support/desktop_process.h"
+#include "tests/ui_skin/built_skin.h"
 #include "tests/ui_skin/test_failures.h"
 #include "ui/core/skin_colors.h"
 #include "ui/skin/skin_context.h"
@@ -53,20 +54,6 @@ inline void RunPendingEvents() {
       },
       5000);
 }
-
-// The skins as the build drew them into the program folder.
-class BuiltSkin {
- public:
-  explicit BuiltSkin(const std::string& name = "sea")
-      : colors_(VORN_PROGRAM_DIR), skin_(SkinContext::ForSkin(colors_, failure_, VORN_PROGRAM_DIR, name)) {}
-  const SkinContext& skin() const { return skin_; }
-  const SkinColorTable& colors() const { return skin_.Colors(); }
-
- private:
-  SkinColors colors_;
-  NoFailure failure_;
-  SkinContext skin_;
-};
 
 // Mouse and keys through the X server, at points of a window's client area.
 class Input {

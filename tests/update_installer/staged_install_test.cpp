@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void Write(const std::string& path, const std::string& bytes, fs::perms mode = fs::perms(0644)) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  testsupport::WriteBytes(path, bytes);
   fs::permissions(path, mode);
 }
 

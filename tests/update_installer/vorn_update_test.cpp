@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +14,7 @@
 #include "platform/spawn_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::ReadBytes;
-
-void Write(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
+using testsupport::WriteBytes;
 
 int ExitCode(const std::optional<int>& status) {
   return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
@@ -40,8 +33,8 @@ class VornUpdateTest : public ::testing::Test {
   void SetUp() override {
     fs::copy_file(VORN_RESTART_MARKER_PATH, program / "VornSvr");
     fs::permissions(program / "VornSvr", fs::perms(0755));
-    Write(program / "data/words.en", "old words");
-    Write(unpacked + "/data/words.en", "new words");
+    WriteBytes(program / "data/words.en", "old words");
+    WriteBytes(unpacked + "/data/words.en", "new words");
   }
   pid_t StartInstaller(pid_t service, std::vector<std::string> extra = {}) {
     std::vector<std::string> argv = {VORN_UPDATE_PATH, "--wait-pid", std::to_string(service), "--from", unpacked,
@@ -61,7 +54,8 @@ TEST_F(VornUpdateTest, InstallsOnlyOnceTheServiceHasEndedThenStartsItAgain) {
   ASSERT_GT(service, 0);
   const pid_t installer = StartInstaller(service);
   ASSERT_GT(installer, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Sleeping between its looks at the service, the installer has seen it run.
+  ASSERT_TRUE(testsupport::WaitUntilInSyscall(installer, installer, {SYS_clock_nanosleep, SYS_nanosleep}));
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "old words");
   EXPECT_EQ(Restarts(), "");
 

@@ -12,6 +12,7 @@
 #include <wx/event.h>
 
 #include "platform/clock.h"
+#include "ui/core/app_startup.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/sound_player.h"
@@ -21,6 +22,7 @@
 #include "ui/link/message_box_sink.h"
 #include "ui/link/search_client.h"
 #include "ui/link/ui_message_table.h"
+#include "ui/skin/notify_popup_wnd.h"
 #include "ui/skin/picture_failure.h"
 #include "ui/skin/skin_context.h"
 #include "ui/skin/ui_thread_delivery.h"
@@ -28,11 +30,18 @@
 
 class AppServices {
  public:
+  // What tests put in place of the program's own.
+  struct Overrides {
+    std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
+    std::unique_ptr<ServiceLauncher> service;  // null: the service program beside this program
+    platform::ProgramLauncher launch;          // empty: started detached
+  };
+
   // loop: the application (its event loop runs the UI thread); programDir: GBK, ending with a
   // separator; desktop: the size the default window placement is computed from; failure: what a
-  // missing skin picture does; sound: null for the program's own player.
+  // missing skin picture does.
   AppServices(wxEvtHandler& loop, const std::string& programDir, DesktopSize desktop, platform::Clock& clock,
-              PictureFailure& failure, std::unique_ptr<SoundPlayer> sound = nullptr);
+              PictureFailure& failure, Overrides overrides = {});
   ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
@@ -46,6 +55,8 @@ class AppServices {
   CSearchClient& Search() { return search_; }
   LibraryModule& Kavel() { return kavel_; }
   LibraryModule& Ipvane() { return ipvane_; }
+  LibraryModule& Brocast() { return brocast_; }
+  ServiceLauncher& Service() { return *service_; }
   const UiMessageTable& Messages() const { return messages_; }
   UiThreadDelivery& Delivery() { return delivery_; }
   UiThread& Ui() { return ui_; }
@@ -53,6 +64,10 @@ class AppServices {
   platform::Clock& Clock() { return clock_; }
   PictureFailure& Failure() { return failure_; }
   DesktopSize Desktop() const { return desktop_; }
+  // What builds the program's browser panel for web-page pop-ups; empty until the program has
+  // one.
+  const PagePanelMaker& PagePanel() const { return pagePanel_; }
+  void SetPagePanel(PagePanelMaker maker) { pagePanel_ = std::move(maker); }
 
   // The current skin becomes the named one: the state's skin path, type and colours, and the
   // skin the windows read.
@@ -98,5 +113,9 @@ class AppServices {
   CSearchClient search_;
   LibraryModule kavel_;
   LibraryModule ipvane_;
+  LibraryModule brocast_;
   std::unique_ptr<SoundPlayer> sound_;
+  std::unique_ptr<ServiceLauncher> service_;
+  platform::ProgramLauncher launch_;
+  PagePanelMaker pagePanel_;
 };

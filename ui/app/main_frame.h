@@ -3,27 +3,37 @@
 // cut to rounded corners and filled by five views in three nested splitters: the top view (108
 // rows), the left view beside the right view with the download view under it, and the bottom
 // bar. It lays them out by FrameLayout's rules, shows and hides the left and download panes,
-// switches the skin, and moves and resizes itself for the views (border-less, the program does
-// it itself). It is the MainFrameHost the views are handed.
+// switches the skin, moves and resizes itself for the views (border-less, the program does it
+// itself) and runs the close path. It keeps the tray icon and the frame's timers (on the
+// platform clock), opens "vorn://" links, and is the window the bridge sends the service's
+// answers to. It is the MainFrameHost the views are handed.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "ui/core/frame_layout.h"
+#include "ui/core/frame_timers.h"
+#include "ui/skin/notify_popup_wnd.h"
+#include "ui/skin/message_window.h"
 #include "ui/views/main_frame_host.h"
 #include "ui/views/view_context.h"
 
 class AppServices;
 class CSkinSplitterWnd;
 class CDownloadViewPlaceholder;
+class FrameTray;
+class TraySink;
 class WindowDrag;
 
-class CMainFrame : public wxFrame, public MainFrameHost {
+class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
  public:
-  explicit CMainFrame(AppServices& services);
+  // tray: where the tray icon goes; null for the desktop's tray.
+  explicit CMainFrame(AppServices& services, TraySink* tray = nullptr);
   ~CMainFrame() override;
 
   // MainFrameHost
@@ -50,31 +60,61 @@ class CMainFrame : public wxFrame, public MainFrameHost {
   void StartTrayBlink(int kind) override;
   bool IsTrayBlinking(int kind) const override;
   void SetTrayOnline(bool online) override;
+
+  // The tray tip with the online icon.
+  void SetTrayTip(const std::string& tip);
+  // The own status line (user id, nickname, state, level) in the status line and as the tray
+  // tip, when the own status has a user id.
+  void ShowOwnStatus();
+  // Opens a "vorn://" link (from the command line, another start of the program or a web page).
   void OpenCustomUrl(const std::string& link) override;
+  // Runs one of the frame's commands (FrameCommand).
+  void RunCommand(int id);
+  // Runs the timers that are due on the platform clock (the toolkit timer calls it; tests that
+  // step the clock call it).
+  void PumpTimers();
+  // Set when the service announced a new version: the close path then leaves it running.
+  void SetUpdatePending(bool pending) { updatePending_ = pending; }
 
   // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }
   ViewContext& Context() { return context_; }
+  FrameTray& Tray() { return *tray_; }
+  const FrameTimers& Timers() const { return timers_; }
   // The splitters: outer (3 rows), middle (2 columns, in outer row 1), inner (2 rows, in middle
   // column 1).
   CSkinSplitterWnd* OuterSplitter() const { return outer_; }
   CSkinSplitterWnd* MiddleSplitter() const { return middle_; }
   CSkinSplitterWnd* InnerSplitter() const { return inner_; }
+  CNotifyPopupWnd* LoginNotice() const { return notice_.get(); }
 
   static constexpr int kCornerRadius = 12;
+  static constexpr int32_t kLoggedInState = 128;
+  static constexpr int64_t kLoginNoticeMs = 12000;
+  static constexpr int64_t kStartUrlMs = 5000;
 
  private:
   void CreateViews();
+  void RegisterHandlers();
+  void OnGetSelfStatus(const std::string& text);
   void OnSize(wxSizeEvent& event);
   void LayOut();
   void ApplySizes(const FramePaneSizes& sizes);
   void CutCorners();
   void ViewPainted(int view);
   wxSize MinimumSize() const;
+  void ScheduleTimers();
+  void OnTimer(int id);
+  void ShowLoginNotice();
+  void MoveToDefaultPlace();
+  void StopServiceAtClose();
 
   AppServices& services_;
   ViewContext context_;
   FrameLayout layout_;
+  FrameTimers timers_;
+  wxTimer pump_;
+  std::unique_ptr<FrameTray> tray_;
   CSkinSplitterWnd* outer_ = nullptr;
   CSkinSplitterWnd* middle_ = nullptr;
   CSkinSplitterWnd* inner_ = nullptr;
@@ -84,6 +124,9 @@ class CMainFrame : public wxFrame, public MainFrameHost {
   CDownloadViewPlaceholder* download_ = nullptr;
   CBottomView* bottom_ = nullptr;
   std::unique_ptr<WindowDrag> drag_;
+  wxWeakRef<CNotifyPopupWnd> notice_;
+  bool updatePending_ = false;
+  bool closed_ = false;
   unsigned paintedViews_ = 0;
   std::function<void()> firstPaint_;
 };

@@ -51,7 +51,7 @@ struct VornAppState {
   std::string pendingStartUrl;  // a link given to the first start, opened after the log-in
 
   SearchUrlLists searchUrls;
-  SensitiveWordList sensitiveWords;  // "data\forbidden.en", loaded once at start; searches are checked against it
+  SensitiveWordList sensitiveWords;  // loaded at the end of start-up, read afterwards
 
   COLORREF dialogBkColor = 0;
   COLORREF dialogTextColor = 0;

@@ -37,4 +37,5 @@ struct ViewContext {
   platform::Clock& clock;
   MainFrameHost& frame;
   platform::ProgramLauncher launch;  // starts outside programs (the desktop's opener)
+  LibraryModule& brocast;            // the broadcast library (ui/link/broadcast_binding.h)
 };

@@ -3,6 +3,8 @@
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
+#include "ui/app/app_services.h"
+#include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/views/right_view.h"
 
@@ -19,6 +21,12 @@ CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
 }
 wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) { return MainFrame(c, true); }
 wxTopLevelWindow* MakeMainFrameLeftClosed(const GalleryContext& c) { return MainFrame(c, false); }
+
+// The start picture on this screen, shown without its modal run.
+wxTopLevelWindow* MakeStartPicture(const GalleryContext& c) {
+  const DesktopSize desktop = c.services.Desktop();
+  return new CFlashDlg(c.skin, c.services.Clock(), desktop.width, desktop.height);
+}
 
 // The right pane with three tabs: a peer's folder, search results and, shown, a web page.
 wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
@@ -37,6 +45,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"main_frame", MakeMainFrame},
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
       {"right_pane_tabs", MakeRightPaneTabs},
+      {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
       {"splitter", MakeSplitterWindow},
