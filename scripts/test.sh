@@ -31,7 +31,8 @@ else
   )
   # The libraries that the desktop program calls from several threads, once more under
   # ThreadSanitizer: the history store's two-thread run, the broadcast and bridge libraries,
-  # window messages and their delivery to the program's UI thread, the remote settings worker.
+  # window messages and their delivery to the program's UI thread, the remote settings worker,
+  # the tab strip's page list that search workers read.
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON >/dev/null
   cmake --build build-tsan -j "$jobs" --target vorn_history_tests vorn_broadcast_tests vorn_bridge_tests \
     vorn_platform_tests vorn_ui_delivery_tests vorn_ui_core_tests
@@ -41,5 +42,5 @@ else
   build-tsan/bin/vorn_bridge_tests --gtest_brief=1
   build-tsan/bin/vorn_platform_tests --gtest_brief=1 --gtest_filter='WindowMessages.*'
   build-tsan/bin/vorn_ui_delivery_tests --gtest_brief=1
-  build-tsan/bin/vorn_ui_core_tests --gtest_brief=1 --gtest_filter='RemoteUISettingsTest.*:RemoteConfigTest.*'
+  build-tsan/bin/vorn_ui_core_tests --gtest_brief=1 --gtest_filter='RemoteUISettingsTest.*:RemoteConfigTest.*:TabStripModelTest.*'
 fi

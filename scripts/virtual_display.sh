@@ -1,7 +1,7 @@
 # Sourced by the scripts that open windows: start_virtual_display starts one Xvfb on a display
 # number the server picks itself (-displayfd), exports DISPLAY for what runs next and stops the
 # server when the script exits. Windows run on X11 (GDK_BACKEND=x11), without the
-# accessibility bus.
+# accessibility bus, and the embedded browser without its sandbox and compositing.
 virtual_display_pid=""
 
 stop_virtual_display() {
@@ -26,4 +26,7 @@ start_virtual_display() {
   fi
   rm -f "$fifo"
   export DISPLAY=":$number" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+  # The embedded browser under Xvfb, run by root in tests and CI: WebKit's compositing leaves
+  # its pages white in screenshots, and its sandbox does not start as root.
+  export WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
 }

@@ -100,10 +100,10 @@ TEST(TopPaneSearchTest, WebSearchAddress) {
     EXPECT_EQ(WebSearchAddress(base, c.keyword, c.category, c.type, "1000"), c.address) << c.address;
   }
   // The browser gets the blank as "%20", a well-formed address.
-  const std::string opened = BrowserAddress(cases[0].address);
+  const std::string opened = BlanksEscaped(cases[0].address);
   EXPECT_EQ(opened, base + "a+b%20&st=1&type=255&MID=1000&SRC=1");
   EXPECT_TRUE(IsWebAddress(opened));
-  EXPECT_FALSE(IsWebAddress(BrowserAddress(WebSearchAddress("file:///etc/", "ab", 0, NoTypeText(), "1"))));
+  EXPECT_FALSE(IsWebAddress(BlanksEscaped(WebSearchAddress("file:///etc/", "ab", 0, NoTypeText(), "1"))));
 }
 
 TEST(TopPaneSearchTest, RecentEntriesAndTypedAddresses) {

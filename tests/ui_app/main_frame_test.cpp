@@ -24,6 +24,7 @@
 #include "ui/views/right_view.h"
 #include "ui/views/dialog_opener.h"
 #include "ui/views/service_settings_dlg.h"
+#include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_tray.h"
@@ -203,6 +204,8 @@ TEST_F(MainFrameTest, TheTrayAndTheStatusLineFollowTheLogIn) {
   EXPECT_EQ(services_->State().selfStatus.nickname, "alice");
   Advance(5000);
   EXPECT_TRUE(frame.IsDownloadPaneShown()) << "the peer link opened after the log-in";
+  ASSERT_EQ(frame.GetRightView()->GetTabs()->GetPageCount(), 1);
+  EXPECT_EQ(frame.GetRightView()->GetTabs()->GetPageTitle(0), "vorn://010002");
   EXPECT_TRUE(services_->State().pendingStartUrl.empty());
 
   // Another report of a user not logged in clears the flag; a blink of a waiting message runs.

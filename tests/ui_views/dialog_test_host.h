@@ -50,6 +50,7 @@ class NoMainFrame : public MainFrameHost {
   void StartTrayBlink(int) override {}
   bool IsTrayBlinking(int) const override { return false; }
   void SetTrayOnline(bool) override {}
+  void OpenCustomUrl(const std::string&) override {}
 };
 
 // The console: counts its runs, runs what the test wants to look at meanwhile, and ends with the

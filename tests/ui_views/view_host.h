@@ -161,6 +161,7 @@ class ViewHost : public wxFrame, public MainFrameHost {
   void StartTrayBlink(int) override {}
   bool IsTrayBlinking(int) const override { return false; }
   void SetTrayOnline(bool) override {}
+  void OpenCustomUrl(const std::string& link) override { calls_.Add("link " + link); }
 
   ViewContext& Context() { return context_; }
   RecordingRightView* Right() { return right_; }

@@ -6,6 +6,7 @@
 #include "ui/core/custom_url.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/download_pane.h"
+#include "ui/views/right_view.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ void OpenCustomUrlIn(MainFrameHost& frame, VornAppState& state, const std::strin
   DownloadPane* downloads = frame.GetDownloadView();
   switch (action.kind) {
     case CustomUrlKind::PeerAddress:
-      // The right view's pages come with their own window; until then the link is only noted.
       LogDebug("Vorn: peer link %s\n", action.address.c_str());
+      if (CRightView* right = frame.GetRightView()) right->OpenAddress(action.address);
       frame.ShowDownloadPane(true);
       break;
     case CustomUrlKind::Md5Download:

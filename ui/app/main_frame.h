@@ -70,8 +70,8 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   // The own status line (user id, nickname, state, level) in the status line and as the tray
   // tip, when the own status has a user id.
   void ShowOwnStatus();
-  // Opens a "vorn://" link (from the command line or another start of the program).
-  void OpenCustomUrl(const std::string& link);
+  // Opens a "vorn://" link (from the command line, another start of the program or a web page).
+  void OpenCustomUrl(const std::string& link) override;
   // Runs one of the frame's commands (FrameCommand).
   void RunCommand(int id);
   // Runs the timers that are due on the platform clock (the toolkit timer calls it; tests that

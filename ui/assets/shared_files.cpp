@@ -24,6 +24,28 @@ void AdPage(const PaintJob&, const std::string& path) {
              "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
 }
 
+// The local pages a browser falls back to once when a page cannot be reached: the home pane's
+// and the advertisement strips'.
+void LocalHomePage(const PaintJob&, const std::string& path) {
+  WriteBytes(path,
+             "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n"
+             "<style>body{margin:0;font:14px sans-serif;color:#1b4078;background:#ffffff}"
+             "h1{margin:0;padding:22px 28px 10px;font-size:22px;"
+             "background:linear-gradient(#ffffff,#e4f4ff);border-bottom:1px solid #b9d9f0}"
+             "p{margin:14px 28px;line-height:1.6}</style></head>\r\n"
+             "<body><h1>OrvikVorn</h1>"
+             "<p>暂时无法打开Vorn首页，请检查网络连接后再试。</p>"
+             "<p>您仍然可以搜索文件、浏览好友的共享目录和管理下载任务。</p></body></html>\r\n");
+}
+
+void LocalFlashPage(const PaintJob&, const std::string& path) {
+  WriteBytes(path,
+             "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n"
+             "<style>body{margin:0;font:13px sans-serif;color:#1b4078;"
+             "background:linear-gradient(#ffffff,#dff3ff)}div{padding:8px 12px}</style></head>\r\n"
+             "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
+}
+
 // A note: frequency in Hz, start and length in seconds, loudness 0..1.
 struct Note {
   double hz;
@@ -139,6 +161,8 @@ void ColourFile(const PaintJob&, const std::string& path) {
 
 void AddSharedFilePainters(PainterRegistry& registry) {
   registry.AddFile("ad.page", AdPage);
+  registry.AddFile("local.home", LocalHomePage);
+  registry.AddFile("local.flash", LocalFlashPage);
   registry.AddFile("sound.tone", Sound);
   registry.AddFile("res.icon", Icon);
   registry.AddPicture("res.credits", Credits);

@@ -102,7 +102,7 @@ std::string WebSearchAddress(const std::string& searchBase, const std::string& k
          "&MID=" + userId + "&SRC=1";
 }
 
-std::string BrowserAddress(const std::string& address) {
+std::string BlanksEscaped(const std::string& address) {
   std::string out;
   for (const char c : address) {
     if (c == ' ')

@@ -44,7 +44,7 @@ std::string WebSearchCategoryCode(int category);
 std::string WebSearchAddress(const std::string& searchBase, const std::string& keyword, int category,
                              const std::string& type, const std::string& userId);
 // The address a browser is handed for it: its blanks written "%20", as a browser writes them.
-std::string BrowserAddress(const std::string& address);
+std::string BlanksEscaped(const std::string& address);
 
 // Puts entry at the top of a box's list unless an equal entry is in it; true when it was added.
 bool AddRecentEntry(std::vector<std::string>& list, const std::string& entry);

@@ -1,8 +1,9 @@
 #pragma once
 // What the views and dialogs call on the main window: its five views, the panes shown and hidden,
 // their sizes, the skin change, the close path, the window's size states, the status line, the
-// tray animations, and moving or resizing the border-less window from a view (the program moves
-// and sizes the main window itself, following the pointer while the left button is held).
+// tray animations, "vorn://" links, and moving or resizing the border-less window from a view
+// (the program moves and sizes the main window itself, following the pointer while the left
+// button is held).
 // The application's main frame implements it; view tests hand in a fake.
 
 #include <string>
@@ -61,6 +62,10 @@ class MainFrameHost {
 
   // The status line in the top view (GBK).
   virtual void SetStatusText(const std::string& text) = 0;
+
+  // A "vorn://" link the program is to act on (a peer's folder, a file by its MD5, an FTP or
+  // HTTP address inside the link), as one given on the command line; from a link in a web page.
+  virtual void OpenCustomUrl(const std::string& link) = 0;
 
   // The tray animations: 0 logging in, 1 a chat message waits, 2 a friend request waits.
   virtual void StartTrayBlink(int kind) = 0;

@@ -258,7 +258,7 @@ void CVornView::OnSearch() {
   const std::string address =
       WebSearchAddress(context().remote.GetWebRoots().searchBase, keyword, category_->GetSelection(), BoxText(type_),
                        std::to_string(static_cast<int32_t>(context().app.userId)));
-  OpenLinkAddress(BrowserAddress(address), LinkTarget::Web, context().launch);
+  OpenLinkAddress(BlanksEscaped(address), LinkTarget::Web, context().launch);
 }
 
 void CVornView::OnAdvancedSearch() {

@@ -44,6 +44,7 @@ class NoMainFrame : public MainFrameHost {
   void StartTrayBlink(int) override {}
   bool IsTrayBlinking(int) const override { return false; }
   void SetTrayOnline(bool) override {}
+  void OpenCustomUrl(const std::string&) override {}
 };
 
 // What the dialogs are handed; one gallery run shows one skin over one set of services.

@@ -18,6 +18,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/webview.h>
 
 #include "platform/clock.h"
 #include "platform/program_dir.h"
@@ -25,6 +26,7 @@
 #include "ui/app/gallery/contact_sheet.h"
 #include "ui/app/gallery/gallery_windows.h"
 #include "ui/app/gallery/screen_capture.h"
+#include "ui/core/browser_rules.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/ui_settings.h"
 #include "ui/skin/picture_failure.h"
@@ -47,6 +49,25 @@ class StderrPictureFailure : public PictureFailure {
 void ForEachWindow(wxWindow* window, const std::function<void(wxWindow*)>& visit) {
   visit(window);
   for (wxWindow* child : window->GetChildren()) ForEachWindow(child, visit);
+}
+
+// Every web view shown in the window has drawn something on the screen.
+bool WebViewsDrawn(wxWindow* window) {
+  bool drawn = true;
+  ForEachWindow(window, [&drawn](wxWindow* w) {
+    auto* view = dynamic_cast<wxWebView*>(w);
+    if (view && view->IsShownOnScreen() && IsBlank(CaptureWindow(view))) drawn = false;
+  });
+  return drawn;
+}
+
+// A web view of the window is still loading its page.
+bool IsLoading(wxWindow* window) {
+  bool loading = false;
+  ForEachWindow(window, [&loading](wxWindow* w) {
+    if (auto* view = dynamic_cast<wxWebView*>(w)) loading |= view->IsBusy();
+  });
+  return loading;
 }
 
 class GalleryApp : public wxApp {
@@ -119,6 +140,9 @@ class GalleryApp : public wxApp {
     const CUISettings settings = DefaultUISettings({screen.width, screen.height});
     AppServices services(*this, programDir, {screen.width, screen.height}, platform::GetClock(), failure);
     services.SwitchSkin(skin_);
+    // The home pane's web root on this machine: its page is not there, so the home browser
+    // shows its local fallback page, as it does when the network's web server cannot be reached.
+    services.Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(programDir + "flash/") + "</WEBROOTURL1>\n");
     const GalleryContext context{skin, settings, programDir, services};
     wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
@@ -154,14 +178,16 @@ class GalleryApp : public wxApp {
     window->Show();
     while (!timedOut && !(painted && window->IsShownOnScreen())) Dispatch();
     // The toolkit's queue and the program's own queued calls (a window may open its menu or list
-    // once it is on the screen).
-    while (!timedOut && (Pending() || HasPendingEvents())) {
+    // once it is on the screen), and the pages of its web views.
+    while (!timedOut && (Pending() || HasPendingEvents() || IsLoading(window))) {
       if (Pending())
         Dispatch();
       else
         ProcessPendingEvents();
     }
     ForEachWindow(window, [](wxWindow* w) { w->Update(); });
+    // A web view draws its page some time after the page has loaded.
+    while (!timedOut && !WebViewsDrawn(window)) Dispatch();
     watchdog.Stop();
 
     const wxImage shot = CaptureWindow(window);

@@ -18,6 +18,7 @@
 #include "ui/views/bottom_view.h"
 #include "ui/views/menu_bar_dlg.h"
 #include "ui/views/vorn_view.h"
+#include "ui/views/right_view.h"
 
 namespace {
 
@@ -71,6 +72,16 @@ wxTopLevelWindow* MakeStartPicture(const GalleryContext& c) {
   return new CFlashDlg(c.skin, c.services.Clock(), desktop.width, desktop.height);
 }
 
+// The right pane with three tabs: a peer's folder, search results and, shown, a web page.
+wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  CRightView* right = frame->GetRightView();
+  right->OpenAddress("vorn://12345/music");
+  right->StartSearch(GBK("电影"));
+  right->OpenWebPage(c.programDir + "flash\\vorn_local_home.html");
+  return frame;
+}
+
 }  // namespace
 
 const std::vector<GalleryWindow>& GalleryWindows() {
@@ -79,6 +90,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
       {"main_frame_menu", MakeMainFrameMenu},
       {"main_frame_start_menu", MakeMainFrameStartMenu},
+      {"right_pane_tabs", MakeRightPaneTabs},
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},

@@ -1,0 +1,94 @@
+#include "ui/core/browser_rules.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "ui/core/tab_strip_model.h"
+
+namespace {
+
+TEST(BrowserRulesTest, Navigations) {
+  using Kind = NavigationAction::Kind;
+  const struct {
+    std::string url;
+    Kind kind;
+    bool ftp, http;
+    std::string fileName;
+  } cases[] = {
+      {"http://www.example.com/setup.exe", NavigationAction::kDownload, false, true, "setup.exe"},
+      {"http://www.example.com/music.mp3", NavigationAction::kDownload, false, true, "music.mp3"},
+      {"HTTP://WWW.EXAMPLE.COM/SETUP.EXE", NavigationAction::kDownload, false, true, "SETUP.EXE"},
+      {"ftp://ftp.example.com/pub/a.zip", NavigationAction::kDownload, true, false, "a.zip"},
+      {"http://www.example.com/page.html", NavigationAction::kProceed, false, false, ""},
+      {"http://www.example.com/page.asp", NavigationAction::kProceed, false, false, ""},
+      {"http://www.example.com/folder/", NavigationAction::kProceed, false, false, ""},
+      {"http://www.example.com/name", NavigationAction::kProceed, false, false, ""},
+      {"https://www.example.com/setup.exe", NavigationAction::kProceed, false, false, ""},
+      {"file:///opt/vorn/a.zip", NavigationAction::kProceed, false, false, ""},
+      {"about:blank", NavigationAction::kProceed, false, false, ""},
+      {"vorn://12345/music", NavigationAction::kProgramLink, false, false, ""},
+      {"VORN://12345", NavigationAction::kProgramLink, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    const NavigationAction action = DecideNavigation(c.url);
+    EXPECT_EQ(action.kind, c.kind) << c.url;
+    EXPECT_EQ(action.ftp, c.ftp) << c.url;
+    EXPECT_EQ(action.http, c.http) << c.url;
+    EXPECT_EQ(action.fileName, c.fileName) << c.url;
+  }
+}
+
+TEST(BrowserRulesTest, AddressesTheBrowserLoads) {
+  const struct {
+    std::string text;
+    std::string address;
+  } cases[] = {
+      {"http://www.example.com/", "http://www.example.com/"},
+      {"file:///tmp/a.html", "file:///tmp/a.html"},
+      {"about:blank", "about:blank"},
+      {"www.example.com", "http://www.example.com"},
+      {"www.example.com:8080/a", "http://www.example.com:8080/a"},
+      {"/opt/vorn/History\\tj.html", "file:///opt/vorn/History/tj.html"},
+      {"/opt/my files/a#b.html", "file:///opt/my%20files/a%23b.html"},
+      {"/opt/" + GBK("推荐") + ".html", "file:///opt/%E6%8E%A8%E8%8D%90.html"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BrowserAddress(c.text), c.address) << c.text;
+}
+
+TEST(BrowserRulesTest, TabTitlesAndTheAddressBox) {
+  const std::string dir = "/opt/Vorn/";
+  EXPECT_EQ(WebPageTabTitle("file:///opt/Vorn/History/tj.html", dir), GBK(" 个性化推荐 "));
+  EXPECT_EQ(WebPageTabTitle("FILE:///opt/vorn/history/TJ.html", dir), GBK(" 个性化推荐 "));
+  EXPECT_EQ(WebPageTabTitle("http://WWW.Example.com/A.html", dir), "http://www.example.com/a.html");
+
+  // The location is compared in lower case with the web root and "setCookie.html": the box
+  // follows whatever the case.
+  const std::string root = "http://Web.Example.com/";
+  EXPECT_TRUE(AddressBoxFollows("http://web.example.com/setcookie.html", root));
+  EXPECT_TRUE(AddressBoxFollows("http://web.example.com/setCookie.html?x=1", root));
+  EXPECT_FALSE(AddressBoxFollows("http://web.example.com/other.html", root));
+  EXPECT_FALSE(AddressBoxFollows("http://elsewhere.example.com/setcookie.html", root));
+}
+
+TEST(BrowserRulesTest, FallsBackOnceForTheLoadItWasWaitingFor) {
+  EXPECT_TRUE(FallBackAfterError(0, "http://a.invalid/", "http://a.invalid/"));
+  EXPECT_FALSE(FallBackAfterError(1, "http://a.invalid/", "http://a.invalid/"));
+  EXPECT_FALSE(FallBackAfterError(0, "http://old.invalid/", "http://a.invalid/"));  // replaced by a newer load
+}
+
+TEST(BrowserRulesTest, PostPageSubmitsItsFieldsToTheTarget) {
+  const std::string page = BuildPostPage("uid=12&name=a\"b<c>&empty=&flag", "http://web.example.com/setCookie.html");
+  EXPECT_NE(page.find("<meta charset=\"UTF-8\">"), std::string::npos);
+  EXPECT_NE(page.find("onload=\"document.forms[0].submit()\""), std::string::npos);
+  EXPECT_NE(page.find("method=\"post\""), std::string::npos);
+  EXPECT_NE(page.find("action=\"http://web.example.com/setCookie.html\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"uid\" value=\"12\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"name\" value=\"a&quot;b&lt;c&gt;\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"empty\" value=\"\""), std::string::npos);
+  EXPECT_NE(page.find("name=\"flag\" value=\"\""), std::string::npos);
+  EXPECT_EQ(page.find("<c>"), std::string::npos);
+}
+
+}  // namespace

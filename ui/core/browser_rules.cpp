@@ -1,0 +1,134 @@
+#include "ui/core/browser_rules.h"
+
+#include "common/gbk_text.h"
+#include "platform/file_system.h"
+#include "platform/text_encoding.h"
+#include "ui/core/address_rules.h"
+#include "ui/core/gbk_scan.h"
+#include "ui/core/name_lists.h"
+#include "ui/core/tab_strip_model.h"
+#include "ui/core/web_helpers.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "scheme://" at the start (a letter, then letters, digits, "+", "-" or "."), or "about:" and
+// "data:", which have no "//"; "host:8080/..." has no scheme.
+bool HasScheme(const std::string& text) {
+  if (StartsWithNoCase(text, "about:") || StartsWithNoCase(text, "data:")) return true;
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || !IsAsciiLetter(text[0])) return false;
+  if (text.compare(colon, 3, "://") != 0) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    const char c = text[i];
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+std::string EscapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+NavigationAction DecideNavigation(const std::string& url) {
+  NavigationAction action;
+  if (StartsWithNoCase(url, "vorn://")) {
+    action.kind = NavigationAction::kProgramLink;
+    return action;
+  }
+  const bool ftp = IsFtpAddress(url);
+  const bool http = LowerGbk(url).find("http://") != std::string::npos;
+  if (!ftp && !http) return action;
+  const std::string name = GetLastPathPart(url);
+  if (name.empty() || !IsDownloadableFileName(name)) return action;
+  action.kind = NavigationAction::kDownload;
+  action.ftp = ftp;
+  action.http = http;
+  action.fileName = name;
+  return action;
+}
+
+std::string BrowserAddress(const std::string& text) {
+  if (HasScheme(text)) return text;
+  if (!text.empty() && text[0] == '/') return FileAddress(text);
+  return "http://" + text;
+}
+
+std::string FileAddress(const std::string& path) {
+  std::string utf8;
+  if (!platform::GbkToUtf8(platform::GbkToSlashes(path), utf8)) utf8 = platform::GbkToSlashes(path);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string address = "file://";
+  if (utf8.empty() || utf8[0] != '/') address += '/';
+  for (char c : utf8) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      address += c;
+    } else {
+      address += '%';
+      address += kHex[byte >> 4];
+      address += kHex[byte & 0x0F];
+    }
+  }
+  return address;
+}
+
+std::string WebPageTabTitle(const std::string& location, const std::string& programDir) {
+  const std::string lower = LowerGbk(location);
+  if (lower == LowerGbk(FileAddress(RecommendationPagePath(programDir)))) return GBK(" 个性化推荐 ");
+  return lower;
+}
+
+bool AddressBoxFollows(const std::string& location, const std::string& webRoot) {
+  return LowerGbk(location).find(LowerGbk(webRoot + "setCookie.html")) != std::string::npos;
+}
+
+bool FallBackAfterError(int fallbacks, const std::string& failedUrl, const std::string& pending) {
+  return fallbacks == 0 && failedUrl == pending;
+}
+
+std::string BuildPostPage(const std::string& formText, const std::string& target) {
+  std::string fields;
+  size_t start = 0;
+  while (start <= formText.size()) {
+    size_t end = formText.find('&', start);
+    if (end == std::string::npos) end = formText.size();
+    const std::string pair = formText.substr(start, end - start);
+    if (!pair.empty()) {
+      const size_t equals = pair.find('=');
+      const std::string name = pair.substr(0, equals);
+      const std::string value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
+      fields += "<input type=\"hidden\" name=\"" + EscapeHtml(name) + "\" value=\"" + EscapeHtml(value) + "\">\r\n";
+    }
+    start = end + 1;
+  }
+  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title></title></head>\r\n"
+         "<body onload=\"document.forms[0].submit()\">\r\n"
+         "<form method=\"post\" enctype=\"application/x-www-form-urlencoded\" accept-charset=\"GBK\" action=\"" +
+         EscapeHtml(target) + "\">\r\n" + fields + "</form></body></html>\r\n";
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the pages of the tab strip host for the kinds the files pages bring: a peer's shared
+// folder (kind 0), the results of a search (kind 1) and the service status (kind 2). The files
+// pages implement these; until they come, FilePagesPlaceholder stands in. Each control is made
+// as a child window of its page, which owns it.
+
+#include <string>
+#include <vector>
+
+#include "search/api/search_exports.h"
+#include "ui/core/reply_records.h"
+#include "ui/core/tab_strip_model.h"
+#include "ui/link/search_results.h"
+
+class wxWindow;
+
+// What every hosted control offers its page.
+class FilePagePane {
+ public:
+  virtual ~FilePagePane() = default;
+  virtual wxWindow* GetWindow() = 0;
+  // Navigation: the folder history, or the pages of results.
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Refresh() = 0;
+  // Takes the colours of the current skin.
+  virtual void ReloadSkin() = 0;
+};
+
+// A peer's folder listing.
+class DirListPane : public FilePagePane {};
+
+// The results of one search.
+class SearchResultPane : public FilePagePane {
+ public:
+  virtual void ShowResults(SearchResultSet results) = 0;
+  virtual void ClearResults() = 0;
+};
+
+// Who downloads from this node (kind 0) and who waits in its queue (kind 1).
+class UploadListPane : public FilePagePane {
+ public:
+  virtual void UpdateConnections(const std::vector<UploadItem>& items, int kind) = 0;
+};
+
+class FilePages {
+ public:
+  virtual ~FilePages() = default;
+  // Each makes its control as a child of page; null when it cannot be made.
+  virtual DirListPane* MakeDirList(wxWindow* page, const std::string& address) = 0;
+  // key: the search's key in the strip (CVornTab::FindPageBySearchKey, SearchLocks).
+  virtual SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) = 0;
+  virtual UploadListPane* MakeUploadList(wxWindow* page) = 0;
+};

@@ -1,0 +1,148 @@
+#include "ui/views/html_ctrl.h"
+
+#include <glib-object.h>
+#include <wx/webview.h>
+
+#include "platform/file_system.h"
+#include "ui/core/browser_rules.h"
+#include "ui/skin/wx_text.h"
+#include "ui/views/browse_page.h"
+#include "ui/views/download_pane.h"
+#include "ui/views/vorn_tab.h"
+#include "ui/views/vorn_view.h"
+
+namespace {
+
+// The browser's "load-failed" signal, after the toolkit's own handler has reported the error: a
+// failure the control falls back from gets no error page of the browser's (true ends the
+// signal), which would otherwise be loaded after the fallback page and replace it.
+gboolean OnLoadFailed(void*, int, char*, void*, gpointer control) {
+  return static_cast<CHtmlCtrl*>(control)->IsFallingBack() ? TRUE : FALSE;
+}
+
+std::string ToGbk(const wxString& text) {
+  std::string gbk;
+  if (!FromWx(text, gbk)) gbk = text.utf8_string();  // an address GBK cannot write keeps its bytes
+  return gbk;
+}
+
+}  // namespace
+
+CHtmlCtrl::CHtmlCtrl(wxWindow* parent, const wxRect& rect, ViewContext& context)
+    : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE), context_(context) {
+  if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+    view_ = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, wxPoint(0, 0), GetClientSize());
+  }
+  if (view_) {
+    view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHtmlCtrl::OnNavigating, this);
+    view_->Bind(wxEVT_WEBVIEW_ERROR, &CHtmlCtrl::OnError, this);
+    view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CHtmlCtrl::OnPageChanged, this);
+    view_->Bind(wxEVT_WEBVIEW_LOADED, &CHtmlCtrl::OnPageChanged, this);
+    if (void* native = view_->GetNativeBackend()) {
+      g_signal_connect(native, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    }
+  }
+  Bind(wxEVT_SIZE, &CHtmlCtrl::OnSize, this);
+}
+
+CHtmlCtrl::~CHtmlCtrl() {
+  if (view_) {
+    if (void* native = view_->GetNativeBackend()) g_signal_handlers_disconnect_by_data(native, this);
+  }
+}
+
+std::string CHtmlCtrl::FallbackPage() const { return kLocalHomePage; }
+
+void CHtmlCtrl::Navigate(const std::string& address) {
+  if (!view_) return;
+  const std::string url = BrowserAddress(address);
+  pending_ = url;
+  view_->LoadURL(ToWx(url));
+}
+
+void CHtmlCtrl::ShowHtml(const std::string& utf8Html) {
+  if (!view_) return;
+  pending_.clear();
+  view_->SetPage(wxString::FromUTF8(utf8Html), wxString());
+}
+
+std::string CHtmlCtrl::GetLocationURL() const { return view_ ? ToGbk(view_->GetCurrentURL()) : std::string(); }
+
+void CHtmlCtrl::GoBack() {
+  if (view_ && view_->CanGoBack()) view_->GoBack();
+}
+
+void CHtmlCtrl::GoForward() {
+  if (view_ && view_->CanGoForward()) view_->GoForward();
+}
+
+void CHtmlCtrl::Reload() {
+  if (view_) view_->Reload();
+}
+
+void CHtmlCtrl::OnSize(wxSizeEvent& event) {
+  if (view_) view_->SetSize(GetClientSize());
+  event.Skip();
+}
+
+void CHtmlCtrl::OnNavigating(wxWebViewEvent& event) {
+  const std::string url = ToGbk(event.GetURL());
+  const NavigationAction action = DecideNavigation(url);
+  if (action.kind == NavigationAction::kProceed) {
+    pending_ = url;
+    return;
+  }
+  event.Veto();
+  // The program's own windows open after the browser's callback has returned.
+  MainFrameHost& frame = context_.frame;
+  const std::string saveFolder = context_.app.savePath;
+  if (action.kind == NavigationAction::kProgramLink) {
+    CallAfter([&frame, url] { frame.OpenCustomUrl(url); });
+    return;
+  }
+  CallAfter([&frame, url, saveFolder, action] {
+    frame.ShowDownloadPane(true);
+    DownloadPane* downloads = frame.GetDownloadView();
+    if (!downloads) return;
+    if (action.ftp) downloads->DownloadFtpUrl(url, saveFolder, action.fileName);
+    if (action.http) downloads->DownloadHttpUrl(url, saveFolder, action.fileName);
+  });
+}
+
+void CHtmlCtrl::OnError(wxWebViewEvent& event) {
+  event.Skip();
+  // The toolkit reports a name that does not resolve, or a host that does not answer, as an
+  // error of its own kind; a load the user or a newer load stopped is no failure.
+  if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
+  if (!FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
+  fallbacks_ = 1;
+  fallbackDue_ = true;
+  CallAfter([this] { FallBackWhenIdle(); });
+}
+
+void CHtmlCtrl::FallBackWhenIdle() {
+  // The local page is loaded once the failed load is over.
+  if (!fallbackDue_ || view_->IsBusy()) return;
+  fallbackDue_ = false;
+  Navigate(platform::JoinPath(context_.app.programDir, FallbackPage()));
+}
+
+void CHtmlCtrl::OnPageChanged(wxWebViewEvent& event) {
+  NameTab();
+  if (event.GetEventType() == wxEVT_WEBVIEW_LOADED) FallBackWhenIdle();
+  event.Skip();
+}
+
+void CHtmlCtrl::NameTab() {
+  auto* page = dynamic_cast<CBrowsePage*>(GetParent());
+  auto* strip = page ? dynamic_cast<CVornTab*>(page->GetParent()) : nullptr;
+  if (!strip) return;
+  const int index = strip->FindPageIndex(page);
+  if (index < 0) return;
+  const std::string location = GetLocationURL();
+  const std::string text = WebPageTabTitle(location, context_.app.programDir);
+  strip->SetPageTitle(index, text);
+  if (AddressBoxFollows(text, context_.remote.GetWebRoots().webRoot1)) {
+    if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(text);
+  }
+}
