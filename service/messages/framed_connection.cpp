@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +21,11 @@ namespace {
 thread_local const FramedConnection* tCurrentConnection = nullptr;
 
 constexpr auto kAcceptRetry = std::chrono::milliseconds(20);
+// The zero bytes behind a file frame's data come from here.
+constexpr size_t kZeroBytes = 64 * 1024;
+const char kZeros[kZeroBytes] = {};
+// A file the system cannot send by itself is read through a buffer of this size.
+constexpr size_t kFileBufferBytes = 64 * 1024;
 
 time_t Now() { return platform::GetClock().WallSeconds(); }
 
@@ -83,7 +90,7 @@ bool FramedConnection::StartListen(uint16_t port, const std::string& bindAddress
 bool FramedConnection::StartThreads() {
   CriticalSectionGuard guard(threadLock_);
   if (stopping_ || readSlot_.thread.joinable() || writeSlot_.thread.joinable()) return false;
-  socket_.SetBuffers(true);
+  socket_.SetBlockingMode(true);
   // Every write is a whole frame: none waits for the peer's acknowledgement of the last.
   socket_.SetNoDelay();
   socket_.SetTimeout(kSocketTimeoutMs);
@@ -117,12 +124,19 @@ void FramedConnection::Stop() {
   for (ThreadSlot* slot : {&writeSlot_, &readSlot_, &connectSlot_, &acceptSlot_}) {
     slot->running.store(false);
     if (slot == &writeSlot_) {
-      // Taking the lock orders the flag before the writer's next wait.
+      // Taking the lock orders the flag before the writer's next wait (and an owner's wait for
+      // the socket).
       std::lock_guard<std::mutex> guard(outgoingLock_);
       outgoingQueued_.notify_all();
       outgoingTaken_.notify_all();
     }
     if (slot->thread.joinable()) slot->thread.join();
+  }
+  {
+    // An owner's thread may be sending on the socket: the stop ended its waits, and the handle
+    // stays open until it is done.
+    std::unique_lock<std::mutex> guard(outgoingLock_);
+    outgoingTaken_.wait(guard, [this] { return !ownerSending_; });
   }
   socket_.Close();
   {
@@ -149,7 +163,7 @@ void FramedConnection::ThreadRead() {
   tCurrentConnection = this;
   while (readSlot_.running.load()) {
     Frame frame;
-    const int result = ReadFrame(socket_, frame.data);
+    const int result = ReadFrame(socket_, frame.data, pool_.get());
     if (result > 0) {
       frame.length = static_cast<uint32_t>(result);
       {
@@ -170,15 +184,24 @@ void FramedConnection::ThreadWrite() {
     Frame frame;
     {
       std::unique_lock<std::mutex> guard(outgoingLock_);
-      outgoingQueued_.wait(guard, [this] { return !outgoing_.empty() || !writeSlot_.running.load(); });
+      outgoingQueued_.wait(guard,
+                           [this] { return (!outgoing_.empty() && !ownerSending_) || !writeSlot_.running.load(); });
       if (!writeSlot_.running.load()) return;
       frame = std::move(outgoing_.front());
       outgoing_.pop_front();
+      writerBusy_ = true;
     }
     outgoingTaken_.notify_all();
     // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
     // whose write failed is dropped, never sent twice.
-    if (WriteFrame(socket_, frame.data.get(), frame.length) != static_cast<int>(frame.length)) {
+    const bool sent = WriteFrame(socket_, frame.data.get(), frame.length) == static_cast<int>(frame.length);
+    {
+      std::lock_guard<std::mutex> guard(outgoingLock_);
+      writerBusy_ = false;
+      writerFailed_ = !sent;
+    }
+    outgoingTaken_.notify_all();
+    if (!sent) {
       if (RecordFailure("ThreadWrite")) OnEvent(kError);
       return;
     }
@@ -275,6 +298,121 @@ uint32_t FramedConnection::PopMessage(std::unique_ptr<char[]>& out) {
   if (length > 0) lastActivity_.store(now);
   SleepForRate(receiveWindow_.AddLimited(length, now));
   return length;
+}
+
+void FramedConnection::UseFramePool(size_t capacity, size_t keep) {
+  pool_ = std::make_unique<FrameBufferPool>(capacity, keep);
+}
+
+void FramedConnection::Recycle(std::unique_ptr<char[]> frame) {
+  // Every buffer PopMessage hands out holds at least the pool's capacity.
+  if (pool_) pool_->Give(std::move(frame));
+}
+
+bool FramedConnection::ClaimSocket() {
+  std::unique_lock<std::mutex> guard(outgoingLock_);
+  outgoingTaken_.wait(guard, [this] {
+    return (outgoing_.empty() && !writerBusy_ && !ownerSending_) || writerFailed_ || !keepRunning_.load();
+  });
+  if (writerFailed_ || !keepRunning_.load() || !linkUp_.load()) return false;
+  ownerSending_ = true;
+  return true;
+}
+
+bool FramedConnection::TryClaimSocket() {
+  std::lock_guard<std::mutex> guard(outgoingLock_);
+  if (!outgoing_.empty() || writerBusy_ || ownerSending_ || writerFailed_ || !keepRunning_.load() || !linkUp_.load()) {
+    return false;
+  }
+  ownerSending_ = true;
+  return true;
+}
+
+void FramedConnection::ReleaseSocket() {
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> guard(outgoingLock_);
+    ownerSending_ = false;
+    queued = !outgoing_.empty();
+  }
+  // The writer is woken only for frames queued meanwhile; another owner's thread (or Stop) may
+  // wait for the socket.
+  if (queued) outgoingQueued_.notify_one();
+  outgoingTaken_.notify_all();
+}
+
+bool FramedConnection::SendFileFrameLimited(const void* head, uint32_t headLength, int fd, uint64_t offset,
+                                            uint32_t count, uint32_t zeroTail, bool more) {
+  const uint64_t length = static_cast<uint64_t>(headLength) + count + zeroTail;
+  if (length == 0 || length > kMaxFrameLength || fd < 0) return false;
+  if (!ClaimSocket()) return false;
+  const bool sent = SendFileFrameHeld(head, headLength, fd, offset, count, zeroTail, more);
+  if (!sent) {
+    corked_ = false;
+    socket_.ShutDown();
+  }
+  const time_t now = Now();
+  lastActivity_.store(now);
+  const int64_t pause = sendWindow_.AddLimited(static_cast<uint32_t>(length), now);
+  // What the socket holds back leaves before a pause for the send limit.
+  if (pause > 0 && corked_) {
+    corked_ = false;
+    socket_.Cork(false);
+  }
+  ReleaseSocket();
+  SleepForRate(pause);
+  return sent;
+}
+
+bool FramedConnection::SendFileFrameHeld(const void* head, uint32_t headLength, int fd, uint64_t offset, uint32_t count,
+                                         uint32_t zeroTail, bool more) {
+  const uint32_t length = headLength + count + zeroTail;
+  const unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                                   static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+  // The parts leave in full segments; the last frame of a series sends what is held.
+  if (!corked_) corked_ = socket_.Cork(true) == 0;
+  if (socket_.SendAllParts(prefix, 4, head, static_cast<int>(headLength)) != static_cast<int>(4 + headLength)) {
+    return false;
+  }
+  uint64_t done = count == 0 ? 0 : static_cast<uint64_t>(std::max<int64_t>(socket_.SendFile(fd, offset, count), 0));
+  if (done < count && (errno == EINVAL || errno == ENOSYS)) {
+    // A file the system cannot send from its cache goes through a buffer of this connection.
+    if (!fileBuffer_) fileBuffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferBytes);
+    while (done < count) {
+      const size_t wanted = std::min<uint64_t>(count - done, kFileBufferBytes);
+      const ssize_t got = ::pread(fd, fileBuffer_.get(), wanted, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      if (socket_.SendAll(fileBuffer_.get(), static_cast<int>(got)) != got) break;
+      done += static_cast<uint64_t>(got);
+    }
+  }
+  if (done < count) return false;
+  for (uint32_t left = zeroTail; left > 0;) {
+    const int part = static_cast<int>(std::min<uint32_t>(left, kZeroBytes));
+    if (socket_.SendAll(kZeros, part) != part) return false;
+    left -= static_cast<uint32_t>(part);
+  }
+  if (!more && corked_) {
+    corked_ = false;
+    if (socket_.Cork(false) != 0) return false;
+  }
+  return true;
+}
+
+void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t length) {
+  if (!buffer) {
+    if (length != 0) LogPrintf("SendNowOrQueue: no buffer for %u bytes", length);
+    return;
+  }
+  if (!TryClaimSocket()) {
+    QueueSend(std::move(buffer), length);
+    return;
+  }
+  if (WriteFrame(socket_, buffer.get(), length) != static_cast<int>(length)) socket_.ShutDown();
+  ReleaseSocket();
+  lastActivity_.store(Now());
+  sendWindow_.Add(length);
 }
 
 size_t FramedConnection::IncomingCount() const {

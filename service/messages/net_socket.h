@@ -10,6 +10,7 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/net/deadline.h"
@@ -67,6 +68,16 @@ class NetSocket {
   int Listen(int backlog);
   // 64 KiB receive and send buffers; stores the flag and sets the handle's mode to match.
   int SetBuffers(bool blocking);
+  // Only the flag and the handle's mode: the buffers stay as the system sizes them as it goes.
+  int SetBlockingMode(bool blocking);
+  // Sends count bytes of the file fileFd from offset, straight from the system's file cache,
+  // under the wait policy. The bytes sent; fewer when the file ended (errno 0), a send failed or
+  // the file could not be sent this way (errno EINVAL or ENOSYS: nothing of this call went, the
+  // caller sends the bytes itself).
+  int64_t SendFile(int fileFd, uint64_t offset, uint32_t count);
+  // Holds partial segments back until Cork(false) (which sends them), so that the parts of
+  // frames sent one after the other leave in full segments.
+  int Cork(bool on);
   // Sends each write at once instead of holding small ones back for the peer's acknowledgement
   // (for links whose writes are whole messages).
   int SetNoDelay();
@@ -80,8 +91,12 @@ class NetSocket {
   bool IsBlocking() const { return blocking_; }
   int Timeout() const { return timeoutMs_; }
   void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
-  // Safe from any thread; never cleared once set.
-  void SetStop() { keepRunning_.store(false); }
+  // Shuts the handle down both ways: the peer sees the link end, and every wait on it ends (a
+  // link left out of step by a frame cut short). Safe from any thread.
+  void ShutDown();
+  // Ends every wait of the socket at once (the handle is shut down both ways) and stops it for
+  // good: nothing moves over it any more. Safe from any thread; never cleared once set.
+  void SetStop();
   bool IsStopped() const { return !keepRunning_.load(); }
   const NetAddress& PeerAddress() const { return peerAddress_; }
   void SetPeerAddress(const NetAddress& address) { peerAddress_ = address; }
@@ -106,8 +121,10 @@ class NetSocket {
   net::Deadline TimeoutDeadline() const;
   bool Create(int type);
 
+  std::mutex handleLock_;  // every change of fd_, and the shutdown of a stop
   net::UniqueFd fd_;
   bool blocking_ = true;
+  bool handleNonBlocking_ = false;  // SendFile set O_NONBLOCK on the handle (transfers wait on their own)
   int timeoutMs_ = 0;
   std::atomic<bool> keepRunning_{true};  // false once stopped
   NetAddress peerAddress_;
