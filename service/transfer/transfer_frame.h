@@ -59,8 +59,12 @@ OutFrame MakeErrorFrame(uint32_t code, const std::string& text);
 OutFrame MakeValueFrame(uint32_t value);
 // Body length + 8, read from a frame's head: the length handed to the length frame.
 uint32_t FrameSize(const char* frame);
-// Writes the head and the record fields of a BLOCK frame into a buffer of kBlockFrameSize bytes;
-// the data part is left as it is.
+// The bytes of a BLOCK frame before its data: frame head, block number, byte count.
+constexpr uint32_t kBlockFrameHeadSize = kFrameHeadSize + 8;
+// Writes those kBlockFrameHeadSize bytes.
+void FillBlockHead(char* head, uint32_t number, uint32_t count);
+// Writes the head and the record fields of a BLOCK frame into a buffer of kBlockFrameSize bytes
+// (the spare bytes after the data zero); the data part is left as it is.
 void FillBlockFrameHead(char* frame, uint32_t number, uint32_t count);
 
 // A received frame, viewed in place.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
@@ -286,27 +287,41 @@ TEST_F(UploadSessionTest, ALimitOfZeroServesWithoutLimit) {
   Fetch(*downloader, 0, 29, size);
 }
 
-// A downloader may ask for any range; the session reads no further ahead of the socket than a few
-// blocks, however large the file, and still serves every block of the run.
+// The most bytes a socket may hold on its way out (the system's ceiling for a send buffer that
+// grows with its traffic).
+uint64_t SendBufferCeiling() {
+  uint64_t least = 0, initial = 0, most = 0;
+  std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> least >> initial >> most;
+  return most > 0 ? most : 4u << 20;
+}
+
+// A downloader may ask for any range; the session holds no block waiting for the socket: what it
+// counts as sent is never more than the two sockets between it and a downloader that reads
+// nothing can hold, however large the file, and it still serves every block of the run.
 TEST_F(UploadSessionTest, BlocksWaitForTheSocket) {
-  const uint32_t blocks = 200;
+  const uint32_t blocks = 400;
   const int fd = ::open((music + "/large.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(blocks) * 60000), 0);
   ::close(fd);
   StartServer();
-  ScriptedDownloader downloader(server->ListenPort(), 16 * 1024);
+  const int receiveBuffer = 16 * 1024;
+  ScriptedDownloader downloader(server->ListenPort(), receiveBuffer);
   downloader.SendClientInfo(server->GetValidCode(kPeerUid), kPeerUid);
   downloader.Expect(kFrameAccept);
   downloader.RequestFile("/music/large.bin");
   downloader.Expect(kFrameFileSize);
   downloader.RequestBlocks(0, 0xFFFFFFFF);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const uint64_t readAhead = uint64_t{server->ListSessions().at(0).sizeKB} * 1024 / 60000;
-  EXPECT_LT(readAhead, 30u) << "blocks read while the downloader read none";
-
-  for (uint32_t b = 0; b < blocks; ++b) ASSERT_EQ(downloader.Expect(kFrameBlock).block, b);
+  // The system may double the buffer asked for, and one frame may be on its way in between.
+  const uint64_t held = (SendBufferCeiling() + 2 * receiveBuffer) / 60000 + 2;
+  ASSERT_LT(held, blocks / 2) << "the file must outgrow the sockets";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server->ListSessions().at(0).sizeKB > 0; }));
+  for (uint32_t b = 0; b < blocks; ++b) {
+    const uint64_t sent = uint64_t{server->ListSessions().at(0).sizeKB} * 1024 / 60000;
+    ASSERT_LE(sent, b + held) << "blocks sent while the downloader read " << b;
+    ASSERT_EQ(downloader.Expect(kFrameBlock).block, b);
+  }
   // The file ends long before the range asked for.
   ExpectError(downloader, 6, GBK("读取文件错误"));
 }
