@@ -49,7 +49,7 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
         } else {
           LogPrintf("Transfer frame of %u bytes from %u refused", length, uid_);
         }
-        buffer.reset();
+        link.Recycle(std::move(buffer));
       }
       return;
     }
@@ -145,6 +145,8 @@ void MTansferClient::NextFile() {
 }
 
 bool MTansferClient::RequestBlocks() {
+  std::shared_ptr<TransferLink> link;
+  OutFrame request;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (!fileActive_ || writer_ == nullptr) return false;
@@ -155,9 +157,15 @@ bool MTansferClient::RequestBlocks() {
       runFirst_ = first;
       runLast_ = last;
       LogPrintf("Request Blocks from %u to %u %u", first, last, uid_);
-      SendFrame(MakeRequestBlocksFrame(first, last));
-      return true;
+      link = link_;
+      request = MakeRequestBlocksFrame(first, last);
     }
+  }
+  if (request.data) {
+    // Sent on this thread (the link's reader, as a rule) while the link sends nothing else: the
+    // uploader hears of the next run without waiting for the writer to be woken.
+    if (link) link->SendNowOrQueue(std::move(request.data), request.length);
+    return true;
   }
   ReleaseFile();
   return false;
