@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kListenTimeoutMs = 2000;
 constexpr int kListenBacklog = 128;
 // Between accept attempts that found nothing, and between the passes of Stop (real time: both
 // wait for sockets and threads, not for a period of the service).
@@ -61,7 +60,8 @@ bool FileServer::OpenListener() {
     LogPrintf("file server: no socket for port %d", static_cast<int16_t>(port));
     return false;
   }
-  listener_.SetTimeout(kListenTimeoutMs);
+  // No time-out: the listener waits in accept itself, so a connection is taken the moment it
+  // comes (Stop shuts the socket down, which ends the wait).
   if (listener_.Bind(port, nullptr) != 0) {
     LogPrintf(GBK("不能帮定文件服务端口%d").c_str(), static_cast<int16_t>(port));
     listener_.Close();
@@ -87,6 +87,7 @@ void FileServer::Stop() {
   listenPort_.store(0);
   waiter_.Stop();
   serviceRunning_.store(false);
+  links_.clock.Wake();
   if (serviceThread_.joinable()) serviceThread_.join();
   for (;;) {
     std::vector<std::shared_ptr<UploadSession>> closed = Sweep(true);
@@ -170,7 +171,7 @@ bool FileServer::AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code) {
 
 void FileServer::ServiceThread() {
   while (serviceRunning_.load()) {
-    if (!links_.clock.SleepMs(kServicePeriodMs, &serviceRunning_)) break;
+    if (!links_.clock.SleepUntilWoken(kServicePeriodMs, serviceRunning_)) break;
     ServicePass();
   }
 }
