@@ -72,6 +72,8 @@ bool AdminServer::Start() {
 
 void AdminServer::Stop() {
   running_ = false;
+  // Ends the listener's wait at once (it waits without looking at the flag).
+  if (listener_.IsValid()) ::shutdown(listener_.Get(), SHUT_RDWR);
   {
     CriticalSectionGuard guard(serverLock_);
     if (current_) current_->RequestClose();
@@ -143,7 +145,7 @@ void AdminServer::ListenLoop() {
 
 net::UniqueFd AdminServer::AcceptNext() {
   while (running_.load()) {
-    const int ready = net::WaitReady(listener_.Get(), POLLIN, net::Deadline::Never(), &running_);
+    const int ready = net::WaitReady(listener_.Get(), POLLIN, net::Deadline::OnClockWoken(-1), &running_);
     if (ready <= 0) {
       if (ready < 0) std::this_thread::sleep_for(kAcceptErrorPause);
       continue;

@@ -1,5 +1,7 @@
 #include "service/command/admin_session.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <utility>
 
@@ -36,13 +38,16 @@ void AdminSession::RequestClose() {
 }
 
 void AdminSession::WaitCloseRequested(const std::atomic<bool>& keepRunning) {
+  // Whoever clears keepRunning asks for the close as well, which wakes this wait.
   std::unique_lock<std::mutex> guard(stateLock_);
-  while (!closeRequested_ && keepRunning.load()) stateChanged_.wait_for(guard, std::chrono::milliseconds(50));
+  stateChanged_.wait(guard, [&] { return closeRequested_ || !keepRunning.load(); });
 }
 
 void AdminSession::Close() {
   linkUp_ = false;
   running_ = false;
+  // The reader waits without looking at the flag: the shutdown ends its wait.
+  if (link_.IsValid()) ::shutdown(link_.Get(), SHUT_RDWR);
   {
     std::lock_guard<std::mutex> guard(outgoingLock_);
     outgoingReady_.notify_all();
@@ -56,7 +61,7 @@ void AdminSession::Close() {
 }
 
 bool AdminSession::ReadExact(void* buffer, size_t size) {
-  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::Never(), &running_);
+  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::OnClockWoken(-1), &running_);
 }
 
 void AdminSession::ReadLoop() {

@@ -50,13 +50,14 @@ bool Updater::Start() {
 
 void Updater::Stop() {
   running_ = false;
+  platform::GetClock().Wake();
   if (thread_.joinable()) thread_.join();
 }
 
 void Updater::Run() {
   while (running_.load()) {
     UpdateRound();
-    if (!platform::GetClock().SleepMs(kRoundPeriodMs, &running_)) break;
+    if (!platform::GetClock().SleepUntilWoken(kRoundPeriodMs, running_)) break;
   }
 }
 

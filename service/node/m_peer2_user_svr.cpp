@@ -101,8 +101,8 @@ void MPeer2UserSvr::WorkerThread() {
     std::unique_ptr<UserSvrRequest> request;
     {
       std::unique_lock<std::mutex> guard(queueLock_);
-      // Woken by every queued request, and at least every 100 ms.
-      queued_.wait_for(guard, std::chrono::milliseconds(100), [this] { return !running_ || !queue_.empty(); });
+      // Woken by every queued request and by the stop.
+      queued_.wait(guard, [this] { return !running_ || !queue_.empty(); });
       if (!running_) return;
       if (queue_.empty()) continue;
       request = std::move(queue_.front());

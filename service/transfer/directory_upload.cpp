@@ -73,6 +73,7 @@ bool DirectoryUpload::Start() {
 
 void DirectoryUpload::Stop() {
   running_.store(false);
+  clock_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -93,7 +94,8 @@ void DirectoryUpload::UploadThread() {
     while (KeepGoing()) {
       const int64_t left = end - clock_.NowMs();
       if (left <= 0) break;
-      clock_.SleepMs(std::min(left, kWaitSliceMs), &running_);
+      // Sliced only to look at the service's own flag, which its stop clears before it stops this.
+      clock_.SleepUntilWoken(std::min(left, kWaitSliceMs), running_);
     }
   }
 }

@@ -32,6 +32,7 @@ void DownloadManager::Start() {
 void DownloadManager::Stop() {
   stopping_ = true;
   running_ = false;
+  links_.clock.Wake();
   {
     std::lock_guard<std::mutex> guard(setupLock_);
     setupWake_.notify_all();
@@ -184,7 +185,7 @@ void DownloadManager::LookUpPeers(const std::vector<uint32_t>& uids) {
   for (size_t first = 0; first < uids.size(); first += kLookupBatch) {
     const std::vector<uint32_t> batch(uids.begin() + static_cast<std::ptrdiff_t>(first),
                                       uids.begin() + static_cast<std::ptrdiff_t>(std::min(uids.size(), first + kLookupBatch)));
-    if (!links_.peers.RequestUserInfo(batch) && !links_.clock.SleepMs(2000, &running_)) return;
+    if (!links_.peers.RequestUserInfo(batch) && !links_.clock.SleepUntilWoken(2000, running_)) return;
   }
 }
 

@@ -120,7 +120,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, ui
 
 void DownloadManager::ManagerThread() {
   while (running_.load()) {
-    if (!links_.clock.SleepMs(kPassMs, &running_)) return;
+    if (!links_.clock.SleepUntilWoken(kPassMs, running_)) return;
     ManagerPass();
   }
 }

@@ -43,6 +43,7 @@ void TransferManager::Start() {
 void TransferManager::Stop() {
   stopping_ = true;
   running_ = false;
+  links_.clock.Wake();
   if (cleanup_.joinable()) cleanup_.join();
   std::vector<std::shared_ptr<PeerSlot>> peers;
   std::vector<std::shared_ptr<ServerSlot>> servers;
@@ -75,7 +76,7 @@ void TransferManager::Stop() {
 
 void TransferManager::CleanupThread() {
   while (running_.load()) {
-    if (!links_.clock.SleepMs(kCleanupMs, &running_)) return;
+    if (!links_.clock.SleepUntilWoken(kCleanupMs, running_)) return;
     CleanupPass();
   }
 }

@@ -32,6 +32,7 @@ void UploadQueue::StartThread() {
 
 void UploadQueue::Stop() {
   running_.store(false);
+  clock_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -178,11 +179,11 @@ void UploadQueue::ReportPositions() {
 void UploadQueue::QueueThread() {
   while (running_.load()) {
     if (Size() == 0) {
-      clock_.SleepMs(kPassPauseMs, &running_);
+      clock_.SleepUntilWoken(kPassPauseMs, running_);
       continue;
     }
-    if (AdmitHead() && !clock_.SleepMs(kPassPauseMs, &running_)) break;
+    if (AdmitHead() && !clock_.SleepUntilWoken(kPassPauseMs, running_)) break;
     ReportPositions();
-    clock_.SleepMs(kPassPauseMs, &running_);
+    clock_.SleepUntilWoken(kPassPauseMs, running_);
   }
 }
