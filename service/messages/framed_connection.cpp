@@ -1,6 +1,7 @@
 #include "service/messages/framed_connection.h"
 
 #include <arpa/inet.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -413,6 +414,12 @@ void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t l
   ReleaseSocket();
   lastActivity_.store(Now());
   sendWindow_.Add(length);
+}
+
+size_t FramedConnection::PendingBytes() {
+  int bytes = 0;
+  if (::ioctl(socket_.Handle(), FIONREAD, &bytes) != 0 || bytes < 0) return 0;
+  return static_cast<size_t>(bytes);
 }
 
 size_t FramedConnection::IncomingCount() const {

@@ -110,6 +110,8 @@ class FramedConnection {
   void SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t length);
 
   bool IsLinkUp() const { return linkUp_.load(); }
+  // Bytes received by the system and not yet read (0 when it cannot tell).
+  size_t PendingBytes();
   // Empty until the first failure, then "ThreadRead", "ThreadWrite" or "ThreadConnect".
   std::string ErrorText() const;
   NetSocket& Socket() { return socket_; }

@@ -22,8 +22,9 @@ class TransferLinkEvents {
 
 class TransferLink final : public FramedConnection, private RouteEnd {
  public:
-  // BLOCK frames, one after the other, are read into a few buffers used again and again.
-  static constexpr size_t kPooledFrames = 4;
+  // BLOCK frames, one after the other, are read into a few buffers used again and again (a run's
+  // worth are kept until the run is whole).
+  static constexpr size_t kPooledFrames = kBlocksPerRun + 2;
 
   explicit TransferLink(TransferLinkEvents& owner) : owner_(owner), routes_(*this) {
     UseFramePool(kBlockFrameSize + 1, kPooledFrames);
