@@ -21,9 +21,28 @@ void AdminSession::Start() {
 }
 
 void AdminSession::Send(const std::string& text) {
+  std::string frame = FrameText(text);
   {
-    std::lock_guard<std::mutex> guard(outgoingLock_);
-    outgoing_.push_back(FrameText(text));
+    std::unique_lock<std::mutex> guard(outgoingLock_);
+    // With nothing before it, the frame is offered to the socket from this thread (one try that
+    // never waits) instead of waking the writer; what the socket does not take goes to the writer.
+    if (outgoing_.empty() && !writing_ && running_) {
+      writing_ = true;
+      guard.unlock();
+      const ssize_t sent = ::send(link_.Get(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      guard.lock();
+      writing_ = false;
+      if (sent == static_cast<ssize_t>(frame.size()) && outgoing_.empty()) return;
+      if (sent == static_cast<ssize_t>(frame.size())) {
+        frame.clear();
+      } else if (sent > 0) {
+        frame.erase(0, static_cast<size_t>(sent));
+      }
+      // Frames queued meanwhile go after its rest.
+      if (!frame.empty()) outgoing_.push_front(std::move(frame));
+    } else {
+      outgoing_.push_back(std::move(frame));
+    }
   }
   outgoingReady_.notify_one();
 }
@@ -85,12 +104,19 @@ void AdminSession::WriteLoop() {
     std::string frame;
     {
       std::unique_lock<std::mutex> guard(outgoingLock_);
-      outgoingReady_.wait(guard, [this] { return !running_ || !outgoing_.empty(); });
+      outgoingReady_.wait(guard, [this] { return !running_ || (!outgoing_.empty() && !writing_); });
       if (!running_) return;
       frame = std::move(outgoing_.front());
       outgoing_.pop_front();
+      writing_ = true;
     }
-    if (!net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_)) {
+    const bool sent =
+        net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_);
+    {
+      std::lock_guard<std::mutex> guard(outgoingLock_);
+      writing_ = false;
+    }
+    if (!sent) {
       RequestClose();
       return;
     }
