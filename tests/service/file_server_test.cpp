@@ -58,6 +58,21 @@ TEST_F(FileServerTest, AnAdmittedSessionWaitsForItsFirstFile) {
   EXPECT_EQ(server->ListSessions()[0].connectSeconds, 3u);
 }
 
+// The listener takes a connection the moment it comes, however far the clock has moved: it does
+// not look at the port once per period of the clock (a listener that did would sleep through the
+// frozen clock after the step below, and the second downloader's CLIENT_INFO would never be read).
+TEST_F(FileServerTest, AConnectionIsTakenAtOnceWhateverTheClockDid) {
+  StartServer();
+  // The first connection shows the listener at its port, waiting for the next.
+  auto first = AdmittedDownloader();
+  clock().Step(2000);
+  // The service thread sleeps on the clock; a listener that waited on it would join it there. The
+  // wait only gives such a listener its chance to fall asleep: its outcome does not matter.
+  clock().WaitForSleepers(2, 300);
+  auto second = AdmittedDownloader(kPeerUid + 1);
+  EXPECT_TRUE(SessionsBecome(2));
+}
+
 TEST_F(FileServerTest, ASessionIsListedOnce) {
   StartServer();
   auto session = std::make_shared<UploadSession>(links, *server, UploadAllowance());
