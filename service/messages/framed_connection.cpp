@@ -195,7 +195,8 @@ void FramedConnection::ThreadWrite() {
     outgoingTaken_.notify_all();
     // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
     // whose write failed is dropped, never sent twice.
-    const bool sent = WriteFrame(socket_, frame.data.get(), frame.length) == static_cast<int>(frame.length);
+    const bool sent = SendHeldTail() &&
+                      WriteFrame(socket_, frame.data.get(), frame.length) == static_cast<int>(frame.length) && Uncork();
     {
       std::lock_guard<std::mutex> guard(outgoingLock_);
       writerBusy_ = false;
@@ -347,18 +348,16 @@ bool FramedConnection::SendFileFrameLimited(const void* head, uint32_t headLengt
   const uint64_t length = static_cast<uint64_t>(headLength) + count + zeroTail;
   if (length == 0 || length > kMaxFrameLength || fd < 0) return false;
   if (!ClaimSocket()) return false;
-  const bool sent = SendFileFrameHeld(head, headLength, fd, offset, count, zeroTail, more);
-  if (!sent) {
-    corked_ = false;
-    socket_.ShutDown();
-  }
+  bool sent = SendFileFrameHeld(head, headLength, fd, offset, count, zeroTail, more);
   const time_t now = Now();
   lastActivity_.store(now);
   const int64_t pause = sendWindow_.AddLimited(static_cast<uint32_t>(length), now);
-  // What the socket holds back leaves before a pause for the send limit.
-  if (pause > 0 && corked_) {
+  // What is held back leaves before a pause for the send limit.
+  if (sent && pause > 0) sent = SendHeldTail() && Uncork();
+  if (!sent) {
     corked_ = false;
-    socket_.Cork(false);
+    heldZeros_ = 0;
+    socket_.ShutDown();
   }
   ReleaseSocket();
   SleepForRate(pause);
@@ -372,9 +371,13 @@ bool FramedConnection::SendFileFrameHeld(const void* head, uint32_t headLength, 
                                    static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
   // The parts leave in full segments; the last frame of a series sends what is held.
   if (!corked_) corked_ = socket_.Cork(true) == 0;
-  if (socket_.SendAllParts(prefix, 4, head, static_cast<int>(headLength)) != static_cast<int>(4 + headLength)) {
-    return false;
-  }
+  // The zeros the frame before held back go with this frame's head, in one call.
+  const iovec parts[3] = {{const_cast<char*>(kZeros), heldZeros_},
+                          {const_cast<unsigned char*>(prefix), sizeof prefix},
+                          {const_cast<void*>(head), headLength}};
+  const int64_t first = static_cast<int64_t>(heldZeros_) + sizeof prefix + headLength;
+  if (socket_.SendAllParts(parts, 3) != first) return false;
+  heldZeros_ = 0;
   uint64_t done = count == 0 ? 0 : static_cast<uint64_t>(std::max<int64_t>(socket_.SendFile(fd, offset, count), 0));
   if (done < count && (errno == EINVAL || errno == ENOSYS)) {
     // A file the system cannot send from its cache goes through a buffer of this connection.
@@ -389,16 +392,29 @@ bool FramedConnection::SendFileFrameHeld(const void* head, uint32_t headLength, 
     }
   }
   if (done < count) return false;
-  for (uint32_t left = zeroTail; left > 0;) {
-    const int part = static_cast<int>(std::min<uint32_t>(left, kZeroBytes));
-    if (socket_.SendAll(kZeros, part) != part) return false;
-    left -= static_cast<uint32_t>(part);
+  // The zeros behind the data wait for the next frame when one follows at once (whoever sends
+  // the next frame sends them first); otherwise they go now, and the socket sends all it holds.
+  if (more && zeroTail <= kZeroBytes) {
+    heldZeros_ = zeroTail;
+    return true;
   }
-  if (!more && corked_) {
-    corked_ = false;
-    if (socket_.Cork(false) != 0) return false;
+  heldZeros_ = zeroTail;
+  return SendHeldTail() && Uncork();
+}
+
+bool FramedConnection::SendHeldTail() {
+  while (heldZeros_ > 0) {
+    const int part = static_cast<int>(std::min<uint32_t>(heldZeros_, kZeroBytes));
+    if (socket_.SendAll(kZeros, part) != part) return false;
+    heldZeros_ -= static_cast<uint32_t>(part);
   }
   return true;
+}
+
+bool FramedConnection::Uncork() {
+  if (!corked_) return true;
+  corked_ = false;
+  return socket_.Cork(false) == 0;
 }
 
 void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t length) {
@@ -410,7 +426,9 @@ void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t l
     QueueSend(std::move(buffer), length);
     return;
   }
-  if (WriteFrame(socket_, buffer.get(), length) != static_cast<int>(length)) socket_.ShutDown();
+  if (!SendHeldTail() || WriteFrame(socket_, buffer.get(), length) != static_cast<int>(length) || !Uncork()) {
+    socket_.ShutDown();
+  }
   ReleaseSocket();
   lastActivity_.store(Now());
   sendWindow_.Add(length);

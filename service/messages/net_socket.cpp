@@ -150,29 +150,44 @@ int NetSocket::SendAllParts(const void* head, int headLength, const void* body, 
     errno = EINVAL;
     return 0;
   }
-  iovec parts[2] = {{const_cast<void*>(head), static_cast<size_t>(headLength)},
-                    {const_cast<void*>(body), static_cast<size_t>(bodyLength)}};
-  const size_t total = parts[0].iov_len + parts[1].iov_len;
-  size_t done = 0;
-  while (done < total) {
-    // The parts still to go: the rest of the head (if any) and the rest of the body.
-    iovec rest[2];
-    int count = 0;
-    if (done < parts[0].iov_len) {
-      rest[count++] = {static_cast<char*>(parts[0].iov_base) + done, parts[0].iov_len - done};
-      rest[count++] = parts[1];
-    } else {
-      const size_t into = done - parts[0].iov_len;
-      rest[count++] = {static_cast<char*>(parts[1].iov_base) + into, parts[1].iov_len - into};
-    }
+  const iovec parts[2] = {{const_cast<void*>(head), static_cast<size_t>(headLength)},
+                          {const_cast<void*>(body), static_cast<size_t>(bodyLength)}};
+  return static_cast<int>(SendAllParts(parts, 2));
+}
+
+int64_t NetSocket::SendAllParts(const iovec* parts, int count) {
+  constexpr int kMostParts = 8;
+  if (count < 0 || count > kMostParts) {
+    errno = EINVAL;
+    return 0;
+  }
+  iovec rest[kMostParts];
+  int left = 0;
+  for (int i = 0; i < count; ++i) {
+    if (parts[i].iov_len > 0) rest[left++] = parts[i];
+  }
+  int first = 0;
+  int64_t done = 0;
+  while (first < left) {
     msghdr message{};
-    message.msg_iov = rest;
-    message.msg_iovlen = static_cast<size_t>(count);
+    message.msg_iov = rest + first;
+    message.msg_iovlen = static_cast<size_t>(left - first);
     const ssize_t sent = Transfer(true, [&](int flags) { return sendmsg(Handle(), &message, MSG_NOSIGNAL | flags); });
     if (sent <= 0) break;
-    done += static_cast<size_t>(sent);
+    done += sent;
+    // Drops what went: whole parts, then the front of a part sent in part.
+    for (size_t gone = static_cast<size_t>(sent); gone > 0;) {
+      if (rest[first].iov_len <= gone) {
+        gone -= rest[first].iov_len;
+        ++first;
+      } else {
+        rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + gone;
+        rest[first].iov_len -= gone;
+        gone = 0;
+      }
+    }
   }
-  return static_cast<int>(done);
+  return done;
 }
 
 int NetSocket::Receive(void* buffer, int size) {

@@ -6,6 +6,7 @@
 // Waits and sleeps run on platform::GetClock(), so tests can scale or step them.
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <ctime>
@@ -49,6 +50,8 @@ class NetSocket {
   // SendAll of the parts one after the other, handed to the system together so that a small
   // head and its body leave in one segment where they fit. The bytes sent.
   int SendAllParts(const void* head, int headLength, const void* body, int bodyLength);
+  // The same for up to 8 parts; the bytes sent.
+  int64_t SendAllParts(const iovec* parts, int count);
   virtual int Receive(void* buffer, int size);
   // Receive until n bytes arrived; stops at the first result of 0 or below. -9999 when the last
   // receive was interrupted, else the bytes received.

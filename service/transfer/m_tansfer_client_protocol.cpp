@@ -273,10 +273,10 @@ void MTansferClient::OnBlockFrame(TransferLink& link, const BlockRecord& record,
       }
       whole = runReceived_ >= runLast_ - runFirst_ + 1;
     }
-    // Blocks wait while the next frame is here already, and go to the disk together: when the run
-    // is whole (the next run is then asked for as soon as they are claimed, so the peer sends
-    // while they are written), or when the link has nothing more for now.
-    if (held_.empty() || (!whole && link.PendingBytes() >= kBlockFrameSize + 4)) return;
+    // Blocks wait while more of the run is arriving, and go to the disk together: when the run is
+    // whole (the next run is then asked for as soon as they are claimed, so the peer sends while
+    // they are written), or when the link has nothing more for now.
+    if (held_.empty() || (!whole && link.PendingBytes() > 0)) return;
     run.swap(held_);
     std::vector<BlockRecord> records;
     records.reserve(run.size());
