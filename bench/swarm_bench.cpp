@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "the download from %zu sources failed\n", count);
           return 1;
         }
+        std::fprintf(stderr, "round %d, %zu sources: %.2f s\n", round, count, outcome.seconds);
         sources[count].Add(outcome, static_cast<double>(sourcesMib), 1);
       }
     }
@@ -339,6 +340,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "the download to %zu services failed\n", count);
           return 1;
         }
+        std::fprintf(stderr, "round %d, %zu downloaders: %.2f s\n", round, count, outcome.seconds);
         scale[count].Add(outcome, static_cast<double>(scaleMib), count);
       }
     }

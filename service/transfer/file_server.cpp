@@ -258,9 +258,13 @@ bool FileServer::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
 
 bool FileServer::IsFull() {
   CriticalSectionGuard guard(lock_);
-  const size_t admitted = static_cast<size_t>(std::count_if(
-      sessions_.begin(), sessions_.end(), [](const std::shared_ptr<UploadSession>& s) { return s->IsAdmitted(); }));
-  return admitted >= maxConnection_.load();
+  // Live sessions only: one whose close is requested serves no more, and counting it until the
+  // service passes remove it (up to two periods) would keep the next requester queued meanwhile.
+  const size_t live = static_cast<size_t>(
+      std::count_if(sessions_.begin(), sessions_.end(), [](const std::shared_ptr<UploadSession>& s) {
+        return s->IsAdmitted() && s->GetState() < UploadSession::kCloseRequested;
+      }));
+  return live >= maxConnection_.load();
 }
 
 uint32_t FileServer::GetValidCode(uint32_t uid) {

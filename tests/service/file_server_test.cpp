@@ -141,6 +141,8 @@ TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheSessionOfThePeer) {
   EXPECT_EQ(second->Expect(kFrameValue).type, kFrameValue);
 }
 
+// Only live sessions count: one whose downloader said CLOSE frees its place at once, though the
+// session stays listed until a service pass (which the frozen clock never brings) removes it.
 TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
   store.SetString("MaxConnection", "1");
   StartServer();
@@ -151,6 +153,12 @@ TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
   EXPECT_TRUE(server->IsFull());
   server->SetMaxConnection(2);
   EXPECT_FALSE(server->IsFull());
+
+  server->SetMaxConnection(1);
+  ASSERT_TRUE(server->IsFull());
+  downloader->SendBare(kFrameClose);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !server->IsFull(); })) << "a closing session holds its place";
+  EXPECT_EQ(server->SessionCount(), 1u);
 }
 
 // A downloader behind a gateway listens, and this node connects to it; the downloader then
