@@ -130,13 +130,16 @@ TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWr
   script.stalls = -1;  // every GET stalls
   ScriptedHttpServer server(script);
   testsupport::LogSilencer quiet;
-  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 50);
+  // The time-out ends each stalled read, and it also bounds the wait for each answer's head: a
+  // head that a loaded machine delays past it fails the source instead of starting it over. 150 ms
+  // leaves the scripted server room; the start-over then comes after about 51 of them.
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 150);
   auto heads = [&] {
     int count = 0;
     for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
     return count;
   };
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return heads() >= 2; }, 90000)) << task_.Failures().size() << " failures";
   source->StopTask(Target("f.bin"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
   EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));
