@@ -109,6 +109,12 @@ class FigureOutput {
     std::ifstream("/proc/loadavg") >> load;
     Figure("machine_load_1min", load, 2);
   }
+  // The load when the run ended: figures taken while it changed much are to be read with care.
+  void LoadAtEnd() const {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    Figure("machine_load_1min_end", load, 2);
+  }
 
  private:
   static std::string FormatNumber(double value, int decimals) {

@@ -1,5 +1,6 @@
-// Hashes a large buffer with CMD5 and with OpenSSL's EVP interface and prints both throughputs
-// (MB/s, one per line) and their ratio. Usage: md5_bench [MiB] (default 256).
+// Hashes a large buffer with CMD5 and with OpenSSL's EVP interface and prints the machine, then
+// both throughputs (MB/s, best of three rounds, one per line) and their ratio.
+// Usage: md5_bench [MiB] (default 256).
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include <openssl/evp.h>
 
+#include "bench/bench_support.h"
 #include "common/md5.h"
 
 namespace {
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: md5_bench [MiB]\n");
     return 2;
   }
+  bench::FigureOutput out;
+  out.Machine();
   std::vector<uint8_t> chunk(kChunk);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
 
@@ -67,8 +71,9 @@ int main(int argc, char** argv) {
   }
   const double megabytes = static_cast<double>(mib) * kChunk / 1e6;
   const double rate = megabytes / best, rateRef = megabytes / bestRef;
-  std::printf("CMD5 MB/s: %.1f\n", rate);
-  std::printf("OpenSSL EVP MD5 MB/s: %.1f\n", rateRef);
-  std::printf("ratio: %.3f\n", rate / rateRef);
+  out.Figure("cmd5_mb_per_s", rate, 1);
+  out.Figure("openssl_md5_mb_per_s", rateRef, 1);
+  out.Figure("ratio", rate / rateRef, 3);
+  out.LoadAtEnd();
   return 0;
 }

@@ -22,12 +22,14 @@
 
 #include "bench/bench_support.h"
 #include "common/md5.h"
+#include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/file_name_classifier.h"
 #include "service/foundation/word_filter.h"
 #include "service/node/node_identity.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/share_manager.h"
+#include "tests/service/protected_list.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
 
   testsupport::TempDir home, disk;
   testsupport::ScopedEnv env("VORN_HOME", home.path());
+  // The word list a service keeps in its program folder: without it the filter reports its absence
+  // on the error output, which is no figure.
+  platform::MakeDirs(home / "data");
+  testsupport::WriteProtectedList(home / "data/msgfilt.en", {"rude-sample"});
   const std::string root = disk / "share";
   const std::vector<std::string> paths = MakeTree(root, files, folders);
   if (paths.size() != files) {

@@ -4,11 +4,13 @@
 // for the file by its vorn:// URL, as the desktop program would; the stand-in servers run in this
 // process. Rounds alternate curl and the peer download; each download is checked byte for byte.
 //
-// A peer download is timed from the moment its ".map" file appears (the file size has arrived and
-// the first run is asked for) to the moment the finished file is moved onto its target; the time
-// from the command to the ".map" (queueing through the heartbeat server, the connection) is given
+// A peer download is timed twice: the whole road a user waits through, from the DownloadFile call
+// (DOWNLOADFILE) to the "TaskOver" message on the desktop program's window, set-up included; and
+// the transfer alone, from the moment its ".map" file appears (the file size has arrived and the
+// first run is asked for) to the moment the finished file is moved onto its target. The time from
+// the command to the ".map" (queueing through the heartbeat server, the connection) is given
 // apart. curl is timed from its start to its end. CPU seconds per GiB are those of the uploading
-// and downloading processes over the same span (nginx and curl for the reference).
+// and downloading processes over the transfer (nginx and curl over their whole run).
 //
 // Usage: transfer_bench [folder] [MiB] [rounds]   (defaults: $TMPDIR or /tmp, 1024, 3)
 
@@ -64,10 +66,11 @@ pid_t ReadPid(const std::string& path) {
 
 struct Round {
   bool ok = false;
-  double seconds = 0;     // the transfer
-  double setup = 0;       // the command until the transfer began (peer downloads only)
-  double serverCpu = 0;   // nginx, or the uploading service
-  double clientCpu = 0;   // curl, or the downloading service
+  double road = 0;       // the command until TaskOver (peer downloads only)
+  double seconds = 0;    // the transfer
+  double setup = 0;      // the command until the transfer began (peer downloads only)
+  double serverCpu = 0;  // nginx, or the uploading service
+  double clientCpu = 0;  // curl, or the downloading service
 };
 
 Round CurlRound(const std::string& url, const std::string& target, pid_t nginx, const std::string& original) {
@@ -111,6 +114,7 @@ Round PeerRound(bench::BridgeDriver& bridge, const std::string& target, pid_t up
         return bridge.Count("TaskOver") > over;
       },
       kTaskTimeoutMs, 1);
+  round.road = bench::SecondsSince(asked);
   round.setup = std::chrono::duration<double>(began - asked).count();
   round.ok = ended && moved && bridge.LastTaskOver().find("<STATE>1</STATE>") != std::string::npos &&
              SameBytes(target, original);
@@ -149,7 +153,8 @@ int main(int argc, char** argv) {
   const std::string shared = network.SharedFile();
   testsupport::TempDir work;
   testsupport::NginxServer nginx;
-  if (!nginx.Start(std::filesystem::path(shared).parent_path().string(), work.path(), "sendfile on; tcp_nopush on;", why)) {
+  if (!nginx.Start(std::filesystem::path(shared).parent_path().string(), work.path(), "sendfile on; tcp_nopush on;",
+                   why)) {
     std::fprintf(stderr, "nginx did not start: %s\n", why.c_str());
     return 1;
   }
@@ -163,7 +168,7 @@ int main(int argc, char** argv) {
   }
   bench::BridgeDriver& bridge = alice.Bridge();
 
-  bench::Samples curlRate, peerRate, nginxCpu, curlCpu, uploaderCpu, downloaderCpu, setup;
+  bench::Samples curlRate, peerRate, roadRate, nginxCpu, curlCpu, uploaderCpu, downloaderCpu, setup;
   const double gib = static_cast<double>(size) / kGiB;
   for (int i = 0; i < rounds; ++i) {
     const Round curl = CurlRound(url, work / "curl.bin", nginxPid, shared);
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
     }
     curlRate.Add(static_cast<double>(mib) / curl.seconds);
     peerRate.Add(static_cast<double>(mib) / peer.seconds);
+    roadRate.Add(static_cast<double>(mib) / peer.road);
     nginxCpu.Add(curl.serverCpu / gib);
     curlCpu.Add(curl.clientCpu / gib);
     uploaderCpu.Add(peer.serverCpu / gib);
@@ -185,6 +191,9 @@ int main(int argc, char** argv) {
   out.Figure("file_mib", static_cast<double>(mib), 0);
   out.Figure("rounds", rounds, 0);
   out.BestAndMedian("curl_mib_per_s", curlRate, true);
+  out.BestAndMedian("peer_road_mib_per_s", roadRate, true);
+  out.Figure("road_ratio_best", roadRate.Max() / curlRate.Max(), 2);
+  out.Figure("road_ratio_median", roadRate.Median() / curlRate.Median(), 2);
   out.BestAndMedian("peer_mib_per_s", peerRate, true);
   out.Figure("ratio_best", peerRate.Max() / curlRate.Max(), 2);
   out.Figure("ratio_median", peerRate.Median() / curlRate.Median(), 2);
@@ -193,5 +202,6 @@ int main(int argc, char** argv) {
   out.Figure("uploader_cpu_s_per_gib_median", uploaderCpu.Median(), 2);
   out.Figure("downloader_cpu_s_per_gib_median", downloaderCpu.Median(), 2);
   out.Figure("peer_setup_s_median", setup.Median(), 2);
+  out.LoadAtEnd();
   return 0;
 }

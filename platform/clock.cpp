@@ -5,6 +5,13 @@
 
 namespace platform {
 
+namespace {
+
+// One wait of the condition at most (a day): the clock's arithmetic never meets the end of time.
+constexpr int64_t kLongestWaitMs = 86'400'000;
+
+}  // namespace
+
 Clock::Clock() { Reset(); }
 
 int64_t Clock::RealMs() const {
@@ -26,7 +33,16 @@ time_t Clock::WallSeconds() const {
   return wallAtZero_ + static_cast<time_t>(NowLocked() / 1000);
 }
 
-bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) {
+bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) { return Sleep(ms, keepRunning, true); }
+
+bool Clock::SleepUntilWoken(int64_t ms, const std::atomic<bool>& keepRunning) { return Sleep(ms, &keepRunning, false); }
+
+void Clock::Wake() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  changed_.notify_all();
+}
+
+bool Clock::Sleep(int64_t ms, const std::atomic<bool>* keepRunning, bool lookEvery50Ms) {
   std::unique_lock<std::mutex> lock(mutex_);
   const int64_t target = NowLocked() + std::max<int64_t>(ms, 0);
   // Counted from the moment the target is fixed, so a step made after WaitForSleepers saw this
@@ -44,9 +60,11 @@ bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) {
     if (keepRunning && !keepRunning->load()) return false;
     int64_t left = target - NowLocked();
     if (left <= 0) return true;
+    const bool looks = keepRunning != nullptr && lookEvery50Ms;
     int64_t realWait = scale_ > 0 ? static_cast<int64_t>(static_cast<double>(left) / scale_) + 1 : 50;
-    if (keepRunning) realWait = std::min<int64_t>(realWait, 50);
-    if (scale_ <= 0 && !keepRunning) {
+    if (looks) realWait = std::min<int64_t>(realWait, 50);
+    realWait = std::min<int64_t>(realWait, kLongestWaitMs);
+    if (scale_ <= 0 && !looks) {
       changed_.wait(lock);
     } else {
       changed_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(realWait, 1)));
@@ -59,6 +77,7 @@ void Clock::SetScale(double factor) {
   baseClock_ = NowLocked();
   baseReal_ = RealMs();
   scale_ = std::max(factor, 0.0);
+  if (scale_ != 1.0) realTime_ = false;
   changed_.notify_all();
 }
 
@@ -70,6 +89,7 @@ double Clock::Scale() const {
 void Clock::Step(int64_t ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   baseClock_ += std::max<int64_t>(ms, 0);
+  realTime_ = false;
   changed_.notify_all();
 }
 
@@ -85,7 +105,13 @@ void Clock::Reset() {
   baseReal_ = RealMs();
   baseClock_ = 0;
   wallAtZero_ = std::time(nullptr);
+  realTime_ = true;
   changed_.notify_all();
+}
+
+bool Clock::RunsInRealTime() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return realTime_;
 }
 
 Clock& GetClock() {

@@ -22,6 +22,11 @@ class Clock {
   // Waits for ms of clock time. Returns false early when keepRunning is given and turns false
   // (checked at least every 50 ms of real time).
   bool SleepMs(int64_t ms, const std::atomic<bool>* keepRunning = nullptr);
+  // As SleepMs, for a sleeper whose stopper calls Wake() after clearing keepRunning: the flag is
+  // looked at only when the sleeper is woken, so a long sleep costs no wake-ups in between.
+  bool SleepUntilWoken(int64_t ms, const std::atomic<bool>& keepRunning);
+  // Every sleeper looks at its flag and the time again.
+  void Wake();
 
   // Clock time passes factor times as fast as real time; 0 stops it (only Step moves it).
   void SetScale(double factor);
@@ -35,10 +40,14 @@ class Clock {
   bool WaitForSleepers(int count, int64_t realTimeoutMs);
   // Back to real time, scale 1.
   void Reset();
+  // True while clock time has kept pace with real time since the last Reset (never stepped, never
+  // set to another scale): a wait on it may then be handed to the system whole.
+  bool RunsInRealTime() const;
 
  private:
   int64_t RealMs() const;
   int64_t NowLocked() const;
+  bool Sleep(int64_t ms, const std::atomic<bool>* keepRunning, bool lookEvery50Ms);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -46,6 +55,7 @@ class Clock {
   int64_t baseReal_ = 0;   // real ms at the last rebase
   int64_t baseClock_ = 0;  // clock ms at the last rebase
   time_t wallAtZero_ = 0;  // wall seconds when clock ms was 0
+  bool realTime_ = true;   // see RunsInRealTime
   int sleepers_ = 0;       // threads inside SleepMs
   std::condition_variable sleepersChanged_;
 };

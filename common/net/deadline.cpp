@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/clock.h"
 
@@ -16,6 +17,12 @@ Deadline::Deadline(bool onClock, int64_t ms) : onClock_(onClock), never_(ms < 0)
 
 Deadline Deadline::OnClock(int64_t ms) { return Deadline(true, ms); }
 
+Deadline Deadline::OnClockWoken(int64_t ms) {
+  Deadline deadline(true, ms);
+  deadline.woken_ = true;
+  return deadline;
+}
+
 Deadline Deadline::RealTime(int64_t ms) { return Deadline(false, ms); }
 
 int64_t Deadline::NowUnits() const {
@@ -26,15 +33,18 @@ int64_t Deadline::NowUnits() const {
 
 Deadline Deadline::Within(int64_t ms) const {
   Deadline other(onClock_, ms);
+  other.woken_ = woken_;
   if (never_ || (!other.never_ && other.end_ < end_)) return other;
   return *this;
 }
 
 int Deadline::NextSliceMs() const {
-  if (never_) return kSliceMs;
+  const bool whole = woken_ && onClock_ && platform::GetClock().RunsInRealTime();
+  if (never_) return whole ? -1 : kSliceMs;
   const int64_t left = end_ - NowUnits();
   if (left <= 0) return 0;
   if (!onClock_) return static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, kSliceMs));
+  if (whole) return static_cast<int>(std::min<int64_t>(left, INT32_MAX));
   // Clock time runs scale times as fast as real time; a stopped clock only moves by steps.
   const double scale = platform::GetClock().Scale();
   if (scale <= 0) return kSliceMs;

@@ -12,6 +12,9 @@ class Deadline {
 
   // ms of platform-clock time from now; negative: never.
   static Deadline OnClock(int64_t ms);
+  // As OnClock, for a waiter that is woken through its descriptors when it is to stop (its socket
+  // is shut down): while the clock runs as real time the wait is not cut into slices.
+  static Deadline OnClockWoken(int64_t ms);
   // ms of real (steady) time from now; negative: never.
   static Deadline RealTime(int64_t ms);
   static Deadline Never() { return Deadline(true, -1); }
@@ -19,7 +22,8 @@ class Deadline {
   bool Passed() const { return NextSliceMs() == 0; }
   // The earlier of this deadline and ms from now, on the same time source.
   Deadline Within(int64_t ms) const;
-  // Real milliseconds to wait next: 0 once passed, else 1 to kSliceMs, never much past the end.
+  // Real milliseconds to wait next: 0 once passed, else 1 to kSliceMs, never much past the end
+  // (for a woken wait on a clock that runs as real time: all that is left, -1 for never).
   int NextSliceMs() const;
 
  private:
@@ -29,6 +33,7 @@ class Deadline {
 
   bool onClock_ = true;
   bool never_ = true;
+  bool woken_ = false;
   int64_t end_ = 0;  // clock ms, or steady-clock nanoseconds for a real-time deadline
 };
 

@@ -88,14 +88,24 @@ bool ConnectWithDeadline(int fd, const sockaddr_in& address, const Deadline& dea
 bool SendAll(int fd, const void* data, size_t length, const Deadline& deadline, const std::atomic<bool>* keepRunning) {
   const char* bytes = static_cast<const char*>(data);
   size_t sent = 0;
+  // Each send is tried first and waited for only when the socket has no room: a socket with room
+  // costs one call, not a wait and a call.
+  bool wait = false;
   while (sent < length) {
-    const int ready = WaitReady(fd, POLLOUT, deadline, keepRunning);
-    if (ready <= 0) {
-      SetWaitError(ready, keepRunning);
+    if (keepRunning != nullptr && !keepRunning->load()) {
+      SetWaitError(0, keepRunning);
       return false;
     }
+    if (wait) {
+      const int ready = WaitReady(fd, POLLOUT, deadline, keepRunning);
+      if (ready <= 0) {
+        SetWaitError(ready, keepRunning);
+        return false;
+      }
+    }
     const ssize_t n = ::send(fd, bytes + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && IsRetryable(errno)) continue;
+    wait = n < 0 && IsRetryable(errno);
+    if (wait) continue;
     if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
@@ -104,11 +114,18 @@ bool SendAll(int fd, const void* data, size_t length, const Deadline& deadline, 
 
 ssize_t ReceiveWithDeadline(int fd, void* buffer, size_t size, const Deadline& deadline,
                             const std::atomic<bool>* keepRunning) {
-  for (;;) {
-    const int ready = WaitReady(fd, POLLIN, deadline, keepRunning);
-    if (ready <= 0) {
-      SetWaitError(ready, keepRunning);
+  // The read is tried first and waited for only when nothing is there yet.
+  for (bool wait = false;; wait = true) {
+    if (keepRunning != nullptr && !keepRunning->load()) {
+      SetWaitError(0, keepRunning);
       return -1;
+    }
+    if (wait) {
+      const int ready = WaitReady(fd, POLLIN, deadline, keepRunning);
+      if (ready <= 0) {
+        SetWaitError(ready, keepRunning);
+        return -1;
+      }
     }
     const ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
     if (n < 0 && IsRetryable(errno)) continue;

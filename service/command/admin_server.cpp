@@ -22,7 +22,6 @@
 #include "service/command/pending_ui_file.h"
 #include "service/foundation/config_store.h"
 
-
 namespace {
 
 constexpr int kListenBacklog = 128;
@@ -75,6 +74,8 @@ bool AdminServer::Start() {
 
 void AdminServer::Stop() {
   running_ = false;
+  // Ends the listener's wait at once (it waits without looking at the flag).
+  if (listener_.IsValid()) ::shutdown(listener_.Get(), SHUT_RDWR);
   {
     std::lock_guard<std::mutex> guard(serverLock_);
     if (current_) current_->RequestClose();

@@ -1,5 +1,7 @@
 #include "service/command/admin_session.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <utility>
 
@@ -25,20 +27,38 @@ void AdminSession::Send(const std::string& text) {
   std::string frame = FrameText(text);
   size_t waiting = 0;
   {
-    std::lock_guard<std::mutex> guard(outgoingLock_);
-    waiting = queuedBytes_;
-    if (outgoing_.empty() || queuedBytes_ + frame.size() <= kMaxQueuedBytes) {
+    std::unique_lock<std::mutex> guard(outgoingLock_);
+    if (outgoing_.empty() && !writing_ && running_) {
+      // With nothing before it, the frame is offered to the socket from this thread (one try that
+      // never waits) instead of waking the writer; what the socket does not take goes to the writer.
+      writing_ = true;
+      guard.unlock();
+      const ssize_t sent = ::send(link_.Get(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      guard.lock();
+      writing_ = false;
+      if (sent == static_cast<ssize_t>(frame.size()) && outgoing_.empty()) return;
+      if (sent == static_cast<ssize_t>(frame.size())) {
+        frame.clear();
+      } else if (sent > 0) {
+        frame.erase(0, static_cast<size_t>(sent));
+      }
+      // Frames queued meanwhile go after its rest.
+      if (!frame.empty()) {
+        queuedBytes_ += frame.size();
+        outgoing_.push_front(std::move(frame));
+      }
+    } else if (outgoing_.empty() || queuedBytes_ + frame.size() <= kMaxQueuedBytes) {
       queuedBytes_ += frame.size();
       outgoing_.push_back(std::move(frame));
-      waiting = 0;
+    } else {
+      waiting = queuedBytes_;
     }
   }
   if (waiting == 0) {
     outgoingReady_.notify_one();
     return;
   }
-  LogPrintf("AdminSession: the desktop program reads no answers (%zu bytes wait); its command link is closed",
-            waiting);
+  LogPrintf("AdminSession: the desktop program reads no answers (%zu bytes wait); its command link is closed", waiting);
   RequestClose();
 }
 
@@ -52,13 +72,16 @@ void AdminSession::RequestClose() {
 }
 
 void AdminSession::WaitCloseRequested(const std::atomic<bool>& keepRunning) {
+  // Whoever clears keepRunning asks for the close as well, which wakes this wait.
   std::unique_lock<std::mutex> guard(stateLock_);
-  while (!closeRequested_ && keepRunning.load()) stateChanged_.wait_for(guard, std::chrono::milliseconds(50));
+  stateChanged_.wait(guard, [&] { return closeRequested_ || !keepRunning.load(); });
 }
 
 void AdminSession::Close() {
   linkUp_ = false;
   running_ = false;
+  // The reader waits without looking at the flag: the shutdown ends its wait.
+  if (link_.IsValid()) ::shutdown(link_.Get(), SHUT_RDWR);
   {
     std::lock_guard<std::mutex> guard(outgoingLock_);
     outgoingReady_.notify_all();
@@ -73,7 +96,7 @@ void AdminSession::Close() {
 }
 
 bool AdminSession::ReadExact(void* buffer, size_t size) {
-  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::Never(), &running_);
+  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::OnClockWoken(-1), &running_);
 }
 
 void AdminSession::ReadLoop() {
@@ -99,13 +122,20 @@ void AdminSession::WriteLoop() {
     std::string frame;
     {
       std::unique_lock<std::mutex> guard(outgoingLock_);
-      outgoingReady_.wait(guard, [this] { return !running_ || !outgoing_.empty(); });
+      outgoingReady_.wait(guard, [this] { return !running_ || (!outgoing_.empty() && !writing_); });
       if (!running_) return;
       frame = std::move(outgoing_.front());
       outgoing_.pop_front();
       queuedBytes_ -= frame.size();
+      writing_ = true;
     }
-    if (!net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_)) {
+    const bool sent =
+        net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_);
+    {
+      std::lock_guard<std::mutex> guard(outgoingLock_);
+      writing_ = false;
+    }
+    if (!sent) {
       RequestClose();
       return;
     }

@@ -71,6 +71,7 @@ class AdminSession final : public CommandReply {
   std::condition_variable outgoingReady_;
   std::deque<std::string> outgoing_;  // whole frames: length word, text, zero byte
   size_t queuedBytes_ = 0;            // of outgoing_
+  bool writing_ = false;              // a frame is going out (the writer's, or one Send offers at once)
 
   CommandWorkers workers_;
   std::thread reader_;

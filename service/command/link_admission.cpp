@@ -34,12 +34,13 @@ net::Deadline LinkAdmission::Earliest() const {
   bool any = false;
   int64_t first = 0;
   for (const Arrival& arrival : waiting_) {
-    if (arrival.known) return net::Deadline::OnClock(0);
+    if (arrival.known) return net::Deadline::OnClockWoken(0);
     first = any ? std::min(first, arrival.endMs) : arrival.endMs;
     any = true;
   }
-  if (!any) return net::Deadline::Never();
-  return net::Deadline::OnClock(std::max<int64_t>(first - platform::GetClock().NowMs(), 0));
+  // The listener is woken by its stop (its socket is shut down), so its waits need no slices.
+  if (!any) return net::Deadline::OnClockWoken(-1);
+  return net::Deadline::OnClockWoken(std::max<int64_t>(first - platform::GetClock().NowMs(), 0));
 }
 
 void LinkAdmission::AppendDescriptors(std::vector<int>& fds) const {

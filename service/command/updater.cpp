@@ -61,6 +61,7 @@ bool Updater::Start() {
 void Updater::Stop() {
   running_ = false;
   open_ = false;
+  platform::GetClock().Wake();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -68,7 +69,7 @@ void Updater::Run() {
   platform::NameThisThread("updater");
   while (running_.load()) {
     UpdateRound();
-    if (!platform::GetClock().SleepMs(kRoundPeriodMs, &running_)) break;
+    if (!platform::GetClock().SleepUntilWoken(kRoundPeriodMs, running_)) break;
   }
 }
 
@@ -164,10 +165,17 @@ bool Updater::GetUpdateFiles() {
   }
   switch (check) {
     case UpdateListCheck::kVerified:
-    case UpdateListCheck::kNoUpdate: return true;
-    case UpdateListCheck::kBadSignature: Refuse(GBK("更新文件列表的签名不对，自动更新失败")); break;
-    case UpdateListCheck::kUnsafeName: Refuse(GBK("更新文件名不合法，自动更新失败")); break;
-    case UpdateListCheck::kMalformed: Refuse(GBK("更新文件列表有误，自动更新失败")); break;
+    case UpdateListCheck::kNoUpdate:
+      return true;
+    case UpdateListCheck::kBadSignature:
+      Refuse(GBK("更新文件列表的签名不对，自动更新失败"));
+      break;
+    case UpdateListCheck::kUnsafeName:
+      Refuse(GBK("更新文件名不合法，自动更新失败"));
+      break;
+    case UpdateListCheck::kMalformed:
+      Refuse(GBK("更新文件列表有误，自动更新失败"));
+      break;
   }
   return false;
 }

@@ -45,14 +45,21 @@ LogUploader::LogUploader(LogUploaderLinks& links) : links_(links) {
 LogUploader::~LogUploader() { Stop(); }
 
 void LogUploader::Stop() {
-  running_.store(false);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    running_.store(false);
+  }
+  queued_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
 void LogUploader::Queue(const std::string& text, int kind) {
   if (text.empty()) return;
-  std::lock_guard<std::mutex> guard(lock_);
-  queue_.emplace_back(kind, text);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.emplace_back(kind, text);
+  }
+  queued_.notify_one();
 }
 
 size_t LogUploader::Pending() {
@@ -66,19 +73,23 @@ void LogUploader::UploadThread() {
     std::pair<int, std::string> entry;
     {
       std::unique_lock<std::mutex> guard(lock_);
-      if (queue_.empty()) {
-        guard.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        continue;
-      }
+      queued_.wait(guard, [this] { return !running_.load() || !queue_.empty(); });
+      if (!running_.load() || queue_.empty()) continue;
       entry = std::move(queue_.front());
       queue_.pop_front();
     }
     switch (entry.first) {
-      case kDownloads: UploadDownloadsLog(entry.second); break;
-      case kFriends: UploadFriendsLog(entry.second); break;
-      case kNat: UploadNatLog(entry.second); break;
-      default: break;
+      case kDownloads:
+        UploadDownloadsLog(entry.second);
+        break;
+      case kFriends:
+        UploadFriendsLog(entry.second);
+        break;
+      case kNat:
+        UploadNatLog(entry.second);
+        break;
+      default:
+        break;
     }
     done_.fetch_add(1);
   }

@@ -5,6 +5,7 @@
 // No password, card or ticket element ever leaves in an upload.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -68,6 +69,7 @@ class LogUploader final {
 
   LogUploaderLinks& links_;
   std::mutex lock_;
+  std::condition_variable queued_;  // an entry was queued, or the thread is to end
   std::deque<std::pair<int, std::string>> queue_;
   std::atomic<bool> running_{true};
   std::atomic<uint64_t> done_{0};

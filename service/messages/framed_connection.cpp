@@ -1,8 +1,11 @@
 #include "service/messages/framed_connection.h"
 
 #include <arpa/inet.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +23,11 @@ namespace {
 thread_local const FramedConnection* tCurrentConnection = nullptr;
 
 constexpr auto kAcceptRetry = std::chrono::milliseconds(20);
+// The zero bytes behind a file frame's data come from here.
+constexpr size_t kZeroBytes = 64 * 1024;
+const char kZeros[kZeroBytes] = {};
+// A file the system cannot send by itself is read through a buffer of this size.
+constexpr size_t kFileBufferBytes = 64 * 1024;
 
 time_t Now() { return platform::GetClock().WallSeconds(); }
 
@@ -84,7 +92,7 @@ bool FramedConnection::StartListen(uint16_t port, const std::string& bindAddress
 bool FramedConnection::StartThreads() {
   std::lock_guard<std::mutex> guard(threadLock_);
   if (stopping_ || readSlot_.thread.joinable() || writeSlot_.thread.joinable()) return false;
-  socket_.SetBuffers(true);
+  socket_.SetBlockingMode(true);
   // Every write is a whole frame: none waits for the peer's acknowledgement of the last.
   socket_.SetNoDelay();
   socket_.SetTimeout(kSocketTimeoutMs);
@@ -118,12 +126,19 @@ void FramedConnection::Stop() {
   for (ThreadSlot* slot : {&writeSlot_, &readSlot_, &connectSlot_, &acceptSlot_}) {
     slot->running.store(false);
     if (slot == &writeSlot_) {
-      // Taking the lock orders the flag before the writer's next wait.
+      // Taking the lock orders the flag before the writer's next wait (and an owner's wait for
+      // the socket).
       std::lock_guard<std::mutex> guard(outgoingLock_);
       outgoingQueued_.notify_all();
       outgoingTaken_.notify_all();
     }
     if (slot->thread.joinable()) slot->thread.join();
+  }
+  {
+    // An owner's thread may be sending on the socket: the stop ended its waits, and the handle
+    // stays open until it is done.
+    std::unique_lock<std::mutex> guard(outgoingLock_);
+    outgoingTaken_.wait(guard, [this] { return !ownerSending_; });
   }
   socket_.Close();
   {
@@ -151,7 +166,7 @@ void FramedConnection::ThreadRead() {
   tCurrentConnection = this;
   while (readSlot_.running.load()) {
     Frame frame;
-    const int result = ReadFrame(socket_, frame.data);
+    const int result = ReadFrame(socket_, frame.data, pool_.get());
     if (result > 0) {
       frame.length = static_cast<uint32_t>(result);
       {
@@ -173,15 +188,25 @@ void FramedConnection::ThreadWrite() {
     Frame frame;
     {
       std::unique_lock<std::mutex> guard(outgoingLock_);
-      outgoingQueued_.wait(guard, [this] { return !outgoing_.empty() || !writeSlot_.running.load(); });
+      outgoingQueued_.wait(guard,
+                           [this] { return (!outgoing_.empty() && !ownerSending_) || !writeSlot_.running.load(); });
       if (!writeSlot_.running.load()) return;
       frame = std::move(outgoing_.front());
       outgoing_.pop_front();
+      writerBusy_ = true;
     }
     outgoingTaken_.notify_all();
     // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
     // whose write failed is dropped, never sent twice.
-    if (WriteFrame(socket_, frame.data.get(), frame.length) != static_cast<int>(frame.length)) {
+    const bool sent = SendHeldTail() &&
+                      WriteFrame(socket_, frame.data.get(), frame.length) == static_cast<int>(frame.length) && Uncork();
+    {
+      std::lock_guard<std::mutex> guard(outgoingLock_);
+      writerBusy_ = false;
+      writerFailed_ = !sent;
+    }
+    outgoingTaken_.notify_all();
+    if (!sent) {
       if (RecordFailure("ThreadWrite")) OnEvent(kError);
       return;
     }
@@ -282,6 +307,144 @@ uint32_t FramedConnection::PopMessage(std::unique_ptr<char[]>& out) {
   return length;
 }
 
+void FramedConnection::UseFramePool(size_t capacity, size_t keep) {
+  pool_ = std::make_unique<FrameBufferPool>(capacity, keep);
+}
+
+void FramedConnection::Recycle(std::unique_ptr<char[]> frame) {
+  // Every buffer PopMessage hands out holds at least the pool's capacity.
+  if (pool_) pool_->Give(std::move(frame));
+}
+
+bool FramedConnection::ClaimSocket() {
+  std::unique_lock<std::mutex> guard(outgoingLock_);
+  outgoingTaken_.wait(guard, [this] {
+    return (outgoing_.empty() && !writerBusy_ && !ownerSending_) || writerFailed_ || !keepRunning_.load();
+  });
+  if (writerFailed_ || !keepRunning_.load() || !linkUp_.load()) return false;
+  ownerSending_ = true;
+  return true;
+}
+
+bool FramedConnection::TryClaimSocket() {
+  std::lock_guard<std::mutex> guard(outgoingLock_);
+  if (!outgoing_.empty() || writerBusy_ || ownerSending_ || writerFailed_ || !keepRunning_.load() || !linkUp_.load()) {
+    return false;
+  }
+  ownerSending_ = true;
+  return true;
+}
+
+void FramedConnection::ReleaseSocket() {
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> guard(outgoingLock_);
+    ownerSending_ = false;
+    queued = !outgoing_.empty();
+  }
+  // The writer is woken only for frames queued meanwhile; another owner's thread (or Stop) may
+  // wait for the socket.
+  if (queued) outgoingQueued_.notify_one();
+  outgoingTaken_.notify_all();
+}
+
+bool FramedConnection::SendFileFrameLimited(const void* head, uint32_t headLength, int fd, uint64_t offset,
+                                            uint32_t count, uint32_t zeroTail, bool more) {
+  const uint64_t length = static_cast<uint64_t>(headLength) + count + zeroTail;
+  if (length == 0 || length > kMaxFrameLength || fd < 0) return false;
+  if (!ClaimSocket()) return false;
+  bool sent = SendFileFrameHeld(head, headLength, fd, offset, count, zeroTail, more);
+  const time_t now = Now();
+  lastActivity_.store(now);
+  const int64_t pause = sendWindow_.AddLimited(static_cast<uint32_t>(length), now);
+  // What is held back leaves before a pause for the send limit.
+  if (sent && pause > 0) sent = SendHeldTail() && Uncork();
+  if (!sent) {
+    corked_ = false;
+    heldZeros_ = 0;
+    socket_.ShutDown();
+  }
+  ReleaseSocket();
+  SleepForRate(pause);
+  return sent;
+}
+
+bool FramedConnection::SendFileFrameHeld(const void* head, uint32_t headLength, int fd, uint64_t offset, uint32_t count,
+                                         uint32_t zeroTail, bool more) {
+  const uint32_t length = headLength + count + zeroTail;
+  const unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                                   static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+  // The parts leave in full segments; the last frame of a series sends what is held.
+  if (!corked_) corked_ = socket_.Cork(true) == 0;
+  // The zeros the frame before held back go with this frame's head, in one call.
+  const iovec parts[3] = {{const_cast<char*>(kZeros), heldZeros_},
+                          {const_cast<unsigned char*>(prefix), sizeof prefix},
+                          {const_cast<void*>(head), headLength}};
+  const int64_t first = static_cast<int64_t>(heldZeros_) + sizeof prefix + headLength;
+  if (socket_.SendAllParts(parts, 3) != first) return false;
+  heldZeros_ = 0;
+  uint64_t done = count == 0 ? 0 : static_cast<uint64_t>(std::max<int64_t>(socket_.SendFile(fd, offset, count), 0));
+  if (done < count && (errno == EINVAL || errno == ENOSYS)) {
+    // A file the system cannot send from its cache goes through a buffer of this connection.
+    if (!fileBuffer_) fileBuffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferBytes);
+    while (done < count) {
+      const size_t wanted = std::min<uint64_t>(count - done, kFileBufferBytes);
+      const ssize_t got = ::pread(fd, fileBuffer_.get(), wanted, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      if (socket_.SendAll(fileBuffer_.get(), static_cast<int>(got)) != got) break;
+      done += static_cast<uint64_t>(got);
+    }
+  }
+  if (done < count) return false;
+  // The zeros behind the data wait for the next frame when one follows at once (whoever sends
+  // the next frame sends them first); otherwise they go now, and the socket sends all it holds.
+  if (more && zeroTail <= kZeroBytes) {
+    heldZeros_ = zeroTail;
+    return true;
+  }
+  heldZeros_ = zeroTail;
+  return SendHeldTail() && Uncork();
+}
+
+bool FramedConnection::SendHeldTail() {
+  while (heldZeros_ > 0) {
+    const int part = static_cast<int>(std::min<uint32_t>(heldZeros_, kZeroBytes));
+    if (socket_.SendAll(kZeros, part) != part) return false;
+    heldZeros_ -= static_cast<uint32_t>(part);
+  }
+  return true;
+}
+
+bool FramedConnection::Uncork() {
+  if (!corked_) return true;
+  corked_ = false;
+  return socket_.Cork(false) == 0;
+}
+
+void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t length) {
+  if (!buffer) {
+    if (length != 0) LogPrintf("SendNowOrQueue: no buffer for %u bytes", length);
+    return;
+  }
+  if (!TryClaimSocket()) {
+    QueueSend(std::move(buffer), length);
+    return;
+  }
+  if (!SendHeldTail() || WriteFrame(socket_, buffer.get(), length) != static_cast<int>(length) || !Uncork()) {
+    socket_.ShutDown();
+  }
+  ReleaseSocket();
+  lastActivity_.store(Now());
+  sendWindow_.Add(length);
+}
+
+size_t FramedConnection::PendingBytes() {
+  int bytes = 0;
+  if (::ioctl(socket_.Handle(), FIONREAD, &bytes) != 0 || bytes < 0) return 0;
+  return static_cast<size_t>(bytes);
+}
+
 size_t FramedConnection::IncomingCount() const {
   std::lock_guard<std::mutex> guard(incomingLock_);
   return incoming_.size();
@@ -302,7 +465,7 @@ size_t FramedConnection::OutgoingCount() const {
 
 bool FramedConnection::WaitForOutgoingBelow(size_t count, int timeoutMs) {
   std::unique_lock<std::mutex> guard(outgoingLock_);
-  return outgoingTaken_.wait_for(guard, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
-                                 [&] { return outgoing_.size() < count || !keepRunning_.load(); }) &&
-         outgoing_.size() < count;
+  return outgoingTaken_.wait_for(guard, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs), [&] {
+    return outgoing_.size() < count || !keepRunning_.load();
+  }) && outgoing_.size() < count;
 }

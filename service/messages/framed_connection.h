@@ -3,14 +3,18 @@
 // (Connect: connect thread, then reader and writer) or by accepting one peer (StartListen:
 // accept thread, then reader and writer). The reader pushes every length frame it reads onto the
 // incoming queue and raises OnEvent(3); the writer sends what owners queue, woken as soon as a
-// frame is queued. The first failure of the link is reported once, through OnEvent(-1) (or
-// OnEvent(1) for a failed connect).
+// frame is queued. An owner may also send a frame on its own thread (SendFileFrameLimited,
+// SendNowOrQueue): it then holds the socket alone, after every frame queued before, so frames
+// keep their order and never mix. The first failure of the link is reported once, through
+// OnEvent(-1) (or OnEvent(1) for a failed connect). The socket's buffers are left to the system,
+// which grows them with the link's traffic.
 //
 // OnEvent runs on the connection's own threads; Stop joins them, so owners call Stop from a
 // thread of their own, never from OnEvent.
 //
 // Locks: the error, incoming and outgoing locks each guard their own field and are never held
-// together nor while a frame is read, written or handed to OnEvent; the thread lock guards the
+// together nor while a frame is read, written or handed to OnEvent (the outgoing lock also guards
+// who holds the socket for sending: the writer or an owner's thread); the thread lock guards the
 // thread slots and every change of the socket's handle and is never held with another lock of
 // the connection.
 
@@ -24,6 +28,8 @@
 #include <string>
 #include <thread>
 
+#include "common/critical_section.h"
+#include "service/messages/frame_buffer_pool.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/rate_window.h"
@@ -82,8 +88,30 @@ class FramedConnection {
   // Takes the oldest incoming frame (length + 1 bytes, the last one zero) and returns its length;
   // 0 with out untouched when none is queued. Sleeps to keep under the receive limit.
   uint32_t PopMessage(std::unique_ptr<char[]>& out);
+  // Incoming frames that fit capacity bytes (their zero byte included) are read into buffers
+  // kept for reuse (at most keep wait); call before the link comes up. Without it, or for a
+  // longer frame, each frame gets a buffer of its own.
+  void UseFramePool(size_t capacity, size_t keep);
+  // Gives a buffer PopMessage handed out back for the next frames (freed without a pool).
+  void Recycle(std::unique_ptr<char[]> frame);
+
+  // Sends one frame on the calling thread, after every frame queued before it and with nothing
+  // between its parts: its payload is head, then count bytes of the file fd from offset (sent
+  // from the system's file cache, not copied through this process), then zeroTail zero bytes.
+  // more: another frame follows at once, so the frame's last bytes may wait for it in the socket.
+  // The send limit applies as in QueueSendLimited. False when the frame did not go whole (the file
+  // ended early or could not be read, the link failed or is stopping); a frame cut short leaves
+  // the link out of step, so the link is then shut down, and its reader reports the failure.
+  bool SendFileFrameLimited(const void* head, uint32_t headLength, int fd, uint64_t offset, uint32_t count,
+                            uint32_t zeroTail, bool more);
+  // Sends the frame at once on the calling thread when nothing is queued or being sent (no hand-over
+  // to the writer), else queues it; as QueueSend otherwise. A send that fails shuts the link
+  // down, and its reader reports the failure.
+  void SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t length);
 
   bool IsLinkUp() const { return linkUp_.load(); }
+  // Bytes received by the system and not yet read (0 when it cannot tell).
+  size_t PendingBytes();
   // Empty until the first failure, then "ThreadRead", "ThreadWrite" or "ThreadConnect".
   std::string ErrorText() const;
   NetSocket& Socket() { return socket_; }
@@ -126,6 +154,18 @@ class FramedConnection {
   bool OnOwnThread() const;
   void SleepForRate(int64_t seconds);
   void PushOutgoing(uint32_t length, std::unique_ptr<char[]> buffer);
+  // The calling thread holds the socket for sending once every frame queued before has gone;
+  // false when the link is stopping or its writer failed. ReleaseSocket hands it back.
+  bool ClaimSocket();
+  bool TryClaimSocket();
+  void ReleaseSocket();
+  // The parts of a file frame, with the socket held; false when it did not go whole.
+  bool SendFileFrameHeld(const void* head, uint32_t headLength, int fd, uint64_t offset, uint32_t count,
+                         uint32_t zeroTail, bool more);
+  // With the socket held: sends the zeros a file frame held back for the next frame; makes the
+  // socket send what it holds.
+  bool SendHeldTail();
+  bool Uncork();
 
   mutable std::mutex errorLock_;
   std::string errorText_;
@@ -134,10 +174,18 @@ class FramedConnection {
   std::atomic<bool> linkUp_{false};
   mutable std::mutex incomingLock_;
   mutable std::mutex outgoingLock_;
-  std::condition_variable outgoingQueued_;  // a frame was queued, or the writer is to end
-  std::condition_variable outgoingTaken_;   // the writer took a frame, or the link is stopping
+  std::condition_variable outgoingQueued_;  // a frame was queued, the socket came free, or the writer is to end
+  std::condition_variable outgoingTaken_;   // the writer took or sent a frame, or the link is stopping
   std::deque<Frame> incoming_;
   std::deque<Frame> outgoing_;
+  bool writerBusy_ = false;    // under outgoingLock_: the writer is sending a frame it took
+  bool ownerSending_ = false;  // under outgoingLock_: an owner's thread holds the socket
+  bool writerFailed_ = false;  // under outgoingLock_
+  // Used only by the thread that holds the socket for sending.
+  bool corked_ = false;
+  uint32_t heldZeros_ = 0;                 // the end of the last file frame, not sent yet
+  std::unique_ptr<char[]> fileBuffer_;     // for a file the system cannot send itself
+  std::unique_ptr<FrameBufferPool> pool_;  // set before the link comes up
   RateWindow sendWindow_;
   RateWindow receiveWindow_;
   std::atomic<time_t> lastActivity_;

@@ -1,8 +1,11 @@
 #include "service/messages/length_frame.h"
 
+#include "service/messages/frame_buffer_pool.h"
 #include "service/messages/net_socket.h"
 
-int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out) {
+int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out) { return ReadFrame(socket, out, nullptr); }
+
+int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out, FrameBufferPool* pool) {
   unsigned char head[4];
   int got = 0;
   int last = 0;
@@ -13,15 +16,20 @@ int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out) {
   }
   if (last == NetSocket::kInterrupted) return NetSocket::kInterrupted;
   if (got < 4) return -1;
-  const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
-                                              (static_cast<uint32_t>(head[2]) << 16) |
-                                              (static_cast<uint32_t>(head[3]) << 24));
+  const int32_t length =
+      static_cast<int32_t>(static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
+                           (static_cast<uint32_t>(head[2]) << 16) | (static_cast<uint32_t>(head[3]) << 24));
   if (length > static_cast<int32_t>(kMaxFrameLength)) return -1;
   if (length <= 0) return 0;
   // The payload overwrites the buffer; only the byte after it is set.
-  auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length) + 1);
+  const size_t size = static_cast<size_t>(length) + 1;
+  auto buffer =
+      pool != nullptr && size <= pool->Capacity() ? pool->Take() : std::make_unique_for_overwrite<char[]>(size);
   buffer[length] = 0;
-  if (socket.ReceiveAll(buffer.get(), length) != length) return -1;
+  if (socket.ReceiveAll(buffer.get(), length) != length) {
+    if (pool != nullptr && size <= pool->Capacity()) pool->Give(std::move(buffer));
+    return -1;
+  }
   out = std::move(buffer);
   return length;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+class FrameBufferPool;
 class NetSocket;
 
 // The largest payload a reader accepts.
@@ -14,5 +15,8 @@ constexpr uint32_t kMaxFrameLength = 0x1000000;
 // kMaxFrameLength (refused before anything is allocated) or a short payload; -9999 when the
 // receive of the length field was interrupted.
 int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out);
+// The same, with a payload that fits the pool's buffers (its zero byte included) read into one of
+// them; a longer one gets a buffer of its own, longer than the pool's.
+int ReadFrame(NetSocket& socket, std::unique_ptr<char[]>& out, FrameBufferPool* pool);
 // -1 unless the four length bytes went; otherwise the payload bytes sent.
 int WriteFrame(NetSocket& socket, const void* buffer, uint32_t length);

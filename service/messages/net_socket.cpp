@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/uio.h>
 
 #include <algorithm>
@@ -23,22 +24,46 @@ NetSocket::NetSocket() : created_(platform::GetClock().WallSeconds()) {}
 NetSocket::~NetSocket() { Close(); }
 
 bool NetSocket::Create(int type) {
-  Close();
   // An owner that cleared the blocking flag gets a non-blocking handle, as SetBuffers(false) gives.
-  fd_ = net::OpenSocket(type, blocking_);
+  net::UniqueFd fresh = net::OpenSocket(type, blocking_);
+  std::lock_guard<std::mutex> guard(handleLock_);
+  fd_ = std::move(fresh);
   return fd_.IsValid();
 }
 
 bool NetSocket::CreateTcp() { return Create(SOCK_STREAM); }
 bool NetSocket::CreateUdp() { return Create(SOCK_DGRAM); }
 
-void NetSocket::Attach(int handle) { fd_.Reset(handle); }
+void NetSocket::Attach(int handle) {
+  std::lock_guard<std::mutex> guard(handleLock_);
+  fd_.Reset(handle);
+}
 
-int NetSocket::Detach() { return fd_.Release(); }
+int NetSocket::Detach() {
+  std::lock_guard<std::mutex> guard(handleLock_);
+  return fd_.Release();
+}
 
-int NetSocket::Close() { return fd_.Close(); }
+int NetSocket::Close() {
+  std::lock_guard<std::mutex> guard(handleLock_);
+  return fd_.Close();
+}
 
-net::Deadline NetSocket::TimeoutDeadline() const { return net::Deadline::OnClock(std::max(timeoutMs_, 0)); }
+void NetSocket::ShutDown() {
+  std::lock_guard<std::mutex> guard(handleLock_);
+  if (fd_.IsValid()) ::shutdown(fd_.Get(), SHUT_RDWR);
+}
+
+void NetSocket::SetStop() {
+  keepRunning_.store(false);
+  // Shut down, not closed: a wait on the handle ends at once, and the handle stays the socket's
+  // until its owner closes it.
+  ShutDown();
+  platform::GetClock().Wake();
+}
+
+// The stop wakes every wait through the handle, so a wait needs no slices to look at the flag.
+net::Deadline NetSocket::TimeoutDeadline() const { return net::Deadline::OnClockWoken(std::max(timeoutMs_, 0)); }
 
 int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
   if (extraReady) *extraReady = false;
@@ -53,7 +78,7 @@ int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
   return ready;
 }
 
-void NetSocket::SleepTimeout() { platform::GetClock().SleepMs(timeoutMs_, &keepRunning_); }
+void NetSocket::SleepTimeout() { platform::GetClock().SleepUntilWoken(timeoutMs_, keepRunning_); }
 
 int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady) {
   for (int attempt = 1;; ++attempt) {
@@ -110,9 +135,8 @@ int NetSocket::Send(const void* data, int length) {
     errno = EINVAL;
     return -1;
   }
-  return static_cast<int>(Transfer(true, [&](int flags) {
-    return send(Handle(), data, static_cast<size_t>(length), MSG_NOSIGNAL | flags);
-  }));
+  return static_cast<int>(Transfer(
+      true, [&](int flags) { return send(Handle(), data, static_cast<size_t>(length), MSG_NOSIGNAL | flags); }));
 }
 
 int NetSocket::SendAll(const void* data, int length) {
@@ -125,29 +149,44 @@ int NetSocket::SendAllParts(const void* head, int headLength, const void* body, 
     errno = EINVAL;
     return 0;
   }
-  iovec parts[2] = {{const_cast<void*>(head), static_cast<size_t>(headLength)},
-                    {const_cast<void*>(body), static_cast<size_t>(bodyLength)}};
-  const size_t total = parts[0].iov_len + parts[1].iov_len;
-  size_t done = 0;
-  while (done < total) {
-    // The parts still to go: the rest of the head (if any) and the rest of the body.
-    iovec rest[2];
-    int count = 0;
-    if (done < parts[0].iov_len) {
-      rest[count++] = {static_cast<char*>(parts[0].iov_base) + done, parts[0].iov_len - done};
-      rest[count++] = parts[1];
-    } else {
-      const size_t into = done - parts[0].iov_len;
-      rest[count++] = {static_cast<char*>(parts[1].iov_base) + into, parts[1].iov_len - into};
-    }
+  const iovec parts[2] = {{const_cast<void*>(head), static_cast<size_t>(headLength)},
+                          {const_cast<void*>(body), static_cast<size_t>(bodyLength)}};
+  return static_cast<int>(SendAllParts(parts, 2));
+}
+
+int64_t NetSocket::SendAllParts(const iovec* parts, int count) {
+  constexpr int kMostParts = 8;
+  if (count < 0 || count > kMostParts) {
+    errno = EINVAL;
+    return 0;
+  }
+  iovec rest[kMostParts];
+  int left = 0;
+  for (int i = 0; i < count; ++i) {
+    if (parts[i].iov_len > 0) rest[left++] = parts[i];
+  }
+  int first = 0;
+  int64_t done = 0;
+  while (first < left) {
     msghdr message{};
-    message.msg_iov = rest;
-    message.msg_iovlen = static_cast<size_t>(count);
+    message.msg_iov = rest + first;
+    message.msg_iovlen = static_cast<size_t>(left - first);
     const ssize_t sent = Transfer(true, [&](int flags) { return sendmsg(Handle(), &message, MSG_NOSIGNAL | flags); });
     if (sent <= 0) break;
-    done += static_cast<size_t>(sent);
+    done += sent;
+    // Drops what went: whole parts, then the front of a part sent in part.
+    for (size_t gone = static_cast<size_t>(sent); gone > 0;) {
+      if (rest[first].iov_len <= gone) {
+        gone -= rest[first].iov_len;
+        ++first;
+      } else {
+        rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + gone;
+        rest[first].iov_len -= gone;
+        gone = 0;
+      }
+    }
   }
-  return static_cast<int>(done);
+  return done;
 }
 
 int NetSocket::Receive(void* buffer, int size) {
@@ -228,10 +267,42 @@ int NetSocket::SetBuffers(bool blocking) {
   const int size = kBufferBytes;
   setsockopt(Handle(), SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
   setsockopt(Handle(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+  return SetBlockingMode(blocking);
+}
+
+int NetSocket::SetBlockingMode(bool blocking) {
   blocking_ = blocking;
+  handleNonBlocking_ = false;
   const bool switched = net::SetBlocking(Handle(), blocking);
   if (blocking) return 0;
   return switched ? 0 : -1;
+}
+
+int64_t NetSocket::SendFile(int fileFd, uint64_t offset, uint32_t count) {
+  const bool waits = timeoutMs_ > 0;
+  // sendfile takes no flag for one call: a socket that waits for room on its own is switched to
+  // non-blocking once (every other transfer of such a socket already passes MSG_DONTWAIT).
+  if (waits && !handleNonBlocking_) {
+    if (!net::SetBlocking(Handle(), false)) return 0;
+    handleNonBlocking_ = true;
+  }
+  uint64_t done = 0;
+  while (done < count) {
+    off_t at = static_cast<off_t>(offset + done);
+    ssize_t sent = 0;
+    sent = Transfer(true, [&](int) { return ::sendfile(Handle(), fileFd, &at, count - done); });
+    if (sent <= 0) {
+      if (sent == 0) errno = 0;  // the file ended
+      break;
+    }
+    done += static_cast<uint64_t>(sent);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int NetSocket::Cork(bool on) {
+  const int value = on ? 1 : 0;
+  return setsockopt(Handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof(value));
 }
 
 int NetSocket::SetNoDelay() {

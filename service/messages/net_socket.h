@@ -6,10 +6,12 @@
 // Waits and sleeps run on platform::GetClock(), so tests can scale or step them.
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/net/deadline.h"
@@ -48,6 +50,8 @@ class NetSocket {
   // SendAll of the parts one after the other, handed to the system together so that a small
   // head and its body leave in one segment where they fit. The bytes sent.
   int SendAllParts(const void* head, int headLength, const void* body, int bodyLength);
+  // The same for up to 8 parts; the bytes sent.
+  int64_t SendAllParts(const iovec* parts, int count);
   virtual int Receive(void* buffer, int size);
   // Receive until n bytes arrived; stops at the first result of 0 or below. -9999 when the last
   // receive was interrupted, else the bytes received.
@@ -67,6 +71,16 @@ class NetSocket {
   int Listen(int backlog);
   // 64 KiB receive and send buffers; stores the flag and sets the handle's mode to match.
   int SetBuffers(bool blocking);
+  // Only the flag and the handle's mode: the buffers stay as the system sizes them as it goes.
+  int SetBlockingMode(bool blocking);
+  // Sends count bytes of the file fileFd from offset, straight from the system's file cache,
+  // under the wait policy. The bytes sent; fewer when the file ended (errno 0), a send failed or
+  // the file could not be sent this way (errno EINVAL or ENOSYS: nothing of this call went, the
+  // caller sends the bytes itself).
+  int64_t SendFile(int fileFd, uint64_t offset, uint32_t count);
+  // Holds partial segments back until Cork(false) (which sends them), so that the parts of
+  // frames sent one after the other leave in full segments.
+  int Cork(bool on);
   // Sends each write at once instead of holding small ones back for the peer's acknowledgement
   // (for links whose writes are whole messages).
   int SetNoDelay();
@@ -80,8 +94,12 @@ class NetSocket {
   bool IsBlocking() const { return blocking_; }
   int Timeout() const { return timeoutMs_; }
   void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
-  // Safe from any thread; never cleared once set.
-  void SetStop() { keepRunning_.store(false); }
+  // Shuts the handle down both ways: the peer sees the link end, and every wait on it ends (a
+  // link left out of step by a frame cut short). Safe from any thread.
+  void ShutDown();
+  // Ends every wait of the socket at once (the handle is shut down both ways) and stops it for
+  // good: nothing moves over it any more. Safe from any thread; never cleared once set.
+  void SetStop();
   bool IsStopped() const { return !keepRunning_.load(); }
   const NetAddress& PeerAddress() const { return peerAddress_; }
   void SetPeerAddress(const NetAddress& address) { peerAddress_ = address; }
@@ -106,8 +124,10 @@ class NetSocket {
   net::Deadline TimeoutDeadline() const;
   bool Create(int type);
 
+  std::mutex handleLock_;  // every change of fd_, and the shutdown of a stop
   net::UniqueFd fd_;
   bool blocking_ = true;
+  bool handleNonBlocking_ = false;  // SendFile set O_NONBLOCK on the handle (transfers wait on their own)
   int timeoutMs_ = 0;
   std::atomic<bool> keepRunning_{true};  // false once stopped
   NetAddress peerAddress_;

@@ -51,6 +51,24 @@ std::unique_ptr<ReceivedDatagram> DatagramQueues::Take(int queue, int waitMs) {
   return record;
 }
 
+std::unique_ptr<ReceivedDatagram> DatagramQueues::Wait(int queue, const std::atomic<bool>& keepRunning) {
+  Queue& q = queues_[queue];
+  std::unique_lock<std::mutex> guard(q.lock);
+  q.ready.wait(guard, [&] { return !q.records.empty() || !keepRunning.load(); });
+  if (!keepRunning.load() || q.records.empty()) return nullptr;
+  auto record = std::move(q.records.front());
+  q.records.pop_front();
+  return record;
+}
+
+void DatagramQueues::WakeAll() {
+  for (Queue& q : queues_) {
+    // Taken so that a waiter between its look at the flag and its wait cannot miss the call.
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.ready.notify_all();
+  }
+}
+
 size_t DatagramQueues::QueuedCount(int queue) {
   std::lock_guard<std::mutex> guard(queues_[queue].lock);
   return queues_[queue].records.size();

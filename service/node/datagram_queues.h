@@ -40,6 +40,11 @@ class DatagramQueues {
   int Deal(std::unique_ptr<ReceivedDatagram> record);
   // The head of queue i, waiting up to waitMs (real time) for one; null when none came.
   std::unique_ptr<ReceivedDatagram> Take(int queue, int waitMs);
+  // The head of queue i, waiting for one as long as it takes; null once keepRunning is false
+  // (whoever clears it calls WakeAll).
+  std::unique_ptr<ReceivedDatagram> Wait(int queue, const std::atomic<bool>& keepRunning);
+  // Every Wait looks at its flag again.
+  void WakeAll();
 
   size_t QueuedCount(int queue);
   size_t QueuedTotal();

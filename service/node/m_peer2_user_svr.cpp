@@ -77,8 +77,8 @@ bool MPeer2UserSvr::QueueUpdateQA(const std::string& sid, const std::string& que
 
 bool MPeer2UserSvr::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
                                           const std::string& newPassword) {
-  Enqueue(MakeRequest(
-      {.kind = UserSvrRequest::kChangeMyPassword, .sid = sid, .text1 = oldPassword, .text2 = newPassword}));
+  Enqueue(
+      MakeRequest({.kind = UserSvrRequest::kChangeMyPassword, .sid = sid, .text1 = oldPassword, .text2 = newPassword}));
   return true;
 }
 
@@ -103,8 +103,8 @@ void MPeer2UserSvr::WorkerThread() {
     std::unique_ptr<UserSvrRequest> request;
     {
       std::unique_lock<std::mutex> guard(queueLock_);
-      // Woken by every queued request, and at least every 100 ms.
-      queued_.wait_for(guard, std::chrono::milliseconds(100), [this] { return !running_ || !queue_.empty(); });
+      // Woken by every queued request and by the stop.
+      queued_.wait(guard, [this] { return !running_ || !queue_.empty(); });
       if (!running_) return;
       if (queue_.empty()) continue;
       request = std::move(queue_.front());
@@ -129,13 +129,29 @@ void MPeer2UserSvr::AnswerUserInterface(const std::string& cmd, const std::strin
 
 void MPeer2UserSvr::Run(const UserSvrRequest& r) {
   switch (r.kind) {
-    case UserSvrRequest::kFindUser: FindUser(r.sid, r.text1, r.text2, r.text3); break;
-    case UserSvrRequest::kGetPassword: GetPassword(r.sid, r.uid, r.text1); break;
-    case UserSvrRequest::kGetQuestion: GetQuestion(r.sid, r.uid); break;
-    case UserSvrRequest::kUpdateQA: UpdateQA(r.sid, r.text1, r.text2); break;
-    case UserSvrRequest::kChangeMyPassword: ChangeMyPassword(r.sid, r.text1, r.text2); break;
-    case UserSvrRequest::kChangeMyName: ChangeMyName(r.sid, r.text1); break;
-    case UserSvrRequest::kChgAccount: ChgAccount(r.change, r.text1, false); break;
-    case UserSvrRequest::kRegister: Register(r.sid); break;
+    case UserSvrRequest::kFindUser:
+      FindUser(r.sid, r.text1, r.text2, r.text3);
+      break;
+    case UserSvrRequest::kGetPassword:
+      GetPassword(r.sid, r.uid, r.text1);
+      break;
+    case UserSvrRequest::kGetQuestion:
+      GetQuestion(r.sid, r.uid);
+      break;
+    case UserSvrRequest::kUpdateQA:
+      UpdateQA(r.sid, r.text1, r.text2);
+      break;
+    case UserSvrRequest::kChangeMyPassword:
+      ChangeMyPassword(r.sid, r.text1, r.text2);
+      break;
+    case UserSvrRequest::kChangeMyName:
+      ChangeMyName(r.sid, r.text1);
+      break;
+    case UserSvrRequest::kChgAccount:
+      ChgAccount(r.change, r.text1, false);
+      break;
+    case UserSvrRequest::kRegister:
+      Register(r.sid);
+      break;
   }
 }

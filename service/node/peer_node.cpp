@@ -77,6 +77,9 @@ void PeerNode::Stop() {
   queries_.Stop();
   for (auto& running : workerRunning_) running.store(false);
   periodicRunning_.store(false);
+  // The workers and the periodic thread wait on events, not on time-outs: wake them.
+  transport_.Queues().WakeAll();
+  platform::GetClock().Wake();
   transport_.Interrupt();
   for (auto& thread : workerThreads_) {
     if (thread.joinable()) thread.join();
@@ -93,7 +96,8 @@ void PeerNode::WorkerThread(int index) {
       SleepRealMs(50);
       continue;
     }
-    std::unique_ptr<ReceivedDatagram> record = transport_.Queues().Take(index, 20);
+    // Waits for its next datagram (or the stop) without looking at the clock meanwhile.
+    std::unique_ptr<ReceivedDatagram> record = transport_.Queues().Wait(index, workerRunning_[index]);
     if (!record) continue;
     try {
       HandleHeartbeatMessage(*record);
@@ -123,7 +127,7 @@ void PeerNode::PeriodicThread() {
     next += 1000;
     const int64_t wait = next - clock.NowMs();
     if (wait > 0) {
-      clock.SleepMs(wait, &periodicRunning_);
+      clock.SleepUntilWoken(wait, periodicRunning_);
     } else if (wait < -5000) {
       next = clock.NowMs();  // far behind (a stalled machine): do not run a burst of passes
     }

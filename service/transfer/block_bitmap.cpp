@@ -1,5 +1,6 @@
 #include "service/transfer/block_bitmap.h"
 
+#include <algorithm>
 #include <bit>
 
 void BlockBitmap::Reset(uint32_t count) { Load(count, {}); }
@@ -39,6 +40,11 @@ bool BlockBitmap::Mark(uint32_t block) {
   return (bits_[word].fetch_or(bit, std::memory_order_acq_rel) & bit) == 0;
 }
 
+void BlockBitmap::Clear(uint32_t block) {
+  const size_t word = block / 32;
+  if (word < words_) bits_[word].fetch_and(~(1u << (block % 32)), std::memory_order_acq_rel);
+}
+
 bool BlockBitmap::AllSet() const { return !FirstMissing().has_value(); }
 
 std::optional<uint32_t> BlockBitmap::FirstMissing() const {
@@ -49,8 +55,11 @@ std::optional<uint32_t> BlockBitmap::FirstMissing() const {
   return std::nullopt;
 }
 
-std::vector<uint32_t> BlockBitmap::Words() const {
-  std::vector<uint32_t> words(words_);
-  for (size_t i = 0; i < words_; ++i) words[i] = bits_[i].load(std::memory_order_acquire);
+std::vector<uint32_t> BlockBitmap::Words() const { return Words(0, words_); }
+
+std::vector<uint32_t> BlockBitmap::Words(size_t from, size_t to) const {
+  to = std::min(to, words_);
+  std::vector<uint32_t> words(from < to ? to - from : 0);
+  for (size_t i = 0; i < words.size(); ++i) words[i] = bits_[from + i].load(std::memory_order_acquire);
   return words;
 }

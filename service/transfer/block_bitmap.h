@@ -29,11 +29,15 @@ class BlockBitmap {
   bool Has(uint32_t block) const;
   // Sets the block's bit; false when it was set already or lies beyond the last word.
   bool Mark(uint32_t block);
+  // Clears the block's bit.
+  void Clear(uint32_t block);
   bool AllSet() const;
   // 32 x (index of the first word not all ones) + its lowest clear bit; nothing when every word
   // is all ones.
   std::optional<uint32_t> FirstMissing() const;
   std::vector<uint32_t> Words() const;
+  // Words from to (excluded) of them.
+  std::vector<uint32_t> Words(size_t from, size_t to) const;
 
  private:
   void SetHighBits();

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr size_t kNameMax = 255;
+// Parts one pwritev takes at most (the system's limit).
+constexpr size_t kMaxParts = 1024;
 
 // On-disk bytes of one GBK character (3 when it does not convert: the most a GBK character takes).
 size_t DiskBytes(const std::string& gbkChar) {
@@ -160,35 +162,68 @@ bool BlockMapFile::CreateFresh() {
   return CreateEmpty(nativeData_) && CreateEmpty(nativeBitmap_);
 }
 
-bool BlockMapFile::OpenData() {
+bool BlockMapFile::OpenData(size_t bitmapWords) {
   CloseData();
   dataFd_ = ::open(nativeData_.c_str(), O_WRONLY | O_CLOEXEC);
-  return dataFd_ >= 0;
+  bitmapFd_ = ::open(nativeBitmap_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  struct stat st {};
+  const off_t length = static_cast<off_t>(bitmapWords * 4);
+  // Zero words are blocks not written: a file cut short by a crash reads the same.
+  if (dataFd_ < 0 || bitmapFd_ < 0 || ::fstat(bitmapFd_, &st) != 0 ||
+      (st.st_size < length && ::ftruncate(bitmapFd_, length) != 0)) {
+    CloseData();
+    return false;
+  }
+  return true;
 }
 
 bool BlockMapFile::WriteData(uint64_t offset, const uint8_t* data, uint32_t count) {
   return dataFd_ >= 0 && WriteAll(dataFd_, data, count, offset);
 }
 
+bool BlockMapFile::WriteData(uint64_t offset, std::vector<iovec> parts) {
+  if (dataFd_ < 0) return false;
+  size_t first = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min<size_t>(parts.size() - first, kMaxParts));
+    const ssize_t n = ::pwritev(dataFd_, parts.data() + first, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    offset += static_cast<uint64_t>(n);
+    // Drops what went: whole parts, then the front of a part written in part.
+    for (size_t left = static_cast<size_t>(n); left > 0;) {
+      if (parts[first].iov_len <= left) {
+        left -= parts[first].iov_len;
+        ++first;
+      } else {
+        parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + left;
+        parts[first].iov_len -= left;
+        left = 0;
+      }
+    }
+    while (first < parts.size() && parts[first].iov_len == 0) ++first;
+  }
+  return true;
+}
+
+bool BlockMapFile::SyncBitmap() { return bitmapFd_ >= 0 && ::fdatasync(bitmapFd_) == 0; }
+
 bool BlockMapFile::SyncData() { return dataFd_ >= 0 && ::fdatasync(dataFd_) == 0; }
 
-bool BlockMapFile::WriteBitmap(const std::vector<uint32_t>& words) {
+bool BlockMapFile::WriteBitmapWords(size_t firstWord, const std::vector<uint32_t>& words) {
+  if (bitmapFd_ < 0) return false;
   std::vector<uint8_t> bytes(words.size() * 4);
   for (size_t i = 0; i < words.size(); ++i) {
     for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
   }
-  const int fd = ::open(nativeBitmapTemp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size(), 0) && ::fdatasync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(nativeBitmapTemp_.c_str(), nativeBitmap_.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(nativeBitmapTemp_.c_str());
-  return ok;
+  return WriteAll(bitmapFd_, bytes.data(), bytes.size(), static_cast<uint64_t>(firstWord) * 4);
 }
 
 void BlockMapFile::CloseData() {
   if (dataFd_ >= 0) ::close(dataFd_);
+  if (bitmapFd_ >= 0) ::close(bitmapFd_);
   dataFd_ = -1;
+  bitmapFd_ = -1;
 }
 
 bool BlockMapFile::MoveDataOnto(const std::string& target) {

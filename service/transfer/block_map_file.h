@@ -3,9 +3,13 @@
 // file's bytes at their final offsets (gaps read as zeros), and the bitmap file T + ".blk", a run
 // of 32-bit little-endian bitmap words without a header (words missing at the end read as 0).
 //
-// The bitmap is replaced whole and atomically (T + ".blk.new", flushed, renamed over ".blk"), so
-// a crash at any moment leaves either the old or the new bitmap. Paths are GBK texts; they are
-// converted to the on-disk form once, when the stem is set.
+// The bitmap file is given its full length of zero words when the data file is opened, and its
+// words are then overwritten in place: marks are only ever added, and each reaches the file after
+// the data it marks is on disk, so whatever part of a write a crash keeps marks only blocks that
+// are there. (Older versions replaced the file through T + ".blk.new"; such a file left behind is
+// removed.) Paths are GBK texts; they are converted to the on-disk form once, when the stem is set.
+
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <string>
@@ -52,15 +56,21 @@ class BlockMapFile {
   // creates an empty data file and an empty bitmap file.
   bool CreateFresh();
 
-  // Opens the existing data file for writing.
-  bool OpenData();
+  // Opens the existing data file for writing, and the bitmap file (made when missing, extended
+  // with zero words to bitmapWords words when shorter) for writing in place.
+  bool OpenData(size_t bitmapWords);
   bool IsDataOpen() const { return dataFd_ >= 0; }
   // Writes count bytes at offset (pwrite, repeated until all went).
   bool WriteData(uint64_t offset, const uint8_t* data, uint32_t count);
+  // Writes the parts one after the other from offset on, in as few calls as the system allows.
+  bool WriteData(uint64_t offset, std::vector<iovec> parts);
   // fdatasync of the data file.
   bool SyncData();
-  // Replaces the bitmap file atomically with these words.
-  bool WriteBitmap(const std::vector<uint32_t>& words);
+  // Writes these words at word firstWord onwards of the bitmap file, in place.
+  bool WriteBitmapWords(size_t firstWord, const std::vector<uint32_t>& words);
+  // fdatasync of the bitmap file.
+  bool SyncBitmap();
+  // Closes the data and the bitmap file.
   void CloseData();
 
   // Renames the data file onto the target (GBK path), replacing an existing file.
@@ -69,10 +79,11 @@ class BlockMapFile {
   void RemoveData();
 
  private:
-  std::string dataPath_;        // GBK
-  std::string bitmapPath_;      // GBK
-  std::string nativeData_;      // on disk
+  std::string dataPath_;    // GBK
+  std::string bitmapPath_;  // GBK
+  std::string nativeData_;  // on disk
   std::string nativeBitmap_;
   std::string nativeBitmapTemp_;
   int dataFd_ = -1;
+  int bitmapFd_ = -1;
 };

@@ -3,15 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include "platform/file_system.h"
 #include "service/transfer/transfer_frame.h"
 
 BlockReader::~BlockReader() { Close(); }
 
-bool BlockReader::Open(const std::string& path, BlockFrameQueue& queue) {
+bool BlockReader::Open(const std::string& path, BlockFrameSink& sink) {
   path_ = path;
   opened_ = clock_.WallSeconds();
   Close();
@@ -23,7 +22,7 @@ bool BlockReader::Open(const std::string& path, BlockFrameQueue& queue) {
     path_.clear();
     return false;
   }
-  queue_ = &queue;
+  sink_ = &sink;
   return true;
 }
 
@@ -39,25 +38,20 @@ uint32_t BlockReader::GetFileSize(uint32_t& high) const {
 }
 
 bool BlockReader::ReadRange(uint32_t first, uint32_t last) {
-  if (fd_ < 0 || queue_ == nullptr) return false;
+  if (fd_ < 0 || sink_ == nullptr) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
   for (uint64_t block = first; block <= last; ++block) {
-    // Only the bytes past the data read are cleared: the rest is overwritten.
-    auto frame = std::make_unique_for_overwrite<char[]>(kBlockFrameSize);
-    char* data = frame.get() + kFrameHeadSize + 8;
     const uint64_t offset = block * kBlockSize;
-    uint32_t got = 0;
-    while (got < kBlockSize) {
-      const ssize_t n = ::pread(fd_, data + got, kBlockSize - got, static_cast<off_t>(offset + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) break;
-      got += static_cast<uint32_t>(n);
-    }
-    if (got == 0 && block != last) return false;  // the file ended before the range did
-    std::memset(data + got, 0, kBlockSize - got);
-    FillBlockFrameHead(frame.get(), static_cast<uint32_t>(block), got);
-    if (!queue_->QueueSendLimited(std::move(frame), kBlockFrameSize)) return false;
-    total_ += got;
+    const uint32_t count = offset < size ? static_cast<uint32_t>(std::min<uint64_t>(size - offset, kBlockSize)) : 0;
+    if (count == 0 && block != last) return false;  // the file ended before the range did
+    char head[kBlockFrameHeadSize];
+    FillBlockHead(head, static_cast<uint32_t>(block), count);
+    // Behind the data: the rest of the 60,000 bytes and the 4 spare bytes, all zero.
+    const uint32_t zeroTail = kBlockSize - count + 4;
+    if (!sink_->SendBlockFrame(head, fd_, offset, count, zeroTail, block == last)) return false;
+    total_ += count;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "service/transfer/block_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -42,7 +43,12 @@ BlockWriter::~BlockWriter() {
   StopFlusher();
   std::lock_guard<std::mutex> flush(flushLock_);
   FlushHoldingFlushLock();
-  std::lock_guard<std::mutex> write(writeLock_);
+  std::unique_lock<std::mutex> write(writeLock_);
+  CloseDataLocked(write);
+}
+
+void BlockWriter::CloseDataLocked(std::unique_lock<std::mutex>& write) {
+  writesDone_.wait(write, [this] { return writesUnderWay_ == 0; });
   file_.CloseData();
 }
 
@@ -95,8 +101,9 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   size_ = size;
   expectedDigest_ = QuickDigestText(expectedDigest);
   startTime_ = links_.clock.WallSeconds();
+  bool dropped = false;
   if (resume) {
-    LoadBitmap(count, size, stored);
+    dropped = LoadBitmap(count, size, stored);
   } else {
     if (!file_.CreateFresh()) {
       LogPrintf("Could not create file.");
@@ -109,13 +116,23 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   }
   lastSampleDone_ = done_;
   lastSampleTime_ = startTime_;
-  if (!file_.OpenData()) {
+  if (!file_.OpenData(bitmap_.WordCount())) {
     LogPrintf("Could not create file.");
+    return false;
+  }
+  // Marks dropped at the resume leave the file before the data file can grow past them again
+  // (only the words that change are written from here on).
+  if (dropped && !(file_.WriteBitmapWords(0, bitmap_.Words()) && file_.SyncBitmap())) {
+    LogPrintf("Could not create file.");
+    file_.CloseData();
     return false;
   }
   {
     std::lock_guard<std::mutex> write(writeLock_);
     writeFailed_ = false;
+    claimed_.Reset(count);
+    dirtyFrom_ = 0;
+    dirtyTo_ = 0;
     unsyncedBytes_ = 0;
     lastFlushMs_ = links_.clock.NowMs();
   }
@@ -185,12 +202,13 @@ bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<u
   return !longer && file_.DataLength() <= size;
 }
 
-void BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored) {
+bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored) {
   bitmap_.Load(count, stored);
   // A block counts as held only where the data file reaches its end: marks beyond a data file
   // cut short (or set where nothing was written) are fetched again.
   const uint64_t length = file_.DataLength();
   const uint32_t backed = length >= size ? count : static_cast<uint32_t>(length / kBlockSize);
+  const std::vector<uint32_t> before = bitmap_.Words();
   if (backed < count) bitmap_.ClearFrom(backed);
   const std::optional<uint32_t> missing = bitmap_.FirstMissing();
   const uint32_t start = missing.value_or(0);
@@ -198,6 +216,7 @@ void BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<ui
   done_ = start;
   doneAtStart_ = start;
   if (missing) changed_ = true;
+  return bitmap_.Words() != before;
 }
 
 bool BlockWriter::AddUser(uint32_t sizeLow, uint32_t sizeHigh) {
@@ -219,7 +238,8 @@ bool BlockWriter::NextRange(uint32_t& first, uint32_t& last) {
   if (!begun_ || cursor_ >= count) return false;
   uint32_t i = cursor_;
   for (;;) {
-    if (!bitmap_.Has(i)) {
+    // A block another source is writing now is not asked for again.
+    if (!bitmap_.Has(i) && !claimed_.Has(i)) {
       first = i;
       if (static_cast<uint64_t>(i) + kBlocksPerRun <= count) {
         last = i + kBlocksPerRun - 1;
@@ -248,62 +268,126 @@ uint32_t BlockWriter::ExpectedByteCount(uint32_t block) const {
 }
 
 BlockWriter::WriteResult BlockWriter::WriteBlock(const BlockRecord& record) {
-  if (!begun_) return WriteResult::kFailed;
-  const uint32_t expected = ExpectedByteCount(record.number);
-  if (expected == 0 || record.count != expected || record.data == nullptr) {
-    LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count, target_.c_str(),
-              bitmap_.Count());
-    return WriteResult::kRefused;
+  return WriteBlocks(std::span<const BlockRecord>(&record, 1)).front();
+}
+
+std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const BlockRecord> records,
+                                                               const std::function<void()>& claimed) {
+  std::vector<WriteResult> results(records.size(), WriteResult::kFailed);
+  if (!begun_) return results;
+  // Claimed: the blocks this call writes, by their place in records.
+  std::vector<size_t> mine;
+  {
+    std::lock_guard<std::mutex> lock(writeLock_);
+    if (writeFailed_ || !file_.IsDataOpen()) return results;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const BlockRecord& record = records[i];
+      const uint32_t expected = ExpectedByteCount(record.number);
+      if (expected == 0 || record.count != expected || record.data == nullptr) {
+        LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count, target_.c_str(),
+                  bitmap_.Count());
+        results[i] = WriteResult::kRefused;
+        continue;
+      }
+      // A block another source is writing right now counts as written, as one it wrote before.
+      if (bitmap_.Has(record.number) || claimed_.Has(record.number)) {
+        LogPrintf(GBK("此块已经写过了! id = %u").c_str(), record.number);
+        results[i] = WriteResult::kAlreadyWritten;
+        continue;
+      }
+      claimed_.Mark(record.number);
+      mine.push_back(i);
+    }
+    if (!mine.empty()) ++writesUnderWay_;
+  }
+  if (claimed) claimed();
+  if (mine.empty()) return results;
+  // Blocks that follow one another in the file go to it in one write.
+  std::sort(mine.begin(), mine.end(), [&](size_t a, size_t b) { return records[a].number < records[b].number; });
+  std::vector<bool> written(records.size(), false);
+  for (size_t first = 0; first < mine.size();) {
+    size_t end = first + 1;
+    while (end < mine.size() && records[mine[end]].number == records[mine[end - 1]].number + 1 &&
+           records[mine[end - 1]].count == kBlockSize) {
+      ++end;
+    }
+    std::vector<iovec> parts;
+    for (size_t k = first; k < end; ++k) {
+      parts.push_back({const_cast<uint8_t*>(records[mine[k]].data), records[mine[k]].count});
+    }
+    const bool ok = file_.WriteData(BlockOffset(records[mine[first]].number), parts);
+    for (size_t k = first; k < end; ++k) written[mine[k]] = ok;
+    first = end;
   }
   bool due = false;
   bool flusher = false;
   bool backlog = false;
+  bool failed = false;
   {
     std::lock_guard<std::mutex> lock(writeLock_);
-    if (writeFailed_ || !file_.IsDataOpen()) return WriteResult::kFailed;
-    if (bitmap_.Has(record.number)) {
-      LogPrintf(GBK("此块已经写过了! id = %u").c_str(), record.number);
-      return WriteResult::kAlreadyWritten;
+    for (size_t i : mine) {
+      const uint32_t number = records[i].number;
+      claimed_.Clear(number);
+      if (!written[i]) {
+        failed = true;
+        continue;
+      }
+      // The mark follows the data; it reaches ".blk" only after the data is synced.
+      bitmap_.Mark(number);
+      const size_t word = number / 32;
+      if (dirtyFrom_ == dirtyTo_) {
+        dirtyFrom_ = word;
+        dirtyTo_ = word + 1;
+      } else {
+        dirtyFrom_ = std::min(dirtyFrom_, word);
+        dirtyTo_ = std::max(dirtyTo_, word + 1);
+      }
+      ++done_;
+      unsyncedBytes_ += records[i].count;
+      results[i] = WriteResult::kWritten;
     }
-    if (!file_.WriteData(BlockOffset(record.number), record.data, record.count)) {
-      LogPrintf("Writing file Error");
-      return WriteResult::kFailed;
-    }
-    // The mark follows the data; it reaches ".blk" only after the data is synced.
-    bitmap_.Mark(record.number);
-    ++done_;
+    if (--writesUnderWay_ == 0) writesDone_.notify_all();
     changed_ = true;
-    unsyncedBytes_ += record.count;
     due = unsyncedBytes_ >= policy_.bytes || links_.clock.NowMs() - lastFlushMs_ >= policy_.ms;
     flusher = flusherRunning_ && !flusherStop_;
     if (due && flusher) flushRequested_ = true;
     backlog = unsyncedBytes_ >= kMaxUnsyncedPolicies * policy_.bytes;
   }
+  if (failed) LogPrintf("Writing file Error");
   if (due && flusher) flushWanted_.notify_one();
+  bool flushed = true;
   if (backlog) {
     // The disk falls behind: wait for the flush under way, then sync what came meanwhile.
     std::lock_guard<std::mutex> flush(flushLock_);
-    if (!FlushHoldingFlushLock()) return WriteResult::kFailed;
+    flushed = FlushHoldingFlushLock();
   } else if (due && !flusher) {
     // One source syncs while the others go on writing; a flush under way takes the later marks
     // with the next one.
     std::unique_lock<std::mutex> flush(flushLock_, std::try_to_lock);
-    if (flush.owns_lock() && !FlushHoldingFlushLock()) return WriteResult::kFailed;
+    if (flush.owns_lock()) flushed = FlushHoldingFlushLock();
   }
-  return WriteResult::kWritten;
+  if (!flushed) {
+    for (size_t i : mine) results[i] = WriteResult::kFailed;
+  }
+  return results;
 }
 
 bool BlockWriter::FlushHoldingFlushLock() {
   std::vector<uint32_t> words;
+  size_t from = 0;
   {
     std::lock_guard<std::mutex> lock(writeLock_);
     if (writeFailed_ || !file_.IsDataOpen()) return false;
-    // Every block marked here has its data written already, so the sync below covers it.
-    words = bitmap_.Words();
+    // Every block marked here has its data written already, so the sync below covers it. Only
+    // the words that changed go to ".blk".
+    from = dirtyFrom_;
+    words = bitmap_.Words(dirtyFrom_, dirtyTo_);
+    dirtyFrom_ = 0;
+    dirtyTo_ = 0;
     unsyncedBytes_ = 0;
     lastFlushMs_ = links_.clock.NowMs();
   }
-  if (file_.SyncData() && file_.WriteBitmap(words)) return true;
+  if (file_.SyncData() && (words.empty() || file_.WriteBitmapWords(from, words))) return true;
   std::lock_guard<std::mutex> lock(writeLock_);
   writeFailed_ = true;
   LogPrintf("Writing file Error");
@@ -346,10 +430,9 @@ bool BlockWriter::FillState(DownloadStateRecord& record) {
     record.speed = static_cast<uint32_t>(bytes / static_cast<uint64_t>(now - lastSampleTime_));
   }
   if (downloaded != 0 && downloaded != startBytes) {
-    record.leftTime = downloaded >= total
-                          ? 0
-                          : ClampSeconds(static_cast<double>(total - downloaded) /
-                                         static_cast<double>(downloaded - startBytes) * elapsed);
+    record.leftTime = downloaded >= total ? 0
+                                          : ClampSeconds(static_cast<double>(total - downloaded) /
+                                                         static_cast<double>(downloaded - startBytes) * elapsed);
   }
   lastSampleTime_ = now;
   lastSampleDone_ = done;
@@ -385,8 +468,8 @@ BlockWriter::FinishResult BlockWriter::CloseFiles() {
   if (!file_.IsDataOpen()) return {EndState::kIncomplete, {}};
   const bool flushed = FlushHoldingFlushLock();
   {
-    std::lock_guard<std::mutex> lock(writeLock_);
-    file_.CloseData();
+    std::unique_lock<std::mutex> lock(writeLock_);
+    CloseDataLocked(lock);
     begun_ = false;
   }
   if (!flushed) return {EndState::kFailed, GBK("文件写错误")};

@@ -4,24 +4,29 @@
 // writing of arriving blocks, the progress figures of the task's state, and at the end the move
 // of the data onto the target, the download report and the points charge.
 //
-// Crash safety: a block's data is written with pwrite and marked in memory; the bitmap file is
-// replaced only after an fdatasync of the data it marks, once enough bytes or time have passed
-// (FlushPolicy) and whenever the writer closes. A crash loses at most the unsynced tail and never
-// leaves a block marked that is not on disk. The flushes that fall due while blocks arrive run on
-// the writer's flusher thread, so sources do not wait for the disk; a source waits only when the
-// data not yet synced grows past kMaxUnsyncedPolicies times the policy's bytes (the disk is slower
-// than the network), which bounds what a crash can lose.
+// Crash safety: a block's data is written with pwrite and marked in memory once the write is
+// done; the words of the bitmap that changed are written into ".blk" (in place) only after an
+// fdatasync of the data they mark, once enough bytes or time have passed (FlushPolicy) and
+// whenever the writer closes. A crash loses at most the unsynced tail and never leaves a block
+// marked that is not on disk. The flushes that fall due while blocks arrive run on the writer's
+// flusher thread, so sources do not wait for the disk; a source waits only when the data not yet
+// synced grows past kMaxUnsyncedPolicies times the policy's bytes (the disk is slower than the
+// network), which bounds what a crash can lose.
 //
-// Locks: begin lock (Begin), range lock (NextRange), flush lock (one sync and bitmap rewrite at a
-// time), write lock (the data written, the marks, the flush bookkeeping and the flusher's
-// requests), finish lock (Finish), users lock (the users count). Order: finish lock, then users
-// lock or flush lock, then write lock. The write lock is never held during a sync, so other
-// sources write meanwhile. FillState takes none.
+// Sources write side by side: a block is claimed under the write lock and written outside it, so
+// one source's write never waits for another's.
+//
+// Locks: begin lock (Begin), range lock (NextRange), flush lock (one sync and bitmap write at a
+// time), write lock (claims, marks, the flush bookkeeping and the flusher's requests), finish lock
+// (Finish), users lock (the users count). Order: finish lock, then users lock or flush lock, then
+// write lock. The write lock is never held during a write or a sync. FillState takes none.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,11 +40,11 @@
 class BlockWriter {
  public:
   struct FlushPolicy {
-    uint64_t bytes = 4u << 20;  // marks reach ".blk" after this much new data...
-    int64_t ms = 2000;          // ...or this much clock time, whichever comes first
+    uint64_t bytes = 16u << 20;  // marks reach ".blk" after this much new data...
+    int64_t ms = 2000;           // ...or this much clock time, whichever comes first
   };
   // A source waits for the disk once this many policies' bytes are written but not yet synced.
-  static constexpr uint64_t kMaxUnsyncedPolicies = 32;
+  static constexpr uint64_t kMaxUnsyncedPolicies = 8;
 
   enum class WriteResult {
     kWritten,
@@ -88,6 +93,12 @@ class BlockWriter {
   // block the file does not have.
   uint32_t ExpectedByteCount(uint32_t block) const;
   WriteResult WriteBlock(const BlockRecord& record);
+  // Writes several blocks (a run as it arrived) and gives the result of each, in order; blocks
+  // that follow one another in the file go to the disk in one write. claimed, when given, is
+  // called once the blocks are claimed and before they are written: the next range asked for
+  // from there on leaves them out.
+  std::vector<WriteResult> WriteBlocks(std::span<const BlockRecord> records,
+                                       const std::function<void()>& claimed = nullptr);
   bool HasBlock(uint32_t block) const;
   bool IsComplete() const;
   // Writes the marks of every block written so far to ".blk" (after syncing their data).
@@ -118,11 +129,14 @@ class BlockWriter {
   // Reads the stored bitmap of a resumed download; false when it cannot be read or does not fit
   // a file of that size (more words than its blocks need, or a data file longer than the file).
   bool ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words);
-  // Takes the stored words; a block beyond the end of the data file counts as missing.
-  void LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored);
+  // Takes the stored words; a block beyond the end of the data file counts as missing. True when
+  // marks of the file were dropped so.
+  bool LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored);
   // Syncs the data and writes the marks made so far; a failure is sticky. The caller holds the
-  // flush lock, which keeps bitmap files in the order of their marks.
+  // flush lock, which keeps the bitmap writes in the order of their marks.
   bool FlushHoldingFlushLock();
+  // Closes the files once no write is under way. The caller holds the write lock.
+  void CloseDataLocked(std::unique_lock<std::mutex>& write);
   FinishResult CloseFiles();
   // The flusher thread runs the flushes that WriteBlock asks for. Started by Begin; stopped (and
   // joined) before the writer's files close. Without it WriteBlock flushes on its own thread.
@@ -141,28 +155,33 @@ class BlockWriter {
   BlockMapFile file_;
   BlockBitmap bitmap_;
 
-  uint32_t cursor_ = 0;                // under the range lock
-  std::atomic<uint32_t> done_{0};      // blocks marked since Begin, plus the resume point
+  uint32_t cursor_ = 0;            // under the range lock
+  std::atomic<uint32_t> done_{0};  // blocks marked since Begin, plus the resume point
   uint32_t doneAtStart_ = 0;
   std::atomic<uint32_t> users_{0};
   std::atomic<bool> changed_{false};
   std::atomic<bool> begun_{false};
-  bool finished_ = false;              // under the finish lock
-  FinishResult closed_;                // what the closing Finish found
+  bool finished_ = false;  // under the finish lock
+  FinishResult closed_;    // what the closing Finish found
   std::atomic<bool> previewStarted_{false};
-  std::string beginFailure_;           // under the begin lock
-  bool writeFailed_ = false;           // under the write lock
-  uint64_t unsyncedBytes_ = 0;         // under the write lock
-  int64_t lastFlushMs_ = 0;            // under the write lock
-  bool flushRequested_ = false;        // under the write lock
-  bool flusherRunning_ = false;        // under the write lock
-  bool flusherStop_ = false;           // under the write lock
+  std::string beginFailure_;  // under the begin lock
+  bool writeFailed_ = false;  // under the write lock
+  BlockBitmap claimed_;       // blocks being written (set and cleared under the write lock)
+  int writesUnderWay_ = 0;    // under the write lock
+  std::condition_variable writesDone_;
+  size_t dirtyFrom_ = 0;         // under the write lock: bitmap words changed since the
+  size_t dirtyTo_ = 0;           // last flush, [from, to)
+  uint64_t unsyncedBytes_ = 0;   // under the write lock
+  int64_t lastFlushMs_ = 0;      // under the write lock
+  bool flushRequested_ = false;  // under the write lock
+  bool flusherRunning_ = false;  // under the write lock
+  bool flusherStop_ = false;     // under the write lock
   std::condition_variable flushWanted_;
-  std::thread flusher_;                // started and joined under the begin lock
+  std::thread flusher_;  // started and joined under the begin lock
 
   time_t startTime_ = 0;
   time_t endTime_ = 0;
-  time_t lastSampleTime_ = 0;          // FillState's thread only
+  time_t lastSampleTime_ = 0;  // FillState's thread only
   uint32_t lastSampleDone_ = 0;
 
   std::mutex beginLock_;

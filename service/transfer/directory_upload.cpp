@@ -33,7 +33,8 @@ constexpr int64_t kWaitSliceMs = 1000;
 // A text message: its bytes and the terminating zero.
 std::string TextFrame(const std::string& text) { return text + std::string(1, '\0'); }
 
-bool SendFrame(int fd, const std::string& payload, const net::Deadline& deadline, const std::atomic<bool>* keepRunning) {
+bool SendFrame(int fd, const std::string& payload, const net::Deadline& deadline,
+               const std::atomic<bool>* keepRunning) {
   const auto length = static_cast<uint32_t>(payload.size());
   const unsigned char head[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                  static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
@@ -74,6 +75,7 @@ bool DirectoryUpload::Start() {
 
 void DirectoryUpload::Stop() {
   running_.store(false);
+  clock_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -95,7 +97,8 @@ void DirectoryUpload::UploadThread() {
     while (KeepGoing()) {
       const int64_t left = end - clock_.NowMs();
       if (left <= 0) break;
-      clock_.SleepMs(std::min(left, kWaitSliceMs), &running_);
+      // Sliced only to look at the service's own flag, which its stop clears before it stops this.
+      clock_.SleepUntilWoken(std::min(left, kWaitSliceMs), running_);
     }
   }
 }
@@ -126,7 +129,8 @@ DirectoryUpload::Result DirectoryUpload::UploadDirectory() {
   const auto lastSize = static_cast<uint32_t>(config_.GetInt("LastDirSize"));
   const auto lastTime = static_cast<uint32_t>(config_.GetInt("LastDirTime"));
   const int64_t now = clock_.WallSeconds();
-  const bool unchanged = lastSize == static_cast<uint32_t>(site.size()) && config_.GetString("LastDirMD5") == digestText;
+  const bool unchanged =
+      lastSize == static_cast<uint32_t>(site.size()) && config_.GetString("LastDirMD5") == digestText;
   if (unchanged && now - static_cast<int64_t>(lastTime) < kFullUploadAfterSeconds) {
     return Send(address, "UpdateUploadDate", false, {});
   }

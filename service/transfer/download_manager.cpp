@@ -33,6 +33,7 @@ void DownloadManager::Start() {
 void DownloadManager::Stop() {
   stopping_ = true;
   running_ = false;
+  links_.clock.Wake();
   {
     std::lock_guard<std::mutex> guard(setupLock_);
     setupWake_.notify_all();
@@ -157,7 +158,8 @@ void DownloadManager::AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind
   for (const std::string& url : urls) {
     std::string host, path;
     uint16_t port = 0;
-    const bool parsed = kind == UrlKind::kHttp ? ParseHttpUrl(url, host, port, path) : ParseFtpUrl(url, host, port, path);
+    const bool parsed =
+        kind == UrlKind::kHttp ? ParseHttpUrl(url, host, port, path) : ParseFtpUrl(url, host, port, path);
     {
       // A URL named twice is one source.
       CriticalSectionGuard guard(taskLock_);
@@ -174,8 +176,9 @@ void DownloadManager::AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind
     // The source counts from before its request is added: its first report may come at once.
     SourceStatus status = kind == UrlKind::kFtp ? SourceStatus::kQueueing : SourceStatus::kWaiting;
     SetSourceStatus(setup.localPath, id, key, status);
-    const int before = transfers_.AddUrlSource(kind, host, port, UrlSourceRequest{path, setup.localPath, url, setup.preview},
-                                               TaskRef{setup.localPath, id}, setup.md5);
+    const int before =
+        transfers_.AddUrlSource(kind, host, port, UrlSourceRequest{path, setup.localPath, url, setup.preview},
+                                TaskRef{setup.localPath, id}, setup.md5);
     // An FTP source counts as being started only when it was idle; a busy one serves this later.
     if (before < 0) {
       SetSourceStatus(setup.localPath, id, key, SourceStatus::kFailed);
@@ -187,9 +190,10 @@ void DownloadManager::AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind
 
 void DownloadManager::LookUpPeers(const std::vector<uint32_t>& uids) {
   for (size_t first = 0; first < uids.size(); first += kLookupBatch) {
-    const std::vector<uint32_t> batch(uids.begin() + static_cast<std::ptrdiff_t>(first),
-                                      uids.begin() + static_cast<std::ptrdiff_t>(std::min(uids.size(), first + kLookupBatch)));
-    if (!links_.peers.RequestUserInfo(batch) && !links_.clock.SleepMs(2000, &running_)) return;
+    const std::vector<uint32_t> batch(
+        uids.begin() + static_cast<std::ptrdiff_t>(first),
+        uids.begin() + static_cast<std::ptrdiff_t>(std::min(uids.size(), first + kLookupBatch)));
+    if (!links_.peers.RequestUserInfo(batch) && !links_.clock.SleepUntilWoken(2000, running_)) return;
   }
 }
 

@@ -123,7 +123,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, Ta
 void DownloadManager::ManagerThread() {
   platform::NameThisThread("dl-manager");
   while (running_.load()) {
-    if (!links_.clock.SleepMs(kPassMs, &running_)) return;
+    if (!links_.clock.SleepUntilWoken(kPassMs, running_)) return;
     ManagerPass();
   }
 }

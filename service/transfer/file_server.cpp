@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kListenTimeoutMs = 2000;
 constexpr int kListenBacklog = 128;
 // Between accept attempts that found nothing, and between the passes of Stop (real time: both
 // wait for sockets and threads, not for a period of the service).
@@ -50,7 +49,8 @@ bool FileServer::Start() {
   downloadMaxSize_.store(ConfigWord(links_.config, "DownloadMaxSize"));
   fileLimit_.store(ConfigWord(links_.config, "FileLimit"));
   const bool listening = OpenListener() && waiter_.Start();
-  if (listening && !listenThread_.joinable()) StartThread(listenThread_, listenRunning_, &FileServer::ListenThread, this);
+  if (listening && !listenThread_.joinable())
+    StartThread(listenThread_, listenRunning_, &FileServer::ListenThread, this);
   if (!serviceThread_.joinable()) StartThread(serviceThread_, serviceRunning_, &FileServer::ServiceThread, this);
   return listening;
 }
@@ -62,7 +62,8 @@ bool FileServer::OpenListener() {
     LogPrintf("file server: no socket for port %d", static_cast<int16_t>(port));
     return false;
   }
-  listener_.SetTimeout(kListenTimeoutMs);
+  // No time-out: the listener waits in accept itself, so a connection is taken the moment it
+  // comes (Stop shuts the socket down, which ends the wait).
   if (listener_.Bind(port, nullptr) != 0) {
     LogPrintf(GBK("不能帮定文件服务端口%d").c_str(), static_cast<int16_t>(port));
     listener_.Close();
@@ -88,6 +89,7 @@ void FileServer::Stop() {
   listenPort_.store(0);
   waiter_.Stop();
   serviceRunning_.store(false);
+  links_.clock.Wake();
   if (serviceThread_.joinable()) serviceThread_.join();
   for (;;) {
     std::vector<std::shared_ptr<UploadSession>> closed = Sweep(true);
@@ -173,7 +175,7 @@ bool FileServer::AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code) {
 void FileServer::ServiceThread() {
   platform::NameThisThread("file-sessions");
   while (serviceRunning_.load()) {
-    if (!links_.clock.SleepMs(kServicePeriodMs, &serviceRunning_)) break;
+    if (!links_.clock.SleepUntilWoken(kServicePeriodMs, serviceRunning_)) break;
     ServicePass();
   }
 }
@@ -260,9 +262,13 @@ bool FileServer::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
 
 bool FileServer::IsFull() {
   CriticalSectionGuard guard(lock_);
-  const size_t admitted = static_cast<size_t>(std::count_if(
-      sessions_.begin(), sessions_.end(), [](const std::shared_ptr<UploadSession>& s) { return s->IsAdmitted(); }));
-  return admitted >= maxConnection_.load();
+  // Live sessions only: one whose close is requested serves no more, and counting it until the
+  // service passes remove it (up to two periods) would keep the next requester queued meanwhile.
+  const size_t live = static_cast<size_t>(
+      std::count_if(sessions_.begin(), sessions_.end(), [](const std::shared_ptr<UploadSession>& s) {
+        return s->IsAdmitted() && s->GetState() < UploadSession::State::kCloseRequested;
+      }));
+  return live >= maxConnection_.load();
 }
 
 uint32_t FileServer::GetValidCode(uint32_t uid) {

@@ -145,6 +145,8 @@ std::vector<TransferRequest> MTansferClient::ResetForQueue() {
   std::vector<TransferRequest> requests;
   {
     std::lock_guard<std::mutex> writing(writeLock_);
+    // What came of the run is kept: written before the writer is given back.
+    WriteHeldLocked();
     std::lock_guard<std::mutex> guard(lock_);
     if (state_ >= kCloseRequested) return {};
     if (link_) retired_.push_back(std::move(link_));
@@ -209,6 +211,8 @@ void MTansferClient::ReleaseFile() {
   bool held = false;
   {
     std::lock_guard<std::mutex> writing(writeLock_);
+    // What came of the run is kept: written before the writer is given back.
+    WriteHeldLocked();
     std::lock_guard<std::mutex> guard(lock_);
     if (!fileActive_) return;
     SendFrame(MakeStopFrame());

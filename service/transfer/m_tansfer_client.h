@@ -142,12 +142,19 @@ class MTansferClient final : private TransferLinkEvents {
   void OnFrame(const TransferFrameView& frame);
   void OnErrorFrame(uint32_t code, const std::string& text);
   void OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh);
-  void OnBlockFrame(const BlockRecord& record);
+  // Keeps the BLOCK frame (its buffer taken over) until its run is whole, then writes the run
+  // and asks for the next one as soon as the writer has claimed its blocks.
+  void OnBlockFrame(TransferLink& link, const BlockRecord& record, std::unique_ptr<char[]>& frame);
+  // Writes the blocks kept so far, when the file is still this source's. Write lock held.
+  void WriteHeldLocked();
 
   // Asks for the first listed file; false when none is left or the source closes.
   bool RequestFile();
   // Asks for the next run of missing blocks; false (and the file given back) when none is missing.
   bool RequestBlocks();
+  enum class NextRun { kAsked, kNoneMissing, kNoFile };
+  // Asks for the next run; nothing is given back.
+  NextRun AskNextRun();
   // No block of the file is missing: it is given back and its task hears it, then the next file.
   void FileDone(const std::string& localPath);
   // Asks for the next file, or sends CLOSE and closes when none is left.
@@ -167,10 +174,17 @@ class MTansferClient final : private TransferLinkEvents {
   PeerSourceLinks links_;
   PeerContact contact_;
 
+  // A BLOCK frame kept until the rest of its run has come.
+  struct HeldBlock {
+    BlockRecord record;  // points into frame
+    std::unique_ptr<char[]> frame;
+  };
+
   std::mutex connectLock_;
   std::mutex writeLock_;
-  std::mutex lock_;  // guards every field below
-  uint32_t validCode_ = 0;             // the admission of the current link
+  std::vector<HeldBlock> held_;  // under the write lock: the blocks of the current run so far
+  std::mutex lock_;              // guards every field below
+  uint32_t validCode_ = 0;       // the admission of the current link
   uint32_t state_ = kIdle;
   std::deque<TransferRequest> requests_;
   std::shared_ptr<TransferLink> link_;
@@ -181,11 +195,11 @@ class MTansferClient final : private TransferLinkEvents {
   std::deque<uint64_t> pendingFiles_;  // REQUEST_FILEs not yet answered, oldest first
   BlockWriter* writer_ = nullptr;      // the host's, while writerHeld_ (let go under the write lock)
   bool writerHeld_ = false;
-  double bytes_ = 0;                   // of the current file
+  double bytes_ = 0;  // of the current file
   uint32_t filesDone_ = 0;
   uint32_t runFirst_ = 0xFFFFFFFFu;
   uint32_t runLast_ = 0xFFFFFFFFu;
-  uint32_t runReceived_ = 0;
+  uint32_t runReceived_ = 0;  // blocks of the run that came (kept or written)
   bool errorReported_ = false;
   bool closeSent_ = false;
   std::string closeReason_;

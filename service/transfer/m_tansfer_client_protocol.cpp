@@ -44,12 +44,15 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
         const uint32_t length = link.PopMessage(buffer);
         if (length == 0) return;
         TransferFrameView frame;
-        if (ParseTransferFrame(buffer.get(), length, frame)) {
-          OnFrame(frame);
-        } else {
+        BlockRecord record;
+        if (!ParseTransferFrame(buffer.get(), length, frame)) {
           LogPrintf("Transfer frame of %u bytes from %u refused", length, uid_);
+        } else if (frame.type == kFrameBlock) {
+          if (ReadBlockBody(frame, record)) OnBlockFrame(link, record, buffer);
+        } else {
+          OnFrame(frame);
         }
-        buffer.reset();
+        if (buffer) link.Recycle(std::move(buffer));
       }
       return;
     }
@@ -86,11 +89,6 @@ void MTansferClient::OnFrame(const TransferFrameView& frame) {
       uint32_t code = 0;
       std::string text;
       if (ReadErrorBody(frame, code, text)) OnErrorFrame(code, text);
-      return;
-    }
-    case kFrameBlock: {
-      BlockRecord record;
-      if (ReadBlockBody(frame, record)) OnBlockFrame(record);
       return;
     }
     case kFrameFileSize: {
@@ -145,22 +143,38 @@ void MTansferClient::NextFile() {
 }
 
 bool MTansferClient::RequestBlocks() {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!fileActive_ || writer_ == nullptr) return false;
-    runReceived_ = 0;
-    uint32_t first = 0;
-    uint32_t last = 0;
-    if (writer_->NextRange(first, last)) {
-      runFirst_ = first;
-      runLast_ = last;
-      LogPrintf("Request Blocks from %u to %u %u", first, last, uid_);
-      SendFrame(MakeRequestBlocksFrame(first, last));
+  switch (AskNextRun()) {
+    case NextRun::kAsked:
       return true;
-    }
+    case NextRun::kNoFile:
+      return false;
+    case NextRun::kNoneMissing:
+      break;
   }
   ReleaseFile();
   return false;
+}
+
+MTansferClient::NextRun MTansferClient::AskNextRun() {
+  std::shared_ptr<TransferLink> link;
+  OutFrame request;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!fileActive_ || writer_ == nullptr) return NextRun::kNoFile;
+    runReceived_ = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    if (!writer_->NextRange(first, last)) return NextRun::kNoneMissing;
+    runFirst_ = first;
+    runLast_ = last;
+    LogPrintf("Request Blocks from %u to %u %u", first, last, uid_);
+    link = link_;
+    request = MakeRequestBlocksFrame(first, last);
+  }
+  // Sent on this thread (the link's reader, as a rule) while the link sends nothing else: the
+  // uploader hears of the next run without waiting for the writer to be woken.
+  if (link) link->SendNowOrQueue(std::move(request.data), request.length);
+  return NextRun::kAsked;
 }
 
 void MTansferClient::FileDone(const std::string& localPath) {
@@ -232,10 +246,12 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
   }
 }
 
-void MTansferClient::OnBlockFrame(const BlockRecord& record) {
-  BlockWriter::WriteResult result;
+void MTansferClient::OnBlockFrame(TransferLink& link, const BlockRecord& record, std::unique_ptr<char[]>& frame) {
+  std::vector<HeldBlock> run;
+  std::vector<BlockWriter::WriteResult> results;
+  NextRun next = NextRun::kNoFile;
+  bool whole = false;
   bool preview = false;
-  bool runDone = false;
   std::string previewPath;
   std::string localPath;
   {
@@ -246,34 +262,66 @@ void MTansferClient::OnBlockFrame(const BlockRecord& record) {
       std::lock_guard<std::mutex> guard(lock_);
       if (!fileActive_ || !writerHeld_ || writer_ == nullptr) return;
       writer = writer_;
+      localPath = current_.localPath;
       // A short block counts only as the file's last block with exactly the bytes left.
       const uint64_t size = writer->FileSize64();
-      if (record.count % kBlockSize != 0 &&
-          !(record.number == size / kBlockSize && record.count == size % kBlockSize)) {
-        return;
+      const bool fits =
+          record.count % kBlockSize == 0 || (record.number == size / kBlockSize && record.count == size % kBlockSize);
+      if (fits && record.number >= runFirst_ && record.number <= runLast_) {
+        held_.push_back(HeldBlock{record, std::move(frame)});
+        ++runReceived_;
       }
-      if (record.number < runFirst_ || record.number > runLast_) return;
+      whole = runReceived_ >= runLast_ - runFirst_ + 1;
     }
-    result = writer->WriteBlock(record);
+    // Blocks wait while more of the run is arriving, and go to the disk together: when the run is
+    // whole (the next run is then asked for as soon as they are claimed, so the peer sends while
+    // they are written), or when the link has nothing more for now.
+    if (held_.empty() || (!whole && link.PendingBytes() > 0)) return;
+    run.swap(held_);
+    std::vector<BlockRecord> records;
+    records.reserve(run.size());
+    for (const HeldBlock& block : run) records.push_back(block.record);
+    results = writer->WriteBlocks(records, [&] {
+      if (whole) next = AskNextRun();
+    });
     std::lock_guard<std::mutex> guard(lock_);
-    if (result == BlockWriter::WriteResult::kRefused) return;
-    localPath = current_.localPath;
-    if (result != BlockWriter::WriteResult::kFailed) {
-      bytes_ += record.count;
-      ++runReceived_;
-      preview = current_.preview && writer->HasBlock(3) && writer->ClaimPreview();
-      if (preview) previewPath = writer->DataPath();
-      runDone = runReceived_ >= runLast_ - runFirst_ + 1;
+    for (size_t i = 0; i < run.size(); ++i) {
+      if (results[i] == BlockWriter::WriteResult::kWritten || results[i] == BlockWriter::WriteResult::kAlreadyWritten) {
+        bytes_ += run[i].record.count;
+      }
     }
+    preview = fileActive_ && writerHeld_ && current_.preview && writer->HasBlock(3) && writer->ClaimPreview();
+    if (preview) previewPath = writer->DataPath();
   }
-  if (result == BlockWriter::WriteResult::kFailed) {
+  for (HeldBlock& block : run) link.Recycle(std::move(block.frame));
+  const bool failed = std::any_of(results.begin(), results.end(),
+                                  [](BlockWriter::WriteResult r) { return r == BlockWriter::WriteResult::kFailed; });
+  if (failed) {
     FailCurrentFile(GBK("文件写错误"));
     NextFile();
     return;
   }
   if (preview) links_.preview.Play(previewPath);
-  if (runDone && !RequestBlocks()) {
+  if (next == NextRun::kNoneMissing) {
+    ReleaseFile();
     LogPrintf(GBK("当前文件已经下载完 %s").c_str(), localPath.c_str());
     FileDone(localPath);
+  }
+}
+
+void MTansferClient::WriteHeldLocked() {
+  if (held_.empty()) return;
+  std::vector<HeldBlock> run;
+  run.swap(held_);
+  // The writer is let go only under the write lock, which the caller holds.
+  if (writer_ == nullptr || !writerHeld_) return;
+  std::vector<BlockRecord> records;
+  for (const HeldBlock& block : run) records.push_back(block.record);
+  const std::vector<BlockWriter::WriteResult> results = writer_->WriteBlocks(records);
+  std::lock_guard<std::mutex> guard(lock_);
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (results[i] != BlockWriter::WriteResult::kFailed && results[i] != BlockWriter::WriteResult::kRefused) {
+      bytes_ += run[i].record.count;
+    }
   }
 }

@@ -103,11 +103,15 @@ OutFrame MakeValueFrame(uint32_t value) {
 
 uint32_t FrameSize(const char* frame) { return U32At(frame + 4) + kFrameHeadSize; }
 
+void FillBlockHead(char* head, uint32_t number, uint32_t count) {
+  PutU32At(head, kFrameBlock);
+  PutU32At(head + 4, kBlockRecordSize);
+  PutU32At(head + 8, number);
+  PutU32At(head + 12, count);
+}
+
 void FillBlockFrameHead(char* frame, uint32_t number, uint32_t count) {
-  PutU32At(frame, kFrameBlock);
-  PutU32At(frame + 4, kBlockRecordSize);
-  PutU32At(frame + 8, number);
-  PutU32At(frame + 12, count);
+  FillBlockHead(frame, number, count);
   std::memset(frame + kFrameHeadSize + kBlockRecordSize - 4, 0, 4);
 }
 

@@ -11,18 +11,18 @@
 #include "service/transfer/transfer_block.h"
 
 enum TransferFrameType : uint8_t {
-  kFrameAccept = 1,         // uploader -> downloader, no body
-  kFrameRefuse = 2,         // uploader -> downloader, no body
-  kFrameError = 3,          // code, zero-ended text
-  kFrameBlock = 4,          // the block record
-  kFrameValue = 5,          // 32-bit value
-  kFrameFileSize = 6,       // size low word, size high word
-  kFrameClose = 7,          // downloader -> uploader, no body
-  kFrameClientInfo = 16,    // check word, user id
-  kFrameRequestFile = 17,   // zero-ended remote path
-  kFrameRequestBlocks = 18, // first block, last block (inclusive)
-  kFrameStop = 19,          // downloader -> uploader, no body
-  kFrameAskValue = 20,      // downloader -> uploader, no body
+  kFrameAccept = 1,          // uploader -> downloader, no body
+  kFrameRefuse = 2,          // uploader -> downloader, no body
+  kFrameError = 3,           // code, zero-ended text
+  kFrameBlock = 4,           // the block record
+  kFrameValue = 5,           // 32-bit value
+  kFrameFileSize = 6,        // size low word, size high word
+  kFrameClose = 7,           // downloader -> uploader, no body
+  kFrameClientInfo = 16,     // check word, user id
+  kFrameRequestFile = 17,    // zero-ended remote path
+  kFrameRequestBlocks = 18,  // first block, last block (inclusive)
+  kFrameStop = 19,           // downloader -> uploader, no body
+  kFrameAskValue = 20,       // downloader -> uploader, no body
 };
 
 constexpr uint32_t kFrameHeadSize = 8;
@@ -33,11 +33,11 @@ constexpr uint32_t kErrorTooManyFiles = 1;
 constexpr uint32_t kErrorTooManyBytes = 2;
 constexpr uint32_t kErrorFile = 6;
 // Their texts (GBK).
-const std::string& TooManyFilesText();  // "You have downloaded too many files, please queue again!"
-const std::string& TooManyBytesText();  // "You have downloaded too many bytes, please queue again!"
-const std::string& NoSuchFileText();    // "没有这个文件"
-const std::string& ReadFileErrorText(); // "读取文件错误"
-const std::string& ServerClosedText();  // "服务器主动断开连接"
+const std::string& TooManyFilesText();   // "You have downloaded too many files, please queue again!"
+const std::string& TooManyBytesText();   // "You have downloaded too many bytes, please queue again!"
+const std::string& NoSuchFileText();     // "没有这个文件"
+const std::string& ReadFileErrorText();  // "读取文件错误"
+const std::string& ServerClosedText();   // "服务器主动断开连接"
 
 // A whole outgoing frame, head included, ready for a connection's outgoing queue.
 struct OutFrame {
@@ -59,8 +59,12 @@ OutFrame MakeErrorFrame(uint32_t code, const std::string& text);
 OutFrame MakeValueFrame(uint32_t value);
 // Body length + 8, read from a frame's head: the length handed to the length frame.
 uint32_t FrameSize(const char* frame);
-// Writes the head and the record fields of a BLOCK frame into a buffer of kBlockFrameSize bytes;
-// the data part is left as it is.
+// The bytes of a BLOCK frame before its data: frame head, block number, byte count.
+constexpr uint32_t kBlockFrameHeadSize = kFrameHeadSize + 8;
+// Writes those kBlockFrameHeadSize bytes.
+void FillBlockHead(char* head, uint32_t number, uint32_t count);
+// Writes the head and the record fields of a BLOCK frame into a buffer of kBlockFrameSize bytes
+// (the spare bytes after the data zero); the data part is left as it is.
 void FillBlockFrameHead(char* frame, uint32_t number, uint32_t count);
 
 // A received frame, viewed in place.

@@ -10,6 +10,7 @@
 
 #include "service/messages/framed_connection.h"
 #include "service/transfer/route_threads.h"
+#include "service/transfer/transfer_frame.h"
 
 class TransferLink;
 
@@ -21,7 +22,13 @@ class TransferLinkEvents {
 
 class TransferLink final : public FramedConnection, private RouteEnd {
  public:
-  explicit TransferLink(TransferLinkEvents& owner) : owner_(owner), routes_(*this) {}
+  // BLOCK frames, one after the other, are read into a few buffers used again and again (a run's
+  // worth are kept until the run is whole).
+  static constexpr size_t kPooledFrames = kBlocksPerRun + 2;
+
+  explicit TransferLink(TransferLinkEvents& owner) : owner_(owner), routes_(*this) {
+    UseFramePool(kBlockFrameSize + 1, kPooledFrames);
+  }
   ~TransferLink() override { Stop(); }
 
   int OnEvent(int code) override {

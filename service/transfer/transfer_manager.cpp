@@ -44,6 +44,7 @@ void TransferManager::Start() {
 void TransferManager::Stop() {
   stopping_ = true;
   running_ = false;
+  links_.clock.Wake();
   if (cleanup_.joinable()) cleanup_.join();
   std::vector<std::shared_ptr<PeerSlot>> peers;
   std::vector<std::shared_ptr<ServerSlot>> servers;
@@ -77,7 +78,7 @@ void TransferManager::Stop() {
 void TransferManager::CleanupThread() {
   platform::NameThisThread("xfer-cleanup");
   while (running_.load()) {
-    if (!links_.clock.SleepMs(kCleanupMs, &running_)) return;
+    if (!links_.clock.SleepUntilWoken(kCleanupMs, running_)) return;
     CleanupPass();
   }
 }
@@ -146,8 +147,8 @@ int TransferManager::AddPeerSource(uint32_t uid, const TransferRequest& request,
   }
 }
 
-int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_t port,
-                                  const UrlSourceRequest& request, const TaskRef& task, const std::string& md5) {
+int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_t port, const UrlSourceRequest& request,
+                                  const TaskRef& task, const std::string& md5) {
   const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host, port) : FtpSourceKey(host, port);
   std::lock_guard<std::mutex> guard(clientLock_);
   if (stopping_) return -1;

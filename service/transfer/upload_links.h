@@ -43,7 +43,8 @@ class UploadSession;
 class UploadAdmissions {
  public:
   virtual ~UploadAdmissions() = default;
-  // True while the admitted sessions reach the connection limit: requesters wait in the queue.
+  // True while the live admitted sessions (none closing) reach the connection limit: requesters
+  // wait in the queue.
   virtual bool IsFull() = 0;
   // The admission code the user presents when it connects (see AdmissionTable).
   virtual uint32_t GetValidCode(uint32_t uid) = 0;

@@ -10,9 +10,7 @@
 
 namespace {
 
-uint32_t Reported(size_t value) {
-  return static_cast<uint32_t>(std::min<size_t>(value, UploadQueue::kMaxReported));
-}
+uint32_t Reported(size_t value) { return static_cast<uint32_t>(std::min<size_t>(value, UploadQueue::kMaxReported)); }
 
 }  // namespace
 
@@ -33,6 +31,7 @@ void UploadQueue::StartThread() {
 
 void UploadQueue::Stop() {
   running_.store(false);
+  clock_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -180,11 +179,11 @@ void UploadQueue::QueueThread() {
   platform::NameThisThread("upload-queue");
   while (running_.load()) {
     if (Size() == 0) {
-      clock_.SleepMs(kPassPauseMs, &running_);
+      clock_.SleepUntilWoken(kPassPauseMs, running_);
       continue;
     }
-    if (AdmitHead() && !clock_.SleepMs(kPassPauseMs, &running_)) break;
+    if (AdmitHead() && !clock_.SleepUntilWoken(kPassPauseMs, running_)) break;
     ReportPositions();
-    clock_.SleepMs(kPassPauseMs, &running_);
+    clock_.SleepUntilWoken(kPassPauseMs, running_);
   }
 }

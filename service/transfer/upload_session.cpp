@@ -16,15 +16,6 @@
 namespace {
 
 constexpr uint64_t kMegabyte = 1024 * 1024;
-// How long a block waiting for room in the outgoing queue waits before it looks at the session's
-// state again (real time: the socket drains in real time); the writer wakes it as it takes a frame.
-constexpr int kRoomWaitMs = 20;
-
-uint32_t LowWordAt(const char* bytes) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
-  return value;
-}
 
 uint32_t Saturated(uint64_t value) { return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX)); }
 
@@ -46,13 +37,10 @@ UploadSession::~UploadSession() {
   Stop();
 }
 
-bool UploadSession::BoundedBlockQueue::QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) {
-  while (!session_.WaitForOutgoingBelow(kMaxQueuedBlocks, kRoomWaitMs)) {
-    if (session_.IsClosing() || !session_.IsLinkUp()) return false;
-  }
+bool UploadSession::BlockSender::SendBlockFrame(const char* head, int fd, uint64_t offset, uint32_t count,
+                                                uint32_t zeroTail, bool last) {
   if (session_.IsClosing() || !session_.IsLinkUp()) return false;
-  const uint32_t count = LowWordAt(frame.get() + kFrameHeadSize + 4);
-  session_.FramedConnection::QueueSendLimited(std::move(frame), length);
+  if (!session_.SendFileFrameLimited(head, kBlockFrameHeadSize, fd, offset, count, zeroTail, !last)) return false;
   session_.fileBytes_.fetch_add(count);
   return true;
 }
@@ -189,7 +177,7 @@ void UploadSession::OnRequestBlocks(uint32_t first, uint32_t last) {
 bool UploadSession::OpenFile(const std::string& path) {
   requestedPath_ = path;
   const std::string local = links_.shares.ResolvePath(path);
-  if (local.empty() || !reader_.Open(local, blockQueue_)) {
+  if (local.empty() || !reader_.Open(local, blockSender_)) {
     LogPrintf("upload: %u asked for %s, which is not a shared file", peerUid_.load(), path.c_str());
     return false;
   }
@@ -214,6 +202,9 @@ void UploadSession::FinishFile() {
   usageLog_ += MakeUsageLine(uid, reader_.OpenedTime(), links_.clock.WallSeconds(), sent, sizeLow, requestedPath_,
                              FileQuickDigest(reader_.Path()), Socket().PeerAddress());
   ++files_;
+  // The file's bytes leave the running count before they join the finished ones: a status read
+  // meanwhile may miss them for a moment, never count them twice.
+  fileBytes_.store(0);
   kilobytes_.store(Saturated(kilobytes_.load() + sent / 1024));
   // Points for the bytes sent: whole megabytes, the rest carried to the session's next file.
   if (!IsOwnUser(uid)) {

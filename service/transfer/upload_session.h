@@ -9,13 +9,14 @@
 // downloader reads it here. Then each REQUEST_FILE opens a shared file through the confined share
 // table (FILE_SIZE, or ERROR 1/2 once the session's file or byte allowance is used up, ERROR 6
 // for a file that is not shared), and each REQUEST_BLOCKS sends its blocks under the session's
-// send limit, never more than kMaxQueuedBlocks ahead of the socket. Every opened file gets a
+// send limit, on the session's own thread straight from the file (a block the file no longer
+// holds when it goes out breaks the link; the downloader asks again). Every opened file gets a
 // record in "report.txt"; every finished file a usage line and the points for the bytes sent.
 //
 // States: 0 idle, 4 transferring, 5 close requested, 6 closing (close thread), 7 closed. A
 // session never leaves 5, 6 or 7 except forward; the file server deletes it in 7.
 //
-// Threads: frames are handled on the connection's reader thread; a link error may be reported on
+// Threads: frames are handled (and blocks sent) on the connection's reader thread; a link error may be reported on
 // the writer thread; the file server's threads and the commands call RequestClose, StartClose,
 // Disconnect and GetStatus. Locks, in order: the file server's lock, then fileLock_ (the open
 // file and the counters), then stateLock_, then statusLock_; the file server's lock is never
@@ -48,8 +49,6 @@ class UploadSession final : public FramedConnection {
  public:
   // A session only moves forward through these; the numbers are those of the status texts.
   enum class State : int32_t { kIdle = 0, kTransferring = 4, kCloseRequested = 5, kClosing = 6, kClosed = 7 };
-  // BLOCK frames queued ahead of the socket at most.
-  static constexpr size_t kMaxQueuedBlocks = 4;
 
   UploadSession(const UploadLinks& links, UploadAdmissions& admissions, const UploadAllowance& allowance);
   ~UploadSession() override;
@@ -79,12 +78,12 @@ class UploadSession final : public FramedConnection {
   bool StartAdmitted();
 
  private:
-  // The reader's frames go through here: at most kMaxQueuedBlocks wait for the socket, and a
-  // closing session takes none.
-  class BoundedBlockQueue final : public BlockFrameQueue {
+  // The reader's frames go through here, sent on the calling thread; a closing session sends none.
+  class BlockSender final : public BlockFrameSink {
    public:
-    explicit BoundedBlockQueue(UploadSession& session) : session_(session) {}
-    bool QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) override;
+    explicit BlockSender(UploadSession& session) : session_(session) {}
+    bool SendBlockFrame(const char* head, int fd, uint64_t offset, uint32_t count, uint32_t zeroTail,
+                        bool last) override;
 
    private:
     UploadSession& session_;
@@ -116,7 +115,7 @@ class UploadSession final : public FramedConnection {
   std::atomic<bool> admitted_{false};
 
   std::mutex fileLock_;  // guards the fields below
-  BoundedBlockQueue blockQueue_{*this};
+  BlockSender blockSender_{*this};
   BlockReader reader_;
   uint32_t files_ = 0;
   std::string requestedPath_;
@@ -124,8 +123,8 @@ class UploadSession final : public FramedConnection {
   uint64_t uncredited_ = 0;  // bytes sent that have not made a whole megabyte of points yet
 
   std::atomic<uint32_t> peerUid_{0};
-  std::atomic<uint32_t> kilobytes_{0};   // of finished files
-  std::atomic<uint64_t> fileBytes_{0};   // sent of the current file
+  std::atomic<uint32_t> kilobytes_{0};  // of finished files
+  std::atomic<uint64_t> fileBytes_{0};  // sent of the current file
   std::mutex statusLock_;
   std::string fileName_;  // the local path of the file opened last
 

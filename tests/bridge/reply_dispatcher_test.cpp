@@ -126,7 +126,10 @@ std::vector<Route> CommandRoutes() {
       text("SETFILELIMIT", "SettingReply", std::nullopt),
       text("SETDOWNLOADMAXSIZE", "SettingReply", std::nullopt),
       text("SETVORNPORT", "SettingReply", std::nullopt),
-      {Answer("SETADMINPORT", "<Err>" + GBK("保存设置失败") + "</Err>\n"), "SettingReply", Window::Main, {},
+      {Answer("SETADMINPORT", "<Err>" + GBK("保存设置失败") + "</Err>\n"),
+       "SettingReply",
+       Window::Main,
+       {},
        "text:" + Answer("SETADMINPORT", "<Err>" + GBK("保存设置失败") + "</Err>\n")},
       {"<Cmd>FINDUSERS</Cmd>\n<SID> 0042</SID>\n", "FindUsers", Window::Main, 42,
        "text:<Cmd>FINDUSERS</Cmd>\n<SID> 0042</SID>\n"},
@@ -260,6 +263,6 @@ TEST(BridgeMessagesTest, TheDesktopProgramRegistersTheSameNames) {
     EXPECT_EQ(program.count(name) + bridgeOnly.count(name), 1u) << name;
     EXPECT_EQ(ids[message], platform::RegisterWindowMessageA(name.c_str())) << name;
   }
-  EXPECT_EQ(names.size(), 50u);
+  EXPECT_EQ(names.size(), 51u);
 }
 }  // namespace

@@ -41,6 +41,18 @@ TEST_F(DeadlineTest, SlicesShrinkToTheRealTimeLeft) {
   EXPECT_TRUE(net::Deadline::RealTime(0).Passed());
 }
 
+// A wait that its stop wakes through its descriptors is handed to the system whole while the
+// clock runs as real time, and cut into slices like any other once the clock is stepped or scaled.
+TEST_F(DeadlineTest, AWokenWaitIsOneSliceOnlyOnARealTimeClock) {
+  platform::GetClock().Reset();
+  EXPECT_GT(net::Deadline::OnClockWoken(60000).NextSliceMs(), 59000);
+  EXPECT_EQ(net::Deadline::OnClockWoken(-1).NextSliceMs(), -1) << "no limit: one wait with none";
+  EXPECT_EQ(net::Deadline::OnClock(60000).NextSliceMs(), net::Deadline::kSliceMs);
+  platform::GetClock().SetScale(0);
+  EXPECT_EQ(net::Deadline::OnClockWoken(60000).NextSliceMs(), net::Deadline::kSliceMs);
+  EXPECT_EQ(net::Deadline::OnClockWoken(-1).NextSliceMs(), net::Deadline::kSliceMs);
+}
+
 TEST_F(DeadlineTest, WithinTakesTheEarlierEnd) {
   platform::GetClock().SetScale(0);
   const net::Deadline late = net::Deadline::OnClock(5000);

@@ -60,6 +60,41 @@ TEST(Clock, StopFlagEndsASleepEarly) {
   EXPECT_EQ(result, 0);
 }
 
+// A sleeper woken by its stopper: the clearing of its flag counts only with the wake that follows,
+// and the end of the period ends it as any sleep.
+TEST(Clock, ASleepUntilWokenEndsAtItsStopOrItsEnd) {
+  Clock clock;
+  clock.SetScale(0);
+  std::atomic<bool> running{true};
+  std::atomic<int> result{-1};
+  std::thread sleeper([&] { result = clock.SleepUntilWoken(1000000, running) ? 1 : 0; });
+  ASSERT_TRUE(clock.WaitForSleepers(1, 10000));
+  running = false;
+  clock.Wake();
+  sleeper.join();
+  EXPECT_EQ(result, 0);
+
+  running = true;
+  std::thread ended([&] { result = clock.SleepUntilWoken(5000, running) ? 1 : 0; });
+  ASSERT_TRUE(clock.WaitForSleepers(1, 10000));
+  clock.Step(5000);
+  ended.join();
+  EXPECT_EQ(result, 1);
+}
+
+TEST(Clock, OnlyAClockNeverSteppedOrScaledRunsInRealTime) {
+  Clock clock;
+  EXPECT_TRUE(clock.RunsInRealTime());
+  clock.SetScale(1);
+  EXPECT_TRUE(clock.RunsInRealTime());
+  clock.Step(1);
+  EXPECT_FALSE(clock.RunsInRealTime());
+  clock.Reset();
+  EXPECT_TRUE(clock.RunsInRealTime());
+  clock.SetScale(100);
+  EXPECT_FALSE(clock.RunsInRealTime());
+}
+
 TEST(Clock, WallTimeFollowsSteps) {
   Clock clock;
   clock.SetScale(0);

@@ -28,15 +28,27 @@ namespace {
 using testsupport::PatternBlock;
 using testsupport::PatternFile;
 
-// Records the frames; takes no more than limit of them.
-class RecordingQueue : public BlockFrameQueue {
+// Records the frames as they would leave, the data read from the file the reader names; takes no
+// more than limit of them.
+class RecordingQueue : public BlockFrameSink {
  public:
-  bool QueueSendLimited(std::unique_ptr<char[]> frame, uint32_t length) override {
+  bool SendBlockFrame(const char* head, int fd, uint64_t offset, uint32_t count, uint32_t zeroTail,
+                      bool last) override {
     if (frames.size() >= limit) return false;
-    frames.emplace_back(frame.get(), frame.get() + length);
+    std::vector<char> frame(head, head + kBlockFrameHeadSize);
+    frame.resize(kBlockFrameHeadSize + count);
+    if (count > 0 && ::pread(fd, frame.data() + kBlockFrameHeadSize, count, static_cast<off_t>(offset)) !=
+                         static_cast<ssize_t>(count)) {
+      ADD_FAILURE() << "the file does not hold the " << count << " bytes at " << offset;
+      return false;
+    }
+    frame.resize(frame.size() + zeroTail, 0);
+    frames.push_back(std::move(frame));
+    lasts.push_back(last);
     return true;
   }
   std::vector<std::vector<char>> frames;
+  std::vector<bool> lasts;
   size_t limit = SIZE_MAX;
 };
 

@@ -53,8 +53,10 @@ void WriteDataFile(const std::string& path, uint64_t size, const std::set<uint32
   for (uint32_t b = 0; b < BlockCount(size); ++b) {
     if (!blocks.count(b)) std::fill_n(bytes.begin() + BlockOffset(b), BlockByteCount(size, b), '\0');
   }
-  if (!blocks.empty()) bytes.resize(BlockOffset(*blocks.rbegin()) + BlockByteCount(size, *blocks.rbegin()));
-  else bytes.clear();
+  if (!blocks.empty())
+    bytes.resize(BlockOffset(*blocks.rbegin()) + BlockByteCount(size, *blocks.rbegin()));
+  else
+    bytes.clear();
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -70,13 +72,9 @@ TEST_F(BlockWriterTest, BlockCountsAndByteCounts) {
     uint32_t lastBytes;
     bool bitAboveLast;  // the bit after the last block reads as set
   } table[] = {
-      {0, 0, 0, false},
-      {1, 1, 1, true},
-      {60000, 1, 60000, true},
-      {60001, 2, 1, true},
-      {120000, 2, 60000, true},
-      {120001, 3, 1, true},
-      {60000ull * 32, 32, 60000, false},  // one full word, no bits above
+      {0, 0, 0, false},         {1, 1, 1, true},      {60000, 1, 60000, true},           {60001, 2, 1, true},
+      {120000, 2, 60000, true}, {120001, 3, 1, true}, {60000ull * 32, 32, 60000, false},  // one full word, no bits
+                                                                                          // above
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.size);
@@ -127,10 +125,10 @@ TEST_F(BlockWriterTest, RefusesBlocksWithAnotherByteCount) {
     uint32_t count;
     WriteResult result;
   } table[] = {
-      {0, 0, WriteResult::kRefused},       {0, 120000, WriteResult::kRefused}, {0, 1, WriteResult::kRefused},
-      {0, 59999, WriteResult::kRefused},   {1, 60001, WriteResult::kRefused},  {2, 60000, WriteResult::kRefused},
-      {2, 0, WriteResult::kRefused},       {3, 0, WriteResult::kRefused},      {3, 60000, WriteResult::kRefused},
-      {0xFFFFFFFF, 1, WriteResult::kRefused}, {2, 1, WriteResult::kWritten},   {0, 60000, WriteResult::kWritten},
+      {0, 0, WriteResult::kRefused},          {0, 120000, WriteResult::kRefused}, {0, 1, WriteResult::kRefused},
+      {0, 59999, WriteResult::kRefused},      {1, 60001, WriteResult::kRefused},  {2, 60000, WriteResult::kRefused},
+      {2, 0, WriteResult::kRefused},          {3, 0, WriteResult::kRefused},      {3, 60000, WriteResult::kRefused},
+      {0xFFFFFFFF, 1, WriteResult::kRefused}, {2, 1, WriteResult::kWritten},      {0, 60000, WriteResult::kWritten},
   };
   auto writer = Begun(size);
   std::vector<uint8_t> data(120000, 0xAB);
@@ -326,6 +324,53 @@ TEST_F(BlockWriterTest, ResumeTakesOnlyTheBlocksTheDataFileReaches) {
     EXPECT_TRUE(testsupport::ReadBytes(target_) == PatternFile(size)) << "the finished file differs";
     platform::RemoveFile(target_);
   }
+}
+
+// Marks dropped at a resume (their blocks lie beyond a data file cut short) leave ".blk" at once:
+// only the words that change are written later, and new data may grow the data file past those
+// blocks before any of them changes, so a crash then must not find them marked.
+TEST_F(BlockWriterTest, MarksDroppedAtAResumeLeaveTheBitmapFileBeforeAnyWrite) {
+  const uint64_t size = 100 * 60000ull;
+  const uint32_t count = BlockCount(size);
+  WriteDataFile(target_ + ".map", size, Range(0, 69));
+  std::filesystem::resize_file(target_ + ".map", 40 * 60000ull);
+  WriteBitmapFile(target_ + ".blk", Range(0, 69), count);
+  auto writer = Begun(size);
+  EXPECT_EQ(MarkedBlocks(target_ + ".blk", count), Range(0, 39));
+  ASSERT_EQ(WritePattern(*writer, size, 99), WriteResult::kWritten);
+  writer.reset();
+  std::set<uint32_t> marked = Range(0, 39);
+  marked.insert(99);
+  EXPECT_EQ(MarkedBlocks(target_ + ".blk", count), marked);
+}
+
+// A run handed over at once: each block's own result, in order; blocks that follow one another
+// go to the data file together; a block being written is not where the next range begins.
+TEST_F(BlockWriterTest, ARunWrittenAtOnceGivesEachBlockItsResult) {
+  const uint64_t size = 30 * 60000ull + 7;
+  auto writer = Begun(size);
+  ASSERT_EQ(WritePattern(*writer, size, 5), WriteResult::kWritten);
+  std::vector<std::vector<uint8_t>> data;
+  data.reserve(11);
+  std::vector<BlockRecord> run;
+  for (uint32_t b = 0; b < 10; ++b) {
+    data.push_back(testsupport::PatternBlock(size, b));
+    run.push_back({b, static_cast<uint32_t>(data.back().size()), data.back().data()});
+  }
+  run.push_back({31, 60000, data.front().data()});  // not a block of the file
+  uint32_t nextFirst = 0, nextLast = 0;
+  const std::vector<WriteResult> results =
+      writer->WriteBlocks(run, [&] { ASSERT_TRUE(writer->NextRange(nextFirst, nextLast)); });
+  std::vector<WriteResult> expected(10, WriteResult::kWritten);
+  expected[5] = WriteResult::kAlreadyWritten;
+  expected.push_back(WriteResult::kRefused);
+  EXPECT_EQ(results, expected);
+  EXPECT_EQ(nextFirst, 10u) << "the blocks being written are not asked for again";
+  for (uint32_t b = 0; b < 10; ++b) EXPECT_TRUE(writer->HasBlock(b)) << b;
+  for (uint32_t b = 10; b < BlockCount(size); ++b)
+    ASSERT_EQ(WritePattern(*writer, size, b), WriteResult::kWritten) << b;
+  EXPECT_EQ(writer->Finish().state, EndState::kComplete);
+  EXPECT_TRUE(testsupport::ReadBytes(target_) == PatternFile(size));
 }
 
 // Files on disk that cannot belong to a file of the announced size are dropped and the download

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,6 +54,27 @@ TEST(DatagramQueues, AFullQueueDropsInsteadOfGrowing) {
 
   ASSERT_NE(queues.Take(2, 0), nullptr);  // the next turn is queue 2, which now has room
   EXPECT_EQ(queues.Deal(queues.TakeFree()), 2);
+}
+
+// A worker waits on its queue as long as it takes: the datagram dealt to it wakes it, and so does
+// its stop; no time-out is involved either way.
+TEST(DatagramQueues, AWaitingWorkerIsWokenByItsDatagramAndByItsStop) {
+  DatagramQueues queues;
+  std::atomic<bool> running{true};
+  auto waiting = std::async(std::launch::async, [&] { return queues.Wait(1, running); });
+  auto record = queues.TakeFree();
+  record->length = 42;
+  ASSERT_EQ(queues.Deal(std::move(record)), 1);
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  std::unique_ptr<ReceivedDatagram> got = waiting.get();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->length, 42);
+
+  auto stopping = std::async(std::launch::async, [&] { return queues.Wait(1, running); });
+  running.store(false);
+  queues.WakeAll();
+  ASSERT_EQ(stopping.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(stopping.get(), nullptr);
 }
 
 }  // namespace

@@ -58,6 +58,21 @@ TEST_F(FileServerTest, AnAdmittedSessionWaitsForItsFirstFile) {
   EXPECT_EQ(server->ListSessions()[0].connectSeconds, 3u);
 }
 
+// The listener takes a connection the moment it comes, however far the clock has moved: it does
+// not look at the port once per period of the clock (a listener that did would sleep through the
+// frozen clock after the step below, and the second downloader's CLIENT_INFO would never be read).
+TEST_F(FileServerTest, AConnectionIsTakenAtOnceWhateverTheClockDid) {
+  StartServer();
+  // The first connection shows the listener at its port, waiting for the next.
+  auto first = AdmittedDownloader();
+  clock().Step(2000);
+  // The service thread sleeps on the clock; a listener that waited on it would join it there. The
+  // wait only gives such a listener its chance to fall asleep: its outcome does not matter.
+  clock().WaitForSleepers(2, 300);
+  auto second = AdmittedDownloader(kPeerUid + 1);
+  EXPECT_TRUE(SessionsBecome(2));
+}
+
 TEST_F(FileServerTest, ASessionIsListedOnce) {
   StartServer();
   auto session = std::make_shared<UploadSession>(links, *server, UploadAllowance());
@@ -126,6 +141,8 @@ TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheSessionOfThePeer) {
   EXPECT_EQ(second->Expect(kFrameValue).type, kFrameValue);
 }
 
+// Only live sessions count: one whose downloader said CLOSE frees its place at once, though the
+// session stays listed until a service pass (which the frozen clock never brings) removes it.
 TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
   store.SetString("MaxConnection", "1");
   StartServer();
@@ -136,6 +153,12 @@ TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
   EXPECT_TRUE(server->IsFull());
   server->SetMaxConnection(2);
   EXPECT_FALSE(server->IsFull());
+
+  server->SetMaxConnection(1);
+  ASSERT_TRUE(server->IsFull());
+  downloader->SendBare(kFrameClose);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !server->IsFull(); })) << "a closing session holds its place";
+  EXPECT_EQ(server->SessionCount(), 1u);
 }
 
 // A downloader behind a gateway listens, and this node connects to it; the downloader then

@@ -1,12 +1,17 @@
 #include "service/messages/framed_connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -149,8 +154,16 @@ TEST_F(FramedConnectionTest, ReaderEndingInputs) {
   const Case cases[] = {
       {"zero-length frame", std::string("\0\0\0\0", 4), false},
       {"negative length", std::string("\xff\xff\xff\xff", 4), false},
-      {"peer closes mid-payload", std::string("\x0a\0\0\0" "12345", 9), true},
-      {"peer closes between frames", std::string("\x01\0\0\0" "x", 5), true},
+      {"peer closes mid-payload",
+       std::string("\x0a\0\0\0"
+                   "12345",
+                   9),
+       true},
+      {"peer closes between frames",
+       std::string("\x01\0\0\0"
+                   "x",
+                   5),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +306,133 @@ TEST_F(FramedConnectionTest, QueueSendLimitedKeepsTheRateWindowOnTheClock) {
   connection.QueueSend(nullptr, 5);  // no buffer: refused, not queued
   EXPECT_EQ(connection.OutgoingCount(), 5u);
   connection.Stop();
+}
+
+// The bytes a file frame puts on the wire, read back by the raw peer: one length frame.
+std::string ReadRawFrame(NetSocket& raw) {
+  std::unique_ptr<char[]> payload;
+  const int length = ReadFrame(raw, payload);
+  return length > 0 ? std::string(payload.get(), static_cast<size_t>(length)) : std::string();
+}
+
+// A file frame is the same bytes on the wire as the frame built in a buffer: the head, the file's
+// bytes and the zeros behind them; frames keep their order with those the writer sends.
+TEST_F(FramedConnectionTest, AFileFrameCarriesItsHeadTheFileBytesAndZerosInOrder) {
+  AcceptRawPeer();
+  const std::string file = std::string(200000, 'x') + "tail of the file";
+  const std::string path = ::testing::TempDir() + "/framed-connection-file.bin";
+  { std::ofstream(path, std::ios::binary) << file; }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct Case {
+    uint64_t offset;
+    uint32_t count;
+    uint32_t zeros;
+  };
+  const Case cases[] = {{0, 60000, 4}, {60000, 60000, 4}, {199990, 26, 70000}, {5, 0, 9}, {0, 200016, 0}};
+  server_.QueueSend(Bytes("before"), 6);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string head = "head-" + std::to_string(i);
+    ASSERT_TRUE(server_.SendFileFrameLimited(head.data(), static_cast<uint32_t>(head.size()), fd, cases[i].offset,
+                                             cases[i].count, cases[i].zeros, i + 1 < std::size(cases)));
+  }
+  server_.SendNowOrQueue(Bytes("after"), 5);
+  EXPECT_EQ(ReadRawFrame(*raw_), "before");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const std::string expected =
+        "head-" + std::to_string(i) + file.substr(cases[i].offset, cases[i].count) + std::string(cases[i].zeros, '\0');
+    EXPECT_EQ(ReadRawFrame(*raw_), expected);
+  }
+  EXPECT_EQ(ReadRawFrame(*raw_), "after");
+  ::close(fd);
+  EXPECT_EQ(server_.Count(FramedConnection::kError), 0u);
+  server_.Stop();
+}
+
+// A file that no longer holds the bytes a frame promised cuts the frame short: the link is shut
+// down (its peer sees it end instead of a frame out of step) and its reader reports the failure.
+TEST_F(FramedConnectionTest, AFileFrameTheFileCannotFillBreaksTheLink) {
+  AcceptRawPeer();
+  const std::string path = ::testing::TempDir() + "/framed-connection-short.bin";
+  { std::ofstream(path, std::ios::binary) << std::string(1000, 'y'); }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const std::string head = "head";
+  EXPECT_FALSE(server_.SendFileFrameLimited(head.data(), 4, fd, 0, 60000, 4, false));
+  ::close(fd);
+  std::string received;
+  char buffer[4096];
+  for (int n; (n = raw_->Receive(buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<size_t>(n));
+  EXPECT_EQ(received.size(), 4u + 4 + 1000) << "the length word, the head and what the file had";
+  ASSERT_TRUE(server_.WaitFor(FramedConnection::kError));
+  EXPECT_FALSE(server_.SendFileFrameLimited(head.data(), 4, fd, 0, 10, 0, false)) << "nothing more goes out";
+  server_.Stop();
+  EXPECT_EQ(server_.Count(FramedConnection::kError), 1u);
+}
+
+// Frames sent at once and frames queued for the writer, from several threads, reach the peer
+// whole and, per thread, in the order they were sent.
+TEST_F(FramedConnectionTest, FramesSentAtOnceAndQueuedKeepTheirOrder) {
+  AcceptRawPeer();
+  constexpr int kThreads = 3;
+  constexpr int kFrames = 300;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kFrames; ++i) {
+        const std::string text =
+            std::to_string(t) + ":" + std::to_string(i) + std::string(static_cast<size_t>(i * 37 % 5000), '.');
+        if (i % 2 == 0) {
+          server_.SendNowOrQueue(Bytes(text), static_cast<uint32_t>(text.size()));
+        } else {
+          server_.QueueSend(Bytes(text), static_cast<uint32_t>(text.size()));
+        }
+      }
+    });
+  }
+  int next[kThreads] = {};
+  for (int received = 0; received < kThreads * kFrames; ++received) {
+    const std::string frame = ReadRawFrame(*raw_);
+    ASSERT_FALSE(frame.empty());
+    const int t = frame[0] - '0';
+    ASSERT_TRUE(t >= 0 && t < kThreads) << frame.substr(0, 20);
+    const int i = std::atoi(frame.c_str() + 2);
+    ASSERT_EQ(i, next[t]) << "thread " << t;
+    ASSERT_EQ(frame.size(), frame.find(':') + 1 + std::to_string(i).size() + static_cast<size_t>(i * 37 % 5000));
+    ++next[t];
+  }
+  for (std::thread& sender : senders) sender.join();
+  server_.Stop();
+}
+
+// With a pool, each frame is read into a buffer given back before: the pool's buffers serve frame
+// after frame, and one longer than they are gets a buffer of its own.
+TEST_F(FramedConnectionTest, APoolReadsFrameAfterFrameIntoTheBuffersGivenBack) {
+  RecordingConnection server;
+  server.UseFramePool(64, 2);
+  ASSERT_TRUE(server.StartListen(0, "127.0.0.1"));
+  auto raw = sockettest::ConnectTo(server.ListenPort());
+  ASSERT_TRUE(server.WaitFor(FramedConnection::kAccepted));
+  std::unique_ptr<char[]> frame;
+  ASSERT_EQ(WriteFrame(*raw, "first", 5), 5);
+  ASSERT_TRUE(server.WaitFor(FramedConnection::kFrameQueued, 1));
+  ASSERT_EQ(server.PopMessage(frame), 5u);
+  const char* reused = frame.get();
+  server.Recycle(std::move(frame));
+  ASSERT_EQ(WriteFrame(*raw, "second", 6), 6);
+  ASSERT_TRUE(server.WaitFor(FramedConnection::kFrameQueued, 2));
+  ASSERT_EQ(server.PopMessage(frame), 6u);
+  EXPECT_EQ(frame.get(), reused);
+  EXPECT_STREQ(frame.get(), "second");
+  server.Recycle(std::move(frame));
+  const std::string longer(100, 'L');
+  ASSERT_EQ(WriteFrame(*raw, longer.data(), 100), 100);
+  ASSERT_TRUE(server.WaitFor(FramedConnection::kFrameQueued, 3));
+  ASSERT_EQ(server.PopMessage(frame), 100u);
+  EXPECT_NE(frame.get(), reused);
+  EXPECT_EQ(std::string(frame.get(), 100), longer);
+  server.Stop();
 }
 
 TEST_F(FramedConnectionTest, PopMessageOnAnEmptyQueueLeavesTheBuffer) {

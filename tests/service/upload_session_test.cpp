@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
@@ -82,8 +83,8 @@ TEST_F(UploadSessionTest, ServesAFileInRunsOfBlocks) {
   // One usage line for the finished file goes to the downloads log.
   const time_t now = clock().WallSeconds();
   const std::string line = "002002 " + std::to_string(now) + " " + std::to_string(now) + " 120007 120007 \"" + path +
-                           "\" " + FileQuickDigest(music + "/a.bin") + " 127.0.0.1:" +
-                           std::to_string(downloader->LocalPort()) + "\r\n";
+                           "\" " + FileQuickDigest(music + "/a.bin") +
+                           " 127.0.0.1:" + std::to_string(downloader->LocalPort()) + "\r\n";
   EXPECT_EQ(downloadsLog.Texts(), std::vector<std::string>{line});
 }
 
@@ -131,8 +132,8 @@ TEST_F(UploadSessionTest, AllowancesRefuseFurtherFiles) {
 // megabyte), and parts of a megabyte carry over to the session's next file.
 TEST_F(UploadSessionTest, PointsCountTheBytesSent) {
   StartServer();
-  const std::string big = ShareFile("big.bin", PatternFile(18 * 60000));   // 1,080,000 bytes
-  const std::string next = ShareFile("next.bin", PatternFile(17 * 60000)); // 1,020,000 bytes
+  const std::string big = ShareFile("big.bin", PatternFile(18 * 60000));    // 1,080,000 bytes
+  const std::string next = ShareFile("next.bin", PatternFile(17 * 60000));  // 1,020,000 bytes
   auto downloader = AdmittedDownloader();
   Open(*downloader, big, 18 * 60000);
   downloader->SendBare(kFrameStop);
@@ -233,8 +234,8 @@ TEST_F(UploadSessionTest, PathsOutsideTheSharesAreNotServed) {
   testsupport::WriteBytes(disk / "secret.txt", "not shared");
   std::filesystem::create_directory_symlink(disk.path(), music + "/way-out");
   StartServer();
-  for (const char* path : {"/../secret.txt", "/music/../../secret.txt", "/music/way-out/secret.txt",
-                           "music/a.bin", "/", "/music/missing.bin"}) {
+  for (const char* path : {"/../secret.txt", "/music/../../secret.txt", "/music/way-out/secret.txt", "music/a.bin", "/",
+                           "/music/missing.bin"}) {
     SCOPED_TRACE(path);
     auto downloader = AdmittedDownloader();
     downloader->RequestFile(path);
@@ -257,8 +258,9 @@ TEST_F(UploadSessionTest, EveryOpenedFileLeavesARecordInReportTxt) {
   localtime_r(&now, &local);
   char when[64];
   std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y", &local);
-  const std::string record = "\r\r\n[002002]\r\r\n" + GBK("时间 ") + when + "\r\r\n" + GBK("来源 ") + "127.0.0.1:" +
-                             std::to_string(downloader->LocalPort()) + "\r\r\n" + GBK("下载 ") + path + "\r\n";
+  const std::string record = "\r\r\n[002002]\r\r\n" + GBK("时间 ") + when + "\r\r\n" + GBK("来源 ") +
+                             "127.0.0.1:" + std::to_string(downloader->LocalPort()) + "\r\r\n" + GBK("下载 ") + path +
+                             "\r\n";
   EXPECT_EQ(testsupport::ReadBytes(home / "report.txt"), record + record);
 }
 
@@ -287,28 +289,41 @@ TEST_F(UploadSessionTest, ALimitOfZeroServesWithoutLimit) {
   Fetch(*downloader, 0, 29, size);
 }
 
-// A downloader may ask for any range; the session reads no further ahead of the socket than a few
-// blocks, however large the file, and still serves every block of the run.
+// The most bytes a socket may hold on its way out (the system's ceiling for a send buffer that
+// grows with its traffic).
+uint64_t SendBufferCeiling() {
+  uint64_t least = 0, initial = 0, most = 0;
+  std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> least >> initial >> most;
+  return most > 0 ? most : 4u << 20;
+}
+
+// A downloader may ask for any range; the session holds no block waiting for the socket: what it
+// counts as sent is never more than the two sockets between it and a downloader that reads
+// nothing can hold, however large the file, and it still serves every block of the run.
 TEST_F(UploadSessionTest, BlocksWaitForTheSocket) {
-  const uint32_t blocks = 200;
+  const uint32_t blocks = 400;
   const int fd = ::open((music + "/large.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(blocks) * 60000), 0);
   ::close(fd);
   StartServer();
-  ScriptedDownloader downloader(server->ListenPort(), 16 * 1024);
+  const int receiveBuffer = 16 * 1024;
+  ScriptedDownloader downloader(server->ListenPort(), receiveBuffer);
   downloader.SendClientInfo(server->GetValidCode(kPeerUid), kPeerUid);
   downloader.Expect(kFrameAccept);
   downloader.RequestFile("/music/large.bin");
   downloader.Expect(kFrameFileSize);
   downloader.RequestBlocks(0, 0xFFFFFFFF);
 
-  // Once every thread waits, the session has read all it reads before the socket drains.
-  ASSERT_TRUE(testsupport::WaitUntilIdle());
-  const uint64_t readAhead = uint64_t{server->ListSessions().at(0).sizeKB} * 1024 / 60000;
-  EXPECT_LT(readAhead, 30u) << "blocks read while the downloader read none";
-
-  for (uint32_t b = 0; b < blocks; ++b) ASSERT_EQ(downloader.Expect(kFrameBlock).block, b);
+  // The system may double the buffer asked for, and one frame may be on its way in between.
+  const uint64_t held = (SendBufferCeiling() + 2 * receiveBuffer) / 60000 + 2;
+  ASSERT_LT(held, blocks / 2) << "the file must outgrow the sockets";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server->ListSessions().at(0).sizeKB > 0; }));
+  for (uint32_t b = 0; b < blocks; ++b) {
+    const uint64_t sent = uint64_t{server->ListSessions().at(0).sizeKB} * 1024 / 60000;
+    ASSERT_LE(sent, b + held) << "blocks sent while the downloader read " << b;
+    ASSERT_EQ(downloader.Expect(kFrameBlock).block, b);
+  }
   // The file ends long before the range asked for.
   ExpectError(downloader, 6, GBK("读取文件错误"));
 }

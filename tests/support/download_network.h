@@ -37,7 +37,9 @@ class DownloadNetwork {
   // Bob's clock runs this much faster than real time (his start-up pauses are short).
   static constexpr const char* kBobClockScale = "20";
 
-  DownloadNetwork() { SetDevnetLogSink([](const std::string&) {}); }
+  DownloadNetwork() {
+    SetDevnetLogSink([](const std::string&) {});
+  }
   ~DownloadNetwork() {
     bob_.reset();
     reports_.Stop();
@@ -48,9 +50,9 @@ class DownloadNetwork {
   DownloadNetwork& operator=(const DownloadNetwork&) = delete;
 
   struct Options {
-    uint32_t limitBps = 0;                     // bob's send limit, bytes a second of his clock; 0: none
+    uint32_t limitBps = 0;  // bob's send limit, bytes a second of his clock; 0: none
     std::string bobClockScale = kBobClockScale;
-    bool keepBytes = true;                     // false: the file is written block by block, FileBytes() stays empty
+    bool keepBytes = true;  // false: the file is written block by block, FileBytes() stays empty
     // Further files bob shares: path under his share root and size (pattern bytes).
     std::vector<std::pair<std::string, uint64_t>> moreFiles;
   };
@@ -92,8 +94,8 @@ class DownloadNetwork {
         return Fail("cannot set bob's send limit", why);
       }
     }
-    bob_ = std::make_unique<servicetest::ServiceProcess>(bobHome_.path(), bobHome_ / "service.out",
-                                                         options.bobClockScale);
+    bob_ =
+        std::make_unique<servicetest::ServiceProcess>(bobHome_.path(), bobHome_ / "service.out", options.bobClockScale);
     if (!bob_->Started()) return Fail("bob's VornSvr did not start", why);
     if (!servicetest::WaitUntil([&] { return devnet_.Heartbeat().OnlineUsers().count(kBob) == 1; })) {
       return Fail("bob did not come online:\n" + bob_->Output(), why);
@@ -125,7 +127,7 @@ class DownloadNetwork {
 
  private:
   struct ServicePorts {
-    ServicePorts() : peer(FreePort(SOCK_DGRAM)), admin(FreePort(SOCK_STREAM)) {}
+    ServicePorts() : peer(FreePeerPort()), admin(FreePort(SOCK_STREAM)) {}
     uint16_t peer;
     uint16_t admin;
   };

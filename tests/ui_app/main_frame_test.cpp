@@ -112,15 +112,18 @@ TEST_F(MainFrameTest, ASkinChangeRepaintsTheViewsInTheNewSkin) {
   CMainFrame& frame = *MakeFrame();
   testsupport::XConnection x;
   const Window root = DefaultRootWindow(x.display());
-  // A point inside the right view and one in the gap between the left and the right view.
-  const wxPoint page = frame.GetRightView()->ClientToScreen(wxPoint(100, 100));
+  // A point inside the left view's friends page (the right view shows the home page's browser) and one in
+  // the gap between the left and the right view.
+  const wxPoint page = frame.GetLeftView()->ClientToScreen(wxPoint(100, 200));
   const wxPoint gap = frame.GetRightView()->ClientToScreen(wxPoint(-3, 100));
   SkinColors& colors = services_->Colors();
   for (const char* skin : {"pink", "olive", "sea"}) {
     frame.ChangeSkin(skin);
     const SkinColorTable& table = *colors.LoadSkinColors(skin);
-    EXPECT_TRUE(driver_.RunUntil([&] { return x.PixelAt(root, page.x, page.y) == ScreenColour(table[kBkColor]); }))
-        << skin << ": the page shows " << std::hex << x.PixelAt(root, page.x, page.y).value_or(0);
+    EXPECT_TRUE(driver_.RunUntil([&] {
+      return x.PixelAt(root, page.x, page.y) == ScreenColour(table[kMyNetworkPageBkColor]);
+    })) << skin
+        << ": the page shows " << std::hex << x.PixelAt(root, page.x, page.y).value_or(0);
     EXPECT_TRUE(driver_.RunUntil([&] {
       return x.PixelAt(root, gap.x, gap.y) == ScreenColour(table[kSplitterBkColor]);
     })) << skin
