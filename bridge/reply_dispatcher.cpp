@@ -85,6 +85,9 @@ constexpr Route kRoutes[] = {
     {"GETFRIENDDESC", BridgeMessage::GetFriendDesc, RequestId::None, SendText, false},
     {"GETFRIENDFRIENDS", BridgeMessage::GetFriendFriends, RequestId::None, SendText, false},
     {"NewVersion", BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
+    // The service asks the program to close before it hands over to the update installer; the
+    // program reads the request from the text of the new-version message.
+    {"CLOSE", BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
 };
 
 constexpr char kRelayWord[] = "MSG";
