@@ -49,7 +49,8 @@ class AdvertWebServer : public testsupport::ScriptedTcpServer {
         requests_.push_back(url.substr(url.find('/', 7)));
       }
       const std::string body = "advert bytes";
-      const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+      const std::string answer =
+          "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
       ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
     ::close(fd);
@@ -65,8 +66,8 @@ std::string Description(const std::string& total, const std::vector<std::string>
                         const std::string& flashUrl = "http://ads.example.com/m/",
                         const std::string& pageUrl = "http://ads.example.com/p.html",
                         const std::string& homeUrl = "http://ads.example.com/home.html") {
-  std::string text = E("total", total) + E("flashurl", flashUrl) + E("flashhtmlurl", pageUrl) +
-                     E("localhomeurl", homeUrl);
+  std::string text =
+      E("total", total) + E("flashurl", flashUrl) + E("flashhtmlurl", pageUrl) + E("localhomeurl", homeUrl);
   for (size_t i = 0; i < names.size(); ++i) text += E("flashname" + std::to_string(i), names[i]);
   return text;
 }
@@ -100,9 +101,11 @@ TEST(AdvertPages, UnusableDescriptionsAndNamesAreRefused) {
   // Names with a folder part never leave "flash"; the other files still come.
   const auto list = AdvertFetchList(
       Description("7", {"../evil.so", "..\\evil.dll", "/etc/x", "..", "sub/a.swf", "c:x", "ok.swf"}), false);
-  EXPECT_EQ(Files(list), (std::vector<std::string>{"http://ads.example.com/p.html -> flash\\vorn_flash_local_small.html",
-                                                   "http://ads.example.com/m/ok.swf -> flash\\ok.swf"}));
-  for (const std::string& name : std::vector<std::string>{"a.swf", "ad 1.swf", "..a.swf"}) EXPECT_TRUE(IsPlainAdvertFileName(name)) << name;
+  EXPECT_EQ(Files(list),
+            (std::vector<std::string>{"http://ads.example.com/p.html -> flash\\vorn_flash_local_small.html",
+                                      "http://ads.example.com/m/ok.swf -> flash\\ok.swf"}));
+  for (const std::string& name : std::vector<std::string>{"a.swf", "ad 1.swf", "..a.swf"})
+    EXPECT_TRUE(IsPlainAdvertFileName(name)) << name;
   for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", "c:", "a\nb"}) {
     EXPECT_FALSE(IsPlainAdvertFileName(name)) << name;
   }
@@ -113,18 +116,18 @@ TEST(AdvertPages, TheWorkerFetchesFromALoopbackServerIntoFlashOnly) {
   AdvertWebServer server;
   RemoteUISettings settings;
   const std::string root = server.Root();
-  settings.ApplyFileText(E("WEBROOTURL1", root) +
-                         E("LOCALADBIG", Description("3", {"a.swf", "../escape.swf", "b.swf"}, root + "m/",
-                                                     root + "big.html", "")) +
-                         E("LOCALADSMALL", Description("1", {"c.swf"}, root + "s/", root + "small.html")));
-  AdvertPageFetcher fetcher(home.path() + "/", settings, [](const std::string& url, const std::string& path) {
-    HttpGetToFileUi(url, path, 24);
-  });
+  settings.ApplyFileText(
+      E("WEBROOTURL1", root) +
+      E("LOCALADBIG", Description("3", {"a.swf", "../escape.swf", "b.swf"}, root + "m/", root + "big.html", "")) +
+      E("LOCALADSMALL", Description("1", {"c.swf"}, root + "s/", root + "small.html")));
+  AdvertPageFetcher fetcher(home.path() + "/", settings,
+                            [](const std::string& url, const std::string& path) { HttpGetToFileUi(url, path, 24); });
   fetcher.FetchAll();
 
   namespace fs = std::filesystem;
-  for (const std::string& file : std::vector<std::string>{"data/web706.en", "flash/vorn_flash_local.html", "flash/a.swf", "flash/b.swf",
-                                 "flash/vorn_flash_local_small.html", "flash/c.swf"}) {
+  for (const std::string& file :
+       std::vector<std::string>{"data/web706.en", "flash/vorn_flash_local.html", "flash/a.swf", "flash/b.swf",
+                                "flash/vorn_flash_local_small.html", "flash/c.swf"}) {
     EXPECT_TRUE(fs::is_regular_file(home / file)) << file;
   }
   EXPECT_FALSE(fs::exists(home / "escape.swf"));

@@ -182,8 +182,8 @@ class FrameHandlersTest : public ::testing::Test {
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, messages_, kVersion);
     account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_,
                                                         [] { return time_t{1238000000}; });
-    broadcast_ = std::make_unique<ServerBroadcastHandler>(app_, windows_, remote_, kVersion,
-                                                          [] { return time_t{1238000000}; });
+    broadcast_ =
+        std::make_unique<ServerBroadcastHandler>(app_, windows_, remote_, kVersion, [] { return time_t{1238000000}; });
     RegisterFrameMessageRoutes(messages_, *state_, *account_, *broadcast_,
                                [this](platform::UINT m, FrameHandler h) { table_.Set(m, std::move(h)); });
     frameWindow_ = platform::CreateMessageReceiver(
@@ -197,14 +197,18 @@ class FrameHandlersTest : public ::testing::Test {
   std::vector<std::string>& Calls() { return *fake_.Get<std::vector<std::string>*()>("FakeBridgeCalls")(); }
   void Text(const char* name, const std::string& text) {
     fake_.Get<platform::LRESULT(const char*, bool, uint32_t, const std::string&)>("FakeBridgeSendText")(name, false, 0,
-                                                                                                       text);
+                                                                                                        text);
   }
   void SidText(const char* name, uint32_t sid, const std::string& text) {
     fake_.Get<platform::LRESULT(const char*, bool, uint32_t, const std::string&)>("FakeBridgeSendText")(name, true, sid,
-                                                                                                       text);
+                                                                                                        text);
   }
-  void Flag(const char* name, bool flag) { fake_.Get<platform::LRESULT(const char*, bool)>("FakeBridgeSendFlag")(name, flag); }
-  void Login(const std::string& error) { fake_.Get<platform::LRESULT(const std::string&)>("FakeBridgeSendLogin")(error); }
+  void Flag(const char* name, bool flag) {
+    fake_.Get<platform::LRESULT(const char*, bool)>("FakeBridgeSendFlag")(name, flag);
+  }
+  void Login(const std::string& error) {
+    fake_.Get<platform::LRESULT(const std::string&)>("FakeBridgeSendLogin")(error);
+  }
   void Register(const std::string& error, uint32_t uid) {
     fake_.Get<platform::LRESULT(const std::string&, uint32_t)>("FakeBridgeSendRegister")(error, uid);
   }
@@ -400,9 +404,10 @@ TEST_F(FrameHandlersTest, TransferListsReachTheirViews) {
   Text("TaskOver", E("LOCALPATH", "/d/x.bin") + E("STATE", "1"));
   SidText("StopDownload", 3, "<Cmd>STOPDOWNLOAD</Cmd>\n");
   EXPECT_EQ(windows_.calls,
-            (std::vector<std::string>{"service-status:0,2", "upload:" + GBK("上传总速率: ") + "3K/S|" + GBK("上传人数: ") + "2",
-                                      "service-status:0,0", "upload:" + GBK("上传总速率: ") + "0K/S|" + GBK("上传人数: ") + "0",
-                                      "service-status:1,2", "download-states:2", "task-over:/d/x.bin"}));
+            (std::vector<std::string>{
+                "service-status:0,2", "upload:" + GBK("上传总速率: ") + "3K/S|" + GBK("上传人数: ") + "2",
+                "service-status:0,0", "upload:" + GBK("上传总速率: ") + "0K/S|" + GBK("上传人数: ") + "0",
+                "service-status:1,2", "download-states:2", "task-over:/d/x.bin"}));
   // Without the views the answers are dropped.
   windows_.calls.clear();
   windows_.downloadView = false;
@@ -430,15 +435,16 @@ TEST_F(FrameHandlersTest, TheUpdateHandOverClosesTheProgramInOrder) {
 TEST_F(FrameHandlersTest, LogInAnswers) {
   Login(GBK("密码错误"));
   EXPECT_EQ(Calls(), std::vector<std::string>{"SetRequestSelfState(0)"});
-  EXPECT_EQ(windows_.calls,
-            (std::vector<std::string>{"kill-timer:0", "tray-online:0", "box:" + GBK("提示") + "|" + GBK("密码不正确，请重新登录"),
-                                      "status:" + GBK("密码不正确，您尚未登录"), "login-dialog"}));
+  EXPECT_EQ(windows_.calls, (std::vector<std::string>{"kill-timer:0", "tray-online:0",
+                                                      "box:" + GBK("提示") + "|" + GBK("密码不正确，请重新登录"),
+                                                      "status:" + GBK("密码不正确，您尚未登录"), "login-dialog"}));
   Calls().clear();
   windows_.calls.clear();
   Login(GBK("无法连接用户服务器..."));
   EXPECT_EQ(Calls(), std::vector<std::string>{"SetRequestSelfState(0)"});
-  EXPECT_EQ(windows_.calls, (std::vector<std::string>{"box:" + GBK("提示") + "|" + GBK("无法连接用户服务器,可能您的网络出了问题"),
-                                                      "status:" + GBK("无法连接用户服务器..."), "tray-online:0"}));
+  EXPECT_EQ(windows_.calls,
+            (std::vector<std::string>{"box:" + GBK("提示") + "|" + GBK("无法连接用户服务器,可能您的网络出了问题"),
+                                      "status:" + GBK("无法连接用户服务器..."), "tray-online:0"}));
   for (const std::string& other : {std::string(), GBK("登录失败")}) {
     Calls().clear();
     windows_.calls.clear();
@@ -455,8 +461,9 @@ TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProf
   Register("", 80001);
   EXPECT_EQ(Calls(), std::vector<std::string>{"LoginByID(80001,s3cret)"});
   EXPECT_EQ(windows_.calls,
-            (std::vector<std::string>{"blink:0", "box:" + GBK("注册成功") + "|" + GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t80001",
-                                      "own-status"}));
+            (std::vector<std::string>{
+                "blink:0", "box:" + GBK("注册成功") + "|" + GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t80001",
+                "own-status"}));
   EXPECT_EQ(app_.userId, 80001u);
   EXPECT_EQ(app_.selfStatus.uid, 80001u);
   EXPECT_EQ(app_.selfStatus.onlineState, 1);
@@ -501,9 +508,10 @@ TEST_F(FrameHandlersTest, AccountChangesAndFriendsAnswerInABox) {
   windows_.calls.clear();
   SidText("AddFriend", 4711, "<Cmd>ADDFRIEND</Cmd>\n<Success/>\n");
   SidText("AddFriend", 4711, "<Cmd>ADDFRIEND</Cmd>\n<Err/>\n");
-  EXPECT_EQ(windows_.calls, (std::vector<std::string>{"reload-friends:4711",
-                                                      "box:" + GBK("添加结果") + "|" + GBK("添加好友 ") + "4711" + GBK(" 成功！"),
-                                                      "box:" + GBK("添加结果") + "|" + GBK("添加失败，可能您已经添加了该好友")}));
+  EXPECT_EQ(windows_.calls,
+            (std::vector<std::string>{"reload-friends:4711",
+                                      "box:" + GBK("添加结果") + "|" + GBK("添加好友 ") + "4711" + GBK(" 成功！"),
+                                      "box:" + GBK("添加结果") + "|" + GBK("添加失败，可能您已经添加了该好友")}));
 }
 
 TEST_F(FrameHandlersTest, UserListsAndTheOnlineCount) {
@@ -576,9 +584,8 @@ TEST_F(FrameHandlersTest, ChatIsQueuedAsKindZeroAndFriendNoticesAsKindOneAndLogg
   Text("BeAddedFriend", Relayed(9, E("MsgTp", "Notice") + E("Cnt", "") + E("Tm", "x")));
   EXPECT_EQ(windows_.calls, std::vector<std::string>{"pending:1|" + content + "\n2009-3-26 8:05"});
   EXPECT_EQ(sound_.played, std::vector<std::string>{"system.wav"});
-  EXPECT_EQ(File("Chat/SysMsg.txt"),
-            GBK(" ===== 加好友消息 ===== ") + FormatDateTime(1238000000) + "\r\n" + content +
-                "\r\n2009-3-26 8:05\r\n\r\n");
+  EXPECT_EQ(File("Chat/SysMsg.txt"), GBK(" ===== 加好友消息 ===== ") + FormatDateTime(1238000000) + "\r\n" + content +
+                                         "\r\n2009-3-26 8:05\r\n\r\n");
 }
 
 TEST_F(FrameHandlersTest, ForbiddenSoundsStaySilent) {
@@ -600,7 +607,9 @@ TEST_F(FrameHandlersTest, PunishmentComesOnlyFromTheServerAndIsAnnouncedOnce) {
   Text("Punish", punish);
   Text("Punish", punish);
   ASSERT_EQ(windows_.Count("box:"), 1u);
-  EXPECT_EQ(windows_.calls[0].rfind("box:-_-#|" + GBK("    很抱歉，由于 ") + "spam" + GBK(" 的原因，您被管理员 ") + "10001", 0), 0u);
+  EXPECT_EQ(windows_.calls[0].rfind(
+                "box:-_-#|" + GBK("    很抱歉，由于 ") + "spam" + GBK(" 的原因，您被管理员 ") + "10001", 0),
+            0u);
   EXPECT_TRUE(app_.punished);
 
   // Another kind, or a peer's chat, keeps the punishment and its marker.
@@ -612,8 +621,8 @@ TEST_F(FrameHandlersTest, PunishmentComesOnlyFromTheServerAndIsAnnouncedOnce) {
   EXPECT_TRUE(std::filesystem::exists(home_ / "punish.txt"));
 
   Text("UnPunish", Relayed(0, E("MsgTp", "UnPunish")));
-  EXPECT_EQ(windows_.calls,
-            std::vector<std::string>{"box:" + GBK("恭喜") + "|" + GBK("管理员已经对您进行了解封，您的所有权限均恢复了。")});
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"box:" + GBK("恭喜") + "|" +
+                                                     GBK("管理员已经对您进行了解封，您的所有权限均恢复了。")});
   EXPECT_FALSE(app_.punished);
   EXPECT_FALSE(std::filesystem::exists(home_ / "punish.txt"));
   // Not punished: a further notice to lift it is silent.
@@ -644,8 +653,9 @@ TEST_F(FrameHandlersTest, TheExpiredVersionQuestionClosesOnlyWhenTheUserAgrees) 
   windows_.calls.clear();
   windows_.answerOk = true;
   Text("OnServerBrocastMsg", E("MSGTYPE", "CLOSE_VORN_6") + E("MSGVALUE", "OrvikVorn 2009.4.1"));
-  EXPECT_EQ(windows_.calls, (std::vector<std::string>{"ask:" + GBK("VornTibo提示"),
-                                                      "open:" + remote_.Get("WEBROOTURL1") + "download.html", "close"}));
+  EXPECT_EQ(windows_.calls,
+            (std::vector<std::string>{"ask:" + GBK("VornTibo提示"),
+                                      "open:" + remote_.Get("WEBROOTURL1") + "download.html", "close"}));
   EXPECT_FALSE(std::filesystem::exists(home_ / "Chat/SysMsg.txt"));
 }
 

@@ -18,12 +18,21 @@ TEST(ServerBroadcast, OnlyANewerVersionOfThisProgramCounts) {
     bool newer;
   };
   const std::vector<Case> cases = {
-      {"OrvikVorn 2009.3.27", true}, {"OrvikVorn 2009.10.1", true}, {"OrvikVorn 2010", true},
-      {"OrvikVorn 2009.3.26.1", true}, {"OrvikVorn 2009.3.26", false}, {"OrvikVorn 2009.3.26.0", false},
+      {"OrvikVorn 2009.3.27", true},
+      {"OrvikVorn 2009.10.1", true},
+      {"OrvikVorn 2010", true},
+      {"OrvikVorn 2009.3.26.1", true},
+      {"OrvikVorn 2009.3.26", false},
+      {"OrvikVorn 2009.3.26.0", false},
       {"OrvikVorn 2009.3.9", false},  // an older program closes nobody
-      {"OrvikVorn 2008.12.31", false}, {"OtherVorn 2010.1.1", false}, {"2010.1.1", false},
-      {"OrvikVorn 2010.x", false},     {"OrvikVorn 2010..1", false},  {"OrvikVorn 1.2.3.4.5", false},
-      {"", false},                     {"OrvikVorn 99999999999", false},
+      {"OrvikVorn 2008.12.31", false},
+      {"OtherVorn 2010.1.1", false},
+      {"2010.1.1", false},
+      {"OrvikVorn 2010.x", false},
+      {"OrvikVorn 2010..1", false},
+      {"OrvikVorn 1.2.3.4.5", false},
+      {"", false},
+      {"OrvikVorn 99999999999", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNewerProgramVersion(c.announced, kOwn), c.newer) << c.announced;
 }

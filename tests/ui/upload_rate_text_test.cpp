@@ -18,10 +18,18 @@ TEST(UploadRateText, RateTextsReadExactly) {
     uint64_t bytes;
   };
   const std::vector<Case> cases = {
-      {"1.50K/S", 1536},     // read back as a size text it would be 1,074
-      {"1.500K", 1536},      {"800.00B/S", 800},  {"1.25M/S", 1310720}, {"2G", 2147483648u},
-      {"0.00B/S", 0},        {"12K", 12288},      {"3", 0},             {"", 0},
-      {"K/S", 0},            {"1.5X/S", 0},       {GBK("3星级用户"), 0},  // the queue's level text
+      {"1.50K/S", 1536},  // read back as a size text it would be 1,074
+      {"1.500K", 1536},
+      {"800.00B/S", 800},
+      {"1.25M/S", 1310720},
+      {"2G", 2147483648u},
+      {"0.00B/S", 0},
+      {"12K", 12288},
+      {"3", 0},
+      {"", 0},
+      {"K/S", 0},
+      {"1.5X/S", 0},
+      {GBK("3星级用户"), 0},  // the queue's level text
       {"99999999999K/S", 0},  // longer than any rate
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRateBytes(c.speed), c.bytes) << c.speed;

@@ -9,11 +9,16 @@ namespace {
 
 uint64_t UnitOf(char c) {
   switch (c) {
-    case 'G': return uint64_t{1} << 30;
-    case 'M': return uint64_t{1} << 20;
-    case 'K': return uint64_t{1} << 10;
-    case 'B': return 1;
-    default: return 0;
+    case 'G':
+      return uint64_t{1} << 30;
+    case 'M':
+      return uint64_t{1} << 20;
+    case 'K':
+      return uint64_t{1} << 10;
+    case 'B':
+      return 1;
+    default:
+      return 0;
   }
 }
 

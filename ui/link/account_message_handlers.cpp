@@ -99,10 +99,11 @@ void AccountMessageHandlers::OnChangeResult(UiMessage message, bool success) {
     const std::string& failed;
     const std::string& caption;
   };
-  const Texts texts = message == UiMessage::ChgName ? Texts{GBK("昵称修改成功!"), GBK("昵称修改失败..."), GBK("修改昵称结果")}
-                      : message == UiMessage::ChgPwd
-                          ? Texts{GBK("密码修改成功!"), GBK("密码修改失败..."), GBK("修改密码结果")}
-                          : Texts{GBK("密码问题、密码答案修改成功!"), GBK("密码问题、密码答案修改失败..."), GBK("修改结果")};
+  const Texts texts =
+      message == UiMessage::ChgName ? Texts{GBK("昵称修改成功!"), GBK("昵称修改失败..."), GBK("修改昵称结果")}
+      : message == UiMessage::ChgPwd
+          ? Texts{GBK("密码修改成功!"), GBK("密码修改失败..."), GBK("修改密码结果")}
+          : Texts{GBK("密码问题、密码答案修改成功!"), GBK("密码问题、密码答案修改失败..."), GBK("修改结果")};
   windows_.ShowMessageBox(texts.caption, success ? texts.ok : texts.failed);
 }
 

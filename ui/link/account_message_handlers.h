@@ -21,9 +21,9 @@ class AccountMessageHandlers {
   // The forum page the punishment message names.
   static constexpr const char* kPunishForumAddress = "http://bbs.orvik.com/forum-vorn.html";
 
-  AccountMessageHandlers(AppLinkState& app, FrameLinkState& frame, PeopleWindows& windows, BridgeBinding& bridge,
-                         SoundPlayer& sound, const UiMessageTable& messages,
-                         std::function<time_t()> now = [] { return std::time(nullptr); });
+  AccountMessageHandlers(
+      AppLinkState& app, FrameLinkState& frame, PeopleWindows& windows, BridgeBinding& bridge, SoundPlayer& sound,
+      const UiMessageTable& messages, std::function<time_t()> now = [] { return std::time(nullptr); });
 
   void OnLogin(const LoginReply& reply);
   void OnRegister(const RegisterReply& reply);

@@ -29,15 +29,15 @@ struct FrameLinkState {
   bool firstLoginDone = false;
   std::string lastSearchUrl;
   std::string lastMd5SearchUrl;
-  bool loggingIn = false;     // the tray shows the logging-in animation (timer 0)
-  bool restartGuard = false;  // set by a service restart, cleared by timer 3
+  bool loggingIn = false;      // the tray shows the logging-in animation (timer 0)
+  bool restartGuard = false;   // set by a service restart, cleared by timer 3
   bool updatePending = false;  // the service installs a new version: the close path leaves it running
   bool sensitiveWarningShown = false;
 };
 
 // The frame's timers that the handlers set and kill.
 enum FrameTimer : int {
-  kLoggingInTimer = 0,  // the tray's logging-in animation, every 500 ms
+  kLoggingInTimer = 0,     // the tray's logging-in animation, every 500 ms
   kRestartGuardTimer = 3,  // clears the restart guard after 5 s
-  kNeighbourTimer = 7,  // asks for the neighbour list for the my-network tree
+  kNeighbourTimer = 7,     // asks for the neighbour list for the my-network tree
 };

@@ -63,8 +63,7 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   sidText(UiMessage::AddFriend, [&account](uint32_t sid, const std::string& t) { account.OnAddFriend(sid, t); });
   forward(UiMessage::FindUsers);
   forward(UiMessage::FindUser);
-  sidText(UiMessage::FindNeighbor,
-          [&account](uint32_t sid, const std::string& t) { account.OnFindNeighbor(sid, t); });
+  sidText(UiMessage::FindNeighbor, [&account](uint32_t sid, const std::string& t) { account.OnFindNeighbor(sid, t); });
   text(UiMessage::FindPublicIPUser,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::IndependentSites, t); });
   text(UiMessage::FindGoodSite, [&account](const std::string& t) { account.OnSiteList(UserListKind::GoodSites, t); });

@@ -19,7 +19,8 @@ void ServerBroadcastHandler::OnServerBrocastMsg(const std::string& text) {
   const std::string settingsFile = ResolveProgramFile(app_.programDir, kRemoteUISettingsFile);
   const BroadcastDecision decision = DecideBroadcast(type, value, programVersion_);
   switch (decision.step) {
-    case BroadcastStep::None: return;
+    case BroadcastStep::None:
+      return;
     case BroadcastStep::AskToClose:
       // Cancel keeps the program running; OK opens the new version's page, then the program closes.
       if (!windows_.AskOkCancel(ExpiredVersionCaption(), ExpiredVersionText())) return;
@@ -34,10 +35,17 @@ void ServerBroadcastHandler::OnServerBrocastMsg(const std::string& text) {
       windows_.SetIntroduce(value);
       SetConfigFileElement(settingsFile, decision.key, value);
       return;
-    case BroadcastStep::SetSetting: SetConfigFileElement(settingsFile, decision.key, value); return;
-    case BroadcastStep::TextPopup: windows_.ShowTextPopup(BroadcastPopupTitle(), value); break;
-    case BroadcastStep::PagePopup: windows_.ShowPagePopup(BroadcastPopupTitle(), value); break;
-    case BroadcastStep::LogOnly: break;
+    case BroadcastStep::SetSetting:
+      SetConfigFileElement(settingsFile, decision.key, value);
+      return;
+    case BroadcastStep::TextPopup:
+      windows_.ShowTextPopup(BroadcastPopupTitle(), value);
+      break;
+    case BroadcastStep::PagePopup:
+      windows_.ShowPagePopup(BroadcastPopupTitle(), value);
+      break;
+    case BroadcastStep::LogOnly:
+      break;
   }
   AppendSystemMessage(app_.programDir, BroadcastLogEntry(value, now_()));
 }

@@ -14,8 +14,9 @@
 
 class ServerBroadcastHandler {
  public:
-  ServerBroadcastHandler(AppLinkState& app, BroadcastWindows& windows, const RemoteUISettings& remote,
-                         std::string programVersion, std::function<time_t()> now = [] { return std::time(nullptr); });
+  ServerBroadcastHandler(
+      AppLinkState& app, BroadcastWindows& windows, const RemoteUISettings& remote, std::string programVersion,
+      std::function<time_t()> now = [] { return std::time(nullptr); });
 
   // The broadcast text ("MSGTYPE", "MSGVALUE").
   void OnServerBrocastMsg(const std::string& text);

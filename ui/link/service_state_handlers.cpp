@@ -17,11 +17,16 @@ namespace {
 // The status line for the own states before the log-in; none for the others.
 const std::string* StateText(int32_t state) {
   switch (state) {
-    case 0: return &GBK("网络出错，或者尚在登录中");
-    case 1: return &GBK("正在尝试登录...请您稍候");
-    case 256: return &GBK("正在重试登入，请您耐心等待。");
-    case 257: return &GBK("正在认证服务，一切正常。");
-    default: return nullptr;
+    case 0:
+      return &GBK("网络出错，或者尚在登录中");
+    case 1:
+      return &GBK("正在尝试登录...请您稍候");
+    case 256:
+      return &GBK("正在重试登入，请您耐心等待。");
+    case 257:
+      return &GBK("正在认证服务，一切正常。");
+    default:
+      return nullptr;
   }
 }
 

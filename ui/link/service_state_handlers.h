@@ -19,8 +19,8 @@ class ServiceStateHandlers {
   static constexpr int64_t kRestartGuardMs = 5000;
   static constexpr int64_t kNeighbourDelayMs = 3400;
 
-  ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows,
-                       const UiMessageTable& messages, std::string programVersion);
+  ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows, const UiMessageTable& messages,
+                       std::string programVersion);
 
   // "GetSelfStatus" (the answer text).
   void OnGetSelfStatus(const std::string& text);
