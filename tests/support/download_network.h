@@ -37,7 +37,9 @@ class DownloadNetwork {
   // Bob's clock runs this much faster than real time (his start-up pauses are short).
   static constexpr const char* kBobClockScale = "20";
 
-  DownloadNetwork() { SetDevnetLogSink([](const std::string&) {}); }
+  DownloadNetwork() {
+    SetDevnetLogSink([](const std::string&) {});
+  }
   ~DownloadNetwork() {
     bob_.reset();
     reports_.Stop();
@@ -48,9 +50,9 @@ class DownloadNetwork {
   DownloadNetwork& operator=(const DownloadNetwork&) = delete;
 
   struct Options {
-    uint32_t limitBps = 0;                     // bob's send limit, bytes a second of his clock; 0: none
+    uint32_t limitBps = 0;  // bob's send limit, bytes a second of his clock; 0: none
     std::string bobClockScale = kBobClockScale;
-    bool keepBytes = true;                     // false: the file is written block by block, FileBytes() stays empty
+    bool keepBytes = true;  // false: the file is written block by block, FileBytes() stays empty
     // Further files bob shares: path under his share root and size (pattern bytes).
     std::vector<std::pair<std::string, uint64_t>> moreFiles;
   };
@@ -81,7 +83,8 @@ class DownloadNetwork {
     }
 
     alicePorts_ = ServicePorts();
-    ServicePorts bobPorts = ServicePorts();
+    bobPorts_ = ServicePorts();
+    const ServicePorts& bobPorts = bobPorts_;
     {
       LogSilencer quiet;
       if (!Prepare(aliceHome_.path(), kAlice, alicePorts_, "", why) ||
@@ -92,8 +95,8 @@ class DownloadNetwork {
         return Fail("cannot set bob's send limit", why);
       }
     }
-    bob_ = std::make_unique<servicetest::ServiceProcess>(bobHome_.path(), bobHome_ / "service.out",
-                                                         options.bobClockScale);
+    bob_ =
+        std::make_unique<servicetest::ServiceProcess>(bobHome_.path(), bobHome_ / "service.out", options.bobClockScale);
     if (!bob_->Started()) return Fail("bob's VornSvr did not start", why);
     if (!servicetest::WaitUntil([&] { return devnet_.Heartbeat().OnlineUsers().count(kBob) == 1; })) {
       return Fail("bob did not come online:\n" + bob_->Output(), why);
@@ -107,6 +110,8 @@ class DownloadNetwork {
   servicetest::ServiceProcess& Bob() { return *bob_; }
   std::string AliceHome() const { return aliceHome_.path(); }
   uint16_t AliceAdminPort() const { return alicePorts_.admin; }
+  std::string BobHome() const { return bobHome_.path(); }
+  uint16_t BobAdminPort() const { return bobPorts_.admin; }
   // The shared file as peers name it, and its bytes.
   static std::string FileUrl() { return "vorn://010002/films/ten.bin"; }
   const std::string& FileBytes() const { return bytes_; }
@@ -144,6 +149,7 @@ class DownloadNetwork {
   TempDir aliceHome_;
   TempDir bobHome_;
   ServicePorts alicePorts_;
+  ServicePorts bobPorts_;
   std::string bytes_;
   std::unique_ptr<servicetest::ServiceProcess> bob_;
 };
