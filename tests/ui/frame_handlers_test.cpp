@@ -43,7 +43,7 @@ class FrameHandlersTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(bridge_.LoadBridgeLibrary());
     app_.programDir = home_.path() + "/";
-    state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, messages_, kVersion);
+    state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, kVersion);
     account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_,
                                                         [] { return time_t{1238000000}; });
     broadcast_ =
@@ -118,6 +118,7 @@ TEST_F(FrameHandlersTest, TheFirstLogInRunsOnceAndReportsOnce) {
   // Logged in without a user id: the flag, but no first log-in.
   Text("GetSelfStatus", SelfStatus(128, 0));
   EXPECT_TRUE(app_.loggedIn);
+  EXPECT_TRUE(bridge_.LoggedIn());
   EXPECT_EQ(windows_.Count("broadcast"), 0u);
   EXPECT_FALSE(frame_.firstLoginDone);
 
@@ -153,6 +154,7 @@ TEST_F(FrameHandlersTest, OwnStatesShowTheirLinesAndTheLogInEndsTheAnimation) {
     Text("GetSelfStatus", SelfStatus(state, 5));
     EXPECT_EQ(windows_.Calls("status:"), std::vector<std::string>{"status:" + line}) << state;
     EXPECT_FALSE(app_.loggedIn);
+    EXPECT_FALSE(bridge_.LoggedIn()) << "the wrappers about other users wait for the log-in";
   }
   windows_.calls.clear();
   Text("GetSelfStatus", SelfStatus(77, 5));

@@ -119,7 +119,7 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   BridgeBinding bridge(kLibraries, boxes);
   ASSERT_TRUE(bridge.LoadBridgeLibrary());
   LibraryModule brocast;
-  ServiceStateHandlers state(app, frame, windows, messages, kProgramVersionText);
+  ServiceStateHandlers state(app, frame, windows, bridge, messages, kProgramVersionText);
   AccountMessageHandlers account(app, frame, windows, bridge, sound, messages);
   ServerBroadcastHandler broadcast(app, windows, remote, kProgramVersionText);
   MessageHandlerTable table(app.closing);

@@ -33,8 +33,14 @@ const std::string* StateText(int32_t state) {
 }  // namespace
 
 ServiceStateHandlers::ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows,
-                                           const UiMessageTable& messages, std::string programVersion)
-    : app_(app), frame_(frame), windows_(windows), messages_(messages), programVersion_(std::move(programVersion)) {}
+                                           BridgeBinding& bridge, const UiMessageTable& messages,
+                                           std::string programVersion)
+    : app_(app),
+      frame_(frame),
+      windows_(windows),
+      bridge_(bridge),
+      messages_(messages),
+      programVersion_(std::move(programVersion)) {}
 
 void ServiceStateHandlers::OnGetSelfStatus(const std::string& text) {
   if (!windows_.HasAllPanes()) return;
@@ -49,14 +55,14 @@ void ServiceStateHandlers::OnGetSelfStatus(const std::string& text) {
     frame_.lastMd5SearchUrl = status.md5SearchCgi;
     windows_.SetSearchMd5Url(status.md5SearchCgi);
   }
-  app_.loggedIn = false;
+  app_.loggedIn = status.onlineState == kLoggedInState;
+  bridge_.SetLoggedIn(app_.loggedIn);
   if (const std::string* line = StateText(status.onlineState)) {
     windows_.SetStatusText(*line);
     return;
   }
-  if (status.onlineState != kLoggedInState) return;
+  if (!app_.loggedIn) return;
 
-  app_.loggedIn = true;
   windows_.ShowOwnStatus();
   if (frame_.loggingIn) {
     frame_.loggingIn = false;

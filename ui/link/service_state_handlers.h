@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/link/bridge_binding.h"
 #include "ui/link/frame_link_state.h"
 #include "ui/link/frame_windows.h"
 #include "ui/link/ui_message_table.h"
@@ -19,8 +20,9 @@ class ServiceStateHandlers {
   static constexpr int64_t kRestartGuardMs = 5000;
   static constexpr int64_t kNeighbourDelayMs = 3400;
 
-  ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows, const UiMessageTable& messages,
-                       std::string programVersion);
+  // bridge: its wrappers that ask about other users follow the logged-in flag.
+  ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows, BridgeBinding& bridge,
+                       const UiMessageTable& messages, std::string programVersion);
 
   // "GetSelfStatus" (the answer text).
   void OnGetSelfStatus(const std::string& text);
@@ -47,6 +49,7 @@ class ServiceStateHandlers {
   AppLinkState& app_;
   FrameLinkState& frame_;
   StatusWindows& windows_;
+  BridgeBinding& bridge_;
   const UiMessageTable& messages_;
   const std::string programVersion_;
 };
