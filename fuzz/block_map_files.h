@@ -97,8 +97,7 @@ inline size_t FeedBlockMapFiles(const uint8_t* data, size_t size) {
   FuzzCheck(writer.IsComplete(), "no block is lacking once every range is written");
   const BlockWriter::FinishResult end = writer.Finish();
   FuzzCheck(end.Closed(), "the only user closes the download");
-  if (end.state == BlockWriter::EndState::kComplete) {
-    FuzzCheck(std::filesystem::file_size(target, ignored) == fileSize, "the finished file has its size");
-  }
+  FuzzCheck(end.state == BlockWriter::EndState::kComplete, "a resumed download finishes complete");
+  FuzzCheck(std::filesystem::file_size(target, ignored) == fileSize, "the finished file has its size");
   return 1;
 }

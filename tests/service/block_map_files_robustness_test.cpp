@@ -1,6 +1,7 @@
 // The ".map"/".blk" files a block writer resumes, against their fuzz seeds, prefixes and random
 // edits of them, and the seed corpus replayed: whatever is on disk, the download resumes or is
-// refused, never writes outside the file, and finishes with the file's size.
+// refused, never writes outside the file, and finishes complete with the file's size (files that do
+// not fit the download are set aside and it starts over).
 
 #include <cstdint>
 #include <string>
@@ -33,8 +34,8 @@ std::vector<FuzzSeed> Seeds() {
       {"half_done", Files(size, 3 * kBlockSize, 0, {0x07, 0, 0, 0}), true},
       {"all_marked", Files(size, size, 0, {0x3F, 0, 0, 0}), true},
       {"marks_beyond_the_data", Files(size, kBlockSize, 0, {0x3E, 0, 0, 0}), true},
-      {"bitmap_of_a_larger_file", Files(size, size, 0, {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), false},
-      {"data_longer_than_the_file", Files(size, size + 1, 0, {0, 0, 0, 0}), false},
+      {"bitmap_of_a_larger_file", Files(size, size, 0, {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), true},
+      {"data_longer_than_the_file", Files(size, size + 1, 0, {0, 0, 0, 0}), true},
       {"bitmap_cut_short", Files(size, size, 0, {0x01, 0x00}), true},
       {"no_bitmap", Files(size, size, 2, {}), true},
       {"empty_file", Files(0, 0, 0, {}), true},

@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/test_bitmaps.h"
+#include "ui/core/service_program.h"
 #include "ui/core/ui_settings.h"
 
 namespace {
@@ -25,7 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDeadlineMs = 30000;
 const std::string kBin = VORN_PROGRAM_DIR;
-
 
 class VornProgramTest : public ::testing::Test {
  protected:
@@ -36,6 +38,13 @@ class VornProgramTest : public ::testing::Test {
     fs::create_directories(home_ / "Doc");
     fs::copy_file(kBin + "/Doc/skinControl.vrx", home_ / "Doc/skinControl.vrx");
     fs::create_directory_symlink(kBin + "/res", home_ / "res");
+    // The program's libraries, and a user who logs in by himself and has a share root, so no
+    // start-up gate waits for input.
+    for (const auto& entry : fs::directory_iterator(kBin)) {
+      if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), home_ / entry.path().filename());
+    }
+    fs::create_directories(home_ / "share");
+    std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>";
     std::ofstream(home_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
     std::ofstream(home_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
   }
@@ -49,10 +58,17 @@ class VornProgramTest : public ::testing::Test {
     SaveUISettings(settings, home_.path(), "");
   }
 
-  std::unique_ptr<testsupport::DesktopProcess> StartVorn() {
+  // service: the service program Vorn starts (a stand-in that ends at once by default).
+  std::unique_ptr<testsupport::DesktopProcess> StartVorn(const std::string& link = "",
+                                                         const std::string& service = "/bin/true") {
+    std::vector<std::string> argv{VORN_PROGRAM};
+    if (!link.empty()) argv.push_back(link);
     return std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{VORN_PROGRAM},
+        argv,
+        // The user's configuration and applications folders are the test's own.
         std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
+                                 "VORN_SERVICE_PROGRAM=" + service, "XDG_CONFIG_HOME=" + (user_ / "config"),
+                                 "XDG_DATA_HOME=" + (user_ / "data"),
                                  WithSuppressions("LSAN_OPTIONS", home_ / "leaks.supp"),
                                  WithSuppressions("TSAN_OPTIONS", home_ / "races.supp")});
   }
@@ -78,13 +94,13 @@ class VornProgramTest : public ::testing::Test {
 
   // Gives the window the keyboard and types the keys through the X test extension.
   static bool Type(Window window, const std::string& keys) {
-    testsupport::DesktopProcess xdotool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key",
-                                         "--clearmodifiers", keys},
-                                        {});
+    testsupport::DesktopProcess xdotool(
+        {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys}, {});
     return xdotool.WaitForExit(kDeadlineMs) == 0;
   }
 
   testsupport::TempDir home_;
+  testsupport::TempDir user_;
   testsupport::XConnection x_;
 };
 
@@ -121,10 +137,76 @@ TEST_F(VornProgramTest, EndsWithCodeZeroOnACloseRequestOrAltF4) {
     ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
     const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
     ASSERT_TRUE(window);
-    if (altF4) ASSERT_TRUE(Type(*window, "alt+F4"));
-    else x_.SendCloseRequest(*window);
+    if (altF4)
+      ASSERT_TRUE(Type(*window, "alt+F4"));
+    else
+      x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << (altF4 ? "Alt+F4: " : "close request: ") << vorn->Output();
   }
+}
+
+TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow) {
+  LinkSkins();
+  ChooseSkin("sea");
+  auto first = StartVorn();
+  ASSERT_TRUE(first->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << first->Output();
+  const std::optional<Window> window = WindowOf(*first, "OrvikVorn");
+  ASSERT_TRUE(window);
+  for (const std::string link : {"vorn://010002", "vorn://md5_0123456789abcdef0123456789abcdef_a%20b.txt"}) {
+    auto second = StartVorn(link);
+    ASSERT_TRUE(second->Started());
+    EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
+    EXPECT_EQ(second->Output().find("main window painted"), std::string::npos) << second->Output();
+    EXPECT_TRUE(first->WaitForOutput(link == "vorn://010002"
+                                         ? "Vorn: peer link vorn://010002"
+                                         : "Vorn: file link 0123456789abcdef0123456789abcdef a b.txt",
+                                     kDeadlineMs))
+        << first->Output();
+  }
+  x_.SendCloseRequest(*window);
+  EXPECT_EQ(first->WaitForExit(kDeadlineMs), 0) << first->Output();
+}
+
+// On the local network of stand-ins: the program starts the service of its program folder, the
+// service logs in as the folder's user and the status line says the user is online; closing the
+// program stops the service, as the settings ask.
+TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOnline) {
+  LinkSkins();
+  CUISettings settings = DefaultUISettings({1280, 1024});
+  settings.options.autoStartFlash = 0;
+  settings.options.closeSvrWhenClose = 1;
+  SaveUISettings(settings, home_.path(), "");
+  std::vector<std::string> devnetArgs = {VORN_DEVNET,
+                                         "--write-config",
+                                         home_.path(),
+                                         "--share",
+                                         home_ / "share",
+                                         "--peer-port",
+                                         std::to_string(testsupport::FreePort(SOCK_STREAM)),
+                                         "--admin-port",
+                                         std::to_string(testsupport::FreePort(SOCK_STREAM))};
+  // Every stand-in on a port the system picks.
+  for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
+                             "ssdp", "download-sink", "ping-sink"}) {
+    devnetArgs.insert(devnetArgs.end(), {std::string("--") + server + "-port", "0"});
+  }
+  devnetArgs.insert(devnetArgs.end(), {"--checker-ports", "0,0,0,0"});
+  testsupport::DesktopProcess devnet(devnetArgs, {});
+  ASSERT_TRUE(devnet.WaitForOutput("ready;", kDeadlineMs)) << devnet.Output();
+
+  auto vorn = StartVorn("", VORN_SERVICE);
+  const std::string online = GBK("状态: 联机");
+  EXPECT_TRUE(vorn->WaitForOutput(online, 3 * kDeadlineMs)) << vorn->Output();
+  EXPECT_NE(vorn->Output().find("Vorn: main window painted"), std::string::npos);
+  EXPECT_NE(FindServiceProcessId(VORN_SERVICE, home_.path()), 0) << "the service of this program folder runs";
+  if (const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn")) x_.SendCloseRequest(*window);
+  EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+  EXPECT_TRUE(
+      testsupport::WaitUntil([&] { return FindServiceProcessId(VORN_SERVICE, home_.path()) == 0; }, kDeadlineMs))
+      << "the close path stops the service";
+  if (const int left = FindServiceProcessId(VORN_SERVICE, home_.path())) KillProcessById(left);
+  ::kill(devnet.Pid(), SIGTERM);
+  EXPECT_TRUE(devnet.WaitForExit(kDeadlineMs).has_value());
 }
 
 TEST_F(VornProgramTest, AMissingSkinPictureIsToldAndEndsTheProgramWithCodeOne) {
@@ -132,10 +214,12 @@ TEST_F(VornProgramTest, AMissingSkinPictureIsToldAndEndsTheProgramWithCodeOne) {
   const fs::path sea = fs::path(kBin) / "skin/sea";
   fs::create_directories(home_ / "skin/sea/frame");
   for (const auto& entry : fs::directory_iterator(sea)) {
-    if (entry.path().filename() != "frame") fs::create_directory_symlink(entry.path(), home_ / "skin/sea" / entry.path().filename());
+    if (entry.path().filename() != "frame")
+      fs::create_directory_symlink(entry.path(), home_ / "skin/sea" / entry.path().filename());
   }
   for (const auto& entry : fs::directory_iterator(sea / "frame")) {
-    if (entry.path().filename() != "back.bmp") fs::create_symlink(entry.path(), home_ / "skin/sea/frame" / entry.path().filename());
+    if (entry.path().filename() != "back.bmp")
+      fs::create_symlink(entry.path(), home_ / "skin/sea/frame" / entry.path().filename());
   }
   ChooseSkin("sea");
   auto vorn = StartVorn();

@@ -1,15 +1,22 @@
-// The desktop program Vorn.
+// The desktop program Vorn. A start while another Vorn of the same user and program folder runs
+// hands its link to that one and ends without a window.
 
 #include <cstdlib>
 
 #include <wx/app.h>
 
+#include "platform/program_dir.h"
+#include "platform/text_encoding.h"
+#include "ui/app/single_instance.h"
 #include "ui/app/vorn_app.h"
-
-wxIMPLEMENT_APP_NO_MAIN(CVornApp);
 
 int main(int argc, char** argv) {
   // Border-less windows are placed and sized by the program, which GTK allows on X11 only.
   ::setenv("GDK_BACKEND", "x11", 0);
+  std::string link;
+  if (!platform::Utf8ToGbk(SingleInstance::StartLink(argc, argv), link)) link.clear();
+  SingleInstance instance(platform::ProgramDirNative());
+  if (!instance.Claim(link)) return 0;
+  wxApp::SetInstance(new CVornApp(instance, link));
   return wxEntry(argc, argv);
 }

@@ -1,30 +1,155 @@
 #include "ui/app/main_frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <wx/region.h>
 
-#include "ui/app/frame_panes.h"
-#include "ui/skin/wx_text.h"
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "ui/app/app_services.h"
+#include "ui/app/custom_url_opener.h"
+#include "ui/app/frame_commands.h"
+#include "ui/app/frame_tray.h"
+#include "ui/app/window_drag.h"
+#include "ui/core/own_status_line.h"
+#include "ui/core/reply_parsers.h"
+#include "ui/core/service_program.h"
+#include "ui/core/user_names.h"
+#include "ui/link/broadcast_binding.h"
+#include "ui/link/message_payloads.h"
+#include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/skin/skin_splitter_wnd.h"
+#include "ui/skin/work_area.h"
+#include "ui/views/bottom_view.h"
+#include "ui/views/download_view_placeholder.h"
+#include "ui/views/left_view.h"
+#include "ui/views/right_view.h"
+#include "ui/views/vorn_view.h"
 
-CMainFrame::CMainFrame(const SkinContext& skin, const WindowRect& placement)
-    : wxFrame(nullptr, wxID_ANY, "OrvikVorn", wxPoint(placement.left, placement.top),
-              wxSize(placement.right, placement.bottom), wxBORDER_NONE | wxFRAME_SHAPED | wxCLIP_CHILDREN) {
-  const COLORREF splitter = skin.Colors()[kSplitterBkColor];
-  SetBackgroundColour(wxColour(ColorRefRed(splitter), ColorRefGreen(splitter), ColorRefBlue(splitter)));
-  top_ = new FrameTopPane(this, skin);
-  middle_ = new FrameMiddlePane(this, skin);
-  bottom_ = new FrameBottomPane(this, skin);
-  top_->SetPaintedHook([this] { PanePainted(0); });
-  middle_->SetPaintedHook([this] { PanePainted(1); });
-  bottom_->SetPaintedHook([this] { PanePainted(2); });
+namespace {
+
+constexpr int kMiddleGap = 6;
+constexpr int kInnerGap = 4;
+
+// The views whose first paint the frame waits for (the download view starts without room).
+enum PaintedView { kTop, kLeft, kRight, kBottom, kViewCount };
+constexpr unsigned kAllPainted = (1u << kViewCount) - 1;
+
+}  // namespace
+
+CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
+    : MessageWindow(services.Delivery(), services.State().closing),
+      services_(services),
+      context_(services.MakeViewContext(*this)) {
+  VornAppState& app = services.State();
+  const WindowRect& placement = app.settings.window.rect;
+  Create(nullptr, wxID_ANY, "OrvikVorn", wxPoint(placement.left, placement.top),
+         wxSize(placement.right, placement.bottom), wxBORDER_NONE | wxFRAME_SHAPED | wxCLIP_CHILDREN);
+  app.fit.restore = PixelRect::FromSize(placement.left, placement.top, placement.right, placement.bottom);
+  SetMinSize(MinimumSize());
+  CreateViews();
 
   wxAcceleratorEntry keys[] = {{wxACCEL_ALT, WXK_F4, wxID_CLOSE}};
   SetAcceleratorTable(wxAcceleratorTable(1, keys));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { DoClose(); }, wxID_CLOSE);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { DoClose(); });
   Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+  Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
+    if (!event.IsIconized()) Refresh();
+    event.Skip();
+  });
+
+  timers_.SetOnChange([this] { ScheduleTimers(); });
+  pump_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PumpTimers(); });
+  tray_ = std::make_unique<FrameTray>(
+      *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); });
+  tray_->Animator().Add(app.settings.options.autoLogin != 0);
+  if (IsWindowFittedToWorkArea(this)) {
+    app.fit.fitted = true;
+    const WindowRect defaults = DefaultUISettings(services.Desktop()).window.rect;
+    app.fit.restore = PixelRect::FromSize(defaults.left, defaults.top, defaults.right, defaults.bottom);
+  }
+  const int64_t now = services.Clock().NowMs();
+  timers_.Set(kTimerLoginNotice, kLoginNoticeMs, now);
+  timers_.Set(kTimerStartUrl, kStartUrlMs, now);
+  RegisterHandlers();
   LayOut();
+}
+
+CMainFrame::~CMainFrame() {
+  ReleaseMessageHandle();
+  pump_.Stop();
+  timers_.SetOnChange(nullptr);
+}
+
+void CMainFrame::CreateViews() {
+  const COLORREF splitter = services_.State().splitterColor;
+  outer_ = new CSkinSplitterWnd;
+  outer_->SetBkColor(splitter);
+  outer_->SetThin(true);
+  outer_->CreateStatic(this, 3, 1);
+  middle_ = new CSkinSplitterWnd;
+  middle_->SetBkColor(splitter);
+  middle_->SetGap(kMiddleGap);
+  middle_->CreateStatic(outer_, 1, 2);
+  inner_ = new CSkinSplitterWnd;
+  inner_->SetBkColor(splitter);
+  inner_->SetGap(kInnerGap);
+  inner_->CreateStatic(middle_, 2, 1);
+
+  top_ = new CVornView(outer_, context_);
+  left_ = new CLeftView(middle_, context_);
+  right_ = new CRightView(inner_, context_);
+  download_ = new CDownloadViewPlaceholder(inner_, context_);
+  bottom_ = new CBottomView(outer_, context_);
+  outer_->SetPane(0, 0, top_);
+  outer_->SetPane(1, 0, middle_);
+  outer_->SetPane(2, 0, bottom_);
+  middle_->SetPane(0, 0, left_);
+  middle_->SetPane(0, 1, inner_);
+  inner_->SetPane(0, 0, right_);
+  inner_->SetPane(1, 0, download_);
+
+  top_->SetPaintedHook([this] { ViewPainted(kTop); });
+  left_->SetPaintedHook([this] { ViewPainted(kLeft); });
+  right_->SetPaintedHook([this] { ViewPainted(kRight); });
+  bottom_->SetPaintedHook([this] { ViewPainted(kBottom); });
+}
+
+DownloadPane* CMainFrame::GetDownloadView() { return download_; }
+
+// The registered messages the frame answers itself: the probe between two starts of the program
+// and the service's reports of the user's own state.
+void CMainFrame::RegisterHandlers() {
+  const UiMessageTable& messages = services_.Messages();
+  const platform::UINT probe = messages[UiMessage::CustomProtocol];
+  OnMessage(probe, [probe](platform::WPARAM, platform::LPARAM) { return static_cast<platform::LRESULT>(probe); });
+  OnMessage(messages[UiMessage::GetSelfStatus], [this](platform::WPARAM, platform::LPARAM lParam) {
+    OnGetSelfStatus(ReplyTextOf(lParam));
+    return platform::LRESULT{0};
+  });
+}
+
+// The own state, every other second of the bridge's poll: kept whole; while the service reports
+// the user logged in (state 128) the own status line shows and the tray's logging-in animation
+// ends.
+void CMainFrame::OnGetSelfStatus(const std::string& text) {
+  if (!top_ || !left_ || !right_ || !download_ || !bottom_) return;
+  VornAppState& app = services_.State();
+  app.selfStatus = ParseSelfStatus(text);
+  app.loggedIn = app.selfStatus.onlineState == kLoggedInState;
+  services_.Bridge().SetLoggedIn(app.loggedIn);
+  if (!app.loggedIn) return;
+  ShowOwnStatus();
+  tray_->Animator().LoggedIn();
+}
+
+wxSize CMainFrame::MinimumSize() const {
+  const WindowRect defaults = DefaultUISettings(services_.Desktop()).window.rect;
+  return wxSize(defaults.right, defaults.bottom);
 }
 
 void CMainFrame::OnSize(wxSizeEvent&) {
@@ -34,13 +159,32 @@ void CMainFrame::OnSize(wxSizeEvent&) {
 
 void CMainFrame::LayOut() {
   const wxSize client = GetClientSize();
-  if (client.x <= 0 || client.y <= 0) return;
-  const int middle = std::max(0, client.y - kBottomOffset);
-  const int middleTop = kTopPaneHeight + kSplitterBar;
-  const int bottomTop = middleTop + middle + kSplitterBar;
-  top_->SetSize(0, 0, client.x, kTopPaneHeight);
-  middle_->SetSize(0, middleTop, client.x, middle);
-  bottom_->SetSize(0, bottomTop, client.x, std::max(0, client.y - bottomTop));
+  if (const auto sizes = layout_.Resize({0, 0, client.x, client.y}, middle_->GetColumnSize(0))) ApplySizes(*sizes);
+  outer_->SetSize(0, 0, client.x, client.y);
+}
+
+void CMainFrame::ApplySizes(const FramePaneSizes& sizes) {
+  outer_->SetRowInfo(0, sizes.topRow, 0);
+  outer_->SetRowInfo(1, sizes.middleRow, 0);
+  middle_->SetColumnInfo(0, sizes.leftColumn, 0);
+  inner_->SetRowInfo(0, sizes.rightRow, 0);
+}
+
+void CMainFrame::ShowLeftPane(bool show) {
+  if (const auto width = layout_.ShowLeftPane(show, middle_->GetColumnSize(0))) middle_->SetColumnInfo(0, *width, 0);
+}
+
+void CMainFrame::ShowDownloadPane(bool show) {
+  if (const auto height = layout_.ShowDownloadPane(show, GetClientSize().y, inner_->GetRowSize(0))) {
+    inner_->SetRowInfo(0, *height, 0);
+  }
+}
+
+int CMainFrame::SetPaneSizes(int leftWidth, int rightHeight) {
+  const FrameLayout::PaneChange change = layout_.SetPaneSizes(leftWidth, rightHeight, GetClientSize().y);
+  if (change.leftColumn) middle_->SetColumnInfo(0, *change.leftColumn, 0);
+  if (change.rightRow) inner_->SetRowInfo(0, *change.rightRow, 0);
+  return 0;
 }
 
 // The window without the part of each 12 x 12 corner square that lies outside the circle of
@@ -61,8 +205,202 @@ void CMainFrame::CutCorners() {
   SetShape(region);
 }
 
-void CMainFrame::PanePainted(int pane) {
-  if (paintedPanes_ == 7) return;
-  paintedPanes_ |= 1u << pane;
-  if (paintedPanes_ == 7 && firstPaint_) firstPaint_();
+void CMainFrame::ViewPainted(int view) {
+  if (paintedViews_ == kAllPainted) return;
+  paintedViews_ |= 1u << view;
+  if (paintedViews_ == kAllPainted && firstPaint_) firstPaint_();
+}
+
+void CMainFrame::ChangeSkin(const std::string& skinType) {
+  services_.SwitchSkin(skinType);
+  const COLORREF splitter = services_.State().splitterColor;
+  for (CSkinSplitterWnd* s : {outer_, middle_, inner_}) s->SetBkColor(splitter);
+  top_->ReloadSkin();
+  left_->ReloadSkin();
+  right_->ReloadSkin();
+  download_->ReloadSkin();
+  bottom_->ReloadSkin();
+  Refresh();
+  right_->Hide();
+  right_->Show();
+}
+
+// The close path: the unfinished downloads are offered for saving (the user may call the close
+// off), then the program is closing: the broadcasts end, the service's start with the desktop
+// session follows the setting, the tray icon goes, the settings are saved with the skin folder
+// relative to the program folder, the service is stopped when the user asked for it (unless an
+// update is being installed), and the window goes.
+void CMainFrame::DoClose() {
+  if (closed_) return;
+  if (download_ && !download_->SaveUnfinishedTasks()) return;
+  VornAppState& app = services_.State();
+  app.closing.Set();
+  closed_ = true;
+  if (app.broadcastStarted) {
+    EndVornBrocast(services_.Brocast(), app.programDir, services_.Boxes());
+    app.broadcastStarted = false;
+  }
+  SetAutoStart(app.settings.options.autoStartServer != 0);
+  tray_->Animator().Remove();
+
+  CUISettings settings = app.settings;
+  const wxRect rect = GetScreenRect();
+  settings.window.rect = {rect.x, rect.y, rect.width, rect.height};
+  settings.window.skinDir = RelativeSkinFolder(app);
+  settings.window.skinType = app.skinType;
+  SaveUISettings(settings, app.programDir, app.savePath);
+  if (app.settings.options.closeSvrWhenClose && !updatePending_) StopServiceAtClose();
+
+  ReleaseMessageHandle();
+  pump_.Stop();
+  Iconize(true);
+  Destroy();
+}
+
+// Stopped through the bridge when it is there; a bridge that is missing or cannot pass the
+// command on counts as a failure, and the service is ended directly.
+void CMainFrame::StopServiceAtClose() {
+  BridgeBinding& bridge = services_.Bridge();
+  if (bridge.IsLoaded() && bridge.BridgeStopService()) return;
+  services_.Service().Stop();
+}
+
+void CMainFrame::MinimizeWindow() { Iconize(true); }
+
+bool CMainFrame::IsFittedToWorkArea() const { return services_.State().fit.fitted; }
+
+void CMainFrame::ToggleFitToWorkArea() {
+  WindowFitState& fit = services_.State().fit;
+  const wxRect now = GetScreenRect();
+  if (ToggleWindowFit(fit, PixelRect::FromSize(now.x, now.y, now.width, now.height)) == FitStep::kFit) {
+    FitWindowToWorkArea(this);
+  } else {
+    SetSize(fit.restore.left, fit.restore.top, fit.restore.Width(), fit.restore.Height());
+  }
+}
+
+void CMainFrame::RestoreWindow() {
+  if (IsIconized()) Iconize(false);
+  Show();
+  Raise();
+  right_->Hide();
+  right_->Show();
+}
+
+void CMainFrame::MoveToDefaultPlace() {
+  const WindowRect defaults = DefaultUISettings(services_.Desktop()).window.rect;
+  SetSize(defaults.left, defaults.top, defaults.right, defaults.bottom);
+  RestoreWindow();
+  services_.State().fit.fitted = false;
+}
+
+void CMainFrame::StartWindowMove(wxWindow* from) {
+  if (!from || IsFittedToWorkArea()) return;
+  const wxSize minimum = MinimumSize();
+  drag_ = std::make_unique<WindowDrag>(*this, *from, ResizeZone::None, PixelSize{minimum.x, minimum.y});
+}
+
+void CMainFrame::StartWindowResize(wxWindow* from, ResizeZone zone) {
+  if (!from || zone == ResizeZone::None || IsFittedToWorkArea()) return;
+  const wxSize minimum = MinimumSize();
+  drag_ = std::make_unique<WindowDrag>(*this, *from, zone, PixelSize{minimum.x, minimum.y});
+}
+
+void CMainFrame::SetStatusText(const std::string& text) {
+  LogDebug("Vorn: status %s\n", text.c_str());
+  if (top_) top_->SetStatusText(text);
+}
+
+void CMainFrame::StartTrayBlink(int kind) { tray_->Animator().StartTrayBlink(kind); }
+bool CMainFrame::IsTrayBlinking(int kind) const { return tray_->Animator().IsBlinking(kind); }
+void CMainFrame::SetTrayOnline(bool online) { tray_->Animator().SetTrayOnline(online); }
+void CMainFrame::SetTrayTip(const std::string& tip) { tray_->Animator().SetTrayTip(tip); }
+
+void CMainFrame::ShowOwnStatus() {
+  const std::string line = BuildOwnStatusLine(services_.State().selfStatus);
+  if (line.empty()) return;
+  SetStatusText(line);
+  SetTrayTip(line);
+}
+
+void CMainFrame::OpenCustomUrl(const std::string& link) {
+  if (link.empty()) return;
+  Raise();
+  Show();
+  OpenCustomUrlIn(*this, services_.State(), link);
+}
+
+void CMainFrame::RunCommand(int id) {
+  switch (id) {
+    case kCmdShowWindow:
+      RestoreWindow();
+      break;
+    case kCmdHideWindow:
+      Hide();
+      break;
+    case kCmdDefaultSize:
+      MoveToDefaultPlace();
+      break;
+    case kCmdAbout:
+      ShowSkinMessageBox(services_.Skin(), services_.Remote(), GBK("关于Vorn"), GetVersionString(), 0);
+      break;
+    case kCmdExit:
+      DoClose();
+      break;
+    default:
+      break;
+  }
+}
+
+// One toolkit timer wakes the frame when the next of its timers is due on the platform clock;
+// a clock that does not run by itself (scale 0, tests) is pumped by whoever steps it.
+void CMainFrame::ScheduleTimers() {
+  const auto next = timers_.MsUntilNext(services_.Clock().NowMs());
+  const double scale = services_.Clock().Scale();
+  if (!next || scale <= 0) {
+    pump_.Stop();
+    return;
+  }
+  pump_.StartOnce(std::max(1, static_cast<int>(std::ceil(static_cast<double>(*next) / scale))));
+}
+
+void CMainFrame::PumpTimers() {
+  for (const int id : timers_.TakeDue(services_.Clock().NowMs())) {
+    if (timers_.IsSet(id)) OnTimer(id);
+  }
+  ScheduleTimers();
+}
+
+void CMainFrame::OnTimer(int id) {
+  if (tray_->Animator().OnTimer(id)) return;
+  VornAppState& app = services_.State();
+  switch (id) {
+    case kTimerLoginNotice:
+      timers_.Kill(kTimerLoginNotice);
+      ShowLoginNotice();
+      break;
+    case kTimerStartUrl:
+      if (!app.loggedIn) break;
+      timers_.Kill(kTimerStartUrl);
+      OpenCustomUrl(std::exchange(app.pendingStartUrl, std::string()));
+      break;
+    default:
+      break;
+  }
+}
+
+// The log-in notice: the product's log-in page in a notification pop-up, once. The page needs
+// the program's browser panel; without one there is nothing to show.
+void CMainFrame::ShowLoginNotice() {
+  const PagePanelMaker& makePage = services_.PagePanel();
+  if (!makePage) return;
+  NotifyPopupEnv env{services_.Skin(),   services_.State().settings.options,
+                     &services_.Sound(), [this] { return services_.Clock().NowMs(); },
+                     makePage,           context_.launch};
+  const std::string url = services_.Remote().GetWebRoots().webRoot1 + "loginmsg.html";
+  CNotifyPopupWnd* popup = CNotifyPopupWnd::WithPage(std::move(env), url);
+  popup->SetPopupTitle(GBK("登录消息(右键关闭)"));
+  notice_ = popup;
+  popup->Start();
+  popup->Show();
 }

@@ -1,42 +1,132 @@
 #pragma once
-// CMainFrame: the program's one top-level window, without caption or system border, cut to
-// rounded corners, laid out in three rows: the top pane (108 rows), the middle and the bottom
-// bar (what client bottom - 131 leaves for the middle). It closes on a close request or Alt+F4.
+// CMainFrame: the program's one top-level window, without caption, system border or menu bar,
+// cut to rounded corners and filled by five views in three nested splitters: the top view (108
+// rows), the left view beside the right view with the download view under it, and the bottom
+// bar. It lays them out by FrameLayout's rules, shows and hides the left and download panes,
+// switches the skin, moves and resizes itself for the views (border-less, the program does it
+// itself) and runs the close path. It keeps the tray icon and the frame's timers (on the
+// platform clock), opens "vorn://" links, and is the window the bridge sends the service's
+// answers to. It is the MainFrameHost the views are handed.
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
-#include "ui/core/ui_settings.h"
-#include "ui/skin/skin_context.h"
+#include "ui/core/frame_layout.h"
+#include "ui/core/frame_timers.h"
+#include "ui/skin/notify_popup_wnd.h"
+#include "ui/skin/message_window.h"
+#include "ui/views/main_frame_host.h"
+#include "ui/views/view_context.h"
 
-class FrameTopPane;
-class FrameMiddlePane;
-class FrameBottomPane;
+class AppServices;
+class CSkinSplitterWnd;
+class CDownloadViewPlaceholder;
+class FrameTray;
+class TraySink;
+class WindowDrag;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
  public:
-  // placement: x, y, width and height of the window (the settings' window rectangle).
-  CMainFrame(const SkinContext& skin, const WindowRect& placement);
+  // tray: where the tray icon goes; null for the desktop's tray.
+  explicit CMainFrame(AppServices& services, TraySink* tray = nullptr);
+  ~CMainFrame() override;
 
-  // Called once, when every pane has been painted for the first time.
+  // MainFrameHost
+  CVornView* GetVornView() override { return top_; }
+  CLeftView* GetLeftView() override { return left_; }
+  CRightView* GetRightView() override { return right_; }
+  DownloadPane* GetDownloadView() override;
+  CBottomView* GetBottomView() override { return bottom_; }
+  wxTopLevelWindow* GetFrameWindow() override { return this; }
+  void ShowLeftPane(bool show) override;
+  bool IsLeftPaneShown() const override { return layout_.LeftPaneShown(); }
+  void ShowDownloadPane(bool show) override;
+  bool IsDownloadPaneShown() const override { return layout_.DownloadPaneShown(); }
+  int SetPaneSizes(int leftWidth, int rightHeight) override;
+  void ChangeSkin(const std::string& skinType) override;
+  void DoClose() override;
+  void MinimizeWindow() override;
+  void ToggleFitToWorkArea() override;
+  bool IsFittedToWorkArea() const override;
+  void RestoreWindow() override;
+  void StartWindowMove(wxWindow* from) override;
+  void StartWindowResize(wxWindow* from, ResizeZone zone) override;
+  void SetStatusText(const std::string& text) override;
+  void StartTrayBlink(int kind) override;
+  bool IsTrayBlinking(int kind) const override;
+  void SetTrayOnline(bool online) override;
+
+  // The tray tip with the online icon.
+  void SetTrayTip(const std::string& tip);
+  // The own status line (user id, nickname, state, level) in the status line and as the tray
+  // tip, when the own status has a user id.
+  void ShowOwnStatus();
+  // Opens a "vorn://" link (from the command line or another start of the program).
+  void OpenCustomUrl(const std::string& link);
+  // Runs one of the frame's commands (FrameCommand).
+  void RunCommand(int id);
+  // Runs the timers that are due on the platform clock (the toolkit timer calls it; tests that
+  // step the clock call it).
+  void PumpTimers();
+  // Set when the service announced a new version: the close path then leaves it running.
+  void SetUpdatePending(bool pending) { updatePending_ = pending; }
+
+  // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }
-  FrameTopPane* GetTopPane() const { return top_; }
+  ViewContext& Context() { return context_; }
+  FrameTray& Tray() { return *tray_; }
+  const FrameTimers& Timers() const { return timers_; }
+  // The splitters: outer (3 rows), middle (2 columns, in outer row 1), inner (2 rows, in middle
+  // column 1).
+  CSkinSplitterWnd* OuterSplitter() const { return outer_; }
+  CSkinSplitterWnd* MiddleSplitter() const { return middle_; }
+  CSkinSplitterWnd* InnerSplitter() const { return inner_; }
+  CNotifyPopupWnd* LoginNotice() const { return notice_.get(); }
 
-  static constexpr int kTopPaneHeight = 108;
-  static constexpr int kBottomOffset = 131;  // the middle row is client bottom - 131 high
-  static constexpr int kSplitterBar = 1;     // the thin bars between the rows
   static constexpr int kCornerRadius = 12;
+  static constexpr int32_t kLoggedInState = 128;
+  static constexpr int64_t kLoginNoticeMs = 12000;
+  static constexpr int64_t kStartUrlMs = 5000;
 
  private:
+  void CreateViews();
+  void RegisterHandlers();
+  void OnGetSelfStatus(const std::string& text);
   void OnSize(wxSizeEvent& event);
   void LayOut();
+  void ApplySizes(const FramePaneSizes& sizes);
   void CutCorners();
-  void PanePainted(int pane);
+  void ViewPainted(int view);
+  wxSize MinimumSize() const;
+  void ScheduleTimers();
+  void OnTimer(int id);
+  void ShowLoginNotice();
+  void MoveToDefaultPlace();
+  void StopServiceAtClose();
 
-  FrameTopPane* top_ = nullptr;
-  FrameMiddlePane* middle_ = nullptr;
-  FrameBottomPane* bottom_ = nullptr;
-  unsigned paintedPanes_ = 0;
+  AppServices& services_;
+  ViewContext context_;
+  FrameLayout layout_;
+  FrameTimers timers_;
+  wxTimer pump_;
+  std::unique_ptr<FrameTray> tray_;
+  CSkinSplitterWnd* outer_ = nullptr;
+  CSkinSplitterWnd* middle_ = nullptr;
+  CSkinSplitterWnd* inner_ = nullptr;
+  CVornView* top_ = nullptr;
+  CLeftView* left_ = nullptr;
+  CRightView* right_ = nullptr;
+  CDownloadViewPlaceholder* download_ = nullptr;
+  CBottomView* bottom_ = nullptr;
+  std::unique_ptr<WindowDrag> drag_;
+  wxWeakRef<CNotifyPopupWnd> notice_;
+  bool updatePending_ = false;
+  bool closed_ = false;
+  unsigned paintedViews_ = 0;
   std::function<void()> firstPaint_;
 };

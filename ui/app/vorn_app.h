@@ -1,37 +1,60 @@
 #pragma once
-// CVornApp: the desktop program's application object. It finds the program folder ($VORN_HOME
-// or the executable's folder), reads the window and skin settings of "Doc\lastWindowInfo.vrx",
-// owns the skin colour tables and shows the main window of the current skin. The program ends
-// with code 0 when the main window closes.
+// CVornApp: the desktop program's application object. Made by main once the program is the
+// only one of its program folder (SingleInstance), it builds what its windows are handed
+// (AppServices: the state read from the program folder, the skin, the bindings), starts the
+// configuration update, runs the start-up (AppStartup: start picture, main window, service,
+// bridge, log-in and share-root gates, libraries) and frees the libraries at the end. From the
+// start of the close path it swallows input, command and timer events (painting goes on).
 
 #include <memory>
 #include <string>
 
 #include <wx/app.h>
 
-#include "ui/core/skin_colors.h"
-#include "ui/core/ui_settings.h"
+#include "ui/app/app_services.h"
+#include "ui/core/app_startup.h"
+#include "ui/core/remote_config_updater.h"
 #include "ui/skin/picture_failure.h"
-#include "ui/skin/skin_context.h"
 
 class CMainFrame;
+class SingleInstance;
 
-class CVornApp : public wxApp {
+// The events the application swallows while it closes: key and mouse input, commands (not the
+// creation and destruction of windows) and timers.
+bool SwallowedWhileClosing(const wxEvent& event);
+
+class CVornApp : public wxApp, private StartupSteps {
  public:
+  // instance: held for the life of the program; startLink: the link given on the command line
+  // (GBK), opened after the log-in.
+  CVornApp(SingleInstance& instance, std::string startLink);
+  ~CVornApp() override;
+
   bool OnInit() override;
   int OnExit() override;
+  int FilterEvent(wxEvent& event) override;
 
-  // The program folder (GBK, ending in a separator).
-  const std::string& ProgramDir() const { return programDir_; }
-  const CUISettings& Settings() const { return settings_; }
-  const SkinContext& Skin() const { return *skin_; }
+  AppServices& Services() { return *services_; }
   CMainFrame* MainFrame() const { return frame_; }
+  // Shows the text in the top view's status line when the main window is there.
+  void SetStatusText(const std::string& text) override;
 
  private:
-  std::string programDir_;
-  CUISettings settings_;
-  std::unique_ptr<SkinColors> colors_;
+  // StartupSteps
+  void ShowStartPicture() override;
+  platform::HWND ShowMainWindow() override;
+  void HideDownloadPane() override;
+  void LoadIpvane() override;
+  bool RunLoginDialog() override;
+  bool RunChangeShareDialog(bool notifySharePage) override;
+  bool AskGoOnWithoutSharing(const std::string& caption, const std::string& text) override;
+  void LoadKavel() override;
+  void LoadForbiddenWords() override;
+
+  SingleInstance& instance_;
+  std::string startLink_;
   std::unique_ptr<MessageBoxPictureFailure> pictureFailure_;
-  std::unique_ptr<SkinContext> skin_;
+  std::unique_ptr<AppServices> services_;
+  std::unique_ptr<RemoteConfigUpdater> updater_;
   CMainFrame* frame_ = nullptr;
 };

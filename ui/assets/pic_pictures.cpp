@@ -1,6 +1,6 @@
 // Pictures of "pic\": the left view's column (32 wide) with the four page buttons, the band at
-// the bottom of the views, and in "pic\bottomMenuPic\" the bottom bar's start and layout
-// buttons and the start menu's pictures (keyed with the light blue 238,247,255).
+// the bottom of the views, the start picture, and in "pic\bottomMenuPic\" the bottom bar's start
+// and layout buttons and the start menu's pictures (keyed with the light blue 238,247,255).
 
 #include <cmath>
 #include <stdexcept>
@@ -94,8 +94,10 @@ void Start(Picture& pic, const PaintJob& job) {
   const double w = pic.width();
   const double h = pic.height();
   RoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
-  if (hover) FillVertical(cr, 0, 0, w, h, {{0, p.Tone(0.70)}, {1, p.Tone(0.56)}});
-  else FillVertical(cr, 0, 0, w, h, {{0, {1, 1, 1, 1}}, {1, p.Tone(0.90, 0.7)}});
+  if (hover)
+    FillVertical(cr, 0, 0, w, h, {{0, p.Tone(0.70)}, {1, p.Tone(0.56)}});
+  else
+    FillVertical(cr, 0, 0, w, h, {{0, {1, 1, 1, 1}}, {1, p.Tone(0.90, 0.7)}});
   RoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
   SetColour(cr, p.Tone(0.30));
   cairo_set_line_width(cr, 1);
@@ -138,6 +140,40 @@ void MenuIcon(Picture& pic, const PaintJob& job) {
   DrawGlyph(pic.cr(), job.entry.Option("glyph"), 0, 0, pic.width(), colours);
 }
 
+// The start picture, shown at 40 % of the desktop while the program starts: the logo and the
+// product's name over a band in the skin's colours, with the program's three words below.
+void StartPicture(Picture& pic, const PaintJob& job) {
+  const SkinPalette& p = job.skin();
+  cairo_t* cr = pic.cr();
+  const double w = pic.width();
+  const double h = pic.height();
+  FillVertical(cr, 0, 0, w, h, {{0, p.Tone(0.97, 0.5)}, {0.55, p.Tone(0.88, 0.8)}, {1, p.Tone(0.70)}});
+  // Soft rings behind the logo.
+  for (int i = 0; i < 4; ++i) {
+    cairo_arc(cr, w * 0.5, h * 0.40, h * (0.22 + 0.09 * i), 0, 2 * M_PI);
+    SetColour(cr, WithAlpha(p.Tone(0.99, 0.3), 0.35 - 0.07 * i));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+  }
+  const double logo = h * 0.28;
+  DrawGlyph(cr, "logo", (w - logo) / 2, h * 0.40 - logo / 2, logo, SkinGlyphColours(p));
+  TextStyle title;
+  title.pixelSize = h * 0.085;
+  title.weight = 700;
+  title.colour = p.AccentDeep();
+  DrawTextWithShadow(cr, "OrvikVorn", 0, h * 0.60, w, h * 0.12, title, {1, 1, 1, 0.8});
+  TextStyle words;
+  words.pixelSize = h * 0.045;
+  words.colour = p.Ink();
+  DrawText(cr, "共享  ·  搜索  ·  下载", 0, h * 0.73, w, h * 0.08, words);
+  // The frame of the window.
+  FillRect(cr, 0, h - 6, w, 6, p.Tone(0.46));
+  cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+  SetColour(cr, p.AccentDeep());
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 void AddPicPainters(PainterRegistry& registry) {
@@ -148,6 +184,7 @@ void AddPicPainters(PainterRegistry& registry) {
   registry.AddPicture("pic.start", Start);
   registry.AddPicture("pic.layout", Layout);
   registry.AddPicture("pic.menuIcon", MenuIcon);
+  registry.AddPicture("pic.startPicture", StartPicture);
 }
 
 }  // namespace assets

@@ -57,18 +57,29 @@ std::vector<int16_t> Render(const std::vector<Note>& notes, int rate) {
 void Sound(const PaintJob& job, const std::string& path) {
   const std::string tone = job.entry.Option("tone");
   std::vector<Note> notes;
-  if (tone == "alert") notes = {{880, 0, 0.14, 0.5}, {660, 0.16, 0.2, 0.5}};
-  else if (tone == "message") notes = {{1046.5, 0, 0.3, 0.45}, {784, 0.12, 0.4, 0.4}};
-  else if (tone == "success") notes = {{523.25, 0, 0.14, 0.4}, {659.25, 0.1, 0.14, 0.4}, {783.99, 0.2, 0.35, 0.45}};
-  else if (tone == "process") notes = {{1318.5, 0, 0.06, 0.35}};
-  else if (tone == "system") notes = {{659.25, 0, 0.45, 0.35}, {987.77, 0.05, 0.45, 0.3}};
-  else throw std::runtime_error("unknown tone " + tone);
+  if (tone == "alert")
+    notes = {{880, 0, 0.14, 0.5}, {660, 0.16, 0.2, 0.5}};
+  else if (tone == "message")
+    notes = {{1046.5, 0, 0.3, 0.45}, {784, 0.12, 0.4, 0.4}};
+  else if (tone == "success")
+    notes = {{523.25, 0, 0.14, 0.4}, {659.25, 0.1, 0.14, 0.4}, {783.99, 0.2, 0.35, 0.45}};
+  else if (tone == "process")
+    notes = {{1318.5, 0, 0.06, 0.35}};
+  else if (tone == "system")
+    notes = {{659.25, 0, 0.45, 0.35}, {987.77, 0.05, 0.45, 0.3}};
+  else
+    throw std::runtime_error("unknown tone " + tone);
   constexpr int kRate = 22050;
   WriteBytes(path, EncodeWav(Render(notes, kRate), kRate));
 }
 
+// glyph=blank: a transparent icon (the tray's empty phase of a blinking icon).
 void Icon(const PaintJob& job, const std::string& path) {
   Picture pic(job.entry.width, job.entry.height);
+  if (job.entry.Option("glyph") == "blank") {
+    WritePng(path, pic);
+    return;
+  }
   const SkinPalette sea = MakePalette(SkinKind::Sea);
   std::string glyph = job.entry.Option("glyph");
   if (job.entry.Option("dim") == "1") glyph += "Dim";

@@ -19,7 +19,9 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "platform/clock.h"
 #include "platform/program_dir.h"
+#include "ui/app/app_services.h"
 #include "ui/app/gallery/contact_sheet.h"
 #include "ui/app/gallery/gallery_windows.h"
 #include "ui/app/gallery/screen_capture.h"
@@ -115,7 +117,9 @@ class GalleryApp : public wxApp {
     const SkinContext skin = SkinContext::ForSkin(colors, failure, programDir, skin_);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     const CUISettings settings = DefaultUISettings({screen.width, screen.height});
-    const GalleryContext context{skin, settings, programDir};
+    AppServices services(*this, programDir, {screen.width, screen.height}, platform::GetClock(), failure);
+    services.SwitchSkin(skin_);
+    const GalleryContext context{skin, settings, programDir, services};
     wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     int failures = 0;

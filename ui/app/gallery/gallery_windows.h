@@ -10,12 +10,15 @@
 #include "ui/skin/skin_context.h"
 
 class wxTopLevelWindow;
+class AppServices;
 
-// What a maker gets: the skin, default settings for this screen and the program folder.
+// What a maker gets: the skin, default settings for this screen, the program folder and the
+// application's services over the program folder, switched to the skin.
 struct GalleryContext {
   const SkinContext& skin;
   const CUISettings& settings;
   std::string programDir;
+  AppServices& services;
 };
 
 using GalleryMaker = std::function<wxTopLevelWindow*(const GalleryContext&)>;

@@ -1,0 +1,82 @@
+// The "vorn://" link table: peer links, files by MD5 (with the name's "%20", percent-decoded
+// UTF-8 and a trailing "/"), the save dialog for a link without a name, FTP and HTTP addresses
+// with their marker, and what asks for nothing; the percent decoding itself.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "ui/core/custom_url.h"
+
+namespace {
+
+const std::string kMd5 = "0123456789abcdef0123456789ABCDEF";
+
+CustomUrlAction Action(CustomUrlKind kind, std::string address, std::string md5, std::string name) {
+  return CustomUrlAction{kind, std::move(address), std::move(md5), std::move(name)};
+}
+
+TEST(CustomUrlTest, EachLinkFormAsksForItsAction) {
+  using K = CustomUrlKind;
+  struct Case {
+    std::string link;
+    CustomUrlAction action;
+  };
+  const Case cases[] = {
+      // Peers, with or without a path, in any case; the right view gets the link as written.
+      {"vorn://010002", Action(K::PeerAddress, "vorn://010002", "", "")},
+      {"VORN://010002/films/", Action(K::PeerAddress, "VORN://010002/films/", "", "")},
+      // Files by MD5.
+      {"vorn://md5_" + kMd5 + "_my%20song.mp3", Action(K::Md5Download, "", kMd5, "my song.mp3")},
+      {"vorn://md5_" + kMd5 + "_my%20song.mp3/", Action(K::Md5Download, "", kMd5, "my song.mp3")},
+      {"vorn://rankmd5_" + kMd5 + "_a_b.avi", Action(K::Md5Download, "", kMd5, "a_b.avi")},
+      {"Vorn://MD5_" + kMd5 + "_x.bin", Action(K::Md5Download, "", kMd5, "x.bin")},
+      {"vorn://md5_" + kMd5 + "_%E4%B8%AD%E6%96%87.txt", Action(K::Md5Download, "", kMd5, GBK("中文.txt"))},
+      {"vorn://md5_" + kMd5 + "_", Action(K::Md5SaveDialog, "", kMd5, "")},
+      {"vorn://md5_" + kMd5 + "_/", Action(K::Md5SaveDialog, "", kMd5, "")},
+      {"vorn://md5_" + kMd5, {}},                   // no "_" after the MD5
+      {"vorn://md5__name.bin", {}},                 // no MD5
+      {"vorn://md5_" + kMd5 + "_%FF%FE", {}},       // not UTF-8
+      {"vorn://md5_" + kMd5 + "_..%2F..%2Fx", {}},  // not a plain file name
+      {"vorn://md5_" + kMd5 + "_..", {}},
+      // FTP and HTTP addresses: the marker and 4 characters go, the name is the last part.
+      {"vorn://ftp_files.example.org/pub/a.zip_ovcode1234",
+       Action(K::FtpDownload, "ftp://files.example.org/pub/a.zip", "", "a.zip")},
+      {"vorn://http_www.example.org/b/c.rar_ovcodeWXYZ",
+       Action(K::HttpDownload, "http://www.example.org/b/c.rar", "", "c.rar")},
+      {"VORN://HTTP_www.example.org/c.rar_ovcode0000",
+       Action(K::HttpDownload, "http://www.example.org/c.rar", "", "c.rar")},
+      {"vorn://ftp_files.example.org/pub/a.zip", {}},            // no marker
+      {"vorn://http_www.example.org/_ovcode1234", {}},           // no file name
+      {"see vorn://http_www.example.org/c.rar_ovcode0000", {}},  // not the link itself
+      // Nothing.
+      {"", {}},
+      {"http://www.example.org/", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCustomUrl(c.link), c.action) << c.link;
+}
+
+TEST(CustomUrlTest, UrlDecodeTurnsPercentPairsIntoBytes) {
+  struct Case {
+    std::string text;
+    std::string decoded;
+  };
+  const Case cases[] = {
+      {"a%20b", "a b"},
+      {"%41%4a%4A", "AJJ"},
+      {"%e4%b8%ad", "\xE4\xB8\xAD"},
+      {"100%", "100%"},  // fewer than two characters after "%"
+      {"%4", "%4"},
+      {"%zz", "\xEF"},  // 16 x -1 + -1, modulo 256
+      {"plain+text", "plain+text"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UrlDecode(c.text), c.decoded) << c.text;
+  EXPECT_EQ(HexDigitValue('0'), 0);
+  EXPECT_EQ(HexDigitValue('9'), 9);
+  EXPECT_EQ(HexDigitValue('a'), 10);
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  EXPECT_EQ(HexDigitValue('g'), -1);
+}
+
+}  // namespace

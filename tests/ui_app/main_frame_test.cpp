@@ -1,0 +1,252 @@
+// The main window on the display: its layout rules measured on the real splitters (the top row,
+// the bottom bar, the right view, the left pane hidden and shown, across resizes, the minimum
+// size), a skin change seen in the screen's pixels, the close path's settings file and service
+// stop, the tray and the status line on a stepped clock, and a link given at start opened after
+// the log-in.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "platform/autostart.h"
+#include "platform/window_messages.h"
+#include "tests/ui_app/frame_fixture.h"
+#include "ui/core/file_helpers.h"
+#include "ui/core/user_names.h"
+#include "ui/link/message_payloads.h"
+#include "ui/skin/skin_splitter_wnd.h"
+#include "ui/views/bottom_view.h"
+#include "ui/views/download_pane.h"
+#include "ui/views/left_view.h"
+#include "ui/views/right_view.h"
+#include "ui/views/vorn_view.h"
+#include "ui/app/frame_commands.h"
+#include "ui/app/frame_tray.h"
+// Last: the X headers define names (None, Bool) that the headers above use.
+#include "tests/ui_app/screen_place.h"
+
+namespace apptest {
+namespace {
+
+using MainFrameTest = FrameFixture;
+
+// The heights and widths of the five views as the splitters placed them.
+struct Measured {
+  int top, bottom, right, download, left;
+};
+Measured Measure(CMainFrame& frame) {
+  return {frame.GetVornView()->GetSize().y, frame.GetBottomView()->GetSize().y, frame.GetRightView()->GetSize().y,
+          frame.GetDownloadView()->GetWindow()->GetSize().y, frame.GetLeftView()->GetSize().x};
+}
+
+TEST_F(MainFrameTest, TheViewsFollowTheLayoutRulesAcrossResizes) {
+  CMainFrame& frame = *MakeFrame();
+  // The default window of a 1,280 x 1,024 desktop: 1,151 x 819 (90 % of the width less one, 80 % of the height), also
+  // the smallest it may be.
+  ASSERT_EQ(frame.GetSize(), wxSize(1151, 819)) << frame.GetClientSize().x << "x" << frame.GetClientSize().y;
+  ASSERT_EQ(frame.GetClientSize(), wxSize(1151, 819));
+  EXPECT_EQ(frame.GetMinSize(), wxSize(1151, 819));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int clientBottom;
+    int left;
+    bool downloadShown;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, 819, 170, true},
+      {"left hidden", [&] { frame.ShowLeftPane(false); }, 819, 1, true},
+      {"larger, left still hidden", [&] { frame.SetSize(1200, 900); }, 900, 1, true},
+      {"left shown", [&] { frame.ShowLeftPane(true); }, 900, 170, true},
+      {"download hidden", [&] { frame.ShowDownloadPane(false); }, 900, 170, false},
+      {"larger, download still hidden", [&] { frame.SetSize(1250, 1000); }, 1000, 170, false},
+      {"the user's width", [&] { frame.SetPaneSizes(240, -1); }, 1000, 240, false},
+      {"smaller, the width kept", [&] { frame.SetSize(1160, 830); }, 830, 240, false},
+      {"download shown", [&] { frame.ShowDownloadPane(true); }, 830, 240, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    driver_.Settle();
+    ASSERT_EQ(frame.GetClientSize().y, step.clientBottom) << step.what;
+    const Measured m = Measure(frame);
+    const int middle = step.clientBottom - 131;
+    EXPECT_EQ(m.top, 108) << step.what;
+    EXPECT_EQ(m.bottom, step.clientBottom - 108 - middle - 2) << step.what << ": the bottom bar takes the rest";
+    EXPECT_EQ(m.left, step.left) << step.what;
+    if (step.downloadShown) {
+      EXPECT_EQ(m.right, step.clientBottom - 281) << step.what;
+      EXPECT_EQ(m.download, middle - (step.clientBottom - 281) - 4) << step.what;
+    } else {
+      // The right view takes the inner splitter but for the bar under it.
+      EXPECT_EQ(m.right, middle - frame.InnerSplitter()->GetGap()) << step.what;
+      EXPECT_EQ(m.download, 0) << step.what;
+    }
+    EXPECT_EQ(frame.IsLeftPaneShown(), step.left != 1) << step.what;
+    EXPECT_EQ(frame.IsDownloadPaneShown(), step.downloadShown) << step.what;
+  }
+
+  // Never smaller than the default window, also when the user drags its corner inwards.
+  frame.SetSize(600, 400);
+  driver_.Settle();
+  EXPECT_GE(frame.GetSize().x, 1151);
+  EXPECT_GE(frame.GetSize().y, 819);
+  const wxRect before = frame.GetScreenRect();
+  ASSERT_TRUE(driver_.MoveTo(frame.GetBottomView(), wxPoint(before.width - 3, 10)));
+  driver_.Input().MouseDown();
+  frame.StartWindowResize(frame.GetBottomView(), ResizeZone::BottomRight);
+  const wxPoint inwards = frame.GetBottomView()->ClientToScreen(wxPoint(before.width - 400, -300));
+  driver_.Input().MouseMove(inwards);
+  ASSERT_TRUE(driver_.RunUntil([&] { return wxGetMousePosition() == inwards; }));
+  driver_.Input().MouseUp();
+  driver_.Settle();
+  EXPECT_EQ(frame.GetSize(), wxSize(1151, 819)) << "the drag stops at the smallest size";
+}
+
+TEST_F(MainFrameTest, ASkinChangeRepaintsTheViewsInTheNewSkin) {
+  CMainFrame& frame = *MakeFrame();
+  testsupport::XConnection x;
+  const Window root = DefaultRootWindow(x.display());
+  // A point inside the right view and one in the gap between the left and the right view.
+  const wxPoint page = frame.GetRightView()->ClientToScreen(wxPoint(100, 100));
+  const wxPoint gap = frame.GetRightView()->ClientToScreen(wxPoint(-3, 100));
+  SkinColors& colors = services_->Colors();
+  for (const char* skin : {"pink", "olive", "sea"}) {
+    frame.ChangeSkin(skin);
+    const SkinColorTable& table = *colors.LoadSkinColors(skin);
+    EXPECT_TRUE(driver_.RunUntil([&] { return x.PixelAt(root, page.x, page.y) == ScreenColour(table[kBkColor]); }))
+        << skin << ": the page shows " << std::hex << x.PixelAt(root, page.x, page.y).value_or(0);
+    EXPECT_TRUE(driver_.RunUntil([&] {
+      return x.PixelAt(root, gap.x, gap.y) == ScreenColour(table[kSplitterBkColor]);
+    })) << skin
+        << ": the gap shows " << std::hex << x.PixelAt(root, gap.x, gap.y).value_or(0);
+    EXPECT_EQ(services_->State().skinType, skin);
+    EXPECT_EQ(services_->Skin().SkinType(), skin);
+  }
+}
+
+TEST_F(MainFrameTest, TheClosePathSavesTheSettingsAndStopsTheServiceAsAsked) {
+  struct Case {
+    uint8_t closeService;
+    bool updatePending;
+    uint8_t autoStart;
+    int stops;
+  };
+  // The bridge library is not loaded here: a stop that cannot go through it ends the service
+  // directly instead of counting as done.
+  const Case cases[] = {{1, false, 1, 1}, {0, false, 0, 0}, {1, true, 1, 0}};
+  for (const Case& c : cases) {
+    CMainFrame& frame = *MakeFrame([&](CUISettings& s) {
+      s.options.closeSvrWhenClose = c.closeService;
+      s.options.autoStartServer = c.autoStart;
+    });
+    frame.ChangeSkin("olive");
+    frame.SetSize(20, 30, 1200, 850);
+    frame.SetUpdatePending(c.updatePending);
+    driver_.Settle();
+    const wxRect place = frame.GetScreenRect();
+    frame.DoClose();
+    EXPECT_TRUE(services_->State().closing.IsSet());
+    EXPECT_TRUE(tray_.removed);
+    EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+    EXPECT_EQ(service_->stops, c.stops) << int(c.closeService) << c.updatePending;
+    EXPECT_EQ(fs::exists(platform::AutostartEntryPath("VornSvr")), c.autoStart == 1);
+
+    const std::string saved = ReadFileToString(home_ / "Doc/lastWindowInfo.vrx");
+    EXPECT_EQ(uixml::XmlGetValue(saved, "SKINDIR"), "\\skin\\olive\\") << saved;
+    EXPECT_EQ(uixml::XmlGetValue(saved, "SKINTYPE"), "olive");
+    const CUISettings read = LoadUISettings(home_ / "Doc/lastWindowInfo.vrx", kDesktop, "");
+    EXPECT_EQ(read.window.skinType, "olive");
+    EXPECT_EQ(read.options.closeSvrWhenClose, c.closeService);
+    EXPECT_EQ(place.width, 1200);
+    EXPECT_NE(saved.find(std::to_string(place.width)), std::string::npos) << saved;
+    TearDown();
+    tray_ = {};
+  }
+}
+
+TEST_F(MainFrameTest, TheTrayAndTheStatusLineFollowTheLogIn) {
+  CMainFrame& frame = *MakeFrame();
+  ASSERT_FALSE(tray_.shown.empty());
+  EXPECT_EQ(tray_.shown.front(), (TrayLook{TrayIcon::Online, " OrvikVorn 2009"}));
+  EXPECT_TRUE(frame.IsTrayBlinking(0)) << "AUTOLOGIN: the logging-in animation";
+  Advance(500);
+  EXPECT_EQ(tray_.shown.back().icon, TrayIcon::LoggingIn);
+  Advance(500);
+  EXPECT_EQ(tray_.shown.back().icon, TrayIcon::Online);
+
+  // A link given at start waits for the log-in.
+  frame.ShowDownloadPane(false);
+  services_->State().pendingStartUrl = "vorn://010002";
+  Advance(5000);
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
+
+  // The service reports the user logged in.
+  const std::string status = "<ONLINESTATE>128</ONLINESTATE><NICKNAME>alice</NICKNAME><UID>10001</UID><LEVEL>0</LEVEL>";
+  const UiMessageTable& messages = services_->Messages();
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::GetSelfStatus], 0, PayloadParam(&status));
+  const std::string line = "10001(alice)" + GBK(",  状态: 联机,  级别: ") + GetLevelName(0);
+  EXPECT_EQ(frame.GetVornView()->GetStatusText(), line);
+  // The line goes to the tray tip, then the end of the logging-in animation shows the online
+  // icon with its own tip; the next report shows the line again.
+  ASSERT_GE(tray_.shown.size(), 2u);
+  EXPECT_EQ(tray_.shown[tray_.shown.size() - 2], (TrayLook{TrayIcon::Online, line}));
+  EXPECT_EQ(tray_.shown.back(), (TrayLook{TrayIcon::Online, "OrvikVorn 2009"}));
+  EXPECT_FALSE(frame.IsTrayBlinking(0));
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::GetSelfStatus], 0, PayloadParam(&status));
+  EXPECT_EQ(tray_.shown.back(), (TrayLook{TrayIcon::Online, line}));
+  EXPECT_TRUE(services_->State().loggedIn);
+  EXPECT_EQ(services_->State().selfStatus.nickname, "alice");
+  Advance(5000);
+  EXPECT_TRUE(frame.IsDownloadPaneShown()) << "the peer link opened after the log-in";
+  EXPECT_TRUE(services_->State().pendingStartUrl.empty());
+
+  // Another report of a user not logged in clears the flag; a blink of a waiting message runs.
+  const std::string away = "<ONLINESTATE>1</ONLINESTATE><UID>10001</UID>";
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::GetSelfStatus], 0, PayloadParam(&away));
+  EXPECT_FALSE(services_->State().loggedIn);
+  frame.StartTrayBlink(1);
+  Advance(500);
+  EXPECT_EQ(tray_.shown.back(), (TrayLook{TrayIcon::Empty, GBK("有人给你发消息啦")}));
+  Advance(500);
+  EXPECT_EQ(tray_.shown.back().icon, TrayIcon::Message);
+  // The probe between two starts of the program is answered with its own number.
+  const platform::UINT probe = messages[UiMessage::CustomProtocol];
+  EXPECT_EQ(platform::SendMessageA(frame.GetMessageHandle(), probe, 0, 0), static_cast<platform::LRESULT>(probe));
+}
+
+TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
+  CMainFrame& frame = *MakeFrame();
+  const WindowRect defaults = DefaultUISettings(kDesktop).window.rect;
+  EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top)) << "made at its placement";
+
+  frame.RunCommand(kCmdHideWindow);
+  ASSERT_TRUE(driver_.RunUntil([&] { return !frame.IsShownOnScreen(); }));
+  // A double click while nothing waits: the icon as the log-in stands, the window back.
+  frame.Tray().DoubleClick();
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
+  EXPECT_EQ(tray_.shown.back(), (TrayLook{TrayIcon::LoggingIn, GBK("OrvikVorn 2009 正在登录中")}));
+  frame.RunCommand(kCmdHideWindow);
+  ASSERT_TRUE(driver_.RunUntil([&] { return !frame.IsShownOnScreen(); }));
+  frame.RunCommand(kCmdShowWindow);
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
+
+  // "恢复缺省大小": a window moved, grown and fitted goes back to the default place and size.
+  frame.SetSize(10, 20, 1260, 1000);
+  services_->State().fit.fitted = true;
+  driver_.Settle();
+  frame.RunCommand(kCmdDefaultSize);
+  driver_.Settle();
+  EXPECT_EQ(frame.GetScreenRect(), wxRect(defaults.left, defaults.top, defaults.right, defaults.bottom));
+  EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top));
+  EXPECT_FALSE(services_->State().fit.fitted);
+
+  // "退出": the close path.
+  frame.RunCommand(kCmdExit);
+  EXPECT_TRUE(services_->State().closing.IsSet());
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+}
+
+}  // namespace
+}  // namespace apptest

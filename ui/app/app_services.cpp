@@ -1,0 +1,69 @@
+#include "ui/app/app_services.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/program_dir.h"
+#include "ui/core/program_service_launcher.h"
+#include "ui/core/service_program.h"
+#include "ui/skin/canberra_sound_player.h"
+#include "ui/skin/skin_msg_box_dlg.h"
+
+namespace {
+
+// The service program: the one beside this program, or the one $VORN_SERVICE_PROGRAM names
+// (the desktop program's tests start a stand-in).
+std::string ServiceProgram() {
+  const char* named = std::getenv("VORN_SERVICE_PROGRAM");
+  return named && *named ? std::string(named) : ServiceExecutablePath();
+}
+
+// The state is read before the skin is made from it.
+VornAppState& Loaded(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors) {
+  LoadAppState(state, programDir, desktop, colors);
+  return state;
+}
+
+}  // namespace
+
+AppServices::WxUiThread::WxUiThread(wxEvtHandler& loop) : loop_(loop), id_(std::this_thread::get_id()) {}
+
+bool AppServices::WxUiThread::IsCurrent() const { return std::this_thread::get_id() == id_; }
+
+void AppServices::WxUiThread::Post(std::function<void()> task) { loop_.CallAfter(std::move(task)); }
+
+void AppServices::SkinBoxDisplay::ShowPlainBox(const std::string& caption, const std::string& text) {
+  ShowSkinMessageBox(services_.skin_, services_.remote_, caption, text, 0);
+}
+
+AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, DesktopSize desktop, platform::Clock& clock,
+                         PictureFailure& failure, Overrides overrides)
+    : desktop_(desktop),
+      clock_(clock),
+      failure_(failure),
+      colors_(programDir),
+      skin_(colors_, failure, programDir, Loaded(state_, programDir, desktop, colors_).settings.window.skinDir,
+            state_.skinType),
+      delivery_(loop),
+      ui_(loop),
+      display_(*this),
+      boxes_(ui_, display_),
+      bridge_(programDir, boxes_),
+      search_(programDir, remote_, boxes_),
+      sound_(overrides.sound ? std::move(overrides.sound) : std::make_unique<CanberraSoundPlayer>()),
+      service_(overrides.service
+                   ? std::move(overrides.service)
+                   : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), platform::ProgramDirNative())),
+      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)) {}
+
+AppServices::~AppServices() { delivery_.Shutdown(); }
+
+void AppServices::SwitchSkin(const std::string& skinType) {
+  SetAppSkin(state_, skinType, colors_);
+  skin_ = SkinContext::ForSkin(colors_, failure_, state_.programDir, skinType);
+}
+
+ViewContext AppServices::MakeViewContext(MainFrameHost& frame) {
+  return ViewContext{state_,  skin_,     colors_,   remote_, bridge_, boxes_, search_, kavel_,
+                     ipvane_, messages_, delivery_, *sound_, clock_,  frame,  launch_, brocast_};
+}

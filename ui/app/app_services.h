@@ -1,0 +1,121 @@
+#pragma once
+// What the application owns for its windows, built once on the UI thread before the main
+// window and dropped after the last event loop: the process-wide state read from the program
+// folder, the skin (colours, the current skin folder, what a missing picture does), the remote
+// settings, the delivery of registered messages to windows, the message boxes, the bindings of
+// the bridge, search, history and IP location libraries, the sound player and the clock.
+// MakeViewContext hands all of it, with the main window, to the views.
+
+#include <memory>
+#include <string>
+
+#include <wx/event.h>
+
+#include "platform/clock.h"
+#include "ui/core/app_startup.h"
+#include "ui/core/remote_ui_settings.h"
+#include "ui/core/skin_colors.h"
+#include "ui/core/sound_player.h"
+#include "ui/core/vorn_app_state.h"
+#include "ui/link/bridge_binding.h"
+#include "ui/link/library_module.h"
+#include "ui/link/message_box_sink.h"
+#include "ui/link/search_client.h"
+#include "ui/link/ui_message_table.h"
+#include "ui/skin/notify_popup_wnd.h"
+#include "ui/skin/picture_failure.h"
+#include "ui/skin/skin_context.h"
+#include "ui/skin/ui_thread_delivery.h"
+#include "ui/views/view_context.h"
+
+class AppServices {
+ public:
+  // What tests put in place of the program's own.
+  struct Overrides {
+    std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
+    std::unique_ptr<ServiceLauncher> service;  // null: the service program beside this program
+    platform::ProgramLauncher launch;          // empty: started detached
+  };
+
+  // loop: the application (its event loop runs the UI thread); programDir: GBK, ending with a
+  // separator; desktop: the size the default window placement is computed from; failure: what a
+  // missing skin picture does.
+  AppServices(wxEvtHandler& loop, const std::string& programDir, DesktopSize desktop, platform::Clock& clock,
+              PictureFailure& failure, Overrides overrides = {});
+  ~AppServices();
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  VornAppState& State() { return state_; }
+  SkinColors& Colors() { return colors_; }
+  SkinContext& Skin() { return skin_; }
+  RemoteUISettings& Remote() { return remote_; }
+  BridgeBinding& Bridge() { return bridge_; }
+  MessageBoxSink& Boxes() { return boxes_; }
+  CSearchClient& Search() { return search_; }
+  LibraryModule& Kavel() { return kavel_; }
+  LibraryModule& Ipvane() { return ipvane_; }
+  LibraryModule& Brocast() { return brocast_; }
+  ServiceLauncher& Service() { return *service_; }
+  const UiMessageTable& Messages() const { return messages_; }
+  UiThreadDelivery& Delivery() { return delivery_; }
+  UiThread& Ui() { return ui_; }
+  SoundPlayer& Sound() { return *sound_; }
+  platform::Clock& Clock() { return clock_; }
+  PictureFailure& Failure() { return failure_; }
+  DesktopSize Desktop() const { return desktop_; }
+  // What builds the program's browser panel for web-page pop-ups; empty until the program has
+  // one.
+  const PagePanelMaker& PagePanel() const { return pagePanel_; }
+  void SetPagePanel(PagePanelMaker maker) { pagePanel_ = std::move(maker); }
+
+  // The current skin becomes the named one: the state's skin path, type and colours, and the
+  // skin the windows read.
+  void SwitchSkin(const std::string& skinType);
+
+  ViewContext MakeViewContext(MainFrameHost& frame);
+
+ private:
+  // The UI thread of the wx event loop.
+  class WxUiThread : public UiThread {
+   public:
+    explicit WxUiThread(wxEvtHandler& loop);
+    bool IsCurrent() const override;
+    void Post(std::function<void()> task) override;
+
+   private:
+    wxEvtHandler& loop_;
+    const std::thread::id id_;
+  };
+  // Shows a box as the program's skinned message box with an OK button.
+  class SkinBoxDisplay : public MessageBoxSink {
+   public:
+    explicit SkinBoxDisplay(AppServices& services) : services_(services) {}
+    void ShowPlainBox(const std::string& caption, const std::string& text) override;
+
+   private:
+    AppServices& services_;
+  };
+
+  const DesktopSize desktop_;
+  platform::Clock& clock_;
+  PictureFailure& failure_;
+  VornAppState state_;
+  SkinColors colors_;
+  SkinContext skin_;
+  RemoteUISettings remote_;
+  UiMessageTable messages_;
+  UiThreadDelivery delivery_;
+  WxUiThread ui_;
+  SkinBoxDisplay display_;
+  UiThreadMessageBoxes boxes_;
+  BridgeBinding bridge_;
+  CSearchClient search_;
+  LibraryModule kavel_;
+  LibraryModule ipvane_;
+  LibraryModule brocast_;
+  std::unique_ptr<SoundPlayer> sound_;
+  std::unique_ptr<ServiceLauncher> service_;
+  platform::ProgramLauncher launch_;
+  PagePanelMaker pagePanel_;
+};

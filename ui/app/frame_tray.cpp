@@ -1,0 +1,74 @@
+#include "ui/app/frame_tray.h"
+
+#include <utility>
+
+#include "common/gbk_text.h"
+#include "platform/file_system.h"
+#include "ui/app/app_services.h"
+#include "ui/app/frame_commands.h"
+#include "ui/app/tray_icon_host.h"
+#include "ui/core/popup_menu_model.h"
+#include "ui/skin/skin_popup_menu.h"
+
+namespace {
+
+// The tray menu's commands with their texts and pictures.
+struct TrayMenuItem {
+  int id;
+  const char* text;
+  const char* picture;
+};
+const TrayMenuItem kTrayMenu[] = {
+    {kCmdShowWindow, "显示主窗口", "sysmenu\\showWindow.bmp"},
+    {kCmdHideWindow, "隐藏主窗口", "sysmenu\\hideWindow.bmp"},
+    {kCmdDefaultSize, "恢复缺省大小", "sysmenu\\defaultSize.bmp"},
+    {kCmdAbout, "关于Vorn", ""},
+    {kCmdExit, "退出", ""},
+};
+
+std::string IconFolder(const std::string& programDir) {
+  std::string native;
+  platform::NativePath(platform::JoinPath(programDir, "res"), native);
+  return native;
+}
+
+}  // namespace
+
+FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers, TraySink* sink,
+                     std::function<void()> restore, std::function<void(int id)> command)
+    : owner_(owner),
+      services_(services),
+      host_(sink ? nullptr : [&] {
+        std::vector<TrayIconHost::MenuCommand> menu;
+        for (const TrayMenuItem& item : kTrayMenu) menu.push_back({item.id, InternGbkLiteral(item.text)});
+        TrayIconHost::Actions actions;
+        actions.doubleClick = [this] { DoubleClick(); };
+        actions.contextMenu = [this] { OpenMenu(); };
+        actions.command = [this](int id) { command_(id); };
+        return TrayIconHost::Create(IconFolder(services.State().programDir), std::move(menu), std::move(actions));
+      }()),
+      sink_(sink ? sink : host_.get()),
+      animator_(*sink_, timers, services.Clock()),
+      restore_(std::move(restore)),
+      command_(std::move(command)) {}
+
+FrameTray::~FrameTray() = default;
+
+const char* FrameTray::Kind() const { return host_ ? host_->Kind() : "sink"; }
+
+void FrameTray::DoubleClick() {
+  animator_.SetTrayOnline(services_.State().loggedIn);
+  restore_();
+}
+
+void FrameTray::OpenMenu() {
+  auto menu = std::make_shared<PopupMenuModel>();
+  for (const TrayMenuItem& item : kTrayMenu) {
+    if (item.id == kCmdAbout) menu->AddSeparator();
+    menu->AddCommand(item.id, InternGbkLiteral(item.text), item.picture);
+  }
+  const SkinContext& skin = services_.Skin();
+  SkinPopupMenu::Open(&owner_, skin, menu, wxGetMousePosition(), MenuColorsOf(skin), [this](int chosen) {
+    if (chosen != 0) command_(chosen);
+  });
+}

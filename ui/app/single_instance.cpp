@@ -1,0 +1,53 @@
+#include "ui/app/single_instance.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr char kInstanceMutex[] = "CustomProtocalOnceMutex";
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::string programDirNative) : programDirNative_(std::move(programDirNative)) {}
+
+SingleInstance::~SingleInstance() {
+  if (server_) server_->Stop();
+}
+
+bool SingleInstance::Claim(const std::string& link) {
+  const std::string socket = InstanceSocketPath(programDirNative_);
+  if (!lock_.TryAcquire(kInstanceMutex, programDirNative_)) {
+    if (!link.empty() && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
+    return false;
+  }
+  if (!socket.empty()) {
+    server_ = std::make_unique<InstanceLinkServer>(socket, [this](const std::string& handed) { Take(handed); });
+    if (!server_->Start()) server_.reset();
+  }
+  return true;
+}
+
+void SingleInstance::Take(const std::string& link) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (receiver_)
+    receiver_(link);
+  else
+    early_.push_back(link);
+}
+
+void SingleInstance::SetReceiver(std::function<void(const std::string&)> receiver) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  receiver_ = std::move(receiver);
+  if (!receiver_) return;
+  for (const std::string& link : std::exchange(early_, {})) receiver_(link);
+}
+
+std::string SingleInstance::StartLink(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    const char* scheme = std::strstr(argv[i], "://");
+    return scheme && scheme > argv[i] ? std::string(argv[i]) : std::string();
+  }
+  return {};
+}

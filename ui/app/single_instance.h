@@ -1,0 +1,46 @@
+#pragma once
+// The desktop program's single instance per user and program folder, decided before the
+// toolkit starts: the first start takes the folder's lock "CustomProtocalOnceMutex" and keeps
+// it, and listens for the links later starts hand over; a later start finds the lock taken,
+// hands its link over (when it was given one) and ends without a window.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/named_mutex.h"
+#include "ui/core/instance_link.h"
+
+class SingleInstance {
+ public:
+  static constexpr int kHandOverMs = 10000;
+
+  // programDirNative: the program folder (UTF-8).
+  explicit SingleInstance(std::string programDirNative);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // True for the first start: the lock is held and links are taken (kept until SetReceiver).
+  // False when another program holds the lock: the link (when not empty) was handed to it.
+  bool Claim(const std::string& link);
+
+  // Where the links handed over go from now on (called on the server's thread); the ones that
+  // came before are handed on at once.
+  void SetReceiver(std::function<void(const std::string&)> receiver);
+
+  // The link a program was started with: its first argument that does not start with "-" when
+  // it holds "://" after its first character; "" otherwise.
+  static std::string StartLink(int argc, char** argv);
+
+ private:
+  void Take(const std::string& link);
+
+  const std::string programDirNative_;
+  platform::NamedMutex lock_;
+  std::unique_ptr<InstanceLinkServer> server_;
+  std::mutex mutex_;
+  std::vector<std::string> early_;
+  std::function<void(const std::string&)> receiver_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The "vorn://" links that web pages and other programs start the program with, and what each
+// asks for: a peer's page, a file by its MD5 (downloaded, or saved where the user picks when the
+// link names no file), or a download from an FTP or HTTP address carried inside the link.
+//
+//   vorn://md5_<MD5>_<name>[/] and vorn://rankmd5_<MD5>_<name>[/]   a file by its MD5
+//   vorn://ftp_<host and path with "_ovcode" and 4 more characters>  an FTP address
+//   vorn://http_<the same>                                          an HTTP address
+//   any other text holding "vorn://"                                a peer id, maybe with a path
+//
+// The prefixes are recognised whatever their case.
+
+#include <string>
+
+enum class CustomUrlKind {
+  None,           // nothing to do
+  PeerAddress,    // the right view opens `address` (the whole link)
+  Md5Download,    // download `md5` as `fileName`
+  Md5SaveDialog,  // ask where to save the file of `md5`, then download it there
+  FtpDownload,    // download `address` (an "ftp://" address) as `fileName`
+  HttpDownload,   // download `address` (an "http://" address) as `fileName`
+};
+
+struct CustomUrlAction {
+  CustomUrlKind kind = CustomUrlKind::None;
+  std::string address;
+  std::string md5;
+  std::string fileName;  // GBK
+  bool operator==(const CustomUrlAction&) const = default;
+};
+
+// What the link asks for. A file name is read with every "%20" as a blank; a name still holding
+// "%" is percent-decoded and read as UTF-8. A name that does not convert, or that is not a plain
+// file name (it holds "/" or "\", or is "." or ".."), asks for nothing.
+CustomUrlAction ParseCustomUrl(const std::string& link);
+
+// Every "%" with two characters after it becomes one byte: 16 x the value of the first plus the
+// value of the second (HexDigitValue), modulo 256; everything else is copied.
+std::string UrlDecode(const std::string& text);
+// 0-9 for "0"-"9", 10-15 for "a"-"f" and "A"-"F", -1 for anything else.
+int HexDigitValue(char c);

@@ -1,0 +1,73 @@
+#pragma once
+// The desktop program's process-wide state, apart from any window: the program folder, the skin
+// in use, the user-interface settings, the values read from "config.xml", the user's own status,
+// the flags many windows read (logged in, closing, fitted to the work area), the search server
+// lists and the dialog colours. The application owns the one object and hands it to its windows
+// by reference; every member is read and written on the UI thread unless it says otherwise.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/window_messages.h"
+#include "ui/core/caption_button_states.h"
+#include "ui/core/closing_flag.h"
+#include "ui/core/reply_records.h"
+#include "ui/core/search_urls.h"
+#include "ui/core/sensitive_words.h"
+#include "ui/core/skin_colors.h"
+#include "ui/core/ui_config.h"
+#include "ui/core/ui_settings.h"
+
+struct VornAppState {
+  // At most this many recent save folders are kept.
+  static constexpr size_t kRecentSaveFolders = 10;
+
+  std::string programDir;  // GBK, ends with a separator
+  std::string skinPath;    // the program folder followed by the skin folder, ends with a separator
+  std::string skinType;    // "sea", "olive" or "pink"
+  CUISettings settings;    // the program's copy; saved when the main window closes
+  UiConfig config;         // "config.xml" as read at start
+
+  uint32_t userId = 0;        // "UID" of "config.xml", later the logged-in user's id; 0 = none
+  SelfStatusInfo selfStatus;  // the last own-status answer of the service
+  bool loggedIn = false;      // the service reports the user logged in (state 128)
+  ClosingFlag closing;        // set when the main window starts to close
+  bool broadcastStarted = false;
+  uint32_t onlineServerCount = 0;  // from the neighbour answers; 0 until one sets it
+
+  WindowFitState fit;  // fitted to the work area, and where the window returns from there
+
+  std::string localIp;
+  bool punished = false;  // "punish.txt" lay in the program folder at start
+  std::string savePath;   // the save folder chosen last in a download dialog
+  std::deque<std::string> recentSaveFolders;
+  int browseContext = 0;                    // 1 after a peer-folder page was opened or chosen, 0 after a search
+  std::atomic<bool> recommendReady{false};  // set by the recommendation worker thread
+  platform::HWND findUsersWindow = 0;       // the open find-users dialog, 0 when none
+  uint32_t requestNumbers[3] = {0, 0, 0};   // of the user searches
+
+  std::string pendingStartUrl;  // a link given to the first start, opened after the log-in
+
+  SearchUrlLists searchUrls;
+  SensitiveWordList sensitiveWords;  // loaded at the end of start-up, read afterwards
+
+  COLORREF dialogBkColor = 0;
+  COLORREF dialogTextColor = 0;
+  COLORREF splitterColor = 0;
+};
+
+// Reads what the state starts with from the program folder (GBK, ending with a separator):
+// "punish.txt", "Doc\lastWindowInfo.vrx" (the window placed on desktop), "config.xml" and the
+// search server lists; makes the folders "data", "Chat", "History", "Doc" and "UserInfo"; takes
+// the skin from the settings and the dialog colours from colors.
+void LoadAppState(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors);
+
+// Switches the state to another skin: skin path = program folder + "skin\" + type + "\", the
+// skin type, and the dialog and splitter colours of that skin's table.
+void SetAppSkin(VornAppState& state, const std::string& skinType, SkinColors& colors);
+
+// The skin folder as the settings file keeps it: the skin path without the leading program
+// folder ("\skin\sea\"); the whole path when it does not lie below the program folder.
+std::string RelativeSkinFolder(const VornAppState& state);

@@ -1,0 +1,17 @@
+#include "ui/views/download_view_placeholder.h"
+
+#include "ui/skin/draw_bitmap.h"
+
+CDownloadViewPlaceholder::CDownloadViewPlaceholder(wxWindow* parent, ViewContext& context) : SkinView(parent, context) {
+  LoadPictures();
+}
+
+void CDownloadViewPlaceholder::LoadPictures() { skin().Load(right_, "frame\\right.bmp"); }
+
+void CDownloadViewPlaceholder::Draw(wxDC& dc) {
+  const wxSize size = GetClientSize();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(ViewColour(colors()[kDldViewBkColor])));
+  dc.DrawRectangle(0, 0, size.x, size.y);
+  TileBitmap(right_, dc, wxRect(size.x - right_.GetSize().x, 0, right_.GetSize().x, size.y));
+}
