@@ -100,7 +100,7 @@ class FrameHandlersTest : public ::testing::Test {
   BridgeBinding bridge_{kBridgeFolder, boxes_};
   testsupport::SharedLibrary fake_{kBridgeFolder + "/VornUI2VornSvr.so"};
   UiMessageTable messages_;
-  AppLinkState app_;
+  VornAppState app_;
   FrameLinkState frame_;
   RecordedWindows windows_;
   RecordedSound sound_;

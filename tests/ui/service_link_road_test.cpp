@@ -110,7 +110,7 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   testsupport::ScopedEnv home("VORN_HOME", network.AliceHome());
   testsupport::MessageBoxes boxes;
   UiMessageTable messages;
-  AppLinkState app;
+  VornAppState app;
   app.programDir = network.AliceHome() + "/";
   FrameLinkState frame;
   RoadWindows windows;

@@ -33,7 +33,7 @@ void KeepRegisteredProfile(const std::string& programDir, uint32_t uid) {
 
 }  // namespace
 
-AccountMessageHandlers::AccountMessageHandlers(AppLinkState& app, FrameLinkState& frame, PeopleWindows& windows,
+AccountMessageHandlers::AccountMessageHandlers(VornAppState& app, FrameLinkState& frame, PeopleWindows& windows,
                                                BridgeBinding& bridge, SoundPlayer& sound,
                                                const UiMessageTable& messages, std::function<time_t()> now)
     : app_(app),

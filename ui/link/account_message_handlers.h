@@ -22,7 +22,7 @@ class AccountMessageHandlers {
   static constexpr const char* kPunishForumAddress = "http://bbs.orvik.com/forum-vorn.html";
 
   AccountMessageHandlers(
-      AppLinkState& app, FrameLinkState& frame, PeopleWindows& windows, BridgeBinding& bridge, SoundPlayer& sound,
+      VornAppState& app, FrameLinkState& frame, PeopleWindows& windows, BridgeBinding& bridge, SoundPlayer& sound,
       const UiMessageTable& messages, std::function<time_t()> now = [] { return std::time(nullptr); });
 
   void OnLogin(const LoginReply& reply);
@@ -51,7 +51,7 @@ class AccountMessageHandlers {
  private:
   void PlaySound(const char* relative);
 
-  AppLinkState& app_;
+  VornAppState& app_;
   FrameLinkState& frame_;
   PeopleWindows& windows_;
   BridgeBinding& bridge_;

@@ -8,7 +8,7 @@
 
 using namespace uixml;
 
-ServerBroadcastHandler::ServerBroadcastHandler(AppLinkState& app, BroadcastWindows& windows,
+ServerBroadcastHandler::ServerBroadcastHandler(VornAppState& app, BroadcastWindows& windows,
                                                const RemoteUISettings& remote, std::string programVersion,
                                                std::function<time_t()> now)
     : app_(app), windows_(windows), remote_(remote), programVersion_(std::move(programVersion)), now_(std::move(now)) {}

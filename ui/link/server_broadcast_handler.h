@@ -15,14 +15,14 @@
 class ServerBroadcastHandler {
  public:
   ServerBroadcastHandler(
-      AppLinkState& app, BroadcastWindows& windows, const RemoteUISettings& remote, std::string programVersion,
+      VornAppState& app, BroadcastWindows& windows, const RemoteUISettings& remote, std::string programVersion,
       std::function<time_t()> now = [] { return std::time(nullptr); });
 
   // The broadcast text ("MSGTYPE", "MSGVALUE").
   void OnServerBrocastMsg(const std::string& text);
 
  private:
-  AppLinkState& app_;
+  VornAppState& app_;
   BroadcastWindows& windows_;
   const RemoteUISettings& remote_;
   const std::string programVersion_;

@@ -32,7 +32,7 @@ const std::string* StateText(int32_t state) {
 
 }  // namespace
 
-ServiceStateHandlers::ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows,
+ServiceStateHandlers::ServiceStateHandlers(VornAppState& app, FrameLinkState& frame, StatusWindows& windows,
                                            BridgeBinding& bridge, const UiMessageTable& messages,
                                            std::string programVersion)
     : app_(app),

@@ -21,7 +21,7 @@ class ServiceStateHandlers {
   static constexpr int64_t kNeighbourDelayMs = 3400;
 
   // bridge: its wrappers that ask about other users follow the logged-in flag.
-  ServiceStateHandlers(AppLinkState& app, FrameLinkState& frame, StatusWindows& windows, BridgeBinding& bridge,
+  ServiceStateHandlers(VornAppState& app, FrameLinkState& frame, StatusWindows& windows, BridgeBinding& bridge,
                        const UiMessageTable& messages, std::string programVersion);
 
   // "GetSelfStatus" (the answer text).
@@ -46,7 +46,7 @@ class ServiceStateHandlers {
  private:
   void RunFirstLogin(const std::string& text);
 
-  AppLinkState& app_;
+  VornAppState& app_;
   FrameLinkState& frame_;
   StatusWindows& windows_;
   BridgeBinding& bridge_;
