@@ -120,9 +120,10 @@ TEST(AdvertPages, TheWorkerFetchesFromALoopbackServerIntoFlashOnly) {
       E("WEBROOTURL1", root) +
       E("LOCALADBIG", Description("3", {"a.swf", "../escape.swf", "b.swf"}, root + "m/", root + "big.html", "")) +
       E("LOCALADSMALL", Description("1", {"c.swf"}, root + "s/", root + "small.html")));
-  AdvertPageFetcher fetcher(home.path() + "/", settings,
-                            [](const std::string& url, const std::string& path) { HttpGetToFileUi(url, path, 24); });
-  fetcher.FetchAll();
+  const AdvertFetchFunction fetch = [](const std::string& url, const std::string& path) {
+    HttpGetToFileUi(url, path, 24);
+  };
+  FetchAdvertFiles(home.path() + "/", AdvertFetchPlan(settings), fetch);
 
   namespace fs = std::filesystem;
   for (const std::string& file :
@@ -134,7 +135,7 @@ TEST(AdvertPages, TheWorkerFetchesFromALoopbackServerIntoFlashOnly) {
   EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/file/web706.en", "/big.html", "/m/a.swf", "/m/b.swf",
                                                          "/small.html", "/s/c.swf"}));
   // Fetched today: a second run asks for nothing.
-  fetcher.FetchAll();
+  FetchAdvertFiles(home.path() + "/", AdvertFetchPlan(settings), fetch);
   EXPECT_EQ(server.Requests().size(), 6u);
 }
 

@@ -218,7 +218,6 @@ TEST_F(FrameHandlersTest, TwoSockErrorsWithinFiveSecondsRestartTheServiceOnce) {
   // Timer 3 lifts the guard: the next one restarts again; a service that is not running is only
   // started.
   state_->OnRestartGuardTimer();
-  EXPECT_EQ(windows_.Count("kill-timer:3"), 1u);
   windows_.serviceRunning = false;
   SockError();
   EXPECT_EQ(windows_.Count("end-service"), 1u);

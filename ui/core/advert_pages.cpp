@@ -1,5 +1,7 @@
 #include "ui/core/advert_pages.h"
 
+#include <thread>
+
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
 #include "ui/core/remote_ui_settings.h"
@@ -60,26 +62,16 @@ std::vector<AdvertFetch> AdvertFetchPlan(const RemoteUISettings& settings) {
   return plan;
 }
 
-AdvertPageFetcher::AdvertPageFetcher(std::string programDir, const RemoteUISettings& settings, Fetch fetch)
-    : programDir_(std::move(programDir)), settings_(settings), fetch_(std::move(fetch)) {}
-
-AdvertPageFetcher::~AdvertPageFetcher() { Stop(); }
-
-void AdvertPageFetcher::Start() {
-  if (worker_.joinable()) return;
-  worker_ = std::thread([this] { FetchAll(); });
+void FetchAdvertFiles(const std::string& programDir, const std::vector<AdvertFetch>& plan,
+                      const AdvertFetchFunction& fetch) {
+  platform::MakeDirs(platform::JoinPath(programDir, "data"));
+  platform::MakeDirs(platform::JoinPath(programDir, "flash"));
+  for (const AdvertFetch& one : plan) fetch(one.url, platform::JoinPath(programDir, one.file));
 }
 
-void AdvertPageFetcher::Stop() {
-  stopping_ = true;
-  if (worker_.joinable()) worker_.join();
-}
-
-void AdvertPageFetcher::FetchAll() {
-  platform::MakeDirs(platform::JoinPath(programDir_, "data"));
-  platform::MakeDirs(platform::JoinPath(programDir_, "flash"));
-  for (const AdvertFetch& fetch : AdvertFetchPlan(settings_)) {
-    if (stopping_) return;
-    fetch_(fetch.url, platform::JoinPath(programDir_, fetch.file));
-  }
+void StartAdvertWorker(std::string programDir, std::vector<AdvertFetch> plan, AdvertFetchFunction fetch) {
+  if (plan.empty()) return;
+  std::thread([programDir = std::move(programDir), plan = std::move(plan), fetch = std::move(fetch)] {
+    FetchAdvertFiles(programDir, plan, fetch);
+  }).detach();
 }

@@ -5,10 +5,8 @@
 // inside the program folder's "flash" folder under a plain file name (no folder part, no "..").
 // Nothing downloaded is run, and no outside advertising library is loaded.
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class RemoteUISettings;
@@ -34,28 +32,15 @@ std::vector<AdvertFetch> AdvertFetchList(const std::string& description, bool bi
 // then the big description's files, then the small one's.
 std::vector<AdvertFetch> AdvertFetchPlan(const RemoteUISettings& settings);
 
-class AdvertPageFetcher {
- public:
-  // fetch(url, path): one download into path (GBK), kept when it was fetched within the last 24
-  // hours; the program's is HttpGetToFileUi.
-  using Fetch = std::function<void(const std::string& url, const std::string& path)>;
+// fetch(url, path): one download into path (GBK), kept when it was fetched within the last 24
+// hours; the program's is HttpGetToFileUi. A failed fetch leaves the older file and the next goes on.
+using AdvertFetchFunction = std::function<void(const std::string& url, const std::string& path)>;
 
-  AdvertPageFetcher(std::string programDir, const RemoteUISettings& settings, Fetch fetch);
-  ~AdvertPageFetcher();
-  AdvertPageFetcher(const AdvertPageFetcher&) = delete;
-  AdvertPageFetcher& operator=(const AdvertPageFetcher&) = delete;
+// Fetches every file of the plan below programDir (GBK, ending with a separator), in order, on the
+// calling thread.
+void FetchAdvertFiles(const std::string& programDir, const std::vector<AdvertFetch>& plan,
+                      const AdvertFetchFunction& fetch);
 
-  // Runs FetchAll once on a thread of its own.
-  void Start();
-  // Makes the worker leave the files it has not begun and waits for it.
-  void Stop();
-  // The fetches on the calling thread; a failed one leaves the older file and the next goes on.
-  void FetchAll();
-
- private:
-  const std::string programDir_;
-  const RemoteUISettings& settings_;
-  Fetch fetch_;
-  std::atomic<bool> stopping_{false};
-  std::thread worker_;
-};
+// The same on a worker thread of its own, which works on its own copies and is not waited for:
+// the close path does not stop it, and a slow web server never holds the program's end.
+void StartAdvertWorker(std::string programDir, std::vector<AdvertFetch> plan, AdvertFetchFunction fetch);

@@ -149,10 +149,7 @@ void ServiceStateHandlers::OnSockError() {
   }
 }
 
-void ServiceStateHandlers::OnRestartGuardTimer() {
-  windows_.KillFrameTimer(kRestartGuardTimer);
-  frame_.restartGuard = false;
-}
+void ServiceStateHandlers::OnRestartGuardTimer() { frame_.restartGuard = false; }
 
 void ServiceStateHandlers::OnNewVersion(const std::string& text) {
   frame_.updatePending = true;

@@ -35,7 +35,7 @@ class ServiceStateHandlers {
   void OnListDir(uint32_t sid, const std::string& text);
   // "SockError": ends the service and starts it again, at most once until timer 3 fires.
   void OnSockError();
-  // Timer 3: the next "SockError" may restart the service again.
+  // Timer 3 (it keeps running): the next "SockError" may restart the service again.
   void OnRestartGuardTimer();
   // "WM_NewVersion": the service installs a new version; with its close request ("Cmd" CLOSE)
   // the program closes in order so that the new files never replace a running program.
