@@ -39,21 +39,23 @@ void FrameMessageLink::Register(const RegisterFrameHandler& add) {
 
 bool FrameMessageLink::OnTimer(int id) {
   switch (id) {
-    case kRestartGuardTimer: state_.OnRestartGuardTimer(); return true;
+    case kRestartGuardTimer:
+      state_.OnRestartGuardTimer();
+      return true;
     case kNeighbourTimer:
       // Once: the my-network tree's own request for the neighbour sites.
       timers_.Kill(kNeighbourTimer);
       services_.Bridge().BridgeNeighbor(0);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 void FrameMessageLink::StartAdvertPages() {
-  StartAdvertWorker(services_.State().programDir, AdvertFetchPlan(services_.Remote()),
-                    [](const std::string& url, const std::string& path) {
-                      HttpGetToFileUi(url, path, kAdvertPeriodHours);
-                    });
+  StartAdvertWorker(
+      services_.State().programDir, AdvertFetchPlan(services_.Remote()),
+      [](const std::string& url, const std::string& path) { HttpGetToFileUi(url, path, kAdvertPeriodHours); });
 }
 
 // ---- StatusWindows ----
@@ -67,7 +69,15 @@ bool FrameMessageLink::HasRightView() const { return frame_.GetRightView() != nu
 void FrameMessageLink::SetStatusText(const std::string& text) { frame_.SetStatusText(text); }
 void FrameMessageLink::ShowOwnStatus() { frame_.ShowOwnStatus(); }
 bool FrameMessageLink::IsTrayBlinking(int kind) const { return frame_.IsTrayBlinking(kind); }
-void FrameMessageLink::SetTrayOnline(bool online) { frame_.SetTrayOnline(online); }
+void FrameMessageLink::SetTrayOnline(bool online) {
+  // The end of the logging-in animation has shown the online picture already.
+  TrayAnimator& tray = frame_.Tray().Animator();
+  if (online && tray.ShowsOnline() && !tray.IsBlinking(TrayAnimator::kNewMessage) &&
+      !tray.IsBlinking(TrayAnimator::kAddedAsFriend)) {
+    return;
+  }
+  frame_.SetTrayOnline(online);
+}
 
 void FrameMessageLink::SetFrameTimer(int id, int64_t periodMs) {
   // Timer 0 is the tray's logging-in animation, which runs its own timer.
@@ -194,8 +204,8 @@ void FrameMessageLink::ShowTopAdvert(const std::string&) {}
 void FrameMessageLink::SetIntroduce(const std::string&) {}
 
 NotifyPopupEnv FrameMessageLink::PopupEnv() const {
-  return NotifyPopupEnv{services_.Skin(),   services_.State().settings.options,
-                        &services_.Sound(), [this] { return services_.Clock().NowMs(); },
+  return NotifyPopupEnv{services_.Skin(),      services_.State().settings.options,
+                        &services_.Sound(),    [this] { return services_.Clock().NowMs(); },
                         services_.PagePanel(), frame_.Context().launch};
 }
 
