@@ -92,6 +92,9 @@ constexpr Route kRoutes[] = {
     {"SETDOWNLOADMAXSIZE", BridgeMessage::SettingReply, RequestId::None, SendText, false},
     {"SETVORNPORT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
     {"SETADMINPORT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    // The service asks the program to close before it hands over to the update installer; the
+    // program reads the request from the text of the new-version message.
+    {"CLOSE", BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
 };
 
 constexpr char kRelayWord[] = "MSG";

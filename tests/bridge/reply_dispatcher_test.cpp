@@ -118,6 +118,8 @@ std::vector<Route> CommandRoutes() {
       text("GETFRIENDDESC", "GetFriendDesc", std::nullopt),
       text("GETFRIENDFRIENDS", "GetFriendFriends", std::nullopt),
       text("NewVersion", "WM_NewVersion", 77),
+      // The close request before an update installs comes as the new-version message with its text.
+      text("CLOSE", "WM_NewVersion", 77),
       // Request ids: missing gives 0; leading blanks and zeros are skipped.
       {"<Cmd>FINDUSERS</Cmd>\n", "FindUsers", Window::Main, 0, "text:<Cmd>FINDUSERS</Cmd>\n"},
       // The numeric settings' confirmations and refusals reach the settings dialog whole.

@@ -83,7 +83,8 @@ class DownloadNetwork {
     }
 
     alicePorts_ = ServicePorts();
-    ServicePorts bobPorts = ServicePorts();
+    bobPorts_ = ServicePorts();
+    const ServicePorts& bobPorts = bobPorts_;
     {
       LogSilencer quiet;
       if (!Prepare(aliceHome_.path(), kAlice, alicePorts_, "", why) ||
@@ -116,6 +117,8 @@ class DownloadNetwork {
              alice.Output().find("VornSvr started") != std::string::npos;
     });
   }
+  std::string BobHome() const { return bobHome_.path(); }
+  uint16_t BobAdminPort() const { return bobPorts_.admin; }
   // The shared file as peers name it, and its bytes.
   static std::string FileUrl() { return "vorn://010002/films/ten.bin"; }
   const std::string& FileBytes() const { return bytes_; }
@@ -153,6 +156,7 @@ class DownloadNetwork {
   TempDir aliceHome_;
   TempDir bobHome_;
   ServicePorts alicePorts_;
+  ServicePorts bobPorts_;
   std::string bytes_;
   std::unique_ptr<servicetest::ServiceProcess> bob_;
 };

@@ -1,13 +1,17 @@
 // A bridge library for the binding's tests: every export records its call as one line,
 // "Name(argument,argument,...)" (numbers in decimal, flags 0 or 1, lists as [a;b]), which the
 // test reads through FakeBridgeCalls. Built a second time without CommunicateWithVornSvr
-// (FAKE_BRIDGE_WITHOUT_COMMUNICATE).
+// (FAKE_BRIDGE_WITHOUT_COMMUNICATE). The tests also script it: the FakeBridgeSend exports deliver
+// a registered message to the window given to SetMainFrm, with the payload forms the bridge uses
+// (a SID, an answer text, a flag, the log-in and registration records).
 
 #include <list>
 #include <string>
 #include <vector>
 
 #include "bridge/api/bridge_exports.h"
+#include "platform/window_messages.h"
+#include "ui/core/reply_records.h"
 
 namespace {
 
@@ -34,9 +38,42 @@ void Record(const char* name, const Args&... args) {
   Calls().push_back(line + ")");
 }
 
+platform::HWND& MainWindow() {
+  static platform::HWND window = 0;
+  return window;
+}
+
+template <class Payload>
+platform::LRESULT Deliver(const char* name, const uint32_t* sid, const Payload& payload) {
+  return platform::SendMessageA(MainWindow(), platform::RegisterWindowMessageA(name),
+                                reinterpret_cast<platform::WPARAM>(sid), reinterpret_cast<platform::LPARAM>(&payload));
+}
+
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) std::vector<std::string>* FakeBridgeCalls() { return &Calls(); }
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+FAKE_EXPORT std::vector<std::string>* FakeBridgeCalls() { return &Calls(); }
+
+// An answer text, with wParam pointing to the SID when withSid is set (else 0).
+FAKE_EXPORT platform::LRESULT FakeBridgeSendText(const char* name, bool withSid, uint32_t sid,
+                                                 const std::string& text) {
+  return Deliver(name, withSid ? &sid : nullptr, text);
+}
+FAKE_EXPORT platform::LRESULT FakeBridgeSendFlag(const char* name, bool success) {
+  const unsigned char flag = success ? 1 : 0;
+  return Deliver(name, nullptr, flag);
+}
+FAKE_EXPORT platform::LRESULT FakeBridgeSendLogin(const std::string& errorText) {
+  return Deliver("Login", nullptr, LoginReply{errorText, 0, 0});
+}
+FAKE_EXPORT platform::LRESULT FakeBridgeSendRegister(const std::string& errorText, uint32_t uid) {
+  return Deliver("Register", nullptr, RegisterReply{errorText, uid});
+}
+// A message without payload ("SockError").
+FAKE_EXPORT platform::LRESULT FakeBridgeSendNone(const char* name) {
+  return platform::SendMessageA(MainWindow(), platform::RegisterWindowMessageA(name), 0, 0);
+}
 
 #ifndef FAKE_BRIDGE_WITHOUT_COMMUNICATE
 int32_t CommunicateWithVornSvr() {
@@ -44,7 +81,10 @@ int32_t CommunicateWithVornSvr() {
   return 1;
 }
 #endif
-void SetMainFrm(platform::HWND window) { Record("SetMainFrm", window); }
+void SetMainFrm(platform::HWND window) {
+  Record("SetMainFrm", window);
+  MainWindow() = window;
+}
 void SetReqFileMd5HWnd(platform::HWND window) { Record("SetReqFileMd5HWnd", window); }
 void SetRequestSelfState(bool on) { Record("SetRequestSelfState", on); }
 void SetExit() { Record("SetExit"); }

@@ -96,6 +96,13 @@ class FrameFixture : public ::testing::Test {
     if (adjust) adjust(settings);
     std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>";
     SaveUISettings(settings, home_.ProgramDir(), "");
+    // Search and broadcast libraries without exports: the own-status answers hand the search
+    // addresses on and the first log-in starts the broadcasts, which finds them and starts
+    // nothing (no box, no datagrams).
+    std::error_code ignored;
+    for (const char* library : {"search.so", "VornBrocast.so"}) {
+      std::filesystem::create_symlink(VORN_EMPTY_LIBRARY, home_ / library, ignored);
+    }
     AppServices::Overrides overrides;
     overrides.sound = std::make_unique<SilentSound>();
     auto service = std::make_unique<FakeService>();

@@ -4,6 +4,8 @@
 // stop, the tray and the status line on a stepped clock, and a link given at start opened after
 // the log-in.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,35 @@ TEST_F(MainFrameTest, TheTrayAndTheStatusLineFollowTheLogIn) {
   // The probe between two starts of the program is answered with its own number.
   const platform::UINT probe = messages[UiMessage::CustomProtocol];
   EXPECT_EQ(platform::SendMessageA(frame.GetMessageHandle(), probe, 0, 0), static_cast<platform::LRESULT>(probe));
+}
+
+// The frame's registered messages reach their handlers: a lost service link restarts the service
+// once, a broadcast is logged, and the service's close request before an update closes the
+// window and leaves the service running although the settings stop it at close.
+TEST_F(MainFrameTest, TheServicesMessagesReachTheHandlersAndTheUpdateCloseLeavesTheServiceRunning) {
+  CMainFrame& frame = *MakeFrame([](CUISettings& s) { s.options.closeSvrWhenClose = 1; });
+  const UiMessageTable& messages = services_->Messages();
+  service_->running = true;
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::SockError], 0, 0);
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::SockError], 0, 0);
+  EXPECT_EQ(service_->stops, 1);
+  EXPECT_EQ(service_->starts, 1);
+  EXPECT_EQ(frame.GetVornView()->GetStatusText(), GBK("后台正在启动中,请稍候..."));
+
+  const std::string broadcast = "<MSGTYPE>NEWS</MSGTYPE><MSGVALUE>hello</MSGVALUE>";
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::OnServerBrocastMsg], 0,
+                         PayloadParam(&broadcast));
+  std::ifstream file(home_ / "Chat/SysMsg.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("\r\nhello\r\n\r\n"), std::string::npos) << log;
+
+  const std::string close = "<Cmd>CLOSE</Cmd>\n<TEXT>x</TEXT>\n";
+  const uint32_t sid = 0;
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::NewVersion], SidParam(sid),
+                         PayloadParam(&close));
+  EXPECT_TRUE(services_->State().closing.IsSet());
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+  EXPECT_EQ(service_->stops, 1) << "the service installing the update keeps running";
 }
 
 TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {

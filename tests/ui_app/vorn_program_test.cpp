@@ -193,10 +193,21 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
   devnetArgs.insert(devnetArgs.end(), {"--checker-ports", "0,0,0,0"});
   testsupport::DesktopProcess devnet(devnetArgs, {});
   ASSERT_TRUE(devnet.WaitForOutput("ready;", kDeadlineMs)) << devnet.Output();
+  // The broadcast library talks to the stand-in broadcast server from a port of its own.
+  const std::string brocastAt = "broadcast server 127.0.0.1:";
+  const size_t at = devnet.Output().find(brocastAt);
+  ASSERT_NE(at, std::string::npos) << devnet.Output();
+  const std::string brocastPort = std::to_string(std::atoi(devnet.Output().c_str() + at + brocastAt.size()));
+  const std::string ownPort = std::to_string(testsupport::FreePort(SOCK_DGRAM));
+  fs::create_directories(user_ / "config/vorn");
+  std::ofstream(user_ / "config/vorn/registry.ini")
+      << "[VornBrocast]\nServerPort=" << brocastPort << "\nLocalPort=" << ownPort << "\nPeerPort=" << ownPort << "\n";
 
   auto vorn = StartVorn("", VORN_SERVICE);
   const std::string online = GBK("状态: 联机");
   EXPECT_TRUE(vorn->WaitForOutput(online, 3 * kDeadlineMs)) << vorn->Output();
+  // The first log-in started the broadcasts: the library logged in to the broadcast server.
+  EXPECT_TRUE(devnet.WaitForOutput("log-in of user 10001", kDeadlineMs)) << devnet.Output();
   EXPECT_NE(vorn->Output().find("Vorn: main window painted"), std::string::npos);
   EXPECT_NE(FindServiceProcessId(VORN_SERVICE, home_.path()), 0) << "the service of this program folder runs";
   if (const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn")) x_.SendCloseRequest(*window);

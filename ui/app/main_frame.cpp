@@ -11,6 +11,7 @@
 #include "ui/app/app_services.h"
 #include "ui/app/custom_url_opener.h"
 #include "ui/app/frame_commands.h"
+#include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
 #include "ui/app/window_drag.h"
 #include "ui/core/own_status_line.h"
@@ -80,7 +81,9 @@ CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
   const int64_t now = services.Clock().NowMs();
   timers_.Set(kTimerLoginNotice, kLoginNoticeMs, now);
   timers_.Set(kTimerStartUrl, kStartUrlMs, now);
+  link_ = std::make_unique<FrameMessageLink>(*this, services, timers_);
   RegisterHandlers();
+  link_->StartAdvertPages();
   LayOut();
 }
 
@@ -126,16 +129,13 @@ void CMainFrame::CreateViews() {
 
 DownloadPane* CMainFrame::GetDownloadView() { return download_; }
 
-// The registered messages the frame answers itself: the probe between two starts of the program
-// and the service's reports of the user's own state.
+// The registered messages: the probe between two starts of the program, and the service's
+// answers and notices and the server broadcasts, which FrameMessageLink's handlers take.
 void CMainFrame::RegisterHandlers() {
   const UiMessageTable& messages = services_.Messages();
   const platform::UINT probe = messages[UiMessage::CustomProtocol];
   OnMessage(probe, [probe](platform::WPARAM, platform::LPARAM) { return static_cast<platform::LRESULT>(probe); });
-  OnMessage(messages[UiMessage::GetSelfStatus], [this](platform::WPARAM, platform::LPARAM lParam) {
-    OnGetSelfStatus(ReplyTextOf(lParam));
-    return platform::LRESULT{0};
-  });
+  link_->Register([this](platform::UINT message, FrameHandler handler) { OnMessage(message, std::move(handler)); });
   // The service's answers to what the service settings dialog sent, while it waits for them.
   OnMessage(messages[UiMessage::SettingReply], [this](platform::WPARAM, platform::LPARAM lParam) {
     dialogs_->OnSettingReply(ReplyTextOf(lParam));
@@ -148,20 +148,6 @@ void CMainFrame::RegisterHandlers() {
 }
 
 DialogOpener& CMainFrame::Dialogs() { return *dialogs_; }
-
-// The own state, every other second of the bridge's poll: kept whole; while the service reports
-// the user logged in (state 128) the own status line shows and the tray's logging-in animation
-// ends.
-void CMainFrame::OnGetSelfStatus(const std::string& text) {
-  if (!top_ || !left_ || !right_ || !download_ || !bottom_) return;
-  VornAppState& app = services_.State();
-  app.selfStatus = ParseSelfStatus(text);
-  app.loggedIn = app.selfStatus.onlineState == kLoggedInState;
-  services_.Bridge().SetLoggedIn(app.loggedIn);
-  if (!app.loggedIn) return;
-  ShowOwnStatus();
-  tray_->Animator().LoggedIn();
-}
 
 wxSize CMainFrame::MinimumSize() const {
   const WindowRect defaults = DefaultUISettings(services_.Desktop()).window.rect;
@@ -248,7 +234,7 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
 // update is being installed), and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
-  if (download_ && !download_->SaveUnfinishedTasks()) return;
+  if (download_ && !download_->SaveUnfinishedTasks() && !closeForUpdate_) return;
   VornAppState& app = services_.State();
   app.closing.Set();
   closed_ = true;
@@ -265,7 +251,9 @@ void CMainFrame::DoClose() {
   settings.window.skinDir = RelativeSkinFolder(app);
   settings.window.skinType = app.skinType;
   SaveUISettings(settings, app.programDir, app.savePath);
-  if (app.settings.options.closeSvrWhenClose && !updatePending_) StopServiceAtClose();
+  link_->ReportOnlineState(false);
+  const bool updating = updatePending_ || link_->UpdatePending();
+  if (app.settings.options.closeSvrWhenClose && !updating) StopServiceAtClose();
 
   ReleaseMessageHandle();
   pump_.Stop();
@@ -279,6 +267,12 @@ void CMainFrame::StopServiceAtClose() {
   BridgeBinding& bridge = services_.Bridge();
   if (bridge.IsLoaded() && bridge.BridgeStopService()) return;
   services_.Service().Stop();
+}
+
+void CMainFrame::CloseForUpdate() {
+  updatePending_ = true;
+  closeForUpdate_ = true;
+  DoClose();
 }
 
 void CMainFrame::MinimizeWindow() { Iconize(true); }
@@ -388,7 +382,7 @@ void CMainFrame::PumpTimers() {
 }
 
 void CMainFrame::OnTimer(int id) {
-  if (tray_->Animator().OnTimer(id)) return;
+  if (tray_->Animator().OnTimer(id) || link_->OnTimer(id)) return;
   VornAppState& app = services_.State();
   switch (id) {
     case kTimerLoginNotice:

@@ -26,6 +26,7 @@
 class AppServices;
 class CSkinSplitterWnd;
 class CDownloadViewPlaceholder;
+class FrameMessageLink;
 class FrameTray;
 class TraySink;
 class WindowDrag;
@@ -79,6 +80,11 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void PumpTimers();
   // Set when the service announced a new version: the close path then leaves it running.
   void SetUpdatePending(bool pending) { updatePending_ = pending; }
+  // The service asks the program to close before it installs a new version: the close path runs
+  // and leaves the service running; the question about unfinished downloads cannot call it off.
+  void CloseForUpdate();
+  // The handlers of the service's messages and of the server broadcasts.
+  FrameMessageLink& MessageLink() { return *link_; }
 
   // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }
@@ -102,7 +108,6 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
  private:
   void CreateViews();
   void RegisterHandlers();
-  void OnGetSelfStatus(const std::string& text);
   void OnSize(wxSizeEvent& event);
   void LayOut();
   void ApplySizes(const FramePaneSizes& sizes);
@@ -133,7 +138,9 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   CBottomView* bottom_ = nullptr;
   std::unique_ptr<WindowDrag> drag_;
   wxWeakRef<CNotifyPopupWnd> notice_;
+  std::unique_ptr<FrameMessageLink> link_;
   bool updatePending_ = false;
+  bool closeForUpdate_ = false;
   bool closed_ = false;
   unsigned paintedViews_ = 0;
   std::function<void()> firstPaint_;

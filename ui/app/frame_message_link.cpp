@@ -1,0 +1,229 @@
+#include "ui/app/frame_message_link.h"
+
+#include "common/gbk_text.h"
+#include "common/http_get.h"
+#include "common/log.h"
+#include "ui/app/app_services.h"
+#include "ui/app/frame_tray.h"
+#include "ui/app/main_frame.h"
+#include "ui/core/advert_pages.h"
+#include "ui/core/tray_animation.h"
+#include "ui/core/user_names.h"
+#include "ui/core/web_helpers.h"
+#include "ui/link/broadcast_binding.h"
+#include "ui/link/history_binding.h"
+#include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/views/download_pane.h"
+
+namespace {
+
+// A day: an advertisement file fetched today is not fetched again.
+constexpr int kAdvertPeriodHours = 24;
+
+}  // namespace
+
+FrameMessageLink::FrameMessageLink(CMainFrame& frame, AppServices& services, FrameTimers& timers)
+    : frame_(frame),
+      services_(services),
+      timers_(timers),
+      state_(services.State(), frameState_, *this, services.Bridge(), services.Messages(), GetVersionString()),
+      account_(services.State(), frameState_, *this, services.Bridge(), services.Sound(), services.Messages()),
+      broadcast_(services.State(), *this, services.Remote(), GetVersionString()) {
+  // The tray starts with the logging-in animation while the service logs in by itself.
+  frameState_.loggingIn = frame.IsTrayBlinking(TrayAnimator::kLoggingIn);
+}
+
+void FrameMessageLink::Register(const RegisterFrameHandler& add) {
+  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, add);
+}
+
+bool FrameMessageLink::OnTimer(int id) {
+  switch (id) {
+    case kRestartGuardTimer:
+      state_.OnRestartGuardTimer();
+      return true;
+    case kNeighbourTimer:
+      // Once: the my-network tree's own request for the neighbour sites.
+      timers_.Kill(kNeighbourTimer);
+      services_.Bridge().BridgeNeighbor(0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FrameMessageLink::StartAdvertPages() {
+  StartAdvertWorker(
+      services_.State().programDir, AdvertFetchPlan(services_.Remote()),
+      [](const std::string& url, const std::string& path) { HttpGetToFileUi(url, path, kAdvertPeriodHours); });
+}
+
+// ---- StatusWindows ----
+
+bool FrameMessageLink::HasAllPanes() const {
+  return frame_.GetVornView() && frame_.GetLeftView() && frame_.GetRightView() && frame_.GetDownloadView() &&
+         frame_.GetBottomView();
+}
+bool FrameMessageLink::HasDownloadView() const { return frame_.GetDownloadView() != nullptr; }
+bool FrameMessageLink::HasRightView() const { return frame_.GetRightView() != nullptr; }
+void FrameMessageLink::SetStatusText(const std::string& text) { frame_.SetStatusText(text); }
+void FrameMessageLink::ShowOwnStatus() { frame_.ShowOwnStatus(); }
+bool FrameMessageLink::IsTrayBlinking(int kind) const { return frame_.IsTrayBlinking(kind); }
+void FrameMessageLink::SetTrayOnline(bool online) {
+  // The end of the logging-in animation has shown the online picture already.
+  TrayAnimator& tray = frame_.Tray().Animator();
+  if (online && tray.ShowsOnline() && !tray.IsBlinking(TrayAnimator::kNewMessage) &&
+      !tray.IsBlinking(TrayAnimator::kAddedAsFriend)) {
+    return;
+  }
+  frame_.SetTrayOnline(online);
+}
+
+void FrameMessageLink::SetFrameTimer(int id, int64_t periodMs) {
+  // Timer 0 is the tray's logging-in animation, which runs its own timer.
+  if (id == kLoggingInTimer) {
+    frame_.Tray().Animator().StartTrayBlink(TrayAnimator::kLoggingIn);
+    return;
+  }
+  timers_.Set(id, periodMs, services_.Clock().NowMs());
+}
+
+void FrameMessageLink::KillFrameTimer(int id) {
+  if (id == kLoggingInTimer) {
+    frame_.Tray().Animator().LoggedIn();
+    return;
+  }
+  timers_.Kill(id);
+}
+
+void FrameMessageLink::SetSearchUrl(const std::string& url) { services_.Search().SetSearchURL(url); }
+void FrameMessageLink::SetSearchMd5Url(const std::string& url) { services_.Search().SetSearchMD5URL(url); }
+
+void FrameMessageLink::StartBroadcast() {
+  VornAppState& app = services_.State();
+  const BrocastUser user{frame_.GetMessageHandle(), app.selfStatus.uid, app.selfStatus.nickname, app.localIp,
+                         app.selfStatus.level};
+  StartVornBrocast(services_.Brocast(), app.programDir, user, services_.Boxes());
+  app.broadcastStarted = true;
+}
+
+// The bridge only writes the request, so it goes out from here at once.
+void FrameMessageLink::StartNeighbourThread() { services_.Bridge().BridgeNeighbor(1); }
+
+void FrameMessageLink::ShowSensitiveFilesWarning(const std::string& caption, const std::string& text) {
+  ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+}
+
+void FrameMessageLink::RestoreUnfinishedTasks() {
+  if (DownloadPane* view = frame_.GetDownloadView()) view->RestoreUnfinishedTasks();
+}
+
+void FrameMessageLink::InitHistory(uint32_t uid, const std::string& folder) {
+  KavelProfileInit(services_.Kavel(), static_cast<int32_t>(uid), folder);
+}
+
+// The right view's tab strip is not there yet to post the form.
+void FrameMessageLink::OpenFormPage(const std::string& form) { LogDebug("Vorn: online report %s\n", form.c_str()); }
+
+void FrameMessageLink::RestartAllTasks() {
+  if (DownloadPane* view = frame_.GetDownloadView()) view->RestartAllTasks();
+}
+
+void FrameMessageLink::ShowDownloadStates(const std::vector<DownloadStateItem>& states) {
+  if (DownloadPane* view = frame_.GetDownloadView()) view->OnDownloadStates(states);
+}
+
+void FrameMessageLink::ShowTaskOver(const TaskOverInfo& info) {
+  if (DownloadPane* view = frame_.GetDownloadView()) view->OnTaskOver(info);
+}
+
+void FrameMessageLink::SetUploadTexts(const std::string& rate, const std::string& count) {
+  if (DownloadPane* view = frame_.GetDownloadView()) {
+    view->SetUploadRateText(rate);
+    view->SetUploadCountText(count);
+  }
+}
+
+// The service-status page of the right view's tab strip is not there yet.
+void FrameMessageLink::UpdateServiceStatus(const std::vector<UploadItem>&, int) {}
+
+platform::HWND FrameMessageLink::DownloadListWindow() const {
+  const DownloadPane* view = frame_.GetDownloadView();
+  return view ? view->GetListHwnd() : 0;
+}
+
+bool FrameMessageLink::ServiceRunning() { return services_.Service().IsRunning(); }
+void FrameMessageLink::EndService() { services_.Service().Stop(); }
+void FrameMessageLink::StartService() { services_.Service().Start(); }
+void FrameMessageLink::CloseForUpdate() { frame_.CloseForUpdate(); }
+
+// ---- PeopleWindows ----
+
+bool FrameMessageLink::HasLeftView() const { return frame_.GetLeftView() != nullptr; }
+bool FrameMessageLink::HasBottomView() const { return frame_.GetBottomView() != nullptr; }
+
+void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::string& text) {
+  ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+}
+
+void FrameMessageLink::StartTrayBlink(int kind) { frame_.StartTrayBlink(kind); }
+
+// The log-in dialog of the people pages is not there yet; the box before it said what went wrong.
+void FrameMessageLink::ShowLoginDialog() {}
+
+void FrameMessageLink::ReloadFriends(uint32_t) {}
+
+// No chat window is open until the people pages have them.
+bool FrameMessageLink::DeliverToChatWindow(uint32_t, const std::string&) { return false; }
+
+// Kept for the my-network page; the tray blinks for a message (1) or a friend notice (2).
+void FrameMessageLink::QueuePendingMessage(const std::string& text, int kind) {
+  pending_.emplace_back(kind, text);
+  frame_.StartTrayBlink(kind == 0 ? TrayAnimator::kNewMessage : TrayAnimator::kAddedAsFriend);
+}
+
+void FrameMessageLink::SetOnlineText(const std::string& text) { LogDebug("Vorn: %s\n", text.c_str()); }
+platform::HWND FrameMessageLink::FriendsPageWindow() const { return 0; }
+void FrameMessageLink::ShowUserList(UserListKind, const std::vector<UserInfoItem>&) {}
+void FrameMessageLink::AddRequestedUserInfo(const std::vector<UserInfoItem>&) {}
+void FrameMessageLink::ShowFriend(const FriendInfo&) {}
+void FrameMessageLink::ShowDescription(const DescribeInfo&) {}
+
+// ---- BroadcastWindows ----
+
+bool FrameMessageLink::AskOkCancel(const std::string& caption, const std::string& text) {
+  return ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 1) == 1;
+}
+
+void FrameMessageLink::OpenWebAddress(const std::string& address) {
+  OpenLinkAddress(address, LinkTarget::Web, frame_.Context().launch);
+}
+
+void FrameMessageLink::CloseProgram() { frame_.DoClose(); }
+void FrameMessageLink::ShowTopAdvert(const std::string&) {}
+void FrameMessageLink::SetIntroduce(const std::string&) {}
+
+NotifyPopupEnv FrameMessageLink::PopupEnv() const {
+  return NotifyPopupEnv{services_.Skin(),      services_.State().settings.options,
+                        &services_.Sound(),    [this] { return services_.Clock().NowMs(); },
+                        services_.PagePanel(), frame_.Context().launch};
+}
+
+// The frame keeps one broadcast pop-up: while it is up, a further broadcast is only logged.
+bool FrameMessageLink::ShowPopup(CNotifyPopupWnd* popup, const std::string& title) {
+  popup->SetPopupTitle(title);
+  popup_ = popup;
+  popup->Start();
+  popup->Show();
+  return true;
+}
+
+bool FrameMessageLink::ShowTextPopup(const std::string& title, const std::string& text) {
+  if (popup_) return false;
+  return ShowPopup(CNotifyPopupWnd::WithAdvert(PopupEnv(), text), title);
+}
+
+bool FrameMessageLink::ShowPagePopup(const std::string& title, const std::string& address) {
+  if (popup_) return false;
+  return ShowPopup(CNotifyPopupWnd::WithPage(PopupEnv(), address), title);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The main frame's side of its registered-message handlers: it owns the handlers of the service's
+// state, the account and people messages and the server broadcasts, and carries out what they
+// decide on the frame, its views, tray and timers, the service program, the libraries and the
+// message boxes. Parts of the views that are not built yet (the my-network tree and chats, the
+// bottom bar's lines, the right view's tab pages, the top view's advertisement) are passed over;
+// a waiting chat message or friend notice still makes the tray blink.
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include <wx/weakref.h>
+
+#include "ui/core/frame_timers.h"
+#include "ui/link/account_message_handlers.h"
+#include "ui/link/frame_message_routes.h"
+#include "ui/link/server_broadcast_handler.h"
+#include "ui/link/service_state_handlers.h"
+#include "ui/skin/notify_popup_wnd.h"
+
+class AppServices;
+class CMainFrame;
+
+class FrameMessageLink : public StatusWindows, public PeopleWindows, public BroadcastWindows {
+ public:
+  FrameMessageLink(CMainFrame& frame, AppServices& services, FrameTimers& timers);
+
+  // Hands every handler to add (the frame's table of registered messages).
+  void Register(const RegisterFrameHandler& add);
+  // Timers 3 and 7 are the handlers'; false for any other id.
+  bool OnTimer(int id);
+  // The online report (the close path sends it with false).
+  void ReportOnlineState(bool online) { state_.ReportOnlineState(online); }
+  // Starts the worker that fetches the advertisement pages (once, when the frame is made).
+  void StartAdvertPages();
+  bool UpdatePending() const { return frameState_.updatePending; }
+  // The chat messages and friend notices that wait for the my-network page (kind, text).
+  const std::deque<std::pair<int, std::string>>& PendingMessages() const { return pending_; }
+  CNotifyPopupWnd* BroadcastPopup() const { return popup_.get(); }
+
+  // StatusWindows
+  bool HasAllPanes() const override;
+  bool HasDownloadView() const override;
+  bool HasRightView() const override;
+  void SetStatusText(const std::string& text) override;
+  void ShowOwnStatus() override;
+  bool IsTrayBlinking(int kind) const override;
+  void SetTrayOnline(bool online) override;
+  void SetFrameTimer(int id, int64_t periodMs) override;
+  void KillFrameTimer(int id) override;
+  void SetSearchUrl(const std::string& url) override;
+  void SetSearchMd5Url(const std::string& url) override;
+  void StartBroadcast() override;
+  void StartNeighbourThread() override;
+  void ShowSensitiveFilesWarning(const std::string& caption, const std::string& text) override;
+  void RestoreUnfinishedTasks() override;
+  void InitHistory(uint32_t uid, const std::string& folder) override;
+  void OpenFormPage(const std::string& form) override;
+  void RestartAllTasks() override;
+  void ShowDownloadStates(const std::vector<DownloadStateItem>& states) override;
+  void ShowTaskOver(const TaskOverInfo& info) override;
+  void SetUploadTexts(const std::string& rate, const std::string& count) override;
+  void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) override;
+  platform::HWND DownloadListWindow() const override;
+  bool ServiceRunning() override;
+  void EndService() override;
+  void StartService() override;
+  void CloseForUpdate() override;
+
+  // PeopleWindows
+  bool HasLeftView() const override;
+  bool HasBottomView() const override;
+  void ShowMessageBox(const std::string& caption, const std::string& text) override;
+  void StartTrayBlink(int kind) override;
+  void ShowLoginDialog() override;
+  void ReloadFriends(uint32_t uid) override;
+  bool DeliverToChatWindow(uint32_t uid, const std::string& text) override;
+  void QueuePendingMessage(const std::string& text, int kind) override;
+  void SetOnlineText(const std::string& text) override;
+  platform::HWND FriendsPageWindow() const override;
+  void ShowUserList(UserListKind kind, const std::vector<UserInfoItem>& users) override;
+  void AddRequestedUserInfo(const std::vector<UserInfoItem>& users) override;
+  void ShowFriend(const FriendInfo& info) override;
+  void ShowDescription(const DescribeInfo& info) override;
+
+  // BroadcastWindows
+  bool AskOkCancel(const std::string& caption, const std::string& text) override;
+  void OpenWebAddress(const std::string& address) override;
+  void CloseProgram() override;
+  void ShowTopAdvert(const std::string& address) override;
+  void SetIntroduce(const std::string& text) override;
+  bool ShowTextPopup(const std::string& title, const std::string& text) override;
+  bool ShowPagePopup(const std::string& title, const std::string& address) override;
+
+ private:
+  NotifyPopupEnv PopupEnv() const;
+  bool ShowPopup(CNotifyPopupWnd* popup, const std::string& title);
+
+  CMainFrame& frame_;
+  AppServices& services_;
+  FrameTimers& timers_;
+  FrameLinkState frameState_;
+  ServiceStateHandlers state_;
+  AccountMessageHandlers account_;
+  ServerBroadcastHandler broadcast_;
+  std::deque<std::pair<int, std::string>> pending_;
+  wxWeakRef<CNotifyPopupWnd> popup_;
+};

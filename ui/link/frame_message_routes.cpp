@@ -1,0 +1,83 @@
+#include "ui/link/frame_message_routes.h"
+
+#include "ui/link/message_payloads.h"
+
+void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHandlers& state,
+                                AccountMessageHandlers& account, ServerBroadcastHandler& broadcast,
+                                const RegisterFrameHandler& add) {
+  using platform::LPARAM;
+  using platform::LRESULT;
+  using platform::WPARAM;
+  // A handler of the answer text, with or without the SID.
+  auto text = [&](UiMessage message, std::function<void(const std::string&)> run) {
+    add(messages[message], [run = std::move(run)](WPARAM, LPARAM lParam) {
+      run(ReplyTextOf(lParam));
+      return LRESULT{0};
+    });
+  };
+  auto sidText = [&](UiMessage message, std::function<void(uint32_t, const std::string&)> run) {
+    add(messages[message], [run = std::move(run)](WPARAM wParam, LPARAM lParam) {
+      run(SidOf(wParam), ReplyTextOf(lParam));
+      return LRESULT{0};
+    });
+  };
+  auto flag = [&](UiMessage message) {
+    add(messages[message], [&account, message](WPARAM, LPARAM lParam) {
+      account.OnChangeResult(message, FlagOf(lParam));
+      return LRESULT{0};
+    });
+  };
+  auto forward = [&](UiMessage message) {
+    add(messages[message], [&account, message](WPARAM wParam, LPARAM lParam) {
+      account.ForwardToFindUsers(message, wParam, lParam);
+      return LRESULT{0};
+    });
+  };
+
+  // The service's state and transfers.
+  text(UiMessage::GetSelfStatus, [&state](const std::string& t) { state.OnGetSelfStatus(t); });
+  text(UiMessage::GetDownloadState, [&state](const std::string& t) { state.OnGetDownloadState(t); });
+  text(UiMessage::GetQueueStatus, [&state](const std::string& t) { state.OnGetQueueStatus(t); });
+  text(UiMessage::GetFtpStatus, [&state](const std::string& t) { state.OnGetFtpStatus(t); });
+  text(UiMessage::TaskOver, [&state](const std::string& t) { state.OnTaskOver(t); });
+  add(messages[UiMessage::StopDownload], [](WPARAM, LPARAM) { return LRESULT{0}; });
+  sidText(UiMessage::ListDir, [&state](uint32_t sid, const std::string& t) { state.OnListDir(sid, t); });
+  add(messages[UiMessage::SockError], [&state](WPARAM, LPARAM) {
+    state.OnSockError();
+    return LRESULT{0};
+  });
+  text(UiMessage::NewVersion, [&state](const std::string& t) { state.OnNewVersion(t); });
+
+  // Accounts and people.
+  add(messages[UiMessage::Login], [&account](WPARAM, LPARAM lParam) {
+    account.OnLogin(LoginReplyOf(lParam));
+    return LRESULT{0};
+  });
+  add(messages[UiMessage::Register], [&account](WPARAM, LPARAM lParam) {
+    account.OnRegister(RegisterReplyOf(lParam));
+    return LRESULT{0};
+  });
+  flag(UiMessage::ChgName);
+  flag(UiMessage::ChgPwd);
+  flag(UiMessage::UpdateQA);
+  sidText(UiMessage::AddFriend, [&account](uint32_t sid, const std::string& t) { account.OnAddFriend(sid, t); });
+  forward(UiMessage::FindUsers);
+  forward(UiMessage::FindUser);
+  sidText(UiMessage::FindNeighbor, [&account](uint32_t sid, const std::string& t) { account.OnFindNeighbor(sid, t); });
+  text(UiMessage::FindPublicIPUser,
+       [&account](const std::string& t) { account.OnSiteList(UserListKind::IndependentSites, t); });
+  text(UiMessage::FindGoodSite, [&account](const std::string& t) { account.OnSiteList(UserListKind::GoodSites, t); });
+  text(UiMessage::FindManagerSite,
+       [&account](const std::string& t) { account.OnSiteList(UserListKind::ManagerSites, t); });
+  sidText(UiMessage::RequestUserInfo,
+          [&account](uint32_t sid, const std::string& t) { account.OnRequestUserInfo(sid, t); });
+  text(UiMessage::AckFriend, [&account](const std::string& t) { account.OnAckFriend(t); });
+  text(UiMessage::AckDescribe, [&account](const std::string& t) { account.OnAckDescribe(t); });
+  text(UiMessage::Chat, [&account](const std::string& t) { account.OnChat(t); });
+  text(UiMessage::BeAddedFriend, [&account](const std::string& t) { account.OnBeAddedFriend(t); });
+  text(UiMessage::Punish, [&account](const std::string& t) { account.OnPunish(t); });
+  text(UiMessage::UnPunish, [&account](const std::string& t) { account.OnUnPunish(t); });
+
+  // Server broadcasts.
+  text(UiMessage::OnServerBrocastMsg, [&broadcast](const std::string& t) { broadcast.OnServerBrocastMsg(t); });
+}
