@@ -74,8 +74,10 @@ TEST_F(MainFrameTest, TheViewsFollowTheLayoutRulesAcrossResizes) {
   };
   for (const Step& step : steps) {
     step.act();
+    // A new size arrives when the X server tells of it; the panes are laid out after it.
+    ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetClientSize().y == step.clientBottom; }))
+        << step.what << ": " << frame.GetClientSize().y;
     driver_.Settle();
-    ASSERT_EQ(frame.GetClientSize().y, step.clientBottom) << step.what;
     const Measured m = Measure(frame);
     const int middle = step.clientBottom - 131;
     EXPECT_EQ(m.top, 108) << step.what;
@@ -273,12 +275,14 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
 
   // "恢复缺省大小": a window moved, grown and fitted goes back to the default place and size.
+  // The X server tells of each new size in its own time: the test waits for each to arrive, so
+  // that a late notice of the first cannot pass for the second.
   frame.SetSize(10, 20, 1260, 1000);
   services_->State().fit.fitted = true;
-  driver_.Settle();
+  ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == wxRect(10, 20, 1260, 1000); }));
   frame.RunCommand(kCmdDefaultSize);
-  driver_.Settle();
-  EXPECT_EQ(frame.GetScreenRect(), wxRect(defaults.left, defaults.top, defaults.right, defaults.bottom));
+  const wxRect expected(defaults.left, defaults.top, defaults.right, defaults.bottom);
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == expected; })) << "now " << frame.GetScreenRect().width;
   EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top));
   EXPECT_FALSE(services_->State().fit.fitted);
 
