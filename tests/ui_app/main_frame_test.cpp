@@ -32,6 +32,7 @@
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
 #include "ui/app/frame_commands.h"
+#include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
 #include "tests/ui_app/screen_place.h"
@@ -336,6 +337,14 @@ TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
   platform::SendMessageA(to, messages[UiMessage::GetQueueStatus], 0, PayloadParam(&queue));
   EXPECT_EQ(seen.updates, (std::vector<std::pair<int, size_t>>{{0, 2}, {1, 1}}));
   EXPECT_FALSE(tabs.GetActivePage()->IsPostPage()) << "the status page closed the post page";
+
+  // A broadcast pop-up still up goes with the main window (else the program would not end).
+  const std::string news = "<MSGTYPE>BROCONTENT</MSGTYPE><MSGVALUE>news</MSGVALUE>";
+  platform::SendMessageA(to, messages[UiMessage::OnServerBrocastMsg], 0, PayloadParam(&news));
+  const wxWeakRef<CNotifyPopupWnd> popup = frame.MessageLink().BroadcastPopup();
+  ASSERT_TRUE(popup);
+  frame.DoClose();
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_ && !popup; })) << "the pop-up goes with the window";
 }
 
 TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {

@@ -36,6 +36,10 @@ FrameMessageLink::FrameMessageLink(CMainFrame& frame, AppServices& services, Fra
   frameState_.loggingIn = frame.IsTrayBlinking(TrayAnimator::kLoggingIn);
 }
 
+FrameMessageLink::~FrameMessageLink() {
+  if (popup_) popup_->Close(true);
+}
+
 void FrameMessageLink::Register(const RegisterFrameHandler& add) {
   RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, add);
 }
@@ -236,6 +240,7 @@ bool FrameMessageLink::ShowPopup(CNotifyPopupWnd* popup, const std::string& titl
   popup_ = popup;
   popup->Start();
   popup->Show();
+  LogDebug("Vorn: broadcast pop-up shown\n");
   return true;
 }
 

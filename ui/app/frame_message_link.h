@@ -26,6 +26,9 @@ class CMainFrame;
 class FrameMessageLink : public StatusWindows, public PeopleWindows, public BroadcastWindows {
  public:
   FrameMessageLink(CMainFrame& frame, AppServices& services, FrameTimers& timers);
+  // Closes a broadcast pop-up that is still up: a top-level window left open would keep the
+  // program running after its main window closed.
+  ~FrameMessageLink();
 
   // Hands every handler to add (the frame's table of registered messages).
   void Register(const RegisterFrameHandler& add);
