@@ -27,7 +27,7 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
  public:
   FrameMessageLink(CMainFrame& frame, AppServices& services, FrameTimers& timers);
   // Closes a broadcast pop-up that is still up: a top-level window left open would keep the
-  // program running after its main window closed.
+  // program running after its main window closed, and its clock reads the services through this.
   ~FrameMessageLink();
 
   // Hands every handler to add (the frame's table of registered messages).
