@@ -25,10 +25,14 @@
 #include "ui/views/left_view.h"
 #include "ui/views/right_view.h"
 #include "ui/views/dialog_opener.h"
+#include "ui/views/browse_page.h"
+#include "ui/views/file_pages.h"
+#include "ui/skin/link_static.h"
 #include "ui/views/service_settings_dlg.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
 #include "ui/app/frame_commands.h"
+#include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
 #include "tests/ui_app/screen_place.h"
@@ -256,6 +260,93 @@ TEST_F(MainFrameTest, TheServicesMessagesReachTheHandlersAndTheUpdateCloseLeaves
   EXPECT_TRUE(services_->State().closing.IsSet());
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
   EXPECT_EQ(service_->stops, 1) << "the service installing the update keeps running";
+}
+
+// File pages whose upload list records what reaches it.
+struct UploadsSeen {
+  std::vector<std::pair<int, size_t>> updates;  // kind, number of items
+};
+class RecordingUploads : public wxWindow, public UploadListPane {
+ public:
+  RecordingUploads(wxWindow* page, UploadsSeen& seen) : wxWindow(page, wxID_ANY), seen_(seen) {}
+  wxWindow* GetWindow() override { return this; }
+  void GoBack() override {}
+  void GoForward() override {}
+  void Refresh() override {}
+  void ReloadSkin() override {}
+  void UpdateConnections(const std::vector<UploadItem>& items, int kind) override {
+    seen_.updates.emplace_back(kind, items.size());
+  }
+
+ private:
+  UploadsSeen& seen_;
+};
+class RecordingPages : public FilePages {
+ public:
+  explicit RecordingPages(UploadsSeen& seen) : seen_(seen) {}
+  DirListPane* MakeDirList(wxWindow*, const std::string&) override { return nullptr; }
+  SearchResultPane* MakeSearchResults(wxWindow*, const SearchQuery&, SearchKey) override { return nullptr; }
+  UploadListPane* MakeUploadList(wxWindow* page) override { return new RecordingUploads(page, seen_); }
+
+ private:
+  UploadsSeen& seen_;
+};
+
+// What the service and the broadcast server tell reaches the views: the online count and the
+// introduction line in the bottom bar, the posted online report in a hidden tab of the right
+// view, the upload states on the service-status page while it is shown.
+TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
+  CMainFrame& frame = *MakeFrame();
+  const UiMessageTable& messages = services_->Messages();
+  const platform::HWND to = frame.GetMessageHandle();
+  CBottomView& bottom = *frame.GetBottomView();
+  CVornTab& tabs = *frame.GetRightView()->GetTabs();
+
+  // The start-up request (SID 1) for the neighbours gives the count; ten or fewer are not told.
+  const std::string eleven = "<OnlineNum>11</OnlineNum><OnlineClientNum>11</OnlineClientNum><InfoList></InfoList>";
+  platform::SendMessageA(to, messages[UiMessage::FindNeighbor], SidParam(1), PayloadParam(&eleven));
+  EXPECT_EQ(bottom.GetOnlineText(), GBK("在线:11"));
+  const std::string ten = "<OnlineNum>10</OnlineNum><OnlineClientNum>10</OnlineClientNum><InfoList></InfoList>";
+  platform::SendMessageA(to, messages[UiMessage::FindNeighbor], SidParam(1), PayloadParam(&ten));
+  EXPECT_EQ(bottom.GetOnlineText(), GBK("在线:11"));
+
+  const std::string introduce =
+      "<MSGTYPE>TODAYINTRODUCE0</MSGTYPE><MSGVALUE>$" + GBK("今日推荐") + "$#http://example.com/today#</MSGVALUE>";
+  platform::SendMessageA(to, messages[UiMessage::OnServerBrocastMsg], 0, PayloadParam(&introduce));
+  EXPECT_EQ(bottom.GetIntroduceLink()->GetText(), GBK("今日推荐"));
+  EXPECT_EQ(bottom.GetIntroduceLink()->GetUrl(), "http://example.com/today");
+
+  // The first log-in posts the online report from a tab that is never shown.
+  const std::string status = "<ONLINESTATE>128</ONLINESTATE><NICKNAME>alice</NICKNAME><UID>10001</UID><LEVEL>0</LEVEL>";
+  platform::SendMessageA(to, messages[UiMessage::GetSelfStatus], 0, PayloadParam(&status));
+  ASSERT_EQ(tabs.GetPageCount(), 1);
+  EXPECT_TRUE(tabs.GetPage(0)->IsPostPage());
+  EXPECT_FALSE(tabs.GetPage(0)->IsShown());
+  EXPECT_TRUE(frame.GetRightView()->IsHomeMode());
+
+  // The upload states reach the status page only while it is shown.
+  static UploadsSeen seen;
+  static RecordingPages pages(seen);
+  frame.GetRightView()->SetFilePages(pages);
+  const std::string uploads =
+      "<ITEMS><ITEM><UID>10002</UID><IP>127.0.0.1</IP><FILENAME>a.mp3</FILENAME><UPSIZE>3</UPSIZE></ITEM>"
+      "<ITEM><UID>10003</UID><IP>127.0.0.1</IP><FILENAME>b.mp3</FILENAME><UPSIZE>5</UPSIZE></ITEM></ITEMS>";
+  platform::SendMessageA(to, messages[UiMessage::GetFtpStatus], 0, PayloadParam(&uploads));
+  EXPECT_TRUE(seen.updates.empty());
+  frame.GetRightView()->ShowServiceStatus();
+  platform::SendMessageA(to, messages[UiMessage::GetFtpStatus], 0, PayloadParam(&uploads));
+  const std::string queue = "<ITEMS><ITEM><UID>10004</UID><IP>127.0.0.1</IP></ITEM></ITEMS>";
+  platform::SendMessageA(to, messages[UiMessage::GetQueueStatus], 0, PayloadParam(&queue));
+  EXPECT_EQ(seen.updates, (std::vector<std::pair<int, size_t>>{{0, 2}, {1, 1}}));
+  EXPECT_FALSE(tabs.GetActivePage()->IsPostPage()) << "the status page closed the post page";
+
+  // A broadcast pop-up still up goes with the main window (else the program would not end).
+  const std::string news = "<MSGTYPE>BROCONTENT</MSGTYPE><MSGVALUE>news</MSGVALUE>";
+  platform::SendMessageA(to, messages[UiMessage::OnServerBrocastMsg], 0, PayloadParam(&news));
+  const wxWeakRef<CNotifyPopupWnd> popup = frame.MessageLink().BroadcastPopup();
+  ASSERT_TRUE(popup);
+  frame.DoClose();
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_ && !popup; })) << "the pop-up goes with the window";
 }
 
 TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {

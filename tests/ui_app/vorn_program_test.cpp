@@ -1,10 +1,13 @@
 // The program Vorn under a display (scripts/test.sh runs the suite under Xvfb): it shows the
 // main window of the skin its settings name, ends with code 0 on a close request or Alt+F4, and
-// ends with code 1 after telling the user when a skin picture is missing.
+// ends with code 1 after telling the user when a skin picture is missing. On the local network it
+// logs in, finds another user online, takes his chat and shows and logs a server broadcast.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "devnet/broadcast_server.h"
+#include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/free_port.h"
+#include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
 #include "tests/support/wait_until.h"
@@ -99,6 +105,41 @@ class VornProgramTest : public ::testing::Test {
     return xdotool.WaitForExit(kDeadlineMs) == 0;
   }
 
+  // The arguments of a local network of stand-ins on ports the system picks, preparing this
+  // program folder for user 10001.
+  std::vector<std::string> DevnetArgs() {
+    std::vector<std::string> args = {VORN_DEVNET,
+                                     "--write-config",
+                                     home_.path(),
+                                     "--share",
+                                     home_ / "share",
+                                     "--peer-port",
+                                     std::to_string(testsupport::FreePeerPort()),
+                                     "--admin-port",
+                                     std::to_string(testsupport::FreePort(SOCK_STREAM))};
+    for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
+                               "ssdp", "download-sink", "ping-sink"}) {
+      args.insert(args.end(), {std::string("--") + server + "-port", "0"});
+    }
+    args.insert(args.end(), {"--checker-ports", "0,0,0,0"});
+    return args;
+  }
+
+  // The broadcast library of the program talks to the broadcast server at serverPort from a port
+  // of its own.
+  void PointBroadcastsAt(uint16_t serverPort) {
+    const std::string ownPort = std::to_string(testsupport::FreePort(SOCK_DGRAM));
+    fs::create_directories(user_ / "config/vorn");
+    std::ofstream(user_ / "config/vorn/registry.ini")
+        << "[VornBrocast]\nServerPort=" << serverPort << "\nLocalPort=" << ownPort << "\nPeerPort=" << ownPort << "\n";
+  }
+
+  // Closes the program's window and waits for it to end with code 0.
+  void CloseVorn(testsupport::DesktopProcess& vorn) {
+    if (const std::optional<Window> window = WindowOf(vorn, "OrvikVorn")) x_.SendCloseRequest(*window);
+    EXPECT_EQ(vorn.WaitForExit(kDeadlineMs), 0) << vorn.Output();
+  }
+
   testsupport::TempDir home_;
   testsupport::TempDir user_;
   testsupport::XConnection x_;
@@ -176,32 +217,13 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
   settings.options.autoStartFlash = 0;
   settings.options.closeSvrWhenClose = 1;
   SaveUISettings(settings, home_.path(), "");
-  std::vector<std::string> devnetArgs = {VORN_DEVNET,
-                                         "--write-config",
-                                         home_.path(),
-                                         "--share",
-                                         home_ / "share",
-                                         "--peer-port",
-                                         std::to_string(testsupport::FreePort(SOCK_STREAM)),
-                                         "--admin-port",
-                                         std::to_string(testsupport::FreePort(SOCK_STREAM))};
-  // Every stand-in on a port the system picks.
-  for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
-                             "ssdp", "download-sink", "ping-sink"}) {
-    devnetArgs.insert(devnetArgs.end(), {std::string("--") + server + "-port", "0"});
-  }
-  devnetArgs.insert(devnetArgs.end(), {"--checker-ports", "0,0,0,0"});
-  testsupport::DesktopProcess devnet(devnetArgs, {});
+  testsupport::DesktopProcess devnet(DevnetArgs(), {});
   ASSERT_TRUE(devnet.WaitForOutput("ready;", kDeadlineMs)) << devnet.Output();
   // The broadcast library talks to the stand-in broadcast server from a port of its own.
   const std::string brocastAt = "broadcast server 127.0.0.1:";
   const size_t at = devnet.Output().find(brocastAt);
   ASSERT_NE(at, std::string::npos) << devnet.Output();
-  const std::string brocastPort = std::to_string(std::atoi(devnet.Output().c_str() + at + brocastAt.size()));
-  const std::string ownPort = std::to_string(testsupport::FreePort(SOCK_DGRAM));
-  fs::create_directories(user_ / "config/vorn");
-  std::ofstream(user_ / "config/vorn/registry.ini")
-      << "[VornBrocast]\nServerPort=" << brocastPort << "\nLocalPort=" << ownPort << "\nPeerPort=" << ownPort << "\n";
+  PointBroadcastsAt(static_cast<uint16_t>(std::atoi(devnet.Output().c_str() + at + brocastAt.size())));
 
   auto vorn = StartVorn("", VORN_SERVICE);
   const std::string online = GBK("状态: 联机");
@@ -210,12 +232,82 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
   EXPECT_TRUE(devnet.WaitForOutput("log-in of user 10001", kDeadlineMs)) << devnet.Output();
   EXPECT_NE(vorn->Output().find("Vorn: main window painted"), std::string::npos);
   EXPECT_NE(FindServiceProcessId(VORN_SERVICE, home_.path()), 0) << "the service of this program folder runs";
-  if (const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn")) x_.SendCloseRequest(*window);
-  EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+  CloseVorn(*vorn);
   EXPECT_TRUE(
       testsupport::WaitUntil([&] { return FindServiceProcessId(VORN_SERVICE, home_.path()) == 0; }, kDeadlineMs))
       << "the close path stops the service";
   if (const int left = FindServiceProcessId(VORN_SERVICE, home_.path())) KillProcessById(left);
+  ::kill(devnet.Pid(), SIGTERM);
+  EXPECT_TRUE(devnet.WaitForExit(kDeadlineMs).has_value());
+}
+
+// Alice's program beside Bob's service on the local network: Bob is among the neighbours the
+// program asks for after the log-in, his chat waits for Alice (the tray blinks), and a broadcast
+// of the stand-in broadcast server comes up in the pop-up and is logged with CR LF line ends.
+TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLogsABroadcast) {
+  LinkSkins();
+  CUISettings settings = DefaultUISettings({1280, 1024});
+  settings.options.autoStartFlash = 0;
+  settings.options.closeSvrWhenClose = 1;
+  SaveUISettings(settings, home_.path(), "");
+  testsupport::TempDir bobHome;
+  const uint16_t bobCommandPort = testsupport::FreePort(SOCK_STREAM);
+  std::vector<std::string> devnetArgs = DevnetArgs();
+  devnetArgs.insert(devnetArgs.end(), {"--write-config", bobHome.path(), "--as", "10002", "--peer-port",
+                                       std::to_string(testsupport::FreePeerPort()), "--admin-port",
+                                       std::to_string(bobCommandPort)});
+  testsupport::DesktopProcess devnet(devnetArgs, {});
+  ASSERT_TRUE(devnet.WaitForOutput("ready;", kDeadlineMs)) << devnet.Output();
+  BroadcastServer broadcasts;
+  ASSERT_TRUE(broadcasts.Start(0));
+  PointBroadcastsAt(broadcasts.Port());
+
+  // Bob is online before Alice logs in, so her neighbour list holds him.
+  servicetest::ServiceProcess bob(bobHome.path(), bobHome / "service.out", "20");
+  ASSERT_TRUE(bob.Started());
+  ASSERT_TRUE(devnet.WaitForOutput("user 10002 online", 3 * kDeadlineMs)) << devnet.Output() << bob.Output();
+  auto vorn = StartVorn("", VORN_SERVICE);
+  ASSERT_TRUE(vorn->WaitForOutput(GBK("状态: 联机"), 3 * kDeadlineMs)) << vorn->Output();
+  ASSERT_TRUE(vorn->WaitForOutput("Vorn: user list", kDeadlineMs)) << vorn->Output();
+  const std::string& output = vorn->Output();
+  const size_t list = output.find("Vorn: user list");
+  EXPECT_NE(output.substr(list, output.find('\n', list) - list).find(" 10002"), std::string::npos) << output;
+
+  // Bob's service sends a chat as his program's bridge would.
+  ASSERT_TRUE(devnet.WaitForOutput("user 10001 online", kDeadlineMs)) << devnet.Output();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(bobHome / "Doc/admin.cookie"); })) << bob.Output();
+  commandtest::LinkClient bobLink;
+  ASSERT_TRUE(bobLink.Connect(bobCommandPort) && bobLink.SendCookie(bobHome.path())) << bob.Output();
+  ASSERT_TRUE(bobLink.SendCommand("<Cmd>MSG</Cmd>\n<SID>0</SID>\n<MSGTYPE>Chat</MSGTYPE>\n<UID>10001</UID>\n<MSG>" +
+                                  GBK("你好") + " alice</MSG>\n"));
+  EXPECT_TRUE(vorn->WaitForOutput("Vorn: message of kind 0 waits (1 waiting)", kDeadlineMs))
+      << vorn->Output() << bob.Output();
+
+  // A broadcast once the program's broadcast library has logged in.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    const std::vector<uint32_t> online = broadcasts.OnlineUsers();
+    return std::find(online.begin(), online.end(), 10001u) != online.end();
+  })) << vorn->Output();
+  const std::string news = GBK("本地网络的广播") + " 1";
+  EXPECT_EQ(broadcasts.Broadcast("BROCONTENT", news), 1);
+  EXPECT_TRUE(vorn->WaitForOutput("Vorn: broadcast pop-up shown", kDeadlineMs)) << vorn->Output();
+  std::string log;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    std::ifstream file(home_ / "Chat/SysMsg.txt", std::ios::binary);
+    log.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return log.find(news) != std::string::npos;
+  })) << vorn->Output();
+  EXPECT_NE(log.find("\r\n" + news + "\r\n\r\n"), std::string::npos) << log;
+  for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(log[at - 1], '\r') << "a bare line end at " << at;
+  }
+
+  CloseVorn(*vorn);
+  EXPECT_TRUE(
+      testsupport::WaitUntil([&] { return FindServiceProcessId(VORN_SERVICE, home_.path()) == 0; }, kDeadlineMs));
+  if (const int left = FindServiceProcessId(VORN_SERVICE, home_.path())) KillProcessById(left);
+  broadcasts.Stop();
   ::kill(devnet.Pid(), SIGTERM);
   EXPECT_TRUE(devnet.WaitForExit(kDeadlineMs).has_value());
 }

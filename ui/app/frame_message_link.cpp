@@ -13,7 +13,10 @@
 #include "ui/link/broadcast_binding.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/views/bottom_view.h"
 #include "ui/views/download_pane.h"
+#include "ui/views/right_view.h"
+#include "ui/views/vorn_tab.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ FrameMessageLink::FrameMessageLink(CMainFrame& frame, AppServices& services, Fra
       broadcast_(services.State(), *this, services.Remote(), GetVersionString()) {
   // The tray starts with the logging-in animation while the service logs in by itself.
   frameState_.loggingIn = frame.IsTrayBlinking(TrayAnimator::kLoggingIn);
+}
+
+FrameMessageLink::~FrameMessageLink() {
+  if (popup_) popup_->Close(true);
 }
 
 void FrameMessageLink::Register(const RegisterFrameHandler& add) {
@@ -122,8 +129,14 @@ void FrameMessageLink::InitHistory(uint32_t uid, const std::string& folder) {
   KavelProfileInit(services_.Kavel(), static_cast<int32_t>(uid), folder);
 }
 
-// The right view's tab strip is not there yet to post the form.
-void FrameMessageLink::OpenFormPage(const std::string& form) { LogDebug("Vorn: online report %s\n", form.c_str()); }
+// The strip posts the form from a page it never shows; the next page opened closes it.
+void FrameMessageLink::OpenFormPage(const std::string& form) {
+  CRightView* right = frame_.GetRightView();
+  CVornTab* tabs = right ? right->GetTabs() : nullptr;
+  if (!tabs) return;
+  LogDebug("Vorn: online report posted\n");
+  tabs->OpenPage(form, kPostPage);
+}
 
 void FrameMessageLink::RestartAllTasks() {
   if (DownloadPane* view = frame_.GetDownloadView()) view->RestartAllTasks();
@@ -144,8 +157,9 @@ void FrameMessageLink::SetUploadTexts(const std::string& rate, const std::string
   }
 }
 
-// The service-status page of the right view's tab strip is not there yet.
-void FrameMessageLink::UpdateServiceStatus(const std::vector<UploadItem>&, int) {}
+void FrameMessageLink::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
+  if (CRightView* right = frame_.GetRightView()) right->UpdateServiceStatus(items, kind);
+}
 
 platform::HWND FrameMessageLink::DownloadListWindow() const {
   const DownloadPane* view = frame_.GetDownloadView();
@@ -179,12 +193,21 @@ bool FrameMessageLink::DeliverToChatWindow(uint32_t, const std::string&) { retur
 // Kept for the my-network page; the tray blinks for a message (1) or a friend notice (2).
 void FrameMessageLink::QueuePendingMessage(const std::string& text, int kind) {
   pending_.emplace_back(kind, text);
+  LogDebug("Vorn: message of kind %d waits (%zu waiting)\n", kind, pending_.size());
   frame_.StartTrayBlink(kind == 0 ? TrayAnimator::kNewMessage : TrayAnimator::kAddedAsFriend);
 }
 
-void FrameMessageLink::SetOnlineText(const std::string& text) { LogDebug("Vorn: %s\n", text.c_str()); }
+void FrameMessageLink::SetOnlineText(const std::string& text) {
+  LogDebug("Vorn: %s\n", text.c_str());
+  if (CBottomView* bottom = frame_.GetBottomView()) bottom->SetOnlineText(text);
+}
 platform::HWND FrameMessageLink::FriendsPageWindow() const { return 0; }
-void FrameMessageLink::ShowUserList(UserListKind, const std::vector<UserInfoItem>&) {}
+// The my-network tree that shows the lists comes with the people pages; the users are only told.
+void FrameMessageLink::ShowUserList(UserListKind kind, const std::vector<UserInfoItem>& users) {
+  std::string ids;
+  for (const UserInfoItem& user : users) ids += " " + std::to_string(user.uid);
+  LogDebug("Vorn: user list %d:%s\n", static_cast<int>(kind), ids.c_str());
+}
 void FrameMessageLink::AddRequestedUserInfo(const std::vector<UserInfoItem>&) {}
 void FrameMessageLink::ShowFriend(const FriendInfo&) {}
 void FrameMessageLink::ShowDescription(const DescribeInfo&) {}
@@ -201,7 +224,9 @@ void FrameMessageLink::OpenWebAddress(const std::string& address) {
 
 void FrameMessageLink::CloseProgram() { frame_.DoClose(); }
 void FrameMessageLink::ShowTopAdvert(const std::string&) {}
-void FrameMessageLink::SetIntroduce(const std::string&) {}
+void FrameMessageLink::SetIntroduce(const std::string& text) {
+  if (CBottomView* bottom = frame_.GetBottomView()) bottom->SetIntroduce(text);
+}
 
 NotifyPopupEnv FrameMessageLink::PopupEnv() const {
   return NotifyPopupEnv{services_.Skin(),      services_.State().settings.options,
@@ -215,6 +240,7 @@ bool FrameMessageLink::ShowPopup(CNotifyPopupWnd* popup, const std::string& titl
   popup_ = popup;
   popup->Start();
   popup->Show();
+  LogDebug("Vorn: broadcast pop-up shown\n");
   return true;
 }
 

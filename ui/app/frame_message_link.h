@@ -2,8 +2,9 @@
 // The main frame's side of its registered-message handlers: it owns the handlers of the service's
 // state, the account and people messages and the server broadcasts, and carries out what they
 // decide on the frame, its views, tray and timers, the service program, the libraries and the
-// message boxes. Parts of the views that are not built yet (the my-network tree and chats, the
-// bottom bar's lines, the right view's tab pages, the top view's advertisement) are passed over;
+// message boxes: the top view's status line, the bottom bar's online count and introduction line,
+// the right view's service-status page and the posted online report. Parts of the views that are
+// not built yet (the my-network tree and chats, the top view's advertisement) are passed over;
 // a waiting chat message or friend notice still makes the tray blink.
 
 #include <deque>
@@ -25,6 +26,9 @@ class CMainFrame;
 class FrameMessageLink : public StatusWindows, public PeopleWindows, public BroadcastWindows {
  public:
   FrameMessageLink(CMainFrame& frame, AppServices& services, FrameTimers& timers);
+  // Closes a broadcast pop-up that is still up: a top-level window left open would keep the
+  // program running after its main window closed, and its clock reads the services through this.
+  ~FrameMessageLink();
 
   // Hands every handler to add (the frame's table of registered messages).
   void Register(const RegisterFrameHandler& add);
