@@ -195,13 +195,13 @@ void Service::BuildParts() {
   // The settings and the filters come first: everything after reads them.
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
-  PrepareFilters(*config_);
+  PrepareFilters(*config_, platform::GetClock().WallSeconds());
   fileFilter_ = std::make_unique<WordFilter>(0);
   messageFilter_ = std::make_unique<WordFilter>(1);
 
   commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
-  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_);
+  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_, platform::GetClock());
   friendsLog_ = std::make_unique<FriendsLogRelay>();
   friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, platform::GetClock());
   classifier_ = std::make_unique<FileNameClassifier>();
@@ -220,7 +220,7 @@ void Service::BuildParts() {
   friendsLog_->Bind(*logUploader_);
   // The end of an installation is the orderly stop.
   desktop_ = std::make_unique<LinkedDesktopProgram>(*admin_, home_);
-  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, UpdaterPaths::ForService(),
+  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, platform::GetClock(), UpdaterPaths::ForService(),
                                        [this] { RequestStop(); });
   updater_->Start();
 

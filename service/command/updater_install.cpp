@@ -100,7 +100,7 @@ Updater::Closing Updater::CloseDesktopProgram() {
   const std::string notice = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
   // A program between two links is asked as soon as its next link is up.
   bool asked = desktop_.AskToClose(notice);
-  platform::Clock& clock = platform::GetClock();
+  platform::Clock& clock = clock_;
   const int64_t deadline = clock.NowMs() + kCloseWaitMs;
   while (desktop_.Running()) {
     const int64_t now = clock.NowMs();

@@ -65,7 +65,6 @@ class ServerDirectoryTest : public ::testing::Test {
     platform::MakeDirs(home / "Doc");
   }
   void TearDown() override {
-    SetHttpGetDeadlineMs(60000);
     platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
@@ -310,7 +309,6 @@ TEST_F(ServerDirectoryTest, UpdateUrlThatIsNotHttpIsReported) {
 // All the tries of one refresh share one deadline: silent update servers hold the start-up or the
 // log-in back for that long, not for a time-out each, and the file on disk stays in use.
 TEST_F(ServerDirectoryTest, SilentUpdateServersHoldTheRefreshBackForOneDeadline) {
-  SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
   directory.SetFetchBudgetMs(300);
   testsupport::LoopbackListener silent[3];
   std::string updateSection = "<UpdateSvr>\n";
