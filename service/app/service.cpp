@@ -174,7 +174,7 @@ Service::StartResult Service::Start() {
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_) || !running_.load()) return StartResult::kStopped;
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), platform::GetClock(), &running_) || !running_.load()) return StartResult::kStopped;
   BuildParts();
   if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
 
@@ -212,7 +212,7 @@ void Service::BuildParts() {
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
-  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, running_);
+  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, platform::GetClock(), running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);

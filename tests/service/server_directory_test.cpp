@@ -85,7 +85,7 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;
   std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, running};
+  ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -279,7 +279,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh(config, admin, identity, running);
+    ServerDirectory fresh(config, admin, identity, platform::GetClock(), running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
@@ -366,7 +366,7 @@ TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
         usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
         "</Pad>";
     ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
-    ServerDirectory fresh(config, admin, identity, running);
+    ServerDirectory fresh(config, admin, identity, platform::GetClock(), running);
     fresh.SetBuiltInUpdateUrls({});
     WriteServerFile(old);
     fresh.Load();
@@ -477,7 +477,7 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
   int last = 0;
   const int rounds = testsupport::KillWriterAtRandom(
       [this](int, const std::function<void()>& wrote) {
-        ServerDirectory writer(config, admin, identity, running);
+        ServerDirectory writer(config, admin, identity, platform::GetClock(), running);
         writer.SetBuiltInUpdateUrls({});
         writer.Load();
         for (;;) {
