@@ -206,7 +206,7 @@ void Service::BuildParts() {
   friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, platform::GetClock());
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
-  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
+  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_, platform::GetClock());
 
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
