@@ -136,7 +136,7 @@ bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string&
       LogPrintf("cannot start the unpacker %s", paths_.unpacker.c_str());
       return false;
     }
-    const std::optional<int> status = platform::WaitProcess(pid, kUnpackLimitMs);
+    const std::optional<int> status = platform::WaitProcess(pid, kUnpackLimitMs, clock_);
     if (!status) {
       platform::KillProcess(pid);
       reason = GBK("1分钟内没有完成解压任务，自动更新失败");
