@@ -213,7 +213,7 @@ void Service::BuildParts() {
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, platform::GetClock(), running_);
-  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_);
+  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, platform::GetClock());
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);

@@ -99,7 +99,7 @@ class UserSvrFixture : public UserServerFixture {
   void SetUp() override {
     UserServerFixture::SetUp();
     LoadServerFile();
-    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory);
+    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, platform::GetClock());
   }
   void TearDown() override {
     client.reset();
