@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   WordFilter words{1};
   FileNameClassifier classifier;
   NodeIdentity identity;
-  ShareManager shares{store, words, classifier, identity};
+  platform::Clock clock;
+  ShareManager shares{store, words, classifier, identity, clock};
   shares.Start(root);
 
   bench::Samples findSeconds, listSeconds, statSeconds, digestSeconds;

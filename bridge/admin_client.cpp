@@ -31,7 +31,8 @@ sockaddr_in LoopbackAddress(uint16_t port) {
 
 }  // namespace
 
-AdminClient::AdminClient(BridgeConfigReader& config) : config_(config) {}
+AdminClient::AdminClient(BridgeConfigReader& config, platform::Clock& clock)
+    : BridgeConnection(clock), config_(config) {}
 
 AdminClient::~AdminClient() {
   exiting_ = true;
@@ -59,7 +60,7 @@ int AdminClient::Start(const std::string& programDir) {
   programDir_ = programDir;
   config_.SetDirectory(programDir);
   StartConnectAttempt(CommandPort());
-  platform::GetClock().SleepMs(kStartWaitMs);
+  clock_.SleepMs(kStartWaitMs);
   pollRunning_ = true;
   try {
     pollThread_ = std::thread(&AdminClient::ThreadRoutine, this);
@@ -173,7 +174,7 @@ void AdminClient::PollSleep(int64_t ms) {
   if (exiting_) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kExitStepMs));
   } else {
-    platform::GetClock().SleepMs(ms, &notExiting_);
+    clock_.SleepMs(ms, &notExiting_);
   }
 }
 

@@ -40,7 +40,7 @@ class AdminClient : public BridgeConnection {
   // How long the poll thread pauses between steps once SetExit has been called (real time).
   static constexpr int kExitStepMs = 10;
 
-  explicit AdminClient(BridgeConfigReader& config);
+  AdminClient(BridgeConfigReader& config, platform::Clock& clock);
   // Stops every thread of the client and closes its sockets.
   ~AdminClient() override;
 

@@ -61,7 +61,7 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
   platform::NameThisThread("bridge-connect");
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, true);
   if (!fd.IsValid() ||
-      !net::ConnectWithDeadline(fd.Get(), address, net::Deadline::OnClock(kConnectBoundMs), &linkRunning_)) {
+      !net::ConnectWithDeadline(fd.Get(), address, net::Deadline::OnClock(clock_, kConnectBoundMs), &linkRunning_)) {
     OnEvent(kEventFailed, ThreadId());
     return;
   }
@@ -70,7 +70,7 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
   const int link = fd.Get();
   {
     std::lock_guard<std::mutex> guard(sendLock_);
-    const net::Deadline deadline = net::Deadline::OnClock(kConnectBoundMs);
+    const net::Deadline deadline = net::Deadline::OnClock(clock_, kConnectBoundMs);
     const std::string frame = Framed(firstFrame);
     if (!firstFrame.empty() && !net::SendAll(link, frame.data(), frame.size(), deadline, &linkRunning_)) {
       fd.Close();
@@ -97,7 +97,7 @@ bool BridgeConnection::ReadExact(int fd, void* buffer, size_t size) {
   size_t got = 0;
   while (got < size) {
     const ssize_t n =
-        net::ReceiveWithDeadline(fd, bytes + got, size - got, net::Deadline::OnClock(kSilentLinkMs), &linkRunning_);
+        net::ReceiveWithDeadline(fd, bytes + got, size - got, net::Deadline::OnClock(clock_, kSilentLinkMs), &linkRunning_);
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
   }
@@ -155,7 +155,7 @@ bool BridgeConnection::WriteFrame(const std::string& payload) {
   const std::string frame = Framed(payload);
   std::lock_guard<std::mutex> guard(sendLock_);
   if (!socket_.IsValid()) return false;
-  const net::Deadline deadline = net::Deadline::OnClock(kSilentLinkMs);
+  const net::Deadline deadline = net::Deadline::OnClock(clock_, kSilentLinkMs);
   return net::SendAll(socket_.Get(), frame.data(), frame.size(), deadline, &linkRunning_);
 }
 

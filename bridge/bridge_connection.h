@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/net/unique_fd.h"
+#include "platform/clock.h"
 
 class BridgeConnection {
  public:
@@ -33,7 +34,8 @@ class BridgeConnection {
   static constexpr int64_t kSilentLinkMs = 515000;
   static constexpr int kSocketBufferBytes = 65536;
 
-  BridgeConnection() = default;
+  // clock: the time of the connect bound and of the silent-link bound; it outlives the link.
+  explicit BridgeConnection(platform::Clock& clock) : clock_(clock) {}
   // The owner stops the link (Stop) before it goes.
   virtual ~BridgeConnection() = default;
   BridgeConnection(const BridgeConnection&) = delete;
@@ -60,6 +62,8 @@ class BridgeConnection {
   bool WriteFrame(const std::string& payload);
 
  protected:
+  platform::Clock& clock_;
+
   // The oldest received payload (false when none). Called by the kEventFrameQueued handler.
   bool PopFrame(std::string& payload);
   void DiscardReceived();

@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/clock.h"
 #include "platform/program_dir.h"
 
 using namespace bridgexml;
@@ -16,10 +17,11 @@ using namespace bridgexml;
 namespace {
 
 // The library's one client, made when the library is loaded and destroyed when it is unloaded,
-// and its configuration reader, made before it and so destroyed after it.
+// and its clock and configuration reader, made before it and so destroyed after it.
 AdminClient& Client() {
+  static platform::Clock clock;
   static BridgeConfigReader config;
-  static AdminClient client(config);
+  static AdminClient client(config, clock);
   return client;
 }
 

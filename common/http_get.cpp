@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +18,6 @@
 #include "common/log.h"
 #include "common/net/net_io.h"
 #include "common/text_numbers.h"
-#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -27,8 +25,6 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 constexpr size_t kMaxUrlLength = 496;   // "GET %s HTTP/1.0\n\n" must fit in 512 bytes
 constexpr size_t kChunkSize = 65536;
-
-std::atomic<int> g_deadlineMs{60000};
 
 enum class Outcome {
   kFresh,
@@ -79,11 +75,10 @@ class TempFile {
   FILE* file_ = nullptr;
 };
 
-bool IsFresh(const std::string& path, int64_t periodSeconds) {
+bool IsFresh(const std::string& path, int64_t periodSeconds, int64_t now) {
   if (periodSeconds <= 0) return false;
   platform::FileStatus status = platform::StatFile(path);
   if (!status.exists) return false;
-  const int64_t now = platform::GetClock().WallSeconds();
   return static_cast<int64_t>(status.modified) / periodSeconds == now / periodSeconds;
 }
 
@@ -132,7 +127,7 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   // so a wait never ends just before the caller's deadline).
   const auto now = std::chrono::steady_clock::now();
   if (now >= limits.deadline) return Outcome::kNoConnection;
-  int64_t budgetMs = std::max(g_deadlineMs.load(), 0);
+  int64_t budgetMs = std::max<int64_t>(limits.tryTimeoutMs, 0);
   if (limits.deadline != std::chrono::steady_clock::time_point::max()) {
     budgetMs = std::min<int64_t>(budgetMs, std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now).count());
   }
@@ -163,10 +158,10 @@ Outcome FetchFrom(const std::string& url, const std::string& host, uint16_t port
   return socket.Close() == 0 ? Outcome::kReplaced : Outcome::kReplacedCloseFailed;
 }
 
-Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, bool service,
+Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSeconds, time_t now, bool service,
               const HttpGetLimits& limits) {
   // 1. Freshness: a file modified in the current period is kept without touching the network.
-  if (IsFresh(path, periodSeconds)) return Outcome::kFresh;
+  if (IsFresh(path, periodSeconds, now)) return Outcome::kFresh;
 
   // 2-3. URL: "http://", a host of one character or more (with ":port" or port 80), then "/";
   // short enough for the request, and no blanks or control characters that would break the
@@ -193,9 +188,9 @@ HttpGetLimits HttpGetLimitsFor(uint64_t maxBytes, std::chrono::milliseconds budg
   return {maxBytes, std::chrono::steady_clock::now() + budget};
 }
 
-bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGetLimits& limits) {
+bool HttpGetToFile(const std::string& url, const std::string& path, time_t now, const HttpGetLimits& limits) {
   try {
-    Outcome outcome = Fetch(url, path, 86400, true, limits);
+    Outcome outcome = Fetch(url, path, 86400, now, true, limits);
     return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
   } catch (const std::exception& e) {
     LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
@@ -203,10 +198,11 @@ bool HttpGetToFile(const std::string& url, const std::string& path, const HttpGe
   }
 }
 
-int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours) {
+int HttpGetToFileUi(const std::string& url, const std::string& path, int periodHours, time_t now,
+                    const HttpGetLimits& limits) {
   Outcome outcome;
   try {
-    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, false, HttpGetLimits{});
+    outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, now, false, limits);
   } catch (const std::exception& e) {
     LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
     outcome = Outcome::kBadAnswer;
@@ -248,4 +244,3 @@ HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& hos
   }
 }
 
-void SetHttpGetDeadlineMs(int ms) { g_deadlineMs = ms; }

@@ -217,7 +217,7 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   WordFilter filter(1);
   FileNameClassifier classifier;
   NodeIdentity identity;
-  ShareManager shares(config, filter, classifier, identity);
+  ShareManager shares(config, filter, classifier, identity, clock);
   FriendStore friendStore(config, standIns, clock);
   FriendList friends(friendStore, standIns, config);
   CommandTable table;

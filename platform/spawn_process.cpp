@@ -67,8 +67,7 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
   return pid;
 }
 
-std::optional<int> WaitProcess(pid_t pid, int64_t timeoutMs) {
-  Clock& clock = GetClock();
+std::optional<int> WaitProcess(pid_t pid, int64_t timeoutMs, const Clock& clock) {
   const int64_t end = clock.NowMs() + timeoutMs;
   for (;;) {
     int status = 0;

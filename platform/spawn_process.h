@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 struct SpawnOptions {
@@ -23,9 +25,9 @@ struct SpawnOptions {
 // or -1 when it could not be started (also when the program is missing or not executable).
 pid_t SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
-// Waits up to timeoutMs of clock time for a child to end and reaps it. Its wait status, or
+// Waits up to timeoutMs of clock's time for a child to end and reaps it. Its wait status, or
 // nothing when it still runs at the end of the time.
-std::optional<int> WaitProcess(pid_t pid, int64_t timeoutMs);
+std::optional<int> WaitProcess(pid_t pid, int64_t timeoutMs, const Clock& clock);
 
 // Ends a child at once (SIGKILL) and reaps it.
 void KillProcess(pid_t pid);

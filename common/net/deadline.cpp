@@ -11,42 +11,46 @@ namespace net {
 
 // Real-time ends are kept in nanoseconds, so a wait never ends up to a millisecond before a
 // deadline the caller computed with a finer clock; clock-time ends in the clock's milliseconds.
-Deadline::Deadline(bool onClock, int64_t ms) : onClock_(onClock), never_(ms < 0) {
-  if (!never_) end_ = NowUnits() + (onClock_ ? ms : ms * 1000000);
+Deadline::Deadline(const platform::Clock* clock, int64_t ms) : clock_(clock), never_(ms < 0) {
+  if (!never_) end_ = NowUnits() + (clock_ ? ms : ms * 1000000);
 }
 
-Deadline Deadline::OnClock(int64_t ms) { return Deadline(true, ms); }
+Deadline Deadline::OnClock(const platform::Clock& clock, int64_t ms) { return Deadline(&clock, ms); }
 
-Deadline Deadline::OnClockWoken(int64_t ms) {
-  Deadline deadline(true, ms);
+Deadline Deadline::OnClockWoken(const platform::Clock& clock, int64_t ms) {
+  Deadline deadline(&clock, ms);
   deadline.woken_ = true;
   return deadline;
 }
 
-Deadline Deadline::RealTime(int64_t ms) { return Deadline(false, ms); }
+Deadline Deadline::OnClock(int64_t ms) { return OnClock(platform::GetClock(), ms); }
+
+Deadline Deadline::OnClockWoken(int64_t ms) { return OnClockWoken(platform::GetClock(), ms); }
+
+Deadline Deadline::RealTime(int64_t ms) { return Deadline(nullptr, ms); }
 
 int64_t Deadline::NowUnits() const {
-  if (onClock_) return platform::GetClock().NowMs();
+  if (clock_) return clock_->NowMs();
   using namespace std::chrono;
   return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 Deadline Deadline::Within(int64_t ms) const {
-  Deadline other(onClock_, ms);
+  Deadline other(clock_, ms);
   other.woken_ = woken_;
   if (never_ || (!other.never_ && other.end_ < end_)) return other;
   return *this;
 }
 
 int Deadline::NextSliceMs() const {
-  const bool whole = woken_ && onClock_ && platform::GetClock().RunsInRealTime();
+  const bool whole = woken_ && clock_ && clock_->RunsInRealTime();
   if (never_) return whole ? -1 : kSliceMs;
   const int64_t left = end_ - NowUnits();
   if (left <= 0) return 0;
-  if (!onClock_) return static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, kSliceMs));
+  if (!clock_) return static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, kSliceMs));
   if (whole) return static_cast<int>(std::min<int64_t>(left, INT32_MAX));
   // Clock time runs scale times as fast as real time; a stopped clock only moves by steps.
-  const double scale = platform::GetClock().Scale();
+  const double scale = clock_->Scale();
   if (scale <= 0) return kSliceMs;
   const double real = std::ceil(static_cast<double>(left) / scale);
   return std::max(1, static_cast<int>(std::min<double>(kSliceMs, real)));

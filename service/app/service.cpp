@@ -174,7 +174,7 @@ Service::StartResult Service::Start() {
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), &running_) || !running_.load()) return StartResult::kStopped;
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), platform::GetClock(), &running_) || !running_.load()) return StartResult::kStopped;
   BuildParts();
   if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
 
@@ -195,32 +195,32 @@ void Service::BuildParts() {
   // The settings and the filters come first: everything after reads them.
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
-  PrepareFilters(*config_);
+  PrepareFilters(*config_, platform::GetClock().WallSeconds());
   fileFilter_ = std::make_unique<WordFilter>(0);
   messageFilter_ = std::make_unique<WordFilter>(1);
 
   commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
-  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_);
+  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_, platform::GetClock());
   friendsLog_ = std::make_unique<FriendsLogRelay>();
   friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, platform::GetClock());
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
-  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_);
+  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_, platform::GetClock());
 
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
-  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, running_);
-  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_);
+  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, platform::GetClock(), running_);
+  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, platform::GetClock());
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
   friendsLog_->Bind(*logUploader_);
   // The end of an installation is the orderly stop.
   desktop_ = std::make_unique<LinkedDesktopProgram>(*admin_, home_);
-  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, UpdaterPaths::ForService(),
+  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, platform::GetClock(), UpdaterPaths::ForService(),
                                        [this] { RequestStop(); });
   updater_->Start();
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/process_utils.h"
+#include "platform/clock.h"
 #include "service/command/updater.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/ping_hosts.h"
@@ -85,7 +86,10 @@ void TimedJobs::QueueChgAccount(int32_t change, const std::string& reason) {
   users_.QueueChgAccount(change, reason.c_str());
 }
 
-void TimedJobs::SendPingReport() { ::SendPingReport(reports_, directory_.GetValue("YGD"), PingHosts); }
+void TimedJobs::SendPingReport() {
+  ::SendPingReport(reports_, directory_.GetValue("YGD"),
+                   [](const std::vector<std::string>& hosts) { return PingHosts(hosts, platform::GetClock()); });
+}
 
 void TimedJobs::PrepareCacheFolder(bool clear) { Folder().PrepareCacheFolder(clear); }
 

@@ -30,8 +30,13 @@ constexpr auto kAcceptErrorPause = std::chrono::milliseconds(20);
 }  // namespace
 
 AdminServer::AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands,
-                         std::string programDir)
-    : config_(config), links_(links), commands_(commands), programDir_(std::move(programDir)) {
+                         std::string programDir, platform::Clock& clock)
+    : config_(config),
+      links_(links),
+      commands_(commands),
+      programDir_(std::move(programDir)),
+      clock_(clock),
+      pending_(clock) {
   std::lock_guard<std::mutex> guard(pendingLock_);
   for (std::string& text : ReadPendingUiFile(programDir_)) pending_.Add(std::move(text), true);
 }
@@ -142,7 +147,7 @@ std::vector<std::string> AdminServer::StorablePendingTexts() {
 
 void AdminServer::ListenLoop() {
   platform::NameThisThread("cmd-listen");
-  LinkAdmission admission(cookie_, kAuthTimeoutMs);
+  LinkAdmission admission(cookie_, kAuthTimeoutMs, clock_);
   while (running_.load()) {
     std::vector<int> links;
     admission.AppendDescriptors(links);
@@ -173,11 +178,11 @@ void AdminServer::AcceptWaiting(LinkAdmission& admission) {
 
 void AdminServer::Serve(net::UniqueFd link) {
   links_.ScanBadFiles();
-  platform::Clock& clock = platform::GetClock();
+  platform::Clock& clock = clock_;
   const int64_t flushAt = clock.NowMs() + kFlushDelayMs;
   std::shared_ptr<AdminSession> session;
   try {
-    session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_);
+    session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_, clock_);
     std::lock_guard<std::mutex> guard(serverLock_);
     session->Start();
     current_ = session;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "common/net/unique_fd.h"
+#include "platform/clock.h"
 #include "service/command/command_links.h"
 #include "service/command/command_table.h"
 #include "service/command/pending_ui_list.h"
@@ -52,7 +53,9 @@ class AdminServer : public NodeUserInterface {
 
   // Loads the texts of the pending file of programDir (GBK). Starts no thread. The table is read
   // by the workers and must outlive the server.
-  AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands, std::string programDir);
+  // clock: the time of admissions, flushes and the pending texts; it outlives the server.
+  AdminServer(ConfigStore& config, AdminServerLinks& links, const CommandTable& commands, std::string programDir,
+              platform::Clock& clock);
   ~AdminServer() override;
   AdminServer(const AdminServer&) = delete;
   AdminServer& operator=(const AdminServer&) = delete;
@@ -103,6 +106,7 @@ class AdminServer : public NodeUserInterface {
   AdminServerLinks& links_;
   const CommandTable& commands_;
   const std::string programDir_;
+  platform::Clock& clock_;
 
   std::mutex serverLock_;
   std::shared_ptr<AdminSession> current_;  // under serverLock_

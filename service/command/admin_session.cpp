@@ -11,8 +11,9 @@
 #include "service/command/command_frames.h"
 #include "service/messages/length_frame.h"
 
-AdminSession::AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter)
-    : link_(std::move(link)), workers_(commands, *this, dealCounter) {}
+AdminSession::AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter,
+                           const platform::Clock& clock)
+    : link_(std::move(link)), clock_(clock), workers_(commands, *this, dealCounter) {}
 
 AdminSession::~AdminSession() { Close(); }
 
@@ -96,7 +97,7 @@ void AdminSession::Close() {
 }
 
 bool AdminSession::ReadExact(void* buffer, size_t size) {
-  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::OnClockWoken(-1), &running_);
+  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::OnClockWoken(clock_, -1), &running_);
 }
 
 void AdminSession::ReadLoop() {
@@ -130,7 +131,7 @@ void AdminSession::WriteLoop() {
       writing_ = true;
     }
     const bool sent =
-        net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(kSendTimeoutMs), &running_);
+        net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(clock_, kSendTimeoutMs), &running_);
     {
       std::lock_guard<std::mutex> guard(outgoingLock_);
       writing_ = false;

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "common/net/unique_fd.h"
+#include "platform/clock.h"
 #include "service/command/command_table.h"
 #include "service/command/command_workers.h"
 
@@ -32,7 +33,7 @@ class AdminSession final : public CommandReply {
   // The most bytes queued for sending; one text larger than that still goes alone.
   static constexpr size_t kMaxQueuedBytes = 16u << 20;
 
-  AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter);
+  AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter, const platform::Clock& clock);
   // Close() first; the destructor closes a session left running only as a last resort.
   ~AdminSession() override;
   AdminSession(const AdminSession&) = delete;
@@ -60,6 +61,7 @@ class AdminSession final : public CommandReply {
   bool ReadExact(void* buffer, size_t size);
 
   net::UniqueFd link_;
+  const platform::Clock& clock_;
   std::atomic<bool> running_{true};
   std::atomic<bool> linkUp_{false};
 

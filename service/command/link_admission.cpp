@@ -22,25 +22,25 @@ std::string CookieFrameBytes(const std::string& cookie) {
 
 }  // namespace
 
-LinkAdmission::LinkAdmission(std::string cookie, int64_t timeoutMs)
-    : cookie_(std::move(cookie)), frame_(CookieFrameBytes(cookie_)), timeoutMs_(timeoutMs) {}
+LinkAdmission::LinkAdmission(std::string cookie, int64_t timeoutMs, const platform::Clock& clock)
+    : cookie_(std::move(cookie)), frame_(CookieFrameBytes(cookie_)), timeoutMs_(timeoutMs), clock_(clock) {}
 
 void LinkAdmission::Add(net::UniqueFd link) {
   if (waiting_.size() >= kMaxWaiting) waiting_.erase(waiting_.begin());
-  waiting_.push_back(Arrival{std::move(link), std::string(), platform::GetClock().NowMs() + timeoutMs_, false});
+  waiting_.push_back(Arrival{std::move(link), std::string(), clock_.NowMs() + timeoutMs_, false});
 }
 
 net::Deadline LinkAdmission::Earliest() const {
   bool any = false;
   int64_t first = 0;
   for (const Arrival& arrival : waiting_) {
-    if (arrival.known) return net::Deadline::OnClockWoken(0);
+    if (arrival.known) return net::Deadline::OnClockWoken(clock_, 0);
     first = any ? std::min(first, arrival.endMs) : arrival.endMs;
     any = true;
   }
   // The listener is woken by its stop (its socket is shut down), so its waits need no slices.
-  if (!any) return net::Deadline::OnClockWoken(-1);
-  return net::Deadline::OnClockWoken(std::max<int64_t>(first - platform::GetClock().NowMs(), 0));
+  if (!any) return net::Deadline::OnClockWoken(clock_, -1);
+  return net::Deadline::OnClockWoken(clock_, std::max<int64_t>(first - clock_.NowMs(), 0));
 }
 
 void LinkAdmission::AppendDescriptors(std::vector<int>& fds) const {
@@ -67,7 +67,7 @@ LinkAdmission::Progress LinkAdmission::Read(Arrival& arrival) const {
 }
 
 net::UniqueFd LinkAdmission::Advance() {
-  const int64_t now = platform::GetClock().NowMs();
+  const int64_t now = clock_.NowMs();
   for (auto it = waiting_.begin(); it != waiting_.end();) {
     if (!it->known) {
       const Progress progress = Read(*it);

@@ -15,13 +15,14 @@
 
 #include "common/net/deadline.h"
 #include "common/net/unique_fd.h"
+#include "platform/clock.h"
 
 class LinkAdmission {
  public:
   static constexpr size_t kMaxWaiting = 16;
 
   // cookie: the command link's secret; timeoutMs: clock time a link has for its cookie frame.
-  LinkAdmission(std::string cookie, int64_t timeoutMs);
+  LinkAdmission(std::string cookie, int64_t timeoutMs, const platform::Clock& clock);
 
   // Takes an accepted (non-blocking) link.
   void Add(net::UniqueFd link);
@@ -50,5 +51,6 @@ class LinkAdmission {
   const std::string cookie_;
   const std::string frame_;  // the whole cookie frame: length word, text, zero byte
   const int64_t timeoutMs_;
+  const platform::Clock& clock_;
   std::vector<Arrival> waiting_;  // oldest first
 };

@@ -10,7 +10,7 @@ PendingUiList::~PendingUiList() { ReportDrops(); }
 void PendingUiList::Add(std::string text, bool storable) {
   DropExpired();
   bytes_ += text.size();
-  entries_.push_back({std::move(text), storable, platform::GetClock().NowMs()});
+  entries_.push_back({std::move(text), storable, clock_.NowMs()});
   while (!entries_.empty() && (entries_.size() > kMaxTexts || bytes_ > kMaxBytes)) {
     bytes_ -= entries_.front().text.size();
     entries_.pop_front();
@@ -54,7 +54,7 @@ void PendingUiList::ReportDrops() {
 }
 
 void PendingUiList::DropExpired() {
-  const int64_t now = platform::GetClock().NowMs();
+  const int64_t now = clock_.NowMs();
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!it->storable && now - it->queuedMs >= kMemoryOnlyKeepMs) {
       bytes_ -= it->text.size();

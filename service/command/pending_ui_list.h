@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 class PendingUiList {
  public:
   static constexpr size_t kMaxTexts = 1000;
   static constexpr size_t kMaxBytes = 1 << 20;
   static constexpr int64_t kMemoryOnlyKeepMs = 60000;
 
-  PendingUiList() = default;
+  // clock: the time the MemoryOnly texts are kept by.
+  explicit PendingUiList(const platform::Clock& clock) : clock_(clock) {}
   ~PendingUiList();
   PendingUiList(const PendingUiList&) = delete;
   PendingUiList& operator=(const PendingUiList&) = delete;
@@ -44,6 +47,7 @@ class PendingUiList {
 
   void DropExpired();
 
+  const platform::Clock& clock_;
   std::deque<Entry> entries_;
   size_t bytes_ = 0;
   uint64_t dropped_ = 0;

@@ -35,11 +35,12 @@ UpdaterPaths UpdaterPaths::ForService() {
   return paths;
 }
 
-Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, UpdaterPaths paths,
-                 std::function<void()> endService)
+Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, platform::Clock& clock,
+                 UpdaterPaths paths, std::function<void()> endService)
     : config_(config),
       ui_(ui),
       desktop_(desktop),
+      clock_(clock),
       paths_(std::move(paths)),
       endService_(std::move(endService)),
       history_(paths_.home, paths_.programFiles) {}
@@ -61,7 +62,7 @@ bool Updater::Start() {
 void Updater::Stop() {
   running_ = false;
   open_ = false;
-  platform::GetClock().Wake();
+  clock_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -69,7 +70,7 @@ void Updater::Run() {
   platform::NameThisThread("updater");
   while (running_.load()) {
     UpdateRound();
-    if (!platform::GetClock().SleepUntilWoken(kRoundPeriodMs, running_)) break;
+    if (!clock_.SleepUntilWoken(kRoundPeriodMs, running_)) break;
   }
 }
 
@@ -91,9 +92,10 @@ void Updater::RefreshDataFiles() {
   // A fresh program folder may lack the folders; the files are fetched all the same.
   platform::MakeDirs(platform::JoinPath(paths_.home, "History"));
   platform::MakeDirs(platform::JoinPath(paths_.home, "data"));
-  HttpGetToFile(config_.GetString("RankUrl"), platform::JoinPath(paths_.home, "History/rank_10000"));
-  HttpGetToFile(config_.GetString("FilterUrl"), platform::JoinPath(paths_.home, "data/filter_fixs.en"));
-  HttpGetToFile(config_.GetString("ForbidUrl"), platform::JoinPath(paths_.home, "data/forbidden.en"));
+  const time_t now = clock_.WallSeconds();
+  HttpGetToFile(config_.GetString("RankUrl"), platform::JoinPath(paths_.home, "History/rank_10000"), now);
+  HttpGetToFile(config_.GetString("FilterUrl"), platform::JoinPath(paths_.home, "data/filter_fixs.en"), now);
+  HttpGetToFile(config_.GetString("ForbidUrl"), platform::JoinPath(paths_.home, "data/forbidden.en"), now);
 }
 
 void Updater::ReportLastHandOver() {

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/command/desktop_program.h"
 #include "service/command/update_history.h"
 #include "service/command/version_protocol.h"
@@ -58,7 +59,8 @@ class Updater {
 
   // endService ends the process once the installing program has been started (in the service:
   // the orderly exit with code 0).
-  Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, UpdaterPaths paths,
+  // clock: the time of the rounds and of the wait for the desktop program to close.
+  Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, platform::Clock& clock, UpdaterPaths paths,
           std::function<void()> endService);
   ~Updater();
   Updater(const Updater&) = delete;
@@ -129,6 +131,7 @@ class Updater {
   ConfigStore& config_;
   UiSink& ui_;
   DesktopProgram& desktop_;
+  platform::Clock& clock_;
   const UpdaterPaths paths_;
   const std::function<void()> endService_;
   UpdateHistory history_;

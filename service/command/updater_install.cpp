@@ -100,7 +100,7 @@ Updater::Closing Updater::CloseDesktopProgram() {
   const std::string notice = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
   // A program between two links is asked as soon as its next link is up.
   bool asked = desktop_.AskToClose(notice);
-  platform::Clock& clock = platform::GetClock();
+  platform::Clock& clock = clock_;
   const int64_t deadline = clock.NowMs() + kCloseWaitMs;
   while (desktop_.Running()) {
     const int64_t now = clock.NowMs();
@@ -136,7 +136,7 @@ bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string&
       LogPrintf("cannot start the unpacker %s", paths_.unpacker.c_str());
       return false;
     }
-    const std::optional<int> status = platform::WaitProcess(pid, kUnpackLimitMs);
+    const std::optional<int> status = platform::WaitProcess(pid, kUnpackLimitMs, clock_);
     if (!status) {
       platform::KillProcess(pid);
       reason = GBK("1分钟内没有完成解压任务，自动更新失败");

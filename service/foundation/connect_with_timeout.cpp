@@ -8,7 +8,7 @@
 
 namespace {
 
-bool Connect(int fd, const std::string& host, uint16_t port, int timeoutSeconds) {
+bool Connect(int fd, const std::string& host, uint16_t port, int timeoutSeconds, const platform::Clock& clock) {
   // The time-outs are whole seconds here: a bare number would mean milliseconds elsewhere.
   timeval limit{timeoutSeconds, 0};
   if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0 ||
@@ -17,16 +17,17 @@ bool Connect(int fd, const std::string& host, uint16_t port, int timeoutSeconds)
   }
   NetAddress address;
   if (host.empty() || port == 0 || !ResolveNetAddress(address, host.c_str(), port)) return false;
-  return net::ConnectWithDeadline(fd, address.ToSockaddr(), net::Deadline::OnClock(timeoutSeconds * 1000)) &&
+  return net::ConnectWithDeadline(fd, address.ToSockaddr(), net::Deadline::OnClock(clock, timeoutSeconds * 1000)) &&
          net::SetBlocking(fd, true);
 }
 
 }  // namespace
 
-bool ConnectWithTimeout(int& socket, const std::string& host, uint16_t port, int timeoutSeconds) {
+bool ConnectWithTimeout(int& socket, const std::string& host, uint16_t port, int timeoutSeconds,
+                        const platform::Clock& clock) {
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
   socket = -1;
-  if (!fd.IsValid() || !Connect(fd.Get(), host, port, timeoutSeconds)) return false;
+  if (!fd.IsValid() || !Connect(fd.Get(), host, port, timeoutSeconds, clock)) return false;
   socket = fd.Release();
   return true;
 }

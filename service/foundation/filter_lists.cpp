@@ -14,12 +14,12 @@ std::vector<std::string> ListUrls(const std::string& path) {
 }
 
 bool FetchList(ConfigStore& config, const std::string& key, const std::string& file,
-               const std::vector<std::string>& builtIn, const HttpGetLimits& limits) {
+               const std::vector<std::string>& builtIn, time_t now, const HttpGetLimits& limits) {
   const std::string target = platform::JoinPath(GetProgramDir(), file);
   platform::MakeDirs(platform::JoinPath(GetProgramDir(), "data"));
-  if (HttpGetToFile(config.GetString(key), target, limits)) return true;
+  if (HttpGetToFile(config.GetString(key), target, now, limits)) return true;
   for (const auto& url : builtIn) {
-    if (HttpGetToFile(url, target, limits)) {
+    if (HttpGetToFile(url, target, now, limits)) {
       config.SetString(key, url);
       return true;
     }
@@ -34,21 +34,22 @@ const FilterListPlaces& BuiltInFilterListPlaces() {
   return places;
 }
 
-int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget, const FilterListPlaces& fallback) {
+int FetchFilterLists(ConfigStore& config, time_t now, std::chrono::milliseconds budget,
+                     const FilterListPlaces& fallback) {
   // Both lists and all their tries share one deadline; a list not fetched keeps its old file.
   const HttpGetLimits limits = HttpGetLimitsFor(kMaxWordListBytes, budget);
   int bits = 0;
-  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), fallback.forbidden, limits)) {
+  if (FetchList(config, "ForbidUrl", WordFilter::ListFileOf(0), fallback.forbidden, now, limits)) {
     bits |= kForbiddenListFetched;
   }
-  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), fallback.messages, limits)) {
+  if (FetchList(config, "MsgFltUrl", WordFilter::ListFileOf(1), fallback.messages, now, limits)) {
     bits |= kMessageListFetched;
   }
   return bits;
 }
 
-int PrepareFilters(ConfigStore& config, const FilterListPlaces& fallback) {
-  int bits = FetchFilterLists(config, kFilterListsBudget, fallback);
+int PrepareFilters(ConfigStore& config, time_t now, const FilterListPlaces& fallback) {
+  int bits = FetchFilterLists(config, now, kFilterListsBudget, fallback);
   AddHiddenSuffixes();
   return bits;
 }

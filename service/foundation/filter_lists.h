@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ const FilterListPlaces& BuiltInFilterListPlaces();
 
 // Fetches "data\forbidden.en" from "ForbidUrl" and "data\msgfilt.en" from "MsgFltUrl", falling
 // back on the places given; a place that works is stored under the key. Returns the bits of the
-// lists fetched. A list that cannot be fetched keeps its old file.
-int FetchFilterLists(ConfigStore& config, std::chrono::milliseconds budget = kFilterListsBudget,
+// lists fetched. A list that cannot be fetched keeps its old file; one changed on the day of now
+// (wall-clock seconds) is not fetched again.
+int FetchFilterLists(ConfigStore& config, time_t now, std::chrono::milliseconds budget = kFilterListsBudget,
                      const FilterListPlaces& fallback = BuiltInFilterListPlaces());
 
 // FetchFilterLists, then the hidden suffixes; start-up calls it before making the filters.
-int PrepareFilters(ConfigStore& config, const FilterListPlaces& fallback = BuiltInFilterListPlaces());
+int PrepareFilters(ConfigStore& config, time_t now, const FilterListPlaces& fallback = BuiltInFilterListPlaces());

@@ -57,12 +57,13 @@ void SendCopies(NetSocket& socket, const VornMsgDatagram& datagram, const NetAdd
 // Receives for the answer window: handle gets each datagram with its sender and returns true to
 // end the wait. The wait also ends once keepRunning turns false (the service stops).
 template <typename Handle>
-void ReceiveForWindow(NetSocket& socket, const std::atomic<bool>& keepRunning, Handle handle) {
+void ReceiveForWindow(NetSocket& socket, const platform::Clock& clock, const std::atomic<bool>& keepRunning,
+                      Handle handle) {
   const int savedTimeout = socket.Timeout();
   socket.SetTimeout(kReceiveTimeoutMs);
-  const int64_t start = platform::GetClock().WallSeconds();
+  const int64_t start = clock.WallSeconds();
   std::array<uint8_t, 2048> buffer{};
-  while (keepRunning.load() && platform::GetClock().WallSeconds() - start < kAnswerWindowSeconds) {
+  while (keepRunning.load() && clock.WallSeconds() - start < kAnswerWindowSeconds) {
     NetAddress from;
     const int n = socket.RecvFrom(buffer.data(), static_cast<int>(buffer.size()), from);
     if (n > 0 && handle(buffer.data(), static_cast<size_t>(n), from)) break;
@@ -90,7 +91,7 @@ bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& r
   // The answers in the order they come; the choice keeps the index of the best one.
   std::vector<HeartbeatServerRecord> answered;
   HeartLoadChoice choice;
-  ReceiveForWindow(socket, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
+  ReceiveForWindow(socket, clock_, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
     const auto server =
         std::find_if(asked.rbegin(), asked.rend(), [&](const AskedServer& a) { return a.Sent(from); });
     if (server == asked.rend()) return false;  // not from a listed server
@@ -176,7 +177,7 @@ bool ServerDirectory::LoginHeartServer() {
     SendCopies(socket, login, to);
 
     enum class Verdict { None, Accepted, Refused } verdict = Verdict::None;
-    ReceiveForWindow(socket, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
+    ReceiveForWindow(socket, clock_, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
       if (!asked.Sent(from)) return false;
       std::string text;
       if (!UnpackMessage(data, length, text)) return false;
@@ -238,7 +239,7 @@ bool ServerDirectory::LoginAll() {
     if (attempt == 3) break;
     const int64_t pauseMs = failures > 3 ? 600000 : (attempt == 1 ? 10000 : 20000);
     lastLoginPausesMs_ += pauseMs;
-    if (!platform::GetClock().SleepMs(pauseMs, &keepRunning_)) return false;
+    if (!clock_.SleepMs(pauseMs, &keepRunning_)) return false;
   }
   if (userDone && heartDone) LogLine(GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"));
   return userDone && heartDone;

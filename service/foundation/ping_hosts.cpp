@@ -17,7 +17,7 @@
 
 namespace {
 
-uint32_t NowMs() { return static_cast<uint32_t>(platform::GetClock().NowMs()); }
+uint32_t NowMs(const platform::Clock& clock) { return static_cast<uint32_t>(clock.NowMs()); }
 
 void PrintPingResult(const PingTarget& target) {
   LogFormat("ping result to remote host %s \n", FormatNetAddress(target.address).c_str());
@@ -44,10 +44,9 @@ net::UniqueFd OpenIcmpSocket(bool& datagram) {
   return fd;
 }
 
-void SendEcho(int fd, uint8_t* packet, uint16_t identifier, PingTarget& target) {
+void SendEcho(int fd, uint8_t* packet, uint16_t identifier, PingTarget& target, uint32_t now) {
   if (target.sent >= kProbesPerHost) return;
   const int probe = target.sent++;
-  const uint32_t now = NowMs();
   target.sendTime[probe] = now;
   target.sequence[probe] = static_cast<uint16_t>(now);
   BuildEchoRequest(packet, identifier, target.sequence[probe], now);
@@ -61,7 +60,7 @@ void SendEcho(int fd, uint8_t* packet, uint16_t identifier, PingTarget& target) 
 }  // namespace
 
 bool TakeEchoReply(const uint8_t* data, size_t length, bool datagram, uint16_t identifier, const NetAddress& from,
-                   std::vector<PingTarget>& targets) {
+                   std::vector<PingTarget>& targets, uint32_t nowMs) {
   size_t offset = 0;
   if (!datagram) {
     if (length < 20) return false;
@@ -80,7 +79,7 @@ bool TakeEchoReply(const uint8_t* data, size_t length, bool datagram, uint16_t i
     if (target.address.address != from.address) continue;
     for (int i = 0; i < target.sent; ++i) {
       if (target.sequence[i] == sequence) {
-        target.receiveTime[i] = NowMs();
+        target.receiveTime[i] = nowMs;
         target.answered[i] = true;
         ++target.received;
         return true;
@@ -128,7 +127,7 @@ std::vector<uint32_t> AveragePingTimes(const std::vector<PingTarget>& targets) {
   return averages;
 }
 
-std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
+std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts, const platform::Clock& clock) {
   std::vector<PingTarget> targets(hosts.size());
   // A host that does not resolve keeps address 0 and gets no probes (0.0.0.0 would reach this
   // machine).
@@ -142,14 +141,14 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
   uint8_t packet[kEchoPacketSize];
   uint8_t buffer[4096];
 
-  const uint32_t start = NowMs();
+  const uint32_t start = NowMs(clock);
   uint32_t nextProbe = start;
   bool failed = false;
   // A stopped or slowed clock still ends the run after a little more than two seconds.
   const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-  while (!targets.empty() && NowMs() - start <= 2000 && std::chrono::steady_clock::now() < realEnd) {
-    if (NowMs() >= nextProbe && targets[0].sent < kProbesPerHost) {
-      for (PingTarget& target : targets) SendEcho(fd, packet, identifier, target);
+  while (!targets.empty() && NowMs(clock) - start <= 2000 && std::chrono::steady_clock::now() < realEnd) {
+    if (NowMs(clock) >= nextProbe && targets[0].sent < kProbesPerHost) {
+      for (PingTarget& target : targets) SendEcho(fd, packet, identifier, target, NowMs(clock));
       nextProbe += 200;
     }
     if (fd < 0) {
@@ -167,7 +166,8 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts) {
     sockaddr_in from{};
     socklen_t size = sizeof from;
     const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-    if (n > 0) TakeEchoReply(buffer, static_cast<size_t>(n), datagram, identifier, NetAddress::FromSockaddr(from), targets);
+    if (n > 0) TakeEchoReply(buffer, static_cast<size_t>(n), datagram, identifier, NetAddress::FromSockaddr(from), targets,
+                            NowMs(clock));
   }
   if (failed) return {};
   for (const PingTarget& target : targets) PrintPingResult(target);

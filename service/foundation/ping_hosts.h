@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/messages/net_address.h"
 
 constexpr size_t kEchoPacketSize = 44;
@@ -33,10 +34,11 @@ uint16_t InternetChecksum(const uint8_t* data, size_t length);
 void BuildEchoRequest(uint8_t packet[kEchoPacketSize], uint16_t identifier, uint16_t sequence, uint32_t stamp);
 // Takes one received answer (with its IPv4 header unless datagram): an echo reply carrying the
 // identifier (on a raw socket) and the sequence number of one of the sender's probes marks that
-// probe answered now. True when it was taken.
+// probe answered at nowMs. True when it was taken.
 bool TakeEchoReply(const uint8_t* data, size_t length, bool datagram, uint16_t identifier, const NetAddress& from,
-                   std::vector<PingTarget>& targets);
+                   std::vector<PingTarget>& targets, uint32_t nowMs);
 // The average of each target's four probes (receive minus send, 1,000 when missing or above).
 std::vector<uint32_t> AveragePingTimes(const std::vector<PingTarget>& targets);
-// Pings the hosts; one average per host, or the empty list when waiting for answers failed.
-std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts);
+// Pings the hosts, timing the probes on clock; one average per host, or the empty list when
+// waiting for answers failed.
+std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts, const platform::Clock& clock);

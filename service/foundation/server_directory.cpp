@@ -22,10 +22,10 @@ const char kServerFile[] = "Doc\\vorn-svr.vrx";
 // The upload kinds the log server may switch on; the file names nothing else.
 const char* const kUploadKinds[] = {"FriendsLog", "DownloadsLog", "NatLog"};
 
-bool IsFreshToday(const std::string& path) {
+bool IsFreshToday(const std::string& path, int64_t now) {
   platform::FileStatus status = platform::StatFile(path);
   if (!status.exists) return false;
-  return static_cast<int64_t>(status.modified) / 86400 == platform::GetClock().WallSeconds() / 86400;
+  return static_cast<int64_t>(status.modified) / 86400 == now / 86400;
 }
 
 bool FileIsUsableServerFile(const std::string& path) {
@@ -35,11 +35,12 @@ bool FileIsUsableServerFile(const std::string& path) {
 
 }  // namespace
 
-ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity,
+ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, platform::Clock& clock,
                                  const std::atomic<bool>& keepRunning)
     : config_(config),
       ui_(ui),
       identity_(identity),
+      clock_(clock),
       keepRunning_(keepRunning),
       builtInUpdateUrls_(BuiltInUpdateUrls()) {}
 
@@ -76,7 +77,7 @@ bool ServerDirectory::GetSearchUrls(std::string& searchUrl, std::string& md5Sear
 // The daily refresh from the built-in update servers. Like a later download, a new file replaces
 // the old one only when it is complete and names user and heartbeat servers.
 bool ServerDirectory::FetchFromBuiltInServers(const std::string& path) {
-  if (IsFreshToday(path)) return false;
+  if (IsFreshToday(path, clock_.WallSeconds())) return false;
   std::vector<std::string> urls;
   {
     std::lock_guard<std::mutex> guard(listLock_);
@@ -173,7 +174,7 @@ void ServerDirectory::ReadFileSections(const std::string& text) {
 
 bool ServerDirectory::RefreshIfStale() {
   std::lock_guard<std::mutex> refresh(refreshLock_);
-  if (platform::GetClock().WallSeconds() - lastDownloadTime_.load() <= kRefreshPeriodSeconds) return false;
+  if (clock_.WallSeconds() - lastDownloadTime_.load() <= kRefreshPeriodSeconds) return false;
   const HttpGetLimits limits = HttpGetLimitsFor(kMaxFileBytes, std::chrono::milliseconds(fetchBudgetMs_.load()));
   for (const ServerEntry& entry : UpdateServers()) {
     {
@@ -215,7 +216,7 @@ bool ServerDirectory::DownloadServerFile(const HttpGetLimits& limits) {
     return false;
   }
   LogLine(GBK("服务器可配置文件下载完毕"));
-  lastDownloadTime_.store(platform::GetClock().WallSeconds());
+  lastDownloadTime_.store(clock_.WallSeconds());
   return true;
 }
 

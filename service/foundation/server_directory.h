@@ -16,6 +16,7 @@
 
 #include "common/http_get.h"
 #include "common/process_utils.h"
+#include "platform/clock.h"
 #include "service/foundation/login_identity.h"
 #include "service/foundation/login_state.h"
 #include "service/foundation/server_directory_file.h"
@@ -41,8 +42,9 @@ class ServerDirectory : public ServerDirectoryBase {
   static constexpr int64_t kFetchBudgetMs = 10000;
 
   // The log-ins tell the user interface their failures through ui and hand the card and the
-  // heartbeat server to identity; their pauses end early once keepRunning turns false.
-  ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, const std::atomic<bool>& keepRunning);
+  // heartbeat server to identity; their pauses (on clock) end early once keepRunning turns false.
+  ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, platform::Clock& clock,
+                  const std::atomic<bool>& keepRunning);
   ServerDirectory(const ServerDirectory&) = delete;
   ServerDirectory& operator=(const ServerDirectory&) = delete;
 
@@ -113,6 +115,7 @@ class ServerDirectory : public ServerDirectoryBase {
   ConfigStore& config_;
   UiSink& ui_;
   LoginIdentity& identity_;
+  platform::Clock& clock_;
   const std::atomic<bool>& keepRunning_;
 
   // Every LoginAll takes the next number; an older one still running gives up when it sees a newer.

@@ -55,7 +55,7 @@ bool ServerDirectory::ConnectUserServer(int& socket, ServerEntry& entry) {
     const std::string inUse = UserServerInUse().host;
     for (const ServerEntry& server : UserServers()) {
       if (server.host == inUse) continue;
-      if (ConnectWithTimeout(socket, server.host, server.port, kConnectSeconds)) {
+      if (ConnectWithTimeout(socket, server.host, server.port, kConnectSeconds, clock_)) {
         entry = server;
         return true;
       }
@@ -67,7 +67,7 @@ bool ServerDirectory::ConnectUserServer(int& socket, ServerEntry& entry) {
 int ServerDirectory::LoginUserServer() {
   int handle = -1;
   const ServerEntry inUse = UserServerInUse();
-  if (!ConnectWithTimeout(handle, inUse.host, inUse.port, kConnectSeconds)) {
+  if (!ConnectWithTimeout(handle, inUse.host, inUse.port, kConnectSeconds, clock_)) {
     ServerEntry reached;
     if (!ConnectUserServer(handle, reached)) return 1;
     config_.SetString("UserSvr", reached.host);

@@ -4,14 +4,15 @@
 #include "platform/clock.h"
 #include "platform/network_state.h"
 
-bool WaitForInternet(const std::vector<std::string>& serverHosts, const std::atomic<bool>* keepRunning) {
+bool WaitForInternet(const std::vector<std::string>& serverHosts, platform::Clock& clock,
+                     const std::atomic<bool>* keepRunning) {
   bool told = false;
   while (!platform::IsNetworkConnected(serverHosts)) {
     if (!told) {
       LogPrintf("waiting for a network connection");
       told = true;
     }
-    if (!platform::GetClock().SleepMs(5000, keepRunning)) return false;
+    if (!clock.SleepMs(5000, keepRunning)) return false;
   }
   return true;
 }

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-// Tries every 5,000 ms (of the platform clock) until platform::IsNetworkConnected reports a
+#include "platform/clock.h"
+
+// Tries every 5,000 ms (of clock) until platform::IsNetworkConnected reports a
 // network for these server hosts; says once on the console that it waits. Returns false when
 // keepRunning turned false first.
-bool WaitForInternet(const std::vector<std::string>& serverHosts, const std::atomic<bool>* keepRunning);
+bool WaitForInternet(const std::vector<std::string>& serverHosts, platform::Clock& clock,
+                     const std::atomic<bool>* keepRunning);

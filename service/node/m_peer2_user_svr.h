@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/login_identity.h"
 #include "service/foundation/server_directory.h"
@@ -50,8 +51,10 @@ class MPeer2UserSvr final {
  public:
   // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
   // to ui; the points change the card held by identity; a refused change, a changed name or
-  // password and a new registration log in again through directory.
-  MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory);
+  // password and a new registration log in again through directory. clock dates the points
+  // lines and paces their uploads.
+  MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
+                const platform::Clock& clock);
   // Stops.
   ~MPeer2UserSvr();
   MPeer2UserSvr(const MPeer2UserSvr&) = delete;
@@ -108,6 +111,7 @@ class MPeer2UserSvr final {
   UiSink& ui_;
   LoginIdentity& identity_;
   ServerDirectory& directory_;
+  const platform::Clock& clock_;
 
   std::mutex queueLock_;
   std::condition_variable queued_;

@@ -81,7 +81,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
     AppendAccountLine(GBK("已登记积点") + std::to_string(config_.GetInt("CurrentAccount")) + "\t" +
                       GBK("未登记积点量") + std::to_string(unregisteredSum_) + "\t" +
                       (increase ? GBK("积点增加") : GBK("积点减少")) + std::to_string(points) + "\t" + GBK("原因:") +
-                      reason + "\t" + GBK("时间:") + FormatCTimeText(platform::GetClock().WallSeconds()) + "\n");
+                      reason + "\t" + GBK("时间:") + FormatCTimeText(clock_.WallSeconds()) + "\n");
   }
   // The sum stays within what "Money" can carry as a magnitude.
   int64_t sum = static_cast<int64_t>(unregisteredSum_) + (increase ? points : -static_cast<int64_t>(points));
@@ -92,7 +92,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
     config_.SetInt(kPendingPointsKey, unregisteredSum_);
   }
 
-  const int64_t now = platform::GetClock().WallSeconds();
+  const int64_t now = clock_.WallSeconds();
   if (!force && now - lastUploadAttempt_ < kUploadPeriodSeconds) return;
   lastUploadAttempt_ = now;
   if (unregisteredSum_ == 0) return;

@@ -17,8 +17,6 @@ struct tm LocalTimeOf(time_t when) {
   return broken;
 }
 
-struct tm LocalTimeNow() { return LocalTimeOf(platform::GetClock().WallSeconds()); }
-
 FileInfo::FileInfo(uint32_t owner, std::shared_ptr<const FileTypeTable> typeTable,
                    const FileNameClassifier* nameClassifier)
     : ownerId(owner), types(std::move(typeTable)), classifier(nameClassifier) {}

@@ -55,5 +55,3 @@ class FileInfo {
 
 // The broken-down local time of a time stamp (weekday and day of year 0, daylight flag -1).
 struct tm LocalTimeOf(time_t when);
-// The RI entry's time for "now", from the service clock.
-struct tm LocalTimeNow();

@@ -100,7 +100,7 @@ std::string ShareManager::ListDirectory(const std::string& path, bool recursive,
     FileInfo notice = walk.Entry();
     notice.name = GBK("该站点含有违规文件，暂时不能浏览!");
     notice.virtualFolder = "/";
-    notice.time = LocalTimeNow();
+    notice.time = LocalTimeOf(clock_.WallSeconds());
     return notice.ToXml();
   }
   ListingKind kind = ListingKind::Listed;
@@ -121,7 +121,7 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
 
   if (!recursive) {
     DirCacheFile cache;
-    if (cache.Read(local, platform::GetClock().WallSeconds())) {
+    if (cache.Read(local, clock_.WallSeconds())) {
       kind = ListingKind::Listed;
       total = cache.total;
       digest = cache.digest;
@@ -129,7 +129,7 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
     }
   }
 
-  const int64_t startMs = platform::GetClock().NowMs();
+  const int64_t startMs = clock_.NowMs();
   std::string text;
   if (path == "/") text = ListRootShares(walk, recursive);
 
@@ -199,7 +199,7 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
   AddToFirstWord(digest, count);
   kind = ListingKind::Listed;
 
-  if (!recursive && platform::GetClock().NowMs() - startMs > kSlowListingMs) {
+  if (!recursive && clock_.NowMs() - startMs > kSlowListingMs) {
     DirCacheFile cache;
     cache.total = total;
     cache.digest = digest;
@@ -217,7 +217,7 @@ std::string ShareManager::ListRootShares(ListingWalk& walk, bool recursive) {
       entry.name = name;
       entry.virtualFolder = "/";
       entry.type = kFolderType;
-      entry.time = LocalTimeNow();
+      entry.time = LocalTimeOf(clock_.WallSeconds());
       text += entry.ToXml();
       continue;
     }

@@ -29,8 +29,8 @@ std::string Under(const std::string& folder, const std::string& tail) {
 std::string PunishMarkerPath() { return GetProgramDir() + "punish.txt"; }
 
 ShareManager::ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
-                           NodeIdentity& identity)
-    : config_(config), filter_(filter), classifier_(classifier), identity_(identity) {}
+                           NodeIdentity& identity, const platform::Clock& clock)
+    : config_(config), filter_(filter), classifier_(classifier), identity_(identity), clock_(clock) {}
 
 void ShareManager::Start(const std::string& shareRoot) {
   {

@@ -15,6 +15,7 @@
 
 #include "common/critical_section.h"
 #include "common/md5.h"
+#include "platform/clock.h"
 #include "service/transfer/file_info.h"
 
 class ConfigStore;
@@ -26,9 +27,10 @@ class WordFilter;
 class ShareManager final {
  public:
   // Settings in config; names holding a word of filter are left out of listings and counted; the
-  // listings' file kinds come from classifier; identity tells whether the user is punished.
+  // listings' file kinds come from classifier; identity tells whether the user is punished; clock
+  // dates the listings and times the slow ones that are cached.
   ShareManager(ConfigStore& config, const WordFilter& filter, const FileNameClassifier& classifier,
-               NodeIdentity& identity);
+               NodeIdentity& identity, const platform::Clock& clock);
   ShareManager(const ShareManager&) = delete;
   ShareManager& operator=(const ShareManager&) = delete;
 
@@ -100,6 +102,7 @@ class ShareManager final {
   const WordFilter& filter_;
   const FileNameClassifier& classifier_;
   NodeIdentity& identity_;
+  const platform::Clock& clock_;
   std::string badFileNum_;
   std::map<std::string, FileInfo> listingCache_;
   CriticalSection lock_;

@@ -36,11 +36,8 @@ const std::string kSelf = "<Cmd>GETSELFSTATUS</Cmd>\n";
 
 class AdminClientTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::GetClock().SetScale(0); }
-  void TearDown() override {
-    client_.reset();
-    platform::GetClock().Reset();
-  }
+  void SetUp() override { clock_.SetScale(0); }
+  void TearDown() override { client_.reset(); }
 
   // A program folder whose "config.xml" names port and which holds a cookie.
   void MakeHome(uint16_t port) {
@@ -54,7 +51,7 @@ class AdminClientTest : public ::testing::Test {
   // service cannot answer), and waits for the poll thread's first tick.
   void Start(testsupport::ScriptedCommandServer& server, bool answers = true) {
     MakeHome(server.port());
-    client_ = std::make_unique<AdminClient>(config_);
+    client_ = std::make_unique<AdminClient>(config_, clock_);
     client_->Windows().mainWindow = windowThread_.windows().mainWindow();
     std::atomic<int> result{0};
     std::thread starter([&] { result = client_->Start(home_.path()); });
@@ -64,10 +61,10 @@ class AdminClientTest : public ::testing::Test {
     // Each step goes while every thread waits (the starter on the clock, the connection attempt
     // on its socket), so the wait takes exactly its own steps and the attempt's time starts with it.
     const bool started = WaitUntil([&] {
-      if (result == 0 && testsupport::IsIdle()) platform::GetClock().Step(100);
+      if (result == 0 && testsupport::IsIdle()) clock_.Step(100);
       return result != 0;
     });
-    if (!started) platform::GetClock().SetScale(1);
+    if (!started) clock_.SetScale(1);
     starter.join();
     ASSERT_TRUE(started);
     ASSERT_EQ(result, 1);
@@ -85,7 +82,7 @@ class AdminClientTest : public ::testing::Test {
     }));
     ASSERT_TRUE(testsupport::WaitUntilIdle());
     const uint32_t before = client_->TicksDone();
-    platform::GetClock().Step(AdminClient::kTickMs);
+    clock_.Step(AdminClient::kTickMs);
     ASSERT_TRUE(WaitUntil([&] { return client_->TicksDone() > before; }));
   }
 
@@ -94,6 +91,7 @@ class AdminClientTest : public ::testing::Test {
   testsupport::TempDir home_;
   std::string cookie_;
   bridgetest::WindowThread windowThread_;
+  platform::Clock clock_;
   BridgeConfigReader config_;
   std::unique_ptr<AdminClient> client_;
 };
@@ -195,8 +193,8 @@ TEST_F(AdminClientTest, AnAttemptThatNeverCompletesIsGivenUp) {
   EXPECT_EQ(SockErrors(), 0u);
   // The attempt began with the start's wait; it is given up within a slice of real time after the
   // step that passes its bound, never before.
-  const int64_t bound = platform::GetClock().NowMs() - AdminClient::kStartWaitMs + BridgeConnection::kConnectBoundMs;
-  while (platform::GetClock().NowMs() < bound) {
+  const int64_t bound = clock_.NowMs() - AdminClient::kStartWaitMs + BridgeConnection::kConnectBoundMs;
+  while (clock_.NowMs() < bound) {
     EXPECT_EQ(SockErrors(), 0u) << "given up before its bound";
     ASSERT_NO_FATAL_FAILURE(Tick());
   }
@@ -218,7 +216,7 @@ TEST_F(AdminClientTest, SetExitWhileConnectedSendsNoSockError) {
   EXPECT_TRUE(WaitUntil([&] { return !server.Connected(); }));
   const size_t commands = server.CommandCount();
   client_->SendFrame(kDownload);
-  platform::GetClock().Step(10 * AdminClient::kTickMs);
+  clock_.Step(10 * AdminClient::kTickMs);
   ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(server.CommandCount(), commands) << "nothing is written after the end";
   EXPECT_EQ(server.Connections(), 1u) << "and nothing reconnects";
@@ -240,7 +238,7 @@ TEST_F(AdminClientTest, SetExitDuringAnAttemptEndsIt) {
 
 // Without a start there is no poll thread to finish the tear-down; SetExit does it itself.
 TEST_F(AdminClientTest, SetExitWithoutAStartReturns) {
-  client_ = std::make_unique<AdminClient>(config_);
+  client_ = std::make_unique<AdminClient>(config_, clock_);
   client_->SetExit();
   EXPECT_EQ(client_->CurrentState(), AdminClient::kTornDown);
   client_->SetExit();

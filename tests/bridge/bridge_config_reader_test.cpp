@@ -43,8 +43,9 @@ TEST_F(BridgeConfigReaderTest, ReadsTheCommandPort) {
       {"<AdminPort>65535</AdminPort>", true, 65535, 65535},
       {"<AdminPort>70000</AdminPort>", true, 70000, AdminClient::kDefaultCommandPort},
   };
+  platform::Clock clock;
   BridgeConfigReader config;
-  AdminClient client(config);
+  AdminClient client(config, clock);
   config.SetDirectory(dir_.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elements);

@@ -17,15 +17,22 @@
 
 #include "tests/support/free_port.h"
 #include "tests/support/thread_state.h"
+#include "platform/clock.h"
 #include "tests/support/wait_until.h"
 
 namespace {
 
 using testsupport::WaitUntil;
 
+// The link's clock, made before the link that refers to it.
+struct LinkClock {
+  platform::Clock clock;
+};
+
 // A link that records its events and the frames it receives.
-class RecordingLink : public BridgeConnection {
+class RecordingLink : private LinkClock, public BridgeConnection {
  public:
+  RecordingLink() : BridgeConnection(LinkClock::clock) {}
   ~RecordingLink() override { Stop(); }
 
   int OnEvent(int code, int argument) override {

@@ -11,55 +11,55 @@ namespace {
 
 class DeadlineTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::GetClock().Reset(); }
+  platform::Clock clock_;
 };
 
 TEST_F(DeadlineTest, ClockDeadlineFollowsStepsNotRealTime) {
-  platform::GetClock().SetScale(0);
-  const net::Deadline deadline = net::Deadline::OnClock(10000);
+  clock_.SetScale(0);
+  const net::Deadline deadline = net::Deadline::OnClock(clock_, 10000);
   // Real time goes by; the stopped clock does not.
   const net::Deadline realTime = net::Deadline::RealTime(20);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return realTime.Passed(); }));
   EXPECT_FALSE(deadline.Passed());
   EXPECT_EQ(deadline.NextSliceMs(), net::Deadline::kSliceMs) << "a frozen clock is looked at every slice";
-  platform::GetClock().Step(9999);
+  clock_.Step(9999);
   EXPECT_FALSE(deadline.Passed());
-  platform::GetClock().Step(1);
+  clock_.Step(1);
   EXPECT_TRUE(deadline.Passed());
   EXPECT_EQ(deadline.NextSliceMs(), 0);
 }
 
 TEST_F(DeadlineTest, SlicesShrinkToTheRealTimeLeft) {
-  platform::GetClock().SetScale(1000);  // 10 s of clock time are 10 ms of real time
-  const int slice = net::Deadline::OnClock(10000).NextSliceMs();
+  clock_.SetScale(1000);  // 10 s of clock time are 10 ms of real time
+  const int slice = net::Deadline::OnClock(clock_, 10000).NextSliceMs();
   EXPECT_GE(slice, 1);
   EXPECT_LE(slice, 10);
   EXPECT_LE(net::Deadline::RealTime(30).NextSliceMs(), 30);
   EXPECT_EQ(net::Deadline::RealTime(60000).NextSliceMs(), net::Deadline::kSliceMs);
   EXPECT_EQ(net::Deadline::Never().NextSliceMs(), net::Deadline::kSliceMs);
-  EXPECT_FALSE(net::Deadline::OnClock(-1).Passed()) << "a negative time means no limit";
+  EXPECT_FALSE(net::Deadline::OnClock(clock_, -1).Passed()) << "a negative time means no limit";
   EXPECT_TRUE(net::Deadline::RealTime(0).Passed());
 }
 
 // A wait that its stop wakes through its descriptors is handed to the system whole while the
 // clock runs as real time, and cut into slices like any other once the clock is stepped or scaled.
 TEST_F(DeadlineTest, AWokenWaitIsOneSliceOnlyOnARealTimeClock) {
-  platform::GetClock().Reset();
-  EXPECT_GT(net::Deadline::OnClockWoken(60000).NextSliceMs(), 59000);
-  EXPECT_EQ(net::Deadline::OnClockWoken(-1).NextSliceMs(), -1) << "no limit: one wait with none";
-  EXPECT_EQ(net::Deadline::OnClock(60000).NextSliceMs(), net::Deadline::kSliceMs);
-  platform::GetClock().SetScale(0);
-  EXPECT_EQ(net::Deadline::OnClockWoken(60000).NextSliceMs(), net::Deadline::kSliceMs);
-  EXPECT_EQ(net::Deadline::OnClockWoken(-1).NextSliceMs(), net::Deadline::kSliceMs);
+  clock_.Reset();
+  EXPECT_GT(net::Deadline::OnClockWoken(clock_, 60000).NextSliceMs(), 59000);
+  EXPECT_EQ(net::Deadline::OnClockWoken(clock_, -1).NextSliceMs(), -1) << "no limit: one wait with none";
+  EXPECT_EQ(net::Deadline::OnClock(clock_, 60000).NextSliceMs(), net::Deadline::kSliceMs);
+  clock_.SetScale(0);
+  EXPECT_EQ(net::Deadline::OnClockWoken(clock_, 60000).NextSliceMs(), net::Deadline::kSliceMs);
+  EXPECT_EQ(net::Deadline::OnClockWoken(clock_, -1).NextSliceMs(), net::Deadline::kSliceMs);
 }
 
 TEST_F(DeadlineTest, WithinTakesTheEarlierEnd) {
-  platform::GetClock().SetScale(0);
-  const net::Deadline late = net::Deadline::OnClock(5000);
+  clock_.SetScale(0);
+  const net::Deadline late = net::Deadline::OnClock(clock_, 5000);
   const net::Deadline early = late.Within(100);
   const net::Deadline same = early.Within(60000);
-  const net::Deadline bounded = net::Deadline::Never().Within(100);
-  platform::GetClock().Step(100);
+  const net::Deadline bounded = net::Deadline::OnClock(clock_, -1).Within(100);
+  clock_.Step(100);
   EXPECT_TRUE(early.Passed());
   EXPECT_TRUE(same.Passed()) << "a later limit does not extend a deadline";
   EXPECT_TRUE(bounded.Passed());

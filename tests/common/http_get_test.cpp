@@ -146,13 +146,11 @@ class HttpGetTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
     target_ = folder_ + "/ranking.xml";
-    WriteTarget(kOldContents, platform::GetClock().WallSeconds() - 86400);
+    WriteTarget(kOldContents, Now() - 86400);
   }
-  void TearDown() override {
-    SetHttpGetDeadlineMs(60000);
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
+  static time_t Now() { return std::time(nullptr); }
   void WriteTarget(const std::string& contents, time_t modified) {
     std::ofstream(target_, std::ios::binary) << contents;
     ASSERT_TRUE(platform::SetModifiedTime(target_, modified));
@@ -201,9 +199,9 @@ TEST_F(HttpGetTest, AnswersReplaceOrKeepTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteTarget(kOldContents, platform::GetClock().WallSeconds() - 86400);
+    WriteTarget(kOldContents, Now() - 86400);
     CannedServer server(c.answer, c.mode);
-    EXPECT_EQ(HttpGetToFile(server.Url(), target_), c.replaced);
+    EXPECT_EQ(HttpGetToFile(server.Url(), target_, Now()), c.replaced);
     EXPECT_EQ(ReadTarget(), c.replaced ? c.body : kOldContents);
     EXPECT_FALSE(TempFileLeft());
     EXPECT_EQ(server.connections(), 1);
@@ -213,14 +211,14 @@ TEST_F(HttpGetTest, AnswersReplaceOrKeepTheFile) {
 TEST_F(HttpGetTest, RequestNamesTheWholeUrlOnTheGivenPort) {
   CannedServer server("HTTP/1.0 200 OK\r\n\r\nx");
   const std::string url = server.Url("/dir/list.txt?v=1");
-  ASSERT_TRUE(HttpGetToFile(url, target_));
+  ASSERT_TRUE(HttpGetToFile(url, target_, Now()));
   EXPECT_EQ(server.lastRequest(), "GET " + url + " HTTP/1.0\n\n");
 }
 
 TEST_F(HttpGetTest, GbkTargetPath) {
   CannedServer server("HTTP/1.0 200 OK\r\n\r\ndata");
   const std::string gbkTarget = folder_ + "/" + GBK("排行榜.txt");
-  ASSERT_TRUE(HttpGetToFile(server.Url(), gbkTarget));
+  ASSERT_TRUE(HttpGetToFile(server.Url(), gbkTarget, Now()));
   std::ifstream onDisk(folder_ + "/排行榜.txt", std::ios::binary);
   std::stringstream contents;
   contents << onDisk.rdbuf();
@@ -229,27 +227,27 @@ TEST_F(HttpGetTest, GbkTargetPath) {
 
 TEST_F(HttpGetTest, FileChangedTodayIsNotFetchedAgain) {
   CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
-  WriteTarget(kOldContents, platform::GetClock().WallSeconds());
-  EXPECT_FALSE(HttpGetToFile(server.Url(), target_));
-  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 24), 0);
+  WriteTarget(kOldContents, Now());
+  EXPECT_FALSE(HttpGetToFile(server.Url(), target_, Now()));
+  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 24, Now()), 0);
   EXPECT_EQ(server.connections(), 0);
   EXPECT_EQ(ReadTarget(), kOldContents);
 
   // A missing file is always fetched.
   std::filesystem::remove(target_);
-  EXPECT_TRUE(HttpGetToFile(server.Url(), target_));
+  EXPECT_TRUE(HttpGetToFile(server.Url(), target_, Now()));
   EXPECT_EQ(ReadTarget(), "new");
 }
 
 TEST_F(HttpGetTest, UiFormCountsItsPeriodInHours) {
   CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
   const int64_t period = 6 * 3600;
-  const time_t windowStart = platform::GetClock().WallSeconds() / period * period;
+  const time_t windowStart = Now() / period * period;
   WriteTarget(kOldContents, windowStart);
-  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 6), 0);
+  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 6, Now()), 0);
   EXPECT_EQ(server.connections(), 0);
   WriteTarget(kOldContents, windowStart - 1);
-  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 6), 1);
+  EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 6, Now()), 1);
   EXPECT_EQ(ReadTarget(), "new");
 }
 
@@ -276,9 +274,9 @@ TEST_F(HttpGetTest, UnusableUrls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     testsupport::StartLogCapture();
-    EXPECT_FALSE(HttpGetToFile(c.url, target_));
+    EXPECT_FALSE(HttpGetToFile(c.url, target_, Now()));
     EXPECT_NE(testsupport::TakeLogCapture().find(c.url + " no updatable"), std::string::npos);
-    EXPECT_EQ(HttpGetToFileUi(c.url, target_, 24), c.uiResult);
+    EXPECT_EQ(HttpGetToFileUi(c.url, target_, 24, Now()), c.uiResult);
   }
   EXPECT_EQ(server.connections(), 0);
   EXPECT_EQ(ReadTarget(), kOldContents);
@@ -286,40 +284,41 @@ TEST_F(HttpGetTest, UnusableUrls) {
   // 496 characters still fit the request.
   const std::string longest = "http://" + hostPort + longPath;
   ASSERT_EQ(longest.size(), 496u);
-  EXPECT_TRUE(HttpGetToFile(longest, target_));
+  EXPECT_TRUE(HttpGetToFile(longest, target_, Now()));
   EXPECT_EQ(server.lastRequest(), "GET " + longest + " HTTP/1.0\n\n");
 }
 
 TEST_F(HttpGetTest, UiResultCodes) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/x";
-  EXPECT_FALSE(HttpGetToFile(refused, target_));
-  EXPECT_EQ(HttpGetToFileUi(refused, target_, 24), -4);
-  EXPECT_EQ(HttpGetToFileUi("http://127.0.0.1:0/x", target_, 24), -4);
+  EXPECT_FALSE(HttpGetToFile(refused, target_, Now()));
+  EXPECT_EQ(HttpGetToFileUi(refused, target_, 24, Now()), -4);
+  EXPECT_EQ(HttpGetToFileUi("http://127.0.0.1:0/x", target_, 24, Now()), -4);
 
   {
     CannedServer notFound("HTTP/1.0 404 Not Found\r\n\r\ngone");
-    EXPECT_EQ(HttpGetToFileUi(notFound.Url(), target_, 24), -7);
+    EXPECT_EQ(HttpGetToFileUi(notFound.Url(), target_, 24, Now()), -7);
   }
   EXPECT_EQ(ReadTarget(), kOldContents);
 
   // The temporary file cannot be made in a missing folder.
   CannedServer ok("HTTP/1.0 200 OK\r\n\r\nnew");
-  EXPECT_EQ(HttpGetToFileUi(ok.Url(), folder_ + "/missing/file.txt", 24), -6);
-  EXPECT_FALSE(HttpGetToFile(ok.Url(), folder_ + "/missing/file.txt"));
+  EXPECT_EQ(HttpGetToFileUi(ok.Url(), folder_ + "/missing/file.txt", 24, Now()), -6);
+  EXPECT_FALSE(HttpGetToFile(ok.Url(), folder_ + "/missing/file.txt", Now()));
 
-  EXPECT_EQ(HttpGetToFileUi(ok.Url(), target_, 24), 1);
+  EXPECT_EQ(HttpGetToFileUi(ok.Url(), target_, 24, Now()), 1);
   EXPECT_EQ(ReadTarget(), "new");
   EXPECT_FALSE(TempFileLeft());
 }
 
 TEST_F(HttpGetTest, StalledServerEndsAtTheDeadline) {
-  SetHttpGetDeadlineMs(300);
+  HttpGetLimits oneTry;
+  oneTry.tryTimeoutMs = 300;
   for (auto answer : {std::string(), std::string("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc")}) {
     SCOPED_TRACE(answer);
     // Answers a part (or nothing) and then keeps the connection open without sending more.
     CannedServer server(answer, CannedServer::Mode::kStall);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 24), -7);
+    EXPECT_EQ(HttpGetToFileUi(server.Url(), target_, 24, Now(), oneTry), -7);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_EQ(ReadTarget(), kOldContents);
@@ -335,20 +334,20 @@ TEST_F(HttpGetTest, BodyLongerThanTheFileMayHoldIsRefused) {
   {
     // Without the bound only the deadline (one second here) would end it.
     CannedServer endless("HTTP/1.0 200 OK\r\n\r\n", CannedServer::Mode::kEndless);
-    EXPECT_FALSE(HttpGetToFile(endless.Url(), target_, HttpGetLimitsFor(bound, std::chrono::seconds(1))));
+    EXPECT_FALSE(HttpGetToFile(endless.Url(), target_, Now(), HttpGetLimitsFor(bound, std::chrono::seconds(1))));
     EXPECT_TRUE(ReadTarget() == kOldContents);
     EXPECT_FALSE(TempFileLeft());
     EXPECT_LT(endless.bytesSent(), 64u << 20) << "the transfer goes on after the bound";
   }
   const std::string full(bound, 'b');
   CannedServer tooLong("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bound + 1) + "\r\n\r\n" + full + "b");
-  EXPECT_FALSE(HttpGetToFile(tooLong.Url(), target_, limits()));
+  EXPECT_FALSE(HttpGetToFile(tooLong.Url(), target_, Now(), limits()));
   EXPECT_TRUE(ReadTarget() == kOldContents);
   CannedServer unsaid("HTTP/1.0 200 OK\r\n\r\n" + full + "b");
-  EXPECT_FALSE(HttpGetToFile(unsaid.Url(), target_, limits()));
+  EXPECT_FALSE(HttpGetToFile(unsaid.Url(), target_, Now(), limits()));
   EXPECT_TRUE(ReadTarget() == kOldContents);
   CannedServer fits("HTTP/1.0 200 OK\r\n\r\n" + full);
-  EXPECT_TRUE(HttpGetToFile(fits.Url(), target_, limits()));
+  EXPECT_TRUE(HttpGetToFile(fits.Url(), target_, Now(), limits()));
   EXPECT_TRUE(ReadTarget() == full);
 }
 
@@ -356,7 +355,7 @@ TEST_F(HttpGetTest, BodyLongerThanTheFileMayHoldIsRefused) {
 TEST_F(HttpGetTest, NoTryBeginsAfterTheSharedDeadline) {
   CannedServer server("HTTP/1.0 200 OK\r\n\r\nnew");
   const HttpGetLimits passed = HttpGetLimitsFor(1024, std::chrono::milliseconds(0));
-  EXPECT_FALSE(HttpGetToFile(server.Url(), target_, passed));
+  EXPECT_FALSE(HttpGetToFile(server.Url(), target_, Now(), passed));
   EXPECT_EQ(HttpGetToFileFrom(server.Url(), "127.0.0.1", server.port(), target_, nullptr, passed),
             HttpFetchResult::kNoConnection);
   EXPECT_EQ(server.connections(), 0);

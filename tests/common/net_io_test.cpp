@@ -82,7 +82,7 @@ struct FullListener {
 
 class NetIoTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::GetClock().Reset(); }
+  platform::Clock clock_;
 };
 
 TEST_F(NetIoTest, ConnectToAClosedPortFailsAtOnce) {
@@ -91,14 +91,14 @@ TEST_F(NetIoTest, ConnectToAClosedPortFailsAtOnce) {
     Listener gone;
     closed = gone.port;
   }
-  platform::GetClock().SetScale(0);  // no time passes: only the refusal can end the wait
+  clock_.SetScale(0);  // no time passes: only the refusal can end the wait
   for (bool blocking : {false, true}) {
     SCOPED_TRACE(blocking ? "blocking" : "non-blocking");
     net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, blocking);
     ASSERT_TRUE(fd.IsValid());
     const auto start = RealClock::now();
     errno = 0;
-    EXPECT_FALSE(net::ConnectWithDeadline(fd.Get(), Loopback(closed), net::Deadline::OnClock(60000)));
+    EXPECT_FALSE(net::ConnectWithDeadline(fd.Get(), Loopback(closed), net::Deadline::OnClock(clock_, 60000)));
     EXPECT_EQ(errno, ECONNREFUSED);
     EXPECT_LT(RealClock::now() - start, Ms(2000));
     EXPECT_EQ((::fcntl(fd.Get(), F_GETFL) & O_NONBLOCK) == 0, blocking) << "the mode is as it was";
@@ -108,14 +108,14 @@ TEST_F(NetIoTest, ConnectToAClosedPortFailsAtOnce) {
 TEST_F(NetIoTest, ConnectWaitEndsAtTheClockDeadlineOrAtAStop) {
   FullListener target;
   if (!target.full) GTEST_SKIP() << "this kernel queued every connection";
-  platform::GetClock().SetScale(1000);  // 30 s of clock time in about 30 ms
+  clock_.SetScale(1000);  // 30 s of clock time in about 30 ms
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
   auto start = RealClock::now();
-  EXPECT_FALSE(net::ConnectWithDeadline(fd.Get(), Loopback(target.listener.port), net::Deadline::OnClock(30000)));
+  EXPECT_FALSE(net::ConnectWithDeadline(fd.Get(), Loopback(target.listener.port), net::Deadline::OnClock(clock_, 30000)));
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_LT(RealClock::now() - start, Ms(5000));
 
-  platform::GetClock().SetScale(0);  // the clock stands: only the flag can end this wait
+  clock_.SetScale(0);  // the clock stands: only the flag can end this wait
   std::atomic<bool> keepRunning{true};
   std::thread stopper([&, waiter = testsupport::CurrentThreadId()] {
     testsupport::WaitUntilInSyscall(::getpid(), waiter, {SYS_poll, SYS_ppoll});
@@ -156,10 +156,10 @@ TEST_F(NetIoTest, SendAllDeliversEveryByteToASlowReader) {
 
 TEST_F(NetIoTest, SendAllStopsAtTheDeadlineWhenNobodyReads) {
   Pair pair;
-  platform::GetClock().SetScale(1000);
+  clock_.SetScale(1000);
   const std::string block(8 << 20, 'x');  // far more than both socket buffers hold
   const auto start = RealClock::now();
-  EXPECT_FALSE(net::SendAll(pair.client.Get(), block.data(), block.size(), net::Deadline::OnClock(10000)));
+  EXPECT_FALSE(net::SendAll(pair.client.Get(), block.data(), block.size(), net::Deadline::OnClock(clock_, 10000)));
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_LT(RealClock::now() - start, Ms(5000));
 }
@@ -171,9 +171,9 @@ TEST_F(NetIoTest, ReceiveReturnsWhatArrivedThenTimesOutThenSeesTheClose) {
   ASSERT_EQ(net::ReceiveWithDeadline(pair.client.Get(), buffer, sizeof buffer, net::Deadline::RealTime(5000)), 3);
   EXPECT_EQ(std::string(buffer, 3), "abc");
 
-  platform::GetClock().SetScale(1000);
+  clock_.SetScale(1000);
   const auto start = RealClock::now();
-  EXPECT_EQ(net::ReceiveWithDeadline(pair.client.Get(), buffer, sizeof buffer, net::Deadline::OnClock(10000)), -1);
+  EXPECT_EQ(net::ReceiveWithDeadline(pair.client.Get(), buffer, sizeof buffer, net::Deadline::OnClock(clock_, 10000)), -1);
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_LT(RealClock::now() - start, Ms(5000));
 
@@ -188,7 +188,7 @@ TEST_F(NetIoTest, ReceiveReturnsWhatArrivedThenTimesOutThenSeesTheClose) {
 
 TEST_F(NetIoTest, AFrozenWaitEndsPromptlyWhenStopped) {
   Pair pair;
-  platform::GetClock().SetScale(0);
+  clock_.SetScale(0);
   std::atomic<bool> keepRunning{true};
   std::atomic<bool> stopped{false};
   RealClock::time_point stopTime;
@@ -199,7 +199,7 @@ TEST_F(NetIoTest, AFrozenWaitEndsPromptlyWhenStopped) {
     stopped = true;
     keepRunning = false;
   });
-  EXPECT_EQ(net::WaitReady(pair.client.Get(), POLLIN, net::Deadline::OnClock(1000), &keepRunning), 0);
+  EXPECT_EQ(net::WaitReady(pair.client.Get(), POLLIN, net::Deadline::OnClock(clock_, 1000), &keepRunning), 0);
   const auto end = RealClock::now();
   EXPECT_TRUE(stopped) << "the wait ended before it was stopped";
   stopper.join();

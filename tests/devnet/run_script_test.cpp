@@ -61,7 +61,8 @@ TEST(RunScript, AProgramThatEndsLeavesTheOthersRunningAndAStopEndsAllTheNetworkL
 
     // A stop ends the rest: the services first, the local network once they have ended.
     ASSERT_EQ(::kill(shell, stopSignal), 0);
-    const std::optional<int> status = platform::WaitProcess(shell, 20000);
+    const platform::Clock clock;
+    const std::optional<int> status = platform::WaitProcess(shell, 20000, clock);
     ASSERT_TRUE(status.has_value()) << ReadBytes(dir / "out");
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_EQ(ReadBytes(dir / "ends"), "alice\nnetwork\n");

@@ -27,7 +27,7 @@ TEST(SpawnProcessTest, ArgumentsAreTakenLiterallyWithoutAShell) {
   const std::string odd = dir / "a; touch b $(touch c) `touch d`";
   const pid_t pid = platform::SpawnProcess({"/usr/bin/touch", odd});
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(ExitCode(platform::WaitProcess(pid, 10000)), 0);
+  EXPECT_EQ(ExitCode(platform::WaitProcess(pid, 10000, platform::Clock())), 0);
   EXPECT_TRUE(platform::FileExists(odd));
   for (const char* name : {"b", "c", "d"}) EXPECT_FALSE(platform::FileExists(dir / name)) << name;
 }
@@ -64,12 +64,12 @@ TEST(SpawnProcessTest, TheChildKeepsNoSocketOfThisProcess) {
 TEST(SpawnProcessTest, TheWaitEndsAfterItsClockTime) {
   const pid_t child = platform::SpawnProcess({"/bin/sleep", "30"});
   ASSERT_GT(child, 0);
-  platform::GetClock().SetScale(1000);  // 30 clock seconds pass in 30 ms
-  EXPECT_FALSE(platform::WaitProcess(child, 30000).has_value());
-  platform::GetClock().Reset();
+  platform::Clock fast;
+  fast.SetScale(1000);  // 30 clock seconds pass in 30 ms
+  EXPECT_FALSE(platform::WaitProcess(child, 30000, fast).has_value());
   platform::KillProcess(child);
   const pid_t quick = platform::SpawnProcess({"/bin/false"});
-  EXPECT_EQ(ExitCode(platform::WaitProcess(quick, 10000)), 1);
+  EXPECT_EQ(ExitCode(platform::WaitProcess(quick, 10000, platform::Clock())), 1);
 }
 
 }  // namespace

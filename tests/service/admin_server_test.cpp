@@ -74,9 +74,9 @@ class AdminServerTest : public ::testing::Test {
     clock().Reset();
   }
 
-  static platform::Clock& clock() { return platform::GetClock(); }
+  platform::Clock& clock() { return clock_; }
   std::unique_ptr<AdminServer> MakeServer() {
-    return std::make_unique<AdminServer>(config, links, table, home.path());
+    return std::make_unique<AdminServer>(config, links, table, home.path(), clock_);
   }
   bool Connected() {
     bool connected = false;
@@ -99,6 +99,7 @@ class AdminServerTest : public ::testing::Test {
 
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  platform::Clock clock_;
   ConfigStore config;
   commandtest::RecordingServerLinks links;
   commandtest::RecordingService service;
@@ -300,7 +301,7 @@ TEST_F(AdminServerTest, PendingTextsSurviveARestartInOrder) {
       "<Cmd>NewVersion</Cmd>\n",
   };
   {
-    AdminServer first(config, links, table, home.path());
+    AdminServer first(config, links, table, home.path(), clock_);
     for (const std::string& text : texts) EXPECT_FALSE(first.SendToUI(text));
     first.SendToUI("<Cmd>GETPASSWORD</Cmd>\n<PASSWORD>secret</PASSWORD>\n", UiKeeping::MemoryOnly);
     EXPECT_EQ(first.PendingTexts().size(), 4u);

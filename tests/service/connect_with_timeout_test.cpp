@@ -14,8 +14,9 @@ namespace {
 TEST(ConnectWithTimeout, ConnectsBlockingWithTimeoutsInSeconds) {
   auto listener = sockettest::Listener();
   const uint16_t port = sockettest::PortOf(*listener);
+  platform::Clock clock;
   int fd = -1;
-  ASSERT_TRUE(ConnectWithTimeout(fd, "127.0.0.1", port, 2));
+  ASSERT_TRUE(ConnectWithTimeout(fd, "127.0.0.1", port, 2, clock));
   ASSERT_GE(fd, 0);
   EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "blocking again once connected";
   timeval limit{};
@@ -31,13 +32,14 @@ TEST(ConnectWithTimeout, FailuresLeaveNothingOpen) {
   auto listener = sockettest::Listener();
   const uint16_t port = sockettest::PortOf(*listener);
   listener->Close();  // now nothing listens there
+  platform::Clock clock;
   struct Case {
     const char* host;
     uint16_t port;
   };
   for (const Case& c : {Case{"127.0.0.1", port}, Case{"", 80}, Case{"127.0.0.1", 0}}) {
     int fd = 1234;
-    EXPECT_FALSE(ConnectWithTimeout(fd, c.host, c.port, 2)) << c.host << ":" << c.port;
+    EXPECT_FALSE(ConnectWithTimeout(fd, c.host, c.port, 2, clock)) << c.host << ":" << c.port;
     EXPECT_EQ(fd, -1);
   }
 }

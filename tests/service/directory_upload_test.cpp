@@ -341,7 +341,7 @@ TEST_F(DirectoryUploadTest, ThreadLooksAgainEveryTenMinutesWhilePunished) {
 }
 
 TEST_F(DirectoryUploadTest, TheShareManagerStartsTheUpload) {
-  ShareManager started{store, words, classifier, identity};
+  ShareManager started{store, words, classifier, identity, clock};
   DirectoryUpload owned{started, store, view, clock, serviceRunning};
   started.Start(pub, owned);
   EXPECT_TRUE(started.UploadThreadRunning());

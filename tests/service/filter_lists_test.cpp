@@ -92,7 +92,7 @@ TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   const NowhereToFetch nowhere;
   config.SetString("MsgFltUrl", nowhere.Url("/file/msgflt.en"));
 
-  const int bits = PrepareFilters(config, nowhere.Places());
+  const int bits = PrepareFilters(config, std::time(nullptr), nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, kForbiddenListFetched);
   EXPECT_EQ(bits & kMessageListFetched, 0) << "nothing serves the message list";
@@ -111,14 +111,14 @@ TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   std::filesystem::create_directories(home / "data");
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"old"});
-  ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", platform::GetClock().WallSeconds() - 86400));
+  ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", std::time(nullptr) - 86400));
   ConfigStore config;
   testsupport::StartLogCapture();
   const NowhereToFetch nowhere;
   const std::string url = nowhere.Url("/file/forbidden.en");
   config.SetString("ForbidUrl", url);
   config.SetString("MsgFltUrl", nowhere.Url("/file/msgflt.en"));
-  const int bits = FetchFilterLists(config, kFilterListsBudget, nowhere.Places());
+  const int bits = FetchFilterLists(config, std::time(nullptr), kFilterListsBudget, nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, 0);
   EXPECT_EQ(config.GetString("ForbidUrl"), url);
@@ -134,7 +134,7 @@ TEST(FilterLists, ListLongerThanAListMayHoldIsRefused) {
   config.SetString("ForbidUrl", "http://127.0.0.1:" + std::to_string(server.port()) + "/file/forbidden.en");
   const NowhereToFetch nowhere;
   config.SetString("MsgFltUrl", nowhere.Url("/file/msgflt.en"));
-  const int bits = FetchFilterLists(config, kFilterListsBudget, nowhere.Places());
+  const int bits = FetchFilterLists(config, std::time(nullptr), kFilterListsBudget, nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits & kForbiddenListFetched, 0);
   EXPECT_FALSE(std::filesystem::exists(home / "data/forbidden.en"));
@@ -147,16 +147,14 @@ TEST(FilterLists, SilentServersHoldTheStartBackForOneDeadline) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   std::filesystem::create_directories(home / "data");
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"old"});
-  ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", platform::GetClock().WallSeconds() - 86400));
+  ASSERT_TRUE(platform::SetModifiedTime(home / "data/forbidden.en", std::time(nullptr) - 86400));
   ConfigStore config;
   testsupport::StartLogCapture();
   testsupport::LoopbackListener forbidden, messages;
   config.SetString("ForbidUrl", forbidden.Url("/file/forbidden.en"));
   config.SetString("MsgFltUrl", messages.Url("/file/msgflt.en"));
-  SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
   const NowhereToFetch nowhere;
-  const int bits = FetchFilterLists(config, std::chrono::milliseconds(300), nowhere.Places());
-  SetHttpGetDeadlineMs(60000);
+  const int bits = FetchFilterLists(config, std::time(nullptr), std::chrono::milliseconds(300), nowhere.Places());
   testsupport::TakeLogCapture();
   EXPECT_EQ(bits, 0);
   EXPECT_TRUE(forbidden.Connected());

@@ -17,6 +17,7 @@
 #include "common/text_codec.h"
 #include "devnet/devnet_log.h"
 #include "devnet/user_server.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
@@ -67,7 +68,7 @@ class LoginFixture : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, running};
+  ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
   std::string console;
 };
 
@@ -98,7 +99,7 @@ class UserSvrFixture : public UserServerFixture {
   void SetUp() override {
     UserServerFixture::SetUp();
     LoadServerFile();
-    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory);
+    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, platform::GetClock());
   }
   void TearDown() override {
     client.reset();

@@ -48,7 +48,8 @@ TEST(PendingUiList, IsBoundedByCountAndBytesOldestFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PendingUiList list;
+    platform::Clock clock;
+    PendingUiList list(clock);
     testsupport::StartLogCapture();
     for (int n = 0; n < c.texts; ++n) list.Add(Chat(n, c.size), true);
     const std::vector<std::string> pending = list.Texts();
@@ -68,21 +69,22 @@ TEST(PendingUiList, IsBoundedByCountAndBytesOldestFirst) {
 }
 
 TEST(PendingUiList, SecretIsNeverStorableAndLeavesOnceHandedOverOrAfterAShortTime) {
-  platform::GetClock().SetScale(0);
-  PendingUiList list;
+  platform::Clock clock;
+  clock.SetScale(0);
+  PendingUiList list(clock);
   list.Add("<Cmd>GETPASSWORD</Cmd>\n<PASSWORD>secret</PASSWORD>\n", false);
   list.Add("<Cmd>LOGIN</Cmd>\n", true);
   EXPECT_EQ(list.Texts().size(), 2u);
   EXPECT_EQ(list.StorableTexts(), std::vector<std::string>{"<Cmd>LOGIN</Cmd>\n"});
-  platform::GetClock().Step(PendingUiList::kMemoryOnlyKeepMs - 1);
+  clock.Step(PendingUiList::kMemoryOnlyKeepMs - 1);
   EXPECT_EQ(list.Texts().size(), 2u);
-  platform::GetClock().Step(1);
+  clock.Step(1);
   EXPECT_EQ(list.Texts(), std::vector<std::string>{"<Cmd>LOGIN</Cmd>\n"});
 
   list.Add("<Cmd>GETPASSWORD</Cmd>\n<PASSWORD>again</PASSWORD>\n", false);
   EXPECT_EQ(TakeAll(list).size(), 2u);
   EXPECT_TRUE(list.Texts().empty()) << "handed over: gone";
-  platform::GetClock().Reset();
+  clock.Reset();
 }
 
 }  // namespace

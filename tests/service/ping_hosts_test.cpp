@@ -98,7 +98,7 @@ TEST(PingHosts, OnlyRepliesToThisRunsProbesCount) {
     targets[0].sequence[0] = 77;
     targets[0].sent = 1;
     const std::vector<uint8_t> bytes = reply(!c.datagram, c.identifier, c.sequence);
-    EXPECT_EQ(TakeEchoReply(bytes.data(), bytes.size(), c.datagram, 0x1234, host, targets), c.taken) << c.name;
+    EXPECT_EQ(TakeEchoReply(bytes.data(), bytes.size(), c.datagram, 0x1234, host, targets, 5), c.taken) << c.name;
     EXPECT_EQ(targets[0].answered[0], c.taken) << c.name;
     EXPECT_EQ(targets[0].received, c.taken ? 1 : 0) << c.name;
   }
@@ -109,7 +109,8 @@ TEST(PingHosts, LoopbackAnswersQuickly) {
   if (fd < 0) fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
   if (fd < 0) GTEST_SKIP() << "this system gives the test no ICMP socket";
   ::close(fd);
-  const std::vector<uint32_t> times = PingHosts({"127.0.0.1", "127.0.0.2"});
+  platform::Clock clock;
+  const std::vector<uint32_t> times = PingHosts({"127.0.0.1", "127.0.0.2"}, clock);
   ASSERT_EQ(times.size(), 2u);
   EXPECT_LT(times[0], 100u);
   EXPECT_LT(times[1], 100u);

@@ -65,7 +65,6 @@ class ServerDirectoryTest : public ::testing::Test {
     platform::MakeDirs(home / "Doc");
   }
   void TearDown() override {
-    SetHttpGetDeadlineMs(60000);
     platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
@@ -86,7 +85,7 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;
   std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, running};
+  ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -280,7 +279,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh(config, admin, identity, running);
+    ServerDirectory fresh(config, admin, identity, platform::GetClock(), running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
@@ -310,7 +309,6 @@ TEST_F(ServerDirectoryTest, UpdateUrlThatIsNotHttpIsReported) {
 // All the tries of one refresh share one deadline: silent update servers hold the start-up or the
 // log-in back for that long, not for a time-out each, and the file on disk stays in use.
 TEST_F(ServerDirectoryTest, SilentUpdateServersHoldTheRefreshBackForOneDeadline) {
-  SetHttpGetDeadlineMs(3000);  // each try alone would wait this long
   directory.SetFetchBudgetMs(300);
   testsupport::LoopbackListener silent[3];
   std::string updateSection = "<UpdateSvr>\n";
@@ -368,7 +366,7 @@ TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
         usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
         "</Pad>";
     ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
-    ServerDirectory fresh(config, admin, identity, running);
+    ServerDirectory fresh(config, admin, identity, platform::GetClock(), running);
     fresh.SetBuiltInUpdateUrls({});
     WriteServerFile(old);
     fresh.Load();
@@ -479,7 +477,7 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
   int last = 0;
   const int rounds = testsupport::KillWriterAtRandom(
       [this](int, const std::function<void()>& wrote) {
-        ServerDirectory writer(config, admin, identity, running);
+        ServerDirectory writer(config, admin, identity, platform::GetClock(), running);
         writer.SetBuiltInUpdateUrls({});
         writer.Load();
         for (;;) {

@@ -31,15 +31,12 @@ inline void Touch(const std::string& path) { WriteText(path, "x"); }
 class ShareFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::GetClock().Reset();
     testsupport::StartLogCapture();
     store.Load();
     testsupport::TakeLogCapture();
     std::filesystem::create_directories(pub);
     std::filesystem::create_directories(music);
   }
-  void TearDown() override { platform::GetClock().Reset(); }
-
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore store;
@@ -49,7 +46,8 @@ class ShareFixture : public ::testing::Test {
   WordFilter words{1};
   FileNameClassifier classifier;
   NodeIdentity identity;
-  ShareManager shares{store, words, classifier, identity};
+  platform::Clock testClock;
+  ShareManager shares{store, words, classifier, identity, testClock};
 };
 
 class ShareFilterFixture : public ShareFixture {

@@ -65,7 +65,7 @@ MD5Digest DigestOfFile(const std::string& path) {
   return digest;
 }
 
-std::string CurrentYear() { return std::to_string(LocalTimeNow().tm_year + 1900); }
+std::string CurrentYear() { return std::to_string(LocalTimeOf(std::time(nullptr)).tm_year + 1900); }
 
 class ShareListingTest : public sharetest::ShareFixture {
  protected:
@@ -227,7 +227,7 @@ TEST_F(ShareListingTest, SlowListingIsCachedForThreeHours) {
   int64_t stepMs = 3000;
   shares.SetWalkObserver([&](const std::string&) {
     ++walks;
-    platform::GetClock().Step(stepMs);
+    testClock.Step(stepMs);
   });
   const std::string first = List("/music");
   const MD5Digest firstDigest = digest;
@@ -241,7 +241,7 @@ TEST_F(ShareListingTest, SlowListingIsCachedForThreeHours) {
   EXPECT_EQ(walks, 1) << "served from the cache";
 
   stepMs = 0;
-  platform::GetClock().Step(DirCacheFile::kLifetimeSeconds * 1000);
+  testClock.Step(DirCacheFile::kLifetimeSeconds * 1000);
   const std::string fresh = List("/music");
   EXPECT_EQ(walks, 2);
   EXPECT_EQ(Names(fresh), (std::vector<std::string>{"one.txt", "two.txt"}));

@@ -62,7 +62,8 @@ TEST(UpdateEndToEndTest, AVerifiedUpdateIsInstalledAndTheServiceRestartedFromIt)
   // The probe finds its program folder from its own place, as an installed service does.
   const pid_t first = platform::SpawnProcess({folder / "probe"}, {false, true});
   ASSERT_GT(first, 0);
-  const std::optional<int> status = platform::WaitProcess(first, 60000);
+  const platform::Clock clock;
+  const std::optional<int> status = platform::WaitProcess(first, 60000, clock);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 

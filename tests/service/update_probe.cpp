@@ -56,7 +56,8 @@ int main() {
   ConfigStore config;
   ConsoleNotices notices;
   NoDesktopProgram desktop;
-  Updater updater(config, notices, desktop, UpdaterPaths::ForService(), [&] {
+  platform::Clock clock;
+  Updater updater(config, notices, desktop, clock, UpdaterPaths::ForService(), [&] {
     Record("handover " + version);
     std::fflush(stdout);
     std::_Exit(0);

@@ -28,7 +28,8 @@ inline std::string MakeTarGz(const std::map<std::string, std::string>& files) {
   const std::string archive = work / "update.tar.gz";
   const pid_t pid = platform::SpawnProcess({"/bin/tar", "-c", "-z", "-f", archive, "-C", source, "."});
   if (pid < 0) return {};
-  const std::optional<int> status = platform::WaitProcess(pid, 30000);
+  const platform::Clock clock;
+  const std::optional<int> status = platform::WaitProcess(pid, 30000, clock);
   if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return {};
   return testsupport::ReadBytes(archive);
 }

@@ -93,17 +93,14 @@ class UpdaterTest : public ::testing::Test {
     paths.installer = "/bin/true";
     paths.unpacker = "/bin/tar";
   }
-  void TearDown() override {
-    platform::GetClock().Reset();
-    SetDevnetLogSink(nullptr);
-  }
+  void TearDown() override { SetDevnetLogSink(nullptr); }
 
   void UseServerPort(uint16_t port) {
     config.SetString("VerSvr", "127.0.0.1");
     config.SetInt("VerSvrPort", port);
   }
   Updater& MakeUpdater() {
-    updater = std::make_unique<Updater>(config, sink, noDesktop, paths, [this] { ++ended; });
+    updater = std::make_unique<Updater>(config, sink, noDesktop, clock, paths, [this] { ++ended; });
     return *updater;
   }
   template <typename F>
@@ -121,6 +118,7 @@ class UpdaterTest : public ::testing::Test {
 
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
+  platform::Clock clock;
   ConfigStore config;
   std::string key = NewUpdateSigningKey();
   VersionServer server{key};
@@ -263,7 +261,7 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
     UpdaterPaths casePaths = paths;
     casePaths.home = caseHome.path() + "/";
     int caseEnded = 0;
-    Updater u(caseConfig, caseSink, noDesktop, casePaths, [&] { ++caseEnded; });
+    Updater u(caseConfig, caseSink, noDesktop, clock, casePaths, [&] { ++caseEnded; });
     Captured([&] {
       u.UpdateRound();
       return true;
@@ -281,7 +279,7 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
     EXPECT_FALSE(platform::FileExists(caseHome / "b.tar.gz"));
     EXPECT_FALSE(u.Install());
     // The version is not tried again, in this run or the next: the refusal was said once.
-    Updater restarted(caseConfig, caseSink, noDesktop, casePaths, [&] { ++caseEnded; });
+    Updater restarted(caseConfig, caseSink, noDesktop, clock, casePaths, [&] { ++caseEnded; });
     for (Updater* round : {&u, &restarted}) {
       Captured([&] {
         round->UpdateRound();
@@ -355,9 +353,9 @@ TEST_F(UpdaterTest, AnUnpackFailureInstallsNothing) {
     server.Offer(c.version, {{"first.tar.gz", first}, {"app.tar.gz", c.bytes}});
     Updater& u = MakeUpdater();
     ASSERT_TRUE(Captured([&] { return u.CheckVersion() && u.GetUpdateFiles() && u.DownUpdateFiles(); }));
-    platform::GetClock().SetScale(c.clockScale);
+    clock.SetScale(c.clockScale);
     EXPECT_FALSE(Captured([&] { return u.Install(); }));
-    platform::GetClock().Reset();
+    clock.Reset();
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{RefusalNotice(c.reason)});
     EXPECT_FALSE(Exists("Update/files"));
     EXPECT_FALSE(Exists("Update/app.tar.gz"));
@@ -461,7 +459,7 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
     casePaths.home = caseHome.path() + "/";
     commandtest::RecordingServerLinks links;
     CommandTable table;
-    AdminServer admin(caseConfig, links, table, caseHome.path());
+    AdminServer admin(caseConfig, links, table, caseHome.path(), clock);
     ASSERT_TRUE(admin.Start());
     LinkedDesktopProgram desktop(admin, caseHome.path());
     platform::NamedMutex instance;
@@ -476,12 +474,12 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
     }
     std::atomic<bool> runningAtHandOver{true};
     int caseEnded = 0;
-    Updater u(caseConfig, admin, desktop, casePaths, [&] {
+    Updater u(caseConfig, admin, desktop, clock, casePaths, [&] {
       runningAtHandOver = desktop.Running();
       ++caseEnded;
     });
     // The minute a program that stays is given passes on a fast clock.
-    if (!c.closes) platform::GetClock().SetScale(1000);
+    if (!c.closes) clock.SetScale(1000);
     std::thread round([&] {
       Captured([&] {
         u.UpdateRound();
@@ -508,7 +506,7 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
       client.Close();
     }
     round.join();
-    platform::GetClock().Reset();
+    clock.Reset();
     if (c.closes) {
       EXPECT_EQ(caseEnded, 1);
       EXPECT_FALSE(runningAtHandOver.load()) << "handed over while the desktop program ran";
@@ -549,7 +547,7 @@ TEST_F(UpdaterTest, TheThreadFetchesAStaleRankingFileAtOnce) {
   config.SetString("ForbidUrl", base + "/file/forbidden.en");
   ASSERT_TRUE(platform::MakeDirs(home / "History"));
   ASSERT_TRUE(platform::WriteFileAtomic(home / "History/rank_10000", "stale"));
-  ASSERT_TRUE(platform::SetModifiedTime(home / "History/rank_10000", platform::GetClock().WallSeconds() - 2 * 86400));
+  ASSERT_TRUE(platform::SetModifiedTime(home / "History/rank_10000", clock.WallSeconds() - 2 * 86400));
 
   testsupport::LogSilencer quiet;
   Updater& u = MakeUpdater();
@@ -562,18 +560,18 @@ TEST_F(UpdaterTest, TheThreadFetchesAStaleRankingFileAtOnce) {
 }
 
 TEST_F(UpdaterTest, RoundsRepeatEveryThreeHours) {
-  platform::GetClock().SetScale(0);
+  clock.SetScale(0);
   testsupport::LogSilencer quiet;
   Updater& u = MakeUpdater();
   ASSERT_TRUE(u.Start());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 1; }));
   // A step counts only for a sleep already begun: wait for the round's pause first.
-  ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
-  platform::GetClock().Step(Updater::kRoundPeriodMs - 1000);
+  ASSERT_TRUE(clock.WaitForSleepers(1, 10000));
+  clock.Step(Updater::kRoundPeriodMs - 1000);
   ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the updater has looked at the time and sleeps on";
   EXPECT_EQ(server.Requests("CheckVersion"), 1);
-  ASSERT_TRUE(platform::GetClock().WaitForSleepers(1, 10000));
-  platform::GetClock().Step(1000);
+  ASSERT_TRUE(clock.WaitForSleepers(1, 10000));
+  clock.Step(1000);
   EXPECT_TRUE(testsupport::WaitUntil([&] { return server.Requests("CheckVersion") == 2; }));
   u.Stop();
 }

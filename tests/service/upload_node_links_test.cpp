@@ -137,7 +137,8 @@ class UploadNodeLinksTest : public NodeFixture {
   const std::string pub = uploadHome / "Pub";
   WordFilter words{1};
   FileNameClassifier classifier;
-  ShareManager uploadShares{store, words, classifier, identity};
+  platform::Clock shareClock;
+  ShareManager uploadShares{store, words, classifier, identity, shareClock};
   uploadtest::FakeUploadNode unusedNode;
   uploadtest::RecordingPoints points;
   uploadtest::RecordingDownloadsLog downloadsLog;

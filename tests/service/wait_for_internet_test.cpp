@@ -33,8 +33,9 @@ class NetworkStateTest : public ::testing::Test {
  protected:
   void TearDown() override {
     platform::SetAdapterOverride(std::nullopt);
-    platform::GetClock().Reset();
   }
+
+  platform::Clock clock_;
 };
 
 TEST_F(NetworkStateTest, ConnectedOnAWorkingInterfaceOrOnLoopbackForLocalServers) {
@@ -106,21 +107,21 @@ class StdoutPipe {
 
 TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
   platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{});
-  platform::GetClock().SetScale(0);
+  clock_.SetScale(0);
   std::atomic<bool> running{true};
   std::atomic<bool> done{false};
   std::atomic<pid_t> waiterId{0};
   StdoutPipe out;
   std::thread waiter([&] {
     waiterId = testsupport::CurrentThreadId();
-    EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, &running));
+    EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, clock_, &running));
     done = true;
   });
   ASSERT_TRUE(out.WaitFor("waiting for a network connection"));
   // A step counts for a sleep under way: each goes once the waiter sleeps (again).
   const auto stepWhenAsleep = [&] {
     if (!testsupport::WaitUntilAsleep(waiterId)) return false;
-    platform::GetClock().Step(5000);
+    clock_.Step(5000);
     return true;
   };
   EXPECT_TRUE(stepWhenAsleep());
@@ -136,10 +137,10 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
 
 TEST_F(NetworkStateTest, WaitGivesUpWhenTheServiceEnds) {
   platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{});
-  platform::GetClock().SetScale(0);
+  clock_.SetScale(0);
   std::atomic<bool> running{true};
   testsupport::StartLogCapture();
-  std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, &running)); });
+  std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, clock_, &running)); });
   running = false;
   waiter.join();
   testsupport::TakeLogCapture();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "service/command/admin_server.h"
 #include "service/command/command_links.h"
 #include "service/command/command_table.h"
@@ -17,8 +18,9 @@ class NoAdminServerLinks final : public AdminServerLinks {
   void AnnounceNewVersion() override {}
 };
 
-// The links and the table are made before the server that refers to them.
+// The links, the table and the clock are made before the server that refers to them.
 struct IdleAdminServerParts {
+  platform::Clock clock;
   NoAdminServerLinks links;
   CommandTable commands;
 };
@@ -26,7 +28,7 @@ struct IdleAdminServerParts {
 class IdleAdminServer : private IdleAdminServerParts, public AdminServer {
  public:
   IdleAdminServer(ConfigStore& config, const std::string& programDir)
-      : AdminServer(config, links, commands, programDir) {}
+      : AdminServer(config, links, commands, programDir, clock) {}
 };
 
 }  // namespace testsupport

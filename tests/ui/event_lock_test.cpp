@@ -18,7 +18,8 @@ bool Eventually(const std::atomic<bool>& flag) {
 }
 
 TEST(EventLockTest, OneThreadNeverBlocks) {
-  CEventLock lock;
+  platform::Clock clock;
+  CEventLock lock(clock);
   EXPECT_EQ(lock.Count(), 0);
   lock.Enter();
   EXPECT_EQ(lock.Count(), 2);
@@ -29,7 +30,8 @@ TEST(EventLockTest, OneThreadNeverBlocks) {
 }
 
 TEST(EventLockTest, SecondTakerWaitsForTheFirstsLeave) {
-  CEventLock lock;
+  platform::Clock clock;
+  CEventLock lock(clock);
   int guarded = 0;  // written only under the lock, so the sanitizer sees no race
   lock.Enter();
   std::atomic<bool> entered{false};
@@ -55,7 +57,8 @@ TEST(EventLockTest, SecondTakerWaitsForTheFirstsLeave) {
 }
 
 TEST(EventLockTest, HoldsAreExclusiveUnderContention) {
-  CEventLock lock;
+  platform::Clock clock;
+  CEventLock lock(clock);
   int counter = 0;
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
@@ -79,9 +82,9 @@ TEST(EventLockTest, HoldsAreExclusiveUnderContention) {
 // A lock held for a long time is reported, never taken from its holder: the waiting thread gets
 // it only when the holder leaves.
 TEST(EventLockTest, StaleCheckNeverBreaksAHeldLock) {
-  platform::Clock& clock = platform::GetClock();
+  platform::Clock clock;
   clock.SetScale(0);
-  CEventLock lock;
+  CEventLock lock(clock);
   EXPECT_FALSE(lock.ReleaseIfStale());  // never taken
 
   lock.Enter();
@@ -107,11 +110,11 @@ TEST(EventLockTest, StaleCheckNeverBreaksAHeldLock) {
   EXPECT_TRUE(Eventually(entered));
   second.join();
   EXPECT_FALSE(lock.ReleaseIfStale());  // free again
-  clock.Reset();
 }
 
 TEST(EventLockTest, SignalWakesOneWaiterOnce) {
-  CEventLock lock;
+  platform::Clock clock;
+  CEventLock lock(clock);
   lock.Signal();
   lock.Wait();  // a signal given before the wait is kept for it
   std::atomic<bool> woke{false};
@@ -130,7 +133,8 @@ TEST(EventLockTest, SignalWakesOneWaiterOnce) {
 }
 
 TEST(EventLockTest, OnlyTracedCallsWriteLines) {
-  CEventLock lock;
+  platform::Clock clock;
+  CEventLock lock(clock);
   testsupport::StartLogCapture();
   lock.Enter();
   lock.Leave();

@@ -24,6 +24,12 @@ namespace {
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
+// Waits for a child on a real-time clock of its own.
+std::optional<int> WaitFor(pid_t pid, int64_t timeoutMs) {
+  const platform::Clock clock;
+  return platform::WaitProcess(pid, timeoutMs, clock);
+}
+
 int ExitCode(const std::optional<int>& status) {
   return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
@@ -60,7 +66,7 @@ TEST_F(VornUpdateTest, InstallsOnlyOnceTheServiceHasEndedThenStartsItAgain) {
   EXPECT_EQ(Restarts(), "");
 
   platform::KillProcess(service);
-  EXPECT_EQ(ExitCode(platform::WaitProcess(installer, 20000)), 0);
+  EXPECT_EQ(ExitCode(WaitFor(installer, 20000)), 0);
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "new words");
   EXPECT_FALSE(fs::exists(unpacked));
   EXPECT_TRUE(testsupport::WaitUntil([&] { return Restarts() == "started\n"; }));
@@ -70,17 +76,17 @@ TEST_F(VornUpdateTest, AServiceThatHasEndedAsAZombieCountsAsEnded) {
   const pid_t service = platform::SpawnProcess({"/bin/true"});  // not reaped while the installer waits
   ASSERT_GT(service, 0);
   const pid_t installer = StartInstaller(service);
-  EXPECT_EQ(ExitCode(platform::WaitProcess(installer, 20000)), 0);
-  platform::WaitProcess(service, 1000);
+  EXPECT_EQ(ExitCode(WaitFor(installer, 20000)), 0);
+  WaitFor(service, 1000);
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "new words");
 }
 
 TEST_F(VornUpdateTest, ARefusedUpdateStillStartsTheOldServiceAgain) {
   fs::create_symlink("/etc/passwd", unpacked + "/data/link");
   const pid_t gone = platform::SpawnProcess({"/bin/true"});
-  platform::WaitProcess(gone, 10000);
+  WaitFor(gone, 10000);
   const pid_t installer = StartInstaller(gone);
-  EXPECT_EQ(ExitCode(platform::WaitProcess(installer, 20000)), 1);
+  EXPECT_EQ(ExitCode(WaitFor(installer, 20000)), 1);
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "old words");
   EXPECT_FALSE(fs::exists(program / "data/link"));
   EXPECT_FALSE(fs::exists(unpacked));
@@ -90,7 +96,7 @@ TEST_F(VornUpdateTest, ARefusedUpdateStillStartsTheOldServiceAgain) {
 TEST_F(VornUpdateTest, AServiceThatDoesNotEndGetsNothingInstalled) {
   const pid_t service = platform::SpawnProcess({"/bin/sleep", "30"});
   const pid_t installer = StartInstaller(service, {"--wait-ms", "200"});
-  EXPECT_EQ(ExitCode(platform::WaitProcess(installer, 20000)), 1);
+  EXPECT_EQ(ExitCode(WaitFor(installer, 20000)), 1);
   platform::KillProcess(service);
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "old words");
   EXPECT_EQ(Restarts(), "");
@@ -108,7 +114,7 @@ TEST_F(VornUpdateTest, UsageErrors) {
     std::vector<std::string> argv = {VORN_UPDATE_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const pid_t installer = platform::SpawnProcess(argv, {false, true});
-    EXPECT_EQ(ExitCode(platform::WaitProcess(installer, 20000)), 2) << arguments.size();
+    EXPECT_EQ(ExitCode(WaitFor(installer, 20000)), 2) << arguments.size();
   }
   EXPECT_EQ(ReadBytes(program / "data/words.en"), "old words");
 }

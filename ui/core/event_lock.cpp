@@ -31,7 +31,7 @@ void CEventLock::Enter() {
   } else {
     lockEvent_.WaitAndReset();
   }
-  takenTime_ = platform::GetClock().WallSeconds();
+  takenTime_ = clock_.WallSeconds();
 }
 
 void CEventLock::Leave() {
@@ -55,5 +55,5 @@ void CEventLock::Wait() { signalEvent_.WaitAndReset(); }
 
 bool CEventLock::ReleaseIfStale() const {
   const time_t taken = takenTime_;
-  return taken != 0 && platform::GetClock().WallSeconds() - taken > kStaleSeconds;
+  return taken != 0 && clock_.WallSeconds() - taken > kStaleSeconds;
 }

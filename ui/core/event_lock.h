@@ -11,10 +11,12 @@
 #include <string>
 
 #include "common/critical_section.h"
+#include "platform/clock.h"
 
 class CEventLock {
  public:
-  CEventLock() = default;
+  // clock: the time a holder took the lock, by which it is found stale.
+  explicit CEventLock(const platform::Clock& clock) : clock_(clock) {}
   virtual ~CEventLock() = default;
   CEventLock(const CEventLock&) = delete;
   CEventLock& operator=(const CEventLock&) = delete;
@@ -51,8 +53,9 @@ class CEventLock {
     bool signalled_ = false;
   };
 
+  const platform::Clock& clock_;
   std::atomic<int32_t> count_{0};
-  std::atomic<time_t> takenTime_{0};  // platform clock seconds when taken; 0 while free
+  std::atomic<time_t> takenTime_{0};  // clock seconds when taken; 0 while free
   AutoResetEvent lockEvent_;
   AutoResetEvent signalEvent_;
 };
