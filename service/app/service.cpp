@@ -236,6 +236,7 @@ void Service::BuildParts() {
                                                .nat = *nodeNat_,
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
+                                               .downloads = *uploadRelay_,
                                                .shares = *nodeShares_});
   // The friend commands' operations reach the node.
   nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
@@ -260,9 +261,8 @@ void Service::BuildParts() {
                                                                *admin_, *nodeConfig_, *downloadReports_,
                                                                *uploadPoints_, platform::GetClock(),
                                                                platform::SpawnDetached});
-  // The node reaches the upload side and, through it, the download manager.
-  uploadGlue_ = std::make_unique<UploadNodeLinks>(*uploadQueue_, *fileServer_, *downloads_);
-  uploadRelay_->Bind(*uploadGlue_);
+  // The node reaches the upload queue, the file server and the download manager.
+  uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
 
   directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
   directoryUpload_ =
@@ -364,7 +364,6 @@ void Service::DestroyParts() {
   peerCommands_.reset();
   downloadCommands_.reset();
   uploadCommands_.reset();
-  uploadGlue_.reset();
   downloads_.reset();
   downloadReports_.reset();
   downloadSeeds_.reset();

@@ -58,7 +58,6 @@ class ShareManager;
 class StoreConfig;
 class TimedJobs;
 class UploadCommandsAdapter;
-class UploadNodeLinks;
 class UploadQueue;
 class UploadRelay;
 class UploaderLinks;
@@ -170,7 +169,6 @@ class Service final {
   std::unique_ptr<SeedServerSources> downloadSeeds_;
   std::unique_ptr<DirectoryReportOutlet> downloadReports_;
   std::unique_ptr<DownloadManager> downloads_;
-  std::unique_ptr<UploadNodeLinks> uploadGlue_;
   std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
   std::unique_ptr<DownloadCommandsAdapter> downloadCommands_;
   std::unique_ptr<PeerCommandsAdapter> peerCommands_;

@@ -15,8 +15,10 @@
 #include "service/node/node_identity.h"
 #include "service/node/peer_node.h"
 #include "service/transfer/file_quick_digest.h"
+#include "service/transfer/file_server.h"
 #include "service/transfer/push_cache_folder.h"
 #include "service/transfer/share_manager.h"
+#include "service/transfer/upload_queue.h"
 
 namespace {
 
@@ -159,25 +161,25 @@ uint32_t ServiceDirectoryServer::CardUid() { return identity_.GetMyUid(); }
 std::string ServiceDirectoryServer::CardText() { return config_.GetString("Card"); }
 
 void UploadRelay::AddTask(const PushedDownload& download) {
-  if (glue_) glue_->AddTask(download);
+  if (downloads_) downloads_->AddTask(download);
 }
 
 void UploadRelay::OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) {
-  if (glue_) glue_->OnAckQueue(uploader, position, length, validCode);
+  if (downloads_) downloads_->OnAckQueue(uploader, position, length, validCode);
 }
 
 void UploadRelay::OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) {
-  if (glue_) glue_->OnReqQueue(downloader, from, level);
+  if (queue_) queue_->OnReqQueue(downloader, from, level);
 }
 
 void UploadRelay::ConnectBack(uint32_t hostIp, uint16_t port) {
-  if (glue_) glue_->ConnectBack(hostIp, port);
+  if (server_) server_->ConnectBack(hostIp, port);
 }
 
 void UploadRelay::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
-  if (glue_) glue_->ConnectBackFrom(to, localPort);
+  if (server_) server_->ConnectBackFrom(to, localPort);
 }
 
 void UploadRelay::RemoveUser(uint32_t uid) {
-  if (glue_) glue_->RemoveUser(uid);
+  if (queue_) queue_->RemoveUser(uid);
 }

@@ -104,14 +104,20 @@ struct PushedDownload {
   bool preview = false;
 };
 
-// The download manager, the upload queue and the file server, as peer messages reach them.
-class NodeTransfers {
+// The download manager, as peer messages reach it.
+class NodeDownloads {
  public:
-  virtual ~NodeTransfers() = default;
+  virtual ~NodeDownloads() = default;
   virtual void AddTask(const PushedDownload& download) = 0;
   // An uploader's answer to a queue request: position 0 admitted, above 0 waiting, below 0 refused.
   // An admission carries the code the downloader presents as its CLIENT_INFO check word.
   virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) = 0;
+};
+
+// The upload queue and the file server, as peer messages reach them.
+class NodeTransfers {
+ public:
+  virtual ~NodeTransfers() = default;
   // A downloader asks for a queue place; from is all zero when the request was relayed.
   virtual void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) = 0;
   // Opens the transfer connection towards a downloader (host-order address).
@@ -152,6 +158,7 @@ struct NodeLinks {
   NodeNat& nat;
   NodeTimedJobs& jobs;
   NodeTransfers& transfers;
+  NodeDownloads& downloads;
   NodeShares& shares;
   // Takes every peer message in place of the node's own handlers (tests record them so); null in
   // the service.

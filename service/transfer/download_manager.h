@@ -6,7 +6,7 @@
 // state records the user interface polls, and ends a task with one TASKOVER notice when its file
 // is complete or when every source of it has failed (a task stopped by the user ends silently).
 // It also keeps each task's download report until the task's block writer sends it. The node
-// reaches it as the download half of NodeTransfers (pushed downloads, queue answers).
+// reaches it as NodeDownloads (pushed downloads, queue answers).
 //
 // Threads: one set-up thread takes new tasks one after the other; the manager thread runs once a
 // second (silent queues, the state snapshot); the transfer manager's threads report back through
@@ -33,7 +33,7 @@
 #include "service/node/node_links.h"
 #include "service/transfer/transfer_manager.h"
 
-class DownloadManager final : public NodeTransfers, private DownloadEvents {
+class DownloadManager final : public NodeDownloads, private DownloadEvents {
  public:
   static constexpr int64_t kPassMs = 1000;
   // A peer that neither connects nor reports a queue place for this long counts as a queue error.
@@ -59,14 +59,10 @@ class DownloadManager final : public NodeTransfers, private DownloadEvents {
   // files stay (the user interface deletes them when the user deletes the task).
   bool StopTask(const std::string& localPath, bool deleteFiles);
 
-  // NodeTransfers: a download the heartbeat server pushed, and an uploader's queue answer
+  // NodeDownloads: a download the heartbeat server pushed, and an uploader's queue answer
   // (position 0 admitted with the code the uploader expects, above 0 waiting, below 0 refused).
-  // The upload half of NodeTransfers is the upload side's: nothing reaches this manager there.
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) override;
-  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
-  void ConnectBack(uint32_t, uint16_t) override {}
-  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
 
   // The records of the tasks that changed in the last second, and of every task still waiting for
   // its first block writer.

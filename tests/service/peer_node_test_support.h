@@ -125,7 +125,7 @@ class FakeNat : public NodeNat {
 };
 
 // Records what reaches the transfer engine.
-class RecordingTransfers : public NodeTransfers {
+class RecordingTransfers : public NodeTransfers, public NodeDownloads {
  public:
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
