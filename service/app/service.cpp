@@ -245,9 +245,8 @@ void Service::BuildParts() {
   // The upload side: the file server, its queue and the glue the node reaches them through.
   nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
   uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
-  downloadsLog_ = std::make_unique<LogUploaderDownloads>(*logUploader_);
   fileServer_ = std::make_unique<FileServer>(
-      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *downloadsLog_, platform::GetClock()});
+      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, platform::GetClock()});
   uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, platform::GetClock());
 
   // The download side: the node's peers, the seed server, the report server (the block writers'
@@ -255,9 +254,8 @@ void Service::BuildParts() {
   // to the desktop program through the command server.
   downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
   downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *nodeNat_, *logUploader_);
-  downloadSeeds_ = std::make_unique<SeedServerSources>(*seedClient_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
-  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *downloadSeeds_,
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,
                                                                *uploadPoints_, platform::GetClock(),
                                                                platform::SpawnDetached});
@@ -277,19 +275,17 @@ void Service::BuildParts() {
 
 void Service::StartCommandServer() {
   uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
-  downloadCommands_ = std::make_unique<DownloadCommandsAdapter>(*downloads_);
   peerCommands_ = std::make_unique<PeerCommandsAdapter>(*node_, *shares_);
   accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_, *userClient_);
-  seedCommands_ = std::make_unique<SeedCommandsAdapter>(*seedClient_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
-  RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
+  RegisterSettingCommands(*commands_, *config_, *fileServer_);
   RegisterUploadCommands(*commands_, *uploadCommands_);
-  RegisterDownloadCommands(*commands_, *downloadCommands_);
+  RegisterDownloadCommands(*commands_, *downloads_);
   RegisterPeerCommands(*commands_, *peerCommands_, *peerCommands_);
   RegisterUserCommands(*commands_, *peerCommands_, *accountCommands_);
   RegisterAccountCommands(*commands_, *accountCommands_, *accountCommands_);
-  RegisterSeedCommands(*commands_, *seedCommands_);
+  RegisterSeedCommands(*commands_, *seedClient_);
   RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();
 }
@@ -359,19 +355,15 @@ void Service::Flush() {
 void Service::DestroyParts() {
   directoryUpload_.reset();
   directoryServer_.reset();
-  seedCommands_.reset();
   accountCommands_.reset();
   peerCommands_.reset();
-  downloadCommands_.reset();
   uploadCommands_.reset();
   downloads_.reset();
   downloadReports_.reset();
-  downloadSeeds_.reset();
   downloadRoutes_.reset();
   downloadPeers_.reset();
   uploadQueue_.reset();
   fileServer_.reset();
-  downloadsLog_.reset();
   uploadPoints_.reset();
   nodeUpload_.reset();
   friends_.reset();

@@ -205,13 +205,3 @@ class UploadRelay final : public NodeTransfers, public NodeUploads, public NodeD
   FileServer* server_ = nullptr;
   NodeDownloads* downloads_ = nullptr;
 };
-
-// The upload sessions' usage lines go to the log uploader.
-class LogUploaderDownloads final : public DownloadsLogSink {
- public:
-  explicit LogUploaderDownloads(LogUploader& uploader) : uploader_(uploader) {}
-  void QueueDownloadsLog(const std::string& text) override { uploader_.QueueDownloadsLog(text); }
-
- private:
-  LogUploader& uploader_;
-};

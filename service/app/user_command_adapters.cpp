@@ -4,7 +4,6 @@
 
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
-#include "service/node/m_peer2_seed_svr.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/peer_node.h"
 #include "service/transfer/share_manager.h"
@@ -86,14 +85,3 @@ void AccountCommandsAdapter::QueueChangeMyName(const std::string& sid, const std
 }
 
 void AccountCommandsAdapter::QueueRegister(const std::string& sid) { users_.QueueRegister(sid); }
-
-bool SeedCommandsAdapter::NewSeed(const SeedRecord& seed) { return seeds_.NewSeed(seed); }
-
-bool SeedCommandsAdapter::DelSeed(const std::string& seedNum) { return seeds_.DelSeed(seedNum); }
-
-bool SeedCommandsAdapter::MoveHot(const std::string& seedNum) { return seeds_.MoveHot(seedNum); }
-
-bool SeedCommandsAdapter::GetURL(const std::string& fileName, const std::string& md5,
-                                 std::vector<std::string>& urls) {
-  return seeds_.GetURL(fileName, md5, urls);
-}

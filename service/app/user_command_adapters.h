@@ -1,7 +1,7 @@
 #pragma once
-// The peer relay, user, account and seed commands' view of the rest of the service: the peer node
-// with the share manager's bad-file count, the configuration with the log-in and the user-server
-// client, and the seed-server client, each behind the command layer's interfaces.
+// The peer relay, user and account commands' view of the rest of the service: the peer node with
+// the share manager's bad-file count, and the configuration with the log-in and the user-server
+// client, each behind the command layer's interfaces.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,6 @@
 #include "service/command/user_command_links.h"
 
 class ConfigStore;
-class MPeer2SeedSvr;
 class MPeer2UserSvr;
 class PeerNode;
 class ServerDirectory;
@@ -59,17 +58,4 @@ class AccountCommandsAdapter final : public AccountStore, public UserServerReque
   ConfigStore& config_;
   ServerDirectory& directory_;
   MPeer2UserSvr& users_;
-};
-
-class SeedCommandsAdapter final : public SeedRequests {
- public:
-  explicit SeedCommandsAdapter(MPeer2SeedSvr& seeds) : seeds_(seeds) {}
-
-  bool NewSeed(const SeedRecord& seed) override;
-  bool DelSeed(const std::string& seedNum) override;
-  bool MoveHot(const std::string& seedNum) override;
-  bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls) override;
-
- private:
-  MPeer2SeedSvr& seeds_;
 };

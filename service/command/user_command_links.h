@@ -12,6 +12,7 @@
 
 #include "service/messages/server_requests.h"
 #include "service/node/m_peer2_seed_svr.h"
+#include "service/node/seed_server_links.h"
 
 // The most users one request for user records names: what one UserInfo datagram carries.
 inline constexpr size_t kUserInfoBatch = VornMsgUserInfo::kCapacity;
@@ -85,16 +86,4 @@ class UserServerRequests {
   virtual void QueueChangeMyName(const std::string& sid, const std::string& newName) = 0;
   // The account values are read from the configuration when the request runs.
   virtual void QueueRegister(const std::string& sid) = 0;
-};
-
-// The seed server; each operation is one exchange that blocks its caller. False when the server
-// could not be reached, did not answer in time or refused.
-class SeedRequests {
- public:
-  virtual ~SeedRequests() = default;
-  virtual bool NewSeed(const SeedRecord& seed) = 0;
-  virtual bool DelSeed(const std::string& seedNum) = 0;
-  virtual bool MoveHot(const std::string& seedNum) = 0;
-  // Appends the seed's source URLs in the server's order.
-  virtual bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls) = 0;
 };

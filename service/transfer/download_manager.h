@@ -31,9 +31,10 @@
 #include "service/transfer/download_report_book.h"
 #include "service/transfer/download_task.h"
 #include "service/node/node_links.h"
+#include "service/transfer/transfer_controls.h"
 #include "service/transfer/transfer_manager.h"
 
-class DownloadManager final : public NodeDownloads, private DownloadEvents {
+class DownloadManager final : public NodeDownloads, public DownloadControl, private DownloadEvents {
  public:
   static constexpr int64_t kPassMs = 1000;
   // A peer that neither connects nor reports a queue place for this long counts as a queue error.
@@ -57,9 +58,10 @@ class DownloadManager final : public NodeDownloads, private DownloadEvents {
               const std::string& md5, bool preview);
   // Drops the task without a notice; false when there is no such task. Its ".map" and ".blk"
   // files stay (the user interface deletes them when the user deletes the task).
-  bool StopTask(const std::string& localPath, bool deleteFiles);
+  bool StopTask(const std::string& localPath, bool deleteFiles) override;
 
-  // NodeDownloads: a download the heartbeat server pushed, and an uploader's queue answer
+  // NodeDownloads and DownloadControl: a download the heartbeat server pushed or the desktop
+  // program asked for, and (NodeDownloads) an uploader's queue answer
   // (position 0 admitted with the code the uploader expects, above 0 waiting, below 0 refused).
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) override;
@@ -68,7 +70,7 @@ class DownloadManager final : public NodeDownloads, private DownloadEvents {
   // its first block writer.
   std::vector<DownloadStateRecord> StateSnapshot();
   // Runs read over that snapshot, holding it meanwhile.
-  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read);
+  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) override;
   // One pass of the manager thread.
   void ManagerPass();
   // True when no task waits for or is in its set-up.
