@@ -64,7 +64,7 @@ class FakeNodeLinks final : public NodeConfig,
   bool SetString(const std::string&, const std::string&) override { return true; }
   std::string ReadFriends() override { return "<G1>\n<2002>friend</2002>\n</G1>\n"; }
   // NodeLogin
-  uint32_t GetLoginState() override { return kLoginDone; }
+  uint32_t GetLoginState() const override { return kLoginDone; }
   void SetLoginState(uint32_t) override {}
   bool LoginHeartServer() override { return false; }
   void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override { searchUrl = md5SearchUrl = ""; }

@@ -224,13 +224,12 @@ void Service::BuildParts() {
                                        [this] { RequestStop(); });
   updater_->Start();
 
-  nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
   nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
                                      NodeLinks{.config = *nodeConfig_,
-                                               .login = *nodeLogin_,
+                                               .login = *directory_,
                                                .ui = *admin_,
                                                .uploads = *uploadRelay_,
                                                .nat = *nodeNat_,
@@ -353,49 +352,8 @@ void Service::Flush() {
 }
 
 void Service::DestroyParts() {
-  directoryUpload_.reset();
-  directoryServer_.reset();
-  accountCommands_.reset();
-  peerCommands_.reset();
-  uploadCommands_.reset();
-  downloads_.reset();
-  downloadReports_.reset();
-  downloadRoutes_.reset();
-  downloadPeers_.reset();
-  uploadQueue_.reset();
-  fileServer_.reset();
-  uploadPoints_.reset();
-  nodeUpload_.reset();
-  friends_.reset();
-  nodeFriends_.reset();
-  node_.reset();
-  uploadRelay_.reset();
-  nodeShares_.reset();
-  nodeJobs_.reset();
-  nodeNat_.reset();
-  nodeLogin_.reset();
-  updater_.reset();
-  desktop_.reset();
-  logUploader_.reset();
-  uploaderLinks_.reset();
-  seedClient_.reset();
-  userClient_.reset();
-  directory_.reset();
-  nat_.reset();
-  transport_.reset();
-  nodeConfig_.reset();
-  shares_.reset();
-  identity_.reset();
-  classifier_.reset();
-  friendStore_.reset();
-  friendsLog_.reset();
-  admin_.reset();
-  commands_.reset();
-  commandLinks_.reset();
-  messageFilter_.reset();
-  fileFilter_.reset();
+  // Every part goes, in reverse creation order, and this service is left with none.
+  { ServiceParts gone(std::move(static_cast<ServiceParts&>(*this))); }
   // The filters' word set lives beside them; the next start reads the lists again.
   ClearForbiddenWords();
-  config_.reset();
-  reports_.reset();
 }

@@ -43,16 +43,6 @@ bool StoreConfig::SetString(const std::string& key, const std::string& value) { 
 
 std::string StoreConfig::ReadFriends() { return friends_.ReadFriends(); }
 
-uint32_t DirectoryLogin::GetLoginState() { return directory_.GetLoginState(); }
-
-void DirectoryLogin::SetLoginState(uint32_t state) { directory_.SetLoginState(state); }
-
-bool DirectoryLogin::LoginHeartServer() { return directory_.LoginHeartServer(); }
-
-void DirectoryLogin::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
-  directory_.GetSearchUrls(searchUrl, md5SearchUrl);
-}
-
 void ServiceNat::RunDetection() {
   std::call_once(prepared_, [this] {
     checker_.EnableUpnp(true);

@@ -44,19 +44,6 @@ class StoreConfig final : public NodeConfig {
   FriendStore& friends_;
 };
 
-// The server directory's log-in state and heartbeat log-in.
-class DirectoryLogin final : public NodeLogin {
- public:
-  explicit DirectoryLogin(ServerDirectory& directory) : directory_(directory) {}
-  uint32_t GetLoginState() override;
-  void SetLoginState(uint32_t state) override;
-  bool LoginHeartServer() override;
-  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override;
-
- private:
-  ServerDirectory& directory_;
-};
-
 // The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat
 // server is on loopback (a local network on one machine) discovery goes to the stand-in gateway on
 // 127.0.0.1 (SSDP port 1900, or $VORN_UPNP_SSDP_PORT) instead of the multicast group.

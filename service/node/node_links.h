@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "service/foundation/login_state.h"
 #include "service/foundation/ui_sink.h"
 #include "service/messages/net_address.h"
 #include "service/node/peer_record.h"
@@ -23,18 +24,6 @@ class NodeConfig {
   // The "Friends" element of the user's friend file: one element per group, holding one element
   // per friend (tag = the friend's user id); empty when there is none.
   virtual std::string ReadFriends() = 0;
-};
-
-// The log-in state of the server directory and the heartbeat log-in.
-class NodeLogin {
- public:
-  virtual ~NodeLogin() = default;
-  virtual uint32_t GetLoginState() = 0;
-  virtual void SetLoginState(uint32_t state) = 0;
-  // Exchanges the card with the heartbeat server again; true when it was accepted.
-  virtual bool LoginHeartServer() = 0;
-  // The two search addresses of the server directory.
-  virtual void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) = 0;
 };
 
 // The command server, towards the user interface: its texts (UiSink), and its session lock.

@@ -47,7 +47,7 @@ class MapConfig : public NodeConfig {
 
 class FakeLogin : public NodeLogin {
  public:
-  uint32_t GetLoginState() override { return state.load(); }
+  uint32_t GetLoginState() const override { return state.load(); }
   void SetLoginState(uint32_t value) override { state.store(value); }
   bool LoginHeartServer() override;
   void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override {
