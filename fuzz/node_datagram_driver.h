@@ -34,6 +34,7 @@ class FakeNodeLinks final : public NodeConfig,
                             public NodeNat,
                             public NodeTimedJobs,
                             public NodeTransfers,
+                            public NodeDownloads,
                             public NodeShares {
  public:
   static constexpr uint32_t kUid = 1001;
@@ -63,7 +64,7 @@ class FakeNodeLinks final : public NodeConfig,
   bool SetString(const std::string&, const std::string&) override { return true; }
   std::string ReadFriends() override { return "<G1>\n<2002>friend</2002>\n</G1>\n"; }
   // NodeLogin
-  uint32_t GetLoginState() override { return kLoginDone; }
+  uint32_t GetLoginState() const override { return kLoginDone; }
   void SetLoginState(uint32_t) override {}
   bool LoginHeartServer() override { return false; }
   void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override { searchUrl = md5SearchUrl = ""; }
@@ -90,9 +91,10 @@ class FakeNodeLinks final : public NodeConfig,
   std::string CacheFolderPath(const std::string& fileName) override {
     return fileName.empty() || fileName.find('/') != std::string::npos ? std::string() : "/cache/" + fileName;
   }
-  // NodeTransfers
+  // NodeDownloads
   void AddTask(const PushedDownload&) override { Reach(); }
   void OnAckQueue(uint32_t, int32_t, int32_t, uint32_t) override { Reach(); }
+  // NodeTransfers
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override { Reach(); }
   void ConnectBack(uint32_t, uint16_t) override { Reach(); }
   void ConnectBackFrom(const NetAddress&, uint16_t) override { Reach(); }
@@ -112,7 +114,7 @@ class FakeNodeLinks final : public NodeConfig,
   bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
   std::string PunishMarkerPath() override { return {}; }  // no file is written
 
-  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, nullptr}; }
+  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, nullptr}; }
   // Calls that carried a message on.
   uint64_t Reached() const { return reached_.load(); }
 

@@ -1,6 +1,5 @@
 #include "service/app/command_adapters.h"
 
-#include "service/transfer/download_manager.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/upload_queue.h"
 #include "service/transfer/upload_status_item.h"
@@ -41,21 +40,4 @@ bool UploadCommandsAdapter::DisconnectUser(uint32_t uid) { return server_.Discon
 
 void UploadCommandsAdapter::SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) {
   server_.SetUserSpeedLimit(uid, bytesPerSecond);
-}
-
-void UploadCommandsAdapter::SetMaxConnection(uint32_t sessions) { server_.SetMaxConnection(sessions); }
-
-void UploadCommandsAdapter::SetDownloadMaxSize(uint32_t size) { server_.SetDownloadMaxSize(size); }
-
-void UploadCommandsAdapter::SetFileLimit(uint32_t files) { server_.SetFileLimit(files); }
-
-void DownloadCommandsAdapter::AddTask(const DownloadRequest& request) { downloads_.AddTask(request); }
-
-bool DownloadCommandsAdapter::StopTask(const std::string& localPath, bool deleteFiles) {
-  return downloads_.StopTask(localPath, deleteFiles);
-}
-
-void DownloadCommandsAdapter::ReadSnapshot(
-    const std::function<void(const std::vector<DownloadStateRecord>&)>& read) {
-  downloads_.ReadSnapshot(read);
 }

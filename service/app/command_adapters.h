@@ -1,19 +1,17 @@
 #pragma once
-// The command server's view of the rest of the service: the file server's limits and sessions
-// with the upload queue, and the download manager, each behind the command layer's interfaces.
+// The upload-control commands' view of the file server's sessions with the upload queue: two parts
+// behind one command-layer interface, their rows turned into the command layer's.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "service/command/command_links.h"
 
-class DownloadManager;
 class FileServer;
 class UploadQueue;
 
-class UploadCommandsAdapter final : public UploadControl, public FileServerLimits {
+class UploadCommandsAdapter final : public UploadControl {
  public:
   UploadCommandsAdapter(FileServer& server, UploadQueue& queue) : server_(server), queue_(queue) {}
 
@@ -25,23 +23,7 @@ class UploadCommandsAdapter final : public UploadControl, public FileServerLimit
   bool DisconnectUser(uint32_t uid) override;
   void SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) override;
 
-  void SetMaxConnection(uint32_t sessions) override;
-  void SetDownloadMaxSize(uint32_t size) override;
-  void SetFileLimit(uint32_t files) override;
-
  private:
   FileServer& server_;
   UploadQueue& queue_;
-};
-
-class DownloadCommandsAdapter final : public DownloadControl {
- public:
-  explicit DownloadCommandsAdapter(DownloadManager& downloads) : downloads_(downloads) {}
-
-  void AddTask(const DownloadRequest& request) override;
-  bool StopTask(const std::string& localPath, bool deleteFiles) override;
-  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) override;
-
- private:
-  DownloadManager& downloads_;
 };

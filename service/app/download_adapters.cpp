@@ -6,7 +6,6 @@
 #include "service/foundation/download_report.h"
 #include "service/foundation/log_uploader.h"
 #include "service/foundation/server_directory.h"
-#include "service/node/m_peer2_seed_svr.h"
 #include "service/node/nat_checker.h"
 #include "service/node/peer_node.h"
 
@@ -42,14 +41,6 @@ void NodeDownloadPeers::SendToPeer(uint32_t uid, const std::string& content) {
   message.msgType = "ToSvr";
   message.relay = true;
   node_.SendToUser(std::move(message));
-}
-
-void SeedServerSources::AddURL(const std::string& seedName, const std::string& md5, const std::string& url) {
-  seeds_.AddURL(seedName, md5, url);
-}
-
-void SeedServerSources::DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) {
-  seeds_.DeleteURL(seedName, md5, url);
 }
 
 void DirectoryReportOutlet::Send(DownloadReport& report, uint64_t fileSize) {

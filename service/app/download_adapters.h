@@ -1,7 +1,7 @@
 #pragma once
-// The download side's links implemented over the service's parts: the peer node, the seed-server
-// client and the report sender with the server directory. The service makes them and hands them
-// to the DownloadManager with the command server (UiSink) and the node's configuration view.
+// The download side's links implemented over the service's parts: the peer node and the report
+// sender with the server directory. The service makes them and hands them to the DownloadManager
+// with the seed-server client, the command server (UiSink) and the node's configuration view.
 
 #include <optional>
 #include <string>
@@ -11,7 +11,6 @@
 #include "service/transfer/route_node.h"
 
 class LogUploader;
-class MPeer2SeedSvr;
 class NatChecker;
 class PeerNode;
 class ServiceNat;
@@ -56,16 +55,6 @@ class NodeRoutes final : public RouteNode {
   NatChecker& checker_;
   ServiceNat& nat_;
   LogUploader& log_;
-};
-
-class SeedServerSources final : public SeedSources {
- public:
-  explicit SeedServerSources(MPeer2SeedSvr& seeds) : seeds_(seeds) {}
-  void AddURL(const std::string& seedName, const std::string& md5, const std::string& url) override;
-  void DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) override;
-
- private:
-  MPeer2SeedSvr& seeds_;
 };
 
 // Reports go to the server directory's "YZC" destination through the report sender; none is sent

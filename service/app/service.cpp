@@ -224,18 +224,18 @@ void Service::BuildParts() {
                                        [this] { RequestStop(); });
   updater_->Start();
 
-  nodeLogin_ = std::make_unique<DirectoryLogin>(*directory_);
   nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
                                      NodeLinks{.config = *nodeConfig_,
-                                               .login = *nodeLogin_,
+                                               .login = *directory_,
                                                .ui = *admin_,
                                                .uploads = *uploadRelay_,
                                                .nat = *nodeNat_,
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
+                                               .downloads = *uploadRelay_,
                                                .shares = *nodeShares_});
   // The friend commands' operations reach the node.
   nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
@@ -244,9 +244,8 @@ void Service::BuildParts() {
   // The upload side: the file server, its queue and the glue the node reaches them through.
   nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
   uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
-  downloadsLog_ = std::make_unique<LogUploaderDownloads>(*logUploader_);
   fileServer_ = std::make_unique<FileServer>(
-      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *downloadsLog_, platform::GetClock()});
+      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, platform::GetClock()});
   uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, platform::GetClock());
 
   // The download side: the node's peers, the seed server, the report server (the block writers'
@@ -254,15 +253,13 @@ void Service::BuildParts() {
   // to the desktop program through the command server.
   downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
   downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *nodeNat_, *logUploader_);
-  downloadSeeds_ = std::make_unique<SeedServerSources>(*seedClient_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
-  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *downloadSeeds_,
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,
                                                                *uploadPoints_, platform::GetClock(),
                                                                platform::SpawnDetached});
-  // The node reaches the upload side and, through it, the download manager.
-  uploadGlue_ = std::make_unique<UploadNodeLinks>(*uploadQueue_, *fileServer_, *downloads_);
-  uploadRelay_->Bind(*uploadGlue_);
+  // The node reaches the upload queue, the file server and the download manager.
+  uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
 
   directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
   directoryUpload_ =
@@ -277,19 +274,17 @@ void Service::BuildParts() {
 
 void Service::StartCommandServer() {
   uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
-  downloadCommands_ = std::make_unique<DownloadCommandsAdapter>(*downloads_);
   peerCommands_ = std::make_unique<PeerCommandsAdapter>(*node_, *shares_);
-  accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_, *userClient_);
-  seedCommands_ = std::make_unique<SeedCommandsAdapter>(*seedClient_);
+  accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
-  RegisterSettingCommands(*commands_, *config_, *uploadCommands_);
+  RegisterSettingCommands(*commands_, *config_, *fileServer_);
   RegisterUploadCommands(*commands_, *uploadCommands_);
-  RegisterDownloadCommands(*commands_, *downloadCommands_);
+  RegisterDownloadCommands(*commands_, *downloads_);
   RegisterPeerCommands(*commands_, *peerCommands_, *peerCommands_);
-  RegisterUserCommands(*commands_, *peerCommands_, *accountCommands_);
-  RegisterAccountCommands(*commands_, *accountCommands_, *accountCommands_);
-  RegisterSeedCommands(*commands_, *seedCommands_);
+  RegisterUserCommands(*commands_, *peerCommands_, *userClient_);
+  RegisterAccountCommands(*commands_, *accountCommands_, *userClient_);
+  RegisterSeedCommands(*commands_, *seedClient_);
   RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();
 }
@@ -357,54 +352,8 @@ void Service::Flush() {
 }
 
 void Service::DestroyParts() {
-  directoryUpload_.reset();
-  directoryServer_.reset();
-  seedCommands_.reset();
-  accountCommands_.reset();
-  peerCommands_.reset();
-  downloadCommands_.reset();
-  uploadCommands_.reset();
-  uploadGlue_.reset();
-  downloads_.reset();
-  downloadReports_.reset();
-  downloadSeeds_.reset();
-  downloadRoutes_.reset();
-  downloadPeers_.reset();
-  uploadQueue_.reset();
-  fileServer_.reset();
-  downloadsLog_.reset();
-  uploadPoints_.reset();
-  nodeUpload_.reset();
-  friends_.reset();
-  nodeFriends_.reset();
-  node_.reset();
-  uploadRelay_.reset();
-  nodeShares_.reset();
-  nodeJobs_.reset();
-  nodeNat_.reset();
-  nodeLogin_.reset();
-  updater_.reset();
-  desktop_.reset();
-  logUploader_.reset();
-  uploaderLinks_.reset();
-  seedClient_.reset();
-  userClient_.reset();
-  directory_.reset();
-  nat_.reset();
-  transport_.reset();
-  nodeConfig_.reset();
-  shares_.reset();
-  identity_.reset();
-  classifier_.reset();
-  friendStore_.reset();
-  friendsLog_.reset();
-  admin_.reset();
-  commands_.reset();
-  commandLinks_.reset();
-  messageFilter_.reset();
-  fileFilter_.reset();
+  // Every part goes, in reverse creation order, and this service is left with none.
+  { ServiceParts gone(std::move(static_cast<ServiceParts&>(*this))); }
   // The filters' word set lives beside them; the next start reads the lists again.
   ClearForbiddenWords();
-  config_.reset();
-  reports_.reset();
 }

@@ -6,7 +6,7 @@
 // servers asked) run in the start-up order: configuration and word filters, command server,
 // server directory, log-in (or the wait for a user), file server, upload queue, shares, friends,
 // peer node. Stop ends the threads in reverse start order, flushes, and destroys the parts in
-// reverse creation order.
+// reverse creation order (the order ServiceParts declares them in).
 //
 // home is the program folder (ending in "/" or not), the one platform::ProgramDirNative() names:
 // the parts find their files there.
@@ -18,56 +18,12 @@
 #include <string>
 
 #include "platform/named_mutex.h"
+#include "service/app/service_parts.h"
 
-class AccountCommandsAdapter;
-class AdminServer;
-class ConfigStore;
-class CommandTable;
-class DirectoryLogin;
-class DirectoryReportOutlet;
-class DirectoryUpload;
-class DownloadCommandsAdapter;
-class DownloadManager;
-class FileNameClassifier;
-class FileServer;
-class FriendList;
-class FriendStore;
-class FriendsLogRelay;
-class LogUploader;
-class LogUploaderDownloads;
-class MPeer2SeedSvr;
-class MPeer2UserSvr;
-class NatChecker;
-class NodeDownloadPeers;
-class NodeRoutes;
-class NodeIdentity;
-class NodeTransport;
-class PeerCommandsAdapter;
-class PeerNode;
-class PeerNodeFriends;
-class PeerNodeUpload;
-class ReportSender;
-class SeedCommandsAdapter;
-class SeedServerSources;
-class ServerDirectory;
 class ServiceCommandLinks;
-class ServiceDirectoryServer;
-class ServiceNat;
-class ServiceShares;
-class ShareManager;
-class StoreConfig;
-class TimedJobs;
-class UploadCommandsAdapter;
-class UploadNodeLinks;
-class UploadQueue;
-class UploadRelay;
-class UploaderLinks;
-class LinkedDesktopProgram;
-class Updater;
-class UserSvrPointsCharge;
-class WordFilter;
 
-class Service final {
+// The parts live in ServiceParts, a private base, so each is reached by its own name here.
+class Service final : private ServiceParts {
  public:
   enum class StartResult {
     kStarted,
@@ -128,54 +84,4 @@ class Service final {
   bool started_ = false;
   platform::NamedMutex instance_;
   int previousFolder_ = -1;  // the working folder before Start (a descriptor)
-
-  // The parts, in creation order.
-  std::unique_ptr<ReportSender> reports_;
-  std::unique_ptr<ConfigStore> config_;
-  std::unique_ptr<WordFilter> fileFilter_;
-  std::unique_ptr<WordFilter> messageFilter_;
-  std::unique_ptr<ServiceCommandLinks> commandLinks_;
-  std::unique_ptr<CommandTable> commands_;
-  std::unique_ptr<AdminServer> admin_;
-  std::unique_ptr<FriendsLogRelay> friendsLog_;
-  std::unique_ptr<FriendStore> friendStore_;
-  std::unique_ptr<FileNameClassifier> classifier_;
-  std::unique_ptr<NodeIdentity> identity_;
-  std::unique_ptr<ShareManager> shares_;
-  std::unique_ptr<UploadRelay> uploadRelay_;
-  std::unique_ptr<FileServer> fileServer_;
-  std::unique_ptr<UploadQueue> uploadQueue_;
-  std::unique_ptr<StoreConfig> nodeConfig_;
-  std::unique_ptr<NodeTransport> transport_;
-  std::unique_ptr<NatChecker> nat_;
-  std::unique_ptr<ServerDirectory> directory_;
-  std::unique_ptr<MPeer2UserSvr> userClient_;
-  std::unique_ptr<MPeer2SeedSvr> seedClient_;
-  std::unique_ptr<UploaderLinks> uploaderLinks_;
-  std::unique_ptr<LogUploader> logUploader_;
-  std::unique_ptr<LinkedDesktopProgram> desktop_;
-  std::unique_ptr<Updater> updater_;
-  std::unique_ptr<DirectoryLogin> nodeLogin_;
-  std::unique_ptr<ServiceNat> nodeNat_;
-  std::unique_ptr<TimedJobs> nodeJobs_;
-  std::unique_ptr<ServiceShares> nodeShares_;
-  std::unique_ptr<PeerNode> node_;
-  std::unique_ptr<PeerNodeFriends> nodeFriends_;
-  std::unique_ptr<FriendList> friends_;
-  std::unique_ptr<PeerNodeUpload> nodeUpload_;
-  std::unique_ptr<UserSvrPointsCharge> uploadPoints_;
-  std::unique_ptr<LogUploaderDownloads> downloadsLog_;
-  std::unique_ptr<NodeDownloadPeers> downloadPeers_;
-  std::unique_ptr<NodeRoutes> downloadRoutes_;
-  std::unique_ptr<SeedServerSources> downloadSeeds_;
-  std::unique_ptr<DirectoryReportOutlet> downloadReports_;
-  std::unique_ptr<DownloadManager> downloads_;
-  std::unique_ptr<UploadNodeLinks> uploadGlue_;
-  std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
-  std::unique_ptr<DownloadCommandsAdapter> downloadCommands_;
-  std::unique_ptr<PeerCommandsAdapter> peerCommands_;
-  std::unique_ptr<AccountCommandsAdapter> accountCommands_;
-  std::unique_ptr<SeedCommandsAdapter> seedCommands_;
-  std::unique_ptr<ServiceDirectoryServer> directoryServer_;
-  std::unique_ptr<DirectoryUpload> directoryUpload_;
 };

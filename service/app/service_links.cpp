@@ -16,8 +16,10 @@
 #include "service/node/node_identity.h"
 #include "service/node/peer_node.h"
 #include "service/transfer/file_quick_digest.h"
+#include "service/transfer/file_server.h"
 #include "service/transfer/push_cache_folder.h"
 #include "service/transfer/share_manager.h"
+#include "service/transfer/upload_queue.h"
 
 namespace {
 
@@ -41,16 +43,6 @@ int32_t StoreConfig::GetInt(const std::string& key) { return config_.GetInt(key)
 bool StoreConfig::SetString(const std::string& key, const std::string& value) { return config_.SetString(key, value); }
 
 std::string StoreConfig::ReadFriends() { return friends_.ReadFriends(); }
-
-uint32_t DirectoryLogin::GetLoginState() { return directory_.GetLoginState(); }
-
-void DirectoryLogin::SetLoginState(uint32_t state) { directory_.SetLoginState(state); }
-
-bool DirectoryLogin::LoginHeartServer() { return directory_.LoginHeartServer(); }
-
-void DirectoryLogin::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
-  directory_.GetSearchUrls(searchUrl, md5SearchUrl);
-}
 
 void ServiceNat::RunDetection() {
   std::call_once(prepared_, [this] {
@@ -163,25 +155,25 @@ uint32_t ServiceDirectoryServer::CardUid() { return identity_.GetMyUid(); }
 std::string ServiceDirectoryServer::CardText() { return config_.GetString("Card"); }
 
 void UploadRelay::AddTask(const PushedDownload& download) {
-  if (glue_) glue_->AddTask(download);
+  if (downloads_) downloads_->AddTask(download);
 }
 
 void UploadRelay::OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) {
-  if (glue_) glue_->OnAckQueue(uploader, position, length, validCode);
+  if (downloads_) downloads_->OnAckQueue(uploader, position, length, validCode);
 }
 
 void UploadRelay::OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) {
-  if (glue_) glue_->OnReqQueue(downloader, from, level);
+  if (queue_) queue_->OnReqQueue(downloader, from, level);
 }
 
 void UploadRelay::ConnectBack(uint32_t hostIp, uint16_t port) {
-  if (glue_) glue_->ConnectBack(hostIp, port);
+  if (server_) server_->ConnectBack(hostIp, port);
 }
 
 void UploadRelay::ConnectBackFrom(const NetAddress& to, uint16_t localPort) {
-  if (glue_) glue_->ConnectBackFrom(to, localPort);
+  if (server_) server_->ConnectBackFrom(to, localPort);
 }
 
 void UploadRelay::RemoveUser(uint32_t uid) {
-  if (glue_) glue_->RemoveUser(uid);
+  if (queue_) queue_->RemoveUser(uid);
 }

@@ -15,9 +15,9 @@
 #include "service/node/node_links.h"
 #include "service/transfer/directory_upload.h"
 #include "service/transfer/upload_links.h"
-#include "service/transfer/upload_node_links.h"
 
 class ConfigStore;
+class FileServer;
 class MPeer2UserSvr;
 class NatChecker;
 class NodeIdentity;
@@ -27,6 +27,7 @@ class ReportSender;
 class ServerDirectory;
 class ShareManager;
 class Updater;
+class UploadQueue;
 class WordFilter;
 
 // The configuration store and the account's friend list as the node reads them.
@@ -41,19 +42,6 @@ class StoreConfig final : public NodeConfig {
  private:
   ConfigStore& config_;
   FriendStore& friends_;
-};
-
-// The server directory's log-in state and heartbeat log-in.
-class DirectoryLogin final : public NodeLogin {
- public:
-  explicit DirectoryLogin(ServerDirectory& directory) : directory_(directory) {}
-  uint32_t GetLoginState() override;
-  void SetLoginState(uint32_t state) override;
-  bool LoginHeartServer() override;
-  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override;
-
- private:
-  ServerDirectory& directory_;
 };
 
 // The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat
@@ -180,13 +168,18 @@ class ServiceDirectoryServer final : public DirectoryServerView {
   NodeIdentity& identity_;
 };
 
-// The peer node and the upload side call each other: the node is built first with this relay as
-// its transfers and uploads, and the relay is bound to the upload side's glue as soon as that
-// exists, before anything starts. Calls before the binding (none happen: the node is not yet
+// The peer node calls up into the transfer side, which is built after it (the upload queue, the
+// file server and the download manager all reach the node): the node is built with this relay as
+// its uploads, transfers and downloads, and the relay is bound to those parts as soon as they
+// exist, before anything starts. Calls before the binding (none happen: the node is not yet
 // started) are dropped.
-class UploadRelay final : public NodeTransfers, public NodeUploads {
+class UploadRelay final : public NodeTransfers, public NodeUploads, public NodeDownloads {
  public:
-  void Bind(UploadNodeLinks& glue) { glue_ = &glue; }
+  void Bind(UploadQueue& queue, FileServer& server, NodeDownloads& downloads) {
+    queue_ = &queue;
+    server_ = &server;
+    downloads_ = &downloads;
+  }
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
   void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) override;
@@ -195,15 +188,7 @@ class UploadRelay final : public NodeTransfers, public NodeUploads {
   void RemoveUser(uint32_t uid) override;
 
  private:
-  UploadNodeLinks* glue_ = nullptr;
-};
-
-// The upload sessions' usage lines go to the log uploader.
-class LogUploaderDownloads final : public DownloadsLogSink {
- public:
-  explicit LogUploaderDownloads(LogUploader& uploader) : uploader_(uploader) {}
-  void QueueDownloadsLog(const std::string& text) override { uploader_.QueueDownloadsLog(text); }
-
- private:
-  LogUploader& uploader_;
+  UploadQueue* queue_ = nullptr;
+  FileServer* server_ = nullptr;
+  NodeDownloads* downloads_ = nullptr;
 };

@@ -4,8 +4,6 @@
 
 #include "service/foundation/config_store.h"
 #include "service/foundation/server_directory.h"
-#include "service/node/m_peer2_seed_svr.h"
-#include "service/node/m_peer2_user_svr.h"
 #include "service/node/peer_node.h"
 #include "service/transfer/share_manager.h"
 
@@ -57,43 +55,3 @@ void AccountCommandsAdapter::SetString(const std::string& key, const std::string
 }
 
 void AccountCommandsAdapter::LoginAll() { directory_.LoginAll(); }
-
-void AccountCommandsAdapter::QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
-                                           const std::string& email) {
-  users_.QueueFindUser(sid, name, uid, email);
-}
-
-void AccountCommandsAdapter::QueueGetQuestion(const std::string& sid, uint32_t uid) {
-  users_.QueueGetQuestion(sid, uid);
-}
-
-void AccountCommandsAdapter::QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) {
-  users_.QueueGetPassword(sid, uid, answer);
-}
-
-void AccountCommandsAdapter::QueueUpdateQA(const std::string& sid, const std::string& question,
-                                           const std::string& answer) {
-  users_.QueueUpdateQA(sid, question, answer);
-}
-
-void AccountCommandsAdapter::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
-                                                   const std::string& newPassword) {
-  users_.QueueChangeMyPassword(sid, oldPassword, newPassword);
-}
-
-void AccountCommandsAdapter::QueueChangeMyName(const std::string& sid, const std::string& newName) {
-  users_.QueueChangeMyName(sid, newName);
-}
-
-void AccountCommandsAdapter::QueueRegister(const std::string& sid) { users_.QueueRegister(sid); }
-
-bool SeedCommandsAdapter::NewSeed(const SeedRecord& seed) { return seeds_.NewSeed(seed); }
-
-bool SeedCommandsAdapter::DelSeed(const std::string& seedNum) { return seeds_.DelSeed(seedNum); }
-
-bool SeedCommandsAdapter::MoveHot(const std::string& seedNum) { return seeds_.MoveHot(seedNum); }
-
-bool SeedCommandsAdapter::GetURL(const std::string& fileName, const std::string& md5,
-                                 std::vector<std::string>& urls) {
-  return seeds_.GetURL(fileName, md5, urls);
-}

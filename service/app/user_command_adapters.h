@@ -1,7 +1,7 @@
 #pragma once
-// The peer relay, user, account and seed commands' view of the rest of the service: the peer node
-// with the share manager's bad-file count, the configuration with the log-in and the user-server
-// client, and the seed-server client, each behind the command layer's interfaces.
+// The peer relay, user and account commands' view of the rest of the service: the peer node with
+// the share manager's bad-file count, and the configuration with the log-in, each behind the
+// command layer's interfaces (the user-server client is handed to them as it is).
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +11,6 @@
 #include "service/command/user_command_links.h"
 
 class ConfigStore;
-class MPeer2SeedSvr;
-class MPeer2UserSvr;
 class PeerNode;
 class ServerDirectory;
 class ShareManager;
@@ -36,40 +34,15 @@ class PeerCommandsAdapter final : public PeerNetwork, public SelfStatus {
   ShareManager& shares_;
 };
 
-class AccountCommandsAdapter final : public AccountStore, public UserServerRequests {
+class AccountCommandsAdapter final : public AccountStore {
  public:
-  AccountCommandsAdapter(ConfigStore& config, ServerDirectory& directory, MPeer2UserSvr& users)
-      : config_(config), directory_(directory), users_(users) {}
+  AccountCommandsAdapter(ConfigStore& config, ServerDirectory& directory) : config_(config), directory_(directory) {}
 
   void Reload() override;
   void SetString(const std::string& key, const std::string& value) override;
   void LoginAll() override;
 
-  void QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
-                     const std::string& email) override;
-  void QueueGetQuestion(const std::string& sid, uint32_t uid) override;
-  void QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) override;
-  void QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) override;
-  void QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
-                             const std::string& newPassword) override;
-  void QueueChangeMyName(const std::string& sid, const std::string& newName) override;
-  void QueueRegister(const std::string& sid) override;
-
  private:
   ConfigStore& config_;
   ServerDirectory& directory_;
-  MPeer2UserSvr& users_;
-};
-
-class SeedCommandsAdapter final : public SeedRequests {
- public:
-  explicit SeedCommandsAdapter(MPeer2SeedSvr& seeds) : seeds_(seeds) {}
-
-  bool NewSeed(const SeedRecord& seed) override;
-  bool DelSeed(const std::string& seedNum) override;
-  bool MoveHot(const std::string& seedNum) override;
-  bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls) override;
-
- private:
-  MPeer2SeedSvr& seeds_;
 };

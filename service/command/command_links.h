@@ -11,6 +11,7 @@
 
 #include "service/node/node_links.h"
 #include "service/transfer/download_state_record.h"
+#include "service/transfer/transfer_controls.h"
 
 // The steps a new command link sets off elsewhere in the service.
 class AdminServerLinks {
@@ -33,15 +34,6 @@ class ServiceControl {
   virtual void RequestStop() = 0;
   // Installs a downloaded new version (the updater's installation).
   virtual void InstallUpdate() = 0;
-};
-
-// The file server's limits that take effect at once.
-class FileServerLimits {
- public:
-  virtual ~FileServerLimits() = default;
-  virtual void SetMaxConnection(uint32_t sessions) = 0;
-  virtual void SetDownloadMaxSize(uint32_t size) = 0;
-  virtual void SetFileLimit(uint32_t files) = 0;
 };
 
 // One row of the serving status: an upload session of the file server, or a peer waiting in the
@@ -71,18 +63,4 @@ class UploadControl {
   virtual bool DisconnectUser(uint32_t uid) = 0;
   // The first session serving the user gets the send limit (bytes per second, never 0).
   virtual void SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) = 0;
-};
-
-// A download the desktop program asked for: the same fields as one the heartbeat server pushes.
-using DownloadRequest = PushedDownload;
-
-// The download manager, as the download commands drive it.
-class DownloadControl {
- public:
-  virtual ~DownloadControl() = default;
-  virtual void AddTask(const DownloadRequest& request) = 0;
-  // Stops and removes the task of that local path; false when there is no such task.
-  virtual bool StopTask(const std::string& localPath, bool deleteFiles) = 0;
-  // Runs read over the last published snapshot of changed task states, holding it meanwhile.
-  virtual void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) = 0;
 };

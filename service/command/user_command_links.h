@@ -12,6 +12,8 @@
 
 #include "service/messages/server_requests.h"
 #include "service/node/m_peer2_seed_svr.h"
+#include "service/node/seed_server_links.h"
+#include "service/node/user_server_requests.h"
 
 // The most users one request for user records names: what one UserInfo datagram carries.
 inline constexpr size_t kUserInfoBatch = VornMsgUserInfo::kCapacity;
@@ -68,33 +70,4 @@ class AccountStore {
   // Logs in to the user server and the heartbeat server with the stored account; the outcome
   // reaches the desktop program as "LOGIN".
   virtual void LoginAll() = 0;
-};
-
-// The user-server client's request queue: each request is carried out later and answered to the
-// desktop program under its own "Cmd" word.
-class UserServerRequests {
- public:
-  virtual ~UserServerRequests() = default;
-  virtual void QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
-                             const std::string& email) = 0;
-  virtual void QueueGetQuestion(const std::string& sid, uint32_t uid) = 0;
-  virtual void QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) = 0;
-  virtual void QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) = 0;
-  virtual void QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
-                                     const std::string& newPassword) = 0;
-  virtual void QueueChangeMyName(const std::string& sid, const std::string& newName) = 0;
-  // The account values are read from the configuration when the request runs.
-  virtual void QueueRegister(const std::string& sid) = 0;
-};
-
-// The seed server; each operation is one exchange that blocks its caller. False when the server
-// could not be reached, did not answer in time or refused.
-class SeedRequests {
- public:
-  virtual ~SeedRequests() = default;
-  virtual bool NewSeed(const SeedRecord& seed) = 0;
-  virtual bool DelSeed(const std::string& seedNum) = 0;
-  virtual bool MoveHot(const std::string& seedNum) = 0;
-  // Appends the seed's source URLs in the server's order.
-  virtual bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls) = 0;
 };

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "service/foundation/downloads_log_sink.h"
+
 // What the uploader needs of the rest of the service.
 class LogUploaderLinks {
  public:
@@ -26,7 +28,7 @@ class LogUploaderLinks {
   virtual void ClearFriendsLog(const std::string& confirmedLog) = 0;
 };
 
-class LogUploader final {
+class LogUploader final : public DownloadsLogSink {
  public:
   static constexpr int kDownloads = 0;
   static constexpr int kFriends = 1;
@@ -36,7 +38,7 @@ class LogUploader final {
   // Starts the upload thread.
   explicit LogUploader(LogUploaderLinks& links);
   // Stops.
-  ~LogUploader();
+  ~LogUploader() override;
   LogUploader(const LogUploader&) = delete;
   LogUploader& operator=(const LogUploader&) = delete;
 
@@ -45,7 +47,7 @@ class LogUploader final {
 
   // Appends an entry; an empty text is dropped.
   void Queue(const std::string& text, int kind);
-  void QueueDownloadsLog(const std::string& text) { Queue(text, kDownloads); }
+  void QueueDownloadsLog(const std::string& text) override { Queue(text, kDownloads); }
   void QueueFriendsLog(const std::string& text) { Queue(text, kFriends); }
   void QueueNatLog(const std::string& text) { Queue(text, kNat); }
 

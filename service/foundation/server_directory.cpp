@@ -67,11 +67,10 @@ std::string ServerDirectory::GetValue(const std::string& section) {
   return XmlGetValue(fileText_, section);
 }
 
-bool ServerDirectory::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
+void ServerDirectory::GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) {
   std::lock_guard<std::mutex> guard(searchLock_);
   searchUrl = searchUrl_;
   md5SearchUrl = md5SearchUrl_;
-  return true;
 }
 
 // The daily refresh from the built-in update servers. Like a later download, a new file replaces

@@ -31,7 +31,7 @@ class ServerDirectoryBase {
   virtual ~ServerDirectoryBase() = default;
 };
 
-class ServerDirectory : public ServerDirectoryBase {
+class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
@@ -61,7 +61,7 @@ class ServerDirectory : public ServerDirectoryBase {
   // The value of one section of the file as last loaded; empty when it is missing.
   std::string GetValue(const std::string& section);
   // The two search URLs.
-  bool GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl);
+  void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override;
 
   // Log-ins (server_login.cpp, heart_login.cpp).
   // Connects to a listed user server other than the one in use; refreshes the file once when none
@@ -72,12 +72,12 @@ class ServerDirectory : public ServerDirectoryBase {
   // Asks every listed heartbeat server for its load on the bound socket and picks one.
   bool QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& record);
   // Presents the ticket to the least-loaded heartbeat server; true when it was accepted.
-  bool LoginHeartServer();
+  bool LoginHeartServer() override;
   // The user-server log-in, then the heartbeat-server log-in; true when both succeeded.
   bool LoginAll();
 
-  uint32_t GetLoginState() const { return loginState_.load(); }
-  void SetLoginState(uint32_t state) { loginState_.store(state); }
+  uint32_t GetLoginState() const override { return loginState_.load(); }
+  void SetLoginState(uint32_t state) override { loginState_.store(state); }
   int FailureCount() const { return failureCount_.load(); }
   // The pauses between heartbeat-server attempts that the last LoginAll asked for, summed.
   int64_t LastLoginPausesMs() const { return lastLoginPausesMs_.load(); }

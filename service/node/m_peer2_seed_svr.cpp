@@ -60,7 +60,7 @@ bool MPeer2SeedSvr::Exchange(const Operation& op, const std::string& request, st
   return true;
 }
 
-bool MPeer2SeedSvr::NewSeed(SeedRecord seed) {
+bool MPeer2SeedSvr::NewSeed(const SeedRecord& seed) {
   const std::string request = RequestHead("NewSeed") + XmlMakeElement("FileName", seed.FileName) +
                               XmlMakeElement("FileSize", seed.FileSize) + XmlMakeElement("MD5", seed.MD5) +
                               XmlMakeElement("URLS", seed.URLS) + XmlMakeElement("Describe", seed.Describe) +

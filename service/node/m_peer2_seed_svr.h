@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "service/node/seed_server_links.h"
+
 class ConfigStore;
 
 struct SeedRecord {
@@ -19,20 +21,20 @@ struct SeedRecord {
   std::string Describe;
 };
 
-class MPeer2SeedSvr {
+class MPeer2SeedSvr final : public SeedRequests, public SeedSources {
  public:
   // The server is "SeedSvr"/"SeedSvrPort" of config, read at every request.
   explicit MPeer2SeedSvr(ConfigStore& config) : config_(config) {}
   MPeer2SeedSvr(const MPeer2SeedSvr&) = delete;
   MPeer2SeedSvr& operator=(const MPeer2SeedSvr&) = delete;
 
-  bool NewSeed(SeedRecord seed);
-  bool DelSeed(const std::string& seedNum);
-  bool MoveHot(const std::string& seedNum);
-  bool AddURL(const std::string& fileName, const std::string& md5, const std::string& url);
-  bool DeleteURL(const std::string& fileName, const std::string& md5, const std::string& url);
+  bool NewSeed(const SeedRecord& seed) override;
+  bool DelSeed(const std::string& seedNum) override;
+  bool MoveHot(const std::string& seedNum) override;
+  bool AddURL(const std::string& fileName, const std::string& md5, const std::string& url) override;
+  bool DeleteURL(const std::string& fileName, const std::string& md5, const std::string& url) override;
   // On success appends the seed's URLs to urls in the answer's order.
-  bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls);
+  bool GetURL(const std::string& fileName, const std::string& md5, std::vector<std::string>& urls) override;
   // Reads a seed description text; always true.
   static bool ReadSeedInfo(const std::string& text, std::string& publishUid, std::string& fileName, std::string& md5,
                            std::string& fileSize, bool& directory, std::string& describe);

@@ -55,37 +55,31 @@ size_t MPeer2UserSvr::QueuedCount() {
   return queue_.size();
 }
 
-bool MPeer2UserSvr::QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
+void MPeer2UserSvr::QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
                                   const std::string& email) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kFindUser, .sid = sid, .text1 = name, .text2 = uid, .text3 = email}));
-  return true;
 }
 
-std::string MPeer2UserSvr::QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) {
+void MPeer2UserSvr::QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kGetPassword, .sid = sid, .text1 = answer, .uid = uid}));
-  return {};
 }
 
-std::string MPeer2UserSvr::QueueGetQuestion(const std::string& sid, uint32_t uid) {
+void MPeer2UserSvr::QueueGetQuestion(const std::string& sid, uint32_t uid) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kGetQuestion, .sid = sid, .uid = uid}));
-  return {};
 }
 
-bool MPeer2UserSvr::QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) {
+void MPeer2UserSvr::QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kUpdateQA, .sid = sid, .text1 = question, .text2 = answer}));
-  return true;
 }
 
-bool MPeer2UserSvr::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
+void MPeer2UserSvr::QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
                                           const std::string& newPassword) {
   Enqueue(
       MakeRequest({.kind = UserSvrRequest::kChangeMyPassword, .sid = sid, .text1 = oldPassword, .text2 = newPassword}));
-  return true;
 }
 
-bool MPeer2UserSvr::QueueChangeMyName(const std::string& sid, const std::string& newName) {
+void MPeer2UserSvr::QueueChangeMyName(const std::string& sid, const std::string& newName) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kChangeMyName, .sid = sid, .text1 = newName}));
-  return true;
 }
 
 int MPeer2UserSvr::QueueChgAccount(int32_t change, const char* reason) {
@@ -93,9 +87,8 @@ int MPeer2UserSvr::QueueChgAccount(int32_t change, const char* reason) {
   return 0;
 }
 
-bool MPeer2UserSvr::QueueRegister(const std::string& sid) {
+void MPeer2UserSvr::QueueRegister(const std::string& sid) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kRegister, .sid = sid}));
-  return true;
 }
 
 void MPeer2UserSvr::WorkerThread() {

@@ -24,6 +24,7 @@
 #include "service/foundation/server_directory.h"
 #include "service/foundation/ui_sink.h"
 #include "service/messages/server_host_choice.h"
+#include "service/node/user_server_requests.h"
 #include "service/node/user_svr_link.h"
 
 // One queued request: its kind and the fields of that kind (owned copies).
@@ -47,7 +48,7 @@ struct UserSvrRequest {
   int32_t change = 0;
 };
 
-class MPeer2UserSvr final {
+class MPeer2UserSvr final : public UserServerRequests {
  public:
   // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
   // to ui; the points change the card held by identity; a refused change, a changed name or
@@ -56,7 +57,7 @@ class MPeer2UserSvr final {
   MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
                 const platform::Clock& clock);
   // Stops.
-  ~MPeer2UserSvr();
+  ~MPeer2UserSvr() override;
   MPeer2UserSvr(const MPeer2UserSvr&) = delete;
   MPeer2UserSvr& operator=(const MPeer2UserSvr&) = delete;
 
@@ -64,15 +65,16 @@ class MPeer2UserSvr final {
   void Stop();
 
   // Queue operations: callable from any thread; none touches the network.
-  bool QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
-                     const std::string& email);
-  std::string QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer);
-  std::string QueueGetQuestion(const std::string& sid, uint32_t uid);
-  bool QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer);
-  bool QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword, const std::string& newPassword);
-  bool QueueChangeMyName(const std::string& sid, const std::string& newName);
+  void QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
+                     const std::string& email) override;
+  void QueueGetPassword(const std::string& sid, uint32_t uid, const std::string& answer) override;
+  void QueueGetQuestion(const std::string& sid, uint32_t uid) override;
+  void QueueUpdateQA(const std::string& sid, const std::string& question, const std::string& answer) override;
+  void QueueChangeMyPassword(const std::string& sid, const std::string& oldPassword,
+                             const std::string& newPassword) override;
+  void QueueChangeMyName(const std::string& sid, const std::string& newName) override;
   int QueueChgAccount(int32_t change, const char* reason);
-  bool QueueRegister(const std::string& sid);
+  void QueueRegister(const std::string& sid) override;
 
   // Request operations (the worker runs them; tests call them directly).
   void FindUser(const std::string& sid, const std::string& name, const std::string& uid, const std::string& email);

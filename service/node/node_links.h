@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "service/foundation/login_state.h"
 #include "service/foundation/ui_sink.h"
 #include "service/messages/net_address.h"
 #include "service/node/peer_record.h"
@@ -23,18 +24,6 @@ class NodeConfig {
   // The "Friends" element of the user's friend file: one element per group, holding one element
   // per friend (tag = the friend's user id); empty when there is none.
   virtual std::string ReadFriends() = 0;
-};
-
-// The log-in state of the server directory and the heartbeat log-in.
-class NodeLogin {
- public:
-  virtual ~NodeLogin() = default;
-  virtual uint32_t GetLoginState() = 0;
-  virtual void SetLoginState(uint32_t state) = 0;
-  // Exchanges the card with the heartbeat server again; true when it was accepted.
-  virtual bool LoginHeartServer() = 0;
-  // The two search addresses of the server directory.
-  virtual void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) = 0;
 };
 
 // The command server, towards the user interface: its texts (UiSink), and its session lock.
@@ -104,14 +93,20 @@ struct PushedDownload {
   bool preview = false;
 };
 
-// The download manager, the upload queue and the file server, as peer messages reach them.
-class NodeTransfers {
+// The download manager, as peer messages reach it.
+class NodeDownloads {
  public:
-  virtual ~NodeTransfers() = default;
+  virtual ~NodeDownloads() = default;
   virtual void AddTask(const PushedDownload& download) = 0;
   // An uploader's answer to a queue request: position 0 admitted, above 0 waiting, below 0 refused.
   // An admission carries the code the downloader presents as its CLIENT_INFO check word.
   virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) = 0;
+};
+
+// The upload queue and the file server, as peer messages reach them.
+class NodeTransfers {
+ public:
+  virtual ~NodeTransfers() = default;
   // A downloader asks for a queue place; from is all zero when the request was relayed.
   virtual void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) = 0;
   // Opens the transfer connection towards a downloader (host-order address).
@@ -152,6 +147,7 @@ struct NodeLinks {
   NodeNat& nat;
   NodeTimedJobs& jobs;
   NodeTransfers& transfers;
+  NodeDownloads& downloads;
   NodeShares& shares;
   // Takes every peer message in place of the node's own handlers (tests record them so); null in
   // the service.

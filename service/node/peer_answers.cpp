@@ -54,9 +54,9 @@ void PeerHandlers::OnAckDir(const PeerMessage& m) {
 
 void PeerHandlers::OnAckQueue(const PeerMessage& m) {
   if (XmlFindElement(m.message, "Err")) {
-    links_.transfers.OnAckQueue(m.sender, -1, 0, 0);
+    links_.downloads.OnAckQueue(m.sender, -1, 0, 0);
   } else {
-    links_.transfers.OnAckQueue(m.sender, StringToInt(XmlGetValue(m.message, "QueuePos")),
+    links_.downloads.OnAckQueue(m.sender, StringToInt(XmlGetValue(m.message, "QueuePos")),
                                 StringToInt(XmlGetValue(m.message, "QueueLen")),
                                 StringToUInt(XmlGetValue(m.message, "ValidCode")));
   }
@@ -136,5 +136,5 @@ void PeerHandlers::OnPushdown(const std::string& message) {
   download.seedName = XmlGetValue(message, "SEEDNAME");
   download.md5 = XmlGetValue(message, "MD5");
   download.preview = XmlFindElement(message, "PREVIEW");
-  links_.transfers.AddTask(download);
+  links_.downloads.AddTask(download);
 }

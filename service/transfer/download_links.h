@@ -13,6 +13,7 @@
 #include "platform/program_launcher.h"
 #include "service/foundation/ui_sink.h"
 #include "service/node/node_links.h"
+#include "service/node/seed_server_links.h"
 #include "service/transfer/block_writer_links.h"
 #include "service/transfer/route_node.h"
 
@@ -49,14 +50,6 @@ class DownloadPeers {
   virtual void ReleasePeer(uint32_t uid) = 0;
   // Sends a peer-message content ("Cnt") to the user, relayed by the heartbeat server.
   virtual void SendToPeer(uint32_t uid, const std::string& content) = 0;
-};
-
-// The seed server's source lists. Both block for one exchange; failures are only logged.
-class SeedSources {
- public:
-  virtual ~SeedSources() = default;
-  virtual void AddURL(const std::string& seedName, const std::string& md5, const std::string& url) = 0;
-  virtual void DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) = 0;
 };
 
 // The report server: sends a finished download's report (the file's size filled in); never waits.

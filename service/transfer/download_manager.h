@@ -6,7 +6,7 @@
 // state records the user interface polls, and ends a task with one TASKOVER notice when its file
 // is complete or when every source of it has failed (a task stopped by the user ends silently).
 // It also keeps each task's download report until the task's block writer sends it. The node
-// reaches it as the download half of NodeTransfers (pushed downloads, queue answers).
+// reaches it as NodeDownloads (pushed downloads, queue answers).
 //
 // Threads: one set-up thread takes new tasks one after the other; the manager thread runs once a
 // second (silent queues, the state snapshot); the transfer manager's threads report back through
@@ -31,9 +31,10 @@
 #include "service/transfer/download_report_book.h"
 #include "service/transfer/download_task.h"
 #include "service/node/node_links.h"
+#include "service/transfer/transfer_controls.h"
 #include "service/transfer/transfer_manager.h"
 
-class DownloadManager final : public NodeTransfers, private DownloadEvents {
+class DownloadManager final : public NodeDownloads, public DownloadControl, private DownloadEvents {
  public:
   static constexpr int64_t kPassMs = 1000;
   // A peer that neither connects nor reports a queue place for this long counts as a queue error.
@@ -57,22 +58,19 @@ class DownloadManager final : public NodeTransfers, private DownloadEvents {
               const std::string& md5, bool preview);
   // Drops the task without a notice; false when there is no such task. Its ".map" and ".blk"
   // files stay (the user interface deletes them when the user deletes the task).
-  bool StopTask(const std::string& localPath, bool deleteFiles);
+  bool StopTask(const std::string& localPath, bool deleteFiles) override;
 
-  // NodeTransfers: a download the heartbeat server pushed, and an uploader's queue answer
+  // NodeDownloads and DownloadControl: a download the heartbeat server pushed or the desktop
+  // program asked for, and (NodeDownloads) an uploader's queue answer
   // (position 0 admitted with the code the uploader expects, above 0 waiting, below 0 refused).
-  // The upload half of NodeTransfers is the upload side's: nothing reaches this manager there.
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) override;
-  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
-  void ConnectBack(uint32_t, uint16_t) override {}
-  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
 
   // The records of the tasks that changed in the last second, and of every task still waiting for
   // its first block writer.
   std::vector<DownloadStateRecord> StateSnapshot();
   // Runs read over that snapshot, holding it meanwhile.
-  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read);
+  void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) override;
   // One pass of the manager thread.
   void ManagerPass();
   // True when no task waits for or is in its set-up.

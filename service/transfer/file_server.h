@@ -22,11 +22,12 @@
 #include "service/messages/net_socket.h"
 #include "service/transfer/admission_table.h"
 #include "service/transfer/admission_waiter.h"
+#include "service/transfer/transfer_controls.h"
 #include "service/transfer/upload_links.h"
 #include "service/transfer/upload_session.h"
 #include "service/transfer/upload_status_item.h"
 
-class FileServer final : public UploadAdmissions {
+class FileServer final : public UploadAdmissions, public FileServerLimits {
  public:
   static constexpr uint32_t kInitialMaxConnection = 15;
   static constexpr int64_t kServicePeriodMs = 5000;
@@ -78,11 +79,11 @@ class FileServer final : public UploadAdmissions {
   size_t WaitingCount() const { return waiter_.Count(); }
 
   uint32_t MaxConnection() const { return maxConnection_.load(); }
-  void SetMaxConnection(uint32_t value) { maxConnection_.store(value); }
+  void SetMaxConnection(uint32_t value) override { maxConnection_.store(value); }
   uint32_t FileLimit() const { return fileLimit_.load(); }
-  void SetFileLimit(uint32_t value) { fileLimit_.store(value); }
+  void SetFileLimit(uint32_t value) override { fileLimit_.store(value); }
   uint32_t DownloadMaxSize() const { return downloadMaxSize_.load(); }
-  void SetDownloadMaxSize(uint32_t value) { downloadMaxSize_.store(value); }
+  void SetDownloadMaxSize(uint32_t value) override { downloadMaxSize_.store(value); }
   uint32_t LimitBPS() const { return limitBps_.load(); }
   void SetLimitBPS(uint32_t value) { limitBps_.store(value); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "service/foundation/downloads_log_sink.h"
 #include "service/messages/net_address.h"
 #include "service/transfer/block_writer_links.h"
 
@@ -27,14 +28,6 @@ class UploadNode {
   // Sends an AckQueue body to the user; to is where its request came from, all zero when the
   // heartbeat server relayed it.
   virtual void SendAckQueue(uint32_t uid, const NetAddress& to, const std::string& body) = 0;
-};
-
-// The log uploader's downloads log.
-class DownloadsLogSink {
- public:
-  virtual ~DownloadsLogSink() = default;
-  // Queues the usage lines of one upload session for the log server.
-  virtual void QueueDownloadsLog(const std::string& text) = 0;
 };
 
 class UploadSession;

@@ -243,12 +243,14 @@ struct SeedCall {
 
 class FakeSeeds : public SeedSources {
  public:
-  void AddURL(const std::string& seedName, const std::string& md5, const std::string& url) override {
+  bool AddURL(const std::string& seedName, const std::string& md5, const std::string& url) override {
     Record({"AddURL", seedName, md5, url});
     gate.Pass();
+    return true;
   }
-  void DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) override {
+  bool DeleteURL(const std::string& seedName, const std::string& md5, const std::string& url) override {
     Record({"DeleteURL", seedName, md5, url});
+    return true;
   }
   std::vector<SeedCall> Calls() {
     std::lock_guard<std::mutex> guard(lock_);

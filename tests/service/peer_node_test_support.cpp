@@ -256,6 +256,7 @@ NodeLinks NodeFixture::Links() {
                    .nat = nat,
                    .jobs = jobs,
                    .transfers = transfers,
+                   .downloads = transfers,
                    .shares = shares,
                    .dispatch = &dispatch};
 }

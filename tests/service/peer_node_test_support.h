@@ -47,7 +47,7 @@ class MapConfig : public NodeConfig {
 
 class FakeLogin : public NodeLogin {
  public:
-  uint32_t GetLoginState() override { return state.load(); }
+  uint32_t GetLoginState() const override { return state.load(); }
   void SetLoginState(uint32_t value) override { state.store(value); }
   bool LoginHeartServer() override;
   void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override {
@@ -125,7 +125,7 @@ class FakeNat : public NodeNat {
 };
 
 // Records what reaches the transfer engine.
-class RecordingTransfers : public NodeTransfers {
+class RecordingTransfers : public NodeTransfers, public NodeDownloads {
  public:
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;

@@ -30,32 +30,28 @@ namespace {
 
 constexpr uint32_t kPeer = 2002;
 
-class RecordingDownloads : public NodeTransfers {
+class RecordingDownloads : public NodeDownloads {
  public:
   void AddTask(const PushedDownload&) override {}
   void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override {
     std::lock_guard<std::mutex> guard(lock);
     acks.push_back({uploader, static_cast<uint32_t>(position), static_cast<uint32_t>(length), validCode});
   }
-  void OnReqQueue(uint32_t, const NetAddress&, int32_t) override { ADD_FAILURE() << "the queue's request went astray"; }
-  void ConnectBack(uint32_t, uint16_t) override {}
-  void ConnectBackFrom(const NetAddress&, uint16_t) override {}
   std::mutex lock;
   std::vector<std::vector<uint32_t>> acks;
 };
 
 // The node, the file server and the queue call each other: the node is made with a relay that is
-// bound to the glue made after it, as the service wires them.
+// bound to the queue, the server and the downloads made after it, as the service wires them.
 struct Wiring {
   Wiring(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links, NodeNat& nat,
-         const UploadLinks& uploadLinks, NodeTransfers& downloads)
+         const UploadLinks& uploadLinks, NodeDownloads& downloads)
       : node(std::make_unique<PeerNode>(identity, transport, WithRelay(links))),
         nodeUpload(*node, nat),
         server(UploadLinks{uploadLinks.config, uploadLinks.shares, nodeUpload, uploadLinks.points,
                            uploadLinks.downloadsLog, uploadLinks.clock}),
-        queue(server, nodeUpload, uploadLinks.clock),
-        glue(queue, server, downloads) {
-    relay.Bind(glue);
+        queue(server, nodeUpload, uploadLinks.clock) {
+    relay.Bind(queue, server, downloads);
   }
 
   NodeLinks WithRelay(const NodeLinks& links) {
@@ -66,6 +62,7 @@ struct Wiring {
                      .nat = links.nat,
                      .jobs = links.jobs,
                      .transfers = relay,
+                     .downloads = relay,
                      .shares = links.shares,
                      .dispatch = nullptr};  // the node's own handlers
   }
@@ -75,7 +72,6 @@ struct Wiring {
   PeerNodeUpload nodeUpload;
   FileServer server;
   UploadQueue queue;
-  UploadNodeLinks glue;
 };
 
 class UploadNodeLinksTest : public NodeFixture {

@@ -1,0 +1,34 @@
+#pragma once
+// What the commands steer of the transfer side, as interfaces the file server and the download
+// manager implement themselves (the command handlers are tested with stand-ins).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "service/node/node_links.h"
+#include "service/transfer/download_state_record.h"
+
+// The file server's limits that take effect at once.
+class FileServerLimits {
+ public:
+  virtual ~FileServerLimits() = default;
+  virtual void SetMaxConnection(uint32_t sessions) = 0;
+  virtual void SetDownloadMaxSize(uint32_t size) = 0;
+  virtual void SetFileLimit(uint32_t files) = 0;
+};
+
+// A download the desktop program asked for: the same fields as one the heartbeat server pushes.
+using DownloadRequest = PushedDownload;
+
+// The download manager, as the download commands drive it.
+class DownloadControl {
+ public:
+  virtual ~DownloadControl() = default;
+  virtual void AddTask(const DownloadRequest& request) = 0;
+  // Stops and removes the task of that local path; false when there is no such task.
+  virtual bool StopTask(const std::string& localPath, bool deleteFiles) = 0;
+  // Runs read over the last published snapshot of changed task states, holding it meanwhile.
+  virtual void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) = 0;
+};
