@@ -5,6 +5,7 @@
 
 #include <sys/socket.h>
 
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -121,7 +122,7 @@ TEST(AdvertPages, TheWorkerFetchesFromALoopbackServerIntoFlashOnly) {
       E("LOCALADBIG", Description("3", {"a.swf", "../escape.swf", "b.swf"}, root + "m/", root + "big.html", "")) +
       E("LOCALADSMALL", Description("1", {"c.swf"}, root + "s/", root + "small.html")));
   const AdvertFetchFunction fetch = [](const std::string& url, const std::string& path) {
-    HttpGetToFileUi(url, path, 24);
+    HttpGetToFileUi(url, path, 24, std::time(nullptr));
   };
   FetchAdvertFiles(home.path() + "/", AdvertFetchPlan(settings), fetch);
 

@@ -1,5 +1,7 @@
 #include "ui/app/frame_message_link.h"
 
+#include <ctime>
+
 #include "common/gbk_text.h"
 #include "common/http_get.h"
 #include "common/log.h"
@@ -62,7 +64,10 @@ bool FrameMessageLink::OnTimer(int id) {
 void FrameMessageLink::StartAdvertPages() {
   StartAdvertWorker(
       services_.State().programDir, AdvertFetchPlan(services_.Remote()),
-      [](const std::string& url, const std::string& path) { HttpGetToFileUi(url, path, kAdvertPeriodHours); });
+      // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
+      [](const std::string& url, const std::string& path) {
+        HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
+      });
 }
 
 // ---- StatusWindows ----
