@@ -219,15 +219,21 @@ TEST_F(ServiceTest, TheProgramEndsOnSigtermWithEveryThreadJoinedAndTheMappingsDe
   ASSERT_TRUE(service.Started());
   ASSERT_TRUE(WaitUntil([&] { return Contains(service.Output(), "VornSvr started"); })) << service.Output();
   ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << service.Output();
-  // Logged in and idle: every thread but the entry one carries the name of its job.
+  // Logged in and idle: every thread but the entry one carries the name of its job. A thread names
+  // itself as its first step, so one that has only just started may still show the program's name
+  // for a moment: the test waits until none does.
   std::string names;
-  for (pid_t tid : testsupport::ThreadsOf(service.Pid())) {
-    const std::string name = testsupport::ThreadNameOf(service.Pid(), tid);
-    names += name + " ";
-    if (tid != service.Pid() && !name.empty()) {
-      EXPECT_NE(name, "VornSvr") << "thread " << tid;
+  const bool allNamed = WaitUntil([&] {
+    names.clear();
+    bool unnamed = false;
+    for (pid_t tid : testsupport::ThreadsOf(service.Pid())) {
+      const std::string name = testsupport::ThreadNameOf(service.Pid(), tid);
+      names += name + " ";
+      unnamed = unnamed || (tid != service.Pid() && name == "VornSvr");
     }
-  }
+    return !unnamed;
+  });
+  EXPECT_TRUE(allNamed) << "threads still named after the program: " << names;
   RecordProperty("threads", names);
 
   service.Signal(SIGTERM);
