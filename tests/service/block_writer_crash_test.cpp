@@ -11,13 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,7 +110,6 @@ TEST(BlockWriterCrashTest, KilledDownloadsNeverMarkMissingBlocksAndFinishIntact)
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> blocksBeforeKill(1, 24);
-  std::uniform_int_distribution<int> delayUs(0, 3000);
 
   // Each download is killed, some blocks after each start, until kKills kills are done; then a
   // child left alone completes it.
@@ -123,11 +120,8 @@ TEST(BlockWriterCrashTest, KilledDownloadsNeverMarkMissingBlocksAndFinishIntact)
     for (;;) {
       CrashChild child(target, size, flushBytes);
       ASSERT_TRUE(child.Started());
-      if (kills < kKills && child.WaitForBlocks(blocksBeforeKill(random))) {
-        // The moment of the kill, somewhere in the blocks that follow; nothing waits on it.
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        child.Kill();
-      }
+      // Killed after a random number of reported blocks, on its way through the next one.
+      if (kills < kKills && child.WaitForBlocks(blocksBeforeKill(random))) child.Kill();
       const int status = child.Wait();
       if (WIFEXITED(status)) {
         ASSERT_EQ(WEXITSTATUS(status), 0);

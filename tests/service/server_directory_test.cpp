@@ -492,7 +492,7 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
         EXPECT_GT(serial, last) << "round " << round << ": the download the service reported is in the file";
         last = serial;
       },
-      40, std::chrono::milliseconds(60));
+      40, 3);
   EXPECT_EQ(rounds, 40);
 }
 

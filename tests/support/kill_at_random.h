@@ -1,9 +1,10 @@
 #pragma once
 // Kills a writing process at random moments: the writer runs in a child process (it should loop
 // for ever; it is given the round, so that each round can write values of its own, and a function
-// to call after each write it completed). Once the child has reported a completed write, it is
-// killed with SIGKILL at a random moment of the writes that follow, and check runs once it is
-// gone. Bounded by a number of rounds: a slow machine makes the rounds slower, never emptier.
+// to call after each write it completed). The child is killed with SIGKILL after a random number
+// of reported writes, while it is on its way through the next one, and check runs once it is gone.
+// The moment is chosen by events, never by time. Bounded by a number of rounds: a slow machine
+// makes the rounds slower, never emptier.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,10 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -22,15 +21,15 @@
 
 namespace testsupport {
 
-// How long a child may take to report its first write before the round fails.
-constexpr int kFirstWriteBoundMs = 60000;
+// How long a child may take to report a write before the round fails.
+constexpr int kWriteBoundMs = 60000;
 
 // The rounds run (all of them unless one failed).
 inline int KillWriterAtRandom(const std::function<void(int round, const std::function<void()>& wrote)>& writer,
                               const std::function<void(int round)>& check, int rounds,
-                              std::chrono::microseconds longestDelay = std::chrono::microseconds(20000)) {
+                              int mostWritesBeforeKill = 8) {
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int64_t> delay(0, longestDelay.count());
+  std::uniform_int_distribution<int> writesBeforeKill(1, mostWritesBeforeKill);
   int round = 0;
   for (; round < rounds; ++round) {
     int reports[2];
@@ -61,17 +60,18 @@ inline int KillWriterAtRandom(const std::function<void(int round, const std::fun
       ::_exit(0);
     }
     ::close(reports[1]);
-    pollfd ready{reports[0], POLLIN, 0};
-    char byte = 0;
-    const bool reported = ::poll(&ready, 1, kFirstWriteBoundMs) == 1 && ::read(reports[0], &byte, 1) == 1;
-    // The moment of the kill, somewhere in the writes after the reported one; nothing waits on it.
-    if (reported) std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    bool reported = true;
+    for (int writes = writesBeforeKill(random); reported && writes > 0; --writes) {
+      pollfd ready{reports[0], POLLIN, 0};
+      char byte = 0;
+      reported = ::poll(&ready, 1, kWriteBoundMs) == 1 && ::read(reports[0], &byte, 1) == 1;
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(reports[0]);
     if (!reported) {
-      ADD_FAILURE() << "round " << round << ": the writer reported no completed write";
+      ADD_FAILURE() << "round " << round << ": the writer stopped reporting completed writes";
       break;
     }
     check(round);
