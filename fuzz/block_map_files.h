@@ -32,19 +32,8 @@ class SilentBlockWriterLinks : public DownloadReportSink, public PointsCharge {
 
 // A folder of this process for the download's files, removed at its end.
 inline const std::string& BlockMapFuzzFolder() {
-  struct Folder {
-    Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "vorn-block-map-fuzz-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Folder() {
-      std::error_code ignored;
-      if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-  };
-  static const Folder folder;
-  return folder.path;
+  static const FuzzTempFolder folder("vorn-block-map-fuzz");
+  return folder.Path();
 }
 
 inline uint32_t LittleEndianWord(const uint8_t* data) {

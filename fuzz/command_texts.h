@@ -144,14 +144,7 @@ inline const std::vector<std::string>& CommandWords() {
 // The program folder of this process, removed at its end; a fresh one for every command.
 class CommandTextsHome {
  public:
-  CommandTextsHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-command-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~CommandTextsHome() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
+  CommandTextsHome() : folder_("vorn-command-fuzz"), path_(folder_.Path()) {}
   // Empties the folder and writes the account's settings and friend file.
   const std::string& Fresh() {
     std::error_code ignored;
@@ -165,7 +158,8 @@ class CommandTextsHome {
   }
 
  private:
-  std::string path_;
+  FuzzTempFolder folder_;
+  const std::string path_;
 };
 
 // Sets an environment variable for its life and puts the old value back.

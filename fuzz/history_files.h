@@ -51,19 +51,8 @@ size_t ParseHistoryLines(std::string_view text) {
 
 // A folder of this process for the store's files, removed at its end.
 inline const std::string& HistoryFuzzFolder() {
-  struct Folder {
-    Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "vorn-history-fuzz-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Folder() {
-      std::error_code ignored;
-      if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-  };
-  static const Folder folder;
-  return folder.path;
+  static const FuzzTempFolder folder("vorn-history-fuzz");
+  return folder.Path();
 }
 
 // How many history records and ranking entries the input held.
