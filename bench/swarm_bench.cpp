@@ -179,20 +179,6 @@ class Swarm {
   std::vector<std::unique_ptr<Peer>> peers_;
 };
 
-// True when both files hold the same bytes.
-bool SameBytes(const std::string& a, const std::string& b) {
-  std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
-  std::vector<char> x(1 << 20), y(1 << 20);
-  while (left && right) {
-    left.read(x.data(), static_cast<std::streamsize>(x.size()));
-    right.read(y.data(), static_cast<std::streamsize>(y.size()));
-    if (left.gcount() != right.gcount() || std::memcmp(x.data(), y.data(), static_cast<size_t>(left.gcount())) != 0) {
-      return false;
-    }
-  }
-  return !left && !right;
-}
-
 double CpuOf(const std::vector<Peer*>& peers) {
   double total = 0;
   for (const Peer* peer : peers) total += bench::ProcessCpuSeconds(peer->process->Pid());
@@ -230,7 +216,7 @@ Outcome Round(const std::vector<Peer*>& downloaders, const std::vector<Peer*>& u
   outcome.downloaderCpu = CpuOf(downloaders) - downloadersBefore;
   outcome.ok = done;
   for (Peer* downloader : downloaders) {
-    if (done && !SameBytes(downloader->Target(name), original)) outcome.ok = false;
+    if (done && !bench::SameBytes(downloader->Target(name), original)) outcome.ok = false;
     platform::RemoveFile(downloader->Target(name));
   }
   return outcome;

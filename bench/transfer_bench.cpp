@@ -44,20 +44,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// True when both files hold the same bytes.
-bool SameBytes(const std::string& a, const std::string& b) {
-  std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
-  std::vector<char> x(1 << 20), y(1 << 20);
-  while (left && right) {
-    left.read(x.data(), static_cast<std::streamsize>(x.size()));
-    right.read(y.data(), static_cast<std::streamsize>(y.size()));
-    if (left.gcount() != right.gcount() || std::memcmp(x.data(), y.data(), static_cast<size_t>(left.gcount())) != 0) {
-      return false;
-    }
-  }
-  return !left && !right;
-}
-
 pid_t ReadPid(const std::string& path) {
   pid_t pid = -1;
   std::ifstream(path) >> pid;
@@ -80,7 +66,7 @@ Round CurlRound(const std::string& url, const std::string& target, pid_t nginx, 
   round.serverCpu = bench::ProcessCpuSeconds(nginx) - before;
   round.seconds = run.seconds;
   round.clientCpu = run.cpuSeconds;
-  round.ok = run.ok && SameBytes(target, original);
+  round.ok = run.ok && bench::SameBytes(target, original);
   platform::RemoveFile(target);
   return round;
 }
@@ -117,7 +103,7 @@ Round PeerRound(bench::BridgeDriver& bridge, const std::string& target, pid_t up
   round.road = bench::SecondsSince(asked);
   round.setup = std::chrono::duration<double>(began - asked).count();
   round.ok = ended && moved && bridge.LastTaskOver().find("<STATE>1</STATE>") != std::string::npos &&
-             SameBytes(target, original);
+             bench::SameBytes(target, original);
   if (!round.ok) std::fprintf(stderr, "peer round failed: %s\n", bridge.LastTaskOver().c_str());
   platform::RemoveFile(target);
   return round;
