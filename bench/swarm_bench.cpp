@@ -105,7 +105,7 @@ class Swarm {
                      1000000};
     devnet_.Accounts().Add(peer->account);
     ServiceFolderSettings settings;
-    settings.peerPort = testsupport::FreePeerPort();
+    settings.peerPort = testsupport::FreePort(SOCK_DGRAM);
     settings.adminPort = peer->admin = testsupport::FreePort(SOCK_STREAM);
     if (share) {
       settings.shareRoot = peer->home / "share";

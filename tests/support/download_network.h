@@ -130,7 +130,7 @@ class DownloadNetwork {
 
  private:
   struct ServicePorts {
-    ServicePorts() : peer(FreePeerPort()), admin(FreePort(SOCK_STREAM)) {}
+    ServicePorts() : peer(FreePort(SOCK_DGRAM)), admin(FreePort(SOCK_STREAM)) {}
     uint16_t peer;
     uint16_t admin;
   };

@@ -57,27 +57,6 @@ inline uint16_t FreePort([[maybe_unused]] int type) {
   return 0;
 }
 
-// A port for a service's peers, which it binds twice on every address: UDP for the peer node and
-// TCP for the file server. A port free for UDP alone may be held by a TCP connection of another
-// program (both draw from the same ephemeral range), and the file server would then not listen.
-inline uint16_t FreePeerPort() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t size = sizeof address;
-    const bool bound = ::bind(udp, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-                       ::getsockname(udp, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-    const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-    const bool both = bound && ::bind(tcp, reinterpret_cast<sockaddr*>(&address), size) == 0;
-    ::close(tcp);
-    ::close(udp);
-    if (both) return ntohs(address.sin_port);
-  }
-  return FreePort(SOCK_DGRAM);
-}
-
 // 127.0.0.1 and the port (host order) as a socket address.
 inline sockaddr_in LoopbackAddress(uint16_t port) {
   sockaddr_in address{};

@@ -114,7 +114,7 @@ class VornProgramTest : public ::testing::Test {
                                      "--share",
                                      home_ / "share",
                                      "--peer-port",
-                                     std::to_string(testsupport::FreePeerPort()),
+                                     std::to_string(testsupport::FreePort(SOCK_DGRAM)),
                                      "--admin-port",
                                      std::to_string(testsupport::FreePort(SOCK_STREAM))};
     for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
@@ -254,7 +254,7 @@ TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLo
   const uint16_t bobCommandPort = testsupport::FreePort(SOCK_STREAM);
   std::vector<std::string> devnetArgs = DevnetArgs();
   devnetArgs.insert(devnetArgs.end(), {"--write-config", bobHome.path(), "--as", "10002", "--peer-port",
-                                       std::to_string(testsupport::FreePeerPort()), "--admin-port",
+                                       std::to_string(testsupport::FreePort(SOCK_DGRAM)), "--admin-port",
                                        std::to_string(bobCommandPort)});
   testsupport::DesktopProcess devnet(devnetArgs, {});
   ASSERT_TRUE(devnet.WaitForOutput("ready;", kDeadlineMs)) << devnet.Output();
