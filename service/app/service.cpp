@@ -73,12 +73,12 @@ void EmptyLogFiles(const std::string& folderGbk) {
 
 // Sets the platform clock's speed from the environment variable VORN_CLOCK_SCALE (a factor above
 // 0), so end-to-end tests need not wait out the start-up's 5-second pauses.
-void ApplyClockScaleFromEnvironment() {
+void ApplyClockScaleFromEnvironment(platform::Clock& clock) {
   const char* text = std::getenv("VORN_CLOCK_SCALE");
   if (!text || !*text) return;
   char* end = nullptr;
   const double factor = std::strtod(text, &end);
-  if (end != text && *end == '\0' && factor > 0) platform::GetClock().SetScale(factor);
+  if (end != text && *end == '\0' && factor > 0) clock.SetScale(factor);
 }
 
 std::string WithSlash(std::string folder) {
@@ -109,7 +109,7 @@ Service::~Service() { Stop(); }
 
 int Service::Run() {
   StopSignals signals;
-  ApplyClockScaleFromEnvironment();
+  ApplyClockScaleFromEnvironment(clock_);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::thread watcher([&] {
     platform::NameThisThread("stop-signals");
@@ -174,7 +174,7 @@ Service::StartResult Service::Start() {
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), platform::GetClock(), &running_) || !running_.load()) return StartResult::kStopped;
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), clock_, &running_) || !running_.load()) return StartResult::kStopped;
   BuildParts();
   if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
 
@@ -195,37 +195,37 @@ void Service::BuildParts() {
   // The settings and the filters come first: everything after reads them.
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
-  PrepareFilters(*config_, platform::GetClock().WallSeconds());
+  PrepareFilters(*config_, clock_.WallSeconds());
   fileFilter_ = std::make_unique<WordFilter>(0);
   messageFilter_ = std::make_unique<WordFilter>(1);
 
   commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
-  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_, platform::GetClock());
+  admin_ = std::make_unique<AdminServer>(*config_, *commandLinks_, *commands_, homeGbk_, clock_);
   friendsLog_ = std::make_unique<FriendsLogRelay>();
-  friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, platform::GetClock());
+  friendStore_ = std::make_unique<FriendStore>(*config_, *friendsLog_, clock_);
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
-  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_, platform::GetClock());
+  shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_, clock_);
 
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
-  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, platform::GetClock(), running_);
-  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, platform::GetClock());
+  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, clock_, running_);
+  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, clock_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
   friendsLog_->Bind(*logUploader_);
   // The end of an installation is the orderly stop.
   desktop_ = std::make_unique<LinkedDesktopProgram>(*admin_, home_);
-  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, platform::GetClock(), UpdaterPaths::ForService(),
+  updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, clock_, UpdaterPaths::ForService(),
                                        [this] { RequestStop(); });
   updater_->Start();
 
   nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
-  nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_);
+  nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_, clock_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
                                      NodeLinks{.config = *nodeConfig_,
@@ -245,8 +245,8 @@ void Service::BuildParts() {
   nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
   uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
   fileServer_ = std::make_unique<FileServer>(
-      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, platform::GetClock()});
-  uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, platform::GetClock());
+      UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, clock_});
+  uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, clock_);
 
   // The download side: the node's peers, the seed server, the report server (the block writers'
   // reports reach it through the manager's report book) and the points account; its notices go
@@ -256,14 +256,14 @@ void Service::BuildParts() {
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
   downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,
-                                                               *uploadPoints_, platform::GetClock(),
+                                                               *uploadPoints_, clock_,
                                                                platform::SpawnDetached});
   // The node reaches the upload queue, the file server and the download manager.
   uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
 
   directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
   directoryUpload_ =
-      std::make_unique<DirectoryUpload>(*shares_, *config_, *directoryServer_, platform::GetClock(), running_);
+      std::make_unique<DirectoryUpload>(*shares_, *config_, *directoryServer_, clock_, running_);
 
   directory_->Load();
   admin_->MarkManagersCreated();
@@ -297,7 +297,7 @@ bool Service::LoginOrWaitForUser() {
   }
   // Without a user the log-in is the user interface's: the wait ends once it has stored one.
   while (!NamesUser(*config_)) {
-    if (!platform::GetClock().SleepMs(5000, &running_)) return false;
+    if (!clock_.SleepMs(5000, &running_)) return false;
     LogLine(GBK("读不到用户ID"));
     config_->Load();
   }

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/named_mutex.h"
 #include "service/app/service_parts.h"
 
@@ -60,6 +61,8 @@ class Service final : private ServiceParts {
   DownloadManager& Downloads() { return *downloads_; }
   MPeer2UserSvr& UserClient() { return *userClient_; }
   const CommandTable& Commands() const { return *commands_; }
+  // The time source every part is handed; VORN_CLOCK_SCALE sets its speed when Run starts.
+  platform::Clock& Clock() { return clock_; }
 
  private:
   // Logs in when the configuration names a user, else waits until one is stored (the log-in is
@@ -75,6 +78,7 @@ class Service final : private ServiceParts {
   void DestroyParts();
 
   const std::string home_;
+  platform::Clock clock_;
   std::string homeGbk_;  // the program folder as GBK text, from Start on
   std::atomic<bool> running_{false};  // false once a stop is asked for; every long wait reads it
   std::mutex stateLock_;              // guards the two fields below

@@ -67,8 +67,8 @@ void ServiceNat::SetPublicAddress(uint32_t ip, uint16_t port) { checker_.SetPubl
 NatInfo ServiceNat::LocalNatInfo() { return checker_.Info(); }
 
 TimedJobs::TimedJobs(Updater& updater, MPeer2UserSvr& users, ReportSender& reports, ServerDirectory& directory,
-                     ConfigStore& config)
-    : updater_(updater), users_(users), reports_(reports), directory_(directory), config_(config) {}
+                     ConfigStore& config, platform::Clock& clock)
+    : updater_(updater), users_(users), reports_(reports), directory_(directory), config_(config), clock_(clock) {}
 
 TimedJobs::~TimedJobs() = default;
 
@@ -80,7 +80,7 @@ void TimedJobs::QueueChgAccount(int32_t change, const std::string& reason) {
 
 void TimedJobs::SendPingReport() {
   ::SendPingReport(reports_, directory_.GetValue("YGD"),
-                   [](const std::vector<std::string>& hosts) { return PingHosts(hosts, platform::GetClock()); });
+                   [this](const std::vector<std::string>& hosts) { return PingHosts(hosts, clock_); });
 }
 
 void TimedJobs::PrepareCacheFolder(bool clear) { Folder().PrepareCacheFolder(clear); }

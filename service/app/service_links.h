@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/command/friend_list.h"
 #include "service/command/friend_store.h"
 #include "service/foundation/log_uploader.h"
@@ -70,7 +71,7 @@ class ServiceNat final : public NodeNat {
 class TimedJobs final : public NodeTimedJobs {
  public:
   TimedJobs(Updater& updater, MPeer2UserSvr& users, ReportSender& reports, ServerDirectory& directory,
-            ConfigStore& config);
+            ConfigStore& config, platform::Clock& clock);
   ~TimedJobs() override;
   void AnnounceNewVersion() override;
   void QueueChgAccount(int32_t change, const std::string& reason) override;
@@ -86,6 +87,7 @@ class TimedJobs final : public NodeTimedJobs {
   ReportSender& reports_;
   ServerDirectory& directory_;
   ConfigStore& config_;
+  platform::Clock& clock_;
   std::once_flag folderRead_;
   std::unique_ptr<PushCacheFolder> folder_;
 };

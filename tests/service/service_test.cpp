@@ -193,9 +193,9 @@ TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
     std::lock_guard<std::mutex> guard(lock);
     console.append(bytes);
   });
-  platform::GetClock().SetScale(100);  // the wait's 5-second pauses take 50 ms
   const int threadsBefore = platform::ThreadCount();
   Service service(home.path());
+  service.Clock().SetScale(100);  // the wait's 5-second pauses take 50 ms
   std::thread stopper([&] {
     WaitUntil([&] {
       std::lock_guard<std::mutex> guard(lock);
@@ -206,7 +206,6 @@ TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
   EXPECT_EQ(service.Start(), Service::StartResult::kStopped);
   stopper.join();
   service.Stop();
-  platform::GetClock().Reset();
   SetLogSink(previous);
   EXPECT_EQ(platform::ThreadCount(), threadsBefore);
   EXPECT_EQ(devnet.Users().LoginRequests(), 0);
