@@ -1,16 +1,16 @@
 #include "devnet/card_check.h"
 
-#include "platform/clock.h"
 #include "service/messages/signed_card.h"
 
-std::optional<DevnetAccount> AccountOfCard(const AccountBook& accounts, const std::string& cardText, std::string& why) {
+std::optional<DevnetAccount> AccountOfCard(const AccountBook& accounts, const std::string& cardText,
+                                           const platform::Clock& clock, std::string& why) {
   SignedCard card;
   card.Clear();
   if (cardText.empty() || card.FromBase64(cardText) != 0 || !card.HasValidCheck()) {
     why = "bad card";
     return std::nullopt;
   }
-  if (static_cast<int64_t>(card.Expiry()) <= platform::GetClock().WallSeconds()) {
+  if (static_cast<int64_t>(card.Expiry()) <= clock.WallSeconds()) {
     why = "expired card";
     return std::nullopt;
   }

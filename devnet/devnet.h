@@ -21,6 +21,7 @@
 #include "devnet/update_web_server.h"
 #include "devnet/user_server.h"
 #include "devnet/version_server.h"
+#include "platform/clock.h"
 
 // What a prepared program folder sets beside the account and the servers.
 struct ServiceFolderSettings {
@@ -43,12 +44,22 @@ struct DevnetPorts {
 
 class Devnet {
  public:
-  Devnet()
-      : users_(accounts_), heartbeat_(accounts_), seeds_(accounts_), directory_(accounts_), search_(directory_, seeds_) {}
+  // The servers' time (card expiry, presence, key times) runs on the network's own clock.
+  Devnet() : Devnet(ownClock_) {}
+  // On clock instead, which outlives the network: a test that steps one clock for the servers and
+  // the node it runs against hands it in.
+  explicit Devnet(platform::Clock& clock)
+      : clock_(clock),
+        users_(accounts_, clock),
+        heartbeat_(accounts_, clock),
+        seeds_(accounts_, clock),
+        directory_(accounts_, clock),
+        search_(directory_, seeds_) {}
   ~Devnet() { Stop(); }
   Devnet(const Devnet&) = delete;
   Devnet& operator=(const Devnet&) = delete;
 
+  platform::Clock& Clock() { return clock_; }
   AccountBook& Accounts() { return accounts_; }
   UpdateWebServer& Web() { return web_; }
   UserServer& Users() { return users_; }
@@ -93,6 +104,8 @@ class Devnet {
  private:
   void StopServers();
 
+  platform::Clock ownClock_;  // unused when a clock was handed in
+  platform::Clock& clock_;
   AccountBook accounts_;
   UpdateWebServer web_;
   UserServer users_;

@@ -188,10 +188,10 @@ DirectoryExchange DirectoryServer::Judge(const std::vector<std::string>& frames)
   if (!insert && exchange.command != "UpdateUploadDate") return Refused(exchange, "unknown command");
   if (frames.size() != (insert ? 3u : 2u)) return Refused(exchange, std::to_string(frames.size()) + " frames");
   if (!FrameText(frames[1], card)) return Refused(exchange, "no card text");
-  const std::optional<DevnetAccount> user = AccountOfCard(accounts_, card, why);
+  const std::optional<DevnetAccount> user = AccountOfCard(accounts_, card, clock_, why);
   if (!user) return Refused(exchange, why);
   exchange.uid = user->uid;
-  const int64_t now = platform::GetClock().WallSeconds();
+  const int64_t now = clock_.WallSeconds();
   const std::string who = "user " + std::to_string(user->uid);
 
   if (!insert) {

@@ -17,6 +17,7 @@
 
 #include "devnet/account_book.h"
 #include "devnet/tcp_stand_in.h"
+#include "platform/clock.h"
 
 struct DirectoryListing {
   std::string site;      // the Site text as inflated
@@ -49,7 +50,8 @@ class DirectoryServer : public TcpStandIn {
   // An exchange is at most three frames; a client sending more is cut off after this many.
   static constexpr size_t kMaxFrames = 8;
 
-  explicit DirectoryServer(const AccountBook& accounts) : TcpStandIn("directory-server"), accounts_(accounts) {}
+  DirectoryServer(const AccountBook& accounts, const platform::Clock& clock)
+      : TcpStandIn("directory-server"), accounts_(accounts), clock_(clock) {}
   ~DirectoryServer() override { Stop(); }
 
   std::optional<DirectoryListing> ListingOf(uint32_t uid) const;
@@ -68,6 +70,7 @@ class DirectoryServer : public TcpStandIn {
   DirectoryExchange Judge(const std::vector<std::string>& frames);
 
   const AccountBook& accounts_;
+  const platform::Clock& clock_;
   mutable std::mutex lock_;
   std::map<uint32_t, DirectoryListing> listings_;
   uint64_t generation_ = 0;

@@ -5,7 +5,6 @@
 
 #include "devnet/devnet_log.h"
 #include "devnet/heartbeat_server.h"
-#include "platform/clock.h"
 #include "service/messages/server_answers.h"
 #include "service/messages/server_requests.h"
 #include "service/messages/signed_card.h"
@@ -13,8 +12,6 @@
 namespace {
 
 constexpr int8_t kOnlineState = 0x40;
-
-int64_t Now() { return platform::GetClock().WallSeconds(); }
 
 template <typename List>
 void SetListSize(List& list, size_t fixed, size_t each, size_t count) {
@@ -108,9 +105,9 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     auto [it, added] = presence_.try_emplace(uid);
     Presence& presence = it->second;
     cameOnline = added;
-    if (added) presence.since = Now();
+    if (added) presence.since = clock_.WallSeconds();
     presence.address = from;
-    presence.lastCard = Now();
+    presence.lastCard = clock_.WallSeconds();
     presence.cardPort = ticket.Port();
     if (ticket.Ip() != from.HostIp() && presence.announcedIp != from.HostIp()) {
       presence.announcedIp = from.HostIp();
@@ -148,7 +145,7 @@ void HeartbeatServer::ExpireSilentUsers() {
   std::vector<uint32_t> remaining;
   {
     std::lock_guard<std::mutex> guard(onlineLock_);
-    const int64_t now = Now();
+    const int64_t now = clock_.WallSeconds();
     for (auto it = presence_.begin(); it != presence_.end();) {
       if (now - it->second.lastCard > kOnlineSeconds) {
         gone.push_back(it->first);

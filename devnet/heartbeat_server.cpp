@@ -90,7 +90,7 @@ uint8_t HeartbeatServer::JudgeTicket(const std::string& ticketText, uint32_t sen
   if (ticket.FromBase64(ticketText) != 0 || !ticket.HasValidCheck()) return kRefused;
   uid = ticket.UserId();
   if ((sender != 0 && sender != uid) || !accounts_.FindByUid(uid)) return kRefused;
-  if (static_cast<int64_t>(ticket.Expiry()) <= platform::GetClock().WallSeconds()) return kExpired;
+  if (static_cast<int64_t>(ticket.Expiry()) <= clock_.WallSeconds()) return kExpired;
   return kAccepted;
 }
 

@@ -37,13 +37,15 @@
 #include <vector>
 
 #include "devnet/account_book.h"
+#include "platform/clock.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/site_lists.h"
 
 class HeartbeatServer {
  public:
-  explicit HeartbeatServer(const AccountBook& accounts) : accounts_(accounts) {}
+  // Who is online and whose ticket expired is judged on clock.
+  HeartbeatServer(const AccountBook& accounts, const platform::Clock& clock) : accounts_(accounts), clock_(clock) {}
   ~HeartbeatServer();
   HeartbeatServer(const HeartbeatServer&) = delete;
   HeartbeatServer& operator=(const HeartbeatServer&) = delete;
@@ -121,6 +123,7 @@ class HeartbeatServer {
   VornMsgDatagram TraversalToRelay(const uint8_t* data, size_t length, const NetAddress& from, std::string& summary);
 
   const AccountBook& accounts_;
+  const platform::Clock& clock_;
   std::string host_ = "127.0.0.1";
   Port card_;
   Port function_;

@@ -71,7 +71,7 @@ DevnetSeed* SeedServer::FindLocked(const std::string& numberText) {
 std::string SeedServer::Answer(const std::string& request, std::string& summary) {
   const std::string cmd = XmlGetValue(request, "Cmd");
   std::string why;
-  const std::optional<DevnetAccount> user = AccountOfCard(accounts_, XmlGetValue(request, "Card"), why);
+  const std::optional<DevnetAccount> user = AccountOfCard(accounts_, XmlGetValue(request, "Card"), clock_, why);
   if (!user) return Refuse(cmd, GBK("身份验证失败"), summary, why);
   if (XmlGetValue(request, "PublishUID") != std::to_string(user->uid)) {
     return Refuse(cmd, GBK("身份验证失败"), summary, "PublishUID is not the card's user " + std::to_string(user->uid));

@@ -14,6 +14,7 @@
 
 #include "devnet/account_book.h"
 #include "devnet/tcp_stand_in.h"
+#include "platform/clock.h"
 
 struct DevnetSeed {
   uint32_t number = 0;
@@ -29,7 +30,8 @@ struct DevnetSeed {
 
 class SeedServer : public TcpStandIn {
  public:
-  explicit SeedServer(const AccountBook& accounts) : TcpStandIn("seed-server"), accounts_(accounts) {}
+  SeedServer(const AccountBook& accounts, const platform::Clock& clock)
+      : TcpStandIn("seed-server"), accounts_(accounts), clock_(clock) {}
   ~SeedServer() override { Stop(); }
 
   void AddAdministrator(uint32_t uid);
@@ -47,6 +49,7 @@ class SeedServer : public TcpStandIn {
   DevnetSeed* FindLocked(const std::string& numberText);
 
   const AccountBook& accounts_;
+  const platform::Clock& clock_;
   mutable std::mutex lock_;
   std::set<uint32_t> administrators_;
   std::vector<DevnetSeed> seeds_;

@@ -50,7 +50,7 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   card.FromScrambledText(account->password);
   summary = "card issued to user " + std::to_string(account->uid);
   // The key time of the next points upload is handed out with every card.
-  const uint32_t keyTime = static_cast<uint32_t>(platform::GetClock().WallSeconds());
+  const uint32_t keyTime = static_cast<uint32_t>(clock_.WallSeconds());
   accounts_.Update(account->uid, [keyTime](DevnetAccount& a) { a.keyTime = keyTime; });
   return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Card", card.ToBase64()) +
          XmlMakeElement("LastAccountTime", UIntToString(keyTime));

@@ -23,10 +23,12 @@
 
 #include "devnet/account_book.h"
 #include "devnet/tcp_stand_in.h"
+#include "platform/clock.h"
 
 class UserServer : public TcpStandIn {
  public:
-  explicit UserServer(AccountBook& accounts) : TcpStandIn("user-server"), accounts_(accounts) {}
+  UserServer(AccountBook& accounts, const platform::Clock& clock)
+      : TcpStandIn("user-server"), accounts_(accounts), clock_(clock) {}
   ~UserServer() override { Stop(); }
 
   // When set, requests are read but never answered (the client sees a time-out).
@@ -48,6 +50,7 @@ class UserServer : public TcpStandIn {
   std::string AnswerChgAccount(const std::string& request, std::string& summary);
 
   AccountBook& accounts_;
+  const platform::Clock& clock_;
   std::atomic<bool> mute_{false};
   std::atomic<int> logins_{0};
   mutable std::mutex requestsLock_;

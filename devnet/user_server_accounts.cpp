@@ -94,7 +94,7 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
 
   // The remaining commands change the account of the card's owner.
   std::string why;
-  const std::optional<DevnetAccount> owner = AccountOfCard(accounts_, XmlGetValue(request, "Card"), why);
+  const std::optional<DevnetAccount> owner = AccountOfCard(accounts_, XmlGetValue(request, "Card"), clock_, why);
   if (cmd != "UpdateQA" && cmd != "ChgPwd" && cmd != "ChgName" && cmd != "ChgAccount") {
     return Refuse(cmd, "unknown command", summary, "unknown command");
   }
@@ -133,7 +133,7 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
 std::string UserServer::AnswerChgAccount(const std::string& request, std::string& summary) {
   const std::string cmd = "ChgAccount";
   std::string why;
-  const std::optional<DevnetAccount> owner = AccountOfCard(accounts_, XmlGetValue(request, "Card"), why);
+  const std::optional<DevnetAccount> owner = AccountOfCard(accounts_, XmlGetValue(request, "Card"), clock_, why);
   if (!owner) return Refuse(cmd, GBK("身份验证失败"), summary, why);
   const std::string moneyText = XmlGetValue(request, "Money");
   if (moneyText.empty() || moneyText.find_first_not_of("0123456789") != std::string::npos || moneyText.size() > 10) {
@@ -152,7 +152,7 @@ std::string UserServer::AnswerChgAccount(const std::string& request, std::string
   uint32_t points = owner->points;
   if (earned) points = points + money > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(points + money);
   else points = money > points ? 0 : static_cast<uint32_t>(points - money);
-  const uint32_t now = static_cast<uint32_t>(platform::GetClock().WallSeconds());
+  const uint32_t now = static_cast<uint32_t>(clock_.WallSeconds());
   const uint32_t nextKey = now > owner->keyTime ? now : owner->keyTime + 1;
   accounts_.Update(owner->uid, [&](DevnetAccount& a) { a.points = points, a.keyTime = nextKey; });
   summary = "points of user " + std::to_string(owner->uid) + " now " + std::to_string(points);

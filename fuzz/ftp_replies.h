@@ -114,7 +114,8 @@ inline size_t FeedFtpReplies(const uint8_t* data, size_t size) {
   // The replies as a server sends them to one control connection.
   static FtpReplyServer server;
   server.SetReplies(input);
-  FtpControl control;
+  platform::Clock clock;
+  FtpControl control(clock);
   size_t accepted = 0;
   if (control.Connect("127.0.0.1", server.Port()) == 1) {
     ++accepted;

@@ -88,7 +88,8 @@ void TimedJobs::PrepareCacheFolder(bool clear) { Folder().PrepareCacheFolder(cle
 std::string TimedJobs::CacheFolderPath(const std::string& fileName) { return Folder().CacheFolderPath(fileName); }
 
 const PushCacheFolder& TimedJobs::Folder() {
-  std::call_once(folderRead_, [this] { folder_ = std::make_unique<PushCacheFolder>(PushCacheFolder::FromConfig(config_)); });
+  std::call_once(folderRead_,
+                 [this] { folder_ = std::make_unique<PushCacheFolder>(PushCacheFolder::FromConfig(config_, clock_)); });
   return *folder_;
 }
 

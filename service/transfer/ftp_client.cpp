@@ -23,8 +23,8 @@ std::string AnonymousFtpPassword() {
   return letters(5) + digits + "@" + letters(4) + ".com";
 }
 
-FtpClient::FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port)
-    : UrlSource(host, std::move(serverHost), port), block_(kBlockSize) {}
+FtpClient::FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port, platform::Clock& clock)
+    : UrlSource(host, std::move(serverHost), port), clock_(clock), control_(clock), block_(kBlockSize) {}
 
 FtpClient::~FtpClient() { StopThread(); }
 
@@ -49,7 +49,7 @@ void FtpClient::ServeFile() {
   std::string reason = GBK("无法连接！");
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (!KeepServing()) break;
-    if (attempt > 1 && !platform::GetClock().SleepMs(kRetryPauseMs, ServingFlag())) break;
+    if (attempt > 1 && !clock_.SleepMs(kRetryPauseMs, ServingFlag())) break;
     const Attempt end = TryOnce(reason);
     EndConnection();
     if (end == Attempt::kFileEnded) break;

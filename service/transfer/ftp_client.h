@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/transfer/ftp_control.h"
 #include "service/transfer/url_source.h"
 
@@ -26,7 +27,8 @@ class FtpClient : public UrlSource {
   // The result of a step that failed in the protocol (TYPE, PASV, RETR, the closing reply).
   static constexpr int kProtocolFailure = -9998;
 
-  FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port);
+  // The pauses between attempts and the connection time-outs run on clock.
+  FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port, platform::Clock& clock);
   ~FtpClient() override;
 
   // The result of the last FTP step: -9998 a protocol failure, -9999 a read that was woken.
@@ -53,6 +55,7 @@ class FtpClient : public UrlSource {
   // The file leaves with a reason, the connections closed first.
   Attempt GiveUp(const std::string& reason);
 
+  platform::Clock& clock_;
   FtpControl control_;
   std::atomic<int> lastResult_{0};
   bool answered_ = false;     // SIZE answered for the file in progress

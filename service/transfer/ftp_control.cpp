@@ -71,8 +71,8 @@ void FtpControl::ClearInterrupt() {
 bool FtpControl::ConnectSocket(InterruptibleSocket& socket, const NetAddress& address) {
   if (!socket.CreateTcp()) return false;
   socket.SetTimeout(kTimeoutMs);
-  return net::ConnectWithDeadline(socket.Handle(), address.ToSockaddr(), net::Deadline::OnClock(kConnectTimeoutMs),
-                                  &awake_);
+  return net::ConnectWithDeadline(socket.Handle(), address.ToSockaddr(),
+                                  net::Deadline::OnClock(clock_, kConnectTimeoutMs), &awake_);
 }
 
 int FtpControl::Connect(const std::string& host, uint16_t port) {

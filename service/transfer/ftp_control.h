@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
 #include "service/messages/interruptible_socket.h"
 
 // The address text ("a.b.c.d") and port of a PASV answer: the six numbers from the first "(" on,
@@ -24,10 +25,10 @@ class FtpControl {
   static constexpr int kTimeoutMs = 2000;
   // Bytes of one reply line at most (a longer line is read as several).
   static constexpr int kReplyMax = 255;
-  // A connection that takes longer than this fails.
+  // A connection that takes longer than this (clock time) fails.
   static constexpr int kConnectTimeoutMs = 30000;
 
-  FtpControl() = default;
+  explicit FtpControl(const platform::Clock& clock) : clock_(clock) {}
   FtpControl(const FtpControl&) = delete;
   FtpControl& operator=(const FtpControl&) = delete;
 
@@ -76,6 +77,7 @@ class FtpControl {
   // answer gave, only logged.
   int OpenDataConnection(const std::string& named, uint16_t port);
 
+  const platform::Clock& clock_;
   InterruptibleSocket control_;
   InterruptibleSocket data_;
   std::atomic<bool> awake_{true};  // false from Interrupt until ClearInterrupt

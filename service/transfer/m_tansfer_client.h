@@ -28,6 +28,7 @@
 #include "service/foundation/download_report.h"
 #include "service/transfer/download_links.h"
 #include "service/transfer/download_source_host.h"
+#include "service/transfer/port_draw.h"
 #include "service/transfer/preview_player.h"
 #include "service/transfer/route_choice.h"
 #include "service/transfer/route_node.h"
@@ -61,6 +62,7 @@ struct PeerSourceLinks {
   NodeConfig& config;
   PreviewPlayer& preview;
   platform::Clock& clock;
+  PortDraw& ports;  // the route ports
 };
 
 class MTansferClient final : private TransferLinkEvents {

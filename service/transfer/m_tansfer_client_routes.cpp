@@ -12,14 +12,11 @@
 #include "service/messages/traversal_messages.h"
 #include "service/transfer/m_tansfer_client.h"
 #include "service/transfer/nat_log.h"
-#include "service/transfer/port_draw.h"
 
 namespace {
 
 // Ports tried for the traversal routes (draws below 2048 do not count).
 constexpr int kTraversalPortTries = 10;
-
-uint16_t DrawRoutePort(uint16_t vornPort) { return DrawPort(NextRandom, vornPort); }
 
 }  // namespace
 
@@ -98,7 +95,7 @@ void MTansferClient::StartUpnpRoute(const RouteFacts& facts, TransferLink& link)
   NetSocket listener;
   uint16_t port = 0;
   for (int i = 0; i < kTraversalPortTries && port == 0; ++i) {
-    const uint16_t candidate = DrawRoutePort(facts.ownVornPort);
+    const uint16_t candidate = links_.ports.Draw(facts.ownVornPort);
     if (candidate == 0) break;
     if (BindSharedPort(listener, candidate) && listener.Listen(FramedConnection::kListenBacklog) == 0) port = candidate;
   }
@@ -124,7 +121,7 @@ void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, 
   NetSocket connector;
   uint16_t port = 0;
   for (int i = 0; i < kTraversalPortTries && port == 0; ++i) {
-    const uint16_t candidate = DrawRoutePort(facts.ownVornPort);
+    const uint16_t candidate = links_.ports.Draw(facts.ownVornPort);
     if (candidate == 0) break;
     // Both sockets hold the port before either listens or connects.
     if (BindSharedPort(listener, candidate) && (!reuse || BindSharedPort(connector, candidate))) port = candidate;
@@ -150,7 +147,7 @@ void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, 
   request.m_head.src = links_.peers.Identity().uid;
   request.m_head.des = uid_;
   // A relayed request whose number the peer saw lately (0 counts as seen) is dropped as a repeat.
-  while (request.reqNo == 0) request.reqNo = NextRandom();
+  while (request.reqNo == 0) request.reqNo = links_.ports.Next();
   request.tm = static_cast<int32_t>(links_.clock.WallSeconds());
   if (facts.ownNat) {
     const NatInfo& own = *facts.ownNat;

@@ -1,11 +1,5 @@
 #include "service/transfer/port_draw.h"
 
-#include <unistd.h>
-
-#include <mutex>
-
-#include "platform/clock.h"
-
 uint32_t MultiplyWithCarry::Next() {
   z_ = 36969u * (z_ & 0xFFFFu) + (z_ >> 16);
   w_ = 18000u * (w_ & 0xFFFFu) + (w_ >> 16);
@@ -17,12 +11,9 @@ uint32_t ProcessSeed(uint32_t seconds, uint32_t processId) {
   return seconds ^ (processId * 2654435761u);
 }
 
-uint32_t NextRandom() {
-  static std::mutex lock;
-  static MultiplyWithCarry generator(ProcessSeed(static_cast<uint32_t>(platform::GetClock().WallSeconds()),
-                                                 static_cast<uint32_t>(::getpid())));
-  std::lock_guard<std::mutex> guard(lock);
-  return generator.Next();
+uint32_t PortDraw::Next() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return generator_.Next();
 }
 
 uint16_t DrawPort(const std::function<uint32_t()>& next, uint16_t avoid) {

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/transfer/share_paths.h"
@@ -15,14 +14,16 @@ bool IsPartialName(const std::string& name) {
 
 }  // namespace
 
-PushCacheFolder::PushCacheFolder(std::string shareRoot) {
+PushCacheFolder::PushCacheFolder(std::string shareRoot, const platform::Clock& clock) : clock_(clock) {
   // A relative root would put the folder wherever the service runs, an empty one at the
   // file-system root: neither is a share.
   usable_ = !shareRoot.empty() && shareRoot[0] == '/';
   if (usable_) folder_ = shareRoot + "/.tmp/";
 }
 
-PushCacheFolder PushCacheFolder::FromConfig(ConfigStore& config) { return PushCacheFolder(config.GetString("PubRoot")); }
+PushCacheFolder PushCacheFolder::FromConfig(ConfigStore& config, const platform::Clock& clock) {
+  return PushCacheFolder(config.GetString("PubRoot"), clock);
+}
 
 void PushCacheFolder::PrepareCacheFolder(bool clear) const {
   if (!usable_) return;
@@ -32,9 +33,9 @@ void PushCacheFolder::PrepareCacheFolder(bool clear) const {
     platform::MakeDirs(folder_);
   }
   if (clear) {
-    CleanCacheFolder(folder_, true);
+    CleanCacheFolder(folder_, true, clock_);
   } else if (FolderSize(folder_) > kCacheFolderLimit) {
-    CleanCacheFolder(folder_, false);
+    CleanCacheFolder(folder_, false, clock_);
   }
 }
 
@@ -60,7 +61,7 @@ uint64_t FolderSize(const std::string& folder) {
   return size;
 }
 
-void CleanCacheFolder(const std::string& folder, bool partialFirst) {
+void CleanCacheFolder(const std::string& folder, bool partialFirst, const platform::Clock& clock) {
   std::vector<platform::DirListEntry> entries;
   if (!platform::ListDir(folder, entries)) return;
   std::string base = folder;
@@ -70,13 +71,13 @@ void CleanCacheFolder(const std::string& folder, bool partialFirst) {
     const std::string path = base + entry.name;
     const bool partial = IsPartialName(entry.name);
     // At start partial files go at once; when the folder is too large finished files do.
-    const bool deleteNow = partial == partialFirst || IsFileOlderThanDays(path, kCacheKeepDays);
+    const bool deleteNow = partial == partialFirst || IsFileOlderThanDays(path, kCacheKeepDays, clock);
     if (deleteNow) platform::RemoveFile(path);
   }
 }
 
-bool IsFileOlderThanDays(const std::string& path, int days) {
+bool IsFileOlderThanDays(const std::string& path, int days, const platform::Clock& clock) {
   const platform::FileStatus status = platform::StatFile(path);
   if (!status.exists) return false;
-  return platform::GetClock().WallSeconds() - status.modified > static_cast<time_t>(days) * 86400;
+  return clock.WallSeconds() - status.modified > static_cast<time_t>(days) * 86400;
 }

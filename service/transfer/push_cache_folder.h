@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
+
 class ConfigStore;
 
 constexpr uint64_t kCacheFolderLimit = 536870912;
@@ -18,10 +20,10 @@ constexpr int kCacheKeepDays = 14;
 
 class PushCacheFolder {
  public:
-  // shareRoot is the value of "PubRoot".
-  explicit PushCacheFolder(std::string shareRoot);
+  // shareRoot is the value of "PubRoot"; the files' ages are taken on clock.
+  PushCacheFolder(std::string shareRoot, const platform::Clock& clock);
   // Reads "PubRoot" from the store.
-  static PushCacheFolder FromConfig(ConfigStore& config);
+  static PushCacheFolder FromConfig(ConfigStore& config, const platform::Clock& clock);
 
   // False when the share root is empty or relative.
   bool Usable() const { return usable_; }
@@ -37,6 +39,7 @@ class PushCacheFolder {
   std::string CacheFolderPath(const std::string& fileName) const;
 
  private:
+  const platform::Clock& clock_;
   std::string folder_;
   bool usable_ = false;
 };
@@ -44,7 +47,7 @@ class PushCacheFolder {
 // The sizes of a folder's files added up (sub-folders are not entered and count 0).
 uint64_t FolderSize(const std::string& folder);
 // Deletes files of the folder as described at PushCacheFolder::PrepareCacheFolder.
-void CleanCacheFolder(const std::string& folder, bool partialFirst);
-// True when the file was modified more than days x 86,400 seconds before now (the service
-// clock); false when it cannot be examined.
-bool IsFileOlderThanDays(const std::string& path, int days);
+void CleanCacheFolder(const std::string& folder, bool partialFirst, const platform::Clock& clock);
+// True when the file was modified more than days x 86,400 seconds before now on clock; false
+// when it cannot be examined.
+bool IsFileOlderThanDays(const std::string& path, int days, const platform::Clock& clock);

@@ -12,7 +12,6 @@
 
 #include "common/log.h"
 #include "common/net/net_io.h"
-#include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "platform/thread_name.h"
 #include "service/messages/framed_connection.h"
@@ -139,7 +138,7 @@ void RouteThreads::ConnectThread() {
       break;
     }
     socket.Close();
-    if (!platform::GetClock().SleepMs(kTraversalPauseMs, &connectRunning_)) break;
+    if (!clock_.SleepMs(kTraversalPauseMs, &connectRunning_)) break;
   }
   // The peer's connection came in, or the tries are over: the accept thread ends too.
   const bool stopping = !connectRunning_.load();

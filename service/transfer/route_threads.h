@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/messages/net_address.h"
 #include "service/messages/net_socket.h"
 
@@ -43,7 +44,8 @@ class RouteThreads {
   // Where a traversal connect goes; none while it is not known.
   using TargetSource = std::function<std::optional<NetAddress>()>;
 
-  explicit RouteThreads(RouteEnd& end) : end_(end) {}
+  // The pauses between traversal connects run on clock.
+  RouteThreads(RouteEnd& end, platform::Clock& clock) : end_(end), clock_(clock) {}
   ~RouteThreads() { Stop(); }
   RouteThreads(const RouteThreads&) = delete;
   RouteThreads& operator=(const RouteThreads&) = delete;
@@ -64,6 +66,7 @@ class RouteThreads {
   void StopAccept();
 
   RouteEnd& end_;
+  platform::Clock& clock_;
   std::mutex lock_;  // guards the thread slots and stopped_ (never held while joining)
   bool stopped_ = false;
   NetSocket listener_;

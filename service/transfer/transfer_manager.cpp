@@ -1,5 +1,7 @@
 #include "service/transfer/transfer_manager.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
 #include "common/gbk_text.h"
@@ -14,7 +16,8 @@ TransferManager::PeerSlot::PeerSlot(TransferManager& manager, uint32_t uid, cons
                                     const TransferManagerLinks& links, PreviewPlayer& preview)
     : hold(links.peers, uid),
       link(manager, PeerSourceKey(uid)),
-      client(uid, contact, PeerSourceLinks{link, links.peers, links.routes, links.config, preview, links.clock}) {}
+      client(uid, contact,
+             PeerSourceLinks{link, links.peers, links.routes, links.config, preview, links.clock, manager.ports_}) {}
 
 TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::string& key, UrlKind kind,
                                         const std::string& host, uint16_t port)
@@ -22,12 +25,16 @@ TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::str
   if (kind == UrlKind::kHttp) {
     source = std::make_unique<CHTTPDOwnloader>(link, host, port);
   } else {
-    source = std::make_unique<FtpClient>(link, host, port);
+    source = std::make_unique<FtpClient>(link, host, port, manager.links_.clock);
   }
 }
 
 TransferManager::TransferManager(DownloadEvents& events, DownloadReportBook& reports, TransferManagerLinks links)
-    : events_(events), reports_(reports), links_(links), preview_(links.config, links.launch) {}
+    : events_(events),
+      reports_(reports),
+      links_(links),
+      preview_(links.config, links.launch),
+      ports_(ProcessSeed(static_cast<uint32_t>(links.clock.WallSeconds()), static_cast<uint32_t>(::getpid()))) {}
 
 TransferManager::~TransferManager() { Stop(); }
 

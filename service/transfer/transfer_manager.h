@@ -157,6 +157,7 @@ class TransferManager final {
   DownloadReportBook& reports_;
   TransferManagerLinks links_;
   PreviewPlayer preview_;
+  PortDraw ports_;  // the route ports of every peer source
   std::atomic<bool> stopping_{false};
 
   std::mutex clientLock_;  // guards the three containers below

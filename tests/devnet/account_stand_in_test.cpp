@@ -12,6 +12,7 @@
 #include "devnet/account_book.h"
 #include "devnet/seed_server.h"
 #include "devnet/user_server.h"
+#include "platform/clock.h"
 #include "tests/support/card_text.h"
 
 using namespace svcxml;
@@ -36,8 +37,9 @@ class AccountStandInTest : public ::testing::Test {
     log += summary + "\n";
     return answer;
   }
+  platform::Clock clock;  // the stand-ins' time
   AccountBook accounts;
-  UserServer users{accounts};
+  UserServer users{accounts, clock};
   std::string log;
 };
 
@@ -75,7 +77,7 @@ TEST_F(AccountStandInTest, Refusals) {
 }
 
 TEST_F(AccountStandInTest, SeedServerChecksTheCardAgainstPublishUidAndTheAdministrators) {
-  SeedServer seeds{accounts};
+  SeedServer seeds{accounts, clock};
   seeds.AddAdministrator(10003);
   std::string summary;
   const std::string newSeed = "<FileName>f</FileName>\n<MD5>m</MD5>\n";

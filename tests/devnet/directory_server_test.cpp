@@ -114,15 +114,16 @@ class DirectoryServerTest : public ::testing::Test {
   void SetUp() override {
     SetDevnetLogSink([this](const std::string& line) { log.push_back(line); });
     for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
+    clock.SetScale(0);  // only Step moves the server's time
   }
   void TearDown() override {
     server.Stop();
     SetDevnetLogSink(nullptr);
-    platform::GetClock().Reset();
   }
 
+  platform::Clock clock;
   AccountBook accounts;
-  DirectoryServer server{accounts};
+  DirectoryServer server{accounts, clock};
   std::vector<std::string> log;
 };
 
@@ -137,7 +138,7 @@ TEST_F(DirectoryServerTest, KeepsTheLatestListingAndItsDate) {
   const int64_t uploaded = server.ListingOf(kAlice)->uploaded;
   EXPECT_EQ(server.ListingOf(kAlice)->site, first);
 
-  platform::GetClock().Step(5000);
+  clock.Step(5000);
   EXPECT_TRUE(server.Take({Command("UpdateUploadDate"), card}).accepted);
   EXPECT_EQ(server.ListingOf(kAlice)->uploaded, uploaded);
   EXPECT_EQ(server.ListingOf(kAlice)->dated, uploaded + 5);

@@ -27,10 +27,8 @@ class StandInTest : public ::testing::Test {
     SetDevnetLogSink([this](const std::string& line) { log.push_back(line); });
     for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
   }
-  void TearDown() override {
-    SetDevnetLogSink(nullptr);
-    platform::GetClock().Reset();
-  }
+  void TearDown() override { SetDevnetLogSink(nullptr); }
+  platform::Clock clock;  // the stand-ins' time
   AccountBook accounts;
   std::vector<std::string> log;
 };
@@ -75,7 +73,7 @@ TEST_F(StandInTest, WebServerAnswersGetsAndLogsEach) {
 }
 
 TEST_F(StandInTest, LoginCardOpensOnlyWithThePassword) {
-  UserServer users(accounts);
+  UserServer users(accounts, clock);
   const std::string request = "<Cmd>Login</Cmd>\n<UID>10003</UID>\n<SvrPort>4321</SvrPort>\n";
   std::string summary;
   const std::string answer = users.AnswerLogin(request, 0x7F000001, summary);
@@ -142,7 +140,7 @@ std::string TicketOf(uint32_t uid, bool tamper = false) {
 }
 
 TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
-  HeartbeatServer heartbeat(accounts);
+  HeartbeatServer heartbeat(accounts, clock);
   heartbeat.SetLoad(7);
   struct Case {
     const char* name;
@@ -174,7 +172,7 @@ TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
   }
 
   // 100 hours after signing the ticket has expired.
-  platform::GetClock().Step(360000LL * 1000);
+  clock.Step(360000LL * 1000);
   std::string summary;
   const VornMsgDatagram late = Heartbeat(10001, good);
   const VornMsgDatagram answer = heartbeat.Answer(late.data(), late.size(), NetAddress{}, summary);
@@ -194,7 +192,7 @@ TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
 }
 
 TEST_F(StandInTest, HeartbeatAnswersFromThePortTheRequestCameTo) {
-  HeartbeatServer heartbeat(accounts);
+  HeartbeatServer heartbeat(accounts, clock);
   ASSERT_TRUE(heartbeat.Start(0, 0));
   NetSocket socket;
   ASSERT_TRUE(socket.CreateUdp());

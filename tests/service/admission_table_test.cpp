@@ -19,19 +19,15 @@ namespace {
 
 class AdmissionTableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock().Reset();
-    clock().SetScale(0);
-  }
-  void TearDown() override { clock().Reset(); }
-  static platform::Clock& clock() { return platform::GetClock(); }
+  void SetUp() override { clock_.SetScale(0); }
 
-  AdmissionTable table{clock()};
+  platform::Clock clock_;
+  AdmissionTable table{clock_};
 };
 
 TEST_F(AdmissionTableTest, CodesAreRandomNotTheTime) {
   std::set<uint32_t> codes;
-  const uint32_t now = static_cast<uint32_t>(clock().WallSeconds());
+  const uint32_t now = static_cast<uint32_t>(clock_.WallSeconds());
   for (uint32_t uid = 1; uid <= 64; ++uid) {
     const uint32_t code = table.Admit(uid);
     EXPECT_NE(code, 0u);
@@ -42,7 +38,7 @@ TEST_F(AdmissionTableTest, CodesAreRandomNotTheTime) {
   // 64 users admitted in the same second of a frozen clock still get 64 different codes.
   EXPECT_EQ(codes.size(), 64u);
   // Another server admitting the same user at the same moment does not hand out the same code.
-  AdmissionTable other(clock());
+  AdmissionTable other(clock_);
   EXPECT_NE(other.Admit(1), table.Admit(1));
 }
 
@@ -60,19 +56,19 @@ TEST_F(AdmissionTableTest, OnlyTheAdmittedUserWithItsOwnCodeIsAccepted) {
 
 TEST_F(AdmissionTableTest, AdmittedAgainWhileValidKeepsTheCodeAndItsTime) {
   const uint32_t code = table.Admit(2002);
-  clock().Step(AdmissionTable::kValidMs - 1000);
+  clock_.Step(AdmissionTable::kValidMs - 1000);
   EXPECT_EQ(table.Admit(2002), code);
   // The second admission restarted the time: the code is still good one period after the first.
-  clock().Step(2000);
+  clock_.Step(2000);
   EXPECT_TRUE(table.Check(2002, code));
 }
 
 TEST_F(AdmissionTableTest, AnAdmissionExpires) {
   const uint32_t code = table.Admit(2002);
   table.Admit(3003);
-  clock().Step(AdmissionTable::kValidMs);
+  clock_.Step(AdmissionTable::kValidMs);
   EXPECT_TRUE(table.Check(2002, code));
-  clock().Step(1);
+  clock_.Step(1);
   EXPECT_FALSE(table.Check(2002, code));
   // Admitted again after expiry: a fresh code; the other expired admission is dropped.
   const uint32_t fresh = table.Admit(2002);

@@ -164,7 +164,8 @@ TEST_F(BlockReaderTest, AFifoIsNoFileToServeAndDoesNotHoldTheSession) {
   // Run apart, on objects of its own, so that an open that waits fails the test instead of
   // hanging the suite.
   struct Opening {
-    BlockReader reader{platform::GetClock()};
+    platform::Clock clock;
+    BlockReader reader{clock};
     RecordingQueue queue;
     std::promise<bool> opened;
   };

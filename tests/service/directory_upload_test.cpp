@@ -18,6 +18,7 @@
 #include "common/tagged_text.h"
 #include "devnet/directory_server.h"
 #include "devnet/devnet_log.h"
+#include "platform/clock.h"
 #include "service/messages/net_socket.h"
 #include "service/transfer/directory_upload.h"
 #include "tests/service/share_fixture.h"
@@ -115,7 +116,8 @@ class DirectoryUploadTest : public sharetest::ShareFixture {
   std::atomic<bool> serviceRunning{true};
   FakeDirectoryView view;
   AccountBook accounts;
-  DirectoryServer directory{accounts};
+  platform::Clock serverClock;  // the stand-in's own time, not stepped with the upload's
+  DirectoryServer directory{accounts, serverClock};
   DirectoryUpload upload{shares, store, view, clock, serviceRunning};
 };
 

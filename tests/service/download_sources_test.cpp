@@ -36,10 +36,6 @@ class DownloadSources : public DownloadFixture {
     config.Set("UID", std::to_string(kMe));
     Start();
   }
-  void TearDown() override {
-    DownloadFixture::TearDown();
-    platform::GetClock().Reset();
-  }
   std::string Path(const std::string& name) { return dir / ("down/" + name); }
 
   static ScriptedHttpServer::Script HttpFile(const std::string& bytes, int headStatus = 200) {

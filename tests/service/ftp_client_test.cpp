@@ -55,7 +55,7 @@ int ListenersOnEveryInterface() {
 class FtpClientTest : public UrlSourceTest {
  protected:
   std::unique_ptr<FtpClient> Fetch(uint16_t port, const std::string& url, const std::string& localPath) {
-    auto source = std::make_unique<FtpClient>(task_, "127.0.0.1", port);
+    auto source = std::make_unique<FtpClient>(task_, "127.0.0.1", port, clock_);
     EXPECT_EQ(source->AddRequest(Request(url, localPath)), UrlSource::kIdle);
     source->Start();
     return source;
@@ -164,7 +164,7 @@ TEST_F(FtpClientTest, AfterAStopOfTheFileInProgressTheNextTaskIsServed) {
   script.content = bytes;
   script.stallAfter = 90000;  // only the first transfer stalls
   ScriptedFtpServer server(script);
-  FtpClient source(task_, "127.0.0.1", server.Port());
+  FtpClient source(task_, "127.0.0.1", server.Port(), clock_);
   source.AddRequest(Request(server.Url("/a.bin"), Target("a.bin")));
   source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));
   source.Start();
@@ -178,9 +178,9 @@ TEST_F(FtpClientTest, AfterAStopOfTheFileInProgressTheNextTaskIsServed) {
 }
 
 TEST_F(FtpClientTest, ServerGoneSixAttemptsThenEachTaskHearsItOnce) {
-  platform::GetClock().SetScale(100);  // the pauses of 10 s take 100 ms
+  clock_.SetScale(100);  // the pauses of 10 s take 100 ms
   const uint16_t port = testsupport::FreePort(SOCK_STREAM);
-  FtpClient source(task_, "127.0.0.1", port);
+  FtpClient source(task_, "127.0.0.1", port, clock_);
   source.AddRequest(Request("ftp://127.0.0.1:" + std::to_string(port) + "/a.bin", Target("a.bin")));
   source.AddRequest(Request("ftp://127.0.0.1:" + std::to_string(port) + "/b.bin", Target("b.bin")));
   source.Start();
@@ -195,7 +195,7 @@ TEST_F(FtpClientTest, ServerGoneSixAttemptsThenEachTaskHearsItOnce) {
 }
 
 TEST_F(FtpClientTest, AMissingFileIsReportedAsSuch) {
-  platform::GetClock().SetScale(100);
+  clock_.SetScale(100);
   ScriptedFtpServer::Script script;
   script.sizeReply = "550 no such file";
   ScriptedFtpServer server(script);
@@ -210,7 +210,7 @@ TEST_F(FtpClientTest, AMissingFileIsReportedAsSuch) {
 }
 
 TEST_F(FtpClientTest, AServerThatEndsEveryTransferEarlyFailsTheTaskOnceInsteadOfForEver) {
-  platform::GetClock().SetScale(100);
+  clock_.SetScale(100);
   ScriptedFtpServer::Script script;
   script.content = testsupport::PatternFile(kRuns);
   script.closeAfter = 30000;  // never a whole block

@@ -66,7 +66,8 @@ class FtpControlTest : public ::testing::Test {
   // A control connection to a scripted server; Connect's result.
   int ConnectTo(ScriptedFtpServer& server) { return control_.Connect("127.0.0.1", server.Port()); }
 
-  FtpControl control_;
+  platform::Clock clock_;
+  FtpControl control_{clock_};
 };
 
 struct GreetingCase {

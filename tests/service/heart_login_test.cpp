@@ -127,7 +127,7 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   // The issued card, 100 hours and a second later.
   config.SetString("Card", goodCard);
   config.SetInt("UID", 10001);
-  platform::GetClock().Step(360001LL * 1000);
+  devnet.Clock().Step(360001LL * 1000);
   EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));
   EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().Cards(); }, 6), 6);
   EXPECT_EQ(devnet.Heartbeat().LoadQueries(), 6);

@@ -41,13 +41,12 @@ class StandInPresence : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDevnetLogSink([](const std::string&) {});
-    platform::GetClock().SetScale(0);
+    clock.SetScale(0);  // only Step moves the server's time
     for (const DevnetAccount& account : AccountBook::Defaults()) accounts.Add(account);
     ASSERT_TRUE(server.Start(0, 0));
   }
   void TearDown() override {
     server.Stop();
-    platform::GetClock().Reset();
     SetDevnetLogSink(nullptr);
   }
   NetAddress Card() const { return NetAddress::SetHostOrder(kLoopback, server.CardPort()); }
@@ -72,8 +71,9 @@ class StandInPresence : public ::testing::Test {
     return XmlMakeElement(UIntToString(uid), XmlMakeElement("State", UIntToString(state)));
   }
 
+  platform::Clock clock;
   AccountBook accounts;
-  HeartbeatServer server{accounts};
+  HeartbeatServer server{accounts, clock};
 };
 
 TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
@@ -91,9 +91,9 @@ TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
   EXPECT_EQ(Texts(Beat(bob, kBob), VORN_MSG_STATE_LIST).size(), 1u);
   EXPECT_TRUE(alice.Settled().empty());
 
-  platform::GetClock().Step(100 * 1000);
+  clock.Step(100 * 1000);
   Beat(alice, kAlice);
-  platform::GetClock().Step(81 * 1000);  // bob silent for 181 s, alice for 81 s
+  clock.Step(81 * 1000);  // bob silent for 181 s, alice for 81 s
   auto later = Beat(alice, kAlice);
   EXPECT_EQ(Texts(later, VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 0))});
   EXPECT_EQ(server.OnlineUsers().count(kBob), 0u);
@@ -120,7 +120,7 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   // A node does not listen while it logs in: another log-in card brings nothing new, bob's first
   // heartbeat brings alice's address again, once.
   EXPECT_TRUE(Texts(Beat(bob, kBob), VORN_MSG_INFO_LIST).empty());
-  platform::GetClock().Step(30 * 1000);
+  clock.Step(30 * 1000);
   const auto bobNext = Beat(bob, kBob);
   ASSERT_EQ(Texts(bobNext, VORN_MSG_INFO_LIST).size(), 1u);
   EXPECT_FALSE(XmlGetValue(XmlGetValue(Texts(bobNext, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kAlice)).empty());

@@ -68,6 +68,7 @@ class LoginFixture : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
+  platform::Clock clock;  // the stand-in servers' time
   ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
   std::string console;
 };
@@ -91,7 +92,7 @@ class UserServerFixture : public LoginFixture {
   }
 
   AccountBook accounts;
-  UserServer users{accounts};
+  UserServer users{accounts, clock};
 };
 
 class UserSvrFixture : public UserServerFixture {

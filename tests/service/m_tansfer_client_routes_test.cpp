@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -129,7 +128,7 @@ class RouteTest : public ::testing::Test {
   void Connect(const PeerContact& contact) {
     peers.SetContact(kPeer, contact);
     client = std::make_unique<MTansferClient>(kPeer, contact,
-                                              PeerSourceLinks{host, peers, routes, config, preview, clock});
+                                              PeerSourceLinks{host, peers, routes, config, preview, clock, ports});
     ASSERT_EQ(client->AddRequest(TransferRequest{"/a.bin", "/tmp/a.bin", false}), MTansferClient::kIdle);
     ASSERT_EQ(client->Connect(kCode), MTansferClient::kQueued);
   }
@@ -193,6 +192,9 @@ class RouteTest : public ::testing::Test {
 
   nodetest::MapConfig config;
   platform::Clock clock;
+  // Seeded as a service seeds it, so that a run beside this one draws other ports.
+  const uint32_t portSeed = ProcessSeed(static_cast<uint32_t>(clock.WallSeconds()), static_cast<uint32_t>(::getpid()));
+  PortDraw ports{portSeed};
   PreviewPlayer preview;
   RecordingHost host;
   FakePeers peers;
@@ -314,26 +316,6 @@ TEST_F(RouteTest, UpnpToNatMapsAPortListensThereAndSendsIt) {
   EXPECT_EQ(routes.Unmapped(), std::vector<uint16_t>{port});
 }
 
-// The port the process's next route draw gives: a forked child draws it from its copy of the
-// generator, which stands where the parent's does. 0 when the child did not answer.
-uint16_t NextRoutePort(uint16_t avoid) {
-  NextRandom();  // the generator seeds itself at its first use: in this process, not the child
-  int ends[2];
-  if (::pipe(ends) != 0) return 0;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const uint16_t drawn = DrawPort(NextRandom, avoid);
-    const bool written = ::write(ends[1], &drawn, sizeof drawn) == static_cast<ssize_t>(sizeof drawn);
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(ends[1]);
-  uint16_t port = 0;
-  if (child < 0 || ::read(ends[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) port = 0;
-  ::close(ends[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
-  return port;
-}
-
 // Another program listening on the drawn port (as a busy machine's may) does not end the route:
 // the node draws another port, and maps only the one it holds.
 TEST_F(RouteTest, UpnpToNatPassesOverADrawnPortAnotherProgramHolds) {
@@ -342,17 +324,18 @@ TEST_F(RouteTest, UpnpToNatPassesOverADrawnPortAnotherProgramHolds) {
   const int other = ::socket(AF_INET, SOCK_STREAM, 0);
   const int one = 1;
   ASSERT_EQ(::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one), 0);
+  PortDraw ahead(portSeed);  // in step with the source's generator
   uint16_t held = 0;
   for (int i = 0; i < 10 && held == 0; ++i) {
-    const uint16_t next = NextRoutePort(kVornPort);
-    ASSERT_NE(next, 0) << "the next draw could not be learnt";
+    const uint16_t next = ahead.Draw(kVornPort);
+    ASSERT_NE(next, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(next);
     if (::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(other, 1) == 0) {
       held = next;
     } else {
-      DrawPort(NextRandom, kVornPort);
+      ports.Draw(kVornPort);
     }
   }
   ASSERT_NE(held, 0) << "no drawn port could be held";
@@ -442,10 +425,9 @@ TEST_F(RouteTest, BothNatFailsWhenNoTryGetsThrough) {
   peerNat.publicIp = kLoopbackIp;
   peerNat.publicPort = nobody;
   testsupport::StartLogCapture();
-  platform::GetClock().SetScale(1000);  // 25 pauses of a second
+  clock.SetScale(1000);  // 25 pauses of a second
   ConnectBehindGateway(peerNat);
   const bool failed = testsupport::WaitUntil([&] { return !host.Failures().empty(); }, kWaitMs);
-  platform::GetClock().Reset();
   const std::string console = testsupport::TakeLogCapture();
   ASSERT_TRUE(failed);
   EXPECT_EQ(host.Failures()[0].second, GBK("网络出错"));

@@ -25,10 +25,10 @@ class PushCacheFolderTest : public sharetest::ShareFixture {
 
   // Fills the cache folder (files are sparse, so 600 MiB cost nothing), cleans, checks.
   void CheckCleaning(bool clear, std::initializer_list<File> files) {
-    PushCacheFolder cache(disk.path());
+    PushCacheFolder cache(disk.path(), testClock);
     const std::string folder = disk / ".tmp";
     fs::create_directories(folder + "/keepme");
-    const time_t now = platform::GetClock().WallSeconds();
+    const time_t now = testClock.WallSeconds();
     for (const auto& f : files) {
       const std::string path = folder + "/" + f.name;
       sharetest::WriteText(path, "");
@@ -71,14 +71,14 @@ TEST_F(PushCacheFolderTest, AtTheLimitNothingGoes) {
 }
 
 TEST_F(PushCacheFolderTest, FolderIsMadeOnlyInsideAnExistingRoot) {
-  PushCacheFolder(disk.path()).PrepareCacheFolder(false);
+  PushCacheFolder(disk.path(), testClock).PrepareCacheFolder(false);
   EXPECT_TRUE(fs::is_directory(disk / ".tmp"));
-  PushCacheFolder(disk / "missing").PrepareCacheFolder(true);
+  PushCacheFolder(disk / "missing", testClock).PrepareCacheFolder(true);
   EXPECT_FALSE(fs::exists(disk / "missing"));
 }
 
 TEST_F(PushCacheFolderTest, OnlyPlainFileNamesLandInTheCacheFolder) {
-  const PushCacheFolder cache(disk.path());
+  const PushCacheFolder cache(disk.path(), testClock);
   const std::string folder = disk.path() + "/.tmp/";
   const std::string odd = GBK("乗") + ".txt";  // its second byte is the byte of "\"
   EXPECT_EQ(cache.CacheFolderPath("movie.avi"), folder + "movie.avi");
@@ -88,7 +88,7 @@ TEST_F(PushCacheFolderTest, OnlyPlainFileNamesLandInTheCacheFolder) {
     EXPECT_EQ(cache.CacheFolderPath(name), "") << name;
   }
   EXPECT_EQ(cache.CacheFolderPath(std::string("a\0b", 3)), "");
-  EXPECT_EQ(PushCacheFolder("/srv/pub/").CacheFolderPath("x"), "/srv/pub//.tmp/x") << "nothing added or removed";
+  EXPECT_EQ(PushCacheFolder("/srv/pub/", testClock).CacheFolderPath("x"), "/srv/pub//.tmp/x") << "nothing added or removed";
 }
 
 TEST_F(PushCacheFolderTest, EmptyOrRelativeRootHasNoCacheFolder) {
@@ -98,7 +98,7 @@ TEST_F(PushCacheFolderTest, EmptyOrRelativeRootHasNoCacheFolder) {
   ASSERT_NE(relative[0], '/');
   sharetest::WriteText(disk / ".tmp/a.blk", "x");
   for (const std::string& root : {std::string(), relative}) {
-    const PushCacheFolder cache(root);
+    const PushCacheFolder cache(root, testClock);
     EXPECT_FALSE(cache.Usable()) << root;
     EXPECT_EQ(cache.Folder(), "");
     EXPECT_EQ(cache.CacheFolderPath("movie.avi"), "");
@@ -107,19 +107,34 @@ TEST_F(PushCacheFolderTest, EmptyOrRelativeRootHasNoCacheFolder) {
   EXPECT_TRUE(fs::exists(disk / ".tmp/a.blk")) << "nothing was cleaned";
 
   store.SetString("PubRoot", disk.path());
-  const PushCacheFolder configured = PushCacheFolder::FromConfig(store);
+  const PushCacheFolder configured = PushCacheFolder::FromConfig(store, testClock);
   EXPECT_EQ(configured.Folder(), disk.path() + "/.tmp/");
 }
 
 TEST(PushCacheFiles, AgeOfMissingFileAndFolderSize) {
   testsupport::TempDir dir;
-  EXPECT_FALSE(IsFileOlderThanDays(dir / "missing", 0));
+  platform::Clock clock;
+  EXPECT_FALSE(IsFileOlderThanDays(dir / "missing", 0, clock));
   sharetest::WriteText(dir / "a", "12345");
   sharetest::WriteText(dir / "b", "123");
   fs::create_directories(dir / "sub");
   sharetest::WriteText(dir / "sub/c", "1234567");
   EXPECT_EQ(FolderSize(dir.path()), 8u) << "sub-folders are not entered";
   EXPECT_EQ(FolderSize(dir / "missing"), 0u);
+}
+
+// A file's age is counted on the clock handed in, to the second.
+TEST(PushCacheFiles, AgeIsTakenOnTheGivenClock) {
+  testsupport::TempDir dir;
+  platform::Clock clock;
+  clock.SetScale(0);
+  sharetest::WriteText(dir / "a", "x");
+  ASSERT_TRUE(platform::SetModifiedTime(dir / "a", clock.WallSeconds()));
+  EXPECT_FALSE(IsFileOlderThanDays(dir / "a", 1, clock));
+  clock.Step(86400 * 1000);
+  EXPECT_FALSE(IsFileOlderThanDays(dir / "a", 1, clock)) << "a day exactly is not older";
+  clock.Step(1000);
+  EXPECT_TRUE(IsFileOlderThanDays(dir / "a", 1, clock));
 }
 
 }  // namespace

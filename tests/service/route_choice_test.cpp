@@ -230,9 +230,10 @@ TEST(RoutePorts, APortIsAtLeast2048AndNotTheOwnPort) {
   EXPECT_EQ(used, draws.size());
   EXPECT_EQ(DrawPort([] { return 7u; }, 30701), 0);
 
+  PortDraw ports(ProcessSeed(1'765'000'000u, 4242));
   std::set<uint16_t> seen;
   for (int i = 0; i < 20000; ++i) {
-    const uint16_t port = DrawPort(NextRandom, 30701);
+    const uint16_t port = ports.Draw(30701);
     ASSERT_GE(port, 2048);
     ASSERT_NE(port, 30701);
     seen.insert(port);

@@ -17,6 +17,7 @@
 #include "common/gbk_text.h"
 #include "devnet/devnet_log.h"
 #include "devnet/seed_server.h"
+#include "platform/clock.h"
 #include "service/foundation/config_store.h"
 #include "service/messages/signed_card.h"
 #include "service/node/m_peer2_seed_svr.h"
@@ -70,8 +71,9 @@ class SeedClientTest : public ::testing::Test {
   }
   std::string LastRequest() { return seeds.Requests().empty() ? "" : seeds.Requests().back(); }
 
+  platform::Clock clock;  // the stand-in's time
   AccountBook accounts;
-  SeedServer seeds{accounts};
+  SeedServer seeds{accounts, clock};
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;

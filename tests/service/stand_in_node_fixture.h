@@ -13,6 +13,7 @@
 #include "devnet/account_book.h"
 #include "devnet/devnet_log.h"
 #include "devnet/heartbeat_server.h"
+#include "platform/clock.h"
 #include "tests/service/peer_node_test_support.h"
 
 namespace nodetest {
@@ -54,7 +55,7 @@ class StandInNodeFixture : public NodeFixture {
   }
 
   AccountBook accounts;
-  HeartbeatServer server{accounts};
+  HeartbeatServer server{accounts, platform::GetClock()};  // stepped with the node
 
  private:
   uint32_t uid_;

@@ -39,15 +39,8 @@ class FakeAdmissions : public UploadAdmissions {
 
 class UploadQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock().Reset();
-    clock().SetScale(0);
-  }
-  void TearDown() override {
-    queue.Stop();
-    clock().Reset();
-  }
-  static platform::Clock& clock() { return platform::GetClock(); }
+  void SetUp() override { clock_.SetScale(0); }
+  void TearDown() override { queue.Stop(); }
 
   // A request from the user at 10.0.0.<uid % 256>:<uid>, claiming level 99.
   void Request(uint32_t uid) { queue.OnReqQueue(uid, AddressOf(uid), 99); }
@@ -58,9 +51,10 @@ class UploadQueueTest : public ::testing::Test {
     return uids;
   }
 
+  platform::Clock clock_;
   FakeAdmissions server;
   FakeUploadNode node;
-  UploadQueue queue{server, node, clock()};
+  UploadQueue queue{server, node, clock_};
   testsupport::LogSilencer silence;
 };
 
@@ -110,10 +104,10 @@ TEST_F(UploadQueueTest, TheLineIsOrderedByArrivalAndReportedLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UploadQueue line(server, node, clock());
+    UploadQueue line(server, node, clock_);
     node.levels[3003] = c.laterLevel;
     line.OnReqQueue(2002, AddressOf(2002), 0);
-    clock().Step(c.laterSeconds * 1000);
+    clock_.Step(c.laterSeconds * 1000);
     line.OnReqQueue(3003, AddressOf(3003), 0);
     std::vector<uint32_t> order;
     for (const UploadStatusItem& item : line.ListEntries()) order.push_back(item.userId);
@@ -127,9 +121,9 @@ TEST_F(UploadQueueTest, TheLineIsOrderedByArrivalAndReportedLevel) {
 TEST_F(UploadQueueTest, TheLevelComesFromThePeerRecordNotTheRequest) {
   node.levels[3003] = 2;
   Request(2002);                      // claims 99, no record: level 0
-  clock().Step(1000);
+  clock_.Step(1000);
   queue.OnReqQueue(4004, AddressOf(4004), 127);  // claims the most, no record
-  clock().Step(1000);
+  clock_.Step(1000);
   Request(3003);                      // claims 99, reported 2
   const std::vector<UploadStatusItem> items = queue.ListEntries();
   ASSERT_EQ(items.size(), 3u);
@@ -148,7 +142,7 @@ TEST_F(UploadQueueTest, TheLevelComesFromThePeerRecordNotTheRequest) {
 
 TEST_F(UploadQueueTest, ARepeatedRequestGetsItsPlaceNotASecondEntry) {
   Request(2002);
-  clock().Step(1000);
+  clock_.Step(1000);
   Request(3003);
   Request(3003);
   EXPECT_EQ(queue.Size(), 2u);
@@ -169,7 +163,7 @@ TEST_F(UploadQueueTest, ARepeatedRequestGetsItsPlaceNotASecondEntry) {
 TEST_F(UploadQueueTest, ThePassAdmitsTheHeadAndReportsEveryPlace) {
   for (uint32_t uid : {2002u, 3003u, 4004u}) {
     Request(uid);
-    clock().Step(1000);
+    clock_.Step(1000);
   }
   EXPECT_FALSE(queue.AdmitHead());  // full: nobody
   queue.ReportPositions();
@@ -195,7 +189,7 @@ TEST_F(UploadQueueTest, ThePassAdmitsTheHeadAndReportsEveryPlace) {
 TEST_F(UploadQueueTest, EveryPeerOfALongQueueHearsItsPlace) {
   for (uint32_t uid = 1; uid <= 130; ++uid) {
     Request(uid);
-    clock().Step(1000);
+    clock_.Step(1000);
   }
   queue.ReportPositions();
   const std::vector<SentAck> acks = node.TakeAcks();
@@ -217,7 +211,7 @@ TEST_F(UploadQueueTest, EveryPeerOfALongQueueHearsItsPlace) {
 TEST_F(UploadQueueTest, TheOperatorMovesKicksAndTheRequesterLeaves) {
   for (uint32_t uid : {2002u, 3003u, 4004u}) {
     Request(uid);
-    clock().Step(1000);
+    clock_.Step(1000);
   }
   queue.MoveToFront(4004);  // the last, with the largest key, becomes the next
   EXPECT_EQ(Order(), (std::vector<uint32_t>{4004, 2002, 3003}));
@@ -242,16 +236,16 @@ TEST_F(UploadQueueTest, TheOperatorMovesKicksAndTheRequesterLeaves) {
 // server stays full every waiting peer hears its place each pass.
 TEST_F(UploadQueueTest, TheThreadAdmitsWhenRoomAppears) {
   Request(2002);
-  clock().Step(1000);
+  clock_.Step(1000);
   Request(3003);
   queue.StartThread();
   ASSERT_TRUE(testsupport::WaitUntil([&] {
-    clock().Step(500);
+    clock_.Step(500);
     return node.AckCount() > 0;
   }));
   server.full = false;
   ASSERT_TRUE(testsupport::WaitUntil([&] {
-    clock().Step(500);
+    clock_.Step(500);
     return queue.Size() == 0;
   }));
   queue.Stop();

@@ -23,7 +23,6 @@ class UrlSourceTest : public ::testing::Test {
     platform::MakeDirs(Served(""));
     platform::MakeDirs(dir_ / "work");
   }
-  void TearDown() override { platform::GetClock().Reset(); }
 
   // A file of the served folder holding the block pattern of that size; its bytes.
   std::string Serve(const std::string& name, uint64_t size) {
@@ -56,6 +55,7 @@ class UrlSourceTest : public ::testing::Test {
            });
   }
 
+  platform::Clock clock_;  // the sources' pauses and time-outs
   testsupport::TempDir dir_;
   testsupport::FakeDownloadTask task_;
 };

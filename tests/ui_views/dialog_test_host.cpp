@@ -31,12 +31,12 @@ ReplyWindow::ReplyWindow(AppServices& services, ViewDialogs& dialogs)
 
 namespace {
 
-std::unique_ptr<AppServices> MakeServices(PictureFailure& failure) {
+std::unique_ptr<AppServices> MakeServices(PictureFailure& failure, platform::Clock& clock) {
   const wxRect screen = wxDisplay(0u).GetGeometry();
   AppServices::Overrides overrides;
   overrides.sound = std::make_unique<SilentSound>();
   auto services = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/",
-                                                DesktopSize{screen.width, screen.height}, platform::GetClock(), failure,
+                                                DesktopSize{screen.width, screen.height}, clock, failure,
                                                 std::move(overrides));
   services->SwitchSkin("sea");
   return services;
@@ -45,7 +45,7 @@ std::unique_ptr<AppServices> MakeServices(PictureFailure& failure) {
 }  // namespace
 
 DialogHost::DialogHost()
-    : services_(MakeServices(failure_)), context_(services_->MakeViewContext(frame_)), dialogs_(context_, console_) {}
+    : services_(MakeServices(failure_, clock_)), context_(services_->MakeViewContext(frame_)), dialogs_(context_, console_) {}
 
 DialogHost::~DialogHost() { services_->Bridge().FreeBridgeLibrary(); }
 

@@ -17,6 +17,7 @@
 #include "tests/ui_skin/toolkit.h"
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
+#include "platform/clock.h"
 #include "ui/app/app_services.h"
 #include "ui/skin/message_window.h"
 #include "ui/views/content_check_console.h"
@@ -94,6 +95,7 @@ class DialogHost {
 
  private:
   skintest::NoFailure failure_;
+  platform::Clock clock_;
   std::unique_ptr<AppServices> services_;
   NoMainFrame frame_;
   ViewContext context_;

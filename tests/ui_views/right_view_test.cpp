@@ -88,7 +88,7 @@ class RightViewTest : public ::testing::Test {
     };
     server_ = std::make_unique<PageServer>(pages_);
     services_ = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/", DesktopSize{1280, 1024},
-                                              platform::GetClock(), failure_);
+                                              clock_, failure_);
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
     context_.emplace(services_->MakeViewContext(host_));
@@ -147,6 +147,7 @@ class RightViewTest : public ::testing::Test {
 
   UiDriver driver_;
   skintest::NoFailure failure_;
+  platform::Clock clock_;
   std::map<std::string, std::string> pages_;
   std::unique_ptr<PageServer> server_;
   std::unique_ptr<AppServices> services_;

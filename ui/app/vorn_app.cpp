@@ -44,7 +44,7 @@ bool CVornApp::OnInit() {
   const wxRect screen = wxDisplay(0u).GetGeometry();
   pictureFailure_ = std::make_unique<MessageBoxPictureFailure>("Vorn");
   services_ = std::make_unique<AppServices>(*this, programDir, DesktopSize{screen.width, screen.height},
-                                            platform::GetClock(), *pictureFailure_);
+                                            clock_, *pictureFailure_);
   services_->State().pendingStartUrl = startLink_;
   updater_ = std::make_unique<RemoteConfigUpdater>(programDir, services_->Remote(), services_->Clock());
   updater_->Start();

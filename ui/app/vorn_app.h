@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 
+#include "platform/clock.h"
 #include "ui/app/app_services.h"
 #include "ui/core/app_startup.h"
 #include "ui/core/remote_config_updater.h"
@@ -53,6 +54,7 @@ class CVornApp : public wxApp, private StartupSteps {
 
   SingleInstance& instance_;
   std::string startLink_;
+  platform::Clock clock_;  // the program's time, handed to whatever needs one
   std::unique_ptr<MessageBoxPictureFailure> pictureFailure_;
   std::unique_ptr<AppServices> services_;
   std::unique_ptr<RemoteConfigUpdater> updater_;

@@ -12,6 +12,7 @@
 
 #include "common/gbk_text.h"
 #include "platform/clock.h"
+#include "ui/app/app_services.h"
 #include "platform/text_encoding.h"
 #include "ui/core/size_time_text.h"
 #include "ui/skin/caption_buttons.h"
@@ -301,7 +302,7 @@ wxTopLevelWindow* MakeListReportWindow(const GalleryContext& c) {
   auto* frame = new GalleryFrame(c.skin, wxSize(760, 520));
   frame->smallIcons = FileIcons(16);
   auto* host = new ListHost(frame, c.skin);
-  auto* list = new CStyledListCtrl(host, c.skin, platform::GetClock(), frame->sortState, frame->noDialog);
+  auto* list = new CStyledListCtrl(host, c.skin, c.services.Clock(), frame->sortState, frame->noDialog);
   list->SetImageList(frame->smallIcons.get(), false);
   FillSearchResults(list->Model(), 50);
   host->SetList(list);
@@ -317,7 +318,7 @@ wxTopLevelWindow* MakeListIconsWindow(const GalleryContext& c) {
   auto* frame = new GalleryFrame(c.skin, wxSize(560, 400));
   frame->largeIcons = FileIcons(32);
   auto* host = new ListHost(frame, c.skin);
-  auto* list = new CSkinListCtrl(host, c.skin, platform::GetClock(), ListViewType::kIcon);
+  auto* list = new CSkinListCtrl(host, c.skin, c.services.Clock(), ListViewType::kIcon);
   list->SetImageList(frame->largeIcons.get(), true);
   list->Model().InsertColumn(0, GBK("文件名"), 200);
   for (int i = 0; i < 36; ++i) list->Model().InsertRow(i, RowName(i), i % 6);
@@ -344,13 +345,13 @@ wxTopLevelWindow* MakeSplitterWindow(const GalleryContext& c) {
   middle->SetPane(0, 1, inner);
   frame->smallIcons = FileIcons(16);
   auto* top = new ListHost(inner, c.skin);
-  auto* results = new CStyledListCtrl(top, c.skin, platform::GetClock(), frame->sortState, frame->noDialog);
+  auto* results = new CStyledListCtrl(top, c.skin, c.services.Clock(), frame->sortState, frame->noDialog);
   results->SetImageList(frame->smallIcons.get(), false);
   FillSearchResults(results->Model(), 30);
   top->SetList(results);
   inner->SetPane(0, 0, top);
   auto* bottom = new ListHost(inner, c.skin);
-  auto* downloads = new CSkinListCtrl(bottom, c.skin, platform::GetClock());
+  auto* downloads = new CSkinListCtrl(bottom, c.skin, c.services.Clock());
   ListModel& d = downloads->Model();
   const char* titles[] = {"文件名", "来源", "大小", "进度", "速度"};
   const int widths[] = {200, 200, 70, 60, 70};

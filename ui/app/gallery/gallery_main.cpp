@@ -138,7 +138,7 @@ class GalleryApp : public wxApp {
     const SkinContext skin = SkinContext::ForSkin(colors, failure, programDir, skin_);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     const CUISettings settings = DefaultUISettings({screen.width, screen.height});
-    AppServices services(*this, programDir, {screen.width, screen.height}, platform::GetClock(), failure);
+    AppServices services(*this, programDir, {screen.width, screen.height}, clock_, failure);
     services.SwitchSkin(skin_);
     // The home pane's web root on this machine: its page is not there, so the home browser
     // shows its local fallback page, as it does when the network's web server cannot be reached.
@@ -215,6 +215,7 @@ class GalleryApp : public wxApp {
   std::string contact_;
   bool list_ = false;
   int exitCode_ = 0;
+  platform::Clock clock_;  // the windows' time
 };
 
 }  // namespace
