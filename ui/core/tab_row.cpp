@@ -1,6 +1,7 @@
 #include "ui/core/tab_row.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "common/gbk_text.h"
@@ -77,6 +78,17 @@ std::string TabRow::TooltipAt(PixelPoint point) const {
   const int tab = HitTest(point);
   if (tab < 0) return {};
   return CutGbkText(Text(tab), kTitleBytes) + GBK(" (右键单击关闭)");
+}
+
+PixelRect TabRow::TextRect(const PixelRect& item) {
+  return {item.left + 3, item.top, std::max(item.left + 3, item.right - 1), item.bottom};
+}
+
+int TabRow::TextBaseline(const PixelRect& item, int emHeight) {
+  constexpr double kEmAscent = 0.88;
+  constexpr int kFrameRows = 2;
+  const int room = item.Height() - 2 * kFrameRows;
+  return item.top + kFrameRows + static_cast<int>(std::floor((room - emHeight) / 2.0 + emHeight * kEmAscent));
 }
 
 int ChooseTabFontByHeight(int firstHeight, int secondHeight) { return firstHeight > secondHeight ? 0 : 1; }
