@@ -1,6 +1,7 @@
 // The generated skins against the program: every picture the code can load exists in all three
 // skins, every file of the manifest was written at its size, the generator writes the same bytes
-// on every run, and the colour file carries every key of the three skins.
+// on every run, the colour file carries every key of the three skins, and the pieces the
+// scroll bars stretch stay even along the stretch.
 
 #include <filesystem>
 #include <fstream>
@@ -149,3 +150,26 @@ TEST(SkinAssets, TheColourFileSetsEveryKeyOfTheThreeSkins) {
 }
 
 }  // namespace
+
+// The middle of a scroll bar's thumb is stretched along the thumb: every row of the vertical
+// piece, and every column of the horizontal one, is the same, or the stretch draws its features
+// as long stripes.
+TEST(SkinAssets, ThumbMiddlesAreEvenAlongTheStretch) {
+  for (const char* skin : kSkins) {
+    const fs::path folder = fs::path(VORN_PROGRAM_DIR) / "skin" / skin / "listCtrl";
+    const std::string vertical = (folder / "VerticleScrollBarThumbMid.bmp").string();
+    const auto [vw, vh] = skintest::BmpSize(vertical);
+    for (int y = 1; y < vh; ++y) {
+      for (int x = 0; x < vw; ++x) {
+        EXPECT_EQ(skintest::BmpPixel(vertical, x, y), skintest::BmpPixel(vertical, x, 0)) << skin << " " << x << "," << y;
+      }
+    }
+    const std::string horizontal = (folder / "HorizontalScrollBarThumbMid.bmp").string();
+    const auto [hw, hh] = skintest::BmpSize(horizontal);
+    for (int x = 1; x < hw; ++x) {
+      for (int y = 0; y < hh; ++y) {
+        EXPECT_EQ(skintest::BmpPixel(horizontal, x, y), skintest::BmpPixel(horizontal, 0, y)) << skin << " " << x << "," << y;
+      }
+    }
+  }
+}
