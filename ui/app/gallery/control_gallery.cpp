@@ -22,6 +22,7 @@
 #include "ui/skin/skin_static.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
+#include "ui/views/dialog_controls.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ wxTopLevelWindow* MakeSkinDialog(const GalleryContext& c) {
   auto* tasks = new CVornComboBox(dialog, wxID_ANY, c.skin, wxPoint(24, 128), wxSize(120, 22), wxCB_READONLY);
   for (const char* n : {"1", "2", "3", "5", "10"}) tasks->Append(n);
   tasks->SetSelection(2);
-  auto* sound =
-      new CCheckSkinButton(dialog, wxID_ANY, c.skin, ToWx(GBK("关闭声音提示")), wxPoint(24, 166), wxSize(130, 20));
-  sound->SetCheck(1);
-  new CCheckSkinButton(dialog, wxID_ANY, c.skin, ToWx(GBK("开机时自动启动")), wxPoint(24, 192), wxSize(130, 20));
+  // Each check box as wide as its caption, as the program's dialogs make them: a caption is
+  // centred in its box, so boxes of one width would start shorter captions further right.
+  AddCheckBox(dialog, c.skin, GBK("关闭声音提示"), wxPoint(24, 166))->SetCheck(1);
+  AddCheckBox(dialog, c.skin, GBK("开机时自动启动"), wxPoint(24, 192));
   auto pictures = std::shared_ptr<CSkinBitmap[]>(new CSkinBitmap[4]);
   PictureButton(dialog, c.skin, "ok", 420 - 2 * 64 - 40, 290 - 24 - 22, pictures);
   PictureButton(dialog, c.skin, "cancel", 420 - 64 - 30, 290 - 24 - 22,
