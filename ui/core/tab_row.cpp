@@ -1,7 +1,6 @@
 #include "ui/core/tab_row.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "common/gbk_text.h"
@@ -85,10 +84,8 @@ PixelRect TabRow::TextRect(const PixelRect& item) {
 }
 
 int TabRow::TextBaseline(const PixelRect& item, int emHeight) {
-  constexpr double kEmAscent = 0.88;
   constexpr int kFrameRows = 2;
-  const int room = item.Height() - 2 * kFrameRows;
-  return item.top + kFrameRows + static_cast<int>(std::floor((room - emHeight) / 2.0 + emHeight * kEmAscent));
+  return CentredTextBaseline(item.top + kFrameRows, item.Height() - 2 * kFrameRows, emHeight);
 }
 
 int ChooseTabFontByHeight(int firstHeight, int secondHeight) { return firstHeight > secondHeight ? 0 : 1; }

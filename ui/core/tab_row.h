@@ -40,10 +40,8 @@ class TabRow {
 
   // Where a tab's text goes: the item rectangle less 3 pixels on the left and 1 on the right.
   static PixelRect TextRect(const PixelRect& item);
-  // The baseline that centres a line of that em height in the tab's room, the rows between its
-  // 2-row top frame and the page frame that covers its last 2 rows: the em box of an ideographic
-  // character (0.88 of it above the baseline) sits in the middle, whatever face the letters of
-  // the title fall back to; a half pixel goes up, as Latin letters stand higher than their em.
+  // The baseline that centres a line of that em height (CentredTextBaseline) in the tab's room,
+  // the rows between its 2-row top frame and the page frame that covers its last 2 rows.
   static int TextBaseline(const PixelRect& item, int emHeight);
 
  private:
