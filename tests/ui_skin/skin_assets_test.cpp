@@ -1,14 +1,16 @@
 // The generated skins against the program: every picture the code can load exists in all three
 // skins, every file of the manifest was written at its size, the generator writes the same bytes
-// on every run, the colour file carries every key of the three skins, and the pieces the
-// scroll bars stretch stay even along the stretch.
+// on every run, the colour file carries every key of the three skins, the pieces the scroll
+// bars stretch stay even along the stretch, and rounded buttons leave their corners transparent.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +171,28 @@ TEST(SkinAssets, ThumbMiddlesAreEvenAlongTheStretch) {
     for (int x = 1; x < hw; ++x) {
       for (int y = 0; y < hh; ++y) {
         EXPECT_EQ(skintest::BmpPixel(horizontal, x, y), skintest::BmpPixel(horizontal, 0, y)) << skin << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Rounded button pictures leave their corners to the window under them: the four corner pixels
+// of the bottom bar's start button are its light blue key, and those of the check boxes black,
+// in both looks and every skin.
+TEST(SkinAssets, RoundedButtonsKeepTheirCornersTransparent) {
+  const struct {
+    const char* picture;
+    uint32_t key;
+  } pictures[] = {
+      {"pic/bottomMenuPic/startOut.bmp", 0xEEF7FF}, {"pic/bottomMenuPic/startIn.bmp", 0xEEF7FF},
+      {"buttons/checkBtnOut.bmp", 0x000000},        {"buttons/checkBtnIn.bmp", 0x000000},
+  };
+  for (const char* skin : kSkins) {
+    for (const auto& p : pictures) {
+      const std::string path = (fs::path(VORN_PROGRAM_DIR) / "skin" / skin / p.picture).string();
+      const auto [w, h] = skintest::BmpSize(path);
+      for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+        EXPECT_EQ(skintest::BmpPixel(path, x, y), p.key) << skin << " " << p.picture << " " << x << "," << y;
       }
     }
   }
