@@ -145,10 +145,13 @@ TEST(SkinAssets, TheColourFileSetsEveryKeyOfTheThreeSkins) {
       EXPECT_TRUE(ReadSkinColor(&colour, block, key)) << name << " " << key;
     }
   }
-  // Two built-in colours that would spoil their skin are replaced in the shipped file.
+  // Built-in colours that would spoil their skin are replaced in the shipped file: a wrong
+  // background, and olive's pale texts.
   SkinColors colors(VORN_PROGRAM_DIR);
   EXPECT_EQ(colors.LoadSkinColors("sea")->at(kLeftViewBkColor), MakeColorRef(223, 249, 255));
   EXPECT_EQ(colors.LoadSkinColors("olive")->at(kBkColor), MakeColorRef(242, 249, 242));
+  EXPECT_EQ(colors.LoadSkinColors("olive")->at(kTextColor), MakeColorRef(52, 82, 50));
+  EXPECT_EQ(colors.LoadSkinColors("olive")->at(kTabUnselTextColor), MakeColorRef(64, 100, 56));
 }
 
 }  // namespace
