@@ -167,9 +167,11 @@ wxTopLevelWindow* MakeButtonLooks(const GalleryContext& c) {
     if (i == 3) button->Enable(false);
     Label(host, InternGbkLiteral(looks[i]), 24 + i * 84 + 20, 92);
   }
-  auto* checked = new CCheckSkinButton(host, wxID_ANY, c.skin, ToWx(GBK("选中")), wxPoint(360, 62), wxSize(80, 20));
-  checked->SetCheck(1);
-  new CSkinCheckBox(host, wxID_ANY, c.skin, ToWx(GBK("未选中")), wxPoint(360, 88), wxSize(80, 20));
+  // Check boxes as wide as their captions, as the program's dialogs make them, so the captions
+  // (centred in their boxes) start in line.
+  AddCheckBox(host, c.skin, GBK("选中"), wxPoint(360, 62))->SetCheck(1);
+  auto* unchecked = new CSkinCheckBox(host, wxID_ANY, c.skin, ToWx(GBK("未选中")), wxPoint(360, 88), wxSize(80, 20));
+  unchecked->SetSize(CheckBoxWidth(*unchecked, c.skin, GBK("未选中")), 20);
   auto* advanced = new CCheckSkinButton(host, wxID_ANY, c.skin, wxString(), wxPoint(24, 122), wxSize(50, 20));
   advanced->ApplyAdvancedLook(c.skin);
   advanced->SizeToBitmap();
