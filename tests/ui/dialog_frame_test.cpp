@@ -1,6 +1,7 @@
 #include "ui/core/dialog_frame.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -145,3 +146,21 @@ TEST(DialogFrameTest, RoundedCornersCutLessTowardsTheCornersEnd) {
 }
 
 }  // namespace
+
+// The title stands level with the icon in the middle of the top band: its em box centred on the
+// band (less than a pixel higher rather than lower), inside the rectangle the title is drawn
+// and repainted in, for the skins' 32-row band and others.
+TEST(DialogFrameTest, TheTitleIsCentredOnTheTopBand) {
+  for (const auto& [band, em] : {std::pair{32, 13}, {32, 16}, {24, 12}}) {
+    const int baseline = DialogCaptionBaseline(band, em);
+    const double emTop = baseline - 0.88 * em;
+    const double emBottom = baseline + 0.12 * em;
+    const double raised = band / 2.0 - (emTop + emBottom) / 2;
+    EXPECT_GE(raised, 0.0) << band << "/" << em;
+    EXPECT_LT(raised, 1.0) << band << "/" << em;
+    if (band == 32) {
+      EXPECT_GE(emTop, kDialogCaptionTextRect.top) << em;
+      EXPECT_LE(emBottom, kDialogCaptionTextRect.bottom) << em;
+    }
+  }
+}

@@ -124,3 +124,22 @@ TEST(ListLayoutTest, TheBarsStandOutsideTheListAndTheVerticalOneBelowTheHeaderIn
 }
 
 }  // namespace
+
+// Column titles stand in the middle of the header above its bottom rule: the em box of the line
+// less than a pixel higher rather than lower, never over the rule, for the list's header and
+// taller ones.
+TEST(ListLayoutTest, HeaderTitlesAreCentredAboveTheRule) {
+  const struct {
+    int header;
+    int em;
+  } cases[] = {{22, 14}, {22, 12}, {30, 14}, {17, 14}};
+  for (const auto& c : cases) {
+    const int baseline = HeaderTitleBaseline(c.header, c.em);
+    const double emTop = baseline - 0.88 * c.em;
+    const double emBottom = baseline + 0.12 * c.em;
+    const double raised = (c.header - 1) / 2.0 - (emTop + emBottom) / 2;
+    EXPECT_GE(raised, 0.0) << c.header << "/" << c.em;
+    EXPECT_LT(raised, 1.0) << c.header << "/" << c.em;
+    EXPECT_LE(emBottom, c.header - 1) << c.header << "/" << c.em;
+  }
+}

@@ -1,5 +1,6 @@
 #include "ui/core/tab_row.h"
 
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -60,3 +61,29 @@ TEST(TabRowTest, LongTitlesAreCutWithoutSplittingACharacter) {
 }
 
 }  // namespace
+
+// A tab's text sits between its insets, with the em box of its line centred in the tab's room
+// (under its 2-row top frame, over the page frame on its last 2 rows), less than a pixel higher
+// rather than lower, and never beyond the tab: for the row's own size and taller tabs.
+TEST(TabRowTest, TextIsCentredInTheTabsRoom) {
+  const struct {
+    PixelRect item;
+    int em;
+  } cases[] = {
+      {{2, 2, 102, 18}, TabRow::kTextHeight}, {{2, 2, 102, 18}, 11}, {{0, 0, 50, 20}, 16}, {{10, 5, 60, 35}, 13},
+  };
+  for (const auto& c : cases) {
+    const int baseline = TabRow::TextBaseline(c.item, c.em);
+    const double emTop = baseline - 0.88 * c.em;
+    const double emBottom = baseline + 0.12 * c.em;
+    const double roomMiddle = (c.item.top + 2 + c.item.bottom - 2) / 2.0;
+    const double raised = roomMiddle - (emTop + emBottom) / 2;
+    EXPECT_GE(raised, 0.0) << c.item.Height() << "/" << c.em;
+    EXPECT_LT(raised, 1.0) << c.item.Height() << "/" << c.em;
+    EXPECT_GE(emTop, c.item.top) << c.item.Height() << "/" << c.em;
+    EXPECT_LE(emBottom, c.item.bottom) << c.item.Height() << "/" << c.em;
+  }
+  EXPECT_EQ(TabRow::TextRect({2, 2, 102, 18}), (PixelRect{5, 2, 101, 18}));
+  // A tab narrower than its insets leaves no room, never a negative width.
+  EXPECT_TRUE(TabRow::TextRect({2, 2, 4, 18}).IsEmpty());
+}

@@ -1,13 +1,16 @@
 // The generated skins against the program: every picture the code can load exists in all three
 // skins, every file of the manifest was written at its size, the generator writes the same bytes
-// on every run, and the colour file carries every key of the three skins.
+// on every run, the colour file carries every key of the three skins, the pieces the scroll
+// bars stretch stay even along the stretch, and rounded buttons leave their corners transparent.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,10 +145,58 @@ TEST(SkinAssets, TheColourFileSetsEveryKeyOfTheThreeSkins) {
       EXPECT_TRUE(ReadSkinColor(&colour, block, key)) << name << " " << key;
     }
   }
-  // Two built-in colours that would spoil their skin are replaced in the shipped file.
+  // Built-in colours that would spoil their skin are replaced in the shipped file: a wrong
+  // background, and olive's pale texts.
   SkinColors colors(VORN_PROGRAM_DIR);
   EXPECT_EQ(colors.LoadSkinColors("sea")->at(kLeftViewBkColor), MakeColorRef(223, 249, 255));
   EXPECT_EQ(colors.LoadSkinColors("olive")->at(kBkColor), MakeColorRef(242, 249, 242));
+  EXPECT_EQ(colors.LoadSkinColors("olive")->at(kTextColor), MakeColorRef(52, 82, 50));
+  EXPECT_EQ(colors.LoadSkinColors("olive")->at(kTabUnselTextColor), MakeColorRef(64, 100, 56));
 }
 
 }  // namespace
+
+// The middle of a scroll bar's thumb is stretched along the thumb: every row of the vertical
+// piece, and every column of the horizontal one, is the same, or the stretch draws its features
+// as long stripes.
+TEST(SkinAssets, ThumbMiddlesAreEvenAlongTheStretch) {
+  for (const char* skin : kSkins) {
+    const fs::path folder = fs::path(VORN_PROGRAM_DIR) / "skin" / skin / "listCtrl";
+    const std::string vertical = (folder / "VerticleScrollBarThumbMid.bmp").string();
+    const auto [vw, vh] = skintest::BmpSize(vertical);
+    for (int y = 1; y < vh; ++y) {
+      for (int x = 0; x < vw; ++x) {
+        EXPECT_EQ(skintest::BmpPixel(vertical, x, y), skintest::BmpPixel(vertical, x, 0)) << skin << " " << x << "," << y;
+      }
+    }
+    const std::string horizontal = (folder / "HorizontalScrollBarThumbMid.bmp").string();
+    const auto [hw, hh] = skintest::BmpSize(horizontal);
+    for (int x = 1; x < hw; ++x) {
+      for (int y = 0; y < hh; ++y) {
+        EXPECT_EQ(skintest::BmpPixel(horizontal, x, y), skintest::BmpPixel(horizontal, 0, y)) << skin << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Rounded button pictures leave their corners to the window under them: the four corner pixels
+// of the bottom bar's start button are its light blue key, and those of the check boxes black,
+// in both looks and every skin.
+TEST(SkinAssets, RoundedButtonsKeepTheirCornersTransparent) {
+  const struct {
+    const char* picture;
+    uint32_t key;
+  } pictures[] = {
+      {"pic/bottomMenuPic/startOut.bmp", 0xEEF7FF}, {"pic/bottomMenuPic/startIn.bmp", 0xEEF7FF},
+      {"buttons/checkBtnOut.bmp", 0x000000},        {"buttons/checkBtnIn.bmp", 0x000000},
+  };
+  for (const char* skin : kSkins) {
+    for (const auto& p : pictures) {
+      const std::string path = (fs::path(VORN_PROGRAM_DIR) / "skin" / skin / p.picture).string();
+      const auto [w, h] = skintest::BmpSize(path);
+      for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+        EXPECT_EQ(skintest::BmpPixel(path, x, y), p.key) << skin << " " << p.picture << " " << x << "," << y;
+      }
+    }
+  }
+}

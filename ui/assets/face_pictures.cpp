@@ -16,7 +16,7 @@ void Avatar(Picture& pic, const PaintJob& job) {
   cairo_scale(cr, s, s);
 
   const double hue = std::fmod(n * 137.508, 360.0);
-  RoundedRectPath(cr, 0, 0, 40, 40, 7);
+  // Square: the avatars stand on backgrounds of every colour, which rounded corners would show.
   FillVertical(cr, 0, 0, 40, 40, {{0, FromHsl(hue, 0.55, 0.82)}, {1, FromHsl(hue, 0.50, 0.68)}});
 
   static const Rgba kSkinTones[] = {FromBytes(255, 219, 186), FromBytes(241, 194, 150), FromBytes(205, 150, 110),

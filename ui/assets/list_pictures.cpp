@@ -52,8 +52,9 @@ void ScrollPiece(Picture& pic, const PaintJob& job) {
   if (part == "track") {
     // The track alone.
   } else if (part == "thumbMid") {
+    // Plain: the bars stretch this piece along the thumb, which would draw any grip lines on it
+    // as long stripes.
     thumbColumns(0, along);
-    for (double y = 1; y < along; y += 2) FillRect(cr, across / 2 - 2, y, 4, 1, WithAlpha(p.Tone(0.95), 0.6));
   } else if (part == "thumbStart" || part == "thumbEnd") {
     const bool start = part == "thumbStart";
     cairo_save(cr);

@@ -10,6 +10,10 @@ SkinColorTable ShippedSkinColors(SkinKind kind) {
   if (kind == SkinKind::Olive) {
     table[kBkColor] = MakeColorRef(242, 249, 242);
     table[kDldViewBkColor] = table[kBkColor];
+    // The built-in greens are pale on the skin's light grounds (about 4:1, where sea and pink
+    // read at 7:1 to 9:1); these keep the hue and read as well as the other skins.
+    table[kTextColor] = MakeColorRef(52, 82, 50);
+    table[kTabUnselTextColor] = MakeColorRef(64, 100, 56);
   }
   return table;
 }

@@ -128,7 +128,9 @@ void FillWithGradient(cairo_t* cr, double x, double y, double w, double h, cairo
                       const std::vector<Stop>& stops) {
   for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(pattern, s.at, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
   cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
+  // A shape set just before (a rounded rectangle) is what the gradient fills; adding the
+  // rectangle to it would fill the whole rectangle, corners and all.
+  if (!cairo_has_current_point(cr)) cairo_rectangle(cr, x, y, w, h);
   cairo_set_source(cr, pattern);
   cairo_fill(cr);
   cairo_restore(cr);

@@ -76,6 +76,8 @@ struct Stop {
   double at;
   Rgba colour;
 };
+// A gradient over the rectangle (top to bottom, left to right); it fills the current path instead
+// when one is set (a RoundedRectPath just before), the rectangle then only placing the gradient.
 void FillVertical(cairo_t* cr, double x, double y, double w, double h, const std::vector<Stop>& stops);
 void FillHorizontal(cairo_t* cr, double x, double y, double w, double h, const std::vector<Stop>& stops);
 void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);

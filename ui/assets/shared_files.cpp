@@ -25,13 +25,15 @@ void AdPage(const PaintJob&, const std::string& path) {
 }
 
 // The local pages a browser falls back to once when a page cannot be reached: the home pane's
-// and the advertisement strips'.
+// and the advertisement strips'. The home page's colours are CSS variables, the sea skin's
+// here; the browser sets the current skin's once the page is loaded.
 void LocalHomePage(const PaintJob&, const std::string& path) {
   WriteBytes(path,
              "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n"
-             "<style>body{margin:0;font:14px sans-serif;color:#1b4078;background:#ffffff}"
-             "h1{margin:0;padding:22px 28px 10px;font-size:22px;"
-             "background:linear-gradient(#ffffff,#e4f4ff);border-bottom:1px solid #b9d9f0}"
+             "<style>:root{--text:#1b4078;--band:#dff9ff;--rule:#80add6}"
+             "body{margin:0;font:14px sans-serif;color:var(--text);background:#ffffff}"
+             "h1{margin:0;padding:22px 28px 10px;font-size:22px;color:var(--text);"
+             "background:linear-gradient(#ffffff,var(--band));border-bottom:1px solid var(--rule)}"
              "p{margin:14px 28px;line-height:1.6}</style></head>\r\n"
              "<body><h1>OrvikVorn</h1>"
              "<p>暂时无法打开Vorn首页，请检查网络连接后再试。</p>"

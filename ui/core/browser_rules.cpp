@@ -1,5 +1,7 @@
 #include "ui/core/browser_rules.h"
 
+#include <cstdio>
+
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
@@ -106,6 +108,26 @@ std::string WebPageTabTitle(const std::string& location, const std::string& prog
 
 bool AddressBoxFollows(const std::string& location, const std::string& webRoot) {
   return LowerGbk(location).find(LowerGbk(webRoot + "setCookie.html")) != std::string::npos;
+}
+
+std::string LocalHomePageAddress(const std::string& programDir) {
+  return FileAddress(platform::JoinPath(programDir, kLocalHomePage));
+}
+
+std::string LocalHomePageSkinScript(const SkinColorTable& colors, const std::string& homeAddress) {
+  const auto css = [](COLORREF c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c));
+    return std::string(text);
+  };
+  const auto set = [](const char* name, const std::string& value) {
+    return std::string("s.setProperty('") + name + "','" + value + "');";
+  };
+  // A file address holds letters, digits, "%" and "-._~/:" only (FileAddress), nothing that
+  // could end the quoted text.
+  return "(function(){if(location.href!=='" + homeAddress +
+         "')return;var e=document.documentElement;if(!e)return;var s=e.style;" + set("--text", css(colors[kTextColor])) +
+         set("--band", css(colors[kBkColor])) + set("--rule", css(colors[kTabHeaderColor])) + "})();";
 }
 
 bool FallBackAfterError(int fallbacks, const std::string& failedUrl, const std::string& pending) {

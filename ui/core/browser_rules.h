@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "ui/core/skin_colors.h"
+
 // The local page shown once when a page cannot be reached, relative to the program folder; the
 // advertisement browsers have their own.
 inline constexpr char kLocalHomePage[] = "flash\\vorn_local_home.html";
@@ -41,6 +43,14 @@ std::string WebPageTabTitle(const std::string& location, const std::string& prog
 // The address box follows the page when its location holds the web root followed by
 // "setCookie.html" (the location is lower case, so the comparison ignores case).
 bool AddressBoxFollows(const std::string& location, const std::string& webRoot);
+
+// The address the browser shows the local home page of that program folder at.
+std::string LocalHomePageAddress(const std::string& programDir);
+// The script that gives the local home page at that address the skin's colours, and leaves any
+// other page alone: the page names them as CSS variables ("--text" for its texts and title,
+// "--band" for the title band that fades into it from white, "--rule" for the line under the
+// band), with the sea skin's as defaults.
+std::string LocalHomePageSkinScript(const SkinColorTable& colors, const std::string& homeAddress);
 
 // After a failed load: the fallback page is loaded when none was loaded yet (fallbacks 0) and
 // the failed load is the one the browser was going to (pending; a load replaced by a newer one

@@ -55,8 +55,11 @@ using FramePieceSizes = std::array<PixelSize, kFramePieceCount>;
 // wide as the right picture.
 std::array<PixelRect, kFramePieceCount> FramePieceRects(int width, int height, const FramePieceSizes& sizes);
 
-// The title text's rectangle in the top band.
-inline constexpr PixelRect kDialogCaptionTextRect{40, 13, 400, 28};
+// The title text's rectangle in the top band, and the title's baseline: a line of that em
+// height centred (CentredTextBaseline) on the band's height, level with the program icon the
+// top-left picture shows in the band's middle.
+inline constexpr PixelRect kDialogCaptionTextRect{40, 4, 400, 30};
+int DialogCaptionBaseline(int topBandHeight, int emHeight);
 
 // The rounded corners: for each of the first `radius` rows from a horizontal edge, how many
 // pixels at each end lie outside the quarter circle of that radius in the corner.

@@ -17,3 +17,12 @@ struct ListCellColours {
 
 int ListLinkColumn(ListStyle style);
 ListCellColours ListCellColoursOf(ListStyle style, const SkinColorTable& colors, int row, int column);
+
+// The selected rows' text and background: while the list has the focus, white on a deep tone
+// from the splitter colour towards the text colour (45 %); without the focus, the text colour on
+// a pale tone from the list background towards the splitter colour (35 %). Where the text would
+// read at less than 4.5:1 the tone goes deeper, or paler, in steps of 5 % until it does.
+ListCellColours ListSelectionColours(const SkinColorTable& colors, bool focused);
+
+// The contrast of two colours, 1 to 21, by their relative luminance.
+double ContrastRatio(COLORREF a, COLORREF b);

@@ -298,3 +298,5 @@ ListBarRects PlaceListScrollBars(const PixelRect& list, ListViewType view, int h
   rects.horizontal = {list.left, list.bottom, list.right, list.bottom + horizontalBarHeight};
   return rects;
 }
+
+int HeaderTitleBaseline(int headerHeight, int emHeight) { return CentredTextBaseline(0, headerHeight - 1, emHeight); }

@@ -23,6 +23,10 @@ struct ListMetrics {
   int horizontalLine = 16;    // pixels of one sideways line
 };
 
+// The baseline of the column titles in a header of that height, centred (CentredTextBaseline)
+// above the header picture's one-row rule at its bottom.
+int HeaderTitleBaseline(int headerHeight, int emHeight);
+
 // One scroll bar's numbers, as a system scroll bar keeps them.
 struct ScrollAxis {
   int position = 0;

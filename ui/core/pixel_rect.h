@@ -37,3 +37,11 @@ struct PixelRect {
   }
   bool operator==(const PixelRect&) const = default;
 };
+
+// The baseline that centres a line of text of that em height (pixels) on the rows top .. top +
+// height - 1: the em box of an ideographic character, 0.88 of it above the baseline, sits in the
+// middle, whatever face the line's letters fall back to; a half pixel goes up, as Latin letters
+// stand higher in their em.
+constexpr int CentredTextBaseline(int top, int height, int emHeight) {
+  return top + (50 * height + 38 * emHeight) / 100;
+}

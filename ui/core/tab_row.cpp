@@ -79,6 +79,15 @@ std::string TabRow::TooltipAt(PixelPoint point) const {
   return CutGbkText(Text(tab), kTitleBytes) + GBK(" (右键单击关闭)");
 }
 
+PixelRect TabRow::TextRect(const PixelRect& item) {
+  return {item.left + 3, item.top, std::max(item.left + 3, item.right - 1), item.bottom};
+}
+
+int TabRow::TextBaseline(const PixelRect& item, int emHeight) {
+  constexpr int kFrameRows = 2;
+  return CentredTextBaseline(item.top + kFrameRows, item.Height() - 2 * kFrameRows, emHeight);
+}
+
 int ChooseTabFontByHeight(int firstHeight, int secondHeight) { return firstHeight > secondHeight ? 0 : 1; }
 
 int ChooseTabFontByWeight(int firstWeight, int secondWeight) { return secondWeight < firstWeight ? 0 : 1; }

@@ -12,6 +12,8 @@ class TabRow {
  public:
   static constexpr int kFirstLeft = 2;  // the first tab starts this far from the left edge
   static constexpr int kTop = 2;
+  // The em height of the tab texts in pixels: as large as fits the room of a 16-row tab.
+  static constexpr int kTextHeight = 13;
 
   // Tabs. InsertTab clamps the index and answers it; the selection stays on its tab.
   int InsertTab(int index, std::string text, int textWidth);
@@ -35,6 +37,12 @@ class TabRow {
   // The tooltip over a tab: its title (at most 63 bytes, never half a character) and the hint
   // " (右键单击关闭)"; empty over no tab.
   std::string TooltipAt(PixelPoint point) const;
+
+  // Where a tab's text goes: the item rectangle less 3 pixels on the left and 1 on the right.
+  static PixelRect TextRect(const PixelRect& item);
+  // The baseline that centres a line of that em height (CentredTextBaseline) in the tab's room,
+  // the rows between its 2-row top frame and the page frame that covers its last 2 rows.
+  static int TextBaseline(const PixelRect& item, int emHeight);
 
  private:
   struct Tab {

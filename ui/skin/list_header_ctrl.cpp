@@ -3,6 +3,7 @@
 #include <wx/control.h>
 #include <wx/dcclient.h>
 
+#include "ui/core/list_layout.h"
 #include "ui/core/list_model.h"
 #include "ui/skin/offscreen_dc.h"
 #include "ui/skin/skin_fonts.h"
@@ -69,8 +70,11 @@ void CListHeaderCtrl::DrawTo(wxDC& dc) {
     DrawBitmap(end_, dc, {rect.GetRight() + 1 - end_.GetSize().x, 0});
     const wxRect text = wxRect(rect).Deflate(1);
     const wxString title = wxControl::Ellipsize(ToWx(model.Column(column).title), dc, wxELLIPSIZE_END, text.width);
-    const int titleWidth = dc.GetTextExtent(title).x;
-    dc.DrawText(title, text.x + (text.width - titleWidth) / 2, text.y);
+    // Centred across the column, and on the header's height whatever faces the title uses.
+    wxCoord titleWidth = 0, titleHeight = 0, descent = 0;
+    dc.GetTextExtent(title, &titleWidth, &titleHeight, &descent);
+    const int top = HeaderTitleBaseline(spanHeight, kFontHeight) - (titleHeight - descent);
+    dc.DrawText(title, text.x + (text.width - titleWidth) / 2, top);
   }
 }
 

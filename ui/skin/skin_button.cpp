@@ -402,15 +402,28 @@ void CSkinButton::PaintCaption(wxDC& dc, const wxString& text, const wxRect& cap
   wxRect where = caption;
   if (!havePicture_[0] && !state.checkBox && IsPressedLook(state)) where.Offset(pressOffset_.x, pressOffset_.y);
   dc.SetFont(GetFont());
+  // A one-line caption stands on the baseline that centres its letters on the rectangle (the
+  // free faces' character cells are deeper below the letters than above them); more lines are
+  // centred as a block.
+  const auto draw = [&dc, &text](const wxRect& r) {
+    if (text.Find('\n') != wxNOT_FOUND) {
+      dc.DrawLabel(text, r, wxALIGN_CENTER);
+      return;
+    }
+    wxCoord width = 0, height = 0, descent = 0;
+    dc.GetTextExtent(text, &width, &height, &descent);
+    const int em = static_cast<int>(dc.GetFont().GetFractionalPointSize() * 96.0 / 72.0 + 0.5);
+    dc.DrawText(text, r.x + (r.width - width) / 2, CentredTextBaseline(r.y, r.height, em) - (height - descent));
+  };
   if (state.disabled) {
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT));
     wxRect raised = where;
     raised.Offset(1, 1);
-    dc.DrawLabel(text, raised, wxALIGN_CENTER);
+    draw(raised);
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW));
-    dc.DrawLabel(text, where, wxALIGN_CENTER);
+    draw(where);
     return;
   }
   dc.SetTextForeground(Colour(colors_[CaptionColors(state).text]));
-  dc.DrawLabel(text, where, wxALIGN_CENTER);
+  draw(where);
 }

@@ -21,6 +21,8 @@ wxColour Colour(COLORREF c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), 
 PixelRect ToPixel(const wxRect& r) { return PixelRect::FromSize(r.x, r.y, r.width, r.height); }
 wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
+constexpr int kCaptionEm = 13;  // the title's 10-point face, in pixels of em
+
 wxStockCursor StockCursor(SizingCursor cursor) {
   switch (cursor) {
     case SizingCursor::NorthWestSouthEast:
@@ -166,8 +168,12 @@ void CSkinDialog::DrawFrame(wxDC& dc, const wxSize& client) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   const wxRect line = ToWxRect(kDialogCaptionTextRect);
   const wxString text = ToWx(caption_);
+  // Level with the icon whatever faces the title uses: 10 points are a 13-pixel em.
+  wxCoord width = 0, height = 0, descent = 0;
+  dc.GetTextExtent(text, &width, &height, &descent);
+  const int top = DialogCaptionBaseline(TopBandHeight(), kCaptionEm) - (height - descent);
   dc.SetClippingRegion(line);
-  dc.DrawText(text, line.x, line.y + (line.height - dc.GetTextExtent(text).y) / 2);
+  dc.DrawText(text, line.x, top);
   dc.DestroyClippingRegion();
 }
 

@@ -273,17 +273,15 @@ void CSkinListCtrl::DrawTo(wxDC& dc) {
 
 namespace {
 
-// The selection's colours: a deep tone of the skin while the list has the focus, a pale one
-// otherwise.
+// The selection's colours (ListSelectionColours).
 struct SelectionLook {
   wxColour back;
   wxColour text;
 };
 
 SelectionLook Selection(const SkinColorTable& colors, bool focused) {
-  const wxColour splitter = ToWxColour(colors[kSplitterBkColor]);
-  if (focused) return {MixColours(splitter, ToWxColour(colors[kTextColor]), 0.45), *wxWHITE};
-  return {MixColours(ToWxColour(colors[kListBkColor]), splitter, 0.35), ToWxColour(colors[kTextColor])};
+  const ListCellColours look = ListSelectionColours(colors, focused);
+  return {ToWxColour(look.background), ToWxColour(look.text)};
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ void CBrowsePage::Refresh() {
 
 void CBrowsePage::ReloadSkin() {
   if (FilePagePane* pane = Pane()) pane->ReloadSkin();
+  if (browser_) browser_->ApplySkinColors();
 }
 
 void CBrowsePage::SetText(const std::string& text) {

@@ -30,13 +30,16 @@ CColorButton* AddPictureButton(wxWindow* parent, wxWindowID id, const CSkinBitma
   return button;
 }
 
-CCheckSkinButton* AddCheckBox(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at) {
-  auto* box = new CCheckSkinButton(parent, wxID_ANY, skin, ToWx(gbk), at, wxSize(20, 20));
+int CheckBoxWidth(const wxWindow& box, const SkinContext& skin, const std::string& gbk) {
   CSkinBitmap picture;
   skin.Load(picture, "buttons\\checkBtnOut.bmp");
   // Margin, picture, a gap, the caption and room for the pressed look's shift and border.
-  const int width = 3 + picture.GetSize().x + 4 + box->GetTextExtent(ToWx(gbk)).x + 10;
-  box->SetSize(width, 20);
+  return 3 + picture.GetSize().x + 4 + box.GetTextExtent(ToWx(gbk)).x + 10;
+}
+
+CCheckSkinButton* AddCheckBox(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at) {
+  auto* box = new CCheckSkinButton(parent, wxID_ANY, skin, ToWx(gbk), at, wxSize(20, 20));
+  box->SetSize(CheckBoxWidth(*box, skin, gbk), 20);
   return box;
 }
 

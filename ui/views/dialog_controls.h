@@ -27,6 +27,8 @@ CColorButton* AddPictureButton(wxWindow* parent, wxWindowID id, const CSkinBitma
 // A skinned check box at `at` (GBK caption), as wide as its picture and caption need, so that the
 // caption stands beside the box rather than in the middle of a wide button.
 CCheckSkinButton* AddCheckBox(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at);
+// That width for a check box window with that caption in its font.
+int CheckBoxWidth(const wxWindow& box, const SkinContext& skin, const std::string& gbk);
 
 // Typing in the field takes digits only, at most maxLength of them.
 void AcceptDigitsOnly(CSkinEdit* field, unsigned long maxLength);

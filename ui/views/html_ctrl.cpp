@@ -41,6 +41,7 @@ CHtmlCtrl::CHtmlCtrl(wxWindow* parent, const wxRect& rect, ViewContext& context)
     if (void* native = view_->GetNativeBackend()) {
       g_signal_connect(native, "load-failed", G_CALLBACK(OnLoadFailed), this);
     }
+    ApplySkinColors();
   }
   Bind(wxEVT_SIZE, &CHtmlCtrl::OnSize, this);
 }
@@ -131,6 +132,16 @@ void CHtmlCtrl::OnPageChanged(wxWebViewEvent& event) {
   NameTab();
   if (event.GetEventType() == wxEVT_WEBVIEW_LOADED) FallBackWhenIdle();
   event.Skip();
+}
+
+void CHtmlCtrl::ApplySkinColors() {
+  if (!view_) return;
+  const std::string home = LocalHomePageAddress(context_.app.programDir);
+  const wxString script = wxString::FromUTF8(LocalHomePageSkinScript(context_.skin.Colors(), home));
+  // Before the page's first paint on every load, so it never shows another skin's colours.
+  view_->RemoveAllUserScripts();
+  view_->AddUserScript(script, wxWEBVIEW_INJECT_AT_DOCUMENT_START);
+  if (ToGbk(view_->GetCurrentURL()) == home) view_->RunScript(script);
 }
 
 void CHtmlCtrl::NameTab() {

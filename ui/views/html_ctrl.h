@@ -35,6 +35,11 @@ class CHtmlCtrl : public wxWindow {
   void GoForward();
   void Reload();
 
+  // Gives the local home page the current skin's colours (the page is shared by the skins): the
+  // page shown now, and from the start of every later load of it. Called at creation and after
+  // a skin change.
+  void ApplySkinColors();
+
   // How many times the local fallback page was loaded (0 or 1).
   int GetFallbackCount() const { return fallbacks_; }
   // A failed load is about to be followed by the local page.

@@ -230,6 +230,7 @@ void CRightView::ShowPageTitle(const std::string&) {}
 void CRightView::ReloadSkin() {
   SkinView::ReloadSkin();
   tabs_->ReloadSkin();
+  if (homeBrowser_) homeBrowser_->ApplySkinColors();
   SetButtonPictures();
   LayOut();
 }

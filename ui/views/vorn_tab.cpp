@@ -95,8 +95,8 @@ CVornTab::CVornTab(wxWindow* parent, const wxRect& rect, ViewContext& context, F
                      SkinFont("Sevenet 7", 16, wxFONTWEIGHT_SEMIBOLD));
   tabCtrl_->SetPainter([this](CCloseTabCtrl& row, wxDC& dc) { PaintRow(row, dc); });
   // The texts in a face that fits the 16-row tabs: the row's fonts name heights in cells.
-  textFont_ = SkinFont("Sevenet 7", 12);
-  selectedFont_ = SkinFont("Sevenet 7", 12, wxFONTWEIGHT_BOLD);
+  textFont_ = SkinFont("Sevenet 7", TabRow::kTextHeight);
+  selectedFont_ = SkinFont("Sevenet 7", TabRow::kTextHeight, wxFONTWEIGHT_BOLD);
   ApplySkinColors();
   Bind(wxEVT_PAINT, &CVornTab::OnPaint, this);
   Bind(wxEVT_SIZE, &CVornTab::OnSize, this);
@@ -426,21 +426,24 @@ void CVornTab::PaintRow(CCloseTabCtrl& row, wxDC& dc) {
   PaintOutline(dc);
   for (int i = 0; i < row.GetItemCount(); ++i) {
     const wxRect r = row.GetItemRect(i);
-    const wxRect textRect(r.x + 3, r.y + kTextInset, r.width - 4, r.height - 2 * kTextInset);
+    const PixelRect item = PixelRect::FromSize(r.x, r.y, r.width, r.height);
+    const wxRect textRect = ToWxRect(TabRow::TextRect(item));
     const bool isSelected = i == selected;
     dc.SetFont(isSelected ? selectedFont_ : textFont_);
-    dc.SetTextForeground(ViewColour(isSelected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
     const wxString text = wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, textRect.width);
-    const int align = wxALIGN_LEFT | (isSelected ? wxALIGN_CENTER_VERTICAL : wxALIGN_BOTTOM);
+    // Every title on the same baseline, centred on the tab whatever faces its letters come from.
+    wxCoord width = 0, height = 0, descent = 0;
+    dc.GetTextExtent(text, &width, &height, &descent);
+    const int y = TabRow::TextBaseline(item, TabRow::kTextHeight) - (height - descent);
     dc.SetClippingRegion(textRect);
     if (isSelected) {
       // A darker shadow keeps the light text readable on the light top of the selected tab.
       const wxColour header = ViewColour(header_);
       dc.SetTextForeground(header.ChangeLightness(55));
-      dc.DrawLabel(text, wxRect(textRect.x + 1, textRect.y + 1, textRect.width, textRect.height), align);
-      dc.SetTextForeground(ViewColour(row.GetSelectedTextColour()));
+      dc.DrawText(text, textRect.x + 1, y + 1);
     }
-    dc.DrawLabel(text, textRect, align);
+    dc.SetTextForeground(ViewColour(isSelected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
+    dc.DrawText(text, textRect.x, y);
     dc.DestroyClippingRegion();
   }
 }

@@ -32,7 +32,6 @@ class CVornTab : public wxWindow {
   static constexpr int kTabCtrlId = 101;
   static constexpr int kBarHeight = 18;
   static constexpr int kMaxTabWidth = 172;
-  static constexpr int kTextInset = 1;
   static constexpr int kFrameWidth = 2;
   static constexpr int kWidthReserve = 5;
 

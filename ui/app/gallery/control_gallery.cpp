@@ -22,6 +22,7 @@
 #include "ui/skin/skin_static.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
+#include "ui/views/dialog_controls.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ wxTopLevelWindow* MakeSkinDialog(const GalleryContext& c) {
   auto* tasks = new CVornComboBox(dialog, wxID_ANY, c.skin, wxPoint(24, 128), wxSize(120, 22), wxCB_READONLY);
   for (const char* n : {"1", "2", "3", "5", "10"}) tasks->Append(n);
   tasks->SetSelection(2);
-  auto* sound =
-      new CCheckSkinButton(dialog, wxID_ANY, c.skin, ToWx(GBK("关闭声音提示")), wxPoint(24, 166), wxSize(130, 20));
-  sound->SetCheck(1);
-  new CCheckSkinButton(dialog, wxID_ANY, c.skin, ToWx(GBK("开机时自动启动")), wxPoint(24, 192), wxSize(130, 20));
+  // Each check box as wide as its caption, as the program's dialogs make them: a caption is
+  // centred in its box, so boxes of one width would start shorter captions further right.
+  AddCheckBox(dialog, c.skin, GBK("关闭声音提示"), wxPoint(24, 166))->SetCheck(1);
+  AddCheckBox(dialog, c.skin, GBK("开机时自动启动"), wxPoint(24, 192));
   auto pictures = std::shared_ptr<CSkinBitmap[]>(new CSkinBitmap[4]);
   PictureButton(dialog, c.skin, "ok", 420 - 2 * 64 - 40, 290 - 24 - 22, pictures);
   PictureButton(dialog, c.skin, "cancel", 420 - 64 - 30, 290 - 24 - 22,
@@ -166,9 +167,11 @@ wxTopLevelWindow* MakeButtonLooks(const GalleryContext& c) {
     if (i == 3) button->Enable(false);
     Label(host, InternGbkLiteral(looks[i]), 24 + i * 84 + 20, 92);
   }
-  auto* checked = new CCheckSkinButton(host, wxID_ANY, c.skin, ToWx(GBK("选中")), wxPoint(360, 62), wxSize(80, 20));
-  checked->SetCheck(1);
-  new CSkinCheckBox(host, wxID_ANY, c.skin, ToWx(GBK("未选中")), wxPoint(360, 88), wxSize(80, 20));
+  // Check boxes as wide as their captions, as the program's dialogs make them, so the captions
+  // (centred in their boxes) start in line.
+  AddCheckBox(host, c.skin, GBK("选中"), wxPoint(360, 62))->SetCheck(1);
+  auto* unchecked = new CSkinCheckBox(host, wxID_ANY, c.skin, ToWx(GBK("未选中")), wxPoint(360, 88), wxSize(80, 20));
+  unchecked->SetSize(CheckBoxWidth(*unchecked, c.skin, GBK("未选中")), 20);
   auto* advanced = new CCheckSkinButton(host, wxID_ANY, c.skin, wxString(), wxPoint(24, 122), wxSize(50, 20));
   advanced->ApplyAdvancedLook(c.skin);
   advanced->SizeToBitmap();

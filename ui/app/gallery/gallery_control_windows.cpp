@@ -190,14 +190,16 @@ void PaintTabs(CCloseTabCtrl& row, wxDC& dc, const SkinContext& skin) {
       dc.DrawRoundedRectangle(r.x, r.y, r.width, r.height + 2, 2);
       dc.SetPen(*wxTRANSPARENT_PEN);
     }
-    // The text centred on the tab's height: the free faces' character cells are taller than the
-    // row, their letters are not.
-    const wxRect text(r.x + 3, r.y + 1, r.width - 4, r.height - 2);
-    dc.SetFont(selected ? row.GetFont() : row.GetSecondFont());
+    // The text on the baseline the page strip uses, centred on the tab's height.
+    const PixelRect item = PixelRect::FromSize(r.x, r.y, r.width, r.height);
+    const PixelRect textRect = TabRow::TextRect(item);
+    const wxRect text(textRect.left, textRect.top, textRect.Width(), textRect.Height());
+    dc.SetFont(selected ? row.GetFirstFont() : row.GetSecondFont());
     dc.SetTextForeground(ToWxColour(selected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
     const wxString label = wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, text.width);
-    const int height = dc.GetTextExtent(label).y;
-    const int top = (selected ? size.y / 2 : middle) - height / 2;
+    wxCoord width = 0, height = 0, descent = 0;
+    dc.GetTextExtent(label, &width, &height, &descent);
+    const int top = TabRow::TextBaseline(item, TabRow::kTextHeight) - (height - descent);
     dc.SetClippingRegion(wxRect(text.x, 0, text.width, size.y));
     if (selected) {
       // A shadow keeps the light text readable on the header colour.
@@ -215,8 +217,9 @@ class TabStrip : public wxWindow {
   TabStrip(wxWindow* parent, const SkinContext& skin) : wxWindow(parent, wxID_ANY), skin_(skin) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     tabs_ = new CCloseTabCtrl(this, 101);
-    // The strip's fonts are 17 and 16 pixels high cells, which is 14 and 13 pixels of letters.
-    tabs_->SetFonts(SkinFont("Sevenet 7", 14, wxFONTWEIGHT_BOLD, true), SkinFont("Sevenet 7", 13, wxFONTWEIGHT_BOLD));
+    // The fonts the page strip draws its titles in: bold for the selected tab.
+    tabs_->SetFonts(SkinFont("Sevenet 7", TabRow::kTextHeight, wxFONTWEIGHT_BOLD),
+                    SkinFont("Sevenet 7", TabRow::kTextHeight));
     const SkinColorTable& colors = skin.Colors();
     tabs_->SetDrawInfo(colors[kTabSelTextColor], colors[kTabUnselTextColor]);
     tabs_->SetPainter([this](CCloseTabCtrl& row, wxDC& dc) { PaintTabs(row, dc, skin_); });
