@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ class FakeNodeLinks final : public NodeConfig,
     card.SetNickname("fuzz");
     card.SetUserId(kUid);
     card.SetIp(kLoopback);
-    card.Sign();
+    card.Sign(std::time(nullptr));
     cardText_ = card.ToBase64();
   }
 

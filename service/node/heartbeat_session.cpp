@@ -142,7 +142,7 @@ void HeartbeatSession::OnChangeIP(const std::string& text) {
   const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
   SignedCard copy = identity_.ChangeIp(ip, adapterIp);
   // The stored card is signed afresh; the node's own copy keeps its expiry and check value.
-  copy.Sign();
+  copy.Sign(NodeNow());
   links_.config.SetString("Card", copy.ToBase64());
 
   OutgoingMessage notice;

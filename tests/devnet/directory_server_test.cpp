@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ TEST_F(DirectoryServerTest, RefusedExchangesChangeNothing) {
   SignedCard forged;
   forged.Clear();
   forged.SetUserId(kAlice);
-  forged.Sign();
+  forged.Sign(std::time(nullptr));
   forged.SetPoints(99999);  // changed after signing
   struct Case {
     std::string name;

@@ -131,7 +131,7 @@ std::string TicketOf(uint32_t uid, bool tamper = false) {
   card.Clear();
   card.SetUserId(uid);
   card.SetNickname("someone");
-  card.Sign();
+  card.Sign(platform::GetClock().WallSeconds());  // the stand-in judges the expiry on this clock
   CardTicket ticket;
   ticket.Clear();
   ticket.CopyFromCard(card);

@@ -116,7 +116,7 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   SignedCard forged;
   forged.FromBase64(goodCard);
   forged.SetUserId(77777);
-  forged.Sign();
+  forged.Sign(platform::GetClock().WallSeconds());
   config.SetString("Card", forged.ToBase64());
   config.SetInt("UID", 77777);
   EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <thread>
 
 #include "common/tagged_text.h"
@@ -188,7 +189,7 @@ std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port) {
   card.SetIp(ip);
   card.SetPort(port);
   card.SetLevel(3);
-  card.Sign();
+  card.Sign(std::time(nullptr));
   return card.ToBase64();
 }
 
@@ -197,7 +198,7 @@ std::string LoopbackHeartbeat(uint32_t uid) {
   card.Clear();
   card.SetUserId(uid);
   card.SetIp(kLoopback);
-  card.Sign();
+  card.Sign(std::time(nullptr));
   CardTicket ticket;
   ticket.CopyFromCard(card);
   ticket.Sign();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -53,7 +54,7 @@ class SeedClientTest : public ::testing::Test {
     SignedCard card;
     card.Clear();
     card.SetUserId(uid);
-    card.Sign();
+    card.Sign(std::time(nullptr));
     config.SetInt("UID", static_cast<int32_t>(uid));
     config.SetString("Card", card.ToBase64());
   }
