@@ -210,8 +210,8 @@ void Service::BuildParts() {
 
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
-  transport_ = std::make_unique<NodeTransport>();
-  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
+  transport_ = std::make_unique<NodeTransport>(clock_);
+  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, clock_);
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, clock_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, clock_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
@@ -236,7 +236,8 @@ void Service::BuildParts() {
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
                                                .downloads = *uploadRelay_,
-                                               .shares = *nodeShares_});
+                                               .shares = *nodeShares_},
+                                     clock_);
   // The friend commands' operations reach the node.
   nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
   friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);
