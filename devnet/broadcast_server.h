@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/messages/net_socket.h"
 
 class BroadcastServer {
@@ -40,7 +41,7 @@ class BroadcastServer {
   void Handle(const std::string& plaintext, const NetAddress& from);
   void SendTo(const std::string& plaintext, const NetAddress& to);
 
-  NetSocket socket_;
+  NetSocket socket_{platform::GetClock()};
   uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::thread thread_;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "devnet/account_book.h"
+#include "platform/clock.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_socket.h"
 #include "service/messages/site_lists.h"
@@ -86,7 +87,7 @@ class HeartbeatServer {
 
  private:
   struct Port {
-    NetSocket socket;
+    NetSocket socket{platform::GetClock()};
     std::thread thread;
   };
   bool Open(Port& port, uint16_t number, const char* name);

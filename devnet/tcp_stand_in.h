@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "service/messages/net_socket.h"
 
 class TcpStandIn {
@@ -40,7 +41,7 @@ class TcpStandIn {
 
   std::string name_;
   std::string host_ = "127.0.0.1";
-  NetSocket listener_;
+  NetSocket listener_{platform::GetClock()};
   uint16_t port_ = 0;
   std::thread thread_;
   std::mutex clientLock_;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/clock.h"
 #include "service/messages/ftp_reply_code.h"
 #include "service/transfer/ftp_control.h"
 
@@ -114,7 +115,8 @@ inline size_t FeedFtpReplies(const uint8_t* data, size_t size) {
   // The replies as a server sends them to one control connection.
   static FtpReplyServer server;
   server.SetReplies(input);
-  FtpControl control;
+  platform::Clock clock;
+  FtpControl control(clock);
   size_t accepted = 0;
   if (control.Connect("127.0.0.1", server.Port()) == 1) {
     ++accepted;

@@ -189,7 +189,7 @@ Service::StartResult Service::Start() {
 }
 
 void Service::BuildParts() {
-  reports_ = std::make_unique<ReportSender>();
+  reports_ = std::make_unique<ReportSender>(clock_);
   reports_->Start();
 
   // The settings and the filters come first: everything after reads them.
@@ -214,7 +214,7 @@ void Service::BuildParts() {
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, clock_);
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, clock_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, clock_);
-  seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
+  seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_, clock_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
   friendsLog_->Bind(*logUploader_);

@@ -13,7 +13,7 @@ void SleepRealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds
 
 }  // namespace
 
-NodeTransport::NodeTransport(platform::Clock& clock) : clock_(clock), sender_(*this, sendLock_) {}
+NodeTransport::NodeTransport(platform::Clock& clock) : clock_(clock), socket_(clock), sender_(*this, sendLock_) {}
 
 NodeTransport::~NodeTransport() { Stop(); }
 

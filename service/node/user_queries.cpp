@@ -26,7 +26,7 @@ constexpr int64_t kResendMs = 1000;
 // A UDP socket for one query, closed when it goes out of scope.
 class QuerySocket {
  public:
-  explicit QuerySocket(int timeoutMs) {
+  QuerySocket(int timeoutMs, platform::Clock& clock) : socket_(clock) {
     socket_.CreateUdp();
     socket_.SetTimeout(timeoutMs);
   }
@@ -84,7 +84,7 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
     return false;
   }
   if (stopped_.load()) return false;
-  QuerySocket socket(kUserInfoTimeoutMs);
+  QuerySocket socket(kUserInfoTimeoutMs, clock_);
   VornMsgDatagram request;
   if (!PackMessage(text, request)) return false;
   socket.Send(request, server);
@@ -119,7 +119,7 @@ bool UserQueries::QueryServer(const std::string& kind, std::string& answer, cons
   if (stopped_.load()) return false;
   try {
     const std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("Cmd", kind);
-    QuerySocket socket(kQueryTimeoutMs);
+    QuerySocket socket(kQueryTimeoutMs, clock_);
     VornMsgDatagram request;
     PackMessage(text, request);
     socket.Send(request, server);

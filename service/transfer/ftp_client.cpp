@@ -23,8 +23,8 @@ std::string AnonymousFtpPassword() {
   return letters(5) + digits + "@" + letters(4) + ".com";
 }
 
-FtpClient::FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port)
-    : UrlSource(host, std::move(serverHost), port), block_(kBlockSize) {}
+FtpClient::FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port, platform::Clock& clock)
+    : UrlSource(host, std::move(serverHost), port), control_(clock), block_(kBlockSize) {}
 
 FtpClient::~FtpClient() { StopThread(); }
 

@@ -26,7 +26,7 @@ class FtpClient : public UrlSource {
   // The result of a step that failed in the protocol (TYPE, PASV, RETR, the closing reply).
   static constexpr int kProtocolFailure = -9998;
 
-  FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port);
+  FtpClient(DownloadSourceHost& host, std::string serverHost, uint16_t port, platform::Clock& clock);
   ~FtpClient() override;
 
   // The result of the last FTP step: -9998 a protocol failure, -9999 a read that was woken.

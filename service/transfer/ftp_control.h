@@ -27,7 +27,8 @@ class FtpControl {
   // A connection that takes longer than this fails.
   static constexpr int kConnectTimeoutMs = 30000;
 
-  FtpControl() = default;
+  // The clock times the sockets' waits; it must outlive the control.
+  explicit FtpControl(platform::Clock& clock) : control_(clock), data_(clock) {}
   FtpControl(const FtpControl&) = delete;
   FtpControl& operator=(const FtpControl&) = delete;
 

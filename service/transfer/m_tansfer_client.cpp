@@ -124,7 +124,7 @@ int MTansferClient::Connect(uint32_t validCode) {
     Fail(GBK("网络出错"));
     return kConnecting;
   }
-  auto link = std::make_shared<TransferLink>(static_cast<TransferLinkEvents&>(*this));
+  auto link = std::make_shared<TransferLink>(static_cast<TransferLinkEvents&>(*this), links_.clock);
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (state_ != kConnecting) return kQueued;  // failed or cancelled meanwhile

@@ -43,7 +43,8 @@ class RouteThreads {
   // Where a traversal connect goes; none while it is not known.
   using TargetSource = std::function<std::optional<NetAddress>()>;
 
-  explicit RouteThreads(RouteEnd& end) : end_(end) {}
+  // The clock times the sockets' waits; it must outlive the routes.
+  RouteThreads(RouteEnd& end, platform::Clock& clock) : end_(end), clock_(clock), listener_(clock) {}
   ~RouteThreads() { Stop(); }
   RouteThreads(const RouteThreads&) = delete;
   RouteThreads& operator=(const RouteThreads&) = delete;
@@ -64,6 +65,7 @@ class RouteThreads {
   void StopAccept();
 
   RouteEnd& end_;
+  platform::Clock& clock_;
   std::mutex lock_;  // guards the thread slots and stopped_ (never held while joining)
   bool stopped_ = false;
   NetSocket listener_;

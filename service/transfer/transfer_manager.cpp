@@ -22,7 +22,7 @@ TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::str
   if (kind == UrlKind::kHttp) {
     source = std::make_unique<CHTTPDOwnloader>(link, host, port);
   } else {
-    source = std::make_unique<FtpClient>(link, host, port);
+    source = std::make_unique<FtpClient>(link, host, port, manager.links_.clock);
   }
 }
 

@@ -192,7 +192,8 @@ TEST_F(DirectoryServerTest, ReadsFramesUntilTheClientClosesAndLogsOneLine) {
   const std::string card = CardOf(kAlice);
   const std::vector<std::string> frames = {Command("InsertResource"), Text(card), Payload(SiteOf(kTwoEntries))};
   {
-    NetSocket client;
+    platform::Clock clock;
+    NetSocket client(clock);
     ASSERT_TRUE(client.CreateTcp());
     client.SetTimeout(2000);
     ASSERT_EQ(client.ConnectTo("127.0.0.1", server.Port()), 0);

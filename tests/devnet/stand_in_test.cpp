@@ -47,7 +47,8 @@ TEST(RequestedPath, RequestLines) {
 
 // One request on a fresh connection, and everything the server sends until it closes.
 std::string Fetch(uint16_t port, const std::string& request) {
-  NetSocket socket;
+  platform::Clock clock;
+  NetSocket socket(clock);
   socket.CreateTcp();
   socket.SetTimeout(2000);
   if (socket.ConnectTo("127.0.0.1", port) != 0) return "no connection";
@@ -196,7 +197,8 @@ TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
 TEST_F(StandInTest, HeartbeatAnswersFromThePortTheRequestCameTo) {
   HeartbeatServer heartbeat(accounts);
   ASSERT_TRUE(heartbeat.Start(0, 0));
-  NetSocket socket;
+  platform::Clock clock;
+  NetSocket socket(clock);
   ASSERT_TRUE(socket.CreateUdp());
   ASSERT_EQ(socket.Bind(0, "127.0.0.1"), 0);
   socket.SetTimeout(2000);

@@ -55,11 +55,12 @@ int ListenersOnEveryInterface() {
 class FtpClientTest : public UrlSourceTest {
  protected:
   std::unique_ptr<FtpClient> Fetch(uint16_t port, const std::string& url, const std::string& localPath) {
-    auto source = std::make_unique<FtpClient>(task_, "127.0.0.1", port);
+    auto source = std::make_unique<FtpClient>(task_, "127.0.0.1", port, controlClock_);
     EXPECT_EQ(source->AddRequest(Request(url, localPath)), UrlSource::kIdle);
     source->Start();
     return source;
   }
+
   // The commands one vsftpd log holds, in order ("REST 00", ...).
   static std::vector<std::string> Commands(const std::string& log) {
     std::vector<std::string> commands;
@@ -70,6 +71,8 @@ class FtpClientTest : public UrlSourceTest {
     }
     return commands;
   }
+
+  platform::Clock controlClock_;  // the control and data connections' waits
 };
 
 class VsftpdSizes : public FtpClientTest, public ::testing::WithParamInterface<uint64_t> {};
@@ -164,7 +167,7 @@ TEST_F(FtpClientTest, AfterAStopOfTheFileInProgressTheNextTaskIsServed) {
   script.content = bytes;
   script.stallAfter = 90000;  // only the first transfer stalls
   ScriptedFtpServer server(script);
-  FtpClient source(task_, "127.0.0.1", server.Port());
+  FtpClient source(task_, "127.0.0.1", server.Port(), controlClock_);
   source.AddRequest(Request(server.Url("/a.bin"), Target("a.bin")));
   source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));
   source.Start();
@@ -180,7 +183,7 @@ TEST_F(FtpClientTest, AfterAStopOfTheFileInProgressTheNextTaskIsServed) {
 TEST_F(FtpClientTest, ServerGoneSixAttemptsThenEachTaskHearsItOnce) {
   platform::GetClock().SetScale(100);  // the pauses of 10 s take 100 ms
   const uint16_t port = testsupport::FreePort(SOCK_STREAM);
-  FtpClient source(task_, "127.0.0.1", port);
+  FtpClient source(task_, "127.0.0.1", port, controlClock_);
   source.AddRequest(Request("ftp://127.0.0.1:" + std::to_string(port) + "/a.bin", Target("a.bin")));
   source.AddRequest(Request("ftp://127.0.0.1:" + std::to_string(port) + "/b.bin", Target("b.bin")));
   source.Start();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_ftp_server.h"
 #include "tests/support/wait_until.h"
@@ -66,7 +67,8 @@ class FtpControlTest : public ::testing::Test {
   // A control connection to a scripted server; Connect's result.
   int ConnectTo(ScriptedFtpServer& server) { return control_.Connect("127.0.0.1", server.Port()); }
 
-  FtpControl control_;
+  platform::Clock clock_;
+  FtpControl control_{clock_};
 };
 
 struct GreetingCase {

@@ -68,7 +68,8 @@ class LoginFixture : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
+  platform::Clock clock;  // the log-in's and the user-server client's
+  ServerDirectory directory{config, admin, identity, clock, running};
   std::string console;
 };
 
@@ -99,7 +100,7 @@ class UserSvrFixture : public UserServerFixture {
   void SetUp() override {
     UserServerFixture::SetUp();
     LoadServerFile();
-    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, platform::GetClock());
+    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
   }
   void TearDown() override {
     client.reset();

@@ -18,6 +18,7 @@
 #include "common/gbk_text.h"
 #include "devnet/devnet_log.h"
 #include "devnet/seed_server.h"
+#include "platform/clock.h"
 #include "service/foundation/config_store.h"
 #include "service/messages/signed_card.h"
 #include "service/node/m_peer2_seed_svr.h"
@@ -76,7 +77,8 @@ class SeedClientTest : public ::testing::Test {
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  MPeer2SeedSvr client{config};
+  platform::Clock clock;
+  MPeer2SeedSvr client{config, clock};
   std::string console;
 };
 

@@ -141,7 +141,7 @@ class UploadFixture : public sharetest::ShareFixture {
   }
   // A downloader connected to the server that the queue admitted and the server accepted.
   std::unique_ptr<ScriptedDownloader> AdmittedDownloader(uint32_t uid = kPeerUid) {
-    auto downloader = std::make_unique<ScriptedDownloader>(server->ListenPort());
+    auto downloader = std::make_unique<ScriptedDownloader>(server->ListenPort(), clock());
     downloader->SendClientInfo(server->GetValidCode(uid), uid);
     EXPECT_EQ(downloader->Expect(kFrameAccept).type, kFrameAccept);
     return downloader;

@@ -155,7 +155,7 @@ TEST_F(UploadNodeLinksTest, AnAdmittedPeerPresentsTheCodeItWasSent) {
   EXPECT_TRUE(wiring->server.IsAdmitted(kPeer, code));
 
   ASSERT_TRUE(wiring->server.Start());
-  uploadtest::ScriptedDownloader downloader(wiring->server.ListenPort());
+  uploadtest::ScriptedDownloader downloader(wiring->server.ListenPort(), clock);
   downloader.SendClientInfo(code, kPeer);
   downloader.Expect(kFrameAccept);
 }

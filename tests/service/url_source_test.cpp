@@ -27,7 +27,8 @@ TEST_F(UrlSourceTest, AnHttpAndAnFtpSourceOfOneFileWriteItTogether) {
   const std::string target = Target("f.bin");
 
   CHTTPDOwnloader http(task_, "127.0.0.1", nginx.Port());
-  FtpClient ftp(task_, "127.0.0.1", vsftpd.Port());
+  platform::Clock clock;
+  FtpClient ftp(task_, "127.0.0.1", vsftpd.Port(), clock);
   http.AddRequest(Request(nginx.Url("/f.bin"), target));
   ftp.AddRequest(Request(vsftpd.Url(Served("f.bin")), target));
   http.Start();
