@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/messages/net_socket.h"
 
 class BroadcastServer {
@@ -40,7 +41,8 @@ class BroadcastServer {
   void Handle(const std::string& plaintext, const NetAddress& from);
   void SendTo(const std::string& plaintext, const NetAddress& to);
 
-  NetSocket socket_;
+  platform::Clock socketClock_;  // the socket's waits, in real time
+  NetSocket socket_{socketClock_};
   uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::thread thread_;

@@ -88,7 +88,8 @@ class HeartbeatServer {
 
  private:
   struct Port {
-    NetSocket socket;
+    platform::Clock socketClock;  // the socket's waits, in real time
+    NetSocket socket{socketClock};
     std::thread thread;
   };
   bool Open(Port& port, uint16_t number, const char* name);

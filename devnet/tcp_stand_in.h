@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "service/messages/net_socket.h"
 
 class TcpStandIn {
@@ -40,7 +41,8 @@ class TcpStandIn {
 
   std::string name_;
   std::string host_ = "127.0.0.1";
-  NetSocket listener_;
+  platform::Clock socketClock_;  // the listener's waits, in real time
+  NetSocket listener_{socketClock_};
   uint16_t port_ = 0;
   std::thread thread_;
   std::mutex clientLock_;

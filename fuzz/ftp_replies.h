@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/clock.h"
 #include "service/messages/ftp_reply_code.h"
 #include "service/transfer/ftp_control.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "service/node/checker_datagram.h"
 #include "service/node/datagram_port.h"
@@ -62,7 +63,8 @@ inline size_t FeedNatCheckerReplies(const uint8_t* data, size_t size) {
   };
   FuzzNatConfig config;
   CheckedPort port;
-  NatChecker checker(config, port);
+  platform::Clock clock;
+  NatChecker checker(config, port, clock);
   checker.LoadCheckers();
 
   size_t changed = 0;

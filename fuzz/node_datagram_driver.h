@@ -3,14 +3,15 @@
 // is never opened: the driver of the fuzz target and of the test that replays its seed corpus.
 // An input's first byte names where the datagram came from (the heartbeat server's function or
 // card address, or one of two peers); the rest is the datagram, as the receive thread hands it to
-// a worker. Answers go nowhere, no waiting user query begins, and every 256 inputs the frozen
-// clock moves on 200 seconds and the sweep empties the peer table, so a long run stays small.
+// a worker. Answers go nowhere, no waiting user query begins, and every 256 inputs the node's own
+// frozen clock moves on 200 seconds and the sweep empties the peer table, so a long run stays small.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ class FakeNodeLinks final : public NodeConfig,
     card.SetNickname("fuzz");
     card.SetUserId(kUid);
     card.SetIp(kLoopback);
-    card.Sign();
+    card.Sign(std::time(nullptr));
     cardText_ = card.ToBase64();
   }
 
@@ -133,15 +134,12 @@ class NodeDatagramDriver {
  public:
   enum Source : uint8_t { kFunction = 0, kCard = 1, kPeer = 2, kOtherPeer = 3, kSourceCount = 4 };
 
-  NodeDatagramDriver() : node_(identity_, transport_, links_.Links()) {
-    platform::GetClock().SetScale(0);
+  NodeDatagramDriver() : transport_(clock_), node_(identity_, transport_, links_.Links(), clock_) {
+    clock_.SetScale(0);
     node_.PrepareStart(true);
     node_.Queries().Stop();
   }
-  ~NodeDatagramDriver() {
-    node_.Stop();
-    platform::GetClock().Reset();
-  }
+  ~NodeDatagramDriver() { node_.Stop(); }
   NodeDatagramDriver(const NodeDatagramDriver&) = delete;
   NodeDatagramDriver& operator=(const NodeDatagramDriver&) = delete;
 
@@ -158,7 +156,7 @@ class NodeDatagramDriver {
     record.length = static_cast<int32_t>(length);
     node_.HandleHeartbeatMessage(record);
     if (++fed_ % 256 == 0) {
-      platform::GetClock().Step(200000);
+      clock_.Step(200000);
       node_.SweepPeers();
     }
   }
@@ -186,6 +184,7 @@ class NodeDatagramDriver {
   uint64_t Reached() const { return links_.Reached(); }
 
  private:
+  platform::Clock clock_;
   FakeNodeLinks links_;
   NodeIdentity identity_;
   NodeTransport transport_;

@@ -21,6 +21,7 @@
 #include "common/text_numbers.h"
 #include "devnet/update_signing.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/clock.h"
 #include "service/command/update_check.h"
 #include "service/command/version_protocol.h"
 #include "service/foundation/login_answer.h"
@@ -32,8 +33,8 @@
 // A connected socket whose peer sent the given bytes and then ended the stream.
 class MemoryStreamSocket : public NetSocket {
  public:
-  MemoryStreamSocket(const uint8_t* data, size_t size, uint8_t shape)
-      : data_(data), size_(size), piece_(shape & 0x0F), end_((shape >> 4) & 3) {}
+  MemoryStreamSocket(platform::Clock& clock, const uint8_t* data, size_t size, uint8_t shape)
+      : NetSocket(clock), data_(data), size_(size), piece_(shape & 0x0F), end_((shape >> 4) & 3) {}
 
   int Receive(void* buffer, int size) override {
     if (size < 0) return -1;
@@ -110,8 +111,9 @@ inline size_t FeedServerAnswers(const uint8_t* data, size_t size) {
   ++data;
   --size;
   size_t read = 0;
+  platform::Clock clock;
   {
-    MemoryStreamSocket socket(data, size, shape);
+    MemoryStreamSocket socket(clock, data, size, shape);
     size_t consumed = 0;
     for (;;) {
       std::unique_ptr<char[]> frame;
@@ -125,7 +127,7 @@ inline size_t FeedServerAnswers(const uint8_t* data, size_t size) {
     }
   }
   {
-    MemoryStreamSocket socket(data, size, shape);
+    MemoryStreamSocket socket(clock, data, size, shape);
     std::string answer;
     if (ReadAnswerText(socket, answer, 20)) {
       FuzzCheck(answer.find('\0') == std::string::npos, "an answer text stops at its zero byte");

@@ -114,9 +114,4 @@ bool Clock::RunsInRealTime() const {
   return realTime_;
 }
 
-Clock& GetClock() {
-  static Clock clock;
-  return clock;
-}
-
 }  // namespace platform

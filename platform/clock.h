@@ -60,7 +60,4 @@ class Clock {
   std::condition_variable sleepersChanged_;
 };
 
-// The process-wide clock.
-Clock& GetClock();
-
 }  // namespace platform

@@ -23,9 +23,6 @@ Deadline Deadline::OnClockWoken(const platform::Clock& clock, int64_t ms) {
   return deadline;
 }
 
-Deadline Deadline::OnClock(int64_t ms) { return OnClock(platform::GetClock(), ms); }
-
-Deadline Deadline::OnClockWoken(int64_t ms) { return OnClockWoken(platform::GetClock(), ms); }
 
 Deadline Deadline::RealTime(int64_t ms) { return Deadline(nullptr, ms); }
 

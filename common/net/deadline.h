@@ -19,9 +19,6 @@ class Deadline {
   // As OnClock, for a waiter that is woken through its descriptors when it is to stop (its socket
   // is shut down): while the clock runs as real time the wait is not cut into slices.
   static Deadline OnClockWoken(const platform::Clock& clock, int64_t ms);
-  // The same on the process clock, for callers not yet handed a clock of their own.
-  static Deadline OnClock(int64_t ms);
-  static Deadline OnClockWoken(int64_t ms);
   // ms of real (steady) time from now; negative: never.
   static Deadline RealTime(int64_t ms);
   static Deadline Never() { return Deadline(nullptr, -1); }

@@ -189,7 +189,7 @@ Service::StartResult Service::Start() {
 }
 
 void Service::BuildParts() {
-  reports_ = std::make_unique<ReportSender>();
+  reports_ = std::make_unique<ReportSender>(clock_);
   reports_->Start();
 
   // The settings and the filters come first: everything after reads them.
@@ -210,11 +210,11 @@ void Service::BuildParts() {
 
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
-  transport_ = std::make_unique<NodeTransport>();
-  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
+  transport_ = std::make_unique<NodeTransport>(clock_);
+  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, clock_);
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, clock_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, clock_);
-  seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
+  seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_, clock_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
   friendsLog_->Bind(*logUploader_);
@@ -236,7 +236,8 @@ void Service::BuildParts() {
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
                                                .downloads = *uploadRelay_,
-                                               .shares = *nodeShares_});
+                                               .shares = *nodeShares_},
+                                     clock_);
   // The friend commands' operations reach the node.
   nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
   friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);

@@ -119,7 +119,7 @@ bool Updater::CheckVersion() {
   std::string answer;
   const std::string installed = InstalledVersion();
   if (!VersionProtocol::Exchange(VersionServerHost(), VersionServerPort(),
-                                 VersionProtocol::Request("CheckVersion", installed), answer)) {
+                                 VersionProtocol::Request("CheckVersion", installed), answer, clock_)) {
     return false;
   }
   std::string version = VersionProtocol::NewVersionOf(answer);
@@ -156,7 +156,7 @@ bool Updater::GetUpdateFiles() {
   }
   std::string answer;
   if (!VersionProtocol::Exchange(VersionServerHost(), VersionServerPort(),
-                                 VersionProtocol::Request("GetUpdateFiles", InstalledVersion()), answer)) {
+                                 VersionProtocol::Request("GetUpdateFiles", InstalledVersion()), answer, clock_)) {
     return false;
   }
   std::vector<UpdateFile> files;
@@ -187,7 +187,7 @@ bool Updater::DownUpdateFiles() {
   std::lock_guard<std::mutex> work(workLock_);
   const std::vector<UpdateFile> files = UpdateFiles();
   if (files.empty()) return false;
-  NetSocket socket;
+  NetSocket socket(clock_);
   if (!VersionProtocol::Open(socket, VersionServerHost(), VersionServerPort(),
                              VersionProtocol::Request("DownUpdateFiles", InstalledVersion()))) {
     return false;

@@ -75,9 +75,9 @@ bool VersionProtocol::Open(NetSocket& socket, const std::string& host, uint16_t 
   return true;
 }
 
-bool VersionProtocol::Exchange(const std::string& host, uint16_t port, const std::string& request,
-                               std::string& answer) {
-  NetSocket socket;
+bool VersionProtocol::Exchange(const std::string& host, uint16_t port, const std::string& request, std::string& answer,
+                               platform::Clock& clock) {
+  NetSocket socket(clock);
   if (!Open(socket, host, port, request)) return false;
   const bool answered = ReadAnswerText(socket, answer);
   socket.Close();

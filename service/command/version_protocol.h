@@ -53,8 +53,9 @@ class VersionProtocol {
   static bool Open(NetSocket& socket, const std::string& host, uint16_t port, const std::string& request);
 
   // One request and one answer text. False with "无法连接版本服务器..." when the connection fails,
-  // "连接版本服务器时发生超时错误..." when no answer came.
-  static bool Exchange(const std::string& host, uint16_t port, const std::string& request, std::string& answer);
+  // "连接版本服务器时发生超时错误..." when no answer came. The socket's waits run on clock.
+  static bool Exchange(const std::string& host, uint16_t port, const std::string& request, std::string& answer,
+                       platform::Clock& clock);
 };
 
 // Writes the frames of DownUpdateFiles into the listed files in a folder, in list order: a file

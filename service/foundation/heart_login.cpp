@@ -141,7 +141,7 @@ bool ServerDirectory::AdoptAcceptedHeartServer() {
 }
 
 bool ServerDirectory::LoginHeartServer() {
-  NetSocket socket;
+  NetSocket socket(clock_);
   if (!socket.CreateUdp()) {
     LogLine(GBK("创建套接字失败"));
     return false;

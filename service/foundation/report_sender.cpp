@@ -16,10 +16,10 @@ PBuf MakeReportBuffer(const char* bytes, size_t length) {
   return buffer;
 }
 
-int SendReportText(ReportEntry& entry) {
+int SendReportText(ReportEntry& entry, const platform::Clock& clock) {
   SocketHandle handle;
   if (!handle.CreateTcp()) return -1;
-  std::unique_ptr<SocketStream> stream = SocketStream::Connect(handle, entry.destination);
+  std::unique_ptr<SocketStream> stream = SocketStream::Connect(handle, entry.destination, clock);
   if (!stream) return -1;
   int failures = 0;
   while (entry.buffer.mark < entry.buffer.len && failures < 2) {
@@ -61,7 +61,7 @@ void ReportSender::SendThread() {
       entry = std::move(entries_.front());
       entries_.pop_front();
     }
-    SendReportText(entry);  // attempted once, then dropped
+    SendReportText(entry, clock_);  // attempted once, then dropped
   }
 }
 

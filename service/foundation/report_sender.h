@@ -24,7 +24,8 @@ struct ReportEntry {
 
 class ReportSender {
  public:
-  ReportSender() = default;
+  // The clock times the sends' waits; it must outlive the sender.
+  explicit ReportSender(const platform::Clock& clock) : clock_(clock) {}
   // Stops the thread; queued reports are dropped.
   ~ReportSender();
   ReportSender(const ReportSender&) = delete;
@@ -43,6 +44,7 @@ class ReportSender {
  private:
   void SendThread();
 
+  const platform::Clock& clock_;
   std::mutex lock_;  // guards the fields below
   std::condition_variable ready_;
   std::deque<ReportEntry> entries_;
@@ -53,5 +55,5 @@ class ReportSender {
 // Makes a buffer of the bytes; a length of 10,000,000 or more gives an empty one (with a line).
 PBuf MakeReportBuffer(const char* bytes, size_t length);
 // Connects, sends the entry's bytes until all are gone or two sends failed, closes. 0 after
-// sending, -1 when no connection was made.
-int SendReportText(ReportEntry& entry);
+// sending, -1 when no connection was made. The waits run on clock.
+int SendReportText(ReportEntry& entry, const platform::Clock& clock);

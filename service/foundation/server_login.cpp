@@ -74,7 +74,7 @@ int ServerDirectory::LoginUserServer() {
     config_.SetInt("UserSvrPort", reached.port);
     UseUserServer(reached);
   }
-  NetSocket socket;
+  NetSocket socket(clock_);
   socket.Attach(handle);
   socket.SetTimeout(kAnswerTimeoutMs);
 

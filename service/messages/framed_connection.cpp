@@ -29,11 +29,14 @@ const char kZeros[kZeroBytes] = {};
 // A file the system cannot send by itself is read through a buffer of this size.
 constexpr size_t kFileBufferBytes = 64 * 1024;
 
-time_t Now() { return platform::GetClock().WallSeconds(); }
-
 }  // namespace
 
-FramedConnection::FramedConnection() : sendWindow_(Now()), receiveWindow_(Now()), lastActivity_(Now()) {}
+FramedConnection::FramedConnection(platform::Clock& clock)
+    : clock_(clock),
+      socket_(clock),
+      sendWindow_(clock.WallSeconds()),
+      receiveWindow_(clock.WallSeconds()),
+      lastActivity_(clock.WallSeconds()) {}
 
 FramedConnection::~FramedConnection() { Stop(); }
 
@@ -267,8 +270,10 @@ void FramedConnection::ThreadAccept() {
 }
 
 void FramedConnection::SleepForRate(int64_t seconds) {
-  if (seconds > 0) platform::GetClock().SleepMs(seconds * 1000, &keepRunning_);
+  if (seconds > 0) clock_.SleepMs(seconds * 1000, &keepRunning_);
 }
+
+time_t FramedConnection::Now() const { return clock_.WallSeconds(); }
 
 void FramedConnection::QueueSend(std::unique_ptr<char[]> buffer, uint32_t length) {
   if (!buffer) {

@@ -54,7 +54,9 @@ class FramedConnection {
   static constexpr int kSocketTimeoutMs = 2000;
   static constexpr int kListenBacklog = 128;
 
-  FramedConnection();
+  // The clock dates the rate windows and the activity and times the rate pauses and the socket's
+  // waits; it must outlive the connection.
+  explicit FramedConnection(platform::Clock& clock);
   // Owners call Stop first; the destructor stops a connection left running only as a last resort.
   virtual ~FramedConnection();
   FramedConnection(const FramedConnection&) = delete;
@@ -153,6 +155,8 @@ class FramedConnection {
   bool StartSlot(ThreadSlot& slot, void (FramedConnection::*fn)());
   bool OnOwnThread() const;
   void SleepForRate(int64_t seconds);
+  // Wall seconds on the clock.
+  time_t Now() const;
   void PushOutgoing(uint32_t length, std::unique_ptr<char[]> buffer);
   // The calling thread holds the socket for sending once every frame queued before has gone;
   // false when the link is stopping or its writer failed. ReleaseSocket hands it back.
@@ -167,6 +171,7 @@ class FramedConnection {
   bool SendHeldTail();
   bool Uncork();
 
+  platform::Clock& clock_;
   mutable std::mutex errorLock_;
   std::string errorText_;
   NetSocket socket_;

@@ -9,7 +9,8 @@
 
 #include "common/net/net_io.h"
 
-InterruptibleSocket::InterruptibleSocket() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+InterruptibleSocket::InterruptibleSocket(platform::Clock& clock)
+    : NetSocket(clock), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 void InterruptibleSocket::Interrupt() {
   const uint64_t one = 1;

@@ -8,7 +8,7 @@
 
 class InterruptibleSocket : public NetSocket {
  public:
-  InterruptibleSocket();
+  explicit InterruptibleSocket(platform::Clock& clock);
 
   // Wait policy over the socket and the wake-up together; -9999 when woken, else one recv.
   int Receive(void* buffer, int size) override;

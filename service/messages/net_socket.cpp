@@ -19,7 +19,7 @@ bool IsRetryable(int error) { return error == EINTR || error == EAGAIN || error 
 
 }  // namespace
 
-NetSocket::NetSocket() : created_(platform::GetClock().WallSeconds()) {}
+NetSocket::NetSocket(platform::Clock& clock) : clock_(clock), created_(clock.WallSeconds()) {}
 
 NetSocket::~NetSocket() { Close(); }
 
@@ -59,11 +59,13 @@ void NetSocket::SetStop() {
   // Shut down, not closed: a wait on the handle ends at once, and the handle stays the socket's
   // until its owner closes it.
   ShutDown();
-  platform::GetClock().Wake();
+  clock_.Wake();
 }
 
 // The stop wakes every wait through the handle, so a wait needs no slices to look at the flag.
-net::Deadline NetSocket::TimeoutDeadline() const { return net::Deadline::OnClockWoken(std::max(timeoutMs_, 0)); }
+net::Deadline NetSocket::TimeoutDeadline() const {
+  return net::Deadline::OnClockWoken(clock_, std::max(timeoutMs_, 0));
+}
 
 int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
   if (extraReady) *extraReady = false;
@@ -78,7 +80,7 @@ int NetSocket::WaitOnce(bool forWrite, int extraFd, bool* extraReady) {
   return ready;
 }
 
-void NetSocket::SleepTimeout() { platform::GetClock().SleepUntilWoken(timeoutMs_, keepRunning_); }
+void NetSocket::SleepTimeout() { clock_.SleepUntilWoken(timeoutMs_, keepRunning_); }
 
 int NetSocket::WaitReady(bool forWrite, int limit, int extraFd, bool* extraReady) {
   for (int attempt = 1;; ++attempt) {
@@ -237,7 +239,7 @@ std::unique_ptr<NetSocket> NetSocket::Accept() {
   }
   const int handle = accept4(Handle(), nullptr, nullptr, SOCK_CLOEXEC);
   if (handle < 0) return nullptr;
-  auto accepted = std::make_unique<NetSocket>();
+  auto accepted = std::make_unique<NetSocket>(clock_);
   accepted->Attach(handle);
   return accepted;
 }

@@ -3,7 +3,7 @@
 // waits for readiness for its time-out, sleeps the time-out and tries again, at most 101 times; a
 // stop flag set by another thread ends every wait. Results follow the socket calls: bytes, 0 for a
 // peer that closed, -1 for an error or an expired wait; -9999 is kept for an interrupted receive.
-// Waits and sleeps run on platform::GetClock(), so tests can scale or step them.
+// Waits and sleeps run on the clock handed in, so tests can scale or step them.
 
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -18,12 +18,17 @@
 #include "common/net/unique_fd.h"
 #include "service/messages/net_address.h"
 
+namespace platform {
+class Clock;
+}
+
 class NetSocket {
  public:
   static constexpr int kInterrupted = -9999;
   static constexpr int kBufferBytes = 65536;
 
-  NetSocket();
+  // The clock times every wait and sleep of the socket; it must outlive the socket.
+  explicit NetSocket(platform::Clock& clock);
   virtual ~NetSocket();
   NetSocket(const NetSocket&) = delete;
   NetSocket& operator=(const NetSocket&) = delete;
@@ -124,6 +129,7 @@ class NetSocket {
   net::Deadline TimeoutDeadline() const;
   bool Create(int type);
 
+  platform::Clock& clock_;
   std::mutex handleLock_;  // every change of fd_, and the shutdown of a stop
   net::UniqueFd fd_;
   bool blocking_ = true;

@@ -6,7 +6,6 @@
 #include "common/keys.h"
 #include "common/md5.h"
 #include "common/text_codec.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -109,8 +108,8 @@ SignedCard::Bytes SignedCard::FromScrambledText(const std::string& keyText) {
   return bytes_;
 }
 
-SignedCard::Bytes SignedCard::Sign() {
-  SetExpiry(static_cast<uint32_t>(platform::GetClock().WallSeconds()) + kCardLifetimeSeconds);
+SignedCard::Bytes SignedCard::Sign(time_t now) {
+  SetExpiry(static_cast<uint32_t>(now) + kCardLifetimeSeconds);
   SignCheck();
   return bytes_;
 }

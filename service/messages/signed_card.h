@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // The bytes of a signed record with its check value in the last four bytes.
@@ -55,8 +56,9 @@ class SignedCard : public SignedRecord<176> {
  public:
   // Unscrambles (or scrambles) the 176 bytes in place with the key text; returns a copy.
   Bytes FromScrambledText(const std::string& keyText);
-  // Sets expiry to now + 360,000 seconds (100 hours) and the check value; returns a copy.
-  Bytes Sign();
+  // Sets expiry to now (wall seconds) + 360,000 seconds (100 hours) and the check value; returns a
+  // copy.
+  Bytes Sign(time_t now);
 
   std::string Nickname() const { return GetText(0, 24); }
   uint32_t UserId() const { return GetU32(24); }

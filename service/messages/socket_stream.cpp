@@ -18,18 +18,19 @@ void SocketHandle::SetBlocking(bool flag) {
   net::SetBlocking(socket_.Get(), flag);
 }
 
-std::unique_ptr<SocketStream> SocketStream::Connect(SocketHandle& handle, const NetAddress& address) {
+std::unique_ptr<SocketStream> SocketStream::Connect(SocketHandle& handle, const NetAddress& address,
+                                                    const platform::Clock& clock) {
   if (!net::ConnectWithDeadline(handle.Socket(), address.ToSockaddr(), net::Deadline::Never())) {
     LogFormat("connect to %s  failed ! socket error!\n", FormatNetAddress(address).c_str());
     return nullptr;
   }
   LogFormat("connect to %s succeed ! \n", FormatNetAddress(address).c_str());
-  return std::make_unique<SocketStream>(std::make_unique<SocketHandle>(handle.Release()));
+  return std::make_unique<SocketStream>(std::make_unique<SocketHandle>(handle.Release()), clock);
 }
 
 int SocketStream::Wait(int direction) {
   const int ready = net::WaitReady(handle_->Socket(), static_cast<short>(direction == 0 ? POLLOUT : POLLIN),
-                                   net::Deadline::OnClock(waitMs_ > 0 ? waitMs_ : 0));
+                                   net::Deadline::OnClock(clock_, waitMs_ > 0 ? waitMs_ : 0));
   if (ready > 0) return 0;
   if (ready == 0) return -2;
   return ready;

@@ -8,6 +8,10 @@
 #include "common/net/unique_fd.h"
 #include "service/messages/net_address.h"
 
+namespace platform {
+class Clock;
+}
+
 // A byte buffer being sent or filled: len is its capacity and the length of its data, mark the
 // bytes already transferred.
 struct PBuf {
@@ -39,12 +43,15 @@ class SocketStream {
  public:
   static constexpr int kDefaultWaitMs = 2000;
 
-  explicit SocketStream(std::unique_ptr<SocketHandle> handle) : handle_(std::move(handle)) {}
+  // The clock times the waits; it must outlive the stream.
+  SocketStream(std::unique_ptr<SocketHandle> handle, const platform::Clock& clock)
+      : handle_(std::move(handle)), clock_(clock) {}
 
   // Connects the fresh TCP socket of handle to address; on success a new stream owns the socket
   // (handle is left empty) and "connect to ... succeed !" is printed, on failure handle keeps it,
   // "connect to ... failed !" is printed and the result is null.
-  static std::unique_ptr<SocketStream> Connect(SocketHandle& handle, const NetAddress& address);
+  static std::unique_ptr<SocketStream> Connect(SocketHandle& handle, const NetAddress& address,
+                                               const platform::Clock& clock);
 
   // One wait for the socket: direction 0 writing, 1 reading. 0 ready, -2 time-out, or the
   // negative result of a failed wait.
@@ -56,6 +63,7 @@ class SocketStream {
 
  private:
   std::unique_ptr<SocketHandle> handle_;
+  const platform::Clock& clock_;
   int waitMs_ = kDefaultWaitMs;
 };
 

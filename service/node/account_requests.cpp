@@ -155,10 +155,10 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
                               XmlMakeElement("MachineID", machineId) + XmlMakeElement("Q", config_.GetString("Q")) +
                               XmlMakeElement("A", config_.GetString("A"));
   std::string answer;
-  UserSvrOutcome outcome = ExchangeWithUserServerAt(hosts_.FirstHost(), port, request, answer);
+  UserSvrOutcome outcome = ExchangeWithUserServerAt(hosts_.FirstHost(), port, request, answer, clock_);
   if (outcome == UserSvrOutcome::kNoConnection) {
     LogPrintf("%s", GBK("无法连接首选用户服务器...").c_str());
-    outcome = ExchangeWithUserServerAt(hosts_.SecondHost(), port, request, answer);
+    outcome = ExchangeWithUserServerAt(hosts_.SecondHost(), port, request, answer, clock_);
     if (outcome == UserSvrOutcome::kNoConnection) {
       AnswerUserInterface("REGISTER", sid, ErrElement(GBK("无法连接用户服务器...")), false);
       return false;

@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/clock.h"
 #include "service/foundation/login_state.h"
 
 using namespace svcxml;
@@ -17,17 +18,17 @@ int64_t Since(uint32_t now, uint32_t then) { return static_cast<int64_t>(now) - 
 }  // namespace
 
 HeartbeatSession::HeartbeatSession(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory,
-                                   const NodeLinks& links)
-    : identity_(identity), transport_(transport), directory_(directory), links_(links) {
-  const uint32_t now = NodeNow();
+                                   const NodeLinks& links, const platform::Clock& clock)
+    : identity_(identity), transport_(transport), directory_(directory), links_(links), clock_(clock) {
+  const uint32_t now = NodeNow(clock_);
   lastVersionNotice_.store(now);
   lastSockAddrRequest_.store(now);
 }
 
-void HeartbeatSession::MarkAnswered() { lastHeartAnswer_.store(NodeNow()); }
+void HeartbeatSession::MarkAnswered() { lastHeartAnswer_.store(NodeNow(clock_)); }
 
 void HeartbeatSession::ResetPeriodicTimes() {
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   lastHeartbeat_.store(now);
   lastPointsRefresh_.store(now);
   pingReference_.store(now);
@@ -65,11 +66,11 @@ void HeartbeatSession::SendReqSocketAddr() {
       XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("Cmd", "ReqSocketAddr");
   transport_.SendDatagram(identity_.GetCardAddress(), text, true);
   sockAddrRequests_.fetch_sub(1);
-  lastSockAddrRequest_.store(NodeNow());
+  lastSockAddrRequest_.store(NodeNow(clock_));
 }
 
 void HeartbeatSession::PeriodicPass() {
-  uint32_t now = NodeNow();
+  uint32_t now = NodeNow(clock_);
   const bool reachable = !identity_.HasNoPublicPort();
   const int64_t sinceBeat = Since(now, lastHeartbeat_.load());
   if ((sinceBeat >= 30 && !reachable) || (sinceBeat >= 60 && reachable)) {
@@ -82,34 +83,34 @@ void HeartbeatSession::PeriodicPass() {
     }
   }
 
-  now = NodeNow();
+  now = NodeNow(clock_);
   if (Since(now, lastVersionNotice_.load()) > 1800) {
     lastVersionNotice_.store(now);
     links_.jobs.AnnounceNewVersion();
   }
 
-  now = NodeNow();
+  now = NodeNow(clock_);
   if (Since(now, lastHeartAnswer_.load()) > 380) {
     lastHeartAnswer_.store(now);
     links_.login.SetLoginState(kLoginHeartbeatLost);
   }
 
-  now = NodeNow();
+  now = NodeNow(clock_);
   if (Since(now, lastPointsRefresh_.load()) > 600) {
     lastPointsRefresh_.store(now);
     links_.jobs.QueueChgAccount(0, GBK("自动更新"));
   }
 
-  now = NodeNow();
+  now = NodeNow(clock_);
   if (Since(now, pingReference_.load()) > 300) {
     links_.jobs.SendPingReport();
     pingReference_.store(now + 300);
   }
 
-  now = NodeNow();
+  now = NodeNow(clock_);
   if (sockAddrRequests_.load() != 0 && Since(now, lastSockAddrRequest_.load()) >= 5) SendReqSocketAddr();
 
-  now = NodeNow();
+  now = NodeNow(clock_);
   if (links_.nat.IsFullCone() && sockAddrRequests_.load() == 0 && Since(now, lastSockAddrAnswer_.load()) > 1800 &&
       Since(now, lastSockAddrRequest_.load()) > 60) {
     sockAddrRequests_.store(1);
@@ -118,7 +119,7 @@ void HeartbeatSession::PeriodicPass() {
 
 bool HeartbeatSession::HandleServerControl(const std::string& text, bool fromFunctionAddress) {
   if (XmlFindElement(text, "CardOK")) {
-    lastHeartAnswer_.store(NodeNow());
+    lastHeartAnswer_.store(NodeNow(clock_));
     return true;
   }
   if (XmlFindElement(text, "ChangeIP")) {
@@ -142,7 +143,7 @@ void HeartbeatSession::OnChangeIP(const std::string& text) {
   const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
   SignedCard copy = identity_.ChangeIp(ip, adapterIp);
   // The stored card is signed afresh; the node's own copy keeps its expiry and check value.
-  copy.Sign();
+  copy.Sign(clock_.WallSeconds());
   links_.config.SetString("Card", copy.ToBase64());
 
   OutgoingMessage notice;
@@ -164,7 +165,7 @@ void HeartbeatSession::OnAckReqSocketAddr(const std::string& text) {
   LogLine("ip(int):" + UIntToString(ip));
   LogLine("Port(short)" + UShortToString(port));
   links_.nat.SetPublicAddress(ip, port);
-  lastSockAddrAnswer_.store(NodeNow());
+  lastSockAddrAnswer_.store(NodeNow(clock_));
 }
 
 void HeartbeatSession::OnStateList(const std::string& stateList) {

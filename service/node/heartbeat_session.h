@@ -21,8 +21,9 @@
 
 class HeartbeatSession {
  public:
-  HeartbeatSession(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory,
-                   const NodeLinks& links);
+  // The clock dates the session's times; it must outlive the session.
+  HeartbeatSession(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory, const NodeLinks& links,
+                   const platform::Clock& clock);
   HeartbeatSession(const HeartbeatSession&) = delete;
   HeartbeatSession& operator=(const HeartbeatSession&) = delete;
 
@@ -56,6 +57,7 @@ class HeartbeatSession {
   NodeTransport& transport_;
   PeerDirectory& directory_;
   const NodeLinks& links_;
+  const platform::Clock& clock_;
 
   std::mutex stateLock_;  // guards the fields below
   std::unordered_map<uint32_t, uint32_t> stateMap_;

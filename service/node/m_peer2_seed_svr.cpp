@@ -32,7 +32,7 @@ bool MPeer2SeedSvr::Exchange(const Operation& op, const std::string& request, st
   if (op.opening) LogPrintf("%s", op.opening);
   const std::string host = config_.GetString("SeedSvr");
   const uint16_t port = static_cast<uint16_t>(config_.GetInt("SeedSvrPort"));
-  NetSocket socket;
+  NetSocket socket(clock_);
   if (!socket.CreateTcp()) {
     // The same text for every operation.
     LogPrintf("%s", GBK("MPeer2SeedSvr::NewSeed():创建本地Socket失败...").c_str());

@@ -10,6 +10,10 @@
 
 #include "service/node/seed_server_links.h"
 
+namespace platform {
+class Clock;
+}
+
 class ConfigStore;
 
 struct SeedRecord {
@@ -23,8 +27,9 @@ struct SeedRecord {
 
 class MPeer2SeedSvr final : public SeedRequests, public SeedSources {
  public:
-  // The server is "SeedSvr"/"SeedSvrPort" of config, read at every request.
-  explicit MPeer2SeedSvr(ConfigStore& config) : config_(config) {}
+  // The server is "SeedSvr"/"SeedSvrPort" of config, read at every request; clock times the
+  // exchanges.
+  MPeer2SeedSvr(ConfigStore& config, platform::Clock& clock) : config_(config), clock_(clock) {}
   MPeer2SeedSvr(const MPeer2SeedSvr&) = delete;
   MPeer2SeedSvr& operator=(const MPeer2SeedSvr&) = delete;
 
@@ -47,6 +52,7 @@ class MPeer2SeedSvr final : public SeedRequests, public SeedSources {
   bool Exchange(const Operation& op, const std::string& request, std::string& answer);
 
   ConfigStore& config_;
+  platform::Clock& clock_;
 };
 
 // The URLs of a GetURL answer: the values of the children of "URLs", in order.

@@ -15,7 +15,7 @@ std::unique_ptr<UserSvrRequest> MakeRequest(UserSvrRequest request) {
 }  // namespace
 
 MPeer2UserSvr::MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
-                             const platform::Clock& clock)
+                             platform::Clock& clock)
     : config_(config), ui_(ui), identity_(identity), directory_(directory), clock_(clock) {
   // The sum not yet registered with the user server survives a restart.
   unregisteredSum_ = config_.GetInt(kPendingPointsKey);
@@ -111,7 +111,7 @@ void MPeer2UserSvr::WorkerThread() {
 UserSvrOutcome MPeer2UserSvr::ExchangeWithUserServer(const std::string& request, std::string& answer) {
   const std::string host = config_.GetString("UserSvr");
   const uint16_t port = static_cast<uint16_t>(config_.GetInt("UserSvrPort"));
-  return ExchangeWithUserServerAt(host, port, request, answer);
+  return ExchangeWithUserServerAt(host, port, request, answer, clock_);
 }
 
 void MPeer2UserSvr::AnswerUserInterface(const std::string& cmd, const std::string& sid, const std::string& outcome,

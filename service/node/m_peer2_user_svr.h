@@ -53,9 +53,9 @@ class MPeer2UserSvr final : public UserServerRequests {
   // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
   // to ui; the points change the card held by identity; a refused change, a changed name or
   // password and a new registration log in again through directory. clock dates the points
-  // lines and paces their uploads.
+  // lines, paces their uploads and times the exchanges with the user server.
   MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
-                const platform::Clock& clock);
+                platform::Clock& clock);
   // Stops.
   ~MPeer2UserSvr() override;
   MPeer2UserSvr(const MPeer2UserSvr&) = delete;
@@ -113,7 +113,7 @@ class MPeer2UserSvr final : public UserServerRequests {
   UiSink& ui_;
   LoginIdentity& identity_;
   ServerDirectory& directory_;
-  const platform::Clock& clock_;
+  platform::Clock& clock_;
 
   std::mutex queueLock_;
   std::condition_variable queued_;

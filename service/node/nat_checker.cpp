@@ -48,7 +48,8 @@ std::string NatLogText(const NatInfo* info) {
          (info->upnp ? "UPnPOpened " : "UPnPNotOpened ");
 }
 
-NatChecker::NatChecker(NodeConfig& config, DatagramPort& port) : config_(config), port_(port) {
+NatChecker::NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock)
+    : config_(config), port_(port), clock_(clock) {
   if (std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway()) {
     info_.gateIp = adapter->gateway;
     info_.privateIp = adapter->ip;
@@ -124,7 +125,7 @@ void NatChecker::Run() {
   }
   SendProbe(1);
   SendProbe(1);
-  platform::GetClock().SleepMs(500);
+  clock_.SleepMs(500);
   if (Info().portMap != kNtPublic) {
     for (int n = 2; n <= kCheckerCount; ++n) {
       SendProbe(n);
@@ -249,7 +250,7 @@ void NatChecker::UpnpThread(uint16_t port) {
   upnpAttempted_.store(true);
   // The lease is renewed at half its length while the service runs.
   while (mapped && upnpRunning_.load()) {
-    if (!platform::GetClock().SleepMs(UpnpMapper::kLeaseSeconds * 500LL, &upnpRunning_)) break;
+    if (!clock_.SleepMs(UpnpMapper::kLeaseSeconds * 500LL, &upnpRunning_)) break;
     if (!mapper_.MapPort(port)) LogPrintf("UPnP: renewing the mapping of port %u failed", port);
   }
 }

@@ -21,6 +21,10 @@
 #include "service/node/peer_record.h"
 #include "service/node/upnp_mapper.h"
 
+namespace platform {
+class Clock;
+}
+
 constexpr uint8_t kNtNoFilter = 1;
 constexpr uint8_t kNtAsFilter = 2;
 constexpr uint8_t kNtPsFilter = 3;
@@ -39,7 +43,9 @@ class NatChecker final : public NodeNat {
   static constexpr uint16_t kDefaultPorts[kCheckerCount] = {11111, 22222, 33333, 44444};
 
   // Probes and relay requests go out on port, the node's UDP socket.
-  NatChecker(NodeConfig& config, DatagramPort& port);
+  // The clock times the pause between the probes and the renewal of the UPnP lease; it must
+  // outlive the checker.
+  NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock);
   ~NatChecker() override;
   NatChecker(const NatChecker&) = delete;
   NatChecker& operator=(const NatChecker&) = delete;
@@ -97,6 +103,7 @@ class NatChecker final : public NodeNat {
 
   NodeConfig& config_;
   DatagramPort& port_;
+  platform::Clock& clock_;
   mutable std::mutex lock_;  // guards info_, reported_, checkers_, the printed state
   NatInfo info_;
   uint16_t reported_[kCheckerCount] = {};

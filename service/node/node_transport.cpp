@@ -13,7 +13,7 @@ void SleepRealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds
 
 }  // namespace
 
-NodeTransport::NodeTransport() : sender_(*this, sendLock_) {}
+NodeTransport::NodeTransport(platform::Clock& clock) : clock_(clock), socket_(clock), sender_(*this, sendLock_) {}
 
 NodeTransport::~NodeTransport() { Stop(); }
 
@@ -62,7 +62,7 @@ void NodeTransport::ReceiveThread() {
       // A received datagram, even an empty or overlong one, is followed at once by the next
       // receive, so a flood of them cannot starve the port; only an error (not the end of the
       // wait) pauses before the next try.
-      if (got < 0 && error != 0 && receiving_.load()) platform::GetClock().SleepMs(1, &receiving_);
+      if (got < 0 && error != 0 && receiving_.load()) clock_.SleepMs(1, &receiving_);
       continue;
     }
     record->sender = from;

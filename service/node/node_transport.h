@@ -20,7 +20,9 @@
 
 class NodeTransport final : public DatagramPort, private DatagramSink {
  public:
-  NodeTransport();
+  // The clock times the socket's waits and the pause after a failed receive; it must outlive the
+  // transport.
+  explicit NodeTransport(platform::Clock& clock);
   ~NodeTransport() override;
   NodeTransport(const NodeTransport&) = delete;
   NodeTransport& operator=(const NodeTransport&) = delete;
@@ -48,6 +50,7 @@ class NodeTransport final : public DatagramPort, private DatagramSink {
   int SendTo(const sockaddr_in& to, const uint8_t* data, size_t length) override;
   void ReceiveThread();
 
+  platform::Clock& clock_;
   std::string bindAddress_;
   std::atomic<bool> open_{false};
   std::atomic<uint16_t> localPort_{0};

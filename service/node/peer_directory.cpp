@@ -30,21 +30,22 @@ int64_t Age(uint32_t now, uint32_t then) { return static_cast<int64_t>(now) - st
 
 }  // namespace
 
-uint32_t NodeNow() { return static_cast<uint32_t>(platform::GetClock().WallSeconds()); }
+uint32_t NodeNow(const platform::Clock& clock) { return static_cast<uint32_t>(clock.WallSeconds()); }
 
 bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
   return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
 }
 
-PeerDirectory::PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads)
-    : identity_(identity), transport_(transport), uploads_(uploads) {
-  nextReqNo_.store(NodeNow());
+PeerDirectory::PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads,
+                             const platform::Clock& clock)
+    : identity_(identity), transport_(transport), uploads_(uploads), clock_(clock) {
+  nextReqNo_.store(NodeNow(clock_));
 }
 
-PeerRecordPtr PeerDirectory::AllocPeerRecord() { return PeerTable::Alloc(NodeNow()); }
+PeerRecordPtr PeerDirectory::AllocPeerRecord() { return PeerTable::Alloc(NodeNow(clock_)); }
 
 PeerRecordPtr PeerDirectory::TouchPeer(uint32_t uid, const NetAddress& address) {
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   PeerRecordPtr record = peers_.FindOrAdd(uid, now);
   const uint32_t ip = address.HostIp();
   const uint16_t port = address.HostPort();
@@ -75,7 +76,7 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
   while (XmlSplitChildren(infoList, tag, value, pos)) {
     if (value.empty()) continue;  // a user the server does not know
     const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
-    const uint32_t now = NodeNow();
+    const uint32_t now = NodeNow(clock_);
     PeerRecordPtr record = peers_.FindOrAdd(uid, now);
     const bool askNatInfo = record->Locked([&](PeerState& peer) {
       bool ask = false;
@@ -133,7 +134,7 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
 bool PeerDirectory::RequestPassive(const PeerRecordPtr& record) {
   if (!record) return false;
   const SignedCard card = identity_.GetCard();
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   OutgoingMessage request;
   const bool due = record->Locked([&](PeerState& peer) {
     const int64_t sinceLast = static_cast<int64_t>(now) - peer.lastPassiveTime;
@@ -164,7 +165,7 @@ bool PeerDirectory::RequestPassive(const PeerRecordPtr& record) {
 }
 
 PeerRecordPtr PeerDirectory::NoteSender(uint32_t uid, const NetAddress& source, uint8_t form, bool fromServer) {
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   PeerRecordPtr record = peers_.FindOrAdd(uid, now, [](PeerState& fresh) { fresh.version = 2; });
   if (fromServer) return record;
   const uint32_t ip = source.HostIp();
@@ -201,7 +202,7 @@ bool PeerDirectory::RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, con
 void PeerDirectory::OnAckPassive(const std::string& text, const PeerRecordPtr& record, const NetAddress& source,
                                  uint8_t version) {
   const uint32_t sid = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "SID")));
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   std::vector<std::string> released;
   const bool answered = record->Locked([&](PeerState& peer) {
     if (sid == 0 || sid != peer.passiveSid) return false;
@@ -252,7 +253,7 @@ bool PeerDirectory::HasRouteTo(uint32_t uid, uint32_t hostIp) {
 }
 
 void PeerDirectory::NotePassiveSender(uint32_t uid, const NetAddress& address) {
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   PeerRecordPtr record = peers_.FindOrAdd(uid, now, [](PeerState& fresh) { fresh.version = 2; });
   record->Locked([&](PeerState& peer) {
     if (peer.ip != 0) return;
@@ -265,7 +266,7 @@ void PeerDirectory::NotePassiveSender(uint32_t uid, const NetAddress& address) {
 }
 
 PeerRecordPtr PeerDirectory::ServerRecord() {
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   return peers_.FindOrAdd(0, now, [now](PeerState& record) {
     record.version = 2;
     record.lastSeen = now;
@@ -274,7 +275,7 @@ PeerRecordPtr PeerDirectory::ServerRecord() {
 
 int32_t PeerDirectory::SendToUser(OutgoingMessage message) {
   const uint32_t reqNo = nextReqNo_.fetch_add(1);
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
 
   std::string text;
   if (XmlFindElement(message.content, "MsgTp")) {
@@ -363,7 +364,7 @@ void PeerDirectory::SweepPeers(bool serving) {
     std::string text;
     bool packed;
   };
-  const uint32_t now = NodeNow();
+  const uint32_t now = NodeNow(clock_);
   std::vector<Resend> resends;
   std::vector<OutgoingMessage> relays;
   std::vector<uint32_t> leaveUploadQueue;

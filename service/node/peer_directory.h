@@ -19,6 +19,10 @@
 #include "service/node/peer_record.h"
 #include "service/node/peer_table.h"
 
+namespace platform {
+class Clock;
+}
+
 // One message for PeerDirectory::SendToUser.
 struct OutgoingMessage {
   uint32_t toUid = 0;   // 0: the heartbeat server itself
@@ -33,7 +37,8 @@ struct OutgoingMessage {
 
 class PeerDirectory {
  public:
-  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads);
+  // The clock dates the peers and the messages; it must outlive the directory.
+  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads, const platform::Clock& clock);
   PeerDirectory(const PeerDirectory&) = delete;
   PeerDirectory& operator=(const PeerDirectory&) = delete;
 
@@ -81,6 +86,7 @@ class PeerDirectory {
   NodeIdentity& identity_;
   NodeTransport& transport_;
   NodeUploads& uploads_;
+  const platform::Clock& clock_;
   PeerTable peers_;
   std::atomic<uint32_t> nextReqNo_{0};
   std::atomic<uint32_t> passiveCounter_{1};
@@ -91,7 +97,7 @@ class PeerDirectory {
 // (heartbeatIp) is on loopback, a local network on one machine.
 bool IsAllowedPeerTarget(uint32_t hostIp, uint32_t heartbeatIp);
 
-// Seconds since 1970 on the service clock, as the node keeps its times.
-uint32_t NodeNow();
+// Seconds since 1970 on the clock, as the node keeps its times.
+uint32_t NodeNow(const platform::Clock& clock);
 // Same address and port.
 bool SameEndpoint(const NetAddress& a, const NetAddress& b);

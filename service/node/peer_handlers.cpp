@@ -7,13 +7,15 @@
 using namespace svcxml;
 
 PeerHandlers::PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, NodeTransport& transport,
-                           UserQueries& queries, const NodeLinks& links, const std::atomic<bool>& serving)
+                           UserQueries& queries, const NodeLinks& links, const std::atomic<bool>& serving,
+                           platform::Clock& clock)
     : identity_(identity),
       directory_(directory),
       transport_(transport),
       queries_(queries),
       links_(links),
-      serving_(serving) {}
+      serving_(serving),
+      clock_(clock) {}
 
 void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& message, uint8_t version,
                                        const NetAddress& source) {

@@ -66,8 +66,9 @@ struct PeerMessage {
 
 class PeerHandlers final : public NodeDispatch {
  public:
+  // The clock times the answers' pauses and the spacing of AckPassive; it must outlive the handlers.
   PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, NodeTransport& transport, UserQueries& queries,
-               const NodeLinks& links, const std::atomic<bool>& serving);
+               const NodeLinks& links, const std::atomic<bool>& serving, platform::Clock& clock);
   PeerHandlers(const PeerHandlers&) = delete;
   PeerHandlers& operator=(const PeerHandlers&) = delete;
 
@@ -134,6 +135,7 @@ class PeerHandlers final : public NodeDispatch {
   UserQueries& queries_;
   const NodeLinks& links_;
   const std::atomic<bool>& serving_;
+  platform::Clock& clock_;
   AnswerPool answers_;
   std::atomic<bool> answering_{true};  // false once the node stops: answers end their pauses
   std::mutex ackPassiveLock_;          // guards the map below

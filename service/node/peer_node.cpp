@@ -14,14 +14,15 @@ void SleepRealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds
 
 }  // namespace
 
-PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links)
+PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links, platform::Clock& clock)
     : identity_(identity),
       transport_(transport),
       links_(links),
-      directory_(identity_, transport_, links_.uploads),
-      session_(identity_, transport_, directory_, links_),
-      queries_(identity_, transport_, directory_, links_.login),
-      handlers_(identity_, directory_, transport_, queries_, links_, serving_) {}
+      clock_(clock),
+      directory_(identity_, transport_, links_.uploads, clock_),
+      session_(identity_, transport_, directory_, links_, clock_),
+      queries_(identity_, transport_, directory_, links_.login, clock_),
+      handlers_(identity_, directory_, transport_, queries_, links_, serving_, clock_) {}
 
 PeerNode::~PeerNode() { Stop(); }
 
@@ -79,7 +80,7 @@ void PeerNode::Stop() {
   periodicRunning_.store(false);
   // The workers and the periodic thread wait on events, not on time-outs: wake them.
   transport_.Queues().WakeAll();
-  platform::GetClock().Wake();
+  clock_.Wake();
   transport_.Interrupt();
   for (auto& thread : workerThreads_) {
     if (thread.joinable()) thread.join();
@@ -116,20 +117,19 @@ void PeerNode::PeriodicPass() {
 
 void PeerNode::PeriodicThread() {
   platform::NameThisThread("peer-periodic");
-  platform::Clock& clock = platform::GetClock();
   session_.ResetPeriodicTimes();
   // Passes keep a fixed one-second schedule on the clock, so a stepped clock runs exactly one pass
   // per step whenever the step lands.
-  int64_t next = clock.NowMs();
+  int64_t next = clock_.NowMs();
   while (periodicRunning_.load()) {
     PeriodicPass();
     periodicPasses_.fetch_add(1);
     next += 1000;
-    const int64_t wait = next - clock.NowMs();
+    const int64_t wait = next - clock_.NowMs();
     if (wait > 0) {
-      clock.SleepUntilWoken(wait, periodicRunning_);
+      clock_.SleepUntilWoken(wait, periodicRunning_);
     } else if (wait < -5000) {
-      next = clock.NowMs();  // far behind (a stalled machine): do not run a burst of passes
+      next = clock_.NowMs();  // far behind (a stalled machine): do not run a burst of passes
     }
   }
 }

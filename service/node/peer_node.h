@@ -43,7 +43,8 @@ class PeerNode {
  public:
   static constexpr int kWorkerCount = DatagramQueues::kQueueCount;
 
-  PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links);
+  // The clock runs the periodic pass and every time the node keeps; it must outlive the node.
+  PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links, platform::Clock& clock);
   ~PeerNode();
   PeerNode(const PeerNode&) = delete;
   PeerNode& operator=(const PeerNode&) = delete;
@@ -168,6 +169,7 @@ class PeerNode {
   NodeIdentity& identity_;
   NodeTransport& transport_;
   const NodeLinks links_;
+  platform::Clock& clock_;
   std::atomic<bool> serving_{false};
   PeerDirectory directory_;
   HeartbeatSession session_;

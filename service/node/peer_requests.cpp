@@ -86,7 +86,7 @@ void PeerHandlers::OnPassive(const PeerMessage& m) {
 }
 
 bool PeerHandlers::AckPassiveDue(const NetAddress& target) {
-  const int64_t now = platform::GetClock().NowMs();
+  const int64_t now = clock_.NowMs();
   const uint64_t key = (static_cast<uint64_t>(target.HostIp()) << 16) | target.HostPort();
   std::lock_guard<std::mutex> guard(ackPassiveLock_);
   if (lastAckPassive_.size() >= kAckPassiveTargets) {

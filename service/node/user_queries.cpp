@@ -23,12 +23,10 @@ constexpr int kQueryTimeoutMs = 6000;
 constexpr int64_t kGiveUpMs = 6000;
 constexpr int64_t kResendMs = 1000;
 
-int64_t NowMs() { return platform::GetClock().NowMs(); }
-
 // A UDP socket for one query, closed when it goes out of scope.
 class QuerySocket {
  public:
-  explicit QuerySocket(int timeoutMs) {
+  QuerySocket(int timeoutMs, platform::Clock& clock) : socket_(clock) {
     socket_.CreateUdp();
     socket_.SetTimeout(timeoutMs);
   }
@@ -60,9 +58,9 @@ std::string FindUsersError(const std::string& why) {
 
 }  // namespace
 
-UserQueries::UserQueries(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory,
-                         NodeLogin& login)
-    : identity_(identity), transport_(transport), directory_(directory), login_(login) {}
+UserQueries::UserQueries(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory, NodeLogin& login,
+                         platform::Clock& clock)
+    : identity_(identity), transport_(transport), directory_(directory), login_(login), clock_(clock) {}
 
 bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) {
   bool result = true;
@@ -70,7 +68,7 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
   uint32_t n = 0;
   for (uint32_t uid : uids) {
     PeerRecordPtr record = uid <= PeerTable::kMaxIndexedUid ? directory_.FindPeerSlot(uid) : nullptr;
-    if (KnownAndSeen(record, NodeNow())) {
+    if (KnownAndSeen(record, NodeNow(clock_))) {
       if (!directory_.RequestPassive(record)) result = false;
       continue;
     }
@@ -86,11 +84,11 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
     return false;
   }
   if (stopped_.load()) return false;
-  QuerySocket socket(kUserInfoTimeoutMs);
+  QuerySocket socket(kUserInfoTimeoutMs, clock_);
   VornMsgDatagram request;
   if (!PackMessage(text, request)) return false;
   socket.Send(request, server);
-  const int64_t start = NowMs();
+  const int64_t start = clock_.NowMs();
   int64_t lastSend = start;
   std::vector<uint8_t> buffer(65536);
   for (;;) {
@@ -98,13 +96,13 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
     const int got = socket.Receive(buffer, from);
     if (got <= 0) {
       // A stopped node's query ends at its next receive.
-      const int64_t now = NowMs();
+      const int64_t now = clock_.NowMs();
       if (now - start >= kGiveUpMs || stopped_.load()) return result;
       if (now - lastSend >= kResendMs) {
         socket.Send(request, server);
         lastSend = now;
       } else {
-        platform::GetClock().SleepMs(500);
+        clock_.SleepMs(500);
       }
       continue;
     }
@@ -121,21 +119,21 @@ bool UserQueries::QueryServer(const std::string& kind, std::string& answer, cons
   if (stopped_.load()) return false;
   try {
     const std::string text = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("Cmd", kind);
-    QuerySocket socket(kQueryTimeoutMs);
+    QuerySocket socket(kQueryTimeoutMs, clock_);
     VornMsgDatagram request;
     PackMessage(text, request);
     socket.Send(request, server);
-    const int64_t start = NowMs();
+    const int64_t start = clock_.NowMs();
     std::vector<uint8_t> buffer(65536);
     for (;;) {
       NetAddress from;
       const int got = socket.Receive(buffer, from);
       if (got <= 0) {
-        if (NowMs() - start >= kGiveUpMs || stopped_.load()) {
+        if (clock_.NowMs() - start >= kGiveUpMs || stopped_.load()) {
           answer = FindUsersError(GBK("连接心跳超时..."));
           return false;
         }
-        platform::GetClock().SleepMs(100);
+        clock_.SleepMs(100);
         continue;
       }
       if (from.HostIp() != server.HostIp()) return true;
@@ -187,11 +185,11 @@ bool UserQueries::FindUsers(const std::string& kind, std::string& reply) {
 
 bool UserQueries::EnsurePeerInfo(uint32_t uid, bool wait) {
   PeerRecordPtr record = directory_.FindPeerSlot(uid);
-  if (KnownAndSeen(record, NodeNow())) {
-    if (!directory_.RequestPassive(record)) platform::GetClock().SleepMs(1000);
+  if (KnownAndSeen(record, NodeNow(clock_))) {
+    if (!directory_.RequestPassive(record)) clock_.SleepMs(1000);
     return true;
   }
-  if (!RequestUserInfo({uid}, wait) && !wait) platform::GetClock().SleepMs(1000);
+  if (!RequestUserInfo({uid}, wait) && !wait) clock_.SleepMs(1000);
   return directory_.FindPeerSlot(uid) != nullptr;
 }
 

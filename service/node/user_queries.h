@@ -19,7 +19,9 @@
 
 class UserQueries {
  public:
-  UserQueries(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory, NodeLogin& login);
+  // The clock times the queries' sockets and pauses; it must outlive the queries.
+  UserQueries(NodeIdentity& identity, NodeTransport& transport, PeerDirectory& directory, NodeLogin& login,
+              platform::Clock& clock);
   UserQueries(const UserQueries&) = delete;
   UserQueries& operator=(const UserQueries&) = delete;
 
@@ -36,5 +38,6 @@ class UserQueries {
   NodeTransport& transport_;
   PeerDirectory& directory_;
   NodeLogin& login_;
+  platform::Clock& clock_;
   std::atomic<bool> stopped_{false};
 };

@@ -37,9 +37,9 @@ bool StartThread(std::thread& thread, std::atomic<bool>& running, void (FileServ
 FileServer::FileServer(const UploadLinks& links)
     : links_(links),
       admissions_(links.clock),
-      waiter_(links.clock, [this](NetSocket& socket, const char* frame, uint32_t length) {
-        return OnWaitingFrame(socket, frame, length);
-      }) {}
+      waiter_(links.clock, [this](NetSocket& socket, const char* frame,
+                                  uint32_t length) { return OnWaitingFrame(socket, frame, length); }),
+      listener_(links.clock) {}
 
 FileServer::~FileServer() { Stop(); }
 

@@ -28,7 +28,8 @@ class FtpControl {
   // A connection that takes longer than this (clock time) fails.
   static constexpr int kConnectTimeoutMs = 30000;
 
-  explicit FtpControl(const platform::Clock& clock) : clock_(clock) {}
+  // The clock times the sockets' waits; it must outlive the control.
+  explicit FtpControl(platform::Clock& clock) : clock_(clock), control_(clock), data_(clock) {}
   FtpControl(const FtpControl&) = delete;
   FtpControl& operator=(const FtpControl&) = delete;
 

@@ -78,7 +78,7 @@ void MTansferClient::ConnectTo(TransferLink& link, uint32_t ip, uint16_t port) {
 }
 
 uint16_t MTansferClient::ListenForPeer(TransferLink& link, const RouteFacts& facts, uint16_t port) {
-  NetSocket listener;
+  NetSocket listener(links_.clock);
   if (!BindSharedPort(listener, port) || listener.Listen(FramedConnection::kListenBacklog) != 0) {
     LogLine("bind error in StartListen");
     return 0;
@@ -92,7 +92,7 @@ void MTansferClient::StartUpnpRoute(const RouteFacts& facts, TransferLink& link)
   if (!facts.ownNat) return;
   UnmapUpnpPort();  // one mapping per source
   // The port is held before it is mapped; a drawn port another program holds is passed over.
-  NetSocket listener;
+  NetSocket listener(links_.clock);
   uint16_t port = 0;
   for (int i = 0; i < kTraversalPortTries && port == 0; ++i) {
     const uint16_t candidate = links_.ports.Draw(facts.ownVornPort);
@@ -117,8 +117,8 @@ void MTansferClient::StartUpnpRoute(const RouteFacts& facts, TransferLink& link)
 }
 
 void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, bool reuse) {
-  NetSocket listener;
-  NetSocket connector;
+  NetSocket listener(links_.clock);
+  NetSocket connector(links_.clock);
   uint16_t port = 0;
   for (int i = 0; i < kTraversalPortTries && port == 0; ++i) {
     const uint16_t candidate = links_.ports.Draw(facts.ownVornPort);
@@ -138,7 +138,7 @@ void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, 
 
   // The request leaves from the port itself, so that the heartbeat server sees the gateway's
   // mapping of it and hands the peer that address.
-  NetSocket udp;
+  NetSocket udp(links_.clock);
   if (!udp.CreateUdp() || udp.Bind(port, nullptr) != 0) {
     LogPrintf("No datagram socket on port %u for the traversal to peer %u", port, uid_);
     return;

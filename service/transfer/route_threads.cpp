@@ -108,7 +108,7 @@ void RouteThreads::AcceptThread() {
       std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptRetryMs));
       continue;
     }
-    NetSocket peer;
+    NetSocket peer(clock_);
     peer.Attach(handle);
     const uint32_t ip = ntohl(from.sin_addr.s_addr);
     if (std::find(allowed_.begin(), allowed_.end(), ip) == allowed_.end()) {
@@ -127,7 +127,7 @@ void RouteThreads::ConnectThread() {
   bool connected = false;
   for (int i = 0; i < kTraversalTries && connectRunning_.load() && !linked_.load(); ++i) {
     const std::optional<NetAddress> target = target_();
-    NetSocket socket;
+    NetSocket socket(clock_);
     if (target && BindSharedPort(socket, localPort_) &&
         net::ConnectWithDeadline(socket.Handle(), target->ToSockaddr(), net::Deadline::RealTime(kConnectWaitMs),
                                  &connectRunning_)) {

@@ -44,8 +44,8 @@ class RouteThreads {
   // Where a traversal connect goes; none while it is not known.
   using TargetSource = std::function<std::optional<NetAddress>()>;
 
-  // The pauses between traversal connects run on clock.
-  RouteThreads(RouteEnd& end, platform::Clock& clock) : end_(end), clock_(clock) {}
+  // The clock times the sockets' waits; it must outlive the routes.
+  RouteThreads(RouteEnd& end, platform::Clock& clock) : end_(end), clock_(clock), listener_(clock) {}
   ~RouteThreads() { Stop(); }
   RouteThreads(const RouteThreads&) = delete;
   RouteThreads& operator=(const RouteThreads&) = delete;

@@ -26,7 +26,8 @@ class TransferLink final : public FramedConnection, private RouteEnd {
   // worth are kept until the run is whole).
   static constexpr size_t kPooledFrames = kBlocksPerRun + 2;
 
-  TransferLink(TransferLinkEvents& owner, platform::Clock& clock) : owner_(owner), routes_(*this, clock) {
+  TransferLink(TransferLinkEvents& owner, platform::Clock& clock)
+      : FramedConnection(clock), owner_(owner), routes_(*this, clock) {
     UseFramePool(kBlockFrameSize + 1, kPooledFrames);
   }
   ~TransferLink() override { Stop(); }

@@ -22,7 +22,8 @@ uint32_t Saturated(uint64_t value) { return static_cast<uint32_t>(std::min<uint6
 }  // namespace
 
 UploadSession::UploadSession(const UploadLinks& links, UploadAdmissions& admissions, const UploadAllowance& allowance)
-    : links_(links),
+    : FramedConnection(links.clock),
+      links_(links),
       admissions_(admissions),
       fileAllowance_(allowance.fileLimit),
       sizeAllowance_(allowance.downloadMaxSize),

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ TEST_F(DirectoryServerTest, RefusedExchangesChangeNothing) {
   SignedCard forged;
   forged.Clear();
   forged.SetUserId(kAlice);
-  forged.Sign();
+  forged.Sign(std::time(nullptr));
   forged.SetPoints(99999);  // changed after signing
   struct Case {
     std::string name;
@@ -192,7 +193,8 @@ TEST_F(DirectoryServerTest, ReadsFramesUntilTheClientClosesAndLogsOneLine) {
   const std::string card = CardOf(kAlice);
   const std::vector<std::string> frames = {Command("InsertResource"), Text(card), Payload(SiteOf(kTwoEntries))};
   {
-    NetSocket client;
+    platform::Clock clock;
+    NetSocket client(clock);
     ASSERT_TRUE(client.CreateTcp());
     client.SetTimeout(2000);
     ASSERT_EQ(client.ConnectTo("127.0.0.1", server.Port()), 0);

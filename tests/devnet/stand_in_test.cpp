@@ -45,7 +45,8 @@ TEST(RequestedPath, RequestLines) {
 
 // One request on a fresh connection, and everything the server sends until it closes.
 std::string Fetch(uint16_t port, const std::string& request) {
-  NetSocket socket;
+  platform::Clock clock;
+  NetSocket socket(clock);
   socket.CreateTcp();
   socket.SetTimeout(2000);
   if (socket.ConnectTo("127.0.0.1", port) != 0) return "no connection";
@@ -124,12 +125,13 @@ VornMsgDatagram Heartbeat(uint32_t sender, const std::string& ticket) {
   return out;
 }
 
-std::string TicketOf(uint32_t uid, bool tamper = false) {
+// A ticket for uid signed at the clock's time (the stand-in judges the expiry on that clock).
+std::string TicketOf(const platform::Clock& clock, uint32_t uid, bool tamper = false) {
   SignedCard card;
   card.Clear();
   card.SetUserId(uid);
   card.SetNickname("someone");
-  card.Sign();
+  card.Sign(clock.WallSeconds());
   CardTicket ticket;
   ticket.Clear();
   ticket.CopyFromCard(card);
@@ -147,12 +149,12 @@ TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
     VornMsgDatagram datagram;
     int expected;  // AckCard result, or -1 for no answer
   };
-  const std::string good = TicketOf(10001);
+  const std::string good = TicketOf(clock, 10001);
   const std::vector<Case> cases = {
       {"valid ticket", Heartbeat(10001, good), 1},
       {"no sender id", Heartbeat(0, good), 1},
-      {"check value wrong", Heartbeat(10001, TicketOf(10001, true)), 0},
-      {"unknown user", Heartbeat(4242, TicketOf(4242)), 0},
+      {"check value wrong", Heartbeat(10001, TicketOf(clock, 10001, true)), 0},
+      {"unknown user", Heartbeat(4242, TicketOf(clock, 4242)), 0},
       {"someone else's ticket", Heartbeat(10002, good), 0},
       {"not a ticket", Heartbeat(10001, "bm90IGEgdGlja2V0"), 0},
       {"short datagram", VornMsgDatagram(10, 0), -1},
@@ -194,7 +196,8 @@ TEST_F(StandInTest, HeartbeatServerJudgesTickets) {
 TEST_F(StandInTest, HeartbeatAnswersFromThePortTheRequestCameTo) {
   HeartbeatServer heartbeat(accounts, clock);
   ASSERT_TRUE(heartbeat.Start(0, 0));
-  NetSocket socket;
+  platform::Clock clock;
+  NetSocket socket(clock);
   ASSERT_TRUE(socket.CreateUdp());
   ASSERT_EQ(socket.Bind(0, "127.0.0.1"), 0);
   socket.SetTimeout(2000);

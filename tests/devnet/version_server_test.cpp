@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "common/tagged_text.h"
 #include "devnet/devnet_log.h"
 #include "devnet/update_signing.h"
@@ -32,12 +33,14 @@ class VersionServerTest : public ::testing::Test {
   }
   std::string Ask(const std::string& cmd, const std::string& version) {
     std::string answer;
-    VersionProtocol::Exchange("127.0.0.1", server.Port(), VersionProtocol::Request(cmd, version), answer);
+    platform::Clock clock;
+    VersionProtocol::Exchange("127.0.0.1", server.Port(), VersionProtocol::Request(cmd, version), answer, clock);
     return answer;
   }
   // The frames of a DownUpdateFiles answer, up to the server's close.
   std::vector<std::string> Download(const std::string& version) {
-    NetSocket socket;
+    platform::Clock clock;
+    NetSocket socket(clock);
     std::vector<std::string> frames;
     if (!VersionProtocol::Open(socket, "127.0.0.1", server.Port(),
                                VersionProtocol::Request("DownUpdateFiles", version))) {

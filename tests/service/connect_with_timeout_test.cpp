@@ -12,9 +12,9 @@
 namespace {
 
 TEST(ConnectWithTimeout, ConnectsBlockingWithTimeoutsInSeconds) {
-  auto listener = sockettest::Listener();
-  const uint16_t port = sockettest::PortOf(*listener);
   platform::Clock clock;
+  auto listener = sockettest::Listener(clock);
+  const uint16_t port = sockettest::PortOf(*listener);
   int fd = -1;
   ASSERT_TRUE(ConnectWithTimeout(fd, "127.0.0.1", port, 2, clock));
   ASSERT_GE(fd, 0);
@@ -29,10 +29,10 @@ TEST(ConnectWithTimeout, ConnectsBlockingWithTimeoutsInSeconds) {
 }
 
 TEST(ConnectWithTimeout, FailuresLeaveNothingOpen) {
-  auto listener = sockettest::Listener();
+  platform::Clock clock;
+  auto listener = sockettest::Listener(clock);
   const uint16_t port = sockettest::PortOf(*listener);
   listener->Close();  // now nothing listens there
-  platform::Clock clock;
   struct Case {
     const char* host;
     uint16_t port;

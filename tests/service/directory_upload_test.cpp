@@ -269,7 +269,7 @@ TEST_F(DirectoryUploadTest, TheLastListingIsRecordedOnlyOnceItWasSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* key : {"LastDirSize", "LastDirTime", "LastDirMD5"}) store.SetString(key, "");
-    NetSocket listener;
+    NetSocket listener(clock);
     ASSERT_TRUE(listener.CreateTcp());
     ASSERT_EQ(listener.Bind(0, "127.0.0.1"), 0);
     ASSERT_EQ(listener.Listen(1), 0);

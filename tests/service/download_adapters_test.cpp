@@ -130,9 +130,9 @@ TEST_F(NodeDownloadPeersTest, APeerASourceWaitsOnStaysKnownUntilTheSourceIsGone)
   DownloadReportBook reports(outlet);
   downloadtest::FakeRoutes routes;
   testsupport::SilentPoints points;
-  TransferManager manager(events, reports,
-                          TransferManagerLinks{peers, routes, config, points, platform::GetClock(),
-                                               [](const std::vector<std::string>&) { return true; }});
+  TransferManager manager(
+      events, reports,
+      TransferManagerLinks{peers, routes, config, points, clock, [](const std::vector<std::string>&) { return true; }});
   const std::string target = dir / "f.bin";
   ASSERT_EQ(manager.AddPeerSource(2001, TransferRequest{"/f.bin", target, false}, TaskRef{target, 1}, ""),
             MTansferClient::kIdle);

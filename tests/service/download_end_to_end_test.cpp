@@ -80,7 +80,7 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
     // A node numbers its messages from the clock's seconds and drops a relayed message whose
     // number it saw lately from anyone: the node started again numbers from a minute later, so
     // bob takes its queue request (a fault of the node layer, not of the downloads).
-    platform::GetClock().Step(60000);
+    alice.Clock().Step(60000);
     const bool whole = finished && !platform::FileExists(target + ".blk") &&
                        testsupport::ReadBytes(target).size() == kTenMegabytes;
     ASSERT_TRUE(!finished || whole) << "the task ended before half-way:\n" << console;

@@ -166,7 +166,7 @@ TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {
 TEST_F(FileServerTest, AConnectionBackServesTheDownloader) {
   StartServer();
   const std::string path = ShareFile("back.bin", "connected back");
-  NetSocket listener;
+  NetSocket listener(clock());
   ASSERT_TRUE(listener.CreateTcp());
   ASSERT_EQ(listener.Bind(0, "127.0.0.1"), 0);
   ASSERT_EQ(listener.Listen(4), 0);
@@ -186,19 +186,19 @@ TEST_F(FileServerTest, AConnectionBackLeavesFromTheListenedPort) {
   StartServer();
   testsupport::LoopbackListener listener;
   ASSERT_TRUE(server->ConnectBackFrom(NetAddress::SetHostOrder(0x7F000001, listener.Port()), server->ListenPort()));
-  NetSocket accepted;
+  NetSocket accepted(clock());
   accepted.Attach(listener.Accept(10000));
   ASSERT_TRUE(accepted.IsValid()) << "no connection came";
   EXPECT_EQ(accepted.GetPeerName().HostPort(), server->ListenPort());
 
-  NetSocket second;
+  NetSocket second(clock());
   ASSERT_TRUE(second.CreateTcp());
   EXPECT_NE(second.Bind(server->ListenPort(), nullptr), 0);
 }
 
 TEST_F(FileServerTest, AConnectionBackThatFailsCloses) {
   StartServer();
-  NetSocket closed;
+  NetSocket closed(clock());
   ASSERT_TRUE(closed.CreateTcp());
   ASSERT_EQ(closed.Bind(0, "127.0.0.1"), 0);
   const uint16_t port = closed.GetSockName().HostPort();
@@ -210,7 +210,7 @@ TEST_F(FileServerTest, AConnectionBackThatFailsCloses) {
 TEST_F(FileServerTest, StopClosesEverySessionAndEveryWaitingConnection) {
   StartServer();
   auto downloader = AdmittedDownloader();
-  ScriptedDownloader idle(server->ListenPort());
+  ScriptedDownloader idle(server->ListenPort(), clock());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return server->WaitingCount() == 1; }));
   server->Stop();
   EXPECT_EQ(server->SessionCount(), 0u);
@@ -229,7 +229,9 @@ TEST_F(FileServerTest, ConnectionsThatNeverIdentifyThemselvesHoldNothing) {
   const int threadsBefore = platform::ThreadCount();
   constexpr size_t kIdle = AdmissionWaiter::kMaxWaiting + 100;
   std::vector<std::unique_ptr<ScriptedDownloader>> idle;
-  for (size_t i = 0; i < kIdle; ++i) idle.push_back(std::make_unique<ScriptedDownloader>(server->ListenPort()));
+  for (size_t i = 0; i < kIdle; ++i) {
+    idle.push_back(std::make_unique<ScriptedDownloader>(server->ListenPort(), clock()));
+  }
   for (size_t i = 0; i < kIdle - AdmissionWaiter::kMaxWaiting; ++i) {
     ASSERT_TRUE(idle[i]->Closed()) << "connection " << i << " still waits";
   }
@@ -267,18 +269,18 @@ TEST_F(FileServerTest, ASlowSendLimitHoldsNoAdmissionUp) {
 TEST_F(FileServerTest, ACodeAdmitsOneSessionAtATime) {
   StartServer();
   const uint32_t code = server->GetValidCode(kPeerUid);
-  auto first = std::make_unique<ScriptedDownloader>(server->ListenPort());
+  auto first = std::make_unique<ScriptedDownloader>(server->ListenPort(), clock());
   first->SendClientInfo(code, kPeerUid);
   first->Expect(kFrameAccept);
   for (int i = 0; i < 3; ++i) {
-    ScriptedDownloader again(server->ListenPort());
+    ScriptedDownloader again(server->ListenPort(), clock());
     again.SendClientInfo(code, kPeerUid);
     again.Expect(kFrameRefuse);
     EXPECT_TRUE(again.Closed());
   }
   testsupport::LoopbackListener back;
   ASSERT_TRUE(server->ConnectBack(0x7F000001, back.Port()));
-  auto accepted = std::make_unique<NetSocket>();
+  auto accepted = std::make_unique<NetSocket>(clock());
   accepted->Attach(back.Accept(10000));
   ASSERT_TRUE(accepted->IsValid());
   ScriptedDownloader backLink(std::move(accepted));
@@ -293,7 +295,7 @@ TEST_F(FileServerTest, ACodeAdmitsOneSessionAtATime) {
   first->SendBare(kFrameClose);
   EXPECT_TRUE(ClosedByServer(*first));
   ASSERT_TRUE(AllSessionsGone());
-  ScriptedDownloader next(server->ListenPort());
+  ScriptedDownloader next(server->ListenPort(), clock());
   next.SendClientInfo(code, kPeerUid);
   next.Expect(kFrameAccept);
 }

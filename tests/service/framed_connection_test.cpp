@@ -32,6 +32,7 @@ using testsupport::WaitUntil;
 // members go, since the connection's threads call OnEvent.
 class RecordingConnection : public FramedConnection {
  public:
+  explicit RecordingConnection(platform::Clock& clock) : FramedConnection(clock) {}
   ~RecordingConnection() override { Stop(); }
 
   int OnEvent(int code) override {
@@ -74,7 +75,8 @@ std::unique_ptr<char[]> Bytes(const std::string& text) {
 }
 
 uint16_t ClosedPort() {
-  auto listener = sockettest::Listener();
+  platform::Clock clock;
+  auto listener = sockettest::Listener(clock);
   return sockettest::PortOf(*listener);
 }
 
@@ -84,17 +86,17 @@ class FramedConnectionTest : public sockettest::ClockTest {
   void AcceptRawPeer() {
     ASSERT_TRUE(server_.StartListen(0, "127.0.0.1"));
     ASSERT_NE(server_.ListenPort(), 0);
-    raw_ = sockettest::ConnectTo(server_.ListenPort());
+    raw_ = sockettest::ConnectTo(clock(), server_.ListenPort());
     raw_->SetTimeout(2000);
     ASSERT_TRUE(server_.WaitFor(FramedConnection::kAccepted));
   }
 
-  RecordingConnection server_;
+  RecordingConnection server_{clock()};
   std::unique_ptr<NetSocket> raw_;
 };
 
 TEST_F(FramedConnectionTest, ConnectAndAcceptCarryFramesBothWays) {
-  RecordingConnection client;
+  RecordingConnection client{clock()};
   ASSERT_TRUE(server_.StartListen(0, "127.0.0.1"));
   ASSERT_TRUE(client.Connect(Loopback(server_.ListenPort()), 0));
   ASSERT_TRUE(client.WaitFor(FramedConnection::kConnected));
@@ -167,9 +169,9 @@ TEST_F(FramedConnectionTest, ReaderEndingInputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingConnection server;
+    RecordingConnection server{clock()};
     ASSERT_TRUE(server.StartListen(0, "127.0.0.1"));
-    auto raw = sockettest::ConnectTo(server.ListenPort());
+    auto raw = sockettest::ConnectTo(clock(), server.ListenPort());
     ASSERT_TRUE(server.WaitFor(FramedConnection::kAccepted));
     ASSERT_EQ(raw->SendAll(c.bytes.data(), static_cast<int>(c.bytes.size())), static_cast<int>(c.bytes.size()));
     if (c.closeAfter) raw->Close();
@@ -181,7 +183,7 @@ TEST_F(FramedConnectionTest, ReaderEndingInputs) {
 }
 
 TEST_F(FramedConnectionTest, ConnectToAClosedPortRaisesOneConnectFailedAndStartsNoReader) {
-  RecordingConnection client;
+  RecordingConnection client{clock()};
   ASSERT_TRUE(client.Connect(Loopback(ClosedPort()), 0));
   ASSERT_TRUE(client.WaitFor(FramedConnection::kConnectFailed));
   EXPECT_FALSE(client.IsLinkUp());
@@ -194,7 +196,7 @@ TEST_F(FramedConnectionTest, ConnectToAClosedPortRaisesOneConnectFailedAndStarts
 
 TEST_F(FramedConnectionTest, ConnectFromAGivenLocalPort) {
   const uint16_t localPort = ClosedPort();
-  RecordingConnection client;
+  RecordingConnection client{clock()};
   ASSERT_TRUE(server_.StartListen(0, "127.0.0.1"));
   ASSERT_TRUE(client.Connect(Loopback(server_.ListenPort()), localPort));
   ASSERT_TRUE(client.WaitFor(FramedConnection::kConnected));
@@ -249,7 +251,7 @@ TEST_F(FramedConnectionTest, StopEndsAListenThatNoPeerReached) {
     return true;
   });
   EXPECT_TRUE(Await(stop));
-  NetSocket late;
+  NetSocket late(clock());
   ASSERT_TRUE(late.CreateTcp());
   EXPECT_EQ(late.ConnectTo("127.0.0.1", port), -1);
   EXPECT_TRUE(server_.Events().empty());
@@ -257,7 +259,7 @@ TEST_F(FramedConnectionTest, StopEndsAListenThatNoPeerReached) {
 
 TEST_F(FramedConnectionTest, AcceptsTheFirstPeerOnly) {
   AcceptRawPeer();
-  NetSocket second;
+  NetSocket second(clock());
   ASSERT_TRUE(second.CreateTcp());
   EXPECT_EQ(second.ConnectTo("127.0.0.1", server_.ListenPort()), -1);
   EXPECT_EQ(errno, ECONNREFUSED);
@@ -269,9 +271,9 @@ TEST_F(FramedConnectionTest, StartListenBindsTheGivenAddressAndReportsFailure) {
   ASSERT_TRUE(server_.StartListen(0, "127.0.0.1"));
   EXPECT_EQ(server_.Socket().GetSockName().HostIp(), 0x7F000001u);
 
-  RecordingConnection taken;
+  RecordingConnection taken{clock()};
   EXPECT_FALSE(taken.StartListen(server_.ListenPort(), "127.0.0.1")) << "port already listened on";
-  RecordingConnection badAddress;
+  RecordingConnection badAddress{clock()};
   EXPECT_FALSE(badAddress.StartListen(0, "not an address"));
   server_.Stop();
 }
@@ -279,7 +281,7 @@ TEST_F(FramedConnectionTest, StartListenBindsTheGivenAddressAndReportsFailure) {
 TEST_F(FramedConnectionTest, QueueSendLimitedKeepsTheRateWindowOnTheClock) {
   clock().Reset();
   clock().SetScale(0);
-  RecordingConnection connection;  // never linked: frames only queue up
+  RecordingConnection connection{clock()};  // never linked: frames only queue up
   connection.SetSendLimit(100);
   connection.QueueSendLimited(Bytes(std::string(50, 'a')), 50);  // under the limit: no sleep
 
@@ -409,10 +411,10 @@ TEST_F(FramedConnectionTest, FramesSentAtOnceAndQueuedKeepTheirOrder) {
 // With a pool, each frame is read into a buffer given back before: the pool's buffers serve frame
 // after frame, and one longer than they are gets a buffer of its own.
 TEST_F(FramedConnectionTest, APoolReadsFrameAfterFrameIntoTheBuffersGivenBack) {
-  RecordingConnection server;
+  RecordingConnection server{clock()};
   server.UseFramePool(64, 2);
   ASSERT_TRUE(server.StartListen(0, "127.0.0.1"));
-  auto raw = sockettest::ConnectTo(server.ListenPort());
+  auto raw = sockettest::ConnectTo(clock(), server.ListenPort());
   ASSERT_TRUE(server.WaitFor(FramedConnection::kAccepted));
   std::unique_ptr<char[]> frame;
   ASSERT_EQ(WriteFrame(*raw, "first", 5), 5);
@@ -436,7 +438,7 @@ TEST_F(FramedConnectionTest, APoolReadsFrameAfterFrameIntoTheBuffersGivenBack) {
 }
 
 TEST_F(FramedConnectionTest, PopMessageOnAnEmptyQueueLeavesTheBuffer) {
-  RecordingConnection connection;
+  RecordingConnection connection{clock()};
   auto keep = Bytes("kept");
   char* before = keep.get();
   EXPECT_EQ(connection.PopMessage(keep), 0u);
@@ -446,6 +448,7 @@ TEST_F(FramedConnectionTest, PopMessageOnAnEmptyQueueLeavesTheBuffer) {
 // Stops itself from its own event handler, which the connection must refuse.
 class SelfStoppingConnection : public FramedConnection {
  public:
+  explicit SelfStoppingConnection(platform::Clock& clock) : FramedConnection(clock) {}
   ~SelfStoppingConnection() override { Stop(); }
 
   int OnEvent(int code) override {
@@ -461,7 +464,8 @@ TEST(FramedConnectionDeathTest, StopFromOnEventIsAFault) {
   const uint16_t port = ClosedPort();
   EXPECT_DEBUG_DEATH(
       {
-        SelfStoppingConnection connection;
+        platform::Clock clock;
+        SelfStoppingConnection connection(clock);
         connection.Connect(Loopback(port), 0);
         WaitUntil([&] { return connection.handled.load(); });
         connection.Stop();

@@ -60,6 +60,7 @@ class FtpClientTest : public UrlSourceTest {
     source->Start();
     return source;
   }
+
   // The commands one vsftpd log holds, in order ("REST 00", ...).
   static std::vector<std::string> Commands(const std::string& log) {
     std::vector<std::string> commands;

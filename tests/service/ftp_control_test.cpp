@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_ftp_server.h"
 #include "tests/support/wait_until.h"

@@ -78,10 +78,6 @@ class HeartLoginTest : public LoginFixture {
     LoadConfig();
     directory.Load();
   }
-  void TearDown() override {
-    platform::GetClock().Reset();
-    LoginFixture::TearDown();
-  }
 
   Devnet devnet;
 };
@@ -116,7 +112,7 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   SignedCard forged;
   forged.FromBase64(goodCard);
   forged.SetUserId(77777);
-  forged.Sign();
+  forged.Sign(clock.WallSeconds());
   config.SetString("Card", forged.ToBase64());
   config.SetInt("UID", 77777);
   EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));
@@ -127,7 +123,8 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   // The issued card, 100 hours and a second later.
   config.SetString("Card", goodCard);
   config.SetInt("UID", 10001);
-  devnet.Clock().Step(360001LL * 1000);
+  clock.Step(360001LL * 1000);
+  devnet.Clock().Step(360001LL * 1000);  // the heartbeat stand-in judges the expiry on it
   EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));
   EXPECT_EQ(Reaches([&] { return devnet.Heartbeat().Cards(); }, 6), 6);
   EXPECT_EQ(devnet.Heartbeat().LoadQueries(), 6);
@@ -139,7 +136,8 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
 // from a second one.
 class SplitServer {
  public:
-  explicit SplitServer(bool loadFromListenPort, uint8_t verdict = 1, bool verdictFromListenPort = true) {
+  SplitServer(platform::Clock& clock, bool loadFromListenPort, uint8_t verdict = 1, bool verdictFromListenPort = true)
+      : listen_(clock), other_(clock) {
     EXPECT_TRUE(listen_.CreateUdp());
     EXPECT_EQ(listen_.Bind(0, "127.0.0.1"), 0);
     EXPECT_TRUE(other_.CreateUdp());
@@ -186,14 +184,14 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
     SCOPED_TRACE(fromListedPort ? "answer from the listed port" : "answer from another port");
     // The answered case waits for its answer however slow the machine (the clock stands); the
     // unanswered one waits out its 3 seconds quickly.
-    platform::GetClock().SetScale(fromListedPort ? 0 : 100);
-    SplitServer server(fromListedPort);
+    clock.SetScale(fromListedPort ? 0 : 100);
+    SplitServer server(clock, fromListedPort);
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx",
                               "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + std::to_string(server.Port()) +
                                   "</CardPort1><FunPort1>1</FunPort1>\n</HbSvr>\n");
     config.SetString("HeartSvr", "");
     directory.Load();
-    NetSocket socket;
+    NetSocket socket(clock);
     ASSERT_TRUE(socket.CreateUdp());
     ASSERT_EQ(socket.Bind(0, "127.0.0.1"), 0);
     socket.SetTimeout(3000);
@@ -226,8 +224,8 @@ TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
     SCOPED_TRACE(c.name);
     // A verdict that counts is waited for however slow the machine (the clock stands); the
     // unanswered attempts wait out their 3 seconds quickly.
-    platform::GetClock().SetScale(c.fromListedPort ? 0 : 100);
-    SplitServer server(true, c.verdict, c.fromListedPort);
+    clock.SetScale(c.fromListedPort ? 0 : 100);
+    SplitServer server(clock, true, c.verdict, c.fromListedPort);
     const std::string port = std::to_string(server.Port());
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + port +
                                                              "</CardPort1><FunPort1>" + port + "</FunPort1>\n</HbSvr>\n");
@@ -260,10 +258,10 @@ TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
   platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" +
                                                            std::to_string(cardPort.port()) + "</CardPort1>\n</HbSvr>\n");
   directory.Load();
-  platform::GetClock().SetScale(2000);
-  const int64_t start = platform::GetClock().NowMs();
+  clock.SetScale(2000);
+  const int64_t start = clock.NowMs();
   EXPECT_FALSE(Captured([&] { return directory.LoginAll(); }));
-  const int64_t first = platform::GetClock().NowMs() - start;
+  const int64_t first = clock.NowMs() - start;
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器失败")));
   EXPECT_EQ(directory.FailureCount(), 3);
   EXPECT_EQ(directory.GetLoginState(), kLoginPending);
@@ -271,11 +269,11 @@ TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
   EXPECT_GE(first, 30000) << "the pauses are waited out on the clock";
 
   // The count survives: the next log-in's failures are the fourth and later, 600 s apart.
-  const int64_t again = platform::GetClock().NowMs();
+  const int64_t again = clock.NowMs();
   EXPECT_FALSE(Captured([&] { return directory.LoginAll(); }));
   EXPECT_EQ(directory.FailureCount(), 6);
   EXPECT_EQ(directory.LastLoginPausesMs(), 1200000);
-  EXPECT_GE(platform::GetClock().NowMs() - again, 1200000);
+  EXPECT_GE(clock.NowMs() - again, 1200000);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "devnet/account_book.h"
@@ -30,7 +32,7 @@ std::string HeartbeatText(uint32_t uid, uint32_t ip, uint16_t port = 0) {
   card.SetUserId(uid);
   card.SetIp(ip);
   card.SetPort(port);
-  card.Sign();
+  card.Sign(std::time(nullptr));
   CardTicket ticket;
   ticket.CopyFromCard(card);
   ticket.Sign();

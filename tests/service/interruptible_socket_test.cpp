@@ -16,7 +16,7 @@ using sockettest::Await;
 class InterruptibleSocketTest : public sockettest::ClockTest {
  protected:
   void SetUp() override {
-    pair_ = sockettest::ConnectedPair<InterruptibleSocket>();
+    pair_ = sockettest::ConnectedPair<InterruptibleSocket>(clock());
     socket_ = static_cast<InterruptibleSocket*>(pair_.client.get());
     peer_ = pair_.server.get();
     socket_->SetTimeout(2000);

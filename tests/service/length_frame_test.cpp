@@ -24,7 +24,7 @@ void SendLengthField(NetSocket& socket, uint32_t length) {
 class LengthFrameTest : public sockettest::ClockTest {
  protected:
   void SetUp() override {
-    pair_ = sockettest::ConnectedPair();
+    pair_ = sockettest::ConnectedPair(clock());
     pair_.client->SetTimeout(2000);
     pair_.server->SetTimeout(2000);
   }

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "devnet/log_servers.h"
+#include "platform/clock.h"
 #include "service/foundation/download_report.h"
 #include "service/foundation/ping_report.h"
 #include "service/foundation/report_sender.h"
@@ -74,7 +75,8 @@ TEST(PingReport, NothingToDoWithoutHostsOrLogServer) {
     ++pings;
     return std::vector<uint32_t>(hosts.size(), 1);
   };
-  ReportSender reports;
+  platform::Clock clock;
+  ReportSender reports(clock);
   EXPECT_EQ(SendPingReport(reports, "<H>127.0.0.1</H>\n", ping), 1);
   EXPECT_EQ(SendPingReport(reports, "<LogSvr>127.0.0.1:9</LogSvr>\n", ping), 1);
   EXPECT_EQ(SendPingReport(reports, "<H>127.0.0.1</H>\n<LogSvr>no-colon</LogSvr>\n", ping), 1);
@@ -87,7 +89,8 @@ TEST(ReportSender, SendsReportsInOrderToTheSinks) {
   ReportSink pings("ping-sink");
   ASSERT_TRUE(downloads.Start(0));
   ASSERT_TRUE(pings.Start(0));
-  ReportSender reports;
+  platform::Clock clock;
+  ReportSender reports(clock);
   reports.Start();
 
   DownloadReport report(2);
@@ -119,7 +122,8 @@ TEST(ReportSender, SendsReportsInOrderToTheSinks) {
 TEST(ReportSender, UnreachableDestinationIsDroppedAndTheNextStillGoes) {
   ReportSink sink("sink");
   ASSERT_TRUE(sink.Start(0));
-  ReportSender reports;
+  platform::Clock clock;
+  ReportSender reports(clock);
   reports.Start();
   ReportSink closed("closed");
   ASSERT_TRUE(closed.Start(0));

@@ -68,8 +68,8 @@ class LoginFixture : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
-  platform::Clock clock;  // the stand-in servers' time
-  ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
+  platform::Clock clock;  // the log-in's, the user-server client's and the stand-in servers'
+  ServerDirectory directory{config, admin, identity, clock, running};
   std::string console;
 };
 
@@ -100,7 +100,7 @@ class UserSvrFixture : public UserServerFixture {
   void SetUp() override {
     UserServerFixture::SetUp();
     LoadServerFile();
-    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, platform::GetClock());
+    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
   }
   void TearDown() override {
     client.reset();

@@ -94,7 +94,8 @@ std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const
   return ReadClientInfo(socket);
 }
 std::optional<std::pair<uint32_t, uint32_t>> ClientInfoFrom(uint16_t port, const char* fromIp) {
-  NetSocket socket;
+  platform::Clock clock;
+  NetSocket socket(clock);
   return ClientInfoFrom(port, fromIp, socket);
 }
 
@@ -181,7 +182,7 @@ class RouteTest : public ::testing::Test {
   // The peer's side takes a Both_Nat connect: it leaves from the port the traversal came from,
   // brings CLIENT_INFO, and the source is connected.
   void ExpectConnectFrom(testsupport::LoopbackListener& peerSide, uint16_t from) {
-    NetSocket accepted;
+    NetSocket accepted(clock);
     accepted.Attach(peerSide.Accept(kWaitMs));
     ASSERT_TRUE(accepted.IsValid()) << "no connection came";
     EXPECT_EQ(accepted.GetPeerName().HostPort(), from) << "the connect leaves from the listening port";
@@ -199,7 +200,7 @@ class RouteTest : public ::testing::Test {
   RecordingHost host;
   FakePeers peers;
   FakeRoutes routes;
-  NetSocket heartbeat;
+  NetSocket heartbeat{clock};
   std::unique_ptr<MTansferClient> client;
 };
 
@@ -289,7 +290,7 @@ TEST_F(RouteTest, PublicToNatListensAndTakesOnlyThePeersConnection) {
 
   EXPECT_FALSE(ClientInfoFrom(port, "127.0.0.2").has_value()) << "a stranger's connection is closed";
   EXPECT_EQ(client->GetState(), MTansferClient::kConnecting);
-  NetSocket peerLink;
+  NetSocket peerLink(clock);
   EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   EXPECT_TRUE(WaitConnected());
   EXPECT_TRUE(WaitNatLog("OK!\r\n"));
@@ -308,7 +309,7 @@ TEST_F(RouteTest, UpnpToNatMapsAPortListensThereAndSendsIt) {
   EXPECT_EQ(sent, ReqTraversalText(routes.OwnNat(), port, false));
   EXPECT_EQ(client->UpnpPort(), port);
   EXPECT_NE(NatLogText().find("UPnP_to_Nat\r\n"), std::string::npos);
-  NetSocket peerLink;
+  NetSocket peerLink(clock);
   EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   ASSERT_TRUE(WaitConnected());
 
@@ -348,7 +349,7 @@ TEST_F(RouteTest, UpnpToNatPassesOverADrawnPortAnotherProgramHolds) {
   const uint16_t port = routes.Mapped()[0];
   EXPECT_NE(port, held);
   EXPECT_EQ(sent, ReqTraversalText(routes.OwnNat(), port, false));
-  NetSocket peerLink;
+  NetSocket peerLink(clock);
   EXPECT_EQ(ClientInfoFrom(port, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   EXPECT_TRUE(WaitConnected());
 }
@@ -381,7 +382,7 @@ TEST_F(RouteTest, FullConeNatToNatSendsTheRequestFromItsListeningPort) {
   EXPECT_EQ(request->upnp, 0);
   EXPECT_EQ(request->reuse, 0);
   EXPECT_NE(NatLogText().find("FullConeNat_to_Nat\r\n"), std::string::npos);
-  NetSocket peerLink;
+  NetSocket peerLink(clock);
   EXPECT_EQ(ClientInfoFrom(from, "127.0.0.1", peerLink), std::make_pair(kCode, 4321u));
   EXPECT_TRUE(WaitConnected());
 }
@@ -416,7 +417,7 @@ TEST_F(RouteTest, BothNatConnectsOnceThePeersRecordArrivesAfterItsQueuePlace) {
 
 // When none of the 25 connects gets through and the peer never connects, the source fails.
 TEST_F(RouteTest, BothNatFailsWhenNoTryGetsThrough) {
-  NetSocket closed;  // a port that takes no connection
+  NetSocket closed(clock);  // a port that takes no connection
   ASSERT_TRUE(closed.CreateTcp());
   ASSERT_EQ(closed.Bind(0, "127.0.0.1"), 0);
   const uint16_t nobody = closed.GetSockName().HostPort();
@@ -467,13 +468,13 @@ TEST_F(RouteTest, FewPointsLimitTheReceivingOfALinkThePeerOpened) {
       {"no user id yet, the peer opened the link", 0, 0, true, false},
       {"100 points, this node opened the link", kMe, 100, false, false},
   };
-  platform::Clock& linkClock = platform::GetClock();  // the links' rate sleeps run on it
+  platform::Clock& linkClock = clock;  // the links' rate sleeps run on it
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     linkClock.SetScale(0);
     peers.ownUid = c.uid;
     peers.points = c.points;
-    NetSocket peerLink;
+    NetSocket peerLink(clock);
     testsupport::LoopbackListener fileServer;
     if (c.peerOpens) {
       OwnWays(true, false, false);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "devnet/nat_checker_servers.h"
+#include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "service/node/checker_datagram.h"
 #include "service/node/nat_checker.h"
@@ -50,7 +51,7 @@ class NatCheckerTest : public ::testing::Test {
       config_.Set("CheckerPort" + std::to_string(n), std::to_string(servers_.Port(n)));
     }
     config_.Set("VornPort", std::to_string(node_.Port()));
-    checker_ = std::make_unique<NatChecker>(config_, port_);
+    checker_ = std::make_unique<NatChecker>(config_, port_, clock_);
     checker_->LoadCheckers();
   }
   void TearDown() override {
@@ -96,6 +97,7 @@ class NatCheckerTest : public ::testing::Test {
     node_.SendBytes(to, sent_.back().bytes);
     return static_cast<int>(length);
   }};
+  platform::Clock clock_;
   std::unique_ptr<NatChecker> checker_;
 };
 
@@ -232,7 +234,8 @@ TEST(NatCheckerConfig, DefaultsForEmptyHostsAndZeroPorts) {
   config.Set("CheckerPort3", "0");
   config.Set("CheckerIP2", "localhost");
   nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t) { return 0; });
-  NatChecker checker(config, port);
+  platform::Clock clock;
+  NatChecker checker(config, port, clock);
   checker.LoadCheckers();
   EXPECT_EQ(checker.CheckerHost(1), "127.0.0.1");
   EXPECT_EQ(checker.CheckerHost(2), "127.0.0.1");  // a name becomes its dotted address

@@ -17,7 +17,7 @@ using sockettest::ConnectedPair;
 class NetSocketTest : public sockettest::ClockTest {};
 
 TEST_F(NetSocketTest, SilentPeerFailsAfter101WaitsAndSleeps) {
-  auto pair = ConnectedPair();
+  auto pair = ConnectedPair(clock());
   pair.server->SetTimeout(2000);
   clock().SetScale(2000);  // 404 s of clock time pass in about 0.2 s
   const int64_t start = clock().NowMs();
@@ -28,7 +28,7 @@ TEST_F(NetSocketTest, SilentPeerFailsAfter101WaitsAndSleeps) {
 }
 
 TEST_F(NetSocketTest, StopFlagEndsAPendingWait) {
-  auto pair = ConnectedPair();
+  auto pair = ConnectedPair(clock());
   pair.server->SetTimeout(2000);
   clock().SetScale(0);  // clock time stands still: only the stop flag can end the wait
   auto receive = std::async(std::launch::async, [&] {
@@ -42,7 +42,7 @@ TEST_F(NetSocketTest, StopFlagEndsAPendingWait) {
 }
 
 TEST_F(NetSocketTest, WaitingReceiveGetsDataThatArrivesLater) {
-  auto pair = ConnectedPair();
+  auto pair = ConnectedPair(clock());
   pair.server->SetTimeout(2000);
   auto receive = std::async(std::launch::async, [&] {
     char bytes[8] = {};
@@ -55,7 +55,7 @@ TEST_F(NetSocketTest, WaitingReceiveGetsDataThatArrivesLater) {
 }
 
 TEST_F(NetSocketTest, ReceiveAllStopsWhenThePeerCloses) {
-  auto pair = ConnectedPair();
+  auto pair = ConnectedPair(clock());
   pair.server->SetTimeout(2000);
   EXPECT_EQ(pair.client->SendAll("xy", 2), 2);
   pair.client->Close();
@@ -77,7 +77,7 @@ TEST_F(NetSocketTest, ReadLine) {
       {"x\r\n", false, 0, 0},
   };
   for (const Case& c : cases) {
-    auto pair = ConnectedPair();
+    auto pair = ConnectedPair(clock());
     pair.server->SetTimeout(2000);
     EXPECT_EQ(pair.client->SendAll(c.sent.data(), static_cast<int>(c.sent.size())), static_cast<int>(c.sent.size()));
     if (c.closeAfter) pair.client->Close();
@@ -90,9 +90,9 @@ TEST_F(NetSocketTest, ReadLine) {
 }
 
 TEST_F(NetSocketTest, AcceptGivesABlockingSocketThatKnowsItsPeer) {
-  auto listener = sockettest::Listener();
+  auto listener = sockettest::Listener(clock());
   listener->SetTimeout(2000);
-  auto client = sockettest::ConnectTo(sockettest::PortOf(*listener));
+  auto client = sockettest::ConnectTo(clock(), sockettest::PortOf(*listener));
   auto accepted = listener->Accept();
   ASSERT_NE(accepted, nullptr);
   EXPECT_TRUE(accepted->IsValid());
@@ -104,7 +104,7 @@ TEST_F(NetSocketTest, AcceptGivesABlockingSocketThatKnowsItsPeer) {
 }
 
 TEST_F(NetSocketTest, StopEndsAnAcceptWait) {
-  auto listener = sockettest::Listener();
+  auto listener = sockettest::Listener(clock());
   listener->SetTimeout(2000);
   clock().SetScale(0);
   auto accept = std::async(std::launch::async, [&] { return listener->Accept() == nullptr; });
@@ -115,15 +115,15 @@ TEST_F(NetSocketTest, StopEndsAnAcceptWait) {
 TEST_F(NetSocketTest, ConnectToAClosedPortFailsInBothModes) {
   uint16_t closedPort = 0;
   {
-    auto listener = sockettest::Listener();
+    auto listener = sockettest::Listener(clock());
     closedPort = sockettest::PortOf(*listener);
   }
-  NetSocket blocking;
+  NetSocket blocking(clock());
   ASSERT_TRUE(blocking.CreateTcp());
   EXPECT_EQ(blocking.ConnectTo("127.0.0.1", closedPort), -1);
   EXPECT_EQ(errno, ECONNREFUSED);
 
-  NetSocket waiting;
+  NetSocket waiting(clock());
   ASSERT_TRUE(waiting.CreateTcp());
   waiting.SetTimeout(2000);
   EXPECT_EQ(waiting.SetBuffers(false), 0);
@@ -131,8 +131,8 @@ TEST_F(NetSocketTest, ConnectToAClosedPortFailsInBothModes) {
 }
 
 TEST_F(NetSocketTest, NonBlockingConnectSucceedsWithinTheWait) {
-  auto listener = sockettest::Listener();
-  NetSocket client;
+  auto listener = sockettest::Listener(clock());
+  NetSocket client(clock());
   ASSERT_TRUE(client.CreateTcp());
   client.SetTimeout(2000);
   EXPECT_EQ(client.SetBuffers(false), 0);
@@ -140,7 +140,7 @@ TEST_F(NetSocketTest, NonBlockingConnectSucceedsWithinTheWait) {
 }
 
 TEST_F(NetSocketTest, OperationsOnAnEmptySocketFailWithoutWaiting) {
-  NetSocket empty;
+  NetSocket empty(clock());
   empty.SetTimeout(2000);
   clock().SetScale(0);  // a wait would never end
   char byte = 0;
@@ -152,8 +152,8 @@ TEST_F(NetSocketTest, OperationsOnAnEmptySocketFailWithoutWaiting) {
 }
 
 TEST_F(NetSocketTest, DatagramsBothWays) {
-  NetSocket a;
-  NetSocket b;
+  NetSocket a(clock());
+  NetSocket b(clock());
   ASSERT_TRUE(a.CreateUdp());
   ASSERT_TRUE(b.CreateUdp());
   ASSERT_EQ(a.Bind(0, "127.0.0.1"), 0);
@@ -173,7 +173,7 @@ TEST_F(NetSocketTest, DatagramsBothWays) {
 }
 
 TEST_F(NetSocketTest, SendToAPeerThatResetDoesNotKillTheProcess) {
-  auto pair = ConnectedPair();
+  auto pair = ConnectedPair(clock());
   sockettest::CloseWithReset(*pair.client);
   pair.server->SetTimeout(2000);
   std::string block(65536, 'z');

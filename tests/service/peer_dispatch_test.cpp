@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AnswerRouteTest,
 
 TEST_F(DispatchTest, ListingPartsCarryTheSameHeadAndTotal) {
   OpenDispatchingNode();
-  platform::GetClock().SetScale(1000);  // the half-second pauses between parts
+  clock.SetScale(1000);  // the half-second pauses between parts
   shares.parts = {XmlMakeElement("R0", "x"), XmlMakeElement("R1", "y"),
                   XmlMakeElement("R2", "z") + XmlMakeElement("BadFileNum", "0")};
   Send(false, 501, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "9") + XmlMakeElement("Path", "/music") +
@@ -433,11 +433,11 @@ TEST_F(DispatchTest, OneAckPassivePerAddressASecond) {
   passive(peer, 1);
   passive(peer, 2);
   passive(other, 3);
-  platform::GetClock().Step(999);
+  clock.Step(999);
   passive(peer, 4);
   EXPECT_EQ(answers(peer), std::vector<std::string>{"1"});
   EXPECT_EQ(answers(other), std::vector<std::string>{"3"});
-  platform::GetClock().Step(1);
+  clock.Step(1);
   passive(peer, 5);
   EXPECT_EQ(answers(peer), std::vector<std::string>{"5"});
 }
@@ -593,7 +593,7 @@ TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
 // the node stops, neither asks the server nor holds the worker for the query's time.
 TEST_F(DispatchTest, AStoppedNodeBeginsNoWaitingUserQuery) {
   OpenDispatchingNode();
-  platform::GetClock().SetScale(1000);  // were a query made, its six seconds would pass at once
+  clock.SetScale(1000);  // were a query made, its six seconds would pass at once
   node->Queries().Stop();
   EXPECT_FALSE(node->RequestUserInfo({3003, 3004}, true));
   std::string answer;

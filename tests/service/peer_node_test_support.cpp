@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <thread>
 
 #include "common/tagged_text.h"
@@ -188,7 +189,7 @@ std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port) {
   card.SetIp(ip);
   card.SetPort(port);
   card.SetLevel(3);
-  card.Sign();
+  card.Sign(std::time(nullptr));
   return card.ToBase64();
 }
 
@@ -197,7 +198,7 @@ std::string LoopbackHeartbeat(uint32_t uid) {
   card.Clear();
   card.SetUserId(uid);
   card.SetIp(kLoopback);
-  card.Sign();
+  card.Sign(std::time(nullptr));
   CardTicket ticket;
   ticket.CopyFromCard(card);
   ticket.Sign();
@@ -234,7 +235,7 @@ std::string Envelope(uint32_t from, uint32_t to, uint32_t reqNo, const std::stri
 }
 
 void NodeFixture::SetUp() {
-  platform::GetClock().SetScale(0);
+  clock.SetScale(0);
   config.Set("HeartSvr", "127.0.0.1");
   config.Set("HeartSvrFunPort", UIntToString(function.Port()));
   config.Set("HeartSvrCardPort", UIntToString(card.Port()));
@@ -245,7 +246,6 @@ void NodeFixture::SetUp() {
 void NodeFixture::TearDown() {
   if (node) node->Stop();
   node.reset();
-  platform::GetClock().Reset();
 }
 
 NodeLinks NodeFixture::Links() {
@@ -263,8 +263,8 @@ NodeLinks NodeFixture::Links() {
 
 void NodeFixture::MakeNode(const NodeLinks& links) {
   node.reset();
-  transport = std::make_unique<NodeTransport>();
-  node = std::make_unique<PeerNode>(identity, *transport, links);
+  transport = std::make_unique<NodeTransport>(clock);
+  node = std::make_unique<PeerNode>(identity, *transport, links, clock);
 }
 
 void NodeFixture::OpenNode(uint16_t cardPort) {
@@ -296,8 +296,8 @@ void NodeFixture::DeliverBytes(const NetAddress& from, const std::vector<uint8_t
   node->HandleHeartbeatMessage(record);
 }
 
-void NodeFixture::Step(int seconds) { platform::GetClock().Step(static_cast<int64_t>(seconds) * 1000); }
+void NodeFixture::Step(int seconds) { clock.Step(static_cast<int64_t>(seconds) * 1000); }
 
-uint32_t NodeFixture::Now() const { return static_cast<uint32_t>(platform::GetClock().WallSeconds()); }
+uint32_t NodeFixture::Now() const { return static_cast<uint32_t>(clock.WallSeconds()); }
 
 }  // namespace nodetest

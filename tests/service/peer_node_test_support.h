@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "service/foundation/login_state.h"
 #include "service/messages/msg_head.h"
 #include "service/messages/net_address.h"
@@ -264,6 +265,8 @@ class NodeFixture : public ::testing::Test {
   void Step(int seconds);
   uint32_t Now() const;
 
+  // The node's clock, frozen from SetUp on; it outlives every part below.
+  platform::Clock clock;
   MapConfig config;
   FakeLogin login;
   RecordingUI ui;

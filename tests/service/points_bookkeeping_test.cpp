@@ -30,13 +30,9 @@ uint32_t Scrambled(uint32_t word, const std::string& key) {
 class PointsTest : public UserSvrFixture {
  protected:
   void SetUp() override {
-    platform::GetClock().SetScale(0);
+    clock.SetScale(0);
     UserSvrFixture::SetUp();
     ASSERT_EQ(LoginAs("10001", "alice-pass"), 0) << console;
-  }
-  void TearDown() override {
-    UserSvrFixture::TearDown();
-    platform::GetClock().Reset();
   }
 
   std::vector<std::string> AccountLines() {
@@ -71,7 +67,7 @@ class PointsTest : public UserSvrFixture {
            UIntToString(Scrambled(check, UIntToString(key))) + "</Serial>\n<Money>" + std::to_string(money) +
            "</Money>\n" + (earned ? "<Svr/>\n" : "");
   }
-  void Step(int seconds) { platform::GetClock().Step(seconds * 1000LL); }
+  void Step(int seconds) { clock.Step(seconds * 1000LL); }
 };
 
 TEST(PointsConversion, RateTable) {
@@ -169,11 +165,11 @@ TEST_F(PointsTest, UnregisteredSumSurvivesARestartAndStaysWithinWhatMoneyCarries
   config.SetInt("UserSvrPort", 1);
   Captured([&] { return (client->ChgAccount(20, "", false), 0); });
   EXPECT_EQ(config.GetInt(MPeer2UserSvr::kPendingPointsKey), 30);
-  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, platform::GetClock());
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
   EXPECT_EQ(client->UnregisteredSum(), 30) << "read back at start";
 
   config.SetInt(MPeer2UserSvr::kPendingPointsKey, -INT32_MAX);
-  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, platform::GetClock());
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
   ScriptedServer server;
   ASSERT_TRUE(server.Start(0));
   config.SetInt("UserSvrPort", server.Port());

@@ -36,8 +36,10 @@ struct ReceivedFrame {
 
 class ScriptedDownloader {
  public:
-  // Connects to 127.0.0.1:port; receiveBuffer, when not 0, is set before the connect.
-  explicit ScriptedDownloader(uint16_t port, int receiveBuffer = 0) : socket_(std::make_unique<NetSocket>()) {
+  // Connects to 127.0.0.1:port with a socket waiting on clock; receiveBuffer, when not 0, is set
+  // before the connect.
+  ScriptedDownloader(uint16_t port, platform::Clock& clock, int receiveBuffer = 0)
+      : socket_(std::make_unique<NetSocket>(clock)) {
     EXPECT_TRUE(socket_->CreateTcp());
     if (receiveBuffer > 0) {
       setsockopt(socket_->Handle(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);

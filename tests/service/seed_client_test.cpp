@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -54,7 +55,7 @@ class SeedClientTest : public ::testing::Test {
     SignedCard card;
     card.Clear();
     card.SetUserId(uid);
-    card.Sign();
+    card.Sign(std::time(nullptr));
     config.SetInt("UID", static_cast<int32_t>(uid));
     config.SetString("Card", card.ToBase64());
   }
@@ -71,13 +72,13 @@ class SeedClientTest : public ::testing::Test {
   }
   std::string LastRequest() { return seeds.Requests().empty() ? "" : seeds.Requests().back(); }
 
-  platform::Clock clock;  // the stand-in's time
+  platform::Clock clock;  // the stand-in's and the client's time
   AccountBook accounts;
   SeedServer seeds{accounts, clock};
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
   ConfigStore config;
-  MPeer2SeedSvr client{config};
+  MPeer2SeedSvr client{config, clock};
   std::string console;
 };
 

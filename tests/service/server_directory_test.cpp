@@ -64,10 +64,7 @@ class ServerDirectoryTest : public ::testing::Test {
         {"http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/file/vorn-svr.vrx"});
     platform::MakeDirs(home / "Doc");
   }
-  void TearDown() override {
-    platform::GetClock().Reset();
-    SetDevnetLogSink(nullptr);
-  }
+  void TearDown() override { SetDevnetLogSink(nullptr); }
 
   // Writes the server file (changed yesterday, so the daily fetch would be due) and loads it.
   void LoadFile(const std::string& text) {
@@ -76,7 +73,7 @@ class ServerDirectoryTest : public ::testing::Test {
   }
   void WriteServerFile(const std::string& text) {
     ASSERT_TRUE(platform::WriteFileAtomic(filePath, text));
-    ASSERT_TRUE(platform::SetModifiedTime(filePath, platform::GetClock().WallSeconds() - 86400));
+    ASSERT_TRUE(platform::SetModifiedTime(filePath, clock.WallSeconds() - 86400));
   }
 
   testsupport::TempDir home;
@@ -85,7 +82,8 @@ class ServerDirectoryTest : public ::testing::Test {
   testsupport::IdleAdminServer admin{config, home.path()};
   NodeIdentity identity;
   std::atomic<bool> running{true};
-  ServerDirectory directory{config, admin, identity, platform::GetClock(), running};
+  platform::Clock clock;  // the directory's
+  ServerDirectory directory{config, admin, identity, clock, running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -211,7 +209,7 @@ TEST_F(ServerDirectoryTest, DailyFetchFromTheBuiltInServersTakesOnlyAUsableFile)
   EXPECT_EQ(ReadFile(filePath), BuiltInServerFile());
 
   // A usable file replaces it.
-  ASSERT_TRUE(platform::SetModifiedTime(filePath, platform::GetClock().WallSeconds() - 86400));
+  ASSERT_TRUE(platform::SetModifiedTime(filePath, clock.WallSeconds() - 86400));
   web.SetFile("/file/vorn-svr.vrx", ServerFile(web.Port()));
   directory.Load();
   EXPECT_EQ(ReadFile(filePath), ServerFile(web.Port()));
@@ -226,7 +224,7 @@ TEST_F(ServerDirectoryTest, DailyFetchFromTheBuiltInServersTakesOnlyAUsableFile)
 TEST_F(ServerDirectoryTest, RefreshDownloadsAtMostOncePerPeriod) {
   UpdateWebServer web;
   ASSERT_TRUE(web.Start(0));
-  platform::GetClock().SetScale(0);
+  clock.SetScale(0);
   LoadFile(ServerFile(web.Port()));
   web.SetFile("/file/vorn-svr.vrx", ServerFile(web.Port(), "10.0.0.2"));
 
@@ -234,13 +232,13 @@ TEST_F(ServerDirectoryTest, RefreshDownloadsAtMostOncePerPeriod) {
   EXPECT_TRUE(directory.RefreshIfStale()) << "never downloaded: due";
   EXPECT_NE(testsupport::TakeLogCapture().find(GBK("服务器可配置文件下载完毕")), std::string::npos);
   EXPECT_EQ(directory.UserServers(), (std::vector<ServerEntry>{{"10.0.0.2", 4000}})) << "reloaded";
-  EXPECT_EQ(directory.LastDownloadTime(), platform::GetClock().WallSeconds());
+  EXPECT_EQ(directory.LastDownloadTime(), clock.WallSeconds());
 
-  platform::GetClock().Step(7199 * 1000);
+  clock.Step(7199 * 1000);
   EXPECT_FALSE(directory.RefreshIfStale()) << "7,199 s later: nothing";
   EXPECT_EQ(web.Requests("/file/vorn-svr.vrx"), 1);
 
-  platform::GetClock().Step(1000);
+  clock.Step(1000);
   testsupport::StartLogCapture();
   EXPECT_TRUE(directory.RefreshIfStale()) << "7,200 s later: due again";
   testsupport::TakeLogCapture();
@@ -279,7 +277,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh(config, admin, identity, platform::GetClock(), running);
+    ServerDirectory fresh(config, admin, identity, clock, running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
@@ -366,7 +364,7 @@ TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
         usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
         "</Pad>";
     ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
-    ServerDirectory fresh(config, admin, identity, platform::GetClock(), running);
+    ServerDirectory fresh(config, admin, identity, clock, running);
     fresh.SetBuiltInUpdateUrls({});
     WriteServerFile(old);
     fresh.Load();
@@ -477,11 +475,11 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
   int last = 0;
   const int rounds = testsupport::KillWriterAtRandom(
       [this](int, const std::function<void()>& wrote) {
-        ServerDirectory writer(config, admin, identity, platform::GetClock(), running);
+        ServerDirectory writer(config, admin, identity, clock, running);
         writer.SetBuiltInUpdateUrls({});
         writer.Load();
         for (;;) {
-          platform::GetClock().Step((ServerDirectory::kRefreshPeriodSeconds + 1) * 1000);
+          clock.Step((ServerDirectory::kRefreshPeriodSeconds + 1) * 1000);
           if (writer.RefreshIfStale()) wrote();
         }
       },

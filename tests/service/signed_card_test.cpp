@@ -31,8 +31,9 @@ SignedCard SampleCard() {
 
 class SignedCardTest : public testing::Test {
  protected:
-  void SetUp() override { platform::GetClock().SetScale(0); }
-  void TearDown() override { platform::GetClock().Reset(); }
+  void SetUp() override { clock_.SetScale(0); }
+  // The signer's time, frozen but for the steps a test makes.
+  platform::Clock clock_;
 };
 
 TEST_F(SignedCardTest, FieldsLieAtTheirOffsetsInTheBase64Form) {
@@ -71,7 +72,7 @@ TEST_F(SignedCardTest, OnlyTextsOf176BytesReplaceTheCard) {
     EXPECT_EQ(card.FromBase64(text), 1) << text.size();
     EXPECT_EQ(card.GetBytes(), before);
   }
-  card.Sign();
+  card.Sign(clock_.WallSeconds());
   ASSERT_TRUE(card.IsValid());
   EXPECT_EQ(card.FromBase64(other), 0);
   EXPECT_FALSE(card.IsValid()) << "a decoded card counts as unsigned";
@@ -98,17 +99,17 @@ TEST_F(SignedCardTest, ScramblingTwiceRestoresTheCard) {
 }
 
 TEST_F(SignedCardTest, SignSetsExpiryFromTheClockAndAVerifiableCheck) {
-  const time_t now = platform::GetClock().WallSeconds();
+  const time_t now = clock_.WallSeconds();
   SignedCard card = SampleCard();
   EXPECT_FALSE(card.HasValidCheck());
-  const SignedCard::Bytes first = card.Sign();
+  const SignedCard::Bytes first = card.Sign(clock_.WallSeconds());
   EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 360000u);
   EXPECT_TRUE(card.IsValid());
   EXPECT_TRUE(card.HasValidCheck());
-  EXPECT_EQ(card.Sign(), first) << "signing twice within a second gives the same check";
+  EXPECT_EQ(card.Sign(clock_.WallSeconds()), first) << "signing twice within a second gives the same check";
 
-  platform::GetClock().Step(5000);
-  card.Sign();
+  clock_.Step(5000);
+  card.Sign(clock_.WallSeconds());
   EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 5u + 360000u);
 
   SignedCard tampered = card;
@@ -118,11 +119,11 @@ TEST_F(SignedCardTest, SignSetsExpiryFromTheClockAndAVerifiableCheck) {
 
 TEST_F(SignedCardTest, TicketSignKeepsTheCopiedExpiry) {
   SignedCard card = SampleCard();
-  card.Sign();
+  card.Sign(clock_.WallSeconds());
   CardTicket ticket;
   ticket.CopyFromCard(card);
   EXPECT_FALSE(ticket.IsValid());
-  platform::GetClock().Step(10000);
+  clock_.Step(10000);
   ticket.Sign();
   EXPECT_EQ(ticket.Expiry(), card.Expiry());
   EXPECT_TRUE(ticket.IsValid());

@@ -14,9 +14,10 @@ namespace {
 class SocketStreamTest : public sockettest::ClockTest {
  protected:
   void SetUp() override {
-    listener_ = sockettest::Listener();
+    listener_ = sockettest::Listener(clock());
     ASSERT_TRUE(fresh_.CreateTcp());
-    stream_ = SocketStream::Connect(fresh_, NetAddress::SetHostOrder(0x7F000001, sockettest::PortOf(*listener_)));
+    stream_ =
+        SocketStream::Connect(fresh_, NetAddress::SetHostOrder(0x7F000001, sockettest::PortOf(*listener_)), clock());
     ASSERT_NE(stream_, nullptr);
     peer_ = listener_->Accept();
     ASSERT_NE(peer_, nullptr);
@@ -70,23 +71,25 @@ TEST_F(SocketStreamTest, TimeoutClosedPeerAndBadBuffers) {
 }
 
 TEST(SocketStream, ConnectToAClosedPortKeepsTheHandle) {
+  platform::Clock clock;
   uint16_t closedPort = 0;
   {
-    auto listener = sockettest::Listener();
+    auto listener = sockettest::Listener(clock);
     closedPort = sockettest::PortOf(*listener);
   }
   SocketHandle fresh;
   ASSERT_TRUE(fresh.CreateTcp());
-  EXPECT_EQ(SocketStream::Connect(fresh, NetAddress::SetHostOrder(0x7F000001, closedPort)), nullptr);
+  EXPECT_EQ(SocketStream::Connect(fresh, NetAddress::SetHostOrder(0x7F000001, closedPort), clock), nullptr);
   EXPECT_GE(fresh.Socket(), 0);
 }
 
 TEST(SocketStream, DatagramTransfer) {
-  NetSocket receiver;
+  platform::Clock clock;
+  NetSocket receiver(clock);
   ASSERT_TRUE(receiver.CreateUdp());
   ASSERT_EQ(receiver.Bind(0, "127.0.0.1"), 0);
   receiver.SetTimeout(2000);
-  SocketStream stream(std::make_unique<SocketHandle>(socket(AF_INET, SOCK_DGRAM, 0)));
+  SocketStream stream(std::make_unique<SocketHandle>(socket(AF_INET, SOCK_DGRAM, 0)), clock);
   NetAddress to = NetAddress::SetHostOrder(0x7F000001, receiver.GetSockName().HostPort());
   PBuf out(4);
   std::memcpy(out.data.data(), "ping", 4);

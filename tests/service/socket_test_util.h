@@ -1,7 +1,7 @@
 #pragma once
 // Loopback helpers shared by the socket and framed-connection tests: raw connected pairs,
-// listeners on ephemeral ports of 127.0.0.1, a clock that is put back after each test and a
-// bounded wait for results of other threads.
+// listeners on ephemeral ports of 127.0.0.1, a fixture with a clock of its own for the sockets it
+// makes and a bounded wait for results of other threads.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ namespace sockettest {
 // Real-time bound for anything a test waits on, so a fault fails the test instead of hanging it.
 constexpr auto kBound = std::chrono::seconds(20);
 
-// A listening TCP socket on an ephemeral port of 127.0.0.1.
-inline std::unique_ptr<NetSocket> Listener() {
-  auto listener = std::make_unique<NetSocket>();
+// A listening TCP socket on an ephemeral port of 127.0.0.1, waiting on clock.
+inline std::unique_ptr<NetSocket> Listener(platform::Clock& clock) {
+  auto listener = std::make_unique<NetSocket>(clock);
   EXPECT_TRUE(listener->CreateTcp());
   EXPECT_EQ(listener->Bind(0, "127.0.0.1"), 0);
   EXPECT_EQ(listener->Listen(16), 0);
@@ -30,9 +30,9 @@ inline std::unique_ptr<NetSocket> Listener() {
 
 inline uint16_t PortOf(NetSocket& socket) { return socket.GetSockName().HostPort(); }
 
-// A TCP client connected to 127.0.0.1:port.
-inline std::unique_ptr<NetSocket> ConnectTo(uint16_t port) {
-  auto client = std::make_unique<NetSocket>();
+// A TCP client connected to 127.0.0.1:port, waiting on clock.
+inline std::unique_ptr<NetSocket> ConnectTo(platform::Clock& clock, uint16_t port) {
+  auto client = std::make_unique<NetSocket>(clock);
   EXPECT_TRUE(client->CreateTcp());
   EXPECT_EQ(client->ConnectTo("127.0.0.1", port), 0);
   return client;
@@ -43,12 +43,13 @@ struct Pair {
   std::unique_ptr<NetSocket> server;
 };
 
-// Two connected sockets over loopback; the client may be a NetSocket subclass.
+// Two connected sockets over loopback, both waiting on clock; the client may be a NetSocket
+// subclass.
 template <typename Client = NetSocket>
-Pair ConnectedPair() {
-  auto listener = Listener();
+Pair ConnectedPair(platform::Clock& clock) {
+  auto listener = Listener(clock);
   Pair pair;
-  auto client = std::make_unique<Client>();
+  auto client = std::make_unique<Client>(clock);
   EXPECT_TRUE(client->CreateTcp());
   EXPECT_EQ(client->ConnectTo("127.0.0.1", PortOf(*listener)), 0);
   pair.client = std::move(client);
@@ -70,11 +71,13 @@ T Await(std::future<T>& future) {
   return future.get();
 }
 
-// Puts the process clock back to real time after each test.
+// A clock of the test's own, which it scales or steps, for the sockets it makes.
 class ClockTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::GetClock().Reset(); }
-  platform::Clock& clock() { return platform::GetClock(); }
+  platform::Clock& clock() { return clock_; }
+
+ private:
+  platform::Clock clock_;
 };
 
 }  // namespace sockettest

@@ -55,7 +55,7 @@ class StandInNodeFixture : public NodeFixture {
   }
 
   AccountBook accounts;
-  HeartbeatServer server{accounts, platform::GetClock()};  // stepped with the node
+  HeartbeatServer server{accounts, clock};  // stepped with the node
 
  private:
   uint32_t uid_;

@@ -126,7 +126,7 @@ class UploadFixture : public sharetest::ShareFixture {
     ShareFixture::TearDown();
   }
 
-  static platform::Clock& clock() { return platform::GetClock(); }
+  platform::Clock& clock() { return clock_; }
 
   // Makes and starts the file server with the settings as they stand.
   void StartServer() {
@@ -141,7 +141,7 @@ class UploadFixture : public sharetest::ShareFixture {
   }
   // A downloader connected to the server that the queue admitted and the server accepted.
   std::unique_ptr<ScriptedDownloader> AdmittedDownloader(uint32_t uid = kPeerUid) {
-    auto downloader = std::make_unique<ScriptedDownloader>(server->ListenPort());
+    auto downloader = std::make_unique<ScriptedDownloader>(server->ListenPort(), clock());
     downloader->SendClientInfo(server->GetValidCode(uid), uid);
     EXPECT_EQ(downloader->Expect(kFrameAccept).type, kFrameAccept);
     return downloader;
@@ -166,10 +166,11 @@ class UploadFixture : public sharetest::ShareFixture {
     });
   }
 
+  platform::Clock clock_;  // frozen from SetUp on; outlives every part below
   FakeUploadNode node;
   RecordingPoints points;
   RecordingDownloadsLog downloadsLog;
-  UploadLinks links{store, shares, node, points, downloadsLog, platform::GetClock()};
+  UploadLinks links{store, shares, node, points, downloadsLog, clock_};
   std::unique_ptr<FileServer> server;
   std::string console;
 };

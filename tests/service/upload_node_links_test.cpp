@@ -46,7 +46,7 @@ class RecordingDownloads : public NodeDownloads {
 struct Wiring {
   Wiring(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links, NodeNat& nat,
          const UploadLinks& uploadLinks, NodeDownloads& downloads)
-      : node(std::make_unique<PeerNode>(identity, transport, WithRelay(links))),
+      : node(std::make_unique<PeerNode>(identity, transport, WithRelay(links), uploadLinks.clock)),
         nodeUpload(*node, nat),
         server(UploadLinks{uploadLinks.config, uploadLinks.shares, nodeUpload, uploadLinks.points,
                            uploadLinks.downloadsLog, uploadLinks.clock}),
@@ -87,7 +87,7 @@ class UploadNodeLinksTest : public NodeFixture {
     std::filesystem::create_directories(pub);
     uploadShares.SetRoot(pub);
     config.Set("Card", MakeCardText(kMyUid, kLoopback, 0));
-    transport = std::make_unique<NodeTransport>();
+    transport = std::make_unique<NodeTransport>(clock);
     wiring = std::make_unique<Wiring>(identity, *transport, Links(), nat, uploadLinks, downloads);
     node = std::move(wiring->node);
     node->SetBindAddress("127.0.0.1");
@@ -138,7 +138,7 @@ class UploadNodeLinksTest : public NodeFixture {
   uploadtest::FakeUploadNode unusedNode;
   uploadtest::RecordingPoints points;
   uploadtest::RecordingDownloadsLog downloadsLog;
-  UploadLinks uploadLinks{store, uploadShares, unusedNode, points, downloadsLog, platform::GetClock()};
+  UploadLinks uploadLinks{store, uploadShares, unusedNode, points, downloadsLog, clock};
   RecordingDownloads downloads;
   UdpEndpoint peer;
   std::unique_ptr<Wiring> wiring;
@@ -155,7 +155,7 @@ TEST_F(UploadNodeLinksTest, AnAdmittedPeerPresentsTheCodeItWasSent) {
   EXPECT_TRUE(wiring->server.IsAdmitted(kPeer, code));
 
   ASSERT_TRUE(wiring->server.Start());
-  uploadtest::ScriptedDownloader downloader(wiring->server.ListenPort());
+  uploadtest::ScriptedDownloader downloader(wiring->server.ListenPort(), clock);
   downloader.SendClientInfo(code, kPeer);
   downloader.Expect(kFrameAccept);
 }

@@ -187,21 +187,21 @@ TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedDownloader downloader(server->ListenPort());
+    ScriptedDownloader downloader(server->ListenPort(), clock());
     downloader.SendClientInfo(c.checkWord, kPeerUid);
     downloader.Expect(kFrameRefuse);
     EXPECT_TRUE(downloader.Closed());
   }
   {
     SCOPED_TRACE("a user never admitted");
-    ScriptedDownloader downloader(server->ListenPort());
+    ScriptedDownloader downloader(server->ListenPort(), clock());
     downloader.SendClientInfo(code, 4004);
     downloader.Expect(kFrameRefuse);
     EXPECT_TRUE(downloader.Closed());
   }
   {
     SCOPED_TRACE("no CLIENT_INFO at all");
-    ScriptedDownloader downloader(server->ListenPort());
+    ScriptedDownloader downloader(server->ListenPort(), clock());
     downloader.RequestFile(path);
     downloader.Expect(kFrameRefuse);
     EXPECT_TRUE(downloader.Closed());
@@ -209,7 +209,7 @@ TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
   {
     SCOPED_TRACE("an admission that expired");
     clock().Step(AdmissionTable::kValidMs + 1000);
-    ScriptedDownloader downloader(server->ListenPort());
+    ScriptedDownloader downloader(server->ListenPort(), clock());
     downloader.SendClientInfo(code, kPeerUid);
     downloader.Expect(kFrameRefuse);
   }
@@ -219,7 +219,7 @@ TEST_F(UploadSessionTest, APeerThatWasNotAdmittedIsRefused) {
 
 TEST_F(UploadSessionTest, AClientInfoOfAnotherLengthIsIgnored) {
   StartServer();
-  ScriptedDownloader downloader(server->ListenPort());
+  ScriptedDownloader downloader(server->ListenPort(), clock());
   OutFrame shortInfo = MakeValueFrame(kPeerUid);
   shortInfo.data[0] = kFrameClientInfo;  // type 16 with a 4-byte body
   downloader.Send(shortInfo);
@@ -308,7 +308,7 @@ TEST_F(UploadSessionTest, BlocksWaitForTheSocket) {
   ::close(fd);
   StartServer();
   const int receiveBuffer = 16 * 1024;
-  ScriptedDownloader downloader(server->ListenPort(), receiveBuffer);
+  ScriptedDownloader downloader(server->ListenPort(), clock(), receiveBuffer);
   downloader.SendClientInfo(server->GetValidCode(kPeerUid), kPeerUid);
   downloader.Expect(kFrameAccept);
   downloader.RequestFile("/music/large.bin");

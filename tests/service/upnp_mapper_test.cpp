@@ -93,13 +93,13 @@ class UpnpGatewayTest : public ::testing::Test {
   void TearDown() override {
     gateway_.StopAll();
     platform::SetAdapterOverride(std::nullopt);
-    platform::GetClock().Reset();
   }
 
   bool Prepare() { return mapper_.Discover() && mapper_.GetDescription() && mapper_.GetExternalIPAddress(); }
 
   UpnpGateway gateway_;
   UpnpMapper mapper_;
+  platform::Clock clock_;  // the node's, for the tests that make one
 };
 
 TEST_F(UpnpGatewayTest, FindsTheGatewayAndSendsExactRequests) {
@@ -196,7 +196,7 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
     config.Set("CheckerPort" + std::to_string(n), "9");
   }
   nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
-  NatChecker checker(config, port);
+  NatChecker checker(config, port, clock_);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "127.0.0.1");
   checker.LoadCheckers();
@@ -213,14 +213,14 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
   EXPECT_EQ(mappings[1].client, "10.0.0.5");
 
   // Half a lease later the mappings are added again.
-  platform::GetClock().SetScale(0);
+  clock_.SetScale(0);
   auto adds = [&] {
     int count = 0;
     for (const std::string& action : gateway_.Actions()) count += action.rfind("Add", 0) == 0;
     return count;
   };
   ASSERT_TRUE(Eventually([&] {
-    platform::GetClock().Step(UpnpMapper::kLeaseSeconds * 500LL);
+    clock_.Step(UpnpMapper::kLeaseSeconds * 500LL);
     return adds() >= 4;
   }));
 
@@ -244,7 +244,8 @@ TEST(UpnpStop, EndsADiscoveryNobodyAnswers) {
   for (int n = 1; n <= 4; ++n) config.Set("CheckerPort" + std::to_string(n), "9");
   nodetest::UdpEndpoint silent;  // takes the search and never answers
   nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
-  NatChecker checker(config, port);
+  platform::Clock clock;
+  NatChecker checker(config, port, clock);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(silent.Address(), "127.0.0.1");
   checker.LoadCheckers();
