@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
+#include "common/text_codec.h"
 #include "platform/clock.h"
 #include "service/foundation/login_state.h"
 #include "service/messages/net_address.h"
@@ -48,7 +50,7 @@ class FakeNodeLinks final : public NodeConfig,
     card.SetNickname("fuzz");
     card.SetUserId(kUid);
     card.SetIp(kLoopback);
-    card.Sign();
+    card.Sign(cardCheck_);
     cardText_ = card.ToBase64();
   }
 
@@ -114,7 +116,7 @@ class FakeNodeLinks final : public NodeConfig,
   bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
   std::string PunishMarkerPath() override { return {}; }  // no file is written
 
-  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, nullptr}; }
+  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, cardCheck_, nullptr}; }
   // Calls that carried a message on.
   uint64_t Reached() const { return reached_.load(); }
 
@@ -124,6 +126,7 @@ class FakeNodeLinks final : public NodeConfig,
     return false;
   }
 
+  const CardCheck cardCheck_{DefaultKeys().cardCheck};
   std::string cardText_;
   NatInfo nat_;
   std::atomic<uint64_t> reached_{0};

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AccountCommandsAdapter;
+class CardCheck;
 class AdminServer;
 class CommandTable;
 class ConfigStore;
@@ -41,6 +42,7 @@ class ServiceNat;
 class ServiceShares;
 class ShareManager;
 class StoreConfig;
+class TextCodec;
 class TimedJobs;
 class Updater;
 class UploadCommandsAdapter;
@@ -51,6 +53,9 @@ class UserSvrPointsCharge;
 class WordFilter;
 
 struct ServiceParts {
+  // The keys of the key file as read at start: the text codec and the check of cards and tickets.
+  std::unique_ptr<TextCodec> codec_;
+  std::unique_ptr<CardCheck> cardCheck_;
   std::unique_ptr<ReportSender> reports_;
   std::unique_ptr<ConfigStore> config_;
   std::unique_ptr<WordFilter> fileFilter_;

@@ -84,9 +84,9 @@ ForbiddenWordSet& ForbiddenWords() { return wordSet; }
 
 void ClearForbiddenWords() { wordSet.clear(); }
 
-bool LoadFilterFile(const std::string& name) {
+bool LoadFilterFile(const std::string& name, const TextCodec& codec) {
   std::string text;
-  if (FileNameClassifier::ReadCheckedFile(platform::JoinPath(GetProgramDir(), name), text) < 0) return false;
+  if (FileNameClassifier::ReadCheckedFile(platform::JoinPath(GetProgramDir(), name), codec, text) < 0) return false;
   AddForbiddenWords(text);
   return true;
 }
@@ -157,8 +157,8 @@ const char* WordFilter::ListFileOf(int kind) {
   }
 }
 
-WordFilter::WordFilter(int kind) : kind_(kind) {
-  if (const char* file = ListFileOf(kind)) loaded_ = LoadFilterFile(file);
+WordFilter::WordFilter(int kind, const TextCodec& codec) : kind_(kind) {
+  if (const char* file = ListFileOf(kind)) loaded_ = LoadFilterFile(file, codec);
 }
 
 bool WordFilter::ContainsForbiddenWord(const std::string& text) const {

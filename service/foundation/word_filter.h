@@ -15,6 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/text_codec.h"
+
 // Samples at most 16 bytes (as signed values) onto 0xDEADBEEF.
 uint32_t HashText(std::string_view text);
 
@@ -28,9 +30,10 @@ using ForbiddenWordSet = std::unordered_set<std::string, HashTextHasher, std::eq
 ForbiddenWordSet& ForbiddenWords();
 void ClearForbiddenWords();
 
-// Reads the protected list file (relative to the program folder) and adds each line that ends
-// with a line feed to the word set. False when the file is missing, short or damaged.
-bool LoadFilterFile(const std::string& name);
+// Reads the protected list file (relative to the program folder, its text read with codec) and
+// adds each line that ends with a line feed to the word set. False when the file is missing,
+// short or damaged.
+bool LoadFilterFile(const std::string& name, const TextCodec& codec);
 // Adds each line of a list's text that ends with a line feed to the word set.
 void AddForbiddenWords(const std::string& text);
 
@@ -50,7 +53,7 @@ std::vector<std::string> SplitAtSeparators(const std::string& text);
 class WordFilter {
  public:
   // Kind 0 loads "data\forbidden.en", kind 1 "data\msgfilt.en" into the shared word set.
-  explicit WordFilter(int kind);
+  WordFilter(int kind, const TextCodec& codec);
   virtual ~WordFilter() = default;
 
   static const char* ListFileOf(int kind);

@@ -48,14 +48,14 @@ void HeartbeatSession::SendHeartbeat() {
   bool sent = false;
   links_.ui.WithSessionLock([&](bool connected) {
     if (!connected) return;
-    identity_.SetTicketText(MakeTicketText(cardText));
+    identity_.SetTicketText(MakeTicketText(cardText, links_.cardCheck));
     // The console line leaves the ticket out.
     LogLine(uidElement + XmlMakeElement("Card", ""));
     transport_.SendDatagram(cardAddress, uidElement + XmlMakeElement("Card", identity_.GetTicketText()), true);
     sent = true;
   });
   if (sent) return;
-  identity_.SetTicketText(MakeTicketText(cardText));
+  identity_.SetTicketText(MakeTicketText(cardText, links_.cardCheck));
   transport_.SendDatagram(
       cardAddress, uidElement + XmlMakeElement("Card", identity_.GetTicketText()) + XmlMakeElement("Svr", ""), true);
 }
@@ -142,7 +142,7 @@ void HeartbeatSession::OnChangeIP(const std::string& text) {
   const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
   SignedCard copy = identity_.ChangeIp(ip, adapterIp);
   // The stored card is signed afresh; the node's own copy keeps its expiry and check value.
-  copy.Sign();
+  copy.Sign(links_.cardCheck);
   links_.config.SetString("Card", copy.ToBase64());
 
   OutgoingMessage notice;

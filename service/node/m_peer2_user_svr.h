@@ -53,9 +53,9 @@ class MPeer2UserSvr final : public UserServerRequests {
   // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
   // to ui; the points change the card held by identity; a refused change, a changed name or
   // password and a new registration log in again through directory. clock dates the points
-  // lines and paces their uploads.
+  // lines and paces their uploads. codec encodes a new password.
   MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
-                const platform::Clock& clock);
+                const TextCodec& codec, const platform::Clock& clock);
   // Stops.
   ~MPeer2UserSvr() override;
   MPeer2UserSvr(const MPeer2UserSvr&) = delete;
@@ -113,6 +113,7 @@ class MPeer2UserSvr final : public UserServerRequests {
   UiSink& ui_;
   LoginIdentity& identity_;
   ServerDirectory& directory_;
+  const TextCodec& codec_;
   const platform::Clock& clock_;
 
   std::mutex queueLock_;

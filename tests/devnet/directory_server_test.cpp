@@ -158,7 +158,7 @@ TEST_F(DirectoryServerTest, RefusedExchangesChangeNothing) {
   SignedCard forged;
   forged.Clear();
   forged.SetUserId(kAlice);
-  forged.Sign();
+  forged.Sign(testsupport::DefaultCardCheck());
   forged.SetPoints(99999);  // changed after signing
   struct Case {
     std::string name;

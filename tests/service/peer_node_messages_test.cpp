@@ -9,6 +9,7 @@
 #include "platform/network_adapters.h"
 #include "service/messages/signed_card.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/card_text.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -178,7 +179,7 @@ TEST_P(NodeChangeIp, KeepsOrZeroesThePortAndStoresAFreshlySignedCard) {
   ASSERT_EQ(stored.FromBase64(config.GetString("Card")), 0);
   EXPECT_EQ(stored.Ip(), GetParam().newIp);
   EXPECT_EQ(stored.Port(), GetParam().expectedPort);
-  EXPECT_TRUE(stored.HasValidCheck());
+  EXPECT_TRUE(stored.HasValidCheck(testsupport::DefaultCardCheck()));
   EXPECT_EQ(stored.Expiry(), Now() + 360000);
 
   auto notice = function.Receive();

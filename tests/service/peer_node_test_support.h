@@ -24,6 +24,7 @@
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
 #include "service/node/peer_node.h"
+#include "tests/support/card_text.h"
 #include "tests/support/wait_until.h"
 
 namespace nodetest {
@@ -269,6 +270,7 @@ class NodeFixture : public ::testing::Test {
   RecordingUI ui;
   RecordingUploads uploads;
   RecordingDispatch dispatch;
+  const CardCheck cardCheck = testsupport::DefaultCardCheck();
   FakeNat nat;
   FakeJobs jobs;
   RecordingTransfers transfers;

@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/service/protected_list.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(WordFilterLists, FindsListedWordsInsideLongerTexts) {
   for (int i = 0; i < 9; ++i) nine += GBK("九");
   for (int i = 0; i < 10; ++i) ten += GBK("十");
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"bad", "Upper", GBK("违规"), nine, ten});
-  WordFilter files(0);
+  WordFilter files(0, testsupport::DefaultCodec());
   ASSERT_TRUE(files.Loaded());
 
   struct Case {
@@ -131,7 +132,7 @@ TEST_F(WordFilterLists, FindsListedWordsInsideLongerTexts) {
 
 TEST_F(WordFilterLists, ReportsTheFirstForbiddenTokenInLookUpOrder) {
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"zz", GBK("违规")});
-  WordFilter files(0);
+  WordFilter files(0, testsupport::DefaultCodec());
   std::string word;
   ASSERT_TRUE(files.FindForbiddenWord(GBK("违规") + " ZZ", word));
   EXPECT_EQ(word, "zz") << "single units are looked up before windows";
@@ -143,8 +144,8 @@ TEST_F(WordFilterLists, ReportsTheFirstForbiddenTokenInLookUpOrder) {
 TEST_F(WordFilterLists, BothListsFeedOneSetAndChatIsCheckedBySegment) {
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"warez"});
   testsupport::WriteProtectedList(home / "data/msgfilt.en", {"spam", "xy"});
-  WordFilter files(0);
-  WordFilter chat(1);
+  WordFilter files(0, testsupport::DefaultCodec());
+  WordFilter chat(1, testsupport::DefaultCodec());
   EXPECT_TRUE(files.ContainsForbiddenWord("buy spam"));
   EXPECT_TRUE(chat.ContainsForbiddenWord("warez here"));
   EXPECT_TRUE(chat.ContainsInSegments("hello" + GBK("，") + "spam"));
@@ -153,12 +154,12 @@ TEST_F(WordFilterLists, BothListsFeedOneSetAndChatIsCheckedBySegment) {
 }
 
 TEST_F(WordFilterLists, MissingOrDamagedListsAddNothing) {
-  WordFilter none(0);
+  WordFilter none(0, testsupport::DefaultCodec());
   EXPECT_FALSE(none.Loaded());
   std::string bytes = testsupport::ProtectedListBytes({"bad"});
   bytes[20] ^= 1;
   std::ofstream(home / "data/msgfilt.en", std::ios::binary) << bytes;
-  WordFilter damaged(1);
+  WordFilter damaged(1, testsupport::DefaultCodec());
   EXPECT_FALSE(damaged.Loaded());
   EXPECT_FALSE(damaged.ContainsForbiddenWord("bad"));
   EXPECT_TRUE(ForbiddenWords().empty());
@@ -168,7 +169,7 @@ TEST(WordFilterSuffix, HidesBlockStoreFilesCaseSensitively) {
   AddHiddenSuffixes();
   AddHiddenSuffixes();
   EXPECT_EQ(HiddenSuffixes().size(), 2u);
-  WordFilter filter(2);
+  WordFilter filter(2, testsupport::DefaultCodec());
   EXPECT_TRUE(filter.HasHiddenSuffix("movie.avi.map"));
   EXPECT_TRUE(filter.HasHiddenSuffix("movie.avi.blk"));
   EXPECT_FALSE(filter.HasHiddenSuffix("movie.avi.MAP"));
