@@ -211,7 +211,8 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   CommandStandIns standIns;
   ConfigStore config;
   const TextCodec codec(DefaultKeys().codecKey);
-  WordFilter filter(1, codec);
+  ForbiddenWordSet forbiddenWords;
+  WordFilter filter(1, forbiddenWords, codec);
   FileNameClassifier classifier;
   NodeIdentity identity;
   ShareManager shares(config, filter, classifier, identity, clock);

@@ -34,13 +34,13 @@ inline size_t FeedWordLists(const uint8_t* data, size_t size) {
     std::string text;
     if (FileNameClassifier::ReadCheckedText(file, codec, text) != 0) continue;
     ++read;
-    ClearForbiddenWords();
-    AddForbiddenWords(text);
-    FuzzCheck(ForbiddenWords().size() <= text.size() / 2 + 1, "every word takes a line");
-    const WordFilter filter(-1, codec);  // no list file of its own: the words above
+    ForbiddenWordSet listed;
+    AddForbiddenWords(text, listed);
+    FuzzCheck(listed.size() <= text.size() / 2 + 1, "every word takes a line");
+    const WordFilter filter(-1, listed, codec);  // no list file of its own: the words above
     std::string found;
     if (filter.FindForbiddenWord(input, found)) {
-      FuzzCheck(ForbiddenWords().count(found) == 1, "the word found is a listed word");
+      FuzzCheck(listed.count(found) == 1, "the word found is a listed word");
     }
     FuzzCheck(filter.ContainsForbiddenWord(input) == !found.empty(), "finding and containing agree");
     filter.ContainsInSegments(input);
@@ -50,6 +50,5 @@ inline size_t FeedWordLists(const uint8_t* data, size_t size) {
   std::string decoded;
   FuzzCheck(FileNameClassifier::ReadCheckedText(SealedWordList(codec.Encode(input)), codec, decoded) == 0 && decoded == words,
             "a sealed list reads back as written");
-  ClearForbiddenWords();
   return read;
 }

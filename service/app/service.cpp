@@ -202,8 +202,9 @@ void Service::BuildParts() {
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
   PrepareFilters(*config_, clock_.WallSeconds());
-  fileFilter_ = std::make_unique<WordFilter>(0, *codec_);
-  messageFilter_ = std::make_unique<WordFilter>(1, *codec_);
+  forbiddenWords_ = std::make_unique<ForbiddenWordSet>();
+  fileFilter_ = std::make_unique<WordFilter>(0, *forbiddenWords_, *codec_);
+  messageFilter_ = std::make_unique<WordFilter>(1, *forbiddenWords_, *codec_);
 
   commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
@@ -361,6 +362,4 @@ void Service::Flush() {
 void Service::DestroyParts() {
   // Every part goes, in reverse creation order, and this service is left with none.
   { ServiceParts gone(std::move(static_cast<ServiceParts&>(*this))); }
-  // The filters' word set lives beside them; the next start reads the lists again.
-  ClearForbiddenWords();
 }

@@ -18,6 +18,7 @@ class DirectoryUpload;
 class DownloadManager;
 class FileNameClassifier;
 class FileServer;
+class ForbiddenWordSet;
 class FriendList;
 class FriendStore;
 class FriendsLogRelay;
@@ -58,6 +59,8 @@ struct ServiceParts {
   std::unique_ptr<CardCheck> cardCheck_;
   std::unique_ptr<ReportSender> reports_;
   std::unique_ptr<ConfigStore> config_;
+  // The words of both filter lists, which both filters check against.
+  std::unique_ptr<ForbiddenWordSet> forbiddenWords_;
   std::unique_ptr<WordFilter> fileFilter_;
   std::unique_ptr<WordFilter> messageFilter_;
   std::unique_ptr<ServiceCommandLinks> commandLinks_;

@@ -83,7 +83,6 @@ class OneAnswerServer {
 TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   testsupport::TempDir home;
   testsupport::ScopedEnv env("VORN_HOME", home.path());
-  ClearForbiddenWords();
   ConfigStore config;
   testsupport::StartLogCapture();
   config.Load();
@@ -100,11 +99,11 @@ TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   EXPECT_EQ(server.request().rfind("GET " + url + " HTTP/1.0", 0), 0u) << server.request();
   EXPECT_EQ(config.GetString("ForbidUrl"), url) << "a working configured place is kept";
 
-  WordFilter files(0, testsupport::DefaultCodec());
+  ForbiddenWordSet words;
+  WordFilter files(0, words, testsupport::DefaultCodec());
   EXPECT_TRUE(files.Loaded());
   EXPECT_TRUE(files.ContainsForbiddenWord("free WAREZ"));
-  EXPECT_TRUE(files.HasHiddenSuffix("a.blk")) << "preparing the filters registers the hidden suffixes";
-  ClearForbiddenWords();
+  EXPECT_TRUE(files.HasHiddenSuffix("a.blk"));
 }
 
 TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
@@ -129,7 +128,6 @@ TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {
 TEST(FilterLists, ListLongerThanAListMayHoldIsRefused) {
   testsupport::TempDir home;
   testsupport::ScopedEnv env("VORN_HOME", home.path());
-  ClearForbiddenWords();
   ConfigStore config;
   testsupport::StartLogCapture();
   OneAnswerServer server(std::string(kMaxWordListBytes + 1, 'w'));

@@ -44,7 +44,8 @@ class ShareFixture : public ::testing::Test {
   testsupport::TempDir disk;
   const std::string pub = disk / "Pub";
   const std::string music = disk / "Music";
-  WordFilter words{1, testsupport::DefaultCodec()};
+  ForbiddenWordSet forbiddenWords;
+  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
   FileNameClassifier classifier;
   NodeIdentity identity;
   platform::Clock testClock;
@@ -55,12 +56,8 @@ class ShareFilterFixture : public ShareFixture {
  protected:
   void SetUp() override {
     ShareFixture::SetUp();
-    ForbiddenWords().insert("badword");
-    ForbiddenWords().insert(GBK("违禁"));
-  }
-  void TearDown() override {
-    ClearForbiddenWords();
-    ShareFixture::TearDown();
+    forbiddenWords.insert("badword");
+    forbiddenWords.insert(GBK("违禁"));
   }
 };
 

@@ -133,7 +133,8 @@ class UploadNodeLinksTest : public NodeFixture {
   testsupport::ScopedEnv env{"VORN_HOME", uploadHome.path()};
   ConfigStore store;
   const std::string pub = uploadHome / "Pub";
-  WordFilter words{1, testsupport::DefaultCodec()};
+  ForbiddenWordSet forbiddenWords;
+  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
   FileNameClassifier classifier;
   platform::Clock shareClock;
   ShareManager uploadShares{store, words, classifier, identity, shareClock};
