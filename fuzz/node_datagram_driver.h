@@ -116,7 +116,7 @@ class FakeNodeLinks final : public NodeConfig,
   bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
   std::string PunishMarkerPath() override { return {}; }  // no file is written
 
-  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, cardCheck_, nullptr}; }
+  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, cardCheck_, platform::ListAdapters, nullptr}; }
   // Calls that carried a message on.
   uint64_t Reached() const { return reached_.load(); }
 

@@ -177,7 +177,9 @@ Service::StartResult Service::Start() {
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), clock_, &running_) || !running_.load()) return StartResult::kStopped;
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), adapters_, clock_, &running_) || !running_.load()) {
+    return StartResult::kStopped;
+  }
   BuildParts();
   if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
 
@@ -218,7 +220,7 @@ void Service::BuildParts() {
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
-  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
+  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, adapters_);
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, *codec_, *cardCheck_, clock_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, *codec_, clock_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
@@ -244,7 +246,8 @@ void Service::BuildParts() {
                                                .transfers = *uploadRelay_,
                                                .downloads = *uploadRelay_,
                                                .shares = *nodeShares_,
-                                               .cardCheck = *cardCheck_});
+                                               .cardCheck = *cardCheck_,
+                                               .adapters = adapters_});
   // The friend commands' operations reach the node.
   nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
   friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);

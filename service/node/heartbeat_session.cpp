@@ -139,7 +139,7 @@ bool HeartbeatSession::HandleServerControl(const std::string& text, bool fromFun
 void HeartbeatSession::OnChangeIP(const std::string& text) {
   const uint32_t ip = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "IP")));
   std::string adapterText;
-  const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
+  const uint32_t adapterIp = GetLocalAdapterIp(links_.adapters, adapterText);
   SignedCard copy = identity_.ChangeIp(ip, adapterIp);
   // The stored card is signed afresh; the node's own copy keeps its expiry and check value.
   copy.Sign(links_.cardCheck);

@@ -36,8 +36,9 @@ bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
   return a.HostIp() == b.HostIp() && a.HostPort() == b.HostPort();
 }
 
-PeerDirectory::PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads)
-    : identity_(identity), transport_(transport), uploads_(uploads) {
+PeerDirectory::PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads,
+                             const platform::AdapterSource& adapters)
+    : identity_(identity), transport_(transport), uploads_(uploads), adapters_(adapters) {
   nextReqNo_.store(NodeNow());
 }
 
@@ -93,7 +94,7 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
             peer.routeState = kRouteSameNetwork;
             peer.inGateway = false;
           } else if (((peer.ip ^ card.Ip()) & 0xFFFFFF00u) == 0 &&
-                     !IsPrivateAddress(GetLocalAdapterIp(adapterText))) {
+                     !IsPrivateAddress(GetLocalAdapterIp(adapters_, adapterText))) {
             peer.routeState = kRouteSameNetwork;
             peer.inGateway = false;
           } else {
@@ -145,7 +146,7 @@ bool PeerDirectory::RequestPassive(const PeerRecordPtr& record) {
     } else {
       if (peer.routeState != kRouteSameNetwork || sinceLast < 30) return false;
       std::string adapterText;
-      ip = GetLocalAdapterIp(adapterText);
+      ip = GetLocalAdapterIp(adapters_, adapterText);
     }
     peer.lastPassiveTime = now;
     peer.passiveSid = passiveCounter_.fetch_add(1);

@@ -33,7 +33,8 @@ struct OutgoingMessage {
 
 class PeerDirectory {
  public:
-  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads);
+  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads,
+                const platform::AdapterSource& adapters);
   PeerDirectory(const PeerDirectory&) = delete;
   PeerDirectory& operator=(const PeerDirectory&) = delete;
 
@@ -81,6 +82,7 @@ class PeerDirectory {
   NodeIdentity& identity_;
   NodeTransport& transport_;
   NodeUploads& uploads_;
+  const platform::AdapterSource& adapters_;
   PeerTable peers_;
   std::atomic<uint32_t> nextReqNo_{0};
   std::atomic<uint32_t> passiveCounter_{1};

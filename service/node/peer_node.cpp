@@ -18,7 +18,7 @@ PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeL
     : identity_(identity),
       transport_(transport),
       links_(links),
-      directory_(identity_, transport_, links_.uploads),
+      directory_(identity_, transport_, links_.uploads, links_.adapters),
       session_(identity_, transport_, directory_, links_),
       queries_(identity_, transport_, directory_, links_.login),
       handlers_(identity_, directory_, transport_, queries_, links_, serving_) {}

@@ -162,13 +162,13 @@ TEST_P(NodeChangeIp, KeepsOrZeroesThePortAndStoresAFreshlySignedCard) {
   adapter.gateway = 0x0A000001;
   adapter.gatewayText = "10.0.0.1";
   adapter.up = true;
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{adapter});
+  adapters.Set({adapter});
   OpenNode(6000);
   const SignedCard before = node->GetCard();
   Step(50);
 
   Deliver(function.Address(), XmlMakeElement("ChangeIP", "") + XmlMakeElement("IP", UIntToString(GetParam().newIp)));
-  platform::SetAdapterOverride(std::nullopt);
+  adapters.Reset();
 
   const SignedCard now = node->GetCard();
   EXPECT_EQ(now.Ip(), GetParam().newIp);

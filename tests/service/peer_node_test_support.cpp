@@ -260,6 +260,7 @@ NodeLinks NodeFixture::Links() {
                    .downloads = transfers,
                    .shares = shares,
                    .cardCheck = cardCheck,
+                   .adapters = adapters.Source(),
                    .dispatch = &dispatch};
 }
 

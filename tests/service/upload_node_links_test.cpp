@@ -66,6 +66,7 @@ struct Wiring {
                      .downloads = relay,
                      .shares = links.shares,
                      .cardCheck = links.cardCheck,
+                     .adapters = links.adapters,
                      .dispatch = nullptr};  // the node's own handlers
   }
 
