@@ -16,13 +16,18 @@ using namespace bridgexml;
 
 namespace {
 
-// The library's one client, made when the library is loaded and destroyed when it is unloaded,
-// and its clock and configuration reader, made before it and so destroyed after it.
+// What the exports keep between calls, in the one instance of the library: the client and the
+// clock and configuration reader it uses, made before it and so destroyed after it. Made when the
+// library is loaded and destroyed when it is unloaded.
+struct BridgeLibrary {
+  platform::Clock clock;
+  BridgeConfigReader config;
+  AdminClient client{config, clock};
+};
+
 AdminClient& Client() {
-  static platform::Clock clock;
-  static BridgeConfigReader config;
-  static AdminClient client(config, clock);
-  return client;
+  static BridgeLibrary library;
+  return library.client;
 }
 
 __attribute__((constructor)) void MakeAtLoad() { Client(); }

@@ -28,6 +28,7 @@ bool ToAddress(const std::string& ip, uint16_t port, sockaddr_in& address) {
 
 Broadcaster::Broadcaster(const BrocastSettings& settings)
     : settings_(settings),
+      codec_(settings.codecKey),
       serverBroadcastMessage_(platform::RegisterWindowMessageA("OnServerBrocastMsg")),
       otherUserMessage_(platform::RegisterWindowMessageA("OnOtherUserMsg")) {
   ToAddress(settings_.serverAddress, settings_.serverPort, server_);
@@ -86,7 +87,7 @@ void Broadcaster::StopThreads() {
   if (receiver_.joinable()) receiver_.join();
 }
 
-void Broadcaster::SendToServer(const std::string& plaintext) { endpoint_.SendTo(EncodeBrocast(plaintext), server_); }
+void Broadcaster::SendToServer(const std::string& plaintext) { endpoint_.SendTo(EncodeBrocast(codec_, plaintext), server_); }
 
 void Broadcaster::GetHisVersion(uint32_t sid, const std::string& peerIp) {
   sockaddr_in peer{};
@@ -97,7 +98,7 @@ void Broadcaster::GetHisVersion(uint32_t sid, const std::string& peerIp) {
     peers_.Asked(sid, ntohl(peer.sin_addr.s_addr));
     uid = identity_.uid;
   }
-  endpoint_.SendTo(EncodeBrocast(BrocastVersionQuestion(uid, sid)), peer);
+  endpoint_.SendTo(EncodeBrocast(codec_, BrocastVersionQuestion(uid, sid)), peer);
 }
 
 void Broadcaster::HeartbeatLoop() {
@@ -120,7 +121,7 @@ void Broadcaster::ReceiveLoop() {
   sockaddr_in from{};
   while (!stop_.load()) {
     if (endpoint_.Receive(bytes, from, kMaxBrocastPayload) != UdpEndpoint::Result::kReceived) continue;
-    if (std::optional<std::string> plaintext = DecodeBrocast(bytes.data(), bytes.size())) Handle(*plaintext, from);
+    if (std::optional<std::string> plaintext = DecodeBrocast(codec_, bytes.data(), bytes.size())) Handle(*plaintext, from);
   }
   --running_;
 }
@@ -135,7 +136,7 @@ void Broadcaster::Handle(const std::string& plaintext, const sockaddr_in& from) 
       if (!peers_.MayAnswer(source, SteadyMs())) return;
       answer = BrocastVersionAnswer(identity_, XmlGetValue(plaintext, "SID"));
     }
-    endpoint_.SendTo(EncodeBrocast(answer), from);
+    endpoint_.SendTo(EncodeBrocast(codec_, answer), from);
   } else if (type == "MYVERSION") {
     const uint32_t sid = static_cast<uint32_t>(StringToInt(XmlGetValue(plaintext, "SID")));
     {

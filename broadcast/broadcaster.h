@@ -53,6 +53,7 @@ class Broadcaster {
   BrocastIdentity Identity() const;
 
   const BrocastSettings settings_;
+  const TextCodec codec_;
   sockaddr_in server_{};
   UdpEndpoint endpoint_;
   const platform::UINT serverBroadcastMessage_;

@@ -11,13 +11,13 @@ using namespace uixml;
 const char kBrocastMarker[] = "VornBrocast-v1";
 static_assert(sizeof kBrocastMarker - 1 == 14);
 
-std::string EncodeBrocast(const std::string& plaintext) { return EncodeText(plaintext); }
+std::string EncodeBrocast(const TextCodec& codec, const std::string& plaintext) { return codec.Encode(plaintext); }
 
-std::optional<std::string> DecodeBrocast(const char* data, size_t length) {
+std::optional<std::string> DecodeBrocast(const TextCodec& codec, const char* data, size_t length) {
   if (length == 0 || length > kMaxBrocastPayload) return std::nullopt;
   const void* zero = std::memchr(data, 0, length);
   const size_t textLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - data) : length;
-  std::string plaintext = DecodeText(std::string(data, textLength));
+  std::string plaintext = codec.Decode(std::string(data, textLength));
   if (plaintext.find(kBrocastMarker) == std::string::npos) return std::nullopt;
   return plaintext;
 }

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "common/text_codec.h"
+
 // The 14 characters that begin every plaintext; receivers look for them anywhere in it.
 extern const char kBrocastMarker[];
 
@@ -28,10 +30,10 @@ struct BrocastIdentity {
   std::string version;
 };
 
-std::string EncodeBrocast(const std::string& plaintext);
+std::string EncodeBrocast(const TextCodec& codec, const std::string& plaintext);
 // The plaintext of a received payload (taken up to its first zero byte); nothing when it is too
 // long, does not decode or lacks the marker.
-std::optional<std::string> DecodeBrocast(const char* data, size_t length);
+std::optional<std::string> DecodeBrocast(const TextCodec& codec, const char* data, size_t length);
 
 // "LOGINMSG", "ONLINEMSG" or "LOGOUTMSG".
 std::string BrocastServerMessage(const std::string& type, uint32_t uid, const std::string& version);

@@ -27,5 +27,6 @@ BrocastSettings BrocastSettings::Load() {
   if (platform::GetRegistryValue(kSection, "ServerAddress", address) && !address.empty()) {
     settings.serverAddress = address;
   }
+  settings.codecKey = LoadKeys().codecKey;
   return settings;
 }

@@ -2,6 +2,7 @@
 // Source files are UTF-8, while the system's own texts are GBK on the wire and in files.
 // GBK("…") converts a UTF-8 literal to GBK once, on first use, and yields a const std::string&.
 // A literal that GBK cannot hold is a programming error and aborts at once.
+// InternGbkLiteral keeps one GBK text per literal and returns the same reference every time.
 
 #include <initializer_list>
 #include <string>

@@ -1,8 +1,6 @@
 #include "common/keys.h"
 
 #include <cstddef>
-#include <mutex>
-#include <optional>
 
 #include "platform/registry.h"
 
@@ -12,10 +10,6 @@ namespace {
 
 constexpr TextCodecKey kDefaultCodecKey = {0x5A17C3E9u, 0x2D8B64F1u};
 constexpr char kDefaultCardCheck[] = "Vorn-card-check-1";
-
-std::mutex g_mutex;
-std::optional<TextCodecKey> g_codecKey;
-std::optional<std::string> g_cardCheck;
 
 // One word of 1 to 8 hexadecimal digits.
 bool ParseHexWord(const std::string& text, uint32_t& word) {
@@ -52,29 +46,12 @@ bool ParseCodecKey(const std::string& text, TextCodecKey& key) {
 
 }  // namespace
 
-TextCodecKey GetTextCodecKey() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_codecKey) {
-    TextCodecKey key = kDefaultCodecKey;
-    std::string text;
-    if (platform::GetRegistryValue("Keys", "CodecKey", text)) ParseCodecKey(text, key);
-    g_codecKey = key;
-  }
-  return *g_codecKey;
-}
+Keys DefaultKeys() { return Keys{kDefaultCodecKey, kDefaultCardCheck}; }
 
-std::string GetCardCheckText() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_cardCheck) {
-    std::string text;
-    if (!platform::GetRegistryValue("Keys", "CardCheck", text) || text.empty()) text = kDefaultCardCheck;
-    g_cardCheck = text;
-  }
-  return *g_cardCheck;
-}
-
-void ReloadKeys() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_codecKey.reset();
-  g_cardCheck.reset();
+Keys LoadKeys() {
+  Keys keys = DefaultKeys();
+  std::string text;
+  if (platform::GetRegistryValue("Keys", "CodecKey", text)) ParseCodecKey(text, keys.codecKey);
+  if (platform::GetRegistryValue("Keys", "CardCheck", text) && !text.empty()) keys.cardCheck = text;
+  return keys;
 }

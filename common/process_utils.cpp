@@ -8,16 +8,16 @@
 
 std::string GetProgramDir() { return platform::ProgramDirGbk(); }
 
-std::optional<platform::AdapterInfo> FindAdapterWithGateway() {
-  for (auto& adapter : platform::ListAdapters()) {
+std::optional<platform::AdapterInfo> FindAdapterWithGateway(const platform::AdapterSource& adapters) {
+  for (auto& adapter : adapters()) {
     // "0.0.0.0" is seven characters: an adapter without a gateway.
     if (adapter.gatewayText.size() > 7) return std::move(adapter);
   }
   return std::nullopt;
 }
 
-uint32_t GetLocalAdapterIp(std::string& ipText) {
-  const auto adapter = FindAdapterWithGateway();
+uint32_t GetLocalAdapterIp(const platform::AdapterSource& adapters, std::string& ipText) {
+  const auto adapter = FindAdapterWithGateway(adapters);
   if (!adapter) return 0;
   ipText = adapter->ipText;
   uint32_t ip = 0;

@@ -12,10 +12,11 @@
 // The program folder as GBK text, ending in "/" (or $VORN_HOME).
 std::string GetProgramDir();
 
-std::optional<platform::AdapterInfo> FindAdapterWithGateway();
+// The first of the adapters with a gateway.
+std::optional<platform::AdapterInfo> FindAdapterWithGateway(const platform::AdapterSource& adapters);
 // Host-order IPv4 address of the first adapter with a gateway (its dotted text in ipText);
 // 0 and ipText unchanged when there is none.
-uint32_t GetLocalAdapterIp(std::string& ipText);
+uint32_t GetLocalAdapterIp(const platform::AdapterSource& adapters, std::string& ipText);
 
 std::vector<std::string> SplitText(const std::string& text, const std::string& separators, bool dropEmpty,
                                    const std::string& filler);

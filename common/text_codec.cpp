@@ -118,19 +118,21 @@ bool IsValidBase64(const std::string& text) {
   return true;
 }
 
-std::string EncodeText(const std::string& text) {
+TextCodec::TextCodec(TextCodecKey key) : key_(key) {}
+
+std::string TextCodec::Encode(const std::string& text) const {
   if (text.empty()) return std::string();
-  const TextCodecKey key = GetTextCodecKey();
+  const TextCodecKey key = key_;
   std::vector<uint8_t> work(text.size() + 8);
   std::memcpy(work.data(), text.data(), text.size());
   ScrambleBytes(work.data(), text.size(), key.k1, key.k2);
   return Base64Encode(work.data(), text.size());
 }
 
-std::string DecodeText(const std::string& text) {
+std::string TextCodec::Decode(const std::string& text) const {
   // Text that is not Base64 gives the empty text rather than bytes of chance.
   if (text.empty() || !IsValidBase64(text)) return std::string();
-  const TextCodecKey key = GetTextCodecKey();
+  const TextCodecKey key = key_;
   std::vector<uint8_t> work(text.size() + 8);
   const size_t n = Base64Decode(text, work.data());
   ScrambleBytes(work.data(), n, key.k1, key.k2);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/keys.h"
+
 void ScrambleBytes(uint8_t* buffer, size_t length, uint32_t k1, uint32_t k2);
 // Scrambles with two key words derived from the MD5 of the key text.
 void ScrambleWithTextKey(uint8_t* buffer, size_t length, const std::string& keyText);
@@ -21,5 +23,16 @@ size_t Base64Decode(const std::string& text, uint8_t* out);
 // True when text is well-formed Base64 (alphabet, length, padding only at the end).
 bool IsValidBase64(const std::string& text);
 
-std::string EncodeText(const std::string& text);
-std::string DecodeText(const std::string& text);
+// Scrambles texts with one codec key and writes them as Base64, and reads them back. The owner
+// of a program part makes one from its keys and hands it to the code that stores or sends texts.
+class TextCodec {
+ public:
+  explicit TextCodec(TextCodecKey key);
+
+  std::string Encode(const std::string& text) const;
+  // The empty text when the text is not Base64; the decoded text ends at its first zero byte.
+  std::string Decode(const std::string& text) const;
+
+ private:
+  TextCodecKey key_;
+};

@@ -5,6 +5,8 @@
 // Account text (file line or option): uid, e-mail, nickname, password, level, points, separated
 // by blanks in a file and by commas in an option. A file may hold blank lines and "#" comments;
 // it is UTF-8, and nicknames are kept as GBK, as they travel.
+//
+// The book also holds the keys the stand-ins read passwords and check cards with.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/keys.h"
+#include "common/text_codec.h"
+#include "service/messages/signed_card.h"
 
 struct DevnetAccount {
   uint32_t uid = 0;
@@ -30,6 +36,13 @@ struct DevnetAccount {
 
 class AccountBook {
  public:
+  // With the keys of the key file by default, the ones the service reads too.
+  explicit AccountBook(const Keys& keys = LoadKeys()) : codec_(keys.codecKey), cardCheck_(keys.cardCheck) {}
+
+  // The codec of passwords and word lists, and the check of cards and tickets.
+  const TextCodec& Codec() const { return codec_; }
+  const CardCheck& Check() const { return cardCheck_; }
+
   // Three accounts, so a fresh local network logs in out of the box.
   static std::vector<DevnetAccount> Defaults();
 
@@ -55,6 +68,8 @@ class AccountBook {
   std::optional<DevnetAccount> AddWithNewId(DevnetAccount account);
 
  private:
+  const TextCodec codec_;
+  const CardCheck cardCheck_;
   mutable std::mutex lock_;
   std::vector<DevnetAccount> accounts_;
 };

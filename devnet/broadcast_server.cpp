@@ -45,7 +45,7 @@ void BroadcastServer::Run() {
     if (got <= 0) continue;
     // A full buffer means the datagram was longer than any the protocol sends.
     const std::optional<std::string> plaintext =
-        static_cast<size_t>(got) <= kMaxBrocastPayload ? DecodeBrocast(buffer, static_cast<size_t>(got)) : std::nullopt;
+        static_cast<size_t>(got) <= kMaxBrocastPayload ? DecodeBrocast(codec_, buffer, static_cast<size_t>(got)) : std::nullopt;
     if (!plaintext) {
       DevnetLog(kName, "refused " + std::to_string(got) + " bytes from " + NetAddress::ToText(from));
       continue;
@@ -81,7 +81,7 @@ void BroadcastServer::Handle(const std::string& plaintext, const NetAddress& fro
 }
 
 void BroadcastServer::SendTo(const std::string& plaintext, const NetAddress& to) {
-  const std::string payload = EncodeBrocast(plaintext);
+  const std::string payload = EncodeBrocast(codec_, plaintext);
   socket_.SendTo(payload.data(), static_cast<int>(payload.size()), to);
 }
 

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "common/keys.h"
+#include "common/text_codec.h"
 #include "service/messages/net_socket.h"
 
 class BroadcastServer {
  public:
-  BroadcastServer() = default;
+  // The datagrams are coded with the key of the key file, as the broadcast library's.
+  explicit BroadcastServer(TextCodecKey codecKey = LoadKeys().codecKey) : codec_(codecKey) {}
   ~BroadcastServer() { Stop(); }
   BroadcastServer(const BroadcastServer&) = delete;
   BroadcastServer& operator=(const BroadcastServer&) = delete;
@@ -41,6 +44,7 @@ class BroadcastServer {
   void Handle(const std::string& plaintext, const NetAddress& from);
   void SendTo(const std::string& plaintext, const NetAddress& to);
 
+  const TextCodec codec_;
   platform::Clock socketClock_;  // the socket's waits, in real time
   NetSocket socket_{socketClock_};
   uint16_t port_ = 0;

@@ -6,7 +6,7 @@ std::optional<DevnetAccount> AccountOfCard(const AccountBook& accounts, const st
                                            const platform::Clock& clock, std::string& why) {
   SignedCard card;
   card.Clear();
-  if (cardText.empty() || card.FromBase64(cardText) != 0 || !card.HasValidCheck()) {
+  if (cardText.empty() || card.FromBase64(cardText) != 0 || !card.HasValidCheck(accounts.Check())) {
     why = "bad card";
     return std::nullopt;
   }

@@ -48,10 +48,10 @@ class HomeFolder {
 
 }  // namespace
 
-std::string ProtectedWordList(const std::vector<std::string>& words) {
+std::string ProtectedWordList(const std::vector<std::string>& words, const TextCodec& codec) {
   std::string text;
   for (const std::string& word : words) text += word + "\n";
-  const std::string body = EncodeText(text);
+  const std::string body = codec.Encode(text);
   MD5Digest digest;
   digest.Compute(body.data(), body.size());
   return std::string(reinterpret_cast<const char*>(digest.bytes), sizeof digest.bytes) + body;
@@ -89,8 +89,8 @@ bool Devnet::Start(const DevnetPorts& ports) {
   }
   running_ = true;
   web_.SetFile(kServerFilePath, ServerFileText());
-  web_.SetFile(kForbiddenListPath, ProtectedWordList({"forbidden-sample", "blocked-sample"}));
-  web_.SetFile(kMessageListPath, ProtectedWordList({"rude-sample"}));
+  web_.SetFile(kForbiddenListPath, ProtectedWordList({"forbidden-sample", "blocked-sample"}, accounts_.Codec()));
+  web_.SetFile(kMessageListPath, ProtectedWordList({"rude-sample"}, accounts_.Codec()));
   return true;
 }
 
@@ -179,7 +179,7 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
   const std::vector<std::pair<std::string, std::string>> keys = {
       {"UID", std::to_string(account.uid)},
       {"Email", account.email},
-      {"Pwd", EncodeText(account.password)},
+      {"Pwd", accounts_.Codec().Encode(account.password)},
       {"UserSvr", host_},
       {"UserSvrPort", std::to_string(p.user)},
       {"HeartSvr", host_},

@@ -123,8 +123,8 @@ class Devnet {
 };
 
 // A word list in the protected form the service's filters read: the MD5 of the body, then the
-// encoded text of one word per line.
-std::string ProtectedWordList(const std::vector<std::string>& words);
+// text of one word per line, encoded with codec.
+std::string ProtectedWordList(const std::vector<std::string>& words, const TextCodec& codec);
 
 // The paths the web server serves.
 extern const char kServerFilePath[];

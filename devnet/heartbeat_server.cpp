@@ -87,7 +87,7 @@ void HeartbeatServer::Receive(Port& port, const std::string& name) {
 uint8_t HeartbeatServer::JudgeTicket(const std::string& ticketText, uint32_t sender, uint32_t& uid) {
   CardTicket ticket;
   ticket.Clear();
-  if (ticket.FromBase64(ticketText) != 0 || !ticket.HasValidCheck()) return kRefused;
+  if (ticket.FromBase64(ticketText) != 0 || !ticket.HasValidCheck(accounts_.Check())) return kRefused;
   uid = ticket.UserId();
   if ((sender != 0 && sender != uid) || !accounts_.FindByUid(uid)) return kRefused;
   if (static_cast<int64_t>(ticket.Expiry()) <= clock_.WallSeconds()) return kExpired;

@@ -46,7 +46,7 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   card.SetPort(behindGateway ? 0 : static_cast<uint16_t>(StringToUInt(XmlGetValue(request, "SvrPort"))));
   card.SetLevel(account->level);
   card.SetPoints(account->points);
-  card.Sign(clock_.WallSeconds());
+  card.Sign(accounts_.Check(), clock_.WallSeconds());
   card.FromScrambledText(account->password);
   summary = "card issued to user " + std::to_string(account->uid);
   // The key time of the next points upload is handed out with every card.

@@ -79,7 +79,7 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
   if (cmd == "Register") {
     DevnetAccount account;
     account.nickname = XmlGetValue(request, "Name");
-    account.password = DecodeText(XmlGetValue(request, "Pwd"));
+    account.password = accounts_.Codec().Decode(XmlGetValue(request, "Pwd"));
     account.email = XmlGetValue(request, "EmailAddr");
     account.question = XmlGetValue(request, "Q");
     account.answer = XmlGetValue(request, "A");
@@ -110,9 +110,9 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
   }
   if (cmd == "ChgPwd") {
     const std::string oldPassword = XmlGetValue(request, "OldPwd");
-    const std::string newPassword = DecodeText(XmlGetValue(request, "NewPwd"));
+    const std::string newPassword = accounts_.Codec().Decode(XmlGetValue(request, "NewPwd"));
     // The old password as the user typed it, or in its encoded form.
-    if (oldPassword != owner->password && DecodeText(oldPassword) != owner->password) {
+    if (oldPassword != owner->password && accounts_.Codec().Decode(oldPassword) != owner->password) {
       return Refuse(cmd, GBK("原密码错误"), summary, "wrong old password of user " + std::to_string(uid));
     }
     if (newPassword.empty()) return Refuse(cmd, GBK("密码不能为空"), summary, "empty new password");

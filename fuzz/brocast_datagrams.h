@@ -12,7 +12,9 @@
 
 #include "broadcast/brocast_datagram.h"
 #include "broadcast/version_peers.h"
+#include "common/keys.h"
 #include "common/tagged_text.h"
+#include "common/text_codec.h"
 #include "common/text_numbers.h"
 #include "fuzz/fuzz_check.h"
 
@@ -36,9 +38,10 @@ inline void HandleBrocastPlaintext(const std::string& plaintext) {
     self.nickname = "alice";
     self.ip = "10.1.2.3";
     self.version = "OrvikVorn 2009.3.26";
-    const std::string answer = EncodeBrocast(BrocastVersionAnswer(self, sidText));
+    const TextCodec codec(DefaultKeys().codecKey);
+    const std::string answer = EncodeBrocast(codec, BrocastVersionAnswer(self, sidText));
     if (answer.size() <= kMaxBrocastPayload) {
-      const std::optional<std::string> back = DecodeBrocast(answer.data(), answer.size());
+      const std::optional<std::string> back = DecodeBrocast(codec, answer.data(), answer.size());
       FuzzCheck(back && XmlGetValue(*back, "SID") == sidText && XmlGetValue(*back, "PEERMSGTYPE") == "MYVERSION",
                 "the answer carries the window number back");
     }
@@ -48,7 +51,8 @@ inline void HandleBrocastPlaintext(const std::string& plaintext) {
 // How many of the two readings took a plaintext.
 inline size_t FeedBrocastDatagram(const uint8_t* data, size_t size) {
   size_t taken = 0;
-  const std::optional<std::string> plaintext = DecodeBrocast(reinterpret_cast<const char*>(data), size);
+  const TextCodec codec(DefaultKeys().codecKey);
+  const std::optional<std::string> plaintext = DecodeBrocast(codec, reinterpret_cast<const char*>(data), size);
   if (plaintext) {
     ++taken;
     HandleBrocastPlaintext(*plaintext);
@@ -57,8 +61,8 @@ inline size_t FeedBrocastDatagram(const uint8_t* data, size_t size) {
   // library sends.
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::string sent = kBrocastMarker + input.substr(0, input.find('\0'));
-  const std::string payload = EncodeBrocast(sent);
-  const std::optional<std::string> received = DecodeBrocast(payload.data(), payload.size());
+  const std::string payload = EncodeBrocast(codec, sent);
+  const std::optional<std::string> received = DecodeBrocast(codec, payload.data(), payload.size());
   FuzzCheck(received.has_value() == (payload.size() <= kMaxBrocastPayload), "a payload within the limit is taken");
   if (received) {
     ++taken;

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
 #include "common/tagged_text.h"
+#include "common/text_codec.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/clock.h"
 #include "service/command/account_commands.h"
@@ -208,7 +210,9 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   clock.SetScale(0);
   CommandStandIns standIns;
   ConfigStore config;
-  WordFilter filter(1);
+  const TextCodec codec(DefaultKeys().codecKey);
+  ForbiddenWordSet forbiddenWords;
+  WordFilter filter(1, forbiddenWords, codec);
   FileNameClassifier classifier;
   NodeIdentity identity;
   ShareManager shares(config, filter, classifier, identity, clock);
@@ -222,7 +226,7 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   RegisterDownloadCommands(table, standIns);
   RegisterPeerCommands(table, standIns, standIns);
   RegisterUserCommands(table, standIns, standIns);
-  RegisterAccountCommands(table, standIns, standIns);
+  RegisterAccountCommands(table, standIns, standIns, codec);
   RegisterSeedCommands(table, standIns);
   RegisterFriendCommands(table, friends);
   for (const std::string& word : words) FuzzCheck(table.Knows(word), "every listed word has a handler");

@@ -50,7 +50,6 @@ inline size_t FeedNatCheckerReplies(const uint8_t* data, size_t size) {
   adapter.gateway = 0x0A000001;
   adapter.gatewayText = "10.0.0.1";
   adapter.up = true;
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{adapter});
 
   // Everything the checker sends is a 22-byte relay request to a checker.
   struct CheckedPort final : DatagramPort {
@@ -64,7 +63,7 @@ inline size_t FeedNatCheckerReplies(const uint8_t* data, size_t size) {
   FuzzNatConfig config;
   CheckedPort port;
   platform::Clock clock;
-  NatChecker checker(config, port, clock);
+  NatChecker checker(config, port, clock, platform::FixedAdapters({adapter}));
   checker.LoadCheckers();
 
   size_t changed = 0;
@@ -85,6 +84,5 @@ inline size_t FeedNatCheckerReplies(const uint8_t* data, size_t size) {
     FuzzCheck(info.filter >= 1 && info.filter <= 3 && info.portMap >= 1 && info.portMap <= 4,
               "the classes stay known ones");
   }
-  platform::SetAdapterOverride(std::nullopt);
   return changed;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
+#include "common/text_codec.h"
 #include "platform/clock.h"
 #include "service/foundation/login_state.h"
 #include "service/messages/net_address.h"
@@ -49,7 +51,7 @@ class FakeNodeLinks final : public NodeConfig,
     card.SetNickname("fuzz");
     card.SetUserId(kUid);
     card.SetIp(kLoopback);
-    card.Sign(std::time(nullptr));
+    card.Sign(cardCheck_, std::time(nullptr));
     cardText_ = card.ToBase64();
   }
 
@@ -115,7 +117,7 @@ class FakeNodeLinks final : public NodeConfig,
   bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
   std::string PunishMarkerPath() override { return {}; }  // no file is written
 
-  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, nullptr}; }
+  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, cardCheck_, platform::ListAdapters, nullptr}; }
   // Calls that carried a message on.
   uint64_t Reached() const { return reached_.load(); }
 
@@ -125,6 +127,7 @@ class FakeNodeLinks final : public NodeConfig,
     return false;
   }
 
+  const CardCheck cardCheck_{DefaultKeys().cardCheck};
   std::string cardText_;
   NatInfo nat_;
   std::atomic<uint64_t> reached_{0};

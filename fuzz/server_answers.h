@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
@@ -65,9 +66,11 @@ inline size_t ReadServerAnswerText(const std::string& text) {
   StringToUInt(XmlGetValue(text, "UID"));
 
   // The log-in: the card unscrambled with the stored password, and the last points time.
-  const SignedCard card = CardOfLoginAnswer(text, EncodeText("password"));
+  const Keys keys = DefaultKeys();
+  const TextCodec codec(keys.codecKey);
+  const SignedCard card = CardOfLoginAnswer(text, codec.Encode("password"), codec);
   FuzzCheck(card.Nickname().size() <= 24 && card.Email().size() <= 128, "card texts stay inside their fields");
-  if (card.UserId() != 0 || card.HasValidCheck()) ++found;
+  if (card.UserId() != 0 || card.HasValidCheck(CardCheck(keys.cardCheck))) ++found;
   StringToUInt(XmlGetValue(text, "LastAccountTime"));
 
   // The seed server.

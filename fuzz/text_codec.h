@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
 #include "common/text_codec.h"
 #include "fuzz/fuzz_check.h"
 
@@ -35,8 +36,9 @@ inline size_t FeedTextCodec(const uint8_t* data, size_t size) {
 
   // The text codec: any text decodes without fault, and an encoded text reads back up to its
   // first zero byte.
-  DecodeText(text);
-  FuzzCheck(DecodeText(EncodeText(text)) == text.substr(0, text.find('\0')), "a text reads back from its code");
+  const TextCodec codec(DefaultKeys().codecKey);
+  codec.Decode(text);
+  FuzzCheck(codec.Decode(codec.Encode(text)) == text.substr(0, text.find('\0')), "a text reads back from its code");
   std::vector<uint8_t> scrambled(data, data + size);
   ScrambleWithTextKey(scrambled.data(), scrambled.size(), "key");
   ScrambleWithTextKey(scrambled.data(), scrambled.size(), "key");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/keys.h"
 #include "common/md5.h"
 #include "common/text_codec.h"
 #include "fuzz/fuzz_check.h"
@@ -28,17 +29,18 @@ inline size_t FeedWordLists(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::string words = input.substr(0, input.find('\0'));
   size_t read = 0;
-  for (const std::string& file : {input, SealedWordList(input), SealedWordList(EncodeText(input))}) {
+  const TextCodec codec(DefaultKeys().codecKey);
+  for (const std::string& file : {input, SealedWordList(input), SealedWordList(codec.Encode(input))}) {
     std::string text;
-    if (FileNameClassifier::ReadCheckedText(file, text) != 0) continue;
+    if (FileNameClassifier::ReadCheckedText(file, codec, text) != 0) continue;
     ++read;
-    ClearForbiddenWords();
-    AddForbiddenWords(text);
-    FuzzCheck(ForbiddenWords().size() <= text.size() / 2 + 1, "every word takes a line");
-    const WordFilter filter(-1);  // no list file of its own: the words above
+    ForbiddenWordSet listed;
+    AddForbiddenWords(text, listed);
+    FuzzCheck(listed.size() <= text.size() / 2 + 1, "every word takes a line");
+    const WordFilter filter(-1, listed, codec);  // no list file of its own: the words above
     std::string found;
     if (filter.FindForbiddenWord(input, found)) {
-      FuzzCheck(ForbiddenWords().count(found) == 1, "the word found is a listed word");
+      FuzzCheck(listed.count(found) == 1, "the word found is a listed word");
     }
     FuzzCheck(filter.ContainsForbiddenWord(input) == !found.empty(), "finding and containing agree");
     filter.ContainsInSegments(input);
@@ -46,8 +48,7 @@ inline size_t FeedWordLists(const uint8_t* data, size_t size) {
   }
   // The words of the well-formed file are the input up to its first zero byte.
   std::string decoded;
-  FuzzCheck(FileNameClassifier::ReadCheckedText(SealedWordList(EncodeText(input)), decoded) == 0 && decoded == words,
+  FuzzCheck(FileNameClassifier::ReadCheckedText(SealedWordList(codec.Encode(input)), codec, decoded) == 0 && decoded == words,
             "a sealed list reads back as written");
-  ClearForbiddenWords();
   return read;
 }

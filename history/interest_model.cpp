@@ -83,12 +83,12 @@ void SplitAtBackslashes(const std::string& text, OnPiece onPiece) {
   onPiece(text.substr(from));
 }
 
-void LoadWords(const std::string& path, std::set<std::string>& words, bool pauseEveryTenth) {
+void LoadWords(const std::string& path, const TextCodec& codec, std::set<std::string>& words, bool pauseEveryTenth) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return;
   size_t count = 0;
   ForEachLine(bytes, [&](std::string_view line) {
-    std::string word = DecodeText(std::string(line));
+    std::string word = codec.Decode(std::string(line));
     if (!word.empty()) words.insert(std::move(word));
     if (pauseEveryTenth && ++count % 10 == 0) Pause();
     return true;
@@ -104,10 +104,10 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(sum);
 }
 
-void InterestModel::LoadDictionaries(const std::string& folder) {
-  LoadWords(folder + "res0", doubleByteWords_, true);
-  LoadWords(folder + "res1", doubleByteWords_, false);
-  LoadWords(folder + "res2", latinWords_, true);
+void InterestModel::LoadDictionaries(const std::string& folder, const TextCodec& codec) {
+  LoadWords(folder + "res0", codec, doubleByteWords_, true);
+  LoadWords(folder + "res1", codec, doubleByteWords_, false);
+  LoadWords(folder + "res2", codec, latinWords_, true);
 }
 
 void InterestModel::ClearDictionaries() {

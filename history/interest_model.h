@@ -12,12 +12,14 @@
 #include <set>
 #include <string>
 
+#include "common/text_codec.h"
+
 class InterestModel {
  public:
   // Adds the words of the dictionaries "res0", "res1" (double-byte) and "res2" (Latin) in the
-  // folder (a GBK path ending in a separator); each line is decoded with the text codec. A file
-  // that cannot be read adds nothing.
-  void LoadDictionaries(const std::string& folder);
+  // folder (a GBK path ending in a separator); each line is decoded with codec. A file that
+  // cannot be read adds nothing.
+  void LoadDictionaries(const std::string& folder, const TextCodec& codec);
   void ClearDictionaries();
 
   // Every dictionary word of the text adds addition to its weight. Pauses 1 ms at the steps that

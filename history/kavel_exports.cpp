@@ -7,16 +7,21 @@
 
 namespace {
 
-// The library's one store and recommender, made at load and destroyed at unload.
-ProfileStore& Store() {
-  static ProfileStore store;
-  return store;
+// What the exports keep between calls, in the one instance of the library: the history store
+// and the recommender, made at the first call and destroyed at unload.
+struct KavelLibrary {
+  ProfileStore store;
+  Recommender recommender;
+};
+
+KavelLibrary& Library() {
+  static KavelLibrary library;
+  return library;
 }
 
-Recommender& Recommendations() {
-  static Recommender recommender;
-  return recommender;
-}
+ProfileStore& Store() { return Library().store; }
+
+Recommender& Recommendations() { return Library().recommender; }
 
 template <class Record>
 bool CopyOut(std::vector<Record> records, std::vector<Record>* out) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/gbk_text.h"
+#include "common/keys.h"
 #include "history/rank_file.h"
 #include "history/text_lines.h"
 #include "platform/file_system.h"
@@ -76,7 +77,8 @@ std::vector<RecommendRecord> Recommender::ScoreRanking(const std::string& rankTe
 void Recommender::Run(const ProfileStore& store, time_t now) {
   std::lock_guard<std::mutex> guard(runLock_);
   const ProfileStore::Snapshot history = store.TakeSnapshot();
-  model_.LoadDictionaries(history.folder);
+  // The dictionaries are coded with the key of the key file, read afresh for every run.
+  model_.LoadDictionaries(history.folder, TextCodec(LoadKeys().codecKey));
   std::string rankText;
   if (!platform::ReadWholeFile(history.folder + "rank_10000", rankText)) {
     model_.ClearDictionaries();

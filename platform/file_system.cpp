@@ -7,8 +7,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/text_encoding.h"
@@ -157,14 +158,26 @@ namespace {
 
 const char kTempMark[] = ".tmp";
 
+// Creates the temporary "<target>.tmp<pid>-<n>" with a number n no other file has: the system
+// refuses a name that exists, so two writers of one target never share a temporary. -1 (errno
+// set) when none can be made.
+int CreateTemporary(const std::string& native, unsigned mode, std::string& temp) {
+  auto n = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 100; ++attempt, ++n) {
+    temp = native + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(n);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Writes the temporary "<target>.tmp<pid>-<n>", flushes it and renames it over the target. With
 // keepMode the mode of an existing target is kept (else mode applies).
 bool ReplaceAtomically(std::string_view gbkPath, std::string_view bytes, unsigned mode, bool keepMode) {
-  static std::atomic<unsigned> counter{0};
   std::string native;
   if (!NativePath(gbkPath, native)) return false;
-  std::string temp = native + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  std::string temp;
+  int fd = CreateTemporary(native, mode, temp);
   if (fd < 0) return false;
   struct stat st {};
   if (keepMode && ::stat(native.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);

@@ -8,14 +8,11 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace platform {
 namespace {
-
-std::mutex overrideMutex;
-std::optional<std::vector<AdapterInfo>> overrideList;
 
 // Interface name -> default gateway (host order), from /proc/net/route.
 std::map<std::string, uint32_t> DefaultGateways() {
@@ -54,16 +51,11 @@ bool TextToIpv4(const std::string& text, uint32_t& hostOrder) {
   return true;
 }
 
-void SetAdapterOverride(std::optional<std::vector<AdapterInfo>> adapters) {
-  std::lock_guard<std::mutex> lock(overrideMutex);
-  overrideList = std::move(adapters);
+AdapterSource FixedAdapters(std::vector<AdapterInfo> adapters) {
+  return [adapters = std::move(adapters)] { return adapters; };
 }
 
 std::vector<AdapterInfo> ListAdapters() {
-  {
-    std::lock_guard<std::mutex> lock(overrideMutex);
-    if (overrideList) return *overrideList;
-  }
   std::vector<AdapterInfo> result;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return result;

@@ -1,9 +1,10 @@
 #pragma once
 // Network adapters with their IPv4 address and gateway, read from getifaddrs and the kernel's
-// routing table. Tests can replace the list to point gateway discovery at a stand-in gateway.
+// routing table. The parts that look at adapters take an AdapterSource from their owner, so
+// tests can point gateway discovery at a stand-in gateway with a list of their own.
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ struct AdapterInfo {
 // Adapters in the kernel's order, each with its first IPv4 address.
 std::vector<AdapterInfo> ListAdapters();
 
-// Replaces what ListAdapters returns (tests); nullopt goes back to the system's list.
-void SetAdapterOverride(std::optional<std::vector<AdapterInfo>> adapters);
+// Where a part reads the adapters from: ListAdapters for the machine's own.
+using AdapterSource = std::function<std::vector<AdapterInfo>()>;
+// A source that always gives these adapters.
+AdapterSource FixedAdapters(std::vector<AdapterInfo> adapters);
 
 // Dotted text of a host-order IPv4 address, and back (false for anything but four 0-255 parts).
 std::string Ipv4ToText(uint32_t hostOrder);

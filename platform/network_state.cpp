@@ -16,7 +16,7 @@ bool IsLoopbackHost(const std::string& host) {
   return TextToIpv4(host, ip) && (ip >> 24) == 127;
 }
 
-bool IsNetworkConnected(const std::vector<std::string>& serverHosts) {
+bool IsNetworkConnected(const std::vector<std::string>& serverHosts, const AdapterSource& adapters) {
   bool anyHost = false;
   bool allLoopback = true;
   for (const auto& host : serverHosts) {
@@ -25,7 +25,7 @@ bool IsNetworkConnected(const std::vector<std::string>& serverHosts) {
     if (!IsLoopbackHost(host)) allLoopback = false;
   }
   const bool localNetwork = anyHost && allLoopback;
-  for (const auto& adapter : ListAdapters()) {
+  for (const auto& adapter : adapters()) {
     if (!adapter.up || adapter.ip == 0) continue;
     if (!adapter.loopback) return true;
     if (localNetwork) return true;

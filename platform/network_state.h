@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/network_adapters.h"
+
 namespace platform {
 
 // True for "localhost" and for dotted IPv4 addresses in 127.0.0.0/8.
 bool IsLoopbackHost(const std::string& host);
 
 // serverHosts: the host names or addresses of the servers the service will contact; empty
-// entries are ignored. Reads the adapters through ListAdapters (so tests can replace them).
-bool IsNetworkConnected(const std::vector<std::string>& serverHosts);
+// entries are ignored. The adapters are read from adapters.
+bool IsNetworkConnected(const std::vector<std::string>& serverHosts, const AdapterSource& adapters);
 
 }  // namespace platform

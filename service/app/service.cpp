@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "common/gbk_text.h"
+#include "common/keys.h"
 #include "common/log.h"
+#include "common/text_codec.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/program_launcher.h"
@@ -45,6 +47,7 @@
 #include "service/foundation/server_directory.h"
 #include "service/foundation/wait_for_internet.h"
 #include "service/foundation/word_filter.h"
+#include "service/messages/signed_card.h"
 #include "service/node/m_peer2_seed_svr.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/nat_checker.h"
@@ -174,7 +177,9 @@ Service::StartResult Service::Start() {
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), clock_, &running_) || !running_.load()) return StartResult::kStopped;
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), adapters_, clock_, &running_) || !running_.load()) {
+    return StartResult::kStopped;
+  }
   BuildParts();
   if (!running_.load() || !LoginOrWaitForUser()) return StartResult::kStopped;
 
@@ -189,6 +194,9 @@ Service::StartResult Service::Start() {
 }
 
 void Service::BuildParts() {
+  const Keys keys = LoadKeys();
+  codec_ = std::make_unique<TextCodec>(keys.codecKey);
+  cardCheck_ = std::make_unique<CardCheck>(keys.cardCheck);
   reports_ = std::make_unique<ReportSender>(clock_);
   reports_->Start();
 
@@ -196,8 +204,9 @@ void Service::BuildParts() {
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
   PrepareFilters(*config_, clock_.WallSeconds());
-  fileFilter_ = std::make_unique<WordFilter>(0);
-  messageFilter_ = std::make_unique<WordFilter>(1);
+  forbiddenWords_ = std::make_unique<ForbiddenWordSet>();
+  fileFilter_ = std::make_unique<WordFilter>(0, *forbiddenWords_, *codec_);
+  messageFilter_ = std::make_unique<WordFilter>(1, *forbiddenWords_, *codec_);
 
   commandLinks_ = std::make_unique<ServiceCommandLinks>(*this);
   commands_ = std::make_unique<CommandTable>();
@@ -211,9 +220,9 @@ void Service::BuildParts() {
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>(clock_);
-  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, clock_);
-  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, clock_, running_);
-  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, clock_);
+  nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, clock_, adapters_);
+  directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, *codec_, *cardCheck_, clock_, running_);
+  userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, *codec_, clock_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_, clock_);
   uploaderLinks_ = std::make_unique<UploaderLinks>(*config_, *identity_, *friendStore_);
   logUploader_ = std::make_unique<LogUploader>(*uploaderLinks_);
@@ -236,7 +245,9 @@ void Service::BuildParts() {
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
                                                .downloads = *uploadRelay_,
-                                               .shares = *nodeShares_},
+                                               .shares = *nodeShares_,
+                                               .cardCheck = *cardCheck_,
+                                               .adapters = adapters_},
                                      clock_);
   // The friend commands' operations reach the node.
   nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
@@ -284,7 +295,7 @@ void Service::StartCommandServer() {
   RegisterDownloadCommands(*commands_, *downloads_);
   RegisterPeerCommands(*commands_, *peerCommands_, *peerCommands_);
   RegisterUserCommands(*commands_, *peerCommands_, *userClient_);
-  RegisterAccountCommands(*commands_, *accountCommands_, *userClient_);
+  RegisterAccountCommands(*commands_, *accountCommands_, *userClient_, *codec_);
   RegisterSeedCommands(*commands_, *seedClient_);
   RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();
@@ -355,6 +366,4 @@ void Service::Flush() {
 void Service::DestroyParts() {
   // Every part goes, in reverse creation order, and this service is left with none.
   { ServiceParts gone(std::move(static_cast<ServiceParts&>(*this))); }
-  // The filters' word set lives beside them; the next start reads the lists again.
-  ClearForbiddenWords();
 }

@@ -19,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "platform/named_mutex.h"
+#include "platform/network_adapters.h"
 #include "service/app/service_parts.h"
 
 class ServiceCommandLinks;
@@ -79,6 +80,8 @@ class Service final : private ServiceParts {
 
   const std::string home_;
   platform::Clock clock_;
+  // The machine's network adapters, as the start-up wait, the NAT checker and the node read them.
+  const platform::AdapterSource adapters_ = platform::ListAdapters;
   std::string homeGbk_;  // the program folder as GBK text, from Start on
   std::atomic<bool> running_{false};  // false once a stop is asked for; every long wait reads it
   std::mutex stateLock_;              // guards the two fields below

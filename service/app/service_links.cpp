@@ -109,7 +109,6 @@ void ServiceShares::StoreDescription(uint32_t uid, const std::string& cnt) { fri
 std::string ServiceShares::ReadUserDescription(uint32_t uid) { return friends_.GetDescription(uid); }
 
 bool ServiceShares::HasHiddenSuffix(const std::string& name) {
-  AddHiddenSuffixes();
   return fileFilter_.HasHiddenSuffix(name);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AccountCommandsAdapter;
+class CardCheck;
 class AdminServer;
 class CommandTable;
 class ConfigStore;
@@ -17,6 +18,7 @@ class DirectoryUpload;
 class DownloadManager;
 class FileNameClassifier;
 class FileServer;
+class ForbiddenWordSet;
 class FriendList;
 class FriendStore;
 class FriendsLogRelay;
@@ -41,6 +43,7 @@ class ServiceNat;
 class ServiceShares;
 class ShareManager;
 class StoreConfig;
+class TextCodec;
 class TimedJobs;
 class Updater;
 class UploadCommandsAdapter;
@@ -51,8 +54,13 @@ class UserSvrPointsCharge;
 class WordFilter;
 
 struct ServiceParts {
+  // The keys of the key file as read at start: the text codec and the check of cards and tickets.
+  std::unique_ptr<TextCodec> codec_;
+  std::unique_ptr<CardCheck> cardCheck_;
   std::unique_ptr<ReportSender> reports_;
   std::unique_ptr<ConfigStore> config_;
+  // The words of both filter lists, which both filters check against.
+  std::unique_ptr<ForbiddenWordSet> forbiddenWords_;
   std::unique_ptr<WordFilter> fileFilter_;
   std::unique_ptr<WordFilter> messageFilter_;
   std::unique_ptr<ServiceCommandLinks> commandLinks_;

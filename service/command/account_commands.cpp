@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kMaxUid = 30000000;
 
-void Login(AccountStore& account, const std::string& command, CommandReply& reply) {
+void Login(AccountStore& account, const TextCodec& codec, const std::string& command, CommandReply& reply) {
   const std::string uidText = XmlGetValue(command, "UID");
   const std::string password = XmlGetValue(command, "PWD");
   const std::string email = XmlGetValue(command, "EmailAddr");
@@ -32,14 +32,15 @@ void Login(AccountStore& account, const std::string& command, CommandReply& repl
   account.SetString("Card", "");
   account.SetString("UID", uid);
   account.SetString("Email", email);
-  account.SetString("Pwd", EncodeText(password));
+  account.SetString("Pwd", codec.Encode(password));
   account.LoginAll();
 }
 
-void Register(AccountStore& account, UserServerRequests& requests, const std::string& command) {
+void Register(AccountStore& account, UserServerRequests& requests, const TextCodec& codec,
+              const std::string& command) {
   account.Reload();
   account.SetString("NickName", XmlGetValue(command, "NICKNAME"));
-  account.SetString("Pwd", EncodeText(XmlGetValue(command, "PWD")));
+  account.SetString("Pwd", codec.Encode(XmlGetValue(command, "PWD")));
   account.SetString("Q", XmlGetValue(command, "Q"));
   account.SetString("A", XmlGetValue(command, "A"));
   account.SetString("Email", XmlGetValue(command, "EMAIL"));
@@ -58,11 +59,13 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 
 }  // namespace
 
-void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests) {
-  table.Register(cmdword::kLogin,
-                 [&account](const std::string& command, CommandReply& reply) { Login(account, command, reply); });
-  table.Register(cmdword::kRegister, [&account, &requests](const std::string& command, CommandReply&) {
-    Register(account, requests, command);
+void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests,
+                             const TextCodec& codec) {
+  table.Register(cmdword::kLogin, [&account, &codec](const std::string& command, CommandReply& reply) {
+    Login(account, codec, command, reply);
+  });
+  table.Register(cmdword::kRegister, [&account, &requests, &codec](const std::string& command, CommandReply&) {
+    Register(account, requests, codec, command);
   });
   table.Register(cmdword::kGetQuestion, [&requests](const std::string& command, CommandReply& reply) {
     if (RefusedWithoutUid(command, reply)) return;

@@ -8,9 +8,11 @@
 // REGISTER stores the new account's values and queues the registration. GETQUESTION,
 // GETPASSWORD, UPDATEQA, CHANGEMYPASSWORD and CHANGEMYNAME queue their request with the
 // user-server client, which answers later; the two question requests without a "UID" are refused
-// at once under "Cmd" "FINDUSER" with "用户UID为空".
+// at once under "Cmd" "FINDUSER" with "用户UID为空". Passwords are stored encoded with codec.
 
+#include "common/text_codec.h"
 #include "service/command/command_table.h"
 #include "service/command/user_command_links.h"
 
-void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests);
+void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests,
+                             const TextCodec& codec);

@@ -19,7 +19,7 @@ int FileNameClassifier::Classify(const std::string& name) const {
   return 3;
 }
 
-int FileNameClassifier::ReadCheckedFile(const std::string& path, std::string& text) {
+int FileNameClassifier::ReadCheckedFile(const std::string& path, const TextCodec& codec, std::string& text) {
   const uint64_t kLargest = 0xFFFF0000u;
   FILE* file = platform::OpenFile(path, "rb");
   if (!file) {
@@ -36,10 +36,10 @@ int FileNameClassifier::ReadCheckedFile(const std::string& path, std::string& te
   std::fclose(file);
   if (got < 16) return -1;
   bytes.resize(got);
-  return ReadCheckedText(bytes, text);
+  return ReadCheckedText(bytes, codec, text);
 }
 
-int FileNameClassifier::ReadCheckedText(const std::string& bytes, std::string& text) {
+int FileNameClassifier::ReadCheckedText(const std::string& bytes, const TextCodec& codec, std::string& text) {
   if (bytes.size() < 16) return -1;
   // The whole digest is compared, so a damaged list is never mistaken for a good one.
   MD5Digest computed;
@@ -48,6 +48,6 @@ int FileNameClassifier::ReadCheckedText(const std::string& bytes, std::string& t
 
   std::string body = bytes.substr(16);
   body.resize(std::strlen(body.c_str()));
-  text = DecodeText(body);
+  text = codec.Decode(body);
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "common/text_codec.h"
+
 class FileNameClassifier {
  public:
   FileNameClassifier() = default;
@@ -17,13 +19,13 @@ class FileNameClassifier {
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   void AddExtension(const std::string& extension) { extensions_.insert(extension); }
 
-  // Reads a protected file: a 16-byte MD5 of the rest, then the rest as EncodeText text (up to
+  // Reads a protected file: a 16-byte MD5 of the rest, then the rest as text of the codec (up to
   // its first zero byte). 0 with the decoded text; -1 when the file cannot be opened, is empty,
   // shorter than 16 bytes or over 0xFFFF0000 bytes; -2 when the digest does not match.
-  static int ReadCheckedFile(const std::string& path, std::string& text);
+  static int ReadCheckedFile(const std::string& path, const TextCodec& codec, std::string& text);
   // The same for the file's bytes: -1 when shorter than 16 bytes, -2 for a digest that does not
   // match, else 0 with the decoded text.
-  static int ReadCheckedText(const std::string& bytes, std::string& text);
+  static int ReadCheckedText(const std::string& bytes, const TextCodec& codec, std::string& text);
 
  private:
   bool enabled_ = false;

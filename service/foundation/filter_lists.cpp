@@ -49,7 +49,5 @@ int FetchFilterLists(ConfigStore& config, time_t now, std::chrono::milliseconds 
 }
 
 int PrepareFilters(ConfigStore& config, time_t now, const FilterListPlaces& fallback) {
-  int bits = FetchFilterLists(config, now, kFilterListsBudget, fallback);
-  AddHiddenSuffixes();
-  return bits;
+  return FetchFilterLists(config, now, kFilterListsBudget, fallback);
 }

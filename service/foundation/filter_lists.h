@@ -31,5 +31,5 @@ const FilterListPlaces& BuiltInFilterListPlaces();
 int FetchFilterLists(ConfigStore& config, time_t now, std::chrono::milliseconds budget = kFilterListsBudget,
                      const FilterListPlaces& fallback = BuiltInFilterListPlaces());
 
-// FetchFilterLists, then the hidden suffixes; start-up calls it before making the filters.
+// FetchFilterLists within the start-up budget; start-up calls it before making the filters.
 int PrepareFilters(ConfigStore& config, time_t now, const FilterListPlaces& fallback = BuiltInFilterListPlaces());

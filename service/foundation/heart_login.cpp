@@ -164,7 +164,7 @@ bool ServerDirectory::LoginHeartServer() {
     identity_.SetHeartServer(server.host, server.funPort, server.cardPort);
     UseHeartServer(server);
 
-    const std::string ticket = MakeTicketText(config_.GetString("Card"));
+    const std::string ticket = MakeTicketText(config_.GetString("Card"), cardCheck_);
     VornMsgDatagram login;
     if (!PackMessage(XmlMakeElement("UID", config_.GetString("UID")) + XmlMakeElement("Card", ticket), login)) {
       socket.Close();

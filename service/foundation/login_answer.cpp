@@ -5,10 +5,10 @@
 
 using namespace svcxml;
 
-SignedCard CardOfLoginAnswer(const std::string& answer, const std::string& encodedPassword) {
+SignedCard CardOfLoginAnswer(const std::string& answer, const std::string& encodedPassword, const TextCodec& codec) {
   SignedCard card;
   card.Clear();
   card.FromBase64(XmlGetValue(answer, "Card"));
-  card.FromScrambledText(DecodeText(encodedPassword));
+  card.FromScrambledText(codec.Decode(encodedPassword));
   return card;
 }

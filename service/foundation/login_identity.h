@@ -18,5 +18,6 @@ class LoginIdentity {
   virtual uint32_t GetMyUid() = 0;
 };
 
-// The ticket (Base64) made from a card (Base64) and signed: what the heartbeat server is shown.
-std::string MakeTicketText(const std::string& cardText);
+// The ticket (Base64) made from a card (Base64) and signed with check: what the heartbeat server is
+// shown.
+std::string MakeTicketText(const std::string& cardText, const CardCheck& check);

@@ -35,11 +35,14 @@ bool FileIsUsableServerFile(const std::string& path) {
 
 }  // namespace
 
-ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, platform::Clock& clock,
+ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, const TextCodec& codec,
+                                 const CardCheck& cardCheck, platform::Clock& clock,
                                  const std::atomic<bool>& keepRunning)
     : config_(config),
       ui_(ui),
       identity_(identity),
+      codec_(codec),
+      cardCheck_(cardCheck),
       clock_(clock),
       keepRunning_(keepRunning),
       builtInUpdateUrls_(BuiltInUpdateUrls()) {}

@@ -16,6 +16,7 @@
 
 #include "common/http_get.h"
 #include "common/process_utils.h"
+#include "common/text_codec.h"
 #include "platform/clock.h"
 #include "service/foundation/login_identity.h"
 #include "service/foundation/login_state.h"
@@ -43,8 +44,9 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
 
   // The log-ins tell the user interface their failures through ui and hand the card and the
   // heartbeat server to identity; their pauses (on clock) end early once keepRunning turns false.
-  ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, platform::Clock& clock,
-                  const std::atomic<bool>& keepRunning);
+  // codec reads the stored password, cardCheck signs the heartbeat ticket.
+  ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity& identity, const TextCodec& codec,
+                  const CardCheck& cardCheck, platform::Clock& clock, const std::atomic<bool>& keepRunning);
   ServerDirectory(const ServerDirectory&) = delete;
   ServerDirectory& operator=(const ServerDirectory&) = delete;
 
@@ -115,6 +117,8 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
   ConfigStore& config_;
   UiSink& ui_;
   LoginIdentity& identity_;
+  const TextCodec& codec_;
+  const CardCheck& cardCheck_;
   platform::Clock& clock_;
   const std::atomic<bool>& keepRunning_;
 

@@ -101,7 +101,7 @@ int ServerDirectory::LoginUserServer() {
   }
 
   // An answer that is not a card leaves the card cleared, which names nobody: a wrong password.
-  const SignedCard card = CardOfLoginAnswer(answer, config_.GetString("Pwd"));
+  const SignedCard card = CardOfLoginAnswer(answer, config_.GetString("Pwd"), codec_);
   if (!CardNamesUser(card)) {
     TellUserInterface(GBK("密码错误"));
     socket.Close();

@@ -4,10 +4,10 @@
 #include "platform/clock.h"
 #include "platform/network_state.h"
 
-bool WaitForInternet(const std::vector<std::string>& serverHosts, platform::Clock& clock,
-                     const std::atomic<bool>* keepRunning) {
+bool WaitForInternet(const std::vector<std::string>& serverHosts, const platform::AdapterSource& adapters,
+                     platform::Clock& clock, const std::atomic<bool>* keepRunning) {
   bool told = false;
-  while (!platform::IsNetworkConnected(serverHosts)) {
+  while (!platform::IsNetworkConnected(serverHosts, adapters)) {
     if (!told) {
       LogPrintf("waiting for a network connection");
       told = true;

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/network_adapters.h"
 
 // Tries every 5,000 ms (of clock) until platform::IsNetworkConnected reports a
-// network for these server hosts; says once on the console that it waits. Returns false when
-// keepRunning turned false first.
-bool WaitForInternet(const std::vector<std::string>& serverHosts, platform::Clock& clock,
-                     const std::atomic<bool>* keepRunning);
+// network of adapters for these server hosts; says once on the console that it waits. Returns
+// false when keepRunning turned false first.
+bool WaitForInternet(const std::vector<std::string>& serverHosts, const platform::AdapterSource& adapters,
+                     platform::Clock& clock, const std::atomic<bool>* keepRunning);

@@ -1,17 +1,12 @@
 #include "service/foundation/word_filter.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "common/process_utils.h"
 #include "platform/file_system.h"
 #include "service/foundation/file_name_classifier.h"
 
 namespace {
-
-ForbiddenWordSet wordSet;
-std::vector<std::string> hiddenSuffixes;
-std::once_flag hiddenSuffixesOnce;
 
 const char kAsciiSeparators[] = {'.', ',', ':', ';', '?', '!', '\'', '"', '(', ')', '\n', '/'};
 
@@ -80,30 +75,20 @@ uint32_t HashText(std::string_view text) {
   return h;
 }
 
-ForbiddenWordSet& ForbiddenWords() { return wordSet; }
-
-void ClearForbiddenWords() { wordSet.clear(); }
-
-bool LoadFilterFile(const std::string& name) {
+bool LoadFilterFile(const std::string& name, const TextCodec& codec, ForbiddenWordSet& words) {
   std::string text;
-  if (FileNameClassifier::ReadCheckedFile(platform::JoinPath(GetProgramDir(), name), text) < 0) return false;
-  AddForbiddenWords(text);
+  if (FileNameClassifier::ReadCheckedFile(platform::JoinPath(GetProgramDir(), name), codec, text) < 0) return false;
+  AddForbiddenWords(text, words);
   return true;
 }
 
-void AddForbiddenWords(const std::string& text) {
+void AddForbiddenWords(const std::string& text, ForbiddenWordSet& words) {
   size_t start = 0;
   for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
-    if (lf > start) wordSet.insert(text.substr(start, lf - start));
+    if (lf > start) words.insert(text.substr(start, lf - start));
     start = lf + 1;
   }
 }
-
-void AddHiddenSuffixes() {
-  std::call_once(hiddenSuffixesOnce, [] { hiddenSuffixes = {".blk", ".map"}; });
-}
-
-const std::vector<std::string>& HiddenSuffixes() { return hiddenSuffixes; }
 
 bool IsSeparator(const std::string& text, size_t pos) {
   if (pos >= text.size()) return false;
@@ -157,19 +142,19 @@ const char* WordFilter::ListFileOf(int kind) {
   }
 }
 
-WordFilter::WordFilter(int kind) : kind_(kind) {
-  if (const char* file = ListFileOf(kind)) loaded_ = LoadFilterFile(file);
+WordFilter::WordFilter(int kind, ForbiddenWordSet& words, const TextCodec& codec) : kind_(kind), words_(words) {
+  if (const char* file = ListFileOf(kind)) loaded_ = LoadFilterFile(file, codec, words);
 }
 
 bool WordFilter::ContainsForbiddenWord(const std::string& text) const {
   std::string copy = text;
-  return VisitTokens(copy, [](std::string_view token) { return wordSet.find(token) != wordSet.end(); });
+  return VisitTokens(copy, [this](std::string_view token) { return words_.find(token) != words_.end(); });
 }
 
 bool WordFilter::FindForbiddenWord(const std::string& text, std::string& word) const {
   std::string copy = text;
-  return VisitTokens(copy, [&word](std::string_view token) {
-    if (wordSet.find(token) == wordSet.end()) return false;
+  return VisitTokens(copy, [this, &word](std::string_view token) {
+    if (words_.find(token) == words_.end()) return false;
     word.assign(token);
     return true;
   });
@@ -183,7 +168,7 @@ bool WordFilter::ContainsInSegments(const std::string& text) const {
 }
 
 bool WordFilter::HasHiddenSuffix(const std::string& name) const {
-  for (const auto& suffix : hiddenSuffixes) {
+  for (const auto& suffix : hiddenSuffixes_) {
     if (EndsWith(name, suffix)) return true;
   }
   return false;

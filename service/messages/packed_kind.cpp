@@ -1,8 +1,5 @@
 #include "service/messages/packed_kind.h"
 
-#include <map>
-#include <mutex>
-
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "service/messages/packed_body.h"
@@ -11,16 +8,10 @@
 
 namespace {
 
-// A line of a table, as GBK; each is converted once.
+// A line of a table, as GBK (each literal is converted once).
 const std::string& GbkLine(const char* utf8) {
   static const std::string none;
-  if (utf8 == nullptr) return none;
-  static std::mutex lock;
-  static std::map<const char*, const std::string*> converted;
-  std::lock_guard<std::mutex> guard(lock);
-  const std::string*& line = converted[utf8];
-  if (line == nullptr) line = &InternGbkLiteral(utf8);
-  return *line;
+  return utf8 == nullptr ? none : InternGbkLiteral(utf8);
 }
 
 bool HasLength(const VornKindRules& rules, const uint8_t* data, size_t length) {

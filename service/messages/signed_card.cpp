@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/keys.h"
 #include "common/md5.h"
 #include "common/text_codec.h"
 
@@ -14,19 +13,23 @@ constexpr uint32_t kCardLifetimeSeconds = 360000;
 
 }  // namespace
 
-uint32_t ComputeCardCheckValue(const uint8_t* record, size_t n) {
+CardCheck::CardCheck(const std::string& checkText) {
+  MD5Digest key;
+  key.Compute(checkText.data(), checkText.size());
+  k1_ = key.Word(0) ^ key.Word(3);
+  k2_ = key.Word(1) ^ key.Word(2);
+}
+
+uint32_t CardCheck::ValueOf(const uint8_t* record, size_t n) const {
   std::vector<uint8_t> copy(record, record + n);
   std::fill(copy.end() - 4, copy.end(), 0);
   MD5Digest digest;
   digest.Compute(copy.data(), copy.size());
   const uint32_t folded = digest.Word(0) ^ digest.Word(1) ^ digest.Word(2) ^ digest.Word(3);
 
-  const std::string checkText = GetCardCheckText();
-  MD5Digest key;
-  key.Compute(checkText.data(), checkText.size());
   uint8_t bytes[4] = {static_cast<uint8_t>(folded), static_cast<uint8_t>(folded >> 8),
                       static_cast<uint8_t>(folded >> 16), static_cast<uint8_t>(folded >> 24)};
-  ScrambleBytes(bytes, sizeof(bytes), key.Word(0) ^ key.Word(3), key.Word(1) ^ key.Word(2));
+  ScrambleBytes(bytes, sizeof(bytes), k1_, k2_);
   return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
@@ -52,14 +55,14 @@ int SignedRecord<N>::FromBase64(const std::string& text) {
 }
 
 template <size_t N>
-bool SignedRecord<N>::HasValidCheck() const {
-  return Check() == ComputeCardCheckValue(bytes_.data(), N);
+bool SignedRecord<N>::HasValidCheck(const CardCheck& check) const {
+  return Check() == check.ValueOf(bytes_.data(), N);
 }
 
 template <size_t N>
-void SignedRecord<N>::SignCheck() {
+void SignedRecord<N>::SignCheck(const CardCheck& check) {
   SetU32(N - 4, 0);
-  SetU32(N - 4, ComputeCardCheckValue(bytes_.data(), N));
+  SetU32(N - 4, check.ValueOf(bytes_.data(), N));
   valid_ = true;
 }
 
@@ -108,9 +111,9 @@ SignedCard::Bytes SignedCard::FromScrambledText(const std::string& keyText) {
   return bytes_;
 }
 
-SignedCard::Bytes SignedCard::Sign(time_t now) {
+SignedCard::Bytes SignedCard::Sign(const CardCheck& check, time_t now) {
   SetExpiry(static_cast<uint32_t>(now) + kCardLifetimeSeconds);
-  SignCheck();
+  SignCheck(check);
   return bytes_;
 }
 
@@ -124,7 +127,7 @@ void CardTicket::CopyFromCard(const SignedCard& card) {
   SetU32(36, card.Expiry());
 }
 
-CardTicket::Bytes CardTicket::Sign() {
-  SignCheck();
+CardTicket::Bytes CardTicket::Sign(const CardCheck& check) {
+  SignCheck(check);
   return bytes_;
 }

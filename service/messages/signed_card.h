@@ -11,6 +11,22 @@
 #include <ctime>
 #include <string>
 
+// The check value of signed records under one card-check text; every signer and verifier of cards
+// and tickets uses it. The owner makes one from its keys and hands it to them.
+class CardCheck {
+ public:
+  explicit CardCheck(const std::string& checkText);
+
+  // The check value of a record of n bytes whose last four bytes (the check field) are taken as
+  // 0: the XOR of the four words of its MD5, scrambled with key words from the MD5 of the
+  // card-check text.
+  uint32_t ValueOf(const uint8_t* record, size_t n) const;
+
+ private:
+  uint32_t k1_;
+  uint32_t k2_;
+};
+
 // The bytes of a signed record with its check value in the last four bytes.
 template <size_t N>
 class SignedRecord {
@@ -25,7 +41,7 @@ class SignedRecord {
   // flag; otherwise 1, leaving the record as it was.
   int FromBase64(const std::string& text);
   // True when the stored check value is the one the record's bytes give (what a verifier asks).
-  bool HasValidCheck() const;
+  bool HasValidCheck(const CardCheck& check) const;
 
   bool IsValid() const { return valid_; }
   const Bytes& GetBytes() const { return bytes_; }
@@ -33,7 +49,7 @@ class SignedRecord {
 
  protected:
   // Sets the check field to the check value of the other bytes and marks the record valid.
-  void SignCheck();
+  void SignCheck(const CardCheck& check);
 
   uint32_t GetU32(size_t offset) const;
   uint16_t GetU16(size_t offset) const;
@@ -47,18 +63,13 @@ class SignedRecord {
   bool valid_ = false;
 };
 
-// The check value of a record of n bytes whose last four bytes (the check field) are taken as 0:
-// the XOR of the four words of its MD5, scrambled with key words from the MD5 of the card-check
-// text. Every signer and verifier of cards and tickets uses this one function.
-uint32_t ComputeCardCheckValue(const uint8_t* record, size_t n);
-
 class SignedCard : public SignedRecord<176> {
  public:
   // Unscrambles (or scrambles) the 176 bytes in place with the key text; returns a copy.
   Bytes FromScrambledText(const std::string& keyText);
-  // Sets expiry to now (wall seconds) + 360,000 seconds (100 hours) and the check value; returns a
-  // copy.
-  Bytes Sign(time_t now);
+  // Sets expiry to now (wall seconds) + 360,000 seconds (100 hours) and the check value under
+  // check; returns a copy.
+  Bytes Sign(const CardCheck& check, time_t now);
 
   std::string Nickname() const { return GetText(0, 24); }
   uint32_t UserId() const { return GetU32(24); }
@@ -85,7 +96,7 @@ class CardTicket : public SignedRecord<44> {
   // the ticket counts as unsigned until Sign.
   void CopyFromCard(const SignedCard& card);
   // Sets the check value (the expiry stays as copied); returns a copy of the 44 bytes.
-  Bytes Sign();
+  Bytes Sign(const CardCheck& check);
 
   std::string Nickname() const { return GetText(0, 24); }
   uint32_t UserId() const { return GetU32(24); }

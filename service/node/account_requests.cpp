@@ -95,7 +95,7 @@ bool MPeer2UserSvr::ChangeMyPassword(const std::string& sid, const std::string& 
     LogPrintf("%s", GBK("密码不能为空").c_str());
     return false;
   }
-  const std::string encoded = EncodeText(newPassword);
+  const std::string encoded = codec_.Encode(newPassword);
   const std::string request = XmlMakeElement("Cmd", "ChgPwd") + CardAndVersion() + XmlMakeElement("NewPwd", encoded) +
                               XmlMakeElement("OldPwd", oldPassword);
   std::string answer;

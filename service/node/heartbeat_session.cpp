@@ -49,14 +49,14 @@ void HeartbeatSession::SendHeartbeat() {
   bool sent = false;
   links_.ui.WithSessionLock([&](bool connected) {
     if (!connected) return;
-    identity_.SetTicketText(MakeTicketText(cardText));
+    identity_.SetTicketText(MakeTicketText(cardText, links_.cardCheck));
     // The console line leaves the ticket out.
     LogLine(uidElement + XmlMakeElement("Card", ""));
     transport_.SendDatagram(cardAddress, uidElement + XmlMakeElement("Card", identity_.GetTicketText()), true);
     sent = true;
   });
   if (sent) return;
-  identity_.SetTicketText(MakeTicketText(cardText));
+  identity_.SetTicketText(MakeTicketText(cardText, links_.cardCheck));
   transport_.SendDatagram(
       cardAddress, uidElement + XmlMakeElement("Card", identity_.GetTicketText()) + XmlMakeElement("Svr", ""), true);
 }
@@ -140,10 +140,10 @@ bool HeartbeatSession::HandleServerControl(const std::string& text, bool fromFun
 void HeartbeatSession::OnChangeIP(const std::string& text) {
   const uint32_t ip = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "IP")));
   std::string adapterText;
-  const uint32_t adapterIp = GetLocalAdapterIp(adapterText);
+  const uint32_t adapterIp = GetLocalAdapterIp(links_.adapters, adapterText);
   SignedCard copy = identity_.ChangeIp(ip, adapterIp);
   // The stored card is signed afresh; the node's own copy keeps its expiry and check value.
-  copy.Sign(clock_.WallSeconds());
+  copy.Sign(links_.cardCheck, clock_.WallSeconds());
   links_.config.SetString("Card", copy.ToBase64());
 
   OutgoingMessage notice;

@@ -15,8 +15,8 @@ std::unique_ptr<UserSvrRequest> MakeRequest(UserSvrRequest request) {
 }  // namespace
 
 MPeer2UserSvr::MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
-                             platform::Clock& clock)
-    : config_(config), ui_(ui), identity_(identity), directory_(directory), clock_(clock) {
+                             const TextCodec& codec, platform::Clock& clock)
+    : config_(config), ui_(ui), identity_(identity), directory_(directory), codec_(codec), clock_(clock) {
   // The sum not yet registered with the user server survives a restart.
   unregisteredSum_ = config_.GetInt(kPendingPointsKey);
   std::lock_guard<std::mutex> guard(queueLock_);

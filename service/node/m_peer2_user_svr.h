@@ -53,9 +53,10 @@ class MPeer2UserSvr final : public UserServerRequests {
   // Starts the worker; when it cannot start, requests are queued but never carried out. Answers go
   // to ui; the points change the card held by identity; a refused change, a changed name or
   // password and a new registration log in again through directory. clock dates the points
-  // lines, paces their uploads and times the exchanges with the user server.
+  // lines, paces their uploads and times the exchanges with the user server. codec encodes a new
+  // password.
   MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
-                platform::Clock& clock);
+                const TextCodec& codec, platform::Clock& clock);
   // Stops.
   ~MPeer2UserSvr() override;
   MPeer2UserSvr(const MPeer2UserSvr&) = delete;
@@ -113,6 +114,7 @@ class MPeer2UserSvr final : public UserServerRequests {
   UiSink& ui_;
   LoginIdentity& identity_;
   ServerDirectory& directory_;
+  const TextCodec& codec_;
   platform::Clock& clock_;
 
   std::mutex queueLock_;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "common/log.h"
 #include "common/process_utils.h"
@@ -48,9 +49,10 @@ std::string NatLogText(const NatInfo* info) {
          (info->upnp ? "UPnPOpened " : "UPnPNotOpened ");
 }
 
-NatChecker::NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock)
-    : config_(config), port_(port), clock_(clock) {
-  if (std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway()) {
+NatChecker::NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock,
+                       platform::AdapterSource adapters)
+    : config_(config), port_(port), clock_(clock), adapters_(std::move(adapters)), mapper_(adapters_) {
+  if (std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway(adapters_)) {
     info_.gateIp = adapter->gateway;
     info_.privateIp = adapter->ip;
   }
@@ -97,7 +99,7 @@ void NatChecker::SendProbe(int n) {
   std::string ipText;
   CheckerDatagram probe;
   probe.type = kCheckerProbe;
-  probe.addressA = GetLocalAdapterIp(ipText);
+  probe.addressA = GetLocalAdapterIp(adapters_, ipText);
   probe.portA = static_cast<uint16_t>(config_.GetInt("VornPort"));
   const NetAddress to = CheckerAddress(n);
   probe.addressB = to.HostIp();
@@ -110,7 +112,7 @@ void NatChecker::SendProbe(int n) {
 
 void NatChecker::Run() {
   {
-    std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway();
+    std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway(adapters_);
     std::lock_guard<std::mutex> guard(lock_);
     info_.gateIp = adapter ? adapter->gateway : 0;
     info_.privateIp = adapter ? adapter->ip : 0;

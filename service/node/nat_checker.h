@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/network_adapters.h"
 #include "service/messages/net_address.h"
 #include "service/node/datagram_port.h"
 #include "service/node/node_links.h"
@@ -42,10 +43,10 @@ class NatChecker final : public NodeNat {
   static constexpr int kCheckerCount = 4;
   static constexpr uint16_t kDefaultPorts[kCheckerCount] = {11111, 22222, 33333, 44444};
 
-  // Probes and relay requests go out on port, the node's UDP socket.
-  // The clock times the pause between the probes and the renewal of the UPnP lease; it must
-  // outlive the checker.
-  NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock);
+  // Probes and relay requests go out on port, the node's UDP socket; the private address and
+  // the gateway are those of the first adapter of adapters with a gateway. The clock times the
+  // pause between the probes and the renewal of the UPnP lease; it must outlive the checker.
+  NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock, platform::AdapterSource adapters);
   ~NatChecker() override;
   NatChecker(const NatChecker&) = delete;
   NatChecker& operator=(const NatChecker&) = delete;
@@ -104,6 +105,7 @@ class NatChecker final : public NodeNat {
   NodeConfig& config_;
   DatagramPort& port_;
   platform::Clock& clock_;
+  const platform::AdapterSource adapters_;
   mutable std::mutex lock_;  // guards info_, reported_, checkers_, the printed state
   NatInfo info_;
   uint16_t reported_[kCheckerCount] = {};

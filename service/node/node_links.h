@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/network_adapters.h"
 #include "service/foundation/login_state.h"
 #include "service/foundation/ui_sink.h"
 #include "service/messages/net_address.h"
+#include "service/messages/signed_card.h"
 #include "service/node/peer_record.h"
 
 // The configuration store.
@@ -149,6 +151,10 @@ struct NodeLinks {
   NodeTransfers& transfers;
   NodeDownloads& downloads;
   NodeShares& shares;
+  // Signs the card and the ticket the node hands on.
+  const CardCheck& cardCheck;
+  // The machine's adapters (their first one with a gateway is the node's own address).
+  platform::AdapterSource adapters;
   // Takes every peer message in place of the node's own handlers (tests record them so); null in
   // the service.
   NodeDispatch* dispatch = nullptr;

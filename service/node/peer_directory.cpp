@@ -37,8 +37,8 @@ bool SameEndpoint(const NetAddress& a, const NetAddress& b) {
 }
 
 PeerDirectory::PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads,
-                             const platform::Clock& clock)
-    : identity_(identity), transport_(transport), uploads_(uploads), clock_(clock) {
+                             const platform::Clock& clock, const platform::AdapterSource& adapters)
+    : identity_(identity), transport_(transport), uploads_(uploads), clock_(clock), adapters_(adapters) {
   nextReqNo_.store(NodeNow(clock_));
 }
 
@@ -94,7 +94,7 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
             peer.routeState = kRouteSameNetwork;
             peer.inGateway = false;
           } else if (((peer.ip ^ card.Ip()) & 0xFFFFFF00u) == 0 &&
-                     !IsPrivateAddress(GetLocalAdapterIp(adapterText))) {
+                     !IsPrivateAddress(GetLocalAdapterIp(adapters_, adapterText))) {
             peer.routeState = kRouteSameNetwork;
             peer.inGateway = false;
           } else {
@@ -146,7 +146,7 @@ bool PeerDirectory::RequestPassive(const PeerRecordPtr& record) {
     } else {
       if (peer.routeState != kRouteSameNetwork || sinceLast < 30) return false;
       std::string adapterText;
-      ip = GetLocalAdapterIp(adapterText);
+      ip = GetLocalAdapterIp(adapters_, adapterText);
     }
     peer.lastPassiveTime = now;
     peer.passiveSid = passiveCounter_.fetch_add(1);

@@ -38,7 +38,8 @@ struct OutgoingMessage {
 class PeerDirectory {
  public:
   // The clock dates the peers and the messages; it must outlive the directory.
-  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads, const platform::Clock& clock);
+  PeerDirectory(NodeIdentity& identity, NodeTransport& transport, NodeUploads& uploads, const platform::Clock& clock,
+                const platform::AdapterSource& adapters);
   PeerDirectory(const PeerDirectory&) = delete;
   PeerDirectory& operator=(const PeerDirectory&) = delete;
 
@@ -87,6 +88,7 @@ class PeerDirectory {
   NodeTransport& transport_;
   NodeUploads& uploads_;
   const platform::Clock& clock_;
+  const platform::AdapterSource& adapters_;
   PeerTable peers_;
   std::atomic<uint32_t> nextReqNo_{0};
   std::atomic<uint32_t> passiveCounter_{1};

@@ -19,7 +19,7 @@ PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeL
       transport_(transport),
       links_(links),
       clock_(clock),
-      directory_(identity_, transport_, links_.uploads, clock_),
+      directory_(identity_, transport_, links_.uploads, clock_, links_.adapters),
       session_(identity_, transport_, directory_, links_, clock_),
       queries_(identity_, transport_, directory_, links_.login, clock_),
       handlers_(identity_, directory_, transport_, queries_, links_, serving_, clock_) {}

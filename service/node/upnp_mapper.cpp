@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "common/net/net_io.h"
 #include "common/process_utils.h"
@@ -80,6 +81,8 @@ std::string UpnpMapper::DeletePortMappingBody(uint16_t port, const std::string& 
          "</NewProtocol></u:DeletePortMapping>\r\n</s:Body>\r\n</s:Envelope>";
 }
 
+UpnpMapper::UpnpMapper(platform::AdapterSource adapters) : adapters_(std::move(adapters)) {}
+
 UpnpMapper::Answer UpnpMapper::ReadDiscoveryAnswer(const std::string& answer, const std::string& gateway,
                                                    Location& location) {
   const std::string text = answer.substr(0, answer.find('\0'));
@@ -140,7 +143,7 @@ bool UpnpMapper::Discover() {
     gateway = gatewayText_;
   }
   if (gateway.empty()) {
-    std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway();
+    std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway(adapters_);
     if (adapter) gateway = adapter->gatewayText;
   }
   net::UniqueFd fd = net::OpenSocket(SOCK_DGRAM, true);
@@ -251,7 +254,7 @@ bool UpnpMapper::GetExternalIPAddress() {
 
 bool UpnpMapper::AddPortMapping(uint16_t port, int protocol, const std::string& description) {
   std::string client;
-  GetLocalAdapterIp(client);
+  GetLocalAdapterIp(adapters_, client);
   std::string answer;
   return SoapAction("AddPortMapping", AddPortMappingBody(port, ProtocolName(protocol), client, description, kLeaseSeconds),
                     answer) &&

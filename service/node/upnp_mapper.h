@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/network_adapters.h"
 #include "service/messages/net_address.h"
 
 constexpr int kUpnpUdp = 1;  // protocol selector; any other value means TCP
@@ -23,6 +24,10 @@ class UpnpMapper {
   static constexpr int kReadTimeoutMs = 5000;
   static constexpr size_t kMaxAnswerBytes = 102400;
   static constexpr size_t kMaxRequestField = 1024;
+
+  // The gateway and the client address of a mapping come from the first adapter of adapters with
+  // a gateway.
+  explicit UpnpMapper(platform::AdapterSource adapters);
 
   // Discovery goes to target (the multicast group 239.255.255.250:1900 unless set) and must be
   // answered by gatewayText (the first adapter's gateway unless set).
@@ -76,6 +81,7 @@ class UpnpMapper {
   bool Exchange(const std::string& request, std::string& answer);
   bool SoapAction(const std::string& action, const std::string& body, std::string& answer);
 
+  const platform::AdapterSource adapters_;
   std::atomic<bool> keepRunning_{true};  // false while aborted
   mutable std::mutex lock_;
   NetAddress discoveryTarget_;

@@ -104,7 +104,7 @@ std::shared_ptr<UploadSession> FileServer::NewSession() {
   allowance.fileLimit = fileLimit_.load();
   allowance.downloadMaxSize = downloadMaxSize_.load();
   allowance.limitBps = limitBps_.load();
-  return std::make_shared<UploadSession>(links_, *this, allowance);
+  return std::make_shared<UploadSession>(links_, *this, serveReport_, allowance);
 }
 
 void FileServer::ListenThread() {

@@ -104,6 +104,7 @@ class FileServer final : public UploadAdmissions, public FileServerLimits {
   std::vector<std::shared_ptr<UploadSession>> Sweep(bool force);
 
   UploadLinks links_;
+  ServeReport serveReport_;  // what the sessions served
   std::atomic<uint32_t> limitBps_{0};
   std::atomic<uint32_t> downloadMaxSize_{0};
   std::atomic<uint32_t> fileLimit_{0};

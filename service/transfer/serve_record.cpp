@@ -13,15 +13,14 @@ std::string MakeServeRecord(uint32_t uid, time_t when, const NetAddress& peer, c
          NetAddress::ToDottedText(peer) + "\r\n" + GBK("下载 ") + requestedPath;
 }
 
-void AppendServeRecord(const std::string& reportPath, const std::string& record) {
+void ServeReport::Append(const std::string& reportPath, const std::string& record) {
   std::string bytes;
   bytes.reserve(record.size() + 16);
   for (char c : record + "\n") {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  static std::mutex reportLock;
-  std::lock_guard<std::mutex> guard(reportLock);
+  std::lock_guard<std::mutex> guard(lock_);
   FILE* file = platform::OpenFile(reportPath, "ab");
   if (file == nullptr) return;
   std::fwrite(bytes.data(), 1, bytes.size(), file);

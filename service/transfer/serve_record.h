@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "service/messages/net_address.h"
@@ -14,10 +15,18 @@
 // CR LF (GBK).
 std::string MakeServeRecord(uint32_t uid, time_t when, const NetAddress& peer, const std::string& requestedPath);
 
-// Appends the record and a line feed to the file as a text-mode write does: every line feed goes
-// out as CR LF (so the record's own CR LF become CR CR LF). One process-wide lock serialises the
-// appends of all sessions; a file that cannot be opened drops the record silently.
-void AppendServeRecord(const std::string& reportPath, const std::string& record);
+// The serving records of one file server's sessions. The sessions append from their own threads;
+// one lock of the file server's serialises their appends.
+class ServeReport {
+ public:
+  // Appends the record and a line feed to the file as a text-mode write does: every line feed
+  // goes out as CR LF (so the record's own CR LF become CR CR LF). A file that cannot be opened
+  // drops the record silently.
+  void Append(const std::string& reportPath, const std::string& record);
+
+ private:
+  std::mutex lock_;
+};
 
 // "report.txt" in the program folder.
 std::string ServeReportPath();

@@ -65,10 +65,7 @@ bool IsRefusedListingPath(const std::string& path) {
   return path.find("..") != std::string::npos || path.find("/" + PrivateFolderName()) != std::string::npos;
 }
 
-bool IsHiddenName(const WordFilter& filter, const std::string& name) {
-  AddHiddenSuffixes();
-  return filter.HasHiddenSuffix(name);
-}
+bool IsHiddenName(const WordFilter& filter, const std::string& name) { return filter.HasHiddenSuffix(name); }
 
 }  // namespace
 

@@ -21,10 +21,12 @@ uint32_t Saturated(uint64_t value) { return static_cast<uint32_t>(std::min<uint6
 
 }  // namespace
 
-UploadSession::UploadSession(const UploadLinks& links, UploadAdmissions& admissions, const UploadAllowance& allowance)
+UploadSession::UploadSession(const UploadLinks& links, UploadAdmissions& admissions, ServeReport& report,
+                             const UploadAllowance& allowance)
     : FramedConnection(links.clock),
       links_(links),
       admissions_(admissions),
+      report_(report),
       fileAllowance_(allowance.fileLimit),
       sizeAllowance_(allowance.downloadMaxSize),
       started_(links.clock.WallSeconds()),
@@ -184,8 +186,8 @@ bool UploadSession::OpenFile(const std::string& path) {
   }
   fileBytes_.store(0);
   SetFileName(local);
-  AppendServeRecord(ServeReportPath(),
-                    MakeServeRecord(peerUid_.load(), links_.clock.WallSeconds(), Socket().PeerAddress(), path));
+  report_.Append(ServeReportPath(),
+                 MakeServeRecord(peerUid_.load(), links_.clock.WallSeconds(), Socket().PeerAddress(), path));
   uint32_t high = 0;
   const uint32_t low = reader_.GetFileSize(high);
   OutFrame size = MakeFileSizeFrame(low, high);

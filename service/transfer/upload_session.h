@@ -34,6 +34,7 @@
 #include "common/critical_section.h"
 #include "service/messages/framed_connection.h"
 #include "service/transfer/block_reader.h"
+#include "service/transfer/serve_record.h"
 #include "service/transfer/transfer_frame.h"
 #include "service/transfer/upload_links.h"
 #include "service/transfer/upload_status_item.h"
@@ -50,7 +51,9 @@ class UploadSession final : public FramedConnection {
   // A session only moves forward through these; the numbers are those of the status texts.
   enum class State : int32_t { kIdle = 0, kTransferring = 4, kCloseRequested = 5, kClosing = 6, kClosed = 7 };
 
-  UploadSession(const UploadLinks& links, UploadAdmissions& admissions, const UploadAllowance& allowance);
+  // The records of the files served go to report.
+  UploadSession(const UploadLinks& links, UploadAdmissions& admissions, ServeReport& report,
+                const UploadAllowance& allowance);
   ~UploadSession() override;
 
   int OnEvent(int code) override;
@@ -105,6 +108,7 @@ class UploadSession final : public FramedConnection {
 
   const UploadLinks& links_;
   UploadAdmissions& admissions_;
+  ServeReport& report_;
   const uint32_t fileAllowance_;
   const uint32_t sizeAllowance_;
   const time_t started_;

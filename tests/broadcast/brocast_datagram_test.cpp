@@ -7,6 +7,7 @@
 
 #include "broadcast/brocast_datagram.h"
 #include "common/text_codec.h"
+#include "tests/support/default_keys.h"
 
 namespace {
 
@@ -32,21 +33,21 @@ TEST(BrocastDatagram, ReceivedPayloadsAreTakenOnlyWithTheMarker) {
     std::string payload;
     bool taken;
   };
-  const std::string longest = EncodeText(m + std::string(1400, 'x'));
+  const std::string longest = testsupport::DefaultCodec().Encode(m + std::string(1400, 'x'));
   ASSERT_LE(longest.size(), kMaxBrocastPayload);
   const std::vector<Case> cases = {
-      {EncodeText(m + "<MSGTYPE>A</MSGTYPE>\n"), true},
-      {EncodeText("noise before " + m + "<A>1</A>\n"), true},  // the marker may stand anywhere
-      {EncodeText("<MSGTYPE>A</MSGTYPE>\n"), false},
-      {EncodeText(m.substr(0, 13)), false},
+      {testsupport::DefaultCodec().Encode(m + "<MSGTYPE>A</MSGTYPE>\n"), true},
+      {testsupport::DefaultCodec().Encode("noise before " + m + "<A>1</A>\n"), true},  // the marker may stand anywhere
+      {testsupport::DefaultCodec().Encode("<MSGTYPE>A</MSGTYPE>\n"), false},
+      {testsupport::DefaultCodec().Encode(m.substr(0, 13)), false},
       {m + "<A>1</A>", false},                                  // not encoded
       {"", false},
       {longest, true},
-      {EncodeText(m + std::string(1600, 'x')), false},          // longer than 2,047 bytes
-      {EncodeText(m + "<A>1</A>\n") + std::string(1, '\0') + "trailing", true},
+      {testsupport::DefaultCodec().Encode(m + std::string(1600, 'x')), false},          // longer than 2,047 bytes
+      {testsupport::DefaultCodec().Encode(m + "<A>1</A>\n") + std::string(1, '\0') + "trailing", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeBrocast(c.payload.data(), c.payload.size()).has_value(), c.taken) << c.payload.size();
+    EXPECT_EQ(DecodeBrocast(testsupport::DefaultCodec(), c.payload.data(), c.payload.size()).has_value(), c.taken) << c.payload.size();
   }
 }
 

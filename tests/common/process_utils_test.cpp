@@ -40,7 +40,6 @@ TEST(SplitTextTest, Table) {
 
 class AdapterTest : public testing::Test {
  protected:
-  void TearDown() override { platform::SetAdapterOverride(std::nullopt); }
   static platform::AdapterInfo Adapter(const std::string& name, const std::string& ip, const std::string& gateway) {
     platform::AdapterInfo a;
     a.name = name;
@@ -54,28 +53,27 @@ class AdapterTest : public testing::Test {
 };
 
 TEST_F(AdapterTest, OnlyAdapterWithoutGatewayGivesZero) {
-  platform::SetAdapterOverride(std::vector{Adapter("eth0", "10.0.0.5", "0.0.0.0")});
+  const platform::AdapterSource adapters = platform::FixedAdapters({Adapter("eth0", "10.0.0.5", "0.0.0.0")});
   std::string text = "unchanged";
-  EXPECT_EQ(GetLocalAdapterIp(text), 0u);
+  EXPECT_EQ(GetLocalAdapterIp(adapters, text), 0u);
   EXPECT_EQ(text, "unchanged");
-  EXPECT_FALSE(FindAdapterWithGateway().has_value());
+  EXPECT_FALSE(FindAdapterWithGateway(adapters).has_value());
 }
 
 TEST_F(AdapterTest, FirstAdapterWithGatewayWins) {
-  platform::SetAdapterOverride(std::vector{Adapter("lo", "127.0.0.1", "0.0.0.0"),
-                                           Adapter("eth0", "192.168.1.20", "192.168.1.1"),
-                                           Adapter("eth1", "10.1.2.3", "10.1.2.254")});
+  const platform::AdapterSource adapters = platform::FixedAdapters({Adapter("lo", "127.0.0.1", "0.0.0.0"),
+                                                                      Adapter("eth0", "192.168.1.20", "192.168.1.1"),
+                                                                      Adapter("eth1", "10.1.2.3", "10.1.2.254")});
   std::string text;
-  EXPECT_EQ(GetLocalAdapterIp(text), 0xC0A80114u);
+  EXPECT_EQ(GetLocalAdapterIp(adapters, text), 0xC0A80114u);
   EXPECT_EQ(text, "192.168.1.20");
-  ASSERT_TRUE(FindAdapterWithGateway().has_value());
-  EXPECT_EQ(FindAdapterWithGateway()->name, "eth0");
+  ASSERT_TRUE(FindAdapterWithGateway(adapters).has_value());
+  EXPECT_EQ(FindAdapterWithGateway(adapters)->name, "eth0");
 }
 
 TEST_F(AdapterTest, NoAdaptersGivesZero) {
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{});
   std::string text = "unchanged";
-  EXPECT_EQ(GetLocalAdapterIp(text), 0u);
+  EXPECT_EQ(GetLocalAdapterIp(platform::FixedAdapters({}), text), 0u);
   EXPECT_EQ(text, "unchanged");
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/text_codec.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/fuzz_replay.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<FuzzSeed> Seeds() {
       {"padded_once", BytesOf("SGVsbG8="), true},
       {"unpadded", BytesOf("SGVsbG8h"), true},
       {"stray_bits", BytesOf("AB=="), true},
-      {"encoded_text", BytesOf(EncodeText("password")), true},
+      {"encoded_text", BytesOf(testsupport::DefaultCodec().Encode("password")), true},
       {"only_padding", BytesOf("===="), false},
       {"padding_inside", BytesOf("AB=CDEFG"), false},
       {"three_paddings", BytesOf("A==="), false},

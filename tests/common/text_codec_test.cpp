@@ -14,7 +14,8 @@
 
 namespace {
 
-// Every test reads its keys from an empty key file folder of its own.
+// Every test reads its keys from an empty key file folder of its own; the codec has the built-in
+// key.
 class TextCodecTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,7 +24,6 @@ class TextCodecTest : public ::testing::Test {
     sandbox_ = pattern;
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
     ::setenv("XDG_CONFIG_HOME", sandbox_.c_str(), 1);
-    ReloadKeys();
   }
   void TearDown() override {
     if (oldConfig_) {
@@ -31,12 +31,12 @@ class TextCodecTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_CONFIG_HOME");
     }
-    ReloadKeys();
     std::filesystem::remove_all(sandbox_);
   }
 
   std::string sandbox_;
   std::optional<std::string> oldConfig_;
+  const TextCodec codec_{DefaultKeys().codecKey};
 };
 
 std::string Scrambled(std::string text, uint32_t k1, uint32_t k2) {
@@ -84,7 +84,7 @@ TEST_F(TextCodecTest, InvalidBase64IsRecognisedAndDecodesToEmptyText) {
   const char* invalid[] = {"Zg=", "Zm9vY", "Z===", "====", "Zg==Zm9v", "Zm=v", "Zm9v\n", "Zm 9", "Zm9*", "Zm9v\r\n"};
   for (const char* text : invalid) {
     EXPECT_FALSE(IsValidBase64(text)) << text;
-    EXPECT_EQ(DecodeText(text), "") << text;
+    EXPECT_EQ(codec_.Decode(text), "") << text;
   }
 }
 
@@ -144,58 +144,65 @@ TEST_F(TextCodecTest, EncodeDecodeRoundTrip) {
       GBK("中文密码测试"), std::string(300, 'x') + GBK("尾"),
   };
   for (const std::string& text : texts) {
-    std::string encoded = EncodeText(text);
+    std::string encoded = codec_.Encode(text);
     EXPECT_TRUE(IsValidBase64(encoded)) << encoded;
     EXPECT_EQ(encoded.size(), (text.size() + 2) / 3 * 4);
     if (!text.empty()) {
       EXPECT_NE(encoded, Base64Encode(text.data(), text.size()));
     }
-    EXPECT_EQ(DecodeText(encoded), text) << encoded;
+    EXPECT_EQ(codec_.Decode(encoded), text) << encoded;
   }
-  EXPECT_EQ(EncodeText(""), "");
-  EXPECT_EQ(DecodeText(""), "");
+  EXPECT_EQ(codec_.Encode(""), "");
+  EXPECT_EQ(codec_.Decode(""), "");
 }
 
 TEST_F(TextCodecTest, DecodedTextEndsAtAZeroByte) {
   const std::string withZero("ab\0cd", 5);
-  EXPECT_EQ(DecodeText(EncodeText(withZero)), "ab");
+  EXPECT_EQ(codec_.Decode(codec_.Encode(withZero)), "ab");
 }
 
 TEST_F(TextCodecTest, DefaultKeyIsStable) {
   // Stored passwords and files of other deliverables rely on this exact form.
-  EXPECT_EQ(EncodeText("Vorn"), "EM/KEg==");
+  EXPECT_EQ(codec_.Encode("Vorn"), "EM/KEg==");
   std::string line = "word list line";
   ScrambleWithTextKey(reinterpret_cast<uint8_t*>(line.data()), line.size(), "first key");
   EXPECT_EQ(line, "\x6a\xd5\x6e\x22\xa1\xa5\xe5\xd7\x69\x9a\x70\x2f\xef\xac");
-  EXPECT_FALSE(GetCardCheckText().empty());
+  EXPECT_FALSE(DefaultKeys().cardCheck.empty());
 }
 
 TEST_F(TextCodecTest, KeyFileOverridesTheDefaults) {
-  const TextCodecKey defaults = GetTextCodecKey();
-  const std::string defaultCheck = GetCardCheckText();
-  const std::string encodedWithDefault = EncodeText("secret");
+  const Keys defaults = DefaultKeys();
+  const Keys withoutFile = LoadKeys();
+  EXPECT_EQ(withoutFile.codecKey.k1, defaults.codecKey.k1);
+  EXPECT_EQ(withoutFile.codecKey.k2, defaults.codecKey.k2);
+  EXPECT_EQ(withoutFile.cardCheck, defaults.cardCheck);
+  const std::string encodedWithDefault = codec_.Encode("secret");
 
   ASSERT_TRUE(platform::SetRegistryValue("Keys", "CodecKey", "01234567:89ABcdef"));
   ASSERT_TRUE(platform::SetRegistryValue("Keys", "CardCheck", "other check"));
-  EXPECT_EQ(GetTextCodecKey().k1, defaults.k1);  // cached until reloaded
-  EXPECT_EQ(GetCardCheckText(), defaultCheck);
+  const Keys loaded = LoadKeys();
+  EXPECT_EQ(loaded.codecKey.k1, 0x01234567u);
+  EXPECT_EQ(loaded.codecKey.k2, 0x89ABCDEFu);
+  EXPECT_EQ(loaded.cardCheck, "other check");
 
-  ReloadKeys();
-  EXPECT_EQ(GetTextCodecKey().k1, 0x01234567u);
-  EXPECT_EQ(GetTextCodecKey().k2, 0x89ABCDEFu);
-  EXPECT_EQ(GetCardCheckText(), "other check");
-  const std::string encodedWithOverride = EncodeText("secret");
+  // Codecs of both keys live side by side; each reads only its own texts.
+  const TextCodec overridden(loaded.codecKey);
+  const std::string encodedWithOverride = overridden.Encode("secret");
   EXPECT_NE(encodedWithOverride, encodedWithDefault);
-  EXPECT_EQ(DecodeText(encodedWithOverride), "secret");
-  EXPECT_NE(DecodeText(encodedWithDefault), "secret");
+  EXPECT_EQ(overridden.Decode(encodedWithOverride), "secret");
+  EXPECT_NE(overridden.Decode(encodedWithDefault), "secret");
+  EXPECT_EQ(codec_.Encode("secret"), encodedWithDefault);
+  EXPECT_EQ(codec_.Decode(encodedWithDefault), "secret");
 
-  // A malformed key leaves the default in force.
+  // A malformed key leaves the default in force, and an empty check text the default check.
   for (const char* bad : {"", "1234", "1:", ":1", "123456789:1", "12g4:1", "1:2:3"}) {
     ASSERT_TRUE(platform::SetRegistryValue("Keys", "CodecKey", bad));
-    ReloadKeys();
-    EXPECT_EQ(GetTextCodecKey().k1, defaults.k1) << bad;
-    EXPECT_EQ(GetTextCodecKey().k2, defaults.k2) << bad;
+    const Keys read = LoadKeys();
+    EXPECT_EQ(read.codecKey.k1, defaults.codecKey.k1) << bad;
+    EXPECT_EQ(read.codecKey.k2, defaults.codecKey.k2) << bad;
   }
+  ASSERT_TRUE(platform::SetRegistryValue("Keys", "CardCheck", ""));
+  EXPECT_EQ(LoadKeys().cardCheck, defaults.cardCheck);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "devnet/update_signing.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -94,7 +95,7 @@ TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
     const std::string config = ReadBytes(dir / "home/config.xml");
     EXPECT_EQ(XmlGetValue(config, "UID"), "501");
     EXPECT_EQ(XmlGetValue(config, "Email"), "zoe@vorn.test");
-    EXPECT_EQ(DecodeText(XmlGetValue(config, "Pwd")), "zoe-pass");
+    EXPECT_EQ(testsupport::DefaultCodec().Decode(XmlGetValue(config, "Pwd")), "zoe-pass");
     EXPECT_EQ(XmlGetValue(config, "VornPort"), "31555");
     const std::string versionPort = XmlGetValue(config, "VerSvrPort");
     EXPECT_NE(devnet.Output().find("version server 127.0.0.1:" + versionPort), std::string::npos) << versionPort;

@@ -160,7 +160,7 @@ TEST_F(DirectoryServerTest, RefusedExchangesChangeNothing) {
   SignedCard forged;
   forged.Clear();
   forged.SetUserId(kAlice);
-  forged.Sign(std::time(nullptr));
+  forged.Sign(testsupport::DefaultCardCheck(), std::time(nullptr));
   forged.SetPoints(99999);  // changed after signing
   struct Case {
     std::string name;

@@ -16,6 +16,7 @@
 #include "service/messages/server_answers.h"
 #include "service/messages/server_requests.h"
 #include "service/messages/signed_card.h"
+#include "tests/support/card_text.h"
 
 using namespace svcxml;
 
@@ -93,7 +94,7 @@ TEST_F(StandInTest, LoginCardOpensOnlyWithThePassword) {
   EXPECT_EQ(card.Points(), 900u);
   EXPECT_EQ(card.Ip(), 0x7F000001u) << "the address the server sees";
   EXPECT_EQ(card.Port(), 4321);
-  EXPECT_TRUE(card.HasValidCheck());
+  EXPECT_TRUE(card.HasValidCheck(testsupport::DefaultCardCheck()));
   EXPECT_NE(XmlGetValue(answer, "LastAccountTime"), "");
   EXPECT_EQ(summary.find("carol-pass"), std::string::npos);
 
@@ -131,11 +132,11 @@ std::string TicketOf(const platform::Clock& clock, uint32_t uid, bool tamper = f
   card.Clear();
   card.SetUserId(uid);
   card.SetNickname("someone");
-  card.Sign(clock.WallSeconds());
+  card.Sign(testsupport::DefaultCardCheck(), clock.WallSeconds());
   CardTicket ticket;
   ticket.Clear();
   ticket.CopyFromCard(card);
-  ticket.Sign();
+  ticket.Sign(testsupport::DefaultCardCheck());
   std::string text = ticket.ToBase64();
   if (tamper) text[2] = text[2] == 'A' ? 'B' : 'A';
   return text;

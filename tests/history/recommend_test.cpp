@@ -13,6 +13,7 @@
 #include "common/text_codec.h"
 #include "platform/text_encoding.h"
 #include "tests/history/kavel_library.h"
+#include "tests/support/default_keys.h"
 
 #ifndef VORN_HISTORY_DATA_DIR
 #error "VORN_HISTORY_DATA_DIR must name tests/history/data"
@@ -68,7 +69,7 @@ class Recommendation : public testsupport::KavelTest {
     std::string encoded;
     size_t from = 0;
     for (size_t end; (end = words.find('\n', from)) != std::string::npos; from = end + 1) {
-      encoded += EncodeText(Gbk(words.substr(from, end - from))) + "\r\n";
+      encoded += testsupport::DefaultCodec().Encode(Gbk(words.substr(from, end - from))) + "\r\n";
     }
     std::ofstream(file(name), std::ios::binary) << encoded;
   }

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,32 @@ TEST(FileSystem, AtomicWriteReplacesKeepsModeAndLeavesNoTemporary) {
   ASSERT_TRUE(platform::WriteSecretFileAtomic(path, "third"));
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Writers of one file in several threads each get a temporary of their own: every write lands
+// whole, and none is left behind.
+TEST(FileSystem, ConcurrentAtomicWritesOfOneFileNeverShareATemporary) {
+  TempDir dir;
+  const std::string path = dir / "shared.xml";
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 40;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      const std::string text(4096, static_cast<char>('a' + t));
+      for (int i = 0; i < kWrites; ++i) {
+        if (!platform::WriteFileAtomic(path, text)) ++failures;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::string content;
+  ASSERT_TRUE(platform::ReadWholeFile(path, content));
+  ASSERT_EQ(content.size(), 4096u);
+  EXPECT_EQ(content, std::string(4096, content[0])) << "one writer's text, whole";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -40,16 +40,18 @@ TEST(NetworkAdapters, SystemListHasLoopbackWithoutGateway) {
   EXPECT_TRUE(sawLoopback);
 }
 
-TEST(NetworkAdapters, OverrideReplacesTheList) {
+TEST(NetworkAdapters, AFixedSourceGivesItsListAndLeavesTheSystemListAlone) {
   platform::AdapterInfo fake;
   fake.name = "test0";
   fake.ipText = "10.1.2.3";
   fake.gatewayText = "10.1.2.1";
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{fake});
-  auto adapters = platform::ListAdapters();
-  platform::SetAdapterOverride(std::nullopt);
-  ASSERT_EQ(adapters.size(), 1u);
-  EXPECT_EQ(adapters[0].name, "test0");
+  const platform::AdapterSource source = platform::FixedAdapters({fake});
+  for (int call = 0; call < 2; ++call) {
+    const auto adapters = source();
+    ASSERT_EQ(adapters.size(), 1u);
+    EXPECT_EQ(adapters[0].name, "test0");
+  }
+  for (const auto& adapter : platform::ListAdapters()) EXPECT_NE(adapter.name, "test0");
   EXPECT_NE(platform::ListAdapters().size(), 0u);
 }
 

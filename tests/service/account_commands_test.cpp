@@ -11,6 +11,7 @@
 #include "common/gbk_text.h"
 #include "common/text_codec.h"
 #include "tests/service/user_command_fakes.h"
+#include "tests/support/default_keys.h"
 
 namespace {
 
@@ -19,14 +20,15 @@ using Calls = std::vector<std::string>;
 
 class AccountCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterAccountCommands(table, account, account); }
+  void SetUp() override { RegisterAccountCommands(table, account, account, codec); }
   std::vector<std::string> Run(const std::string& command) { return Answers(table, command); }
 
   // The stores and the log-in of a LOGIN with these values.
   static Calls LoginCalls(const std::string& uid, const std::string& email, const std::string& password) {
-    return {"reload", "set Card=", "set UID=" + uid, "set Email=" + email, "set Pwd=" + EncodeText(password), "login"};
+    return {"reload", "set Card=", "set UID=" + uid, "set Email=" + email, "set Pwd=" + testsupport::DefaultCodec().Encode(password), "login"};
   }
 
+  const TextCodec codec = testsupport::DefaultCodec();
   commandtest::RecordingAccount account;
   CommandTable table;
 };
@@ -67,7 +69,7 @@ TEST_F(AccountCommandsTest, LoginWithAnInvalidUserIdIsRefusedAndChangesNothing) 
 }
 
 TEST_F(AccountCommandsTest, RegisterStoresTheNewAccountAndQueuesTheRegistration) {
-  const Calls expected = {"reload",      "set NickName=" + GBK("小明"), "set Pwd=" + EncodeText("pw"), "set Q=q?",
+  const Calls expected = {"reload",      "set NickName=" + GBK("小明"), "set Pwd=" + testsupport::DefaultCodec().Encode("pw"), "set Q=q?",
                           "set A=a!",    "set Email=ming@example.org",   "register 9"};
   EXPECT_TRUE(Run("<Cmd>REGISTER</Cmd>\n<SID>9</SID>\n<NICKNAME>" + GBK("小明") +
                   "</NICKNAME>\n<EMAIL>ming@example.org</EMAIL>\n<PWD>pw</PWD>\n<Q>q?</Q>\n<A>a!</A>\n")

@@ -15,6 +15,7 @@
 #include "tests/service/login_fixture.h"
 #include "tests/service/scripted_server.h"
 #include "tests/support/card_text.h"
+#include "tests/support/default_keys.h"
 
 using namespace svcxml;
 
@@ -108,17 +109,17 @@ TEST_F(AccountRequestsTest, NameChangeStoresTheNameAndLogsInAgain) {
 TEST_F(AccountRequestsTest, PasswordChange) {
   EXPECT_TRUE(Captured([&] { return client->ChangeMyPassword("p1", "alice-pass", "fresh-pass"); }));
   const std::vector<std::string> requests = users.Requests();
-  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>ChgPwd</Cmd>\n" + Identity() + "<NewPwd>" + EncodeText("fresh-pass") +
+  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>ChgPwd</Cmd>\n" + Identity() + "<NewPwd>" + testsupport::DefaultCodec().Encode("fresh-pass") +
                                                "</NewPwd>\n<OldPwd>alice-pass</OldPwd>\n");
   EXPECT_EQ(admin.PendingTexts().front(), UiAnswer("CHANGEMYPASSWORD", "p1", "<Success/>\n"));
-  EXPECT_EQ(config.GetString("Pwd"), EncodeText("fresh-pass"));
+  EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("fresh-pass"));
   EXPECT_EQ(XmlGetValue(LastRequest(), "Cmd"), "Login") << "logged in again at once";
   EXPECT_TRUE(Contains(console, GBK("登陆用户服务器成功"))) << "the new password opens the new card";
 
   // A wrong old password is the server's refusal; the stored password stays.
   EXPECT_FALSE(client->ChangeMyPassword("p2", "alice-pass", "other"));
   EXPECT_EQ(LastAnswer(), UiAnswer("CHANGEMYPASSWORD", "p2", "<Err>" + GBK("原密码错误") + "</Err>\n"));
-  EXPECT_EQ(config.GetString("Pwd"), EncodeText("fresh-pass"));
+  EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("fresh-pass"));
 
   // An empty new password: a console line only.
   const size_t answers = admin.PendingTexts().size();
@@ -145,7 +146,7 @@ TEST_F(AccountRequestsTest, AnUnreachableOrSilentServerGivesTheConnectionError) 
       {"CHANGEMYNAME", [&] { client->ChangeMyName("e", "n"); }, "CHANGEMYNAME"},
       {"REGISTER", [&] { client->Register("e"); }, "REGISTER"},
   };
-  config.SetString("Pwd", EncodeText("alice-pass"));
+  config.SetString("Pwd", testsupport::DefaultCodec().Encode("alice-pass"));
   for (bool mute : {false, true}) {
     users.SetMute(mute);
     config.SetInt("UserSvrPort", mute ? users.Port() : 1);
@@ -156,7 +157,7 @@ TEST_F(AccountRequestsTest, AnUnreachableOrSilentServerGivesTheConnectionError) 
       EXPECT_EQ(LastAnswer(), UiAnswer(c.cmd, "e", noServer));
     }
   }
-  EXPECT_EQ(config.GetString("Pwd"), EncodeText("alice-pass"));
+  EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("alice-pass"));
   EXPECT_EQ(config.GetString("NickName"), "alice");
 }
 
@@ -167,7 +168,7 @@ TEST_F(AccountRequestsTest, PasswordChangeAnsweredWithNeitherSuccessNorErrGivesA
   config.SetInt("UserSvrPort", server.Port());
   EXPECT_FALSE(client->ChangeMyPassword("p", "alice-pass", "n"));
   EXPECT_EQ(LastAnswer(), UiAnswer("CHANGEMYPASSWORD", "p", "<Err/>\n"));
-  EXPECT_EQ(config.GetString("Pwd"), EncodeText("alice-pass"));
+  EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("alice-pass"));
 }
 
 class RegisterTest : public UserSvrFixture {
@@ -175,7 +176,7 @@ class RegisterTest : public UserSvrFixture {
   void SetUp() override {
     UserSvrFixture::SetUp();
     config.SetString("NickName", "dora");
-    config.SetString("Pwd", EncodeText("dora-pass"));
+    config.SetString("Pwd", testsupport::DefaultCodec().Encode("dora-pass"));
     config.SetString("Email", "dora@vorn.test");
     config.SetString("Q", "Colour?");
     config.SetString("A", "Blue");
@@ -191,7 +192,7 @@ TEST_F(RegisterTest, SendsTheStoredValuesAndKeepsTheNewId) {
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(XmlGetValue(requests.back(), "Cmd"), "Login");
   EXPECT_EQ(XmlGetValue(requests.back(), "UID"), "10004");
-  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>Register</Cmd>\n<Name>dora</Name>\n<Pwd>" + EncodeText("dora-pass") +
+  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>Register</Cmd>\n<Name>dora</Name>\n<Pwd>" + testsupport::DefaultCodec().Encode("dora-pass") +
                                "</Pwd>\n<EmailAddr>dora@vorn.test</EmailAddr>\n<MachineID>" +
                                MachineIdText(ReadMachineSerial()) + "</MachineID>\n<Q>Colour?</Q>\n<A>Blue</A>\n");
   EXPECT_EQ(admin.PendingTexts().at(0), UiAnswer("REGISTER", "r1", "<UID>10004</UID>\n"));
@@ -223,7 +224,7 @@ TEST_F(RegisterTest, ComputerNameStandsInForAMissingNicknameAndStaysWhenRegistra
   config.SetInt("UserSvrPort", 1);
   EXPECT_FALSE(Captured([&] { return client->Register("r"); }));
   EXPECT_EQ(config.GetString("NickName"), ComputerName());
-  EXPECT_EQ(config.GetString("Pwd"), EncodeText("dora-pass"));
+  EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("dora-pass"));
   // Neither host answers: no "SID" in this answer.
   EXPECT_TRUE(Contains(console, GBK("无法连接首选用户服务器...")));
   EXPECT_EQ(LastAnswer(), "<Cmd>REGISTER</Cmd>\n<Err>" + GBK("无法连接用户服务器...") + "</Err>\n");

@@ -19,6 +19,7 @@
 #include "service/node/node_identity.h"
 #include "service/transfer/download_manager.h"
 #include "tests/service/command_test_support.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/download_network.h"
 #include "tests/support/log_capture.h"
 
@@ -46,7 +47,7 @@ std::optional<std::string> ReceiveAnswer(LinkClient& link, const std::string& wo
 uint32_t RegisterDave(Service& alice, LinkClient& link) {
   ConfigStore config;  // alice's, through VORN_HOME
   config.SetString("NickName", "dave");
-  config.SetString("Pwd", EncodeText("dave-pass"));
+  config.SetString("Pwd", testsupport::DefaultCodec().Encode("dave-pass"));
   config.SetString("Q", "pet");
   config.SetString("A", "rex");
   config.SetString("Email", "dave@vorn.test");

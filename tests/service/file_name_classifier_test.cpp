@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/service/protected_list.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,7 +37,7 @@ class ReadCheckedFileTest : public ::testing::Test {
 
 TEST_F(ReadCheckedFileTest, DecodesAnIntactFile) {
   std::string text;
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(testsupport::ProtectedListBytes({"one", "two"})), text), 0);
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(testsupport::ProtectedListBytes({"one", "two"})), testsupport::DefaultCodec(), text), 0);
   EXPECT_EQ(text, "one\ntwo\n");
 }
 
@@ -45,7 +46,7 @@ TEST_F(ReadCheckedFileTest, RefusesADigestThatDiffersInAnyByte) {
     std::string bytes = testsupport::ProtectedListBytes({"word"});
     bytes[i] ^= 0x40;
     std::string text = "untouched";
-    EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(bytes), text), -2) << "digest byte " << i;
+    EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(bytes), testsupport::DefaultCodec(), text), -2) << "digest byte " << i;
     EXPECT_EQ(text, "untouched");
   }
 }
@@ -53,19 +54,19 @@ TEST_F(ReadCheckedFileTest, RefusesADigestThatDiffersInAnyByte) {
 TEST_F(ReadCheckedFileTest, RefusesMissingEmptyAndShortFiles) {
   std::string text;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(dir / "missing.en", text), -1);
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(dir / "missing.en", testsupport::DefaultCodec(), text), -1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Error:\topen file "), std::string::npos);
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(""), text), -1);
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(std::string(15, 'x')), text), -1);
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(""), testsupport::DefaultCodec(), text), -1);
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(std::string(15, 'x')), testsupport::DefaultCodec(), text), -1);
 }
 
 TEST_F(ReadCheckedFileTest, BodyEndsAtItsFirstZeroByte) {
   // The digest covers every byte after it; the text stops at the zero byte.
-  std::string body = EncodeText("kept\n") + std::string(1, '\0') + "ignored";
+  std::string body = testsupport::DefaultCodec().Encode("kept\n") + std::string(1, '\0') + "ignored";
   MD5Digest digest;
   digest.Compute(body.data(), body.size());
   std::string text;
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(std::string(reinterpret_cast<char*>(digest.bytes), 16) + body), text),
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(std::string(reinterpret_cast<char*>(digest.bytes), 16) + body), testsupport::DefaultCodec(), text),
             0);
   EXPECT_EQ(text, "kept\n");
 }

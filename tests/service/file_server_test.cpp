@@ -75,7 +75,8 @@ TEST_F(FileServerTest, AConnectionIsTakenAtOnceWhateverTheClockDid) {
 
 TEST_F(FileServerTest, ASessionIsListedOnce) {
   StartServer();
-  auto session = std::make_shared<UploadSession>(links, *server, UploadAllowance());
+  ServeReport report;
+  auto session = std::make_shared<UploadSession>(links, *server, report, UploadAllowance());
   EXPECT_TRUE(server->AddSession(session));
   EXPECT_FALSE(server->AddSession(session));
   EXPECT_EQ(server->SessionCount(), 1u);

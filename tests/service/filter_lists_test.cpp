@@ -17,6 +17,7 @@
 #include "service/foundation/config_store.h"
 #include "service/foundation/word_filter.h"
 #include "tests/service/protected_list.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/held_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_listener.h"
@@ -82,7 +83,6 @@ class OneAnswerServer {
 TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   testsupport::TempDir home;
   testsupport::ScopedEnv env("VORN_HOME", home.path());
-  ClearForbiddenWords();
   ConfigStore config;
   testsupport::StartLogCapture();
   config.Load();
@@ -99,11 +99,11 @@ TEST(FilterLists, FetchesTheConfiguredListAndLoadsItsWords) {
   EXPECT_EQ(server.request().rfind("GET " + url + " HTTP/1.0", 0), 0u) << server.request();
   EXPECT_EQ(config.GetString("ForbidUrl"), url) << "a working configured place is kept";
 
-  WordFilter files(0);
+  ForbiddenWordSet words;
+  WordFilter files(0, words, testsupport::DefaultCodec());
   EXPECT_TRUE(files.Loaded());
   EXPECT_TRUE(files.ContainsForbiddenWord("free WAREZ"));
-  EXPECT_TRUE(files.HasHiddenSuffix("a.blk")) << "preparing the filters registers the hidden suffixes";
-  ClearForbiddenWords();
+  EXPECT_TRUE(files.HasHiddenSuffix("a.blk"));
 }
 
 TEST(FilterLists, ListThatCannotBeFetchedKeepsItsOldFileAndPlace) {

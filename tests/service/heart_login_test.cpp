@@ -20,6 +20,7 @@
 #include "service/messages/net_socket.h"
 #include "service/messages/server_answers.h"
 #include "tests/service/login_fixture.h"
+#include "tests/support/card_text.h"
 #include "tests/support/free_port.h"
 #include "tests/support/held_port.h"
 #include "tests/support/log_capture.h"
@@ -101,7 +102,7 @@ TEST_F(HeartLoginTest, AcceptedTicketAdoptsTheServerAndItsSearchUrls) {
   EXPECT_EQ(identity.GetFunctionAddress(), NetAddress::Resolve("127.0.0.1", ports.fun));
   EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(10001), 1u);
   EXPECT_FALSE(Contains(console, config.GetString("Card")));
-  EXPECT_FALSE(Contains(console, MakeTicketText(config.GetString("Card"))));
+  EXPECT_FALSE(Contains(console, MakeTicketText(config.GetString("Card"), testsupport::DefaultCardCheck())));
 }
 
 TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
@@ -112,7 +113,7 @@ TEST_F(HeartLoginTest, RefusedOrExpiredTicketEndsTheLoginAtOnce) {
   SignedCard forged;
   forged.FromBase64(goodCard);
   forged.SetUserId(77777);
-  forged.Sign(clock.WallSeconds());
+  forged.Sign(testsupport::DefaultCardCheck(), clock.WallSeconds());
   config.SetString("Card", forged.ToBase64());
   config.SetInt("UID", 77777);
   EXPECT_FALSE(Captured([&] { return directory.LoginHeartServer(); }));

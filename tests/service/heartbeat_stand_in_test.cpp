@@ -15,6 +15,7 @@
 #include "service/messages/signed_card.h"
 #include "service/messages/traversal_messages.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/card_text.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -32,10 +33,10 @@ std::string HeartbeatText(uint32_t uid, uint32_t ip, uint16_t port = 0) {
   card.SetUserId(uid);
   card.SetIp(ip);
   card.SetPort(port);
-  card.Sign(std::time(nullptr));
+  card.Sign(testsupport::DefaultCardCheck(), std::time(nullptr));
   CardTicket ticket;
   ticket.CopyFromCard(card);
-  ticket.Sign();
+  ticket.Sign(testsupport::DefaultCardCheck());
   return XmlMakeElement("UID", UIntToString(uid)) + XmlMakeElement("Card", ticket.ToBase64()) + XmlMakeElement("Svr", "");
 }
 

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "devnet/devnet.h"
@@ -17,8 +16,10 @@
 #include "platform/file_system.h"
 #include "service/foundation/config_store.h"
 #include "service/messages/signed_card.h"
-#include "tests/support/service_process.h"
+#include "tests/support/card_text.h"
 #include "tests/support/free_port.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
   SignedCard card;
   ASSERT_EQ(card.FromBase64(ConfigValue(home.path(), "Card")), 0);
   EXPECT_EQ(card.UserId(), 10003u);
-  EXPECT_TRUE(card.HasValidCheck());
+  EXPECT_TRUE(card.HasValidCheck(testsupport::DefaultCardCheck()));
   EXPECT_FALSE(Contains(output, ConfigValue(home.path(), "Card"))) << "no card on the console";
   EXPECT_FALSE(Contains(output, "carol-pass"));
 

@@ -23,6 +23,8 @@
 #include "service/foundation/server_directory.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/node_identity.h"
+#include "tests/support/card_text.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/idle_admin_server.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -59,7 +61,7 @@ class LoginFixture : public ::testing::Test {
   void UseAccount(const std::string& uid, const std::string& email, const std::string& password) {
     config.SetString("UID", uid);
     config.SetString("Email", email);
-    config.SetString("Pwd", EncodeText(password));
+    config.SetString("Pwd", testsupport::DefaultCodec().Encode(password));
   }
 
   testsupport::TempDir home;
@@ -69,7 +71,9 @@ class LoginFixture : public ::testing::Test {
   NodeIdentity identity;  // the node's identity, as the log-in sets it
   std::atomic<bool> running{true};
   platform::Clock clock;  // the log-in's, the user-server client's and the stand-in servers'
-  ServerDirectory directory{config, admin, identity, clock, running};
+  const TextCodec codec = testsupport::DefaultCodec();
+  const CardCheck cardCheck = testsupport::DefaultCardCheck();
+  ServerDirectory directory{config, admin, identity, codec, cardCheck, clock, running};
   std::string console;
 };
 
@@ -100,7 +104,7 @@ class UserSvrFixture : public UserServerFixture {
   void SetUp() override {
     UserServerFixture::SetUp();
     LoadServerFile();
-    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
+    client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, codec, clock);
   }
   void TearDown() override {
     client.reset();
@@ -110,7 +114,7 @@ class UserSvrFixture : public UserServerFixture {
   // Logs in as the account through the service's own log-in; 0 on success.
   int LoginAs(const std::string& uid, const std::string& password) {
     config.SetString("UID", uid);
-    config.SetString("Pwd", EncodeText(password));
+    config.SetString("Pwd", testsupport::DefaultCodec().Encode(password));
     return Captured([&] { return directory.LoginUserServer(); });
   }
 

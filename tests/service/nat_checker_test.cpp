@@ -11,6 +11,7 @@
 #include "service/node/checker_datagram.h"
 #include "service/node/nat_checker.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/fake_adapters.h"
 
 using nodetest::Datagram;
 using nodetest::MapConfig;
@@ -21,7 +22,7 @@ namespace {
 constexpr uint32_t kAdapterIp = 0x0A000005;  // 10.0.0.5: a node behind a gateway
 constexpr uint32_t kGatewayIp = 0x0A000001;
 
-void UseAdapter(uint32_t ip) {
+void UseAdapter(testsupport::FakeAdapters& adapters, uint32_t ip) {
   platform::AdapterInfo adapter;
   adapter.name = "test0";
   adapter.ip = ip;
@@ -29,7 +30,7 @@ void UseAdapter(uint32_t ip) {
   adapter.gateway = kGatewayIp;
   adapter.gatewayText = platform::Ipv4ToText(kGatewayIp);
   adapter.up = true;
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{adapter});
+  adapters.Set({adapter});
 }
 
 std::vector<uint8_t> Bytes(const CheckerDatagram& datagram, size_t length = kCheckerDatagramSize) {
@@ -43,7 +44,7 @@ std::vector<uint8_t> Bytes(const CheckerDatagram& datagram, size_t length = kChe
 class NatCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseAdapter(kAdapterIp);
+    UseAdapter(adapters_, kAdapterIp);
     const uint16_t ports[4] = {0, 0, 0, 0};
     ASSERT_TRUE(servers_.Start("127.0.0.1", "127.0.0.2", ports));
     for (int n = 1; n <= 4; ++n) {
@@ -51,13 +52,12 @@ class NatCheckerTest : public ::testing::Test {
       config_.Set("CheckerPort" + std::to_string(n), std::to_string(servers_.Port(n)));
     }
     config_.Set("VornPort", std::to_string(node_.Port()));
-    checker_ = std::make_unique<NatChecker>(config_, port_, clock_);
+    checker_ = std::make_unique<NatChecker>(config_, port_, clock_, adapters_.Source());
     checker_->LoadCheckers();
   }
   void TearDown() override {
     checker_.reset();
     servers_.Stop();
-    platform::SetAdapterOverride(std::nullopt);
   }
 
   // Hands everything the node's socket receives to the checker until it falls quiet.
@@ -85,6 +85,7 @@ class NatCheckerTest : public ::testing::Test {
     return out;
   }
 
+  testsupport::FakeAdapters adapters_;
   NatCheckerServers servers_;
   UdpEndpoint node_;
   MapConfig config_;
@@ -140,7 +141,7 @@ TEST_F(NatCheckerTest, ClassifiesTheTableOfNats) {
 }
 
 TEST_F(NatCheckerTest, PublicNodeSendsNoFilterProbes) {
-  UseAdapter(0x7F000001);  // the address the checkers see is the adapter's own
+  UseAdapter(adapters_, 0x7F000001);  // the address the checkers see is the adapter's own
   // Replies are handled while the run waits its 500 ms, as the node's workers would.
   std::thread run([this] { checker_->Run(); });
   Pump();
@@ -235,7 +236,7 @@ TEST(NatCheckerConfig, DefaultsForEmptyHostsAndZeroPorts) {
   config.Set("CheckerIP2", "localhost");
   nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t) { return 0; });
   platform::Clock clock;
-  NatChecker checker(config, port, clock);
+  NatChecker checker(config, port, clock, platform::ListAdapters);
   checker.LoadCheckers();
   EXPECT_EQ(checker.CheckerHost(1), "127.0.0.1");
   EXPECT_EQ(checker.CheckerHost(2), "127.0.0.1");  // a name becomes its dotted address

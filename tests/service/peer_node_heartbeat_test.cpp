@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/log_capture.h"
 #include "common/tagged_text.h"
 #include "service/messages/signed_card.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/card_text.h"
+#include "tests/support/log_capture.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -53,7 +54,7 @@ TEST_F(NodeHeartbeat, CarriesTheTicketAndTellsWhetherAUserInterfaceIsConnected) 
   EXPECT_EQ(alone->bytes[16], 0);  // the empty "Svr" element: the service runs alone
   CardTicket ticket;
   ASSERT_EQ(ticket.FromBase64(TicketOf(*alone)), 0);
-  EXPECT_TRUE(ticket.HasValidCheck());
+  EXPECT_TRUE(ticket.HasValidCheck(testsupport::DefaultCardCheck()));
   EXPECT_EQ(ticket.UserId(), kMyUid);
   EXPECT_EQ(ticket.Expiry(), node->GetCard().Expiry());
   EXPECT_EQ(node->GetTicketText(), TicketOf(*alone));

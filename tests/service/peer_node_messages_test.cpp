@@ -9,6 +9,7 @@
 #include "platform/network_adapters.h"
 #include "service/messages/signed_card.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/card_text.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -161,13 +162,13 @@ TEST_P(NodeChangeIp, KeepsOrZeroesThePortAndStoresAFreshlySignedCard) {
   adapter.gateway = 0x0A000001;
   adapter.gatewayText = "10.0.0.1";
   adapter.up = true;
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{adapter});
+  adapters.Set({adapter});
   OpenNode(6000);
   const SignedCard before = node->GetCard();
   Step(50);
 
   Deliver(function.Address(), XmlMakeElement("ChangeIP", "") + XmlMakeElement("IP", UIntToString(GetParam().newIp)));
-  platform::SetAdapterOverride(std::nullopt);
+  adapters.Reset();
 
   const SignedCard now = node->GetCard();
   EXPECT_EQ(now.Ip(), GetParam().newIp);
@@ -178,7 +179,7 @@ TEST_P(NodeChangeIp, KeepsOrZeroesThePortAndStoresAFreshlySignedCard) {
   ASSERT_EQ(stored.FromBase64(config.GetString("Card")), 0);
   EXPECT_EQ(stored.Ip(), GetParam().newIp);
   EXPECT_EQ(stored.Port(), GetParam().expectedPort);
-  EXPECT_TRUE(stored.HasValidCheck());
+  EXPECT_TRUE(stored.HasValidCheck(testsupport::DefaultCardCheck()));
   EXPECT_EQ(stored.Expiry(), Now() + 360000);
 
   auto notice = function.Receive();

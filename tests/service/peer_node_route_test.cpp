@@ -27,7 +27,7 @@ std::string InfoList(const std::string& children) {
   return XmlMakeElement("Cmd", "InfoList") + XmlMakeElement("InfoList", children);
 }
 
-void UseAdapter(uint32_t ip) {
+platform::AdapterInfo AdapterAt(uint32_t ip) {
   platform::AdapterInfo adapter;
   adapter.name = "eth0";
   adapter.ip = ip;
@@ -35,15 +35,13 @@ void UseAdapter(uint32_t ip) {
   adapter.gateway = (ip & 0xFFFFFF00u) | 1;
   adapter.gatewayText = platform::Ipv4ToText(adapter.gateway);
   adapter.up = true;
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{adapter});
+  return adapter;
 }
 
 class NodeRoutes : public NodeFixture {
  protected:
-  void TearDown() override {
-    platform::SetAdapterOverride(std::nullopt);
-    NodeFixture::TearDown();
-  }
+  // The node's only adapter has this address and a gateway.
+  void UseAdapter(uint32_t ip) { adapters.Set({AdapterAt(ip)}); }
   // A node whose card names kMyPublicIp and the given port.
   void OpenWithCard(uint16_t cardPort) {
     config.Set("Card", MakeCardText(kMyUid, kMyPublicIp, cardPort));

@@ -11,9 +11,10 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
-#include "tests/support/thread_state.h"
 #include "service/messages/datagram_codec.h"
 #include "service/messages/signed_card.h"
+#include "tests/support/card_text.h"
+#include "tests/support/thread_state.h"
 
 using namespace svcxml;
 
@@ -189,7 +190,7 @@ std::string MakeCardText(uint32_t uid, uint32_t ip, uint16_t port) {
   card.SetIp(ip);
   card.SetPort(port);
   card.SetLevel(3);
-  card.Sign(std::time(nullptr));
+  card.Sign(testsupport::DefaultCardCheck(), std::time(nullptr));
   return card.ToBase64();
 }
 
@@ -198,10 +199,10 @@ std::string LoopbackHeartbeat(uint32_t uid) {
   card.Clear();
   card.SetUserId(uid);
   card.SetIp(kLoopback);
-  card.Sign(std::time(nullptr));
+  card.Sign(testsupport::DefaultCardCheck(), std::time(nullptr));
   CardTicket ticket;
   ticket.CopyFromCard(card);
-  ticket.Sign();
+  ticket.Sign(testsupport::DefaultCardCheck());
   return XmlMakeElement("UID", UIntToString(uid)) + XmlMakeElement("Card", ticket.ToBase64()) +
          XmlMakeElement("Svr", "");
 }
@@ -258,6 +259,8 @@ NodeLinks NodeFixture::Links() {
                    .transfers = transfers,
                    .downloads = transfers,
                    .shares = shares,
+                   .cardCheck = cardCheck,
+                   .adapters = adapters.Source(),
                    .dispatch = &dispatch};
 }
 

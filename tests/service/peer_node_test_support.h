@@ -25,6 +25,8 @@
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
 #include "service/node/peer_node.h"
+#include "tests/support/card_text.h"
+#include "tests/support/fake_adapters.h"
 #include "tests/support/wait_until.h"
 
 namespace nodetest {
@@ -272,6 +274,8 @@ class NodeFixture : public ::testing::Test {
   RecordingUI ui;
   RecordingUploads uploads;
   RecordingDispatch dispatch;
+  const CardCheck cardCheck = testsupport::DefaultCardCheck();
+  testsupport::FakeAdapters adapters;  // the machine's own until a test sets a list
   FakeNat nat;
   FakeJobs jobs;
   RecordingTransfers transfers;

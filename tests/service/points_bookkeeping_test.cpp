@@ -165,11 +165,11 @@ TEST_F(PointsTest, UnregisteredSumSurvivesARestartAndStaysWithinWhatMoneyCarries
   config.SetInt("UserSvrPort", 1);
   Captured([&] { return (client->ChgAccount(20, "", false), 0); });
   EXPECT_EQ(config.GetInt(MPeer2UserSvr::kPendingPointsKey), 30);
-  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, codec, clock);
   EXPECT_EQ(client->UnregisteredSum(), 30) << "read back at start";
 
   config.SetInt(MPeer2UserSvr::kPendingPointsKey, -INT32_MAX);
-  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, clock);
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, codec, clock);
   ScriptedServer server;
   ASSERT_TRUE(server.Start(0));
   config.SetInt("UserSvrPort", server.Port());

@@ -8,13 +8,14 @@
 
 #include "common/md5.h"
 #include "common/text_codec.h"
+#include "tests/support/default_keys.h"
 
 namespace testsupport {
 
 inline std::string ProtectedListBytes(const std::vector<std::string>& words) {
   std::string text;
   for (const auto& w : words) text += w + "\n";
-  const std::string body = EncodeText(text);
+  const std::string body = testsupport::DefaultCodec().Encode(text);
   MD5Digest digest;
   digest.Compute(body.data(), body.size());
   return std::string(reinterpret_cast<const char*>(digest.bytes), 16) + body;

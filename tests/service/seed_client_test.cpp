@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "devnet/devnet_log.h"
 #include "devnet/seed_server.h"
@@ -23,6 +22,8 @@
 #include "service/messages/signed_card.h"
 #include "service/node/m_peer2_seed_svr.h"
 #include "tests/service/scripted_server.h"
+#include "tests/support/card_text.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/no_free_descriptors.h"
 #include "tests/support/temp_dir.h"
@@ -55,7 +56,7 @@ class SeedClientTest : public ::testing::Test {
     SignedCard card;
     card.Clear();
     card.SetUserId(uid);
-    card.Sign(std::time(nullptr));
+    card.Sign(testsupport::DefaultCardCheck(), std::time(nullptr));
     config.SetInt("UID", static_cast<int32_t>(uid));
     config.SetString("Card", card.ToBase64());
   }

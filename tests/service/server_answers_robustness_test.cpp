@@ -13,6 +13,7 @@
 #include "devnet/update_signing.h"
 #include "fuzz/server_answers.h"
 #include "service/messages/signed_card.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/fuzz_replay.h"
 
 namespace {
@@ -89,7 +90,7 @@ size_t Feed(const uint8_t* data, size_t size) { return FeedServerAnswers(data, s
 // The seeds reach the readers they were made for.
 TEST(ServerAnswersRobustnessTest, SeedsReachTheirReaders) {
   const std::string login = LoginAnswer();
-  EXPECT_EQ(CardOfLoginAnswer(login, EncodeText("password")).UserId(), 12345u);
+  EXPECT_EQ(CardOfLoginAnswer(login, testsupport::DefaultCodec().Encode("password"), testsupport::DefaultCodec()).UserId(), 12345u);
   std::vector<UpdateFile> files;
   EXPECT_EQ(VersionProtocol::ReadFileList(SignedFileList(), "601", UpdatePublicKeyOf(kStandInVersionKey), files),
             UpdateListCheck::kVerified);

@@ -21,11 +21,13 @@
 #include "devnet/update_web_server.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "tests/support/idle_admin_server.h"
 #include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
 #include "service/node/node_identity.h"
+#include "tests/support/card_text.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/free_port.h"
+#include "tests/support/idle_admin_server.h"
 #include "tests/support/kill_at_random.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_listener.h"
@@ -83,7 +85,9 @@ class ServerDirectoryTest : public ::testing::Test {
   NodeIdentity identity;
   std::atomic<bool> running{true};
   platform::Clock clock;  // the directory's
-  ServerDirectory directory{config, admin, identity, clock, running};
+  const TextCodec codec = testsupport::DefaultCodec();
+  const CardCheck cardCheck = testsupport::DefaultCardCheck();
+  ServerDirectory directory{config, admin, identity, codec, cardCheck, clock, running};
   std::string filePath = home / "Doc/vorn-svr.vrx";
 };
 
@@ -277,7 +281,7 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerDirectory fresh(config, admin, identity, clock, running);
+    ServerDirectory fresh(config, admin, identity, codec, cardCheck, clock, running);
     WriteServerFile(old);
     fresh.SetBuiltInUpdateUrls({});
     fresh.Load();
@@ -364,7 +368,7 @@ TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
         usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
         "</Pad>";
     ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
-    ServerDirectory fresh(config, admin, identity, clock, running);
+    ServerDirectory fresh(config, admin, identity, codec, cardCheck, clock, running);
     fresh.SetBuiltInUpdateUrls({});
     WriteServerFile(old);
     fresh.Load();
@@ -475,7 +479,7 @@ TEST_F(ServerDirectoryTest, DownloadKilledAtRandomMomentsLeavesACompleteFile) {
   int last = 0;
   const int rounds = testsupport::KillWriterAtRandom(
       [this](int, const std::function<void()>& wrote) {
-        ServerDirectory writer(config, admin, identity, clock, running);
+        ServerDirectory writer(config, admin, identity, codec, cardCheck, clock, running);
         writer.SetBuiltInUpdateUrls({});
         writer.Load();
         for (;;) {

@@ -109,7 +109,6 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
     service.Stop();
     EXPECT_EQ(platform::ThreadCount(), threadsBefore) << "no thread outlives the stop";
     EXPECT_FALSE(PeerPortMapped()) << "the mappings are deleted";
-    EXPECT_TRUE(ForbiddenWords().empty());
     EXPECT_EQ(std::filesystem::current_path(), workingFolder);
   }
   // The program folder is free again: another service could take it.

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "service/foundation/config_store.h"
@@ -18,7 +17,9 @@
 #include "service/foundation/word_filter.h"
 #include "service/node/node_identity.h"
 #include "service/transfer/share_manager.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace sharetest {
@@ -43,7 +44,8 @@ class ShareFixture : public ::testing::Test {
   testsupport::TempDir disk;
   const std::string pub = disk / "Pub";
   const std::string music = disk / "Music";
-  WordFilter words{1};
+  ForbiddenWordSet forbiddenWords;
+  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
   FileNameClassifier classifier;
   NodeIdentity identity;
   platform::Clock testClock;
@@ -54,12 +56,8 @@ class ShareFilterFixture : public ShareFixture {
  protected:
   void SetUp() override {
     ShareFixture::SetUp();
-    ForbiddenWords().insert("badword");
-    ForbiddenWords().insert(GBK("违禁"));
-  }
-  void TearDown() override {
-    ClearForbiddenWords();
-    ShareFixture::TearDown();
+    forbiddenWords.insert("badword");
+    forbiddenWords.insert(GBK("违禁"));
   }
 };
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/keys.h"
 #include "platform/clock.h"
 #include "service/messages/signed_card.h"
+#include "tests/support/card_text.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(SignedCardTest, OnlyTextsOf176BytesReplaceTheCard) {
     EXPECT_EQ(card.FromBase64(text), 1) << text.size();
     EXPECT_EQ(card.GetBytes(), before);
   }
-  card.Sign(clock_.WallSeconds());
+  card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds());
   ASSERT_TRUE(card.IsValid());
   EXPECT_EQ(card.FromBase64(other), 0);
   EXPECT_FALSE(card.IsValid()) << "a decoded card counts as unsigned";
@@ -101,39 +103,51 @@ TEST_F(SignedCardTest, ScramblingTwiceRestoresTheCard) {
 TEST_F(SignedCardTest, SignSetsExpiryFromTheClockAndAVerifiableCheck) {
   const time_t now = clock_.WallSeconds();
   SignedCard card = SampleCard();
-  EXPECT_FALSE(card.HasValidCheck());
-  const SignedCard::Bytes first = card.Sign(clock_.WallSeconds());
+  EXPECT_FALSE(card.HasValidCheck(testsupport::DefaultCardCheck()));
+  const SignedCard::Bytes first = card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds());
   EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 360000u);
   EXPECT_TRUE(card.IsValid());
-  EXPECT_TRUE(card.HasValidCheck());
-  EXPECT_EQ(card.Sign(clock_.WallSeconds()), first) << "signing twice within a second gives the same check";
+  EXPECT_TRUE(card.HasValidCheck(testsupport::DefaultCardCheck()));
+  EXPECT_EQ(card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds()), first) << "signing twice within a second gives the same check";
 
   clock_.Step(5000);
-  card.Sign(clock_.WallSeconds());
+  card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds());
   EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 5u + 360000u);
 
   SignedCard tampered = card;
   tampered.SetPoints(501);
-  EXPECT_FALSE(tampered.HasValidCheck());
+  EXPECT_FALSE(tampered.HasValidCheck(testsupport::DefaultCardCheck()));
+}
+
+// Signer and verifier agree only when both hold the same card-check text.
+TEST_F(SignedCardTest, TheCheckFollowsTheCheckTextItWasMadeWith) {
+  const CardCheck other("another check text");
+  SignedCard card = SampleCard();
+  card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds());
+  EXPECT_TRUE(card.HasValidCheck(CardCheck(DefaultKeys().cardCheck)));
+  EXPECT_FALSE(card.HasValidCheck(other));
+  card.Sign(other, clock_.WallSeconds());
+  EXPECT_TRUE(card.HasValidCheck(other));
+  EXPECT_FALSE(card.HasValidCheck(testsupport::DefaultCardCheck()));
 }
 
 TEST_F(SignedCardTest, TicketSignKeepsTheCopiedExpiry) {
   SignedCard card = SampleCard();
-  card.Sign(clock_.WallSeconds());
+  card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds());
   CardTicket ticket;
   ticket.CopyFromCard(card);
   EXPECT_FALSE(ticket.IsValid());
   clock_.Step(10000);
-  ticket.Sign();
+  ticket.Sign(testsupport::DefaultCardCheck());
   EXPECT_EQ(ticket.Expiry(), card.Expiry());
   EXPECT_TRUE(ticket.IsValid());
-  EXPECT_TRUE(ticket.HasValidCheck());
+  EXPECT_TRUE(ticket.HasValidCheck(testsupport::DefaultCardCheck()));
   EXPECT_EQ(ticket.UserId(), 1234u);
   EXPECT_EQ(ticket.Ip(), 0xC0A80114u);
 
   CardTicket received;
   ASSERT_EQ(received.FromBase64(ticket.ToBase64()), 0);
-  EXPECT_TRUE(received.HasValidCheck()) << "a verifier recomputes the same check";
+  EXPECT_TRUE(received.HasValidCheck(testsupport::DefaultCardCheck())) << "a verifier recomputes the same check";
   EXPECT_EQ(received.GetBytes(), ticket.GetBytes());
 }
 

@@ -22,6 +22,7 @@
 #include "service/transfer/upload_queue.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/service/upload_fixture.h"
+#include "tests/support/default_keys.h"
 
 using namespace svcxml;
 using namespace nodetest;
@@ -64,6 +65,8 @@ struct Wiring {
                      .transfers = relay,
                      .downloads = relay,
                      .shares = links.shares,
+                     .cardCheck = links.cardCheck,
+                     .adapters = links.adapters,
                      .dispatch = nullptr};  // the node's own handlers
   }
 
@@ -131,7 +134,8 @@ class UploadNodeLinksTest : public NodeFixture {
   testsupport::ScopedEnv env{"VORN_HOME", uploadHome.path()};
   ConfigStore store;
   const std::string pub = uploadHome / "Pub";
-  WordFilter words{1};
+  ForbiddenWordSet forbiddenWords;
+  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
   FileNameClassifier classifier;
   platform::Clock shareClock;
   ShareManager uploadShares{store, words, classifier, identity, shareClock};

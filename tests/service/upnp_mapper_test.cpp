@@ -12,6 +12,7 @@
 #include "service/node/nat_checker.h"
 #include "service/node/upnp_mapper.h"
 #include "tests/service/peer_node_test_support.h"
+#include "tests/support/fake_adapters.h"
 
 using nodetest::Eventually;
 using nodetest::MapConfig;
@@ -85,20 +86,20 @@ class UpnpGatewayTest : public ::testing::Test {
     adapter.gateway = 0x7F000001;
     adapter.gatewayText = "127.0.0.1";
     adapter.up = true;
-    platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{adapter});
+    adapters_.Set({adapter});
     ASSERT_TRUE(gateway_.StartAll(0, 0));
     // Discovery by unicast to the stand-in; the gateway text comes from the adapter.
     mapper_.SetDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "");
   }
   void TearDown() override {
     gateway_.StopAll();
-    platform::SetAdapterOverride(std::nullopt);
   }
 
   bool Prepare() { return mapper_.Discover() && mapper_.GetDescription() && mapper_.GetExternalIPAddress(); }
 
+  testsupport::FakeAdapters adapters_;
   UpnpGateway gateway_;
-  UpnpMapper mapper_;
+  UpnpMapper mapper_{adapters_.Source()};
   platform::Clock clock_;  // the node's, for the tests that make one
 };
 
@@ -196,7 +197,7 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
     config.Set("CheckerPort" + std::to_string(n), "9");
   }
   nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
-  NatChecker checker(config, port, clock_);
+  NatChecker checker(config, port, clock_, adapters_.Source());
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "127.0.0.1");
   checker.LoadCheckers();
@@ -245,7 +246,7 @@ TEST(UpnpStop, EndsADiscoveryNobodyAnswers) {
   nodetest::UdpEndpoint silent;  // takes the search and never answers
   nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
   platform::Clock clock;
-  NatChecker checker(config, port, clock);
+  NatChecker checker(config, port, clock, platform::ListAdapters);
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(silent.Address(), "127.0.0.1");
   checker.LoadCheckers();

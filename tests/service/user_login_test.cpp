@@ -9,6 +9,8 @@
 #include "common/text_codec.h"
 #include "platform/file_system.h"
 #include "tests/service/login_fixture.h"
+#include "tests/support/card_text.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -36,7 +38,7 @@ TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
   EXPECT_NE(config.GetString("LastAccountAddTime"), "");
   SignedCard stored;
   ASSERT_EQ(stored.FromBase64(config.GetString("Card")), 0);
-  EXPECT_TRUE(stored.HasValidCheck()) << "the plain card, as the server signed it";
+  EXPECT_TRUE(stored.HasValidCheck(testsupport::DefaultCardCheck())) << "the plain card, as the server signed it";
   EXPECT_EQ(stored.UserId(), 10001u);
   EXPECT_EQ(stored.Port(), 30999) << "the peer port the request named";
   EXPECT_EQ(identity.GetCard().GetBytes(), stored.GetBytes());
@@ -49,7 +51,7 @@ TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
                                 "<SvrPort>30999</SvrPort>\n<MyIP>"));
   EXPECT_TRUE(Contains(console, "<PlatForm>WINDOWS</PlatForm>"));
   EXPECT_FALSE(Contains(console, "alice-pass"));
-  EXPECT_FALSE(Contains(console, EncodeText("alice-pass")));
+  EXPECT_FALSE(Contains(console, testsupport::DefaultCodec().Encode("alice-pass")));
   EXPECT_FALSE(Contains(console, config.GetString("Card")));
   EXPECT_TRUE(admin.PendingTexts().empty());
 }

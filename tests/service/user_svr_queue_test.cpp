@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/log_capture.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
-#include "tests/service/scripted_server.h"
 #include "tests/service/login_fixture.h"
+#include "tests/service/scripted_server.h"
+#include "tests/support/default_keys.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/thread_state.h"
 
 using namespace svcxml;
@@ -92,7 +93,7 @@ TEST_F(UserSvrQueueTest, RegisterLoginChangeNameAndPasswordLoginAgain) {
   config.SetString("UID", "");
   config.SetString("Card", "");
   config.SetString("NickName", "erin");
-  config.SetString("Pwd", EncodeText("erin-pass"));
+  config.SetString("Pwd", testsupport::DefaultCodec().Encode("erin-pass"));
   config.SetString("Email", "erin@vorn.test");
   config.SetString("Q", "Town?");
   config.SetString("A", "Oslo");
@@ -119,7 +120,7 @@ TEST_F(UserSvrQueueTest, RegisterLoginChangeNameAndPasswordLoginAgain) {
 
   // The old password no longer opens the card; the new one does, with the new name.
   const std::string newPwd = config.GetString("Pwd");
-  config.SetString("Pwd", EncodeText("erin-pass"));
+  config.SetString("Pwd", testsupport::DefaultCodec().Encode("erin-pass"));
   testsupport::StartLogCapture();
   EXPECT_EQ(directory.LoginUserServer(), -1);
   config.SetString("Pwd", newPwd);

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "platform/network_state.h"
+#include "tests/support/fake_adapters.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/thread_state.h"
 
@@ -31,10 +32,7 @@ platform::AdapterInfo Adapter(const char* name, const char* ip, bool loopback, b
 
 class NetworkStateTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    platform::SetAdapterOverride(std::nullopt);
-  }
-
+  testsupport::FakeAdapters adapters_;
   platform::Clock clock_;
 };
 
@@ -60,8 +58,8 @@ TEST_F(NetworkStateTest, ConnectedOnAWorkingInterfaceOrOnLoopbackForLocalServers
       {"loopback down", {Adapter("lo", "127.0.0.1", true, false)}, local, false},
   };
   for (const auto& c : cases) {
-    platform::SetAdapterOverride(c.adapters);
-    EXPECT_EQ(platform::IsNetworkConnected(c.hosts), c.connected) << c.name;
+    adapters_.Set(c.adapters);
+    EXPECT_EQ(platform::IsNetworkConnected(c.hosts, adapters_.Source()), c.connected) << c.name;
   }
   EXPECT_TRUE(platform::IsLoopbackHost("LocalHost"));
   EXPECT_FALSE(platform::IsLoopbackHost("128.0.0.1"));
@@ -106,7 +104,7 @@ class StdoutPipe {
 };
 
 TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{});
+  adapters_.Set({});
   clock_.SetScale(0);
   std::atomic<bool> running{true};
   std::atomic<bool> done{false};
@@ -114,7 +112,7 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
   StdoutPipe out;
   std::thread waiter([&] {
     waiterId = testsupport::CurrentThreadId();
-    EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, clock_, &running));
+    EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, adapters_.Source(), clock_, &running));
     done = true;
   });
   ASSERT_TRUE(out.WaitFor("waiting for a network connection"));
@@ -128,7 +126,7 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
   EXPECT_TRUE(stepWhenAsleep());
   EXPECT_TRUE(testsupport::WaitUntilAsleep(waiterId));
   EXPECT_FALSE(done) << "no network yet";
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{Adapter("lo", "127.0.0.1", true, true)});
+  adapters_.Set({Adapter("lo", "127.0.0.1", true, true)});
   EXPECT_TRUE(testsupport::WaitUntil([&] { return done || !stepWhenAsleep(); }));
   EXPECT_TRUE(done);
   running = false;
@@ -136,11 +134,11 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
 }
 
 TEST_F(NetworkStateTest, WaitGivesUpWhenTheServiceEnds) {
-  platform::SetAdapterOverride(std::vector<platform::AdapterInfo>{});
+  adapters_.Set({});
   clock_.SetScale(0);
   std::atomic<bool> running{true};
   testsupport::StartLogCapture();
-  std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, clock_, &running)); });
+  std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, adapters_.Source(), clock_, &running)); });
   running = false;
   waiter.join();
   testsupport::TakeLogCapture();

@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/service/protected_list.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,12 +92,9 @@ TEST(WordFilterText, HashSamplesAtMostSixteenSignedBytes) {
 
 class WordFilterLists : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearForbiddenWords();
-    std::filesystem::create_directories(home / "data");
-  }
-  void TearDown() override { ClearForbiddenWords(); }
+  void SetUp() override { std::filesystem::create_directories(home / "data"); }
 
+  ForbiddenWordSet words;  // what the filters load into and check against
   testsupport::TempDir home;
   testsupport::ScopedEnv env{"VORN_HOME", home.path()};
 };
@@ -106,7 +104,7 @@ TEST_F(WordFilterLists, FindsListedWordsInsideLongerTexts) {
   for (int i = 0; i < 9; ++i) nine += GBK("九");
   for (int i = 0; i < 10; ++i) ten += GBK("十");
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"bad", "Upper", GBK("违规"), nine, ten});
-  WordFilter files(0);
+  WordFilter files(0, words, testsupport::DefaultCodec());
   ASSERT_TRUE(files.Loaded());
 
   struct Case {
@@ -131,7 +129,7 @@ TEST_F(WordFilterLists, FindsListedWordsInsideLongerTexts) {
 
 TEST_F(WordFilterLists, ReportsTheFirstForbiddenTokenInLookUpOrder) {
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"zz", GBK("违规")});
-  WordFilter files(0);
+  WordFilter files(0, words, testsupport::DefaultCodec());
   std::string word;
   ASSERT_TRUE(files.FindForbiddenWord(GBK("违规") + " ZZ", word));
   EXPECT_EQ(word, "zz") << "single units are looked up before windows";
@@ -143,8 +141,8 @@ TEST_F(WordFilterLists, ReportsTheFirstForbiddenTokenInLookUpOrder) {
 TEST_F(WordFilterLists, BothListsFeedOneSetAndChatIsCheckedBySegment) {
   testsupport::WriteProtectedList(home / "data/forbidden.en", {"warez"});
   testsupport::WriteProtectedList(home / "data/msgfilt.en", {"spam", "xy"});
-  WordFilter files(0);
-  WordFilter chat(1);
+  WordFilter files(0, words, testsupport::DefaultCodec());
+  WordFilter chat(1, words, testsupport::DefaultCodec());
   EXPECT_TRUE(files.ContainsForbiddenWord("buy spam"));
   EXPECT_TRUE(chat.ContainsForbiddenWord("warez here"));
   EXPECT_TRUE(chat.ContainsInSegments("hello" + GBK("，") + "spam"));
@@ -152,23 +150,32 @@ TEST_F(WordFilterLists, BothListsFeedOneSetAndChatIsCheckedBySegment) {
   EXPECT_TRUE(chat.ContainsForbiddenWord("XY"));
 }
 
+TEST_F(WordFilterLists, FiltersOfAnotherSetSeeNoneOfItsWords) {
+  testsupport::WriteProtectedList(home / "data/forbidden.en", {"warez"});
+  WordFilter files(0, words, testsupport::DefaultCodec());
+  ForbiddenWordSet otherWords;
+  WordFilter other(1, otherWords, testsupport::DefaultCodec());  // no message list to read
+  EXPECT_TRUE(files.ContainsForbiddenWord("warez"));
+  EXPECT_FALSE(other.ContainsForbiddenWord("warez"));
+  EXPECT_TRUE(otherWords.empty());
+}
+
 TEST_F(WordFilterLists, MissingOrDamagedListsAddNothing) {
-  WordFilter none(0);
+  WordFilter none(0, words, testsupport::DefaultCodec());
   EXPECT_FALSE(none.Loaded());
   std::string bytes = testsupport::ProtectedListBytes({"bad"});
   bytes[20] ^= 1;
   std::ofstream(home / "data/msgfilt.en", std::ios::binary) << bytes;
-  WordFilter damaged(1);
+  WordFilter damaged(1, words, testsupport::DefaultCodec());
   EXPECT_FALSE(damaged.Loaded());
   EXPECT_FALSE(damaged.ContainsForbiddenWord("bad"));
-  EXPECT_TRUE(ForbiddenWords().empty());
+  EXPECT_TRUE(words.empty());
 }
 
 TEST(WordFilterSuffix, HidesBlockStoreFilesCaseSensitively) {
-  AddHiddenSuffixes();
-  AddHiddenSuffixes();
-  EXPECT_EQ(HiddenSuffixes().size(), 2u);
-  WordFilter filter(2);
+  ForbiddenWordSet words;
+  WordFilter filter(2, words, testsupport::DefaultCodec());
+  EXPECT_EQ(filter.HiddenSuffixes().size(), 2u);
   EXPECT_TRUE(filter.HasHiddenSuffix("movie.avi.map"));
   EXPECT_TRUE(filter.HasHiddenSuffix("movie.avi.blk"));
   EXPECT_FALSE(filter.HasHiddenSuffix("movie.avi.MAP"));

@@ -9,6 +9,7 @@
 
 #include "common/gbk_text.h"
 #include "fuzz/word_lists.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/fuzz_replay.h"
 
 namespace {
@@ -18,12 +19,12 @@ using testsupport::FuzzSeed;
 
 std::vector<FuzzSeed> Seeds() {
   const std::string words = "badword\nworse\n" + GBK("禁词") + "\n" + GBK("。") + "\nno line feed";
-  std::string damaged = SealedWordList(EncodeText(words));
+  std::string damaged = SealedWordList(testsupport::DefaultCodec().Encode(words));
   damaged[0] ^= 1;
   return {
       {"words", BytesOf(words), true},
       {"chat_with_separators", BytesOf(GBK("你好，badword。") + "Worse!" + std::string(1, '\xB0')), true},
-      {"list_file", BytesOf(SealedWordList(EncodeText(words))), true},
+      {"list_file", BytesOf(SealedWordList(testsupport::DefaultCodec().Encode(words))), true},
       {"list_file_not_base64", BytesOf(SealedWordList("not base64\n")), true},
       {"list_file_damaged", BytesOf(damaged), true},
       {"zero_byte_inside", BytesOf(std::string("ab\ncd\0ef\n", 9)), true},

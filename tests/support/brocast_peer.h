@@ -12,6 +12,7 @@
 #include <string>
 
 #include "broadcast/brocast_datagram.h"
+#include "tests/support/default_keys.h"
 
 namespace testsupport {
 
@@ -39,7 +40,7 @@ class UdpPeer {
     ::inet_pton(AF_INET, host, &to.sin_addr);
     ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
-  void Send(const std::string& plaintext, uint16_t port) const { SendRaw(EncodeBrocast(plaintext), port); }
+  void Send(const std::string& plaintext, uint16_t port) const { SendRaw(EncodeBrocast(testsupport::DefaultCodec(), plaintext), port); }
 
   // The plaintext of the next datagram within timeoutMs (0: only one already waiting), and the
   // port it came from.
@@ -52,7 +53,7 @@ class UdpPeer {
     const ssize_t got = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (got <= 0) return std::nullopt;
     if (fromPort != nullptr) *fromPort = ntohs(from.sin_port);
-    return DecodeBrocast(buffer, static_cast<size_t>(got));
+    return DecodeBrocast(testsupport::DefaultCodec(), buffer, static_cast<size_t>(got));
   }
 
  private:

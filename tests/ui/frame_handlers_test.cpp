@@ -17,6 +17,7 @@
 #include "common/gbk_text.h"
 #include "common/text_codec.h"
 #include "platform/window_messages.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
@@ -320,7 +321,7 @@ TEST_F(FrameHandlersTest, LogInAnswers) {
 }
 
 TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProfile) {
-  std::ofstream(home_ / "config.xml") << "<Configuration>\n" << E("Pwd", EncodeText("s3cret")) << "</Configuration>\n";
+  std::ofstream(home_ / "config.xml") << "<Configuration>\n" << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
   std::filesystem::create_directories(home_ / "UserInfo");
   std::ofstream(home_ / "UserInfo/tmp_reg.vrx") << "profile";
   Register("", 80001);

@@ -14,6 +14,7 @@
 
 #include "common/gbk_text.h"
 #include "common/text_codec.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
@@ -170,7 +171,7 @@ TEST_F(SearchClientTest, AMissingLibraryIsReportedAtLoadingAndAtEverySearch) {
 }
 
 TEST_F(SearchClientTest, MissingExportsArePassedOverQuietly) {
-  settings_.ApplyFileText("<SEARCHREFRESHURL><total>1</total><max>5</max><url1>" + EncodeText("ad") +
+  settings_.ApplyFileText("<SEARCHREFRESHURL><total>1</total><max>5</max><url1>" + testsupport::DefaultCodec().Encode("ad") +
                           "</url1></SEARCHREFRESHURL>");
   CSearchClient client(kWithoutExports, settings_, boxes_);
   client.SetSearchURL("http://s/");
@@ -188,7 +189,7 @@ TEST_F(SearchClientTest, RefreshAdHandsOverAtMostMaxTexts) {
   std::string table = "<total>3</total><max>2</max>";
   for (size_t i = 0; i < ads.size(); ++i) {
     const std::string tag = "url" + std::to_string(i + 1);
-    table += "<" + tag + ">" + EncodeText(ads[i]) + "</" + tag + ">";
+    table += "<" + tag + ">" + testsupport::DefaultCodec().Encode(ads[i]) + "</" + tag + ">";
   }
   {
     CSearchClient client(kFake, settings_, boxes_);

@@ -10,13 +10,14 @@
 #include "common/gbk_text.h"
 #include "common/md5.h"
 #include "common/text_codec.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 // The word file: 16-byte head starting with the first 4 bytes of the body's MD5, then the body.
 std::string WordFile(const std::string& words, bool fullDigest = true) {
-  const std::string body = EncodeText(words);
+  const std::string body = testsupport::DefaultCodec().Encode(words);
   MD5Digest digest;
   digest.Compute(body.data(), body.size());
   std::string head(reinterpret_cast<const char*>(digest.bytes), 16);
@@ -28,7 +29,7 @@ class SensitiveWordsTest : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directories(home_ / "data"); }
   void Write(const std::string& bytes) const { std::ofstream(home_ / "data/forbidden.en", std::ios::binary) << bytes; }
-  bool Load(SensitiveWordList& list) const { return LoadForbiddenWords(home_.path(), list); }
+  bool Load(SensitiveWordList& list) const { return LoadForbiddenWords(home_.path(), testsupport::DefaultCodec(), list); }
 
   testsupport::TempDir home_;
 };

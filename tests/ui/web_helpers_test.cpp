@@ -14,6 +14,7 @@
 
 #include "common/gbk_text.h"
 #include "common/text_codec.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -29,12 +30,12 @@ TEST(WebHelpersTest, ParseTextAds) {
 
   const std::string first = "$" + GBK("欢迎") + "$#http://a.test/#";
   const std::string third = "$c$#http://c.test/#";
-  settings.ApplyFileText("<LOCALTEXTAD><total>3</total>\n<textad0>" + EncodeText(first) + "</textad0>\n<textad2>" +
-                         EncodeText(third) + "</textad2>\n</LOCALTEXTAD>\n");
+  settings.ApplyFileText("<LOCALTEXTAD><total>3</total>\n<textad0>" + testsupport::DefaultCodec().Encode(first) + "</textad0>\n<textad2>" +
+                         testsupport::DefaultCodec().Encode(third) + "</textad2>\n</LOCALTEXTAD>\n");
   ParseTextAds(settings, ads);
   EXPECT_EQ(ads, (std::list<std::string>{first, third}));
 
-  settings.ApplyFileText("<LOCALTEXTAD><total>10</total>\n<textad0>" + EncodeText(first) +
+  settings.ApplyFileText("<LOCALTEXTAD><total>10</total>\n<textad0>" + testsupport::DefaultCodec().Encode(first) +
                          "</textad0>\n</LOCALTEXTAD>\n");
   ads.clear();
   ParseTextAds(settings, ads);
@@ -135,8 +136,8 @@ TEST(WebHelpersTest, IsDownloadableFileName) {
 TEST(WebHelpersTest, IsBlockedUrl) {
   RemoteUISettings settings;
   EXPECT_FALSE(IsBlockedUrl(settings, "http://anything.test/"));  // the default holds no entries
-  settings.ApplyFileText("<BlockHost><url0>" + EncodeText("bad.test") + "</url0>\n<url1>" + EncodeText("10.9.") +
-                         "</url1>\n<url3>" + EncodeText("never.test") + "</url3>\n</BlockHost>\n");
+  settings.ApplyFileText("<BlockHost><url0>" + testsupport::DefaultCodec().Encode("bad.test") + "</url0>\n<url1>" + testsupport::DefaultCodec().Encode("10.9.") +
+                         "</url1>\n<url3>" + testsupport::DefaultCodec().Encode("never.test") + "</url3>\n</BlockHost>\n");
   EXPECT_TRUE(IsBlockedUrl(settings, "http://www.bad.test/file.zip"));
   EXPECT_TRUE(ReadUrlList(settings, "ftp://10.9.0.1/x"));
   EXPECT_FALSE(IsBlockedUrl(settings, "http://never.test/"));  // the list ends at the missing url2

@@ -148,5 +148,5 @@ bool CVornApp::AskGoOnWithoutSharing(const std::string& caption, const std::stri
 void CVornApp::LoadKavel() { LoadKavelLibrary(services_->Kavel(), services_->State().programDir, services_->Boxes()); }
 
 void CVornApp::LoadForbiddenWords() {
-  ::LoadForbiddenWords(services_->State().programDir, services_->State().sensitiveWords);
+  ::LoadForbiddenWords(services_->State().programDir, services_->State().codec, services_->State().sensitiveWords);
 }

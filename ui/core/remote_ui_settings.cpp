@@ -57,7 +57,8 @@ const RemoteUISettings::Values& RemoteUISettings::Defaults() {
   return defaults;
 }
 
-RemoteUISettings::RemoteUISettings() : current_(std::make_shared<const Values>(Defaults())) {}
+RemoteUISettings::RemoteUISettings(TextCodecKey codecKey)
+    : codec_(codecKey), current_(std::make_shared<const Values>(Defaults())) {}
 
 std::shared_ptr<const RemoteUISettings::Values> RemoteUISettings::Snapshot() const {
   std::lock_guard<std::mutex> hold(mutex_);

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
+#include "common/text_codec.h"
+
 // The remote settings file under the program folder, found without regard to case
 // (program_file_path.h): the download names it "Doc\ConfigInfo8.vrx".
 inline constexpr const char kRemoteUISettingsFile[] = "Doc\\configInfo8.vrx";
@@ -30,8 +33,11 @@ class RemoteUISettings {
  public:
   using Values = std::map<std::string, std::string>;
 
-  // Starts with the built-in defaults.
-  RemoteUISettings();
+  // Starts with the built-in defaults. Coded values (ads, blocked hosts, refresh addresses) are
+  // read with the codec of codecKey, the key file's by default.
+  explicit RemoteUISettings(TextCodecKey codecKey = LoadKeys().codecKey);
+
+  const TextCodec& Codec() const { return codec_; }
 
   // The twenty keys, in the order the update worker copies them.
   static const std::vector<std::string>& Keys();
@@ -50,6 +56,7 @@ class RemoteUISettings {
   void ApplyFileText(const std::string& fileText);
 
  private:
+  const TextCodec codec_;
   // Lock order: writeMutex_, then mutex_.
   std::mutex writeMutex_;     // one writer at a time
   mutable std::mutex mutex_;  // guards the pointer only

@@ -16,7 +16,7 @@ bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 
 }  // namespace
 
-bool LoadForbiddenWords(const std::string& programDir, SensitiveWordList& list) {
+bool LoadForbiddenWords(const std::string& programDir, const TextCodec& codec, SensitiveWordList& list) {
   std::string bytes;
   if (!platform::ReadWholeFile(platform::JoinPath(programDir, kForbiddenWordsFile), bytes)) return false;
   if (bytes.size() <= kHeadSize) return false;
@@ -24,7 +24,7 @@ bool LoadForbiddenWords(const std::string& programDir, SensitiveWordList& list) 
   MD5Digest digest;
   digest.Compute(body.data(), body.size());
   if (std::memcmp(digest.bytes, bytes.data(), kCheckedBytes) != 0) return false;
-  std::istringstream words(DecodeText(body));
+  std::istringstream words(codec.Decode(body));
   for (std::string word; words >> word;) list.words.push_back(word);
   return true;
 }

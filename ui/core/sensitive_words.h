@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "common/text_codec.h"
+
 inline constexpr const char kForbiddenWordsFile[] = "data\\forbidden.en";
 
 struct SensitiveWordList {
   std::vector<std::string> words;
 };
 
-// Appends the words of "data\forbidden.en" under programDir to list. False, adding nothing,
+// Appends the words of "data\forbidden.en" under programDir, read with codec, to list. False, adding nothing,
 // when the file cannot be read, holds no more than its head, or fails the digest test.
-bool LoadForbiddenWords(const std::string& programDir, SensitiveWordList& list);
+bool LoadForbiddenWords(const std::string& programDir, const TextCodec& codec, SensitiveWordList& list);
 
 // True when a listed word occurs in the text with its ASCII letters lower-cased and its ASCII
 // white space removed (so "B A D" finds "bad"). Double-byte characters are compared as they are.

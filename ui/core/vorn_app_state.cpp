@@ -1,5 +1,6 @@
 #include "ui/core/vorn_app_state.h"
 
+#include "common/keys.h"
 #include "platform/file_system.h"
 #include "ui/core/system_info.h"
 
@@ -26,6 +27,7 @@ void TakeDialogColors(VornAppState& state, SkinColors& colors) {
 
 void LoadAppState(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors) {
   state.programDir = programDir;
+  state.codec = TextCodec(LoadKeys().codecKey);
   state.punished = platform::FileExists(platform::JoinPath(programDir, "punish.txt"));
   state.localIp = GetLocalIpAddress();
   state.settings = LoadUISettings(platform::JoinPath(programDir, kUISettingsFile), desktop, "");

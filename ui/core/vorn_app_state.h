@@ -10,6 +10,8 @@
 #include <deque>
 #include <string>
 
+#include "common/keys.h"
+#include "common/text_codec.h"
 #include "platform/window_messages.h"
 #include "ui/core/caption_button_states.h"
 #include "ui/core/closing_flag.h"
@@ -25,6 +27,7 @@ struct VornAppState {
   static constexpr size_t kRecentSaveFolders = 10;
 
   std::string programDir;  // GBK, ends with a separator
+  TextCodec codec{DefaultKeys().codecKey};  // of the key file's key from LoadAppState on
   std::string skinPath;    // the program folder followed by the skin folder, ends with a separator
   std::string skinType;    // "sea", "olive" or "pink"
   CUISettings settings;    // the program's copy; saved when the main window closes
@@ -61,7 +64,7 @@ struct VornAppState {
 
 // Reads what the state starts with from the program folder (GBK, ending with a separator):
 // "punish.txt", "Doc\lastWindowInfo.vrx" (the window placed on desktop), "config.xml" and the
-// search server lists; makes the folders "data", "Chat", "History", "Doc" and "UserInfo"; takes
+// search server lists, and the codec key of the key file; makes the folders "data", "Chat", "History", "Doc" and "UserInfo"; takes
 // the skin from the settings and the dialog colours from colors.
 void LoadAppState(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors);
 

@@ -68,7 +68,7 @@ void ParseTextAds(const RemoteUISettings& settings, std::list<std::string>& list
   if (total >= 10) return;
   for (int32_t i = 0; i < total; ++i) {
     const std::string value = XmlGetValue(ads, "textad" + IntToString(i));
-    if (!value.empty()) list.push_back(DecodeText(value));
+    if (!value.empty()) list.push_back(settings.Codec().Decode(value));
   }
 }
 
@@ -94,7 +94,7 @@ bool IsDownloadableFileName(const std::string& name) {
 bool IsBlockedUrl(const RemoteUISettings& settings, const std::string& address) {
   const std::string hosts = settings.Get("BlockHost");
   for (int32_t i = 0;; ++i) {
-    const std::string host = DecodeText(XmlGetValue(hosts, "url" + IntToString(i)));
+    const std::string host = settings.Codec().Decode(XmlGetValue(hosts, "url" + IntToString(i)));
     if (host.empty()) return false;
     if (address.find(host) != std::string::npos) return true;
   }

@@ -86,7 +86,7 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
   app_.selfStatus.account = 4096;
   const std::string message = GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t" + std::to_string(reply.uid);
   const std::string config = ReadTextFile(platform::JoinPath(app_.programDir, "config.xml"));
-  bridge_.BridgeLoginByID(reply.uid, DecodeText(XmlGetValue(config, "Pwd")));
+  bridge_.BridgeLoginByID(reply.uid, app_.codec.Decode(XmlGetValue(config, "Pwd")));
   windows_.StartTrayBlink(0);
   windows_.ShowMessageBox(GBK("注册成功"), message);
   windows_.ShowOwnStatus();

@@ -103,7 +103,7 @@ bool CSearchClient::RefreshAd(const std::string& keyword) {
     const int32_t total = StringToInt(XmlGetValue(table, "total"));
     if (refreshCount_ >= most || table.empty() || total <= 0) return false;
     const uint32_t n = random_() % static_cast<uint32_t>(total) + 1;
-    text = DecodeText(XmlGetValue(table, "url" + std::to_string(n)));
+    text = settings_.Codec().Decode(XmlGetValue(table, "url" + std::to_string(n)));
     const std::string encoded = UrlEncode(keyword);
     ReplaceFirst(text, "VORNKEYWORD", encoded);
     ReplaceFirst(text, "LAST_KEYWORD", lastKeyword_);
