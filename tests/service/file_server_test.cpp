@@ -107,10 +107,11 @@ TEST_F(FileServerTest, TrafficKeepsASessionOpen) {
   for (int round = 0; round < 3; ++round) {
     clock().Step(50'000);
     downloader->SendBare(kFrameAskValue);
-    // The link's reader may be pausing between waits on the clock: nudge it along.
+    // The link's reader may be pausing between waits on the clock: nudge it along in small steps
+    // (a few seconds of clock at most, far from the 60-second limit) until the answer comes.
     std::optional<ReceivedFrame> value;
-    for (int i = 0; i < 20 && !value; ++i) {
-      clock().Step(100);
+    for (int i = 0; i < 600 && !value; ++i) {
+      clock().Step(10);
       value = downloader->Next(100);
     }
     ASSERT_TRUE(value.has_value());
