@@ -2,11 +2,13 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 #include "common/log.h"
 #include "common/net/deadline.h"
@@ -92,32 +94,50 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
   OnEvent(reading ? kEventConnected : kEventFailed, ThreadId());
 }
 
-bool BridgeConnection::ReadExact(int fd, void* buffer, size_t size) {
-  char* bytes = static_cast<char*>(buffer);
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n =
-        net::ReceiveWithDeadline(fd, bytes + got, size - got, net::Deadline::OnClock(clock_, kSilentLinkMs), &linkRunning_);
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
+size_t BridgeConnection::ReadSome(int fd, char* buffer, size_t size) {
+  // The link was drained before each call, so it is waited for first, then read.
+  for (;;) {
+    if (net::WaitReady(fd, POLLIN, net::Deadline::OnClock(clock_, kSilentLinkMs), &linkRunning_) <= 0) return 0;
+    const ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+    if (n > 0) return static_cast<size_t>(n);
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return 0;
   }
-  return true;
 }
 
 void BridgeConnection::ReadThread(int fd) {
   platform::NameThisThread("bridge-read");
+  // Reads take what the link holds, up to a chunk: an answer and its length word in one call, or
+  // several answers that came together; each whole frame is queued and told before the next read.
+  constexpr size_t kChunk = 64 * 1024;
+  std::vector<char> chunk(kChunk);
+  std::string received;
+  size_t start = 0;  // of the first frame not yet queued
   for (;;) {
-    unsigned char word[4];
-    if (!ReadExact(fd, word, sizeof word)) break;
-    const uint32_t length = word[0] | (word[1] << 8) | (word[2] << 16) | (static_cast<uint32_t>(word[3]) << 24);
-    if (length == 0 || length > kMaxFrameLength) break;
-    std::string payload(length, '\0');
-    if (!ReadExact(fd, payload.data(), length)) break;
-    {
-      std::lock_guard<std::mutex> guard(receiveLock_);
-      received_.push_back(std::move(payload));
+    const size_t held = received.size() - start;
+    if (held >= 4) {
+      const auto* word = reinterpret_cast<const unsigned char*>(received.data() + start);
+      const uint32_t length = word[0] | (word[1] << 8) | (word[2] << 16) | (static_cast<uint32_t>(word[3]) << 24);
+      if (length == 0 || length > kMaxFrameLength) break;
+      if (held - 4 >= length) {
+        std::string payload = received.substr(start + 4, length);
+        start += 4 + length;
+        {
+          std::lock_guard<std::mutex> guard(receiveLock_);
+          received_.push_back(std::move(payload));
+        }
+        OnEvent(kEventFrameQueued, 0);
+        continue;
+      }
+      received.erase(0, start);
+      start = 0;
+      received.reserve(4 + length);
+    } else {
+      received.erase(0, start);
+      start = 0;
     }
-    OnEvent(kEventFrameQueued, 0);
+    const size_t got = ReadSome(fd, chunk.data(), chunk.size());
+    if (got == 0) break;
+    received.append(chunk.data(), got);
   }
   OnEvent(kEventFailed, ThreadId());
 }

@@ -71,8 +71,9 @@ class BridgeConnection {
  private:
   void ConnectThread(sockaddr_in address, std::string firstFrame);
   void ReadThread(int fd);
-  // Reads exactly size bytes; false when the link failed, closed, went silent or was stopped.
-  bool ReadExact(int fd, void* buffer, size_t size);
+  // Waits for the link and reads what it holds, up to size bytes; 0 when the link failed, closed,
+  // went silent or was stopped.
+  size_t ReadSome(int fd, char* buffer, size_t size);
   int ThreadId() const;
 
   // False from Stop until the next StartConnect: every wait of the link ends when it turns false.

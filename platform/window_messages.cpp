@@ -160,7 +160,13 @@ void HandleOneSent(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Thr
     throw;
   }
   lock.lock();
-  Complete(*sent, result);
+  // The sender is woken after the lock is let go, so that it does not wake only to wait for it.
+  sent->result = result;
+  sent->done = true;
+  const std::shared_ptr<ThreadQueue> sender = sent->sender;
+  lock.unlock();
+  sender->changed.notify_all();
+  lock.lock();
 }
 
 void CallWake(ThreadQueue& queue) {
@@ -245,8 +251,9 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto sent = std::make_shared<SentMessage>();
   *sent = SentMessage{hwnd, message, wParam, lParam, 0, false, mine};
   target->sent.push_back(sent);
-  target->changed.notify_all();
   lock.unlock();
+  // Woken outside the lock, like the sender in turn.
+  target->changed.notify_all();
   CallWake(*target);
   lock.lock();
   while (!sent->done) {
@@ -266,8 +273,8 @@ bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (it == table.receivers.end()) return false;
   const std::shared_ptr<ThreadQueue> target = it->second.queue;
   target->posted.push_back(PostedMessage{hwnd, message, wParam, lParam});
-  target->changed.notify_all();
   lock.unlock();
+  target->changed.notify_all();
   CallWake(*target);
   return true;
 }

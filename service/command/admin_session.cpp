@@ -1,9 +1,13 @@
 #include "service/command/admin_session.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "common/log.h"
 #include "common/net/net_io.h"
@@ -96,23 +100,49 @@ void AdminSession::Close() {
   queuedBytes_ = 0;
 }
 
-bool AdminSession::ReadExact(void* buffer, size_t size) {
-  return ReceiveExact(link_.Get(), buffer, size, net::Deadline::OnClockWoken(clock_, -1), &running_);
+size_t AdminSession::ReadSome(char* buffer, size_t size) {
+  for (;;) {
+    // The link has been drained before each call, so it is waited for first, then read. Only
+    // Close's shutdown (or the bridge) ends the wait.
+    if (net::WaitReady(link_.Get(), POLLIN, net::Deadline::OnClockWoken(clock_, -1), &running_) <= 0) return 0;
+    const ssize_t n = ::recv(link_.Get(), buffer, size, MSG_DONTWAIT);
+    if (n > 0) return static_cast<size_t>(n);
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return 0;
+  }
 }
 
 void AdminSession::ReadLoop() {
   platform::NameThisThread("cmd-read");
+  // Reads take what the link holds, up to a chunk: a command and its length word in one call, or
+  // several commands that came together. Every whole frame received is dealt before the next read.
+  constexpr size_t kChunk = 64 * 1024;
+  std::vector<char> chunk(kChunk);
+  std::string received;
+  size_t start = 0;  // of the first frame not yet dealt
   while (running_) {
-    unsigned char head[4];
-    if (!ReadExact(head, sizeof head)) break;
-    const uint32_t length = FrameLength(head);
-    if (length < 1 || length > kMaxFrameLength) break;
-    std::string payload(length, '\0');
-    if (!ReadExact(payload.data(), length)) break;
-    // The text ends at its terminating zero byte.
-    const size_t end = payload.find('\0');
-    if (end != std::string::npos) payload.resize(end);
-    workers_.Deal(std::move(payload));
+    const size_t held = received.size() - start;
+    if (held >= 4) {
+      const uint32_t length = FrameLength(reinterpret_cast<const unsigned char*>(received.data() + start));
+      if (length < 1 || length > kMaxFrameLength) break;
+      if (held - 4 >= length) {
+        std::string payload = received.substr(start + 4, length);
+        start += 4 + length;
+        // The text ends at its terminating zero byte.
+        const size_t end = payload.find('\0');
+        if (end != std::string::npos) payload.resize(end);
+        workers_.Deal(std::move(payload));
+        continue;
+      }
+      received.erase(0, start);
+      start = 0;
+      received.reserve(4 + length);
+    } else {
+      received.erase(0, start);
+      start = 0;
+    }
+    const size_t got = ReadSome(chunk.data(), chunk.size());
+    if (got == 0) break;
+    received.append(chunk.data(), got);
   }
   RequestClose();
 }

@@ -57,8 +57,9 @@ class AdminSession final : public CommandReply {
  private:
   void ReadLoop();
   void WriteLoop();
-  // Reads exactly size bytes; false when the link failed, closed or is being closed.
-  bool ReadExact(void* buffer, size_t size);
+  // Waits for the link and reads what it holds, up to size bytes; 0 when the link failed, closed
+  // or is being closed.
+  size_t ReadSome(char* buffer, size_t size);
 
   net::UniqueFd link_;
   const platform::Clock& clock_;

@@ -17,7 +17,11 @@ std::string SentSidElement(const std::string& command) {
 }
 
 void CommandTable::Register(const std::string& word, CommandHandler handler) {
-  handlers_[word] = std::move(handler);
+  handlers_[word] = Entry{std::move(handler), false};
+}
+
+void CommandTable::RegisterQuick(const std::string& word, CommandHandler handler) {
+  handlers_[word] = Entry{std::move(handler), true};
 }
 
 bool CommandTable::Knows(const std::string& word) const { return handlers_.count(word) != 0; }
@@ -33,6 +37,14 @@ bool CommandTable::Dispatch(const std::string& command, CommandReply& reply) con
   if (word.empty()) return false;
   const auto handler = handlers_.find(word);
   if (handler == handlers_.end()) return false;
-  handler->second(command, reply);
+  handler->second.handler(command, reply);
+  return true;
+}
+
+bool CommandTable::DispatchQuick(const std::string& command, CommandReply& reply) const {
+  const std::string word = XmlGetValue(command, "Cmd");
+  const auto handler = handlers_.find(word);
+  if (handler == handlers_.end() || !handler->second.quick) return false;
+  handler->second.handler(command, reply);
   return true;
 }

@@ -4,6 +4,10 @@
 // "Cmd" word of a received command up here, exactly and with letter case, and runs its handler.
 // A word that no group registered, and a command without "Cmd", are dropped without an answer.
 //
+// A word registered as quick (RegisterQuick) is run by the link's reader as soon as it is read,
+// without the hand-over to a worker: only for handlers that read the service's state in memory
+// under short locks and never wait on the network, the disk or another command.
+//
 // The table is filled before the command server starts and only read afterwards, so lookups
 // take no lock.
 
@@ -34,12 +38,20 @@ class CommandTable {
  public:
   // A word registered twice keeps the later handler.
   void Register(const std::string& word, CommandHandler handler);
+  // The same for a handler cheap enough to run on the link's reader (see above).
+  void RegisterQuick(const std::string& word, CommandHandler handler);
   bool Knows(const std::string& word) const;
   // Every registered word, in byte order.
   std::vector<std::string> Words() const;
   // Runs the handler of the command's "Cmd" word; false when the command was dropped.
   bool Dispatch(const std::string& command, CommandReply& reply) const;
+  // Runs the handler when the command's word was registered as quick; false (nothing run) else.
+  bool DispatchQuick(const std::string& command, CommandReply& reply) const;
 
  private:
-  std::map<std::string, CommandHandler> handlers_;
+  struct Entry {
+    CommandHandler handler;
+    bool quick = false;
+  };
+  std::map<std::string, Entry> handlers_;
 };

@@ -28,6 +28,12 @@ CommandWorkers::~CommandWorkers() { Stop(); }
 bool CommandWorkers::OnWorkerThread() { return tOnWorker; }
 
 void CommandWorkers::Deal(std::string command) {
+  try {
+    if (commands_.DispatchQuick(command, reply_)) return;
+  } catch (const std::exception& e) {
+    LogPrintf("AdminSession: a command failed: %s", e.what());
+    return;
+  }
   dealCounter_ = (dealCounter_ + 1) % kWorkers;
   Queue& queue = queues_[dealCounter_];
   {

@@ -4,6 +4,9 @@
 // worker i runs the commands of queue i one after the other through the command table, so a slow
 // command delays only the commands dealt to its own queue and answers can overtake each other.
 //
+// A command the table calls quick is run by the reader itself instead (no hand-over, no wake-up
+// of a worker) and does not move the deal on.
+//
 // Each queue has its own lock, held only to append or remove one command.
 
 #include <array>
@@ -28,7 +31,8 @@ class CommandWorkers {
   CommandWorkers(const CommandWorkers&) = delete;
   CommandWorkers& operator=(const CommandWorkers&) = delete;
 
-  // Appends the command to the next queue. Called by one reader thread at a time.
+  // Runs a quick command at once on the calling thread; appends any other to the next queue.
+  // Called by one reader thread at a time.
   void Deal(std::string command);
   // Ends the workers and waits for them. Never called on one of its own workers.
   void Stop();

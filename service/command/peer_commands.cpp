@@ -49,7 +49,8 @@ void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, SelfStatus&
     if (XmlGetValue(command, "MSGTYPE") == "Punish") ApplyPunish(network, command);
     OnPeerMessage(network, command, reply);
   });
-  table.Register(cmdword::kGetSelfStatus, [&self](const std::string& command, CommandReply& reply) {
+  // Polled by the bridge every other second; reads the node's card and addresses only.
+  table.RegisterQuick(cmdword::kGetSelfStatus, [&self](const std::string& command, CommandReply& reply) {
     reply.Send(XmlMakeElement("Cmd", "SELFSTATUS") + self.SelfInfo() + self.BadFileNumText() +
                SentSidElement(command));
   });

@@ -201,8 +201,8 @@ void FramedConnection::ThreadWrite() {
     outgoingTaken_.notify_all();
     // A frame cut short leaves the link out of step, so any short write ends the writer; a frame
     // whose write failed is dropped, never sent twice.
-    const bool sent = SendHeldTail() &&
-                      WriteFrame(socket_, frame.data.get(), frame.length) == static_cast<int>(frame.length) && Uncork();
+    const bool sent =
+        SendHeldTail() && WriteFrame(socket_, frame.data.get(), frame.length) == static_cast<int>(frame.length);
     {
       std::lock_guard<std::mutex> guard(outgoingLock_);
       writerBusy_ = false;
@@ -363,9 +363,8 @@ bool FramedConnection::SendFileFrameLimited(const void* head, uint32_t headLengt
   lastActivity_.store(now);
   const int64_t pause = sendWindow_.AddLimited(static_cast<uint32_t>(length), now);
   // What is held back leaves before a pause for the send limit.
-  if (sent && pause > 0) sent = SendHeldTail() && Uncork();
+  if (sent && pause > 0) sent = SendHeldTail();
   if (!sent) {
-    corked_ = false;
     heldZeros_ = 0;
     socket_.ShutDown();
   }
@@ -379,14 +378,15 @@ bool FramedConnection::SendFileFrameHeld(const void* head, uint32_t headLength, 
   const uint32_t length = headLength + count + zeroTail;
   const unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                    static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-  // The parts leave in full segments; the last frame of a series sends what is held.
-  if (!corked_) corked_ = socket_.Cork(true) == 0;
-  // The zeros the frame before held back go with this frame's head, in one call.
+  // The zeros the frame before held back go with this frame's head, in one call. The head waits
+  // in the socket (MSG_MORE) for the body, which pushes both out as one segment. No TCP_CORK: a
+  // corked remainder left behind a segment that went makes a pacing sender (BBR) arm its pacing
+  // timer for it at every block, an interrupt and a softirq per block for nothing.
   const iovec parts[3] = {{const_cast<char*>(kZeros), heldZeros_},
                           {const_cast<unsigned char*>(prefix), sizeof prefix},
                           {const_cast<void*>(head), headLength}};
   const int64_t first = static_cast<int64_t>(heldZeros_) + sizeof prefix + headLength;
-  if (socket_.SendAllParts(parts, 3) != first) return false;
+  if (socket_.SendAllParts(parts, 3, count > 0 ? MSG_MORE : 0) != first) return false;
   heldZeros_ = 0;
   uint64_t done = count == 0 ? 0 : static_cast<uint64_t>(std::max<int64_t>(socket_.SendFile(fd, offset, count), 0));
   if (done < count && (errno == EINVAL || errno == ENOSYS)) {
@@ -403,13 +403,10 @@ bool FramedConnection::SendFileFrameHeld(const void* head, uint32_t headLength, 
   }
   if (done < count) return false;
   // The zeros behind the data wait for the next frame when one follows at once (whoever sends
-  // the next frame sends them first); otherwise they go now, and the socket sends all it holds.
-  if (more && zeroTail <= kZeroBytes) {
-    heldZeros_ = zeroTail;
-    return true;
-  }
+  // the next frame sends them first); otherwise they go now.
   heldZeros_ = zeroTail;
-  return SendHeldTail() && Uncork();
+  if (more && zeroTail <= kZeroBytes) return true;
+  return SendHeldTail();
 }
 
 bool FramedConnection::SendHeldTail() {
@@ -421,12 +418,6 @@ bool FramedConnection::SendHeldTail() {
   return true;
 }
 
-bool FramedConnection::Uncork() {
-  if (!corked_) return true;
-  corked_ = false;
-  return socket_.Cork(false) == 0;
-}
-
 void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t length) {
   if (!buffer) {
     if (length != 0) LogPrintf("SendNowOrQueue: no buffer for %u bytes", length);
@@ -436,7 +427,7 @@ void FramedConnection::SendNowOrQueue(std::unique_ptr<char[]> buffer, uint32_t l
     QueueSend(std::move(buffer), length);
     return;
   }
-  if (!SendHeldTail() || WriteFrame(socket_, buffer.get(), length) != static_cast<int>(length) || !Uncork()) {
+  if (!SendHeldTail() || WriteFrame(socket_, buffer.get(), length) != static_cast<int>(length)) {
     socket_.ShutDown();
   }
   ReleaseSocket();

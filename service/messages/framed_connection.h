@@ -166,10 +166,8 @@ class FramedConnection {
   // The parts of a file frame, with the socket held; false when it did not go whole.
   bool SendFileFrameHeld(const void* head, uint32_t headLength, int fd, uint64_t offset, uint32_t count,
                          uint32_t zeroTail, bool more);
-  // With the socket held: sends the zeros a file frame held back for the next frame; makes the
-  // socket send what it holds.
+  // With the socket held: sends the zeros a file frame held back for the next frame.
   bool SendHeldTail();
-  bool Uncork();
 
   platform::Clock& clock_;
   mutable std::mutex errorLock_;
@@ -187,7 +185,6 @@ class FramedConnection {
   bool ownerSending_ = false;  // under outgoingLock_: an owner's thread holds the socket
   bool writerFailed_ = false;  // under outgoingLock_
   // Used only by the thread that holds the socket for sending.
-  bool corked_ = false;
   uint32_t heldZeros_ = 0;                 // the end of the last file frame, not sent yet
   std::unique_ptr<char[]> fileBuffer_;     // for a file the system cannot send itself
   std::unique_ptr<FrameBufferPool> pool_;  // set before the link comes up

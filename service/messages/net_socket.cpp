@@ -156,7 +156,7 @@ int NetSocket::SendAllParts(const void* head, int headLength, const void* body, 
   return static_cast<int>(SendAllParts(parts, 2));
 }
 
-int64_t NetSocket::SendAllParts(const iovec* parts, int count) {
+int64_t NetSocket::SendAllParts(const iovec* parts, int count, int flags) {
   constexpr int kMostParts = 8;
   if (count < 0 || count > kMostParts) {
     errno = EINVAL;
@@ -173,7 +173,8 @@ int64_t NetSocket::SendAllParts(const iovec* parts, int count) {
     msghdr message{};
     message.msg_iov = rest + first;
     message.msg_iovlen = static_cast<size_t>(left - first);
-    const ssize_t sent = Transfer(true, [&](int flags) { return sendmsg(Handle(), &message, MSG_NOSIGNAL | flags); });
+    const ssize_t sent =
+        Transfer(true, [&](int waitFlag) { return sendmsg(Handle(), &message, MSG_NOSIGNAL | flags | waitFlag); });
     if (sent <= 0) break;
     done += sent;
     // Drops what went: whole parts, then the front of a part sent in part.
@@ -300,11 +301,6 @@ int64_t NetSocket::SendFile(int fileFd, uint64_t offset, uint32_t count) {
     done += static_cast<uint64_t>(sent);
   }
   return static_cast<int64_t>(done);
-}
-
-int NetSocket::Cork(bool on) {
-  const int value = on ? 1 : 0;
-  return setsockopt(Handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof(value));
 }
 
 int NetSocket::SetNoDelay() {

@@ -55,8 +55,9 @@ class NetSocket {
   // SendAll of the parts one after the other, handed to the system together so that a small
   // head and its body leave in one segment where they fit. The bytes sent.
   int SendAllParts(const void* head, int headLength, const void* body, int bodyLength);
-  // The same for up to 8 parts; the bytes sent.
-  int64_t SendAllParts(const iovec* parts, int count);
+  // The same for up to 8 parts, with extra send flags (MSG_MORE: the bytes may wait in the socket
+  // for the next send); the bytes sent.
+  int64_t SendAllParts(const iovec* parts, int count, int flags = 0);
   virtual int Receive(void* buffer, int size);
   // Receive until n bytes arrived; stops at the first result of 0 or below. -9999 when the last
   // receive was interrupted, else the bytes received.
@@ -83,9 +84,6 @@ class NetSocket {
   // the file could not be sent this way (errno EINVAL or ENOSYS: nothing of this call went, the
   // caller sends the bytes itself).
   int64_t SendFile(int fileFd, uint64_t offset, uint32_t count);
-  // Holds partial segments back until Cork(false) (which sends them), so that the parts of
-  // frames sent one after the other leave in full segments.
-  int Cork(bool on);
   // Sends each write at once instead of holding small ones back for the peer's acknowledgement
   // (for links whose writes are whole messages).
   int SetNoDelay();

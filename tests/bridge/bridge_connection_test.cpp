@@ -146,11 +146,18 @@ TEST_F(BridgeConnectionTest, FramesUpToTheBoundAreRead) {
   ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the link has read the first piece and waits for more";
   peer_.Send(std::string(3, '\0') + "de");
   peer_.Send(Word(BridgeConnection::kMaxFrameLength) + largest);
-  ASSERT_TRUE(WaitUntil([&] { return link_.Frames().size() == 3; }));
+  // Two frames and the head of a third in one write, its rest in the next.
+  peer_.Send(Word(1) + "f" + Word(2) + "gh" + Word(3) + "i");
+  ASSERT_TRUE(WaitUntil([&] { return link_.Frames().size() == 5; }));
+  peer_.Send("jk");
+  ASSERT_TRUE(WaitUntil([&] { return link_.Frames().size() == 6; }));
   const std::vector<std::string> frames = link_.Frames();
   EXPECT_EQ(frames[0], "abc");
   EXPECT_EQ(frames[1], "de");
   EXPECT_EQ(frames[2].size(), largest.size());
+  EXPECT_EQ(frames[3], "f");
+  EXPECT_EQ(frames[4], "gh");
+  EXPECT_EQ(frames[5], "ijk");
   EXPECT_FALSE(link_.Failed());
 }
 

@@ -33,6 +33,7 @@
 #include "tests/service/command_test_support.h"
 #include "tests/support/idle_admin_server.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -260,6 +261,62 @@ TEST_F(AdminServerTest, FiveCommandsBackToBackRunOnFiveWorkers) {
   EXPECT_EQ(answered, (std::set<std::string>{"1", "2", "3", "4", "5"}));
   std::lock_guard<std::mutex> guard(parkLock);
   EXPECT_EQ(parkThreads.size(), 5u);
+}
+
+TEST_F(AdminServerTest, AQuickCommandIsAnsweredWhileEveryWorkerIsBusy) {
+  // Five slow commands hold the five workers until the test lets them go.
+  std::mutex holdLock;
+  std::condition_variable holdChanged;
+  int held = 0;
+  bool released = false;
+  std::set<std::thread::id> holdThreads;
+  std::thread::id quickThread;
+  table.Register("HOLD", [&](const std::string& command, CommandReply& reply) {
+    std::unique_lock<std::mutex> guard(holdLock);
+    ++held;
+    holdThreads.insert(std::this_thread::get_id());
+    holdChanged.notify_all();
+    holdChanged.wait(guard, [&] { return released; });
+    reply.Send("<Cmd>HELD</Cmd>\n<N>" + XmlGetValue(command, "N") + "</N>\n");
+  });
+  table.RegisterQuick("QUICK", [&](const std::string&, CommandReply& reply) {
+    {
+      std::lock_guard<std::mutex> guard(holdLock);
+      quickThread = std::this_thread::get_id();
+    }
+    reply.Send("<Cmd>QUICKLY</Cmd>\n");
+  });
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  auto client = Attach();
+  for (int n = 1; n <= 5; ++n) ASSERT_TRUE(client->SendCommand("<Cmd>HOLD</Cmd>\n<N>" + std::to_string(n) + "</N>\n"));
+  {
+    std::unique_lock<std::mutex> guard(holdLock);
+    ASSERT_TRUE(holdChanged.wait_for(guard, std::chrono::seconds(20), [&] { return held == 5; }));
+  }
+  // The quick command's frame comes in two pieces, the length word split.
+  const std::string quick = FrameText("<Cmd>QUICK</Cmd>\n");
+  ASSERT_TRUE(client->SendBytes(quick.substr(0, 2)));
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  ASSERT_TRUE(client->SendBytes(quick.substr(2)));
+  const auto answer = client->Receive(20000);
+  {
+    std::lock_guard<std::mutex> guard(holdLock);
+    released = true;
+  }
+  holdChanged.notify_all();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(XmlGetValue(*answer, "Cmd"), "QUICKLY") << "answered before any held command";
+  std::set<std::string> answered;
+  for (int i = 0; i < 5; ++i) {
+    const auto heldAnswer = client->Receive(20000);
+    ASSERT_TRUE(heldAnswer.has_value());
+    answered.insert(XmlGetValue(*heldAnswer, "N"));
+  }
+  EXPECT_EQ(answered, (std::set<std::string>{"1", "2", "3", "4", "5"}));
+  std::lock_guard<std::mutex> guard(holdLock);
+  EXPECT_EQ(holdThreads.size(), 5u);
+  EXPECT_EQ(holdThreads.count(quickThread), 0u) << "the quick command ran on the reader, not a worker";
 }
 
 TEST_F(AdminServerTest, PendingNoticeReachesTheNextLinkTwoSecondsAfterItConnectedOnce) {

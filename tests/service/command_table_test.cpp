@@ -48,4 +48,26 @@ TEST(CommandTable, RunsExactWordsAndDropsEveryOtherCommand) {
   EXPECT_FALSE(table.Knows("stopservice"));
 }
 
+// Only words registered as quick run on the reader; a later plain registration takes that back.
+TEST(CommandTable, DispatchQuickRunsOnlyQuickWords) {
+  CommandTable table;
+  std::vector<std::string> ran;
+  const auto record = [&ran](const std::string& word) {
+    return [&ran, word](const std::string&, CommandReply&) { ran.push_back(word); };
+  };
+  table.RegisterQuick("GETSELFSTATUS", record("self"));
+  table.Register("GETINT", record("int"));
+  table.RegisterQuick("LATER", record("quick"));
+  table.Register("LATER", record("plain"));
+
+  commandtest::RecordingReply reply;
+  EXPECT_TRUE(table.DispatchQuick("<Cmd>GETSELFSTATUS</Cmd>\n", reply));
+  EXPECT_FALSE(table.DispatchQuick("<Cmd>GETINT</Cmd>\n", reply));
+  EXPECT_FALSE(table.DispatchQuick("<Cmd>LATER</Cmd>\n", reply));
+  EXPECT_FALSE(table.DispatchQuick("<Cmd>getselfstatus</Cmd>\n", reply));
+  EXPECT_FALSE(table.DispatchQuick("<VALUE>GETSELFSTATUS</VALUE>\n", reply));
+  EXPECT_TRUE(table.Dispatch("<Cmd>GETSELFSTATUS</Cmd>\n", reply)) << "a quick word is a word like any other";
+  EXPECT_EQ(ran, (std::vector<std::string>{"self", "self"}));
+}
+
 }  // namespace

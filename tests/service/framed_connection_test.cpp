@@ -1,6 +1,7 @@
 #include "service/messages/framed_connection.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -349,6 +350,40 @@ TEST_F(FramedConnectionTest, AFileFrameCarriesItsHeadTheFileBytesAndZerosInOrder
   EXPECT_EQ(ReadRawFrame(*raw_), "after");
   ::close(fd);
   EXPECT_EQ(server_.Count(FramedConnection::kError), 0u);
+  server_.Stop();
+}
+
+// A block's head waits in the socket for its body and its zeros for the next frame's head; the
+// run's last frame must leave whole with nothing sent after it, or the downloader waits for ever.
+TEST_F(FramedConnectionTest, TheLastFileFrameOfARunLeavesWholeWithNothingAfterIt) {
+  AcceptRawPeer();
+  const std::string file(50000, 'r');
+  const std::string path = ::testing::TempDir() + "/framed-connection-run.bin";
+  { std::ofstream(path, std::ios::binary) << file; }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // Small enough for the peer's receive buffer as it stands before the peer reads anything.
+  struct Part {
+    uint64_t offset;
+    uint32_t count;
+    uint32_t zeros;
+  };
+  const Part run[] = {{0, 20000, 4}, {20000, 20000, 4}, {40000, 10000, 10004}};
+  size_t total = 0;
+  for (size_t i = 0; i < std::size(run); ++i) {
+    ASSERT_TRUE(
+        server_.SendFileFrameLimited("block", 5, fd, run[i].offset, run[i].count, run[i].zeros, i + 1 < std::size(run)));
+    total += 4 + 5 + run[i].count + run[i].zeros;
+  }
+  ::close(fd);
+  ASSERT_TRUE(WaitUntil([&] {
+    int ready = 0;
+    return ::ioctl(raw_->Handle(), FIONREAD, &ready) == 0 && static_cast<size_t>(ready) == total;
+  })) << "every byte of the run reached the peer";
+  for (size_t i = 0; i < std::size(run); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ReadRawFrame(*raw_), "block" + file.substr(run[i].offset, run[i].count) + std::string(run[i].zeros, '\0'));
+  }
   server_.Stop();
 }
 
