@@ -261,9 +261,7 @@ void Service::BuildParts() {
   // The node reaches the upload queue, the file server and the download manager.
   uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
 
-  directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
-  directoryUpload_ =
-      std::make_unique<DirectoryUpload>(*shares_, *config_, *directoryServer_, clock_, running_);
+  directoryUpload_ = std::make_unique<DirectoryUpload>(*shares_, *config_, *directory_, clock_, running_);
 
   directory_->Load();
   admin_->MarkManagersCreated();

@@ -145,15 +145,6 @@ void PeerNodeFriends::SendAddFriendNotice(uint32_t uid, const std::string& text)
 
 uint32_t PeerNodeFriends::MyUid() { return node_.GetMyUid(); }
 
-ServerEntry ServiceDirectoryServer::Address() {
-  const int32_t port = config_.GetInt("DirSvrPort");
-  return {config_.GetString("DirSvr"), static_cast<uint16_t>(port > 0 && port <= 65535 ? port : 0)};
-}
-
-uint32_t ServiceDirectoryServer::CardUid() { return identity_.GetMyUid(); }
-
-std::string ServiceDirectoryServer::CardText() { return config_.GetString("Card"); }
-
 void UploadRelay::AddTask(const PushedDownload& download) {
   if (downloads_) downloads_->AddTask(download);
 }

@@ -14,7 +14,6 @@
 #include "service/command/friend_store.h"
 #include "service/foundation/log_uploader.h"
 #include "service/node/node_links.h"
-#include "service/transfer/directory_upload.h"
 #include "service/transfer/upload_links.h"
 
 class ConfigStore;
@@ -154,20 +153,6 @@ class PeerNodeFriends final : public FriendNode {
 
  private:
   PeerNode& node_;
-};
-
-// Where the directory upload finds the directory server (the configuration, where the server
-// directory and the log-in keep it) and the card (the node's identity and the stored card).
-class ServiceDirectoryServer final : public DirectoryServerView {
- public:
-  ServiceDirectoryServer(ConfigStore& config, NodeIdentity& identity) : config_(config), identity_(identity) {}
-  ServerEntry Address() override;
-  uint32_t CardUid() override;
-  std::string CardText() override;
-
- private:
-  ConfigStore& config_;
-  NodeIdentity& identity_;
 };
 
 // The peer node calls up into the transfer side, which is built after it (the upload queue, the

@@ -36,7 +36,6 @@ class PeerNodeUpload;
 class ReportSender;
 class ServerDirectory;
 class ServiceCommandLinks;
-class ServiceDirectoryServer;
 class ServiceNat;
 class ServiceShares;
 class ShareManager;
@@ -88,7 +87,6 @@ struct ServiceParts {
   std::unique_ptr<NodeRoutes> downloadRoutes_;
   std::unique_ptr<DirectoryReportOutlet> downloadReports_;
   std::unique_ptr<DownloadManager> downloads_;
-  std::unique_ptr<ServiceDirectoryServer> directoryServer_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
   std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
   std::unique_ptr<PeerCommandsAdapter> peerCommands_;

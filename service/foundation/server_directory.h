@@ -17,6 +17,7 @@
 #include "common/http_get.h"
 #include "common/process_utils.h"
 #include "platform/clock.h"
+#include "service/foundation/directory_server_view.h"
 #include "service/foundation/login_identity.h"
 #include "service/foundation/login_state.h"
 #include "service/foundation/server_directory_file.h"
@@ -31,7 +32,7 @@ class ServerDirectoryBase {
   virtual ~ServerDirectoryBase() = default;
 };
 
-class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
+class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public DirectoryServerView {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
@@ -75,6 +76,12 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
   bool LoginHeartServer() override;
   // The user-server log-in, then the heartbeat-server log-in; true when both succeeded.
   bool LoginAll();
+
+  // The directory server and the card as the last log-in stored them in the configuration (the
+  // directory upload reads them at each upload).
+  ServerEntry Address() override;
+  uint32_t CardUid() override { return identity_.GetMyUid(); }
+  std::string CardText() override;
 
   uint32_t GetLoginState() const override { return loginState_.load(); }
   void SetLoginState(uint32_t state) override { loginState_.store(state); }
