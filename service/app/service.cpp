@@ -238,8 +238,7 @@ void Service::BuildParts() {
                                                .downloads = *uploadRelay_,
                                                .shares = *nodeShares_});
   // The friend commands' operations reach the node.
-  nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
-  friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);
+  friends_ = std::make_unique<FriendList>(*friendStore_, *node_, *config_);
 
   // The upload side: the file server, its queue and the glue the node reaches them through.
   nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);

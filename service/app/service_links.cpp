@@ -14,7 +14,6 @@
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/nat_checker.h"
 #include "service/node/node_identity.h"
-#include "service/node/peer_node.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/push_cache_folder.h"
@@ -129,21 +128,6 @@ void UploaderLinks::ClearFriendsLog(const std::string& confirmedLog) { friends_.
 void FriendsLogRelay::QueueFriendsLog(const std::string& text) {
   if (uploader_) uploader_->QueueFriendsLog(text);
 }
-
-void PeerNodeFriends::ResendContactList() {
-  node_.SetContactListText("");
-  node_.SendContactList(true);
-}
-
-void PeerNodeFriends::SendAddFriendNotice(uint32_t uid, const std::string& text) {
-  OutgoingMessage notice;
-  notice.toUid = uid;
-  notice.content = text;
-  notice.msgType = "AddFriend";
-  node_.SendToUser(std::move(notice));
-}
-
-uint32_t PeerNodeFriends::MyUid() { return node_.GetMyUid(); }
 
 void UploadRelay::AddTask(const PushedDownload& download) {
   if (downloads_) downloads_->AddTask(download);

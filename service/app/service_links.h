@@ -21,7 +21,6 @@ class FileServer;
 class MPeer2UserSvr;
 class NatChecker;
 class NodeIdentity;
-class PeerNode;
 class PushCacheFolder;
 class ReportSender;
 class ServerDirectory;
@@ -141,18 +140,6 @@ class FriendsLogRelay final : public FriendsLogQueue {
 
  private:
   LogUploader* uploader_ = nullptr;
-};
-
-// The peer node as the friend operations reach it.
-class PeerNodeFriends final : public FriendNode {
- public:
-  explicit PeerNodeFriends(PeerNode& node) : node_(node) {}
-  void ResendContactList() override;
-  void SendAddFriendNotice(uint32_t uid, const std::string& text) override;
-  uint32_t MyUid() override;
-
- private:
-  PeerNode& node_;
 };
 
 // The peer node calls up into the transfer side, which is built after it (the upload queue, the

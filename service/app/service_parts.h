@@ -31,7 +31,6 @@ class NodeRoutes;
 class NodeTransport;
 class PeerCommandsAdapter;
 class PeerNode;
-class PeerNodeFriends;
 class PeerNodeUpload;
 class ReportSender;
 class ServerDirectory;
@@ -77,7 +76,6 @@ struct ServiceParts {
   std::unique_ptr<TimedJobs> nodeJobs_;
   std::unique_ptr<ServiceShares> nodeShares_;
   std::unique_ptr<PeerNode> node_;
-  std::unique_ptr<PeerNodeFriends> nodeFriends_;
   std::unique_ptr<FriendList> friends_;
   std::unique_ptr<PeerNodeUpload> nodeUpload_;
   std::unique_ptr<UserSvrPointsCharge> uploadPoints_;

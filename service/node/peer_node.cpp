@@ -25,6 +25,19 @@ PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeL
 
 PeerNode::~PeerNode() { Stop(); }
 
+void PeerNode::ResendContactList() {
+  SetContactListText("");
+  SendContactList(true);
+}
+
+void PeerNode::SendAddFriendNotice(uint32_t uid, const std::string& text) {
+  OutgoingMessage notice;
+  notice.toUid = uid;
+  notice.content = text;
+  notice.msgType = "AddFriend";
+  SendToUser(std::move(notice));
+}
+
 bool PeerNode::Start(bool serving) {
   if (!OpenSocket(serving)) return false;
 

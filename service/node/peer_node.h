@@ -29,6 +29,7 @@
 #include "service/messages/signed_card.h"
 #include "service/node/answer_pool.h"
 #include "service/node/datagram_queues.h"
+#include "service/node/friend_node.h"
 #include "service/node/heartbeat_session.h"
 #include "service/node/node_identity.h"
 #include "service/node/node_links.h"
@@ -39,12 +40,13 @@
 #include "service/node/peer_table.h"
 #include "service/node/user_queries.h"
 
-class PeerNode {
+// The node serves the friend operations itself (FriendNode).
+class PeerNode : public FriendNode {
  public:
   static constexpr int kWorkerCount = DatagramQueues::kQueueCount;
 
   PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links);
-  ~PeerNode();
+  ~PeerNode() override;
   PeerNode(const PeerNode&) = delete;
   PeerNode& operator=(const PeerNode&) = delete;
 
@@ -115,6 +117,11 @@ class PeerNode {
     return session_.SendPunish(who, days, type, why);
   }
   uint32_t LastHeartbeatAnswer() const { return session_.LastHeartbeatAnswer(); }
+
+  // The friend operations (friend_node.h).
+  void ResendContactList() override;
+  void SendAddFriendNotice(uint32_t uid, const std::string& text) override;
+  uint32_t MyUid() override { return identity_.GetMyUid(); }
 
   // One received datagram as a worker handles it (peer_node_messages.cpp).
   void HandleHeartbeatMessage(ReceivedDatagram& datagram);
