@@ -1,7 +1,8 @@
 #pragma once
-// The download side's links implemented over the service's parts: the peer node and the report
-// sender with the server directory. The service makes them and hands them to the DownloadManager
-// with the seed-server client, the command server (UiSink) and the node's configuration view.
+// The download side's links implemented over the service's parts: the routes over the node, its
+// NAT checker and the log uploader, and the reports over the report sender with the server
+// directory. The service makes them and hands them to the DownloadManager with the peer node, the
+// seed-server client, the command server (UiSink) and the node's configuration view.
 
 #include <optional>
 #include <string>
@@ -16,22 +17,6 @@ class PeerNode;
 class ServiceNat;
 class ReportSender;
 class ServerDirectory;
-
-class NodeDownloadPeers final : public DownloadPeers {
- public:
-  explicit NodeDownloadPeers(PeerNode& node) : node_(node) {}
-  OwnIdentity Identity() override;
-  bool RequestUserInfo(const std::vector<uint32_t>& uids) override;
-  // The peer table's address of the peer; loopback only while the heartbeat server is on
-  // loopback (a local network on one machine), never an address no peer can have.
-  std::optional<PeerContact> FindPeer(uint32_t uid) override;
-  void HoldPeer(uint32_t uid) override;
-  void ReleasePeer(uint32_t uid) override;
-  void SendToPeer(uint32_t uid, const std::string& content) override;
-
- private:
-  PeerNode& node_;
-};
 
 // The routes' view of the node: its NAT checker (the record once the detection ran, UPnP
 // mappings of extra ports), the peers' NAT records, the heartbeat server and the NAT log.

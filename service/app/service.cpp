@@ -250,10 +250,9 @@ void Service::BuildParts() {
   // The download side: the node's peers, the seed server, the report server (the block writers'
   // reports reach it through the manager's report book) and the points account; its notices go
   // to the desktop program through the command server.
-  downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
   downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *nodeNat_, *logUploader_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
-  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *seedClient_,
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,
                                                                *uploadPoints_, clock_,
                                                                platform::SpawnDetached});

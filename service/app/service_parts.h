@@ -25,7 +25,6 @@ class LogUploader;
 class MPeer2SeedSvr;
 class MPeer2UserSvr;
 class NatChecker;
-class NodeDownloadPeers;
 class NodeIdentity;
 class NodeRoutes;
 class NodeTransport;
@@ -81,7 +80,6 @@ struct ServiceParts {
   std::unique_ptr<UserSvrPointsCharge> uploadPoints_;
   std::unique_ptr<FileServer> fileServer_;
   std::unique_ptr<UploadQueue> uploadQueue_;
-  std::unique_ptr<NodeDownloadPeers> downloadPeers_;
   std::unique_ptr<NodeRoutes> downloadRoutes_;
   std::unique_ptr<DirectoryReportOutlet> downloadReports_;
   std::unique_ptr<DownloadManager> downloads_;

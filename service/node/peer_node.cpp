@@ -5,6 +5,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/network_adapters.h"
 #include "platform/thread_name.h"
 #include "service/foundation/login_state.h"
 
@@ -24,6 +25,34 @@ PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeL
       handlers_(identity_, directory_, transport_, queries_, links_, serving_) {}
 
 PeerNode::~PeerNode() { Stop(); }
+
+OwnIdentity PeerNode::Identity() {
+  const SignedCard card = GetCard();
+  return OwnIdentity{card.UserId(), card.Level(), card.Ip(), card.Points()};
+}
+
+std::optional<PeerContact> PeerNode::FindPeer(uint32_t uid) {
+  PeerRecordPtr record = FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  const PeerContact contact =
+      record->Locked([](const PeerState& peer) { return PeerContact{peer.ip, peer.port, peer.inGateway}; });
+  // A peer behind a gateway is reached by its NAT record: its table entry may hold no port.
+  if (contact.ip == 0 || (contact.port == 0 && !contact.behindNat)) return std::nullopt;
+  if (!IsAllowedPeerTarget(contact.ip, GetFunctionAddress().HostIp())) {
+    LogPrintf("Peer %u is at %s, where no peer can be: not used", uid, platform::Ipv4ToText(contact.ip).c_str());
+    return std::nullopt;
+  }
+  return contact;
+}
+
+void PeerNode::SendToPeer(uint32_t uid, const std::string& content) {
+  OutgoingMessage message;
+  message.toUid = uid;
+  message.content = content;
+  message.msgType = "ToSvr";
+  message.relay = true;
+  SendToUser(std::move(message));
+}
 
 void PeerNode::ResendContactList() {
   SetContactListText("");

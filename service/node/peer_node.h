@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "service/messages/signed_card.h"
 #include "service/node/answer_pool.h"
 #include "service/node/datagram_queues.h"
+#include "service/node/download_peers.h"
 #include "service/node/friend_node.h"
 #include "service/node/heartbeat_session.h"
 #include "service/node/node_identity.h"
@@ -40,8 +42,8 @@
 #include "service/node/peer_table.h"
 #include "service/node/user_queries.h"
 
-// The node serves the friend operations itself (FriendNode).
-class PeerNode : public FriendNode {
+// The node serves the friend operations (FriendNode) and the download side (DownloadPeers) itself.
+class PeerNode : public FriendNode, public DownloadPeers {
  public:
   static constexpr int kWorkerCount = DatagramQueues::kQueueCount;
 
@@ -101,8 +103,8 @@ class PeerNode : public FriendNode {
   int32_t SendToUser(OutgoingMessage message) { return directory_.SendToUser(std::move(message)); }
   void SweepPeers() { directory_.SweepPeers(IsServing()); }
   // A download waits on the peer: its record stays known, however quiet, until released.
-  void HoldPeer(uint32_t uid) { directory_.Peers().Hold(uid); }
-  void ReleasePeer(uint32_t uid) { directory_.Peers().Release(uid); }
+  void HoldPeer(uint32_t uid) override { directory_.Peers().Hold(uid); }
+  void ReleasePeer(uint32_t uid) override { directory_.Peers().Release(uid); }
 
   // The session with the heartbeat server (heartbeat_session.h).
   void SendHeartbeat() { session_.SendHeartbeat(); }
@@ -117,6 +119,14 @@ class PeerNode : public FriendNode {
     return session_.SendPunish(who, days, type, why);
   }
   uint32_t LastHeartbeatAnswer() const { return session_.LastHeartbeatAnswer(); }
+
+  // The download side (download_peers.h): the card's values, the peers' contacts, the relayed
+  // messages. FindPeer gives loopback only while the heartbeat server is on loopback (a local
+  // network on one machine), never an address no peer can have.
+  OwnIdentity Identity() override;
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override { return RequestUserInfo(uids, true); }
+  std::optional<PeerContact> FindPeer(uint32_t uid) override;
+  void SendToPeer(uint32_t uid, const std::string& content) override;
 
   // The friend operations (friend_node.h).
   void ResendContactList() override;
