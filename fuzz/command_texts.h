@@ -46,7 +46,7 @@ class CommandStandIns final : public ServiceControl,
                               public UploadControl,
                               public DownloadControl,
                               public PeerNetwork,
-                              public SelfStatus,
+                              public BadFileCount,
                               public AccountStore,
                               public UserServerRequests,
                               public SeedRequests,
@@ -76,10 +76,11 @@ class CommandStandIns final : public ServiceControl,
     read({record});
   }
   void EnsurePeerInfo(uint32_t) override {}
-  void RequestUserInfo(const std::vector<uint32_t>& uids) override {
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override {
     FuzzCheck(uids.size() <= kUserInfoBatch, "one request names at most a batch of users");
+    return true;
   }
-  std::optional<KnownUser> FindPeer(uint32_t uid) override {
+  std::optional<KnownUser> FindKnownUser(uint32_t uid) override {
     if (uid % 3 == 0) return std::nullopt;
     KnownUser user;
     user.ip = 0xC6336407;  // 198.51.100.7
@@ -90,9 +91,9 @@ class CommandStandIns final : public ServiceControl,
     return user;
   }
   void SendToUser(uint32_t, const std::string&, const std::string&) override {}
-  void SendPunish(const std::string&, uint32_t, uint32_t, const std::string&) override {}
+  bool SendPunish(const std::string&, int32_t, int32_t, const std::string&) override { return true; }
   std::string FindUsers(const std::string&) override { return "<OnlineNum>1</OnlineNum>\n<InfoList/>\n"; }
-  std::string SelfInfo() override { return "<ONLINESTATE>1</ONLINESTATE>\n"; }
+  std::string GetSelfInfo() override { return "<ONLINESTATE>1</ONLINESTATE>\n"; }
   std::string BadFileNumText() override { return ""; }
   void Reload() override {}
   void SetString(const std::string&, const std::string&) override {}

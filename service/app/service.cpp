@@ -270,15 +270,14 @@ void Service::BuildParts() {
 
 void Service::StartCommandServer() {
   uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
-  peerCommands_ = std::make_unique<PeerCommandsAdapter>(*node_, *shares_);
   accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
   RegisterSettingCommands(*commands_, *config_, *fileServer_);
   RegisterUploadCommands(*commands_, *uploadCommands_);
   RegisterDownloadCommands(*commands_, *downloads_);
-  RegisterPeerCommands(*commands_, *peerCommands_, *peerCommands_);
-  RegisterUserCommands(*commands_, *peerCommands_, *userClient_);
+  RegisterPeerCommands(*commands_, *node_, *shares_);
+  RegisterUserCommands(*commands_, *node_, *userClient_);
   RegisterAccountCommands(*commands_, *accountCommands_, *userClient_);
   RegisterSeedCommands(*commands_, *seedClient_);
   RegisterFriendCommands(*commands_, *friends_);

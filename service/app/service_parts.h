@@ -28,7 +28,6 @@ class NatChecker;
 class NodeIdentity;
 class NodeRoutes;
 class NodeTransport;
-class PeerCommandsAdapter;
 class PeerNode;
 class PeerNodeUpload;
 class ReportSender;
@@ -85,6 +84,5 @@ struct ServiceParts {
   std::unique_ptr<DownloadManager> downloads_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
   std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
-  std::unique_ptr<PeerCommandsAdapter> peerCommands_;
   std::unique_ptr<AccountCommandsAdapter> accountCommands_;
 };

@@ -54,6 +54,35 @@ void PeerNode::SendToPeer(uint32_t uid, const std::string& content) {
   SendToUser(std::move(message));
 }
 
+std::optional<KnownUser> PeerNode::FindKnownUser(uint32_t uid) {
+  const PeerRecordPtr record = FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  return record->Locked([](const PeerState& peer) {
+    KnownUser user;
+    user.ip = peer.ip;
+    user.port = peer.port;
+    user.inGateway = peer.inGateway;
+    user.level = peer.level;
+    user.state = peer.state;
+    user.name = peer.name;
+    return user;
+  });
+}
+
+void PeerNode::SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) {
+  OutgoingMessage outgoing;
+  outgoing.toUid = uid;
+  outgoing.content = message;
+  outgoing.msgType = msgType;
+  SendToUser(std::move(outgoing));
+}
+
+std::string PeerNode::FindUsers(const std::string& kind) {
+  std::string reply;
+  FindUsers(kind, reply);
+  return reply;
+}
+
 void PeerNode::ResendContactList() {
   SetContactListText("");
   SendContactList(true);

@@ -38,12 +38,14 @@
 #include "service/node/node_transport.h"
 #include "service/node/peer_directory.h"
 #include "service/node/peer_handlers.h"
+#include "service/node/peer_network.h"
 #include "service/node/peer_record.h"
 #include "service/node/peer_table.h"
 #include "service/node/user_queries.h"
 
-// The node serves the friend operations (FriendNode) and the download side (DownloadPeers) itself.
-class PeerNode : public FriendNode, public DownloadPeers {
+// The node serves the friend operations (FriendNode), the download side (DownloadPeers) and the
+// peer relay and user commands (PeerNetwork) itself.
+class PeerNode : public FriendNode, public DownloadPeers, public PeerNetwork {
  public:
   static constexpr int kWorkerCount = DatagramQueues::kQueueCount;
 
@@ -115,7 +117,7 @@ class PeerNode : public FriendNode, public DownloadPeers {
   uint32_t ReportedState(uint32_t uid) { return session_.ReportedState(uid); }
   void SendContactList(bool send) { session_.SendContactList(send); }
   void SetContactListText(const std::string& text) { session_.SetContactListText(text); }
-  bool SendPunish(const std::string& who, int32_t days, int32_t type, const std::string& why) {
+  bool SendPunish(const std::string& who, int32_t days, int32_t type, const std::string& why) override {
     return session_.SendPunish(who, days, type, why);
   }
   uint32_t LastHeartbeatAnswer() const { return session_.LastHeartbeatAnswer(); }
@@ -127,6 +129,13 @@ class PeerNode : public FriendNode, public DownloadPeers {
   bool RequestUserInfo(const std::vector<uint32_t>& uids) override { return RequestUserInfo(uids, true); }
   std::optional<PeerContact> FindPeer(uint32_t uid) override;
   void SendToPeer(uint32_t uid, const std::string& content) override;
+
+  // The peer relay and user commands (peer_network.h): the waiting lookups, the table's record of a
+  // user, a message of a given kind, the server's site lists.
+  void EnsurePeerInfo(uint32_t uid) override { EnsurePeerInfo(uid, true); }
+  std::optional<KnownUser> FindKnownUser(uint32_t uid) override;
+  void SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) override;
+  std::string FindUsers(const std::string& kind) override;
 
   // The friend operations (friend_node.h).
   void ResendContactList() override;
@@ -155,7 +164,7 @@ class PeerNode : public FriendNode, public DownloadPeers {
   bool EnsurePeerInfo(uint32_t uid, bool wait) { return queries_.EnsurePeerInfo(uid, wait); }
   UserQueries& Queries() { return queries_; }
   // The user's own status text for the user interface.
-  std::string GetSelfInfo() { return queries_.GetSelfInfo(); }
+  std::string GetSelfInfo() override { return queries_.GetSelfInfo(); }
 
   bool IsServing() const { return serving_.load(); }
   // Passes the periodic thread has finished.

@@ -1,6 +1,7 @@
 #pragma once
-// What the commands steer of the transfer side, as interfaces the file server and the download
-// manager implement themselves (the command handlers are tested with stand-ins).
+// What the commands steer or read of the transfer side, as interfaces the file server, the download
+// manager and the share manager implement themselves (the command handlers are tested with
+// stand-ins).
 
 #include <cstdint>
 #include <functional>
@@ -31,4 +32,12 @@ class DownloadControl {
   virtual bool StopTask(const std::string& localPath, bool deleteFiles) = 0;
   // Runs read over the last published snapshot of changed task states, holding it meanwhile.
   virtual void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) = 0;
+};
+
+// The share manager's last scan for forbidden file names, as the own status reports it.
+class BadFileCount {
+ public:
+  virtual ~BadFileCount() = default;
+  // "BadFileNum" from the last scan of the shares; empty when it found none.
+  virtual std::string BadFileNumText() = 0;
 };

@@ -360,3 +360,33 @@ TEST_F(NodeSend, FriendOperationsTellTheFriendStraightAndRebuildTheContactList) 
   ASSERT_GE(rebuilt->bytes.size(), 16u + 9u);
   EXPECT_EQ(rebuilt->bytes[16 + 8], 3);
 }
+
+// The peer relay and user commands through the node's own view: the table's record of a user as
+// the commands read it, and a message of the kind the desktop program names.
+TEST_F(NodeSend, PeerCommandsReadTheTableAndSendTheKindAsked) {
+  PeerNetwork& network = *node;
+  EXPECT_FALSE(network.FindKnownUser(2002));
+
+  UdpEndpoint peer;
+  PeerRecordPtr record = KnownPeer(2002, peer, 1);
+  record->Locked([](PeerState& state) {
+    state.inGateway = true;
+    state.level = 4;
+    state.state = 0x40;
+    state.name = "bob";
+  });
+  const std::optional<KnownUser> user = network.FindKnownUser(2002);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->ip, kLoopback);
+  EXPECT_EQ(user->port, peer.Port());
+  EXPECT_TRUE(user->inGateway);
+  EXPECT_EQ(user->level, 4);
+  EXPECT_EQ(user->state, 0x40u);
+  EXPECT_EQ(user->name, "bob");
+
+  network.SendToUser(2002, XmlMakeElement("Text", "hi"), "Chat");
+  auto datagram = peer.Receive();
+  ASSERT_TRUE(datagram);
+  EXPECT_EQ(XmlGetValue(datagram->Text(), "MsgTp"), "Chat");
+  EXPECT_EQ(XmlGetValue(datagram->Text(), "ToUID"), "2002");
+}
