@@ -47,7 +47,8 @@ class CommandStandIns final : public ServiceControl,
                               public DownloadControl,
                               public PeerNetwork,
                               public BadFileCount,
-                              public AccountStore,
+                              public StoredAccount,
+                              public AccountLogin,
                               public UserServerRequests,
                               public SeedRequests,
                               public FriendNode,
@@ -96,8 +97,8 @@ class CommandStandIns final : public ServiceControl,
   std::string GetSelfInfo() override { return "<ONLINESTATE>1</ONLINESTATE>\n"; }
   std::string BadFileNumText() override { return ""; }
   void Reload() override {}
-  void SetString(const std::string&, const std::string&) override {}
-  void LoginAll() override {}
+  bool SetString(const std::string&, const std::string&) override { return true; }
+  bool LoginAll() override { return true; }
   void QueueFindUser(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void QueueGetQuestion(const std::string&, uint32_t) override {}
   void QueueGetPassword(const std::string&, uint32_t, const std::string&) override {}
@@ -223,7 +224,7 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   RegisterDownloadCommands(table, standIns);
   RegisterPeerCommands(table, standIns, standIns);
   RegisterUserCommands(table, standIns, standIns);
-  RegisterAccountCommands(table, standIns, standIns);
+  RegisterAccountCommands(table, standIns, standIns, standIns);
   RegisterSeedCommands(table, standIns);
   RegisterFriendCommands(table, friends);
   for (const std::string& word : words) FuzzCheck(table.Knows(word), "every listed word has a handler");

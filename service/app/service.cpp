@@ -19,7 +19,6 @@
 #include "service/app/download_adapters.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
-#include "service/app/user_command_adapters.h"
 #include "service/command/account_commands.h"
 #include "service/command/admin_server.h"
 #include "service/command/command_links.h"
@@ -270,7 +269,6 @@ void Service::BuildParts() {
 
 void Service::StartCommandServer() {
   uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
-  accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
   RegisterSettingCommands(*commands_, *config_, *fileServer_);
@@ -278,7 +276,7 @@ void Service::StartCommandServer() {
   RegisterDownloadCommands(*commands_, *downloads_);
   RegisterPeerCommands(*commands_, *node_, *shares_);
   RegisterUserCommands(*commands_, *node_, *userClient_);
-  RegisterAccountCommands(*commands_, *accountCommands_, *userClient_);
+  RegisterAccountCommands(*commands_, *config_, *directory_, *userClient_);
   RegisterSeedCommands(*commands_, *seedClient_);
   RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class AccountCommandsAdapter;
 class AdminServer;
 class CommandTable;
 class ConfigStore;
@@ -84,5 +83,4 @@ struct ServiceParts {
   std::unique_ptr<DownloadManager> downloads_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
   std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
-  std::unique_ptr<AccountCommandsAdapter> accountCommands_;
 };

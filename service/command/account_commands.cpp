@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kMaxUid = 30000000;
 
-void Login(AccountStore& account, const std::string& command, CommandReply& reply) {
+void Login(StoredAccount& account, AccountLogin& login, const std::string& command, CommandReply& reply) {
   const std::string uidText = XmlGetValue(command, "UID");
   const std::string password = XmlGetValue(command, "PWD");
   const std::string email = XmlGetValue(command, "EmailAddr");
@@ -33,10 +33,10 @@ void Login(AccountStore& account, const std::string& command, CommandReply& repl
   account.SetString("UID", uid);
   account.SetString("Email", email);
   account.SetString("Pwd", EncodeText(password));
-  account.LoginAll();
+  login.LoginAll();
 }
 
-void Register(AccountStore& account, UserServerRequests& requests, const std::string& command) {
+void Register(StoredAccount& account, UserServerRequests& requests, const std::string& command) {
   account.Reload();
   account.SetString("NickName", XmlGetValue(command, "NICKNAME"));
   account.SetString("Pwd", EncodeText(XmlGetValue(command, "PWD")));
@@ -58,9 +58,11 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 
 }  // namespace
 
-void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests) {
-  table.Register(cmdword::kLogin,
-                 [&account](const std::string& command, CommandReply& reply) { Login(account, command, reply); });
+void RegisterAccountCommands(CommandTable& table, StoredAccount& account, AccountLogin& login,
+                             UserServerRequests& requests) {
+  table.Register(cmdword::kLogin, [&account, &login](const std::string& command, CommandReply& reply) {
+    Login(account, login, command, reply);
+  });
   table.Register(cmdword::kRegister, [&account, &requests](const std::string& command, CommandReply&) {
     Register(account, requests, command);
   });

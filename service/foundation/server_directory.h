@@ -17,6 +17,7 @@
 #include "common/http_get.h"
 #include "common/process_utils.h"
 #include "platform/clock.h"
+#include "service/foundation/account_links.h"
 #include "service/foundation/directory_server_view.h"
 #include "service/foundation/login_identity.h"
 #include "service/foundation/login_state.h"
@@ -32,7 +33,8 @@ class ServerDirectoryBase {
   virtual ~ServerDirectoryBase() = default;
 };
 
-class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public DirectoryServerView {
+class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public DirectoryServerView,
+                        public AccountLogin {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
@@ -75,7 +77,7 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
   // Presents the ticket to the least-loaded heartbeat server; true when it was accepted.
   bool LoginHeartServer() override;
   // The user-server log-in, then the heartbeat-server log-in; true when both succeeded.
-  bool LoginAll();
+  bool LoginAll() override;
 
   // The directory server and the card as the last log-in stored them in the configuration (the
   // directory upload reads them at each upload).

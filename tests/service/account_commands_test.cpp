@@ -19,7 +19,7 @@ using Calls = std::vector<std::string>;
 
 class AccountCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterAccountCommands(table, account, account); }
+  void SetUp() override { RegisterAccountCommands(table, account, account, account); }
   std::vector<std::string> Run(const std::string& command) { return Answers(table, command); }
 
   // The stores and the log-in of a LOGIN with these values.

@@ -69,11 +69,17 @@ class RecordingNetwork final : public PeerNetwork, public BadFileCount, public C
   }
 };
 
-class RecordingAccount final : public AccountStore, public UserServerRequests, public CallLog {
+class RecordingAccount final : public StoredAccount, public AccountLogin, public UserServerRequests, public CallLog {
  public:
   void Reload() override { Add("reload"); }
-  void SetString(const std::string& key, const std::string& value) override { Add("set " + key + "=" + value); }
-  void LoginAll() override { Add("login"); }
+  bool SetString(const std::string& key, const std::string& value) override {
+    Add("set " + key + "=" + value);
+    return true;
+  }
+  bool LoginAll() override {
+    Add("login");
+    return true;
+  }
 
   void QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
                      const std::string& email) override {
