@@ -43,7 +43,8 @@
 // Everything else the handlers steer, answering with fixed values.
 class CommandStandIns final : public ServiceControl,
                               public FileServerLimits,
-                              public UploadControl,
+                              public UploadSessionControl,
+                              public UploadQueueControl,
                               public DownloadControl,
                               public PeerNetwork,
                               public BadFileCount,
@@ -59,14 +60,15 @@ class CommandStandIns final : public ServiceControl,
   void SetMaxConnection(uint32_t) override {}
   void SetDownloadMaxSize(uint32_t) override {}
   void SetFileLimit(uint32_t) override {}
-  std::vector<UploadStatusRow> ListSessions() override { return {Row()}; }
-  std::vector<UploadStatusRow> ListQueue() override { return {Row(), Row()}; }
+  std::vector<UploadStatusItem> ListSessions() override { return {Row()}; }
+  std::vector<UploadStatusItem> ListEntries() override { return {Row(), Row()}; }
   void MoveToFront(uint32_t) override {}
   void MoveToBack(uint32_t) override {}
   void Kick(uint32_t) override {}
   bool DisconnectUser(uint32_t uid) override { return uid % 2 == 0; }
-  void SetUserSpeedLimit(uint32_t, uint32_t bytesPerSecond) override {
+  bool SetUserSpeedLimit(uint32_t, uint32_t bytesPerSecond) override {
     FuzzCheck(bytesPerSecond != 0, "a speed limit is never 0");
+    return true;
   }
   void AddTask(const DownloadRequest&) override {}
   bool StopTask(const std::string& localPath, bool) override { return !localPath.empty(); }
@@ -119,8 +121,8 @@ class CommandStandIns final : public ServiceControl,
   void QueueFriendsLog(const std::string&) override {}
 
  private:
-  static UploadStatusRow Row() {
-    UploadStatusRow row;
+  static UploadStatusItem Row() {
+    UploadStatusItem row;
     row.userId = 7;
     row.address = "198.51.100.7";
     row.fileName = "/share/a.mp3";
@@ -220,7 +222,7 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   RegisterServiceCommands(table, standIns);
   RegisterShareCommands(table, shares);
   RegisterSettingCommands(table, config, standIns);
-  RegisterUploadCommands(table, standIns);
+  RegisterUploadCommands(table, standIns, standIns);
   RegisterDownloadCommands(table, standIns);
   RegisterPeerCommands(table, standIns, standIns);
   RegisterUserCommands(table, standIns, standIns);

@@ -15,7 +15,6 @@
 #include "platform/text_encoding.h"
 #include "platform/thread_count.h"
 #include "platform/thread_name.h"
-#include "service/app/command_adapters.h"
 #include "service/app/download_adapters.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
@@ -268,11 +267,10 @@ void Service::BuildParts() {
 }
 
 void Service::StartCommandServer() {
-  uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
   RegisterSettingCommands(*commands_, *config_, *fileServer_);
-  RegisterUploadCommands(*commands_, *uploadCommands_);
+  RegisterUploadCommands(*commands_, *fileServer_, *uploadQueue_);
   RegisterDownloadCommands(*commands_, *downloads_);
   RegisterPeerCommands(*commands_, *node_, *shares_);
   RegisterUserCommands(*commands_, *node_, *userClient_);

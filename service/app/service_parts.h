@@ -38,7 +38,6 @@ class ShareManager;
 class StoreConfig;
 class TimedJobs;
 class Updater;
-class UploadCommandsAdapter;
 class UploadQueue;
 class UploadRelay;
 class UploaderLinks;
@@ -82,5 +81,4 @@ struct ServiceParts {
   std::unique_ptr<DirectoryReportOutlet> downloadReports_;
   std::unique_ptr<DownloadManager> downloads_;
   std::unique_ptr<DirectoryUpload> directoryUpload_;
-  std::unique_ptr<UploadCommandsAdapter> uploadCommands_;
 };

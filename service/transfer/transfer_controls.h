@@ -1,6 +1,6 @@
 #pragma once
-// What the commands steer or read of the transfer side, as interfaces the file server, the download
-// manager and the share manager implement themselves (the command handlers are tested with
+// What the commands steer or read of the transfer side, as interfaces the file server, the upload queue,
+// the download manager and the share manager implement themselves (the command handlers are tested with
 // stand-ins).
 
 #include <cstdint>
@@ -10,6 +10,31 @@
 
 #include "service/node/node_links.h"
 #include "service/transfer/download_state_record.h"
+#include "service/transfer/upload_status_item.h"
+
+// The file server's upload sessions, as the upload-control commands list and steer them.
+class UploadSessionControl {
+ public:
+  virtual ~UploadSessionControl() = default;
+  // Copies of the rows, in the file server's order.
+  virtual std::vector<UploadStatusItem> ListSessions() = 0;
+  // The first session serving the user is disconnected; false when none serves it.
+  virtual bool DisconnectUser(uint32_t uid) = 0;
+  // The first session serving the user gets the send limit (bytes per second); false when none
+  // serves it.
+  virtual bool SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) = 0;
+};
+
+// The upload queue, as the upload-control commands list and steer it.
+class UploadQueueControl {
+ public:
+  virtual ~UploadQueueControl() = default;
+  // Copies of the entries, in the queue's order.
+  virtual std::vector<UploadStatusItem> ListEntries() = 0;
+  virtual void MoveToFront(uint32_t uid) = 0;
+  virtual void MoveToBack(uint32_t uid) = 0;
+  virtual void Kick(uint32_t uid) = 0;
+};
 
 // The file server's limits that take effect at once.
 class FileServerLimits {
