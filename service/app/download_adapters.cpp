@@ -12,7 +12,7 @@ void DirectoryReportOutlet::Send(DownloadReport& report, uint64_t fileSize) {
 }
 
 std::optional<NatInfo> NodeRoutes::OwnNat() {
-  if (!nat_.HasRun()) return std::nullopt;
+  if (!checker_.HasRun()) return std::nullopt;
   return checker_.Info();
 }
 

@@ -14,7 +14,6 @@
 class LogUploader;
 class NatChecker;
 class PeerNode;
-class ServiceNat;
 class ReportSender;
 class ServerDirectory;
 
@@ -22,8 +21,7 @@ class ServerDirectory;
 // mappings of extra ports), the peers' NAT records, the heartbeat server and the NAT log.
 class NodeRoutes final : public RouteNode {
  public:
-  NodeRoutes(PeerNode& node, NatChecker& checker, ServiceNat& nat, LogUploader& log)
-      : node_(node), checker_(checker), nat_(nat), log_(log) {}
+  NodeRoutes(PeerNode& node, NatChecker& checker, LogUploader& log) : node_(node), checker_(checker), log_(log) {}
   std::optional<NatInfo> OwnNat() override;
   std::optional<NatInfo> PeerNat(uint32_t uid) override;
   bool HasNoPublicPort() override;
@@ -38,7 +36,6 @@ class NodeRoutes final : public RouteNode {
  private:
   PeerNode& node_;
   NatChecker& checker_;
-  ServiceNat& nat_;
   LogUploader& log_;
 };
 

@@ -79,6 +79,16 @@ void ApplyClockScaleFromEnvironment(platform::Clock& clock) {
   if (end != text && *end == '\0' && factor > 0) clock.SetScale(factor);
 }
 
+// The stand-in gateway's SSDP port on a local network: 1900 unless VORN_UPNP_SSDP_PORT names another.
+uint16_t LocalSsdpPort() {
+  constexpr uint16_t kSsdpPort = 1900;
+  const char* text = std::getenv("VORN_UPNP_SSDP_PORT");
+  if (text == nullptr || *text == '\0') return kSsdpPort;
+  char* end = nullptr;
+  const unsigned long port = std::strtoul(text, &end, 10);
+  return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kSsdpPort;
+}
+
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -210,6 +220,7 @@ void Service::BuildParts() {
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>();
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_);
+  nat_->ServeUpnp(LocalSsdpPort());
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, clock_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, clock_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_);
@@ -222,7 +233,6 @@ void Service::BuildParts() {
                                        [this] { RequestStop(); });
   updater_->Start();
 
-  nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_, clock_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
@@ -230,7 +240,7 @@ void Service::BuildParts() {
                                                .login = *directory_,
                                                .ui = *admin_,
                                                .uploads = *uploadRelay_,
-                                               .nat = *nodeNat_,
+                                               .nat = *nat_,
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
                                                .downloads = *uploadRelay_,
@@ -239,7 +249,7 @@ void Service::BuildParts() {
   friends_ = std::make_unique<FriendList>(*friendStore_, *node_, *config_);
 
   // The upload side: the file server, its queue and the glue the node reaches them through.
-  nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
+  nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nat_);
   uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
   fileServer_ = std::make_unique<FileServer>(
       UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, clock_});
@@ -248,7 +258,7 @@ void Service::BuildParts() {
   // The download side: the node's peers, the seed server, the report server (the block writers'
   // reports reach it through the manager's report book) and the points account; its notices go
   // to the desktop program through the command server.
-  downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *nodeNat_, *logUploader_);
+  downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *logUploader_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
   downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,

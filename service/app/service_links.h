@@ -19,7 +19,6 @@
 class ConfigStore;
 class FileServer;
 class MPeer2UserSvr;
-class NatChecker;
 class NodeIdentity;
 class PushCacheFolder;
 class ReportSender;
@@ -41,27 +40,6 @@ class StoreConfig final : public NodeConfig {
  private:
   ConfigStore& config_;
   FriendStore& friends_;
-};
-
-// The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat
-// server is on loopback (a local network on one machine) discovery goes to the stand-in gateway on
-// 127.0.0.1 (SSDP port 1900, or $VORN_UPNP_SSDP_PORT) instead of the multicast group.
-class ServiceNat final : public NodeNat {
- public:
-  ServiceNat(NatChecker& checker, NodeConfig& config) : checker_(checker), config_(config) {}
-  void RunDetection() override;
-  void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override;
-  bool IsFullCone() override;
-  void SetPublicAddress(uint32_t ip, uint16_t port) override;
-  NatInfo LocalNatInfo() override;
-  // The detection has run once: the record describes this node.
-  bool HasRun() const { return ran_.load(); }
-
- private:
-  NatChecker& checker_;
-  NodeConfig& config_;
-  std::once_flag prepared_;
-  std::atomic<bool> ran_{false};
 };
 
 // The periodic jobs of the updater, the user-server client (points refresh), the reports (ping)

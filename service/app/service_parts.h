@@ -32,7 +32,6 @@ class PeerNodeUpload;
 class ReportSender;
 class ServerDirectory;
 class ServiceCommandLinks;
-class ServiceNat;
 class ServiceShares;
 class ShareManager;
 class StoreConfig;
@@ -68,7 +67,6 @@ struct ServiceParts {
   std::unique_ptr<LogUploader> logUploader_;
   std::unique_ptr<LinkedDesktopProgram> desktop_;
   std::unique_ptr<Updater> updater_;
-  std::unique_ptr<ServiceNat> nodeNat_;
   std::unique_ptr<TimedJobs> nodeJobs_;
   std::unique_ptr<ServiceShares> nodeShares_;
   std::unique_ptr<PeerNode> node_;
