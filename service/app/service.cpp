@@ -52,6 +52,7 @@
 #include "service/transfer/directory_upload.h"
 #include "service/transfer/download_manager.h"
 #include "service/transfer/file_server.h"
+#include "service/transfer/peer_node_routes.h"
 #include "service/transfer/share_manager.h"
 #include "service/transfer/upload_node_links.h"
 #include "service/transfer/upload_queue.h"
@@ -258,7 +259,7 @@ void Service::BuildParts() {
   // The download side: the node's peers, the seed server, the report server (the block writers'
   // reports reach it through the manager's report book) and the points account; its notices go
   // to the desktop program through the command server.
-  downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *logUploader_);
+  downloadRoutes_ = std::make_unique<PeerNodeRoutes>(*node_, *nat_, *logUploader_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
   downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,
