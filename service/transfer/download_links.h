@@ -11,21 +11,13 @@
 
 #include "platform/clock.h"
 #include "platform/program_launcher.h"
+#include "service/foundation/download_report.h"
 #include "service/foundation/ui_sink.h"
 #include "service/node/download_peers.h"
 #include "service/node/node_links.h"
 #include "service/node/seed_server_links.h"
 #include "service/transfer/block_writer_links.h"
 #include "service/transfer/route_node.h"
-
-class DownloadReport;
-
-// The report server: sends a finished download's report (the file's size filled in); never waits.
-class DownloadReportOutlet {
- public:
-  virtual ~DownloadReportOutlet() = default;
-  virtual void Send(DownloadReport& report, uint64_t fileSize) = 0;
-};
 
 struct DownloadLinks {
   // The peer node (download_peers.h).

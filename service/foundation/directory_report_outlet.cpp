@@ -1,6 +1,5 @@
-#include "service/app/download_adapters.h"
+#include "service/foundation/directory_report_outlet.h"
 
-#include "service/foundation/download_report.h"
 #include "service/foundation/server_directory.h"
 
 void DirectoryReportOutlet::Send(DownloadReport& report, uint64_t fileSize) {
