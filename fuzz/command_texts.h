@@ -45,11 +45,13 @@
 // Everything else the handlers steer, answering with fixed values.
 class CommandStandIns final : public ServiceControl,
                               public FileServerLimits,
-                              public UploadControl,
+                              public UploadSessionControl,
+                              public UploadQueueControl,
                               public DownloadControl,
                               public PeerNetwork,
-                              public SelfStatus,
-                              public AccountStore,
+                              public BadFileCount,
+                              public StoredAccount,
+                              public AccountLogin,
                               public UserServerRequests,
                               public SeedRequests,
                               public FriendNode,
@@ -60,14 +62,15 @@ class CommandStandIns final : public ServiceControl,
   void SetMaxConnection(uint32_t) override {}
   void SetDownloadMaxSize(uint32_t) override {}
   void SetFileLimit(uint32_t) override {}
-  std::vector<UploadStatusRow> ListSessions() override { return {Row()}; }
-  std::vector<UploadStatusRow> ListQueue() override { return {Row(), Row()}; }
+  std::vector<UploadStatusItem> ListSessions() override { return {Row()}; }
+  std::vector<UploadStatusItem> ListEntries() override { return {Row(), Row()}; }
   void MoveToFront(uint32_t) override {}
   void MoveToBack(uint32_t) override {}
   void Kick(uint32_t) override {}
   bool DisconnectUser(uint32_t uid) override { return uid % 2 == 0; }
-  void SetUserSpeedLimit(uint32_t, uint32_t bytesPerSecond) override {
+  bool SetUserSpeedLimit(uint32_t, uint32_t bytesPerSecond) override {
     FuzzCheck(bytesPerSecond != 0, "a speed limit is never 0");
+    return true;
   }
   void AddTask(const DownloadRequest&) override {}
   bool StopTask(const std::string& localPath, bool) override { return !localPath.empty(); }
@@ -78,10 +81,11 @@ class CommandStandIns final : public ServiceControl,
     read({record});
   }
   void EnsurePeerInfo(uint32_t) override {}
-  void RequestUserInfo(const std::vector<uint32_t>& uids) override {
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override {
     FuzzCheck(uids.size() <= kUserInfoBatch, "one request names at most a batch of users");
+    return true;
   }
-  std::optional<KnownUser> FindPeer(uint32_t uid) override {
+  std::optional<KnownUser> FindKnownUser(uint32_t uid) override {
     if (uid % 3 == 0) return std::nullopt;
     KnownUser user;
     user.ip = 0xC6336407;  // 198.51.100.7
@@ -92,13 +96,13 @@ class CommandStandIns final : public ServiceControl,
     return user;
   }
   void SendToUser(uint32_t, const std::string&, const std::string&) override {}
-  void SendPunish(const std::string&, uint32_t, uint32_t, const std::string&) override {}
+  bool SendPunish(const std::string&, int32_t, int32_t, const std::string&) override { return true; }
   std::string FindUsers(const std::string&) override { return "<OnlineNum>1</OnlineNum>\n<InfoList/>\n"; }
-  std::string SelfInfo() override { return "<ONLINESTATE>1</ONLINESTATE>\n"; }
+  std::string GetSelfInfo() override { return "<ONLINESTATE>1</ONLINESTATE>\n"; }
   std::string BadFileNumText() override { return ""; }
   void Reload() override {}
-  void SetString(const std::string&, const std::string&) override {}
-  void LoginAll() override {}
+  bool SetString(const std::string&, const std::string&) override { return true; }
+  bool LoginAll() override { return true; }
   void QueueFindUser(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void QueueGetQuestion(const std::string&, uint32_t) override {}
   void QueueGetPassword(const std::string&, uint32_t, const std::string&) override {}
@@ -119,8 +123,8 @@ class CommandStandIns final : public ServiceControl,
   void QueueFriendsLog(const std::string&) override {}
 
  private:
-  static UploadStatusRow Row() {
-    UploadStatusRow row;
+  static UploadStatusItem Row() {
+    UploadStatusItem row;
     row.userId = 7;
     row.address = "198.51.100.7";
     row.fileName = "/share/a.mp3";
@@ -222,11 +226,11 @@ inline size_t FeedCommandText(const uint8_t* data, size_t size) {
   RegisterServiceCommands(table, standIns);
   RegisterShareCommands(table, shares);
   RegisterSettingCommands(table, config, standIns);
-  RegisterUploadCommands(table, standIns);
+  RegisterUploadCommands(table, standIns, standIns);
   RegisterDownloadCommands(table, standIns);
   RegisterPeerCommands(table, standIns, standIns);
   RegisterUserCommands(table, standIns, standIns);
-  RegisterAccountCommands(table, standIns, standIns, codec);
+  RegisterAccountCommands(table, standIns, standIns, standIns, codec);
   RegisterSeedCommands(table, standIns);
   RegisterFriendCommands(table, friends);
   for (const std::string& word : words) FuzzCheck(table.Knows(word), "every listed word has a handler");

@@ -17,11 +17,8 @@
 #include "platform/text_encoding.h"
 #include "platform/thread_count.h"
 #include "platform/thread_name.h"
-#include "service/app/command_adapters.h"
-#include "service/app/download_adapters.h"
 #include "service/app/service_links.h"
 #include "service/app/stop_signals.h"
-#include "service/app/user_command_adapters.h"
 #include "service/command/account_commands.h"
 #include "service/command/admin_server.h"
 #include "service/command/command_links.h"
@@ -40,6 +37,7 @@
 #include "service/command/updater.h"
 #include "service/command/user_commands.h"
 #include "service/foundation/config_store.h"
+#include "service/foundation/directory_report_outlet.h"
 #include "service/foundation/file_name_classifier.h"
 #include "service/foundation/filter_lists.h"
 #include "service/foundation/log_uploader.h"
@@ -57,6 +55,7 @@
 #include "service/transfer/directory_upload.h"
 #include "service/transfer/download_manager.h"
 #include "service/transfer/file_server.h"
+#include "service/transfer/peer_node_routes.h"
 #include "service/transfer/share_manager.h"
 #include "service/transfer/upload_node_links.h"
 #include "service/transfer/upload_queue.h"
@@ -82,6 +81,16 @@ void ApplyClockScaleFromEnvironment(platform::Clock& clock) {
   char* end = nullptr;
   const double factor = std::strtod(text, &end);
   if (end != text && *end == '\0' && factor > 0) clock.SetScale(factor);
+}
+
+// The stand-in gateway's SSDP port on a local network: 1900 unless VORN_UPNP_SSDP_PORT names another.
+uint16_t LocalSsdpPort() {
+  constexpr uint16_t kSsdpPort = 1900;
+  const char* text = std::getenv("VORN_UPNP_SSDP_PORT");
+  if (text == nullptr || *text == '\0') return kSsdpPort;
+  char* end = nullptr;
+  const unsigned long port = std::strtoul(text, &end, 10);
+  return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kSsdpPort;
 }
 
 std::string WithSlash(std::string folder) {
@@ -221,6 +230,7 @@ void Service::BuildParts() {
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>(clock_);
   nat_ = std::make_unique<NatChecker>(*nodeConfig_, *transport_, clock_, adapters_);
+  nat_->ServeUpnp(LocalSsdpPort());
   directory_ = std::make_unique<ServerDirectory>(*config_, *admin_, *identity_, *codec_, *cardCheck_, clock_, running_);
   userClient_ = std::make_unique<MPeer2UserSvr>(*config_, *admin_, *identity_, *directory_, *codec_, clock_);
   seedClient_ = std::make_unique<MPeer2SeedSvr>(*config_, clock_);
@@ -233,7 +243,6 @@ void Service::BuildParts() {
                                        [this] { RequestStop(); });
   updater_->Start();
 
-  nodeNat_ = std::make_unique<ServiceNat>(*nat_, *nodeConfig_);
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_, clock_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
@@ -241,7 +250,7 @@ void Service::BuildParts() {
                                                .login = *directory_,
                                                .ui = *admin_,
                                                .uploads = *uploadRelay_,
-                                               .nat = *nodeNat_,
+                                               .nat = *nat_,
                                                .jobs = *nodeJobs_,
                                                .transfers = *uploadRelay_,
                                                .downloads = *uploadRelay_,
@@ -250,11 +259,10 @@ void Service::BuildParts() {
                                                .adapters = adapters_},
                                      clock_);
   // The friend commands' operations reach the node.
-  nodeFriends_ = std::make_unique<PeerNodeFriends>(*node_);
-  friends_ = std::make_unique<FriendList>(*friendStore_, *nodeFriends_, *config_);
+  friends_ = std::make_unique<FriendList>(*friendStore_, *node_, *config_);
 
   // The upload side: the file server, its queue and the glue the node reaches them through.
-  nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nodeNat_);
+  nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nat_);
   uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
   fileServer_ = std::make_unique<FileServer>(
       UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, clock_});
@@ -263,19 +271,16 @@ void Service::BuildParts() {
   // The download side: the node's peers, the seed server, the report server (the block writers'
   // reports reach it through the manager's report book) and the points account; its notices go
   // to the desktop program through the command server.
-  downloadPeers_ = std::make_unique<NodeDownloadPeers>(*node_);
-  downloadRoutes_ = std::make_unique<NodeRoutes>(*node_, *nat_, *nodeNat_, *logUploader_);
+  downloadRoutes_ = std::make_unique<PeerNodeRoutes>(*node_, *nat_, *logUploader_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
-  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*downloadPeers_, *downloadRoutes_, *seedClient_,
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_,
                                                                *admin_, *nodeConfig_, *downloadReports_,
                                                                *uploadPoints_, clock_,
                                                                platform::SpawnDetached});
   // The node reaches the upload queue, the file server and the download manager.
   uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
 
-  directoryServer_ = std::make_unique<ServiceDirectoryServer>(*config_, *identity_);
-  directoryUpload_ =
-      std::make_unique<DirectoryUpload>(*shares_, *config_, *directoryServer_, clock_, running_);
+  directoryUpload_ = std::make_unique<DirectoryUpload>(*shares_, *config_, *directory_, clock_, running_);
 
   directory_->Load();
   admin_->MarkManagersCreated();
@@ -285,17 +290,14 @@ void Service::BuildParts() {
 }
 
 void Service::StartCommandServer() {
-  uploadCommands_ = std::make_unique<UploadCommandsAdapter>(*fileServer_, *uploadQueue_);
-  peerCommands_ = std::make_unique<PeerCommandsAdapter>(*node_, *shares_);
-  accountCommands_ = std::make_unique<AccountCommandsAdapter>(*config_, *directory_);
   RegisterServiceCommands(*commands_, *commandLinks_);
   RegisterShareCommands(*commands_, *shares_);
   RegisterSettingCommands(*commands_, *config_, *fileServer_);
-  RegisterUploadCommands(*commands_, *uploadCommands_);
+  RegisterUploadCommands(*commands_, *fileServer_, *uploadQueue_);
   RegisterDownloadCommands(*commands_, *downloads_);
-  RegisterPeerCommands(*commands_, *peerCommands_, *peerCommands_);
-  RegisterUserCommands(*commands_, *peerCommands_, *userClient_);
-  RegisterAccountCommands(*commands_, *accountCommands_, *userClient_, *codec_);
+  RegisterPeerCommands(*commands_, *node_, *shares_);
+  RegisterUserCommands(*commands_, *node_, *userClient_);
+  RegisterAccountCommands(*commands_, *config_, *directory_, *userClient_, *codec_);
   RegisterSeedCommands(*commands_, *seedClient_);
   RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();

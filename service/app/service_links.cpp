@@ -1,7 +1,5 @@
 #include "service/app/service_links.h"
 
-#include <cstdlib>
-
 #include "common/process_utils.h"
 #include "platform/clock.h"
 #include "service/command/updater.h"
@@ -12,29 +10,12 @@
 #include "service/foundation/server_directory.h"
 #include "service/foundation/word_filter.h"
 #include "service/node/m_peer2_user_svr.h"
-#include "service/node/nat_checker.h"
 #include "service/node/node_identity.h"
-#include "service/node/peer_node.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/file_server.h"
 #include "service/transfer/push_cache_folder.h"
 #include "service/transfer/share_manager.h"
 #include "service/transfer/upload_queue.h"
-
-namespace {
-
-constexpr uint16_t kSsdpPort = 1900;
-
-// The gateway's SSDP port on a local network: 1900 unless the environment names another.
-uint16_t LocalSsdpPort() {
-  const char* text = std::getenv("VORN_UPNP_SSDP_PORT");
-  if (text == nullptr || *text == '\0') return kSsdpPort;
-  char* end = nullptr;
-  const unsigned long port = std::strtoul(text, &end, 10);
-  return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kSsdpPort;
-}
-
-}  // namespace
 
 std::string StoreConfig::GetString(const std::string& key) { return config_.GetString(key); }
 
@@ -43,28 +24,6 @@ int32_t StoreConfig::GetInt(const std::string& key) { return config_.GetInt(key)
 bool StoreConfig::SetString(const std::string& key, const std::string& value) { return config_.SetString(key, value); }
 
 std::string StoreConfig::ReadFriends() { return friends_.ReadFriends(); }
-
-void ServiceNat::RunDetection() {
-  std::call_once(prepared_, [this] {
-    checker_.EnableUpnp(true);
-    const NetAddress heart = NetAddress::Resolve(config_.GetString("HeartSvr"), 0);
-    if ((heart.HostIp() >> 24) == 127) {
-      checker_.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, LocalSsdpPort()), "127.0.0.1");
-    }
-  });
-  checker_.RunDetection();
-  ran_.store(true);
-}
-
-void ServiceNat::HandleReply(const uint8_t* data, size_t length, const NetAddress& from) {
-  checker_.HandleReply(data, length, from);
-}
-
-bool ServiceNat::IsFullCone() { return checker_.IsFullCone(); }
-
-void ServiceNat::SetPublicAddress(uint32_t ip, uint16_t port) { checker_.SetPublicAddress(ip, port); }
-
-NatInfo ServiceNat::LocalNatInfo() { return checker_.Info(); }
 
 TimedJobs::TimedJobs(Updater& updater, MPeer2UserSvr& users, ReportSender& reports, ServerDirectory& directory,
                      ConfigStore& config, platform::Clock& clock)
@@ -129,30 +88,6 @@ void UploaderLinks::ClearFriendsLog(const std::string& confirmedLog) { friends_.
 void FriendsLogRelay::QueueFriendsLog(const std::string& text) {
   if (uploader_) uploader_->QueueFriendsLog(text);
 }
-
-void PeerNodeFriends::ResendContactList() {
-  node_.SetContactListText("");
-  node_.SendContactList(true);
-}
-
-void PeerNodeFriends::SendAddFriendNotice(uint32_t uid, const std::string& text) {
-  OutgoingMessage notice;
-  notice.toUid = uid;
-  notice.content = text;
-  notice.msgType = "AddFriend";
-  node_.SendToUser(std::move(notice));
-}
-
-uint32_t PeerNodeFriends::MyUid() { return node_.GetMyUid(); }
-
-ServerEntry ServiceDirectoryServer::Address() {
-  const int32_t port = config_.GetInt("DirSvrPort");
-  return {config_.GetString("DirSvr"), static_cast<uint16_t>(port > 0 && port <= 65535 ? port : 0)};
-}
-
-uint32_t ServiceDirectoryServer::CardUid() { return identity_.GetMyUid(); }
-
-std::string ServiceDirectoryServer::CardText() { return config_.GetString("Card"); }
 
 void UploadRelay::AddTask(const PushedDownload& download) {
   if (downloads_) downloads_->AddTask(download);

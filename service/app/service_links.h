@@ -14,15 +14,12 @@
 #include "service/command/friend_store.h"
 #include "service/foundation/log_uploader.h"
 #include "service/node/node_links.h"
-#include "service/transfer/directory_upload.h"
 #include "service/transfer/upload_links.h"
 
 class ConfigStore;
 class FileServer;
 class MPeer2UserSvr;
-class NatChecker;
 class NodeIdentity;
-class PeerNode;
 class PushCacheFolder;
 class ReportSender;
 class ServerDirectory;
@@ -43,27 +40,6 @@ class StoreConfig final : public NodeConfig {
  private:
   ConfigStore& config_;
   FriendStore& friends_;
-};
-
-// The NAT checker on the node's socket. It maps the peer port with UPnP; while the heartbeat
-// server is on loopback (a local network on one machine) discovery goes to the stand-in gateway on
-// 127.0.0.1 (SSDP port 1900, or $VORN_UPNP_SSDP_PORT) instead of the multicast group.
-class ServiceNat final : public NodeNat {
- public:
-  ServiceNat(NatChecker& checker, NodeConfig& config) : checker_(checker), config_(config) {}
-  void RunDetection() override;
-  void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override;
-  bool IsFullCone() override;
-  void SetPublicAddress(uint32_t ip, uint16_t port) override;
-  NatInfo LocalNatInfo() override;
-  // The detection has run once: the record describes this node.
-  bool HasRun() const { return ran_.load(); }
-
- private:
-  NatChecker& checker_;
-  NodeConfig& config_;
-  std::once_flag prepared_;
-  std::atomic<bool> ran_{false};
 };
 
 // The periodic jobs of the updater, the user-server client (points refresh), the reports (ping)
@@ -142,32 +118,6 @@ class FriendsLogRelay final : public FriendsLogQueue {
 
  private:
   LogUploader* uploader_ = nullptr;
-};
-
-// The peer node as the friend operations reach it.
-class PeerNodeFriends final : public FriendNode {
- public:
-  explicit PeerNodeFriends(PeerNode& node) : node_(node) {}
-  void ResendContactList() override;
-  void SendAddFriendNotice(uint32_t uid, const std::string& text) override;
-  uint32_t MyUid() override;
-
- private:
-  PeerNode& node_;
-};
-
-// Where the directory upload finds the directory server (the configuration, where the server
-// directory and the log-in keep it) and the card (the node's identity and the stored card).
-class ServiceDirectoryServer final : public DirectoryServerView {
- public:
-  ServiceDirectoryServer(ConfigStore& config, NodeIdentity& identity) : config_(config), identity_(identity) {}
-  ServerEntry Address() override;
-  uint32_t CardUid() override;
-  std::string CardText() override;
-
- private:
-  ConfigStore& config_;
-  NodeIdentity& identity_;
 };
 
 // The peer node calls up into the transfer side, which is built after it (the upload queue, the

@@ -15,7 +15,8 @@ namespace {
 
 constexpr uint32_t kMaxUid = 30000000;
 
-void Login(AccountStore& account, const TextCodec& codec, const std::string& command, CommandReply& reply) {
+void Login(StoredAccount& account, AccountLogin& login, const TextCodec& codec, const std::string& command,
+           CommandReply& reply) {
   const std::string uidText = XmlGetValue(command, "UID");
   const std::string password = XmlGetValue(command, "PWD");
   const std::string email = XmlGetValue(command, "EmailAddr");
@@ -33,10 +34,10 @@ void Login(AccountStore& account, const TextCodec& codec, const std::string& com
   account.SetString("UID", uid);
   account.SetString("Email", email);
   account.SetString("Pwd", codec.Encode(password));
-  account.LoginAll();
+  login.LoginAll();
 }
 
-void Register(AccountStore& account, UserServerRequests& requests, const TextCodec& codec,
+void Register(StoredAccount& account, UserServerRequests& requests, const TextCodec& codec,
               const std::string& command) {
   account.Reload();
   account.SetString("NickName", XmlGetValue(command, "NICKNAME"));
@@ -59,10 +60,10 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 
 }  // namespace
 
-void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests,
-                             const TextCodec& codec) {
-  table.Register(cmdword::kLogin, [&account, &codec](const std::string& command, CommandReply& reply) {
-    Login(account, codec, command, reply);
+void RegisterAccountCommands(CommandTable& table, StoredAccount& account, AccountLogin& login,
+                             UserServerRequests& requests, const TextCodec& codec) {
+  table.Register(cmdword::kLogin, [&account, &login, &codec](const std::string& command, CommandReply& reply) {
+    Login(account, login, codec, command, reply);
   });
   table.Register(cmdword::kRegister, [&account, &requests, &codec](const std::string& command, CommandReply&) {
     Register(account, requests, codec, command);

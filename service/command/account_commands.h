@@ -14,5 +14,5 @@
 #include "service/command/command_table.h"
 #include "service/command/user_command_links.h"
 
-void RegisterAccountCommands(CommandTable& table, AccountStore& account, UserServerRequests& requests,
-                             const TextCodec& codec);
+void RegisterAccountCommands(CommandTable& table, StoredAccount& account, AccountLogin& login,
+                             UserServerRequests& requests, const TextCodec& codec);

@@ -4,7 +4,6 @@
 // hands in the implementations.
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,33 +33,4 @@ class ServiceControl {
   virtual void RequestStop() = 0;
   // Installs a downloaded new version (the updater's installation).
   virtual void InstallUpdate() = 0;
-};
-
-// One row of the serving status: an upload session of the file server, or a peer waiting in the
-// upload queue.
-struct UploadStatusRow {
-  uint32_t userId = 0;
-  std::string address;      // session: dotted address or a state text; queue: "a.b.c.d:port"
-  std::string fileName;     // session: the local path served; queue: empty
-  uint32_t connectSeconds = 0;
-  time_t startTime = 0;     // session: start of the transfer; queue: arrival
-  float speed = 0;          // session: bytes per second
-  int32_t level = 0;        // queue: the peer's level
-  uint32_t sizeKB = 0;      // session: uploaded kilobytes
-};
-
-// The file server's upload sessions and the upload queue, as the upload-control commands steer them.
-class UploadControl {
- public:
-  virtual ~UploadControl() = default;
-  // Copies of the rows, in the file server's and the queue's order.
-  virtual std::vector<UploadStatusRow> ListSessions() = 0;
-  virtual std::vector<UploadStatusRow> ListQueue() = 0;
-  virtual void MoveToFront(uint32_t uid) = 0;
-  virtual void MoveToBack(uint32_t uid) = 0;
-  virtual void Kick(uint32_t uid) = 0;
-  // The first session serving the user is disconnected; false when none serves it.
-  virtual bool DisconnectUser(uint32_t uid) = 0;
-  // The first session serving the user gets the send limit (bytes per second, never 0).
-  virtual void SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) = 0;
 };

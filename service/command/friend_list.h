@@ -11,21 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "service/node/friend_node.h"
+
 class ConfigStore;
 class FriendStore;
-
-// What the friend operations need of the peer node.
-class FriendNode {
- public:
-  virtual ~FriendNode() = default;
-  // Forgets the contact list sent last and sends the heartbeat server one built again from the
-  // account's friend file.
-  virtual void ResendContactList() = 0;
-  // Sends the user a peer message of kind "AddFriend" holding text, straight (not relayed).
-  virtual void SendAddFriendNotice(uint32_t uid, const std::string& text) = 0;
-  // This user's id, from the log-in card.
-  virtual uint32_t MyUid() = 0;
-};
 
 class FriendList {
  public:

@@ -18,8 +18,8 @@ constexpr uint32_t kMaxUid = 30000000;
 constexpr uint32_t kOnlineBit = 0x40;
 
 void ApplyPunish(PeerNetwork& network, const std::string& command) {
-  network.SendPunish(XmlGetValue(command, "who"), StringToUInt(XmlGetValue(command, "days")),
-                     StringToUInt(XmlGetValue(command, "type")), XmlGetValue(command, "why"));
+  network.SendPunish(XmlGetValue(command, "who"), static_cast<int32_t>(StringToUInt(XmlGetValue(command, "days"))),
+                     static_cast<int32_t>(StringToUInt(XmlGetValue(command, "type"))), XmlGetValue(command, "why"));
 }
 
 void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandReply& reply) {
@@ -33,7 +33,7 @@ void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandRepl
     return;
   }
   network.EnsurePeerInfo(uid);
-  const std::optional<KnownUser> user = network.FindPeer(uid);
+  const std::optional<KnownUser> user = network.FindKnownUser(uid);
   if (user && (user->port != 0 || (user->state & kOnlineBit) != 0)) {
     network.SendToUser(uid, message, type);
     return;
@@ -44,14 +44,14 @@ void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandRepl
 
 }  // namespace
 
-void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, SelfStatus& self) {
+void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, BadFileCount& badFiles) {
   table.Register(cmdword::kRelayMessage, [&network](const std::string& command, CommandReply& reply) {
     if (XmlGetValue(command, "MSGTYPE") == "Punish") ApplyPunish(network, command);
     OnPeerMessage(network, command, reply);
   });
   // Polled by the bridge every other second; reads the node's card and addresses only.
-  table.RegisterQuick(cmdword::kGetSelfStatus, [&self](const std::string& command, CommandReply& reply) {
-    reply.Send(XmlMakeElement("Cmd", "SELFSTATUS") + self.SelfInfo() + self.BadFileNumText() +
+  table.RegisterQuick(cmdword::kGetSelfStatus, [&network, &badFiles](const std::string& command, CommandReply& reply) {
+    reply.Send(XmlMakeElement("Cmd", "SELFSTATUS") + network.GetSelfInfo() + badFiles.BadFileNumText() +
                SentSidElement(command));
   });
 }

@@ -13,5 +13,6 @@
 
 #include "service/command/command_table.h"
 #include "service/command/user_command_links.h"
+#include "service/transfer/transfer_controls.h"
 
-void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, SelfStatus& self);
+void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, BadFileCount& badFiles);

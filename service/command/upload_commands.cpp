@@ -1,6 +1,7 @@
 #include "service/command/upload_commands.h"
 
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <vector>
@@ -17,17 +18,17 @@ namespace {
 
 uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValue(command, "UID")); }
 
-std::string SessionItem(const UploadStatusRow& row) {
+std::string SessionItem(const UploadStatusItem& row) {
   return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", row.fileName) + XmlMakeElement("BEGINTIME", ClockTimeText(row.startTime)) +
+         XmlMakeElement("FILENAME", row.fileName) + XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
          XmlMakeElement("CONNECTTIME", ConnectTimeText(row.connectSeconds)) +
          XmlMakeElement("SPEED", SpeedText(row.speed)) + XmlMakeElement("UPSIZE", UIntToString(row.sizeKB));
 }
 
-std::string QueueItem(const UploadStatusRow& row, uint32_t place) {
+std::string QueueItem(const UploadStatusItem& row, uint32_t place) {
   return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", "") + XmlMakeElement("BEGINTIME", ClockTimeText(row.startTime)) +
-         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) + XmlMakeElement("SPEED", LevelText(row.level));
+         XmlMakeElement("FILENAME", "") + XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) + XmlMakeElement("SPEED", LevelText(static_cast<int32_t>(row.level)));
 }
 
 // The "ITEMS" element of the rows that list gives; a failure keeps the items formatted before it.
@@ -35,7 +36,7 @@ template <typename List, typename Format>
 std::string Items(List list, Format format) {
   std::string items;
   try {
-    const std::vector<UploadStatusRow> rows = list();
+    const std::vector<UploadStatusItem> rows = list();
     for (size_t i = 0; i < rows.size(); ++i) items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
   } catch (const std::exception& e) {
     LogPrintf("AdminSession: the serving status failed: %s", e.what());
@@ -45,28 +46,28 @@ std::string Items(List list, Format format) {
 
 }  // namespace
 
-void RegisterUploadCommands(CommandTable& table, UploadControl& uploads) {
+void RegisterUploadCommands(CommandTable& table, UploadSessionControl& sessions, UploadQueueControl& queue) {
   table.Register(cmdword::kQueueUp,
-                 [&uploads](const std::string& command, CommandReply&) { uploads.MoveToFront(RequestUid(command)); });
+                 [&queue](const std::string& command, CommandReply&) { queue.MoveToFront(RequestUid(command)); });
   table.Register(cmdword::kQueueDown,
-                 [&uploads](const std::string& command, CommandReply&) { uploads.MoveToBack(RequestUid(command)); });
+                 [&queue](const std::string& command, CommandReply&) { queue.MoveToBack(RequestUid(command)); });
   table.Register(cmdword::kQueueKick,
-                 [&uploads](const std::string& command, CommandReply&) { uploads.Kick(RequestUid(command)); });
-  table.Register(cmdword::kKillUser, [&uploads](const std::string& command, CommandReply&) {
-    uploads.DisconnectUser(RequestUid(command));
+                 [&queue](const std::string& command, CommandReply&) { queue.Kick(RequestUid(command)); });
+  table.Register(cmdword::kKillUser, [&sessions](const std::string& command, CommandReply&) {
+    sessions.DisconnectUser(RequestUid(command));
   });
-  table.Register(cmdword::kLimitSpeed, [&uploads](const std::string& command, CommandReply&) {
+  table.Register(cmdword::kLimitSpeed, [&sessions](const std::string& command, CommandReply&) {
     // A session is never left with a limit of 0: such a request changes nothing.
     const uint32_t limit = StringToUInt(XmlGetValue(command, "Bs"));
-    if (limit != 0) uploads.SetUserSpeedLimit(RequestUid(command), limit);
+    if (limit != 0) sessions.SetUserSpeedLimit(RequestUid(command), limit);
   });
-  table.Register(cmdword::kGetFtpStatus, [&uploads](const std::string& command, CommandReply& reply) {
-    const std::string items = Items([&] { return uploads.ListSessions(); },
-                                    [](const UploadStatusRow& row, uint32_t) { return SessionItem(row); });
+  table.Register(cmdword::kGetFtpStatus, [&sessions](const std::string& command, CommandReply& reply) {
+    const std::string items = Items([&] { return sessions.ListSessions(); },
+                                    [](const UploadStatusItem& row, uint32_t) { return SessionItem(row); });
     reply.Send(SidElement(command) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
   });
-  table.Register(cmdword::kGetQueueStatus, [&uploads](const std::string& command, CommandReply& reply) {
-    const std::string items = Items([&] { return uploads.ListQueue(); }, QueueItem);
+  table.Register(cmdword::kGetQueueStatus, [&queue](const std::string& command, CommandReply& reply) {
+    const std::string items = Items([&] { return queue.ListEntries(); }, QueueItem);
     std::string answer = XmlMakeElement("Cmd", "QUEUESTATUS");
     answer += SentSidElement(command);
     reply.Send(answer + items);

@@ -7,4 +7,4 @@
 #include "service/command/command_links.h"
 #include "service/command/command_table.h"
 
-void RegisterUploadCommands(CommandTable& table, UploadControl& uploads);
+void RegisterUploadCommands(CommandTable& table, UploadSessionControl& sessions, UploadQueueControl& queue);

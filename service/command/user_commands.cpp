@@ -74,7 +74,7 @@ void AnswerUserInfo(PeerNetwork& network, const std::string& command, CommandRep
   std::string users;
   for (uint32_t uid : ids) {
     try {
-      users += UserElement(uid, network.FindPeer(uid));
+      users += UserElement(uid, network.FindKnownUser(uid));
     } catch (const std::exception& e) {
       LogPrintf("AdminSession: the record of user %u was skipped: %s", uid, e.what());
     }

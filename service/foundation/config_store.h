@@ -18,15 +18,16 @@
 #include "common/critical_section.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "service/foundation/account_links.h"
 
-class ConfigStore final {
+class ConfigStore final : public StoredAccount {
  public:
   // A larger file is no configuration.
   static constexpr uint64_t kMaxFileBytes = 1 << 20;
 
   // Removes the temporary files of replaces that a killed process left behind.
   ConfigStore();
-  ~ConfigStore() = default;
+  ~ConfigStore() override = default;
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
 
@@ -34,7 +35,7 @@ class ConfigStore final {
   // upgrades it when its "Version" differs. False when the file had to be created.
   bool Load();
   // Re-reads the file and puts every server setting and the "Version" back to the built-in text.
-  void Reload();
+  void Reload() override;
   // Writes the declaration and the root element with the current text. False (reported on the
   // console) when the file cannot be replaced.
   bool WriteFile();
@@ -48,7 +49,7 @@ class ConfigStore final {
   // An empty value removes the key. False when nothing could be stored, and when the key is no
   // plain name or the change would alter how any other setting reads (a value that opens or
   // closes elements of its own): a write changes its own setting and nothing else.
-  bool SetString(const std::string& key, const std::string& value);
+  bool SetString(const std::string& key, const std::string& value) override;
   // Stores the value's unsigned decimal text.
   bool SetInt(const std::string& key, int32_t value);
 

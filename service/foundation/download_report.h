@@ -52,3 +52,11 @@ std::string WriteDownloadReport(const DownloadReport& report, size_t capacity = 
 // (nothing is written) or not an address.
 bool SendDownloadReport(ReportSender& reports, DownloadReport& report, uint64_t fileSize,
                         const std::string& destination);
+
+// The report server as the download side hands it a finished download's report (the file's size
+// filled in); never waits. DirectoryReportOutlet implements it.
+class DownloadReportOutlet {
+ public:
+  virtual ~DownloadReportOutlet() = default;
+  virtual void Send(DownloadReport& report, uint64_t fileSize) = 0;
+};

@@ -49,6 +49,13 @@ ServerDirectory::ServerDirectory(ConfigStore& config, UiSink& ui, LoginIdentity&
 
 uint16_t ServerDirectory::ConfigPort(const char* key) { return static_cast<uint16_t>(config_.GetInt(key)); }
 
+ServerEntry ServerDirectory::Address() {
+  const int32_t port = config_.GetInt("DirSvrPort");
+  return {config_.GetString("DirSvr"), static_cast<uint16_t>(port > 0 && port <= 65535 ? port : 0)};
+}
+
+std::string ServerDirectory::CardText() { return config_.GetString("Card"); }
+
 void ServerDirectory::StoreString(const std::string& key, const std::string& value) {
   if (config_.GetString(key) != value) config_.SetString(key, value);
 }

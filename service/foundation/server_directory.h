@@ -18,6 +18,8 @@
 #include "common/process_utils.h"
 #include "common/text_codec.h"
 #include "platform/clock.h"
+#include "service/foundation/account_links.h"
+#include "service/foundation/directory_server_view.h"
 #include "service/foundation/login_identity.h"
 #include "service/foundation/login_state.h"
 #include "service/foundation/server_directory_file.h"
@@ -32,7 +34,8 @@ class ServerDirectoryBase {
   virtual ~ServerDirectoryBase() = default;
 };
 
-class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
+class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public DirectoryServerView,
+                        public AccountLogin {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;
@@ -76,7 +79,13 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin {
   // Presents the ticket to the least-loaded heartbeat server; true when it was accepted.
   bool LoginHeartServer() override;
   // The user-server log-in, then the heartbeat-server log-in; true when both succeeded.
-  bool LoginAll();
+  bool LoginAll() override;
+
+  // The directory server and the card as the last log-in stored them in the configuration (the
+  // directory upload reads them at each upload).
+  ServerEntry Address() override;
+  uint32_t CardUid() override { return identity_.GetMyUid(); }
+  std::string CardText() override;
 
   uint32_t GetLoginState() const override { return loginState_.load(); }
   void SetLoginState(uint32_t state) override { loginState_.store(state); }

@@ -292,11 +292,23 @@ void NatChecker::UnmapPort(uint16_t port) {
 }
 
 void NatChecker::RunDetection() {
+  if (serviceSsdpPort_ != 0) {
+    std::call_once(servicePrepared_, [this] {
+      EnableUpnp(true);
+      const NetAddress heart = NetAddress::Resolve(config_.GetString("HeartSvr"), 0);
+      if ((heart.HostIp() >> 24) == 127) {
+        SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, serviceSsdpPort_), "127.0.0.1");
+      }
+    });
+  }
   LoadCheckers();
   Run();
   const uint16_t port = static_cast<uint16_t>(config_.GetInt("VornPort"));
-  std::lock_guard<std::mutex> guard(lock_);
-  if (info_.privatePort == 0) info_.privatePort = port;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (info_.privatePort == 0) info_.privatePort = port;
+  }
+  ran_.store(true);
 }
 
 void NatChecker::HandleReply(const uint8_t* data, size_t length, const NetAddress& from) {

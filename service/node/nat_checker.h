@@ -68,6 +68,11 @@ class NatChecker final : public NodeNat {
 
   // The UPnP thread: off by default for objects made by tests; the service turns it on.
   void EnableUpnp(bool on) { upnpEnabled_ = on; }
+  // The service's UPnP, set up at the first detection run: the thread maps the peer port, and
+  // while the heartbeat server ("HeartSvr" then) is on loopback, a local network on one machine,
+  // discovery goes to the stand-in gateway on 127.0.0.1 at localSsdpPort instead of the multicast
+  // group. Call before the node starts.
+  void ServeUpnp(uint16_t localSsdpPort) { serviceSsdpPort_ = localSsdpPort; }
   // Discovery sent to target and answered by gatewayText instead of the multicast group and the
   // adapter's gateway (a local network, or tests).
   void SetUpnpDiscovery(const NetAddress& target, const std::string& gatewayText);
@@ -81,12 +86,15 @@ class NatChecker final : public NodeNat {
   // Deletes the TCP and UDP mapping of an extra port, when the node holds UPnP mappings.
   void UnmapPort(uint16_t port);
 
-  // NodeNat
+  // NodeNat. RunDetection: the service's UPnP set-up once (ServeUpnp), the checkers read again,
+  // one run.
   void RunDetection() override;
   void HandleReply(const uint8_t* data, size_t length, const NetAddress& from) override;
   bool IsFullCone() override;
   void SetPublicAddress(uint32_t ip, uint16_t port) override;
   NatInfo LocalNatInfo() override { return Info(); }
+  // A detection has run through: the record describes this node.
+  bool HasRun() const { return ran_.load(); }
 
  private:
   struct Checker {
@@ -114,6 +122,9 @@ class NatChecker final : public NodeNat {
 
   UpnpMapper mapper_;
   bool upnpEnabled_ = false;
+  uint16_t serviceSsdpPort_ = 0;  // 0: no service UPnP set-up
+  std::once_flag servicePrepared_;
+  std::atomic<bool> ran_{false};
   std::atomic<bool> upnpRunning_{false};
   std::atomic<bool> upnpAttempted_{false};
   std::atomic<uint16_t> mappedPort_{0};

@@ -5,6 +5,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/network_adapters.h"
 #include "platform/thread_name.h"
 #include "service/foundation/login_state.h"
 
@@ -25,6 +26,76 @@ PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeL
       handlers_(identity_, directory_, transport_, queries_, links_, serving_, clock_) {}
 
 PeerNode::~PeerNode() { Stop(); }
+
+OwnIdentity PeerNode::Identity() {
+  const SignedCard card = GetCard();
+  return OwnIdentity{card.UserId(), card.Level(), card.Ip(), card.Points()};
+}
+
+std::optional<PeerContact> PeerNode::FindPeer(uint32_t uid) {
+  PeerRecordPtr record = FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  const PeerContact contact =
+      record->Locked([](const PeerState& peer) { return PeerContact{peer.ip, peer.port, peer.inGateway}; });
+  // A peer behind a gateway is reached by its NAT record: its table entry may hold no port.
+  if (contact.ip == 0 || (contact.port == 0 && !contact.behindNat)) return std::nullopt;
+  if (!IsAllowedPeerTarget(contact.ip, GetFunctionAddress().HostIp())) {
+    LogPrintf("Peer %u is at %s, where no peer can be: not used", uid, platform::Ipv4ToText(contact.ip).c_str());
+    return std::nullopt;
+  }
+  return contact;
+}
+
+void PeerNode::SendToPeer(uint32_t uid, const std::string& content) {
+  OutgoingMessage message;
+  message.toUid = uid;
+  message.content = content;
+  message.msgType = "ToSvr";
+  message.relay = true;
+  SendToUser(std::move(message));
+}
+
+std::optional<KnownUser> PeerNode::FindKnownUser(uint32_t uid) {
+  const PeerRecordPtr record = FindPeerSlot(uid);
+  if (!record) return std::nullopt;
+  return record->Locked([](const PeerState& peer) {
+    KnownUser user;
+    user.ip = peer.ip;
+    user.port = peer.port;
+    user.inGateway = peer.inGateway;
+    user.level = peer.level;
+    user.state = peer.state;
+    user.name = peer.name;
+    return user;
+  });
+}
+
+void PeerNode::SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) {
+  OutgoingMessage outgoing;
+  outgoing.toUid = uid;
+  outgoing.content = message;
+  outgoing.msgType = msgType;
+  SendToUser(std::move(outgoing));
+}
+
+std::string PeerNode::FindUsers(const std::string& kind) {
+  std::string reply;
+  FindUsers(kind, reply);
+  return reply;
+}
+
+void PeerNode::ResendContactList() {
+  SetContactListText("");
+  SendContactList(true);
+}
+
+void PeerNode::SendAddFriendNotice(uint32_t uid, const std::string& text) {
+  OutgoingMessage notice;
+  notice.toUid = uid;
+  notice.content = text;
+  notice.msgType = "AddFriend";
+  SendToUser(std::move(notice));
+}
 
 bool PeerNode::Start(bool serving) {
   if (!OpenSocket(serving)) return false;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,23 +30,28 @@
 #include "service/messages/signed_card.h"
 #include "service/node/answer_pool.h"
 #include "service/node/datagram_queues.h"
+#include "service/node/download_peers.h"
+#include "service/node/friend_node.h"
 #include "service/node/heartbeat_session.h"
 #include "service/node/node_identity.h"
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
 #include "service/node/peer_directory.h"
 #include "service/node/peer_handlers.h"
+#include "service/node/peer_network.h"
 #include "service/node/peer_record.h"
 #include "service/node/peer_table.h"
 #include "service/node/user_queries.h"
 
-class PeerNode {
+// The node serves the friend operations (FriendNode), the download side (DownloadPeers) and the
+// peer relay and user commands (PeerNetwork) itself.
+class PeerNode : public FriendNode, public DownloadPeers, public PeerNetwork {
  public:
   static constexpr int kWorkerCount = DatagramQueues::kQueueCount;
 
   // The clock runs the periodic pass and every time the node keeps; it must outlive the node.
   PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links, platform::Clock& clock);
-  ~PeerNode();
+  ~PeerNode() override;
   PeerNode(const PeerNode&) = delete;
   PeerNode& operator=(const PeerNode&) = delete;
 
@@ -100,8 +106,8 @@ class PeerNode {
   int32_t SendToUser(OutgoingMessage message) { return directory_.SendToUser(std::move(message)); }
   void SweepPeers() { directory_.SweepPeers(IsServing()); }
   // A download waits on the peer: its record stays known, however quiet, until released.
-  void HoldPeer(uint32_t uid) { directory_.Peers().Hold(uid); }
-  void ReleasePeer(uint32_t uid) { directory_.Peers().Release(uid); }
+  void HoldPeer(uint32_t uid) override { directory_.Peers().Hold(uid); }
+  void ReleasePeer(uint32_t uid) override { directory_.Peers().Release(uid); }
 
   // The session with the heartbeat server (heartbeat_session.h).
   void SendHeartbeat() { session_.SendHeartbeat(); }
@@ -112,10 +118,30 @@ class PeerNode {
   uint32_t ReportedState(uint32_t uid) { return session_.ReportedState(uid); }
   void SendContactList(bool send) { session_.SendContactList(send); }
   void SetContactListText(const std::string& text) { session_.SetContactListText(text); }
-  bool SendPunish(const std::string& who, int32_t days, int32_t type, const std::string& why) {
+  bool SendPunish(const std::string& who, int32_t days, int32_t type, const std::string& why) override {
     return session_.SendPunish(who, days, type, why);
   }
   uint32_t LastHeartbeatAnswer() const { return session_.LastHeartbeatAnswer(); }
+
+  // The download side (download_peers.h): the card's values, the peers' contacts, the relayed
+  // messages. FindPeer gives loopback only while the heartbeat server is on loopback (a local
+  // network on one machine), never an address no peer can have.
+  OwnIdentity Identity() override;
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override { return RequestUserInfo(uids, true); }
+  std::optional<PeerContact> FindPeer(uint32_t uid) override;
+  void SendToPeer(uint32_t uid, const std::string& content) override;
+
+  // The peer relay and user commands (peer_network.h): the waiting lookups, the table's record of a
+  // user, a message of a given kind, the server's site lists.
+  void EnsurePeerInfo(uint32_t uid) override { EnsurePeerInfo(uid, true); }
+  std::optional<KnownUser> FindKnownUser(uint32_t uid) override;
+  void SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) override;
+  std::string FindUsers(const std::string& kind) override;
+
+  // The friend operations (friend_node.h).
+  void ResendContactList() override;
+  void SendAddFriendNotice(uint32_t uid, const std::string& text) override;
+  uint32_t MyUid() override { return identity_.GetMyUid(); }
 
   // One received datagram as a worker handles it (peer_node_messages.cpp).
   void HandleHeartbeatMessage(ReceivedDatagram& datagram);
@@ -139,7 +165,7 @@ class PeerNode {
   bool EnsurePeerInfo(uint32_t uid, bool wait) { return queries_.EnsurePeerInfo(uid, wait); }
   UserQueries& Queries() { return queries_; }
   // The user's own status text for the user interface.
-  std::string GetSelfInfo() { return queries_.GetSelfInfo(); }
+  std::string GetSelfInfo() override { return queries_.GetSelfInfo(); }
 
   bool IsServing() const { return serving_.load(); }
   // Passes the periodic thread has finished.

@@ -19,23 +19,12 @@
 
 #include "common/md5.h"
 #include "platform/clock.h"
+#include "service/foundation/directory_server_view.h"
 #include "service/foundation/server_directory_file.h"
 #include "service/messages/net_address.h"
 
 class ConfigStore;
 class ShareManager;
-
-// What the upload needs of the log-in: where the directory server is and the node's card.
-class DirectoryServerView {
- public:
-  virtual ~DirectoryServerView() = default;
-  // The directory server's host (name or dotted address) and port.
-  virtual ServerEntry Address() = 0;
-  // The user id on the node's log-in card; 0 while the node holds none.
-  virtual uint32_t CardUid() = 0;
-  // The log-in card as Base64 text.
-  virtual std::string CardText() = 0;
-};
 
 // The head in front of the compressed listing: these 20 bytes.
 extern const char kListingPayloadHead[];

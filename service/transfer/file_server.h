@@ -27,7 +27,7 @@
 #include "service/transfer/upload_session.h"
 #include "service/transfer/upload_status_item.h"
 
-class FileServer final : public UploadAdmissions, public FileServerLimits {
+class FileServer final : public UploadAdmissions, public FileServerLimits, public UploadSessionControl {
  public:
   static constexpr uint32_t kInitialMaxConnection = 15;
   static constexpr int64_t kServicePeriodMs = 5000;
@@ -53,12 +53,12 @@ class FileServer final : public UploadAdmissions, public FileServerLimits {
 
   // Appends the session; false when it is listed already.
   bool AddSession(const std::shared_ptr<UploadSession>& session);
-  std::vector<UploadStatusItem> ListSessions();
+  std::vector<UploadStatusItem> ListSessions() override;
   size_t SessionCount();
   // The first session serving the user gets ERROR 6 and closes; false when none serves it.
-  bool DisconnectUser(uint32_t uid);
+  bool DisconnectUser(uint32_t uid) override;
   // The first session serving the user sends at most that many bytes a second (0: no limit).
-  bool SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond);
+  bool SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) override;
   // Opens an upload session towards a downloader that listens for it, from any local port or
   // from the given one. Neither waits for the connection.
   bool ConnectBack(uint32_t hostIp, uint16_t port);

@@ -2,7 +2,7 @@
 // What a peer source needs of the peer node to reach a peer behind a gateway: the two NAT
 // records, whether this node can be reached from outside or holds a UPnP mapping, extra port
 // mappings on the gateway, the heartbeat server that relays traversal requests, the rule for
-// addresses a remote party may make this node connect to, and the NAT log. The service's owner
+// addresses a remote party may make this node connect to, and the NAT log. PeerNodeRoutes
 // implements it over the node, its NAT checker and the log uploader; tests hand in a stand-in.
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "common/md5.h"
 #include "platform/clock.h"
 #include "service/transfer/file_info.h"
+#include "service/transfer/transfer_controls.h"
 
 class ConfigStore;
 class DirectoryUpload;
@@ -24,7 +25,7 @@ class FileNameClassifier;
 class NodeIdentity;
 class WordFilter;
 
-class ShareManager final {
+class ShareManager final : public BadFileCount {
  public:
   // Settings in config; names holding a word of filter are left out of listings and counted; the
   // listings' file kinds come from classifier; identity tells whether the user is punished; clock
@@ -58,7 +59,7 @@ class ShareManager final {
   // whose name holds a forbidden word, and keeps the "BadFileNum" element (empty when none) as
   // the result. An empty folder gives the empty text and keeps the last result.
   std::string ScanBadFiles(const std::string& folder);
-  std::string BadFileNumText();
+  std::string BadFileNumText() override;
 
   // The DirList text of a virtual path (see share_listing.cpp): RI elements, or a RESULT
   // element "NOSUCHDIR", or "FILEONLY" and one RI element. total is added to by recursive

@@ -22,6 +22,7 @@
 #include "common/critical_section.h"
 #include "platform/clock.h"
 #include "service/messages/net_address.h"
+#include "service/transfer/transfer_controls.h"
 #include "service/transfer/upload_links.h"
 #include "service/transfer/upload_status_item.h"
 
@@ -35,14 +36,14 @@ struct QueueEntry {
   int64_t Key() const { return static_cast<int64_t>(arrivalTime) - 600 * static_cast<int64_t>(level); }
 };
 
-class UploadQueue {
+class UploadQueue final : public UploadQueueControl {
  public:
   static constexpr int64_t kPassPauseMs = 2000;
   // The largest place or length an AckQueue carries.
   static constexpr uint32_t kMaxReported = 127;
 
   UploadQueue(UploadAdmissions& server, UploadNode& node, platform::Clock& clock);
-  ~UploadQueue();
+  ~UploadQueue() override;
   UploadQueue(const UploadQueue&) = delete;
   UploadQueue& operator=(const UploadQueue&) = delete;
 
@@ -55,13 +56,13 @@ class UploadQueue {
   // 1-based place of the user's first entry; -1 when it has none.
   int Position(uint32_t uid);
   // Removes the user's first entry (the operator's kick).
-  void Kick(uint32_t uid);
+  void Kick(uint32_t uid) override;
   // Removes the user's last entry (the requester gave up its place or went away).
   void RemoveUser(uint32_t uid);
   // The user's first entry moves to the head, or to the tail, keeping its arrival and level.
-  void MoveToFront(uint32_t uid);
-  void MoveToBack(uint32_t uid);
-  std::vector<UploadStatusItem> ListEntries();
+  void MoveToFront(uint32_t uid) override;
+  void MoveToBack(uint32_t uid) override;
+  std::vector<UploadStatusItem> ListEntries() override;
   size_t Size();
 
   // The steps of the queue thread's pass. AdmitHead admits the head when the server has room

@@ -20,7 +20,7 @@ using Calls = std::vector<std::string>;
 
 class AccountCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterAccountCommands(table, account, account, codec); }
+  void SetUp() override { RegisterAccountCommands(table, account, account, account, codec); }
   std::vector<std::string> Run(const std::string& command) { return Answers(table, command); }
 
   // The stores and the log-in of a LOGIN with these values.

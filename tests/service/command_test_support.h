@@ -65,10 +65,10 @@ class RecordingLimits final : public FileServerLimits, public CallLog {
   void SetFileLimit(uint32_t n) override { Add("FileLimit " + std::to_string(n)); }
 };
 
-class RecordingUploads final : public UploadControl, public CallLog {
+class RecordingUploads final : public UploadSessionControl, public UploadQueueControl, public CallLog {
  public:
-  std::vector<UploadStatusRow> ListSessions() override { return sessions; }
-  std::vector<UploadStatusRow> ListQueue() override { return queue; }
+  std::vector<UploadStatusItem> ListSessions() override { return sessions; }
+  std::vector<UploadStatusItem> ListEntries() override { return queue; }
   void MoveToFront(uint32_t uid) override { Add("front " + std::to_string(uid)); }
   void MoveToBack(uint32_t uid) override { Add("back " + std::to_string(uid)); }
   void Kick(uint32_t uid) override { Add("kick " + std::to_string(uid)); }
@@ -76,11 +76,12 @@ class RecordingUploads final : public UploadControl, public CallLog {
     Add("disconnect " + std::to_string(uid));
     return true;
   }
-  void SetUserSpeedLimit(uint32_t uid, uint32_t limit) override {
+  bool SetUserSpeedLimit(uint32_t uid, uint32_t limit) override {
     Add("limit " + std::to_string(uid) + " " + std::to_string(limit));
+    return true;
   }
-  std::vector<UploadStatusRow> sessions;
-  std::vector<UploadStatusRow> queue;
+  std::vector<UploadStatusItem> sessions;
+  std::vector<UploadStatusItem> queue;
 };
 
 class RecordingDownloads final : public DownloadControl, public CallLog {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "devnet/nat_checker_servers.h"
+#include "devnet/upnp_gateway.h"
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "service/node/checker_datagram.h"
@@ -228,6 +230,31 @@ TEST_F(NatCheckerTest, FilterClassOnlyLoosens) {
   filter.addressB = 0x7F000001;
   checker_->OnCheckerReply(Bytes(filter).data(), kCheckerDatagramSize, servers_.Address(2));
   EXPECT_EQ(checker_->Info().filter, kNtNoFilter);
+}
+
+// The service's set-up: with the heartbeat server on loopback (a local network on one machine) the
+// first detection run maps the peer port, UDP and TCP, at the stand-in gateway on 127.0.0.1, never
+// through the multicast group. The record counts as describing this node only once a run is through.
+TEST_F(NatCheckerTest, ServedUpnpOnALocalNetworkMapsThePeerPortAtTheStandInGateway) {
+  UpnpGateway gateway;
+  ASSERT_TRUE(gateway.StartAll(0, 0));
+  config_.Set("HeartSvr", "127.0.0.1");
+  checker_->ServeUpnp(gateway.SsdpPort());
+  EXPECT_FALSE(checker_->HasRun());
+
+  checker_->RunDetection();
+  EXPECT_TRUE(checker_->HasRun());
+  ASSERT_TRUE(checker_->WaitUpnpAttempt(testsupport::kWaitBoundMs));
+  std::vector<std::string> mapped;
+  for (const UpnpMapping& mapping : gateway.Mappings()) {
+    if (mapping.port == node_.Port()) mapped.push_back(mapping.protocol);
+  }
+  std::sort(mapped.begin(), mapped.end());
+  EXPECT_EQ(mapped, (std::vector<std::string>{"TCP", "UDP"}));
+  EXPECT_FALSE(gateway.Searches().empty());
+  EXPECT_TRUE(checker_->Info().upnp);
+  checker_->StopUpnp();
+  gateway.StopAll();
 }
 
 TEST(NatCheckerConfig, DefaultsForEmptyHostsAndZeroPorts) {

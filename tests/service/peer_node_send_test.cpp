@@ -330,3 +330,63 @@ TEST_F(NodeSend, ThreadsNeverShareARequestNumber) {
 }
 
 }  // namespace
+
+// The friend operations through the node's own view: a new friend hears of it straight at the
+// address the node knows, and the contact list is built again from the friend file (a plain
+// second send would repeat the one sent before).
+TEST_F(NodeSend, FriendOperationsTellTheFriendStraightAndRebuildTheContactList) {
+  FriendNode& friends = *node;
+  EXPECT_EQ(friends.MyUid(), kMyUid);
+
+  UdpEndpoint peer;
+  KnownPeer(2002, peer);
+  friends.SendAddFriendNotice(2002, "[001001] me");
+  auto notice = peer.Receive();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->Type(), VORN_MSG_ADD_FRIEND);
+  EXPECT_EQ(XmlGetValue(notice->Text(), "ToUID"), "2002");
+
+  config.friends = XmlMakeElement("Friends", XmlMakeElement("11", "a"));
+  node->SendContactList(true);
+  auto first = function.Receive();
+  ASSERT_TRUE(first);
+  ASSERT_GE(first->bytes.size(), 16u + 9u);
+  EXPECT_EQ(first->bytes[16 + 8], 2);  // the friend and this user
+  config.friends = XmlMakeElement("Friends", XmlMakeElement("11", "a") + XmlMakeElement("12", "b"));
+  friends.ResendContactList();
+  auto rebuilt = function.Receive();
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt->Type(), VORN_MSG_CONTACT_LIST);
+  ASSERT_GE(rebuilt->bytes.size(), 16u + 9u);
+  EXPECT_EQ(rebuilt->bytes[16 + 8], 3);
+}
+
+// The peer relay and user commands through the node's own view: the table's record of a user as
+// the commands read it, and a message of the kind the desktop program names.
+TEST_F(NodeSend, PeerCommandsReadTheTableAndSendTheKindAsked) {
+  PeerNetwork& network = *node;
+  EXPECT_FALSE(network.FindKnownUser(2002));
+
+  UdpEndpoint peer;
+  PeerRecordPtr record = KnownPeer(2002, peer, 1);
+  record->Locked([](PeerState& state) {
+    state.inGateway = true;
+    state.level = 4;
+    state.state = 0x40;
+    state.name = "bob";
+  });
+  const std::optional<KnownUser> user = network.FindKnownUser(2002);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->ip, kLoopback);
+  EXPECT_EQ(user->port, peer.Port());
+  EXPECT_TRUE(user->inGateway);
+  EXPECT_EQ(user->level, 4);
+  EXPECT_EQ(user->state, 0x40u);
+  EXPECT_EQ(user->name, "bob");
+
+  network.SendToUser(2002, XmlMakeElement("Text", "hi"), "Chat");
+  auto datagram = peer.Receive();
+  ASSERT_TRUE(datagram);
+  EXPECT_EQ(XmlGetValue(datagram->Text(), "MsgTp"), "Chat");
+  EXPECT_EQ(XmlGetValue(datagram->Text(), "ToUID"), "2002");
+}

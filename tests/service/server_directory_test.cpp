@@ -195,6 +195,33 @@ TEST_F(ServerDirectoryTest, SectionsFillListsAndConfiguration) {
   EXPECT_TRUE(directory.UpdateServers().empty());
 }
 
+// The directory upload reads the directory server and the card at each upload, as the last
+// heartbeat log-in stored them; a stored port outside 1..65535 gives port 0, never a wrapped one.
+TEST_F(ServerDirectoryTest, DirectoryUploadReadsTheServerAndCardTheLogInStored) {
+  DirectoryServerView& view = directory;
+  EXPECT_EQ(view.CardUid(), 0u) << "no card yet";
+  struct PortCase {
+    const char* stored;
+    uint16_t port;
+  } cases[] = {{"30605", 30605}, {"1", 1}, {"65535", 65535}, {"65536", 0}, {"0", 0}, {"-1", 0}};
+  for (const PortCase& c : cases) {
+    config.SetString("DirSvr", "dir.example");
+    config.SetString("DirSvrPort", c.stored);
+    const ServerEntry entry = view.Address();
+    EXPECT_EQ(entry.host, "dir.example");
+    EXPECT_EQ(entry.port, c.port) << "stored \"" << c.stored << "\"";
+  }
+
+  SignedCard card;
+  card.SetUserId(4321);
+  identity.SetCard(card);
+  config.SetString("Card", "QUJD");
+  config.SetString("DirSvr", "later.example");
+  EXPECT_EQ(view.CardUid(), 4321u);
+  EXPECT_EQ(view.CardText(), "QUJD");
+  EXPECT_EQ(view.Address().host, "later.example");
+}
+
 TEST_F(ServerDirectoryTest, NoUploadKindsSwitchesAllOff) {
   LoadFile("<NewLogSvr>\n<Url>x</Url>\n</NewLogSvr>\n");
   for (const char* key : {"FriendsLog", "DownloadsLog", "NatLog"}) EXPECT_EQ(config.GetString(key), "n") << key;

@@ -50,7 +50,7 @@ TEST(UploadStatusText, FormatsSpeedsTimesPlacesAndLevels) {
 
 class UploadCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterUploadCommands(table, uploads); }
+  void SetUp() override { RegisterUploadCommands(table, uploads, uploads); }
   std::vector<std::string> Run(const std::string& command) { return Answers(table, command); }
 
   commandtest::RecordingUploads uploads;
@@ -60,18 +60,18 @@ class UploadCommandsTest : public ::testing::Test {
 TEST_F(UploadCommandsTest, FtpStatusListsTheSessionsAndAlwaysCarriesSid) {
   EXPECT_EQ(Run("<Cmd>GETFTPSTATUS</Cmd>\n"), std::vector<std::string>{"<SID/>\n<Cmd>FTPSTATUS</Cmd>\n<ITEMS/>\n"});
 
-  UploadStatusRow serving;
+  UploadStatusItem serving;
   serving.userId = 1234;
   serving.address = "10.0.0.5";
   serving.fileName = "/pub/a.mp3";
-  serving.startTime = LocalTime(13, 4, 5);
+  serving.startTime = static_cast<uint32_t>(LocalTime(13, 4, 5));
   serving.connectSeconds = 3725;
   serving.speed = 1572864;
   serving.sizeKB = 2048;
-  UploadStatusRow waiting;
+  UploadStatusItem waiting;
   waiting.userId = 7654321;
   waiting.address = GBK("等待连接");
-  waiting.startTime = LocalTime(0, 0, 9);
+  waiting.startTime = static_cast<uint32_t>(LocalTime(0, 0, 9));
   waiting.speed = 1024;
   uploads.sessions = {serving, waiting};
   EXPECT_EQ(Run("<Cmd>GETFTPSTATUS</Cmd>\n<SID>3</SID>\n"),
@@ -89,11 +89,11 @@ TEST_F(UploadCommandsTest, QueueStatusListsTheWaitingPeersWithTheirPlaces) {
   EXPECT_EQ(Run("<Cmd>GETQUEUESTATUS</Cmd>\n"), std::vector<std::string>{"<Cmd>QUEUESTATUS</Cmd>\n<ITEMS/>\n"});
 
   for (uint32_t uid : {11u, 22u, 33u}) {
-    UploadStatusRow row;
+    UploadStatusItem row;
     row.userId = uid;
     row.address = "10.0.0." + std::to_string(uid) + ":30701";
-    row.startTime = LocalTime(9, 30, static_cast<int>(uid % 60));
-    row.level = static_cast<int32_t>(uid / 11 + 2);
+    row.startTime = static_cast<uint32_t>(LocalTime(9, 30, static_cast<int>(uid % 60)));
+    row.level = uid / 11 + 2;
     uploads.queue.push_back(row);
   }
   const std::vector<std::string> answers = Run("<Cmd>GETQUEUESTATUS</Cmd>\n<SID>4</SID>\n");

@@ -11,6 +11,7 @@
 
 #include "common/text_numbers.h"
 #include "service/command/user_command_links.h"
+#include "service/transfer/transfer_controls.h"
 #include "tests/service/command_test_support.h"
 
 namespace commandtest {
@@ -21,7 +22,7 @@ inline std::string JoinIds(const std::vector<uint32_t>& ids) {
   return text;
 }
 
-class RecordingNetwork final : public PeerNetwork, public SelfStatus, public CallLog {
+class RecordingNetwork final : public PeerNetwork, public BadFileCount, public CallLog {
  public:
   // EnsurePeerInfo and RequestUserInfo put these users into the table (the heartbeat server's
   // answer).
@@ -36,12 +37,13 @@ class RecordingNetwork final : public PeerNetwork, public SelfStatus, public Cal
     Add("ensure " + std::to_string(uid));
     Learn(uid);
   }
-  void RequestUserInfo(const std::vector<uint32_t>& uids) override {
+  bool RequestUserInfo(const std::vector<uint32_t>& uids) override {
     Add("userinfo " + JoinIds(uids));
     userInfoRequests.push_back(uids);
     for (uint32_t uid : uids) Learn(uid);
+    return true;
   }
-  std::optional<KnownUser> FindPeer(uint32_t uid) override {
+  std::optional<KnownUser> FindKnownUser(uint32_t uid) override {
     const auto found = table.find(uid);
     if (found == table.end()) return std::nullopt;
     return found->second;
@@ -49,14 +51,15 @@ class RecordingNetwork final : public PeerNetwork, public SelfStatus, public Cal
   void SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) override {
     Add("send " + std::to_string(uid) + " " + msgType + " " + message);
   }
-  void SendPunish(const std::string& who, uint32_t days, uint32_t type, const std::string& why) override {
+  bool SendPunish(const std::string& who, int32_t days, int32_t type, const std::string& why) override {
     Add("punish " + who + " " + std::to_string(days) + " " + std::to_string(type) + " " + why);
+    return true;
   }
   std::string FindUsers(const std::string& kind) override {
     Add("sites " + kind);
     return sites[kind];
   }
-  std::string SelfInfo() override { return selfInfo; }
+  std::string GetSelfInfo() override { return selfInfo; }
   std::string BadFileNumText() override { return badFiles; }
 
  private:
@@ -66,11 +69,17 @@ class RecordingNetwork final : public PeerNetwork, public SelfStatus, public Cal
   }
 };
 
-class RecordingAccount final : public AccountStore, public UserServerRequests, public CallLog {
+class RecordingAccount final : public StoredAccount, public AccountLogin, public UserServerRequests, public CallLog {
  public:
   void Reload() override { Add("reload"); }
-  void SetString(const std::string& key, const std::string& value) override { Add("set " + key + "=" + value); }
-  void LoginAll() override { Add("login"); }
+  bool SetString(const std::string& key, const std::string& value) override {
+    Add("set " + key + "=" + value);
+    return true;
+  }
+  bool LoginAll() override {
+    Add("login");
+    return true;
+  }
 
   void QueueFindUser(const std::string& sid, const std::string& name, const std::string& uid,
                      const std::string& email) override {

@@ -1,11 +1,10 @@
-// The download side's view of a real peer node: who this user is, which peers it may connect to,
-// and the queue request relayed through the heartbeat server.
+// The peer node as the download side sees it (DownloadPeers): who this user is, which peers it may
+// connect to, and the queue request relayed through the heartbeat server.
 
 #include <gtest/gtest.h>
 
 #include "common/tagged_text.h"
 #include "service/messages/msg_head.h"
-#include "service/app/download_adapters.h"
 #include "service/transfer/download_task.h"
 #include "service/transfer/transfer_manager.h"
 #include "tests/service/download_fixture.h"
@@ -18,7 +17,7 @@ namespace {
 
 using namespace nodetest;
 
-class NodeDownloadPeersTest : public NodeFixture {
+class PeerNodeDownloadPeers : public NodeFixture {
  protected:
   void AddPeer(uint32_t uid, uint32_t ip, uint16_t port, bool behindNat) {
     PeerRecordPtr record = node->AllocPeerRecord();
@@ -39,10 +38,10 @@ struct ContactCase {
   bool found;
 };
 
-TEST_F(NodeDownloadPeersTest, OnlyAddressesAPeerCanHaveAreUsed) {
+TEST_F(PeerNodeDownloadPeers, OnlyAddressesAPeerCanHaveAreUsed) {
   config.Set("HeartSvr", "192.0.2.1");  // a heartbeat server that is not on this machine
   ASSERT_NO_FATAL_FAILURE(OpenNode());
-  NodeDownloadPeers peers(*node);
+  DownloadPeers& peers = *node;
   const ContactCase cases[] = {
       {0x0A000005, 30701, false, true},   // 10.0.0.5
       {0xC6336407, 4000, true, true},     // 198.51.100.7
@@ -68,9 +67,9 @@ TEST_F(NodeDownloadPeersTest, OnlyAddressesAPeerCanHaveAreUsed) {
   EXPECT_FALSE(peers.FindPeer(9999));
 }
 
-TEST_F(NodeDownloadPeersTest, LoopbackPeersOnALocalNetworkAndTheRelayedQueueRequest) {
+TEST_F(PeerNodeDownloadPeers, LoopbackPeersOnALocalNetworkAndTheRelayedQueueRequest) {
   ASSERT_NO_FATAL_FAILURE(OpenNode());  // the heartbeat server on 127.0.0.1
-  NodeDownloadPeers peers(*node);
+  DownloadPeers& peers = *node;
   AddPeer(2001, kLoopback, 30702, false);
   ASSERT_TRUE(peers.FindPeer(2001));
 
@@ -119,9 +118,9 @@ class NoReports : public DownloadReportOutlet {
 // forgets a quiet peer (stepped clock, a sweep every second): when the queue lets it in, its
 // source still finds the peer and connects to its file server. Once the task is stopped and its
 // source gone, the quiet peer is forgotten as any other.
-TEST_F(NodeDownloadPeersTest, APeerASourceWaitsOnStaysKnownUntilTheSourceIsGone) {
+TEST_F(PeerNodeDownloadPeers, APeerASourceWaitsOnStaysKnownUntilTheSourceIsGone) {
   ASSERT_NO_FATAL_FAILURE(OpenNode());
-  NodeDownloadPeers peers(*node);
+  DownloadPeers& peers = *node;
   testsupport::LoopbackListener fileServer;
   AddPeer(2001, kLoopback, fileServer.Port(), false);
   testsupport::TempDir dir;
