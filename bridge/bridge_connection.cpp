@@ -12,6 +12,7 @@
 
 #include "common/log.h"
 #include "common/net/deadline.h"
+#include "common/net/length_frame_splitter.h"
 #include "common/net/net_io.h"
 #include "platform/thread_name.h"
 
@@ -110,34 +111,22 @@ void BridgeConnection::ReadThread(int fd) {
   // several answers that came together; each whole frame is queued and told before the next read.
   constexpr size_t kChunk = 64 * 1024;
   std::vector<char> chunk(kChunk);
-  std::string received;
-  size_t start = 0;  // of the first frame not yet queued
+  net::LengthFrameSplitter frames(kMaxFrameLength);
   for (;;) {
-    const size_t held = received.size() - start;
-    if (held >= 4) {
-      const auto* word = reinterpret_cast<const unsigned char*>(received.data() + start);
-      const uint32_t length = word[0] | (word[1] << 8) | (word[2] << 16) | (static_cast<uint32_t>(word[3]) << 24);
-      if (length == 0 || length > kMaxFrameLength) break;
-      if (held - 4 >= length) {
-        std::string payload = received.substr(start + 4, length);
-        start += 4 + length;
-        {
-          std::lock_guard<std::mutex> guard(receiveLock_);
-          received_.push_back(std::move(payload));
-        }
-        OnEvent(kEventFrameQueued, 0);
-        continue;
+    std::string payload;
+    const net::LengthFrameSplitter::Next next = frames.Take(payload);
+    if (next == net::LengthFrameSplitter::Next::kBad) break;
+    if (next == net::LengthFrameSplitter::Next::kFrame) {
+      {
+        std::lock_guard<std::mutex> guard(receiveLock_);
+        received_.push_back(std::move(payload));
       }
-      received.erase(0, start);
-      start = 0;
-      received.reserve(4 + length);
-    } else {
-      received.erase(0, start);
-      start = 0;
+      OnEvent(kEventFrameQueued, 0);
+      continue;
     }
     const size_t got = ReadSome(fd, chunk.data(), chunk.size());
     if (got == 0) break;
-    received.append(chunk.data(), got);
+    frames.Feed(chunk.data(), got);
   }
   OnEvent(kEventFailed, ThreadId());
 }

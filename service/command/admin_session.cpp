@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "common/net/length_frame_splitter.h"
 #include "common/net/net_io.h"
 #include "platform/thread_name.h"
 #include "service/command/command_frames.h"
@@ -117,32 +118,21 @@ void AdminSession::ReadLoop() {
   // several commands that came together. Every whole frame received is dealt before the next read.
   constexpr size_t kChunk = 64 * 1024;
   std::vector<char> chunk(kChunk);
-  std::string received;
-  size_t start = 0;  // of the first frame not yet dealt
+  net::LengthFrameSplitter frames(kMaxFrameLength);
   while (running_) {
-    const size_t held = received.size() - start;
-    if (held >= 4) {
-      const uint32_t length = FrameLength(reinterpret_cast<const unsigned char*>(received.data() + start));
-      if (length < 1 || length > kMaxFrameLength) break;
-      if (held - 4 >= length) {
-        std::string payload = received.substr(start + 4, length);
-        start += 4 + length;
-        // The text ends at its terminating zero byte.
-        const size_t end = payload.find('\0');
-        if (end != std::string::npos) payload.resize(end);
-        workers_.Deal(std::move(payload));
-        continue;
-      }
-      received.erase(0, start);
-      start = 0;
-      received.reserve(4 + length);
-    } else {
-      received.erase(0, start);
-      start = 0;
+    std::string payload;
+    const net::LengthFrameSplitter::Next next = frames.Take(payload);
+    if (next == net::LengthFrameSplitter::Next::kBad) break;
+    if (next == net::LengthFrameSplitter::Next::kFrame) {
+      // The text ends at its terminating zero byte.
+      const size_t end = payload.find('\0');
+      if (end != std::string::npos) payload.resize(end);
+      workers_.Deal(std::move(payload));
+      continue;
     }
     const size_t got = ReadSome(chunk.data(), chunk.size());
     if (got == 0) break;
-    received.append(chunk.data(), got);
+    frames.Feed(chunk.data(), got);
   }
   RequestClose();
 }
