@@ -21,38 +21,10 @@
 #include "ui/app/app_services.h"
 #include "ui/skin/message_window.h"
 #include "ui/views/content_check_console.h"
+#include "ui/views/no_main_frame.h"
 #include "ui/views/view_dialogs.h"
 
 namespace viewtest {
-
-// No main window: dialogs open on their own.
-class NoMainFrame : public MainFrameHost {
- public:
-  CVornView* GetVornView() override { return nullptr; }
-  CLeftView* GetLeftView() override { return nullptr; }
-  CRightView* GetRightView() override { return nullptr; }
-  DownloadPane* GetDownloadView() override { return nullptr; }
-  CBottomView* GetBottomView() override { return nullptr; }
-  wxTopLevelWindow* GetFrameWindow() override { return nullptr; }
-  void ShowLeftPane(bool) override {}
-  bool IsLeftPaneShown() const override { return true; }
-  void ShowDownloadPane(bool) override {}
-  bool IsDownloadPaneShown() const override { return false; }
-  int SetPaneSizes(int, int) override { return 0; }
-  void ChangeSkin(const std::string&) override {}
-  void DoClose() override {}
-  void MinimizeWindow() override {}
-  void ToggleFitToWorkArea() override {}
-  bool IsFittedToWorkArea() const override { return false; }
-  void RestoreWindow() override {}
-  void StartWindowMove(wxWindow*) override {}
-  void StartWindowResize(wxWindow*, ResizeZone) override {}
-  void SetStatusText(const std::string&) override {}
-  void StartTrayBlink(int) override {}
-  bool IsTrayBlinking(int) const override { return false; }
-  void SetTrayOnline(bool) override {}
-  void OpenCustomUrl(const std::string&) override {}
-};
 
 // The console: counts its runs, runs what the test wants to look at meanwhile, and ends with the
 // result the test sets.

@@ -12,40 +12,12 @@
 #include "ui/views/bug_report_dlg.h"
 #include "ui/views/face_choice_dlg.h"
 #include "ui/views/limit_speed_dlg.h"
+#include "ui/views/no_main_frame.h"
 #include "ui/views/service_settings_dlg.h"
 #include "ui/views/skin_tool_bar.h"
 #include "ui/views/system_settings_dlg.h"
 
 namespace {
-
-// A main window that is not there: the dialogs are shown on their own.
-class NoMainFrame : public MainFrameHost {
- public:
-  CVornView* GetVornView() override { return nullptr; }
-  CLeftView* GetLeftView() override { return nullptr; }
-  CRightView* GetRightView() override { return nullptr; }
-  DownloadPane* GetDownloadView() override { return nullptr; }
-  CBottomView* GetBottomView() override { return nullptr; }
-  wxTopLevelWindow* GetFrameWindow() override { return nullptr; }
-  void ShowLeftPane(bool) override {}
-  bool IsLeftPaneShown() const override { return true; }
-  void ShowDownloadPane(bool) override {}
-  bool IsDownloadPaneShown() const override { return false; }
-  int SetPaneSizes(int, int) override { return 0; }
-  void ChangeSkin(const std::string&) override {}
-  void DoClose() override {}
-  void MinimizeWindow() override {}
-  void ToggleFitToWorkArea() override {}
-  bool IsFittedToWorkArea() const override { return false; }
-  void RestoreWindow() override {}
-  void StartWindowMove(wxWindow*) override {}
-  void StartWindowResize(wxWindow*, ResizeZone) override {}
-  void SetStatusText(const std::string&) override {}
-  void StartTrayBlink(int) override {}
-  bool IsTrayBlinking(int) const override { return false; }
-  void SetTrayOnline(bool) override {}
-  void OpenCustomUrl(const std::string&) override {}
-};
 
 // What the dialogs are handed; one gallery run shows one skin over one set of services.
 struct DialogHost {
