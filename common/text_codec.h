@@ -32,6 +32,7 @@ class TextCodec {
   std::string Encode(const std::string& text) const;
   // The empty text when the text is not Base64; the decoded text ends at its first zero byte.
   std::string Decode(const std::string& text) const;
+  TextCodecKey Key() const { return key_; }
 
  private:
   TextCodecKey key_;

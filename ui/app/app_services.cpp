@@ -44,6 +44,7 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, Desk
       colors_(programDir),
       skin_(colors_, failure, programDir, Loaded(state_, programDir, desktop, colors_).settings.window.skinDir,
             state_.skinType),
+      remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
       ui_(loop),
       display_(*this),
