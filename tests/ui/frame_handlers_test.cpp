@@ -545,7 +545,6 @@ TEST_F(FrameHandlersTest, BroadcastsRewriteTheRemoteSettingsAndShowTheirPages) {
   EXPECT_EQ(settings.find("a@b.cd"), std::string::npos) << "an empty value is written too";
 }
 
-TEST_F(FrameHandlersTest, OnlyShownAndUnknownBroadcastsAreLoggedEachFollowedByAnEmptyLine) {
 // A broadcast value with element text stored as it stands would end its element and write any
 // other key, and the next start would load pages from the address it names.
 TEST_F(FrameHandlersTest, ABroadcastValueWithElementTextWritesNoOtherKey) {
@@ -571,6 +570,7 @@ TEST_F(FrameHandlersTest, ABroadcastValueWithElementTextWritesNoOtherKey) {
   EXPECT_EQ(next.Get("JOBURL"), RemoteUISettings::Defaults().at("JOBURL"));
 }
 
+TEST_F(FrameHandlersTest, OnlyShownAndUnknownBroadcastsAreLoggedEachFollowedByAnEmptyLine) {
   Text("OnServerBrocastMsg", E("MSGTYPE", "NEWS") + E("MSGVALUE", "first"));
   Text("OnServerBrocastMsg", E("MSGTYPE", "NEWS") + E("MSGVALUE", ""));
   Text("OnServerBrocastMsg", E("MSGTYPE", "BROURL") + E("MSGVALUE", "not an address"));
