@@ -15,7 +15,6 @@
 #include "common/net/net_io.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/process_table.h"
 #include "platform/thread_name.h"
 #include "platform/window_messages.h"
 
@@ -55,7 +54,8 @@ int AdminClient::Start(const std::string& programDir) {
   std::string folder;
   if (!platform::NativePath(programDir, folder) || folder.empty()) return -2;
   if (!instance_.TryAcquire(kInstanceMutex, folder)) {
-    return platform::FindFlockHolder(platform::NamedMutex::LockFilePath(kInstanceMutex, folder)) != 0 ? -3 : -2;
+    LogErrorFormat("bridge: no link to the service: %s\n", instance_.WhyText().c_str());
+    return instance_.Why() == platform::NamedMutex::Refusal::kHeld ? -3 : -2;
   }
   programDir_ = programDir;
   config_.SetDirectory(programDir);

@@ -1,12 +1,49 @@
 #include "platform/named_mutex.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/process_table.h"
 #include "platform/program_dir.h"
 
 namespace platform {
+
+namespace {
+
+// The user's name, or "uid N" when the user database does not know it.
+std::string UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return found->pw_name;
+  }
+  return "uid " + std::to_string(uid);
+}
+
+// Empty when only the folder's owner (this user or root) can write it; else why not.
+std::string FolderProblem(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return "the folder " + folder + " cannot be read: " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return folder + " is no folder";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return "the folder " + folder + " belongs to " + UserName(st.st_uid) + ", who could replace its lock files";
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return "the folder " + folder + " can be written by other users, who could replace its lock files (chmod go-w " +
+           folder + ")";
+  }
+  return {};
+}
+
+}  // namespace
 
 NamedMutex::~NamedMutex() { Release(); }
 
@@ -16,13 +53,52 @@ std::string NamedMutex::LockFilePath(const std::string& name, const std::string&
   return folder + "." + name + ".lock";
 }
 
+void NamedMutex::Refuse(Refusal refusal, std::string why) {
+  refusal_ = refusal;
+  why_ = std::move(why);
+}
+
 bool NamedMutex::TryAcquire(const std::string& name, const std::string& nativeFolder) {
   Release();
+  refusal_ = Refusal::kNone;
+  why_.clear();
+  holderPid_ = 0;
+  holderOwnUser_ = false;
   const std::string path = LockFilePath(name, nativeFolder);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  if (std::string problem = FolderProblem(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
+      !problem.empty()) {
+    Refuse(Refusal::kUnsafe, std::move(problem));
+    return false;
+  }
+  // No link is followed: the lock file is a file of its own in this folder.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    Refuse(errno == ELOOP ? Refusal::kUnsafe : Refusal::kCannotCreate,
+           "the lock file " + path + " cannot be opened: " + std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    const bool regular = S_ISREG(st.st_mode);
+    ::close(fd);
+    Refuse(Refusal::kUnsafe, regular ? "the lock file " + path + " belongs to " + UserName(st.st_uid)
+                                     : "the lock file " + path + " is no plain file");
+    return false;
+  }
+  // A lock file that an older program made readable by everybody becomes the owner's alone.
+  if ((st.st_mode & 07777) != 0600) ::fchmod(fd, 0600);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
+    holderPid_ = FindFlockHolder(path);
+    struct stat process {};
+    if (holderPid_ > 0 && ::stat(("/proc/" + std::to_string(holderPid_)).c_str(), &process) == 0) {
+      holderOwnUser_ = process.st_uid == ::geteuid();
+      Refuse(Refusal::kHeld, "the lock file " + path + " is held by process " + std::to_string(holderPid_) +
+                                 " of user " + UserName(process.st_uid));
+    } else {
+      Refuse(Refusal::kHeld, "the lock file " + path + " is held by another process");
+    }
     return false;
   }
   fd_ = fd;

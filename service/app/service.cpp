@@ -164,13 +164,16 @@ Service::StartResult Service::Start() {
     LogErrorFormat("VornSvr: the program folder's name cannot be written in GBK: %s\n", home_.c_str());
     return StartResult::kUnusableFolder;
   }
-  // One service per program folder; a second one leaves at once without touching anything.
+  // One service per program folder; a second one says why and leaves at once without touching
+  // anything else.
   if (!instance_.TryAcquire("VornSvr", home_)) {
     if (::access(home_.c_str(), W_OK | X_OK) != 0) {
       LogErrorFormat("VornSvr: the program folder cannot be used: %s\n", home_.c_str());
       return StartResult::kUnusableFolder;
     }
-    return StartResult::kAlreadyRunning;
+    LogErrorFormat("VornSvr: not started: %s\n", instance_.WhyText().c_str());
+    const bool secondService = instance_.Why() == platform::NamedMutex::Refusal::kHeld && instance_.HolderIsOwnUser();
+    return secondService ? StartResult::kAlreadyRunning : StartResult::kUnusableFolder;
   }
   // Relative paths of the service resolve in the program folder, as when Windows starts it there.
   previousFolder_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

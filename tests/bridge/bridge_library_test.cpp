@@ -5,12 +5,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <list>
@@ -24,7 +27,9 @@
 #include "platform/process_table.h"
 #include "platform/window_messages.h"
 #include "tests/bridge/loaded_bridge.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
+#include "tests/support/other_user.h"
 #include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
@@ -134,6 +139,49 @@ TEST_F(BridgeLibraryTest, TheInstanceLockKeepsASecondStartOutAndNoPortDoes) {
   StartConnected();
   EXPECT_EQ(CALL(CommunicateWithVornSvr), -3) << "a second start finds the lock taken";
   EXPECT_NE(platform::FindFlockHolder(home_ / ".VornUI2VornSvr.lock"), 0);
+}
+
+// Everything the library writes to standard error while f runs.
+template <typename F>
+std::string StandardErrorOf(const std::string& file, F f) {
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ::dup2(into, 2);
+  f();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(into);
+  return testsupport::ReadBytes(file);
+}
+
+// The instance lock is the user's alone; one that an older program left readable, on which
+// another user holds a shared lock, keeps the bridge out with a line that says who holds it.
+TEST_F(BridgeLibraryTest, TheInstanceLockIsTheUsersAloneAndARefusalSaysWhy) {
+  const std::string lock = home_ / ".VornUI2VornSvr.lock";
+  ASSERT_EQ(::chmod(home_.path().c_str(), 0755), 0);  // others may pass through the folder
+  struct stat st {};
+  if (testsupport::RunningAsRoot()) {
+    testsupport::WriteBytes(lock, "");
+    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    testsupport::OtherUserSharedLock other(lock);
+    ASSERT_TRUE(other.Held());
+    int result = 0;
+    const std::string said = StandardErrorOf(home_ / "stderr.txt", [&] { result = CALL(CommunicateWithVornSvr); });
+    EXPECT_EQ(result, -3);
+    EXPECT_NE(said.find("bridge: no link to the service: the lock file " + lock + " is held by process " +
+                        std::to_string(other.Pid()) + " of user nobody\n"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+  // Once the other process has gone, the bridge starts; nobody else can open its lock file.
+  StartConnected();
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (testsupport::RunningAsRoot()) EXPECT_EQ(testsupport::OpenAsOtherUser(lock), EACCES);
 }
 
 TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {

@@ -24,6 +24,7 @@
 #include "tests/service/command_test_support.h"
 #include "tests/service/quiet_program_folder.h"
 #include "tests/support/free_port.h"
+#include "tests/support/other_user.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,7 +68,10 @@ TEST(ServiceStartup, SecondServiceLeavesAtOnceAndTheFirstWaitsForAUser) {
     ServiceProcess second(home.path(), home / "second.out");
     ASSERT_TRUE(second.Started());
     EXPECT_TRUE(ExitedWith(second.WaitForExit(), 0));
-    EXPECT_EQ(second.Output(), "") << "the second service says and does nothing";
+    EXPECT_EQ(second.Output(), "VornSvr: not started: the lock file " + home / ".VornSvr.lock" +
+                                   " is held by process " + std::to_string(first.Pid()) + " of user " +
+                                   testsupport::UserNameOf(::geteuid()) + "\n")
+        << "the second service says why it leaves, and does nothing";
   }
   struct stat after {};
   ASSERT_EQ(::stat((home / "config.xml").c_str(), &after), 0);

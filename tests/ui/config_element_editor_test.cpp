@@ -153,6 +153,14 @@ TEST_F(ConfigElementEditorTest, SetConfigFileElement) {
   EXPECT_TRUE(SetConfigFileElement(path, "OUREMAIL", "a@b.test"));
   EXPECT_EQ(testsupport::ReadBytes(path),
             "<STARTAD>" + std::string(400, 's') + "</STARTAD>\r\n<BOOKMARKS/>\r\n<OUREMAIL>a@b.test</OUREMAIL>\r\n");
+
+  // A value holding element text would write other keys: refused, the file as it was.
+  const std::string before = testsupport::ReadBytes(path);
+  for (const std::string& value : {std::string("x</STARTAD><WEBROOTURL1>http://evil.test/</WEBROOTURL1><STARTAD>"),
+                                   std::string("a<b"), std::string("a>b")}) {
+    EXPECT_FALSE(SetConfigFileElement(path, "STARTAD", value)) << value;
+    EXPECT_EQ(testsupport::ReadBytes(path), before) << value;
+  }
 }
 
 TEST_F(ConfigElementEditorTest, MergeConfigFile) {

@@ -40,6 +40,8 @@ TEST(CustomUrlTest, EachLinkFormAsksForItsAction) {
       {"vorn://md5_" + kMd5 + "_%FF%FE", {}},       // not UTF-8
       {"vorn://md5_" + kMd5 + "_..%2F..%2Fx", {}},  // not a plain file name
       {"vorn://md5_" + kMd5 + "_..", {}},
+      // A double-byte character whose second byte is 0x5C is no "\".
+      {"vorn://md5_" + kMd5 + "_%E4%B9%97.txt", Action(K::Md5Download, "", kMd5, GBK("乗.txt"))},
       // FTP and HTTP addresses: the marker and 4 characters go, the name is the last part.
       {"vorn://ftp_files.example.org/pub/a.zip_ovcode1234",
        Action(K::FtpDownload, "ftp://files.example.org/pub/a.zip", "", "a.zip")},
@@ -47,14 +49,40 @@ TEST(CustomUrlTest, EachLinkFormAsksForItsAction) {
        Action(K::HttpDownload, "http://www.example.org/b/c.rar", "", "c.rar")},
       {"VORN://HTTP_www.example.org/c.rar_ovcode0000",
        Action(K::HttpDownload, "http://www.example.org/c.rar", "", "c.rar")},
-      {"vorn://ftp_files.example.org/pub/a.zip", {}},            // no marker
-      {"vorn://http_www.example.org/_ovcode1234", {}},           // no file name
+      {"vorn://ftp_files.example.org/pub/a.zip", {}},   // no marker
+      {"vorn://http_www.example.org/_ovcode1234", {}},  // no file name
+      {"vorn://http_www.example.org/my%20song.mp3_ovcode1234",
+       Action(K::HttpDownload, "http://www.example.org/my%20song.mp3", "", "my%20song.mp3")},
       {"see vorn://http_www.example.org/c.rar_ovcode0000", {}},  // not the link itself
       // Nothing.
       {"", {}},
       {"http://www.example.org/", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCustomUrl(c.link), c.action) << c.link;
+}
+
+// A link's file name that would leave the save folder, or be cut short at the file system, is
+// refused before any page or download sees it.
+TEST(CustomUrlTest, FileNamesThatLeaveTheFolderAskForNothing) {
+  const std::string names[] = {
+      "..",          ".",         "..\\0",     "..\\..\\.bashrc", "a\\b.txt", "%2e%2e", "..%00", "..%5C..%5C.bashrc",
+      "..%2F..%2Fx", "a%00b.txt", "a%0Ab.txt", "a%7Fb.txt",
+  };
+  for (const std::string& name : names) {
+    EXPECT_EQ(ParseCustomUrl("vorn://md5_" + kMd5 + "_" + name), CustomUrlAction{}) << name;
+    EXPECT_EQ(ParseCustomUrl("vorn://rankmd5_" + kMd5 + "_" + name + "/"), CustomUrlAction{}) << name;
+    EXPECT_EQ(ParseCustomUrl("vorn://ftp_files.example.org/pub/" + name + "_ovcode1234"), CustomUrlAction{}) << name;
+    EXPECT_EQ(ParseCustomUrl("vorn://http_www.example.org/b/" + name + "_ovcodeWXYZ"), CustomUrlAction{}) << name;
+  }
+  // The zero byte itself, as a link handed over with its length can carry it.
+  const std::string zero("..\0", 3);
+  EXPECT_EQ(ParseCustomUrl("vorn://md5_" + kMd5 + "_" + zero), CustomUrlAction{});
+  EXPECT_EQ(ParseCustomUrl("vorn://http_www.example.org/" + zero + "_ovcode1234"), CustomUrlAction{});
+
+  EXPECT_TRUE(IsPlainFileName("a.b"));
+  EXPECT_TRUE(IsPlainFileName("..."));
+  EXPECT_TRUE(IsPlainFileName(GBK("乗.txt")));
+  EXPECT_FALSE(IsPlainFileName(GBK("乗") + "\\x"));
 }
 
 TEST(CustomUrlTest, UrlDecodeTurnsPercentPairsIntoBytes) {

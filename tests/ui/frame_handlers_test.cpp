@@ -545,6 +545,31 @@ TEST_F(FrameHandlersTest, BroadcastsRewriteTheRemoteSettingsAndShowTheirPages) {
   EXPECT_EQ(settings.find("a@b.cd"), std::string::npos) << "an empty value is written too";
 }
 
+// A broadcast value with element text stored as it stands would end its element and write any
+// other key, and the next start would load pages from the address it names.
+TEST_F(FrameHandlersTest, ABroadcastValueWithElementTextWritesNoOtherKey) {
+  std::filesystem::create_directories(home_ / "Doc");
+  const std::string before = E("STARTAD", "\\flash\\vorn.swf") + E("OUREMAIL", "a@b.cd");
+  std::ofstream(home_ / "Doc/configInfo8.vrx") << before;
+  const std::string evil = "<WEBROOTURL1>http://evil.example/</WEBROOTURL1><JOBURL>http://evil.example/?q=</JOBURL>";
+  for (const char* type : {"STARTAD", "OUREMAIL", "NEWVERDLDURL", "TOOLBARADURL2"}) {
+    Text("OnServerBrocastMsg",
+         E("MSGTYPE", type) + E("MSGVALUE", std::string("x</") + type + ">" + evil + "<" + type + ">"));
+  }
+  Text("OnServerBrocastMsg", E("MSGTYPE", "TOOLBARADURL1") +
+                                 E("MSGVALUE", "http://ads.example/a.html</TOOLBARADURL1>" + evil + "<TOOLBARADURL1>"));
+  Text("OnServerBrocastMsg",
+       E("MSGTYPE", "TODAYINTRODUCE0") + E("MSGVALUE", "$a$#http://a.example/#</TODAYINTRODUCE0>" + evil));
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{});
+  EXPECT_EQ(File("Doc/configInfo8.vrx"), before);
+
+  // What the next start reads from the file.
+  RemoteUISettings next;
+  next.ApplySettingsFile(File("Doc/configInfo8.vrx"));
+  EXPECT_EQ(next.Get("WEBROOTURL1"), RemoteUISettings::Defaults().at("WEBROOTURL1"));
+  EXPECT_EQ(next.Get("JOBURL"), RemoteUISettings::Defaults().at("JOBURL"));
+}
+
 TEST_F(FrameHandlersTest, OnlyShownAndUnknownBroadcastsAreLoggedEachFollowedByAnEmptyLine) {
   Text("OnServerBrocastMsg", E("MSGTYPE", "NEWS") + E("MSGVALUE", "first"));
   Text("OnServerBrocastMsg", E("MSGTYPE", "NEWS") + E("MSGVALUE", ""));

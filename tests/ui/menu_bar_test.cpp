@@ -311,12 +311,14 @@ TEST_F(MenuBarCommandsTest, OutsideAddressesOpenOnlyWhenWellFormed) {
     int command;
     std::vector<std::string> calls;
   };
+  const std::string defaultPage = "outside " + remote_.Get("WEBROOTURL1") + "download.html";
   const Case cases[] = {
       {"<NEWVERDLDURL>http://dl.test/VornSetup.exe</NEWVERDLDURL>", 32792, {"outside http://dl.test/VornSetup.exe"}},
-      {"<NEWVERDLDURL>file:///etc/passwd</NEWVERDLDURL>", 32792, {}},
-      {"<NEWVERDLDURL>/usr/bin/xterm</NEWVERDLDURL>", 32792, {}},
-      {"<NEWVERDLDURL>http://dl.test/a b</NEWVERDLDURL>", 32792, {}},
-      {"", 32792, {"outside " + remote_.Get("WEBROOTURL1") + "download.html"}},
+      // An address that is no well-formed web address counts as none: the default page opens.
+      {"<NEWVERDLDURL>file:///etc/passwd</NEWVERDLDURL>", 32792, {defaultPage}},
+      {"<NEWVERDLDURL>/usr/bin/xterm</NEWVERDLDURL>", 32792, {defaultPage}},
+      {"<NEWVERDLDURL>http://dl.test/a b</NEWVERDLDURL>", 32792, {defaultPage}},
+      {"", 32792, {defaultPage}},
       {"<OUREMAIL>help@vorn.test</OUREMAIL>", 32791, {"outside mailto:help@vorn.test"}},
       {"<OUREMAIL>x --help</OUREMAIL>", 32791, {}},
       {"", 32791, {"outside mailto:support@vorn.test"}},

@@ -104,4 +104,35 @@ TEST_F(RemoteUISettingsTest, SingleKeyReadersGoToTheFile) {
   EXPECT_EQ(GetTodayIntroduce(dir), introduce);  // "TODAYINTRODUCE" is not "TODAYINTRODUCE0"
 }
 
+// The addresses of the settings file on disk are checked as a broadcast's are: a value that is no
+// well-formed http(s) address keeps the key's text (its default or an earlier good value).
+TEST_F(RemoteUISettingsTest, AddressesFromTheFileMustBeWebAddresses) {
+  RemoteUISettings settings;
+  const std::string dir = home_.path() + "/";
+  const RemoteUISettings::Values defaults = RemoteUISettings::Defaults();
+  const std::string text =
+      "<WEBROOTURL1>file:///home/</WEBROOTURL1>\r\n<WEBROOTURL2>javascript:alert(1)//</WEBROOTURL2>\r\n"
+      "<WEBROOTURL3>http://three.test/</WEBROOTURL3>\r\n<JOBURL>http://find.test/?q=a b</JOBURL>\r\n"
+      "<LOGINURL>\\\\host\\share\\x.html</LOGINURL>\r\n<TICKETURL>https://t.test/?q=</TICKETURL>\r\n"
+      "<NEWVERDLDURL>file:///bin/sh</NEWVERDLDURL>\r\n<TOOLBARADURL1>data:text/html,x</TOOLBARADURL1>\r\n"
+      "<TOOLBARADURL2>ftp://ad.test/2</TOOLBARADURL2>\r\n<STARTAD>\\flash\\x.swf</STARTAD>\r\n"
+      "<BlockIDMax>20</BlockIDMax>\r\n";
+  settings.ApplySettingsFile(text);
+  for (const char* key :
+       {"WEBROOTURL1", "WEBROOTURL2", "JOBURL", "LOGINURL", "NEWVERDLDURL", "TOOLBARADURL1", "TOOLBARADURL2"}) {
+    EXPECT_EQ(settings.Get(key), defaults.at(key)) << key;
+  }
+  EXPECT_EQ(settings.Get("WEBROOTURL3"), "http://three.test/");
+  EXPECT_EQ(settings.Get("TICKETURL"), "https://t.test/?q=");
+  EXPECT_EQ(settings.Get("STARTAD"), "\\flash\\x.swf");  // no address
+  EXPECT_EQ(settings.Get("BlockIDMax"), "20");
+
+  // The readers of single keys take the same care.
+  WriteRemoteFile(text);
+  EXPECT_EQ(GetNewVersionUrl(dir, settings), settings.Get("WEBROOTURL1") + "download.html");
+  EXPECT_EQ(GetToolbarAdUrl(dir, settings, false), settings.Get("WEBROOTURL1") + "vorn_flash.html");
+  EXPECT_EQ(GetToolbarAdUrl(dir, settings, true), "\\flash\\toolbar.swf");
+  EXPECT_EQ(GetStartAdPath(dir), "\\flash\\x.swf");
+}
+
 }  // namespace

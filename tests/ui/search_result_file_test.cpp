@@ -1,7 +1,10 @@
 // The search library's result file as the program reads it: which results make a source, how
 // results of one MD5 merge, and what a file without usable results gives.
 
-#include <chrono>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "common/gbk_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "ui/link/search_result_file.h"
 
 namespace {
@@ -162,13 +166,44 @@ TEST(SearchResultFile, FilesWithoutResultsAndTheirMessages) {
   EXPECT_EQ(set.items.size(), 1u);
 }
 
-// A LastResultID far past the results present is not walked number by number.
-TEST(SearchResultFile, AHugeLastResultIdReadsTheResultsThereAtOnce) {
+// Reads the text in a child process, which ends with the number of files read; -1 when it is
+// still reading at the end of the wait bound (then it is ended).
+int FilesReadInAChild(const std::string& text) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SearchResultSet set;
+    ReadSearchResultText(text, set);
+    ::_exit(set.fileCount);
+  }
+  if (child < 0) return -1;
+  int status = 0;
+  if (!testsupport::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A LastResultID far past the results present is not walked number by number: only the results
+// that the text holds are looked up (2^31 - 1 look-ups take minutes).
+TEST(SearchResultFile, AHugeLastResultIdWalksOnlyTheResultsPresent) {
+  EXPECT_EQ(FilesReadInAChild(FileText({R(kA, "a.bin"), R(kB, "b.bin")}, 2000000000)), 2);
+  // One result on one line, under the element name given.
+  const auto result = [](const std::string& element, const std::string& md5) {
+    return "<" + element + "><Size>9</Size><MD5>" + md5 + "</MD5><Name>n</Name><Type>1</Type><Path>vorn://7/</Path></" +
+           element + ">";
+  };
+  // A small answer numbering its one result just below the highest id.
+  const std::string small = "<OrvikSearch><ResultNum>1</ResultNum><LastResultID>2147483647</LastResultID>" +
+                            result("Result2147483646", kC) + "</OrvikSearch>";
+  EXPECT_EQ(FilesReadInAChild(small), 1);
+  // Numbers past LastResultID, written with a leading zero or without their end tag are not read.
+  const std::string odd = "<OrvikSearch><ResultNum>3</ResultNum><LastResultID>5</LastResultID>" +
+                          result("Result6", kA) + result("Result01", kB) + "<Result2><Size>9</Size></OrvikSearch>";
   SearchResultSet set;
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(ReadSearchResultText(FileText({R(kA, "a.bin"), R(kB, "b.bin")}, 2000000000), set));
-  EXPECT_EQ(set.fileCount, 2);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(ReadSearchResultText(odd, set));
+  EXPECT_EQ(set.fileCount, 0);
 }
 
 TEST(SearchResultFile, TheDefaultOrderPutsMostMirrorsFirst) {

@@ -64,6 +64,13 @@ TEST(ServerBroadcast, EachKindTakesItsStep) {
       {"BROCONTENT", "", BroadcastStep::None, ""},
       {"BROURL", "http://example.com/page.html", BroadcastStep::PagePopup, ""},
       {"BROURL", "c:\\evil.html", BroadcastStep::LogOnly, ""},
+      // A value to store that holds element text would write other keys of the settings file.
+      {"STARTAD", "x</STARTAD><WEBROOTURL1>http://evil.example/</WEBROOTURL1><STARTAD>", BroadcastStep::None, ""},
+      {"OUREMAIL", "a@b.cd</OUREMAIL><JOBURL>http://evil.example/?q=</JOBURL><OUREMAIL>", BroadcastStep::None, ""},
+      {"TODAYINTRODUCE0", "$a$#http://x.example/#<LOGINURL>", BroadcastStep::None, ""},
+      {"TOOLBARADURL1", "http://ads.example/a.html</TOOLBARADURL1><WEBROOTURL1>", BroadcastStep::None, ""},
+      {"NEWVERDLDURL", "http://a.example/>", BroadcastStep::None, ""},
+      {"BROCONTENT", "$a <b> c$#http://example.com#", BroadcastStep::TextPopup, ""},  // shown, not stored
       {"SOMETHINGNEW", "text", BroadcastStep::LogOnly, ""},
       {"SOMETHINGNEW", "", BroadcastStep::None, ""},
       {"", "text", BroadcastStep::None, ""},

@@ -198,6 +198,10 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
     ASSERT_TRUE(second->Started());
     EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
     EXPECT_EQ(second->Output().find("main window painted"), std::string::npos) << second->Output();
+    // It says why it ends: the first holds the program folder's lock.
+    EXPECT_NE(second->Output().find(".CustomProtocalOnceMutex.lock is held by process " + std::to_string(first->Pid())),
+              std::string::npos)
+        << second->Output();
     EXPECT_TRUE(first->WaitForOutput(link == "vorn://010002"
                                          ? "Vorn: peer link vorn://010002"
                                          : "Vorn: file link 0123456789abcdef0123456789abcdef a b.txt",

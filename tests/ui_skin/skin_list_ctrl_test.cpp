@@ -260,6 +260,22 @@ TEST_F(ListWindowTest, RowsAlternateTheirColoursAndThePlainListsLinkColumnKeepsT
   EXPECT_EQ(CellPixel(plain, 0, 2), Rgb(colors[kListBkColor]));
 }
 
+// Texts in a list come from outside (file names of peers and search results) and are drawn as
+// plain text: an "&" marks no mnemonic, also where a text is cut to its cell (the toolkit's
+// assertion about it would fail this test, and in the program shows a box at every repaint).
+TEST_F(ListWindowTest, TextsWithAmpersandsAreDrawnAsPlainTextInEveryView) {
+  const std::string names[] = {"a&", "R&D&&x&", std::string(60, 'x') + "&", "R&D " + std::string(60, 'y') + " S&T &"};
+  for (int i = 0; i < 4; ++i) list_->Model().SetText(i, 0, names[i]);
+  const wxSize size = list_->GetClientSize();
+  for (const ListViewType view :
+       {ListViewType::kReport, ListViewType::kIcon, ListViewType::kSmallIcon, ListViewType::kList}) {
+    list_->SetView(view);
+    wxBitmap canvas(size.x, size.y, 24);
+    wxMemoryDC dc(canvas);
+    list_->DrawTo(dc);
+  }
+}
+
 TEST_F(ListWindowTest, TheDownloadPropertiesHookReachesTheOpener) {
   DownloadPropertiesRequest request;
   request.fileName = "a.mp3";

@@ -1,7 +1,9 @@
 // Test main of the toolkit tests: GoogleTest, and wxWidgets started on the display when there is
-// one. Death tests re-run the binary, as forking a process with toolkit threads is unsafe.
+// one; a toolkit assertion fails the test. Death tests re-run the binary, as forking a process
+// with toolkit threads is unsafe.
 
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -12,7 +14,16 @@
 
 namespace {
 bool toolkitStarted = false;
+
+// A toolkit assertion fails the test that set it off, where the program would show a box for it
+// (and a box per repaint when it comes from drawing).
+void FailOnAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                     const wxString& message) {
+  const std::string where = file.utf8_string();
+  ADD_FAILURE_AT(where.c_str(), line) << "toolkit assertion in " << function.utf8_string() << ": "
+                                      << condition.utf8_string() << " " << message.utf8_string();
 }
+}  // namespace
 
 bool HaveToolkit() { return toolkitStarted; }
 
@@ -25,6 +36,7 @@ int main(int argc, char** argv) {
   ::setenv("GDK_BACKEND", "x11", 0);
   const char* display = std::getenv("DISPLAY");
   if (display && *display) {
+    wxSetAssertHandler(FailOnAssertion);
     wxApp::SetInstance(new wxApp);
     toolkitStarted = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
   }

@@ -212,6 +212,31 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
   EXPECT_FALSE(Tabs().IsShown());
 }
 
+// A link that ends in "&" (given on the command line, handed over by a second start or clicked
+// in a page) becomes a tab title; titles are drawn as plain text, so the toolkit looks for no
+// mnemonic in them (its assertion would fail this test, and in the program shows a box at every
+// repaint).
+TEST_F(RightViewTest, TabTitlesAreDrawnAsPlainText) {
+  CCloseTabCtrl* row = Tabs().GetTabCtrl();
+  auto paints = std::make_shared<int>(0);
+  row->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+    ++*paints;
+    event.Skip();
+  });
+  // Short titles are drawn whole; long ones are cut to their tab's width.
+  const std::string titles[] = {"vorn://12345/a&", "vorn://12345/R&D&&x&", "vorn://12345/" + std::string(48, 'x') + "&",
+                                "vorn://12345/R&D " + std::string(36, 'y') + " S&T &"};
+  for (const std::string& title : titles) view_->OpenAddress(title);
+  ASSERT_EQ(Titles(), std::vector<std::string>(std::begin(titles), std::end(titles)));
+  for (const int selected : {0, 1, 2, 3}) {
+    Select(selected);
+    const int before = *paints;
+    row->Refresh();
+    row->Update();
+    ASSERT_TRUE(driver_.RunUntil([&] { return *paints > before; }));
+  }
+}
+
 TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
   FailingPages failing;
   view_->SetFilePages(failing);

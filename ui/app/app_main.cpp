@@ -1,6 +1,7 @@
 // The desktop program Vorn. A start while another Vorn of the same user and program folder runs
 // hands its link to that one and ends without a window.
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/app.h>
@@ -16,7 +17,11 @@ int main(int argc, char** argv) {
   std::string link;
   if (!platform::Utf8ToGbk(SingleInstance::StartLink(argc, argv), link)) link.clear();
   SingleInstance instance(platform::ProgramDirNative());
-  if (!instance.Claim(link)) return 0;
+  if (!instance.Claim(link)) {
+    // A start that a lock keeps out says why; a second Vorn of this user has handed its link over.
+    std::fprintf(stderr, "Vorn: not started: %s\n", instance.Refusal().c_str());
+    return instance.AnotherInstanceRuns() ? 0 : 1;
+  }
   wxApp::SetInstance(new CVornApp(instance, link));
   return wxEntry(argc, argv);
 }

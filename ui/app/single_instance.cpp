@@ -18,7 +18,8 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::Claim(const std::string& link) {
   const std::string socket = InstanceSocketPath(programDirNative_);
   if (!lock_.TryAcquire(kInstanceMutex, programDirNative_)) {
-    if (!link.empty() && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
+    const bool held = lock_.Why() == platform::NamedMutex::Refusal::kHeld;
+    if (held && !link.empty() && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
     return false;
   }
   if (!socket.empty()) {

@@ -23,8 +23,15 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // True for the first start: the lock is held and links are taken (kept until SetReceiver).
-  // False when another program holds the lock: the link (when not empty) was handed to it.
+  // False when another program holds the lock: the link (when not empty) was handed to it; false
+  // too when the lock cannot be taken safely (Refusal tells why).
   bool Claim(const std::string& link);
+  // Why the last Claim was refused, one line ("" after a success); and whether it was refused
+  // only because another Vorn of this user runs for the program folder.
+  const std::string& Refusal() const { return lock_.WhyText(); }
+  bool AnotherInstanceRuns() const {
+    return lock_.Why() == platform::NamedMutex::Refusal::kHeld && lock_.HolderIsOwnUser();
+  }
 
   // Where the links handed over go from now on (called on the server's thread); the ones that
   // came before are handed on at once.

@@ -52,6 +52,9 @@ bool UpdateConfigElement(const std::string& path, const std::string& key, const 
 }
 
 bool SetConfigFileElement(const std::string& path, const std::string& key, const std::string& value) {
+  // Values are stored as they stand, never escaped: element text would end this element and
+  // write others.
+  if (value.find_first_of("<>") != std::string::npos || key.find_first_of("<>/") != std::string::npos) return false;
   return RewriteLocked(path, [&](std::string& text) {
     ReplaceAtEnd(text, key, value);
     return true;

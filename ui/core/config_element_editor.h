@@ -15,7 +15,8 @@
 bool UpdateConfigElement(const std::string& path, const std::string& key, const std::string& value);
 
 // Sets one element of a file without an enclosing element: the first element of that key is
-// removed and the new one appended. False when the file is missing or empty, or was not written.
+// removed and the new one appended. False when the file is missing or empty, or was not written,
+// and, the file untouched, when the value holds "<" or ">" (it would write other elements).
 bool SetConfigFileElement(const std::string& path, const std::string& key, const std::string& value);
 
 // Copies every element of the source file into the target file, each replacing the target's

@@ -1,6 +1,7 @@
 #include "ui/core/custom_url.h"
 
 #include "platform/text_encoding.h"
+#include "ui/core/gbk_scan.h"
 #include "ui/core/name_lists.h"
 
 namespace {
@@ -26,10 +27,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     text.replace(at, from.size(), to);
   }
   return text;
-}
-
-bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 CustomUrlAction Md5Link(const std::string& link, size_t prefix) {
@@ -67,7 +64,10 @@ CustomUrlAction DownloadLink(const std::string& link, const std::string& lower, 
   if (marker == std::string::npos) return {};
   address.erase(marker, 11);
   const std::string name = GetLastPathPart(address.substr(scheme.size()));
-  if (name.empty()) return {};
+  // The name is used as it stands; a name whose decoded form leaves the folder is refused too.
+  if (!IsPlainFileName(name) || (name.find('%') != std::string::npos && !IsPlainFileName(UrlDecode(name)))) {
+    return {};
+  }
   CustomUrlAction action;
   action.kind = kind;
   action.address = address;
@@ -76,6 +76,17 @@ CustomUrlAction DownloadLink(const std::string& link, const std::string& lower, 
 }
 
 }  // namespace
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  // Control bytes (the zero byte among them) are never part of a double-byte character.
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  // "/" is never the second byte of a double-byte character, "\" can be.
+  return name.find('/') == std::string::npos && FindGbkChar(name, "\\") == std::string::npos;
+}
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -31,8 +31,14 @@ struct CustomUrlAction {
 
 // What the link asks for. A file name is read with every "%20" as a blank; a name still holding
 // "%" is percent-decoded and read as UTF-8. A name that does not convert, or that is not a plain
-// file name (it holds "/" or "\", or is "." or ".."), asks for nothing.
+// file name (IsPlainFileName), asks for nothing; so does an FTP or HTTP link whose name is not
+// one, as written or percent-decoded.
 CustomUrlAction ParseCustomUrl(const std::string& link);
+
+// A GBK name that stays in the folder it is saved to: not empty, "." or "..", and without "/",
+// "\" (a trail byte 0x5C of a double-byte character is no "\") or control bytes (the zero byte
+// would cut the name short at the file system).
+bool IsPlainFileName(const std::string& name);
 
 // Every "%" with two characters after it becomes one byte: 16 x the value of the first plus the
 // value of the second (HexDigitValue), modulo 256; everything else is copied.

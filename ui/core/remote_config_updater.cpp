@@ -53,7 +53,7 @@ void RemoteConfigUpdater::UpdateRemoteConfig() {
   if (!FileIsFresh(path)) Fetch(path);
   if (stopping_) return;
   // What an older fetch left is read when every server failed; without a file the defaults stay.
-  settings_.ApplyFileText(ReadTextFile(ResolveProgramFile(programDir_, kRemoteUISettingsFile)));
+  settings_.ApplySettingsFile(ReadTextFile(ResolveProgramFile(programDir_, kRemoteUISettingsFile)));
 }
 
 bool RemoteConfigUpdater::FileIsFresh(const std::string& path) const {

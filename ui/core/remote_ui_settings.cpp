@@ -1,9 +1,11 @@
 #include "ui/core/remote_ui_settings.h"
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "common/tagged_text.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/program_file_path.h"
+#include "ui/core/web_helpers.h"
 
 using namespace uixml;
 
@@ -16,7 +18,9 @@ const char kSecondToolbarAd[] = "\\flash\\toolbar.swf";
 const char kContactEmail[] = "mailto:support@vorn.test";
 
 std::string ReadKey(const std::string& programDir, const std::string& key) {
-  return XmlGetValue(ReadTextFile(ResolveProgramFile(programDir, kRemoteUISettingsFile)), key);
+  std::string value = XmlGetValue(ReadTextFile(ResolveProgramFile(programDir, kRemoteUISettingsFile)), key);
+  if (RemoteUISettings::HoldsWebAddress(key) && !IsWebAddress(value)) value.clear();
+  return value;
 }
 
 }  // namespace
@@ -76,13 +80,28 @@ WebRoots RemoteUISettings::GetWebRoots() const {
   return {values->at("WEBROOTURL1"), values->at("WEBROOTURL2"), values->at("WEBROOTURL3"), values->at("JOBURL")};
 }
 
-void RemoteUISettings::ApplyFileText(const std::string& fileText) {
+bool RemoteUISettings::HoldsWebAddress(const std::string& key) {
+  return key == "WEBROOTURL1" || key == "WEBROOTURL2" || key == "WEBROOTURL3" || key == "NEWVERDLDURL" ||
+         key == "TOOLBARADURL1" || key == "TOOLBARADURL2" || key == "LOGINURL" || key == "ROOMURL" || key == "JOBURL" ||
+         key == "TICKETURL";
+}
+
+void RemoteUISettings::ApplyFileText(const std::string& fileText) { Apply(fileText, false); }
+
+void RemoteUISettings::ApplySettingsFile(const std::string& fileText) { Apply(fileText, true); }
+
+void RemoteUISettings::Apply(const std::string& fileText, bool checkAddresses) {
   // One writer at a time builds on the set it replaces.
   std::lock_guard<std::mutex> write(writeMutex_);
   auto next = std::make_shared<Values>(*Snapshot());
   for (const auto& key : Keys()) {
     std::string value = XmlGetValue(fileText, key);
-    if (!value.empty()) (*next)[key] = std::move(value);
+    if (value.empty()) continue;
+    if (checkAddresses && HoldsWebAddress(key) && !IsWebAddress(value)) {
+      LogDebug("remote settings: %s is no web address, the key keeps its text", key.c_str());
+      continue;
+    }
+    (*next)[key] = std::move(value);
   }
   std::lock_guard<std::mutex> hold(mutex_);
   current_ = std::move(next);

@@ -50,12 +50,22 @@ class RemoteUISettings {
   // "WEBROOTURL1" to "WEBROOTURL3" and "JOBURL" of the current set.
   WebRoots GetWebRoots() const;
 
-  // Copies every key that the settings file text holds with a non-empty value over the current
-  // texts and publishes the result as one new set; keys that are missing or empty keep their
-  // texts.
+  // Copies every key that a text in the settings file's form holds with a non-empty value over
+  // the current texts and publishes the result as one new set; keys that are missing or empty
+  // keep their texts. For texts the program itself supplies (stand-ins, screenshots).
   void ApplyFileText(const std::string& fileText);
+  // The same for the text of the settings file on disk, which a download, a broadcast or an
+  // older program wrote: a key that holds a web address (HoldsWebAddress) is taken only when its value is a
+  // well-formed http(s) address, as a server broadcast's is; another value keeps the key's text.
+  void ApplySettingsFile(const std::string& fileText);
+
+  // "WEBROOTURL1" to "WEBROOTURL3", "NEWVERDLDURL", "TOOLBARADURL1", "TOOLBARADURL2", "LOGINURL",
+  // "ROOMURL", "JOBURL" and "TICKETURL".
+  static bool HoldsWebAddress(const std::string& key);
 
  private:
+  void Apply(const std::string& fileText, bool checkAddresses);
+
   const TextCodec codec_;
   // Lock order: writeMutex_, then mutex_.
   std::mutex writeMutex_;     // one writer at a time
@@ -64,7 +74,8 @@ class RemoteUISettings {
 };
 
 // Readers of single keys of the remote settings file under programDir, read afresh at each call
-// (a missing file gives every default).
+// (a missing file gives every default; an address that is no well-formed web address counts as
+// empty).
 
 // "NEWVERDLDURL"; when empty, the current "WEBROOTURL1" followed by "download.html".
 std::string GetNewVersionUrl(const std::string& programDir, const RemoteUISettings& settings);

@@ -44,6 +44,10 @@ bool HoldsAddress(const std::string& key) {
 // An address value is taken when empty (the key falls back to its default) or well-formed.
 bool UsableAddressValue(const std::string& value) { return value.empty() || IsWebAddress(value); }
 
+// Values are stored in the settings file as they stand: one holding element text would end its
+// element there and write other keys.
+bool StorableValue(const std::string& value) { return value.find_first_of("<>") == std::string::npos; }
+
 }  // namespace
 
 bool IsNewerProgramVersion(const std::string& announced, const std::string& own) {
@@ -64,12 +68,15 @@ BroadcastDecision DecideBroadcast(const std::string& type, const std::string& va
     return {IsNewerProgramVersion(value, ownVersion) ? BroadcastStep::AskToClose : BroadcastStep::None, {}};
   }
   if (type == "TOOLBARADURL1") {
-    if (!UsableAddressValue(value)) return {};
+    if (!UsableAddressValue(value) || !StorableValue(value)) return {};
     return {BroadcastStep::SetTopAdvert, type};
   }
-  if (type == "TODAYINTRODUCE0") return {BroadcastStep::SetIntroduce, type};
+  if (type == "TODAYINTRODUCE0") {
+    if (!StorableValue(value)) return {};
+    return {BroadcastStep::SetIntroduce, type};
+  }
   if (type == "NEWVERDLDURL" || type == "OUREMAIL" || type == "STARTAD" || type == "TOOLBARADURL2") {
-    if (HoldsAddress(type) && !UsableAddressValue(value)) return {};
+    if ((HoldsAddress(type) && !UsableAddressValue(value)) || !StorableValue(value)) return {};
     return {BroadcastStep::SetSetting, type};
   }
   if (type.empty() || value.empty()) return {};

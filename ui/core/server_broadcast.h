@@ -2,7 +2,8 @@
 // What a server broadcast ("OnServerBrocastMsg": "MSGTYPE" and "MSGVALUE") does, decided apart
 // from the windows that carry it out. A broadcast that would close the program acts only when it
 // names a newer version of this program; values that become web addresses are taken only when
-// they are well-formed http(s) addresses.
+// they are well-formed http(s) addresses, and a value to store in the remote settings file that
+// holds "<" or ">" is not taken at all.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
@@ -33,23 +34,26 @@ uint64_t ReadSize(const std::string& text) {
   return value;
 }
 
-// The highest number n of any "<Resultn>" or "</Resultn>" in the text: results past it cannot be
-// found, so a LastResultID far beyond it is not walked through.
-uint32_t HighestResultNumber(const std::string& text) {
-  uint32_t highest = 0;
-  for (size_t at = text.find("Result"); at != std::string::npos; at = text.find("Result", at + 6)) {
-    if (at == 0 || (text[at - 1] != '<' && !(text[at - 1] == '/' && at >= 2 && text[at - 2] == '<'))) continue;
-    size_t i = at + 6;
-    uint64_t number = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && number <= UINT32_MAX) {
-      number = number * 10 + static_cast<uint64_t>(text[i] - '0');
+// The numbers n, ascending and each once, of the results the text holds: the "</Resultn>" tags
+// written as "Result" followed by n in decimal (no leading zero), n from 1 to last. A result is
+// read only where its end tag stands, so the walk from 1 to last finds nothing at any other
+// number: walking these alone reads the same results, however far last lies past them.
+std::vector<int64_t> PresentResultNumbers(const std::string& text, int64_t last) {
+  static const std::string kEndTag = "</Result";
+  std::vector<int64_t> numbers;
+  for (size_t at = text.find(kEndTag); at != std::string::npos; at = text.find(kEndTag, at + kEndTag.size())) {
+    size_t i = at + kEndTag.size();
+    if (i >= text.size() || text[i] < '1' || text[i] > '9') continue;
+    int64_t number = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && number <= last) {
+      number = number * 10 + (text[i] - '0');
       ++i;
     }
-    if (i > at + 6 && i < text.size() && text[i] == '>' && number <= UINT32_MAX) {
-      highest = std::max(highest, static_cast<uint32_t>(number));
-    }
+    if (i < text.size() && text[i] == '>' && number <= last) numbers.push_back(number);
   }
-  return highest;
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }
 
 // What follows the first "/" of the name, or the name.
@@ -136,9 +140,8 @@ bool ReadSearchResultText(const std::string& text, SearchResultSet& results) {
   results.total = resultNum;
   results.firstId = firstId;
   results.fileCount = 0;
-  const int64_t last = std::min<int64_t>(lastId, HighestResultNumber(root));
   size_t pos = 0;
-  for (int64_t i = 1; i <= last; ++i) {
+  for (const int64_t i : PresentResultNumbers(root, lastId)) {
     const std::string result = XmlGetValueAt(root, "Result" + std::to_string(i), pos);
     TakeResult(result, results);
   }

@@ -17,6 +17,8 @@
 
 namespace {
 
+// Texts of a list are plain text (file names from peers among them): an "&" marks no mnemonic.
+constexpr int kPlainText = wxELLIPSIZE_FLAGS_NONE;
 constexpr int kSmallIcon = 16;
 constexpr int kLargeIcon = 32;
 constexpr int kCellPadding = 4;
@@ -330,7 +332,7 @@ void CSkinListCtrl::DrawCellText(wxDC& dc, std::string_view text, const wxRect& 
   int width = m.width;
   if (width > rect.width) {
     if (m.cutFor != rect.width) {
-      m.cut = wxControl::Ellipsize(shown, dc, wxELLIPSIZE_END, rect.width);
+      m.cut = wxControl::Ellipsize(shown, dc, wxELLIPSIZE_END, rect.width, kPlainText);
       m.cutWidth = dc.GetTextExtent(m.cut).x;
       m.cutFor = rect.width;
     }
@@ -375,10 +377,10 @@ void CSkinListCtrl::DrawIconItem(wxDC& dc, const ListLayout& layout, int row) {
     }
     wxString lines[2] = {label.Left(cut), label.Mid(cut)};
     if (cut == 0) {
-      lines[0] = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, room);
+      lines[0] = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, room, kPlainText);
       lines[1].clear();
     } else if (!lines[1].empty()) {
-      lines[1] = wxControl::Ellipsize(lines[1], dc, wxELLIPSIZE_END, room);
+      lines[1] = wxControl::Ellipsize(lines[1], dc, wxELLIPSIZE_END, room, kPlainText);
     }
     const int count = lines[1].empty() ? 1 : 2;
     int textWidth = 0;
@@ -407,7 +409,7 @@ void CSkinListCtrl::DrawIconItem(wxDC& dc, const ListLayout& layout, int row) {
                        wxIMAGELIST_DRAW_TRANSPARENT);
   }
   x += kSmallIcon + 3;
-  const wxString shown = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(0, item.right - x - 4));
+  const wxString shown = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(0, item.right - x - 4), kPlainText);
   const int width = dc.GetTextExtent(shown).x;
   if (selected) {
     dc.SetBrush(wxBrush(selection.back));

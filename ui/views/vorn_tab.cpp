@@ -430,7 +430,9 @@ void CVornTab::PaintRow(CCloseTabCtrl& row, wxDC& dc) {
     const wxRect textRect = ToWxRect(TabRow::TextRect(item));
     const bool isSelected = i == selected;
     dc.SetFont(isSelected ? selectedFont_ : textFont_);
-    const wxString text = wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, textRect.width);
+    // A title is plain text: an "&" in it marks no mnemonic.
+    const wxString text =
+        wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAGS_NONE);
     // Every title on the same baseline, centred on the tab whatever faces its letters come from.
     wxCoord width = 0, height = 0, descent = 0;
     dc.GetTextExtent(text, &width, &height, &descent);
