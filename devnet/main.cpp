@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
   devnet.AddServerFileText(gatewayAndSinks.ServerFileSections());
   // The broadcast server, left out when its port cannot be had.
   BroadcastServer broadcast;
+  broadcast.SetGreeting(LocalWebSite::Introduction(devnet.WebRoot()));
   if (broadcast.Start(options.broadcastPort)) {
     DevnetLog("vorn-devnet", "broadcast server 127.0.0.1:" + std::to_string(broadcast.Port()));
   }
