@@ -140,9 +140,11 @@ void CHtmlCtrl::ApplySkinColors() {
   // Before the page's first paint on every load, so it never shows another skin's colours.
   view_->RemoveAllUserScripts();
   view_->AddUserScript(script, wxWEBVIEW_INJECT_AT_DOCUMENT_START);
-  // The page shown now; a page still loading takes the script at its start.
+  // The page shown now takes them by loading again (a page still loading takes them at its
+  // start). No script is run on it: a script's result would bring the browser's script engine
+  // into this process.
   const wxString shown = view_->GetCurrentURL();
-  if (!view_->IsBusy() && !shown.empty() && shown != wxWebViewDefaultURLStr) view_->RunScript(script);
+  if (!view_->IsBusy() && !shown.empty() && shown != wxWebViewDefaultURLStr) view_->Reload();
 }
 
 void CHtmlCtrl::NameTab() {

@@ -35,9 +35,9 @@ class CHtmlCtrl : public wxWindow {
   void GoForward();
   void Reload();
 
-  // Gives the pages the current skin's colours as CSS variables (page_colors.h): the page shown
-  // now, and every later page from the start of its load. Called at creation and after a skin
-  // change.
+  // Gives the pages the current skin's colours as CSS variables (page_colors.h): every page from
+  // the start of its load, and the page shown now by loading it again. Called at creation and
+  // after a skin change.
   void ApplySkinColors();
 
   // How many times the local fallback page was loaded (0 or 1).
