@@ -16,9 +16,8 @@ struct PageColorVariable {
 
 inline constexpr PageColorVariable kPageColorVariables[] = {
     {"--vorn-text", kTextColor},             // texts and titles
-    {"--vorn-band", kTabUnselBottomColor},   // the title band, faded in from white
-    {"--vorn-rule", kTabHeaderColor},        // the line under the band; table heads
-    {"--vorn-head-text", kTabSelTextColor},  // texts on the table heads
+    {"--vorn-band", kTabUnselBottomColor},   // the title band (faded in from white), table heads
+    {"--vorn-rule", kTabHeaderColor},        // the lines under the band and the table heads
     {"--vorn-list", kListBkColor},           // table rows
     {"--vorn-odd", kListOddRowColor},        // every other table row
     {"--vorn-link", kTabUnselTextColor},     // links
