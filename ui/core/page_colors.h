@@ -15,12 +15,12 @@ struct PageColorVariable {
 };
 
 inline constexpr PageColorVariable kPageColorVariables[] = {
-    {"--vorn-text", kTextColor},             // texts and titles
-    {"--vorn-band", kTabUnselBottomColor},   // the title band (faded in from white), table heads
-    {"--vorn-rule", kTabHeaderColor},        // the lines under the band and the table heads
-    {"--vorn-list", kListBkColor},           // table rows
-    {"--vorn-odd", kListOddRowColor},        // every other table row
-    {"--vorn-link", kTabUnselTextColor},     // links
+    {"--vorn-text", kTextColor},            // texts and titles
+    {"--vorn-band", kTabUnselBottomColor},  // the title band (faded in from white), table heads
+    {"--vorn-rule", kTabHeaderColor},       // the lines under the band and the table heads
+    {"--vorn-list", kListBkColor},          // table rows
+    {"--vorn-odd", kListOddRowColor},       // every other table row
+    {"--vorn-link", kTabUnselTextColor},    // links
 };
 
 // "#rrggbb".
