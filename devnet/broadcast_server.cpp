@@ -1,10 +1,10 @@
 #include "devnet/broadcast_server.h"
 
 #include "broadcast/brocast_datagram.h"
-#include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "devnet/devnet_log.h"
+#include "devnet/local_web_site.h"
 #include "devnet/real_time_wait.h"
 
 using namespace uixml;
@@ -15,7 +15,12 @@ constexpr char kName[] = "broadcast-server";
 
 }  // namespace
 
-std::string BroadcastServer::GreetingValue() { return GBK("欢迎来到Vorn本地网络"); }
+void BroadcastServer::SetGreeting(const std::string& introduction) { greeting_ = introduction; }
+
+std::string BroadcastServer::GreetingValue() const {
+  // Without a page of its own, the built-in web root's.
+  return greeting_.empty() ? LocalWebSite::Introduction("http://127.0.0.1/") : greeting_;
+}
 
 bool BroadcastServer::Start(uint16_t port) {
   if (running_.load()) return true;

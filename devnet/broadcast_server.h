@@ -1,7 +1,8 @@
 #pragma once
 // The broadcast server of the local network, on 127.0.0.1: keeps who is online from the
 // log-in, keep-alive and log-out datagrams of the users' broadcast libraries, greets each user
-// that logs in with a server broadcast, and sends broadcasts to everyone online.
+// that logs in with a server broadcast (the bottom bar's introduction line "$title$#address#",
+// whose link opens the network's welcome page), and sends broadcasts to everyone online.
 
 #include <atomic>
 #include <cstdint>
@@ -35,9 +36,11 @@ class BroadcastServer {
   // The user ids online, ascending.
   std::vector<uint32_t> OnlineUsers() const;
 
-  // What a user gets right after logging in.
+  // What a user gets right after logging in: the introduction line naming the greeting's page
+  // (the local web site's welcome page; before Start).
+  void SetGreeting(const std::string& introduction);
   static std::string GreetingType() { return "TODAYINTRODUCE0"; }
-  static std::string GreetingValue();
+  std::string GreetingValue() const;
 
  private:
   void Run();
@@ -50,6 +53,7 @@ class BroadcastServer {
   uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::thread thread_;
+  std::string greeting_;
   mutable std::mutex lock_;  // guards online_
   std::map<uint32_t, NetAddress> online_;
 };

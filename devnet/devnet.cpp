@@ -88,6 +88,7 @@ bool Devnet::Start(const DevnetPorts& ports) {
     return false;
   }
   running_ = true;
+  site_.Publish(web_, WebRoot());
   web_.SetFile(kServerFilePath, ServerFileText());
   web_.SetFile(kForbiddenListPath, ProtectedWordList({"forbidden-sample", "blocked-sample"}, accounts_.Codec()));
   web_.SetFile(kMessageListPath, ProtectedWordList({"rude-sample"}, accounts_.Codec()));
@@ -147,6 +148,10 @@ std::string Devnet::ServerFileText() const {
   return text + extraServerText_;
 }
 
+std::string Devnet::WebRoot() const {
+  return web_.Port() == 80 ? "http://" + host_ + "/" : WebUrl(host_, web_.Port(), "/");
+}
+
 std::string Devnet::SearchUrl() const { return WebUrl(host_, web_.Port(), std::string(kSearchPath) + "?"); }
 
 void Devnet::AddServerFileText(const std::string& text) {
@@ -170,6 +175,11 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
   }
   if (!platform::WriteFileAtomic(platform::JoinPath(folder, "Doc/vorn-svr.vrx"), ServerFileText())) {
     error = "cannot write the server directory in " + folder;
+    return false;
+  }
+  if (!platform::WriteFileAtomic(platform::JoinPath(folder, "Doc/configInfo8.vrx"),
+                                 LocalWebSite::RemoteSettingsText(WebRoot()))) {
+    error = "cannot write the remote settings in " + folder;
     return false;
   }
   const DevnetPorts p = Ports();

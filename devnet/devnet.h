@@ -14,6 +14,7 @@
 #include "devnet/account_book.h"
 #include "devnet/directory_server.h"
 #include "devnet/heartbeat_server.h"
+#include "devnet/local_web_site.h"
 #include "devnet/log_servers.h"
 #include "devnet/nat_checker_servers.h"
 #include "devnet/search_server.h"
@@ -54,7 +55,8 @@ class Devnet {
         heartbeat_(accounts_, clock),
         seeds_(accounts_, clock),
         directory_(accounts_, clock),
-        search_(directory_, seeds_) {}
+        search_(directory_, seeds_),
+        site_(accounts_, heartbeat_, directory_, seeds_, search_) {}
   ~Devnet() { Stop(); }
   Devnet(const Devnet&) = delete;
   Devnet& operator=(const Devnet&) = delete;
@@ -89,12 +91,17 @@ class Devnet {
   std::string ServerFileText() const;
   // The keyword and MD5 search address the server directory names ("SearchUrl1", "SearchCGI").
   std::string SearchUrl() const;
+  // The web server's own address, the root of the local web site's pages ("http://127.0.0.1/" on
+  // port 80, else with the port).
+  std::string WebRoot() const;
   // Sections appended to the server directory (the report sinks), published at once.
   void AddServerFileText(const std::string& text);
 
   // Prepares a service's program folder to log in as account: config.xml (the user, the
   // encoded password, this network's servers and files, the peer port and the command port, 0
-  // for one the system picks) and "Doc\vorn-svr.vrx".
+  // for one the system picks), "Doc\vorn-svr.vrx", and the desktop program's remote settings
+  // "Doc\configInfo8.vrx" naming this network's web pages (as the program's own download of
+  // them would write it).
   bool WriteServiceFolder(const std::string& folder, const DevnetAccount& account, uint16_t peerPort,
                           std::string& error) const;
   // The same with the command port and the share root ("PubRoot") as well.
@@ -116,6 +123,7 @@ class Devnet {
   NatCheckerServers checkers_;
   LogUploadServer logServer_;
   SearchServer search_;
+  LocalWebSite site_;
   bool running_ = false;
   std::string extraServerText_;
   std::string host_ = "127.0.0.1";

@@ -18,8 +18,9 @@
 // whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
 // uploads; the search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the
-// address the server directory names), answers searches from those listings. It runs until
-// SIGINT or SIGTERM.
+// address the server directory names), answers searches from those listings. The web server also
+// carries the desktop program's pages (home page, advertisement strip, menus' pages, web search)
+// and the remote settings file naming them. It runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
   devnet.AddServerFileText(gatewayAndSinks.ServerFileSections());
   // The broadcast server, left out when its port cannot be had.
   BroadcastServer broadcast;
+  broadcast.SetGreeting(LocalWebSite::Introduction(devnet.WebRoot()));
   if (broadcast.Start(options.broadcastPort)) {
     DevnetLog("vorn-devnet", "broadcast server 127.0.0.1:" + std::to_string(broadcast.Port()));
   }
@@ -250,6 +252,8 @@ int main(int argc, char** argv) {
                                ", version server 127.0.0.1:" + std::to_string(ports.version) +
                                ", directory server 127.0.0.1:" + std::to_string(ports.dir) +
                                ", search server " + devnet.SearchUrl());
+  DevnetLog("vorn-devnet", "web pages " + devnet.WebRoot() + "vorn.html (the desktop program's pages and web search " +
+                               devnet.WebRoot() + "search?q=)");
   DevnetLog("vorn-devnet", "NAT checkers 127.0.0.1:" + std::to_string(ports.checkers[0]) + "/" +
                                std::to_string(ports.checkers[1]) + " and 127.0.0.2:" + std::to_string(ports.checkers[2]) +
                                "/" + std::to_string(ports.checkers[3]) + ", log server 127.0.0.1:" +

@@ -35,6 +35,12 @@ SearchIndex::MoreSources SearchServer::SeedSources() const {
   return more;
 }
 
+std::vector<SearchResultRow> SearchServer::Find(const SearchRequest& request) {
+  SearchRequest bounded = request;
+  if (bounded.limit <= 0 || bounded.limit > kMostResults) bounded.limit = kMostResults;
+  return CurrentIndex()->Find(bounded, SeedSources());
+}
+
 SearchServer::Answer SearchServer::Search(const std::string& fields) {
   Answer answer;
   SearchRequest request;
@@ -48,11 +54,9 @@ SearchServer::Answer SearchServer::Search(const std::string& fields) {
     answer.summary = "bad MD5";
     return answer;
   }
-  if (request.limit <= 0 || request.limit > kMostResults) request.limit = kMostResults;
-  const std::shared_ptr<const SearchIndex> index = CurrentIndex();
-  const std::vector<SearchResultRow> rows = index->Find(request, SeedSources());
+  const std::vector<SearchResultRow> rows = Find(request);
   answer.body = MakeResultText(rows);
-  answer.summary = std::to_string(rows.size()) + " results of " + std::to_string(index->Files()) + " files for " +
-                   (request.byMd5 ? "MD5 " + request.md5 : "\"" + request.keyword + "\"");
+  answer.summary = std::to_string(rows.size()) + " results of " + std::to_string(CurrentIndex()->Files()) +
+                   " files for " + (request.byMd5 ? "MD5 " + request.md5 : "\"" + request.keyword + "\"");
   return answer;
 }

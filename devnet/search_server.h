@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "devnet/directory_server.h"
 #include "devnet/search_index.h"
@@ -29,6 +30,8 @@ class SearchServer {
   };
   // The answer to the fields of a request (the text after "?").
   Answer Search(const std::string& fields);
+  // The results of a keyword or MD5 request, at most its limit (the web search page's rows).
+  std::vector<SearchResultRow> Find(const SearchRequest& request);
 
   // The index of the current listings (built when they changed since the last search).
   std::shared_ptr<const SearchIndex> CurrentIndex();

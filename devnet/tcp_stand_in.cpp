@@ -14,6 +14,9 @@ bool TcpStandIn::Start(uint16_t port) {
   }
   listener_.SetTimeout(100);
   port_ = listener_.GetSockName().HostPort();
+  if (limit_ > 1) {
+    for (size_t i = 0; i < limit_; ++i) connectionThreads_.emplace_back([this] { RunConnections(); });
+  }
   thread_ = std::thread([this] { Run(); });
   return true;
 }
@@ -22,15 +25,28 @@ void TcpStandIn::Stop() {
   {
     std::lock_guard<std::mutex> guard(clientLock_);
     stopping_ = true;
-    if (client_) client_->SetStop();
+    for (NetSocket* client : clients_) client->SetStop();
   }
+  ready_.notify_all();
   listener_.SetStop();
   if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : connectionThreads_) thread.join();
+  connectionThreads_.clear();
+  {
+    std::lock_guard<std::mutex> guard(clientLock_);
+    waiting_.clear();
+  }
   listener_.Close();
 }
 
 void TcpStandIn::Run() {
   for (;;) {
+    if (limit_ > 1) {
+      // Takes the next client only when a connection thread can serve it.
+      std::unique_lock<std::mutex> lock(clientLock_);
+      ready_.wait(lock, [this] { return stopping_ || busy_ < limit_; });
+      if (stopping_) return;
+    }
     if (!WaitReadableInRealTime(listener_, 200)) {
       if (listener_.IsStopped()) return;
       continue;
@@ -40,19 +56,52 @@ void TcpStandIn::Run() {
       if (listener_.IsStopped()) return;
       continue;
     }
+    client->SetTimeout(kClientTimeoutMs);
+    if (limit_ == 1) {
+      ServeAndClose(*client);
+      continue;
+    }
     {
       std::lock_guard<std::mutex> guard(clientLock_);
       if (stopping_) return;
-      client_ = client.get();
+      waiting_.push_back(std::move(client));
+      ++busy_;
     }
-    client->SetTimeout(kClientTimeoutMs);
-    Serve(*client);
+    ready_.notify_all();
+  }
+}
+
+void TcpStandIn::RunConnections() {
+  for (;;) {
+    std::unique_ptr<NetSocket> client;
+    {
+      std::unique_lock<std::mutex> lock(clientLock_);
+      ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
+      client = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    ServeAndClose(*client);
     {
       std::lock_guard<std::mutex> guard(clientLock_);
-      client_ = nullptr;
+      --busy_;
     }
-    client->Close();
+    ready_.notify_all();
   }
+}
+
+void TcpStandIn::ServeAndClose(NetSocket& client) {
+  {
+    std::lock_guard<std::mutex> guard(clientLock_);
+    if (stopping_) return;
+    clients_.insert(&client);
+  }
+  Serve(client);
+  {
+    std::lock_guard<std::mutex> guard(clientLock_);
+    clients_.erase(&client);
+  }
+  client.Close();
 }
 
 bool TcpStandIn::ReadRequestFrame(NetSocket& client, std::string& request) {

@@ -1,26 +1,29 @@
 #include "devnet/update_web_server.h"
 
+#include "common/net/net_io.h"
 #include "devnet/devnet_log.h"
 
 namespace {
 
 constexpr size_t kMaxRequest = 8192;
+constexpr char kBinary[] = "application/octet-stream";
 
-// Reads the request head up to its blank line (LF or CR LF); false when it does not come.
-bool ReadRequestHead(NetSocket& client, std::string& head) {
+// Reads the request head up to its blank line (LF or CR LF) until the deadline; false when it
+// does not come whole in time.
+bool ReadRequestHead(NetSocket& client, const net::Deadline& deadline, std::string& head) {
   char buffer[1024];
   while (head.find("\n\n") == std::string::npos && head.find("\r\n\r\n") == std::string::npos) {
     if (head.size() > kMaxRequest) return false;
-    const int n = client.Receive(buffer, sizeof buffer);
+    const ssize_t n = net::ReceiveWithDeadline(client.Handle(), buffer, sizeof buffer, deadline);
     if (n <= 0) return false;
     head.append(buffer, static_cast<size_t>(n));
   }
   return true;
 }
 
-std::string Answer(const char* status, const std::string& body) {
-  return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
+std::string Answer(const char* status, const std::string& body, const std::string& contentType = kBinary) {
+  return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: " + contentType +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 }  // namespace
@@ -38,9 +41,9 @@ std::string RequestedPath(const std::string& requestLine) {
   return target;
 }
 
-void UpdateWebServer::SetFile(const std::string& path, const std::string& bytes) {
+void UpdateWebServer::SetFile(const std::string& path, const std::string& bytes, const std::string& contentType) {
   std::lock_guard<std::mutex> guard(lock_);
-  files_[path] = bytes;
+  files_[path] = File{bytes, contentType};
 }
 
 void UpdateWebServer::SetRawAnswer(const std::string& path, const std::string& bytes) {
@@ -69,7 +72,7 @@ std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& sum
     // Outside the lock: a route may take its time.
     const RouteAnswer answer = route(question == std::string::npos ? std::string() : path.substr(question + 1));
     summary = answer.status.substr(0, 3) + " " + answer.summary;
-    return Answer(answer.status.c_str(), answer.body);
+    return Answer(answer.status.c_str(), answer.body, answer.contentType);
   }
   std::lock_guard<std::mutex> guard(lock_);
   ++requests_[path];
@@ -78,8 +81,8 @@ std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& sum
     return raw->second;
   }
   if (auto file = files_.find(path); file != files_.end()) {
-    summary = "200 (" + std::to_string(file->second.size()) + " bytes)";
-    return Answer("200 OK", file->second);
+    summary = "200 (" + std::to_string(file->second.bytes.size()) + " bytes)";
+    return Answer("200 OK", file->second.bytes, file->second.contentType);
   }
   summary = "404";
   return Answer("404 Not Found", "not found\n");
@@ -87,7 +90,7 @@ std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& sum
 
 void UpdateWebServer::Serve(NetSocket& client) {
   std::string head;
-  if (!ReadRequestHead(client, head)) {
+  if (!ReadRequestHead(client, net::Deadline::RealTime(deadlineMs_), head)) {
     DevnetLog(Name(), "request incomplete, connection closed");
     return;
   }
@@ -101,7 +104,8 @@ void UpdateWebServer::Serve(NetSocket& client) {
   } else {
     answer = AnswerFor(path, summary);
   }
-  client.SendAll(answer.data(), static_cast<int>(answer.size()));
+  const bool sent = net::SendAll(client.Handle(), answer.data(), answer.size(), net::Deadline::RealTime(deadlineMs_));
+  if (!sent) summary += ", not taken in time";
   DevnetLog(Name(), "GET " + (path.empty() ? std::string("?") : path) + " from " +
                         NetAddress::ToText(client.GetPeerName()) + " -> " + summary);
 }

@@ -2,7 +2,9 @@
 // The update web server stand-in: answers HTTP/1.0 GET requests for the files it holds (the
 // server directory and the protected word lists) and closes the connection after each answer.
 // The request may name the file by path or by absolute URL. A path can instead be answered by a
-// route, which is given the text after "?" (the search server stands there).
+// route, which is given the text after "?" (the search server and the web pages stand there).
+// Up to kConnections clients are served side by side; each must send its request, and take its
+// answer, within the request deadline, so a silent or slow client holds back no other.
 
 #include <functional>
 #include <map>
@@ -13,11 +15,18 @@
 
 class UpdateWebServer : public TcpStandIn {
  public:
-  UpdateWebServer() : TcpStandIn("web") {}
+  static constexpr size_t kConnections = 16;
+  static constexpr int kRequestDeadlineMs = 10000;
+
+  UpdateWebServer() : TcpStandIn("web") { SetConnectionLimit(kConnections); }
   ~UpdateWebServer() override { Stop(); }
 
-  // Serves bytes at a path ("/file/vorn-svr.vrx").
-  void SetFile(const std::string& path, const std::string& bytes);
+  // The time a client has to send its request head, and again to take its answer; before Start.
+  void SetRequestDeadline(int milliseconds) { deadlineMs_ = milliseconds; }
+
+  // Serves bytes at a path ("/file/vorn-svr.vrx"), of the content type given.
+  void SetFile(const std::string& path, const std::string& bytes,
+               const std::string& contentType = "application/octet-stream");
   // Sends bytes as they are, status line and all, in place of a proper answer for the path
   // (tests use it for broken answers).
   void SetRawAnswer(const std::string& path, const std::string& bytes);
@@ -28,6 +37,7 @@ class UpdateWebServer : public TcpStandIn {
     std::string status = "200 OK";  // code and reason of the status line
     std::string body;
     std::string summary;  // for the log line
+    std::string contentType = "application/octet-stream";
   };
   using Route = std::function<RouteAnswer(const std::string& fields)>;
   // Answers GETs of path, with or without "?" and fields after it, by route.
@@ -39,8 +49,14 @@ class UpdateWebServer : public TcpStandIn {
  private:
   std::string AnswerFor(const std::string& path, std::string& summary);
 
+  struct File {
+    std::string bytes;
+    std::string contentType;
+  };
+
+  int deadlineMs_ = kRequestDeadlineMs;
   std::mutex lock_;
-  std::map<std::string, std::string> files_;
+  std::map<std::string, File> files_;
   std::map<std::string, std::string> rawAnswers_;
   std::map<std::string, int> requests_;
   std::map<std::string, Route> routes_;

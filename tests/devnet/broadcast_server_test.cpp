@@ -70,7 +70,7 @@ TEST_F(BroadcastStandIn, KeepsWhoIsOnlineAndGreetsNewcomers) {
   const std::optional<std::string> greeting = alice.Receive(5000);
   ASSERT_TRUE(greeting);
   EXPECT_EQ(XmlGetValue(*greeting, "MSGTYPE"), BroadcastServer::GreetingType());
-  EXPECT_EQ(XmlGetValue(*greeting, "MSGVALUE"), BroadcastServer::GreetingValue());
+  EXPECT_EQ(XmlGetValue(*greeting, "MSGVALUE"), server_.GreetingValue());
 
   bob.Send(BrocastServerMessage("ONLINEMSG", 10002, "v"), server_.Port());
   ASSERT_TRUE(Logged("keep-alive of user 10002"));
@@ -117,7 +117,7 @@ TEST_F(BroadcastStandIn, TheBroadcastLibraryLogsInAndGetsTheGreeting) {
     library.Get<decltype(::StartVornBrocastThread)>("StartVornBrocastThread")();
     for (int i = 0; i < 500 && received.empty(); ++i) platform::PumpMessages(10);
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(XmlGetValue(received[0], "MSGVALUE"), BroadcastServer::GreetingValue());
+    EXPECT_EQ(XmlGetValue(received[0], "MSGVALUE"), server_.GreetingValue());
     EXPECT_EQ(server_.OnlineUsers(), (std::vector<uint32_t>{10001}));
     library.Get<decltype(::EndVornBrocastThread)>("EndVornBrocastThread")();
     ASSERT_TRUE(Logged("log-out of user 10001"));

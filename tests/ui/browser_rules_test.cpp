@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "ui/core/page_colors.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/tab_strip_model.h"
 
@@ -94,25 +95,32 @@ TEST(BrowserRulesTest, PostPageSubmitsItsFieldsToTheTarget) {
 
 }  // namespace
 
-// The local home page takes each skin's colours, and the script touches no other page.
-TEST(BrowserRulesTest, LocalHomePageTakesTheSkinsColours) {
-  const std::string home = LocalHomePageAddress(GBK("/opt/我的 Vorn/"));
-  EXPECT_EQ(home, "file:///opt/%E6%88%91%E7%9A%84%20Vorn/flash/vorn_local_home.html");
+// Every page gets each skin's colours as the variables the program's pages name.
+TEST(BrowserRulesTest, PagesTakeTheSkinsColours) {
+  EXPECT_EQ(LocalHomePageAddress(GBK("/opt/我的 Vorn/")),
+            "file:///opt/%E6%88%91%E7%9A%84%20Vorn/flash/vorn_local_home.html");
   const struct {
     SkinKind kind;
     const char* text;
     const char* band;
     const char* rule;
   } skins[] = {
-      {SkinKind::Sea, "'--text','#1b4078'", "'--band','#dff9ff'", "'--rule','#80add6'"},
-      {SkinKind::Olive, "'--text','#557153'", "'--band','#ff4d00'", "'--rule','#7bc5a0'"},
-      {SkinKind::Pink, "'--text','#85056f'", "'--band','#fefafc'", "'--rule','#f69ae7'"},
+      {SkinKind::Sea, "'--vorn-text','#1b4078'", "'--vorn-band','#a7e1fe'", "'--vorn-rule','#80add6'"},
+      {SkinKind::Olive, "'--vorn-text','#557153'", "'--vorn-band','#abf99d'", "'--vorn-rule','#7bc5a0'"},
+      {SkinKind::Pink, "'--vorn-text','#85056f'", "'--vorn-band','#f7ccf5'", "'--vorn-rule','#f69ae7'"},
   };
   for (const auto& s : skins) {
-    const std::string script = LocalHomePageSkinScript(BuiltInSkinColors(s.kind), home);
+    const std::string script = SkinColorsScript(BuiltInSkinColors(s.kind));
     EXPECT_NE(script.find(s.text), std::string::npos) << SkinName(s.kind);
     EXPECT_NE(script.find(s.band), std::string::npos) << SkinName(s.kind);
     EXPECT_NE(script.find(s.rule), std::string::npos) << SkinName(s.kind);
-    EXPECT_NE(script.find("if(location.href!=='" + home + "')return;"), std::string::npos) << SkinName(s.kind);
+  }
+  // The defaults a page names are the sea skin's, for the same variables.
+  const std::string defaults = PageColorDefaults();
+  const std::string set = SkinColorsScript(BuiltInSkinColors(SkinKind::Sea));
+  for (const PageColorVariable& variable : kPageColorVariables) {
+    const std::string value = CssColor(BuiltInSkinColors(SkinKind::Sea)[variable.entry]);
+    EXPECT_NE(defaults.find(std::string(variable.name) + ":" + value + ";"), std::string::npos) << variable.name;
+    EXPECT_NE(set.find(std::string("'") + variable.name + "','" + value + "'"), std::string::npos) << variable.name;
   }
 }

@@ -19,6 +19,7 @@
 #include "common/admin_cookie.h"
 #include "common/gbk_text.h"
 #include "devnet/broadcast_server.h"
+#include "devnet/local_web_site.h"
 #include "platform/registry.h"
 #include "platform/window_messages.h"
 #include "tests/support/download_network.h"
@@ -27,6 +28,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/ui/message_boxes.h"
 #include "tests/ui/recorded_frame_windows.h"
+#include "ui/core/bottom_bar_model.h"
 #include "ui/core/message_handler_table.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/broadcast_binding.h"
@@ -90,6 +92,7 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   std::string why;
   ASSERT_TRUE(network.Start(1024, 0, why)) << why;
   BroadcastServer broadcasts;
+  broadcasts.SetGreeting(LocalWebSite::Introduction(network.Net().WebRoot()));
   ASSERT_TRUE(broadcasts.Start(0));
   // The broadcast library's ports, from the key file of this test's configuration folder.
   testsupport::TempDir configHome;
@@ -159,8 +162,13 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   EXPECT_NE(windows.Calls("pending:0|").at(0).find("hello alice"), std::string::npos);
   EXPECT_EQ(sound.played, std::vector<std::string>{"msg.wav"});
 
-  // The broadcast server greets the library's log-in; a broadcast lands in the log.
+  // The broadcast server greets the library's log-in with a line the bottom bar shows: its
+  // title, and its link to the network's welcome page; a broadcast lands in the log.
   ASSERT_TRUE(pumpUntil([&] { return windows.Count("introduce:") == 1; }));
+  std::string title, page;
+  ASSERT_TRUE(ParseIntroduce(windows.Calls("introduce:").at(0).substr(10), title, page));
+  EXPECT_EQ(title, GBK("欢迎来到Vorn本地网络"));
+  EXPECT_EQ(page, network.Net().WebRoot() + "welcome.html");
   EXPECT_EQ(broadcasts.Broadcast("NEWS", "server says hello"), 1);
   const std::string log = network.AliceHome() + "/Chat/SysMsg.txt";
   ASSERT_TRUE(pumpUntil([&] { return testsupport::ReadBytes(log).find("\r\n\r\n") != std::string::npos; }));

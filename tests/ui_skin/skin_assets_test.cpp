@@ -1,7 +1,8 @@
 // The generated skins against the program: every picture the code can load exists in all three
 // skins, every file of the manifest was written at its size, the generator writes the same bytes
 // on every run, the colour file carries every key of the three skins, the pieces the scroll
-// bars stretch stay even along the stretch, and rounded buttons leave their corners transparent.
+// bars stretch stay even along the stretch, rounded buttons leave their corners transparent, and
+// the help menu's text pages are there.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,9 +19,12 @@
 #include "tests/support/desktop_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "platform/text_encoding.h"
 #include "tests/ui_skin/test_bitmaps.h"
 #include "ui/assets/manifest.h"
 #include "ui/core/file_helpers.h"
+#include "ui/core/menu_bar_model.h"
+#include "ui/core/program_file_path.h"
 #include "ui/core/skin_colors.h"
 
 namespace {
@@ -198,5 +202,24 @@ TEST(SkinAssets, RoundedButtonsKeepTheirCornersTransparent) {
         EXPECT_EQ(skintest::BmpPixel(path, x, y), p.key) << skin << " " << p.picture << " " << x << "," << y;
       }
     }
+  }
+}
+
+// The text pages of the help menu ship with the program: each file a command reads is there,
+// GBK text with CR LF line ends that names what its title says.
+TEST(SkinAssets, TheHelpMenusTextPagesShipWithTheProgram) {
+  const struct {
+    int command;
+    const char* word;  // UTF-8, found in the page once it is read as GBK
+  } pages[] = {{32807, "版本说明"}, {32808, "积分规则"}, {32809, "处罚规则"}};
+  for (const auto& page : pages) {
+    const MenuBarAction action = MenuBarCommand(page.command, MenuBarEnvironment{});
+    ASSERT_FALSE(action.text.empty()) << page.command;
+    const std::string text = ReadTextFile(ResolveProgramFile(std::string(VORN_PROGRAM_DIR) + "/", action.text));
+    ASSERT_FALSE(text.empty()) << action.text << " is missing";
+    std::string utf8;
+    ASSERT_TRUE(platform::GbkToUtf8(text, utf8)) << action.text;
+    EXPECT_NE(utf8.find(page.word), std::string::npos) << action.text;
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << action.text;
   }
 }

@@ -19,6 +19,7 @@
 #include "ui/views/download_pane.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
+#include "ui/views/vorn_view.h"
 
 namespace {
 
@@ -228,7 +229,9 @@ void FrameMessageLink::OpenWebAddress(const std::string& address) {
 }
 
 void FrameMessageLink::CloseProgram() { frame_.DoClose(); }
-void FrameMessageLink::ShowTopAdvert(const std::string&) {}
+void FrameMessageLink::ShowTopAdvert(const std::string& address) {
+  if (CVornView* top = frame_.GetVornView()) top->ShowAdvertPage(address);
+}
 void FrameMessageLink::SetIntroduce(const std::string& text) {
   if (CBottomView* bottom = frame_.GetBottomView()) bottom->SetIntroduce(text);
 }

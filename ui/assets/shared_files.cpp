@@ -1,7 +1,10 @@
-// Files below the program folder that all skins share: the advertisement page, the sounds, the
-// program's icons, the About box's credits picture and the colour file "Doc\skinControl.vrx"
-// with the three skins' blocks.
+// Files below the program folder that all skins share: the advertisement page, the local pages,
+// the sounds, the program's icons, the About box's credits picture, the colour file
+// "Doc\skinControl.vrx" with the three skins' blocks and the text pages of the help menu.
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -12,6 +15,7 @@
 #include "ui/assets/output_files.h"
 #include "ui/assets/painters.h"
 #include "ui/assets/skin_style.h"
+#include "ui/core/page_colors.h"
 
 namespace assets {
 namespace {
@@ -25,27 +29,28 @@ void AdPage(const PaintJob&, const std::string& path) {
 }
 
 // The local pages a browser falls back to once when a page cannot be reached: the home pane's
-// and the advertisement strips'. The home page's colours are CSS variables, the sea skin's
-// here; the browser sets the current skin's once the page is loaded.
+// and the advertisement strips'. The home page's colours are the browser's skin variables
+// (page_colors.h), the sea skin's here; the browser sets the current skin's as the page loads.
 void LocalHomePage(const PaintJob&, const std::string& path) {
   WriteBytes(path,
              "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n"
-             "<style>:root{--text:#1b4078;--band:#dff9ff;--rule:#80add6}"
-             "body{margin:0;font:14px sans-serif;color:var(--text);background:#ffffff}"
-             "h1{margin:0;padding:22px 28px 10px;font-size:22px;color:var(--text);"
-             "background:linear-gradient(#ffffff,var(--band));border-bottom:1px solid var(--rule)}"
-             "p{margin:14px 28px;line-height:1.6}</style></head>\r\n"
-             "<body><h1>OrvikVorn</h1>"
-             "<p>暂时无法打开Vorn首页，请检查网络连接后再试。</p>"
-             "<p>您仍然可以搜索文件、浏览好友的共享目录和管理下载任务。</p></body></html>\r\n");
+             "<style>" +
+                 PageColorDefaults() +
+                 "body{margin:0;font:14px sans-serif;color:var(--vorn-text);background:#ffffff}"
+                 "h1{margin:0;padding:22px 28px 10px;font-size:22px;color:var(--vorn-text);"
+                 "background:linear-gradient(#ffffff,var(--vorn-band));border-bottom:1px solid var(--vorn-rule)}"
+                 "p{margin:14px 28px;line-height:1.6}</style></head>\r\n"
+                 "<body><h1>OrvikVorn</h1>"
+                 "<p>暂时无法打开Vorn首页，请检查网络连接后再试。</p>"
+                 "<p>您仍然可以搜索文件、浏览好友的共享目录和管理下载任务。</p></body></html>\r\n");
 }
 
 void LocalFlashPage(const PaintJob&, const std::string& path) {
-  WriteBytes(path,
-             "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n"
-             "<style>body{margin:0;font:13px sans-serif;color:#1b4078;"
-             "background:linear-gradient(#ffffff,#dff3ff)}div{padding:8px 12px}</style></head>\r\n"
-             "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
+  WriteBytes(path, "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n<style>" +
+                       PageColorDefaults() +
+                       "body{margin:0;font:13px sans-serif;color:var(--vorn-text);"
+                       "background:linear-gradient(#ffffff,var(--vorn-band))}div{padding:8px 12px}</style></head>\r\n"
+                       "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
 }
 
 // A note: frequency in Hz, start and length in seconds, loudness 0..1.
@@ -159,9 +164,87 @@ void ColourFile(const PaintJob&, const std::string& path) {
   WriteBytes(path, text);
 }
 
+// UTF-8 text (this file's literals) in GBK, the form of the program's text files.
+std::string Gbk(const std::string& utf8) {
+  iconv_t convert = iconv_open("GBK", "UTF-8");
+  if (convert == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no GBK conversion");
+  std::string in = utf8;
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* from = in.data();
+  size_t fromLeft = in.size();
+  char* to = out.data();
+  size_t toLeft = out.size();
+  const size_t done = iconv(convert, &from, &fromLeft, &to, &toLeft);
+  iconv_close(convert);
+  if (done == static_cast<size_t>(-1)) throw std::runtime_error("text GBK cannot hold");
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
+// The text pages of the help menu (text=version, points or punish): GBK, lines ending in CR LF.
+void TextPage(const PaintJob& job, const std::string& path) {
+  const std::string which = job.entry.Option("text");
+  std::vector<std::string> lines;
+  if (which == "version") {
+    lines = {
+        "OrvikVorn 2009.3.26 版本说明",
+        "",
+        "Vorn 是一个点对点的文件共享程序：共享自己的目录，搜索和浏览别人的共享，",
+        "同时从多个用户（以及 HTTP、FTP 地址）下载文件，加好友、聊天、查看谁在线。",
+        "",
+        "本版本包括：",
+        "  - 后台服务 VornSvr：登录用户服务器和心跳服务器，上传共享目录，多源下载和断点续传，",
+        "    HTTP 和 FTP 下载，上传队列，积分记账，自动更新；",
+        "  - 桌面程序 Vorn：主窗口和三套皮肤（深海蓝、橄榄绿、玫瑰红），搜索栏和地址栏，",
+        "    vorn:// 链接，设置对话框，系统托盘图标，系统广播；",
+        "  - 广播库、历史纪录库和 IP 地址查询库。",
+        "",
+        "尚未完成：",
+        "  - 下载列表、搜索结果列表、对方的共享目录和上传列表只是占位页面；",
+        "  - 登录、注册和下载属性对话框还没有做好；",
+        "  - 聊天窗口还没有做好：收到的消息会保存下来，托盘图标闪烁提示。",
+        "",
+        "本地网络：vorn-devnet 在本机运行一组替身中心服务器（用户、心跳、目录、搜索、种子、",
+        "版本、广播服务器等），供开发和测试使用。",
+    };
+  } else if (which == "points") {
+    lines = {
+        "Vorn 积分规则",
+        "",
+        "1. 别人从您这里下载文件，您得到积分：每被下载 1 MB 得 1.5 分（不足 1 分的部分不计）。",
+        "   同一个用户从自己这里下载不得分。",
+        "2. 您下载文件要花积分，按本次写入的数据计算，下载越多，每 MB 花的越少：",
+        "     100 MB 以内          每 MB 1 分；",
+        "     100 MB 到 400 MB    超出 100 MB 的部分每 MB 0.7 分；",
+        "     400 MB 到 800 MB    超出 400 MB 的部分每 MB 0.4 分；",
+        "     800 MB 以上          超出 800 MB 的部分每 MB 0.1 分。",
+        "   没有下载完的文件也按已经下载的部分计算。",
+        "3. 每一次积分增减都记在程序目录的 account.txt 里，可以在“记录 -> 积分记录”中查看和清空。",
+        "4. 积分每 5 分钟向用户服务器登记一次，登记以后才算入您的总积分；后台服务停止时也会登记。",
+        "5. 您的积分和星级显示在“个人 -> 查看我的财富”中。",
+    };
+  } else if (which == "punish") {
+    lines = {
+        "Vorn 处罚规则",
+        "",
+        "1. 文件名含有禁用词的文件不会出现在您的共享目录里，也不会被搜索到。",
+        "2. 共享违规文件的用户可以被管理员处罚：处罚期间，别人浏览您的共享目录时只能看到",
+        "   “该站点含有违规文件，暂时不能浏览!”，您的共享目录也不再上传到目录服务器。",
+        "3. 处罚有期限，期满或者被管理员解除以后自动恢复。",
+        "4. 对处罚有异议，请通过“内容 -> 联系我们”与管理员联系。",
+    };
+  } else {
+    throw std::runtime_error("unknown text page " + which);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteBytes(path, Gbk(text));
+}
+
 }  // namespace
 
 void AddSharedFilePainters(PainterRegistry& registry) {
+  registry.AddFile("text.page", TextPage);
   registry.AddFile("ad.page", AdPage);
   registry.AddFile("local.home", LocalHomePage);
   registry.AddFile("local.flash", LocalFlashPage);

@@ -1,13 +1,12 @@
 #include "ui/core/browser_rules.h"
 
-#include <cstdio>
-
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "ui/core/address_rules.h"
 #include "ui/core/gbk_scan.h"
 #include "ui/core/name_lists.h"
+#include "ui/core/page_colors.h"
 #include "ui/core/tab_strip_model.h"
 #include "ui/core/web_helpers.h"
 
@@ -114,20 +113,12 @@ std::string LocalHomePageAddress(const std::string& programDir) {
   return FileAddress(platform::JoinPath(programDir, kLocalHomePage));
 }
 
-std::string LocalHomePageSkinScript(const SkinColorTable& colors, const std::string& homeAddress) {
-  const auto css = [](COLORREF c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c));
-    return std::string(text);
-  };
-  const auto set = [](const char* name, const std::string& value) {
-    return std::string("s.setProperty('") + name + "','" + value + "');";
-  };
-  // A file address holds letters, digits, "%" and "-._~/:" only (FileAddress), nothing that
-  // could end the quoted text.
-  return "(function(){if(location.href!=='" + homeAddress +
-         "')return;var e=document.documentElement;if(!e)return;var s=e.style;" + set("--text", css(colors[kTextColor])) +
-         set("--band", css(colors[kBkColor])) + set("--rule", css(colors[kTabHeaderColor])) + "})();";
+std::string SkinColorsScript(const SkinColorTable& colors) {
+  std::string set;
+  for (const PageColorVariable& variable : kPageColorVariables) {
+    set += std::string("s.setProperty('") + variable.name + "','" + CssColor(colors[variable.entry]) + "');";
+  }
+  return "(function(){var e=document.documentElement;if(!e)return;var s=e.style;" + set + "})();";
 }
 
 bool FallBackAfterError(int fallbacks, const std::string& failedUrl, const std::string& pending) {

@@ -46,11 +46,10 @@ bool AddressBoxFollows(const std::string& location, const std::string& webRoot);
 
 // The address the browser shows the local home page of that program folder at.
 std::string LocalHomePageAddress(const std::string& programDir);
-// The script that gives the local home page at that address the skin's colours, and leaves any
-// other page alone: the page names them as CSS variables ("--text" for its texts and title,
-// "--band" for the title band that fades into it from white, "--rule" for the line under the
-// band), with the sea skin's as defaults.
-std::string LocalHomePageSkinScript(const SkinColorTable& colors, const std::string& homeAddress);
+// The script that gives a page the skin's colours as the CSS variables of page_colors.h, set on
+// its root element. The program's local pages and the network's pages name them (with the sea
+// skin's as defaults); a page that names none of them looks as it did.
+std::string SkinColorsScript(const SkinColorTable& colors);
 
 // After a failed load: the fallback page is loaded when none was loaded yet (fallbacks 0) and
 // the failed load is the one the browser was going to (pending; a load replaced by a newer one

@@ -4,7 +4,7 @@
 
 const char kRegistrationPage[] = "http://127.0.0.1/vorn/register.jsp";
 const char kCoursePage[] = "http://127.0.0.1/realcourse.html";
-const char kVideoPage[] = "http://127.0.0.4/vod.html";
+const char kVideoPage[] = "http://127.0.0.1/vod.html";
 
 namespace {
 

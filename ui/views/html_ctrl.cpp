@@ -136,12 +136,15 @@ void CHtmlCtrl::OnPageChanged(wxWebViewEvent& event) {
 
 void CHtmlCtrl::ApplySkinColors() {
   if (!view_) return;
-  const std::string home = LocalHomePageAddress(context_.app.programDir);
-  const wxString script = wxString::FromUTF8(LocalHomePageSkinScript(context_.skin.Colors(), home));
+  const wxString script = wxString::FromUTF8(SkinColorsScript(context_.skin.Colors()));
   // Before the page's first paint on every load, so it never shows another skin's colours.
   view_->RemoveAllUserScripts();
   view_->AddUserScript(script, wxWEBVIEW_INJECT_AT_DOCUMENT_START);
-  if (ToGbk(view_->GetCurrentURL()) == home) view_->RunScript(script);
+  // The page shown now takes them by loading again (a page still loading takes them at its
+  // start). No script is run on it: a script's result would bring the browser's script engine
+  // into this process.
+  const wxString shown = view_->GetCurrentURL();
+  if (!view_->IsBusy() && !shown.empty() && shown != wxWebViewDefaultURLStr) view_->Reload();
 }
 
 void CHtmlCtrl::NameTab() {

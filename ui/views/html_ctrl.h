@@ -35,9 +35,9 @@ class CHtmlCtrl : public wxWindow {
   void GoForward();
   void Reload();
 
-  // Gives the local home page the current skin's colours (the page is shared by the skins): the
-  // page shown now, and from the start of every later load of it. Called at creation and after
-  // a skin change.
+  // Gives the pages the current skin's colours as CSS variables (page_colors.h): every page from
+  // the start of its load, and the page shown now by loading it again. Called at creation and
+  // after a skin change.
   void ApplySkinColors();
 
   // How many times the local fallback page was loaded (0 or 1).

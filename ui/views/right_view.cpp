@@ -26,7 +26,8 @@ PixelSize SizeOf(const CSkinBitmap& bitmap) { return {bitmap.GetSize().x, bitmap
 }  // namespace
 
 CRightView::CRightView(wxWindow* parent, ViewContext& context)
-    : SkinView(parent, context), placeholderPages_(std::make_unique<FilePagesPlaceholder>(context.skin)) {
+    : SkinView(parent, context),
+      placeholderPages_(std::make_unique<FilePagesPlaceholder>(context.skin, context.search)) {
   LoadPictures();
   const wxRect all(wxPoint(0, 0), GetClientSize());
   tabs_ = new CVornTab(this, all, context, *placeholderPages_);

@@ -16,6 +16,7 @@
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
+#include "ui/views/flash_html_ctrl.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/sizing_cursor.h"
 #include "ui/views/menu_bar_dlg.h"
@@ -101,6 +102,7 @@ void CVornView::LoadPictures() {
 void CVornView::CreateChildren() {
   menuBar_ = new CMenuBarDlg(this, context());
   captionButtons_ = new CCaptionButtons(this, skin(), context().frame.GetFrameWindow(), context().app.fit);
+  advert_ = new CFlashHtmlCtrl(this, wxRect(), context());
 
   keyword_ = new CVornComboBox(this, kKeywordBoxId, skin());
   category_ = new CVornComboBox(this, kCategoryBoxId, skin(), wxDefaultPosition, wxDefaultSize, wxCB_READONLY);
@@ -154,6 +156,7 @@ void CVornView::LayOut() {
   const std::pair<wxWindow*, PixelRect> places[] = {
       {captionButtons_, layout_.captionButtons},
       {skinButton_, layout_.skinButton},
+      {advert_, layout_.advert},
       {keyword_, layout_.keywordBox},
       {category_, layout_.categoryBox},
       {type_, layout_.typeBox},
@@ -173,8 +176,11 @@ void CVornView::ReloadSkin() {
   menuBar_->RebuildMenus();
   for (CVornComboBox* box : {keyword_, category_, type_, address_}) box->ReloadSkin(skin());
   DressButtons();
+  advert_->ApplySkinColors();
   LayOut();
 }
+
+void CVornView::ShowAdvertPage(const std::string& address) { advert_->Navigate(address); }
 
 void CVornView::SetStatusText(const std::string& text) {
   if (text == status_) return;
@@ -186,6 +192,11 @@ void CVornView::SetStatusText(const std::string& text) {
 void CVornView::SetAddressText(const std::string& text) { address_->SetValue(ToWx(text)); }
 
 void CVornView::Draw(wxDC& dc) {
+  if (!advertShown_) {
+    // After the paint: the web root is the remote settings' by now, when they came.
+    advertShown_ = true;
+    CallAfter([this] { ShowAdvertPage(context().remote.GetWebRoots().webRoot1 + "vorn_flash.html"); });
+  }
   const wxSize size = GetClientSize();
   const int title = topMid_.GetSize().y;
   TileBitmap(back_, dc, wxRect(0, title, size.x, size.y - title));

@@ -1,9 +1,10 @@
 #pragma once
 // CVornView: the top pane of the main window (108 rows). It draws the window's frame and title
 // strip with the status line, carries the caption buttons and the skin button, moves the
-// border-less main window by its title strip and resizes it from its edges, and holds the file
-// search row (keyword, category, file type, search and advanced search), the address row and the
-// button bar. A search opens a results page in the right view (when pop-ups are forbidden) or a
+// border-less main window by its title strip and resizes it from its edges, and holds the
+// advertisement strip (a browser that opens the web root's "vorn_flash.html" at the first paint),
+// the file search row (keyword, category, file type, search and advanced search), the address row
+// and the button bar. A search opens a results page in the right view (when pop-ups are forbidden) or a
 // web search in the user's browser; an address goes to the right view. The decisions are in
 // ui/core (top_pane_search.h, top_pane_rules.h).
 
@@ -20,6 +21,7 @@
 class CCaptionButtons;
 class CCheckSkinButton;
 class CColorButton;
+class CFlashHtmlCtrl;
 class CMenuBarDlg;
 class CVornComboBox;
 
@@ -44,6 +46,8 @@ class CVornView : public SkinView, public SkinBackgroundPainter {
   const std::string& GetStatusText() const { return status_; }
   // Puts the text (GBK) into the address box.
   void SetAddressText(const std::string& text);
+  // The advertisement strip opens the address (a broadcast's new advertisement).
+  void ShowAdvertPage(const std::string& address);
   // Pictures, colours, boxes, buttons and the button bar's menus again from the current skin.
   void ReloadSkin() override;
 
@@ -54,6 +58,7 @@ class CVornView : public SkinView, public SkinBackgroundPainter {
   void OnNextSkin();
 
   CMenuBarDlg* GetMenuBar() const { return menuBar_; }
+  CFlashHtmlCtrl* GetAdvertBrowser() const { return advert_; }
   CVornComboBox* GetKeywordBox() const { return keyword_; }
   CVornComboBox* GetCategoryBox() const { return category_; }
   CVornComboBox* GetTypeBox() const { return type_; }
@@ -91,6 +96,8 @@ class CVornView : public SkinView, public SkinBackgroundPainter {
 
   CMenuBarDlg* menuBar_ = nullptr;
   CCaptionButtons* captionButtons_ = nullptr;
+  CFlashHtmlCtrl* advert_ = nullptr;
+  bool advertShown_ = false;  // the first paint has sent the strip to its page
   CVornComboBox* keyword_ = nullptr;
   CVornComboBox* category_ = nullptr;
   CVornComboBox* type_ = nullptr;
