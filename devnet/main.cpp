@@ -12,8 +12,9 @@
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
 // (the first account by default), with the peer port, the command port and the share root given
-// after it; several --write-config prepare several folders. The seed server's administrators are the --seed-admin users
-// (the first account by default). The version server offers no update unless --update-version
+// after it; several --write-config prepare several folders. The administrators are the --seed-admin users
+// (the first account by default): the seed server takes their seed commands, and their log-in
+// answer names them. The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
 // whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.seedAdmins.empty()) options.seedAdmins.push_back(devnet.Accounts().All().front().uid);
-  for (uint32_t uid : options.seedAdmins) devnet.Seeds().AddAdministrator(uid);
+  for (uint32_t uid : options.seedAdmins) devnet.AddAdministrator(uid);
   // UPnP gateway and report sinks; one that cannot have its port is left out.
   GatewayAndSinks gatewayAndSinks;
   gatewayAndSinks.Start(options.gatewayPorts);

@@ -111,6 +111,7 @@ int ServerDirectory::LoginUserServer() {
   config_.SetInt("UID", static_cast<int32_t>(card.UserId()));
   config_.SetString("Email", card.Email());
   identity_.SetCard(card);
+  identity_.SetAdministrator(XmlGetValue(answer, "Admin") == "1");
   config_.SetString("Card", card.ToBase64());
   config_.SetString("NickName", card.Nickname());
   config_.SetInt("LastAccountAddTime", static_cast<int32_t>(StringToUInt(XmlGetValue(answer, "LastAccountTime"))));

@@ -1,7 +1,9 @@
 #pragma once
 // The main window in the window tests: a program folder with the built skins and icons, the
 // application's services over it with stand-ins for the service program, the tray and the sounds,
-// a clock the test steps, and the user's configuration folders of the test's own.
+// a clock the test steps, and the user's configuration folders of the test's own. The main window
+// is made by the program's own owner of its windows (ProgramWindows), with its placeholders
+// unless the test hands others in (windows_).
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "tests/ui_skin/ui_driver.h"
 #include "ui/app/app_services.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/tray_animation.h"
 
 namespace apptest {
@@ -85,6 +88,7 @@ class FrameFixture : public ::testing::Test {
   void TearDown() override {
     if (CMainFrame* frame = frame_.get()) frame->Destroy();
     if (HaveToolkit()) driver_.Settle();
+    programWindows_.reset();
     services_.reset();
   }
 
@@ -114,7 +118,8 @@ class FrameFixture : public ::testing::Test {
     };
     services_ =
         std::make_unique<AppServices>(*wxTheApp, home_.ProgramDir(), kDesktop, clock_, failure_, std::move(overrides));
-    auto* frame = new CMainFrame(*services_, &tray_);
+    programWindows_ = std::make_unique<ProgramWindows>(*services_, windows_);
+    CMainFrame* frame = programWindows_->MakeMainFrame(&tray_);
     frame_ = frame;
     frame->Show();
     EXPECT_TRUE(driver_.RunUntil([frame] { return frame->IsShownOnScreen(); }));
@@ -141,6 +146,8 @@ class FrameFixture : public ::testing::Test {
   FakeService* service_ = nullptr;
   std::vector<std::vector<std::string>> launched_;
   std::unique_ptr<AppServices> services_;
+  ProgramWindows::Overrides windows_;  // what the test puts in place of the placeholders
+  std::unique_ptr<ProgramWindows> programWindows_;
   wxWeakRef<CMainFrame> frame_;
   skintest::UiDriver driver_;
 };

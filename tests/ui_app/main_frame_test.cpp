@@ -296,6 +296,11 @@ class RecordingPages : public FilePages {
 // introduction line in the bottom bar, the posted online report in a hidden tab of the right
 // view, the upload states on the service-status page while it is shown.
 TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
+  // File pages of the test's own, handed to the main window as the program hands its makers.
+  static UploadsSeen seen;
+  static RecordingPages pages(seen);
+  seen = {};
+  windows_.filePages = &pages;
   CMainFrame& frame = *MakeFrame();
   const UiMessageTable& messages = services_->Messages();
   const platform::HWND to = frame.GetMessageHandle();
@@ -325,9 +330,6 @@ TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
   EXPECT_TRUE(frame.GetRightView()->IsHomeMode());
 
   // The upload states reach the status page only while it is shown.
-  static UploadsSeen seen;
-  static RecordingPages pages(seen);
-  frame.GetRightView()->SetFilePages(pages);
   const std::string uploads =
       "<ITEMS><ITEM><UID>10002</UID><IP>127.0.0.1</IP><FILENAME>a.mp3</FILENAME><UPSIZE>3</UPSIZE></ITEM>"
       "<ITEM><UID>10003</UID><IP>127.0.0.1</IP><FILENAME>b.mp3</FILENAME><UPSIZE>5</UPSIZE></ITEM></ITEMS>";

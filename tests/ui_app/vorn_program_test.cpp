@@ -207,6 +207,12 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
                                          : "Vorn: file link 0123456789abcdef0123456789abcdef a b.txt",
                                      kDeadlineMs))
         << first->Output();
+    if (link != "vorn://010002") {
+      // The download-properties dialog is not built yet: the box that says so waits for its OK.
+      const std::optional<Window> box = WindowOf(*first, "提示");
+      ASSERT_TRUE(box) << first->Output();
+      ASSERT_TRUE(Type(*box, "Return"));
+    }
   }
   x_.SendCloseRequest(*window);
   EXPECT_EQ(first->WaitForExit(kDeadlineMs), 0) << first->Output();

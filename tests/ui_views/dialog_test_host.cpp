@@ -45,7 +45,10 @@ std::unique_ptr<AppServices> MakeServices(PictureFailure& failure, platform::Clo
 }  // namespace
 
 DialogHost::DialogHost()
-    : services_(MakeServices(failure_, clock_)), context_(services_->MakeViewContext(frame_)), dialogs_(context_, console_) {}
+    : services_(MakeServices(failure_, clock_)),
+      windows_(std::make_unique<ProgramWindows>(*services_)),
+      dialogs_(context_, console_),
+      context_(services_->MakeViewContext(frame_, frame_, dialogs_, windows_->Makers())) {}
 
 DialogHost::~DialogHost() { services_->Bridge().FreeBridgeLibrary(); }
 

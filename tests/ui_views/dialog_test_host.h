@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 #include "platform/clock.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/skin/message_window.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/no_main_frame.h"
@@ -69,10 +70,11 @@ class DialogHost {
   skintest::NoFailure failure_;
   platform::Clock clock_;
   std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
   NoMainFrame frame_;
-  ViewContext context_;
   RecordingConsole console_;
-  ViewDialogs dialogs_;
+  ViewDialogs dialogs_;  // refers to the context, which is made after it
+  ViewContext context_;
 };
 
 // Once a top-level window of type Dialog has been painted, runs `act` on it from the event loop

@@ -23,10 +23,12 @@
 #include "tests/ui_views/fake_frame_host.h"
 #include "tests/ui_views/page_server.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
 #include "ui/skin/close_tab_ctrl.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/file_pages.h"
+#include "ui/views/file_pages_placeholder.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/vorn_tab.h"
 
@@ -61,12 +63,23 @@ bool ShowsAPage(wxWindow* window) {
   return varied;
 }
 
-// File pages whose controls cannot be made.
-class FailingPages : public FilePages {
+// File pages whose controls cannot be made, when failing is set; else the program's placeholders.
+class SometimesFailingPages : public FilePages {
  public:
-  DirListPane* MakeDirList(wxWindow*, const std::string&) override { return nullptr; }
-  SearchResultPane* MakeSearchResults(wxWindow*, const SearchQuery&, SearchKey) override { return nullptr; }
-  UploadListPane* MakeUploadList(wxWindow*) override { return nullptr; }
+  explicit SometimesFailingPages(FilePages& otherwise) : otherwise_(otherwise) {}
+  DirListPane* MakeDirList(wxWindow* page, const std::string& address) override {
+    return failing ? nullptr : otherwise_.MakeDirList(page, address);
+  }
+  SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) override {
+    return failing ? nullptr : otherwise_.MakeSearchResults(page, query, key);
+  }
+  UploadListPane* MakeUploadList(wxWindow* page) override {
+    return failing ? nullptr : otherwise_.MakeUploadList(page);
+  }
+  bool failing = false;
+
+ private:
+  FilePages& otherwise_;
 };
 
 class RightViewTest : public ::testing::Test {
@@ -91,7 +104,12 @@ class RightViewTest : public ::testing::Test {
                                               clock_, failure_);
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
-    context_.emplace(services_->MakeViewContext(host_));
+    placeholderPages_ = std::make_unique<FilePagesPlaceholder>(services_->Skin(), services_->Search());
+    filePages_ = std::make_unique<SometimesFailingPages>(*placeholderPages_);
+    ProgramWindows::Overrides overrides;
+    overrides.filePages = filePages_.get();
+    windows_ = std::make_unique<ProgramWindows>(*services_, overrides);
+    context_.emplace(services_->MakeViewContext(host_, host_, dialogs_, windows_->Makers()));
     context_->launch = [this](const std::vector<std::string>& argv) {
       launched_.push_back(argv);
       return true;
@@ -99,7 +117,6 @@ class RightViewTest : public ::testing::Test {
     frame_ = new wxFrame(nullptr, wxID_ANY, "right view", wxPoint(20, 20), wxSize(900, 600));
     host_.window = frame_;
     view_ = new CRightView(frame_, *context_);
-    host_.right = view_;
     view_->SetMessageBoxHook(
         [this](const std::string& caption, const std::string& text) { boxes_.push_back(caption + "|" + text); });
     frame_->Show();
@@ -109,6 +126,7 @@ class RightViewTest : public ::testing::Test {
   void TearDown() override {
     if (frame_) frame_->Destroy();
     driver_.Settle();
+    windows_.reset();
     services_.reset();
   }
 
@@ -151,7 +169,11 @@ class RightViewTest : public ::testing::Test {
   std::map<std::string, std::string> pages_;
   std::unique_ptr<PageServer> server_;
   std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
+  std::unique_ptr<FilePagesPlaceholder> placeholderPages_;
+  std::unique_ptr<SometimesFailingPages> filePages_;
   FakeFrameHost host_;
+  viewtest::NoDialogs dialogs_;
   std::optional<ViewContext> context_;
   std::vector<std::vector<std::string>> launched_;
   std::vector<std::string> boxes_;
@@ -238,8 +260,7 @@ TEST_F(RightViewTest, TabTitlesAreDrawnAsPlainText) {
 }
 
 TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
-  FailingPages failing;
-  view_->SetFilePages(failing);
+  filePages_->failing = true;
   view_->OpenAddress("12345");
   view_->StartSearch("movies");
   Tabs().ShowServiceStatus();

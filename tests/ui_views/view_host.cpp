@@ -15,7 +15,8 @@ ViewServices::ViewServices()
       bridge(home.path() + "/", boxes),
       search(home.path() + "/", remote, boxes),
       delivery(*wxTheApp),
-      dialogs(calls) {
+      dialogs(calls),
+      filePages(skin, search) {
   app.programDir = home.path() + "/";
   app.skinType = "sea";
   app.userId = 1000;
@@ -44,9 +45,11 @@ ViewHost::ViewHost(ViewServices& s)
                  return true;
                },
                s.brocast,
-               &s.dialogs,
-               &s.dialogs,
-               nullptr} {
+               *this,
+               s.dialogs,
+               s.dialogs,
+               s.leftPages,
+               s.filePages} {
   top_ = new CVornView(this, context_);
   left_ = new CLeftView(this, context_);
   right_ = new RecordingRightView(this, context_, calls_);

@@ -261,8 +261,8 @@ TEST_F(BottomBarWindowTest, TheStartMenuOpensUpwardAndRunsItsCommands) {
 
 TEST_F(BottomBarWindowTest, OnlineCountAndIntroductionLine) {
   EXPECT_EQ(Bottom()->GetOnlineText(), OnlineUnknownText());
-  Bottom()->SetOnlineText(OnlineCountText(42));
-  EXPECT_EQ(Bottom()->GetOnlineText(), OnlineCountText(42));
+  Bottom()->SetOnlineText(OnlineCountText("42"));
+  EXPECT_EQ(Bottom()->GetOnlineText(), OnlineCountText("42"));
   Bottom()->SetIntroduce("$" + GBK("今日推荐") + "$#http://vorn.test/today.html#");
   EXPECT_EQ(Bottom()->GetIntroduceLink()->GetText(), GBK("今日推荐"));
   EXPECT_EQ(Bottom()->GetIntroduceLink()->GetUrl(), "http://vorn.test/today.html");

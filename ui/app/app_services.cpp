@@ -64,7 +64,27 @@ void AppServices::SwitchSkin(const std::string& skinType) {
   skin_ = SkinContext::ForSkin(colors_, failure_, state_.programDir, skinType);
 }
 
-ViewContext AppServices::MakeViewContext(MainFrameHost& frame) {
-  return ViewContext{state_,  skin_,     colors_,   remote_, bridge_, boxes_, search_, kavel_,
-                     ipvane_, messages_, delivery_, *sound_, clock_,  frame,  launch_, brocast_};
+ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes, DialogOpener& dialogs,
+                                         const WindowMakers& makers) {
+  return ViewContext{state_,
+                     skin_,
+                     colors_,
+                     remote_,
+                     bridge_,
+                     boxes_,
+                     search_,
+                     kavel_,
+                     ipvane_,
+                     messages_,
+                     delivery_,
+                     *sound_,
+                     clock_,
+                     frame,
+                     launch_,
+                     brocast_,
+                     panes,
+                     dialogs,
+                     makers.pageDialogs,
+                     makers.leftPages,
+                     makers.filePages};
 }

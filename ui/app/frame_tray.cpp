@@ -61,12 +61,17 @@ void FrameTray::DoubleClick() {
   restore_();
 }
 
-void FrameTray::OpenMenu() {
-  auto menu = std::make_shared<PopupMenuModel>();
+PopupMenuModel TrayMenu() {
+  PopupMenuModel menu;
   for (const TrayMenuItem& item : kTrayMenu) {
-    if (item.id == kCmdAbout) menu->AddSeparator();
-    menu->AddCommand(item.id, InternGbkLiteral(item.text), item.picture);
+    if (item.id == kCmdAbout) menu.AddSeparator();
+    menu.AddCommand(item.id, InternGbkLiteral(item.text), item.picture);
   }
+  return menu;
+}
+
+void FrameTray::OpenMenu() {
+  auto menu = std::make_shared<PopupMenuModel>(TrayMenu());
   const SkinContext& skin = services_.Skin();
   SkinPopupMenu::Open(&owner_, skin, menu, wxGetMousePosition(), MenuColorsOf(skin), [this](int chosen) {
     if (chosen != 0) command_(chosen);

@@ -12,6 +12,7 @@
 #include "ui/app/custom_url_opener.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
+#include "ui/app/frame_panes.h"
 #include "ui/app/frame_tray.h"
 #include "ui/app/window_drag.h"
 #include "ui/core/own_status_line.h"
@@ -24,8 +25,8 @@
 #include "ui/skin/skin_splitter_wnd.h"
 #include "ui/skin/work_area.h"
 #include "ui/views/bottom_view.h"
-#include "ui/views/content_check_console.h"
-#include "ui/views/download_view_placeholder.h"
+#include "ui/views/download_pane.h"
+#include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_dialogs.h"
@@ -42,13 +43,14 @@ constexpr unsigned kAllPainted = (1u << kViewCount) - 1;
 
 }  // namespace
 
-CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
+CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySink* tray)
     : MessageWindow(services.Delivery(), services.State().closing),
       services_(services),
-      context_(services.MakeViewContext(*this)),
-      // The content-check console comes with the people windows; until then the key ends it at once.
-      console_(std::make_unique<PlaceholderContentCheckConsole>()),
-      dialogs_(std::make_unique<ViewDialogs>(context_, *console_)) {
+      makers_(makers),
+      panes_(std::make_unique<FramePanes>(*this)),
+      dialogs_(std::make_unique<ViewDialogs>(context_, makers.console)),
+      context_(services.MakeViewContext(*this, *panes_, *dialogs_, makers)),
+      pagePanel_(BrowserPagePanel(context_)) {
   VornAppState& app = services.State();
   const WindowRect& placement = app.settings.window.rect;
   Create(nullptr, wxID_ANY, "OrvikVorn", wxPoint(placement.left, placement.top),
@@ -88,6 +90,8 @@ CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
 }
 
 CMainFrame::~CMainFrame() {
+  // The log-in notice reads the clock through this window and shows its page with its context.
+  ClosePopupWithMainWindow(notice_.get());
   ReleaseMessageHandle();
   pump_.Stop();
   timers_.SetOnChange(nullptr);
@@ -111,7 +115,7 @@ void CMainFrame::CreateViews() {
   top_ = new CVornView(outer_, context_);
   left_ = new CLeftView(middle_, context_);
   right_ = new CRightView(inner_, context_);
-  download_ = new CDownloadViewPlaceholder(inner_, context_);
+  download_ = makers_.downloadPane.MakeDownloadPane(inner_, context_);
   bottom_ = new CBottomView(outer_, context_);
   outer_->SetPane(0, 0, top_);
   outer_->SetPane(1, 0, middle_);
@@ -119,15 +123,13 @@ void CMainFrame::CreateViews() {
   middle_->SetPane(0, 0, left_);
   middle_->SetPane(0, 1, inner_);
   inner_->SetPane(0, 0, right_);
-  inner_->SetPane(1, 0, download_);
+  inner_->SetPane(1, 0, download_->GetWindow());
 
   top_->SetPaintedHook([this] { ViewPainted(kTop); });
   left_->SetPaintedHook([this] { ViewPainted(kLeft); });
   right_->SetPaintedHook([this] { ViewPainted(kRight); });
   bottom_->SetPaintedHook([this] { ViewPainted(kBottom); });
 }
-
-DownloadPane* CMainFrame::GetDownloadView() { return download_; }
 
 // The registered messages: the probe between two starts of the program, and the service's
 // answers and notices and the server broadcasts, which FrameMessageLink's handlers take.
@@ -227,14 +229,17 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
   right_->Show();
 }
 
-// The close path: the unfinished downloads are offered for saving (the user may call the close
-// off), then the program is closing: the broadcasts end, the service's start with the desktop
+// The close path: the unfinished downloads are offered for saving and the user is reported
+// offline (also when the user called the close off at the question, which ends the path there),
+// then the program is closing: the broadcasts end, the service's start with the desktop
 // session follows the setting, the tray icon goes, the settings are saved with the skin folder
 // relative to the program folder, the service is stopped when the user asked for it (unless an
 // update is being installed), and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
-  if (download_ && !download_->SaveUnfinishedTasks() && !closeForUpdate_) return;
+  const bool saved = !download_ || download_->SaveUnfinishedTasks() || closeForUpdate_;
+  link_->ReportOnlineState(false);
+  if (!saved) return;
   VornAppState& app = services_.State();
   app.closing.Set();
   closed_ = true;
@@ -251,7 +256,6 @@ void CMainFrame::DoClose() {
   settings.window.skinDir = RelativeSkinFolder(app);
   settings.window.skinType = app.skinType;
   SaveUISettings(settings, app.programDir, app.savePath);
-  link_->ReportOnlineState(false);
   const bool updating = updatePending_ || link_->UpdatePending();
   if (app.settings.options.closeSvrWhenClose && !updating) StopServiceAtClose();
 
@@ -337,7 +341,7 @@ void CMainFrame::OpenCustomUrl(const std::string& link) {
   if (link.empty()) return;
   Raise();
   Show();
-  OpenCustomUrlIn(*this, services_.State(), link);
+  OpenCustomUrlIn(context_, link);
 }
 
 void CMainFrame::RunCommand(int id) {
@@ -399,14 +403,16 @@ void CMainFrame::OnTimer(int id) {
   }
 }
 
-// The log-in notice: the product's log-in page in a notification pop-up, once. The page needs
-// the program's browser panel; without one there is nothing to show.
+// The log-in notice: the friends of the my-network page refreshed with their favourites branch
+// open, and the product's log-in page in a notification pop-up, once.
 void CMainFrame::ShowLoginNotice() {
-  const PagePanelMaker& makePage = services_.PagePanel();
-  if (!makePage) return;
+  if (FriendsPage* friends = left_ ? left_->GetFriendsPage() : nullptr) {
+    friends->RefreshFriends();
+    friends->ExpandFavorites();
+  }
   NotifyPopupEnv env{services_.Skin(),   services_.State().settings.options,
                      &services_.Sound(), [this] { return services_.Clock().NowMs(); },
-                     makePage,           context_.launch};
+                     pagePanel_,         context_.launch};
   const std::string url = services_.Remote().GetWebRoots().webRoot1 + "loginmsg.html";
   CNotifyPopupWnd* popup = CNotifyPopupWnd::WithPage(std::move(env), url);
   popup->SetPopupTitle(GBK("登录消息(右键关闭)"));

@@ -6,7 +6,9 @@
 // switches the skin, moves and resizes itself for the views (border-less, the program does it
 // itself) and runs the close path. It keeps the tray icon and the frame's timers (on the
 // platform clock), opens "vorn://" links, and is the window the bridge sends the service's
-// answers to. It is the MainFrameHost the views are handed.
+// answers to. It is the MainFrameHost the views are handed; the other panes reach one another
+// through FramePanes. ProgramWindows makes it with the makers of its panes (the download pane,
+// the left pages, the tab strip's file pages) and the openers of the page dialogs.
 
 #include <functional>
 #include <memory>
@@ -22,31 +24,39 @@
 #include "ui/skin/message_window.h"
 #include "ui/views/main_frame_host.h"
 #include "ui/views/view_context.h"
+#include "ui/views/window_makers.h"
 
 class AppServices;
+class CBottomView;
+class CLeftView;
+class CRightView;
 class CSkinSplitterWnd;
-class CDownloadViewPlaceholder;
+class CVornView;
+class DownloadPane;
 class FrameMessageLink;
+class FramePanes;
 class FrameTray;
 class TraySink;
 class WindowDrag;
 
-class ContentCheckConsole;
 class DialogOpener;
 class ViewDialogs;
 
 class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
  public:
-  // tray: where the tray icon goes; null for the desktop's tray.
-  explicit CMainFrame(AppServices& services, TraySink* tray = nullptr);
+  // makers: what builds the panes and opens the page dialogs (ProgramWindows's, which outlive
+  // the window); tray: where the tray icon goes, null for the desktop's tray.
+  CMainFrame(AppServices& services, const WindowMakers& makers, TraySink* tray = nullptr);
   ~CMainFrame() override;
 
+  // The views; null while the frame is being built.
+  CVornView* GetVornView() { return top_; }
+  CLeftView* GetLeftView() { return left_; }
+  CRightView* GetRightView() { return right_; }
+  DownloadPane* GetDownloadView() const { return download_; }
+  CBottomView* GetBottomView() { return bottom_; }
+
   // MainFrameHost
-  CVornView* GetVornView() override { return top_; }
-  CLeftView* GetLeftView() override { return left_; }
-  CRightView* GetRightView() override { return right_; }
-  DownloadPane* GetDownloadView() override;
-  CBottomView* GetBottomView() override { return bottom_; }
   wxTopLevelWindow* GetFrameWindow() override { return this; }
   void ShowLeftPane(bool show) override;
   bool IsLeftPaneShown() const override { return layout_.LeftPaneShown(); }
@@ -89,6 +99,8 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }
   ViewContext& Context() { return context_; }
+  // The program's browser as the panel of web-page pop-ups (the log-in notice, broadcast pages).
+  const PagePanelMaker& PagePanel() const { return pagePanel_; }
   // The small dialogs of the main window (settings, limit speed, About, avatar, bug report).
   DialogOpener& Dialogs();
   FrameTray& Tray() { return *tray_; }
@@ -121,9 +133,12 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void StopServiceAtClose();
 
   AppServices& services_;
-  ViewContext context_;
-  std::unique_ptr<ContentCheckConsole> console_;
+  const WindowMakers& makers_;
+  // Made before the context, which refers to them; the dialogs keep a reference to the context.
+  std::unique_ptr<FramePanes> panes_;
   std::unique_ptr<ViewDialogs> dialogs_;
+  ViewContext context_;
+  PagePanelMaker pagePanel_;
   FrameLayout layout_;
   FrameTimers timers_;
   wxTimer pump_;
@@ -134,7 +149,7 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   CVornView* top_ = nullptr;
   CLeftView* left_ = nullptr;
   CRightView* right_ = nullptr;
-  CDownloadViewPlaceholder* download_ = nullptr;
+  DownloadPane* download_ = nullptr;
   CBottomView* bottom_ = nullptr;
   std::unique_ptr<WindowDrag> drag_;
   wxWeakRef<CNotifyPopupWnd> notice_;

@@ -46,6 +46,7 @@ bool CVornApp::OnInit() {
   services_ = std::make_unique<AppServices>(*this, programDir, DesktopSize{screen.width, screen.height},
                                             clock_, *pictureFailure_);
   services_->State().pendingStartUrl = startLink_;
+  windows_ = std::make_unique<ProgramWindows>(*services_);
   updater_ = std::make_unique<RemoteConfigUpdater>(programDir, services_->Remote(), services_->Clock());
   updater_->Start();
 
@@ -77,6 +78,7 @@ int CVornApp::OnExit() {
   }
   if (updater_) updater_->Stop();
   updater_.reset();
+  windows_.reset();
   services_.reset();
   return wxApp::OnExit();
 }
@@ -98,7 +100,7 @@ void CVornApp::ShowStartPicture() {
 }
 
 platform::HWND CVornApp::ShowMainWindow() {
-  frame_ = new CMainFrame(*services_);
+  frame_ = windows_->MakeMainFrame();
   const std::string& programDir = services_->State().programDir;
   std::string icon;
   if (platform::NativePath(platform::JoinPath(programDir, "res\\vorn.png"), icon) &&

@@ -1,7 +1,8 @@
 #pragma once
 // CVornApp: the desktop program's application object. Made by main once the program is the
 // only one of its program folder (SingleInstance), it builds what its windows are handed
-// (AppServices: the state read from the program folder, the skin, the bindings), starts the
+// (AppServices: the state read from the program folder, the skin, the bindings) and the owner of
+// its windows (ProgramWindows, which makes the main window with its panes' makers), starts the
 // configuration update, runs the start-up (AppStartup: start picture, main window, service,
 // bridge, log-in and share-root gates, libraries) and frees the libraries at the end. From the
 // start of the close path it swallows input, command and timer events (painting goes on).
@@ -13,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/app_startup.h"
 #include "ui/core/remote_config_updater.h"
 #include "ui/skin/picture_failure.h"
@@ -57,6 +59,7 @@ class CVornApp : public wxApp, private StartupSteps {
   platform::Clock clock_;  // the program's time, handed to whatever needs one
   std::unique_ptr<MessageBoxPictureFailure> pictureFailure_;
   std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
   std::unique_ptr<RemoteConfigUpdater> updater_;
   CMainFrame* frame_ = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "ui/views/browse_page.h"
 #include "ui/views/download_pane.h"
 #include "ui/views/vorn_tab.h"
-#include "ui/views/vorn_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -96,14 +96,15 @@ void CHtmlCtrl::OnNavigating(wxWebViewEvent& event) {
   event.Veto();
   // The program's own windows open after the browser's callback has returned.
   MainFrameHost& frame = context_.frame;
+  PaneLinks& panes = context_.panes;
   const std::string saveFolder = context_.app.savePath;
   if (action.kind == NavigationAction::kProgramLink) {
     CallAfter([&frame, url] { frame.OpenCustomUrl(url); });
     return;
   }
-  CallAfter([&frame, url, saveFolder, action] {
+  CallAfter([&frame, &panes, url, saveFolder, action] {
     frame.ShowDownloadPane(true);
-    DownloadPane* downloads = frame.GetDownloadView();
+    DownloadPane* downloads = panes.Downloads();
     if (!downloads) return;
     if (action.ftp) downloads->DownloadFtpUrl(url, saveFolder, action.fileName);
     if (action.http) downloads->DownloadHttpUrl(url, saveFolder, action.fileName);
@@ -157,6 +158,14 @@ void CHtmlCtrl::NameTab() {
   const std::string text = WebPageTabTitle(location, context_.app.programDir);
   strip->SetPageTitle(index, text);
   if (AddressBoxFollows(text, context_.remote.GetWebRoots().webRoot1)) {
-    if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(text);
+    context_.panes.SetAddressText(text);
   }
+}
+
+PagePanelMaker BrowserPagePanel(ViewContext& context) {
+  return [&context](wxWindow* parent, const std::string& url) -> wxWindow* {
+    auto* browser = new CHtmlCtrl(parent, wxRect(wxPoint(0, 0), parent->GetClientSize()), context);
+    browser->Navigate(url);
+    return browser;
+  };
 }

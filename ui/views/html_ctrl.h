@@ -10,6 +10,7 @@
 
 #include <wx/window.h>
 
+#include "ui/skin/notify_popup_wnd.h"
 #include "ui/views/view_context.h"
 
 class wxWebView;
@@ -65,3 +66,7 @@ class CHtmlCtrl : public wxWindow {
   int fallbacks_ = 0;
   bool fallbackDue_ = false;  // a failed load waits for the local page
 };
+
+// The program's browser as the panel of a web-page pop-up (the log-in notice, a broadcast page):
+// a CHtmlCtrl over context, filling the panel's room, that opens the address.
+PagePanelMaker BrowserPagePanel(ViewContext& context);

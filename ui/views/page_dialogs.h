@@ -1,21 +1,21 @@
 #pragma once
 // The modal dialogs of the files and people parts of the program that the top pane, the button
-// bar and the bottom bar open (log-in, personal information, wealth, find users, add friend,
-// share folders, advanced search). The application hands in an implementation once those parts
-// exist; until then nothing opens. RunProgramDialog sends each ProgramDialog to whichever opener
+// bar, the bottom bar, the main window and "vorn://" links open (log-in, personal information,
+// wealth, find users, add friend, share folders, advanced search, the download properties of a
+// file). The files and people parts implement it; until they do, PageDialogsPlaceholder says
+// which window is not built yet. RunProgramDialog sends each ProgramDialog to whichever opener
 // builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
 
 #include <cstdint>
 
+#include "ui/core/download_properties_request.h"
 #include "ui/core/program_dialogs.h"
 
 class wxWindow;
 struct ViewContext;
 
-class PageDialogs {
+class PageDialogs : public DownloadPropertiesOpener {
  public:
-  virtual ~PageDialogs() = default;
-
   // Runs the dialog modally over parent (null for none) and returns once it is closed; the
   // callers do nothing with its result. Never asked for the settings or the About box.
   virtual void RunDialog(ProgramDialog dialog, wxWindow* parent) = 0;
@@ -24,5 +24,5 @@ class PageDialogs {
   virtual bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) = 0;
 };
 
-// Runs the dialog through the context's openers; does nothing while its opener is missing.
+// Runs the dialog through the context's openers.
 void RunProgramDialog(const ViewContext& context, ProgramDialog dialog, wxWindow* parent);

@@ -16,7 +16,7 @@
 #include "ui/views/file_pages.h"
 #include "ui/views/right_view.h"
 #include "ui/views/skin_view.h"
-#include "ui/views/vorn_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void FillGradient(wxDC& dc, const wxRegion& region, COLORREF c0, COLORREF c1, in
 CVornTab::CVornTab(wxWindow* parent, const wxRect& rect, ViewContext& context, FilePages& pages)
     : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
       context_(context),
-      filePages_(&pages),
+      filePages_(pages),
       searchLocks_(std::make_shared<SearchLockTable>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   tabCtrl_ = new CCloseTabCtrl(this, kTabCtrlId);
@@ -134,9 +134,7 @@ void CVornTab::ReloadSkin() {
 
 CRightView* CVornTab::RightView() const { return dynamic_cast<CRightView*>(GetParent()); }
 
-void CVornTab::SetAddressText(const std::string& text) {
-  if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(text);
-}
+void CVornTab::SetAddressText(const std::string& text) { context_.panes.SetAddressText(text); }
 
 void CVornTab::ShowDownloadPane(bool show) { context_.frame.ShowDownloadPane(show); }
 
@@ -145,11 +143,11 @@ void CVornTab::PlacePage(CBrowsePage* page) { page->SetSize(pageInner_); }
 void CVornTab::RepaintRow() { tabCtrl_->Refresh(false); }
 
 CBrowsePage* CVornTab::MakePage(const std::string& address, int kind) {
-  return CBrowsePage::Make(this, pageInner_, context_, *filePages_, address, kind);
+  return CBrowsePage::Make(this, pageInner_, context_, filePages_, address, kind);
 }
 
 CBrowsePage* CVornTab::MakeSearchPage(const SearchQuery& query, SearchKey key) {
-  return CBrowsePage::MakeSearch(this, pageInner_, context_, *filePages_, query, key);
+  return CBrowsePage::MakeSearch(this, pageInner_, context_, filePages_, query, key);
 }
 
 void CVornTab::ClosePostPage() {

@@ -20,7 +20,7 @@
 #include "ui/views/page_dialogs.h"
 #include "ui/views/sizing_cursor.h"
 #include "ui/views/menu_bar_dlg.h"
-#include "ui/views/right_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -261,7 +261,7 @@ void CVornView::OnSearch() {
     query.md5.clear();
     query.md5Search = false;
     RememberKeyword(keyword);
-    if (CRightView* right = context().frame.GetRightView()) right->ShowSearchPage(query);
+    context().panes.ShowSearchPage(query);
     context().frame.ShowDownloadPane(true);
     return;
   }
@@ -281,8 +281,7 @@ void CVornView::OnAdvancedSearch() {
   RememberKeyword(keyword);
   int32_t minSize = 0;
   int32_t maxSize = 0;
-  PageDialogs* dialogs = context().pageDialogs;
-  const bool chosen = dialogs && dialogs->RunAdvancedSearch(context().frame.GetFrameWindow(), minSize, maxSize);
+  const bool chosen = context().pageDialogs.RunAdvancedSearch(context().frame.GetFrameWindow(), minSize, maxSize);
   advanced_->Refresh();
   if (!chosen) return;
   query.minSize = minSize;
@@ -292,7 +291,7 @@ void CVornView::OnAdvancedSearch() {
   query.advanced = true;
   query.md5.clear();
   query.md5Search = false;
-  if (CRightView* right = context().frame.GetRightView()) right->ShowSearchPage(query);
+  context().panes.ShowSearchPage(query);
   context().frame.ShowDownloadPane(true);
 }
 
@@ -304,7 +303,7 @@ void CVornView::OnGoAddress() {
   }
   const std::string address = TrimTypedAddress(typed);
   RememberIn(address_, address);
-  if (CRightView* right = context().frame.GetRightView()) right->GoToAddress(address);
+  context().panes.GoToAddress(address);
 }
 
 void CVornView::OnCategoryChange() {

@@ -26,6 +26,7 @@
 #include "ui/app/gallery/contact_sheet.h"
 #include "ui/app/gallery/gallery_windows.h"
 #include "ui/app/gallery/screen_capture.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/ui_settings.h"
@@ -143,7 +144,8 @@ class GalleryApp : public wxApp {
     // The home pane's web root on this machine: its page is not there, so the home browser
     // shows its local fallback page, as it does when the network's web server cannot be reached.
     services.Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(programDir + "flash/") + "</WEBROOTURL1>\n");
-    const GalleryContext context{skin, settings, programDir, services};
+    ProgramWindows windows(services);
+    const GalleryContext context{skin, settings, programDir, services, windows};
     wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     int failures = 0;

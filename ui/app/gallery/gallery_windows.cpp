@@ -11,6 +11,7 @@
 #include "ui/app/gallery/dialog_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/skin/color_button.h"
@@ -25,7 +26,7 @@ namespace {
 // The main window as start-up leaves it (the download pane hidden), with the left pane open or
 // closed.
 CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
-  auto* frame = new CMainFrame(c.services);
+  CMainFrame* frame = c.windows.MakeMainFrame();
   frame->SetStatusText(GBK("您正在登录到Vorn系统中，请稍候..."));
   frame->ShowDownloadPane(false);
   frame->ShowLeftPane(leftShown);
@@ -113,6 +114,8 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"about", MakeAboutDialog},
       {"avatar_choice", MakeAvatarChoiceDialog},
       {"bug_report", MakeBugReportDialog},
+      {"not_built_yet", MakeNotBuiltYetBox},
+      {"login_notice", MakeLoginNotice},
       {"skin_toolbar", MakeSkinToolBarWindow},
   };
   return windows;

@@ -11,14 +11,17 @@
 
 class wxTopLevelWindow;
 class AppServices;
+class ProgramWindows;
 
-// What a maker gets: the skin, default settings for this screen, the program folder and the
-// application's services over the program folder, switched to the skin.
+// What a maker gets: the skin, default settings for this screen, the program folder, the
+// application's services over the program folder, switched to the skin, and the owner of the
+// program's windows, which makes the main window as the program does.
 struct GalleryContext {
   const SkinContext& skin;
   const CUISettings& settings;
   std::string programDir;
   AppServices& services;
+  ProgramWindows& windows;
 };
 
 using GalleryMaker = std::function<wxTopLevelWindow*(const GalleryContext&)>;
