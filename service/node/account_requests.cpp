@@ -173,6 +173,9 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
     AnswerUserInterface("REGISTER", sid, ErrElement(GBK("用户服务器返回的注册UID不正确")));
     return false;
   }
+  // The points earned so far are the account's the service ran as: registered with its card
+  // before that goes (or, when the server cannot take them now, kept for that account).
+  ChgAccount(0, "", true);
   config_.SetString("UID", uid);
   // The stored card names the user the service ran as: it goes, and the running service logs in
   // as the new user everywhere (its card, the heartbeat server, the peers' admissions).
