@@ -6,6 +6,7 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
+#include "service/foundation/installed_version.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/machine_id.h"
 #include "service/node/user_svr_link.h"
@@ -28,7 +29,7 @@ std::string FailureOf(UserSvrOutcome outcome, const std::string& answer) {
 }  // namespace
 
 std::string MPeer2UserSvr::CardAndVersion() {
-  return XmlMakeElement("Card", config_.GetString("Card")) + XmlMakeElement("Version", config_.GetString("Version"));
+  return XmlMakeElement("Card", config_.GetString("Card")) + XmlMakeElement("Version", InstalledVersion());
 }
 
 void MPeer2UserSvr::FindUser(const std::string& sid, const std::string& name, const std::string& uid,

@@ -16,6 +16,7 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "service/foundation/installed_version.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/user_svr_link.h"
 
@@ -168,7 +169,7 @@ void MPeer2UserSvr::ChgAccount(int32_t change, const std::string& reason, bool f
   const std::string keyText = UIntToString(keyTime_);
   const uint32_t check = identity_.GetMyUid() + static_cast<uint32_t>(magnitude) + sign;
   std::string request = XmlMakeElement("Cmd", "ChgAccount") + XmlMakeElement("Card", config_.GetString("Card")) +
-                        XmlMakeElement("Version", config_.GetString("Version")) +
+                        XmlMakeElement("Version", InstalledVersion()) +
                         XmlMakeElement("Serial", UIntToString(ScrambleWordWithTextKey(check, keyText))) +
                         XmlMakeElement("Money", std::to_string(magnitude));
   if (sign == 1) request += XmlMakeElement("Svr", "");
