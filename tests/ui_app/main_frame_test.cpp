@@ -20,6 +20,7 @@
 #include "common/tagged_text.h"
 #include "platform/autostart.h"
 #include "platform/window_messages.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui_app/frame_fixture.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/user_names.h"
@@ -295,7 +296,7 @@ class OnModalShown : public wxEventFilter {
     }
     return Event_Skip;
   }
-  bool Seen() const { return seen_; }
+  bool Seen() const { return seen_.load(); }
   // The dialog was still open when the guard ran out.
   bool Stayed() const { return stayed_; }
 
@@ -303,7 +304,7 @@ class OnModalShown : public wxEventFilter {
   std::function<void(wxDialog*)> act_;
   wxWeakRef<wxDialog> shown_;
   wxTimer guard_;
-  bool seen_ = false;
+  std::atomic<bool> seen_{false};
   bool stayed_ = false;
 };
 
@@ -337,12 +338,14 @@ TEST_F(MainFrameTest, TheUpdateCloseEndsABoxAServiceAnswerOpened) {
   const std::string close = "<Cmd>CLOSE</Cmd>\n<TEXT>x</TEXT>\n";
   const uint32_t sid = 0;
   OnModalShown box([](wxDialog*) {});
-  // The bridge's reader: a refused log-in (which opens a box), then the close request.
+  // The bridge's reader: a refused log-in (which opens a box), then, once the box is open, the
+  // close request.
   std::atomic<bool> sent{false};
   std::thread reader([&] {
     LoginReply refused;
     refused.errorText = GBK("密码错误");
     platform::SendMessageA(handle, messages[UiMessage::Login], 0, PayloadParam(&refused));
+    if (!testsupport::WaitUntil([&] { return box.Seen(); })) return;
     platform::SendMessageA(handle, messages[UiMessage::NewVersion], SidParam(sid), PayloadParam(&close));
     sent = true;
   });
@@ -350,6 +353,24 @@ TEST_F(MainFrameTest, TheUpdateCloseEndsABoxAServiceAnswerOpened) {
   EXPECT_TRUE(box.Seen());
   EXPECT_FALSE(box.Stayed()) << "the box held the close request up";
   reader.join();
+}
+
+// A box that a service answer asked for just before the close request is not shown any more: the
+// closing program would stay for it.
+TEST_F(MainFrameTest, TheUpdateCloseShowsNoBoxAskedForBeforeIt) {
+  CMainFrame& frame = *MakeFrame();
+  const platform::HWND handle = frame.GetMessageHandle();
+  const UiMessageTable& messages = services_->Messages();
+  const std::string close = "<Cmd>CLOSE</Cmd>\n<TEXT>x</TEXT>\n";
+  const uint32_t sid = 0;
+  OnModalShown box([](wxDialog*) {});
+  LoginReply refused;
+  refused.errorText = GBK("密码错误");
+  platform::SendMessageA(handle, messages[UiMessage::Login], 0, PayloadParam(&refused));
+  platform::SendMessageA(handle, messages[UiMessage::NewVersion], SidParam(sid), PayloadParam(&close));
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+  driver_.Settle();
+  EXPECT_FALSE(box.Seen()) << "a box opened after the close";
 }
 
 // File pages whose upload list records what reaches it.
