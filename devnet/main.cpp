@@ -5,6 +5,7 @@
 //               [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]
 //               [--update-version VERSION --update-file ARCHIVE...]
 //               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
+//               [--dir-folder FOLDER]
 //               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
 // Every server takes the system's default port unless an option names another (0: a port the
@@ -18,10 +19,11 @@
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
 // whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
-// uploads; the search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the
-// address the server directory names), answers searches from those listings. The web server also
-// carries the desktop program's pages (home page, advertisement strip, menus' pages, web search)
-// and the remote settings file naming them. It runs until SIGINT or SIGTERM.
+// uploads, with --dir-folder also on disk in that folder, so that they outlive a restart; the
+// search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the address the server
+// directory names), answers searches from those listings. The web server also carries the desktop
+// program's pages (home page, advertisement strip, menus' pages, web search) and the remote
+// settings file naming them. It runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
@@ -57,6 +59,7 @@ struct Options {
   std::string accountsFile;
   std::vector<std::string> accounts;
   std::vector<FolderOption> folders;
+  std::string dirFolder;
   std::string updateVersion;
   std::vector<std::string> updateFiles;
   uint16_t broadcastPort = 8409;
@@ -70,6 +73,7 @@ int Usage(const std::string& problem) {
                "                   [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]\n"
                "                   [--update-version VERSION --update-file ARCHIVE...]\n"
                "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
+               "                   [--dir-folder FOLDER]\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
                problem.c_str());
   return 2;
@@ -137,6 +141,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       options.updateVersion = value;
     } else if (name == "--update-file") {
       options.updateFiles.push_back(value);
+    } else if (name == "--dir-folder") {
+      options.dirFolder = value;
     } else if (name == "--accounts") {
       options.accountsFile = value;
     } else if (name == "--account") {
@@ -229,6 +235,10 @@ int main(int argc, char** argv) {
 
   Devnet devnet;
   if (!FillAccounts(options, devnet.Accounts()) || !OfferUpdate(options, devnet.Versions())) return 2;
+  if (std::string why; !options.dirFolder.empty() && !devnet.Directory().KeepIn(options.dirFolder, why)) {
+    std::fprintf(stderr, "vorn-devnet: --dir-folder: %s\n", why.c_str());
+    return 1;
+  }
   if (!StartNetwork(options, devnet)) {
     std::fprintf(stderr, "vorn-devnet: the servers could not start (is another vorn-devnet running?)\n");
     return 1;

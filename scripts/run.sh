@@ -39,7 +39,9 @@ fi
 # folders: run/ for the first default account (alice@vorn.test, password alice-pass), run/peer/ for
 # the second (bob@vorn.test, bob-pass) with its own peer and command ports, well apart from the
 # first's, and its share.
-"$root/build/bin/vorn-devnet" --write-config "$home" \
+# The directory server keeps the share listings in run/directory-server/, so a restart of the
+# local network finds them again.
+"$root/build/bin/vorn-devnet" --dir-folder "$home/directory-server" --write-config "$home" \
   --write-config "$peer_home" --as 10002 --peer-port 30712 --admin-port 30716 --share "$peer_share" \
   >"$devnet_log" 2>&1 &
 devnet_pid=$!
