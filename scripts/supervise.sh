@@ -80,7 +80,9 @@ supervise() {
     ended=""
     wait -n -p ended "${running[@]}" "$ticker" 2>/dev/null
     code=$?
-    # Ended without a process: a signal came and its trap has run.
+    # Ended without a process: a signal came and its trap has run. Bash then leaves "ended"
+    # unset, which "set -u" (as run.sh has it) would take for an error.
+    ended=${ended:-}
     if [ -n "$ended" ] && [ "$ended" != "$ticker" ]; then _sv_ended "$ended" "$code"; fi
     kill "$ticker" 2>/dev/null
     wait "$ticker" 2>/dev/null
