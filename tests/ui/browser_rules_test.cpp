@@ -96,7 +96,8 @@ TEST(BrowserRulesTest, PostPageSubmitsItsFieldsToTheTarget) {
 
 // The local home page takes each skin's colours, and the script touches no other page.
 TEST(BrowserRulesTest, LocalHomePageTakesTheSkinsColours) {
-  const std::string home = LocalHomePageAddress(GBK("/opt/我的 Vorn/"));
+  // The page ships in the install folder; the program folder has none of its own.
+  const std::string home = LocalHomePageAddress("/nonexistent/home/", GBK("/opt/我的 Vorn/"));
   EXPECT_EQ(home, "file:///opt/%E6%88%91%E7%9A%84%20Vorn/flash/vorn_local_home.html");
   const struct {
     SkinKind kind;

@@ -83,6 +83,14 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   // The service asks the program to close before it installs a new version: the close path runs
   // and leaves the service running; the question about unfinished downloads cannot call it off.
   void CloseForUpdate();
+  // The program is asked to end from outside (a stop signal): the close path runs as for the
+  // user's close, and the question about unfinished downloads cannot call it off (nobody may be
+  // there to answer).
+  void CloseOnRequest();
+  // Hiding the main window: only where a tray icon can bring it back; without one (a bare X
+  // server, a desktop without a status area) the window is minimised instead, so it is never
+  // lost.
+  bool Show(bool show = true) override;
   // The handlers of the service's messages and of the server broadcasts.
   FrameMessageLink& MessageLink() { return *link_; }
 
@@ -140,7 +148,7 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   wxWeakRef<CNotifyPopupWnd> notice_;
   std::unique_ptr<FrameMessageLink> link_;
   bool updatePending_ = false;
-  bool closeForUpdate_ = false;
+  bool forcedClose_ = false;  // the close cannot be called off
   bool closed_ = false;
   unsigned paintedViews_ = 0;
   std::function<void()> firstPaint_;

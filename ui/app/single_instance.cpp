@@ -18,7 +18,7 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::Claim(const std::string& link) {
   const std::string socket = InstanceSocketPath(programDirNative_);
   if (!lock_.TryAcquire(kInstanceMutex, programDirNative_)) {
-    if (!link.empty() && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
+    if (!socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
     return false;
   }
   if (!socket.empty()) {

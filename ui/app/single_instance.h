@@ -2,7 +2,8 @@
 // The desktop program's single instance per user and program folder, decided before the
 // toolkit starts: the first start takes the folder's lock "CustomProtocalOnceMutex" and keeps
 // it, and listens for the links later starts hand over; a later start finds the lock taken,
-// hands its link over (when it was given one) and ends without a window.
+// hands its link over (the empty text when it was given none, so the first program still brings
+// its window back) and ends without a window.
 
 #include <functional>
 #include <mutex>
@@ -23,7 +24,7 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // True for the first start: the lock is held and links are taken (kept until SetReceiver).
-  // False when another program holds the lock: the link (when not empty) was handed to it.
+  // False when another program holds the lock: the link (empty or not) was handed to it.
   bool Claim(const std::string& link);
 
   // Where the links handed over go from now on (called on the server's thread); the ones that

@@ -12,12 +12,14 @@
 class wxTopLevelWindow;
 class AppServices;
 
-// What a maker gets: the skin, default settings for this screen, the program folder and the
-// application's services over the program folder, switched to the skin.
+// What a maker gets: the skin, default settings for this screen, the program folder (the user's
+// data), the install folder (the program's own files) and the application's services over them,
+// switched to the skin.
 struct GalleryContext {
   const SkinContext& skin;
   const CUISettings& settings;
   std::string programDir;
+  std::string installDir;
   AppServices& services;
 };
 
