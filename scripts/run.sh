@@ -87,8 +87,9 @@ if [ -n "${DISPLAY:-}" ]; then
   echo "Vorn runs on $DISPLAY for $home (its output: $home/vorn.log); closing it leaves the services running"
 fi
 
-# The services stop first, so they can remove their port mappings from the stand-in gateway; the
-# local network follows once both have ended. A program that ends by itself leaves the others
-# running.
+# A stop ends them one after the other: the desktop program first (it would start a service that
+# went away under it again), then the services, which remove their port mappings from the
+# stand-in gateway, and the local network once they have ended. A program that ends by itself
+# leaves the others running.
 supervise "${desktop[@]}" "the first service (alice, $home)" "$svr_pid" "the second service (bob, $peer_home)" "$peer_pid" \
   "the local network (vorn-devnet)" "$devnet_pid"

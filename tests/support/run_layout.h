@@ -122,16 +122,13 @@ class RunLayout {
             WithSuppressions("TSAN_OPTIONS", dir_ / "races.supp")};
   }
 
-  // Ends the programs in run.sh's order: the desktop program and the services with SIGTERM, the
-  // local network once they have ended. True when each ended within the deadline.
+  // Ends the programs in run.sh's order, with SIGTERM, each once the one before it has ended: the
+  // desktop program, the services, the local network. True when each ended within the deadline.
   bool Stop() {
     bool ended = true;
-    for (DesktopProcess* program : {desktop_.get(), alice_.get(), bob_.get()}) {
-      if (program && !program->WaitForExit(0)) ::kill(program->Pid(), SIGTERM);
-    }
     for (DesktopProcess* program : {desktop_.get(), alice_.get(), bob_.get(), network_.get()}) {
       if (!program) continue;
-      if (program == network_.get() && !program->WaitForExit(0)) ::kill(program->Pid(), SIGTERM);
+      if (!program->WaitForExit(0)) ::kill(program->Pid(), SIGTERM);
       ended &= program->WaitForExit(kDeadlineMs).has_value();
     }
     return ended;
