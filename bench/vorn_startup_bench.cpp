@@ -96,12 +96,9 @@ int main(int argc, char** argv) {
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
   }
 
-  // A program folder with the built skins and the sea skin's default settings.
+  // A fresh program folder (the sea skin's default settings); the program finds its skins where
+  // the build put them.
   testsupport::TempDir home;
-  fs::create_directories(home / "Doc");
-  fs::copy_file(std::string(VORN_BIN) + "/Doc/skinControl.vrx", home / "Doc/skinControl.vrx");
-  fs::create_directory_symlink(std::string(VORN_BIN) + "/skin", home / "skin");
-  fs::create_directory_symlink(std::string(VORN_BIN) + "/res", home / "res");
   const std::vector<std::string> env = {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"};
 
   bench::Samples vornSeconds, vornKib, referenceSeconds, referenceKib;

@@ -23,16 +23,21 @@ namespace testsupport {
 class DesktopProcess {
  public:
   // Starts argv[0] with this process's environment, where the given NAME=value entries replace
-  // or add variables.
+  // or add variables and a bare NAME removes one.
   DesktopProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       bool replaced = false;
-      for (const std::string& add : env) replaced |= entry.compare(0, add.find('=') + 1, add, 0, add.find('=') + 1) == 0;
+      for (const std::string& change : env) {
+        const std::string name = change.substr(0, change.find('=')) + "=";
+        replaced |= entry.compare(0, name.size(), name) == 0;
+      }
       if (!replaced) entries.push_back(entry);
     }
-    entries.insert(entries.end(), env.begin(), env.end());
+    for (const std::string& change : env) {
+      if (change.find('=') != std::string::npos) entries.push_back(change);
+    }
     std::vector<char*> envp;
     for (std::string& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -97,7 +97,8 @@ TEST(BrowserRulesTest, PostPageSubmitsItsFieldsToTheTarget) {
 
 // Every page gets each skin's colours as the variables the program's pages name.
 TEST(BrowserRulesTest, PagesTakeTheSkinsColours) {
-  EXPECT_EQ(LocalHomePageAddress(GBK("/opt/我的 Vorn/")),
+  // The local home page ships in the install folder; the program folder has none of its own.
+  EXPECT_EQ(LocalHomePageAddress("/nonexistent/home/", GBK("/opt/我的 Vorn/")),
             "file:///opt/%E6%88%91%E7%9A%84%20Vorn/flash/vorn_local_home.html");
   const struct {
     SkinKind kind;

@@ -19,6 +19,7 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "tests/support/free_port.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_views/fake_frame_host.h"
 #include "tests/ui_views/page_server.h"
@@ -100,8 +101,8 @@ class RightViewTest : public ::testing::Test {
         {"/Web.html", Page("Web", "web")},
     };
     server_ = std::make_unique<PageServer>(pages_);
-    services_ = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/", DesktopSize{1280, 1024},
-                                              clock_, failure_);
+    services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
+                                              DesktopSize{1280, 1024}, clock_, failure_);
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
     placeholderPages_ = std::make_unique<FilePagesPlaceholder>(services_->Skin(), services_->Search());
@@ -164,6 +165,7 @@ class RightViewTest : public ::testing::Test {
   }
 
   UiDriver driver_;
+  testsupport::TempDir home_;
   skintest::NoFailure failure_;
   platform::Clock clock_;
   std::map<std::string, std::string> pages_;

@@ -7,6 +7,7 @@
 #include "ui/core/gbk_scan.h"
 #include "ui/core/name_lists.h"
 #include "ui/core/page_colors.h"
+#include "ui/core/program_file_path.h"
 #include "ui/core/tab_strip_model.h"
 #include "ui/core/web_helpers.h"
 
@@ -109,8 +110,8 @@ bool AddressBoxFollows(const std::string& location, const std::string& webRoot) 
   return LowerGbk(location).find(LowerGbk(webRoot + "setCookie.html")) != std::string::npos;
 }
 
-std::string LocalHomePageAddress(const std::string& programDir) {
-  return FileAddress(platform::JoinPath(programDir, kLocalHomePage));
+std::string LocalHomePageAddress(const std::string& programDir, const std::string& installDir) {
+  return FileAddress(ResolveShippedFile(programDir, installDir, kLocalHomePage));
 }
 
 std::string SkinColorsScript(const SkinColorTable& colors) {

@@ -9,8 +9,9 @@
 
 #include "ui/core/skin_colors.h"
 
-// The local page shown once when a page cannot be reached, relative to the program folder; the
-// advertisement browsers have their own.
+// The local page shown once when a page cannot be reached, shipped in the install folder (the
+// program folder's copy, which the advertisement worker may fetch, comes first:
+// ResolveShippedFile); the advertisement browsers have their own.
 inline constexpr char kLocalHomePage[] = "flash\\vorn_local_home.html";
 inline constexpr char kFlashLocalPage[] = "flash\\vorn_flash_local.html";
 
@@ -44,8 +45,9 @@ std::string WebPageTabTitle(const std::string& location, const std::string& prog
 // "setCookie.html" (the location is lower case, so the comparison ignores case).
 bool AddressBoxFollows(const std::string& location, const std::string& webRoot);
 
-// The address the browser shows the local home page of that program folder at.
-std::string LocalHomePageAddress(const std::string& programDir);
+// The address the browser shows the local home page at: the program folder's copy when there is
+// one, else the install folder's.
+std::string LocalHomePageAddress(const std::string& programDir, const std::string& installDir);
 // The script that gives a page the skin's colours as the CSS variables of page_colors.h, set on
 // its root element. The program's local pages and the network's pages name them (with the sea
 // skin's as defaults); a page that names none of them looks as it did.

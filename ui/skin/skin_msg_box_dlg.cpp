@@ -8,6 +8,7 @@
 #include <wx/display.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "ui/core/message_box_layout.h"
 #include "ui/core/web_helpers.h"
 #include "ui/skin/color_button.h"
@@ -125,6 +126,7 @@ void CSkinMsgBoxDlg::DrawInside(wxDC& dc, const wxRect& client) {
 
 int ShowSkinMessageBox(const SkinContext& skin, const RemoteUISettings& settings, const std::string& caption,
                        const std::string& text, int set) {
+  LogDebug("Vorn: message box %s: %s\n", caption.c_str(), text.c_str());
   CSkinMsgBoxDlg box(nullptr, skin, settings);
   box.SetCaption(caption);
   box.SetText(text);

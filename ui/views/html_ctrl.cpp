@@ -3,8 +3,9 @@
 #include <glib-object.h>
 #include <wx/webview.h>
 
-#include "platform/file_system.h"
+#include "common/log.h"
 #include "ui/core/browser_rules.h"
+#include "ui/core/program_file_path.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/download_pane.h"
@@ -116,6 +117,7 @@ void CHtmlCtrl::OnError(wxWebViewEvent& event) {
   // The toolkit reports a name that does not resolve, or a host that does not answer, as an
   // error of its own kind; a load the user or a newer load stopped is no failure.
   if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
+  LogDebug("Vorn: page failed %s\n", ToGbk(event.GetURL()).c_str());
   if (!FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
   fallbacks_ = 1;
   fallbackDue_ = true;
@@ -126,7 +128,7 @@ void CHtmlCtrl::FallBackWhenIdle() {
   // The local page is loaded once the failed load is over.
   if (!fallbackDue_ || view_->IsBusy()) return;
   fallbackDue_ = false;
-  Navigate(platform::JoinPath(context_.app.programDir, FallbackPage()));
+  Navigate(ResolveShippedFile(context_.app.programDir, context_.app.installDir, FallbackPage()));
 }
 
 void CHtmlCtrl::OnPageChanged(wxWebViewEvent& event) {

@@ -79,7 +79,7 @@ wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
   CRightView* right = frame->GetRightView();
   right->OpenAddress("vorn://12345/music");
   right->StartSearch(GBK("电影"));
-  right->OpenWebPage(c.programDir + "flash\\vorn_local_home.html");
+  right->OpenWebPage(c.installDir + "flash\\vorn_local_home.html");
   return frame;
 }
 

@@ -13,13 +13,15 @@ class wxTopLevelWindow;
 class AppServices;
 class ProgramWindows;
 
-// What a maker gets: the skin, default settings for this screen, the program folder, the
-// application's services over the program folder, switched to the skin, and the owner of the
-// program's windows, which makes the main window as the program does.
+// What a maker gets: the skin, default settings for this screen, the program folder (the user's
+// data), the install folder (the program's own files), the application's services over them,
+// switched to the skin, and the owner of the program's windows, which makes the main window as
+// the program does.
 struct GalleryContext {
   const SkinContext& skin;
   const CUISettings& settings;
   std::string programDir;
+  std::string installDir;
   AppServices& services;
   ProgramWindows& windows;
 };
