@@ -1,7 +1,7 @@
 // The program Vorn under a display (scripts/test.sh runs the suite under Xvfb): it shows the
-// main window of the skin its settings name, ends with code 0 on a close request or Alt+F4, and
-// ends with code 1 after telling the user when a skin picture is missing. On the local network it
-// logs in, finds another user online, takes his chat and shows and logs a server broadcast.
+// main window of the skin its settings name (its pictures and its colours), ends with code 0 on a close request or
+// Alt+F4, and ends with code 1 after telling the user when a skin picture is missing. On the local network it logs in,
+// finds another user online, takes his chat and shows and logs a server broadcast.
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +26,7 @@
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/test_bitmaps.h"
 #include "ui/core/service_program.h"
+#include "ui/core/skin_colors.h"
 #include "ui/core/ui_settings.h"
 
 namespace {
@@ -143,6 +144,7 @@ class VornProgramTest : public ::testing::Test {
   testsupport::TempDir home_;
   testsupport::TempDir user_;
   testsupport::XConnection x_;
+  SkinColors colors_{kBin};  // the built colour file's tables
 };
 
 TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
@@ -165,6 +167,22 @@ TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
     const auto expected = skintest::BmpPixel(topMid, 0, 20);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, 400, 20) == expected; }, kDeadlineMs))
         << c.skin << ": the screen shows " << x_.PixelAt(*window, 400, 20).value_or(0);
+    // The colours are the skin's too, not only the pictures: the button bar right of its
+    // buttons, and the left pane's page.
+    const SkinColorTable& colors = *colors_.LoadSkinColors(c.skin);
+    struct Spot {
+      const char* what;
+      int x, y;
+      COLORREF colour;
+    };
+    for (const Spot& spot : {Spot{"button bar", 1000, 92, colors[kMenuBkColor]},
+                             Spot{"left pane", 100, 400, colors[kMyNetworkPageBkColor]}}) {
+      const uint32_t rgb = static_cast<uint32_t>(ColorRefRed(spot.colour) << 16 | ColorRefGreen(spot.colour) << 8 |
+                                                 ColorRefBlue(spot.colour));
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, spot.x, spot.y) == rgb; }, kDeadlineMs))
+          << c.skin << " " << spot.what << ": the screen shows " << std::hex
+          << x_.PixelAt(*window, spot.x, spot.y).value_or(0);
+    }
     x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
   }

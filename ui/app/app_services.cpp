@@ -18,10 +18,11 @@ std::string ServiceProgram() {
   return named && *named ? std::string(named) : ServiceExecutablePath();
 }
 
-// The state is read before the skin is made from it.
-VornAppState& Loaded(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors) {
+// The state is read first, then the skin is made of what it read (folder and name alike).
+SkinContext LoadedSkin(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors,
+                       PictureFailure& failure) {
   LoadAppState(state, programDir, desktop, colors);
-  return state;
+  return SkinContext(colors, failure, programDir, state.settings.window.skinDir, state.skinType);
 }
 
 }  // namespace
@@ -42,8 +43,7 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, Desk
       clock_(clock),
       failure_(failure),
       colors_(programDir),
-      skin_(colors_, failure, programDir, Loaded(state_, programDir, desktop, colors_).settings.window.skinDir,
-            state_.skinType),
+      skin_(LoadedSkin(state_, programDir, desktop, colors_, failure)),
       remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
       ui_(loop),
