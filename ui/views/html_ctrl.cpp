@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "ui/core/browser_rules.h"
+#include "ui/core/gbk_scan.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/download_pane.h"
@@ -117,6 +118,7 @@ void CHtmlCtrl::OnError(wxWebViewEvent& event) {
   if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
   if (!FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
   fallbacks_ = 1;
+  unreached_ = pending_;
   fallbackDue_ = true;
   CallAfter([this] { FallBackWhenIdle(); });
 }
@@ -150,10 +152,15 @@ void CHtmlCtrl::NameTab() {
   if (!strip) return;
   const int index = strip->FindPageIndex(page);
   if (index < 0) return;
-  const std::string location = GetLocationURL();
-  const std::string text = WebPageTabTitle(location, context_.app.programDir);
-  strip->SetPageTitle(index, text);
-  if (AddressBoxFollows(text, context_.remote.GetWebRoots().webRoot1)) {
-    if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(text);
+  WebPageShown shown;
+  shown.location = GetLocationURL();
+  // A title GBK cannot write is no title: the tab shows the address instead.
+  if (!FromWx(view_->GetCurrentTitle(), shown.title)) shown.title.clear();
+  shown.fallbackAddress = FileAddress(platform::JoinPath(context_.app.programDir, FallbackPage()));
+  shown.unreachedAddress = unreached_;
+  strip->SetPageTitle(index, WebPageTabTitle(shown, context_.app.programDir));
+  const std::string location = LowerGbk(shown.location);
+  if (AddressBoxFollows(location, context_.remote.GetWebRoots().webRoot1)) {
+    if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(location);
   }
 }

@@ -4,7 +4,8 @@
 // web view. Besides browsing it catches links to downloadable files (the download dialog opens
 // in their place) and "vorn://" links (handed to the program), falls back once in its life to a
 // local page when a page cannot be reached, and names the tab that holds it after every page
-// change (and, for the web root's "setCookie.html", the top view's address box too).
+// change (by the page's title, or the address) (and, for the web root's "setCookie.html", the top view's address box
+// too).
 
 #include <string>
 
@@ -64,4 +65,5 @@ class CHtmlCtrl : public wxWindow {
   std::string pending_;  // the address of the load under way, as the browser reports it
   int fallbacks_ = 0;
   bool fallbackDue_ = false;  // a failed load waits for the local page
+  std::string unreached_;     // the address the fallback page was loaded in place of
 };
