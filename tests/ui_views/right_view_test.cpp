@@ -345,8 +345,7 @@ TEST_F(RightViewTest, AWebTabIsNamedByItsTitleOrAddressNeverByTheFallbacksPath) 
   CHtmlCtrl* browser = Tabs().GetPage(1)->GetBrowser();
   const std::string local = FileAddress(std::string(VORN_PROGRAM_DIR) + "/" + kLocalHomePage);
   ASSERT_TRUE(Loaded(browser, local));
-  driver_.Settle();
-  EXPECT_EQ(Tabs().GetPageTitle(1), closed);
+  EXPECT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(1) == closed; }, 20000)) << Tabs().GetPageTitle(1);
 }
 
 TEST_F(RightViewTest, APressAtTheRightEdgeResizesTheMainWindow) {

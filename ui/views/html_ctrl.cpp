@@ -154,6 +154,9 @@ void CHtmlCtrl::NameTab() {
   if (index < 0) return;
   WebPageShown shown;
   shown.location = GetLocationURL();
+  // Before the first page arrives (or when it could not), the view shows its empty page: the
+  // tab keeps the address it was opened for.
+  if (shown.location == "about:blank" && !pending_.empty()) shown.location = pending_;
   // A title GBK cannot write is no title: the tab shows the address instead.
   if (!FromWx(view_->GetCurrentTitle(), shown.title)) shown.title.clear();
   shown.fallbackAddress = FileAddress(platform::JoinPath(context_.app.programDir, FallbackPage()));

@@ -78,7 +78,8 @@ wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
   CRightView* right = frame->GetRightView();
   right->OpenAddress("vorn://12345/music");
   right->StartSearch(GBK("电影"));
-  right->OpenWebPage(c.programDir + "flash\\vorn_local_home.html");
+  // A web page that cannot be reached here: the local page stands in, the tab names the address.
+  right->OpenWebPage("http://www.orvikvorn.invalid/news.html");
   return frame;
 }
 
