@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of every window of the desktop program in each skin, taken under a virtual display:
 # build/screens/<skin>/<window>.png and one contact sheet build/screens/contact.png. The windows
-# are those of the gallery's table (ui/app/gallery/gallery_windows.cpp). Look at them.
+# are those of the gallery's table (ui/app/gallery/gallery_windows.cpp), among them
+# main_frame_online: the main window after log-in, started with the skin saved. Look at them.
 #   scripts/screens.sh [window]    only that window (the contact sheet shows what there is)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -143,7 +143,8 @@ class GalleryApp : public wxApp {
     // The home pane's web root on this machine: its page is not there, so the home browser
     // shows its local fallback page, as it does when the network's web server cannot be reached.
     services.Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(programDir + "flash/") + "</WEBROOTURL1>\n");
-    const GalleryContext context{skin, settings, programDir, services};
+    std::vector<std::shared_ptr<void>> keep;
+    const GalleryContext context{skin, settings, programDir, services, keep};
     wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     int failures = 0;
@@ -153,6 +154,7 @@ class GalleryApp : public wxApp {
       found = true;
       if (!ShootOne(entry, context)) ++failures;
     }
+    keep.clear();
     if (!found) {
       std::fprintf(stderr, "vorn-gallery: no window named %s\n", only_.c_str());
       return 2;

@@ -1,8 +1,15 @@
 #include "ui/app/gallery/gallery_windows.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
+
+#include <wx/app.h>
 
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
@@ -12,6 +19,8 @@
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/bottom_bar_model.h"
+#include "ui/core/browser_rules.h"
+#include "ui/core/ui_settings.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"
@@ -21,6 +30,8 @@
 #include "ui/views/right_view.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The main window as start-up leaves it (the download pane hidden), with the left pane open or
 // closed.
@@ -33,6 +44,64 @@ CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
 }
 wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) { return MainFrame(c, true); }
 wxTopLevelWindow* MakeMainFrameLeftClosed(const GalleryContext& c) { return MainFrame(c, false); }
+
+// A program folder of its own whose saved settings name the skin, beside the build's read-only
+// files (skins, colour file, local pages, sounds), and the application's services started
+// from it as the program starts them.
+class SavedSkinProgram {
+ public:
+  SavedSkinProgram(const GalleryContext& c) : folder_(MakeFolder()) {
+    const fs::path built = fs::path(c.programDir);
+    fs::create_directories(folder_ / "Doc");
+    for (const char* shared : {"skin", "flash", "res", "sound"}) {
+      if (fs::exists(built / shared)) fs::create_directory_symlink(built / shared, folder_ / shared);
+    }
+    fs::create_symlink(built / "Doc" / "skinControl.vrx", folder_ / "Doc" / "skinControl.vrx");
+    const DesktopSize desktop = c.services.Desktop();
+    CUISettings settings = DefaultUISettings(desktop);
+    settings.window.skinDir = "\\skin\\" + c.skin.SkinType() + "\\";
+    settings.window.skinType = c.skin.SkinType();
+    const std::string dir = folder_.string() + "/";
+    SaveUISettings(settings, dir, "");
+    services_ = std::make_unique<AppServices>(*wxTheApp, dir, desktop, c.services.Clock(), c.services.Failure());
+    services_->Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(dir + "flash/") + "</WEBROOTURL1>\n");
+  }
+  ~SavedSkinProgram() {
+    services_.reset();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);  // the links go, not what they point at
+  }
+  AppServices& Services() { return *services_; }
+
+ private:
+  static fs::path MakeFolder() {
+    std::string name = (fs::temp_directory_path() / "vorn-gallery-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::runtime_error("vorn-gallery: no scratch folder");
+    return name;
+  }
+  fs::path folder_;
+  std::unique_ptr<AppServices> services_;
+};
+
+// The main window as the run command shows it once alice has logged in: started with the skin
+// saved in its settings (not switched to it afterwards), her status line, the online count.
+wxTopLevelWindow* MakeMainFrameOnline(const GalleryContext& c) {
+  auto program = std::make_shared<SavedSkinProgram>(c);
+  c.keep.push_back(program);
+  AppServices& services = program->Services();
+  VornAppState& state = services.State();
+  state.selfStatus.onlineState = 128;
+  state.selfStatus.nickname = "alice";
+  state.selfStatus.uid = 10001;
+  state.selfStatus.level = 1;
+  state.userId = 10001;
+  state.loggedIn = true;
+  auto* frame = new CMainFrame(services);
+  frame->ShowDownloadPane(false);
+  frame->ShowOwnStatus();
+  frame->GetBottomView()->SetOnlineText(OnlineCountText(2));
+  return frame;
+}
 
 // Presses a button of the main window once it is on the screen, and points at the items of its
 // menu's levels in turn (a submenu item opens its submenu).
@@ -89,6 +158,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
+      {"main_frame_online", MakeMainFrameOnline},
       {"main_frame_menu", MakeMainFrameMenu},
       {"main_frame_start_menu", MakeMainFrameStartMenu},
       {"right_pane_tabs", MakeRightPaneTabs},
