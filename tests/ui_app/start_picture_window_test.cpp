@@ -2,6 +2,8 @@
 // of the clock passed, and its end on a key press that goes no further; and the events the
 // application swallows once it closes.
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -55,8 +57,9 @@ TEST(StartPictureRectTest, ThePictureKeepsItsSizeOrShrinksWithItsShape) {
     EXPECT_EQ(at, c.at) << c.desktopWidth << "x" << c.desktopHeight << " " << c.picture.width;
     // The shape of the picture, to a row or column.
     if (c.picture.width > 0) {
-      EXPECT_NEAR(static_cast<double>(at.Width()) / at.Height(),
-                  static_cast<double>(c.picture.width) / c.picture.height, 2.0 / at.Height());
+      EXPECT_LE(std::abs(at.Width() * c.picture.height - at.Height() * c.picture.width),
+                std::max(c.picture.width, c.picture.height))
+          << c.desktopWidth << "x" << c.desktopHeight;
     }
   }
 }

@@ -161,6 +161,10 @@ TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
     ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
     const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
     ASSERT_TRUE(window) << c.skin;
+    // The window is drawn as it is shown, before the service and the bridge are started and the
+    // log-in is under way.
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: status ", kDeadlineMs)) << vorn->Output();
+    EXPECT_LT(vorn->Output().find("Vorn: main window painted"), vorn->Output().find("Vorn: status ")) << vorn->Output();
     // A pixel of the title strip, right of the product name, is the skin's own once the drawing
     // reaches the screen (the toolkit flushes it after the paint handler has run).
     const std::string topMid = kBin + "/skin/" + c.skin + "/frame/topMid.bmp";
