@@ -2,7 +2,8 @@
 # Screenshots of every window of the desktop program in each skin, taken under a virtual display:
 # build/screens/<skin>/<window>.png and one contact sheet build/screens/contact.png. The windows
 # are those of the gallery's table (ui/app/gallery/gallery_windows.cpp), drawn with the pictures of
-# build/bin/ for a program folder the gallery makes for itself. Look at them.
+# build/bin/ for a program folder the gallery makes for itself, among them main_frame_online: the
+# main window after log-in, started with the skin saved. Look at them.
 #   scripts/screens.sh [window]    only that window (the contact sheet shows what there is)
 set -euo pipefail
 cd "$(dirname "$0")/.."

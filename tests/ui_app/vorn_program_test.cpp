@@ -1,10 +1,11 @@
 // The program Vorn under a display (scripts/test.sh runs the suite under Xvfb), run from the
 // build's bin/ (its install folder) for a program folder of the test's own: it shows the main
-// window of the skin its settings name, ends with code 0 on a close request, Alt+F4 or SIGTERM,
-// and ends with code 1 after telling the user when a skin picture of its installation is missing.
-// Without a tray the caption's close minimises the window, and a later start brings it back. On
-// the local network it logs in, finds another user online, takes his chat and shows and logs a
-// server broadcast; laid out as scripts/run.sh lays it out, it links to alice's running service.
+// window of the skin its settings name (its pictures and its colours), ends with code 0 on a close
+// request, Alt+F4 or SIGTERM, and ends with code 1 after telling the user when a skin picture of
+// its installation is missing. Without a tray the caption's close minimises the window, and a
+// later start brings it back. On the local network it logs in, finds another user online, takes
+// his chat and shows and logs a server broadcast; laid out as scripts/run.sh lays it out, it links
+// to alice's running service.
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/test_bitmaps.h"
 #include "ui/core/service_program.h"
+#include "ui/core/skin_colors.h"
 #include "ui/core/ui_settings.h"
 
 namespace {
@@ -147,6 +149,7 @@ class VornProgramTest : public ::testing::Test {
   testsupport::TempDir home_;
   testsupport::TempDir user_;
   testsupport::XConnection x_;
+  SkinColors colors_{kBin};  // the built colour file's tables
 };
 
 TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
@@ -162,12 +165,32 @@ TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
     ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
     const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
     ASSERT_TRUE(window) << c.skin;
+    // The window is drawn as it is shown, before the service and the bridge are started and the
+    // log-in is under way.
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: status ", kDeadlineMs)) << vorn->Output();
+    EXPECT_LT(vorn->Output().find("Vorn: main window painted"), vorn->Output().find("Vorn: status ")) << vorn->Output();
     // A pixel of the title strip, right of the product name, is the skin's own once the drawing
     // reaches the screen (the toolkit flushes it after the paint handler has run).
     const std::string topMid = kBin + "/skin/" + c.skin + "/frame/topMid.bmp";
     const auto expected = skintest::BmpPixel(topMid, 0, 20);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, 400, 20) == expected; }, kDeadlineMs))
         << c.skin << ": the screen shows " << x_.PixelAt(*window, 400, 20).value_or(0);
+    // The colours are the skin's too, not only the pictures: the button bar right of its
+    // buttons, and the left pane's page.
+    const SkinColorTable& colors = *colors_.LoadSkinColors(c.skin);
+    struct Spot {
+      const char* what;
+      int x, y;
+      COLORREF colour;
+    };
+    for (const Spot& spot : {Spot{"button bar", 1000, 92, colors[kMenuBkColor]},
+                             Spot{"left pane", 100, 400, colors[kMyNetworkPageBkColor]}}) {
+      const uint32_t rgb = static_cast<uint32_t>(ColorRefRed(spot.colour) << 16 | ColorRefGreen(spot.colour) << 8 |
+                                                 ColorRefBlue(spot.colour));
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, spot.x, spot.y) == rgb; }, kDeadlineMs))
+          << c.skin << " " << spot.what << ": the screen shows " << std::hex
+          << x_.PixelAt(*window, spot.x, spot.y).value_or(0);
+    }
     x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
   }

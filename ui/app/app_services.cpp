@@ -18,11 +18,11 @@ std::string ServiceProgram() {
   return named && *named ? std::string(named) : ServiceExecutablePath();
 }
 
-// The state is read before the skin is made from it.
-VornAppState& Loaded(VornAppState& state, const std::string& programDir, const std::string& installDir,
-                     DesktopSize desktop, SkinColors& colors) {
+// The state is read first, then the skin is made of what it read (folder and name alike).
+SkinContext LoadedSkin(VornAppState& state, const std::string& programDir, const std::string& installDir,
+                       DesktopSize desktop, SkinColors& colors, PictureFailure& failure) {
   LoadAppState(state, programDir, installDir, desktop, colors);
-  return state;
+  return SkinContext(colors, failure, installDir, state.settings.window.skinDir, state.skinType);
 }
 
 // The program folder as the file system names it; "" when it cannot be written there.
@@ -49,8 +49,7 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       clock_(clock),
       failure_(failure),
       colors_(installDir),
-      skin_(colors_, failure, installDir,
-            Loaded(state_, programDir, installDir, desktop, colors_).settings.window.skinDir, state_.skinType),
+      skin_(LoadedSkin(state_, programDir, installDir, desktop, colors_, failure)),
       remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
       ui_(loop),

@@ -4,11 +4,14 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/toplevel.h>
@@ -169,16 +172,40 @@ platform::HWND CVornApp::ShowMainWindow() {
       wxFileExists(wxString::FromUTF8(icon))) {
     frame_->SetIcon(wxIcon(wxString::FromUTF8(icon), wxBITMAP_TYPE_PNG));
   }
-  frame_->SetFirstPaintHook([] { LogDebug("Vorn: main window painted\n"); });
+  auto painted = std::make_shared<bool>(false);
+  frame_->SetFirstPaintHook([painted] {
+    *painted = true;
+    LogDebug("Vorn: main window painted\n");
+  });
   frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == frame_) frame_ = nullptr;
     event.Skip();
   });
   SetTopWindow(frame_);
   frame_->Show();
+  PaintNow(*painted);
   const char* home = std::getenv("VORN_HOME");
   RegisterUrlProtocol("vorn", platform::ExecutablePath(), home ? home : "");
   return frame_->GetMessageHandle();
+}
+
+// Shown and updated: the main window is drawn before the service, the bridge and the libraries
+// are started (they take a while), not once they are. The toolkit's events run meanwhile (the
+// drawing among them), not the program's queued calls; a window that is not drawn within a few
+// seconds (a window manager that does not map it) is left to the event loop.
+void CVornApp::PaintNow(const bool& painted) {
+  // The calls queued for the event loop (the web views being made) wait for it.
+  SuspendProcessingOfPendingEvents();
+  wxGUIEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!painted && std::chrono::steady_clock::now() < deadline) {
+    if (loop.Pending())
+      loop.Dispatch();
+    else
+      loop.DispatchTimeout(10);
+  }
+  ResumeProcessingOfPendingEvents();
 }
 
 void CVornApp::HideDownloadPane() {

@@ -52,6 +52,8 @@ class CVornApp : public wxApp, private StartupSteps {
   void ShowStartPicture() override;
   platform::HWND ShowMainWindow() override;
   void HideDownloadPane() override;
+  // Runs the window system's events until the main window has been drawn (or a few seconds).
+  void PaintNow(const bool& painted);
   void LoadIpvane() override;
   bool RunLoginDialog() override;
   bool RunChangeShareDialog(bool notifySharePage) override;

@@ -100,9 +100,14 @@ std::string FileAddress(const std::string& path) {
   return address;
 }
 
-std::string WebPageTabTitle(const std::string& location, const std::string& programDir) {
-  const std::string lower = LowerGbk(location);
+std::string WebPageTabTitle(const WebPageShown& page, const std::string& programDir) {
+  const std::string lower = LowerGbk(page.location);
   if (lower == LowerGbk(FileAddress(RecommendationPagePath(programDir)))) return GBK(" 个性化推荐 ");
+  if (!page.fallbackAddress.empty() && !page.unreachedAddress.empty() && lower == LowerGbk(page.fallbackAddress)) {
+    return page.unreachedAddress;
+  }
+  // A page without a title of its own is titled with its address by some browsers.
+  if (!page.title.empty() && LowerGbk(page.title) != lower) return page.title;
   return lower;
 }
 

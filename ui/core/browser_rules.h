@@ -38,9 +38,19 @@ std::string BrowserAddress(const std::string& text);
 // but letters, digits, "-", ".", "_", "~" and "/" written as "%" and two upper-case hex digits.
 std::string FileAddress(const std::string& path);
 
-// The text of the tab a web page is shown in, after each page change: the location in lower
-// case, or " 个性化推荐 " for the program folder's recommendation page.
-std::string WebPageTabTitle(const std::string& location, const std::string& programDir);
+// What names the tab a web page is shown in, after each page change (GBK texts).
+struct WebPageShown {
+  std::string location;  // the address the browser shows
+  std::string title;     // the page's own title; "" when it has none
+  // When the browser shows its local fallback page: that page's address, and the address that
+  // could not be reached in its place.
+  std::string fallbackAddress;
+  std::string unreachedAddress;
+};
+// The tab's text: " 个性化推荐 " for the program folder's recommendation page; for the fallback
+// page shown in place of another, the address that could not be reached; else the page's title,
+// or its location in lower case when it has none.
+std::string WebPageTabTitle(const WebPageShown& page, const std::string& programDir);
 // The address box follows the page when its location holds the web root followed by
 // "setCookie.html" (the location is lower case, so the comparison ignores case).
 bool AddressBoxFollows(const std::string& location, const std::string& webRoot);

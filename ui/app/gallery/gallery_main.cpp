@@ -177,7 +177,8 @@ class GalleryApp : public wxApp {
     // shows its local fallback page, as it does when the network's web server cannot be reached.
     services.Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(installDir + "flash/") + "</WEBROOTURL1>\n");
     ProgramWindows windows(services);
-    const GalleryContext context{skin, settings, programDir, installDir, services, windows};
+    std::vector<std::shared_ptr<void>> keep;
+    const GalleryContext context{skin, settings, programDir, installDir, services, windows, keep};
     wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     int failures = 0;
@@ -187,6 +188,7 @@ class GalleryApp : public wxApp {
       found = true;
       if (!ShootOne(entry, context)) ++failures;
     }
+    keep.clear();
     if (!found) {
       std::fprintf(stderr, "vorn-gallery: no window named %s\n", only_.c_str());
       return 2;

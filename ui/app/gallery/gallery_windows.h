@@ -3,6 +3,7 @@
 // model. Every window of the program adds one line to the table in gallery_windows.cpp.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct GalleryContext {
   std::string installDir;
   AppServices& services;
   ProgramWindows& windows;
+  // What a window needs beyond its own life (services of its own, a scratch folder): kept until
+  // the run's last window is gone.
+  std::vector<std::shared_ptr<void>>& keep;
 };
 
 using GalleryMaker = std::function<wxTopLevelWindow*(const GalleryContext&)>;
