@@ -100,7 +100,7 @@ wxTopLevelWindow* MakeMainFrameOnline(const GalleryContext& c) {
   CMainFrame* frame = program->Windows().MakeMainFrame();
   frame->ShowDownloadPane(false);
   frame->ShowOwnStatus();
-  frame->GetBottomView()->SetOnlineText(OnlineCountText(2));
+  frame->GetBottomView()->SetOnlineText(OnlineCountText("2"));
   return frame;
 }
 
