@@ -193,15 +193,32 @@ bool FrameMessageLink::HasBottomView() const { return frame_.GetBottomView() != 
 // (a later close request for an update among what it reads) while the box is open. A program
 // that is closing by then shows it no more.
 void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::string& text) {
-  frame_.CallAfter([this, caption, text] {
-    if (!services_.State().closing.IsSet()) ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
-  });
+  AfterHandler([this, caption, text] { ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0); });
+}
+
+void FrameMessageLink::AfterHandler(std::function<void()> show) {
+  afterHandlers_.push_back(std::move(show));
+  if (!runningAfterHandlers_ && afterHandlers_.size() == 1) frame_.CallAfter([this] { RunAfterHandlers(); });
+}
+
+void FrameMessageLink::RunAfterHandlers() {
+  if (runningAfterHandlers_) return;
+  runningAfterHandlers_ = true;
+  // One asked for while another is open joins the queue and runs after it from here.
+  while (!afterHandlers_.empty()) {
+    std::function<void()> show = std::move(afterHandlers_.front());
+    afterHandlers_.pop_front();
+    if (!services_.State().closing.IsSet()) show();
+  }
+  runningAfterHandlers_ = false;
 }
 
 void FrameMessageLink::StartTrayBlink(int kind) { frame_.StartTrayBlink(kind); }
 
 // The log-in dialog of the people pages, after the box that said what went wrong.
-void FrameMessageLink::ShowLoginDialog() { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); }
+void FrameMessageLink::ShowLoginDialog() {
+  AfterHandler([this] { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); });
+}
 
 void FrameMessageLink::ReloadFriends(uint32_t) {
   if (CLeftView* left = frame_.GetLeftView()) left->ReloadFriends();
