@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "ui/core/top_pane_rules.h"
 
 #include "common/gbk_text.h"
+#include "common/http_get.h"
 #include "devnet/broadcast_server.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
@@ -431,6 +433,24 @@ PixelPoint CaptionCloseButton(int width, const std::string& skin) {
   return {bar.left + (close.left + close.right) / 2, bar.top + (close.top + close.bottom) / 2};
 }
 
+// The middle of the top pane's keyword box in the main window (width pixels wide, in a skin of the
+// build), laid out by the program's own rules.
+PixelPoint KeywordBox(int width, const std::string& skin) {
+  const std::string folder = kBin + "/skin/" + skin + "/";
+  TopPanePictures pictures;
+  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
+  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
+  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
+  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
+  pictures.search = {searchWidth, searchHeight};
+  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
+  pictures.go = {goWidth, goHeight};
+  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
+  pictures.captionBar = {barWidth, barHeight};
+  const PixelRect box = LayOutTopPane(width, 108, pictures).keywordBox;
+  return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
 // A bare X server has no tray: a hidden window could never come back, so the caption's close
 // minimises the window, and a later start (with or without a link) brings the window back.
 TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBringsTheWindowBack) {
@@ -466,17 +486,25 @@ TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBring
 // The programs as scripts/run.sh lays them out (scripts/local_network.sh, here on ports the
 // system picks): the desktop program finds its libraries, skins and pages in the build's bin/,
 // links to alice's running service (it neither stops it nor starts another), logs in and shows her
-// online with her status line; no box tells of a missing library and no page fails to open. The
+// online with her status line; no box tells of a missing library and no page fails to open; a
+// search typed in the top pane opens the web search in the desktop's browser. The
 // run's stop ends every program with code 0 and leaves nothing behind, not even a session or
 // accessibility bus the toolkit would have started.
-TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceAndShowsHerOnline) {
+TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShowsHerOnlineAndSearches) {
   testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
   std::string why;
   ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
   const int alice = run.AliceService().Pid();
   ASSERT_EQ(FindServiceProcessId(VORN_SERVICE, run.AliceHome()), alice);
 
-  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  // The desktop's opener of web addresses records what it is asked to open.
+  const fs::path opener = user_ / "opener";
+  fs::create_directories(opener);
+  const fs::path opened = user_ / "opened.txt";
+  std::ofstream(opener / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  testsupport::DesktopProcess& vorn = run.StartDesktop({}, {"PATH=" + opener.string() + ":" + (path ? path : "")});
   EXPECT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
   EXPECT_NE(vorn.Output().find(GBK("Vorn: status Vorn后台共享服务已启动")), std::string::npos) << vorn.Output();
   EXPECT_TRUE(vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn.Output();
@@ -492,6 +520,34 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceAndSh
   for (const std::string& told : {GBK("找不到"), GBK("无法装载"), std::string("Vorn: page failed")}) {
     EXPECT_EQ(vorn.Output().find(told), std::string::npos) << vorn.Output();
   }
+
+  // A search typed in the top pane opens the local network's web search, which lists bob's files
+  // with links for the program.
+  const std::optional<Window> window = WindowOf(vorn, "OrvikVorn");
+  ASSERT_TRUE(window);
+  const PixelPoint box = KeywordBox(x_.Width(*window), "sea");
+  testsupport::DesktopProcess typing({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window),
+                                      std::to_string(box.x), std::to_string(box.y), "click", "1", "type", "sample"},
+                                     {});
+  ASSERT_EQ(typing.WaitForExit(kDeadlineMs), 0) << typing.Output();
+  ASSERT_TRUE(Type(*window, "Return"));
+  std::string address;
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    std::ifstream in(opened);
+    return static_cast<bool>(std::getline(in, address));
+  })) << vorn.Output();
+  EXPECT_NE(address.find("sample"), std::string::npos) << address;
+  const std::string page = user_ / "search.html";
+  std::string listed;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    listed.clear();
+    if (HttpGetToFile(address, page, std::time(nullptr))) {
+      std::ifstream in(page);
+      listed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return listed.find("sample-1MB.bin") != std::string::npos;
+  })) << address << "\n" << listed;
+  EXPECT_NE(listed.find("vorn://"), std::string::npos) << listed;
 
   EXPECT_TRUE(run.Stop());
   for (testsupport::DesktopProcess* program : {&vorn, &run.AliceService(), &run.BobService(), &run.Network()}) {
