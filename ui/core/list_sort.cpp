@@ -64,6 +64,20 @@ int CompareSortSizes(double a, double b) {
   return a < b ? -1 : 1;
 }
 
+bool SortTextLess(int kind, bool descending, std::string_view a, std::string_view b) {
+  int order = 0;
+  if (kind == kSortText)
+    order = CompareSortTexts(a, b);
+  else if (kind == kSortInteger) {
+    const int32_t x = StringToInt(std::string(a));
+    const int32_t y = StringToInt(std::string(b));
+    order = x == y ? 0 : (x < y ? -1 : 1);
+  } else if (kind == kSortSize) {
+    order = CompareSortSizes(SortSizeValue(a), SortSizeValue(b));
+  }
+  return (descending ? -order : order) < 0;
+}
+
 bool SortListByColumn(ListModel& model, ListSortState& state, int column, int kind) {
   const int rows = model.RowCount();
   if (rows == 0 || column < 0 || column >= model.ColumnCount()) return false;
@@ -88,6 +102,7 @@ bool SortListByColumn(ListModel& model, ListSortState& state, int column, int ki
         column, [](std::string_view text) { return SortSizeValue(text); },
         [descending](double a, double b) { return (descending ? -1 : 1) * CompareSortSizes(a, b) < 0; });
   }
+  if (kind == kSortText || kind == kSortInteger || kind == kSortSize) model.SetSortInForce({column, kind, descending});
   state.descending = !state.descending;
   return true;
 }
