@@ -60,3 +60,16 @@ class TreeDragTracker {
   int64_t dragStart_ = 0;
   int64_t ticksDone_ = 0;
 };
+
+// What a page lets the user drag in its tree, and what a drop does.
+class TreeDragRules {
+ public:
+  virtual ~TreeDragRules() = default;
+  // Whether the node may be dragged at all.
+  virtual bool CanDrag(const TreeModel& model, TreeNodeId node) = 0;
+  // Whether dragged may land on target (the model has refused a target that is dragged itself or
+  // one of its descendants already).
+  virtual bool CanDropOn(const TreeModel& model, TreeNodeId dragged, TreeNodeId target) = 0;
+  // The drop: the page moves the node (TreeModel::Move) and does what else a move means to it.
+  virtual void Drop(TreeModel& model, TreeNodeId dragged, TreeNodeId target) = 0;
+};

@@ -30,8 +30,8 @@
 #include "ui/core/list_cell_colors.h"
 #include "ui/core/list_layout.h"
 #include "ui/core/list_model.h"
-#include "ui/core/list_scroll_target.h"
 #include "ui/core/list_selection.h"
+#include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
 
@@ -43,7 +43,7 @@ class RectToolTips;
 // A row was activated (double click, Enter); GetInt() is its index.
 wxDECLARE_EVENT(EVT_SKIN_LIST_ROW_ACTIVATED, wxCommandEvent);
 
-class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListModelObserver {
+class CSkinListCtrl : public wxWindow, public ScrollBarOwner, private ListModelObserver {
  public:
   // clock: the time of the bars' held arrows.
   CSkinListCtrl(wxWindow* parent, const SkinContext& skin, platform::Clock& clock,
@@ -102,7 +102,7 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   // From the header: a click on a column.
   void HeaderClicked(int column) { OnColumnClick(column); }
   // From a bar that is going away.
-  void ForgetBar(wxWindow* bar);
+  void ForgetBar(wxWindow* bar) override;
 
   bool AcceptsFocus() const override { return true; }
   bool SetFont(const wxFont& font) override;

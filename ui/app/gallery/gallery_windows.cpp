@@ -94,6 +94,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
+      {"tree", MakeTreeWindow},
       {"splitter", MakeSplitterWindow},
       {"tab_row", MakeTabRowWindow},
       {"left_strip", MakeLeftStripWindow},
