@@ -66,7 +66,6 @@ class FailingPages : public FilePages {
  public:
   DirListPane* MakeDirList(wxWindow*, const std::string&) override { return nullptr; }
   SearchResultPane* MakeSearchResults(wxWindow*, const SearchQuery&, SearchKey) override { return nullptr; }
-  UploadListPane* MakeUploadList(wxWindow*) override { return nullptr; }
 };
 
 class RightViewTest : public ::testing::Test {
@@ -242,7 +241,6 @@ TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
   view_->SetFilePages(failing);
   view_->OpenAddress("12345");
   view_->StartSearch("movies");
-  Tabs().ShowServiceStatus();
   EXPECT_EQ(Tabs().GetPageCount(), 0);
   EXPECT_EQ(Tabs().SearchLocks().Size(), 0u);
   EXPECT_TRUE(view_->IsHomeMode());
@@ -252,6 +250,10 @@ TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
   view_->OpenAddress("12345");
   ASSERT_EQ(Tabs().GetPageCount(), 1);
   EXPECT_EQ(Tabs().FindPageIndex(Tabs().GetActivePage()), 0);
+  // The service status page is the program's own, whatever the files pages can make.
+  Tabs().ShowServiceStatus();
+  ASSERT_EQ(Tabs().GetPageCount(), 2);
+  EXPECT_TRUE(Tabs().GetActivePage()->IsListPage());
 }
 
 TEST_F(RightViewTest, RefusalsAndSensitiveKeywordsOpenNothing) {

@@ -44,6 +44,8 @@ ViewHost::ViewHost(ViewServices& s)
                  return true;
                },
                s.brocast,
+               s.answers,
+               s.listSort,
                &s.dialogs,
                &s.dialogs,
                nullptr} {

@@ -46,6 +46,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, Desk
             state_.skinType),
       remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
+      answers_(messages_,
+               [this](platform::MessageHandler handler) { return delivery_.CreateReceiver(std::move(handler)); }),
       ui_(loop),
       display_(*this),
       boxes_(ui_, display_),
@@ -65,6 +67,6 @@ void AppServices::SwitchSkin(const std::string& skinType) {
 }
 
 ViewContext AppServices::MakeViewContext(MainFrameHost& frame) {
-  return ViewContext{state_,  skin_,     colors_,   remote_, bridge_, boxes_, search_, kavel_,
-                     ipvane_, messages_, delivery_, *sound_, clock_,  frame,  launch_, brocast_};
+  return ViewContext{state_,    skin_,     colors_, remote_, bridge_, boxes_,  search_,  kavel_,   ipvane_,
+                     messages_, delivery_, *sound_, clock_,  frame,   launch_, brocast_, answers_, listSort_};
 }

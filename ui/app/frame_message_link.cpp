@@ -44,7 +44,7 @@ FrameMessageLink::~FrameMessageLink() {
 }
 
 void FrameMessageLink::Register(const RegisterFrameHandler& add) {
-  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, add);
+  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, services_.Answers(), add);
 }
 
 bool FrameMessageLink::OnTimer(int id) {
@@ -63,12 +63,11 @@ bool FrameMessageLink::OnTimer(int id) {
 }
 
 void FrameMessageLink::StartAdvertPages() {
-  StartAdvertWorker(
-      services_.State().programDir, AdvertFetchPlan(services_.Remote()),
-      // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
-      [](const std::string& url, const std::string& path) {
-        HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
-      });
+  StartAdvertWorker(services_.State().programDir, AdvertFetchPlan(services_.Remote()),
+                    // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
+                    [](const std::string& url, const std::string& path) {
+                      HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
+                    });
 }
 
 // ---- StatusWindows ----
@@ -161,15 +160,6 @@ void FrameMessageLink::SetUploadTexts(const std::string& rate, const std::string
     view->SetUploadRateText(rate);
     view->SetUploadCountText(count);
   }
-}
-
-void FrameMessageLink::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
-  if (CRightView* right = frame_.GetRightView()) right->UpdateServiceStatus(items, kind);
-}
-
-platform::HWND FrameMessageLink::DownloadListWindow() const {
-  const DownloadPane* view = frame_.GetDownloadView();
-  return view ? view->GetListHwnd() : 0;
 }
 
 bool FrameMessageLink::ServiceRunning() { return services_.Service().IsRunning(); }

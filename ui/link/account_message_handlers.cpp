@@ -138,14 +138,10 @@ void AccountMessageHandlers::OnSiteList(UserListKind kind, const std::string& te
   if (windows_.HasLeftView()) windows_.ShowUserList(kind, ParseUserInfoList(text));
 }
 
-void AccountMessageHandlers::OnRequestUserInfo(uint32_t sid, const std::string& text) {
-  const std::vector<UserInfoItem> users = ParseUserInfoList(text);
-  if (windows_.HasLeftView() && IsFriendsPageAnswer(sid, windows_.FriendsPageWindow())) {
-    windows_.AddRequestedUserInfo(users);
-    return;
-  }
-  if (sid == 0 || !platform::IsMessageReceiver(sid)) return;
-  platform::SendMessageA(sid, messages_[UiMessage::OnGetUserInfo], 0, PayloadParam(&users));
+bool AccountMessageHandlers::OnFriendsPageUserInfo(uint32_t sid, const std::string& text) {
+  if (!windows_.HasLeftView() || !IsFriendsPageAnswer(sid, windows_.FriendsPageWindow())) return false;
+  windows_.AddRequestedUserInfo(ParseUserInfoList(text));
+  return true;
 }
 
 void AccountMessageHandlers::OnAckFriend(const std::string& text) {

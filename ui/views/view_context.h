@@ -8,10 +8,12 @@
 
 #include "platform/clock.h"
 #include "platform/program_launcher.h"
+#include "ui/core/list_sort.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/sound_player.h"
 #include "ui/core/vorn_app_state.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
@@ -42,6 +44,10 @@ struct ViewContext {
   MainFrameHost& frame;
   platform::ProgramLauncher launch;  // starts outside programs (the desktop's opener)
   LibraryModule& brocast;            // the broadcast library (ui/link/broadcast_binding.h)
+  // Where a page registers for the answers to its requests (the id it sends with them).
+  AnswerRegistry& answers;
+  // The column sort all lists share: each sort of any list reverses the direction.
+  ListSortState& listSort;
   // The settings and About dialogs the menus open; null until the application hands an opener in
   // (nothing opens).
   DialogOpener* dialogs = nullptr;
