@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "common/command_words.h"
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/http_get.h"
 #include "common/log.h"
@@ -35,8 +37,8 @@ UpdaterPaths UpdaterPaths::ForService() {
   return paths;
 }
 
-Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, platform::Clock& clock,
-                 UpdaterPaths paths, std::function<void()> endService)
+Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, platform::Clock& clock, UpdaterPaths paths,
+                 std::function<void()> endService)
     : config_(config),
       ui_(ui),
       desktop_(desktop),
@@ -83,7 +85,7 @@ void Updater::UpdateRound() {
     return;
   }
   if (CheckVersion() && GetUpdateFiles() && DownUpdateFiles()) {
-    announced_ = ui_.SendToUI(XmlMakeElement("Cmd", "NewVersion"));
+    announced_ = ui_.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kNewVersion));
     Install();
   }
 }
@@ -108,7 +110,7 @@ void Updater::ReportLastHandOver() {
   }
   const std::string reason = GBK("新版本没有装上，自动更新失败");
   LogLine(reason);
-  ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated) + XmlMakeElement(answerfield::kErr, reason));
   history_.Record(last->version, UpdateHistory::Outcome::kReported);
 }
 
@@ -209,7 +211,8 @@ bool Updater::DownUpdateFiles() {
 }
 
 void Updater::AnnounceNewVersion() {
-  if (newVersion_.load() && !announced_.load()) announced_ = ui_.SendToUI(XmlMakeElement("Cmd", "NewVersion"));
+  if (newVersion_.load() && !announced_.load())
+    announced_ = ui_.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kNewVersion));
 }
 
 std::string Updater::NewVersionText() const {
@@ -244,5 +247,5 @@ void Updater::Refuse(const std::string& reason) {
   }
   if (!version.empty()) history_.Record(version, UpdateHistory::Outcome::kRefused);
   LogLine(reason);
-  ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated) + XmlMakeElement(answerfield::kErr, reason));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -72,7 +73,8 @@ bool Updater::Install() {
     return false;
   }
   switch (CloseDesktopProgram()) {
-    case Closing::kClosed: break;
+    case Closing::kClosed:
+      break;
     case Closing::kStillRunning:
       RemoveTree(staging);
       Refuse(GBK("1分钟内没有close window，自动更新失败"));
@@ -88,7 +90,7 @@ bool Updater::Install() {
     Refuse(GBK("无法启动安装程序，自动更新失败"));
     return false;
   }
-  ui_.SendToUI(XmlMakeElement("Cmd", "Updated"));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated));
   LogLine(GBK("vorn即将重起以完成自动更新"));
   work.unlock();
   endService_();
@@ -97,7 +99,8 @@ bool Updater::Install() {
 
 Updater::Closing Updater::CloseDesktopProgram() {
   if (!desktop_.Running()) return Closing::kClosed;
-  const std::string notice = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
+  const std::string notice = XmlMakeElement(answerfield::kCmd, answerword::kClose) +
+                             XmlMakeElement(answerfield::kText, GBK("vorn即将重起以完成自动更新"));
   // A program between two links is asked as soon as its next link is up.
   bool asked = desktop_.AskToClose(notice);
   platform::Clock& clock = clock_;
@@ -125,8 +128,7 @@ void Updater::RemoveFiles(const std::vector<UpdateFile>& files) const {
   for (const UpdateFile& file : files) platform::RemoveFile(UpdateFolder() + file.name);
 }
 
-bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative,
-                        std::string& reason) {
+bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative, std::string& reason) {
   for (const UpdateFile& file : files) {
     std::string archive;
     if (!platform::NativePath(UpdateFolder() + file.name, archive)) return false;
@@ -152,10 +154,10 @@ bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string&
 
 bool Updater::StartInstaller(const std::string& stagingNative) {
   // It waits for this process to end, so it must outlive it.
-  const pid_t pid = platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from",
-                                            stagingNative, "--to", paths_.programFiles, "--restart",
-                                            paths_.serviceProgram},
-                                           {true, false});
+  const pid_t pid =
+      platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from", stagingNative,
+                              "--to", paths_.programFiles, "--restart", paths_.serviceProgram},
+                             {true, false});
   if (pid < 0) LogPrintf("cannot start the installing program %s", paths_.installer.c_str());
   return pid >= 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -20,15 +21,18 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 
 std::string SessionItem(const UploadStatusItem& row) {
   return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", row.fileName) + XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement("FILENAME", row.fileName) +
+         XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
          XmlMakeElement("CONNECTTIME", ConnectTimeText(row.connectSeconds)) +
          XmlMakeElement("SPEED", SpeedText(row.speed)) + XmlMakeElement("UPSIZE", UIntToString(row.sizeKB));
 }
 
 std::string QueueItem(const UploadStatusItem& row, uint32_t place) {
   return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", "") + XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
-         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) + XmlMakeElement("SPEED", LevelText(static_cast<int32_t>(row.level)));
+         XmlMakeElement("FILENAME", "") +
+         XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) +
+         XmlMakeElement("SPEED", LevelText(static_cast<int32_t>(row.level)));
 }
 
 // The "ITEMS" element of the rows that list gives; a failure keeps the items formatted before it.
@@ -37,7 +41,8 @@ std::string Items(List list, Format format) {
   std::string items;
   try {
     const std::vector<UploadStatusItem> rows = list();
-    for (size_t i = 0; i < rows.size(); ++i) items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
+    for (size_t i = 0; i < rows.size(); ++i)
+      items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
   } catch (const std::exception& e) {
     LogPrintf("AdminSession: the serving status failed: %s", e.what());
   }
@@ -64,11 +69,11 @@ void RegisterUploadCommands(CommandTable& table, UploadSessionControl& sessions,
   table.Register(cmdword::kGetFtpStatus, [&sessions](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return sessions.ListSessions(); },
                                     [](const UploadStatusItem& row, uint32_t) { return SessionItem(row); });
-    reply.Send(SidElement(command) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
+    reply.Send(SidElement(command) + XmlMakeElement(answerfield::kCmd, answerword::kFtpStatus) + items);
   });
   table.Register(cmdword::kGetQueueStatus, [&queue](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return queue.ListEntries(); }, QueueItem);
-    std::string answer = XmlMakeElement("Cmd", "QUEUESTATUS");
+    std::string answer = XmlMakeElement(answerfield::kCmd, answerword::kQueueStatus);
     answer += SentSidElement(command);
     reply.Send(answer + items);
   });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -148,7 +149,8 @@ void HeartbeatSession::OnChangeIP(const std::string& text) {
 
   OutgoingMessage notice;
   notice.toUid = 0;
-  notice.content = XmlMakeElement("UID", UIntToString(copy.UserId())) + XmlMakeElement("Port", UShortToString(copy.Port()));
+  notice.content =
+      XmlMakeElement("UID", UIntToString(copy.UserId())) + XmlMakeElement("Port", UShortToString(copy.Port()));
   notice.msgType = "MyPort";
   notice.address = identity_.GetFunctionAddress();
   notice.relay = true;
@@ -196,7 +198,9 @@ void HeartbeatSession::OnStateList(const std::string& stateList) {
     request.msgType = "ToSvr";
     directory_.SendToUser(request);
   }
-  if (!changes.empty()) links_.ui.SendToUI(XmlMakeElement("Cmd", "STATELIST") + XmlMakeElement("STATELIST", changes));
+  if (!changes.empty())
+    links_.ui.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kStateList) +
+                       XmlMakeElement(answerword::kStateList, changes));
 }
 
 uint32_t HeartbeatSession::ReportedState(uint32_t uid) {

@@ -1,5 +1,6 @@
 #include "service/transfer/download_task.h"
 
+#include "common/answer_words.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
@@ -97,7 +98,7 @@ std::string ReqQueueText(uint16_t level) {
 }
 
 std::string TaskOverText(const std::string& localPath, TaskState state, const std::string& reason) {
-  return XmlMakeElement("Cmd", "TASKOVER") + XmlMakeElement("LOCALPATH", localPath) +
+  return XmlMakeElement(answerfield::kCmd, answerword::kTaskOver) + XmlMakeElement("LOCALPATH", localPath) +
          XmlMakeElement("STATE", state == TaskState::kComplete ? "1" : "0") + XmlMakeElement("REASON", reason);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/link/service_state_handlers.h"
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
@@ -137,5 +138,5 @@ void ServiceStateHandlers::OnRestartGuardTimer() { frame_.restartGuard = false; 
 
 void ServiceStateHandlers::OnNewVersion(const std::string& text) {
   frame_.updatePending = true;
-  if (XmlGetValue(text, "Cmd") == "CLOSE") windows_.CloseForUpdate();
+  if (XmlGetValue(text, answerfield::kCmd) == answerword::kClose) windows_.CloseForUpdate();
 }
