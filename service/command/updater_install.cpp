@@ -73,8 +73,7 @@ bool Updater::Install() {
     return false;
   }
   switch (CloseDesktopProgram()) {
-    case Closing::kClosed:
-      break;
+    case Closing::kClosed: break;
     case Closing::kStillRunning:
       RemoveTree(staging);
       Refuse(GBK("1分钟内没有close window，自动更新失败"));
@@ -128,7 +127,8 @@ void Updater::RemoveFiles(const std::vector<UpdateFile>& files) const {
   for (const UpdateFile& file : files) platform::RemoveFile(UpdateFolder() + file.name);
 }
 
-bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative, std::string& reason) {
+bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative,
+                        std::string& reason) {
   for (const UpdateFile& file : files) {
     std::string archive;
     if (!platform::NativePath(UpdateFolder() + file.name, archive)) return false;
@@ -154,10 +154,10 @@ bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string&
 
 bool Updater::StartInstaller(const std::string& stagingNative) {
   // It waits for this process to end, so it must outlive it.
-  const pid_t pid =
-      platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from", stagingNative,
-                              "--to", paths_.programFiles, "--restart", paths_.serviceProgram},
-                             {true, false});
+  const pid_t pid = platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from",
+                                            stagingNative, "--to", paths_.programFiles, "--restart",
+                                            paths_.serviceProgram},
+                                           {true, false});
   if (pid < 0) LogPrintf("cannot start the installing program %s", paths_.installer.c_str());
   return pid >= 0;
 }

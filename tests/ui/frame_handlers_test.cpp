@@ -342,8 +342,7 @@ TEST_F(FrameHandlersTest, LogInAnswers) {
 }
 
 TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProfile) {
-  std::ofstream(home_ / "config.xml") << "<Configuration>\n"
-                                      << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
+  std::ofstream(home_ / "config.xml") << "<Configuration>\n" << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
   std::filesystem::create_directories(home_ / "UserInfo");
   std::ofstream(home_ / "UserInfo/tmp_reg.vrx") << "profile";
   Register("", 80001);

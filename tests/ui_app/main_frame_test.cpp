@@ -348,8 +348,7 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == wxRect(10, 20, 1260, 1000); }));
   frame.RunCommand(kCmdDefaultSize);
   const wxRect expected(defaults.left, defaults.top, defaults.right, defaults.bottom);
-  EXPECT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == expected; }))
-      << "now " << frame.GetScreenRect().width;
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == expected; })) << "now " << frame.GetScreenRect().width;
   EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top));
   EXPECT_FALSE(services_->State().fit.fitted);
 

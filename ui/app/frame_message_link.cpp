@@ -63,11 +63,12 @@ bool FrameMessageLink::OnTimer(int id) {
 }
 
 void FrameMessageLink::StartAdvertPages() {
-  StartAdvertWorker(services_.State().programDir, AdvertFetchPlan(services_.Remote()),
-                    // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
-                    [](const std::string& url, const std::string& path) {
-                      HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
-                    });
+  StartAdvertWorker(
+      services_.State().programDir, AdvertFetchPlan(services_.Remote()),
+      // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
+      [](const std::string& url, const std::string& path) {
+        HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
+      });
 }
 
 // ---- StatusWindows ----
