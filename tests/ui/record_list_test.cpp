@@ -181,6 +181,43 @@ TEST(RecordListTest, ARowWhoseSortedTextStaysKeepsItsPlaceAmongEqualOnes) {
   EXPECT_EQ(Shown(list), (std::vector<uint32_t>{1, 3, 2, 4}));
 }
 
+// The numbers a numeric sort reads from its column are kept between updates: a row's number is
+// read again when its text changes, when its handle goes to a new row and when another sort
+// comes into force.
+TEST(RecordListTest, KeptSortNumbersFollowChangedTextsReusedRowsAndNewSorts) {
+  ListModel model;
+  RecordList<Task, TaskId> list(model, TaskColumns(), IdOf);
+  std::vector<Task> tasks;
+  for (uint32_t n = 1; n <= 30; ++n)
+    tasks.push_back({n, "t", static_cast<int32_t>(n % 7), (n * 7919u) % 4096u * 1024u});
+  list.Put(tasks);
+  ListSortState state;
+  ASSERT_TRUE(list.SortByColumn(state, 2));  // size, ascending
+  list.Put({{4, "t", 0, 1u << 29}, {9, "t", 0, 1}});
+  ASSERT_TRUE(SortedBy(list, 2, false));
+
+  // Rows go and new ones take their handles, with sizes unlike those before.
+  ASSERT_EQ(list.RemoveIf([](const Task& t) { return t.number % 3 == 0; }), 10u);
+  std::vector<Task> fresh;
+  for (uint32_t n = 31; n <= 40; ++n) fresh.push_back({n, "t", static_cast<int32_t>(n % 5), (40 - n) * 3u});
+  list.Put(fresh);
+  EXPECT_TRUE(SortedBy(list, 2, false));
+  list.Put({{31, "t", 1, 3u << 29}, {5, "t", 1, 0}});
+  EXPECT_TRUE(SortedBy(list, 2, false));
+
+  // The sources column (integers) sorted descending, then sizes again: each keeps through updates.
+  state.descending = true;
+  ASSERT_TRUE(list.SortByColumn(state, 1));
+  list.Put({{32, "t", 99, 1}, {1, "t", -4, 1}, {41, "t", 3, 1}});
+  EXPECT_TRUE(SortedBy(list, 1, true));
+  EXPECT_EQ(list.IdAt(0), TaskId{32});
+  EXPECT_EQ(list.IdAt(model.RowCount() - 1), TaskId{1});
+  ASSERT_TRUE(list.SortByColumn(state, 2));  // ascending now
+  list.Put({{32, "t", 99, 1u << 31}, {41, "t", 3, 0}});
+  EXPECT_TRUE(SortedBy(list, 2, false));
+  EXPECT_EQ(list.IdAt(model.RowCount() - 1), TaskId{32});
+}
+
 TEST(RecordListTest, AHundredThousandRecordsTakeAThousandUpdatesSorted) {
   ListModel model;
   RecordList<Task, TaskId> list(model, TaskColumns(), IdOf);

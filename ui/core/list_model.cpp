@@ -283,15 +283,15 @@ void ListModel::DeleteRows(const std::vector<RowHandle>& handles) {
   Notify(ListChange::kRows);
 }
 
-bool ListModel::SetOrder(const std::vector<RowHandle>& handles) {
+bool ListModel::SetOrder(std::vector<RowHandle>& handles) {
   if (handles.size() != order_.size()) return false;
-  std::vector<uint8_t> seen(data_.size(), 0);
+  seen_.assign(data_.size(), 0);
   for (RowHandle slot : handles) {
-    if (slot >= data_.size() || seen[slot] || !LiveSlot(slot)) return false;
-    seen[slot] = 1;
+    if (slot >= data_.size() || seen_[slot] || !LiveSlot(slot)) return false;
+    seen_[slot] = 1;
   }
   if (handles == order_) return true;
-  order_ = handles;
+  order_.swap(handles);
   OrderChanged();
   Notify(ListChange::kRows);
   return true;

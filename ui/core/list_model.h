@@ -124,13 +124,19 @@ class ListModel {
   // Deletes the rows of the handles (handles of no row are passed over) in one pass.
   void DeleteRows(const std::vector<RowHandle>& handles);
   // Shows the rows in the order of the handles; false, with nothing changed, unless it holds
-  // every row's handle once. Keeps the sort in force: the caller keeps to it.
-  bool SetOrder(const std::vector<RowHandle>& handles);
+  // every row's handle once. Keeps the sort in force: the caller keeps to it. The vector is
+  // swapped in; what it holds afterwards is the caller's to use again.
+  bool SetOrder(std::vector<RowHandle>& handles);
 
   // The last sort's order while it holds (SortListByColumn sets it; Reorder and changes of the
   // columns end it).
   const ListSortOrder& SortInForce() const { return sortInForce_; }
-  void SetSortInForce(const ListSortOrder& order) { sortInForce_ = order; }
+  void SetSortInForce(const ListSortOrder& order) {
+    sortInForce_ = order;
+    ++sortCount_;
+  }
+  // How many sorts were put in force so far: a binding's keys of one sort are good while it stays.
+  uint64_t SortCount() const { return sortCount_; }
 
   // Holds back the observer's calls while it lives; it hears of one change of the rows at the
   // end when anything changed (a binding's update of many rows costs one repaint).
@@ -183,8 +189,10 @@ class ListModel {
   uint32_t focusSlot_ = kNoSlot;
   uint32_t anchorSlot_ = kNoSlot;
   ListSortOrder sortInForce_;
+  uint64_t sortCount_ = 0;
   // slot -> shown index (-1 for a free slot), valid while rowOfSlotValid_.
   mutable std::vector<int32_t> rowOfSlot_;
+  std::vector<uint8_t> seen_;  // SetOrder's marks, kept for the next
   mutable bool rowOfSlotValid_ = false;
   int batchDepth_ = 0;
   bool batchChanged_ = false;

@@ -59,6 +59,8 @@ double SortSizeValue(std::string_view text) {
   return static_cast<double>(SizeNumber(lower)) * scale;
 }
 
+int32_t SortIntegerValue(std::string_view text) { return StringToInt(std::string(text)); }
+
 int CompareSortSizes(double a, double b) {
   if (std::fabs(a - b) < 1) return 0;
   return a < b ? -1 : 1;
@@ -95,7 +97,7 @@ bool SortListByColumn(ListModel& model, ListSortState& state, int column, int ki
         });
   } else if (kind == kSortInteger) {
     model.SortByKeys(
-        column, [](std::string_view text) { return StringToInt(std::string(text)); },
+        column, [](std::string_view text) { return SortIntegerValue(text); },
         [descending](int32_t a, int32_t b) { return descending ? b < a : a < b; });
   } else if (kind == kSortSize) {
     model.SortByKeys(

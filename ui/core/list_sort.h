@@ -4,6 +4,7 @@
 // direction, so the first sort is ascending and the next one, of whatever column of whichever
 // list, descending.
 
+#include <cstdint>
 #include <string_view>
 
 class ListModel;
@@ -22,6 +23,8 @@ int CompareSortTexts(std::string_view a, std::string_view b);
 // multiplies the 32-bit floating-point number before it by 1,024, 1,048,576 or 1,073,741,824;
 // any other last letter (the unit "b") is dropped; a text that ends in a digit is read whole.
 double SortSizeValue(std::string_view text);
+// An integer text as StringToInt reads it (a leading signed decimal number, 0 for none).
+int32_t SortIntegerValue(std::string_view text);
 // Sizes that differ by less than 1 are equal.
 int CompareSortSizes(double a, double b);
 

@@ -167,23 +167,38 @@ class RecordList {
 
   // Puts the moved rows where the sort wants them: the other rows keep their order (they are in
   // sorted order already), each moved row goes after the last row that does not sort after it.
+  // Numbers of integer and size columns are read once per row and kept while the sort stays.
   void Place(const ListSortOrder& sort, std::vector<Handle>& moved) {
     if (!sort.Active() || moved.empty()) return;
-    std::sort(moved.begin(), moved.end());
-    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-    const auto less = [&](Handle a, Handle b) {
-      return SortTextLess(sort.kind, sort.descending, model_.TextOf(a, sort.column), model_.TextOf(b, sort.column));
-    };
-    std::vector<Handle> rest;
-    rest.reserve(model_.Handles().size());
-    for (Handle handle : model_.Handles()) {
-      if (!std::binary_search(moved.begin(), moved.end(), handle)) rest.push_back(handle);
+    const std::vector<Handle>& handles = model_.Handles();
+    std::vector<uint8_t>& isMoved = isMoved_;
+    isMoved.resize(bySlot_.size(), 0);
+    size_t count = 0;
+    for (Handle handle : moved) {
+      if (!isMoved[handle]) moved[count++] = handle;
+      isMoved[handle] = 1;
     }
+    moved.resize(count);
+    PrepareKeys(sort, moved);
+    const auto less = [&](Handle a, Handle b) {
+      if (sort.kind == kSortText)
+        return SortTextLess(kSortText, sort.descending, model_.TextOf(a, sort.column), model_.TextOf(b, sort.column));
+      const double x = KeyOf(a, sort);
+      const double y = KeyOf(b, sort);
+      const int order = sort.kind == kSortSize ? CompareSortSizes(x, y) : (x < y ? -1 : (y < x ? 1 : 0));
+      return (sort.descending ? -order : order) < 0;
+    };
+    std::vector<Handle>& rest = rest_;
+    rest.clear();
+    for (Handle handle : handles) {
+      if (!isMoved[handle]) rest.push_back(handle);
+    }
+    for (Handle handle : moved) isMoved[handle] = 0;
     // Moved rows of equal texts keep the order they showed in.
     std::sort(moved.begin(), moved.end(), [&](Handle a, Handle b) { return model_.RowOf(a) < model_.RowOf(b); });
     std::stable_sort(moved.begin(), moved.end(), less);
-    std::vector<Handle> order;
-    order.reserve(model_.Handles().size());
+    std::vector<Handle>& order = order_;
+    order.clear();
     auto from = rest.begin();
     for (Handle handle : moved) {
       const auto to = std::upper_bound(from, rest.end(), handle, less);
@@ -193,6 +208,29 @@ class RecordList {
     }
     order.insert(order.end(), from, rest.end());
     model_.SetOrder(order);
+  }
+
+  // The numbers of the sort's column: all forgotten when another sort came into force, those of
+  // the moved rows (their texts changed, or they are new) in any case.
+  void PrepareKeys(const ListSortOrder& sort, const std::vector<Handle>& moved) {
+    if (sort.kind == kSortText) return;
+    if (keysOfSort_ != model_.SortCount()) {
+      keysOfSort_ = model_.SortCount();
+      std::fill(keyKnown_.begin(), keyKnown_.end(), 0);
+    }
+    if (keys_.size() < bySlot_.size()) {
+      keys_.resize(bySlot_.size());
+      keyKnown_.resize(bySlot_.size(), 0);
+    }
+    for (Handle handle : moved) keyKnown_[handle] = 0;
+  }
+  double KeyOf(Handle handle, const ListSortOrder& sort) {
+    if (keyKnown_[handle]) return keys_[handle];
+    const std::string_view text = model_.TextOf(handle, sort.column);
+    const double key = sort.kind == kSortSize ? SortSizeValue(text) : static_cast<double>(SortIntegerValue(text));
+    keys_[handle] = key;
+    keyKnown_[handle] = 1;
+    return key;
   }
 
   template <typename Gone>
@@ -223,4 +261,11 @@ class RecordList {
   const IdOf idOf_;
   std::unordered_map<RowId, Handle, Hash> ids_;
   std::vector<std::optional<Record>> bySlot_;  // a row's record by its handle
+  std::vector<double> keys_;                   // by handle: the number of the sort's column
+  std::vector<uint8_t> keyKnown_;              // by handle: keys_ holds it
+  uint64_t keysOfSort_ = 0;                    // the sort (ListModel::SortCount) the keys are of
+  // Place's working room, kept for the next update.
+  std::vector<uint8_t> isMoved_;
+  std::vector<Handle> rest_;
+  std::vector<Handle> order_;
 };
