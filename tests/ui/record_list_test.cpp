@@ -179,6 +179,17 @@ TEST(RecordListTest, ARowWhoseSortedTextStaysKeepsItsPlaceAmongEqualOnes) {
   ASSERT_TRUE(model.Reorder({2, 1, 0}));
   list.Put(Task{4, "aaa", 4, 4});
   EXPECT_EQ(Shown(list), (std::vector<uint32_t>{1, 3, 2, 4}));
+
+  // Rows that move to equal texts in one update keep the order they showed in, whatever the
+  // order of the update.
+  ListModel other;
+  RecordList<Task, TaskId> moved(other, TaskColumns(), IdOf);
+  moved.Put({{1, "a", 0, 0}, {2, "c", 0, 0}, {3, "c", 0, 0}, {4, "e", 0, 0}});
+  ListSortState ascending;
+  moved.SortByColumn(ascending, 0);
+  ASSERT_EQ(Shown(moved), (std::vector<uint32_t>{1, 2, 3, 4}));
+  moved.Put({{4, "d", 0, 0}, {1, "d", 0, 0}});
+  EXPECT_EQ(Shown(moved), (std::vector<uint32_t>{2, 3, 1, 4}));
 }
 
 // The numbers a numeric sort reads from its column are kept between updates: a row's number is

@@ -188,14 +188,19 @@ class RecordList {
       const int order = sort.kind == kSortSize ? CompareSortSizes(x, y) : (x < y ? -1 : (y < x ? 1 : 0));
       return (sort.descending ? -order : order) < 0;
     };
+    // The moved rows are taken in the order they show, so those of equal texts keep it.
     std::vector<Handle>& rest = rest_;
     rest.clear();
+    size_t shown = 0;
     for (Handle handle : handles) {
-      if (!isMoved[handle]) rest.push_back(handle);
+      if (isMoved[handle]) {
+        isMoved[handle] = 0;
+        moved[shown++] = handle;
+      } else {
+        rest.push_back(handle);
+      }
     }
-    for (Handle handle : moved) isMoved[handle] = 0;
-    // Moved rows of equal texts keep the order they showed in.
-    std::sort(moved.begin(), moved.end(), [&](Handle a, Handle b) { return model_.RowOf(a) < model_.RowOf(b); });
+    moved.resize(shown);  // every moved row shows: Put adds rows and removes none
     std::stable_sort(moved.begin(), moved.end(), less);
     std::vector<Handle>& order = order_;
     order.clear();
