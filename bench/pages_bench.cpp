@@ -7,7 +7,7 @@
 //     (CSkinTreeCtrl over its TreeModel) and one screen painted on the display; the reference is
 //     the toolkit's tree (wxTreeCtrl) with the same nodes.
 // Every screen is painted through GTK's own drawing of the widget into a bitmap, as list_bench
-// does (the widget's paint handler runs inside it).
+// does (the widget's paint handler runs inside it); a tree after the window's pending layout.
 //     pages_bench [records] [rounds]     (defaults 100000, 7)
 // Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 
@@ -128,6 +128,15 @@ double DrawWidgetMs(GtkWidget* widget) {
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return ms;
+}
+
+// Lays out what changed sizes in the window (a tree that shows or hides its bars asks for it;
+// GTK draws nothing of a widget still waiting for its size), then draws the window.
+double LayOutAndPaintMs(wxWindow* top, wxWindow* window) {
+  const auto start = bench::SteadyClock::now();
+  gtk_container_check_resize(GTK_CONTAINER(top->GetHandle()));
+  const double layout = Ms(start);
+  return layout + DrawWidgetMs(window->GetHandle());
 }
 
 // The toolkit's list is drawn by its children (the header and the rows' window).
@@ -297,7 +306,7 @@ int main(int argc, char** argv) {
       for (TreeNodeId folder : std::vector<TreeNodeId>(model.Children(kTreeRoot)))
         model.Expand(folder, TreeNotify::kQuiet);
       treeBuild.Add(Ms(start));
-      treePaint.Add(PaintMs(tree));
+      treePaint.Add(LayOutAndPaintMs(frame, tree));
       treeTotal.Add(Ms(start));
       if (treePaints == paintsBefore) std::fprintf(stderr, "the skinned tree did not paint\n");
       if (round == 0) out.Figure("tree_nodes", static_cast<double>(model.Count()), 0);
@@ -317,7 +326,7 @@ int main(int argc, char** argv) {
           [&](const wxTreeItemId& parent, const std::string& text) { theirTree->AppendItem(parent, ToWx(text)); });
       for (const wxTreeItemId& folder : folders) theirTree->Expand(folder);
       theirTreeBuild.Add(Ms(start));
-      theirTreePaint.Add(PaintMs(theirTree));
+      theirTreePaint.Add(LayOutAndPaintMs(frame, theirTree));
       theirTreeTotal.Add(Ms(start));
       if (theirTreePaints == paintsBefore) std::fprintf(stderr, "the toolkit's tree did not paint\n");
       Settle();
