@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
@@ -71,6 +72,6 @@ void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
     downloads.ReadSnapshot([&states](const std::vector<DownloadStateRecord>& records) {
       for (const DownloadStateRecord& record : records) states += XmlMakeElement("ONESTATE", OneState(record));
     });
-    reply.Send(XmlMakeElement("Cmd", "DOWNLOADSTATE") + XmlMakeElement("DSTATES", states));
+    reply.Send(XmlMakeElement(answerfield::kCmd, answerword::kDownloadState) + XmlMakeElement("DSTATES", states));
   });
 }

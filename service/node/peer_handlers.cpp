@@ -1,5 +1,7 @@
 #include "service/node/peer_handlers.h"
 
+#include "common/command_words.h"
+#include "common/answer_words.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -48,8 +50,8 @@ void PeerHandlers::Stop() {
 }
 
 void PeerHandlers::NotifyUI(uint32_t sender, const std::string& message) {
-  links_.ui.SendToUI(XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", UIntToString(sender)) +
-                     XmlMakeElement("MSG", message));
+  links_.ui.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kRelayMessage) +
+                     XmlMakeElement(answerfield::kUid, UIntToString(sender)) + XmlMakeElement("MSG", message));
 }
 
 void PeerHandlers::ReplyToSource(const PeerMessage& m, const std::string& content, const std::string& type) {

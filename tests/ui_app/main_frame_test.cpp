@@ -35,6 +35,7 @@
 #include "ui/views/file_pages.h"
 #include "ui/skin/link_static.h"
 #include "ui/views/service_settings_dlg.h"
+#include "ui/views/service_status_page.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
 #include "ui/app/frame_commands.h"
@@ -373,45 +374,10 @@ TEST_F(MainFrameTest, TheUpdateCloseShowsNoBoxAskedForBeforeIt) {
   EXPECT_FALSE(box.Seen()) << "a box opened after the close";
 }
 
-// File pages whose upload list records what reaches it.
-struct UploadsSeen {
-  std::vector<std::pair<int, size_t>> updates;  // kind, number of items
-};
-class RecordingUploads : public wxWindow, public UploadListPane {
- public:
-  RecordingUploads(wxWindow* page, UploadsSeen& seen) : wxWindow(page, wxID_ANY), seen_(seen) {}
-  wxWindow* GetWindow() override { return this; }
-  void GoBack() override {}
-  void GoForward() override {}
-  void Refresh() override {}
-  void ReloadSkin() override {}
-  void UpdateConnections(const std::vector<UploadItem>& items, int kind) override {
-    seen_.updates.emplace_back(kind, items.size());
-  }
-
- private:
-  UploadsSeen& seen_;
-};
-class RecordingPages : public FilePages {
- public:
-  explicit RecordingPages(UploadsSeen& seen) : seen_(seen) {}
-  DirListPane* MakeDirList(wxWindow*, const std::string&) override { return nullptr; }
-  SearchResultPane* MakeSearchResults(wxWindow*, const SearchQuery&, SearchKey) override { return nullptr; }
-  UploadListPane* MakeUploadList(wxWindow* page) override { return new RecordingUploads(page, seen_); }
-
- private:
-  UploadsSeen& seen_;
-};
-
 // What the service and the broadcast server tell reaches the views: the online count and the
 // introduction line in the bottom bar, the posted online report in a hidden tab of the right
 // view, the upload states on the service-status page while it is shown.
 TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
-  // File pages of the test's own, handed to the main window as the program hands its makers.
-  static UploadsSeen seen;
-  static RecordingPages pages(seen);
-  seen = {};
-  windows_.filePages = &pages;
   CMainFrame& frame = *MakeFrame();
   const UiMessageTable& messages = services_->Messages();
   const platform::HWND to = frame.GetMessageHandle();
@@ -440,17 +406,24 @@ TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
   EXPECT_FALSE(tabs.GetPage(0)->IsShown());
   EXPECT_TRUE(frame.GetRightView()->IsHomeMode());
 
-  // The upload states reach the status page only while it is shown.
+  // The upload states reach the status page (through the answer registry) only while it shows.
   const std::string uploads =
       "<ITEMS><ITEM><UID>10002</UID><IP>127.0.0.1</IP><FILENAME>a.mp3</FILENAME><UPSIZE>3</UPSIZE></ITEM>"
       "<ITEM><UID>10003</UID><IP>127.0.0.1</IP><FILENAME>b.mp3</FILENAME><UPSIZE>5</UPSIZE></ITEM></ITEMS>";
   platform::SendMessageA(to, messages[UiMessage::GetFtpStatus], 0, PayloadParam(&uploads));
-  EXPECT_TRUE(seen.updates.empty());
   frame.GetRightView()->ShowServiceStatus();
+  auto* statusPage = dynamic_cast<CServiceStatusPage*>(tabs.GetActivePage()->GetUploadList());
+  ASSERT_NE(statusPage, nullptr);
+  const ListModel& rows = statusPage->GetList()->Model();
+  EXPECT_EQ(rows.RowCount(), 0) << "the answer before the page showed";
+  ASSERT_TRUE(driver_.RunUntil([&] { return statusPage->IsShownOnScreen(); }));
   platform::SendMessageA(to, messages[UiMessage::GetFtpStatus], 0, PayloadParam(&uploads));
   const std::string queue = "<ITEMS><ITEM><UID>10004</UID><IP>127.0.0.1</IP></ITEM></ITEMS>";
   platform::SendMessageA(to, messages[UiMessage::GetQueueStatus], 0, PayloadParam(&queue));
-  EXPECT_EQ(seen.updates, (std::vector<std::pair<int, size_t>>{{0, 2}, {1, 1}}));
+  ASSERT_EQ(rows.RowCount(), 3);
+  EXPECT_EQ(rows.Text(0, 1), "10002");
+  EXPECT_EQ(rows.Text(1, 3), "b.mp3");
+  EXPECT_EQ(rows.Text(2, 0), GBK("排队"));
   EXPECT_FALSE(tabs.GetActivePage()->IsPostPage()) << "the status page closed the post page";
 
   // A broadcast pop-up still up goes with the main window (else the program would not end).

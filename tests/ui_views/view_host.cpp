@@ -50,7 +50,9 @@ ViewHost::ViewHost(ViewServices& s)
                s.dialogs,
                s.dialogs,
                s.leftPages,
-               s.filePages} {
+               s.filePages,
+               s.answers,
+               s.listSort} {
   top_ = new CVornView(this, context_);
   left_ = new CLeftView(this, context_);
   right_ = new RecordingRightView(this, context_, calls_);

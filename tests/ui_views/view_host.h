@@ -130,6 +130,9 @@ struct ViewServices {
   LibraryModule brocast;
   UiMessageTable messages;
   UiThreadDelivery delivery;
+  AnswerRegistry answers{messages,
+                         [this](platform::MessageHandler h) { return delivery.CreateReceiver(std::move(h)); }};
+  ListSortState listSort;
   SilentSound sound;
   platform::Clock clock;
   RecordingDialogs dialogs;

@@ -52,6 +52,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       skin_(LoadedSkin(state_, programDir, installDir, desktop, colors_, failure)),
       remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
+      answers_(messages_,
+               [this](platform::MessageHandler handler) { return delivery_.CreateReceiver(std::move(handler)); }),
       ui_(loop),
       display_(*this),
       boxes_(ui_, display_),
@@ -92,5 +94,7 @@ ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes,
                      dialogs,
                      makers.pageDialogs,
                      makers.leftPages,
-                     makers.filePages};
+                     makers.filePages,
+                     answers_,
+                     listSort_};
 }

@@ -3,10 +3,11 @@
 // window and dropped after the last event loop: the process-wide state read from the program
 // folder (the user's data), the skin from the install folder (the program's own files: colours,
 // the current skin folder, what a missing picture does), the remote settings, the delivery of
-// registered messages to windows, the message boxes, the bindings of the bridge, search, history
-// and IP location libraries, the sound player and the clock. MakeViewContext hands all of it,
-// with the main window, its panes and the openers and makers of the windows (ProgramWindows holds
-// them), to the views.
+// registered messages to windows, the registry that hands answers to the page that asked, the
+// sort state all lists share, the message boxes, the bindings of the bridge, search, history and
+// IP location libraries, the sound player and the clock. MakeViewContext hands all of it, with the
+// main window, its panes and the openers and makers of the windows (ProgramWindows holds them), to
+// the views.
 
 #include <memory>
 #include <string>
@@ -15,10 +16,12 @@
 
 #include "platform/clock.h"
 #include "ui/core/app_startup.h"
+#include "ui/core/list_sort.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/sound_player.h"
 #include "ui/core/vorn_app_state.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
@@ -62,6 +65,8 @@ class AppServices {
   ServiceLauncher& Service() { return *service_; }
   const UiMessageTable& Messages() const { return messages_; }
   UiThreadDelivery& Delivery() { return delivery_; }
+  AnswerRegistry& Answers() { return answers_; }
+  ListSortState& ListSort() { return listSort_; }
   UiThread& Ui() { return ui_; }
   SoundPlayer& Sound() { return *sound_; }
   platform::Clock& Clock() { return clock_; }
@@ -105,6 +110,8 @@ class AppServices {
   RemoteUISettings remote_;
   UiMessageTable messages_;
   UiThreadDelivery delivery_;
+  AnswerRegistry answers_;
+  ListSortState listSort_;
   WxUiThread ui_;
   SkinBoxDisplay display_;
   UiThreadMessageBoxes boxes_;

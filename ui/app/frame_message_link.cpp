@@ -50,7 +50,7 @@ void ClosePopupWithMainWindow(CNotifyPopupWnd* popup) {
 FrameMessageLink::~FrameMessageLink() { ClosePopupWithMainWindow(popup_.get()); }
 
 void FrameMessageLink::Register(const RegisterFrameHandler& add) {
-  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, add);
+  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, services_.Answers(), add);
 }
 
 bool FrameMessageLink::OnTimer(int id) {
@@ -168,15 +168,6 @@ void FrameMessageLink::SetUploadTexts(const std::string& rate, const std::string
     view->SetUploadRateText(rate);
     view->SetUploadCountText(count);
   }
-}
-
-void FrameMessageLink::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
-  if (CRightView* right = frame_.GetRightView()) right->UpdateServiceStatus(items, kind);
-}
-
-platform::HWND FrameMessageLink::DownloadListWindow() const {
-  const DownloadPane* view = frame_.GetDownloadView();
-  return view ? view->GetListHwnd() : 0;
 }
 
 bool FrameMessageLink::ServiceRunning() { return services_.Service().IsRunning(); }

@@ -71,8 +71,6 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   void ShowDownloadStates(const std::vector<DownloadStateItem>& states) override;
   void ShowTaskOver(const TaskOverInfo& info) override;
   void SetUploadTexts(const std::string& rate, const std::string& count) override;
-  void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) override;
-  platform::HWND DownloadListWindow() const override;
   bool ServiceRunning() override;
   void EndService() override;
   void StartService() override;

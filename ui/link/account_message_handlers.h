@@ -36,9 +36,9 @@ class AccountMessageHandlers {
   void OnFindNeighbor(uint32_t sid, const std::string& text);
   // "FindPublicIPUser", "FindGoodSite", "FindManagerSite".
   void OnSiteList(UserListKind kind, const std::string& text);
-  // "RequestUserInfo": the friends page's own answer stays with it; any other goes to the window
-  // the SID names as "OnGetUserInfo"; a SID that names no live window is dropped.
-  void OnRequestUserInfo(uint32_t sid, const std::string& text);
+  // "RequestUserInfo": the friends page's own answer goes to it (true); false for any other,
+  // which goes to the page that asked (the answer registry).
+  bool OnFriendsPageUserInfo(uint32_t sid, const std::string& text);
   void OnAckFriend(const std::string& text);
   void OnAckDescribe(const std::string& text);
   void OnChat(const std::string& text);

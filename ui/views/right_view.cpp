@@ -217,10 +217,6 @@ void CRightView::ShowServiceStatus() {
   if (tabs_) tabs_->ShowServiceStatus();
 }
 
-void CRightView::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
-  if (tabs_) tabs_->UpdateServiceStatus(items, kind);
-}
-
 void CRightView::ShowPageTitle(const std::string&) {}
 
 void CRightView::ReloadSkin() {

@@ -167,6 +167,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
       {"file_icons", MakeFileIconsWindow},
+      {"tree", MakeTreeWindow},
       {"splitter", MakeSplitterWindow},
       {"tab_row", MakeTabRowWindow},
       {"left_strip", MakeLeftStripWindow},
