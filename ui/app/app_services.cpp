@@ -92,5 +92,6 @@ ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes,
                      dialogs,
                      makers.pageDialogs,
                      makers.leftPages,
-                     makers.filePages};
+                     makers.filePages,
+                     makers.people};
 }

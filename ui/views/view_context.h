@@ -21,6 +21,7 @@
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/main_frame_host.h"
 
+class PeopleOpener;
 class DialogOpener;
 class FilePages;
 class LeftPageFactory;
@@ -49,4 +50,5 @@ struct ViewContext {
   PageDialogs& pageDialogs;          // the files and people dialogs
   LeftPageFactory& leftPages;        // builds the left view's pages
   FilePages& filePages;              // builds the contents of the tab strip's file pages
+  PeopleOpener& people;              // opens chat windows, the friend-notice pop-up, find users
 };
