@@ -70,7 +70,7 @@ TEST_F(ChatLogTest, TheWindowShowsTheLast51200BytesFromAWholeLine) {
   std::string chars;  // 96 bytes of double-byte characters
   for (int i = 0; i < 48; ++i) chars += GBK("聊");
   struct Case {
-    std::string line;  // without its line end
+    std::string line;   // without its line end
     size_t firstShown;  // of 1,000 lines
   };
   const std::vector<Case> cases = {

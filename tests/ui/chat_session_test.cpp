@@ -59,8 +59,7 @@ TEST_F(ChatLinesTest, ASentLineCarriesTheOwnNameIdAndTheClocksTimeAndTheTextAlon
   const time_t start = clock.WallSeconds();
   EXPECT_EQ(SentChatLine(me, clock.WallSeconds(), "a"), "nick1(1234) " + UtcText(start) + "\r\na\r\n");
   clock.Step(3 * 3600 * 1000 + 61 * 1000);
-  EXPECT_EQ(SentChatLine(me, clock.WallSeconds(), "a"),
-            "nick1(1234) " + UtcText(start + 3 * 3600 + 61) + "\r\na\r\n");
+  EXPECT_EQ(SentChatLine(me, clock.WallSeconds(), "a"), "nick1(1234) " + UtcText(start + 3 * 3600 + 61) + "\r\na\r\n");
 }
 
 TEST_F(ChatLinesTest, AReceivedLineIsBuiltFromTheMessageOrIgnored) {

@@ -54,8 +54,7 @@ TEST(FindUsersRulesTest, RowsMaskTheAddressByTheViewersLevel) {
   };
   // Shown levels 7 to 9 see three fields, 10 and above the whole address, below 7 two.
   const std::vector<Case> cases = {
-      {0, "10.20.*.*"},       {5, "10.20.*.*"},        {6, "10.20.30.*"},
-      {8, "10.20.30.*"},      {9, "10.20.30.40"},      {16, "10.20.30.40"},
+      {0, "10.20.*.*"}, {5, "10.20.*.*"}, {6, "10.20.30.*"}, {8, "10.20.30.*"}, {9, "10.20.30.40"}, {16, "10.20.30.40"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> row = FindUsersRow(bob, c.viewer);
@@ -79,7 +78,7 @@ TEST(FindUsersRulesTest, ColumnsCountsAndHomePages) {
   std::vector<std::string> titles;
   for (const FindUsersColumn& column : FindUsersColumns()) titles.push_back(column.title);
   EXPECT_EQ(titles, (std::vector<std::string>{GBK("vorn号"), GBK("站点主页"), GBK("昵称"), GBK("级别"), GBK("状态"),
-                                               " IP ", GBK("内网")}));
+                                              " IP ", GBK("内网")}));
   EXPECT_EQ(OnlineServersText(0), GBK("未知"));
   EXPECT_EQ(OnlineServersText(37), "37");
   EXPECT_EQ(UserHomePageAddress("http://web.example/", 12345, 678),

@@ -14,14 +14,14 @@ struct ChatButtonSizes {
 };
 
 struct ChatLayout {
-  PixelRect addFriend;     // also where the hidden information button stands
+  PixelRect addFriend;  // also where the hidden information button stands
   PixelRect browse;
   PixelRect conversation;  // empty in the input-only layout
   PixelRect input;
-  PixelRect log;           // the log button
+  PixelRect log;  // the log button
   PixelRect mode;
   PixelRect send;
-  PixelRect logPane;       // empty while the log is hidden
+  PixelRect logPane;  // empty while the log is hidden
 };
 
 // The height the log pane adds to the window when it is shown.

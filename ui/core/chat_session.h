@@ -18,20 +18,20 @@
 
 // The other user of a chat, as the opener knows him.
 struct ChatPeer {
-  uint32_t uid = 0;         // 0 when the opener has none (the first user information fills it)
-  std::string name;         // nickname, "" when the opener has none
-  std::string address;      // dotted IPv4 address; a placeholder when unknown
-  int32_t level = 0;        // stored level, 0 when unknown
-  int face = 0;             // face picture 0 to 84, or 88 for none
+  uint32_t uid = 0;     // 0 when the opener has none (the first user information fills it)
+  std::string name;     // nickname, "" when the opener has none
+  std::string address;  // dotted IPv4 address; a placeholder when unknown
+  int32_t level = 0;    // stored level, 0 when unknown
+  int face = 0;         // face picture 0 to 84, or 88 for none
 };
 
 // The user at this end, as the window reads him from the application.
 struct ChatViewer {
   uint32_t uid = 0;
   std::string nickname;
-  int32_t level = 0;            // stored level
-  std::string address;          // the own local address
-  std::string operatorPrefix;   // the first three fields of the operator's own network, "" for none
+  int32_t level = 0;           // stored level
+  std::string address;         // the own local address
+  std::string operatorPrefix;  // the first three fields of the operator's own network, "" for none
 };
 
 // A peer's answer to the version question (the broadcast library's "MYVERSION").

@@ -16,10 +16,10 @@
 enum class FindUsersMode { kNumber = 0, kNickname = 1 };
 
 struct FindUsersSearch {
-  bool send = false;   // false: show caption and message, send nothing
+  bool send = false;  // false: show caption and message, send nothing
   std::string caption;
   std::string message;
-  uint32_t uid = 0;    // BridgeFindUser's arguments
+  uint32_t uid = 0;  // BridgeFindUser's arguments
   std::string email;
   std::string name;
 };
