@@ -287,7 +287,7 @@ void CChatDlg::OnInputKey(wxKeyEvent& event) {
     return;
   }
   // Enter breaks the line in the input pane; the dialog never sees it as its default key.
-  event.DoAllowNextEvent();
+  input_->WriteText("\n");
 }
 
 void CChatDlg::OnLink(wxTextUrlEvent& event) {
