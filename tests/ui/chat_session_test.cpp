@@ -12,6 +12,7 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
+#include "ui/core/attention_limit.h"
 #include "ui/core/chat_layout.h"
 #include "ui/core/chat_session.h"
 #include "ui/core/user_names.h"
@@ -257,3 +258,14 @@ TEST(ChatLayoutTest, TheFourLayouts) {
 }
 
 }  // namespace
+
+// A flood of messages in the background asks the desktop for attention once per gap of the
+// clock, never blocking: the first at once, the rest only after the gap.
+TEST(ChatAttentionTest, AFloodAsksForAttentionOncePerGap) {
+  AttentionLimit limit(1500);
+  int asked = 0;
+  for (int64_t ms = 1000; ms < 1000 + 3000; ms += 10) asked += limit.Allow(ms) ? 1 : 0;
+  EXPECT_EQ(asked, 2) << "at 1000 and at 2500 ms";
+  EXPECT_FALSE(limit.Allow(3999));
+  EXPECT_TRUE(limit.Allow(4000));
+}
