@@ -37,6 +37,7 @@
 #include "ui/views/left_view.h"
 #include "ui/views/menu_bar_dlg.h"
 #include "ui/views/right_view.h"
+#include "ui/people/find_users_dlg.h"
 #include "ui/views/service_settings_dlg.h"
 #include "ui/views/system_settings_dlg.h"
 #include "ui/views/vorn_tab.h"
@@ -78,6 +79,7 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CAboutDlg*>(dialog)) return "about";
     if (dynamic_cast<CSystemSettingsDlg*>(dialog)) return "system settings";
     if (dynamic_cast<CServiceSettingsDlg*>(dialog)) return "service settings";
+    if (dynamic_cast<CFindUsersDlg*>(dialog)) return "find users";
     return "other";
   }
   std::set<wxDialog*> closing_;
@@ -182,7 +184,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32778, {NotBuilt(D::Wealth)}, CLeftView::kPersonal},
       // 好友
       {B, 32780, {}, CLeftView::kFriends},
-      {B, 32781, {NotBuilt(D::FindUsers)}},
+      {B, 32781, {"find users"}},
       {B, 32782, {NotBuilt(D::AddFriend)}},
       {B, 32900, {"box:" + NotBuiltYetText(WindowCalled(GBK("添加好友分组")))}, CLeftView::kFriends},
       // 内容
@@ -229,7 +231,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {S, 32893, {}, CLeftView::kFriends},
       {S, 32885, {NotBuilt(D::Wealth)}},
       {S, 32895, {}, CLeftView::kPersonal},
-      {S, 32892, {NotBuilt(D::FindUsers)}},
+      {S, 32892, {"find users"}},
       {S, 32886, {NotBuilt(D::AddFriend)}},
       {S, 32890, {NotBuilt(D::PersonalInfo)}},
       {S, 32894, {}, CLeftView::kShare},

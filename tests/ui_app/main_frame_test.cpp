@@ -41,6 +41,8 @@
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
+#include "ui/people/chat_dlg.h"
+#include "common/line_ends.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
 #include "tests/ui_app/screen_place.h"
 
@@ -519,6 +521,53 @@ TEST_F(MainFrameTest, TheServicesSettingAnswersReachTheOpenSettingsDialog) {
   EXPECT_TRUE(waited);
   EXPECT_EQ(app.config.maxConnection, 20u);
   EXPECT_EQ(app.config.vornPort, 31000);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A chat for a peer without a window waits with the tray blinking; the tray's double click opens
+// his chat window with it and the blinking stops; the next chat goes straight to that window
+// (no blinking), and closing the window keeps the conversation in the peer's log.
+TEST_F(MainFrameTest, AWaitingChatBlinksInTheTrayAndTheDoubleClickOpensItsWindow) {
+  CMainFrame& frame = *MakeFrame();
+  VornAppState& app = services_->State();
+  app.userId = 10001;
+  app.selfStatus.uid = 10001;
+  app.selfStatus.nickname = "alice";
+  const UiMessageTable& messages = services_->Messages();
+  const auto chatFromBob = [&](const std::string& text) {
+    const std::string message =
+        "<UID>10002</UID><MSG><MsgTp>Chat</MsgTp><Cnt>" + text + "</Cnt><Tm>2026.12.15 09:05:07</Tm></MSG>";
+    platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::Chat], 0, PayloadParam(&message));
+  };
+  CLeftView& left = *frame.GetLeftView();
+
+  chatFromBob("hello alice");
+  EXPECT_EQ(left.FindChatWindow(10002), nullptr);
+  EXPECT_TRUE(frame.IsTrayBlinking(1)) << "the new-message blink";
+  frame.Tray().DoubleClick();
+  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(10002));
+  ASSERT_NE(chat, nullptr) << "the double click opens bob's chat";
+  const wxWeakRef<wxWindow> alive(chat);
+  EXPECT_NE(chat->Session().Conversation().find("hello alice"), std::string::npos);
+  EXPECT_FALSE(frame.IsTrayBlinking(1));
+
+  chatFromBob("second");
+  EXPECT_NE(chat->Session().Conversation().find("second"), std::string::npos) << "straight to the open window";
+  EXPECT_FALSE(frame.IsTrayBlinking(1));
+
+  const std::string conversation = chat->Session().Conversation();
+  chat->Close();
+  ASSERT_TRUE(driver_.RunUntil([&] { return !alive; }));
+  EXPECT_EQ(left.FindChatWindow(10002), nullptr);
+  std::ifstream log(home_ / "Chat/10001/10002.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), LfToCrLf(conversation));
+  frame.DoClose();
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; }));
 }
 
 }  // namespace

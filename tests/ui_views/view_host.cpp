@@ -52,7 +52,8 @@ ViewHost::ViewHost(ViewServices& s)
                s.leftPages,
                s.filePages,
                s.answers,
-               s.listSort} {
+               s.listSort,
+               s.people} {
   top_ = new CVornView(this, context_);
   left_ = new CLeftView(this, context_);
   right_ = new RecordingRightView(this, context_, calls_);

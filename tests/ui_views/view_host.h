@@ -28,6 +28,7 @@
 #include "ui/views/left_view.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/pane_links.h"
+#include "ui/views/people_opener.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_context.h"
 #include "ui/views/vorn_view.h"
@@ -106,6 +107,26 @@ class RecordingBoxes : public MessageBoxSink {
   Calls& calls_;
 };
 
+// The people part's windows as asked for: the find-users dialog records its ProgramDialog number
+// as the other dialogs do.
+class RecordingPeople : public PeopleOpener {
+ public:
+  explicit RecordingPeople(Calls& calls) : calls_(calls) {}
+  ChatWindow* OpenChat(const ViewContext&, const ChatPeer& peer) override {
+    calls_.Add("chat " + std::to_string(peer.uid));
+    return nullptr;
+  }
+  void ShowFriendNotice(const ViewContext&, const std::string& caption, const std::string& notice) override {
+    calls_.Add("notice " + caption + "|" + notice);
+  }
+  void RunFindUsers(const ViewContext&, wxWindow*) override {
+    calls_.Add("dialog " + std::to_string(static_cast<int>(ProgramDialog::FindUsers)));
+  }
+
+ private:
+  Calls& calls_;
+};
+
 class SilentSound : public SoundPlayer {
  public:
   void Play(const std::string&) override {}
@@ -138,6 +159,7 @@ struct ViewServices {
   RecordingDialogs dialogs;
   LeftPagePlaceholders leftPages;
   FilePagesPlaceholder filePages;
+  RecordingPeople people{calls};
   std::vector<std::vector<std::string>> launched;  // what the launcher was asked to start
 };
 

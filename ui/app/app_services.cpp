@@ -96,5 +96,6 @@ ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes,
                      makers.leftPages,
                      makers.filePages,
                      answers_,
-                     listSort_};
+                     listSort_,
+                     makers.people};
 }

@@ -37,7 +37,8 @@ std::string IconFolder(const std::string& installDir) {
 }  // namespace
 
 FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers, TraySink* sink,
-                     std::function<void()> restore, std::function<void(int id)> command)
+                     std::function<void()> restore, std::function<void(int id)> command,
+                     std::function<void()> openWaiting)
     : owner_(owner),
       services_(services),
       host_(sink ? nullptr : [&] {
@@ -52,7 +53,8 @@ FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers
       sink_(sink ? sink : host_.get()),
       animator_(*sink_, timers, services.Clock()),
       restore_(std::move(restore)),
-      command_(std::move(command)) {}
+      command_(std::move(command)),
+      openWaiting_(std::move(openWaiting)) {}
 
 FrameTray::~FrameTray() = default;
 
@@ -61,6 +63,11 @@ const char* FrameTray::Kind() const { return host_ ? host_->Kind() : "sink"; }
 bool FrameTray::CanBringBack() const { return std::string_view(Kind()) != "none"; }
 
 void FrameTray::DoubleClick() {
+  if (animator_.IsBlinking(TrayAnimator::kNewMessage) || animator_.IsBlinking(TrayAnimator::kAddedAsFriend)) {
+    // The friends page starts the next item's blinking, or the plain look when none is left.
+    if (openWaiting_) openWaiting_();
+    return;
+  }
   animator_.SetTrayOnline(services_.State().loggedIn);
   restore_();
 }

@@ -16,6 +16,7 @@
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_panes.h"
 #include "ui/app/frame_tray.h"
+#include "ui/app/frame_waiting_messages.h"
 #include "ui/app/window_drag.h"
 #include "ui/core/own_status_line.h"
 #include "ui/core/reply_parsers.h"
@@ -76,7 +77,10 @@ CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySi
   pump_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PumpTimers(); });
   closeStep_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueCloseForUpdate(); });
   tray_ = std::make_unique<FrameTray>(
-      *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); });
+      *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); },
+      [this] {
+        if (left_) OpenWaitingMessages(context_, *left_);
+      });
   tray_->Animator().Add(app.settings.options.autoLogin != 0);
   if (IsWindowFittedToWorkArea(this)) {
     app.fit.fitted = true;
@@ -377,7 +381,10 @@ void CMainFrame::SetStatusText(const std::string& text) {
   if (top_) top_->SetStatusText(text);
 }
 
-void CMainFrame::StartTrayBlink(int kind) { tray_->Animator().StartTrayBlink(kind); }
+void CMainFrame::StartTrayBlink(int kind) {
+  if (!tray_->Animator().IsBlinking(kind)) LogDebug("Vorn: tray blinks (%d)\n", kind);
+  tray_->Animator().StartTrayBlink(kind);
+}
 bool CMainFrame::IsTrayBlinking(int kind) const { return tray_->Animator().IsBlinking(kind); }
 void CMainFrame::SetTrayOnline(bool online) { tray_->Animator().SetTrayOnline(online); }
 void CMainFrame::SetTrayTip(const std::string& tip) { tray_->Animator().SetTrayTip(tip); }

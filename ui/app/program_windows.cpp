@@ -17,10 +17,14 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
     : services_(services),
       filePages_(services.Skin(), services.Search()),
       pageDialogs_(services.Boxes()),
+      peopleAnswers_(services.Delivery(), services.Messages(), services.State().closing),
+      friendAdder_(services.Boxes()),
+      people_(peopleAnswers_, friendAdder_),
       makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(leftPages_)),
               Either(overrides.filePages, static_cast<FilePages&>(filePages_)),
               Either(overrides.downloadPane, static_cast<DownloadPaneMaker&>(downloadPane_)),
               Either(overrides.pageDialogs, static_cast<PageDialogs&>(pageDialogs_)),
-              Either(overrides.console, static_cast<ContentCheckConsole&>(console_))} {}
+              Either(overrides.console, static_cast<ContentCheckConsole&>(console_)),
+              Either(overrides.people, static_cast<PeopleOpener&>(people_))} {}
 
 CMainFrame* ProgramWindows::MakeMainFrame(TraySink* tray) { return new CMainFrame(services_, makers_, tray); }

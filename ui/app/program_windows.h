@@ -12,6 +12,9 @@
 #include <memory>
 
 #include "ui/app/app_services.h"
+#include "ui/people/chat_friend_adder.h"
+#include "ui/people/chat_answers.h"
+#include "ui/people/chat_window_opener.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/download_view_placeholder.h"
 #include "ui/views/file_pages_placeholder.h"
@@ -31,6 +34,7 @@ class ProgramWindows {
     DownloadPaneMaker* downloadPane = nullptr;
     PageDialogs* pageDialogs = nullptr;
     ContentCheckConsole* console = nullptr;
+    PeopleOpener* people = nullptr;
   };
 
   explicit ProgramWindows(AppServices& services);
@@ -50,5 +54,10 @@ class ProgramWindows {
   PageDialogsPlaceholder pageDialogs_;
   // The content-check console comes with the people windows; until then the key ends it at once.
   PlaceholderContentCheckConsole console_;
+  // The chat windows and the find-users dialog, with their answers by request id; the friend
+  // file's adder stands in until the friend file comes.
+  WindowMessageAnswers peopleAnswers_;
+  FriendAdderPlaceholder friendAdder_;
+  PeopleWindowOpener people_;
   WindowMakers makers_;
 };

@@ -4,7 +4,8 @@
 // wealth, find users, add friend, share folders, advanced search, the download properties of a
 // file). The files and people parts implement it; until they do, PageDialogsPlaceholder says
 // which window is not built yet. RunProgramDialog sends each ProgramDialog to whichever opener
-// builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
+// builds it (the settings and About boxes to DialogOpener, find users to PeopleOpener, the rest
+// to PageDialogs).
 
 #include <cstdint>
 

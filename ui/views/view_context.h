@@ -23,6 +23,7 @@
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/main_frame_host.h"
 
+class PeopleOpener;
 class DialogOpener;
 class FilePages;
 class LeftPageFactory;
@@ -55,4 +56,5 @@ struct ViewContext {
   AnswerRegistry& answers;
   // The column sort all lists share: each sort of any list reverses the direction.
   ListSortState& listSort;
+  PeopleOpener& people;              // opens chat windows, the friend-notice pop-up, find users
 };

@@ -14,6 +14,7 @@
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
+#include "ui/app/gallery/chat_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
 #include "ui/app/flash_dlg.h"
@@ -191,6 +192,11 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"not_built_yet", MakeNotBuiltYetBox},
       {"login_notice", MakeLoginNotice},
       {"skin_toolbar", MakeSkinToolBarWindow},
+      {"chat", MakeChatTwoPanes},
+      {"chat_input_only", MakeChatInputOnly},
+      {"chat_log", MakeChatTwoPanesLog},
+      {"chat_input_only_log", MakeChatInputOnlyLog},
+      {"find_users", MakeFindUsersDialog},
   };
   return windows;
 }
