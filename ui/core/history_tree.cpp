@@ -73,6 +73,7 @@ void HistoryTree::FillBranch(TreeNodeId branch, int number, const std::vector<Hi
   for (const HistoryEntry& entry : entries) {
     if (!entry.valid || TimeBranchOf(now, entry.time) != number) continue;
     const TreeNodeId node = model_.Append(branch, entry.text);
+    model_.SetToolTip(node, entry.text);  // a long path shows whole under the mouse
     model_.SetData(node, static_cast<uintptr_t>(static_cast<uint32_t>(entry.index)));
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <wx/dcclient.h>
+
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "ui/core/dialog_units.h"
@@ -9,6 +11,7 @@
 #include "ui/core/share_folder_rules.h"
 #include "ui/skin/browse_for_folder.h"
 #include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 #include "ui/views/left_view.h"
@@ -50,6 +53,18 @@ void CShareFolderDlg::AddButtons(wxPoint browse, wxPoint ok, wxPoint cancel) {
   cancel_ = AddPictureButton(this, wxID_CANCEL, cancelIn_, cancelOut_, cancel);
 }
 
+void CShareFolderDlg::AddHint(const std::string& text, int left, int top) {
+  wxStaticText* hint = AddDialogLabel(this, text, wxPoint(left, top), context_.skin.Colors()[kTextColor]);
+  // Wrapped between characters (the hints have no spaces to break at) to the dialog's width, as
+  // far from its right edge as from its left.
+  wxClientDC dc(hint);
+  dc.SetFont(hint->GetFont());
+  wxString wrapped;
+  for (const wxString& line : WrapText(dc, hint->GetLabel(), GetClientSize().x - 2 * left))
+    wrapped += (wrapped.empty() ? "" : "\n") + line;
+  hint->SetLabel(wrapped);
+}
+
 std::string CShareFolderDlg::FolderText() const {
   std::string text;
   return FieldText(folder_, text) ? text : std::string();
@@ -87,11 +102,10 @@ CAddShareDlg::CAddShareDlg(wxWindow* parent, ViewContext& context)
   AddRowLabel(this, GBK("实际路径"), DialogUnitsX(17), folderTop, kRowHeight, text);
   folder_ = new CSkinEdit(this, 1032, skin, ToWx(InHome("VornShare_2")), wxPoint(fieldLeft, folderTop),
                           wxSize(fieldWidth, kRowHeight), wxTE_DONTWRAP);
-  AddDialogLabel(this,
-                 GBK("1. 选择文件越多的目录，积分增加会越快，下载速度也会越快\n"
-                     "2. 删除目录，请选择菜单“共享”，选中目录，按Del 键即可。"),
-                 wxPoint(DialogUnitsX(17), folderTop + kRowHeight + 14), text);
   const wxSize client = GetClientSize();
+  AddHint(GBK("1. 选择文件越多的目录，积分增加会越快，下载速度也会越快\n"
+              "2. 删除目录，请选择菜单“共享”，选中目录，按Del 键即可。"),
+          DialogUnitsX(17), folderTop + kRowHeight + 14);
   const int buttonTop = client.y - 45;
   AddButtons(wxPoint(fieldLeft + fieldWidth + 8, folderTop + (kRowHeight - browseOut_.GetSize().y) / 2),
              wxPoint(client.x / 2 - 10 - okOut_.GetSize().x, buttonTop), wxPoint(client.x / 2 + 10, buttonTop));
@@ -145,10 +159,9 @@ CChangeShareDlg::CChangeShareDlg(wxWindow* parent, ViewContext& context)
   current_->SetSize(client.x - left - fieldLeft, -1);
   folder_ = new CSkinEdit(this, 1032, skin, ToWx(InHome("VornShare")), wxPoint(fieldLeft, folderTop),
                           wxSize(fieldWidth, kRowHeight), wxTE_DONTWRAP);
-  AddDialogLabel(this,
-                 GBK("1. 选择文件越多的目录，积分增加会越快，下载速度也会越快\n"
-                     "2. 删除共享目录，选择菜单“共享”，选中目录，按Del 键即可。"),
-                 wxPoint(left, folderTop + kRowHeight + 14), text);
+  AddHint(GBK("1. 选择文件越多的目录，积分增加会越快，下载速度也会越快\n"
+              "2. 删除共享目录，选择菜单“共享”，选中目录，按Del 键即可。"),
+          left, folderTop + kRowHeight + 14);
   const int buttonTop = client.y - 45;
   AddButtons(wxPoint(fieldLeft + fieldWidth + 8, folderTop + (kRowHeight - browseOut_.GetSize().y) / 2),
              wxPoint(client.x / 2 - 10 - okOut_.GetSize().x, buttonTop), wxPoint(client.x / 2 + 10, buttonTop));

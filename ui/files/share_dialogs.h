@@ -40,6 +40,8 @@ class CShareFolderDlg : public CSkinDialog {
   // The three picture buttons; browse at its place, OK and Cancel at theirs.
   void AddButtons(wxPoint browse, wxPoint ok, wxPoint cancel);
   void OnBrowse(const std::string& prompt);
+  // The two numbered hints under the fields.
+  void AddHint(const std::string& text, int left, int top);
   std::string FolderText() const;
   int Box(const std::string& caption, const std::string& text, int set);
   // The user's home folder (the broad-folder rule's measure).

@@ -9,6 +9,7 @@
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/gallery/files_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/bottom_bar_model.h"
@@ -115,6 +116,10 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"avatar_choice", MakeAvatarChoiceDialog},
       {"bug_report", MakeBugReportDialog},
       {"skin_toolbar", MakeSkinToolBarWindow},
+      {"share_page", MakeSharePageWindow},
+      {"add_share", MakeAddShareDialog},
+      {"change_share", MakeChangeShareDialog},
+      {"history_page", MakeHistoryPageWindow},
   };
   return windows;
 }
