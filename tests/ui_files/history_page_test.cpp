@@ -39,7 +39,8 @@ class HistoryWindow : public viewtest::ViewWindowTest {
     const auto now = static_cast<int32_t>(std::time(nullptr));
     testsupport::WriteBytes(files_ / "song.mp3", "m");
     history_.lists[HistoryKind::kDownloads] = {{0, now - 100, files_ / "song.mp3", true},
-                                               {1, now - 30 * 86400, files_ / "gone.zip", true}};
+                                               {1, now - 30 * 86400, files_ / "gone.zip", true},
+                                               {2, now - 30 * 86400, files_ / "gone-folder", true}};
     history_.lists[HistoryKind::kSearches] = {{0, now - 5, "movie", true}};
     frame_ = new wxFrame(nullptr, wxID_ANY, "history", wxPoint(60, 60), wxSize(240, 360), wxBORDER_NONE);
     page_ = new CHistoryPage(frame_, host_->Context(), history_);
@@ -70,14 +71,17 @@ TEST_F(HistoryWindow, TheMenuCommandsShowAKindAndARecordReopens) {
   const TreeNodeId today = model.Children(kTreeRoot)[0];
   const TreeNodeId older = model.Children(kTreeRoot)[3];
   ASSERT_EQ(model.Children(today).size(), 1u);
-  ASSERT_EQ(model.Children(older).size(), 1u);
+  ASSERT_EQ(model.Children(older).size(), 2u);
   EXPECT_EQ(page_->Tree().Title(), GBK("下载纪录"));
 
   page_->OpenRecord(model.Children(today)[0]);
   ASSERT_EQ(services_->launched.size(), 1u);
   EXPECT_EQ(services_->launched[0].back(), files_ / "song.mp3");
   page_->OpenRecord(model.Children(older)[0]);
-  EXPECT_EQ(boxes_, std::vector<std::string>{GBK("提示") + "|" + GBK("无法打开文件，您没有下载成功或者转移了该文件")});
+  page_->OpenRecord(model.Children(older)[1]);
+  EXPECT_EQ(boxes_, (std::vector<std::string>{
+                        GBK("提示") + "|" + GBK("无法打开文件，您没有下载成功或者转移了该文件"),
+                        GBK("提示") + "|" + GBK("无法打开该文件夹，您没有下载成功或者已经将该文件转移")}));
 
   // Delete marks the record by its position.
   page_->GetTree()->Model().Select(model.Children(older)[0]);

@@ -147,7 +147,11 @@ void CHistoryPage::OpenRecord(TreeNodeId node) {
     return;
   }
   if (!platform::FileExists(text)) {
-    ShowBox(GBK("提示"), GBK("无法打开文件，您没有下载成功或者转移了该文件"));
+    // Gone: a name without a "." after its last separator was a folder.
+    const size_t slash = text.rfind('/');
+    const bool folder = text.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
+    ShowBox(GBK("提示"), folder ? GBK("无法打开该文件夹，您没有下载成功或者已经将该文件转移")
+                                : GBK("无法打开文件，您没有下载成功或者转移了该文件"));
     return;
   }
   platform::OpenWithDesktop(text, context_.launch);
