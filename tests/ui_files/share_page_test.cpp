@@ -215,3 +215,19 @@ TEST_F(ShareWindows, TheChangeDialogAsksBeforeABroadFolderAndReportsAConfigWitho
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShareWindows, ThePageDialogsRunTheShareDialogsAndNoOther) {
+  EXPECT_FALSE(RunShareDialog(ProgramDialog::Login, nullptr, host_->Context()));
+  bool shown = false;
+  WhenShown<CChangeShareDlg> cancel([&](CChangeShareDlg* dialog) {
+    shown = true;
+    dialog->EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(RunShareDialog(ProgramDialog::ChangeShareRoot, nullptr, host_->Context()));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(services_->app.config.pubRoot, files_ / "root");  // cancelled: nothing changed
+}
+
+}  // namespace

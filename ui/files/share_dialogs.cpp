@@ -192,3 +192,17 @@ void CChangeShareDlg::OnOk() {
   context_.bridge.BridgeSetRoot(folder);
   EndModal(wxID_OK);
 }
+
+bool RunShareDialog(ProgramDialog dialog, wxWindow* parent, ViewContext& context) {
+  if (dialog == ProgramDialog::AddShareFolder) {
+    CAddShareDlg add(parent, context);
+    add.ShowModal();
+    return true;
+  }
+  if (dialog == ProgramDialog::ChangeShareRoot) {
+    CChangeShareDlg change(parent, context);
+    change.ShowModal();
+    return true;
+  }
+  return false;
+}

@@ -12,6 +12,7 @@
 
 #include <wx/stattext.h>
 
+#include "ui/core/program_dialogs.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
@@ -79,3 +80,8 @@ class CChangeShareDlg : public CShareFolderDlg {
   bool notifySharePage_ = true;
   wxStaticText* current_ = nullptr;
 };
+
+// Runs the add-share dialog (ProgramDialog::AddShareFolder) or the change-share dialog
+// (ChangeShareRoot) modally over parent; false, with nothing shown, for any other dialog. For the
+// page dialogs of the program's windows.
+bool RunShareDialog(ProgramDialog dialog, wxWindow* parent, ViewContext& context);
