@@ -52,7 +52,7 @@ TEST(BrowserRulesTest, AddressesTheBrowserLoads) {
       {"about:blank", "about:blank"},
       {"www.example.com", "http://www.example.com"},
       {"www.example.com:8080/a", "http://www.example.com:8080/a"},
-      {"/opt/vorn/History\\tj.html", "file:///opt/vorn/History/tj.html"},
+      {"/opt/vorn/History\\tj1.html", "file:///opt/vorn/History/tj1.html"},
       {"/opt/my files/a#b.html", "file:///opt/my%20files/a%23b.html"},
       {"/opt/" + GBK("推荐") + ".html", "file:///opt/%E6%8E%A8%E8%8D%90.html"},
   };
@@ -61,8 +61,8 @@ TEST(BrowserRulesTest, AddressesTheBrowserLoads) {
 
 TEST(BrowserRulesTest, TabTitlesAndTheAddressBox) {
   const std::string dir = "/opt/Vorn/";
-  EXPECT_EQ(WebPageTabTitle("file:///opt/Vorn/History/tj.html", dir), GBK(" 个性化推荐 "));
-  EXPECT_EQ(WebPageTabTitle("FILE:///opt/vorn/history/TJ.html", dir), GBK(" 个性化推荐 "));
+  EXPECT_EQ(WebPageTabTitle("file:///opt/Vorn/History/tj1.html", dir), GBK(" 个性化推荐 "));
+  EXPECT_EQ(WebPageTabTitle("FILE:///opt/vorn/history/TJ1.html", dir), GBK(" 个性化推荐 "));
   EXPECT_EQ(WebPageTabTitle("http://WWW.Example.com/A.html", dir), "http://www.example.com/a.html");
 
   // The location is compared in lower case with the web root and "setCookie.html": the box
