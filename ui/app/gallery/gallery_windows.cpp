@@ -17,6 +17,7 @@
 #include "ui/app/gallery/chat_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/gallery/files_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/program_windows.h"
@@ -197,6 +198,10 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"chat_log", MakeChatTwoPanesLog},
       {"chat_input_only_log", MakeChatInputOnlyLog},
       {"find_users", MakeFindUsersDialog},
+      {"share_page", MakeSharePageWindow},
+      {"add_share", MakeAddShareDialog},
+      {"change_share", MakeChangeShareDialog},
+      {"history_page", MakeHistoryPageWindow},
   };
   return windows;
 }
