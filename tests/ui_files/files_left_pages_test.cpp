@@ -15,31 +15,18 @@
 
 namespace {
 
-class Placeholders : public LeftPageFactory {
- public:
-  FriendsPage* MakeFriendsPage(wxWindow* parent, ViewContext& context) override {
-    return new CLeftPagePlaceholder(parent, context, kMyNetworkPageBkColor);
-  }
-  SharePage* MakeSharePage(wxWindow* parent, ViewContext& context) override {
-    return new CLeftPagePlaceholder(parent, context, kSharePageBkColor);
-  }
-  PersonalPage* MakePersonalPage(wxWindow* parent, ViewContext& context) override {
-    return new CLeftPagePlaceholder(parent, context, kPersonalPageBkColor);
-  }
-  HistoryPage* MakeHistoryPage(wxWindow* parent, ViewContext& context) override {
-    return new CLeftPagePlaceholder(parent, context, kHistoryPageBkColor);
-  }
-};
 
 using FilesLeftView = viewtest::ViewWindowTest;
 
 TEST_F(FilesLeftView, TheShareAndHistoryPagesAreTheFilesPartsAndTakeWhatTheLeftViewIsHanded) {
   testsupport::TempDir files;
   services_->app.config.pubRoot = files.path();
-  Placeholders others;
+  LeftPagePlaceholders others;
   FilesLeftPages pages(others);
-  ViewContext context = host_->Context();
-  context.leftPages = &pages;
+  const ViewContext& c = host_->Context();
+  ViewContext context{c.app,     c.skin,   c.colors,     c.remote,    c.bridge,  c.boxes,     c.search,  c.kavel,
+                      c.ipvane,  c.messages, c.delivery, c.sound,     c.clock,   c.frame,     c.launch,  c.brocast,
+                      c.panes,   c.dialogs, c.pageDialogs, pages,     c.filePages, c.answers, c.listSort, c.people};
   auto* frame = new wxFrame(nullptr, wxID_ANY, "left", wxPoint(60, 60), wxSize(200, 400), wxBORDER_NONE);
   auto* left = new CLeftView(frame, context);
   left->SetSize(frame->GetClientSize());

@@ -188,6 +188,15 @@ class ViewHost : public wxFrame, public MainFrameHost, public PaneLinks {
   void OpenWebPage(const std::string& address) override { right_->OpenWebPage(address); }
   void ShowTextPage(const std::string& title, const std::string& body) override { right_->ShowTextPage(title, body); }
   void ShowSearchPage(SearchQuery query) override { right_->ShowSearchPage(query); }
+  void StartSearch(const std::string& keyword) override { right_->StartSearch(keyword); }
+  void AddSharePath(const std::string& name, const std::string& path) override {
+    left_->ShowPage(CLeftView::kShare);
+    left_->AddSharePath(name, path);
+  }
+  void ChangeShareRoot(const std::string& root) override {
+    left_->ShowPage(CLeftView::kShare);
+    left_->ChangeShareRoot(root);
+  }
   void ShowServiceStatus() override { right_->ShowServiceStatus(); }
   void GoBack() override { right_->GoBack(); }
   void GoForward() override { right_->GoForward(); }

@@ -11,7 +11,10 @@
 
 #include <memory>
 
+#include <wx/weakref.h>
+
 #include "ui/app/app_services.h"
+#include "ui/files/files_left_pages.h"
 #include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_window_opener.h"
@@ -59,5 +62,28 @@ class ProgramWindows {
   WindowMessageAnswers peopleAnswers_;
   FriendAdderPlaceholder friendAdder_;
   PeopleWindowOpener people_;
+  // The share and history pages of the files part; the friends and personal pages are still the
+  // placeholders'.
+  FilesLeftPages filesLeftPages_;
+  // The page dialogs: the files part's share dialogs, run with the main window's context; the
+  // others still the placeholders'.
+  class Dialogs : public PageDialogs {
+   public:
+    Dialogs(ProgramWindows& owner, PageDialogs& others) : owner_(owner), others_(others) {}
+    void RunDialog(ProgramDialog dialog, wxWindow* parent) override;
+    bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override {
+      return others_.RunAdvancedSearch(parent, minSize, maxSize);
+    }
+    void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
+      others_.ShowDownloadProperties(request);
+    }
+
+   private:
+    ProgramWindows& owner_;
+    PageDialogs& others_;
+  };
+  Dialogs dialogs_;
+  // The main window made last, whose context the page dialogs run with.
+  wxWeakRef<CMainFrame> frame_;
   WindowMakers makers_;
 };

@@ -10,7 +10,7 @@
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
-#include "ui/views/right_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -128,13 +128,13 @@ void CHistoryPage::ClearHistory(int kind) {
 
 void CHistoryPage::OpenRecord(TreeNodeId node) {
   const std::string text = ctrl_->Model().Text(node);
-  CRightView* right = context_.frame.GetRightView();
+  PaneLinks& panes = context_.panes;
   switch (tree_.Kind()) {
     case HistoryKind::kBrowse:
-      if (right) right->OpenAddress(text);
+      panes.OpenAddress(text);
       return;
     case HistoryKind::kSearches:
-      if (right) right->StartSearch(text);
+      panes.StartSearch(text);
       return;
     case HistoryKind::kDownloads:
       break;
@@ -143,7 +143,7 @@ void CHistoryPage::OpenRecord(TreeNodeId node) {
   }
   // A downloaded folder opens in the right pane, a file with the desktop's program.
   if (platform::IsDirectory(text)) {
-    if (right) right->OpenAddress(text);
+    panes.OpenAddress(text);
     return;
   }
   if (!platform::FileExists(text)) {
@@ -161,6 +161,5 @@ void CHistoryPage::CheckRecommendation() {
   if (!RecommendationPageDue(context_.app.loggedIn, context_.app.recommendReady.load(), recommendationOpened_)) return;
   recommendationOpened_ = true;
   watch_.Stop();
-  if (CRightView* right = context_.frame.GetRightView())
-    right->OpenWebPage(platform::JoinPath(context_.app.programDir, kBuiltRecommendationPage));
+  context_.panes.OpenWebPage(platform::JoinPath(context_.app.programDir, kBuiltRecommendationPage));
 }

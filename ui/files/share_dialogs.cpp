@@ -14,11 +14,10 @@
 #include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
-#include "ui/views/left_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
-constexpr int kSharePage = 1;
 
 // A folder under the user's home folder (the dialogs' starting texts).
 std::string InHome(const char* name) {
@@ -131,10 +130,7 @@ void CAddShareDlg::OnOk() {
   // The map holds the share before the share page shows it: a page shown now builds its tree
   // from the map, and the page keeps one node per name.
   context_.app.config.shareMap[check.name] = folder;
-  if (CLeftView* left = context_.frame.GetLeftView()) {
-    left->ShowPage(kSharePage);
-    left->AddSharePath(check.name, folder);
-  }
+  context_.panes.AddSharePath(check.name, folder);
   const ConfigWrite written = WriteShareMap(ConfigPath(), context_.app.config.shareMap);
   if (written != ConfigWrite::kWritten) Box(GBK(" VornTibo小提示 "), ConfigWriteProblem(written), 0);
   context_.bridge.BridgeAddSharePath(folder, check.name);
@@ -183,10 +179,7 @@ void CChangeShareDlg::OnOk() {
     return;
   }
   context_.app.config.pubRoot = folder;
-  if (CLeftView* left = notifySharePage_ ? context_.frame.GetLeftView() : nullptr) {
-    left->ShowPage(kSharePage);
-    left->ChangeShareRoot(folder);
-  }
+  if (notifySharePage_) context_.panes.ChangeShareRoot(folder);
   const ConfigWrite written = WriteShareRoot(ConfigPath(), folder);
   if (written != ConfigWrite::kWritten) Box(GBK("OrvikVorn提示 "), ConfigWriteProblem(written), 0);
   context_.bridge.BridgeSetRoot(folder);

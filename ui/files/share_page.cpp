@@ -5,7 +5,7 @@
 #include "ui/core/share_config.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
-#include "ui/views/right_view.h"
+#include "ui/views/pane_links.h"
 
 CSharePage::CSharePage(wxWindow* parent, ViewContext& context)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
@@ -54,7 +54,7 @@ void CSharePage::OpenNode(TreeNodeId node) {
   const std::string path = tree_.PathOf(node);
   if (path.empty() && !ctrl_->Model().Exists(node)) return;
   if (platform::IsDirectory(path)) {
-    if (CRightView* right = context_.frame.GetRightView()) right->OpenAddress(path);
+    context_.panes.OpenAddress(path);
     return;
   }
   if (!platform::FileExists(path)) {
