@@ -27,12 +27,12 @@
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/program_dialogs.h"
+#include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/browse_page.h"
-#include "ui/views/download_view_placeholder.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
 #include "ui/views/menu_bar_dlg.h"
@@ -315,10 +315,9 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
 // about unfinished downloads still reports the user offline and leaves the window open.
 class RefusingDownloads : public DownloadPaneMaker {
  public:
-  class Pane : public CDownloadViewPlaceholder {
+  class Pane : public CDownloadView {
    public:
-    Pane(wxWindow* parent, ViewContext& context, int& asked)
-        : CDownloadViewPlaceholder(parent, context), asked_(asked) {}
+    Pane(wxWindow* parent, ViewContext& context, int& asked) : CDownloadView(parent, context), asked_(asked) {}
     // False: the user called the close off.
     bool SaveUnfinishedTasks() override {
       ++asked_;
