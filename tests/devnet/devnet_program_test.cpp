@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -94,6 +96,36 @@ TEST(DevnetProgram, PreparesTwoProgramFoldersTheSecondSharingAFolder) {
   for (const std::string& config : {alice, bob}) {
     EXPECT_EQ(XmlGetValue(config, "VerSvrPubKey"), UpdatePublicKeyOf(kStandInVersionKey));
   }
+  devnet.Signal(SIGTERM);
+  EXPECT_TRUE(devnet.Ended(10000));
+}
+
+// A peer or command port of 0 is a free port drawn for the folder, so two local networks with
+// their services can run side by side; the log names the ports.
+TEST(DevnetProgram, AFoldersPortOfZeroIsAFreePortDrawnForIt) {
+  testsupport::TempDir dir;
+  std::vector<std::string> args = kEphemeralPorts;
+  args.insert(args.end(), {"--write-config", dir / "alice", "--peer-port", "0", "--admin-port", "0", "--write-config",
+                           dir / "bob", "--as", "10002", "--peer-port", "0", "--admin-port", "0"});
+  DevnetProcess devnet(args, dir / "out");
+  ASSERT_TRUE(devnet.WaitFor("ready;")) << devnet.Output();
+  std::vector<std::string> ports;
+  for (const char* folder : {"alice", "bob"}) {
+    const std::string config = ReadBytes(dir / folder + "/config.xml");
+    const std::string peer = XmlGetValue(config, "VornPort"), command = XmlGetValue(config, "AdminPort");
+    for (const std::string& port : {peer, command}) {
+      EXPECT_GT(std::atoi(port.c_str()), 0) << folder;
+      EXPECT_LT(std::atoi(port.c_str()), 65536) << folder;
+      ports.push_back(port);
+    }
+    EXPECT_NE(devnet.Output().find("program folder " + dir / folder + " logs in as " +
+                                   (std::string(folder) == "alice" ? "10001" : "10002") + " (peer port " + peer +
+                                   ", command port " + command + ")"),
+              std::string::npos)
+        << devnet.Output();
+  }
+  std::sort(ports.begin(), ports.end());
+  EXPECT_EQ(std::unique(ports.begin(), ports.end()), ports.end()) << "four different ports";
   devnet.Signal(SIGTERM);
   EXPECT_TRUE(devnet.Ended(10000));
 }

@@ -522,7 +522,7 @@ class WhenSettingsShown : public wxEventFilter {
 // dialog (a bridge that records its calls stands in for the service's link): the dialog closes
 // once each is answered, and the program keeps only what was confirmed.
 TEST_F(MainFrameTest, TheServicesSettingAnswersReachTheOpenSettingsDialog) {
-  fs::create_symlink(VORN_FAKE_BRIDGE, home_ / "VornUI2VornSvr.so");
+  fs::create_symlink(VORN_FAKE_BRIDGE, install_ / "VornUI2VornSvr.so");
   CMainFrame& frame = *MakeFrame();
   ASSERT_TRUE(services_->Bridge().LoadBridgeLibrary());
   VornAppState& app = services_->State();

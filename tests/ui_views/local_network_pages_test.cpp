@@ -74,8 +74,8 @@ class LocalNetworkPagesTest : public ::testing::Test {
     ASSERT_TRUE(bob_->Started());
 
     // Alice's program: its remote settings as the network hands them out.
-    services_ = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/", DesktopSize{1280, 1024},
-                                              clock_, failure_);
+    services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
+                                              DesktopSize{1280, 1024}, clock_, failure_);
     services_->Remote().ApplyFileText(testsupport::ReadBytes(home_ / "Doc/configInfo8.vrx"));
     services_->State().userId = 10001;
     windows_ = std::make_unique<ProgramWindows>(*services_);

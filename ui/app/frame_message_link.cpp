@@ -123,7 +123,7 @@ void FrameMessageLink::StartBroadcast() {
   VornAppState& app = services_.State();
   const BrocastUser user{frame_.GetMessageHandle(), app.selfStatus.uid, app.selfStatus.nickname, app.localIp,
                          app.selfStatus.level};
-  StartVornBrocast(services_.Brocast(), app.programDir, user, services_.Boxes());
+  StartVornBrocast(services_.Brocast(), app.installDir, user, services_.Boxes());
   app.broadcastStarted = true;
 }
 

@@ -240,14 +240,14 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
 // update is being installed), and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
-  const bool saved = !download_ || download_->SaveUnfinishedTasks() || closeForUpdate_;
+  const bool saved = !download_ || download_->SaveUnfinishedTasks() || forcedClose_;
   link_->ReportOnlineState(false);
   if (!saved) return;
   VornAppState& app = services_.State();
   app.closing.Set();
   closed_ = true;
   if (app.broadcastStarted) {
-    EndVornBrocast(services_.Brocast(), app.programDir, services_.Boxes());
+    EndVornBrocast(services_.Brocast(), app.installDir, services_.Boxes());
     app.broadcastStarted = false;
   }
   SetAutoStart(app.settings.options.autoStartServer != 0);
@@ -295,7 +295,7 @@ bool EndInnermostModal() {
 
 void CMainFrame::CloseForUpdate() {
   updatePending_ = true;
-  closeForUpdate_ = true;
+  forcedClose_ = true;
   ContinueCloseForUpdate();
 }
 
@@ -315,6 +315,20 @@ void CMainFrame::ContinueCloseForUpdate() {
     return;
   }
   DoClose();
+}
+
+void CMainFrame::CloseOnRequest() {
+  forcedClose_ = true;
+  DoClose();
+}
+
+bool CMainFrame::Show(bool show) {
+  if (!show && !closed_ && tray_ && !tray_->CanBringBack()) {
+    Iconize(true);
+    LogDebug("Vorn: main window minimised (no tray to bring it back)\n");
+    return false;
+  }
+  return wxFrame::Show(show);
 }
 
 void CMainFrame::MinimizeWindow() { Iconize(true); }

@@ -95,6 +95,14 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   // Whatever window is open does not hold it up: modal dialogs and boxes are ended first, the
   // innermost one at a time, and the close follows once their loops have returned.
   void CloseForUpdate();
+  // The program is asked to end from outside (a stop signal): the close path runs as for the
+  // user's close, and the question about unfinished downloads cannot call it off (nobody may be
+  // there to answer).
+  void CloseOnRequest();
+  // Hiding the main window: only where a tray icon can bring it back; without one (a bare X
+  // server, a desktop without a status area) the window is minimised instead, so it is never
+  // lost.
+  bool Show(bool show = true) override;
   // The handlers of the service's messages and of the server broadcasts.
   FrameMessageLink& MessageLink() { return *link_; }
 
@@ -159,7 +167,7 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   wxWeakRef<CNotifyPopupWnd> notice_;
   std::unique_ptr<FrameMessageLink> link_;
   bool updatePending_ = false;
-  bool closeForUpdate_ = false;
+  bool forcedClose_ = false;  // the close cannot be called off
   // The close for an update goes on once a modal dialog's loop it ended has returned.
   wxTimer closeStep_;
   const void* endedModalLoop_ = nullptr;
