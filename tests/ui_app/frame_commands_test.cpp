@@ -419,5 +419,34 @@ TEST_F(FrameCommandsTest, AFileLinkReachesTheDownloadPropertiesDialog) {
   EXPECT_EQ(modals.seen, std::vector<std::string>{"box:" + NotBuiltYetText(WindowCalled(GBK("下载属性")))});
 }
 
+// The download pane of the main window is the download list: the start menu's two-frame layout
+// shows it, and a peer's file link typed into the address row starts its download there (the
+// bridge is asked, the list gets its row) and shows the pane.
+TEST_F(FrameCommandsTest, ThePeerFileLinkOfTheAddressRowDownloadsInTheDownloadList) {
+  const std::string saveFolder = home_ / "incoming";
+  CMainFrame& frame = *MakeFrame([&](CUISettings& settings) { settings.options.savePath = saveFolder; });
+  UseRecordingBridge();
+  auto* downloads = dynamic_cast<CDownloadView*>(frame.GetDownloadView());
+  ASSERT_NE(downloads, nullptr);
+  Run(frame, Source::Start, kBottomOneFrame);
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
+  Run(frame, Source::Start, kBottomTwoFrame);
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+  EXPECT_TRUE(downloads->ListDialog()->IsShownOnScreen());
+  frame.ShowDownloadPane(false);
+
+  CVornView& top = *frame.GetVornView();
+  top.GetAddressBox()->SetValue("vorn://010002/sample-10MB.bin");
+  top.OnGoAddress();
+  const std::string local = saveFolder + "/sample-10MB.bin";
+  EXPECT_TRUE(BridgeWasCalled("DownloadFile([vorn://010002/sample-10MB.bin]," + local + ",,,0)"))
+      << (calls_->empty() ? "" : calls_->back());
+  DownloadTaskTable& table = downloads->ListDialog()->Table();
+  ASSERT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Row(0).localPath, local);
+  EXPECT_EQ(downloads->ListDialog()->List()->Model().Text(0, kDlColState), GBK("新加任务"));
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+}
+
 }  // namespace
 }  // namespace apptest

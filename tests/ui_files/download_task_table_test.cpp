@@ -223,6 +223,7 @@ TEST_F(DownloadTaskTableTest, ASizeNotKnownAtTheStartIsTakenFromTheStates) {
   EXPECT_EQ(Row(0).CellText(kDlColSize), "10M");
   Send("GetDownloadState", States({{Path("a.bin"), 1, 2048, 0}}));
   EXPECT_EQ(Row(0).CellText(kDlColSize), "10M") << "a state without a size keeps it";
+  EXPECT_EQ(Row(0).CellText(kDlColProgress), "0%") << "no percentage of an unknown total";
 }
 
 // A state for no row, for a row at 100 % or for a stopped row changes nothing; the states after
