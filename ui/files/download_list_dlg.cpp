@@ -110,6 +110,11 @@ void CDownloadListDlg::OnRowChanged(int index) { CopyRow(index); }
 void CDownloadListDlg::CopyRow(int index) {
   const DownloadTaskRow& row = table_->Row(index);
   ListModel& model = list_->Model();
+  if (LogDebugEnabled() && (model.Text(index, kDlColProgress) != row.CellText(kDlColProgress) ||
+                            model.Text(index, kDlColState) != row.CellText(kDlColState))) {
+    LogDebug("Vorn: download %s %s %s %s\n", row.localPath.c_str(), row.CellText(kDlColProgress).c_str(),
+             row.CellText(kDlColRate).c_str(), row.stateText.c_str());
+  }
   for (int column = 0; column < kDlColumnCount; ++column) {
     const std::string text = row.CellText(column);
     if (model.Text(index, column) != text) model.SetText(index, column, text);
