@@ -35,7 +35,8 @@ const std::vector<ListColumn>& DownloadListColumns() {
     const std::vector<std::string> titles =
         GbkLiterals({" 文件名 ", "评论/发布", "镜像", "进度", "速率", " 用时 ", " 状态 ", "剩余时间", " 大小 ",
                      "本地路径", " 来源 ", "重试", "md5", "是否目录", "seed名字", "重复路径"});
-    const int widths[kDlColumnCount] = {140, 70, 35, 40, 60, 60, 120, 70, 60, 200, 0, 40, 0, 0, 0, 0};
+    // The rate column is wider than the classic 60 pixels: a rate such as "996.093K/S" fits.
+    const int widths[kDlColumnCount] = {140, 70, 35, 40, 80, 60, 120, 70, 60, 200, 0, 40, 0, 0, 0, 0};
     std::vector<ListColumn> list;
     for (int i = 0; i < kDlColumnCount; ++i) list.push_back({titles[static_cast<size_t>(i)], widths[i]});
     return list;

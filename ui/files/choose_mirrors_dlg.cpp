@@ -1,7 +1,12 @@
 #include "ui/files/choose_mirrors_dlg.h"
 
+#include <algorithm>
+
+#include <wx/dcclient.h>
+
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
+#include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -21,10 +26,16 @@ CChooseMirrorsDlg::CChooseMirrorsDlg(wxWindow* parent, const SkinContext& skin, 
   skin.Load(cancelOut_, "buttons\\cancelBtnOut.bmp");
   skin.Load(cancelIn_, "buttons\\cancelBtnIn.bmp");
 
-  const wxSize client = GetClientSize();
+  wxSize client = GetClientSize();
   const COLORREF text = skin.Colors()[kTextColor];
   wxStaticText* message = AddDialogLabel(this, model_.message, wxPoint(kMargin, TopBandHeight() + 14), text);
-  message->Wrap(client.x - 2 * kMargin);
+  // The message is Chinese without blanks: broken between its characters to the dialog's width.
+  wxClientDC dc(message);
+  dc.SetFont(message->GetFont());
+  wxString wrapped;
+  for (const wxString& line : WrapText(dc, ToWx(model_.message), client.x - 2 * kMargin))
+    wrapped += (wrapped.empty() ? "" : "\n") + line;
+  message->SetLabel(wrapped);
   message->SetSize(message->GetBestSize());
 
   constexpr int kRowHeight = 22;
@@ -34,6 +45,12 @@ CChooseMirrorsDlg::CChooseMirrorsDlg(wxWindow* parent, const SkinContext& skin, 
                              wxSize(90, kRowHeight), wxCB_READONLY);
   for (const std::string& item : model_.items) combo_->Append(ToWx(item));
   combo_->SetSelection(model_.selected);
+  // Room under the choice for the buttons, should the message need more lines than usual.
+  const int needed = combo_->GetRect().GetBottom() + 14 + std::max(okOut_.GetSize().y, cancelOut_.GetSize().y) + 35;
+  if (client.y < needed) {
+    SetClientSize(client.x, needed);
+    client = GetClientSize();
+  }
 
   // Cancel 30 pixels from the right and 35 from the bottom, OK 10 pixels left of it.
   const int cancelLeft = client.x - cancelOut_.GetSize().x - 30;
