@@ -27,12 +27,13 @@
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/program_dialogs.h"
+#include "ui/files/choose_mirrors_dlg.h"
+#include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/browse_page.h"
-#include "ui/views/download_view_placeholder.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
 #include "ui/views/menu_bar_dlg.h"
@@ -317,10 +318,9 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
 // about unfinished downloads still reports the user offline and leaves the window open.
 class RefusingDownloads : public DownloadPaneMaker {
  public:
-  class Pane : public CDownloadViewPlaceholder {
+  class Pane : public CDownloadView {
    public:
-    Pane(wxWindow* parent, ViewContext& context, int& asked)
-        : CDownloadViewPlaceholder(parent, context), asked_(asked) {}
+    Pane(wxWindow* parent, ViewContext& context, int& asked) : CDownloadView(parent, context), asked_(asked) {}
     // False: the user called the close off.
     bool SaveUnfinishedTasks() override {
       ++asked_;
@@ -420,6 +420,106 @@ TEST_F(FrameCommandsTest, AFileLinkReachesTheDownloadPropertiesDialog) {
   ModalRecorder modals;
   frame.OpenCustomUrl("vorn://md5_0123456789abcdef0123456789abcdef_a%20b.txt");
   EXPECT_EQ(modals.seen, std::vector<std::string>{"box:" + NotBuiltYetText(WindowCalled(GBK("下载属性")))});
+}
+
+// The download pane of the main window is the download list: the start menu's two-frame layout
+// shows it, and a peer's file link typed into the address row starts its download there (the
+// bridge is asked, the list gets its row) and shows the pane.
+TEST_F(FrameCommandsTest, ThePeerFileLinkOfTheAddressRowDownloadsInTheDownloadList) {
+  const std::string saveFolder = home_ / "incoming";
+  CMainFrame& frame = *MakeFrame([&](CUISettings& settings) { settings.options.savePath = saveFolder; });
+  UseRecordingBridge();
+  auto* downloads = dynamic_cast<CDownloadView*>(frame.GetDownloadView());
+  ASSERT_NE(downloads, nullptr);
+  Run(frame, Source::Start, kBottomOneFrame);
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
+  Run(frame, Source::Start, kBottomTwoFrame);
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+  EXPECT_TRUE(downloads->ListDialog()->IsShownOnScreen());
+  frame.ShowDownloadPane(false);
+
+  CVornView& top = *frame.GetVornView();
+  top.GetAddressBox()->SetValue("vorn://010002/sample-10MB.bin");
+  top.OnGoAddress();
+  const std::string local = saveFolder + "/sample-10MB.bin";
+  EXPECT_TRUE(BridgeWasCalled("DownloadFile([vorn://010002/sample-10MB.bin]," + local + ",,,0)"))
+      << (calls_->empty() ? "" : calls_->back());
+  DownloadTaskTable& table = downloads->ListDialog()->Table();
+  ASSERT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Row(0).localPath, local);
+  EXPECT_EQ(downloads->ListDialog()->List()->Model().Text(0, kDlColState), GBK("新加任务"));
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+}
+
+// Acts on the choose-mirrors dialog from its own modal loop once it has been painted.
+class MirrorsAnswer : public wxEventFilter {
+ public:
+  explicit MirrorsAnswer(std::function<void(CChooseMirrorsDlg*)> act) : act_(std::move(act)) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~MirrorsAnswer() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* dialog = window ? dynamic_cast<CChooseMirrorsDlg*>(wxGetTopLevelParent(window)) : nullptr;
+    if (event.GetEventType() == wxEVT_PAINT && dialog && dialog->IsModal() && !done_) {
+      done_ = true;
+      dialog->CallAfter([this, dialog] { act_(dialog); });
+    }
+    return Event_Skip;
+  }
+
+ private:
+  std::function<void(CChooseMirrorsDlg*)> act_;
+  bool done_ = false;
+};
+
+// Adding a file of 250 sources asks with the choose-mirrors dialog over the main window: the
+// whole count, 200, 150, 100 (chosen at first), 50 and 20. OK with an item keeps that many sources,
+// chosen at random; Cancel drops the task and asks the service nothing.
+TEST_F(FrameCommandsTest, ManySourcesAskWithTheChooseMirrorsDialog) {
+  CMainFrame& frame = *MakeFrame();
+  UseRecordingBridge();
+  auto* downloads = dynamic_cast<CDownloadView*>(frame.GetDownloadView());
+  ASSERT_NE(downloads, nullptr);
+  DownloadRequest request;
+  for (int i = 0; i < 250; ++i) request.sources.push_back("vorn://" + std::to_string(20000 + i) + "/a.bin");
+  request.localPath = home_ / "a.bin";
+
+  struct Answer {
+    int item;  // chosen before the press; -1: Cancel
+    size_t kept;
+  };
+  for (const Answer answer : {Answer{-1, 0}, Answer{-2, 100}, Answer{0, 250}, Answer{5, 20}}) {
+    SCOPED_TRACE(answer.item);
+    calls_->clear();
+    std::vector<std::string> items;
+    int selected = -1;
+    bool asked = false;
+    // The dialog answers from its own modal loop once it has been painted.
+    MirrorsAnswer answering([&](CChooseMirrorsDlg* dialog) {
+      asked = true;
+      CVornComboBox& combo = *dialog->Choices();
+      for (unsigned i = 0; i < combo.GetCount(); ++i) items.push_back(combo.GetString(i).ToStdString());
+      selected = combo.GetSelection();
+      if (answer.item >= 0) combo.SetSelection(answer.item);
+      wxCommandEvent press(wxEVT_BUTTON, answer.item == -1 ? wxID_CANCEL : wxID_OK);
+      press.SetEventObject(answer.item == -1 ? dialog->CancelButton() : dialog->OkButton());
+      (answer.item == -1 ? dialog->CancelButton() : dialog->OkButton())->ProcessWindowEvent(press);
+    });
+    const int rows = downloads->ListDialog()->Table().RowCount();
+    downloads->AddTask(request);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(items, (std::vector<std::string>{"250", "200", "150", "100", "50", "20"}));
+    EXPECT_EQ(selected, 3);
+    if (answer.kept == 0) {
+      EXPECT_EQ(downloads->ListDialog()->Table().RowCount(), rows);
+      EXPECT_FALSE(BridgeWasCalled("DownloadFile("));
+      continue;
+    }
+    ASSERT_EQ(calls_->size(), 1u);
+    const std::string& call = calls_->front();
+    EXPECT_EQ(static_cast<size_t>(std::count(call.begin(), call.end(), ';')) + 1, answer.kept) << call;
+  }
 }
 
 }  // namespace

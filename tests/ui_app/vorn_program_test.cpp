@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "devnet/broadcast_server.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
@@ -433,9 +435,9 @@ PixelPoint CaptionCloseButton(int width, const std::string& skin) {
   return {bar.left + (close.left + close.right) / 2, bar.top + (close.top + close.bottom) / 2};
 }
 
-// The middle of the top pane's keyword box in the main window (width pixels wide, in a skin of the
-// build), laid out by the program's own rules.
-PixelPoint KeywordBox(int width, const std::string& skin) {
+// The top pane of the main window (width pixels wide, in a skin of the build), laid out by the
+// program's own rules.
+TopPaneLayout TopPaneOf(int width, const std::string& skin) {
   const std::string folder = kBin + "/skin/" + skin + "/";
   TopPanePictures pictures;
   pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
@@ -447,8 +449,15 @@ PixelPoint KeywordBox(int width, const std::string& skin) {
   pictures.go = {goWidth, goHeight};
   const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
   pictures.captionBar = {barWidth, barHeight};
-  const PixelRect box = LayOutTopPane(width, 108, pictures).keywordBox;
-  return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  return LayOutTopPane(width, 108, pictures);
+}
+
+PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+
+// The middle of the top pane's keyword box and of its address row.
+PixelPoint KeywordBox(int width, const std::string& skin) { return MiddleOf(TopPaneOf(width, skin).keywordBox); }
+PixelPoint AddressBoxMiddle(int width, const std::string& skin) {
+  return MiddleOf(TopPaneOf(width, skin).addressBox);
 }
 
 // A bare X server has no tray: a hidden window could never come back, so the caption's close
@@ -558,6 +567,53 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
     left = run.Leftovers();
     return left.empty();
   })) << testsupport::DescribeProcesses(left);
+}
+
+// On the local network as the run command lays it out: bob's file link typed into alice's address
+// row downloads his sample into her save folder (her share when none is chosen): the download
+// list shows the service's states as they come, then "下载完成", and the file is bob's byte for byte.
+TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAPeerFileLinkTypedIntoTheAddressRowDownloads) {
+  testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  // Bob's service holds his share once his listing went to the directory server.
+  const std::optional<Window> window = WindowOf(vorn, "OrvikVorn");
+  ASSERT_TRUE(window);
+
+  const PixelPoint address = AddressBoxMiddle(x_.Width(*window), "sea");
+  const std::string link = "vorn://010002/sample-10MB.bin";
+  testsupport::DesktopProcess typing(
+      {"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window), std::to_string(address.x),
+       std::to_string(address.y), "click", "1", "key", "--clearmodifiers", "ctrl+a", "type", "--delay", "20", link},
+      {});
+  ASSERT_EQ(typing.WaitForExit(kDeadlineMs), 0) << typing.Output();
+  ASSERT_TRUE(Type(*window, "Return"));
+
+  const std::string local = run.AliceShare() + "/sample-10MB.bin";
+  ASSERT_TRUE(vorn.WaitForOutput("Vorn: download of " + link + " to " + local, kDeadlineMs)) << vorn.Output();
+  const std::string done = "Vorn: download " + local + " 100% ";
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("下载完成"), 6 * kDeadlineMs)) << vorn.Output() << run.AliceService().Output();
+  const std::string& output = vorn.Output();
+  const size_t complete = output.find(done);
+  ASSERT_NE(complete, std::string::npos) << output;
+  // Before the end the list showed the service's states as they came, a second apart: the
+  // progress grew over several of them with the source at work.
+  std::set<std::string> progress;
+  for (size_t at = output.find("Vorn: download " + local + " "); at < complete;
+       at = output.find("Vorn: download " + local + " ", at + 1)) {
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    if (line.find(GBK("1下载/")) != std::string::npos) progress.insert(line.substr(0, line.find('%')));
+  }
+  EXPECT_GE(progress.size(), 3u) << output;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return fs::exists(local) &&
+           testsupport::ReadBytes(local).size() == fs::file_size(run.BobShare() + "/sample-10MB.bin");
+  })) << run.AliceService().Output();
+  EXPECT_TRUE(testsupport::ReadBytes(local) == testsupport::ReadBytes(run.BobShare() + "/sample-10MB.bin"))
+      << "the file is bob's byte for byte";
+  EXPECT_TRUE(run.Stop());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // ProgramWindows: the one owner of the desktop program's windows, as Service owns the service's
 // parts. Built once over the application's services, it holds what builds and opens the windows
 // of the files and people parts (the left pages, the tab strip's file pages, the download pane,
-// their dialogs and the administrators' console: placeholders until those parts come) and makes
-// the main window with them. The main window hands each of its views, at construction, the
+// their dialogs and the administrators' console; placeholders where those parts have not come)
+// and makes the main window with them. The main window hands each of its views, at construction, the
 // context with the bindings, the clock, the opener of outside addresses, the other panes
 // (PaneLinks), the small dialogs (DialogOpener), the page dialogs and the makers; nothing a
 // window needs is set later. The program, the screenshots and the window tests all build the
@@ -14,12 +14,12 @@
 #include <wx/weakref.h>
 
 #include "ui/app/app_services.h"
+#include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
 #include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_window_opener.h"
 #include "ui/views/content_check_console.h"
-#include "ui/views/download_view_placeholder.h"
 #include "ui/views/file_pages_placeholder.h"
 #include "ui/views/left_page_placeholder.h"
 #include "ui/views/page_dialogs_placeholder.h"
@@ -53,7 +53,7 @@ class ProgramWindows {
   AppServices& services_;
   LeftPagePlaceholders leftPages_;
   FilePagesPlaceholder filePages_;
-  DownloadViewPlaceholders downloadPane_;
+  DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
   // The content-check console comes with the people windows; until then the key ends it at once.
   PlaceholderContentCheckConsole console_;

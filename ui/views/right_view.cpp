@@ -168,6 +168,9 @@ void CRightView::GoToAddress(const std::string& address) {
     case AddressAction::kHttpDownload:
       if (downloads) downloads->DownloadHttpUrl(action.address, saveFolder, action.fileName);
       break;
+    case AddressAction::kPeerFileDownload:
+      if (downloads) downloads->DownloadPeerFile(action.address, saveFolder, action.fileName);
+      break;
     default:
       OpenAddress(action.address);
       break;
