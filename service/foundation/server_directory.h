@@ -87,8 +87,10 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
   uint32_t CardUid() override { return identity_.GetMyUid(); }
   std::string CardText() override;
 
-  uint32_t GetLoginState() const override { return loginState_.load(); }
-  void SetLoginState(uint32_t state) override { loginState_.store(state); }
+  uint32_t GetLoginState() const override { return loginState_.Get(); }
+  void SetLoginState(uint32_t state) override { loginState_.Set(state); }
+  bool WaitLoginDone(const std::atomic<bool>& keepRunning) override { return loginState_.WaitDone(keepRunning); }
+  void WakeLoginWaiters() override { loginState_.Wake(); }
   int FailureCount() const { return failureCount_.load(); }
   // The pauses between heartbeat-server attempts that the last LoginAll asked for, summed.
   int64_t LastLoginPausesMs() const { return lastLoginPausesMs_.load(); }
@@ -135,7 +137,7 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
   std::atomic<uint32_t> loginGeneration_{0};
   std::atomic<int> failureCount_{0};
   std::atomic<int64_t> lastLoginPausesMs_{0};
-  std::atomic<uint32_t> loginState_{kLoginPending};
+  LoginStateWord loginState_{kLoginPending};
   // Under the search lock.
   ServerEntry dirServer_;
   ServerEntry logServer_;
