@@ -10,8 +10,11 @@
 // receives each message and hands it to an answering thread the same way, which sends it back.
 // Beside it, the floor: two threads of this process echoing over one loopback TCP connection.
 //
-// Figures: per command, round trips a second (median and best of the rounds) and the ratio of its
-// median to the reference's; the reference's and the echo's rates. The bridge's own poll adds a
+// Figures: per command, round trips a second (median and best of the rounds) and its ratio to the
+// reference, the median of its rounds' ratios, each round of a command followed by a round of the
+// reference of as many round trips (the load of the moment meets both); the reference's and the
+// echo's rates. A command whose own work is slow (a disk write, a central server) takes fewer
+// round trips, two seconds' worth a round. The bridge's own poll adds a
 // few commands a second, which is noise at these rates.
 //
 // Usage: command_link_bench [round trips] [rounds]   (defaults: 2000, 3)
@@ -44,6 +47,7 @@
 namespace {
 
 constexpr size_t kMessage = 64;
+constexpr double kRoundSeconds = 2;
 
 bool Exactly(int fd, char* data, size_t size, bool sending) {
   for (size_t done = 0; done < size;) {
@@ -299,14 +303,18 @@ int main(int argc, char** argv) {
   const std::vector<Command> commands = Commands(network.AliceHome());
   for (const Command& command : commands) bridge.Watch(command.message);
 
-  std::vector<bench::Samples> rates(commands.size());
+  // Each command's rounds go in turn with a round of the reference of as many round trips, so
+  // that both meet the same load; a command's ratio is the median of its rounds' ratios.
+  std::vector<bench::Samples> rates(commands.size()), ratios(commands.size());
   bench::Samples referenceRate, echoRate;
   uint32_t sid = 1;
   for (int round = 0; round < rounds; ++round) {
     for (size_t c = 0; c < commands.size(); ++c) {
       const Command& command = commands[c];
       const auto start = bench::SteadyClock::now();
-      for (int i = 0; i < count; ++i) {
+      int done = 0;
+      // A command whose own work is slow (disk writes, a central server) stops after kRoundSeconds.
+      for (int i = 0; i < count && (i < 10 || bench::SecondsSince(start) < kRoundSeconds); ++i, ++done) {
         const size_t before = bridge.Count(command.message);
         command.send(bridge, sid++);
         if (!bridge.PumpUntil([&] { return bridge.Count(command.message) > before; }, 10000, 1)) {
@@ -314,15 +322,21 @@ int main(int argc, char** argv) {
           return 1;
         }
       }
-      rates[c].Add(count / bench::SecondsSince(start));
+      const double rate = done / bench::SecondsSince(start);
+      const double referenceSeconds = ReferenceRoundTrips(referencePort, done);
+      if (referenceSeconds <= 0) {
+        std::fprintf(stderr, "the reference failed\n");
+        return 1;
+      }
+      rates[c].Add(rate);
+      referenceRate.Add(done / referenceSeconds);
+      ratios[c].Add(rate / (done / referenceSeconds));
     }
-    const double referenceSeconds = ReferenceRoundTrips(referencePort, count);
     const double echoSeconds = EchoRoundTrips(count);
-    if (referenceSeconds <= 0 || echoSeconds <= 0) {
-      std::fprintf(stderr, "the reference or the echo failed\n");
+    if (echoSeconds <= 0) {
+      std::fprintf(stderr, "the echo failed\n");
       return 1;
     }
-    referenceRate.Add(count / referenceSeconds);
     echoRate.Add(count / echoSeconds);
   }
   out.Figure("round_trips", count, 0);
@@ -333,7 +347,7 @@ int main(int argc, char** argv) {
   for (size_t c = 0; c < commands.size(); ++c) {
     const std::string name = FigureName(commands[c].word);
     out.BestAndMedian(name + "_round_trips_per_s", rates[c], true, 0);
-    out.Figure(name + "_to_reference_ratio_median", rates[c].Median() / referenceRate.Median(), 2);
+    out.Figure(name + "_to_reference_ratio_median", ratios[c].Median(), 2);
   }
   out.LoadAtEnd();
   return 0;
