@@ -142,7 +142,7 @@ Updater::Closing Updater::CloseDesktopProgram() {
   while (desktop_.Running()) {
     const int64_t now = clock.NowMs();
     if (now >= deadline) return Closing::kStillRunning;
-    if (!clock.SleepMs(std::min(kClosePollMs, deadline - now), &open_)) return Closing::kStopping;
+    if (!clock.SleepUntilWoken(std::min(kClosePollMs, deadline - now), open_)) return Closing::kStopping;
     if (!asked) asked = desktop_.AskToClose(notice);
   }
   return Closing::kClosed;

@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/clock.h"
 
 using namespace svcxml;
 
@@ -46,6 +47,7 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
 
 void PeerHandlers::Stop() {
   answering_.store(false);
+  clock_.Wake();
   answers_.Stop();
 }
 

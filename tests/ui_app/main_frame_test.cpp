@@ -54,6 +54,7 @@ using MainFrameTest = FrameFixture;
 // The heights and widths of the five views as the splitters placed them.
 struct Measured {
   int top, bottom, right, download, left;
+  bool operator==(const Measured&) const = default;
 };
 Measured Measure(CMainFrame& frame) {
   return {frame.GetVornView()->GetSize().y, frame.GetBottomView()->GetSize().y, frame.GetRightView()->GetSize().y,
@@ -87,29 +88,33 @@ TEST_F(MainFrameTest, TheViewsFollowTheLayoutRulesAcrossResizes) {
   };
   for (const Step& step : steps) {
     step.act();
-    // A new size arrives when the X server tells of it; the panes are laid out after it.
+    const int middle = step.clientBottom - 131;
+    Measured expected{108, step.clientBottom - 108 - middle - 2, step.clientBottom - 281,
+                      middle - (step.clientBottom - 281) - 4, step.left};
+    if (!step.downloadShown) {
+      // The right view takes the inner splitter but for the bar under it.
+      expected.right = middle - frame.InnerSplitter()->GetGap();
+      expected.download = 0;
+    }
+    // A new size arrives when the X server tells of it, and the toolkit gives the panes theirs at
+    // its next layout, which may come after all queued events were handled: wait for the layout.
     ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetClientSize().y == step.clientBottom; }))
         << step.what << ": " << frame.GetClientSize().y;
-    driver_.Settle();
+    driver_.RunUntil([&] { return Measure(frame) == expected; });
     const Measured m = Measure(frame);
-    const int middle = step.clientBottom - 131;
-    EXPECT_EQ(m.top, 108) << step.what;
-    EXPECT_EQ(m.bottom, step.clientBottom - 108 - middle - 2) << step.what << ": the bottom bar takes the rest";
-    EXPECT_EQ(m.left, step.left) << step.what;
-    if (step.downloadShown) {
-      EXPECT_EQ(m.right, step.clientBottom - 281) << step.what;
-      EXPECT_EQ(m.download, middle - (step.clientBottom - 281) - 4) << step.what;
-    } else {
-      // The right view takes the inner splitter but for the bar under it.
-      EXPECT_EQ(m.right, middle - frame.InnerSplitter()->GetGap()) << step.what;
-      EXPECT_EQ(m.download, 0) << step.what;
-    }
+    EXPECT_EQ(m.top, expected.top) << step.what;
+    EXPECT_EQ(m.bottom, expected.bottom) << step.what << ": the bottom bar takes the rest";
+    EXPECT_EQ(m.left, expected.left) << step.what;
+    EXPECT_EQ(m.right, expected.right) << step.what;
+    EXPECT_EQ(m.download, expected.download) << step.what;
     EXPECT_EQ(frame.IsLeftPaneShown(), step.left != 1) << step.what;
     EXPECT_EQ(frame.IsDownloadPaneShown(), step.downloadShown) << step.what;
   }
 
   // Never smaller than the default window, also when the user drags its corner inwards.
   frame.SetSize(600, 400);
+  // The smallest size once the X server has told of it (never the size asked for).
+  driver_.RunUntil([&] { return frame.GetClientSize() == wxSize(1151, 819); });
   driver_.Settle();
   EXPECT_GE(frame.GetSize().x, 1151);
   EXPECT_GE(frame.GetSize().y, 819);
@@ -461,7 +466,8 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == wxRect(10, 20, 1260, 1000); }));
   frame.RunCommand(kCmdDefaultSize);
   const wxRect expected(defaults.left, defaults.top, defaults.right, defaults.bottom);
-  EXPECT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == expected; })) << "now " << frame.GetScreenRect().width;
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == expected; }))
+      << "now " << frame.GetScreenRect().width;
   EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top));
   EXPECT_FALSE(services_->State().fit.fitted);
 
