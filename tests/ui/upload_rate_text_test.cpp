@@ -1,5 +1,5 @@
 // The upload totals of the download view: rates summed from the exact values the service wrote,
-// written with the program's one size text (an idle share shows "0B/S", as every zero rate).
+// and the size rule that leaves 1,024 bytes or less empty (so an idle share shows "0K/S").
 
 #include "ui/core/upload_rate_text.h"
 
@@ -35,18 +35,26 @@ TEST(UploadRateText, RateTextsReadExactly) {
   for (const Case& c : cases) EXPECT_EQ(ParseRateBytes(c.speed), c.bytes) << c.speed;
 }
 
+TEST(UploadRateText, SizesOfAKibibyteOrLessAreEmpty) {
+  EXPECT_EQ(FormatSizeAboveKiB(0), "");
+  EXPECT_EQ(FormatSizeAboveKiB(1024), "");
+  EXPECT_EQ(FormatSizeAboveKiB(1025), "1K");
+  EXPECT_EQ(FormatSizeAboveKiB(3072), "3K");
+  EXPECT_EQ(FormatSizeAboveKiB(1610612736), "1.500G");
+}
+
 TEST(UploadRateText, TotalsOfTheServedPeers) {
   auto items = [](std::vector<std::string> speeds) {
     std::vector<UploadItem> list;
     for (std::string& speed : speeds) list.push_back(UploadItem{1, "", "", "", "", std::move(speed), ""});
     return list;
   };
-  EXPECT_EQ(UploadRateText({}), GBK("上传总速率: ") + "0B/S");
+  EXPECT_EQ(UploadRateText({}), GBK("上传总速率: ") + "0K/S");
   EXPECT_EQ(UploadCountText({}), GBK("上传人数: ") + "0");
   // Two halves of a kibibyte more add up to 3 KiB, not to 2 KiB and 100 bytes.
   EXPECT_EQ(UploadRateText(items({"1.50K/S", "1.50K/S"})), GBK("上传总速率: ") + "3K/S");
   EXPECT_EQ(UploadRateText(items({"500.00B/S", "600.00B/S"})), GBK("上传总速率: ") + "1.074K/S");
-  EXPECT_EQ(UploadRateText(items({"500.00B/S"})), GBK("上传总速率: ") + "500B/S");
+  EXPECT_EQ(UploadRateText(items({"500.00B/S"})), GBK("上传总速率: ") + "0K/S");
   EXPECT_EQ(UploadRateText(items({"1K/S", "1.00B/S"})), GBK("上传总速率: ") + "1K/S");
   EXPECT_EQ(UploadRateText(items({"2G/S", "2G/S", "1G/S"})), GBK("上传总速率: ") + "5G/S");
   EXPECT_EQ(UploadCountText(items({"1K/S", "2K/S", "x"})), GBK("上传人数: ") + "3");

@@ -38,6 +38,7 @@
 #include "ui/views/left_view.h"
 #include "ui/views/menu_bar_dlg.h"
 #include "ui/views/right_view.h"
+#include "ui/files/share_dialogs.h"
 #include "ui/people/find_users_dlg.h"
 #include "ui/views/service_settings_dlg.h"
 #include "ui/views/system_settings_dlg.h"
@@ -81,6 +82,8 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CSystemSettingsDlg*>(dialog)) return "system settings";
     if (dynamic_cast<CServiceSettingsDlg*>(dialog)) return "service settings";
     if (dynamic_cast<CFindUsersDlg*>(dialog)) return "find users";
+    if (dynamic_cast<CAddShareDlg*>(dialog)) return "add share";
+    if (dynamic_cast<CChangeShareDlg*>(dialog)) return "change share";
     return "other";
   }
   std::set<wxDialog*> closing_;
@@ -205,8 +208,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32899, {}, -1, kVideoPage},
       // 共享
       {B, 32794, {}, CLeftView::kShare},
-      {B, 32803, {NotBuilt(D::ChangeShareRoot)}},
-      {B, 32804, {NotBuilt(D::AddShareFolder)}},
+      {B, 32803, {"change share"}},
+      {B, 32804, {"add share"}},
       {B, 32806, {}, -1, GBK("对外服务状态"), kServiceStatusPage},
       {B, 32898, {}, -1, "", kWebPage, "badfiles.txt"},
       // 帮助
@@ -217,13 +220,13 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       // 记录
       {B, 32779, {}, -1, GBK(" 积分增减记录 "), kTextPage},
       {B, 32872, {"box:" + GBK("您确实要清空积分增减记录吗？")}},
-      {B, 32796, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32797, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32798, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32799, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32800, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32801, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32802, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
+      {B, 32796, {}, CLeftView::kHistory},
+      {B, 32797, {}, CLeftView::kHistory},
+      {B, 32798, {}, CLeftView::kHistory},
+      {B, 32799, {}, CLeftView::kHistory},
+      {B, 32800, {}, CLeftView::kHistory},
+      {B, 32801, {}, CLeftView::kHistory},
+      {B, 32802, {}, CLeftView::kHistory},
       {B, 32783, {}, -1, GBK(" Vorn 系统消息 "), kTextPage},
       {B, 32884, {"box:" + GBK("您确实要清空消息记录吗？")}},
       {B, 32868, {}, -1, GBK(" 被下载日志 "), kTextPage},
@@ -236,8 +239,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {S, 32886, {NotBuilt(D::AddFriend)}},
       {S, 32890, {NotBuilt(D::PersonalInfo)}},
       {S, 32894, {}, CLeftView::kShare},
-      {S, 32891, {NotBuilt(D::ChangeShareRoot)}},
-      {S, 32889, {NotBuilt(D::AddShareFolder)}},
+      {S, 32891, {"change share"}},
+      {S, 32889, {"add share"}},
       {S, 32896, {}, CLeftView::kHistory},
       {S, 32897, {"box:" + GBK("点错了")}},
       {S, kBottomOneFrame, {}, -1, "", kWebPage, "", "", "", 0},

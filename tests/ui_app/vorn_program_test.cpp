@@ -411,10 +411,10 @@ TEST_F(VornProgramTest, EndsInOrderWithCodeZeroOnSigterm) {
     EXPECT_EQ(LoadUISettings(home_ / "Doc/lastWindowInfo.vrx", {1280, 1024}, "").window.skinType, "pink")
         << "the close path saved the settings";
   }
-  // Without its share root the start-up waits in the folder picker.
+  // Without its share root the start-up waits in the change-share dialog.
   fs::remove_all(home_ / "share");
   auto vorn = StartVorn();
-  ASSERT_TRUE(WindowOf(*vorn, "请选择共享目录")) << vorn->Output();
+  ASSERT_TRUE(WindowOf(*vorn, " 修改共享目录 ")) << vorn->Output();
   ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
   EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
 }

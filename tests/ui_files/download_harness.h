@@ -148,11 +148,11 @@ class DownloadHarness : public ::testing::Test {
   testsupport::RecordedSound sound_;
   RemoteUISettings remote_;
   MessageHandlerTable handlers_{app_.closing};
-  AnswerRegistry answers_{messages_, [](platform::MessageHandler h) { return platform::CreateMessageReceiver(h); }};
   platform::Clock clock_;
   BridgeDownloadService service_{bridge_};
   ScriptedMirrors mirrors_;
-  ListingReceivers listings_{bridge_, messages_, app_.closing};
+  AnswerRegistry answers_{messages_, [](platform::MessageHandler h) { return platform::CreateMessageReceiver(h); }};
+  ListingReceivers listings_{bridge_, answers_};
   std::unique_ptr<DownloadTaskTable> table_;
   std::unique_ptr<DirectoryDownloads> directories_;
   std::vector<std::string> failed_;

@@ -47,10 +47,14 @@ uint64_t ParseRateBytes(const std::string& speed) {
   return whole * unit + fraction * unit / scale;
 }
 
+std::string FormatSizeAboveKiB(uint64_t size) { return size <= 1024 ? std::string() : FormatLargeFileSize(size); }
+
 std::string UploadRateText(const std::vector<UploadItem>& items) {
   uint64_t total = 0;
   for (const UploadItem& item : items) total += ParseRateBytes(item.speed);
-  return GBK("上传总速率: ") + FormatLargeFileSize(total) + "/S";
+  std::string rate = FormatSizeAboveKiB(total);
+  if (rate.empty()) rate = "0K";
+  return GBK("上传总速率: ") + rate + "/S";
 }
 
 std::string UploadCountText(const std::vector<UploadItem>& items) {

@@ -13,8 +13,11 @@
 // "G", "M", "K" or "B" ("1.25M/S", "800.00B/S"), rounded down. 0 for any other text.
 uint64_t ParseRateBytes(const std::string& speed);
 
-// "上传总速率: " + the summed rate as the program writes every size (FormatLargeFileSize; "0B" for
-// none, as every zero rate) + "/S".
+// A size by the rule of the upload totals: the number with "G", "M" or "K" and up to three
+// decimals above 1 GiB, 1 MiB and 1 KiB; the empty text for 1,024 bytes or less.
+std::string FormatSizeAboveKiB(uint64_t size);
+
+// "上传总速率: " + the summed rate ("0K" when its text is empty) + "/S".
 std::string UploadRateText(const std::vector<UploadItem>& items);
 // "上传人数: " + the number of items.
 std::string UploadCountText(const std::vector<UploadItem>& items);

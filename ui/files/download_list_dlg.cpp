@@ -26,7 +26,7 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       context_(context),
       service_(context.bridge),
       chooser_(context.skin, [&context] { return static_cast<wxWindow*>(context.frame.GetFrameWindow()); }),
-      listings_(context.bridge, context.messages, context.app.closing) {
+      listings_(context.bridge, context.answers) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   table_ = std::make_unique<DownloadTaskTable>(
       DownloadTableLinks{service_, chooser_, context.sound, context.app.settings.options, context.app.programDir,

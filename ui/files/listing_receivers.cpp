@@ -1,35 +1,24 @@
 #include "ui/files/listing_receivers.h"
 
-#include "ui/link/message_payloads.h"
+ListingReceivers::ListingReceivers(BridgeBinding& bridge, AnswerRegistry& answers)
+    : bridge_(bridge), answers_(answers) {}
 
-ListingReceivers::ListingReceivers(BridgeBinding& bridge, const UiMessageTable& messages, const ClosingFlag& closing)
-    : bridge_(bridge), messages_(messages), closing_(closing) {}
+ListingReceivers::~ListingReceivers() = default;
 
-ListingReceivers::~ListingReceivers() {
-  for (platform::HWND handle : live_) platform::DestroyMessageReceiver(handle);
+// The answer may end this request (Forget) while it is handled: nothing of it is touched after.
+void ListingReceivers::Request::OnDirList(const std::string& reply) {
+  ListingReceivers& owner = owner_;
+  const uint32_t id = ticket.Id();
+  if (owner.answer_) owner.answer_(id, reply);
 }
 
 uint32_t ListingReceivers::RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) {
-  const platform::UINT shown = messages_[UiMessage::OnShowDirList];
-  const platform::UINT received = messages_[UiMessage::OnRecvDirList];
-  auto handle = std::make_shared<platform::HWND>(0);
-  *handle = platform::CreateMessageReceiver(
-      [this, shown, received, handle](platform::UINT message, platform::WPARAM, platform::LPARAM lParam) {
-        if ((message != shown && message != received) || closing_.IsSet() || !answer_) return platform::LRESULT{0};
-        // The text lives for this call only; the answer takes a copy.
-        const std::string reply = ReplyTextOf(lParam);
-        answer_(*handle, reply);
-        return platform::LRESULT{0};
-      });
-  if (*handle == 0) return 0;
-  if (!bridge_.BridgeReqDir(*handle, ownUid, peerUid, path, false)) {
-    platform::DestroyMessageReceiver(*handle);
-    return 0;
-  }
-  live_.insert(*handle);
-  return *handle;
+  auto request = std::make_unique<Request>(*this);
+  request->ticket = answers_.Register(*request);
+  const uint32_t id = request->ticket.Id();
+  if (id == 0 || !bridge_.BridgeReqDir(id, ownUid, peerUid, path, false)) return 0;
+  live_[id] = std::move(request);
+  return id;
 }
 
-void ListingReceivers::Forget(uint32_t requestId) {
-  if (live_.erase(requestId) > 0) platform::DestroyMessageReceiver(requestId);
-}
+void ListingReceivers::Forget(uint32_t requestId) { live_.erase(requestId); }

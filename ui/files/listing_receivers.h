@@ -1,25 +1,25 @@
 #pragma once
-// Folder listings asked of peers through the bridge, one registered receiver per request: the
-// receiver's handle is the request's id, which the service sends back as the answer's SID, so
-// the main frame's routing of "ListDir" to the asking window ("OnShowDirList") brings every
-// answer to its own request. A forgotten request gives its handle up; an answer that still comes
-// finds no window and is dropped. Receivers belong to the thread that asks (the UI thread).
+// Folder listings asked of peers through the bridge, one registration in the answer registry per
+// request: the registration's id is the request's id, which the service sends back as the
+// answer's SID, so the main frame's routing of "ListDir" through the registry brings every answer
+// to its own request. A forgotten request ends its registration; an answer that still comes finds
+// no receiver and is dropped. Requests belong to the thread that asks (the UI thread).
 
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
 
-#include "ui/core/closing_flag.h"
 #include "ui/core/directory_downloads.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
-#include "ui/link/ui_message_table.h"
 
 class ListingReceivers : public ListingRequests {
  public:
   using Answer = std::function<void(uint32_t requestId, const std::string& reply)>;
 
-  ListingReceivers(BridgeBinding& bridge, const UiMessageTable& messages, const ClosingFlag& closing);
+  ListingReceivers(BridgeBinding& bridge, AnswerRegistry& answers);
   ~ListingReceivers() override;
   ListingReceivers(const ListingReceivers&) = delete;
   ListingReceivers& operator=(const ListingReceivers&) = delete;
@@ -33,9 +33,18 @@ class ListingReceivers : public ListingRequests {
   size_t LiveCount() const { return live_.size(); }
 
  private:
+  class Request : public AnswerReceiver {
+   public:
+    explicit Request(ListingReceivers& owner) : owner_(owner) {}
+    void OnDirList(const std::string& reply) override;
+    AnswerRegistry::Ticket ticket;
+
+   private:
+    ListingReceivers& owner_;
+  };
+
   BridgeBinding& bridge_;
-  const UiMessageTable& messages_;
-  const ClosingFlag& closing_;
+  AnswerRegistry& answers_;
   Answer answer_;
-  std::set<platform::HWND> live_;
+  std::map<uint32_t, std::unique_ptr<Request>> live_;
 };
