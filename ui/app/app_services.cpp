@@ -6,6 +6,7 @@
 #include "platform/program_dir.h"
 #include "ui/core/program_service_launcher.h"
 #include "ui/core/service_program.h"
+#include "ui/people/secret_service_keeper.h"
 #include "ui/skin/canberra_sound_player.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 
@@ -55,7 +56,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, Desk
       service_(overrides.service
                    ? std::move(overrides.service)
                    : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), platform::ProgramDirNative())),
-      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)) {}
+      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)),
+      keeper_(overrides.keeper ? std::move(overrides.keeper) : std::make_unique<SecretServiceKeeper>(programDir)) {}
 
 AppServices::~AppServices() { delivery_.Shutdown(); }
 

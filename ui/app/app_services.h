@@ -3,9 +3,9 @@
 // window and dropped after the last event loop: the process-wide state read from the program
 // folder, the skin (colours, the current skin folder, what a missing picture does), the remote
 // settings, the delivery of registered messages to windows, the message boxes, the bindings of
-// the bridge, search, history and IP location libraries, the sound player and the clock.
-// MakeViewContext hands all of it, with the main window, its panes and the openers and makers of
-// the windows (ProgramWindows holds them), to the views.
+// the bridge, search, history and IP location libraries, the sound player, the clock and the
+// keeper of a registration's password. MakeViewContext hands all of it, with the main window,
+// its panes and the openers and makers of the windows (ProgramWindows holds them), to the views.
 
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include <wx/event.h>
 
 #include "platform/clock.h"
+#include "ui/core/account_calls.h"
 #include "ui/core/app_startup.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"
@@ -36,6 +37,7 @@ class AppServices {
     std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
     std::unique_ptr<ServiceLauncher> service;  // null: the service program beside this program
     platform::ProgramLauncher launch;          // empty: started detached
+    std::unique_ptr<PasswordKeeper> keeper;    // null: the desktop's keyring, when one runs
   };
 
   // loop: the application (its event loop runs the UI thread); programDir: GBK, ending with a
@@ -62,6 +64,8 @@ class AppServices {
   UiThreadDelivery& Delivery() { return delivery_; }
   UiThread& Ui() { return ui_; }
   SoundPlayer& Sound() { return *sound_; }
+  // Where a registration's password waits for its answer.
+  PasswordKeeper& Keeper() { return *keeper_; }
   platform::Clock& Clock() { return clock_; }
   PictureFailure& Failure() { return failure_; }
   DesktopSize Desktop() const { return desktop_; }
@@ -114,4 +118,5 @@ class AppServices {
   std::unique_ptr<SoundPlayer> sound_;
   std::unique_ptr<ServiceLauncher> service_;
   platform::ProgramLauncher launch_;
+  std::unique_ptr<PasswordKeeper> keeper_;
 };

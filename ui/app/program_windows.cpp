@@ -17,10 +17,26 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
     : services_(services),
       filePages_(services.Skin(), services.Search()),
       pageDialogs_(services.Boxes()),
-      makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(leftPages_)),
+      peopleDialogs_([this]() -> ViewContext& { return DialogContext(); }, services.Keeper(), pageDialogs_),
+      console_([this]() -> ViewContext& { return DialogContext(); }),
+      makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(peopleLeftPages_)),
               Either(overrides.filePages, static_cast<FilePages&>(filePages_)),
               Either(overrides.downloadPane, static_cast<DownloadPaneMaker&>(downloadPane_)),
-              Either(overrides.pageDialogs, static_cast<PageDialogs&>(pageDialogs_)),
+              Either(overrides.pageDialogs, static_cast<PageDialogs&>(peopleDialogs_)),
               Either(overrides.console, static_cast<ContentCheckConsole&>(console_))} {}
 
-CMainFrame* ProgramWindows::MakeMainFrame(TraySink* tray) { return new CMainFrame(services_, makers_, tray); }
+CMainFrame* ProgramWindows::MakeMainFrame(TraySink* tray) {
+  auto* frame = new CMainFrame(services_, makers_, tray);
+  frame_ = frame;
+  frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == frame && frame_ == frame) frame_ = nullptr;
+    event.Skip();
+  });
+  return frame;
+}
+
+ViewContext& ProgramWindows::DialogContext() {
+  if (frame_) return frame_->Context();
+  if (!lone_) lone_ = std::make_unique<LoneDialogHost>(services_, makers_.console, makers_);
+  return lone_->context;
+}

@@ -43,8 +43,8 @@ bool CVornApp::OnInit() {
   wxImage::AddHandler(new wxPNGHandler);
   const wxRect screen = wxDisplay(0u).GetGeometry();
   pictureFailure_ = std::make_unique<MessageBoxPictureFailure>("Vorn");
-  services_ = std::make_unique<AppServices>(*this, programDir, DesktopSize{screen.width, screen.height},
-                                            clock_, *pictureFailure_);
+  services_ = std::make_unique<AppServices>(*this, programDir, DesktopSize{screen.width, screen.height}, clock_,
+                                            *pictureFailure_);
   services_->State().pendingStartUrl = startLink_;
   windows_ = std::make_unique<ProgramWindows>(*services_);
   updater_ = std::make_unique<RemoteConfigUpdater>(programDir, services_->Remote(), services_->Clock());
@@ -127,11 +127,8 @@ void CVornApp::LoadIpvane() {
   LoadIpvaneLibrary(services_->Ipvane(), services_->State().programDir, services_->Boxes());
 }
 
-// Until the log-in dialog of the people pages is there: a box that says so; OK goes on.
-bool CVornApp::RunLoginDialog() {
-  return ShowSkinMessageBox(services_->Skin(), services_->Remote(), GBK(" 请选择登录方式 "),
-                            GBK("您尚未设置自动登录的帐号。\n请在帐号设置好后重新启动Vorn。"), 1) == 1;
-}
+// The people pages' log-in dialog, without a parent.
+bool CVornApp::RunLoginDialog() { return windows_->People().RunLogin(nullptr); }
 
 // Until the share pages' dialog is there: the folder picker; the chosen folder becomes the
 // service's share root.

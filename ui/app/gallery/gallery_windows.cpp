@@ -9,6 +9,7 @@
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/gallery/people_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/program_windows.h"
@@ -117,6 +118,12 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"not_built_yet", MakeNotBuiltYetBox},
       {"login_notice", MakeLoginNotice},
       {"skin_toolbar", MakeSkinToolBarWindow},
+      {"login", MakeLoginDialog},
+      {"register", MakeRegisterDialog},
+      {"personal_info", MakePersonalInfoDialog},
+      {"wealth", MakeWealthDialog},
+      {"personal_page", MakePersonalPageWindow},
+      {"content_check", MakeContentCheckConsole},
   };
   return windows;
 }
