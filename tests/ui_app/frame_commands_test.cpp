@@ -115,9 +115,9 @@ class FrameCommandsTest : public FrameFixture {
  protected:
   // The bridge that records its calls, loaded as the program loads its bridge.
   void UseRecordingBridge() {
-    fs::create_symlink(VORN_FAKE_BRIDGE, home_ / "VornUI2VornSvr.so");
+    fs::create_symlink(VORN_FAKE_BRIDGE, install_ / "VornUI2VornSvr.so");
     ASSERT_TRUE(services_->Bridge().LoadBridgeLibrary());
-    recorder_ = std::make_unique<testsupport::SharedLibrary>(home_ / "VornUI2VornSvr.so");
+    recorder_ = std::make_unique<testsupport::SharedLibrary>(install_ / "VornUI2VornSvr.so");
     using CallsFn = std::vector<std::string>*();
     calls_ = recorder_->Get<CallsFn>("FakeBridgeCalls")();
   }

@@ -141,6 +141,8 @@ TEST_F(AccountDialogsTest, TheLogInDialogStaysOpenAndSaysSoWithoutTheBridgeOrIts
 
 TEST_F(AccountDialogsTest, TheRegistrationDialogOpensEmptyAndARetryBringsBackWhatWasTyped) {
   ProgramHome home(Bridge::None);
+  // An installation that lost its agreement file.
+  std::filesystem::remove(home.Installed("Doc"));
   PeopleHost host(home);
   ModalDriver driver;
   std::string agreement;

@@ -1,6 +1,7 @@
 #include "tests/ui_people/people_host.h"
 
 #include <fstream>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -9,25 +10,35 @@
 
 namespace peopletest {
 
-ProgramHome::ProgramHome(Bridge bridge) {
-  const fs::path built = VORN_PROGRAM_DIR;
-  const fs::path home = dir_.path();
-  for (const char* shared : {"skin", "res", "sound"}) fs::create_directory_symlink(built / shared, home / shared);
+ProgramHome::ProgramHome(Bridge bridge) : home_(own_.path()) {
+  const fs::path home = home_;
   fs::create_directories(home / "Doc");
   fs::create_directories(home / "UserInfo");
-  fs::copy_file(built / "Doc/skinControl.vrx", home / "Doc/skinControl.vrx");
   std::ofstream(home / "config.xml") << "<Configuration>\r\n<UID>10001</UID>\r\n</Configuration>\r\n";
+  Install(bridge);
+}
+
+ProgramHome::ProgramHome(Bridge bridge, std::string programFolder) : home_(std::move(programFolder)) {
+  Install(bridge);
+}
+
+void ProgramHome::Install(Bridge bridge) {
+  const fs::path built = VORN_PROGRAM_DIR;
+  const fs::path install = install_.path();
+  for (const char* shared : {"skin", "res", "sound", "Doc", "flash"})
+    fs::create_directory_symlink(built / shared, install / shared);
+  for (const char* library : {"search.so", "VornBrocast.so"}) fs::create_symlink(VORN_EMPTY_LIBRARY, install / library);
   switch (bridge) {
     case Bridge::None:
       break;
     case Bridge::Fake:
-      fs::create_symlink(VORN_FAKE_BRIDGE, home / "VornUI2VornSvr.so");
+      fs::create_symlink(VORN_FAKE_BRIDGE, install / "VornUI2VornSvr.so");
       break;
     case Bridge::Empty:
-      fs::create_symlink(VORN_EMPTY_LIBRARY, home / "VornUI2VornSvr.so");
+      fs::create_symlink(VORN_EMPTY_LIBRARY, install / "VornUI2VornSvr.so");
       break;
     case Bridge::Built:
-      fs::create_symlink(built / "VornUI2VornSvr.so", home / "VornUI2VornSvr.so");
+      fs::create_symlink(built / "VornUI2VornSvr.so", install / "VornUI2VornSvr.so");
       break;
   }
 }
@@ -47,8 +58,9 @@ PeopleHost::PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> 
   };
   overrides.service = std::make_unique<NoService>();
   overrides.launch = [](const std::vector<std::string>&) { return true; };
-  services_ = std::make_unique<AppServices>(*wxTheApp, home.ProgramDir(), DesktopSize{screen.width, screen.height},
-                                            clock_, failure_, std::move(overrides));
+  services_ =
+      std::make_unique<AppServices>(*wxTheApp, home.ProgramDir(), home.InstallDir(),
+                                    DesktopSize{screen.width, screen.height}, clock_, failure_, std::move(overrides));
   services_->SwitchSkin("sea");
   windows_ = std::make_unique<ProgramWindows>(*services_);
 }

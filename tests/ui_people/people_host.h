@@ -1,7 +1,8 @@
 #pragma once
-// What the people windows' tests run over: a program folder of the test's own with the build's
-// skins (and, when the test asks, a bridge library: the fake one that records its calls, one
-// without exports, or the built one), the application's services over it, and the program's own
+// What the people windows' tests run over: a program folder of the test's own and an installation
+// of the test's own with the build's skins, sounds, icons and shipped files (and, when the test
+// asks, a bridge library: the fake one that records its calls, one without exports, or the built
+// one), the application's services over both, and the program's own
 // owner of its windows (ProgramWindows), whose account dialogs are built over a context without
 // a main window until the test makes one. BoxCloser answers every message box that comes up and
 // keeps its caption and text.
@@ -28,17 +29,29 @@ namespace fs = std::filesystem;
 
 enum class Bridge { None, Fake, Empty, Built };
 
-// A program folder with the build's skins, sounds and icons, and the bridge library asked for.
+// A program folder (user 10001's settings) and an installation with the build's skins, sounds,
+// icons and shipped files and the bridge library asked for.
+// The search and broadcast libraries have no exports, so a log-in starts no broadcasts.
 class ProgramHome {
  public:
   explicit ProgramHome(Bridge bridge);
-  // The folder as the program names it (ending with a separator).
-  std::string ProgramDir() const { return dir_.path() + "/"; }
-  const std::string& Path() const { return dir_.path(); }
-  std::string operator/(const std::string& name) const { return dir_ / name; }
+  // The installation over a program folder someone else prepared (e.g. the local network's).
+  ProgramHome(Bridge bridge, std::string programFolder);
+  // The folders as the program names them (ending with a separator).
+  std::string ProgramDir() const { return home_ + "/"; }
+  std::string InstallDir() const { return install_.path() + "/"; }
+  const std::string& Path() const { return home_; }
+  // A file of the program folder.
+  std::string operator/(const std::string& name) const { return home_ + "/" + name; }
+  // A file of the installation.
+  std::string Installed(const std::string& name) const { return install_ / name; }
 
  private:
-  testsupport::TempDir dir_;
+  void Install(Bridge bridge);
+
+  testsupport::TempDir own_;
+  std::string home_;
+  testsupport::TempDir install_;
 };
 
 // The services and the owner of the windows over a program folder.
@@ -65,7 +78,7 @@ class PeopleHost {
 // The calls the fake bridge recorded ("LoginByID(1234,secret1)").
 class FakeBridge {
  public:
-  explicit FakeBridge(const ProgramHome& home) : library_(home / "VornUI2VornSvr.so") {}
+  explicit FakeBridge(const ProgramHome& home) : library_(home.Installed("VornUI2VornSvr.so")) {}
   std::vector<std::string>& Calls() { return *library_.Get<std::vector<std::string>*()>("FakeBridgeCalls")(); }
 
  private:

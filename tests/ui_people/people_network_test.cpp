@@ -1,32 +1,37 @@
-// The account windows on the local network: the stand-in servers (vorn-devnet on ports the
-// system picks), alice's real VornSvr in a program folder of her own, and her program's main
-// window made in this process by the program's own owner of its windows, linked to her service
-// through the built bridge. A nickname changed in the personal-information dialog reaches the
-// user server and comes back in her own status; she logs in again as bob through the log-in
-// dialog; and a new account registered through the registration dialog (opened from the log-in
-// dialog) is logged in.
+// The account windows on the local network as the run command lays it out (scripts/
+// local_network.sh on ports the system picks, alice's and bob's real VornSvr, each in the program
+// folder the network prepared): alice's program's main window is made in this process by the
+// program's own owner of its windows and linked to her service through the built bridge. A
+// nickname changed in the personal-information dialog reaches the user server, comes back in her
+// own status and in what bob's service tells of her (what his peer-information pop-up shows); she
+// logs in again as bob through the log-in dialog; and a new account registered through the
+// registration dialog (opened from the log-in dialog) is logged in.
 
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
+#include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
-#include "tests/support/free_port.h"
-#include "tests/support/service_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/run_layout.h"
 #include "tests/ui_people/people_host.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/tray_animation.h"
+#include "ui/core/user_profile.h"
 #include "ui/people/login_dlg.h"
 #include "ui/people/personal_info_dlg.h"
 #include "ui/people/register_dlg.h"
 #include "ui/skin/wx_text.h"
-#include "ui/core/user_profile.h"
 
 namespace {
 
@@ -35,6 +40,7 @@ using peopletest::BoxCloser;
 using peopletest::Bridge;
 using peopletest::PeopleHost;
 using peopletest::ProgramHome;
+using svcxml::XmlGetValue;
 using viewtest::ClickOn;
 using viewtest::ModalDriver;
 using viewtest::WhenShown;
@@ -47,21 +53,21 @@ class NoTray : public TraySink {
   void RemoveTray() override {}
 };
 
-// The stand-in servers on ports the system picks, preparing the folder for alice (10001).
-std::vector<std::string> DevnetArgs(const std::string& folder) {
-  std::vector<std::string> args = {VORN_DEVNET,
-                                   "--write-config",
-                                   folder,
-                                   "--peer-port",
-                                   std::to_string(testsupport::FreePort(SOCK_DGRAM)),
-                                   "--admin-port",
-                                   std::to_string(testsupport::FreePort(SOCK_STREAM))};
-  for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
-                             "ssdp", "download-sink", "ping-sink"}) {
-    args.insert(args.end(), {std::string("--") + server + "-port", "0"});
-  }
-  args.insert(args.end(), {"--checker-ports", "0,0,0,0"});
-  return args;
+std::string Joined(const std::vector<std::string>& boxes) {
+  std::string all = "\nboxes:";
+  for (const std::string& box : boxes) all += "\n" + box;
+  return all;
+}
+
+// The name bob's service knows user uid by, asking it as his program's pop-up would ("" while
+// it knows none).
+std::string NameBobsServiceKnows(commandtest::LinkClient& bob, uint32_t uid) {
+  if (!bob.SendCommand("<Cmd>REQUSERINFO</Cmd>\n<SID>7</SID>\n<UIDS><U0>" + std::to_string(uid) + "</U0></UIDS>\n"))
+    return {};
+  const std::optional<std::string> answer =
+      bob.ReceiveMatching([](const std::string& text) { return text.find("REQUSERINFO") != std::string::npos; });
+  if (!answer) return {};
+  return XmlGetValue(XmlGetValue(XmlGetValue(*answer, "InfoList"), std::to_string(uid)), "Name");
 }
 
 class PeopleNetworkTest : public ::testing::Test {
@@ -70,17 +76,14 @@ class PeopleNetworkTest : public ::testing::Test {
 };
 
 TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccount) {
-  ProgramHome home(Bridge::Built);
-  fs::remove(home / "config.xml");
-  testsupport::DesktopProcess devnet(DevnetArgs(home.Path()), {});
-  ASSERT_TRUE(devnet.WaitForOutput("ready;", kDeadlineMs)) << devnet.Output();
-  // At the real clock's speed: the command link's log-in window is measured on the service's clock.
-  servicetest::ServiceProcess service(home.Path(), home / "service.out", "1");
-  ASSERT_TRUE(service.Started());
-  ASSERT_TRUE(servicetest::WaitUntil([&] { return service.Output().find("VornSvr started") != std::string::npos; }))
-      << service.Output();
+  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  ProgramHome home(Bridge::Built, run.AliceHome());
+  testsupport::DesktopProcess& service = run.AliceService();
+  testsupport::DesktopProcess& devnet = run.Network();
 
-  // Alice's program: the bridge finds her service through her program folder.
+  // Alice's program: the bridge finds her running service through her program folder.
   testsupport::ScopedEnv env("VORN_HOME", home.Path());
   PeopleHost host(home);
   VornAppState& app = host.App();
@@ -88,6 +91,16 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
   ModalDriver driver;
   NoTray tray;
   CMainFrame* frame = host.Windows().MakeMainFrame(&tray);
+  // The main window goes before the owner of the windows, also when a check ends the test early.
+  const wxWeakRef<CMainFrame> gone(frame);
+  struct FrameCloser {
+    const wxWeakRef<CMainFrame>& frame;
+    ModalDriver& driver;
+    ~FrameCloser() {
+      if (frame) frame->Destroy();
+      driver.RunUntil([this] { return !frame; });
+    }
+  } closer{gone, driver};
   frame->Show();
   BridgeBinding& bridge = host.Services().Bridge();
   ASSERT_TRUE(bridge.LoadBridgeLibrary());
@@ -95,6 +108,12 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
   ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
   const auto loggedInAs = [&app](uint32_t uid) { return app.loggedIn && app.selfStatus.uid == uid; };
   ASSERT_TRUE(driver.RunUntil([&] { return loggedInAs(10001); }, kDeadlineMs)) << service.Output();
+
+  // Bob's service, asked as his program asks it.
+  commandtest::LinkClient bob;
+  const uint16_t bobPort = static_cast<uint16_t>(
+      StringToUInt(XmlGetValue(testsupport::ReadBytes(run.BobHome() + "/config.xml"), "AdminPort")));
+  ASSERT_TRUE(bob.Connect(bobPort) && bob.SendCookie(run.BobHome())) << run.BobService().Output();
 
   {
     SCOPED_TRACE("a nickname changed in the personal-information dialog");
@@ -114,7 +133,12 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
     // The service logs in again with the new name, and her own status shows it.
     EXPECT_TRUE(driver.RunUntil([&] { return app.selfStatus.nickname == "alice2"; }, kDeadlineMs));
     EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), 10001)).city, GBK("杭州"));
+    EXPECT_TRUE(driver.RunUntil([&] { return NameBobsServiceKnows(bob, 10001) == "alice2"; }, kDeadlineMs))
+        << run.BobService().Output();
   }
+  // Bob's own service leaves, so that his account is used from alice's program alone.
+  ::kill(run.BobService().Pid(), SIGTERM);
+  ASSERT_TRUE(run.BobService().WaitForExit(kDeadlineMs).has_value());
   {
     SCOPED_TRACE("alice logs in again as bob");
     WhenShown<CLoginDlg> login([&](CLoginDlg* dialog) {
@@ -145,23 +169,20 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
     });
     frame->Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr);
     ASSERT_TRUE(registration.Done());
-    ASSERT_TRUE(devnet.WaitForOutput("registered user 10004", kDeadlineMs)) << devnet.Output();
+    ASSERT_TRUE(devnet.WaitForOutput("registered user 10004", kDeadlineMs))
+        << devnet.Output() << service.Output() << Joined(boxes.boxes);
     ASSERT_TRUE(driver.RunUntil([&] { return loggedInAs(10004); }, kDeadlineMs)) << service.Output();
-    EXPECT_EQ(app.selfStatus.nickname, "dave");
+    EXPECT_TRUE(driver.RunUntil([&] { return app.selfStatus.nickname == "dave"; }, kDeadlineMs));
     const std::string welcome = GBK("注册成功") + "|" + GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t10004";
     EXPECT_NE(std::find(boxes.boxes.begin(), boxes.boxes.end(), welcome), boxes.boxes.end());
     // The draft became dave's profile.
     EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), 10004)).description, GBK("新来的"));
   }
 
-  const wxWeakRef<CMainFrame> gone(frame);
   frame->Destroy();
   EXPECT_TRUE(driver.RunUntil([&] { return !gone; }));
   bridge.FreeBridgeLibrary();
-  service.Signal(SIGTERM);
-  EXPECT_TRUE(service.WaitForExit().has_value());
-  ::kill(devnet.Pid(), SIGTERM);
-  EXPECT_TRUE(devnet.WaitForExit(kDeadlineMs).has_value());
+  EXPECT_TRUE(run.Stop());
 }
 
 }  // namespace

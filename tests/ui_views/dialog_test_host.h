@@ -18,6 +18,7 @@
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 #include "platform/clock.h"
+#include "tests/support/temp_dir.h"
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
 #include "ui/skin/message_window.h"
@@ -56,6 +57,9 @@ class ReplyWindow : public MessageWindow {
   int polls = 0;
 };
 
+// The application's services for dialogs, installed where the build put the program; the
+// program folder is $VORN_HOME when a test sets it (the bridge finds the service's folder
+// there), else a fresh one.
 class DialogHost {
  public:
   DialogHost();
@@ -67,6 +71,7 @@ class DialogHost {
   RecordingConsole& Console() { return console_; }
 
  private:
+  testsupport::TempDir home_;
   skintest::NoFailure failure_;
   platform::Clock clock_;
   std::unique_ptr<AppServices> services_;

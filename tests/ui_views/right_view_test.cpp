@@ -19,6 +19,7 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "tests/support/free_port.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_views/fake_frame_host.h"
 #include "tests/ui_views/page_server.h"
@@ -97,11 +98,12 @@ class RightViewTest : public ::testing::Test {
                              "<a href=\"vorn://12345/music\">peer</a>"
                              "<a href=\"/other.html\">other</a>")},
         {"/other.html", Page("Other", "other")},
-        {"/Web.html", Page("Web", "web")},
+        {"/Web.html", Page("Web &amp; News", "web")},
+        {"/untitled.html", "<html><body>no title</body></html>"},
     };
     server_ = std::make_unique<PageServer>(pages_);
-    services_ = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/", DesktopSize{1280, 1024},
-                                              clock_, failure_);
+    services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
+                                              DesktopSize{1280, 1024}, clock_, failure_);
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
     placeholderPages_ = std::make_unique<FilePagesPlaceholder>(services_->Skin(), services_->Search());
@@ -164,6 +166,7 @@ class RightViewTest : public ::testing::Test {
   }
 
   UiDriver driver_;
+  testsupport::TempDir home_;
   skintest::NoFailure failure_;
   platform::Clock clock_;
   std::map<std::string, std::string> pages_;
@@ -193,9 +196,9 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
   view_->OpenWebPage(web);
   EXPECT_FALSE(host_.downloadShown);
   ASSERT_EQ(Tabs().GetPageCount(), 3);
-  // The web page's tab takes the page's address in lower case once it is loaded.
-  ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(2) == server_->Url("/web.html"); }, 20000));
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"vorn://12345", "movies", server_->Url("/web.html")}));
+  // The web page's tab takes the page's title once it is loaded.
+  ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(2) == "Web & News"; }, 20000));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"vorn://12345", "movies", "Web & News"}));
   // The tooltip over a tab names its page and how to close it.
   const TabRow& row = Tabs().GetTabCtrl()->Row();
   const PixelRect second = row.ItemRect(1);
@@ -377,6 +380,20 @@ TEST_F(RightViewTest, AnUnreachableAddressFallsBackToTheLocalPageOnce) {
   driver_.Settle();
   EXPECT_NE(browser->GetLocationURL(), local);
   EXPECT_EQ(browser->GetFallbackCount(), 1);
+}
+
+// A web tab is named by its page's title, by the page's address when it has none, and by the
+// address it could not reach while the local fallback page stands in; never by a local path.
+TEST_F(RightViewTest, AWebTabIsNamedByItsTitleOrAddressNeverByTheFallbacksPath) {
+  view_->OpenWebPage(server_->Url("/untitled.html"));
+  ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(0) == server_->Url("/untitled.html"); }, 20000))
+      << Tabs().GetPageTitle(0);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/news.html";
+  view_->OpenWebPage(closed);
+  CHtmlCtrl* browser = Tabs().GetPage(1)->GetBrowser();
+  const std::string local = FileAddress(std::string(VORN_PROGRAM_DIR) + "/" + kLocalHomePage);
+  ASSERT_TRUE(Loaded(browser, local));
+  EXPECT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(1) == closed; }, 20000)) << Tabs().GetPageTitle(1);
 }
 
 TEST_F(RightViewTest, APressAtTheRightEdgeResizesTheMainWindow) {

@@ -13,11 +13,12 @@ ViewServices::ViewServices()
       skin(SkinContext::ForSkin(colors, failure, std::string(VORN_PROGRAM_DIR) + "/", "sea")),
       boxes(calls),
       bridge(home.path() + "/", boxes),
-      search(home.path() + "/", remote, boxes),
+      search(home.path() + "/", home.path() + "/", remote, boxes),
       delivery(*wxTheApp),
       dialogs(calls),
       filePages(skin, search) {
   app.programDir = home.path() + "/";
+  app.installDir = std::string(VORN_PROGRAM_DIR) + "/";
   app.skinType = "sea";
   app.userId = 1000;
   app.config.uid = 1000;

@@ -1,11 +1,12 @@
 #pragma once
 // What the application owns for its windows, built once on the UI thread before the main
 // window and dropped after the last event loop: the process-wide state read from the program
-// folder, the skin (colours, the current skin folder, what a missing picture does), the remote
-// settings, the delivery of registered messages to windows, the message boxes, the bindings of
-// the bridge, search, history and IP location libraries, the sound player, the clock and the
-// keeper of a registration's password. MakeViewContext hands all of it, with the main window,
-// its panes and the openers and makers of the windows (ProgramWindows holds them), to the views.
+// folder (the user's data), the skin from the install folder (the program's own files: colours,
+// the current skin folder, what a missing picture does), the remote settings, the delivery of
+// registered messages to windows, the message boxes, the bindings of the bridge, search, history
+// and IP location libraries, the sound player, the clock and the keeper of a registration's
+// password. MakeViewContext hands all of it, with the main window, its panes and the openers and
+// makers of the windows (ProgramWindows holds them), to the views.
 
 #include <memory>
 #include <string>
@@ -35,16 +36,17 @@ class AppServices {
   // What tests put in place of the program's own.
   struct Overrides {
     std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
-    std::unique_ptr<ServiceLauncher> service;  // null: the service program beside this program
+    std::unique_ptr<ServiceLauncher> service;  // null: the service program of the install folder
     platform::ProgramLauncher launch;          // empty: started detached
     std::unique_ptr<PasswordKeeper> keeper;    // null: the desktop's keyring, when one runs
   };
 
-  // loop: the application (its event loop runs the UI thread); programDir: GBK, ending with a
-  // separator; desktop: the size the default window placement is computed from; failure: what a
-  // missing skin picture does.
-  AppServices(wxEvtHandler& loop, const std::string& programDir, DesktopSize desktop, platform::Clock& clock,
-              PictureFailure& failure, Overrides overrides = {});
+  // loop: the application (its event loop runs the UI thread); programDir: the user's data,
+  // installDir: the libraries, skins, sounds and shipped pages (both GBK, ending with a
+  // separator); desktop: the size the default window placement is computed from; failure: what
+  // a missing skin picture does.
+  AppServices(wxEvtHandler& loop, const std::string& programDir, const std::string& installDir, DesktopSize desktop,
+              platform::Clock& clock, PictureFailure& failure, Overrides overrides = {});
   ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;

@@ -123,7 +123,7 @@ void FrameMessageLink::StartBroadcast() {
   VornAppState& app = services_.State();
   const BrocastUser user{frame_.GetMessageHandle(), app.selfStatus.uid, app.selfStatus.nickname, app.localIp,
                          app.selfStatus.level};
-  StartVornBrocast(services_.Brocast(), app.programDir, user, services_.Boxes());
+  StartVornBrocast(services_.Brocast(), app.installDir, user, services_.Boxes());
   app.broadcastStarted = true;
 }
 
@@ -189,8 +189,13 @@ void FrameMessageLink::CloseForUpdate() { frame_.CloseForUpdate(); }
 bool FrameMessageLink::HasLeftView() const { return frame_.GetLeftView() != nullptr; }
 bool FrameMessageLink::HasBottomView() const { return frame_.GetBottomView() != nullptr; }
 
+// Shown once the handler has returned: the library thread that sent the message goes on reading
+// (a later close request for an update among what it reads) while the box is open. A program
+// that is closing by then shows it no more.
 void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+  frame_.CallAfter([this, caption, text] {
+    if (!services_.State().closing.IsSet()) ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+  });
 }
 
 void FrameMessageLink::StartTrayBlink(int kind) { frame_.StartTrayBlink(kind); }

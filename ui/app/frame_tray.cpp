@@ -1,5 +1,6 @@
 #include "ui/app/frame_tray.h"
 
+#include <string_view>
 #include <utility>
 
 #include "common/gbk_text.h"
@@ -26,9 +27,10 @@ const TrayMenuItem kTrayMenu[] = {
     {kCmdExit, "退出", ""},
 };
 
-std::string IconFolder(const std::string& programDir) {
+// The icons lie in "res" of the install folder.
+std::string IconFolder(const std::string& installDir) {
   std::string native;
-  platform::NativePath(platform::JoinPath(programDir, "res"), native);
+  platform::NativePath(platform::JoinPath(installDir, "res"), native);
   return native;
 }
 
@@ -45,7 +47,7 @@ FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers
         actions.doubleClick = [this] { DoubleClick(); };
         actions.contextMenu = [this] { OpenMenu(); };
         actions.command = [this](int id) { command_(id); };
-        return TrayIconHost::Create(IconFolder(services.State().programDir), std::move(menu), std::move(actions));
+        return TrayIconHost::Create(IconFolder(services.State().installDir), std::move(menu), std::move(actions));
       }()),
       sink_(sink ? sink : host_.get()),
       animator_(*sink_, timers, services.Clock()),
@@ -55,6 +57,8 @@ FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers
 FrameTray::~FrameTray() = default;
 
 const char* FrameTray::Kind() const { return host_ ? host_->Kind() : "sink"; }
+
+bool FrameTray::CanBringBack() const { return std::string_view(Kind()) != "none"; }
 
 void FrameTray::DoubleClick() {
   animator_.SetTrayOnline(services_.State().loggedIn);

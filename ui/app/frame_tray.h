@@ -32,6 +32,8 @@ class FrameTray {
   TrayAnimator& Animator() { return animator_; }
   // "status-notifier", "toolkit", "none", or "sink" for one handed in.
   const char* Kind() const;
+  // The user can bring a hidden main window back through the tray icon (there is a tray).
+  bool CanBringBack() const;
 
   // The user's double click: the online or logging-in icon as the log-in stands, and the main
   // window back in front.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/region.h>
 
 #include "common/gbk_text.h"
@@ -72,6 +74,7 @@ CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySi
 
   timers_.SetOnChange([this] { ScheduleTimers(); });
   pump_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PumpTimers(); });
+  closeStep_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueCloseForUpdate(); });
   tray_ = std::make_unique<FrameTray>(
       *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); });
   tray_->Animator().Add(app.settings.options.autoLogin != 0);
@@ -237,14 +240,14 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
 // update is being installed), and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
-  const bool saved = !download_ || download_->SaveUnfinishedTasks() || closeForUpdate_;
+  const bool saved = !download_ || download_->SaveUnfinishedTasks() || forcedClose_;
   link_->ReportOnlineState(false);
   if (!saved) return;
   VornAppState& app = services_.State();
   app.closing.Set();
   closed_ = true;
   if (app.broadcastStarted) {
-    EndVornBrocast(services_.Brocast(), app.programDir, services_.Boxes());
+    EndVornBrocast(services_.Brocast(), app.installDir, services_.Boxes());
     app.broadcastStarted = false;
   }
   SetAutoStart(app.settings.options.autoStartServer != 0);
@@ -273,10 +276,59 @@ void CMainFrame::StopServiceAtClose() {
   services_.Service().Stop();
 }
 
+namespace {
+
+// Ends the innermost modal dialog of the program (the last one made that runs modal), as its
+// cancel would. False when none runs.
+bool EndInnermostModal() {
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+    auto* dialog = dynamic_cast<wxDialog*>(*it);
+    if (dialog != nullptr && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void CMainFrame::CloseForUpdate() {
   updatePending_ = true;
-  closeForUpdate_ = true;
+  forcedClose_ = true;
+  ContinueCloseForUpdate();
+}
+
+// A modal dialog's loop that was ended returns to the dialog's caller only after it has handled
+// what is queued, so the close goes on from a timer, whose turn comes from the loop that runs
+// then: the window and its dialogs go from the loop outside, never under a dialog's caller.
+void CMainFrame::ContinueCloseForUpdate() {
+  const void* active = wxEventLoopBase::GetActive();
+  if (endedModalLoop_ != nullptr && active == endedModalLoop_) {
+    closeStep_.StartOnce(1);
+    return;
+  }
+  endedModalLoop_ = nullptr;
+  if (EndInnermostModal()) {
+    endedModalLoop_ = active;
+    closeStep_.StartOnce(1);
+    return;
+  }
   DoClose();
+}
+
+void CMainFrame::CloseOnRequest() {
+  forcedClose_ = true;
+  DoClose();
+}
+
+bool CMainFrame::Show(bool show) {
+  if (!show && !closed_ && tray_ && !tray_->CanBringBack()) {
+    Iconize(true);
+    LogDebug("Vorn: main window minimised (no tray to bring it back)\n");
+    return false;
+  }
+  return wxFrame::Show(show);
 }
 
 void CMainFrame::MinimizeWindow() { Iconize(true); }

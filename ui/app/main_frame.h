@@ -92,7 +92,17 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void SetUpdatePending(bool pending) { updatePending_ = pending; }
   // The service asks the program to close before it installs a new version: the close path runs
   // and leaves the service running; the question about unfinished downloads cannot call it off.
+  // Whatever window is open does not hold it up: modal dialogs and boxes are ended first, the
+  // innermost one at a time, and the close follows once their loops have returned.
   void CloseForUpdate();
+  // The program is asked to end from outside (a stop signal): the close path runs as for the
+  // user's close, and the question about unfinished downloads cannot call it off (nobody may be
+  // there to answer).
+  void CloseOnRequest();
+  // Hiding the main window: only where a tray icon can bring it back; without one (a bare X
+  // server, a desktop without a status area) the window is minimised instead, so it is never
+  // lost.
+  bool Show(bool show = true) override;
   // The handlers of the service's messages and of the server broadcasts.
   FrameMessageLink& MessageLink() { return *link_; }
 
@@ -131,6 +141,8 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void ShowLoginNotice();
   void MoveToDefaultPlace();
   void StopServiceAtClose();
+  // The close for an update: ends the innermost modal dialog and comes back, or closes.
+  void ContinueCloseForUpdate();
 
   AppServices& services_;
   const WindowMakers& makers_;
@@ -155,7 +167,10 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   wxWeakRef<CNotifyPopupWnd> notice_;
   std::unique_ptr<FrameMessageLink> link_;
   bool updatePending_ = false;
-  bool closeForUpdate_ = false;
+  bool forcedClose_ = false;  // the close cannot be called off
+  // The close for an update goes on once a modal dialog's loop it ended has returned.
+  wxTimer closeStep_;
+  const void* endedModalLoop_ = nullptr;
   bool closed_ = false;
   unsigned paintedViews_ = 0;
   std::function<void()> firstPaint_;

@@ -6,6 +6,9 @@
 // configuration update, runs the start-up (AppStartup: start picture, main window, service,
 // bridge, log-in and share-root gates, libraries) and frees the libraries at the end. From the
 // start of the close path it swallows input, command and timer events (painting goes on).
+// SIGTERM (and SIGINT and SIGHUP, unless they came ignored) ask it to end: open dialogs are
+// cancelled, the start-up's gates give way, and the main window's close path runs, so the
+// program ends in order with code 0.
 
 #include <memory>
 #include <string>
@@ -39,6 +42,8 @@ class CVornApp : public wxApp, private StartupSteps {
 
   AppServices& Services() { return *services_; }
   CMainFrame* MainFrame() const { return frame_; }
+  // The program is asked to end from outside (a stop signal): see above.
+  void RequestStop();
   // Shows the text in the top view's status line when the main window is there.
   void SetStatusText(const std::string& text) override;
 
@@ -47,6 +52,8 @@ class CVornApp : public wxApp, private StartupSteps {
   void ShowStartPicture() override;
   platform::HWND ShowMainWindow() override;
   void HideDownloadPane() override;
+  // Runs the window system's events until the main window has been drawn (or a few seconds).
+  void PaintNow(const bool& painted);
   void LoadIpvane() override;
   bool RunLoginDialog() override;
   bool RunChangeShareDialog(bool notifySharePage) override;
@@ -54,9 +61,17 @@ class CVornApp : public wxApp, private StartupSteps {
   void LoadKavel() override;
   void LoadForbiddenWords() override;
 
+  // Takes the stop signals on the UI thread's main loop.
+  void WatchStopSignals();
+  // A later start of the program handed its link over ("" without one): the main window comes
+  // back in front and opens the link.
+  void TakeHandedLink(const std::string& link);
+
   SingleInstance& instance_;
   std::string startLink_;
-  platform::Clock clock_;  // the program's time, handed to whatever needs one
+  bool startingUp_ = false;     // OnInit runs the start-up
+  bool stopRequested_ = false;  // a stop signal came
+  platform::Clock clock_;       // the program's time, handed to whatever needs one
   std::unique_ptr<MessageBoxPictureFailure> pictureFailure_;
   std::unique_ptr<AppServices> services_;
   std::unique_ptr<ProgramWindows> windows_;

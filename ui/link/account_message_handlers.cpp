@@ -48,7 +48,7 @@ AccountMessageHandlers::AccountMessageHandlers(VornAppState& app, FrameLinkState
       now_(std::move(now)) {}
 
 void AccountMessageHandlers::PlaySound(const char* relative) {
-  PlayProgramSound(sound_, app_.settings.options, app_.programDir, relative);
+  PlayProgramSound(sound_, app_.settings.options, app_.installDir, relative);
 }
 
 void AccountMessageHandlers::OnLogin(const LoginReply& reply) {

@@ -36,10 +36,10 @@ wxBitmap LoadBitmapFile(const std::string& path) {
   return bitmap;
 }
 
-wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& programDir, int face,
+wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& installDir, int face,
                          const wxPoint& at) {
   wxBitmap bitmap;
-  if (face >= 0 && face < kFaceCount) bitmap = LoadBitmapFile(FacePicturePath(programDir, face));
+  if (face >= 0 && face < kFaceCount) bitmap = LoadBitmapFile(FacePicturePath(installDir, face));
   if (!picture) {
     picture = new wxStaticBitmap(parent, wxID_ANY, bitmap, at);
   } else {

@@ -23,9 +23,9 @@ CSkinCheckBox* AddChoice(wxWindow* parent, const SkinContext& skin, const std::s
 // (no box is shown).
 wxBitmap LoadBitmapFile(const std::string& path);
 
-// Shows face picture `face` of the program folder in `picture` (made when null, at `at`, as
+// Shows face picture `face` of the install folder in `picture` (made when null, at `at`, as
 // large as the picture); an unknown face or a missing file leaves it empty.
-wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& programDir, int face,
+wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& installDir, int face,
                          const wxPoint& at);
 
 // The program's message box with an OK button.

@@ -98,7 +98,7 @@ void CPersonalInfoDlg::BuildControls() {
   const int faceLeft = client.x - faceOut_.GetSize().x - 30;
   faceButton_ = AddPictureButton(this, wxID_ANY, faceIn_, faceOut_, wxPoint(faceLeft, 140));
   picture_ =
-      ShowFace(this, nullptr, context_.app.programDir, 0, wxPoint(faceLeft + (faceOut_.GetSize().x - 40) / 2, 96));
+      ShowFace(this, nullptr, context_.app.installDir, 0, wxPoint(faceLeft + (faceOut_.GetSize().x - 40) / 2, 96));
 
   label("站点简介：", kLabelLeft, 166);
   description_ = field(kWideLeft, 166, kWideWidth, wxTE_MULTILINE, 80);
@@ -145,7 +145,7 @@ void CPersonalInfoDlg::ShowProfile(const UserProfile& profile) {
 
 void CPersonalInfoDlg::SetFace(int face) {
   face_ = face;
-  picture_ = ShowFace(this, picture_, context_.app.programDir, face, picture_->GetPosition());
+  picture_ = ShowFace(this, picture_, context_.app.installDir, face, picture_->GetPosition());
 }
 
 void CPersonalInfoDlg::EnableSecretFields() {

@@ -131,7 +131,7 @@ void CRegisterDlg::BuildControls() {
 
   // The picture above its button, right of the two rows.
   const int faceLeft = right - faceOut_.GetSize().x;
-  picture_ = ShowFace(this, nullptr, context_.app.programDir, 0,
+  picture_ = ShowFace(this, nullptr, context_.app.installDir, 0,
                       wxPoint(faceLeft + (faceOut_.GetSize().x - 40) / 2, kPersonalTitleTop + 12));
   faceButton_ = AddPictureButton(this, wxID_ANY, faceIn_, faceOut_, wxPoint(faceLeft, kPersonalTitleTop + 56));
 
@@ -147,7 +147,7 @@ void CRegisterDlg::BuildControls() {
 }
 
 void CRegisterDlg::ShowAgreement() {
-  const std::string path = ResolveProgramFile(context_.app.programDir, "doc\\agree.txt");
+  const std::string path = ResolveShippedFile(context_.app.programDir, context_.app.installDir, "Doc\\agree.txt");
   std::string agreement = FileExists(path) ? ReadTextFileLines(path) : std::string();
   if (agreement.empty()) {
     agreement = GBK("您的协议文件不存在，或者已经损坏，请您访问") + context_.remote.GetWebRoots().webRoot1 +
@@ -175,7 +175,7 @@ void CRegisterDlg::ShowForm(const RegistrationForm& form) {
 
 void CRegisterDlg::SetFace(int face) {
   face_ = face;
-  picture_ = ShowFace(this, picture_, context_.app.programDir, face, picture_->GetPosition());
+  picture_ = ShowFace(this, picture_, context_.app.installDir, face, picture_->GetPosition());
 }
 
 RegistrationForm CRegisterDlg::ReadForm() const {

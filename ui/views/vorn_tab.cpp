@@ -123,7 +123,8 @@ void CVornTab::ApplySkinColors() {
   selTop_ = MakeColorRef(255, 255, 255);
   header_ = colors[kTabHeaderColor];
   unselBorder_ = colors[kTabUnselBorderColor];
-  tabCtrl_->SetDrawInfo(colors[kTabSelTextColor], colors[kTabUnselTextColor]);
+  // The skin's selected-tab text is white, which does not read on the selected tab's light fill.
+  tabCtrl_->SetDrawInfo(SelectedTabTextColor(colors), colors[kTabUnselTextColor]);
   wxWindow::Refresh(false);
 }
 
@@ -428,20 +429,12 @@ void CVornTab::PaintRow(CCloseTabCtrl& row, wxDC& dc) {
     const wxRect textRect = ToWxRect(TabRow::TextRect(item));
     const bool isSelected = i == selected;
     dc.SetFont(isSelected ? selectedFont_ : textFont_);
-    // A title is plain text: an "&" in it marks no mnemonic.
-    const wxString text =
-        wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAGS_NONE);
+    const wxString text = ShownTabTitle(dc, row.GetItemText(i), textRect.width);
     // Every title on the same baseline, centred on the tab whatever faces its letters come from.
     wxCoord width = 0, height = 0, descent = 0;
     dc.GetTextExtent(text, &width, &height, &descent);
     const int y = TabRow::TextBaseline(item, TabRow::kTextHeight) - (height - descent);
     dc.SetClippingRegion(textRect);
-    if (isSelected) {
-      // A darker shadow keeps the light text readable on the light top of the selected tab.
-      const wxColour header = ViewColour(header_);
-      dc.SetTextForeground(header.ChangeLightness(55));
-      dc.DrawText(text, textRect.x + 1, y + 1);
-    }
     dc.SetTextForeground(ViewColour(isSelected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
     dc.DrawText(text, textRect.x, y);
     dc.DestroyClippingRegion();

@@ -52,9 +52,6 @@ CVornView::CVornView(wxWindow* parent, ViewContext& context) : SkinView(parent, 
   CreateChildren();
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     LayOut();
-    // Every resize puts the hints back into the two text boxes.
-    keyword_->SetValue(ToWx(KeywordHintText()));
-    address_->SetValue(ToWx(AddressHintText()));
     event.Skip();
   });
   Bind(wxEVT_LEFT_DOWN, &CVornView::OnMouseDown, this);
@@ -115,6 +112,9 @@ void CVornView::CreateChildren() {
   advanced_ = new CCheckSkinButton(this, kAdvancedSearchId, skin());
   search_ = new CColorButton(this, kSearchId);
   address_ = new CVornComboBox(this, kAddressBoxId, skin());
+  // Hints, not texts: shown while a box is empty, never part of what it holds.
+  keyword_->SetHint(ToWx(KeywordHintText()));
+  address_->SetHint(ToWx(AddressHintText()));
   go_ = new CColorButton(this, kGoId);
   skinButton_ = new CColorButton(this, kSkinButtonId);
   for (CColorButton* button : {search_, go_, skinButton_}) button->SetButtonCursor(wxCURSOR_HAND);
