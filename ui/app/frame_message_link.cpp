@@ -200,8 +200,14 @@ void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::str
 
 void FrameMessageLink::StartTrayBlink(int kind) { frame_.StartTrayBlink(kind); }
 
-// The log-in dialog of the people pages, after the box that said what went wrong.
-void FrameMessageLink::ShowLoginDialog() { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); }
+// The log-in dialog of the people pages, from the event loop like the box that said what went
+// wrong: the service's reader, which delivered the answer, does not wait for the user; a program
+// that is closing by then opens it no more.
+void FrameMessageLink::ShowLoginDialog() {
+  frame_.CallAfter([this] {
+    if (!services_.State().closing.IsSet()) frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr);
+  });
+}
 
 void FrameMessageLink::ReloadFriends(uint32_t) {
   if (CLeftView* left = frame_.GetLeftView()) left->ReloadFriends();
