@@ -12,7 +12,9 @@ set -euo pipefail
 # "miniupnpd" package would also set up a system service. The desktop program: wxWidgets (GTK3)
 # with its web view, cairo and pango for the build's picture generator, libcanberra for sounds,
 # the StatusNotifier tray library, and for its window tests Xvfb, xdotool and the fonts (a CJK
-# face and the metric-compatible Latin faces).
+# face and the metric-compatible Latin faces). The people pages keep a registration's password in
+# the desktop's keyring through libsecret; their tests run gnome-keyring's Secret Service on a
+# session bus of their own.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -22,6 +24,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libcairo2-dev libpango1.0-dev
   libcanberra-dev libayatana-appindicator3-dev
   xvfb xauth xdotool fonts-noto-cjk fonts-liberation2 dbus-x11
+  libsecret-1-dev gnome-keyring dbus-daemon
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "tests/support/default_keys.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/fake_account_calls.h"
 #include "tests/ui/message_boxes.h"
 #include "tests/ui/recorded_frame_windows.h"
 #include "ui/core/about_box_rules.h"
@@ -47,7 +48,7 @@ class FrameHandlersTest : public ::testing::Test {
     ASSERT_TRUE(bridge_.LoadBridgeLibrary());
     app_.programDir = home_.path() + "/";
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, kVersion);
-    account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_,
+    account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_, keeper_,
                                                         [] { return time_t{1238000000}; });
     broadcast_ =
         std::make_unique<ServerBroadcastHandler>(app_, windows_, remote_, kVersion, [] { return time_t{1238000000}; });
@@ -108,6 +109,7 @@ class FrameHandlersTest : public ::testing::Test {
   RecordedWindows windows_;
   RecordedSound sound_;
   RemoteUISettings remote_;
+  uitest::MemoryKeeper keeper_;
   MessageHandlerTable table_{app_.closing};
   AnswerRegistry answers_{messages_, [](platform::MessageHandler h) { return platform::CreateMessageReceiver(h); }};
   std::unique_ptr<ServiceStateHandlers> state_;
@@ -358,7 +360,8 @@ TEST_F(FrameHandlersTest, LogInAnswers) {
 }
 
 TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProfile) {
-  std::ofstream(home_ / "config.xml") << "<Configuration>\n" << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
+  std::ofstream(home_ / "config.xml") << "<Configuration>\n"
+                                      << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
   std::filesystem::create_directories(home_ / "UserInfo");
   std::ofstream(home_ / "UserInfo/tmp_reg.vrx") << "profile";
   Register("", 80001);
@@ -387,6 +390,23 @@ TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProf
                                                        reason + GBK("\n请重试一次 ")})
         << error;
   }
+}
+
+// Where the keyring kept the registration's password, the log-in after the answer takes it from
+// there and never reads a password back from config.xml; the kept password is gone afterwards,
+// and a failed registration drops it too.
+TEST_F(FrameHandlersTest, RegistrationLogsInWithTheKeptPasswordWithoutReadingOneBackFromAFile) {
+  std::ofstream(home_ / "config.xml") << "<Configuration>\n"
+                                      << E("Pwd", testsupport::DefaultCodec().Encode("from-file"))
+                                      << "</Configuration>\n";
+  ASSERT_TRUE(keeper_.Keep("typed-secret"));
+  Register("", 80002);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"LoginByID(80002,typed-secret)"});
+  EXPECT_FALSE(keeper_.has) << "taken once";
+
+  ASSERT_TRUE(keeper_.Keep("typed-secret"));
+  Register("email exists", 0);
+  EXPECT_FALSE(keeper_.has) << "a failed registration leaves no password behind";
 }
 
 TEST_F(FrameHandlersTest, AccountChangesAndFriendsAnswerInABox) {

@@ -123,7 +123,8 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   ASSERT_TRUE(bridge.LoadBridgeLibrary());
   LibraryModule brocast;
   ServiceStateHandlers state(app, frame, windows, bridge, messages, kProgramVersionText);
-  AccountMessageHandlers account(app, frame, windows, bridge, sound, messages);
+  NoPasswordKeeper keeper;
+  AccountMessageHandlers account(app, frame, windows, bridge, sound, messages, keeper);
   ServerBroadcastHandler broadcast(app, windows, remote, kProgramVersionText);
   MessageHandlerTable table(app.closing);
   AnswerRegistry answers(messages, [](platform::MessageHandler h) { return platform::CreateMessageReceiver(h); });

@@ -30,6 +30,9 @@
 #include "ui/files/choose_mirrors_dlg.h"
 #include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
+#include "ui/people/login_dlg.h"
+#include "ui/people/personal_info_dlg.h"
+#include "ui/people/wealth_dlg.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bottom_view.h"
@@ -84,6 +87,9 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CFindUsersDlg*>(dialog)) return "find users";
     if (dynamic_cast<CAddShareDlg*>(dialog)) return "add share";
     if (dynamic_cast<CChangeShareDlg*>(dialog)) return "change share";
+    if (dynamic_cast<CLoginDlg*>(dialog)) return "log-in";
+    if (dynamic_cast<CPersonalInfoDlg*>(dialog)) return "personal information";
+    if (dynamic_cast<CWealthDlg*>(dialog)) return "wealth";
     return "other";
   }
   std::set<wxDialog*> closing_;
@@ -173,7 +179,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
 
   const std::vector<Row> rows = {
       // 操作
-      {B, 32771, {NotBuilt(D::Login)}},
+      {B, 32771, {"log-in"}},
       {B, 32817, {}, -1, "", kWebPage, kRegistrationPage},
       {B, 32871, {}, -1, "", kWebPage, "", "StopService"},
       // 设置
@@ -184,8 +190,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32774, {}, -1, "", kWebPage, "", "", "sea"},
       // 个人
       {B, 32776, {}, CLeftView::kPersonal},
-      {B, 32777, {NotBuilt(D::PersonalInfo)}},
-      {B, 32778, {NotBuilt(D::Wealth)}, CLeftView::kPersonal},
+      {B, 32777, {"personal information"}},
+      {B, 32778, {"wealth"}, CLeftView::kPersonal},
       // 好友
       {B, 32780, {}, CLeftView::kFriends},
       {B, 32781, {"find users"}},
@@ -233,11 +239,11 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32879, {"box:" + GBK("您确实要清空被下载日志吗？")}},
       // The start menu and the layout buttons beside it.
       {S, 32893, {}, CLeftView::kFriends},
-      {S, 32885, {NotBuilt(D::Wealth)}},
+      {S, 32885, {"wealth"}},
       {S, 32895, {}, CLeftView::kPersonal},
       {S, 32892, {"find users"}},
       {S, 32886, {NotBuilt(D::AddFriend)}},
-      {S, 32890, {NotBuilt(D::PersonalInfo)}},
+      {S, 32890, {"personal information"}},
       {S, 32894, {}, CLeftView::kShare},
       {S, 32891, {"change share"}},
       {S, 32889, {"add share"}},

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "ui/core/program_service_launcher.h"
 #include "ui/core/service_program.h"
+#include "ui/people/secret_service_keeper.h"
 #include "ui/skin/canberra_sound_player.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 
@@ -63,7 +64,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       service_(overrides.service
                    ? std::move(overrides.service)
                    : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), NativeFolder(programDir))),
-      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)) {}
+      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)),
+      keeper_(overrides.keeper ? std::move(overrides.keeper) : std::make_unique<SecretServiceKeeper>(programDir)) {}
 
 AppServices::~AppServices() { delivery_.Shutdown(); }
 

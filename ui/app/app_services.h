@@ -5,9 +5,9 @@
 // the current skin folder, what a missing picture does), the remote settings, the delivery of
 // registered messages to windows, the registry that hands answers to the page that asked, the
 // sort state all lists share, the message boxes, the bindings of the bridge, search, history and
-// IP location libraries, the sound player and the clock. MakeViewContext hands all of it, with the
-// main window, its panes and the openers and makers of the windows (ProgramWindows holds them), to
-// the views.
+// IP location libraries, the sound player, the clock and the keeper of a registration's password.
+// MakeViewContext hands all of it, with the main window, its panes and the openers and makers of
+// the windows (ProgramWindows holds them), to the views.
 
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 #include <wx/event.h>
 
 #include "platform/clock.h"
+#include "ui/core/account_calls.h"
 #include "ui/core/app_startup.h"
 #include "ui/core/list_sort.h"
 #include "ui/core/remote_ui_settings.h"
@@ -40,6 +41,7 @@ class AppServices {
     std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
     std::unique_ptr<ServiceLauncher> service;  // null: the service program of the install folder
     platform::ProgramLauncher launch;          // empty: started detached
+    std::unique_ptr<PasswordKeeper> keeper;    // null: the desktop's keyring, when one runs
   };
 
   // loop: the application (its event loop runs the UI thread); programDir: the user's data,
@@ -69,6 +71,8 @@ class AppServices {
   ListSortState& ListSort() { return listSort_; }
   UiThread& Ui() { return ui_; }
   SoundPlayer& Sound() { return *sound_; }
+  // Where a registration's password waits for its answer.
+  PasswordKeeper& Keeper() { return *keeper_; }
   platform::Clock& Clock() { return clock_; }
   PictureFailure& Failure() { return failure_; }
   DesktopSize Desktop() const { return desktop_; }
@@ -123,4 +127,5 @@ class AppServices {
   std::unique_ptr<SoundPlayer> sound_;
   std::unique_ptr<ServiceLauncher> service_;
   platform::ProgramLauncher launch_;
+  std::unique_ptr<PasswordKeeper> keeper_;
 };

@@ -35,7 +35,8 @@ FrameMessageLink::FrameMessageLink(CMainFrame& frame, AppServices& services, Fra
       services_(services),
       timers_(timers),
       state_(services.State(), frameState_, *this, services.Bridge(), services.Messages(), GetVersionString()),
-      account_(services.State(), frameState_, *this, services.Bridge(), services.Sound(), services.Messages()),
+      account_(services.State(), frameState_, *this, services.Bridge(), services.Sound(), services.Messages(),
+               services.Keeper()),
       broadcast_(services.State(), *this, services.Remote(), GetVersionString()) {
   // The tray starts with the logging-in animation while the service logs in by itself.
   frameState_.loggingIn = frame.IsTrayBlinking(TrayAnimator::kLoggingIn);
@@ -70,12 +71,11 @@ bool FrameMessageLink::OnTimer(int id) {
 }
 
 void FrameMessageLink::StartAdvertPages() {
-  StartAdvertWorker(
-      services_.State().programDir, AdvertFetchPlan(services_.Remote()),
-      // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
-      [](const std::string& url, const std::string& path) {
-        HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
-      });
+  StartAdvertWorker(services_.State().programDir, AdvertFetchPlan(services_.Remote()),
+                    // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
+                    [](const std::string& url, const std::string& path) {
+                      HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
+                    });
 }
 
 // ---- StatusWindows ----

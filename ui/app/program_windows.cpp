@@ -18,11 +18,13 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
     : services_(services),
       filePages_(services.Skin(), services.Search()),
       pageDialogs_(services.Boxes()),
+      peopleDialogs_([this]() -> ViewContext& { return DialogContext(); }, services.Keeper(), pageDialogs_),
+      console_([this]() -> ViewContext& { return DialogContext(); }),
       peopleAnswers_(services.Delivery(), services.Messages(), services.State().closing),
       friendAdder_(services.Boxes()),
       people_(peopleAnswers_, friendAdder_),
-      filesLeftPages_(leftPages_),
-      dialogs_(*this, pageDialogs_),
+      filesLeftPages_(peopleLeftPages_),
+      dialogs_(*this, peopleDialogs_),
       makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(filesLeftPages_)),
               Either(overrides.filePages, static_cast<FilePages&>(filePages_)),
               Either(overrides.downloadPane, static_cast<DownloadPaneMaker&>(downloadPane_)),
@@ -33,11 +35,24 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
 CMainFrame* ProgramWindows::MakeMainFrame(TraySink* tray) {
   auto* frame = new CMainFrame(services_, makers_, tray);
   frame_ = frame;
+  frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == frame && frame_ == frame) frame_ = nullptr;
+    event.Skip();
+  });
   return frame;
 }
 
+ViewContext& ProgramWindows::DialogContext() {
+  if (frame_) return frame_->Context();
+  if (!lone_) lone_ = std::make_unique<LoneDialogHost>(services_, makers_.console, makers_);
+  return lone_->context;
+}
+
 void ProgramWindows::Dialogs::RunDialog(ProgramDialog dialog, wxWindow* parent) {
-  CMainFrame* frame = owner_.frame_.get();
-  if (frame != nullptr && RunShareDialog(dialog, parent ? parent : frame, frame->Context())) return;
+  if (dialog == ProgramDialog::AddShareFolder || dialog == ProgramDialog::ChangeShareRoot) {
+    ViewContext& context = owner_.DialogContext();
+    RunShareDialog(dialog, parent ? parent : owner_.frame_, context);
+    return;
+  }
   others_.RunDialog(dialog, parent);
 }

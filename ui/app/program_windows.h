@@ -2,16 +2,19 @@
 // ProgramWindows: the one owner of the desktop program's windows, as Service owns the service's
 // parts. Built once over the application's services, it holds what builds and opens the windows
 // of the files and people parts (the left pages, the tab strip's file pages, the download pane,
-// their dialogs and the administrators' console; placeholders where those parts have not come)
-// and makes the main window with them. The main window hands each of its views, at construction, the
-// context with the bindings, the clock, the opener of outside addresses, the other panes
-// (PaneLinks), the small dialogs (DialogOpener), the page dialogs and the makers; nothing a
-// window needs is set later. The program, the screenshots and the window tests all build the
-// main window here. It outlives the main window.
+// their dialogs and the administrators' console) and makes the main window with them. The
+// files part brings the download view and the share and history pages and dialogs, the people
+// part the chat window, find users, the account dialogs, the personal page and the console; the
+// other pages and dialogs are placeholders until their parts come. The page dialogs and the
+// console are built over the main window's context, or over one without a main window while
+// there is none. The main window hands each of its views, at construction, the context with the
+// bindings, the clock, the opener of outside addresses, the other panes (PaneLinks), the small
+// dialogs (DialogOpener), the page dialogs and the makers; nothing a window needs is set later.
+// The program, the screenshots and the window tests all build the main window here. It outlives
+// the main window.
 
 #include <memory>
 
-#include <wx/weakref.h>
 
 #include "ui/app/app_services.h"
 #include "ui/files/download_view.h"
@@ -19,10 +22,15 @@
 #include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_window_opener.h"
+#include "ui/people/content_check_dlg.h"
+#include "ui/people/people_dialogs.h"
+#include "ui/people/personal_page.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/file_pages_placeholder.h"
 #include "ui/views/left_page_placeholder.h"
+#include "ui/views/no_main_frame.h"
 #include "ui/views/page_dialogs_placeholder.h"
+#include "ui/views/view_dialogs.h"
 #include "ui/views/window_makers.h"
 
 class CMainFrame;
@@ -48,25 +56,40 @@ class ProgramWindows {
   // The main window, not yet shown; tray: where its tray icon goes, null for the desktop's tray.
   CMainFrame* MakeMainFrame(TraySink* tray = nullptr);
   const WindowMakers& Makers() const { return makers_; }
+  // The account dialogs (the start-up gate runs the log-in dialog through them).
+  PeopleDialogs& People() { return peopleDialogs_; }
+  // The context the account dialogs and the console are built over: the main window's while it
+  // is there, else one without a main window.
+  ViewContext& DialogContext();
 
  private:
+  // The context of dialogs shown while there is no main window.
+  struct LoneDialogHost {
+    LoneDialogHost(AppServices& services, ContentCheckConsole& console, const WindowMakers& makers)
+        : dialogs(context, console), context(services.MakeViewContext(frame, frame, dialogs, makers)) {}
+    NoMainFrame frame;
+    ViewDialogs dialogs;  // refers to the context, which is made after it
+    ViewContext context;
+  };
+
   AppServices& services_;
   LeftPagePlaceholders leftPages_;
   FilePagesPlaceholder filePages_;
   DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
-  // The content-check console comes with the people windows; until then the key ends it at once.
-  PlaceholderContentCheckConsole console_;
+  PeopleLeftPages peopleLeftPages_{leftPages_};
+  // The account dialogs of the people part over the placeholders.
+  PeopleDialogs peopleDialogs_;
+  ContentCheckDialogConsole console_;
   // The chat windows and the find-users dialog, with their answers by request id; the friend
   // file's adder stands in until the friend file comes.
   WindowMessageAnswers peopleAnswers_;
   FriendAdderPlaceholder friendAdder_;
   PeopleWindowOpener people_;
-  // The share and history pages of the files part; the friends and personal pages are still the
-  // placeholders'.
+  // The share and history pages of the files part over the people part's pages.
   FilesLeftPages filesLeftPages_;
-  // The page dialogs: the files part's share dialogs, run with the main window's context; the
-  // others still the placeholders'.
+  // The page dialogs: the files part's share dialogs, run with the dialogs' context; the others
+  // the people part's.
   class Dialogs : public PageDialogs {
    public:
     Dialogs(ProgramWindows& owner, PageDialogs& others) : owner_(owner), others_(others) {}
@@ -83,7 +106,7 @@ class ProgramWindows {
     PageDialogs& others_;
   };
   Dialogs dialogs_;
-  // The main window made last, whose context the page dialogs run with.
-  wxWeakRef<CMainFrame> frame_;
   WindowMakers makers_;
+  CMainFrame* frame_ = nullptr;  // the main window made last, while it lives
+  std::unique_ptr<LoneDialogHost> lone_;
 };

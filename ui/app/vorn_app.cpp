@@ -216,11 +216,10 @@ void CVornApp::LoadIpvane() {
   LoadIpvaneLibrary(services_->Ipvane(), services_->State().installDir, services_->Boxes());
 }
 
-// Until the log-in dialog of the people pages is there: a box that says so; OK goes on.
+// The people pages' log-in dialog, without a parent; none once a stop signal came.
 bool CVornApp::RunLoginDialog() {
   if (stopRequested_) return false;
-  return ShowSkinMessageBox(services_->Skin(), services_->Remote(), GBK(" 请选择登录方式 "),
-                            GBK("您尚未设置自动登录的帐号。\n请在帐号设置好后重新启动Vorn。"), 1) == 1;
+  return windows_->People().RunLogin(nullptr);
 }
 
 // The change-share dialog of the files pages: the chosen folder becomes the share root of the

@@ -38,13 +38,15 @@ void KeepRegisteredProfile(const std::string& programDir, uint32_t uid) {
 
 AccountMessageHandlers::AccountMessageHandlers(VornAppState& app, FrameLinkState& frame, PeopleWindows& windows,
                                                BridgeBinding& bridge, SoundPlayer& sound,
-                                               const UiMessageTable& messages, std::function<time_t()> now)
+                                               const UiMessageTable& messages, PasswordKeeper& keeper,
+                                               std::function<time_t()> now)
     : app_(app),
       frame_(frame),
       windows_(windows),
       bridge_(bridge),
       sound_(sound),
       messages_(messages),
+      keeper_(keeper),
       now_(std::move(now)) {}
 
 void AccountMessageHandlers::PlaySound(const char* relative) {
@@ -78,6 +80,9 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
     std::string reason = reply.errorText;
     if (Contains(reason, "server error")) reason = GBK("服务器出错");
     if (Contains(reason, "email exists")) reason = GBK("此邮箱地址已被注册过");
+    // The next try brings its own password.
+    std::string dropped;
+    keeper_.Take(dropped);
     windows_.ShowMessageBox(GBK("注册失败"), GBK("注册失败了...原因是: ") + reason + GBK("\n请重试一次 "));
     return;
   }
@@ -88,8 +93,14 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
   app_.selfStatus.level = 1;
   app_.selfStatus.account = 4096;
   const std::string message = GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t" + std::to_string(reply.uid);
-  const std::string config = ReadTextFile(platform::JoinPath(app_.programDir, "config.xml"));
-  bridge_.BridgeLoginByID(reply.uid, app_.codec.Decode(XmlGetValue(config, "Pwd")));
+  // The password the registration dialog left in the keyring; without a keyring, the service's
+  // own copy in config.xml (the user's alone).
+  std::string password;
+  if (!keeper_.Take(password)) {
+    const std::string config = ReadTextFile(platform::JoinPath(app_.programDir, "config.xml"));
+    password = app_.codec.Decode(XmlGetValue(config, "Pwd"));
+  }
+  bridge_.BridgeLoginByID(reply.uid, password);
   windows_.StartTrayBlink(0);
   windows_.ShowMessageBox(GBK("注册成功"), message);
   windows_.ShowOwnStatus();

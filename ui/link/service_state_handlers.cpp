@@ -64,7 +64,8 @@ void ServiceStateHandlers::OnGetSelfStatus(const std::string& text) {
   if (!app_.loggedIn) return;
 
   windows_.ShowOwnStatus();
-  if (frame_.loggingIn) {
+  // The animation started by a log-in from the log-in or registration dialog ends here too.
+  if (frame_.loggingIn || windows_.IsTrayBlinking(kLoggingInTimer)) {
     frame_.loggingIn = false;
     windows_.KillFrameTimer(kLoggingInTimer);
     if (!windows_.IsTrayBlinking(1) && !windows_.IsTrayBlinking(2)) windows_.SetTrayOnline(true);

@@ -18,6 +18,7 @@
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
 #include "ui/app/gallery/files_gallery.h"
+#include "ui/app/gallery/people_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/program_windows.h"
@@ -260,6 +261,12 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"add_share", MakeAddShareDialog},
       {"change_share", MakeChangeShareDialog},
       {"history_page", MakeHistoryPageWindow},
+      {"login", MakeLoginDialog},
+      {"register", MakeRegisterDialog},
+      {"personal_info", MakePersonalInfoDialog},
+      {"wealth", MakeWealthDialog},
+      {"personal_page", MakePersonalPageWindow},
+      {"content_check", MakeContentCheckConsole},
   };
   return windows;
 }
