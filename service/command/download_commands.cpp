@@ -49,7 +49,7 @@ std::string OneState(const DownloadStateRecord& record) {
 
 void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
   table.Register(cmdword::kDownloadFile, [&downloads](const std::string& command, CommandReply&) {
-    DownloadRequest request;
+    PushedDownload request;
     request.localPath = XmlGetValue(command, "LOCALPATH");
     const std::string urls = XmlGetValue(command, "URLS");
     if (request.localPath.empty() || urls.empty()) return;

@@ -28,6 +28,7 @@
 #include "ui/core/message_handler_table.h"
 #include "ui/files/bridge_download_service.h"
 #include "ui/files/listing_receivers.h"
+#include "tests/ui/fake_account_calls.h"
 #include "ui/link/answer_registry.h"
 #include "ui/link/account_message_handlers.h"
 #include "ui/link/frame_message_routes.h"
@@ -83,7 +84,7 @@ class DownloadHarness : public ::testing::Test {
     listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
 
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, "OrvikVorn 2009.3.26");
-    account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_,
+    account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_, keeper_,
                                                         [] { return time_t{1238000000}; });
     broadcast_ = std::make_unique<ServerBroadcastHandler>(app_, windows_, remote_, "OrvikVorn 2009.3.26",
                                                           [] { return time_t{1238000000}; });
@@ -148,6 +149,7 @@ class DownloadHarness : public ::testing::Test {
   testsupport::RecordedSound sound_;
   RemoteUISettings remote_;
   MessageHandlerTable handlers_{app_.closing};
+  uitest::MemoryKeeper keeper_;
   platform::Clock clock_;
   BridgeDownloadService service_{bridge_};
   ScriptedMirrors mirrors_;
