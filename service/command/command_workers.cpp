@@ -48,6 +48,8 @@ void CommandWorkers::Start() {
     Stop();
     throw;
   }
+  std::unique_lock<std::mutex> guard(lock_);
+  roles_.wait(guard, [this] { return (reader_ != kNoReader && watched_) || linkEnded_ || !running_; });
 }
 
 void CommandWorkers::Stop() {
@@ -97,9 +99,11 @@ void CommandWorkers::Run(size_t index) {
       guard.lock();
     } else if (reader_ == kNoReader && !linkEnded_) {
       reader_ = index;
+      roles_.notify_all();
       Read(index, guard);
     } else if (!watched_ && !linkEnded_) {
       watched_ = true;
+      roles_.notify_all();
       Watch(index, guard);
     } else {
       idle_.wait(guard);
@@ -126,6 +130,7 @@ void CommandWorkers::Read(size_t index, std::unique_lock<std::mutex>& guard) {
       guard.lock();
       linkEnded_ = true;
       reader_ = kNoReader;
+      roles_.notify_all();
       return;
     }
     // The text ends at its terminating zero byte.

@@ -51,7 +51,8 @@ class CommandWorkers {
   CommandWorkers(const CommandWorkers&) = delete;
   CommandWorkers& operator=(const CommandWorkers&) = delete;
 
-  // Starts the threads; the link is read from here on. Throws std::system_error when the timer or
+  // Starts the threads and returns once one reads the link and another watches the timer, so the
+  // first command is run by the thread that reads it as every later one. Throws std::system_error when the timer or
   // a thread cannot be made (the threads that started have ended again).
   void Start();
   // Ends the threads (each after the command it runs) and waits for them; commands still waiting
@@ -85,6 +86,8 @@ class CommandWorkers {
 
   std::mutex lock_;
   std::condition_variable idle_;
+  // Told when a thread takes the reading or the watching (Start waits for both).
+  std::condition_variable roles_;
   bool running_ = true;
   size_t reader_ = kNoReader;     // the thread that reads
   bool readerInCommand_ = false;  // the reader runs a command under the timer
