@@ -1,11 +1,13 @@
 #pragma once
 // The modal dialogs of the files and people parts of the program that the top pane, the button
 // bar and the bottom bar open (log-in, personal information, wealth, find users, add friend,
-// share folders, advanced search). The application hands in an implementation once those parts
+// share folders, advanced search), and the people part's dialogs that the files part opens (the
+// message to many users). The application hands in an implementation once those parts
 // exist; until then nothing opens. RunProgramDialog sends each ProgramDialog to whichever opener
 // builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
 
 #include <cstdint>
+#include <vector>
 
 #include "ui/core/program_dialogs.h"
 
@@ -22,6 +24,9 @@ class PageDialogs {
   // The advanced-search dialog: true when the user accepted, with the lower and upper file-size
   // bounds chosen (lower not above upper).
   virtual bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) = 0;
+  // The mass-message dialog for these users (the upload list's and a friend group's message to
+  // all); nothing opens until the people part is handed in.
+  virtual void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {}
 };
 
 // Runs the dialog through the context's openers; does nothing while its opener is missing.

@@ -9,6 +9,7 @@
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/gallery/people_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/bottom_bar_model.h"
@@ -114,6 +115,11 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"avatar_choice", MakeAvatarChoiceDialog},
       {"bug_report", MakeBugReportDialog},
       {"skin_toolbar", MakeSkinToolBarWindow},
+      {"add_friend", MakeAddFriendDialog},
+      {"add_group", MakeAddGroupDialog},
+      {"rename_group", MakeRenameGroupDialog},
+      {"mass_message", MakeMassMessageDialog},
+      {"peer_info", MakePeerInfoPopup},
   };
   return windows;
 }
