@@ -1,5 +1,5 @@
 // Startup of the desktop program: the time from starting Vorn to its first painted main window
-// and its resident memory then, against the reference (a bare wxWidgets window of the same size)
+// and its resident memory then and once idle, against the reference (a bare wxWidgets window of the same size)
 // in the same run. Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 //     vorn_startup_bench [rounds]
 
@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -19,6 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
+#include "ui/core/ui_settings.h"
 
 namespace {
 
@@ -26,18 +28,24 @@ namespace fs = std::filesystem;
 
 constexpr int kDeadlineMs = 30000;
 
-// VmRSS of the process in KiB; 0 when it cannot be read.
-double ResidentKib(pid_t pid) {
+// A line of the process's status in KiB ("VmRSS:", "RssAnon:"); 0 when it cannot be read.
+double StatusKib(pid_t pid, const std::string& key = "VmRSS:") {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6);
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size());
   }
   return 0;
 }
 
+// Once painted, a program is left this long to settle (its web views made and their pages
+// loaded) before its idle memory is read.
+constexpr auto kSettle = std::chrono::seconds(6);
+
 struct Round {
   double seconds = 0;
   double residentKib = 0;
+  double idleKib = 0;      // resident when idle
+  double idleAnonKib = 0;  // of it, not backed by files (libraries and fonts are)
   bool ok = false;
 };
 
@@ -53,7 +61,10 @@ Round Measure(const std::vector<std::string>& argv, const std::vector<std::strin
     return round;
   }
   round.seconds = bench::SecondsSince(start);
-  round.residentKib = ResidentKib(program.Pid());
+  round.residentKib = StatusKib(program.Pid());
+  std::this_thread::sleep_for(kSettle);
+  round.idleKib = StatusKib(program.Pid());
+  round.idleAnonKib = StatusKib(program.Pid(), "RssAnon:");
   testsupport::XConnection x;
   std::vector<Window> windows;
   testsupport::WaitUntil([&] { return !(windows = x.WindowsOf(program.Pid(), title)).empty(); }, kDeadlineMs);
@@ -75,7 +86,8 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"},
         std::vector<std::string>{});
     // It writes its display number on a line of its own (its warnings share the pipe).
     auto displayNumber = [&xvfb] {
@@ -96,15 +108,22 @@ int main(int argc, char** argv) {
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
   }
 
-  // A program folder with the built skins and the sea skin's default settings.
+  // A fresh program folder with the sea skin's default settings but the start picture off, and a
+  // user who logs in by himself and has a share root, so no start-up gate waits for input; the
+  // program finds its skins and libraries where the build put them, and the service it starts is a
+  // stand-in that ends at once.
   testsupport::TempDir home;
   fs::create_directories(home / "Doc");
-  fs::copy_file(std::string(VORN_BIN) + "/Doc/skinControl.vrx", home / "Doc/skinControl.vrx");
-  fs::create_directory_symlink(std::string(VORN_BIN) + "/skin", home / "skin");
-  fs::create_directory_symlink(std::string(VORN_BIN) + "/res", home / "res");
-  const std::vector<std::string> env = {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"};
+  fs::create_directories(home / "share");
+  std::ofstream(home / "config.xml") << "<UID>10001</UID><PubRoot>" << (home / "share").string() << "</PubRoot>";
+  CUISettings settings = DefaultUISettings({1280, 1024});
+  settings.options.autoStartFlash = 0;
+  SaveUISettings(settings, home.path(), "");
+  const std::vector<std::string> env = {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                                        "VORN_SERVICE_PROGRAM=/bin/true"};
 
-  bench::Samples vornSeconds, vornKib, referenceSeconds, referenceKib;
+  bench::Samples vornSeconds, vornKib, referenceSeconds, referenceKib, vornIdle, vornIdleAnon, referenceIdle,
+      referenceIdleAnon;
   for (int i = 0; i < rounds; ++i) {
     const Round vorn = Measure({VORN_PROGRAM}, env, "Vorn: main window painted", "OrvikVorn");
     const Round reference = Measure({VORN_REFERENCE}, env, "reference: painted", "reference");
@@ -113,11 +132,19 @@ int main(int argc, char** argv) {
     vornKib.Add(vorn.residentKib / 1024);
     referenceSeconds.Add(reference.seconds * 1000);
     referenceKib.Add(reference.residentKib / 1024);
+    vornIdle.Add(vorn.idleKib / 1024);
+    vornIdleAnon.Add(vorn.idleAnonKib / 1024);
+    referenceIdle.Add(reference.idleKib / 1024);
+    referenceIdleAnon.Add(reference.idleAnonKib / 1024);
   }
   out.BestAndMedian("vorn_first_paint_ms", vornSeconds, false, 0);
   out.BestAndMedian("reference_first_paint_ms", referenceSeconds, false, 0);
   out.Figure("first_paint_ratio_median", vornSeconds.Median() / referenceSeconds.Median(), 2);
   out.Figure("vorn_resident_mib_median", vornKib.Median(), 1);
   out.Figure("reference_resident_mib_median", referenceKib.Median(), 1);
+  out.Figure("vorn_idle_resident_mib_median", vornIdle.Median(), 1);
+  out.Figure("vorn_idle_anon_mib_median", vornIdleAnon.Median(), 1);
+  out.Figure("reference_idle_resident_mib_median", referenceIdle.Median(), 1);
+  out.Figure("reference_idle_anon_mib_median", referenceIdleAnon.Median(), 1);
   return 0;
 }

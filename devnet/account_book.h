@@ -32,6 +32,9 @@ struct DevnetAccount {
   // The user sits behind a gateway: its card carries no port and the heartbeat server lists it
   // with "inGateway".
   bool behindGateway = false;
+  // An administrator: the log-in answer says so ("Admin" 1), and the seed server lets the user
+  // create, promote and delete seeds.
+  bool administrator = false;
 };
 
 class AccountBook {

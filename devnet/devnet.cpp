@@ -233,3 +233,8 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
   }
   return true;
 }
+
+bool Devnet::AddAdministrator(uint32_t uid) {
+  seeds_.AddAdministrator(uid);
+  return accounts_.Update(uid, [](DevnetAccount& account) { account.administrator = true; });
+}

@@ -72,6 +72,9 @@ class Devnet {
   NatCheckerServers& Checkers() { return checkers_; }
   LogUploadServer& LogServer() { return logServer_; }
   SearchServer& Search() { return search_; }
+  // Makes the account an administrator: the seed server accepts its seed commands and its log-in
+  // answer says so. False when the account book has no such account.
+  bool AddAdministrator(uint32_t uid);
 
   // The system's default ports, which the built-in server directory and the configuration's
   // defaults name: the ports of the vorn-devnet program.

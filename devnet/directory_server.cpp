@@ -3,12 +3,14 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/tagged_text.h"
 #include "devnet/card_check.h"
 #include "devnet/devnet_log.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "service/messages/length_frame.h"
 #include "service/transfer/directory_upload.h"
 
@@ -60,6 +62,46 @@ DirectoryExchange Refused(DirectoryExchange exchange, const std::string& why) {
   exchange.accepted = false;
   exchange.summary = "refused: " + why;
   return exchange;
+}
+
+constexpr char kListingSuffix[] = ".site";
+
+// The user id a listing file is named after; 0 when the name is no "<uid>.site".
+uint32_t UidOfListingFile(const std::string& name) {
+  const size_t suffix = name.size() - std::strlen(kListingSuffix);
+  if (name.size() <= std::strlen(kListingSuffix) || name.compare(suffix, std::string::npos, kListingSuffix) != 0) {
+    return 0;
+  }
+  uint32_t uid = 0;
+  return ReadU32(name.substr(0, suffix), uid) ? uid : 0;
+}
+
+// A listing file: "<uploaded> <dated>" and a line feed, then the Site text.
+std::string ListingFileText(const DirectoryListing& listing) {
+  return std::to_string(listing.uploaded) + " " + std::to_string(listing.dated) + "\n" + listing.site;
+}
+
+bool ReadListingFile(const std::string& bytes, DirectoryListing& listing, std::string& why) {
+  const size_t end = bytes.find('\n');
+  const size_t blank = bytes.find(' ');
+  if (end == std::string::npos || blank == std::string::npos || blank > end) {
+    why = "no times line";
+    return false;
+  }
+  char* stop = nullptr;
+  const std::string uploaded = bytes.substr(0, blank);
+  const std::string dated = bytes.substr(blank + 1, end - blank - 1);
+  listing.uploaded = std::strtoll(uploaded.c_str(), &stop, 10);
+  if (uploaded.empty() || *stop != '\0') {
+    why = "bad upload time";
+    return false;
+  }
+  listing.dated = std::strtoll(dated.c_str(), &stop, 10);
+  if (dated.empty() || *stop != '\0') {
+    why = "bad date";
+    return false;
+  }
+  return ParseSiteText(bytes.substr(end + 1), listing, why);
 }
 
 }  // namespace
@@ -149,6 +191,44 @@ bool InflateListingPayload(const std::string& payload, size_t maxBytes, std::str
   return true;
 }
 
+bool DirectoryServer::KeepIn(const std::string& folder, std::string& why) {
+  if (!platform::MakeDirs(folder)) {
+    why = "cannot make " + folder;
+    return false;
+  }
+  std::vector<platform::DirListEntry> entries;
+  if (!platform::ListDir(folder, entries)) {
+    why = "cannot read " + folder;
+    return false;
+  }
+  std::map<uint32_t, DirectoryListing> found;
+  for (const platform::DirListEntry& entry : entries) {
+    const uint32_t uid = entry.isDirectory ? 0 : UidOfListingFile(entry.name);
+    if (uid == 0) continue;
+    std::string bytes, problem;
+    DirectoryListing listing;
+    if (!platform::ReadWholeFile(platform::JoinPath(folder, entry.name), bytes) ||
+        bytes.size() > kMaxListingBytes + 64 || !ReadListingFile(bytes, listing, problem)) {
+      DevnetLog(Name(), "the listing file " + entry.name + " in " + folder +
+                            " is left alone: " + (problem.empty() ? "unreadable" : problem));
+      continue;
+    }
+    found[uid] = std::move(listing);
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  folder_ = folder;
+  for (auto& [uid, listing] : found) listings_[uid] = std::move(listing);
+  if (!found.empty()) ++generation_;
+  DevnetLog(Name(), "keeps its listings in " + folder + " (" + std::to_string(found.size()) + " read)");
+  return true;
+}
+
+void DirectoryServer::Save(uint32_t uid, const DirectoryListing& listing) {
+  if (folder_.empty()) return;
+  const std::string path = platform::JoinPath(folder_, std::to_string(uid) + kListingSuffix);
+  if (!platform::WriteFileAtomic(path, ListingFileText(listing))) DevnetLog(Name(), "cannot write " + path);
+}
+
 std::optional<DirectoryListing> DirectoryServer::ListingOf(uint32_t uid) const {
   std::lock_guard<std::mutex> guard(lock_);
   const auto found = listings_.find(uid);
@@ -199,6 +279,7 @@ DirectoryExchange DirectoryServer::Judge(const std::vector<std::string>& frames)
     const auto found = listings_.find(user->uid);
     if (found == listings_.end()) return Refused(exchange, "no listing of " + who);
     found->second.dated = now;
+    Save(user->uid, found->second);
     exchange.accepted = true;
     exchange.summary = "listing of " + who + " dated";
     return exchange;
@@ -214,6 +295,7 @@ DirectoryExchange DirectoryServer::Judge(const std::vector<std::string>& frames)
   exchange.summary = "listing of " + who + " stored: " + std::to_string(listing.entries) + " entries, " +
                      std::to_string(listing.total) + " bytes";
   std::lock_guard<std::mutex> guard(lock_);
+  Save(user->uid, listing);
   listings_[user->uid] = std::move(listing);
   ++generation_;
   return exchange;
@@ -232,4 +314,8 @@ void DirectoryServer::Serve(NetSocket& client) {
   const DirectoryExchange exchange = Take(frames);
   DevnetLog(Name(), (exchange.command.empty() ? std::string("?") : exchange.command) + " from " + peer + " (" +
                         std::to_string(exchange.frames) + " frames) -> " + exchange.summary);
+  // A client that closed whole does not read it; one that closed only its sending side does.
+  const std::string answer = exchange.accepted ? XmlMakeElement("Success", "")
+                                               : XmlMakeElement("Err", exchange.summary.substr(sizeof "refused: " - 1));
+  WriteFrame(client, answer.c_str(), static_cast<uint32_t>(answer.size() + 1));
 }

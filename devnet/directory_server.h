@@ -1,11 +1,17 @@
 #pragma once
 // The directory server stand-in. Each connection carries one exchange of length frames from a
-// service's directory upload, and nothing is answered: the command text ("InsertResource" or
-// "UpdateUploadDate"), the log-in card, and for "InsertResource" the listing (a 20-byte version
-// head, then the zlib stream of the "Site" text). The card must open (card_check.h). The server
-// keeps each user's latest listing with the time it was last uploaded or dated. A listing is
-// inflated to at most kMaxListingBytes and must be one well-formed Site text; anything else is
-// refused and the stored listing stays as it was. Every exchange is recorded for tests.
+// service's directory upload: the command text ("InsertResource" or "UpdateUploadDate"), the
+// log-in card, and for "InsertResource" the listing (a 20-byte version head, then the zlib stream
+// of the "Site" text). The card must open (card_check.h). The server keeps each user's latest
+// listing with the time it was last uploaded or dated; a date notice for a user it holds no
+// listing of is refused. A listing is inflated to at most kMaxListingBytes and must be one
+// well-formed Site text; anything else is refused and the stored listing stays as it was. Once the
+// client has sent its frames and closed its sending side, the server answers one frame: "Success",
+// or "Err" with why it refused. Every exchange is recorded for tests.
+//
+// With a folder of its own (KeepIn), the listings are also kept there, one file per user
+// ("<uid>.site": the upload and date times on the first line, then the Site text), so that they
+// outlive a restart of the local network.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +60,11 @@ class DirectoryServer : public TcpStandIn {
       : TcpStandIn("directory-server"), accounts_(accounts), clock_(clock) {}
   ~DirectoryServer() override { Stop(); }
 
+  // Before Start: keeps the listings in folder (an on-disk path, made when missing) from now on,
+  // and takes in those it holds. A file that is no listing is left alone and logged. False with
+  // why when the folder cannot be made or read.
+  bool KeepIn(const std::string& folder, std::string& why);
+
   std::optional<DirectoryListing> ListingOf(uint32_t uid) const;
   // Every user's listing, and a number that grows whenever a listing is stored.
   std::map<uint32_t, DirectoryListing> Listings() const;
@@ -68,11 +79,14 @@ class DirectoryServer : public TcpStandIn {
 
  private:
   DirectoryExchange Judge(const std::vector<std::string>& frames);
+  // Writes a user's listing into the folder, when there is one (under the lock).
+  void Save(uint32_t uid, const DirectoryListing& listing);
 
   const AccountBook& accounts_;
   const platform::Clock& clock_;
   mutable std::mutex lock_;
   std::map<uint32_t, DirectoryListing> listings_;
+  std::string folder_;  // empty: in memory only
   uint64_t generation_ = 0;
   std::vector<DirectoryExchange> exchanges_;
 };

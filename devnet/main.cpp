@@ -5,29 +5,38 @@
 //               [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]
 //               [--update-version VERSION --update-file ARCHIVE...]
 //               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
+//               [--dir-folder FOLDER]
 //               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
 // Every server takes the system's default port unless an option names another (0: a port the
-// system picks, so that a second local network can run beside this one).
+// system picks, so that a second local network can run beside this one). A folder's --peer-port
+// or --admin-port of 0 is a free port drawn for it (below the range the system hands out by
+// itself, so that no outgoing connection takes it before the service binds it).
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
 // (the first account by default), with the peer port, the command port and the share root given
-// after it; several --write-config prepare several folders. The seed server's administrators are the --seed-admin users
-// (the first account by default). The version server offers no update unless --update-version
+// after it; several --write-config prepare several folders. The administrators are the --seed-admin users
+// (the first account by default): the seed server takes their seed commands, and their log-in
+// answer names them. The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
 // whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
-// uploads; the search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the
-// address the server directory names), answers searches from those listings. The web server also
-// carries the desktop program's pages (home page, advertisement strip, menus' pages, web search)
-// and the remote settings file naming them. It runs until SIGINT or SIGTERM.
+// uploads, with --dir-folder also on disk in that folder, so that they outlive a restart; the
+// search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the address the server
+// directory names), answers searches from those listings. The web server also carries the desktop
+// program's pages (home page, advertisement strip, menus' pages, web search) and the remote
+// settings file naming them. It runs until SIGINT or SIGTERM.
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +65,7 @@ struct Options {
   std::string accountsFile;
   std::vector<std::string> accounts;
   std::vector<FolderOption> folders;
+  std::string dirFolder;
   std::string updateVersion;
   std::vector<std::string> updateFiles;
   uint16_t broadcastPort = 8409;
@@ -69,6 +79,7 @@ int Usage(const std::string& problem) {
                "                   [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]\n"
                "                   [--update-version VERSION --update-file ARCHIVE...]\n"
                "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
+               "                   [--dir-folder FOLDER]\n"
                "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
                problem.c_str());
   return 2;
@@ -80,6 +91,34 @@ bool ReadPort(const char* text, uint16_t& port) {
   if (end == text || *end != '\0' || value > 65535 || *text == '-') return false;
   port = static_cast<uint16_t>(value);
   return true;
+}
+
+// True when a socket of the type can bind the port on every address.
+bool CanBind(int type, uint16_t port) {
+  const int fd = ::socket(AF_INET, type, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+// A port free for TCP and UDP (a service binds its peer port for both), drawn below the range
+// the system hands out for port 0; 0 when none of many draws was free.
+uint16_t DrawFreePort() {
+  unsigned lowest = 32768;
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  if (!(range >> lowest) || lowest <= 2048 || lowest > 65535) lowest = 32768;
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<unsigned> draw(lowest > 12000 ? 10000 : 2048, lowest - 1);
+  for (int i = 0; i < 1000; ++i) {
+    const auto port = static_cast<uint16_t>(draw(random));
+    if (CanBind(SOCK_STREAM, port) && CanBind(SOCK_DGRAM, port)) return port;
+  }
+  return 0;
 }
 
 // "N,N,N,N": the four checkers' ports.
@@ -136,6 +175,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       options.updateVersion = value;
     } else if (name == "--update-file") {
       options.updateFiles.push_back(value);
+    } else if (name == "--dir-folder") {
+      options.dirFolder = value;
     } else if (name == "--accounts") {
       options.accountsFile = value;
     } else if (name == "--account") {
@@ -228,12 +269,16 @@ int main(int argc, char** argv) {
 
   Devnet devnet;
   if (!FillAccounts(options, devnet.Accounts()) || !OfferUpdate(options, devnet.Versions())) return 2;
+  if (std::string why; !options.dirFolder.empty() && !devnet.Directory().KeepIn(options.dirFolder, why)) {
+    std::fprintf(stderr, "vorn-devnet: --dir-folder: %s\n", why.c_str());
+    return 1;
+  }
   if (!StartNetwork(options, devnet)) {
     std::fprintf(stderr, "vorn-devnet: the servers could not start (is another vorn-devnet running?)\n");
     return 1;
   }
   if (options.seedAdmins.empty()) options.seedAdmins.push_back(devnet.Accounts().All().front().uid);
-  for (uint32_t uid : options.seedAdmins) devnet.Seeds().AddAdministrator(uid);
+  for (uint32_t uid : options.seedAdmins) devnet.AddAdministrator(uid);
   // UPnP gateway and report sinks; one that cannot have its port is left out.
   GatewayAndSinks gatewayAndSinks;
   gatewayAndSinks.Start(options.gatewayPorts);
@@ -265,8 +310,14 @@ int main(int argc, char** argv) {
     DevnetLog("vorn-devnet", "account " + std::to_string(account.uid) + " " + account.email);
   }
 
-  for (const FolderOption& folder : options.folders) {
+  for (FolderOption& folder : options.folders) {
     if (folder.folder.empty()) continue;
+    for (uint16_t* port : {&folder.settings.peerPort, &folder.settings.adminPort}) {
+      if (*port == 0 && (*port = DrawFreePort()) == 0) {
+        std::fprintf(stderr, "vorn-devnet: no free port for %s\n", folder.folder.c_str());
+        return 1;
+      }
+    }
     const std::vector<DevnetAccount> all = devnet.Accounts().All();
     std::optional<DevnetAccount> account =
         folder.uid != 0 ? devnet.Accounts().FindByUid(folder.uid) : std::optional(all.front());
@@ -280,6 +331,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     DevnetLog("vorn-devnet", "program folder " + folder.folder + " logs in as " + std::to_string(account->uid) +
+                                 " (peer port " + std::to_string(folder.settings.peerPort) + ", command port " +
+                                 std::to_string(folder.settings.adminPort) + ")" +
                                  (folder.settings.shareRoot.empty() ? "" : ", sharing " + folder.settings.shareRoot));
   }
   DevnetLog("vorn-devnet", "ready; stop with Ctrl-C or SIGTERM");

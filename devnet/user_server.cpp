@@ -52,8 +52,10 @@ std::string UserServer::AnswerLogin(const std::string& request, uint32_t peerIp,
   // The key time of the next points upload is handed out with every card.
   const uint32_t keyTime = static_cast<uint32_t>(clock_.WallSeconds());
   accounts_.Update(account->uid, [keyTime](DevnetAccount& a) { a.keyTime = keyTime; });
-  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Card", card.ToBase64()) +
-         XmlMakeElement("LastAccountTime", UIntToString(keyTime));
+  std::string answer = XmlMakeElement("Cmd", "Login") + XmlMakeElement("Card", card.ToBase64()) +
+                       XmlMakeElement("LastAccountTime", UIntToString(keyTime));
+  if (account->administrator) answer += XmlMakeElement("Admin", "1");
+  return answer;
 }
 
 void UserServer::Serve(NetSocket& client) {

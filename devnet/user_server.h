@@ -3,10 +3,10 @@
 //
 // "Login" finds the account by user id (or by e-mail address when no id is given) and answers
 // with the account's card, signed and then scrambled with the account's password, so only the
-// right password unscrambles it, and with the key time for the next points upload; an unknown
-// user gets "Err". The password never travels in a log-in. The card names the node's peer port,
-// or no port when the node's own address ("MyIP") is not the one its connection came from (it
-// sits behind a gateway).
+// right password unscrambles it, with the key time for the next points upload, and with "Admin"
+// 1 for an administrator; an unknown user gets "Err". The password never travels in a log-in.
+// The card names the node's peer port, or no port when the node's own address ("MyIP") is not
+// the one its connection came from (it sits behind a gateway).
 //
 // The account commands keep the state a real server keeps: FindUser, GetQuestion, GetPassword
 // (with the right answer), UpdateQA, ChgPwd (with the right old password), ChgName, Register

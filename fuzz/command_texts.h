@@ -110,6 +110,7 @@ class CommandStandIns final : public ServiceControl,
   void QueueChangeMyPassword(const std::string&, const std::string&, const std::string&) override {}
   void QueueChangeMyName(const std::string&, const std::string&) override {}
   void QueueRegister(const std::string&) override {}
+  void BookPointsBeforeSwitch() override {}
   bool NewSeed(const SeedRecord&) override { return true; }
   bool DelSeed(const std::string&) override { return true; }
   bool MoveHot(const std::string&) override { return false; }

@@ -97,6 +97,10 @@ class FakeNodeLinks final : public NodeConfig,
   // NodeDownloads
   void AddTask(const PushedDownload&) override { Reach(); }
   void OnAckQueue(uint32_t, int32_t, int32_t, uint32_t) override { Reach(); }
+  bool OnFileDigest(uint32_t, const std::string&, const std::string&, const std::string&) override {
+    Reach();
+    return false;
+  }
   // NodeTransfers
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override { Reach(); }
   void ConnectBack(uint32_t, uint16_t) override { Reach(); }

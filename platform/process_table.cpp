@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -50,6 +52,58 @@ std::vector<int> FindProcessesByExecutable(const std::string& nativePath) {
     const std::string link = "/proc/" + std::to_string(pid) + "/exe";
     if (::stat(link.c_str(), &exe) != 0) continue;
     if (exe.st_dev == target.st_dev && exe.st_ino == target.st_ino) pids.push_back(pid);
+  }
+  ::closedir(proc);
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+std::string ExecutableOf(int pid) {
+  if (pid <= 0) return {};
+  char target[4096];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return {};
+  return std::string(target, static_cast<size_t>(length));
+}
+
+std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativePaths) {
+  std::vector<int> pids;
+  // By device and inode, and by the path the system shows (a file system that stacks others, such
+  // as overlayfs, may show another device in the mappings).
+  std::set<std::pair<unsigned long long, unsigned long long>> files;
+  std::set<std::string> paths;
+  for (const std::string& path : nativePaths) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) continue;
+    files.emplace(file.st_dev, file.st_ino);
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      paths.insert(real);
+      std::free(real);
+    }
+  }
+  if (files.empty()) return pids;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return pids;
+  while (struct dirent* entry = ::readdir(proc)) {
+    const int pid = PidOfName(entry->d_name);
+    if (pid == 0) continue;
+    struct stat exe {};
+    const std::string base = "/proc/" + std::to_string(pid);
+    bool uses = ::stat((base + "/exe").c_str(), &exe) == 0 && files.count({exe.st_dev, exe.st_ino}) != 0;
+    // Lines read "start-end perms offset major:minor inode path", the device in hexadecimal.
+    std::ifstream maps(base + "/maps");
+    for (std::string line; !uses && std::getline(maps, line);) {
+      char device[32] = {};
+      unsigned long long inode = 0;
+      if (std::sscanf(line.c_str(), "%*s %*s %*s %31s %llu", device, &inode) != 2 || inode == 0) continue;
+      unsigned major = 0, minor = 0;
+      if (std::sscanf(device, "%x:%x", &major, &minor) != 2) continue;
+      const size_t slash = line.find('/');
+      uses = files.count({static_cast<unsigned long long>(::makedev(major, minor)), inode}) != 0 ||
+             (slash != std::string::npos && paths.count(line.substr(slash)) != 0);
+    }
+    if (uses) pids.push_back(pid);
   }
   ::closedir(proc);
   std::sort(pids.begin(), pids.end());

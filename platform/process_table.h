@@ -12,6 +12,16 @@ namespace platform {
 // executable cannot be read are not listed.
 std::vector<int> FindProcessesByExecutable(const std::string& nativePath);
 
+// The on-disk path of a process's executable; "" when it cannot be read (another user's process,
+// or an ended one).
+std::string ExecutableOf(int pid);
+
+// Ids of the processes that run one of the files at nativePaths or have one mapped (a library
+// loaded from it), ascending; files are the same file whatever path names them (device and
+// inode), and paths of no file are passed over. Processes whose executable and mappings cannot
+// be read are not listed.
+std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativePaths);
+
 // Id of the process holding an flock on the file at nativePath (from /proc/locks); 0 when
 // nobody holds one or the file does not exist.
 int FindFlockHolder(const std::string& nativePath);

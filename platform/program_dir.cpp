@@ -19,18 +19,23 @@ std::string ExecutablePath() {
 
 namespace {
 
-// $VORN_HOME when set, else the folder of the file at path; "./" when there is none; ends in "/".
-std::string HomeOrFolderOf(const std::string& path) {
-  std::string dir;
-  if (const char* home = std::getenv("VORN_HOME"); home && *home) {
-    dir = home;
-  } else {
-    size_t slash = path.rfind('/');
-    dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-  }
+// The folder as a folder name ending in "/"; "./" for an empty one.
+std::string AsFolder(std::string dir) {
   if (dir.empty()) return "./";
   if (dir.back() != '/') dir.push_back('/');
   return dir;
+}
+
+// The folder of the file at path, ending in "/"; "./" when there is none.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return AsFolder(slash == std::string::npos ? std::string() : path.substr(0, slash));
+}
+
+// $VORN_HOME when set, else the folder of the file at path; ends in "/".
+std::string HomeOrFolderOf(const std::string& path) {
+  if (const char* home = std::getenv("VORN_HOME"); home && *home) return AsFolder(home);
+  return FolderOf(path);
 }
 
 std::string ToGbk(const std::string& native) {
@@ -44,6 +49,10 @@ std::string ToGbk(const std::string& native) {
 std::string ProgramDirNative() { return HomeOrFolderOf(ExecutablePath()); }
 
 std::string ProgramDirGbk() { return ToGbk(ProgramDirNative()); }
+
+std::string InstallDirNative() { return FolderOf(ExecutablePath()); }
+
+std::string InstallDirGbk() { return ToGbk(InstallDirNative()); }
 
 std::string LibraryProgramDirGbk(const void* address) {
   Dl_info info{};

@@ -1,6 +1,5 @@
 #include "platform/program_launcher.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,20 +8,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/spawn_process.h"
 #include "platform/thread_name.h"
-
-extern char** environ;
 
 namespace platform {
 
 bool SpawnDetached(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty()) return false;
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  const pid_t pid = SpawnProcess(argv, {.newSession = true, .quietOutput = false, .searchPath = true});
+  if (pid <= 0) return false;
   // The child is nobody's to wait for: a small thread reaps it so that it leaves no zombie.
   std::thread([pid] {
     NameThisThread("child-reaper");

@@ -9,7 +9,10 @@
 namespace platform {
 
 // Starts argv[0] (searched on PATH when it holds no "/") with the arguments argv[1..]. True when
-// the program was started; it runs on its own and is reaped when it ends.
+// the program was started; it runs on its own, in a session of its own (it outlives this program
+// and its terminal), and is reaped when it ends. Like every child (platform::SpawnProcess), it
+// gets none of this program's open files beyond standard input, output and error, and default
+// signal handling.
 bool SpawnDetached(const std::vector<std::string>& argv);
 
 // How callers start programs; tests hand in a recorder instead of SpawnDetached.

@@ -61,9 +61,8 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
   for (std::string& text : copies) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, copies[0].c_str(), &setup.actions, &setup.attributes, pointers.data(), environ) != 0) {
-    return -1;
-  }
+  const auto spawn = options.searchPath ? posix_spawnp : posix_spawn;
+  if (spawn(&pid, copies[0].c_str(), &setup.actions, &setup.attributes, pointers.data(), environ) != 0) return -1;
   return pid;
 }
 

@@ -19,9 +19,11 @@ struct SpawnOptions {
   bool newSession = false;
   // The child's standard output goes to /dev/null.
   bool quietOutput = false;
+  // argv[0] without a "/" is searched on PATH.
+  bool searchPath = false;
 };
 
-// Starts the program at argv[0] (a path; PATH is not searched) with argv. The child's process id,
+// Starts the program at argv[0] (a path; PATH is searched only with searchPath) with argv. The child's process id,
 // or -1 when it could not be started (also when the program is missing or not executable).
 pid_t SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 

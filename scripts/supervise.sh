@@ -3,33 +3,46 @@
 #   supervise NAME PID [NAME PID]...
 #
 # When one of them ends by itself, says which one and with what status, and keeps the others
-# running. SIGINT (Ctrl-C) or SIGTERM stops them all: every one but the last with SIGTERM at
-# once, the last (the local network) once the others have ended, so that the services can still
-# remove their port mappings from it. Returns once all have ended: 0 after a stop, otherwise the
-# status of the last one that ended by itself.
+# running. SIGINT (Ctrl-C) or SIGTERM stops them all with SIGTERM, one after the other in the
+# order given, each once the ones before it have ended: the desktop program before the services
+# (a service that went away under it would be started again), the services before the local
+# network (so that they can still remove their port mappings from it); a second signal stops the
+# rest at once. Returns once all have
+# ended: 0 after a stop, otherwise the status of the last one that ended by itself.
 
 _sv_names=()
-_sv_pids=()  # "" once ended
+_sv_pids=()      # "" once ended
+_sv_signalled=() # 1 once sent SIGTERM by a stop
 _sv_stopping=0
 _sv_status=0
 
-# Stops the last program once no other runs.
-_sv_stop_last_when_alone() {
-  local last=$((${#_sv_pids[@]} - 1)) i
-  for ((i = 0; i < last; i++)); do
-    if [ -n "${_sv_pids[i]}" ]; then return 0; fi
+# During a stop: sends SIGTERM to the first program still running, unless it already has it.
+_sv_stop_next() {
+  local i
+  for i in "${!_sv_pids[@]}"; do
+    if [ -z "${_sv_pids[i]}" ]; then continue; fi
+    if [ "${_sv_signalled[i]}" != 1 ]; then
+      _sv_signalled[i]=1
+      kill -TERM "${_sv_pids[i]}" 2>/dev/null
+    fi
+    return 0
   done
-  if [ -n "${_sv_pids[last]}" ]; then kill -TERM "${_sv_pids[last]}" 2>/dev/null; fi
   return 0
 }
 
+# A second stop signal sends SIGTERM to all that still run at once.
 _sv_stop() {
+  local i
+  if ((_sv_stopping)); then
+    for i in "${!_sv_pids[@]}"; do
+      if [ -n "${_sv_pids[i]}" ] && [ "${_sv_signalled[i]}" != 1 ]; then
+        _sv_signalled[i]=1
+        kill -TERM "${_sv_pids[i]}" 2>/dev/null
+      fi
+    done
+  fi
   _sv_stopping=1
-  local last=$((${#_sv_pids[@]} - 1)) i
-  for ((i = 0; i < last; i++)); do
-    if [ -n "${_sv_pids[i]}" ]; then kill -TERM "${_sv_pids[i]}" 2>/dev/null; fi
-  done
-  _sv_stop_last_when_alone
+  _sv_stop_next
 }
 
 # Notes the end of the program with process id $1 and status $2.
@@ -43,18 +56,20 @@ _sv_ended() {
       _sv_status=$2
     fi
   done
-  if ((_sv_stopping)); then _sv_stop_last_when_alone; fi
+  if ((_sv_stopping)); then _sv_stop_next; fi
   return 0
 }
 
 supervise() {
   _sv_names=()
   _sv_pids=()
+  _sv_signalled=()
   _sv_stopping=0
   _sv_status=0
   while (($# >= 2)); do
     _sv_names+=("$1")
     _sv_pids+=("$2")
+    _sv_signalled+=(0)
     shift 2
   done
   trap _sv_stop INT TERM
@@ -80,7 +95,9 @@ supervise() {
     ended=""
     wait -n -p ended "${running[@]}" "$ticker" 2>/dev/null
     code=$?
-    # Ended without a process: a signal came and its trap has run.
+    # Ended without a process: a signal came and its trap has run. Bash then leaves "ended"
+    # unset, which "set -u" (as run.sh has it) would take for an error.
+    ended=${ended:-}
     if [ -n "$ended" ] && [ "$ended" != "$ticker" ]; then _sv_ended "$ended" "$code"; fi
     kill "$ticker" 2>/dev/null
     wait "$ticker" 2>/dev/null

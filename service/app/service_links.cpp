@@ -97,6 +97,11 @@ void UploadRelay::OnAckQueue(uint32_t uploader, int32_t position, int32_t length
   if (downloads_) downloads_->OnAckQueue(uploader, position, length, validCode);
 }
 
+bool UploadRelay::OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path,
+                               const std::string& digest) {
+  return downloads_ != nullptr && downloads_->OnFileDigest(peer, sid, path, digest);
+}
+
 void UploadRelay::OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) {
   if (queue_) queue_->OnReqQueue(downloader, from, level);
 }

@@ -134,6 +134,7 @@ class UploadRelay final : public NodeTransfers, public NodeUploads, public NodeD
   }
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
+  bool OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path, const std::string& digest) override;
   void OnReqQueue(uint32_t downloader, const NetAddress& from, int32_t level) override;
   void ConnectBack(uint32_t hostIp, uint16_t port) override;
   void ConnectBackFrom(const NetAddress& to, uint16_t localPort) override;

@@ -15,8 +15,8 @@ namespace {
 
 constexpr uint32_t kMaxUid = 30000000;
 
-void Login(StoredAccount& account, AccountLogin& login, const TextCodec& codec, const std::string& command,
-           CommandReply& reply) {
+void Login(StoredAccount& account, AccountLogin& login, UserServerRequests& requests, const TextCodec& codec,
+           const std::string& command, CommandReply& reply) {
   const std::string uidText = XmlGetValue(command, "UID");
   const std::string password = XmlGetValue(command, "PWD");
   const std::string email = XmlGetValue(command, "EmailAddr");
@@ -29,6 +29,8 @@ void Login(StoredAccount& account, AccountLogin& login, const TextCodec& codec, 
     }
     uid = UIntToString(number);
   }
+  // The points earned so far stay with the account logged in until now.
+  requests.BookPointsBeforeSwitch();
   account.Reload();
   account.SetString("Card", "");
   account.SetString("UID", uid);
@@ -62,9 +64,10 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 
 void RegisterAccountCommands(CommandTable& table, StoredAccount& account, AccountLogin& login,
                              UserServerRequests& requests, const TextCodec& codec) {
-  table.Register(cmdword::kLogin, [&account, &login, &codec](const std::string& command, CommandReply& reply) {
-    Login(account, login, codec, command, reply);
-  });
+  table.Register(cmdword::kLogin,
+                 [&account, &login, &requests, &codec](const std::string& command, CommandReply& reply) {
+                   Login(account, login, requests, codec, command, reply);
+                 });
   table.Register(cmdword::kRegister, [&account, &requests, &codec](const std::string& command, CommandReply&) {
     Register(account, requests, codec, command);
   });

@@ -1,8 +1,9 @@
 #pragma once
 // The account commands of the desktop program.
 //
-// LOGIN stores the account it names ("Card" dropped, "UID", "Email", the encoded "Pwd") and logs
-// in with it on the worker; a "UID" that is not a user id from 1 to 30,000,000 is refused with
+// LOGIN first has the points earned so far registered under the account logged in until now
+// (they stay with it), then stores the account it names ("Card" dropped, "UID", "Email", the
+// encoded "Pwd") and logs in with it on the worker; a "UID" that is not a user id from 1 to 30,000,000 is refused with
 // "输入的UID不合法" and changes nothing. The user id is stored as the plain decimal of the number
 // read, never as the text received, because the friend files are named after it.
 // REGISTER stores the new account's values and queues the registration. GETQUESTION,

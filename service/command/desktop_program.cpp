@@ -4,6 +4,7 @@
 
 #include "platform/named_mutex.h"
 #include "platform/process_table.h"
+#include "platform/program_launcher.h"
 #include "service/command/admin_server.h"
 
 LinkedDesktopProgram::LinkedDesktopProgram(AdminServer& server, std::string programDirNative)
@@ -16,3 +17,7 @@ bool LinkedDesktopProgram::Running() {
 }
 
 bool LinkedDesktopProgram::AskToClose(const std::string& notice) { return server_.SendToLinkOnly(notice); }
+
+int LinkedDesktopProgram::ProcessId() { return platform::FindFlockHolder(lockFile_); }
+
+bool LinkedDesktopProgram::Start(const std::string& executable) { return platform::SpawnDetached({executable}); }

@@ -70,6 +70,8 @@ bool IsServerAddressKey(const std::string& key) {
   return false;
 }
 
+bool IsUnchangeableConfigKey(const std::string& key) { return key == "Version" || IsServerAddressKey(key); }
+
 void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServerLimits& limits) {
   for (const NumericSetting& setting : kNumericSettings) {
     table.Register(setting.word, [&config, &limits, setting](const std::string& command, CommandReply& reply) {
@@ -101,7 +103,7 @@ void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServe
     std::string error;
     if (!IsPlainConfigKey(name)) {
       error = GBK("设置项的名字不合法");
-    } else if (IsServerAddressKey(name)) {
+    } else if (IsUnchangeableConfigKey(name)) {
       error = GBK("不能修改此项");
     } else if (!IsPlainConfigValue(value)) {
       // It would open or close elements of the file: never stored.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/foundation/installed_version.h"
+
 // The setting holding the version server's public key: Base64 of the 32-byte Ed25519 key. There
 // is no built-in key: while the setting is empty or unreadable every update is refused.
 extern const char kUpdateKeySetting[];
@@ -17,12 +19,6 @@ bool IsUsableUpdateKey(const std::string& publicKeyBase64);
 // The text that the version server signs for an update: the element "UpVers" holding the offered
 // version, then the value of "Files". A list signed for one version does not verify for another.
 std::string UpdateSignedText(const std::string& version, const std::string& fileList);
-
-// A version: one to four decimal numbers of at most 9 digits each, separated by ".".
-bool IsVersionText(const std::string& version);
-// Negative, 0 or positive as version a is older than, the same as or newer than b, number by
-// number ("806" < "807" < "807.1" < "1000"); a missing number counts as 0. Both are versions.
-int CompareVersions(const std::string& a, const std::string& b);
 
 // A plain file name: one or more of A-Z a-z 0-9 . _ -, at most 255 characters, and neither "."
 // nor "..". Update files are written under "Update/" by this name and named in commands.

@@ -5,11 +5,10 @@
 
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
-#include "service/command/update_check.h"
 
 namespace {
 
-constexpr const char* kOutcomeWords[] = {"refused", "handed-over", "reported", "installed"};
+constexpr const char* kOutcomeWords[] = {"refused", "handed-over", "reported", "installed", "postponed"};
 
 // The first line of a small record file, without its line end; "" when it cannot be read.
 std::string FirstLine(const std::string& gbkPath, std::string* second = nullptr) {
@@ -33,12 +32,7 @@ std::string GbkOf(const std::string& native) {
 UpdateHistory::UpdateHistory(std::string homeGbk, std::string programFilesNative)
     : home_(std::move(homeGbk)), programFiles_(std::move(programFilesNative)) {}
 
-std::string UpdateHistory::Installed(const std::string& builtIn) const {
-  const std::string folder = GbkOf(programFiles_);
-  const std::string recorded = folder.empty() ? std::string() : FirstLine(platform::JoinPath(folder, kInstalledFile));
-  if (IsVersionText(recorded) && (!IsVersionText(builtIn) || CompareVersions(recorded, builtIn) > 0)) return recorded;
-  return builtIn;
-}
+std::string UpdateHistory::Installed() const { return InstalledVersionIn(programFiles_); }
 
 std::optional<UpdateHistory::Try> UpdateHistory::LastTry() const {
   std::string word;
@@ -56,9 +50,29 @@ bool UpdateHistory::Record(const std::string& version, Outcome outcome) {
                                    version + "\n" + kOutcomeWords[static_cast<size_t>(outcome)] + "\n");
 }
 
+bool UpdateHistory::MayTry(const std::string& version) const {
+  const std::optional<Try> last = LastTry();
+  return !last || last->version != version || last->outcome == Outcome::kPostponed;
+}
+
+bool UpdateHistory::RecordClosedProgram(const std::string& executableNative) {
+  platform::MakeDirs(platform::JoinPath(home_, "Update"));
+  return platform::WriteFileAtomic(ClosedProgramPath(), executableNative + "\n");
+}
+
+std::optional<std::string> UpdateHistory::TakeClosedProgram() {
+  if (!platform::FileExists(ClosedProgramPath())) return std::nullopt;
+  const std::string program = FirstLine(ClosedProgramPath());
+  platform::RemoveFile(ClosedProgramPath());
+  if (program.empty()) return std::nullopt;
+  return program;
+}
+
 bool UpdateHistory::StageInstalled(const std::string& stagingNative, const std::string& version) {
   const std::string folder = GbkOf(stagingNative);
   return !folder.empty() && platform::WriteFileAtomic(platform::JoinPath(folder, kInstalledFile), version + "\n");
 }
 
 std::string UpdateHistory::TriedPath() const { return platform::JoinPath(home_, "Update/tried-version"); }
+
+std::string UpdateHistory::ClosedProgramPath() const { return platform::JoinPath(home_, "Update/restart-program"); }

@@ -1,5 +1,7 @@
 #include "service/command/updater.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -75,6 +77,7 @@ void Updater::Run() {
 }
 
 void Updater::UpdateRound() {
+  RestartClosedProgram();
   ReportLastHandOver();
   RefreshDataFiles();
   // Without the version server's key nothing could be verified: no version is looked for.
@@ -112,7 +115,24 @@ void Updater::ReportLastHandOver() {
   history_.Record(last->version, UpdateHistory::Outcome::kReported);
 }
 
-std::string Updater::InstalledVersion() { return history_.Installed(config_.GetString("Version")); }
+void Updater::RestartClosedProgram() {
+  std::lock_guard<std::mutex> work(workLock_);
+  if (const std::optional<std::string> program = history_.TakeClosedProgram()) StartAgain(*program);
+}
+
+void Updater::StartAgain(const std::string& program) {
+  // Only a program of the program files is started: the record names nothing else.
+  const bool ours = program.rfind(paths_.programFiles, 0) == 0 && program.find("/../") == std::string::npos &&
+                    ::access(program.c_str(), X_OK) == 0;
+  if (!ours || !desktop_.Start(program)) LogPrintf("the desktop program %s was not started again", program.c_str());
+}
+
+// Never the "Version" setting: the configuration's version is no record of what is installed.
+std::string Updater::InstalledVersion() { return history_.Installed(); }
+
+const std::string& Updater::ProgramFilesInUseText() {
+  return GBK("另一个程序文件夹的程序正在使用程序文件，等它结束后再自动更新");
+}
 
 bool Updater::CheckVersion() {
   std::lock_guard<std::mutex> work(workLock_);
@@ -124,7 +144,6 @@ bool Updater::CheckVersion() {
   }
   std::string version = VersionProtocol::NewVersionOf(answer);
   if (!version.empty()) {
-    const std::optional<UpdateHistory::Try> last = history_.LastTry();
     if (!IsVersionText(version)) {
       LogPrintf("the version server offers \"%s\", which is no version; no update", version.c_str());
       version.clear();
@@ -132,7 +151,7 @@ bool Updater::CheckVersion() {
       LogPrintf("the version server offers version %s, not newer than %s; no update", version.c_str(),
                 installed.c_str());
       version.clear();
-    } else if (last && last->version == version) {
+    } else if (!history_.MayTry(version)) {
       LogDebug("version %s was tried before; not again\n", version.c_str());
       version.clear();
     }
@@ -233,8 +252,13 @@ std::string Updater::PublicKey() { return config_.GetString(kUpdateKeySetting); 
 
 std::string Updater::UpdateFolder() const { return platform::JoinPath(paths_.home, "Update") + "/"; }
 
-void Updater::Refuse(const std::string& reason) {
-  // A refused version is not announced, installed or tried again.
+void Updater::Refuse(const std::string& reason) { Drop(reason, UpdateHistory::Outcome::kRefused); }
+
+void Updater::Postpone(const std::string& reason) { Drop(reason, UpdateHistory::Outcome::kPostponed); }
+
+void Updater::Drop(const std::string& reason, UpdateHistory::Outcome outcome) {
+  // A refused version is not announced, installed or tried again; one put off waits for the next
+  // round.
   std::string version;
   {
     std::lock_guard<std::mutex> state(stateLock_);
@@ -242,7 +266,7 @@ void Updater::Refuse(const std::string& reason) {
     newVersion_ = false;
     version = newVersionText_;
   }
-  if (!version.empty()) history_.Record(version, UpdateHistory::Outcome::kRefused);
+  if (!version.empty()) history_.Record(version, outcome);
   LogLine(reason);
   ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
 }

@@ -5,14 +5,19 @@
 //
 // Only a version newer than the installed one is taken (the installed one is what the updater
 // reports to the version server), and each offered version at most once: a refusal or a failed
-// installation is reported once and that version is not tried again (update_history.h). Nothing
+// installation is reported once and that version is not tried again (update_history.h). A try
+// put off is not a refusal: while a program of another program folder runs a file the update
+// replaces, or has one loaded (the run command's two services share one set of program files),
+// nothing is replaced, the updater says so and offers the version again at the next round; the
+// same when the desktop program does not close in time. Nothing
 // is installed unless the version server's list, signed together with the version, verifies with
 // the public key of the setting "VerSvrPubKey" (no key there: every update is refused) and every
 // downloaded file matches its size and SHA-256 in that list. Install unpacks every archive
 // (.tar.gz, with tar started from an argument vector) into "Update/files", all or nothing, asks
 // a running desktop program to close and waits for it (at most kCloseWaitMs), then starts the
 // installing program (vorn-update, service/update_installer/) and ends the service; vorn-update
-// waits for the service to end, replaces the program files and starts the service again.
+// waits for the service to end, replaces the program files and starts the service again, whose
+// first round starts the desktop program again when it was closed for the hand-over.
 // Refusals and failures reach the desktop program as the notice "Updated" with "Err"; a
 // successful hand-over as "Updated".
 //
@@ -102,6 +107,9 @@ class Updater {
   // The version installed: the built-in one, or a newer one an update installed.
   std::string InstalledVersion();
 
+  // The message of a try put off while other programs run from the program files.
+  static const std::string& ProgramFilesInUseText();
+
   bool NewVersionFound() const { return newVersion_.load(); }
   bool Announced() const { return announced_.load(); }
   std::string NewVersionText() const;
@@ -113,8 +121,15 @@ class Updater {
   void Run();
   // Reports once a hand-over of the last start that did not install its version.
   void ReportLastHandOver();
+  // Starts the desktop program that the last hand-over closed, once.
+  void RestartClosedProgram();
   // Asks a running desktop program to close and waits for it.
   Closing CloseDesktopProgram();
+  // True when a process other than this one and the one named (the desktop program about to
+  // close) runs one of the program files named or has one loaded.
+  bool OthersUse(const std::vector<std::string>& programFiles, int closingPid) const;
+  // Starts the desktop program again after a hand-over that did not take place.
+  void StartAgain(const std::string& program);
   std::string VersionServerHost();
   uint16_t VersionServerPort();
   std::string PublicKey();
@@ -127,6 +142,9 @@ class Updater {
   bool StartInstaller(const std::string& stagingNative);
   // The console line and the notice "Updated" with "Err"; the version is not tried again.
   void Refuse(const std::string& reason);
+  // The same for a try put off: the version is offered again at the next round.
+  void Postpone(const std::string& reason);
+  void Drop(const std::string& reason, UpdateHistory::Outcome outcome);
 
   ConfigStore& config_;
   UiSink& ui_;

@@ -13,6 +13,7 @@
 #include "common/tagged_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/process_table.h"
 #include "platform/spawn_process.h"
 #include "service/command/update_check.h"
 #include "service/command/updater.h"
@@ -25,6 +26,19 @@ namespace {
 void RemoveTree(const std::string& native) {
   std::error_code ignored;
   std::filesystem::remove_all(native, ignored);
+}
+
+// The program files an unpacked update replaces: each of its files at its place under target.
+std::vector<std::string> ProgramFilesOf(const std::string& stagingNative, const std::string& targetNative) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  const std::filesystem::path staging(stagingNative);
+  for (std::filesystem::recursive_directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) {
+      files.push_back((std::filesystem::path(targetNative) / it->path().lexically_relative(staging)).string());
+    }
+  }
+  return files;
 }
 
 }  // namespace
@@ -71,20 +85,41 @@ bool Updater::Install() {
     Refuse(GBK("解压更新文件失败，自动更新失败"));
     return false;
   }
+  // Files that a program of another program folder uses are never replaced under it (the desktop
+  // program of this folder is about to close).
+  const std::vector<std::string> targets = ProgramFilesOf(staging, paths_.programFiles);
+  const int desktopPid = desktop_.ProcessId();
+  if (OthersUse(targets, desktopPid)) {
+    RemoveTree(staging);
+    Postpone(ProgramFilesInUseText());
+    return false;
+  }
+  // The desktop program that closes for the hand-over is started again afterwards.
+  const std::string closing = desktop_.Running() ? platform::ExecutableOf(desktopPid) : std::string();
   switch (CloseDesktopProgram()) {
     case Closing::kClosed: break;
     case Closing::kStillRunning:
+      // Not a refusal of the version: it is offered again at the next round.
       RemoveTree(staging);
-      Refuse(GBK("1分钟内没有close window，自动更新失败"));
+      Postpone(GBK("1分钟内没有close window，自动更新失败"));
       return false;
     case Closing::kStopping:
       // The service is ending: nothing installed, and the version may be tried at the next start.
       RemoveTree(staging);
       return false;
   }
+  // A program of another folder may have started from the program files meanwhile.
+  if (OthersUse(targets, 0)) {
+    RemoveTree(staging);
+    if (!closing.empty()) StartAgain(closing);
+    Postpone(ProgramFilesInUseText());
+    return false;
+  }
   history_.Record(version, UpdateHistory::Outcome::kHandedOver);
+  if (!closing.empty()) history_.RecordClosedProgram(closing);
   if (!StartInstaller(staging)) {
     RemoveTree(staging);
+    if (history_.TakeClosedProgram()) StartAgain(closing);
     Refuse(GBK("无法启动安装程序，自动更新失败"));
     return false;
   }
@@ -109,6 +144,16 @@ Updater::Closing Updater::CloseDesktopProgram() {
     if (!asked) asked = desktop_.AskToClose(notice);
   }
   return Closing::kClosed;
+}
+
+bool Updater::OthersUse(const std::vector<std::string>& programFiles, int closingPid) const {
+  for (const int pid : platform::FindProcessesUsingFiles(programFiles)) {
+    if (pid == ::getpid() || pid == closingPid) continue;
+    LogPrintf("process %d (%s) uses program files in %s that the update replaces", pid,
+              platform::ExecutableOf(pid).c_str(), paths_.programFiles.c_str());
+    return true;
+  }
+  return false;
 }
 
 bool Updater::FilesMatch(const std::vector<UpdateFile>& files) const {

@@ -107,7 +107,7 @@ std::vector<std::string> TagNames(const std::string& text) {
 }  // namespace
 
 bool IsPlainConfigKey(const std::string& key) {
-  if (key.empty() || key.size() > 64 || (key[0] >= '0' && key[0] <= '9')) return false;
+  if (key.empty() || key.size() > 64 || (key[0] >= '0' && key[0] <= '9') || key == kConfigRootTag) return false;
   return std::all_of(key.begin(), key.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
   });

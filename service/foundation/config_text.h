@@ -22,7 +22,8 @@ bool ReadConfigText(const std::string& bytes, uint64_t maxBytes, std::string& te
 // version 600 has its flat friend list turned into the default group.
 void UpgradeConfigText(std::string& text, bool keepLocalSettings);
 
-// A key of a setting: 1 to 64 of A-Z a-z 0-9 _, not starting with a digit.
+// A key of a setting: 1 to 64 of A-Z a-z 0-9 _, not starting with a digit, and not the name of the
+// file's root element (a setting of that name would nest a second root in the file).
 bool IsPlainConfigKey(const std::string& key);
 // A value given from outside that reads back from the file exactly as written: no "<", ">" or
 // zero byte (so it can neither open nor close an element).

@@ -1,6 +1,7 @@
 #pragma once
-// What the directory upload needs of the log-in: where the directory server is and the node's
-// card. The server directory implements it (the log-in stores both in the configuration).
+// What the directory upload needs of the log-in: where the directory server is, the node's
+// card, and when a log-in (perhaps as another user) has ended. The server directory implements it (the log-in stores
+// both in the configuration).
 
 #include <cstdint>
 #include <string>
@@ -16,4 +17,6 @@ class DirectoryServerView {
   virtual uint32_t CardUid() = 0;
   // The log-in card as Base64 text.
   virtual std::string CardText() = 0;
+  // How many log-ins have ended with a card from the user server (perhaps another user's).
+  virtual uint64_t LoginsDone() = 0;
 };

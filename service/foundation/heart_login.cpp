@@ -242,5 +242,7 @@ bool ServerDirectory::LoginAll() {
     if (!clock_.SleepMs(pauseMs, &keepRunning_)) return false;
   }
   if (userDone && heartDone) LogLine(GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"));
+  // The card and the servers of this log-in are stored.
+  if (userDone) ++loginsDone_;
   return userDone && heartDone;
 }

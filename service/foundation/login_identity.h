@@ -16,6 +16,9 @@ class LoginIdentity {
   virtual void SetHeartServer(const std::string& host, uint16_t funPort, uint16_t cardPort) = 0;
   // The user id of the card.
   virtual uint32_t GetMyUid() = 0;
+  // Whether the user server's log-in answer named the user an administrator. It only lets the
+  // desktop program offer the administrators' console; the servers check every such request.
+  virtual void SetAdministrator(bool administrator) = 0;
 };
 
 // The ticket (Base64) made from a card (Base64) and signed with check: what the heartbeat server is

@@ -86,6 +86,7 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
   ServerEntry Address() override;
   uint32_t CardUid() override { return identity_.GetMyUid(); }
   std::string CardText() override;
+  uint64_t LoginsDone() override { return loginsDone_.load(); }
 
   uint32_t GetLoginState() const override { return loginState_.load(); }
   void SetLoginState(uint32_t state) override { loginState_.store(state); }
@@ -133,6 +134,7 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
 
   // Every LoginAll takes the next number; an older one still running gives up when it sees a newer.
   std::atomic<uint32_t> loginGeneration_{0};
+  std::atomic<uint64_t> loginsDone_{0};
   std::atomic<int> failureCount_{0};
   std::atomic<int64_t> lastLoginPausesMs_{0};
   std::atomic<uint32_t> loginState_{kLoginPending};

@@ -10,6 +10,7 @@
 #include "common/text_numbers.h"
 #include "service/foundation/config_store.h"
 #include "service/foundation/connect_with_timeout.h"
+#include "service/foundation/installed_version.h"
 #include "service/foundation/login_answer.h"
 #include "service/foundation/server_directory.h"
 #include "service/messages/length_frame.h"
@@ -30,7 +31,8 @@ void ServerDirectory::TellUserInterface(const std::string& error) {
 }
 
 std::string ServerDirectory::LoginRequest(NetSocket& socket) {
-  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Version", config_.GetString("Version")) +
+  // The version that runs: after an update the installed one, not the configuration's.
+  return XmlMakeElement("Cmd", "Login") + XmlMakeElement("Version", InstalledVersion()) +
          XmlMakeElement("UID", config_.GetString("UID")) + XmlMakeElement("EmailAddr", config_.GetString("Email")) +
          XmlMakeElement("SvrPort", config_.GetString("VornPort")) +
          XmlMakeElement("MyIP", FormatUInt(static_cast<int32_t>(socket.GetSockName().HostIp()))) +
@@ -111,6 +113,7 @@ int ServerDirectory::LoginUserServer() {
   config_.SetInt("UID", static_cast<int32_t>(card.UserId()));
   config_.SetString("Email", card.Email());
   identity_.SetCard(card);
+  identity_.SetAdministrator(XmlGetValue(answer, "Admin") == "1");
   config_.SetString("Card", card.ToBase64());
   config_.SetString("NickName", card.Nickname());
   config_.SetInt("LastAccountAddTime", static_cast<int32_t>(StringToUInt(XmlGetValue(answer, "LastAccountTime"))));

@@ -6,6 +6,7 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
+#include "service/foundation/installed_version.h"
 #include "service/node/m_peer2_user_svr.h"
 #include "service/node/machine_id.h"
 #include "service/node/user_svr_link.h"
@@ -28,7 +29,7 @@ std::string FailureOf(UserSvrOutcome outcome, const std::string& answer) {
 }  // namespace
 
 std::string MPeer2UserSvr::CardAndVersion() {
-  return XmlMakeElement("Card", config_.GetString("Card")) + XmlMakeElement("Version", config_.GetString("Version"));
+  return XmlMakeElement("Card", config_.GetString("Card")) + XmlMakeElement("Version", InstalledVersion());
 }
 
 void MPeer2UserSvr::FindUser(const std::string& sid, const std::string& name, const std::string& uid,
@@ -173,6 +174,9 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
     AnswerUserInterface("REGISTER", sid, ErrElement(GBK("用户服务器返回的注册UID不正确")));
     return false;
   }
+  // The points earned so far are the account's the service ran as: registered with its card
+  // before that goes (or, when the server cannot take them now, kept for that account).
+  ChgAccount(0, "", true);
   config_.SetString("UID", uid);
   // The stored card names the user the service ran as: it goes, and the running service logs in
   // as the new user everywhere (its card, the heartbeat server, the peers' admissions).

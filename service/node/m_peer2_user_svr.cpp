@@ -17,8 +17,11 @@ std::unique_ptr<UserSvrRequest> MakeRequest(UserSvrRequest request) {
 MPeer2UserSvr::MPeer2UserSvr(ConfigStore& config, UiSink& ui, LoginIdentity& identity, ServerDirectory& directory,
                              const TextCodec& codec, platform::Clock& clock)
     : config_(config), ui_(ui), identity_(identity), directory_(directory), codec_(codec), clock_(clock) {
-  // The sum not yet registered with the user server survives a restart.
+  // The sum not yet registered with the user server survives a restart, with its user (a file
+  // from before the owner was kept: the user it names).
   unregisteredSum_ = config_.GetInt(kPendingPointsKey);
+  sumOwner_ = static_cast<uint32_t>(config_.GetInt(kPendingOwnerKey));
+  if (sumOwner_ == 0 && unregisteredSum_ != 0) sumOwner_ = static_cast<uint32_t>(config_.GetInt("UID"));
   std::lock_guard<std::mutex> guard(queueLock_);
   running_ = true;
   try {
@@ -91,6 +94,26 @@ void MPeer2UserSvr::QueueRegister(const std::string& sid) {
   Enqueue(MakeRequest({.kind = UserSvrRequest::kRegister, .sid = sid}));
 }
 
+void MPeer2UserSvr::BookPointsBeforeSwitch() {
+  std::future<void> booked;
+  {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    if (running_) {
+      auto done = std::make_shared<std::promise<void>>();
+      booked = done->get_future();
+      queue_.push_back(MakeRequest({.kind = UserSvrRequest::kBookPoints, .done = std::move(done)}));
+    }
+  }
+  if (booked.valid()) {
+    queued_.notify_one();
+    // A stop drops the request unanswered, which ends the wait too.
+    booked.wait();
+    return;
+  }
+  // No worker carries requests out: the booking runs here.
+  ChgAccount(0, "", true);
+}
+
 void MPeer2UserSvr::WorkerThread() {
   platform::NameThisThread("user-svr");
   for (;;) {
@@ -146,6 +169,10 @@ void MPeer2UserSvr::Run(const UserSvrRequest& r) {
       break;
     case UserSvrRequest::kRegister:
       Register(r.sid);
+      break;
+    case UserSvrRequest::kBookPoints:
+      ChgAccount(0, "", true);
+      if (r.done) r.done->set_value();
       break;
   }
 }

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,7 @@ struct UserSvrRequest {
     kChangeMyName = 5,
     kChgAccount = 6,
     kRegister = 7,
+    kBookPoints = 8,  // the points not yet registered, before the account changes
   };
   Kind kind = kFindUser;
   std::string sid{};
@@ -46,6 +49,7 @@ struct UserSvrRequest {
   std::string text3{};  // e-mail
   uint32_t uid = 0;
   int32_t change = 0;
+  std::shared_ptr<std::promise<void>> done{};  // kept when the request has been carried out
 };
 
 class MPeer2UserSvr final : public UserServerRequests {
@@ -76,6 +80,9 @@ class MPeer2UserSvr final : public UserServerRequests {
   void QueueChangeMyName(const std::string& sid, const std::string& newName) override;
   int QueueChgAccount(int32_t change, const char* reason);
   void QueueRegister(const std::string& sid) override;
+  // After every request queued before, registers the points not yet registered under the
+  // account logged in now; returns once that is done, or the worker stopped.
+  void BookPointsBeforeSwitch() override;
 
   // Request operations (the worker runs them; tests call them directly).
   void FindUser(const std::string& sid, const std::string& name, const std::string& uid, const std::string& email);
@@ -90,12 +97,19 @@ class MPeer2UserSvr final : public UserServerRequests {
 
   // Points, as the rate table converts a raw change (a decrease comes back positive).
   static int32_t ConvertPoints(int32_t change);
-  // The unregistered sum (kept in config.xml under kPendingPointsKey across restarts).
+  // The unregistered sum (kept in config.xml under kPendingPointsKey across restarts) and the
+  // user it was earned as (kPendingOwnerKey).
   int32_t UnregisteredSum();
+  uint32_t SumOwner();
   // Requests queued and not yet taken by the worker.
   size_t QueuedCount();
 
+  // Points stay with the account that earned them: when the node's card names another user than
+  // the sum's, the sum is set aside for its user (kSetAsideKey: "uid:sum" items joined by ",")
+  // and that user's set-aside sum, if any, becomes the sum to register.
   static constexpr const char* kPendingPointsKey = "UnregisteredAccount";
+  static constexpr const char* kPendingOwnerKey = "UnregisteredAccountUID";
+  static constexpr const char* kSetAsideKey = "UnregisteredAccountAside";
 
  private:
   void Enqueue(std::unique_ptr<UserSvrRequest> request);
@@ -109,6 +123,10 @@ class MPeer2UserSvr final : public UserServerRequests {
                            bool withSid = true, UiKeeping keeping = UiKeeping::MayStore);
   // The card and version that identify the user to the server.
   std::string CardAndVersion();
+  // Makes the sum the one of the user uid (see kSetAsideKey); under the points lock.
+  void FollowAccount(uint32_t uid);
+  // The sum and its owner into config.xml; under the points lock.
+  void StorePending();
 
   ConfigStore& config_;
   UiSink& ui_;
@@ -125,6 +143,7 @@ class MPeer2UserSvr final : public UserServerRequests {
 
   std::mutex pointsLock_;
   int32_t unregisteredSum_ = 0;
+  uint32_t sumOwner_ = 0;  // 0: not known yet
   uint32_t keyTime_ = 0;
   int64_t lastUploadAttempt_ = 0;  // seconds since 1970; 0 before the first attempt
   ServerHostChoice hosts_;

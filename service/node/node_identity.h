@@ -23,6 +23,8 @@ class NodeIdentity final : public LoginIdentity {
   SignedCard GetCard() override;
   void SetHeartServer(const std::string& host, uint16_t funPort, uint16_t cardPort) override;
   uint32_t GetMyUid() override;
+  void SetAdministrator(bool administrator) override { administrator_.store(administrator); }
+  bool IsAdministrator() const { return administrator_.load(); }
 
   // The ticket text (Base64) that the heartbeat carries.
   void SetTicketText(const std::string& text);
@@ -46,4 +48,5 @@ class NodeIdentity final : public LoginIdentity {
   NetAddress cardAddress_;
 
   std::atomic<bool> punished_{false};
+  std::atomic<bool> administrator_{false};
 };

@@ -103,6 +103,11 @@ class NodeDownloads {
   // An uploader's answer to a queue request: position 0 admitted, above 0 waiting, below 0 refused.
   // An admission carries the code the downloader presents as its CLIENT_INFO check word.
   virtual void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) = 0;
+  // A peer's AckFileMd5 (SID, Path and FileMd5 as it carries them): true when it answers a question
+  // of the downloads (a task's file digest), false when it is someone else's (the desktop
+  // program's).
+  virtual bool OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path,
+                            const std::string& digest) = 0;
 };
 
 // The upload queue and the file server, as peer messages reach them.

@@ -18,7 +18,7 @@ const PeerHandlers::Table& PeerHandlers::AnswerTable() {
   static const Table table = {
       {"AckWhoAreYou", &PeerHandlers::OnIgnored}, {"AckDescribe", &PeerHandlers::OnAckDescribe},
       {"Punish", &PeerHandlers::OnPunishNotice},  {"UnPunish", &PeerHandlers::OnPunishNotice},
-      {"AckDir", &PeerHandlers::OnAckDir},        {"AckFileMd5", &PeerHandlers::OnForUser},
+      {"AckDir", &PeerHandlers::OnAckDir},        {"AckFileMd5", &PeerHandlers::OnAckFileMd5},
       {"AckFriend", &PeerHandlers::OnForUser},    {"AckQueue", &PeerHandlers::OnAckQueue},
       {"AckNatInfo", &PeerHandlers::OnAckNatInfo}, {"Pushdown", &PeerHandlers::OnPushdownNotice},
       {"Chat", &PeerHandlers::OnChat},
@@ -29,6 +29,15 @@ const PeerHandlers::Table& PeerHandlers::AnswerTable() {
 void PeerHandlers::OnIgnored(const PeerMessage&) {}
 
 void PeerHandlers::OnForUser(const PeerMessage& m) { NotifyUI(m.sender, m.message); }
+
+void PeerHandlers::OnAckFileMd5(const PeerMessage& m) {
+  // A digest a download asked for stays with the downloads; the others are the desktop program's.
+  if (links_.downloads.OnFileDigest(m.sender, XmlGetValue(m.cnt, "SID"), XmlGetValue(m.cnt, "Path"),
+                                    XmlGetValue(m.cnt, "FileMd5"))) {
+    return;
+  }
+  NotifyUI(m.sender, m.message);
+}
 
 void PeerHandlers::OnAckDescribe(const PeerMessage& m) {
   links_.shares.StoreDescription(m.sender, m.cnt);

@@ -113,6 +113,7 @@ class PeerHandlers final : public NodeDispatch {
   void OnAckDir(const PeerMessage& m);
   void OnForUser(const PeerMessage& m);
   void OnAckQueue(const PeerMessage& m);
+  void OnAckFileMd5(const PeerMessage& m);
   void OnAckNatInfo(const PeerMessage& m);
   void OnPushdownNotice(const PeerMessage& m);
   void OnChat(const PeerMessage& m);

@@ -197,5 +197,5 @@ std::string UserQueries::GetSelfInfo() {
   std::string search;
   std::string md5Search;
   login_.GetSearchUrls(search, md5Search);
-  return MakeSelfInfoText(login_.GetLoginState(), identity_.GetCard(), search, md5Search);
+  return MakeSelfInfoText(login_.GetLoginState(), identity_.GetCard(), search, md5Search, identity_.IsAdministrator());
 }

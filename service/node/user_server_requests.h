@@ -19,4 +19,7 @@ class UserServerRequests {
   virtual void QueueChangeMyName(const std::string& sid, const std::string& newName) = 0;
   // The account values are read from the configuration when the request runs.
   virtual void QueueRegister(const std::string& sid) = 0;
+  // Before the stored account changes: the points earned so far are registered under the
+  // account logged in now (they stay with it); returns once that is done.
+  virtual void BookPointsBeforeSwitch() = 0;
 };

@@ -32,7 +32,10 @@ bool WriteAll(int fd, const uint8_t* data, size_t count, uint64_t offset) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
     data += n;
     count -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
@@ -133,6 +136,27 @@ uint64_t BlockMapFile::DataAllocated() const {
   return ::stat(nativeData_.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
 }
 
+std::vector<std::pair<uint64_t, uint64_t>> BlockMapFile::DataHoles() const {
+  std::vector<std::pair<uint64_t, uint64_t>> holes;
+  const int fd = ::open(nativeData_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return holes;
+  struct stat st {};
+  const off_t length = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+  off_t at = 0;
+  while (at < length) {
+    // A file system that cannot tell reports one hole at the end of the file.
+    const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+    if (hole < 0 || hole >= length) break;
+    off_t data = ::lseek(fd, hole, SEEK_DATA);
+    if (data < 0 || data > length) data = length;  // ENXIO: the hole runs to the end
+    if (data <= hole) break;
+    holes.emplace_back(static_cast<uint64_t>(hole), static_cast<uint64_t>(data));
+    at = data;
+  }
+  ::close(fd);
+  return holes;
+}
+
 bool BlockMapFile::ReadBitmap(size_t maxWords, std::vector<uint32_t>& words, bool& longer) const {
   const int fd = ::open(nativeBitmap_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -177,18 +201,24 @@ bool BlockMapFile::OpenData(size_t bitmapWords) {
   return true;
 }
 
-bool BlockMapFile::WriteData(uint64_t offset, const uint8_t* data, uint32_t count) {
-  return dataFd_ >= 0 && WriteAll(dataFd_, data, count, offset);
+ssize_t SystemDataWrite(int fd, const iovec* parts, int count, off_t offset) {
+  return ::pwritev(fd, parts, count, offset);
 }
 
-bool BlockMapFile::WriteData(uint64_t offset, std::vector<iovec> parts) {
-  if (dataFd_ < 0) return false;
+int BlockMapFile::WriteData(uint64_t offset, const uint8_t* data, uint32_t count) {
+  return WriteData(offset, std::vector<iovec>{{const_cast<uint8_t*>(data), count}});
+}
+
+int BlockMapFile::WriteData(uint64_t offset, std::vector<iovec> parts) {
+  if (dataFd_ < 0) return EBADF;
   size_t first = 0;
+  while (first < parts.size() && parts[first].iov_len == 0) ++first;
   while (first < parts.size()) {
     const int count = static_cast<int>(std::min<size_t>(parts.size() - first, kMaxParts));
-    const ssize_t n = ::pwritev(dataFd_, parts.data() + first, count, static_cast<off_t>(offset));
+    const ssize_t n = write_(dataFd_, parts.data() + first, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno != 0 ? errno : EIO;
+    if (n == 0) return EIO;
     offset += static_cast<uint64_t>(n);
     // Drops what went: whole parts, then the front of a part written in part.
     for (size_t left = static_cast<size_t>(n); left > 0;) {
@@ -203,7 +233,7 @@ bool BlockMapFile::WriteData(uint64_t offset, std::vector<iovec> parts) {
     }
     while (first < parts.size() && parts[first].iov_len == 0) ++first;
   }
-  return true;
+  return 0;
 }
 
 bool BlockMapFile::SyncBitmap() { return bitmapFd_ >= 0 && ::fdatasync(bitmapFd_) == 0; }

@@ -9,11 +9,20 @@
 // are there. (Older versions replaced the file through T + ".blk.new"; such a file left behind is
 // removed.) Paths are GBK texts; they are converted to the on-disk form once, when the stem is set.
 
+#include <sys/types.h>
 #include <sys/uio.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Writes parts at offset of the file fd as pwritev does: the bytes written, or -1 with errno set.
+// The service writes with the system's pwritev (SystemDataWrite); tests stand in a disk that
+// fills up.
+using DataWriteCall = std::function<ssize_t(int fd, const iovec* parts, int count, off_t offset)>;
+ssize_t SystemDataWrite(int fd, const iovec* parts, int count, off_t offset);
 
 class BlockMapFile {
  public:
@@ -49,6 +58,9 @@ class BlockMapFile {
   // Length and allocated bytes of the data file (0 when it is missing).
   uint64_t DataLength() const;
   uint64_t DataAllocated() const;
+  // The holes of the data file, [start, end) byte ranges nothing was ever written to (they read
+  // as zeros), as the file system reports them; none when it cannot tell.
+  std::vector<std::pair<uint64_t, uint64_t>> DataHoles() const;
   // Reads whole words from the start of the bitmap file, at most maxWords of them; longer is set
   // when the file holds more than maxWords words. False when it cannot be opened.
   bool ReadBitmap(size_t maxWords, std::vector<uint32_t>& words, bool& longer) const;
@@ -60,13 +72,18 @@ class BlockMapFile {
   // with zero words to bitmapWords words when shorter) for writing in place.
   bool OpenData(size_t bitmapWords);
   bool IsDataOpen() const { return dataFd_ >= 0; }
-  // Writes count bytes at offset (pwrite, repeated until all went).
-  bool WriteData(uint64_t offset, const uint8_t* data, uint32_t count);
-  // Writes the parts one after the other from offset on, in as few calls as the system allows.
-  bool WriteData(uint64_t offset, std::vector<iovec> parts);
-  // fdatasync of the data file.
+  // How data writes reach the disk (SystemDataWrite unless set).
+  void SetDataWrite(DataWriteCall write) { write_ = std::move(write); }
+  // Writes count bytes at offset. 0 when every byte went, else the error number of the failure
+  // (ENOSPC for a full disk).
+  int WriteData(uint64_t offset, const uint8_t* data, uint32_t count);
+  // Writes the parts one after the other from offset on, in as few calls as the system allows;
+  // the result as above.
+  int WriteData(uint64_t offset, std::vector<iovec> parts);
+  // fdatasync of the data file (errno tells why it failed).
   bool SyncData();
-  // Writes these words at word firstWord onwards of the bitmap file, in place.
+  // Writes these words at word firstWord onwards of the bitmap file, in place (errno tells why
+  // it failed).
   bool WriteBitmapWords(size_t firstWord, const std::vector<uint32_t>& words);
   // fdatasync of the bitmap file.
   bool SyncBitmap();
@@ -86,4 +103,5 @@ class BlockMapFile {
   std::string nativeBitmapTemp_;
   int dataFd_ = -1;
   int bitmapFd_ = -1;
+  DataWriteCall write_ = SystemDataWrite;
 };

@@ -1,6 +1,7 @@
 #include "service/transfer/block_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -16,16 +17,9 @@ namespace {
 
 using ull = unsigned long long;
 
-// The digest text in lower case when it is 32 hexadecimal digits; "" otherwise.
-std::string QuickDigestText(const std::string& text) {
-  if (text.size() != 32) return {};
-  std::string lower;
-  for (char c : text) {
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
-    lower += c;
-  }
-  return lower;
+// The task's reason for a write that failed with the error number.
+std::string WriteFailureReason(int error) {
+  return error == ENOSPC || error == EDQUOT ? GBK("硬盘空间不足") : GBK("文件写错误");
 }
 
 uint32_t ClampSeconds(double value) {
@@ -37,7 +31,9 @@ uint32_t ClampSeconds(double value) {
 
 BlockWriter::BlockWriter(BlockWriterLinks links) : BlockWriter(links, FlushPolicy{}) {}
 
-BlockWriter::BlockWriter(BlockWriterLinks links, FlushPolicy policy) : links_(links), policy_(policy) {}
+BlockWriter::BlockWriter(BlockWriterLinks links, FlushPolicy policy) : links_(links), policy_(policy) {
+  file_.SetDataWrite(links_.dataWrite);
+}
 
 BlockWriter::~BlockWriter() {
   StopFlusher();
@@ -99,11 +95,18 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   }
   target_ = target;
   size_ = size;
-  expectedDigest_ = QuickDigestText(expectedDigest);
+  {
+    std::lock_guard<std::mutex> digest(digestLock_);
+    expectedDigest_ = QuickDigestText(expectedDigest);
+    digestAwaited_ = false;
+  }
   startTime_ = links_.clock.WallSeconds();
   bool dropped = false;
+  fresh_.Reset(count);
+  takenOver_ = false;
   if (resume) {
     dropped = LoadBitmap(count, size, stored);
+    for (uint32_t block = 0; block < count && !takenOver_; ++block) takenOver_ = bitmap_.Has(block);
   } else {
     if (!file_.CreateFresh()) {
       LogPrintf("Could not create file.");
@@ -130,6 +133,7 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   {
     std::lock_guard<std::mutex> write(writeLock_);
     writeFailed_ = false;
+    writeError_ = 0;
     claimed_.Reset(count);
     dirtyFrom_ = 0;
     dirtyTo_ = 0;
@@ -204,12 +208,19 @@ bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<u
 
 bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored) {
   bitmap_.Load(count, stored);
-  // A block counts as held only where the data file reaches its end: marks beyond a data file
-  // cut short (or set where nothing was written) are fetched again.
+  // A block counts as held only where the data file reaches its end and holds data: marks beyond
+  // a data file cut short, or on a hole in it (set where nothing was written), are fetched again.
   const uint64_t length = file_.DataLength();
   const uint32_t backed = length >= size ? count : static_cast<uint32_t>(length / kBlockSize);
   const std::vector<uint32_t> before = bitmap_.Words();
   if (backed < count) bitmap_.ClearFrom(backed);
+  // Nor where the data file has a hole: nothing was ever written there.
+  for (const auto& [start, end] : file_.DataHoles()) {
+    const uint64_t last = std::min<uint64_t>((end - 1) / kBlockSize, count == 0 ? 0 : count - 1);
+    for (uint64_t block = start / kBlockSize; block <= last && block < count; ++block) {
+      bitmap_.Clear(static_cast<uint32_t>(block));
+    }
+  }
   const std::optional<uint32_t> missing = bitmap_.FirstMissing();
   const uint32_t start = missing.value_or(0);
   cursor_ = start;
@@ -232,8 +243,90 @@ bool BlockWriter::AddUser(uint32_t sizeLow, uint32_t sizeHigh) {
   return true;
 }
 
+void BlockWriter::SetExpectedDigest(const std::string& digest) {
+  const std::string text = QuickDigestText(digest);
+  std::lock_guard<std::mutex> lock(digestLock_);
+  if (expectedDigest_.empty()) expectedDigest_ = text;
+}
+
+void BlockWriter::AwaitDigest() {
+  std::lock_guard<std::mutex> lock(digestLock_);
+  digestAwaited_ = true;
+}
+
+bool BlockWriter::DigestExpected() const {
+  std::lock_guard<std::mutex> lock(digestLock_);
+  return digestAwaited_ || !expectedDigest_.empty();
+}
+
+std::string BlockWriter::ExpectedDigest() {
+  std::lock_guard<std::mutex> lock(digestLock_);
+  return expectedDigest_;
+}
+
 bool BlockWriter::NextRange(uint32_t& first, uint32_t& last) {
   std::lock_guard<std::mutex> lock(rangeLock_);
+  if (ScanLocked(first, last)) return true;
+  // Nothing is missing: blocks taken over from disk that the source does not vouch for are
+  // fetched again.
+  return DropUnvouchedLocked() && ScanLocked(first, last);
+}
+
+bool BlockWriter::DropUnvouchedLocked() {
+  bool awaited = false;
+  std::string expected;
+  {
+    std::lock_guard<std::mutex> lock(digestLock_);
+    expected = expectedDigest_;
+    awaited = digestAwaited_;
+  }
+  {
+    std::lock_guard<std::mutex> write(writeLock_);
+    // Only once every block is in and written: no write is under way.
+    if (!takenOver_ || writesUnderWay_ > 0 || !bitmap_.AllSet()) return false;
+    // Without a digest to come (a server source without one) the blocks are taken as they are.
+    if (expected.empty() && !awaited) return false;
+  }
+  std::string found;
+  if (!expected.empty()) {
+    found = FileQuickDigest(file_.DataPath());
+    if (found == expected) {
+      std::lock_guard<std::mutex> write(writeLock_);
+      takenOver_ = false;
+      return false;
+    }
+  }
+  std::lock_guard<std::mutex> write(writeLock_);
+  if (writesUnderWay_ > 0) return false;
+  takenOver_ = false;
+  uint32_t dropped = 0;
+  for (uint32_t block = 0; block < bitmap_.Count(); ++block) {
+    if (bitmap_.Has(block) && !fresh_.Has(block)) {
+      bitmap_.Clear(block);
+      ++dropped;
+    }
+  }
+  if (dropped == 0) return false;
+  if (expected.empty()) {
+    LogPrintf("%u blocks of %s were taken over from disk and no digest of the file came: fetched again", dropped,
+              target_.c_str());
+  } else {
+    LogPrintf(
+        "%u blocks of %s were taken over from disk and the data does not match (quick digest %s, the source's "
+        "%s): fetched again",
+        dropped, target_.c_str(), found.c_str(), expected.c_str());
+  }
+  // Only blocks this writer wrote stay: the progress counts them alone.
+  done_ = done_ - doneAtStart_;
+  doneAtStart_ = 0;
+  dirtyFrom_ = 0;
+  dirtyTo_ = bitmap_.WordCount();
+  cursor_ = 0;
+  changed_ = true;
+  return true;
+}
+
+bool BlockWriter::ScanLocked(uint32_t& first, uint32_t& last) {
   const uint32_t count = bitmap_.Count();
   if (!begun_ || cursor_ >= count) return false;
   uint32_t i = cursor_;
@@ -305,6 +398,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
   // Blocks that follow one another in the file go to it in one write.
   std::sort(mine.begin(), mine.end(), [&](size_t a, size_t b) { return records[a].number < records[b].number; });
   std::vector<bool> written(records.size(), false);
+  int error = 0;
   for (size_t first = 0; first < mine.size();) {
     size_t end = first + 1;
     while (end < mine.size() && records[mine[end]].number == records[mine[end - 1]].number + 1 &&
@@ -315,8 +409,9 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
     for (size_t k = first; k < end; ++k) {
       parts.push_back({const_cast<uint8_t*>(records[mine[k]].data), records[mine[k]].count});
     }
-    const bool ok = file_.WriteData(BlockOffset(records[mine[first]].number), parts);
-    for (size_t k = first; k < end; ++k) written[mine[k]] = ok;
+    const int failure = file_.WriteData(BlockOffset(records[mine[first]].number), parts);
+    if (failure != 0) error = failure;
+    for (size_t k = first; k < end; ++k) written[mine[k]] = failure == 0;
     first = end;
   }
   bool due = false;
@@ -334,6 +429,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
       }
       // The mark follows the data; it reaches ".blk" only after the data is synced.
       bitmap_.Mark(number);
+      fresh_.Mark(number);
       const size_t word = number / 32;
       if (dirtyFrom_ == dirtyTo_) {
         dirtyFrom_ = word;
@@ -347,6 +443,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
       results[i] = WriteResult::kWritten;
     }
     if (--writesUnderWay_ == 0) writesDone_.notify_all();
+    if (failed) writeError_ = error;
     changed_ = true;
     due = unsyncedBytes_ >= policy_.bytes || links_.clock.NowMs() - lastFlushMs_ >= policy_.ms;
     flusher = flusherRunning_ && !flusherStop_;
@@ -388,8 +485,10 @@ bool BlockWriter::FlushHoldingFlushLock() {
     lastFlushMs_ = links_.clock.NowMs();
   }
   if (file_.SyncData() && (words.empty() || file_.WriteBitmapWords(from, words))) return true;
+  const int error = errno != 0 ? errno : EIO;
   std::lock_guard<std::mutex> lock(writeLock_);
   writeFailed_ = true;
+  writeError_ = error;
   LogPrintf("Writing file Error");
   return false;
 }
@@ -399,12 +498,20 @@ bool BlockWriter::Flush() {
   return FlushHoldingFlushLock();
 }
 
+std::string BlockWriter::WriteFailure() {
+  std::lock_guard<std::mutex> lock(writeLock_);
+  return WriteFailureReason(writeError_);
+}
+
 bool BlockWriter::HasBlock(uint32_t block) const { return bitmap_.Has(block); }
 
 bool BlockWriter::IsComplete() const {
   const uint32_t count = bitmap_.Count();
   const uint32_t done = done_;
-  if (count == 0 || done == count) return true;
+  if (count == 0) return true;
+  // Blocks taken over from disk count once the source has vouched for them (NextRange).
+  if (takenOver_ && DigestExpected()) return false;
+  if (done == count) return true;
   if (done > count) {
     LogPrintf("%s", GBK("计数出错").c_str());
     return true;
@@ -425,6 +532,8 @@ bool BlockWriter::FillState(DownloadStateRecord& record) {
   record.downloadedSize = downloaded;
   record.sourcesDownloading = users_;
   record.elapsedTime = elapsed;
+  // Blocks taken over from disk and dropped again lower the count: no speed from that sample.
+  if (done < lastSampleDone_) lastSampleDone_ = done;
   if (now > lastSampleTime_) {
     const uint64_t bytes = static_cast<uint64_t>(done - lastSampleDone_) * kBlockSize;
     record.speed = static_cast<uint32_t>(bytes / static_cast<uint64_t>(now - lastSampleTime_));
@@ -472,7 +581,7 @@ BlockWriter::FinishResult BlockWriter::CloseFiles() {
     CloseDataLocked(lock);
     begun_ = false;
   }
-  if (!flushed) return {EndState::kFailed, GBK("文件写错误")};
+  if (!flushed) return {EndState::kFailed, WriteFailure()};
   if (!IsComplete()) return {EndState::kIncomplete, {}};
   const std::string problem = VerifyData();
   if (!problem.empty()) {
@@ -500,10 +609,11 @@ std::string BlockWriter::VerifyData() {
                   static_cast<ull>(size_));
     return line;
   }
-  if (expectedDigest_.empty()) return {};
+  const std::string expected = ExpectedDigest();
+  if (expected.empty()) return {};
   const std::string digest = FileQuickDigest(file_.DataPath());
-  if (digest == expectedDigest_) return {};
-  std::snprintf(line, sizeof line, "quick digest %s, the task asked for %s", digest.c_str(), expectedDigest_.c_str());
+  if (digest == expected) return {};
+  std::snprintf(line, sizeof line, "quick digest %s, the task asked for %s", digest.c_str(), expected.c_str());
   return line;
 }
 

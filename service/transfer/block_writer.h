@@ -18,8 +18,13 @@
 //
 // Locks: begin lock (Begin), range lock (NextRange), flush lock (one sync and bitmap write at a
 // time), write lock (claims, marks, the flush bookkeeping and the flusher's requests), finish lock
-// (Finish), users lock (the users count). Order: finish lock, then users lock or flush lock, then
-// write lock. The write lock is never held during a write or a sync. FillState takes none.
+// (Finish), users lock (the users count), digest lock (the expected digest, taken alone). Order:
+// finish lock, then users lock or flush lock, then write lock; range lock, then write lock. The
+// write lock is never held during a write or a sync. FillState takes none.
+//
+// A resumed download trusts the marks of ".blk" only where the data file holds data, and once
+// every block is in, only as far as the source vouches for the data (NextRange): blocks taken
+// over from disk whose data does not match the file's digest are fetched again.
 
 #include <atomic>
 #include <condition_variable>
@@ -50,7 +55,7 @@ class BlockWriter {
     kWritten,
     kAlreadyWritten,  // counts as written
     kRefused,         // not a block of this file, or the wrong byte count: ignore it
-    kFailed,          // the file could not be written: the source fails
+    kFailed,          // the file could not be written: the source fails (WriteFailure says why)
   };
 
   enum class EndState {
@@ -87,8 +92,20 @@ class BlockWriter {
   bool AddUser(uint32_t sizeLow, uint32_t sizeHigh);
 
   // The next run of at most 10 blocks from the first missing block at or after the scan cursor
-  // (wrapping to block 0 once); false when no block is missing.
+  // (wrapping to block 0 once); false when no block is missing. Blocks a resumed download took
+  // over from disk are fetched again when nothing else is missing and the source does not vouch
+  // for them: the data does not match the expected digest, or a digest is awaited and has not
+  // come (without either, they are taken as they are).
   bool NextRange(uint32_t& first, uint32_t& last);
+  // The digest the data must match, given by a peer after Begin; a digest the task gave keeps its
+  // place. Not a quick-digest text: ignored.
+  void SetExpectedDigest(const std::string& digest);
+  // A peer has been asked for the file's digest: until it comes, blocks taken over from disk are
+  // not vouched for.
+  void AwaitDigest();
+  std::string ExpectedDigest();
+  // A digest is known or awaited.
+  bool DigestExpected() const;
   // The byte count a block of this file must carry (60,000, the rest for the last block); 0 for a
   // block the file does not have.
   uint32_t ExpectedByteCount(uint32_t block) const;
@@ -99,7 +116,12 @@ class BlockWriter {
   // from there on leaves them out.
   std::vector<WriteResult> WriteBlocks(std::span<const BlockRecord> records,
                                        const std::function<void()>& claimed = nullptr);
+  // Why the last write or flush failed, as the task's reason (GBK): "硬盘空间不足" when the disk
+  // (or the user's quota) is full, as when Begin finds too little space; "文件写错误" otherwise.
+  // The blocks written before stay marked, so the download resumes once there is room.
+  std::string WriteFailure();
   bool HasBlock(uint32_t block) const;
+  // Every block is in (and the blocks taken over from disk are vouched for, see NextRange).
   bool IsComplete() const;
   // Writes the marks of every block written so far to ".blk" (after syncing their data).
   bool Flush();
@@ -126,6 +148,11 @@ class BlockWriter {
   FinishResult Finish();
 
  private:
+  // NextRange's scan from the cursor. The range lock is held.
+  bool ScanLocked(uint32_t& first, uint32_t& last);
+  // Every block is in: the blocks taken over from disk that the source does not vouch for lose
+  // their marks; true when any did. The range lock is held.
+  bool DropUnvouchedLocked();
   // Reads the stored bitmap of a resumed download; false when it cannot be read or does not fit
   // a file of that size (more words than its blocks need, or a data file longer than the file).
   bool ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words);
@@ -150,24 +177,29 @@ class BlockWriter {
   BlockWriterLinks links_;
   FlushPolicy policy_;
   std::string target_;
-  std::string expectedDigest_;  // lower-case, or "" when the task has none
+  mutable std::mutex digestLock_;  // guards the two fields below (taken alone)
+  std::string expectedDigest_;     // lower-case, or "" when none is known
+  bool digestAwaited_ = false;     // a peer was asked for it
   uint64_t size_ = 0;
   BlockMapFile file_;
   BlockBitmap bitmap_;
 
   uint32_t cursor_ = 0;            // under the range lock
   std::atomic<uint32_t> done_{0};  // blocks marked since Begin, plus the resume point
-  uint32_t doneAtStart_ = 0;
+  std::atomic<uint32_t> doneAtStart_{0};
   std::atomic<uint32_t> users_{0};
   std::atomic<bool> changed_{false};
   std::atomic<bool> begun_{false};
   bool finished_ = false;  // under the finish lock
   FinishResult closed_;    // what the closing Finish found
   std::atomic<bool> previewStarted_{false};
-  std::string beginFailure_;  // under the begin lock
-  bool writeFailed_ = false;  // under the write lock
-  BlockBitmap claimed_;       // blocks being written (set and cleared under the write lock)
-  int writesUnderWay_ = 0;    // under the write lock
+  std::string beginFailure_;            // under the begin lock
+  bool writeFailed_ = false;            // under the write lock
+  int writeError_ = 0;                  // under the write lock: the error number of the last failure
+  BlockBitmap claimed_;                 // blocks being written (set and cleared under the write lock)
+  BlockBitmap fresh_;                   // blocks this writer wrote (under the write lock)
+  std::atomic<bool> takenOver_{false};  // marks taken over from disk not yet vouched for (set under the write lock)
+  int writesUnderWay_ = 0;              // under the write lock
   std::condition_variable writesDone_;
   size_t dirtyFrom_ = 0;         // under the write lock: bitmap words changed since the
   size_t dirtyTo_ = 0;           // last flush, [from, to)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "service/transfer/block_map_file.h"
 
 // The download reports the download manager keeps per local path.
 class DownloadReportSink {
@@ -30,4 +31,6 @@ struct BlockWriterLinks {
   PointsCharge& points;
   // The flush period and the times of the state report.
   platform::Clock& clock;
+  // How the blocks reach the data file.
+  DataWriteCall dataWrite = SystemDataWrite;
 };

@@ -27,9 +27,6 @@ static_assert(sizeof(kListingPayloadHead) - 1 == kListingPayloadHeadBytes, "the 
 
 namespace {
 
-// The longest single sleep of a wait, so that the service's running flag is seen between.
-constexpr int64_t kWaitSliceMs = 1000;
-
 // A text message: its bytes and the terminating zero.
 std::string TextFrame(const std::string& text) { return text + std::string(1, '\0'); }
 
@@ -40,6 +37,27 @@ bool SendFrame(int fd, const std::string& payload, const net::Deadline& deadline
                                  static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
   return net::SendAll(fd, head, sizeof head, deadline, keepRunning) &&
          net::SendAll(fd, payload.data(), payload.size(), deadline, keepRunning);
+}
+
+// One answer frame's text (up to its first zero byte); empty when none came whole in time, or
+// it is longer than an answer can be.
+std::string ReadAnswer(int fd, const net::Deadline& deadline, const std::atomic<bool>* keepRunning) {
+  std::string bytes;
+  char buffer[512];
+  for (;;) {
+    if (bytes.size() >= 4) {
+      const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+      const uint32_t length = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
+      if (length > DirectoryUpload::kMaxAnswerBytes) return {};
+      if (bytes.size() >= 4 + static_cast<size_t>(length)) {
+        const std::string text = bytes.substr(4, length);
+        return text.substr(0, text.find('\0'));
+      }
+    }
+    const ssize_t got = net::ReceiveWithDeadline(fd, buffer, sizeof buffer, deadline, keepRunning);
+    if (got <= 0) return {};
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
 }
 
 }  // namespace
@@ -91,16 +109,33 @@ void DirectoryUpload::UploadThread() {
       }
       pause = kUploadPeriodMs;
     }
-    // The pause is measured from here, before the pass is counted.
-    const int64_t end = clock_.NowMs() + pause;
-    passes_.fetch_add(1);
-    while (KeepGoing()) {
-      const int64_t left = end - clock_.NowMs();
-      if (left <= 0) break;
-      // Sliced only to look at the service's own flag, which its stop clears before it stops this.
-      clock_.SleepUntilWoken(std::min(left, kWaitSliceMs), running_);
-    }
+    Pause(pause);
   }
+}
+
+void DirectoryUpload::Pause(int64_t ms) {
+  // The pause is measured from here, before the pass is counted.
+  const int64_t end = clock_.NowMs() + ms;
+  passes_.fetch_add(1);
+  while (KeepGoing()) {
+    const int64_t left = end - clock_.NowMs();
+    if (left <= 0) return;
+    // A log-in as another user ended: that user's listing goes out now.
+    const uint64_t logins = server_.LoginsDone();
+    if (logins != loginsSeen_) {
+      loginsSeen_ = logins;
+      if (AccountSwitched()) return;
+    }
+    // Sliced to look at the service's own flag, which its stop clears before it stops this, and
+    // at the log-ins.
+    clock_.SleepUntilWoken(std::min(left, kWaitSliceMs), running_);
+  }
+}
+
+bool DirectoryUpload::AccountSwitched() const {
+  const uint32_t uid = server_.CardUid();
+  const uint32_t last = passUid_.load();
+  return uid != 0 && last != 0 && uid != last;
 }
 
 bool DirectoryUpload::WaitForCard() {
@@ -114,6 +149,10 @@ bool DirectoryUpload::WaitForCard() {
 
 DirectoryUpload::Result DirectoryUpload::UploadDirectory() {
   if (!WaitForCard()) return Result::Stopped;
+  // The log-ins ended so far are this pass's: the pause after it waits for a later one.
+  loginsSeen_ = server_.LoginsDone();
+  const uint32_t uid = server_.CardUid();
+  passUid_.store(uid);
   const ServerEntry directory = server_.Address();
   NetAddress address;
   if (directory.host.empty() || directory.port == 0 ||
@@ -129,12 +168,23 @@ DirectoryUpload::Result DirectoryUpload::UploadDirectory() {
   const auto lastSize = static_cast<uint32_t>(config_.GetInt("LastDirSize"));
   const auto lastTime = static_cast<uint32_t>(config_.GetInt("LastDirTime"));
   const int64_t now = clock_.WallSeconds();
-  const bool unchanged =
-      lastSize == static_cast<uint32_t>(site.size()) && config_.GetString("LastDirMD5") == digestText;
+  // The same listing, sent under the same user: the server holds it already.
+  const bool unchanged = lastSize == static_cast<uint32_t>(site.size()) &&
+                         config_.GetString("LastDirMD5") == digestText &&
+                         static_cast<uint32_t>(config_.GetInt("LastDirUID")) == uid;
   if (unchanged && now - static_cast<int64_t>(lastTime) < kFullUploadAfterSeconds) {
-    return Send(address, "UpdateUploadDate", false, {});
+    std::string answer;
+    const Result dated = Send(address, "UpdateUploadDate", false, {}, &answer);
+    if (dated != Result::DateOnly || !XmlFindElement(answer, "Err")) return dated;
+    // The server has no listing to date: it gets the whole one.
+    LogPrintf("the directory server refused the date notice (%s); the whole listing goes out",
+              XmlGetValue(answer, "Err").c_str());
   }
+  return SendWhole(address, site, digestText, uid, now);
+}
 
+DirectoryUpload::Result DirectoryUpload::SendWhole(const NetAddress& address, const std::string& site,
+                                                   const std::string& digestText, uint32_t uid, int64_t now) {
   const std::optional<std::string> payload = CompressListing(site);
   if (!payload) {
     LogLine(GBK("压缩目录失败"));
@@ -147,11 +197,12 @@ DirectoryUpload::Result DirectoryUpload::UploadDirectory() {
   config_.SetInt("LastDirSize", static_cast<int32_t>(site.size()));
   config_.SetInt("LastDirTime", static_cast<int32_t>(static_cast<uint32_t>(now)));
   config_.SetString("LastDirMD5", digestText);
+  config_.SetInt("LastDirUID", static_cast<int32_t>(uid));
   return Result::Full;
 }
 
 DirectoryUpload::Result DirectoryUpload::Send(const NetAddress& address, const std::string& command, bool withPayload,
-                                              const std::string& payload) {
+                                              const std::string& payload, std::string* answer) {
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
   const net::Deadline deadline = net::Deadline::RealTime(kNetworkTimeoutMs);
   if (!fd.IsValid() || !net::ConnectWithDeadline(fd.Get(), address.ToSockaddr(), deadline, &running_)) {
@@ -162,6 +213,11 @@ DirectoryUpload::Result DirectoryUpload::Send(const NetAddress& address, const s
               SendFrame(fd.Get(), TextFrame(card), deadline, &running_);
   if (sent && withPayload) sent = SendFrame(fd.Get(), payload, deadline, &running_);
   if (!sent) return Result::SendFailed;
+  if (answer != nullptr) {
+    // Nothing more goes out; the server may answer before it closes.
+    ::shutdown(fd.Get(), SHUT_WR);
+    *answer = ReadAnswer(fd.Get(), deadline, &running_);
+  }
   return withPayload ? Result::Full : Result::DateOnly;
 }
 

@@ -5,11 +5,16 @@
 // compressed with zlib behind a 20-byte version head. When the listing is the same as the last
 // one sent (same length and digest) and that was less than three days ago, only the short
 // "UpdateUploadDate" notice goes out. Each exchange is a fresh TCP connection carrying length
-// frames; no answer is read.
+// frames. After a date notice the service closes its sending side and reads the server's answer,
+// if one comes: a refusal ("Err": the server holds no listing of the user, as after a restart of a
+// server that kept none) is followed at once by the whole listing. A server that answers nothing
+// is taken to have accepted the notice.
 //
-// "LastDirSize", "LastDirTime" and "LastDirMD5" describe the last listing the server received:
-// they are written only once every frame of a full upload went out. A listing that could not be
-// built completely is never sent.
+// "LastDirSize", "LastDirTime", "LastDirMD5" and "LastDirUID" describe the last listing the
+// server received and the user it went out under: they are written only once every frame of a
+// full upload went out. A listing that could not be built completely is never sent. When the
+// log-in brings another user's card (an account switch), the thread sends the listing under the
+// new user at once (within a second), whole.
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +46,11 @@ class DirectoryUpload {
   static constexpr int64_t kFullUploadAfterSeconds = 259'200;
   static constexpr int64_t kCardPollMs = 20;
   static constexpr int64_t kNetworkTimeoutMs = 30'000;
+  // The longest single sleep of the pause: the service's flag and the log-ins are seen between.
+  static constexpr int64_t kWaitSliceMs = 1000;
+
+  // The longest answer to a date notice that is read.
+  static constexpr size_t kMaxAnswerBytes = 4096;
 
   enum class Result { Full, DateOnly, Stopped, NoServer, BuildFailed, NotConnected, CompressFailed, SendFailed };
 
@@ -74,8 +84,17 @@ class DirectoryUpload {
   // Waits ms of clock time; false when stopped first.
   bool Wait(int64_t ms);
   bool WaitForCard();
-  // Sends the frames on a fresh connection; false when the connection or any byte failed.
-  Result Send(const NetAddress& address, const std::string& command, bool withPayload, const std::string& payload);
+  // Sends the frames on a fresh connection. A date notice's answer, when one comes, goes into
+  // answer (empty when the server closed without one, or said nothing in time).
+  Result Send(const NetAddress& address, const std::string& command, bool withPayload, const std::string& payload,
+              std::string* answer = nullptr);
+  // The full upload of site, recorded as the server's listing of uid once it went out.
+  Result SendWhole(const NetAddress& address, const std::string& site, const std::string& digestText, uint32_t uid,
+                   int64_t now);
+  // Waits until the account switches, the time passes or the thread stops: the pause after a pass.
+  void Pause(int64_t ms);
+  // True when the log-in holds another user's card than the one the last pass went out under.
+  bool AccountSwitched() const;
 
   ShareManager& shares_;
   ConfigStore& config_;
@@ -84,5 +103,8 @@ class DirectoryUpload {
   const std::atomic<bool>& keepRunning_;
   std::atomic<bool> running_{true};
   std::atomic<uint64_t> passes_{0};
+  // The user of the last pass's card, and the count of log-ins the thread has looked at.
+  std::atomic<uint32_t> passUid_{0};
+  uint64_t loginsSeen_ = 0;
   std::thread thread_;
 };

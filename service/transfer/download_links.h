@@ -34,4 +34,6 @@ struct DownloadLinks {
   platform::Clock& clock;
   // Starts the preview player (platform::SpawnDetached in the service).
   platform::ProgramLauncher launch;
+  // How the block writers write their data files.
+  DataWriteCall dataWrite = SystemDataWrite;
 };

@@ -9,13 +9,14 @@
 #include "common/text_numbers.h"
 #include "platform/network_adapters.h"
 #include "platform/thread_name.h"
+#include "service/transfer/file_quick_digest.h"
 
 DownloadManager::DownloadManager(DownloadLinks links)
     : links_(std::move(links)),
       reports_(links_.reports),
       transfers_(*this, reports_,
                  TransferManagerLinks{links_.peers, links_.routes, links_.config, links_.points, links_.clock,
-                                      links_.launch}) {}
+                                      links_.launch, links_.dataWrite}) {}
 
 DownloadManager::~DownloadManager() { Stop(); }
 
@@ -105,11 +106,16 @@ void DownloadManager::RunSetup(const TaskSetup& setup) {
   // The task started again: its sources drop the old requests first.
   if (stopOld) transfers_.StopTask(setup.localPath);
 
+  ForgetDigestAsks(setup.localPath);
+
   const SortedUrls urls = SortUrls(setup.urls);
   std::vector<uint32_t> reqQueue;
-  AddPeerSources(setup, id, reqQueue);
+  std::vector<std::pair<uint32_t, std::string>> peers;
+  AddPeerSources(setup, id, reqQueue, peers);
   AddUrlSources(setup, id, UrlKind::kHttp, urls.http);
   AddUrlSources(setup, id, UrlKind::kFtp, urls.ftp);
+  // Before the queues: the answer is there, as a rule, before a source learns the file's size.
+  if (QuickDigestText(setup.md5).empty() && !peers.empty()) AskDigests(setup.localPath, id, peers);
   for (uint32_t uid : reqQueue) SendReqQueue(uid);
 
   bool failed = false;
@@ -125,7 +131,8 @@ void DownloadManager::RunSetup(const TaskSetup& setup) {
   if (failed) TaskOver(setup.localPath, id, TaskState::kFailed, reason);
 }
 
-void DownloadManager::AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue) {
+void DownloadManager::AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue,
+                                     std::vector<std::pair<uint32_t, std::string>>& added) {
   // One source per peer: a peer named twice is asked once.
   std::vector<std::pair<uint32_t, std::string>> peers;
   std::vector<uint32_t> uids;
@@ -150,7 +157,51 @@ void DownloadManager::AddPeerSources(const TaskSetup& setup, uint64_t id, std::v
     if (before < 0) status = SourceStatus::kFailed;
     SetSourceStatus(setup.localPath, id, PeerSourceKey(uid), status);
     if (before == MTansferClient::kIdle) reqQueue.push_back(uid);
+    if (before >= 0) added.emplace_back(uid, path);
   }
+}
+
+void DownloadManager::AskDigests(const std::string& localPath, uint64_t id,
+                                 const std::vector<std::pair<uint32_t, std::string>>& peers) {
+  transfers_.AwaitDigest(localPath);
+  for (const auto& [uid, path] : peers) {
+    const uint32_t sid = kDigestSidBase + digestAsksMade_.fetch_add(1) % kDigestSidSpan;
+    {
+      std::lock_guard<std::mutex> guard(digestLock_);
+      digestAsks_[sid] = DigestAsk{uid, path, localPath, id};
+    }
+    links_.peers.SendToPeer(uid, ReqFileMd5Text(sid, path));
+  }
+}
+
+void DownloadManager::ForgetDigestAsks(const std::string& localPath) {
+  std::lock_guard<std::mutex> guard(digestLock_);
+  std::erase_if(digestAsks_, [&](const auto& ask) { return ask.second.localPath == localPath; });
+}
+
+bool DownloadManager::OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path,
+                                   const std::string& digest) {
+  DigestAsk ask;
+  {
+    std::lock_guard<std::mutex> guard(digestLock_);
+    auto it = digestAsks_.find(StringToUInt(sid));
+    // Only the peer asked, about the file asked, answers the question.
+    if (it == digestAsks_.end() || it->second.peer != peer || it->second.remotePath != path) return false;
+    ask = it->second;
+    digestAsks_.erase(it);
+  }
+  const std::string text = QuickDigestText(digest);
+  if (text.empty()) {
+    LogPrintf("Peer %u gave no digest of %s", peer, path.c_str());
+    return true;
+  }
+  bool live = false;
+  {
+    CriticalSectionGuard guard(taskLock_);
+    live = FindTask(ask.localPath, ask.taskId) != nullptr;
+  }
+  if (live) transfers_.SetDigest(ask.localPath, text);
+  return true;
 }
 
 void DownloadManager::AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind kind,
@@ -229,6 +280,7 @@ bool DownloadManager::StopTask(const std::string& localPath, bool /*deleteFiles*
     CriticalSectionGuard guard(taskLock_);
     found = tasks_.erase(localPath) != 0;
   }
+  ForgetDigestAsks(localPath);
   transfers_.StopTask(localPath);
   if (!transfers_.HasWriter(localPath)) reports_.Drop(localPath);
   return found;

@@ -5,15 +5,18 @@
 // queue, hands every source to the transfer manager, follows the peers' queue answers, keeps the
 // state records the user interface polls, and ends a task with one TASKOVER notice when its file
 // is complete or when every source of it has failed (a task stopped by the user ends silently).
-// It also keeps each task's download report until the task's block writer sends it. The node
-// reaches it as NodeDownloads (pushed downloads, queue answers).
+// It also keeps each task's download report until the task's block writer sends it. A task that
+// comes without a digest asks its peers for the file's (ReqFileMd5), so that blocks a resumed
+// download takes over from disk are checked against what the source vouches for. The node
+// reaches it as NodeDownloads (pushed downloads, queue answers, digest answers).
 //
 // Threads: one set-up thread takes new tasks one after the other; the manager thread runs once a
 // second (silent queues, the state snapshot); the transfer manager's threads report back through
 // DownloadEvents. No lock is held while the peer node or the seed server is asked anything.
 //
 // Locks, in order: end lock (one task end at a time), snapshot lock, task lock, then the transfer
-// manager's locks. The queue-wait lock is taken alone. The report book has its own lock.
+// manager's locks. The queue-wait lock and the digest lock are taken alone. The report book has
+// its own lock.
 
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/critical_section.h"
@@ -41,6 +45,9 @@ class DownloadManager final : public NodeDownloads, public DownloadControl, priv
   static constexpr int64_t kQueueSilenceSeconds = 11;
   // Peers looked up in one request to the heartbeat server.
   static constexpr size_t kLookupBatch = 50;
+  // The SIDs of the digest questions count from here, clear of the desktop program's.
+  static constexpr uint32_t kDigestSidBase = 1500000000;
+  static constexpr uint32_t kDigestSidSpan = 600000000;
 
   explicit DownloadManager(DownloadLinks links);
   ~DownloadManager() override;
@@ -65,6 +72,8 @@ class DownloadManager final : public NodeDownloads, public DownloadControl, priv
   // (position 0 admitted with the code the uploader expects, above 0 waiting, below 0 refused).
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uid, int32_t position, int32_t length, uint32_t validCode) override;
+  // NodeDownloads: the answer to a task's digest question goes to the task's writer.
+  bool OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path, const std::string& digest) override;
 
   // The records of the tasks that changed in the last second, and of every task still waiting for
   // its first block writer.
@@ -100,7 +109,14 @@ class DownloadManager final : public NodeDownloads, public DownloadControl, priv
   void SetupThread();
   void ManagerThread();
   void RunSetup(const TaskSetup& setup);
-  void AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue);
+  // Adds the task's peer sources; reqQueue gets the peers to ask for a queue place, added the
+  // peers with their remote paths.
+  void AddPeerSources(const TaskSetup& setup, uint64_t id, std::vector<uint32_t>& reqQueue,
+                      std::vector<std::pair<uint32_t, std::string>>& added);
+  // Asks each peer for the digest of its file of the task.
+  void AskDigests(const std::string& localPath, uint64_t id,
+                  const std::vector<std::pair<uint32_t, std::string>>& peers);
+  void ForgetDigestAsks(const std::string& localPath);
   void AddUrlSources(const TaskSetup& setup, uint64_t id, UrlKind kind, const std::vector<std::string>& urls);
   // Asks the heartbeat server for the peers' records, kLookupBatch at a time.
   void LookUpPeers(const std::vector<uint32_t>& uids);
@@ -125,6 +141,17 @@ class DownloadManager final : public NodeDownloads, public DownloadControl, priv
   std::map<std::string, DownloadTask> tasks_;
   std::mutex queueWaitLock_;
   std::map<uint32_t, time_t> queueWait_;  // peer -> last queue request or position report
+
+  // A digest question to a peer, by its SID.
+  struct DigestAsk {
+    uint32_t peer = 0;
+    std::string remotePath;
+    std::string localPath;
+    uint64_t taskId = 0;
+  };
+  std::mutex digestLock_;  // guards digestAsks_
+  std::map<uint32_t, DigestAsk> digestAsks_;
+  std::atomic<uint32_t> digestAsksMade_{0};
 
   std::mutex setupLock_;  // guards the two fields below
   std::deque<TaskSetup> setups_;

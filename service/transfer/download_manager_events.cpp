@@ -108,6 +108,7 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, Ta
       }
       tasks_.erase(localPath);
     }
+    ForgetDigestAsks(localPath);
     transfers_.StopTask(localPath);
     // A task that ends before any source opened its writer leaves no report to send.
     if (!transfers_.HasWriter(localPath)) reports_.Drop(localPath);

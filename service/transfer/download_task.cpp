@@ -96,6 +96,11 @@ std::string ReqQueueText(uint16_t level) {
   return "<Fun>ReqQueue</Fun>" + XmlMakeElement("Lev", UIntToString(level)) + "<Lock/>";
 }
 
+std::string ReqFileMd5Text(uint32_t sid, const std::string& remotePath) {
+  return XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", UIntToString(sid)) +
+         XmlMakeElement("Path", remotePath);
+}
+
 std::string TaskOverText(const std::string& localPath, TaskState state, const std::string& reason) {
   return XmlMakeElement("Cmd", "TASKOVER") + XmlMakeElement("LOCALPATH", localPath) +
          XmlMakeElement("STATE", state == TaskState::kComplete ? "1" : "0") + XmlMakeElement("REASON", reason);

@@ -63,6 +63,9 @@ SortedUrls SortUrls(const std::vector<std::string>& urls);
 
 // The queue request a downloader sends a peer: its level from its card.
 std::string ReqQueueText(uint16_t level);
+// The question for the digest of a peer's file at its remote path; the peer's AckFileMd5 carries
+// the SID back.
+std::string ReqFileMd5Text(uint32_t sid, const std::string& remotePath);
 // The notice that ends a task: state 5 is "1", anything else "0".
 std::string TaskOverText(const std::string& localPath, TaskState state, const std::string& reason);
 // The peer URL of a finished file under the share root: "vorn://" + the zero-padded user id + the

@@ -49,3 +49,14 @@ std::string FileQuickDigest(const std::string& path) {
   if (!ComputeQuickDigest(path, std::nullopt, digest)) return {};
   return digest.ToHex();
 }
+
+std::string QuickDigestText(const std::string& text) {
+  if (text.size() != 32) return {};
+  std::string lower;
+  for (char c : text) {
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    lower += c;
+  }
+  return lower;
+}

@@ -18,3 +18,6 @@ bool ComputeQuickDigest(const std::string& path, std::optional<bool> sampled, MD
 
 // 32 lower-case hexadecimal digits; the empty text when the file cannot be read.
 std::string FileQuickDigest(const std::string& path);
+
+// The text in lower case when it is a digest (32 hexadecimal digits); "" otherwise.
+std::string QuickDigestText(const std::string& text);

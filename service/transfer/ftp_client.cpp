@@ -142,7 +142,7 @@ FtpClient::Attempt FtpClient::DownloadFile(std::string& reason) {
     int written = 0;
     const RunEnd run = ReadRun(first, last, written);
     control_.CloseData();
-    if (run == RunEnd::kWriteFailed) return GiveUp(GBK("文件写错误"));
+    if (run == RunEnd::kWriteFailed) return GiveUp(Writer()->WriteFailure());
     if (run == RunEnd::kWoken) {
       lastResult_ = NetSocket::kInterrupted;
       return Attempt::kRetry;

@@ -241,7 +241,7 @@ CHTTPDOwnloader::RunsEnd CHTTPDOwnloader::ReadRun(uint32_t first, uint32_t last,
     const BlockWriter::WriteResult result =
         Writer()->WriteBlock({block, count, reinterpret_cast<const uint8_t*>(block_.data())});
     if (result == BlockWriter::WriteResult::kFailed) {
-      reason = GBK("文件写错误");
+      reason = Writer()->WriteFailure();
       return RunsEnd::kFailed;
     }
     if (result == BlockWriter::WriteResult::kRefused) return RunsEnd::kRunEnded;

@@ -116,6 +116,8 @@ int MTansferClient::Connect(uint32_t validCode) {
       return kIdle;
     }
     state_ = kConnecting;
+    connectStartMs_ = links_.clock.NowMs();
+    admitted_ = false;
   }
   const std::optional<PeerContact> contact = links_.peers.FindPeer(uid_);
   if (!contact) {
@@ -137,6 +139,24 @@ int MTansferClient::Connect(uint32_t validCode) {
   }
   StartRoute(GatherRouteFacts(*contact), *link);
   return kQueued;
+}
+
+bool MTansferClient::ExpireConnect() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    const bool linking = state_ == kConnecting || (state_ == kConnected && !admitted_);
+    if (!linking || links_.clock.NowMs() - connectStartMs_ < kConnectTimeoutMs) return false;
+    // A link error that comes meanwhile reports nothing more.
+    errorReported_ = true;
+  }
+  LogPrintf("client connect timeout :%u", uid_);
+  Fail(GBK("网络出错"));
+  return true;
+}
+
+std::shared_ptr<TransferLink> MTansferClient::CurrentLink() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return link_;
 }
 
 std::vector<TransferRequest> MTansferClient::ResetForQueue() {
@@ -162,6 +182,7 @@ std::vector<TransferRequest> MTansferClient::ResetForQueue() {
     runFirst_ = runLast_ = 0xFFFFFFFFu;
     runReceived_ = 0;
     bytes_ = 0;
+    admitted_ = false;
     state_ = kQueued;
     requests.assign(requests_.begin(), requests_.end());
   }

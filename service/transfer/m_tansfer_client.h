@@ -82,6 +82,11 @@ class MTansferClient final : private TransferLinkEvents {
   // a second on a link the peer opened towards it.
   static constexpr uint32_t kLowPoints = 512;
   static constexpr uint32_t kLowPointsReceiveLimit = 200000;
+  // A source whose link is not up and admitted by the peer's file server this long (of the clock)
+  // after the queue gave it place 0 fails with its requests: a route the peer never completes, or
+  // a file server that never answers, must not hold the tasks for good. (The traversal connects
+  // alone take about 50 seconds.)
+  static constexpr int64_t kConnectTimeoutMs = 60000;
 
   MTansferClient(uint32_t uid, const PeerContact& contact, PeerSourceLinks links);
   // Stops the links (never on one of their own threads).
@@ -106,6 +111,9 @@ class MTansferClient final : private TransferLinkEvents {
   // to its file server, by the route the peer table and the two NAT records allow
   // (m_tansfer_client_routes.cpp). The state before (1 when a link was started).
   int Connect(uint32_t validCode);
+  // Fails the source (every request with "网络出错") when it has been linking for
+  // kConnectTimeoutMs; true then. The transfer manager's clean-up pass calls it.
+  bool ExpireConnect();
   // Back to the queue (state 1): the link is given up and the current file given back; the
   // requests stay. Empty when the source is closing.
   std::vector<TransferRequest> ResetForQueue();
@@ -119,6 +127,9 @@ class MTansferClient final : private TransferLinkEvents {
   void FinishClosing();
   // Stops the links given up by a requeue.
   void StopRetiredLinks();
+
+  // The link being made or in use; null when none (tests and diagnostics).
+  std::shared_ptr<TransferLink> CurrentLink();
 
   // The port mapped on the gateway for the UPnP_to_Nat route, and the port the traversal routes
   // listen and connect from; 0 when none.
@@ -188,6 +199,8 @@ class MTansferClient final : private TransferLinkEvents {
   std::mutex lock_;              // guards every field below
   uint32_t validCode_ = 0;       // the admission of the current link
   uint32_t state_ = kIdle;
+  int64_t connectStartMs_ = 0;  // when the current link was begun (clock)
+  bool admitted_ = false;       // the peer's file server accepted the current link
   std::deque<TransferRequest> requests_;
   std::shared_ptr<TransferLink> link_;
   std::vector<std::shared_ptr<TransferLink>> retired_;

@@ -59,7 +59,10 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
     case FramedConnection::kError: {
       {
         std::lock_guard<std::mutex> guard(lock_);
-        if (state_ != kConnected || errorReported_) return;
+        // The link's reader starts before its "connected" event is handed over, so a peer that
+        // closes at once may be reported first: an error of the current link counts while it is
+        // still connecting too (the late "connected" event then finds the source closing).
+        if ((state_ != kConnected && state_ != kConnecting) || errorReported_) return;
         errorReported_ = true;
       }
       LogPrintf(GBK("网络错误 : %u").c_str(), uid_);
@@ -78,7 +81,10 @@ void MTansferClient::LimitLowPointsReceiving(TransferLink& link) {
 
 void MTansferClient::OnFrame(const TransferFrameView& frame) {
   switch (frame.type) {
-    case kFrameAccept:
+    case kFrameAccept: {
+      std::lock_guard<std::mutex> guard(lock_);
+      admitted_ = true;
+    }
       NextFile();
       return;
     case kFrameRefuse:
@@ -249,6 +255,7 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
 void MTansferClient::OnBlockFrame(TransferLink& link, const BlockRecord& record, std::unique_ptr<char[]>& frame) {
   std::vector<HeldBlock> run;
   std::vector<BlockWriter::WriteResult> results;
+  std::string failure;
   NextRun next = NextRun::kNoFile;
   bool whole = false;
   bool preview = false;
@@ -284,6 +291,9 @@ void MTansferClient::OnBlockFrame(TransferLink& link, const BlockRecord& record,
     results = writer->WriteBlocks(records, [&] {
       if (whole) next = AskNextRun();
     });
+    if (std::find(results.begin(), results.end(), BlockWriter::WriteResult::kFailed) != results.end()) {
+      failure = writer->WriteFailure();
+    }
     std::lock_guard<std::mutex> guard(lock_);
     for (size_t i = 0; i < run.size(); ++i) {
       if (results[i] == BlockWriter::WriteResult::kWritten || results[i] == BlockWriter::WriteResult::kAlreadyWritten) {
@@ -294,14 +304,15 @@ void MTansferClient::OnBlockFrame(TransferLink& link, const BlockRecord& record,
     if (preview) previewPath = writer->DataPath();
   }
   for (HeldBlock& block : run) link.Recycle(std::move(block.frame));
-  const bool failed = std::any_of(results.begin(), results.end(),
-                                  [](BlockWriter::WriteResult r) { return r == BlockWriter::WriteResult::kFailed; });
-  if (failed) {
-    FailCurrentFile(GBK("文件写错误"));
+  if (!failure.empty()) {
+    FailCurrentFile(failure);
     NextFile();
     return;
   }
   if (preview) links_.preview.Play(previewPath);
+  // Once the run is written the writer looks again: a resumed download may fetch blocks it took
+  // over from disk once more (see BlockWriter::NextRange).
+  if (next == NextRun::kNoneMissing) next = AskNextRun();
   if (next == NextRun::kNoneMissing) {
     ReleaseFile();
     LogPrintf(GBK("当前文件已经下载完 %s").c_str(), localPath.c_str());

@@ -123,6 +123,8 @@ void TransferManager::CleanupPass() {
       }
     }
   }
+  // A source still linking after its time fails now; its close follows at the next pass.
+  for (auto& slot : all) slot->client.ExpireConnect();
   for (auto& slot : all) slot->client.StopRetiredLinks();
   for (auto& slot : exiting) slot->client.FinishClosing();
   idle.clear();  // joins what is left of their threads, outside the lock
@@ -193,7 +195,27 @@ void TransferManager::DisconnectPeer(uint32_t uid, const std::string& reason) {
   if (std::shared_ptr<PeerSlot> slot = FindPeer(uid)) slot->client.Fail(reason);
 }
 
+void TransferManager::AwaitDigest(const std::string& localPath) {
+  std::lock_guard<std::mutex> guard(writerLock_);
+  digests_.try_emplace(localPath);
+  auto it = writers_.find(localPath);
+  if (it != writers_.end()) it->second->AwaitDigest();
+}
+
+void TransferManager::SetDigest(const std::string& localPath, const std::string& digest) {
+  std::lock_guard<std::mutex> guard(writerLock_);
+  auto known = digests_.find(localPath);
+  if (known == digests_.end() || !known->second.empty()) return;  // not asked for, or known already
+  known->second = digest;
+  auto it = writers_.find(localPath);
+  if (it != writers_.end()) it->second->SetExpectedDigest(digest);
+}
+
 void TransferManager::StopTask(const std::string& localPath) {
+  {
+    std::lock_guard<std::mutex> guard(writerLock_);
+    digests_.erase(localPath);
+  }
   std::vector<std::shared_ptr<PeerSlot>> peers;
   std::vector<std::shared_ptr<ServerSlot>> servers;
   {
@@ -230,10 +252,16 @@ BlockWriter* TransferManager::OpenWriter(const std::string& localPath, uint32_t 
   if (stopping_) return nullptr;
   auto it = writers_.find(localPath);
   if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second.get() : nullptr;
-  auto writer = std::make_shared<BlockWriter>(BlockWriterLinks{reports_, links_.points, links_.clock});
+  auto writer =
+      std::make_shared<BlockWriter>(BlockWriterLinks{reports_, links_.points, links_.clock, links_.dataWrite});
   if (!writer->Begin(localPath, sizeLow, sizeHigh, md5)) {
     failure = writer->BeginFailure();
     return nullptr;
+  }
+  // What a peer was asked of the file's digest reaches the writer before any block.
+  if (auto digest = digests_.find(localPath); digest != digests_.end()) {
+    writer->AwaitDigest();
+    writer->SetExpectedDigest(digest->second);
   }
   writers_.emplace(localPath, writer);
   return writer.get();

@@ -4,7 +4,8 @@
 // (FtpClient) per server, and one block writer per local path, shared by all sources of that
 // task. The download manager adds sources and drives the peers through their queues; each source
 // reports through a SourceLink of its own, which this manager passes on to the download manager
-// (DownloadEvents). A clean-up thread stops and deletes sources that have closed or gone idle.
+// (DownloadEvents). A clean-up thread stops and deletes sources that have closed or gone idle,
+// and fails peer sources whose link did not come up in time.
 //
 // A source that is closing is never given a request: a task that wants its peer gets a new
 // source. Sources are shared, so a source taken from a map stays alive while it is called. Only
@@ -64,6 +65,8 @@ struct TransferManagerLinks {
   PointsCharge& points;
   platform::Clock& clock;
   platform::ProgramLauncher launch;
+  // How the block writers write their data files.
+  DataWriteCall dataWrite = SystemDataWrite;
 };
 
 enum class UrlKind { kHttp, kFtp };
@@ -100,9 +103,14 @@ class TransferManager final {
   // downloading and the result is the record's changed flag.
   bool FillTaskState(const std::string& localPath, DownloadStateRecord& record);
   bool HasWriter(const std::string& localPath);
+  // A peer was asked for the digest of the task's file (the task gave none): the task's writer
+  // awaits it. SetDigest hands it over when it comes. Both hold until the task's StopTask.
+  void AwaitDigest(const std::string& localPath);
+  void SetDigest(const std::string& localPath, const std::string& digest);
 
   // One pass of the clean-up thread: closed peer sources are deleted, sources whose close was
-  // requested stop their links, links given up by a requeue are stopped, idle servers go.
+  // requested stop their links, sources linking for too long fail (MTansferClient::ExpireConnect),
+  // links given up by a requeue are stopped, idle servers go.
   void CleanupPass();
   // The peer's current source (tests and diagnostics); null when there is none.
   std::shared_ptr<MTansferClient> PeerSource(uint32_t uid);
@@ -165,8 +173,10 @@ class TransferManager final {
   std::vector<std::shared_ptr<PeerSlot>> closing_;  // replaced while closing
   std::map<std::string, std::shared_ptr<ServerSlot>> servers_;
 
-  std::mutex writerLock_;
+  std::mutex writerLock_;  // guards the two maps below
   std::map<std::string, std::shared_ptr<BlockWriter>> writers_;
+  // What the writer of a local path is told of the file's digest (an empty digest: awaited).
+  std::map<std::string, std::string> digests_;
 
   std::atomic<bool> running_{false};
   std::thread cleanup_;

@@ -23,8 +23,12 @@ class UploadNode {
   virtual bool KeepsMappingByHeartbeat() = 0;
   // Sends the card to the heartbeat server now.
   virtual void SendHeartbeat() = 0;
-  // The level the heartbeat server reported for the user; false when the node has no record.
-  virtual bool FindPeerLevel(uint32_t uid, uint32_t& level) = 0;
+  // Where the heartbeat server reported the user to be (the node's record of it); false when the
+  // node knows no address of the user.
+  virtual bool FindPeerAddress(uint32_t uid, NetAddress& address) = 0;
+  // Asks the heartbeat server for the user's record without waiting; its answer fills the node's
+  // record.
+  virtual void LookUpPeer(uint32_t uid) = 0;
   // Sends an AckQueue body to the user; to is where its request came from, all zero when the
   // heartbeat server relayed it.
   virtual void SendAckQueue(uint32_t uid, const NetAddress& to, const std::string& body) = 0;

@@ -8,12 +8,14 @@ bool PeerNodeUpload::KeepsMappingByHeartbeat() {
 
 void PeerNodeUpload::SendHeartbeat() { node_.SendHeartbeat(); }
 
-bool PeerNodeUpload::FindPeerLevel(uint32_t uid, uint32_t& level) {
+bool PeerNodeUpload::FindPeerAddress(uint32_t uid, NetAddress& address) {
   PeerRecordPtr record = node_.FindPeerSlot(uid);
   if (!record) return false;
-  level = record->Locked([](const PeerState& peer) { return peer.level; });
-  return true;
+  address = record->Locked([](const PeerState& peer) { return peer.Address(); });
+  return address.HostIp() != 0;
 }
+
+void PeerNodeUpload::LookUpPeer(uint32_t uid) { node_.RequestUserInfo({uid}, false); }
 
 void PeerNodeUpload::SendAckQueue(uint32_t uid, const NetAddress& to, const std::string& body) {
   OutgoingMessage message;

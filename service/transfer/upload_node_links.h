@@ -15,7 +15,8 @@ class PeerNodeUpload final : public UploadNode {
 
   bool KeepsMappingByHeartbeat() override;
   void SendHeartbeat() override;
-  bool FindPeerLevel(uint32_t uid, uint32_t& level) override;
+  bool FindPeerAddress(uint32_t uid, NetAddress& address) override;
+  void LookUpPeer(uint32_t uid) override;
   void SendAckQueue(uint32_t uid, const NetAddress& to, const std::string& body) override;
 
  private:

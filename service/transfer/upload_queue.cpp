@@ -60,10 +60,7 @@ void UploadQueue::Insert(const QueueEntry& entry) {
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), entry);
 }
 
-void UploadQueue::OnReqQueue(uint32_t uid, const NetAddress& from, int32_t /*claimedLevel*/) {
-  uint32_t level = 0;
-  if (!node_.FindPeerLevel(uid, level)) level = 0;
-
+void UploadQueue::OnReqQueue(uint32_t uid, const NetAddress& from, int32_t level) {
   if (!server_.IsFull()) {
     LogPrintf("%u in download list", uid);
     const uint32_t code = server_.GetValidCode(uid);
@@ -71,6 +68,7 @@ void UploadQueue::OnReqQueue(uint32_t uid, const NetAddress& from, int32_t /*cla
     return;
   }
   std::string answer;
+  bool inserted = false;
   {
     CriticalSectionGuard guard(lock_);
     const size_t first = FindFirst(uid);
@@ -79,13 +77,17 @@ void UploadQueue::OnReqQueue(uint32_t uid, const NetAddress& from, int32_t /*cla
     } else {
       QueueEntry entry;
       entry.userId = uid;
-      entry.level = level;
+      entry.level = level >= 0 && level <= 255 ? static_cast<uint32_t>(level) : 0;
       entry.arrivalTime = static_cast<uint32_t>(clock_.WallSeconds());
       entry.address = from;
       Insert(entry);
+      inserted = true;
     }
   }
   if (!answer.empty()) node_.SendAckQueue(uid, from, answer);
+  // A relayed request's user is listed where the heartbeat server says it is.
+  NetAddress known;
+  if (inserted && from.HostIp() == 0 && !node_.FindPeerAddress(uid, known)) node_.LookUpPeer(uid);
 }
 
 int UploadQueue::Position(uint32_t uid) {
@@ -128,13 +130,20 @@ void UploadQueue::Move(uint32_t uid, bool toFront) {
 }
 
 std::vector<UploadStatusItem> UploadQueue::ListEntries() {
+  std::vector<QueueEntry> entries;
+  {
+    CriticalSectionGuard guard(lock_);
+    entries.assign(entries_.begin(), entries_.end());
+  }
+  // The node is asked with the queue lock released (the node holds its own locks when it calls in).
   std::vector<UploadStatusItem> items;
-  CriticalSectionGuard guard(lock_);
-  items.reserve(entries_.size());
-  for (const QueueEntry& entry : entries_) {
+  items.reserve(entries.size());
+  for (const QueueEntry& entry : entries) {
     UploadStatusItem item;
     item.userId = entry.userId;
-    item.address = NetAddress::ToDottedText(entry.address);
+    NetAddress shown = entry.address;
+    if (shown.HostIp() == 0) node_.FindPeerAddress(entry.userId, shown);
+    item.address = NetAddress::ToDottedText(shown);
     item.startTime = entry.arrivalTime;
     item.level = entry.level;
     items.push_back(item);

@@ -5,12 +5,15 @@
 // whenever the server has room and tells every waiting peer its place every pass. Admissions
 // (AckQueue position 0) carry the admission code the peer presents when it connects.
 //
-// The level is the one the heartbeat server reported for the user (the node's peer record),
-// never the one the requester claims; an unknown user counts as the lowest level. Places and
-// lengths above 127 are reported as 127, the most the AckQueue message carries.
+// The level is the one the requester's ReqQueue carries ("Lev", 0 to 255; anything else counts
+// as the lowest). A request the heartbeat server relayed carries no address: its entry is listed
+// at the address the server reports for the user (the node's record of it, which the queue asks
+// the server for when the node has none), while the answers still go the way the node routes a
+// relayed request's. Places and lengths above 127 are reported as 127, the most the AckQueue
+// message carries.
 //
-// Locks: the queue lock alone; the file server's lock is taken only while the queue lock is not
-// held, and nothing is sent while it is held.
+// Locks: the queue lock alone; the file server's lock is taken, and the node is called, only
+// while the queue lock is not held.
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +33,7 @@ struct QueueEntry {
   uint32_t userId = 0;
   uint32_t level = 0;
   uint32_t arrivalTime = 0;  // seconds since 1970
-  NetAddress address;        // where the request came from; all zero when relayed
+  NetAddress address;        // where the request came from (the answers go there); all zero when relayed
 
   // Smaller keys are served earlier.
   int64_t Key() const { return static_cast<int64_t>(arrivalTime) - 600 * static_cast<int64_t>(level); }
@@ -51,8 +54,8 @@ class UploadQueue final : public UploadQueueControl {
   // Ends the queue thread. Idempotent.
   void Stop();
 
-  // A ReqQueue from the user (claimedLevel, what the request says, is not trusted).
-  void OnReqQueue(uint32_t uid, const NetAddress& from, int32_t claimedLevel);
+  // A ReqQueue from the user at its level ("Lev"); from is all zero when it was relayed.
+  void OnReqQueue(uint32_t uid, const NetAddress& from, int32_t level);
   // 1-based place of the user's first entry; -1 when it has none.
   int Position(uint32_t uid);
   // Removes the user's first entry (the operator's kick).
@@ -62,6 +65,7 @@ class UploadQueue final : public UploadQueueControl {
   // The user's first entry moves to the head, or to the tail, keeping its arrival and level.
   void MoveToFront(uint32_t uid) override;
   void MoveToBack(uint32_t uid) override;
+  // The entries in queue order; a relayed request's at the address the node knows for its user.
   std::vector<UploadStatusItem> ListEntries() override;
   size_t Size();
 

@@ -1,11 +1,11 @@
 // The vorn-devnet program: start-up, the program folder it prepares, and a clean stop.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -18,70 +18,19 @@
 #include "common/text_codec.h"
 #include "devnet/update_signing.h"
 #include "tests/support/default_keys.h"
+#include "tests/support/devnet_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
-
-extern char** environ;
 
 using namespace svcxml;
 
 namespace {
 
+using testsupport::DevnetProcess;
 using testsupport::ReadBytes;
 
-// vorn-devnet with the given arguments, its output in a file; killed if the test leaves it.
-class DevnetProcess {
- public:
-  DevnetProcess(std::vector<std::string> args, const std::string& output) : output_(output) {
-    args.insert(args.begin(), VORN_DEVNET_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~DevnetProcess() {
-    if (pid_ > 0 && !status_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string Output() const { return ReadBytes(output_); }
-  // Waits (bounded) until the output holds text or the process has ended.
-  bool WaitFor(const std::string& text) {
-    testsupport::WaitUntil([&] { return Output().find(text) != std::string::npos || Ended(0); });
-    return Output().find(text) != std::string::npos;
-  }
-  // The exit status once ended within timeoutMs.
-  std::optional<int> Ended(int timeoutMs) {
-    testsupport::WaitUntil(
-        [&] {
-          int status = 0;
-          if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-          return status_.has_value();
-        },
-        timeoutMs);
-    return status_;
-  }
-  void Signal(int sig) { ::kill(pid_, sig); }
-
- private:
-  std::string output_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-// Every server on a port the system picks: the program binds no port of the system's own.
-const std::vector<std::string> kEphemeralPorts = {
-    "--web-port",     "0", "--user-port",     "0",       "--card-port",          "0", "--fun-port",       "0",
-    "--seed-port",    "0", "--version-port",  "0",       "--dir-port",           "0", "--broadcast-port", "0",
-    "--log-port",     "0", "--checker-ports", "0,0,0,0", "--gateway-port",       "0", "--ssdp-port",      "0",
-    "--download-sink-port", "0", "--ping-sink-port", "0"};
+const std::vector<std::string>& kEphemeralPorts = testsupport::EphemeralDevnetPorts();
 
 TEST(DevnetProgram, PreparesAProgramFolderAndStopsCleanlyOnEitherSignal) {
   for (const int sig : {SIGINT, SIGTERM}) {
@@ -147,6 +96,36 @@ TEST(DevnetProgram, PreparesTwoProgramFoldersTheSecondSharingAFolder) {
   for (const std::string& config : {alice, bob}) {
     EXPECT_EQ(XmlGetValue(config, "VerSvrPubKey"), UpdatePublicKeyOf(kStandInVersionKey));
   }
+  devnet.Signal(SIGTERM);
+  EXPECT_TRUE(devnet.Ended(10000));
+}
+
+// A peer or command port of 0 is a free port drawn for the folder, so two local networks with
+// their services can run side by side; the log names the ports.
+TEST(DevnetProgram, AFoldersPortOfZeroIsAFreePortDrawnForIt) {
+  testsupport::TempDir dir;
+  std::vector<std::string> args = kEphemeralPorts;
+  args.insert(args.end(), {"--write-config", dir / "alice", "--peer-port", "0", "--admin-port", "0", "--write-config",
+                           dir / "bob", "--as", "10002", "--peer-port", "0", "--admin-port", "0"});
+  DevnetProcess devnet(args, dir / "out");
+  ASSERT_TRUE(devnet.WaitFor("ready;")) << devnet.Output();
+  std::vector<std::string> ports;
+  for (const char* folder : {"alice", "bob"}) {
+    const std::string config = ReadBytes(dir / folder + "/config.xml");
+    const std::string peer = XmlGetValue(config, "VornPort"), command = XmlGetValue(config, "AdminPort");
+    for (const std::string& port : {peer, command}) {
+      EXPECT_GT(std::atoi(port.c_str()), 0) << folder;
+      EXPECT_LT(std::atoi(port.c_str()), 65536) << folder;
+      ports.push_back(port);
+    }
+    EXPECT_NE(devnet.Output().find("program folder " + dir / folder + " logs in as " +
+                                   (std::string(folder) == "alice" ? "10001" : "10002") + " (peer port " + peer +
+                                   ", command port " + command + ")"),
+              std::string::npos)
+        << devnet.Output();
+  }
+  std::sort(ports.begin(), ports.end());
+  EXPECT_EQ(std::unique(ports.begin(), ports.end()), ports.end()) << "four different ports";
   devnet.Signal(SIGTERM);
   EXPECT_TRUE(devnet.Ended(10000));
 }

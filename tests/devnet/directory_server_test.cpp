@@ -1,5 +1,6 @@
 // The directory server stand-in: what it keeps of each user's listing and what it refuses.
 
+#include <sys/socket.h>
 #include <zlib.h>
 
 #include <ctime>
@@ -17,7 +18,10 @@
 #include "service/messages/net_socket.h"
 #include "service/messages/signed_card.h"
 #include "service/transfer/directory_upload.h"
+#include "platform/file_system.h"
 #include "tests/support/card_text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
 using namespace svcxml;
@@ -211,6 +215,75 @@ TEST_F(DirectoryServerTest, ReadsFramesUntilTheClientClosesAndLogsOneLine) {
   EXPECT_NE(log[0].find("(3 frames) -> listing of user 10001 stored: 2 entries, 42 bytes"), std::string::npos)
       << log[0];
   EXPECT_EQ(log[0].find(card), std::string::npos) << "no card in the log";
+}
+
+// A client that sends its frames, closes its sending side and reads the one answer frame.
+std::string Exchange(uint16_t port, const std::vector<std::string>& frames) {
+  platform::Clock clock;
+  NetSocket client(clock);
+  if (!client.CreateTcp()) return "no socket";
+  client.SetTimeout(5000);
+  if (client.ConnectTo("127.0.0.1", port) != 0) return "not connected";
+  for (const std::string& frame : frames) WriteFrame(client, frame.data(), static_cast<uint32_t>(frame.size()));
+  ::shutdown(client.Handle(), SHUT_WR);
+  std::unique_ptr<char[]> answer;
+  return ReadFrame(client, answer) > 0 ? std::string(answer.get()) : "no answer";
+}
+
+TEST_F(DirectoryServerTest, AnswersEachExchangeOnceTheClientHasSentItsFrames) {
+  ASSERT_TRUE(server.Start(0));
+  const std::string card = Text(CardOf(kAlice));
+  EXPECT_EQ(Exchange(server.Port(), {Command("UpdateUploadDate"), card}),
+            XmlMakeElement("Err", "no listing of user 10001"));
+  EXPECT_EQ(Exchange(server.Port(), {Command("InsertResource"), card, Payload(SiteOf(kTwoEntries))}),
+            XmlMakeElement("Success", ""));
+  EXPECT_EQ(Exchange(server.Port(), {Command("UpdateUploadDate"), card}), XmlMakeElement("Success", ""));
+}
+
+// With a folder of its own the listings outlive the server: a new one on the same folder holds
+// them, dates them and replaces them; files that are no listings are left alone.
+TEST_F(DirectoryServerTest, ListingsKeptInAFolderOutliveARestart) {
+  testsupport::TempDir folder;
+  const std::string card = Text(CardOf(kAlice));
+  const std::string site = SiteOf(kTwoEntries);
+  std::string why;
+  {
+    DirectoryServer first{accounts, clock};
+    ASSERT_TRUE(first.KeepIn(folder / "listings", why)) << why;
+    ASSERT_TRUE(first.Take({Command("InsertResource"), card, Payload(site)}).accepted);
+  }
+  ASSERT_TRUE(platform::WriteFileAtomic(folder / "listings/10002.site", "not a listing"));
+  ASSERT_TRUE(platform::WriteFileAtomic(folder / "listings/notes.txt", "kept"));
+  const int64_t uploaded = clock.WallSeconds();
+
+  clock.Step(7000);
+  DirectoryServer second{accounts, clock};
+  const uint64_t before = second.Generation();
+  ASSERT_TRUE(second.KeepIn(folder / "listings", why)) << why;
+  ASSERT_TRUE(second.ListingOf(kAlice));
+  EXPECT_EQ(second.ListingOf(kAlice)->site, site);
+  EXPECT_EQ(second.ListingOf(kAlice)->entries, 2u);
+  EXPECT_EQ(second.ListingOf(kAlice)->uploaded, uploaded);
+  EXPECT_GT(second.Generation(), before) << "the search index is built again from what was read";
+  EXPECT_FALSE(second.ListingOf(10002)) << "a file that is no listing";
+  EXPECT_EQ(testsupport::ReadBytes(folder / "listings/10002.site"), "not a listing");
+  EXPECT_EQ(testsupport::ReadBytes(folder / "listings/notes.txt"), "kept");
+
+  EXPECT_TRUE(second.Take({Command("UpdateUploadDate"), card}).accepted) << "the date of a listing kept on disk";
+  DirectoryServer third{accounts, clock};
+  ASSERT_TRUE(third.KeepIn(folder / "listings", why)) << why;
+  EXPECT_EQ(third.ListingOf(kAlice)->dated, uploaded + 7);
+
+  const std::string later = SiteOf("");
+  EXPECT_TRUE(third.Take({Command("InsertResource"), card, Payload(later)}).accepted);
+  DirectoryServer fourth{accounts, clock};
+  ASSERT_TRUE(fourth.KeepIn(folder / "listings", why)) << why;
+  EXPECT_EQ(fourth.ListingOf(kAlice)->site, later);
+
+  ASSERT_TRUE(platform::WriteFileAtomic(folder / "file", ""));
+  DirectoryServer unusable{accounts, clock};
+  EXPECT_FALSE(unusable.KeepIn(folder / "file/listings", why));
+  EXPECT_FALSE(why.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,42 @@ TEST(ProcessTableTest, FindsProcessesByTheFileTheyRun) {
   EXPECT_TRUE(platform::ProcessExists(b));
   ::kill(b, SIGKILL);
   ::waitpid(b, nullptr, 0);
+}
+
+// The processes that use files: those running one of them and those with one mapped (whatever
+// path names the file); another copy of the same bytes is another file.
+TEST(ProcessTableTest, FindsTheProcessesUsingFiles) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "program/bin");
+  std::filesystem::copy_file("/bin/sleep", dir / "program/bin/sleeper");
+  std::filesystem::copy_file("/bin/sleep", dir / "program/copy");
+  const pid_t running = Spawn({dir / "program/bin/sleeper", "30"});
+  ASSERT_TRUE(RunsFile(running, dir / "program/bin/sleeper"));
+  EXPECT_EQ(platform::ExecutableOf(running), dir / "program/bin/sleeper");
+  EXPECT_EQ(platform::ExecutableOf(0), "");
+
+  EXPECT_EQ(platform::FindProcessesUsingFiles({dir / "program/bin/sleeper", dir / "program/missing"}),
+            std::vector<int>{running});
+  std::filesystem::create_symlink(dir / "program", dir / "link");
+  EXPECT_EQ(platform::FindProcessesUsingFiles({dir / "link/bin/sleeper"}), std::vector<int>{running});
+  EXPECT_TRUE(platform::FindProcessesUsingFiles({dir / "program/copy"}).empty());
+  EXPECT_TRUE(platform::FindProcessesUsingFiles({dir / "program", dir / "missing"}).empty()) << "no folder";
+
+  // A file mapped by this process.
+  const std::string mapped = dir / "program/data.bin";
+  const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 4096), 0);
+  void* view = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(view, MAP_FAILED);
+  EXPECT_EQ(platform::FindProcessesUsingFiles({mapped}), std::vector<int>{::getpid()});
+  ::munmap(view, 4096);
+  EXPECT_TRUE(platform::FindProcessesUsingFiles({mapped}).empty());
+
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  EXPECT_TRUE(platform::FindProcessesUsingFiles({dir / "program/bin/sleeper"}).empty());
 }
 
 TEST(ProcessTableTest, AProcessThatIgnoresTheRequestIsEndedAfterTheGracePeriod) {

@@ -1,4 +1,5 @@
-// The program folder as the programs and the loaded libraries find it.
+// The program folder (the user's data) and the install folder (the program's own files) as the
+// programs and the loaded libraries find them.
 
 #include "platform/program_dir.h"
 
@@ -23,6 +24,9 @@ TEST(ProgramDirTest, HomeStandsInForTheFolder) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   EXPECT_EQ(platform::ProgramDirNative(), home.path() + "/");
   EXPECT_EQ(platform::LibraryProgramDirGbk(reinterpret_cast<const void*>(&InThisModule)), home.path() + "/");
+  // The program's own files stay where it is installed.
+  EXPECT_EQ(platform::InstallDirNative(), FolderOfExecutable());
+  EXPECT_EQ(platform::InstallDirGbk(), FolderOfExecutable());
 }
 
 TEST(ProgramDirTest, WithoutHomeTheFolderOfTheFileHoldingTheCode) {
@@ -30,6 +34,7 @@ TEST(ProgramDirTest, WithoutHomeTheFolderOfTheFileHoldingTheCode) {
   EXPECT_EQ(platform::ProgramDirNative(), FolderOfExecutable());
   // A function of this test program lies in the executable itself.
   EXPECT_EQ(platform::LibraryProgramDirGbk(reinterpret_cast<const void*>(&InThisModule)), FolderOfExecutable());
+  EXPECT_EQ(platform::InstallDirNative(), FolderOfExecutable());
 }
 
 }  // namespace

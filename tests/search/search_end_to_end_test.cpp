@@ -1,6 +1,6 @@
 // Searching on the local network as the desktop program does: bob, a real VornSvr, shares
-// "sample-10MB.bin" and uploads his listing to the directory server; in alice's program folder
-// the search client loads the built search.so, searches "sample" at the address the server
+// "sample-10MB.bin" and uploads his listing to the directory server; for alice's program folder
+// the search client loads the built search.so from where the build put it, searches "sample" at the address the server
 // directory names and gets bob's file with its vorn:// address and MD5; the bridge binding then
 // has alice's real service download it from bob, and a search by that MD5 finds the same file.
 
@@ -53,15 +53,16 @@ TEST(SearchEndToEnd, FindsBobsFileAndDownloadsItThroughTheBridge) {
   ASSERT_TRUE(alice.Started());
   ASSERT_TRUE(network.WaitAliceOnline(alice)) << alice.Output();
 
-  // The desktop program installed beside alice's service: its libraries in her program folder.
+  // The desktop program as installed: its libraries where the build put them, alice's program
+  // folder named by VORN_HOME.
   const std::string program = network.AliceHome();
-  std::filesystem::create_symlink(VORN_SEARCH_LIBRARY, program + "/search.so");
-  std::filesystem::create_symlink(VORN_BRIDGE_LIBRARY, program + "/VornUI2VornSvr.so");
+  const std::string installed = std::filesystem::path(VORN_SEARCH_LIBRARY).parent_path().string();
+  ASSERT_EQ(installed, std::filesystem::path(VORN_BRIDGE_LIBRARY).parent_path().string());
   testsupport::ScopedEnv env("VORN_HOME", program);
   testsupport::MessageBoxes boxes;
   RemoteUISettings settings;
 
-  CSearchClient search(program, settings, boxes);
+  CSearchClient search(installed, program, settings, boxes);
   search.SetSearchURL(network.Net().SearchUrl());
   search.SetSearchMD5URL(network.Net().SearchUrl());
   SearchQuery byKeyword;
@@ -81,7 +82,7 @@ TEST(SearchEndToEnd, FindsBobsFileAndDownloadsItThroughTheBridge) {
   // Alice's service downloads it from bob through the bridge.
   bridgetest::WindowThread windowThread;
   bridgetest::RecordingWindows& windows = windowThread.windows();
-  BridgeBinding bridge(program, boxes);
+  BridgeBinding bridge(installed, boxes);
   ASSERT_TRUE(bridge.LoadBridgeLibrary());
   EXPECT_TRUE(bridge.BridgeSetMainFrm(windows.mainWindow()));
   ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);

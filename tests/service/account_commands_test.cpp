@@ -23,9 +23,16 @@ class AccountCommandsTest : public ::testing::Test {
   void SetUp() override { RegisterAccountCommands(table, account, account, account, codec); }
   std::vector<std::string> Run(const std::string& command) { return Answers(table, command); }
 
-  // The stores and the log-in of a LOGIN with these values.
+  // The stores and the log-in of a LOGIN with these values: the points earned so far are booked
+  // to the account logged in until now before anything of it changes.
   static Calls LoginCalls(const std::string& uid, const std::string& email, const std::string& password) {
-    return {"reload", "set Card=", "set UID=" + uid, "set Email=" + email, "set Pwd=" + testsupport::DefaultCodec().Encode(password), "login"};
+    return {"book points",
+            "reload",
+            "set Card=",
+            "set UID=" + uid,
+            "set Email=" + email,
+            "set Pwd=" + testsupport::DefaultCodec().Encode(password),
+            "login"};
   }
 
   const TextCodec codec = testsupport::DefaultCodec();

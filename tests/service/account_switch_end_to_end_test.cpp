@@ -1,8 +1,9 @@
 // A running service that takes another account: alice, a Service in this process logged in on the
 // local network, registers a new account (or logs in as another user, through her command link as
 // the desktop program does). From then on the running service is that user everywhere: its node
-// names it, the heartbeat server sees it online, an account change goes to the new account, and a
-// download from bob (a VornSvr program) is admitted by bob's queue and arrives whole.
+// names it, the heartbeat server sees it online, its listing goes to the directory server under the
+// new user at once, the points alice earned stay hers, an account change goes to the new account,
+// and a download from bob (a VornSvr program) is admitted by bob's queue and arrives whole.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ TEST_P(AccountSwitchEndToEnd, TheRunningServiceTakesTheNewAccountAndDownloads) {
   ASSERT_TRUE(WaitUntil([&] { return platform::FileExists(network.AliceHome() + "/Doc/admin.cookie"); }));
   ASSERT_TRUE(link.Connect(network.AliceAdminPort()) && link.SendCookie(network.AliceHome()));
 
+  // Alice's listing is at the directory server, and she has earned points: the first change is
+  // registered at once, the second waits for the next registration.
+  ASSERT_TRUE(WaitUntil([&] { return network.Net().Directory().ListingOf(DownloadNetwork::kAlice).has_value(); }));
+  auto points = [&](uint32_t user) { return network.Net().Accounts().FindByUid(user)->points; };
+  const uint32_t alicePoints = points(DownloadNetwork::kAlice);
+  alice.UserClient().QueueChgAccount(10, "served");
+  ASSERT_TRUE(WaitUntil([&] { return points(DownloadNetwork::kAlice) == alicePoints + 15; }));
+  alice.UserClient().QueueChgAccount(10, "served");
+
   const uint32_t uid = GetParam().switchAccount(alice, link);
   ASSERT_NE(uid, 0u);
   ASSERT_NE(uid, DownloadNetwork::kAlice);
@@ -89,6 +99,12 @@ TEST_P(AccountSwitchEndToEnd, TheRunningServiceTakesTheNewAccountAndDownloads) {
     return alice.Identity().GetMyUid() == uid && network.Net().Heartbeat().OnlineUsers().count(uid) == 1;
   });
   EXPECT_TRUE(switched) << "the running service kept user " << alice.Identity().GetMyUid();
+  const uint32_t newPoints = points(uid);
+  // The points alice earned went to alice, before the switch; the listing goes out under the new
+  // user at once, not three hours later.
+  EXPECT_EQ(points(DownloadNetwork::kAlice), alicePoints + 30);
+  EXPECT_TRUE(WaitUntil([&] { return network.Net().Directory().ListingOf(uid).has_value(); }))
+      << "no listing of user " << uid;
 
   // An account change goes to the account the service runs as (a log-in's fresh read of the
   // configuration put back the built-in user-server port, which this network does not use).
@@ -108,6 +124,8 @@ TEST_P(AccountSwitchEndToEnd, TheRunningServiceTakesTheNewAccountAndDownloads) {
     return !alice.Downloads().TaskRecord(target, record) && testsupport::ReadBytes(target).size() == kFileSize;
   });
   alice.Stop();
+  EXPECT_EQ(points(uid), newPoints) << "none of alice's points went to the new account";
+  EXPECT_EQ(points(DownloadNetwork::kAlice), alicePoints + 30);
   const std::string console = testsupport::TakeLogCapture();
   EXPECT_TRUE(done) << "the download did not complete\n" << console << network.Bob().Output();
   EXPECT_TRUE(testsupport::ReadBytes(target) == network.FileBytes());

@@ -34,6 +34,8 @@ TEST(ConfigTextTest, PlainKeysAndValues) {
       {std::string(64, 'k'), true, true},
       {std::string(65, 'k'), false, true},
       {"/home/alice/My Files", false, true},
+      {"Configuration", false, true},  // the root element's own name
+      {"Configurations", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -67,6 +69,7 @@ TEST(ConfigTextTest, TheStoreRefusesAWriteThatWouldChangeAnotherSetting) {
       {"PubRoot", "/home/a<b", true},
       {"MAP", "<VIRTUALPATH>music</VIRTUALPATH>\n<LOCALPATH>/srv/music</LOCALPATH>\n", true},
       {"Bad Key", "x", false},
+      {"Configuration", "x", false},  // a second root element inside the first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value);

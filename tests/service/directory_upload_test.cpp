@@ -62,6 +62,7 @@ class FakeDirectoryView : public DirectoryServerView {
     if (onCard) onCard();
     return card;
   }
+  uint64_t LoginsDone() override { return logins.load(); }
   void Point(const std::string& host, uint16_t port) {
     std::lock_guard<std::mutex> guard(lock);
     server = {host, port};
@@ -70,6 +71,7 @@ class FakeDirectoryView : public DirectoryServerView {
   std::mutex lock;
   ServerEntry server;
   std::atomic<uint32_t> uid{kUid};
+  std::atomic<uint64_t> logins{0};
   std::string card = CardOf(kUid);
   // Runs when the card is read, that is once the connection is up.
   std::function<void()> onCard;
@@ -286,6 +288,80 @@ TEST_F(DirectoryUploadTest, TheLastListingIsRecordedOnlyOnceItWasSent) {
     DirectoryUpload next{shares, store, view, clock, serviceRunning};
     EXPECT_EQ(next.UploadDirectory(), Result::Full) << "the next pass sends the listing, not only the date";
   }
+}
+
+// A server that holds no listing of the user (restarted without keeping its listings) refuses the
+// date notice and gets the whole listing in the same pass; one that answers nothing is taken to
+// have dated it.
+TEST_F(DirectoryUploadTest, ARefusedDateNoticeIsFollowedByTheWholeListing) {
+  ASSERT_EQ(upload.UploadDirectory(), Result::Full);
+  Exchange(1);
+  const std::string site = directory.ListingOf(kUid)->site;
+
+  DirectoryServer forgetful{accounts, serverClock};
+  ASSERT_TRUE(forgetful.Start(0));
+  view.Point("127.0.0.1", forgetful.Port());
+  clock.Step(60 * 1000);
+  EXPECT_EQ(upload.UploadDirectory(), Result::Full);
+  const std::vector<DirectoryExchange> seen = forgetful.Exchanges();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].command, "UpdateUploadDate");
+  EXPECT_FALSE(seen[0].accepted);
+  EXPECT_EQ(seen[1].command, "InsertResource");
+  EXPECT_TRUE(seen[1].accepted) << seen[1].summary;
+  ASSERT_TRUE(forgetful.ListingOf(kUid));
+  EXPECT_EQ(forgetful.ListingOf(kUid)->site, site);
+  EXPECT_EQ(store.GetInt("LastDirTime"), static_cast<int32_t>(clock.WallSeconds()));
+  forgetful.Stop();
+
+  // A server that reads the notice and closes without a word.
+  NetSocket listener(clock);
+  ASSERT_TRUE(listener.CreateTcp());
+  ASSERT_EQ(listener.Bind(0, "127.0.0.1"), 0);
+  ASSERT_EQ(listener.Listen(1), 0);
+  view.Point("127.0.0.1", listener.GetSockName().HostPort());
+  std::thread silent([&] {
+    std::unique_ptr<NetSocket> client = listener.Accept();
+    if (!client) return;
+    char byte = 0;
+    while (::recv(client->Handle(), &byte, 1, 0) > 0) {
+    }
+    client->Close();
+  });
+  EXPECT_EQ(upload.UploadDirectory(), Result::DateOnly);
+  silent.join();
+}
+
+// A log-in as another user sends the listing under that user at once and whole, though it is the
+// same listing the last user's went out with; a log-in as the same user sends nothing.
+TEST_F(DirectoryUploadTest, ALogInAsAnotherUserSendsItsListingAtOnce) {
+  constexpr uint32_t kOther = 10002;
+  ASSERT_TRUE(upload.Start());
+  EXPECT_EQ(Exchange(1).uid, kUid);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 1; }));
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
+
+  // The pause looks at the log-ins between its slices.
+  ++view.logins;
+  clock.Step(DirectoryUpload::kWaitSliceMs);
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
+  ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the thread has looked at the card and sleeps on";
+  EXPECT_EQ(directory.Exchanges().size(), 1u) << "the same user: nothing to send";
+
+  view.card = CardOf(kOther);
+  view.uid = kOther;
+  ++view.logins;
+  clock.Step(DirectoryUpload::kWaitSliceMs);
+  const DirectoryExchange switched = Exchange(2);
+  EXPECT_EQ(switched.command, "InsertResource") << "the whole listing, not a date notice";
+  EXPECT_EQ(switched.uid, kOther);
+  EXPECT_TRUE(switched.accepted) << switched.summary;
+  ASSERT_TRUE(directory.ListingOf(kOther));
+  EXPECT_EQ(directory.ListingOf(kOther)->site, directory.ListingOf(kUid)->site);
+  EXPECT_EQ(store.GetInt("LastDirUID"), static_cast<int32_t>(kOther));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 2; }));
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  EXPECT_EQ(directory.Exchanges().size(), 2u) << "one exchange for the switch";
 }
 
 TEST_F(DirectoryUploadTest, NoServerNoExchange) {

@@ -3,14 +3,23 @@
 // Alice's download manager fetches the file by its vorn:// URL: it looks bob up, queues with him
 // through the heartbeat server's relay, presents his admission code to his file server and gets
 // the file byte for byte, and its download report reaches the report server. Stopped half-way
-// and started again, it fetches only the blocks its ".blk" bitmap lacks.
+// and started again, it fetches only the blocks its ".blk" bitmap lacks. A flood of connections
+// on bob's peer port leaves none of alice's tasks hanging.
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "service/app/service.h"
@@ -124,6 +133,83 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
   ASSERT_TRUE(FirstRequestedBlock(console, first)) << "no block was asked for";
   EXPECT_EQ(first, firstMissing) << "the second start asks for the first block the bitmap lacks";
   EXPECT_EQ(console.find("Request Blocks from 0 "), std::string::npos) << "nothing is fetched twice";
+}
+
+// Opens count TCP connections to 127.0.0.1:port (none of which says anything), then closes them
+// all; false when none could be opened.
+bool OpenAndClose(uint16_t port, int count) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> open;
+  for (int i = 0; i < count; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+      ::close(fd);
+      continue;
+    }
+    open.push_back(fd);
+  }
+  for (int fd : open) ::close(fd);
+  return !open.empty();
+}
+
+// While alice downloads from bob one file after another, connections open and close on bob's
+// peer port by the hundred (more than his file server keeps waiting for their first frame, so his
+// own downloader's links are closed as soon as they are accepted too): each of alice's tasks ends,
+// complete or failed, none hangs linking, and once the flood is over a new download from bob
+// starts and arrives whole. The flood is bounded.
+TEST(DownloadEndToEnd, AConnectionFloodOnTheUploadersPortLeavesNoTaskHanging) {
+  constexpr int kFloodRounds = 40;
+  constexpr int kFloodWidth = 150;  // beyond the 64 connections bob keeps waiting
+  constexpr uint64_t kSmall = 400u * 1000;
+  DownloadNetwork network;
+  DownloadNetwork::Options options;
+  options.bobClockScale = "1";
+  for (int i = 0; i < 4; ++i) options.moreFiles.emplace_back("films/f" + std::to_string(i) + ".bin", kSmall);
+  std::string why;
+  ASSERT_TRUE(network.Start(kSmall, options, why)) << why;
+  testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
+  Service alice(network.AliceHome());
+  testsupport::StartLogCapture();
+  ASSERT_EQ(alice.Start(), Service::StartResult::kStarted) << testsupport::TakeLogCapture();
+
+  std::atomic<bool> floodOver{false};
+  std::atomic<int> rounds{0};
+  std::thread flood([&] {
+    for (int i = 0; i < kFloodRounds && !floodOver.load(); ++i) {
+      if (OpenAndClose(network.BobPeerPort(), kFloodWidth)) ++rounds;
+    }
+  });
+  std::vector<std::string> stuck;
+  for (int i = 0; i < 4; ++i) {
+    const std::string target = network.AliceHome() + "/downloads/f" + std::to_string(i) + ".bin";
+    alice.Downloads().AddTask({"vorn://010002/films/f" + std::to_string(i) + ".bin"}, target, "", "", false);
+    const bool ended = WaitUntil(
+        [&] {
+          DownloadStateRecord record;
+          return alice.Downloads().SetupsIdle() && !alice.Downloads().TaskRecord(target, record);
+        },
+        // A source still linking fails after a minute of alice's clock, which runs at real time.
+        90000);
+    if (!ended) stuck.push_back(target);
+  }
+  floodOver = true;
+  flood.join();
+
+  // After the flood a download from bob starts and arrives whole.
+  const std::string target = network.Target();
+  alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", "", false);
+  const bool done = WaitUntil([&] { return testsupport::ReadBytes(target) == network.FileBytes(); }, 60000);
+  alice.Stop();
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_GT(rounds.load(), 0) << "no flood reached bob";
+  EXPECT_TRUE(stuck.empty()) << stuck.size() << " tasks never ended:\n" << console;
+  EXPECT_TRUE(done) << "the download after the flood did not arrive:\n"
+                    << console << "\nbob:\n"
+                    << network.Bob().Output();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // servers.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -100,6 +101,16 @@ class FakePeers : public DownloadPeers {
     return it == holds_.end() ? 0 : it->second;
   }
   void SendToPeer(uint32_t uid, const std::string& content) override {
+    if (svcxml::XmlGetValue(content, "Fun") == "ReqFileMd5") {
+      std::function<void(uint32_t, const std::string&, const std::string&)> digestHook;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        digestAsks_.emplace_back(uid, content);
+        digestHook = onDigestAsk_;
+      }
+      if (digestHook) digestHook(uid, svcxml::XmlGetValue(content, "SID"), svcxml::XmlGetValue(content, "Path"));
+      return;
+    }
     std::function<void(uint32_t)> hook;
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -117,10 +128,20 @@ class FakePeers : public DownloadPeers {
     std::lock_guard<std::mutex> guard(lock_);
     contacts_.erase(uid);
   }
-  // Called (outside the lock) for every queue request sent.
+  // Called (outside the lock) for every other message sent (queue requests, route requests).
   void OnReqQueue(std::function<void(uint32_t)> hook) {
     std::lock_guard<std::mutex> guard(lock_);
     onReqQueue_ = std::move(hook);
+  }
+  // Called (outside the lock) for every question for a file's digest: the peer, the SID, the
+  // remote path. These questions are not among Sent().
+  void OnDigestAsk(std::function<void(uint32_t, const std::string&, const std::string&)> hook) {
+    std::lock_guard<std::mutex> guard(lock_);
+    onDigestAsk_ = std::move(hook);
+  }
+  std::vector<std::pair<uint32_t, std::string>> DigestAsks() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return digestAsks_;
   }
   std::vector<std::pair<uint32_t, std::string>> Sent() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -151,6 +172,8 @@ class FakePeers : public DownloadPeers {
   std::vector<std::pair<uint32_t, std::string>> sent_;
   std::vector<std::vector<uint32_t>> lookups_;
   std::function<void(uint32_t)> onReqQueue_;
+  std::vector<std::pair<uint32_t, std::string>> digestAsks_;
+  std::function<void(uint32_t, const std::string&, const std::string&)> onDigestAsk_;
 };
 
 // The node's side of the routes through gateways, as a test sets it: the NAT records, this node's
@@ -331,6 +354,22 @@ class RecordingLauncher {
   std::vector<std::vector<std::string>> starts_;
 };
 
+// The disk the downloads write to: the system's, until the test fills it (every data write then
+// fails with ENOSPC, until it is emptied again).
+class FillableDisk {
+ public:
+  DataWriteCall Call() {
+    return [this](int fd, const iovec* parts, int count, off_t offset) -> ssize_t {
+      if (full.load()) {
+        errno = ENOSPC;
+        return -1;
+      }
+      return SystemDataWrite(fd, parts, count, offset);
+    };
+  }
+  std::atomic<bool> full{false};
+};
+
 class DownloadFixture : public ::testing::Test {
  protected:
   DownloadFixture() { clock.SetScale(0); }
@@ -341,7 +380,7 @@ class DownloadFixture : public ::testing::Test {
   DownloadLinks Links() { return LinksWith(peers); }
   // The same with other peers (a real node's).
   DownloadLinks LinksWith(DownloadPeers& with) {
-    return DownloadLinks{with, routes, seeds, notices, config, outlet, points, clock, launcher.Launcher()};
+    return DownloadLinks{with, routes, seeds, notices, config, outlet, points, clock, launcher.Launcher(), disk.Call()};
   }
   // A started manager (a fresh one replaces the one before, which stops first).
   DownloadManager& Start() {
@@ -403,6 +442,7 @@ class DownloadFixture : public ::testing::Test {
   RecordingOutlet outlet;
   RecordingPoints points;
   RecordingLauncher launcher;
+  FillableDisk disk;
   std::unique_ptr<DownloadManager> manager;
 };
 

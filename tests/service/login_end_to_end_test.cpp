@@ -95,4 +95,42 @@ TEST(LoginEndToEnd, ServiceLogsInToTheLocalNetworkAndStoresTheUsersValues) {
   SetDevnetLogSink(nullptr);
 }
 
+// After an update the log-in reports the installed version: the service program here runs from
+// program files beside which an update recorded version 900.
+TEST(LoginEndToEnd, AfterAnUpdateTheLogInReportsTheInstalledVersion) {
+  SetDevnetLogSink([](const std::string&) {});
+  Devnet devnet;
+  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  ASSERT_TRUE(devnet.Start({}));
+  testsupport::TempDir home;
+  testsupport::TempDir files;
+  const std::string program = files / "VornSvr";
+  if (::link(VORNSVR_PATH, program.c_str()) != 0) {
+    ASSERT_TRUE(platform::WriteFileAtomic(program, ReadBytes(VORNSVR_PATH), 0755));
+  }
+  ASSERT_TRUE(platform::WriteFileAtomic(files / "installed-version", "900\n"));
+  std::string error;
+  testsupport::StartLogCapture();
+  ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
+      << error;
+  testsupport::TakeLogCapture();
+
+  // The program of the launcher's place runs (it takes no arguments: the built one's path is left over).
+  ServiceProcess service(home.path(), home / "service.out", "1", {program});
+  ASSERT_TRUE(service.Started());
+  ASSERT_TRUE(WaitUntil([&] { return devnet.Users().LoginRequests() >= 1; })) << service.Output();
+  std::string login;
+  for (const std::string& request : devnet.Users().Requests()) {
+    if (XmlGetValue(request, "Cmd") == "Login") login = request;
+  }
+  EXPECT_EQ(XmlGetValue(login, "Version"), "900") << login;
+  EXPECT_EQ(ConfigValue(home.path(), "Version"), "806") << "the configuration's own version is no record of it";
+
+  service.Signal(SIGTERM);
+  const std::optional<int> status = service.WaitForExit();
+  EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  SetDevnetLogSink(nullptr);
+}
+
 }  // namespace

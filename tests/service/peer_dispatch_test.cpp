@@ -294,6 +294,27 @@ TEST_F(DispatchTest, ChatWithAForbiddenWordNeverReachesTheUserInterface) {
   }
 }
 
+// A file digest answers either a question of the downloads (a task's file) or one of the desktop
+// program: the downloads take theirs, the user interface gets the others.
+TEST_F(DispatchTest, AFileDigestGoesToTheDownloadsThatAskedForItElseToTheUserInterface) {
+  OpenDispatchingNode();
+  transfers.ownSids = {"1500000007"};
+  const std::string digest(32, 'c');
+  Send(true, 820,
+       XmlMakeElement("SID", "1500000007") + XmlMakeElement("Path", "/films/a.avi") + XmlMakeElement("FileMd5", digest),
+       "AckFileMd5");
+  Send(true, 821,
+       XmlMakeElement("SID", "12") + XmlMakeElement("Path", "/films/a.avi") + XmlMakeElement("FileMd5", digest),
+       "AckFileMd5");
+  {
+    std::lock_guard<std::mutex> guard(transfers.lock);
+    ASSERT_EQ(transfers.digests.size(), 2u);
+    EXPECT_EQ(transfers.digests[0], (std::vector<std::string>{"2002", "1500000007", "/films/a.avi", digest}));
+  }
+  EXPECT_EQ(UiTextsHolding("<MsgTp>AckFileMd5</MsgTp>"), 1u);
+  EXPECT_EQ(UiTextsHolding("<SID>12</SID>"), 1u);
+}
+
 TEST_F(DispatchTest, AckDirListingIsFilteredOnce) {
   OpenDispatchingNode();
   const std::string list = XmlMakeElement("R0", XmlMakeElement("RN", "x.blk")) +

@@ -1,11 +1,16 @@
 // Downloads from a peer's file server (a scripted uploader on 127.0.0.1) through the download
 // manager, the transfer manager and the peer source: the file arrives whole, the link carries one
 // CLIENT_INFO for several files, the uploader's refusals and errors end the task with their
-// reasons, short blocks are ignored, the preview starts once, and a download stopped half-way
-// resumes from its ".blk" bitmap.
+// reasons, short blocks are ignored, the preview starts once, a download stopped half-way
+// resumes from its ".blk" bitmap (fetching again what its source does not vouch for), a full disk
+// ends a task for lack of space, and links that fail early or never come up end their sources.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -14,6 +19,7 @@
 #include "service/transfer/block_writer.h"
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/transfer_frame.h"
+#include "service/transfer/transfer_link.h"
 #include "tests/service/download_fixture.h"
 #include "tests/service/scripted_uploader.h"
 #include "tests/support/block_pattern.h"
@@ -36,6 +42,11 @@ class PeerDownload : public DownloadFixture {
     uploader.RequireCode(kCode);
     peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), false});
     config.Set("UID", std::to_string(kMe));
+    // Ann's node answers a question for a file's digest as a node does: with the digest of the
+    // file it shares.
+    peers.OnDigestAsk([this](uint32_t uid, const std::string& sid, const std::string& path) {
+      if (answerDigests.load()) manager->OnFileDigest(uid, sid, path, DigestOf(uploader.Bytes(path)));
+    });
     Start();
   }
   void TearDown() override {
@@ -50,7 +61,7 @@ class PeerDownload : public DownloadFixture {
   std::string Share(const std::string& name) { return dir / ("share/" + name); }
   // The digest the task gives for a file of those bytes.
   std::string DigestOf(const std::string& bytes) {
-    const std::string path = dir / "digest.tmp";
+    const std::string path = dir / ("digest" + std::to_string(++digests) + ".tmp");
     testsupport::WriteBytes(path, bytes);
     const std::string digest = FileQuickDigest(path);
     platform::RemoveFile(path);
@@ -67,6 +78,8 @@ class PeerDownload : public DownloadFixture {
 
   ScriptedUploader uploader;
   std::atomic<uint32_t> admitCode{kCode};
+  std::atomic<bool> answerDigests{true};
+  std::atomic<int> digests{0};
 };
 
 TEST_F(PeerDownload, AFileArrivesWholeAndBecomesASourceOfItsSeed) {
@@ -368,6 +381,199 @@ TEST_F(PeerDownload, BlocksMarkedBeyondACutDataFileAreFetchedAgain) {
   const std::vector<std::pair<uint32_t, uint32_t>> second = uploader.BlockRequests(2);
   ASSERT_FALSE(second.empty());
   EXPECT_EQ(second.front().first, 8u);
+}
+
+// A partial download whose data file no longer holds what its bitmap marks (garbage written over
+// the blocks, a hole where the marks say data is) resumes over a peer link that carries no digest:
+// the peer is asked for the file's digest, what does not match is fetched again, and the file
+// that is reported complete is the uploader's.
+TEST_F(PeerDownload, AResumeOverACorruptedPartialFileEndsWithTheUploadersBytes) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& data)> corrupt;  // false: the file system cannot
+  };
+  const Case cases[] = {
+      {"garbage over the first blocks",
+       [](const std::string& data) {
+         std::string garbage(12 * kBlockSize, '\0');
+         for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 7 + 3);
+         const int fd = ::open(data.c_str(), O_WRONLY);
+         const bool written =
+             fd >= 0 && ::pwrite(fd, garbage.data(), garbage.size(), 0) == static_cast<ssize_t>(garbage.size());
+         if (fd >= 0) ::close(fd);
+         return written;
+       }},
+      {"a hole over a marked block",
+       [](const std::string& data) {
+         const int fd = ::open(data.c_str(), O_WRONLY);
+         const bool punched =
+             fd >= 0 && ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 5 * kBlockSize, kBlockSize) == 0;
+         if (fd >= 0) ::close(fd);
+         return punched;
+       }},
+  };
+  const uint64_t size = 30 * kBlockSize + 5;
+  const std::string bytes = testsupport::PatternFile(size);
+  uploader.AddFile("/big", bytes);
+  size_t tasks = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uploader.HoldAfterBlocks(12);
+    AdmitAtOnce();
+    const std::string target = Share(c.name);
+    Add({"vorn://2001/big"}, target);
+    ++tasks;
+    ASSERT_TRUE(WaitDownloaded(target, 12));
+    Start();  // the service stops half-way; the marks reach ".blk"
+    ASSERT_EQ(testsupport::MarkedBlocks(target + ".blk", 31).size(), 12u);
+    if (!c.corrupt(target + ".map")) {
+      std::printf("%s: not possible on this file system, case left out\n", c.name);
+      uploader.ReleaseHold();
+      continue;
+    }
+    uploader.ReleaseHold();
+    AdmitAtOnce();
+    Add({"vorn://2001/big"}, target);
+    ++tasks;
+    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->reason, GBK("下载完成！"));
+    EXPECT_TRUE(testsupport::ReadBytes(target) == bytes) << "the finished file differs from the uploader's";
+  }
+  // Each task asked ann once for the file's digest.
+  EXPECT_EQ(peers.DigestAsks().size(), tasks);
+}
+
+// The disk fills during a download: the task ends with the reason a lack of space has at the
+// start, what arrived stays marked, and once there is room again the download resumes where it
+// stopped and ends with the uploader's bytes.
+TEST_F(PeerDownload, ADiskThatFillsEndsTheTaskForLackOfSpaceAndItResumesLater) {
+  const uint64_t size = 30 * kBlockSize + 5;
+  const std::string bytes = testsupport::PatternFile(size);
+  uploader.AddFile("/big", bytes);
+  uploader.HoldAfterBlocks(12);
+  AdmitAtOnce();
+  const std::string target = Share("big");
+  Add({"vorn://2001/big"}, target);
+  ASSERT_TRUE(WaitDownloaded(target, 12));
+  disk.full = true;
+  uploader.ReleaseHold();
+  const std::optional<TaskOverNotice> full = WaitTaskOver(target);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->state, "0");
+  EXPECT_EQ(full->reason, GBK("硬盘空间不足"));
+  EXPECT_EQ(testsupport::MarkedBlocks(target + ".blk", 31).size(), 12u);
+
+  disk.full = false;
+  Add({"vorn://2001/big"}, target);
+  ASSERT_TRUE(WaitUntil([&] { return TaskOverCount(target) == 2; }));
+  EXPECT_EQ(notices.TaskOvers().back().state, "1") << notices.TaskOvers().back().reason;
+  EXPECT_TRUE(testsupport::ReadBytes(target) == bytes);
+  const std::vector<std::pair<uint32_t, uint32_t>> second = uploader.BlockRequests(2);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front().first, 12u);
+}
+
+// A link whose reader reports the peer's close before the link's "connected" event is handled
+// (the reader starts first): the error ends the source, the late event changes nothing, and the
+// peer's next download gets a source of its own. The events are handed over in that order to a
+// source that listens for the peer's connection, so no other event comes.
+TEST_F(PeerDownload, AnErrorReportedBeforeTheConnectedEventEndsTheSource) {
+  const std::string bytes = testsupport::PatternFile(2 * kBlockSize);
+  uploader.AddFile("/f", bytes);
+  peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), true});
+  Add({"vorn://2001/f"}, Share("early"));
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
+  const std::shared_ptr<MTansferClient> source = manager->Transfers().PeerSource(kAnn);
+  ASSERT_TRUE(source);
+  ASSERT_EQ(source->GetState(), MTansferClient::kConnecting);
+  const std::shared_ptr<TransferLink> link = source->CurrentLink();
+  ASSERT_TRUE(link);
+  for (int event : {FramedConnection::kError, FramedConnection::kAccepted}) link->OnEvent(event);
+
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Share("early"));
+  ASSERT_TRUE(notice) << "the source hangs after its link failed";
+  EXPECT_EQ(notice->reason, GBK("网络出错"));
+  EXPECT_GE(source->GetState(), MTansferClient::kCloseRequested);
+
+  peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), false});
+  Add({"vorn://2001/f"}, Share("later"));
+  manager->OnAckQueue(kAnn, 0, 0, kCode);
+  const std::optional<TaskOverNotice> later = WaitTaskOver(Share("later"));
+  ASSERT_TRUE(later) << "the peer's later download never started";
+  EXPECT_EQ(later->state, "1");
+  EXPECT_TRUE(testsupport::ReadBytes(Share("later")) == bytes);
+}
+
+// An uploader that closes each connection as soon as it accepts it (a restart, an eviction, a
+// lost network): every try ends its task, whichever of the link's events comes first, and the
+// next download from that peer fetches the file.
+TEST_F(PeerDownload, AnUploaderThatClosesRightAfterAcceptingEndsEachTry) {
+  const std::string bytes = testsupport::PatternFile(kBlockSize + 5);
+  uploader.AddFile("/f", bytes);
+  uploader.SetGreeting(ScriptedUploader::Greeting::kCloseAtOnce);
+  AdmitAtOnce();
+  constexpr int kTries = 10;
+  for (int i = 0; i < kTries; ++i) {
+    const std::string target = Share("try" + std::to_string(i));
+    Add({"vorn://2001/f"}, target);
+    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+    ASSERT_TRUE(notice) << "try " << i << " hangs";
+    EXPECT_EQ(notice->state, "0");
+    EXPECT_EQ(notice->reason, GBK("网络出错"));
+  }
+  EXPECT_EQ(uploader.Connections(), kTries);
+  uploader.SetGreeting(ScriptedUploader::Greeting::kAnswer);
+  Add({"vorn://2001/f"}, Share("after"));
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(Share("after"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1");
+  EXPECT_TRUE(testsupport::ReadBytes(Share("after")) == bytes);
+}
+
+// A source that is still linking when its time is up fails, on the stepped clock: a peer that
+// never connects back to the port it was told, and a file server that accepts the link and never
+// answers its CLIENT_INFO.
+TEST_F(PeerDownload, ASourceStillLinkingAfterItsTimeFails) {
+  struct Case {
+    const char* name;
+    std::function<void()> script;
+    std::function<bool()> linking;  // the source waits for the peer
+  };
+  const Case cases[] = {
+      {"no connection back",
+       [&] {
+         peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), true});
+       },
+       [&] {
+         const std::shared_ptr<MTansferClient> source = manager->Transfers().PeerSource(kAnn);
+         return source && source->GetState() == MTansferClient::kConnecting;
+       }},
+      {"no answer to CLIENT_INFO",
+       [&] {
+         peers.SetContact(kAnn, PeerContact{kLoopbackIp, uploader.Port(), false});
+         uploader.SetGreeting(ScriptedUploader::Greeting::kSilent);
+       },
+       [&] { return uploader.Frames(kFrameClientInfo).size() == 1; }},
+  };
+  uploader.AddFile("/f", testsupport::PatternFile(kBlockSize));
+  for (const Case& c : cases) {
+    c.script();
+    const std::string target = Share(c.name);
+    Add({"vorn://2001/f"}, target);
+    manager->OnAckQueue(kAnn, 0, 0, kCode);
+    ASSERT_TRUE(WaitUntil(c.linking)) << c.name;
+    clock.Step(MTansferClient::kConnectTimeoutMs - 1000);
+    manager->Transfers().CleanupPass();
+    EXPECT_EQ(TaskOverCount(target), 0u) << c.name << ": failed before its time";
+    clock.Step(1000);
+    manager->Transfers().CleanupPass();
+    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+    ASSERT_TRUE(notice) << c.name << ": the source still waits";
+    EXPECT_EQ(notice->reason, GBK("网络出错")) << c.name;
+    uploader.ReleaseHold();
+    manager->Transfers().CleanupPass();
+  }
 }
 
 }  // namespace

@@ -95,6 +95,13 @@ void RecordingTransfers::OnAckQueue(uint32_t uploader, int32_t position, int32_t
   acks.push_back({static_cast<int32_t>(uploader), position, length, static_cast<int32_t>(validCode)});
 }
 
+bool RecordingTransfers::OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path,
+                                      const std::string& digest) {
+  std::lock_guard<std::mutex> guard(lock);
+  digests.push_back({std::to_string(peer), sid, path, digest});
+  return ownSids.count(sid) != 0;
+}
+
 void RecordingTransfers::ConnectBack(uint32_t hostIp, uint16_t port) {
   std::lock_guard<std::mutex> guard(lock);
   connects.push_back(NetAddress::SetHostOrder(hostIp, port));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ class RecordingTransfers : public NodeTransfers, public NodeDownloads {
  public:
   void AddTask(const PushedDownload& download) override;
   void OnAckQueue(uint32_t uploader, int32_t position, int32_t length, uint32_t validCode) override;
+  // Records the answer (peer, SID, path, digest); the downloads claim it when its SID is in ownSids.
+  bool OnFileDigest(uint32_t peer, const std::string& sid, const std::string& path, const std::string& digest) override;
   void OnReqQueue(uint32_t, const NetAddress&, int32_t) override {}
   void ConnectBack(uint32_t hostIp, uint16_t port) override;
   void ConnectBackFrom(const NetAddress& to, uint16_t) override;
@@ -140,6 +143,8 @@ class RecordingTransfers : public NodeTransfers, public NodeDownloads {
   std::vector<PushedDownload> tasks;
   std::vector<std::vector<int32_t>> acks;
   std::vector<NetAddress> connects;
+  std::set<std::string> ownSids;
+  std::vector<std::vector<std::string>> digests;
 };
 
 // Shares of a few fixed answers: every absolute path without ".." is shared, "badword" is the

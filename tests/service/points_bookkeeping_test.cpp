@@ -181,6 +181,46 @@ TEST_F(PointsTest, UnregisteredSumSurvivesARestartAndStaysWithinWhatMoneyCarries
   EXPECT_EQ(client->UnregisteredSum(), -INT32_MAX) << "no answer: the sum stays";
 }
 
+// Points earned as one account and not yet registered stay with it when the service takes another
+// account: they are registered with its card before the switch, or, when the user server cannot
+// take them then, kept aside for it until it logs in again; the new account starts from its own.
+TEST_F(PointsTest, PointsStayWithTheAccountThatEarnedThem) {
+  auto points = [&](uint32_t uid) { return accounts.FindByUid(uid)->points; };
+  Captured([&] { return (client->ChgAccount(10, "first", false), 0); });  // registered at once
+  ASSERT_EQ(points(10001), 135u);
+  client->QueueChgAccount(20, "served");  // 30 points, not due for registration yet
+  Captured([&] { return (client->BookPointsBeforeSwitch(), 0); });
+  EXPECT_EQ(points(10001), 165u) << "registered with alice's card before the switch";
+  EXPECT_EQ(client->UnregisteredSum(), 0);
+
+  ASSERT_EQ(LoginAs("10002", "bob-pass"), 0) << console;
+  client->ChgAccount(4, "bob's", false);
+  EXPECT_EQ(client->UnregisteredSum(), 6);
+  EXPECT_EQ(client->SumOwner(), 10002u);
+  EXPECT_EQ(points(10001), 165u);
+
+  // The user server is out of reach at the next switch: bob's points wait for bob.
+  config.SetInt("UserSvrPort", 1);
+  Captured([&] { return (client->BookPointsBeforeSwitch(), 0); });
+  EXPECT_EQ(client->UnregisteredSum(), 6);
+  config.SetInt("UserSvrPort", users.Port());
+  ASSERT_EQ(LoginAs("10001", "alice-pass"), 0) << console;
+  Step(300);
+  Captured([&] { return (client->ChgAccount(2, "alice's", false), 0); });
+  EXPECT_EQ(points(10001), 168u) << "alice's own 3, none of bob's";
+  EXPECT_EQ(points(10002), 40u);
+  EXPECT_EQ(config.GetString(MPeer2UserSvr::kSetAsideKey), "10002:6");
+
+  // Kept across a restart, and registered for bob once bob is logged in again.
+  client = std::make_unique<MPeer2UserSvr>(config, admin, identity, directory, codec, clock);
+  ASSERT_EQ(LoginAs("10002", "bob-pass"), 0) << console;
+  Captured([&] { return (client->ChgAccount(0, "", true), 0); });
+  EXPECT_EQ(points(10002), 46u);
+  EXPECT_EQ(points(10001), 168u);
+  EXPECT_EQ(config.GetString(MPeer2UserSvr::kSetAsideKey), "");
+  EXPECT_EQ(client->UnregisteredSum(), 0);
+}
+
 // "CurrentAccount" is stored as unsigned decimal text like every number of config.xml; a
 // negative total from the server reads back as the same 32-bit pattern.
 TEST_F(PointsTest, NegativeTotalIsStoredAsItsUnsignedText) {

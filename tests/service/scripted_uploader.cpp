@@ -41,6 +41,7 @@ void ScriptedUploader::ReleaseHold() {
     std::lock_guard<std::mutex> guard(lock_);
     holdAfter_ = 0;
     holdFiles_ = false;
+    if (greeting_ == Greeting::kSilent) greeting_ = Greeting::kAnswer;
   }
   released_.notify_all();
 }
@@ -53,9 +54,23 @@ void ScriptedUploader::HoldFileRequests(bool hold) {
   released_.notify_all();
 }
 
+void ScriptedUploader::SetGreeting(Greeting greeting) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    greeting_ = greeting;
+  }
+  released_.notify_all();
+}
+
 void ScriptedUploader::AddFile(const std::string& remotePath, std::string bytes) {
   std::lock_guard<std::mutex> guard(lock_);
   files_[remotePath] = std::move(bytes);
+}
+
+std::string ScriptedUploader::Bytes(const std::string& remotePath) {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = files_.find(remotePath);
+  return it == files_.end() ? std::string() : it->second;
 }
 
 void ScriptedUploader::AnnounceSize(const std::string& remotePath, uint64_t size) {
@@ -129,10 +144,13 @@ int ScriptedUploader::Connections() {
 
 void ScriptedUploader::Serve(NetSocket& client) {
   int connection = 0;
+  Greeting greeting = Greeting::kAnswer;
   {
     std::lock_guard<std::mutex> guard(lock_);
     connection = ++connections_;
+    greeting = greeting_;
   }
+  if (greeting == Greeting::kCloseAtOnce) return;
   std::string openFile;
   for (;;) {
     std::unique_ptr<char[]> payload;
@@ -143,6 +161,12 @@ void ScriptedUploader::Serve(NetSocket& client) {
     {
       std::lock_guard<std::mutex> guard(lock_);
       frames_.push_back(UploaderFrame{view.type, body, connection});
+    }
+    if (greeting == Greeting::kSilent) {
+      // The connection stays open and unanswered until the silence ends.
+      std::unique_lock<std::mutex> guard(lock_);
+      released_.wait(guard, [this] { return stopping_ || greeting_ != Greeting::kSilent; });
+      return;
     }
     if (!Answer(client, view.type, body, openFile)) return;
   }

@@ -2,7 +2,8 @@
 // A peer's file server for tests, speaking the transfer protocol on 127.0.0.1: ACCEPT (or REFUSE,
 // also for a check word other than the admission code it was told to require) to CLIENT_INFO, FILE_SIZE (or a set ERROR) to REQUEST_FILE, one BLOCK per block asked for, and
 // the end of the connection on CLOSE. It records every frame it receives, and can send a block
-// short or drop the connection after a number of blocks.
+// short, drop the connection after a number of blocks, close connections as soon as it accepts
+// them, or leave CLIENT_INFO unanswered.
 
 #include <condition_variable>
 #include <cstdint>
@@ -27,6 +28,8 @@ class ScriptedUploader : public TcpStandIn {
   ~ScriptedUploader() override;
 
   void AddFile(const std::string& remotePath, std::string bytes);
+  // The bytes of the file at the path; empty when there is none.
+  std::string Bytes(const std::string& remotePath);
   // FILE_SIZE of the path announces this size, whatever bytes it holds.
   void AnnounceSize(const std::string& remotePath, uint64_t size);
   void SetRefuse(bool refuse);
@@ -43,6 +46,10 @@ class ScriptedUploader : public TcpStandIn {
   void ReleaseHold();
   // While held, REQUEST_FILE is answered only once the hold ends.
   void HoldFileRequests(bool hold);
+  // How a new connection is met: answered, closed at once, or read and left unanswered (until
+  // another greeting is set or ReleaseHold).
+  enum class Greeting { kAnswer, kCloseAtOnce, kSilent };
+  void SetGreeting(Greeting greeting);
 
   std::vector<UploaderFrame> Frames();
   // The received frames of one type.
@@ -72,6 +79,7 @@ class ScriptedUploader : public TcpStandIn {
   uint32_t dropAfter_ = 0;
   uint32_t holdAfter_ = 0;
   bool holdFiles_ = false;
+  Greeting greeting_ = Greeting::kAnswer;
   bool stopping_ = false;
   uint32_t blocksSent_ = 0;
   int connections_ = 0;

@@ -23,6 +23,9 @@ TEST(SelfInfoText, WithoutCardAndWithOne) {
                 "</NICKNAME>\n<UID>123456</UID>\n<IP>3232235521</IP>\n<SERVERPORT>30701</SERVERPORT>\n"
                 "<LEVEL>3</LEVEL>\n<ACCOUNT>4000000000</ACCOUNT>\n<SearchCGI>http://s/search</SearchCGI>\n"
                 "<Md5SearchCGI>http://s/md5</Md5SearchCGI>\n");
+  // An administrator's status says so at its end.
+  EXPECT_EQ(MakeSelfInfoText(128, card, "", "", true).substr(MakeSelfInfoText(128, card, "", "").size()),
+            "<ADMIN>1</ADMIN>\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "service/foundation/config_defaults.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/file_bytes.h"
@@ -124,6 +125,16 @@ TEST_F(SettingCommandsTest, SetStringWritesAnyKeyButTheServerAddresses) {
               std::vector<std::string>{refused});
     EXPECT_EQ(config.GetString(key), before);
   }
+
+  // The configuration's own version and its root element are not settings the link may write:
+  // neither is stored, and the file stays as it was.
+  const std::string fileBefore = testsupport::ReadBytes(home / "config.xml");
+  EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<NAME>Version</NAME>\n<VALUE>999</VALUE>\n"), std::vector<std::string>{refused});
+  EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<NAME>Version</NAME>\n<VALUE/>\n"), std::vector<std::string>{refused});
+  EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<NAME>Configuration</NAME>\n<VALUE>x</VALUE>\n"),
+            std::vector<std::string>{"<Cmd>SETSTRING</Cmd>\n<Err>" + GBK("设置项的名字不合法") + "</Err>\n"});
+  EXPECT_EQ(testsupport::ReadBytes(home / "config.xml"), fileBefore);
+  EXPECT_EQ(config.GetString("Version"), kConfigVersion);
 
   const std::string success = "<Cmd>SETSTRING</Cmd>\n<Success/>\n";
   EXPECT_EQ(Run("<Cmd>SETSTRING</Cmd>\n<NAME>NickName</NAME>\n<VALUE>carol</VALUE>\n"),

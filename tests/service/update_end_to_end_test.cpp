@@ -1,8 +1,9 @@
-// A whole update in a test program folder: a stand-in service program (update_probe.cpp) runs the
+// Whole updates in test program folders: a stand-in service program (update_probe.cpp) runs the
 // updater against the stand-in version server, hands over to the real vorn-update and ends;
 // vorn-update replaces the program files (the running probe itself among them) and starts the
 // probe again from the folder, now the installed version, which asks again and installs nothing.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -16,7 +17,10 @@
 #include "devnet/update_signing.h"
 #include "devnet/version_server.h"
 #include "platform/file_system.h"
+#include "platform/named_mutex.h"
+#include "platform/process_table.h"
 #include "platform/spawn_process.h"
+#include "service/command/desktop_program.h"
 #include "service/foundation/config_store.h"
 #include "tests/service/update_test_support.h"
 #include "tests/support/file_bytes.h"
@@ -88,6 +92,115 @@ TEST(UpdateEndToEndTest, AVerifiedUpdateIsInstalledAndTheServiceRestartedFromIt)
   platform::ListDir(folder.path(), top);
   for (const platform::DirListEntry& entry : top) {
     EXPECT_EQ(entry.name.find(".vorn-"), std::string::npos) << entry.name;
+  }
+  SetDevnetLogSink(nullptr);
+}
+
+// A process started from the program files with VORN_HOME set to its program folder; ended (and
+// waited for) when the test leaves it running.
+class FolderProcess {
+ public:
+  FolderProcess(const std::vector<std::string>& argv, const std::string& home) {
+    testsupport::ScopedEnv env("VORN_HOME", home);
+    pid_ = platform::SpawnProcess(argv, {false, true});
+  }
+  ~FolderProcess() { End(); }
+  pid_t Pid() const { return pid_; }
+  // SIGTERM, then the exit status.
+  std::optional<int> End() {
+    if (pid_ <= 0) return status_;
+    ::kill(pid_, SIGTERM);
+    status_ = platform::WaitProcess(pid_, 30000, clock_);
+    if (!status_) platform::KillProcess(pid_);
+    pid_ = -1;
+    return status_;
+  }
+  std::optional<int> Wait() {
+    status_ = platform::WaitProcess(pid_, 60000, clock_);
+    if (status_) pid_ = -1;
+    return status_;
+  }
+
+ private:
+  const platform::Clock clock_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// As the run command lays them out, two program folders run from one set of program files. The
+// update of the first waits while a program of the second runs from those files (it says so and
+// takes the version at its next round); then its own desktop program is closed for the hand-over,
+// the files are replaced and the service starts again, and with it the desktop program.
+TEST(UpdateEndToEndTest, TheFilesOfAnotherProgramFoldersRunningProgramAreNotReplaced) {
+  SetDevnetLogSink([](const std::string&) {});
+  testsupport::TempDir folder;
+  const std::string files = folder / "program";
+  const std::string first = folder / "first";
+  const std::string second = folder / "second";
+  for (const std::string& made : {files, first, second}) ASSERT_TRUE(platform::MakeDirs(made));
+  const std::string probe = ReadBytes(VORN_UPDATE_PROBE_PATH);
+  ASSERT_TRUE(CopyProgram(VORN_UPDATE_PATH, files + "/vorn-update"));
+  ASSERT_TRUE(CopyProgram(VORN_UPDATE_PROBE_PATH, files + "/probe"));
+  ASSERT_TRUE(platform::WriteFileAtomic(files + "/probe-version.txt", "1\n"));
+
+  const std::string key = NewUpdateSigningKey();
+  VersionServer server{key};
+  ASSERT_TRUE(server.Start(0));
+  const std::string archive = updatetest::MakeTarGz({{"probe", probe}, {"probe-version.txt", "2\n"}});
+  ASSERT_FALSE(archive.empty());
+  server.Offer("900", {{"probe-2.tar.gz", archive}});
+  {
+    testsupport::ScopedEnv env("VORN_HOME", first);
+    testsupport::LogSilencer quiet;
+    ConfigStore config;
+    config.Load();
+    config.SetString("VerSvr", "127.0.0.1");
+    config.SetInt("VerSvrPort", server.Port());
+    config.SetString("VerSvrPubKey", UpdatePublicKeyOf(key));
+    for (const char* url : {"RankUrl", "FilterUrl", "ForbidUrl"}) config.SetString(url, "");
+  }
+  const std::string desktopRuns = first + "/desktop-runs.txt";
+  const std::string runs = first + "/probe-runs.txt";
+  FolderProcess desktop({files + "/probe", "--desktop"}, first);
+  FolderProcess other({files + "/probe", "--desktop"}, second);  // the second folder's program
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    return ReadBytes(desktopRuns) == "desktop start\n" && ReadBytes(second + "/desktop-runs.txt") == "desktop start\n";
+  }));
+
+  // The first folder's service: the files are in use by the second folder's program.
+  {
+    FolderProcess service({files + "/probe"}, first);
+    const std::optional<int> status = service.Wait();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+  EXPECT_EQ(ReadBytes(runs), "start 1\ndone 1\n");
+  EXPECT_EQ(ReadBytes(first + "/Update/tried-version"), "900\npostponed\n");
+  EXPECT_EQ(ReadBytes(files + "/probe-version.txt"), "1\n") << "nothing replaced";
+  EXPECT_EQ(ReadBytes(desktopRuns), "desktop start\n") << "its own desktop program was not closed for nothing";
+
+  // Once the second folder's program has ended, the next round installs.
+  ASSERT_TRUE(other.End());
+  {
+    FolderProcess service({files + "/probe"}, first);
+    const std::optional<int> status = service.Wait();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ReadBytes(runs).find("done 2") != std::string::npos; }, 60000))
+      << ReadBytes(runs);
+  EXPECT_EQ(ReadBytes(runs), "start 1\ndone 1\nstart 1\nhandover 1\nstart 2\ndone 2\n");
+  EXPECT_EQ(ReadBytes(files + "/probe-version.txt"), "2\n");
+  EXPECT_EQ(ReadBytes(files + "/installed-version"), "900\n");
+  EXPECT_EQ(desktop.Wait(), std::optional<int>(0)) << "closed for the hand-over";
+  // Started again by the service started after the installation.
+  const std::string lockFile = platform::NamedMutex::LockFilePath(LinkedDesktopProgram::kInstanceMutex, first);
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return ReadBytes(desktopRuns) == "desktop start\ndesktop end\ndesktop start\n" &&
+           platform::FindFlockHolder(lockFile) != 0;
+  })) << ReadBytes(desktopRuns);
+  const int restarted = platform::FindFlockHolder(lockFile);
+  if (restarted > 0) {
+    ::kill(restarted, SIGTERM);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !platform::ProcessExists(restarted); }));
   }
   SetDevnetLogSink(nullptr);
 }

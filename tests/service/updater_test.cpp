@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/named_mutex.h"
+#include "platform/process_table.h"
+#include "platform/spawn_process.h"
 #include "service/command/admin_server.h"
 #include "service/command/desktop_program.h"
 #include "service/command/update_history.h"
@@ -67,6 +70,42 @@ class NoDesktop final : public DesktopProgram {
  public:
   bool Running() override { return false; }
   bool AskToClose(const std::string&) override { return false; }
+  int ProcessId() override { return 0; }
+  bool Start(const std::string&) override { return false; }
+};
+
+// A desktop program run by a process started from a program file, which ends when it is asked to
+// close (unless told to stay); its starts are recorded.
+class ProcessDesktop final : public DesktopProgram {
+ public:
+  explicit ProcessDesktop(std::string program) : program_(std::move(program)) {
+    pid_ = platform::SpawnProcess({program_, "300"}, {false, true});
+    testsupport::WaitUntil([&] { return platform::ExecutableOf(pid_) == program_; });
+  }
+  ~ProcessDesktop() override { End(); }
+  bool Running() override { return pid_ > 0; }
+  bool AskToClose(const std::string&) override {
+    if (onAsk) onAsk();
+    if (!stays) End();
+    return true;
+  }
+  int ProcessId() override { return pid_ > 0 ? pid_ : 0; }
+  bool Start(const std::string& executable) override {
+    started.push_back(executable);
+    return true;
+  }
+  void End() {
+    if (pid_ > 0) platform::KillProcess(pid_);
+    pid_ = -1;
+  }
+
+  bool stays = false;
+  std::function<void()> onAsk;  // when asked to close
+  std::vector<std::string> started;
+
+ private:
+  const std::string program_;
+  pid_t pid_ = -1;
 };
 
 std::string UpdatedNotice() { return XmlMakeElement("Cmd", "Updated"); }
@@ -517,6 +556,85 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
     }
     admin.Stop();
   }
+}
+
+// A try put off is no refusal: a desktop program that does not close within the minute, or a
+// program of another program folder running a file the update replaces, keeps the files as they
+// are, is said once per round, and the version is offered again at the next round. A program of
+// the program files that the update does not touch holds nothing up.
+TEST_F(UpdaterTest, AVersionPutOffIsOfferedAgainAtTheNextRound) {
+  ASSERT_TRUE(platform::MakeDirs(home / "program"));
+  ASSERT_TRUE(platform::WriteFileAtomic(home / "program/Vorn", testsupport::ReadBytes("/bin/sleep"), 0755));
+  // The running service of another program folder: a file the update replaces.
+  ASSERT_TRUE(platform::WriteFileAtomic(home / "program/VornSvr", testsupport::ReadBytes("/bin/sleep"), 0755));
+  server.Offer("900", {{"app.tar.gz", archive}});
+  const std::string stayed = GBK("1分钟内没有close window，自动更新失败");
+  {
+    SCOPED_TRACE("the desktop program stays");
+    ProcessDesktop desktop(home / "program/Vorn");
+    desktop.stays = true;
+    desktop.onAsk = [this] { clock.SetScale(1000); };  // the minute it is given passes on a fast clock
+    updater = std::make_unique<Updater>(config, sink, desktop, clock, paths, [this] { ++ended; });
+    Round();
+    clock.Reset();
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(sink.Texts().back(), RefusalNotice(stayed));
+    EXPECT_EQ(testsupport::ReadBytes(home / "Update/tried-version"), "900\npostponed\n");
+    EXPECT_FALSE(Exists("Update/files"));
+    EXPECT_FALSE(Exists("Update/app.tar.gz"));
+    updater.reset();
+  }
+  {
+    SCOPED_TRACE("a program of another program folder runs a file the update replaces");
+    sink.texts.clear();
+    const pid_t other = platform::SpawnProcess({home / "program/VornSvr", "300"}, {false, true});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return platform::ExecutableOf(other) == home / "program/VornSvr"; }));
+    MakeUpdater();
+    Round();
+    platform::KillProcess(other);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{NewVersionNotice(), RefusalNotice(Updater::ProgramFilesInUseText())}));
+    EXPECT_TRUE(Contains(console, "/program/VornSvr")) << console;
+    EXPECT_EQ(testsupport::ReadBytes(home / "Update/tried-version"), "900\npostponed\n");
+    EXPECT_FALSE(Exists("Update/files"));
+  }
+  // Once the other program has ended, the next round installs; a program running a file the
+  // update leaves as it is does not hold it up.
+  const pid_t untouched = platform::SpawnProcess({home / "program/Vorn", "300"}, {false, true});
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return platform::ExecutableOf(untouched) == home / "program/Vorn"; }));
+  Round();
+  platform::KillProcess(untouched);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(server.Requests("DownUpdateFiles"), 3);
+  EXPECT_EQ(testsupport::ReadBytes(home / "Update/tried-version"), "900\nhanded-over\n");
+}
+
+// The desktop program closed for the hand-over (its own process runs from the program files and
+// does not hold the installation up) is started again by the next start of the service, once.
+TEST_F(UpdaterTest, TheDesktopProgramClosedForTheHandOverIsStartedAgain) {
+  ASSERT_TRUE(platform::MakeDirs(home / "program"));
+  const std::string program = home / "program/Vorn";
+  ASSERT_TRUE(platform::WriteFileAtomic(program, testsupport::ReadBytes("/bin/sleep"), 0755));
+  server.Offer("900", {{"app.tar.gz", archive}});
+  ProcessDesktop desktop(program);
+  updater = std::make_unique<Updater>(config, sink, desktop, clock, paths, [this] { ++ended; });
+  Round();
+  ASSERT_EQ(ended, 1);
+  EXPECT_FALSE(desktop.Running());
+  EXPECT_TRUE(desktop.started.empty()) << "not while the service hands over";
+
+  for (int start = 0; start < 2; ++start) {
+    updater = std::make_unique<Updater>(config, sink, desktop, clock, paths, [this] { ++ended; });
+    Round();
+  }
+  EXPECT_EQ(desktop.started, std::vector<std::string>{program}) << "started again by the next start only";
+
+  // A record naming a program outside the program files starts nothing.
+  ASSERT_TRUE(platform::WriteFileAtomic(home / "Update/restart-program", "/bin/sleep\n"));
+  Round();
+  EXPECT_EQ(desktop.started.size(), 1u);
+  EXPECT_FALSE(Exists("Update/restart-program"));
 }
 
 TEST_F(UpdaterTest, AnnouncementIsRepeatedUntilADesktopProgramTookIt) {

@@ -42,12 +42,16 @@ class FakeUploadNode : public UploadNode {
     std::lock_guard<std::mutex> guard(lock);
     ++heartbeats;
   }
-  bool FindPeerLevel(uint32_t uid, uint32_t& level) override {
+  bool FindPeerAddress(uint32_t uid, NetAddress& address) override {
     std::lock_guard<std::mutex> guard(lock);
-    const auto found = levels.find(uid);
-    if (found == levels.end()) return false;
-    level = found->second;
+    const auto found = addresses.find(uid);
+    if (found == addresses.end()) return false;
+    address = found->second;
     return true;
+  }
+  void LookUpPeer(uint32_t uid) override {
+    std::lock_guard<std::mutex> guard(lock);
+    lookUps.push_back(uid);
   }
   void SendAckQueue(uint32_t uid, const NetAddress& to, const std::string& body) override {
     std::lock_guard<std::mutex> guard(lock);
@@ -71,7 +75,8 @@ class FakeUploadNode : public UploadNode {
   std::mutex lock;
   bool keepsMapping = false;
   int heartbeats = 0;
-  std::map<uint32_t, uint32_t> levels;
+  std::map<uint32_t, NetAddress> addresses;  // where the heartbeat server reported each user
+  std::vector<uint32_t> lookUps;
   std::vector<SentAck> acks;
 };
 

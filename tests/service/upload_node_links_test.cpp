@@ -1,6 +1,7 @@
 // The peer node and the upload side wired together: a downloader's ReqQueue datagram reaches the
 // real upload queue, the AckQueue goes back to it with an admission code that then opens the file
-// server, the level comes from the node's peer record, a requester's Exit leaves the queue, and an
+// server, the level comes from the request, a relayed request is listed at the address of the
+// node's peer record, a requester's Exit leaves the queue, and an
 // uploader's admission code reaches the download side.
 
 #include "service/transfer/upload_node_links.h"
@@ -38,6 +39,7 @@ class RecordingDownloads : public NodeDownloads {
     std::lock_guard<std::mutex> guard(lock);
     acks.push_back({uploader, static_cast<uint32_t>(position), static_cast<uint32_t>(length), validCode});
   }
+  bool OnFileDigest(uint32_t, const std::string&, const std::string&, const std::string&) override { return false; }
   std::mutex lock;
   std::vector<std::vector<uint32_t>> acks;
 };
@@ -164,16 +166,27 @@ TEST_F(UploadNodeLinksTest, AnAdmittedPeerPresentsTheCodeItWasSent) {
   downloader.Expect(kFrameAccept);
 }
 
-TEST_F(UploadNodeLinksTest, AWaitingPeerHasItsReportedLevelAndLeavesWithExit) {
+// A waiting peer has the level its request carries and leaves with Exit. Relayed through the
+// heartbeat server, its request carries no address: the entry is listed where the node's record
+// of the user (what the server reported) puts it.
+TEST_F(UploadNodeLinksTest, AWaitingPeerHasItsRequestsLevelAndLeavesWithExit) {
   wiring->server.SetMaxConnection(0);
   RequestQueue(200);
-  const std::vector<UploadStatusItem> items = wiring->queue.ListEntries();
+  std::vector<UploadStatusItem> items = wiring->queue.ListEntries();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].userId, kPeer);
-  EXPECT_EQ(items[0].level, 3u);  // the record's, not the 9 claimed
+  EXPECT_EQ(items[0].level, 9u);
   EXPECT_EQ(items[0].address, "127.0.0.1:" + std::to_string(peer.Port()));
   RequestQueue(201, true);
   EXPECT_EQ(wiring->queue.Size(), 0u);
+
+  node->FindPeerSlot(kPeer)->Locked([](PeerState& state) { state.port = 40000; });
+  DeliverPacked(function.Address(),
+                Envelope(kPeer, kMyUid, 202, "<Fun>ReqQueue</Fun>" + XmlMakeElement("Lev", "5") + "<Lock/>", "ToSvr"));
+  items = wiring->queue.ListEntries();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].level, 5u);
+  EXPECT_EQ(items[0].address, "127.0.0.1:40000");
 }
 
 // A node without a public port (the card's port is 0) and without a UPnP mapping keeps its

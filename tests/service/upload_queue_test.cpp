@@ -1,5 +1,6 @@
 // The upload queue: admission while the file server has room, the waiting line ordered by arrival
-// and the level the heartbeat server reported, a repeated request answered with its place, the
+// and the level the request carries, relayed requests listed where the heartbeat server reports
+// their users, a repeated request answered with its place, the
 // queue thread's admissions and reports, long queues still heard by every peer, and the
 // operator's moves.
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/tagged_text.h"
@@ -42,8 +44,8 @@ class UploadQueueTest : public ::testing::Test {
   void SetUp() override { clock_.SetScale(0); }
   void TearDown() override { queue.Stop(); }
 
-  // A request from the user at 10.0.0.<uid % 256>:<uid>, claiming level 99.
-  void Request(uint32_t uid) { queue.OnReqQueue(uid, AddressOf(uid), 99); }
+  // A request from the user at 10.0.0.<uid % 256>:<4000 + uid>, at level 0.
+  void Request(uint32_t uid) { queue.OnReqQueue(uid, AddressOf(uid), 0); }
   static NetAddress AddressOf(uint32_t uid) { return NetAddress::SetHostOrder(0x0A000000 | (uid & 0xFF), 4000 + uid); }
   std::vector<uint32_t> Order() {
     std::vector<uint32_t> uids;
@@ -90,7 +92,7 @@ TEST_F(UploadQueueTest, WithRoomARequesterIsAdmittedAtOnceAndGetsNoEntry) {
 }
 
 // Each level counts as ten minutes of earlier arrival; a new entry goes ahead of equal keys.
-TEST_F(UploadQueueTest, TheLineIsOrderedByArrivalAndReportedLevel) {
+TEST_F(UploadQueueTest, TheLineIsOrderedByArrivalAndLevel) {
   struct Case {
     const char* name;
     uint32_t laterLevel;
@@ -105,10 +107,9 @@ TEST_F(UploadQueueTest, TheLineIsOrderedByArrivalAndReportedLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UploadQueue line(server, node, clock_);
-    node.levels[3003] = c.laterLevel;
     line.OnReqQueue(2002, AddressOf(2002), 0);
     clock_.Step(c.laterSeconds * 1000);
-    line.OnReqQueue(3003, AddressOf(3003), 0);
+    line.OnReqQueue(3003, AddressOf(3003), static_cast<int32_t>(c.laterLevel));
     std::vector<uint32_t> order;
     for (const UploadStatusItem& item : line.ListEntries()) order.push_back(item.userId);
     EXPECT_EQ(order, c.order);
@@ -116,28 +117,51 @@ TEST_F(UploadQueueTest, TheLineIsOrderedByArrivalAndReportedLevel) {
   }
 }
 
-// The level a requester claims is not believed: the heartbeat server's record decides, and a
-// user the node has no record of counts as the lowest level.
-TEST_F(UploadQueueTest, TheLevelComesFromThePeerRecordNotTheRequest) {
-  node.levels[3003] = 2;
-  Request(2002);                      // claims 99, no record: level 0
+// Each entry has the level its request carries ("Lev"; one outside 0..255 counts as 0) and is
+// listed where its request came from; a request the heartbeat server relayed (no address) at the
+// address the server reports for its user, asked for when the node knows none, while the
+// answers keep the way of a relayed request.
+TEST_F(UploadQueueTest, EntriesCarryTheRequestsLevelAndWhereTheRequesterIs) {
+  node.addresses[5005] = NetAddress::SetHostOrder(0xC0A80105, 30701);
+  queue.OnReqQueue(2002, AddressOf(2002), 3);
   clock_.Step(1000);
-  queue.OnReqQueue(4004, AddressOf(4004), 127);  // claims the most, no record
+  queue.OnReqQueue(5005, NetAddress{}, 2);  // relayed; the node has the user's record
   clock_.Step(1000);
-  Request(3003);                      // claims 99, reported 2
-  const std::vector<UploadStatusItem> items = queue.ListEntries();
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].userId, 3003u);
-  EXPECT_EQ(items[0].level, 2u);
-  EXPECT_EQ(items[1].userId, 2002u);
-  EXPECT_EQ(items[1].level, 0u);
-  EXPECT_EQ(items[2].userId, 4004u);
-  EXPECT_EQ(items[2].level, 0u);
-  EXPECT_EQ(items[2].address, "10.0.0.164:8004");
-  EXPECT_EQ(items[1].startTime, items[2].startTime - 1);
-  EXPECT_EQ(items[2].fileName, "");
-  EXPECT_EQ(items[2].connectSeconds, 0u);
-  EXPECT_EQ(items[2].sizeKB, 0u);
+  queue.OnReqQueue(6006, NetAddress{}, 1);  // relayed; the node knows nothing of the user yet
+  clock_.Step(1000);
+  queue.OnReqQueue(7007, AddressOf(7007), 256);
+  clock_.Step(1000);
+  queue.OnReqQueue(8008, AddressOf(8008), -1);
+  EXPECT_EQ(node.lookUps, (std::vector<uint32_t>{6006}));
+
+  std::vector<UploadStatusItem> items = queue.ListEntries();
+  ASSERT_EQ(items.size(), 5u);
+  const std::vector<std::tuple<uint32_t, uint32_t, std::string>> expected = {
+      {2002, 3, "10.0.0.210:6002"}, {5005, 2, "192.168.1.5:30701"}, {6006, 1, "0.0.0.0:0"},
+      {7007, 0, "10.0.0.95:11007"}, {8008, 0, "10.0.0.72:12008"},
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i].userId, std::get<0>(expected[i]));
+    EXPECT_EQ(items[i].level, std::get<1>(expected[i]));
+    EXPECT_EQ(items[i].address, std::get<2>(expected[i]));
+    EXPECT_EQ(items[i].fileName, "");
+    EXPECT_EQ(items[i].connectSeconds, 0u);
+    EXPECT_EQ(items[i].sizeKB, 0u);
+  }
+  EXPECT_EQ(items[0].startTime + 1, items[1].startTime);
+
+  // Once the server's answer filled the node's record, the entry is listed there.
+  node.addresses[6006] = NetAddress::SetHostOrder(0x0A010203, 30800);
+  items = queue.ListEntries();
+  EXPECT_EQ(items[2].address, "10.1.2.3:30800");
+  // The places still go the way the requests came: a relayed one's as the node routes it.
+  queue.ReportPositions();
+  const std::vector<SentAck> acks = node.TakeAcks();
+  ASSERT_EQ(acks.size(), 5u);
+  EXPECT_EQ(acks[1].to, NetAddress{});
+  EXPECT_EQ(acks[2].to, NetAddress{});
+  EXPECT_EQ(acks[0].to, AddressOf(2002));
 }
 
 TEST_F(UploadQueueTest, ARepeatedRequestGetsItsPlaceNotASecondEntry) {

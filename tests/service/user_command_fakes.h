@@ -102,6 +102,7 @@ class RecordingAccount final : public StoredAccount, public AccountLogin, public
     Add("chgname " + sid + "|" + newName);
   }
   void QueueRegister(const std::string& sid) override { Add("register " + sid); }
+  void BookPointsBeforeSwitch() override { Add("book points"); }
 };
 
 class RecordingSeeds final : public SeedRequests, public CallLog {

@@ -56,6 +56,17 @@ TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
   EXPECT_TRUE(admin.PendingTexts().empty());
 }
 
+// The log-in answer names an administrator; the node's identity keeps it until the next log-in.
+TEST_F(UserLoginTest, TheAnswerTellsWhetherTheUserIsAnAdministrator) {
+  ASSERT_TRUE(accounts.Update(10003, [](DevnetAccount& account) { account.administrator = true; }));
+  UseAccount("10003", "", "carol-pass");
+  ASSERT_EQ(Login(), 0) << console;
+  EXPECT_TRUE(identity.IsAdministrator());
+  UseAccount("10001", "", "alice-pass");
+  ASSERT_EQ(Captured([&] { return directory.LoginUserServer(); }), 0) << console;
+  EXPECT_FALSE(identity.IsAdministrator());
+}
+
 TEST_F(UserLoginTest, WithoutUidTheEmailMustMatchExactly) {
   UseAccount("", "bob@vorn.test", "bob-pass");
   EXPECT_EQ(Login(), 0) << console;

@@ -23,16 +23,21 @@ namespace testsupport {
 class DesktopProcess {
  public:
   // Starts argv[0] with this process's environment, where the given NAME=value entries replace
-  // or add variables.
+  // or add variables and a bare NAME removes one.
   DesktopProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       bool replaced = false;
-      for (const std::string& add : env) replaced |= entry.compare(0, add.find('=') + 1, add, 0, add.find('=') + 1) == 0;
+      for (const std::string& change : env) {
+        const std::string name = change.substr(0, change.find('=')) + "=";
+        replaced |= entry.compare(0, name.size(), name) == 0;
+      }
       if (!replaced) entries.push_back(entry);
     }
-    entries.insert(entries.end(), env.begin(), env.end());
+    for (const std::string& change : env) {
+      if (change.find('=') != std::string::npos) entries.push_back(change);
+    }
     std::vector<char*> envp;
     for (std::string& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -47,7 +52,19 @@ class DesktopProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+    // The program starts with every signal at its default and none blocked, whatever the test's
+    // own starter ignored (a command started in the background ignores Ctrl-C, and a shell cannot
+    // catch a signal it was started ignoring).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (posix_spawn(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     output_ = fds[0];

@@ -118,6 +118,8 @@ class DownloadNetwork {
     });
   }
   std::string BobHome() const { return bobHome_.path(); }
+  // Bob's peer port: his datagrams and his file server ("VornPort").
+  uint16_t BobPeerPort() const { return bobPorts_.peer; }
   uint16_t BobAdminPort() const { return bobPorts_.admin; }
   // The shared file as peers name it, and its bytes.
   static std::string FileUrl() { return "vorn://010002/films/ten.bin"; }

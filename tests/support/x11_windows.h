@@ -49,6 +49,18 @@ class XConnection {
     return found;
   }
 
+  // The window is mapped and all its ancestors are (it can be seen).
+  bool Viewable(Window window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+  }
+
+  // The window's width in pixels; 0 when it cannot be read.
+  int Width(Window window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) ? attributes.width : 0;
+  }
+
   // What a window manager sends when the user closes a window.
   void SendCloseRequest(Window window) const {
     XEvent event{};

@@ -59,10 +59,11 @@ TEST(BottomBarTest, StartMenuAndCommands) {
 }
 
 TEST(BottomBarTest, OnlineCountHasOneForm) {
-  const std::string prefix = GBK("在线：");
+  // The form the answers give ("在线:" with the ASCII colon), from the start on.
+  const std::string prefix = GBK("在线:");
   EXPECT_EQ(OnlineUnknownText(), prefix + GBK("未知"));
-  EXPECT_EQ(OnlineCountText(0), prefix + "0");
-  EXPECT_EQ(OnlineCountText(12345), prefix + "12345");
+  EXPECT_EQ(OnlineCountText("0"), prefix + "0");
+  EXPECT_EQ(OnlineCountText("12345"), prefix + "12345");
 }
 
 TEST(BottomBarTest, IntroductionLine) {

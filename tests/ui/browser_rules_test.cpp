@@ -61,9 +61,31 @@ TEST(BrowserRulesTest, AddressesTheBrowserLoads) {
 
 TEST(BrowserRulesTest, TabTitlesAndTheAddressBox) {
   const std::string dir = "/opt/Vorn/";
-  EXPECT_EQ(WebPageTabTitle("file:///opt/Vorn/History/tj.html", dir), GBK(" 个性化推荐 "));
-  EXPECT_EQ(WebPageTabTitle("FILE:///opt/vorn/history/TJ.html", dir), GBK(" 个性化推荐 "));
-  EXPECT_EQ(WebPageTabTitle("http://WWW.Example.com/A.html", dir), "http://www.example.com/a.html");
+  const std::string fallback = "file:///opt/Vorn/flash/vorn_local_home.html";
+  struct Case {
+    WebPageShown page;
+    std::string title;
+  };
+  const Case cases[] = {
+      // The recommendation page, whatever its title.
+      {{"file:///opt/Vorn/History/tj.html", "tj", "", ""}, GBK(" 个性化推荐 ")},
+      {{"FILE:///opt/vorn/history/TJ.html", "", "", ""}, GBK(" 个性化推荐 ")},
+      // A page by its title; without one (or titled with its address) by its address.
+      {{"http://WWW.Example.com/A.html", GBK("例子 & 说明"), "", ""}, GBK("例子 & 说明")},
+      {{"http://WWW.Example.com/A.html", "", "", ""}, "http://www.example.com/a.html"},
+      {{"http://www.example.com/a.html", "http://www.example.com/a.html", "", ""}, "http://www.example.com/a.html"},
+      // The fallback page shown in place of an address names the tab with that address, never
+      // with its own file path.
+      {{fallback, "Vorn", fallback, "http://unreachable.invalid/news.html"}, "http://unreachable.invalid/news.html"},
+      // A page reached from there is named as any other.
+      {{"http://www.example.com/", "Example", fallback, "http://unreachable.invalid/news.html"}, "Example"},
+      // The local page opened by itself is named by its title.
+      {{fallback, "Vorn", fallback, ""}, "Vorn"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WebPageTabTitle(c.page, dir), c.title) << c.page.location << " " << c.page.title;
+    EXPECT_EQ(WebPageTabTitle(c.page, dir).find("/opt/"), std::string::npos) << c.page.location;
+  }
 
   // The location is compared in lower case with the web root and "setCookie.html": the box
   // follows whatever the case.
@@ -97,7 +119,8 @@ TEST(BrowserRulesTest, PostPageSubmitsItsFieldsToTheTarget) {
 
 // Every page gets each skin's colours as the variables the program's pages name.
 TEST(BrowserRulesTest, PagesTakeTheSkinsColours) {
-  EXPECT_EQ(LocalHomePageAddress(GBK("/opt/我的 Vorn/")),
+  // The local home page ships in the install folder; the program folder has none of its own.
+  EXPECT_EQ(LocalHomePageAddress("/nonexistent/home/", GBK("/opt/我的 Vorn/")),
             "file:///opt/%E6%88%91%E7%9A%84%20Vorn/flash/vorn_local_home.html");
   const struct {
     SkinKind kind;

@@ -85,6 +85,32 @@ TEST(ButtonLookTest, PictureAndCaptionColoursFollowTheState) {
   }
 }
 
+// The hover plate (the filled, framed rectangle): under the mouse or pressed; a check box shows
+// it under the mouse or while held, never for being checked, so checked and unchecked boxes look
+// alike but for their picture.
+TEST(ButtonLookTest, TheHoverPlateIsNoMarkOfACheckedBox) {
+  struct Case {
+    bool checkBox, selected, checked, menuOpen, hover;
+    bool plate;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false, false},  // a push button at rest
+      {false, false, false, false, true, true},    // under the mouse
+      {false, true, false, false, false, true},    // held
+      {false, false, false, true, false, true},    // its menu open
+      {true, false, false, false, false, false},   // a check box, unchecked
+      {true, false, true, false, false, false},    // checked: the same as unchecked
+      {true, false, true, false, true, true},      // checked, under the mouse
+      {true, false, false, false, true, true},     // unchecked, under the mouse
+      {true, true, false, false, false, true},     // held
+  };
+  for (const Case& c : cases) {
+    ButtonState s;
+    s.checkBox = c.checkBox, s.selected = c.selected, s.checked = c.checked, s.menuOpen = c.menuOpen, s.hover = c.hover;
+    EXPECT_EQ(ShowsHoverPlate(s), c.plate) << c.checkBox << c.selected << c.checked << c.menuOpen << c.hover;
+  }
+}
+
 TEST(ButtonLookTest, PictureAndCaptionPlaces) {
   const PixelRect item{0, 0, 80, 24};
   const PixelSize picture{16, 16};

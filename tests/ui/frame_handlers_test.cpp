@@ -22,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
 #include "tests/ui/recorded_frame_windows.h"
+#include "ui/core/about_box_rules.h"
 #include "ui/core/message_handler_table.h"
 #include "ui/core/size_time_text.h"
 #include "ui/link/bridge_binding.h"
@@ -140,6 +141,21 @@ TEST_F(FrameHandlersTest, TheFirstLogInRunsOnceAndReportsOnce) {
   // The new user restarts every task once.
   EXPECT_EQ(windows_.Count("restart-tasks"), 1u);
   EXPECT_EQ(app_.userId, 5u);
+}
+
+// The administrators' console is offered while the service reports the user logged in and named
+// an administrator by the user server, and no longer once either changes.
+TEST_F(FrameHandlersTest, TheAdministratorFlagFollowsTheOwnStatus) {
+  EXPECT_FALSE(OffersContentCheckConsole(app_));
+  Text("GetSelfStatus", SelfStatus(128, 5, E("ADMIN", "1")));
+  EXPECT_TRUE(app_.administrator);
+  EXPECT_TRUE(OffersContentCheckConsole(app_));
+  Text("GetSelfStatus", SelfStatus(128, 5));
+  EXPECT_FALSE(app_.administrator) << "a log-in as a user who is none";
+  Text("GetSelfStatus", SelfStatus(128, 5, E("ADMIN", "1")));
+  Text("GetSelfStatus", SelfStatus(256, 5, E("ADMIN", "1")));
+  EXPECT_FALSE(app_.administrator) << "not logged in";
+  EXPECT_FALSE(OffersContentCheckConsole(app_));
 }
 
 TEST_F(FrameHandlersTest, OwnStatesShowTheirLinesAndTheLogInEndsTheAnimation) {

@@ -1,5 +1,6 @@
-// The IP location library's binding: the dotted address packed with its first part on top, the
-// database read from the program folder, and the empty answer when anything is missing.
+// The IP location library's binding: the library loaded from the install folder, the dotted
+// address packed with its first part on top, the database read from the program folder, and the
+// empty answer when anything is missing.
 
 #include <filesystem>
 #include <string>
@@ -17,12 +18,11 @@ namespace {
 using testsupport::Ip;
 using testsupport::MessageBoxes;
 
-// A program folder holding the built library and a database with one range, 10.0.0.0 to
-// 10.0.0.255.
+// A program folder holding a database with one range, 10.0.0.0 to 10.0.0.255; the library is
+// the built one.
 class IpvaneBinding : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_symlink(std::string(VORN_LIBRARY_DIR) + "/Ipvane.so", program_ / "Ipvane.so");
     testsupport::IpDatabaseBuilder db;
     db.Add(Ip(10, 0, 0, 0), Ip(10, 0, 0, 255), "Ten", "Net");
     testsupport::IpDatabaseBuilder::Write(program_ / "QQWry.Dat", db.Build());
@@ -33,7 +33,7 @@ class IpvaneBinding : public ::testing::Test {
 TEST_F(IpvaneBinding, LooksUpTheDottedAddress) {
   LibraryModule ipvane;
   MessageBoxes boxes;
-  ASSERT_TRUE(LoadIpvaneLibrary(ipvane, program_.path(), boxes));
+  ASSERT_TRUE(LoadIpvaneLibrary(ipvane, VORN_LIBRARY_DIR, boxes));
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.1"), "TenNet");
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.0.255"), "TenNet");
   EXPECT_EQ(IpvaneIPLookUp(ipvane, program_.path(), "10.0.1.0"), GBK("未知"));

@@ -215,7 +215,11 @@ class RecordingSink : public MenuBarCommandSink {
 
 class MenuBarCommandsTest : public ::testing::Test {
  protected:
-  MenuBarCommandsTest() : commands_(dir_.path() + "/", remote_, app_, clock_, sink_) { clock_.SetScale(0); }
+  MenuBarCommandsTest() : commands_(dir_.path() + "/", remote_, app_, clock_, sink_) {
+    clock_.SetScale(0);
+    app_.programDir = dir_.path() + "/";
+    app_.installDir = install_.path() + "/";
+  }
   void Write(const std::string& relative, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(dir_ / relative).parent_path());
     std::ofstream(dir_ / relative, std::ios::binary) << text;
@@ -223,6 +227,7 @@ class MenuBarCommandsTest : public ::testing::Test {
   std::string Path(const std::string& relative) { return dir_ / relative; }
 
   testsupport::TempDir dir_;
+  testsupport::TempDir install_;
   RemoteUISettings remote_;
   VornAppState app_;
   platform::Clock clock_;
@@ -255,6 +260,13 @@ TEST_F(MenuBarCommandsTest, TextPagesShowTheLastCommandsTitleAndFile) {
   commands_.Run(32807);
   commands_.OnShowText();
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{"post", "dialog 3", "text " + GBK(" 版本说明 ") + "|"}));
+  // A page shipped with the program is read where the program is installed.
+  std::filesystem::create_directories(install_ / "Doc");
+  std::ofstream(install_ / "Doc/VornVersion.txt", std::ios::binary) << "version\n";
+  commands_.Run(32807);
+  commands_.OnShowText();
+  EXPECT_EQ(sink_.Take(),
+            (std::vector<std::string>{"post", "dialog 3", "text " + GBK(" 版本说明 ") + "|version\n\r\n"}));
 }
 
 TEST_F(MenuBarCommandsTest, ClearingARecordAsksFirst) {

@@ -48,10 +48,57 @@ TEST(MessageBoxLayoutTest, ButtonPlacesForTheThreeSets) {
   }
 }
 
-TEST(MessageBoxLayoutTest, PositionAndAnswer) {
-  EXPECT_EQ(MessageBoxPosition(1024, 768), (PixelPoint{512 - 252, 384 - 196}));
-  EXPECT_EQ(MessageBoxPosition(1280, 1024), (PixelPoint{640 - 278, 512 - 222}));
-  EXPECT_EQ(MessageBoxPosition(1025, 769), (PixelPoint{512 - 252, 384 - 196}));  // truncated halves
+TEST(MessageBoxLayoutTest, TheBoxGrowsWithItsMessageAndKeepsItsPartsApart) {
+  struct Case {
+    int messageHeight, maxHeight;
+    int boxHeight, messageRoom;
+  };
+  const Case cases[] = {
+      {0, 1024, 230, 51},     // up to three lines: the box as it always was
+      {51, 1024, 230, 51},    //
+      {52, 1024, 235, 56},    // taller: the room it needs and 4 rows more
+      {68, 1024, 251, 72},    // a fourth line of 17 rows
+      {153, 1024, 336, 157},  // nine lines
+      {900, 600, 600, 421},   // no taller than the screen; the message is cut there
+      {10, 100, 230, 51},     // never smaller than the box of three lines
+  };
+  for (const Case& c : cases) {
+    const MessageBoxLayout layout = LayOutMessageBox(c.messageHeight, c.maxHeight);
+    EXPECT_EQ(layout.box, (PixelSize{360, c.boxHeight})) << c.messageHeight;
+    EXPECT_EQ(layout.message, PixelRect::FromSize(28, 42, 304, c.messageRoom)) << c.messageHeight;
+    // The strip 2 rows under the message, the link 20 under the strip, the buttons' rows (25 above
+    // the foot) below the link.
+    EXPECT_EQ(layout.strip, (PixelPoint{20, layout.message.bottom + 2})) << c.messageHeight;
+    EXPECT_EQ(layout.link, PixelRect::FromSize(20, layout.strip.y + 40 + 20, 310, 16)) << c.messageHeight;
+    const MessageBoxButtonPlaces buttons = PlaceMessageBoxButtons(2, layout.box, {64, 24}, {64, 24});
+    EXPECT_GE(buttons.ok.y, layout.link.bottom) << c.messageHeight;
+    EXPECT_EQ(layout.box.height - (buttons.ok.y + 24), 25) << c.messageHeight;
+  }
+  // The three-line box has its parts where they always stood.
+  const MessageBoxLayout small = LayOutMessageBox(34, 1024);
+  EXPECT_EQ(small.strip, (PixelPoint{20, 95}));
+  EXPECT_EQ(small.link.top, 155);
+}
+
+TEST(MessageBoxLayoutTest, CentredOnTheMainWindowOrTheScreenAndKeptOnTheScreen) {
+  const PixelRect screen = PixelRect::FromSize(0, 0, 1280, 1024);
+  const PixelSize box{360, 230};
+  struct Case {
+    PixelRect owner;
+    PixelPoint at;
+  };
+  const Case cases[] = {
+      {PixelRect::FromSize(100, 50, 1000, 800), {420, 335}},   // the main window's centre
+      {PixelRect{}, {460, 397}},                               // no main window: the screen's
+      {PixelRect::FromSize(1100, 900, 400, 300), {920, 794}},  // a window partly off the screen
+      {PixelRect::FromSize(-300, -200, 400, 300), {0, 0}},     //
+      {PixelRect::FromSize(500, 400, 100, 80), {370, 325}},    // a window smaller than the box
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceMessageBox(box, c.owner, screen), c.at) << c.owner.left << "," << c.owner.top;
+  }
+  // A box taller than the screen shows its top.
+  EXPECT_EQ(PlaceMessageBox({360, 1100}, PixelRect{}, screen), (PixelPoint{460, 0}));
   EXPECT_EQ(MessageBoxAnswer(true), 1);
   EXPECT_EQ(MessageBoxAnswer(false), 0);
 }

@@ -1,4 +1,6 @@
-// The program's own file names that its texts spell in more than one case resolve to one file.
+// The program's own file names that its texts spell in more than one case resolve to one file; a
+// file shipped with the program is read from the program folder when the program wrote one there,
+// else from the install folder.
 
 #include "ui/core/program_file_path.h"
 
@@ -51,6 +53,22 @@ TEST(ProgramFilePath, EverySpellingResolvesToTheOneFileOnDisk) {
       EXPECT_EQ(ResolveProgramFile(home.path() + "/", spelling), home.path() + "/" + c.resolved) << spelling;
     }
   }
+}
+
+TEST(ProgramFilePath, AShippedFileIsTheProgramFoldersCopyWhenThereIsOneElseTheInstalledOne) {
+  testsupport::TempDir home, install;
+  const std::string homeDir = home.path() + "/", installDir = install.path() + "/";
+  std::filesystem::create_directories(install / "flash");
+  std::ofstream(install / "flash/vorn_local_home.html") << "shipped";
+  EXPECT_EQ(ResolveShippedFile(homeDir, installDir, "flash\\vorn_local_home.html"),
+            installDir + "flash/vorn_local_home.html");
+  // The advertisement worker fetched a newer page into the program folder.
+  std::filesystem::create_directories(home / "Flash");
+  std::ofstream(home / "Flash/vorn_local_home.html") << "fetched";
+  EXPECT_EQ(ResolveShippedFile(homeDir, installDir, "flash\\vorn_local_home.html"),
+            homeDir + "Flash/vorn_local_home.html");
+  // Neither has it: the installed name, which the caller finds missing.
+  EXPECT_EQ(ResolveShippedFile(homeDir, installDir, "flash\\none.html"), installDir + "flash/none.html");
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(ReplyParsers, SelfStatusReadsEveryFieldAndTheAddressNumber) {
   EXPECT_EQ(info.loginWay, "ID");
   EXPECT_EQ(info.searchCgi, "http://s/?");
   EXPECT_EQ(info.md5SearchCgi, "http://m/?");
+  EXPECT_FALSE(info.administrator);
+  EXPECT_TRUE(ParseSelfStatus(E("ONLINESTATE", "128") + E("ADMIN", "1")).administrator);
 
   const SelfStatusInfo empty = ParseSelfStatus("");
   EXPECT_EQ(empty.onlineState, 0);

@@ -28,6 +28,8 @@ using testsupport::MessageBoxes;
 
 const std::string kFake = VORN_FAKE_SEARCH_DIR "/complete";
 const std::string kWithoutExports = VORN_FAKE_SEARCH_DIR "/empty";
+// The program folder the library is handed as its work folder; the library lies elsewhere.
+const std::string kWork = "/home/alice/vorn/";
 
 bool FakeLoaded() {
   void* handle = ::dlopen((kFake + "/search.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -73,13 +75,13 @@ class SearchClientTest : public ::testing::Test {
 
 TEST_F(SearchClientTest, TheLibraryIsLoadedWhenFirstNeeded) {
   ASSERT_FALSE(FakeLoaded());
-  CSearchClient client(kFake, settings_, boxes_);
+  CSearchClient client(kFake, kWork, settings_, boxes_);
   EXPECT_FALSE(FakeLoaded()) << "not while the program starts";
   client.SetSearchURL("http://s/cgi-bin/ftp_search.exe?");
   ASSERT_TRUE(FakeLoaded());
   client.SetSearchMD5URL("http://s/md5?");
   FakeSearch fake;
-  EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"SetWorkDir(" + kFake + ")",
+  EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"SetWorkDir(" + kWork + ")",
                                                     "SetSearchURL(http://s/cgi-bin/ftp_search.exe?)",
                                                     "SetSearchMD5URL(http://s/md5?)"}));
   EXPECT_TRUE(boxes_.Shown().empty());
@@ -88,7 +90,7 @@ TEST_F(SearchClientTest, TheLibraryIsLoadedWhenFirstNeeded) {
 // Several searching windows start their first searches at once: the library is loaded and given
 // the program folder once.
 TEST_F(SearchClientTest, FirstSearchesOnSeveralThreadsLoadTheLibraryOnce) {
-  CSearchClient client(kFake, settings_, boxes_);
+  CSearchClient client(kFake, kWork, settings_, boxes_);
   std::vector<std::thread> workers;
   for (int i = 0; i < 4; ++i) {
     workers.emplace_back([&client] {
@@ -100,7 +102,7 @@ TEST_F(SearchClientTest, FirstSearchesOnSeveralThreadsLoadTheLibraryOnce) {
   FakeSearch fake;
   std::vector<std::string> calls = fake.Calls();
   ASSERT_EQ(calls.size(), 5u);
-  EXPECT_EQ(calls[0], "SetWorkDir(" + kFake + ")");
+  EXPECT_EQ(calls[0], "SetWorkDir(" + kWork + ")");
   EXPECT_TRUE(boxes_.Shown().empty());
 }
 
@@ -110,7 +112,7 @@ TEST_F(SearchClientTest, TheOutcomesOfASearch) {
   testsupport::WriteBytes(dir / "two.xml", ResultFile({{kA, "a.bin"}, {kB, "b1.bin"}, {kB, "b2.bin"}}));
   testsupport::WriteBytes(dir / "bad.xml",
                           "<OrvikSearch><ResultNum>0</ResultNum><BadMD5>xyz</BadMD5></OrvikSearch>");
-  CSearchClient client(kFake, settings_, boxes_);
+  CSearchClient client(kFake, kWork, settings_, boxes_);
   ASSERT_TRUE(client.Load());
   FakeSearch fake;
 
@@ -154,12 +156,12 @@ TEST_F(SearchClientTest, TheOutcomesOfASearch) {
 
 TEST_F(SearchClientTest, AMissingLibraryIsReportedAtLoadingAndAtEverySearch) {
   testsupport::TempDir empty;
-  CSearchClient client(empty.path(), settings_, boxes_);
+  CSearchClient client(empty.path(), kWork, settings_, boxes_);
   client.SetSearchURL("http://s/");
   const std::string contact = std::string(" \n\t") + kContactAddress;
   using Box = std::pair<std::string, std::string>;
   EXPECT_EQ(boxes_.Shown(),
-            (std::vector<Box>{{"WorkDir", empty.path()}, {GBK("警告"), GBK("找不到查询文件的动态库，请与作者联系:") + contact}}));
+            (std::vector<Box>{{"WorkDir", kWork}, {GBK("警告"), GBK("找不到查询文件的动态库，请与作者联系:") + contact}}));
   SearchResultSet set;
   EXPECT_FALSE(client.QueryFile(SearchQuery{}, &set));
   EXPECT_FALSE(client.QueryFile(SearchQuery{}, &set));
@@ -173,7 +175,7 @@ TEST_F(SearchClientTest, AMissingLibraryIsReportedAtLoadingAndAtEverySearch) {
 TEST_F(SearchClientTest, MissingExportsArePassedOverQuietly) {
   settings_.ApplyFileText("<SEARCHREFRESHURL><total>1</total><max>5</max><url1>" + testsupport::DefaultCodec().Encode("ad") +
                           "</url1></SEARCHREFRESHURL>");
-  CSearchClient client(kWithoutExports, settings_, boxes_);
+  CSearchClient client(kWithoutExports, kWork, settings_, boxes_);
   client.SetSearchURL("http://s/");
   SearchResultSet set;
   EXPECT_FALSE(client.QueryFile(SearchQuery{}, &set));
@@ -192,12 +194,12 @@ TEST_F(SearchClientTest, RefreshAdHandsOverAtMostMaxTexts) {
     table += "<" + tag + ">" + testsupport::DefaultCodec().Encode(ads[i]) + "</" + tag + ">";
   }
   {
-    CSearchClient client(kFake, settings_, boxes_);
+    CSearchClient client(kFake, kWork, settings_, boxes_);
     EXPECT_FALSE(client.RefreshAd("x")) << "no table";
   }
   settings_.ApplyFileText("<SEARCHREFRESHURL>" + table + "</SEARCHREFRESHURL>");
   std::mt19937 twin(2009);
-  CSearchClient client(kFake, settings_, boxes_, [engine = std::mt19937(2009)]() mutable { return engine(); });
+  CSearchClient client(kFake, kWork, settings_, boxes_, [engine = std::mt19937(2009)]() mutable { return engine(); });
   EXPECT_TRUE(client.RefreshAd("a b"));
   EXPECT_TRUE(client.RefreshAd(GBK("歌")));
   EXPECT_FALSE(client.RefreshAd("c")) << "max reached";

@@ -1,12 +1,17 @@
 #include "ui/core/service_program.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/process_table.h"
+#include "ui/core/program_service_launcher.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 extern char** environ;
@@ -119,6 +126,45 @@ TEST_F(ServiceProgramTest, AutoStartEntry) {
   EXPECT_TRUE(SetAutoStart(false, spaced));
   EXPECT_FALSE(std::filesystem::exists(entry));
   EXPECT_FALSE(SetAutoStart(true, ""));
+}
+
+// The service the desktop program starts holds none of the program's files or sockets (the web
+// view's among them): only standard input, output and error reach it. It runs in a session of
+// its own, so it outlives the program and its terminal.
+TEST_F(ServiceProgramTest, AServiceTheProgramStartsGetsNoDescriptorOfTheProgram) {
+  const std::string pidFile = dir_ / "service.pid";
+  const std::string script = dir_ / "install/VornSvr-script";
+  std::ofstream(script) << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec sleep 60\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  // Descriptors of the program that a child would keep across exec unless they are closed.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int file = ::open(script.c_str(), O_RDONLY);
+  ASSERT_GE(file, 0);
+
+  ProgramServiceLauncher launcher(script, Home());
+  ASSERT_TRUE(launcher.Start());
+  int pid = 0;
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    pid = std::atoi(testsupport::ReadBytes(pidFile).c_str());
+    // Once the shell has become sleep and sleeps (its start-up reads files of its own), its
+    // descriptors are the ones the service would keep.
+    std::error_code error;
+    if (pid <= 0 || std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() != "sleep")
+      return false;
+    const long call = testsupport::ThreadSyscallOf(pid, pid);
+    return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+  }));
+  std::set<int> descriptors;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    descriptors.insert(std::atoi(entry.path().filename().c_str()));
+  }
+  EXPECT_EQ(descriptors, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(::getsid(pid), pid) << "the service leads a session of its own";
+  EXPECT_TRUE(KillProcessById(pid, 1000));
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  ::close(file);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "ui/core/tab_row.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "ui/core/list_cell_colors.h"
 
 namespace {
 
@@ -70,7 +72,10 @@ TEST(TabRowTest, TextIsCentredInTheTabsRoom) {
     PixelRect item;
     int em;
   } cases[] = {
-      {{2, 2, 102, 18}, TabRow::kTextHeight}, {{2, 2, 102, 18}, 11}, {{0, 0, 50, 20}, 16}, {{10, 5, 60, 35}, 13},
+      {{2, 2, 102, 18}, TabRow::kTextHeight},
+      {{2, 2, 102, 18}, 11},
+      {{0, 0, 50, 20}, 16},
+      {{10, 5, 60, 35}, 13},
   };
   for (const auto& c : cases) {
     const int baseline = TabRow::TextBaseline(c.item, c.em);
@@ -86,4 +91,30 @@ TEST(TabRowTest, TextIsCentredInTheTabsRoom) {
   EXPECT_EQ(TabRow::TextRect({2, 2, 102, 18}), (PixelRect{5, 2, 101, 18}));
   // A tab narrower than its insets leaves no room, never a negative width.
   EXPECT_TRUE(TabRow::TextRect({2, 2, 4, 18}).IsEmpty());
+}
+
+// The selected tab's text reads (4.5:1 or better) on both ends of the tab's fill, white and the
+// header colour, in every skin; the skins' own white does not, so it gives way. A skin whose
+// selected-tab text does read keeps it.
+TEST(TabRowTest, TheSelectedTabsTextReadsOnItsFill) {
+  const COLORREF white = MakeColorRef(255, 255, 255);
+  for (const SkinKind kind : {SkinKind::Sea, SkinKind::Olive, SkinKind::Pink}) {
+    SkinColorTable colors = BuiltInSkinColors(kind);
+    const COLORREF text = SelectedTabTextColor(colors);
+    EXPECT_NE(text, colors[kTabSelTextColor]) << SkinName(kind);
+    EXPECT_GE(ContrastRatio(text, white), 4.5) << SkinName(kind);
+    EXPECT_GE(ContrastRatio(text, colors[kTabHeaderColor]), 4.5) << SkinName(kind);
+    // The skin's text colour where it reads (pink), else a deeper tone of the header's hue.
+    if (ContrastRatio(colors[kTextColor], colors[kTabHeaderColor]) >= 4.5) {
+      EXPECT_EQ(text, colors[kTextColor]) << SkinName(kind);
+    }
+    const COLORREF ink = MakeColorRef(20, 24, 60);
+    colors[kTabSelTextColor] = ink;
+    EXPECT_EQ(SelectedTabTextColor(colors), ink) << SkinName(kind);
+  }
+  // A dark header that nothing reads well on at both ends: the best there is.
+  SkinColorTable dark = BuiltInSkinColors(SkinKind::Sea);
+  dark[kTabHeaderColor] = MakeColorRef(60, 60, 60);
+  const COLORREF text = SelectedTabTextColor(dark);
+  EXPECT_GE(std::min(ContrastRatio(text, white), ContrastRatio(text, dark[kTabHeaderColor])), 2.0);
 }

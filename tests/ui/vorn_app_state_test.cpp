@@ -1,6 +1,6 @@
 // The application's state read from a program folder: the punishment marker, the settings with
-// their skin and save folder, "config.xml", the folders made at start; a skin switch; the skin
-// folder as the settings file keeps it.
+// their skin (below the install folder) and save folder, "config.xml", the folders made at start;
+// a skin switch; the skin folder as the settings file keeps it.
 
 #include <filesystem>
 #include <fstream>
@@ -13,8 +13,9 @@
 namespace {
 
 TEST(VornAppStateTest, TheStateIsReadFromTheProgramFolder) {
-  testsupport::TempDir home;
+  testsupport::TempDir home, install;
   const std::string dir = home.path() + "/";
+  const std::string installDir = install.path() + "/";
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.window.skinDir = "\\skin\\pink\\";
   settings.window.skinType = "pink";
@@ -24,12 +25,14 @@ TEST(VornAppStateTest, TheStateIsReadFromTheProgramFolder) {
   std::ofstream(home / "config.xml") << "<UID>10001</UID><PubRoot>/data/share/</PubRoot>";
   std::ofstream(home / "punish.txt") << "";
 
-  SkinColors colors(dir);
+  SkinColors colors(installDir);
   VornAppState state;
-  LoadAppState(state, dir, {1280, 1024}, colors);
+  LoadAppState(state, dir, installDir, {1280, 1024}, colors);
+  EXPECT_EQ(state.programDir, dir);
+  EXPECT_EQ(state.installDir, installDir);
   EXPECT_TRUE(state.punished);
   EXPECT_EQ(state.skinType, "pink");
-  EXPECT_EQ(state.skinPath, dir + "skin/pink/");
+  EXPECT_EQ(state.skinPath, installDir + "skin/pink/");
   EXPECT_EQ(state.savePath, "/data/downloads/");
   EXPECT_EQ(state.userId, 10001u);
   EXPECT_EQ(state.config.pubRoot, "/data/share/");
@@ -39,11 +42,12 @@ TEST(VornAppStateTest, TheStateIsReadFromTheProgramFolder) {
   EXPECT_FALSE(state.fit.fitted);
   for (const char* folder : {"data", "Chat", "History", "Doc", "UserInfo"}) {
     EXPECT_TRUE(std::filesystem::is_directory(home / folder)) << folder;
+    EXPECT_FALSE(std::filesystem::exists(install / folder)) << folder << ": the install folder is only read";
   }
   EXPECT_EQ(RelativeSkinFolder(state), "\\skin\\pink\\");
 
   SetAppSkin(state, "olive", colors);
-  EXPECT_EQ(state.skinPath, dir + "skin/olive/");
+  EXPECT_EQ(state.skinPath, installDir + "skin/olive/");
   EXPECT_EQ(state.skinType, "olive");
   EXPECT_EQ(state.dialogTextColor, (*colors.LoadSkinColors("olive"))[kTextColor]);
   EXPECT_EQ(RelativeSkinFolder(state), "\\skin\\olive\\");

@@ -1,7 +1,10 @@
 #pragma once
-// The main window in the window tests: a program folder with the built skins and icons, the
-// application's services over it with stand-ins for the service program, the tray and the sounds,
-// a clock the test steps, and the user's configuration folders of the test's own.
+// The main window in the window tests: a program folder of the test's own, an installation with
+// the built skins and icons and stand-in libraries, the application's services over them with
+// stand-ins for the service program, the tray and the sounds, a clock the test steps, and the
+// user's configuration folders of the test's own. The main window is made by the program's own
+// owner of its windows (ProgramWindows), with its placeholders unless the test hands others in
+// (windows_).
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include "tests/ui_skin/ui_driver.h"
 #include "ui/app/app_services.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/tray_animation.h"
 
 namespace apptest {
@@ -57,19 +61,35 @@ class SilentSound : public SoundPlayer {
   void Play(const std::string&) override {}
 };
 
-// A program folder that uses the skins, sounds and icons of the build.
+// The user's program folder, with a share root and the folder of the settings the tests write.
 class ProgramHome {
  public:
   ProgramHome() {
-    const fs::path built = VORN_PROGRAM_DIR;
-    for (const char* shared : {"skin", "res", "sound"})
-      fs::create_directory_symlink(built / shared, fs::path(dir_.path()) / shared);
-    fs::create_directories(fs::path(dir_.path()) / "Doc");
-    fs::copy_file(built / "Doc/skinControl.vrx", fs::path(dir_.path()) / "Doc/skinControl.vrx");
     fs::create_directories(dir_ / "share");
+    fs::create_directories(dir_ / "Doc");
   }
   // The folder as the program names it (ending with a separator).
   std::string ProgramDir() const { return dir_.path() + "/"; }
+  std::string operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  testsupport::TempDir dir_;
+};
+
+// An installation of the program for the frame in this process: the skins, sounds, icons and
+// colour file the build drew, and stand-ins for the libraries. The search and broadcast
+// libraries have no exports: the own-status answers hand the search addresses on and the first
+// log-in starts the broadcasts, which finds them and starts nothing (no box, no datagrams). No
+// bridge unless a test puts its stand-in there.
+class TestInstall {
+ public:
+  TestInstall() {
+    const fs::path built = VORN_PROGRAM_DIR;
+    for (const char* shared : {"skin", "res", "sound", "Doc", "flash"})
+      fs::create_directory_symlink(built / shared, fs::path(dir_.path()) / shared);
+    for (const char* library : {"search.so", "VornBrocast.so"}) fs::create_symlink(VORN_EMPTY_LIBRARY, dir_ / library);
+  }
+  std::string InstallDir() const { return dir_.path() + "/"; }
   std::string operator/(const std::string& name) const { return dir_ / name; }
 
  private:
@@ -85,6 +105,7 @@ class FrameFixture : public ::testing::Test {
   void TearDown() override {
     if (CMainFrame* frame = frame_.get()) frame->Destroy();
     if (HaveToolkit()) driver_.Settle();
+    programWindows_.reset();
     services_.reset();
   }
 
@@ -96,13 +117,6 @@ class FrameFixture : public ::testing::Test {
     if (adjust) adjust(settings);
     std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>";
     SaveUISettings(settings, home_.ProgramDir(), "");
-    // Search and broadcast libraries without exports: the own-status answers hand the search
-    // addresses on and the first log-in starts the broadcasts, which finds them and starts
-    // nothing (no box, no datagrams).
-    std::error_code ignored;
-    for (const char* library : {"search.so", "VornBrocast.so"}) {
-      std::filesystem::create_symlink(VORN_EMPTY_LIBRARY, home_ / library, ignored);
-    }
     AppServices::Overrides overrides;
     overrides.sound = std::make_unique<SilentSound>();
     auto service = std::make_unique<FakeService>();
@@ -112,9 +126,10 @@ class FrameFixture : public ::testing::Test {
       launched_.push_back(argv);
       return true;
     };
-    services_ =
-        std::make_unique<AppServices>(*wxTheApp, home_.ProgramDir(), kDesktop, clock_, failure_, std::move(overrides));
-    auto* frame = new CMainFrame(*services_, &tray_);
+    services_ = std::make_unique<AppServices>(*wxTheApp, home_.ProgramDir(), install_.InstallDir(), kDesktop, clock_,
+                                              failure_, std::move(overrides));
+    programWindows_ = std::make_unique<ProgramWindows>(*services_, windows_);
+    CMainFrame* frame = programWindows_->MakeMainFrame(&tray_);
     frame_ = frame;
     frame->Show();
     EXPECT_TRUE(driver_.RunUntil([frame] { return frame->IsShownOnScreen(); }));
@@ -135,12 +150,15 @@ class FrameFixture : public ::testing::Test {
   testsupport::ScopedEnv config_{"XDG_CONFIG_HOME", user_ / "config"};
   testsupport::ScopedEnv data_{"XDG_DATA_HOME", user_ / "data"};
   ProgramHome home_;
+  TestInstall install_;
   platform::Clock clock_;
   skintest::NoFailure failure_;
   RecordingTray tray_;
   FakeService* service_ = nullptr;
   std::vector<std::vector<std::string>> launched_;
   std::unique_ptr<AppServices> services_;
+  ProgramWindows::Overrides windows_;  // what the test puts in place of the placeholders
+  std::unique_ptr<ProgramWindows> programWindows_;
   wxWeakRef<CMainFrame> frame_;
   skintest::UiDriver driver_;
 };

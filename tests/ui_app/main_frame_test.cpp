@@ -4,17 +4,23 @@
 // stop, the tray and the status line on a stepped clock, and a link given at start opened after
 // the log-in.
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/autostart.h"
 #include "platform/window_messages.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui_app/frame_fixture.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/user_names.h"
@@ -262,6 +268,111 @@ TEST_F(MainFrameTest, TheServicesMessagesReachTheHandlersAndTheUpdateCloseLeaves
   EXPECT_EQ(service_->stops, 1) << "the service installing the update keeps running";
 }
 
+// Acts once on the first modal dialog shown (when it is painted), inside its own loop. A guard
+// ends the dialog when it is still open after a while, so that a program that keeps it open
+// cannot hang the test.
+class OnModalShown : public wxEventFilter {
+ public:
+  explicit OnModalShown(std::function<void(wxDialog*)> act) : act_(std::move(act)) {
+    wxEvtHandler::AddFilter(this);
+    guard_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (wxDialog* dialog = shown_.get(); dialog != nullptr && dialog->IsModal()) {
+        stayed_ = true;
+        dialog->EndModal(wxID_CANCEL);
+      }
+    });
+  }
+  ~OnModalShown() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override {
+    if (seen_ || event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* dialog = window ? dynamic_cast<wxDialog*>(wxGetTopLevelParent(window)) : nullptr;
+    if (dialog != nullptr && dialog->IsModal()) {
+      seen_ = true;
+      shown_ = dialog;
+      guard_.StartOnce(8000);
+      dialog->CallAfter([this, dialog] { act_(dialog); });
+    }
+    return Event_Skip;
+  }
+  bool Seen() const { return seen_.load(); }
+  // The dialog was still open when the guard ran out.
+  bool Stayed() const { return stayed_; }
+
+ private:
+  std::function<void(wxDialog*)> act_;
+  wxWeakRef<wxDialog> shown_;
+  wxTimer guard_;
+  std::atomic<bool> seen_{false};
+  bool stayed_ = false;
+};
+
+// The service's close request before an update is acted on whatever window is open: a modal
+// dialog the user opened ends and the window goes.
+TEST_F(MainFrameTest, TheUpdateCloseEndsADialogTheUserOpened) {
+  CMainFrame& frame = *MakeFrame();
+  const platform::UINT newVersion = services_->Messages()[UiMessage::NewVersion];
+  const platform::HWND handle = frame.GetMessageHandle();
+  const std::string close = "<Cmd>CLOSE</Cmd>\n<TEXT>x</TEXT>\n";
+  const uint32_t sid = 0;
+  bool stayed = false;
+  OnModalShown about([&](wxDialog* dialog) {
+    platform::SendMessageA(handle, newVersion, SidParam(sid), PayloadParam(&close));
+    stayed = dialog->IsModal();
+    if (stayed) dialog->EndModal(wxID_CANCEL);
+  });
+  frame.RunCommand(kCmdAbout);  // returns once the dialog has ended
+  EXPECT_TRUE(about.Seen());
+  EXPECT_FALSE(stayed) << "the dialog stayed open";
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+  EXPECT_EQ(service_->stops, 0);
+}
+
+// A box that a service answer opened does not hold the close request up either: its sender, the
+// bridge's reader, goes on reading meanwhile, and the box ends with the window.
+TEST_F(MainFrameTest, TheUpdateCloseEndsABoxAServiceAnswerOpened) {
+  CMainFrame& frame = *MakeFrame();
+  const platform::HWND handle = frame.GetMessageHandle();
+  const UiMessageTable& messages = services_->Messages();
+  const std::string close = "<Cmd>CLOSE</Cmd>\n<TEXT>x</TEXT>\n";
+  const uint32_t sid = 0;
+  OnModalShown box([](wxDialog*) {});
+  // The bridge's reader: a refused log-in (which opens a box), then, once the box is open, the
+  // close request.
+  std::atomic<bool> sent{false};
+  std::thread reader([&] {
+    LoginReply refused;
+    refused.errorText = GBK("密码错误");
+    platform::SendMessageA(handle, messages[UiMessage::Login], 0, PayloadParam(&refused));
+    if (!testsupport::WaitUntil([&] { return box.Seen(); })) return;
+    platform::SendMessageA(handle, messages[UiMessage::NewVersion], SidParam(sid), PayloadParam(&close));
+    sent = true;
+  });
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_ && sent; }, 20000)) << "the window goes";
+  EXPECT_TRUE(box.Seen());
+  EXPECT_FALSE(box.Stayed()) << "the box held the close request up";
+  reader.join();
+}
+
+// A box that a service answer asked for just before the close request is not shown any more: the
+// closing program would stay for it.
+TEST_F(MainFrameTest, TheUpdateCloseShowsNoBoxAskedForBeforeIt) {
+  CMainFrame& frame = *MakeFrame();
+  const platform::HWND handle = frame.GetMessageHandle();
+  const UiMessageTable& messages = services_->Messages();
+  const std::string close = "<Cmd>CLOSE</Cmd>\n<TEXT>x</TEXT>\n";
+  const uint32_t sid = 0;
+  OnModalShown box([](wxDialog*) {});
+  LoginReply refused;
+  refused.errorText = GBK("密码错误");
+  platform::SendMessageA(handle, messages[UiMessage::Login], 0, PayloadParam(&refused));
+  platform::SendMessageA(handle, messages[UiMessage::NewVersion], SidParam(sid), PayloadParam(&close));
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+  driver_.Settle();
+  EXPECT_FALSE(box.Seen()) << "a box opened after the close";
+}
+
 // File pages whose upload list records what reaches it.
 struct UploadsSeen {
   std::vector<std::pair<int, size_t>> updates;  // kind, number of items
@@ -296,6 +407,11 @@ class RecordingPages : public FilePages {
 // introduction line in the bottom bar, the posted online report in a hidden tab of the right
 // view, the upload states on the service-status page while it is shown.
 TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
+  // File pages of the test's own, handed to the main window as the program hands its makers.
+  static UploadsSeen seen;
+  static RecordingPages pages(seen);
+  seen = {};
+  windows_.filePages = &pages;
   CMainFrame& frame = *MakeFrame();
   const UiMessageTable& messages = services_->Messages();
   const platform::HWND to = frame.GetMessageHandle();
@@ -325,9 +441,6 @@ TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
   EXPECT_TRUE(frame.GetRightView()->IsHomeMode());
 
   // The upload states reach the status page only while it is shown.
-  static UploadsSeen seen;
-  static RecordingPages pages(seen);
-  frame.GetRightView()->SetFilePages(pages);
   const std::string uploads =
       "<ITEMS><ITEM><UID>10002</UID><IP>127.0.0.1</IP><FILENAME>a.mp3</FILENAME><UPSIZE>3</UPSIZE></ITEM>"
       "<ITEM><UID>10003</UID><IP>127.0.0.1</IP><FILENAME>b.mp3</FILENAME><UPSIZE>5</UPSIZE></ITEM></ITEMS>";
@@ -409,7 +522,7 @@ class WhenSettingsShown : public wxEventFilter {
 // dialog (a bridge that records its calls stands in for the service's link): the dialog closes
 // once each is answered, and the program keeps only what was confirmed.
 TEST_F(MainFrameTest, TheServicesSettingAnswersReachTheOpenSettingsDialog) {
-  fs::create_symlink(VORN_FAKE_BRIDGE, home_ / "VornUI2VornSvr.so");
+  fs::create_symlink(VORN_FAKE_BRIDGE, install_ / "VornUI2VornSvr.so");
   CMainFrame& frame = *MakeFrame();
   ASSERT_TRUE(services_->Bridge().LoadBridgeLibrary());
   VornAppState& app = services_->State();

@@ -2,6 +2,8 @@
 // of the clock passed, and its end on a key press that goes no further; and the events the
 // application swallows once it closes.
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,39 @@ TEST(StartPictureRectTest, FortyPercentOfTheDesktopInItsMiddle) {
   EXPECT_EQ(StartPictureRect(1280, 1024), PixelRect::FromSize(384, 308, 511, 409));
   EXPECT_FALSE(StartPictureTimeUp(1000, 4000));
   EXPECT_TRUE(StartPictureTimeUp(1000, 4001));
+}
+
+TEST(StartPictureRectTest, ThePictureKeepsItsSizeOrShrinksWithItsShape) {
+  struct Case {
+    int desktopWidth, desktopHeight;
+    PixelSize picture;
+    PixelRect at;
+  };
+  const Case cases[] = {
+      {1280, 1024, {511, 409}, PixelRect::FromSize(384, 308, 511, 409)},  // just fits
+      {1920, 1080, {511, 409}, PixelRect::FromSize(704, 335, 511, 409)},  // own size, in the middle
+      {1600, 1000, {511, 409}, PixelRect::FromSize(550, 300, 499, 400)},  // too tall: shrunk to 400 rows
+      {1024, 768, {511, 409}, PixelRect::FromSize(320, 231, 383, 307)},   // shrunk on a small screen
+      {1280, 1024, {800, 100}, PixelRect::FromSize(384, 481, 511, 63)},   // too wide: shrunk to 511
+      {1280, 1024, {0, 0}, PixelRect::FromSize(384, 308, 511, 409)},      // no picture: the window
+  };
+  for (const Case& c : cases) {
+    const PixelRect at = StartPictureRect(c.desktopWidth, c.desktopHeight, c.picture);
+    EXPECT_EQ(at, c.at) << c.desktopWidth << "x" << c.desktopHeight << " " << c.picture.width;
+    // The shape of the picture, to a row or column.
+    if (c.picture.width > 0) {
+      EXPECT_LE(std::abs(at.Width() * c.picture.height - at.Height() * c.picture.width),
+                std::max(c.picture.width, c.picture.height))
+          << c.desktopWidth << "x" << c.desktopHeight;
+    }
+  }
+}
+
+TEST_F(StartPictureTest, ThePictureIsShownAtItsOwnSize) {
+  CFlashDlg picture(skin_.skin, clock_, 1920, 1080);
+  const wxSize own = wxImage(wxString::FromUTF8(skin_.skin.PicturePath("pic\\startPicture.bmp"))).GetSize();
+  ASSERT_EQ(own, wxSize(511, 409));
+  EXPECT_EQ(picture.GetScreenRect(), wxRect(704, 335, 511, 409)) << "at its own size in the desktop's middle";
 }
 
 TEST_F(StartPictureTest, ThePictureEndsAfterThreeSecondsOfTheClock) {

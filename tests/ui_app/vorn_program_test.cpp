@@ -1,7 +1,11 @@
-// The program Vorn under a display (scripts/test.sh runs the suite under Xvfb): it shows the
-// main window of the skin its settings name, ends with code 0 on a close request or Alt+F4, and
-// ends with code 1 after telling the user when a skin picture is missing. On the local network it
-// logs in, finds another user online, takes his chat and shows and logs a server broadcast.
+// The program Vorn under a display (scripts/test.sh runs the suite under Xvfb), run from the
+// build's bin/ (its install folder) for a program folder of the test's own: it shows the main
+// window of the skin its settings name (its pictures and its colours), ends with code 0 on a close
+// request, Alt+F4 or SIGTERM, and ends with code 1 after telling the user when a skin picture of
+// its installation is missing. Without a tray the caption's close minimises the window, and a
+// later start brings it back. On the local network it logs in, finds another user online, takes
+// his chat and shows and logs a server broadcast; laid out as scripts/run.sh lays it out, it links
+// to alice's running service.
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,11 +18,17 @@
 
 #include <gtest/gtest.h>
 
+// The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
+#include "ui/core/caption_button_states.h"
+#include "ui/core/top_pane_rules.h"
+
 #include "common/gbk_text.h"
 #include "devnet/broadcast_server.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/free_port.h"
+#include "tests/support/process_scan.h"
+#include "tests/support/run_layout.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
@@ -26,6 +36,7 @@
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/test_bitmaps.h"
 #include "ui/core/service_program.h"
+#include "ui/core/skin_colors.h"
 #include "ui/core/ui_settings.h"
 
 namespace {
@@ -41,21 +52,14 @@ class VornProgramTest : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)";
     ASSERT_TRUE(x_.Ok());
-    fs::create_directories(home_ / "Doc");
-    fs::copy_file(kBin + "/Doc/skinControl.vrx", home_ / "Doc/skinControl.vrx");
-    fs::create_directory_symlink(kBin + "/res", home_ / "res");
-    // The program's libraries, and a user who logs in by himself and has a share root, so no
-    // start-up gate waits for input.
-    for (const auto& entry : fs::directory_iterator(kBin)) {
-      if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), home_ / entry.path().filename());
-    }
+    // A user who logs in by himself and has a share root, so no start-up gate waits for input.
+    // The program finds its libraries, skins and icons where the build put them.
     fs::create_directories(home_ / "share");
+    fs::create_directories(home_ / "Doc");  // for the settings the tests write
     std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>";
-    std::ofstream(home_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
-    std::ofstream(home_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
+    std::ofstream(user_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
+    std::ofstream(user_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
   }
-
-  void LinkSkins() { fs::create_directory_symlink(kBin + "/skin", home_ / "skin"); }
 
   void ChooseSkin(const std::string& skin) {
     CUISettings settings = DefaultUISettings({1280, 1024});
@@ -64,10 +68,12 @@ class VornProgramTest : public ::testing::Test {
     SaveUISettings(settings, home_.path(), "");
   }
 
-  // service: the service program Vorn starts (a stand-in that ends at once by default).
+  // service: the service program Vorn starts (a stand-in that ends at once by default); program:
+  // the installed program to run.
   std::unique_ptr<testsupport::DesktopProcess> StartVorn(const std::string& link = "",
-                                                         const std::string& service = "/bin/true") {
-    std::vector<std::string> argv{VORN_PROGRAM};
+                                                         const std::string& service = "/bin/true",
+                                                         const std::string& program = VORN_PROGRAM) {
+    std::vector<std::string> argv{program};
     if (!link.empty()) argv.push_back(link);
     return std::make_unique<testsupport::DesktopProcess>(
         argv,
@@ -75,8 +81,8 @@ class VornProgramTest : public ::testing::Test {
         std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
                                  "VORN_SERVICE_PROGRAM=" + service, "XDG_CONFIG_HOME=" + (user_ / "config"),
                                  "XDG_DATA_HOME=" + (user_ / "data"),
-                                 WithSuppressions("LSAN_OPTIONS", home_ / "leaks.supp"),
-                                 WithSuppressions("TSAN_OPTIONS", home_ / "races.supp")});
+                                 WithSuppressions("LSAN_OPTIONS", user_ / "leaks.supp"),
+                                 WithSuppressions("TSAN_OPTIONS", user_ / "races.supp")});
   }
 
   // NAME=value: the sanitizer options of this process with the program's suppressions added.
@@ -143,10 +149,10 @@ class VornProgramTest : public ::testing::Test {
   testsupport::TempDir home_;
   testsupport::TempDir user_;
   testsupport::XConnection x_;
+  SkinColors colors_{kBin};  // the built colour file's tables
 };
 
 TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
-  LinkSkins();
   struct Case {
     const char* setting;  // nullptr: no settings file
     const char* skin;
@@ -159,19 +165,38 @@ TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
     ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
     const std::optional<Window> window = WindowOf(*vorn, "OrvikVorn");
     ASSERT_TRUE(window) << c.skin;
+    // The window is drawn as it is shown, before the service and the bridge are started and the
+    // log-in is under way.
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: status ", kDeadlineMs)) << vorn->Output();
+    EXPECT_LT(vorn->Output().find("Vorn: main window painted"), vorn->Output().find("Vorn: status ")) << vorn->Output();
     // A pixel of the title strip, right of the product name, is the skin's own once the drawing
     // reaches the screen (the toolkit flushes it after the paint handler has run).
     const std::string topMid = kBin + "/skin/" + c.skin + "/frame/topMid.bmp";
     const auto expected = skintest::BmpPixel(topMid, 0, 20);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, 400, 20) == expected; }, kDeadlineMs))
         << c.skin << ": the screen shows " << x_.PixelAt(*window, 400, 20).value_or(0);
+    // The colours are the skin's too, not only the pictures: the button bar right of its
+    // buttons, and the left pane's page.
+    const SkinColorTable& colors = *colors_.LoadSkinColors(c.skin);
+    struct Spot {
+      const char* what;
+      int x, y;
+      COLORREF colour;
+    };
+    for (const Spot& spot : {Spot{"button bar", 1000, 92, colors[kMenuBkColor]},
+                             Spot{"left pane", 100, 400, colors[kMyNetworkPageBkColor]}}) {
+      const uint32_t rgb = static_cast<uint32_t>(ColorRefRed(spot.colour) << 16 | ColorRefGreen(spot.colour) << 8 |
+                                                 ColorRefBlue(spot.colour));
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, spot.x, spot.y) == rgb; }, kDeadlineMs))
+          << c.skin << " " << spot.what << ": the screen shows " << std::hex
+          << x_.PixelAt(*window, spot.x, spot.y).value_or(0);
+    }
     x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
   }
 }
 
 TEST_F(VornProgramTest, EndsWithCodeZeroOnACloseRequestOrAltF4) {
-  LinkSkins();
   ChooseSkin("sea");
   for (const bool altF4 : {false, true}) {
     auto vorn = StartVorn();
@@ -187,7 +212,6 @@ TEST_F(VornProgramTest, EndsWithCodeZeroOnACloseRequestOrAltF4) {
 }
 
 TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow) {
-  LinkSkins();
   ChooseSkin("sea");
   auto first = StartVorn();
   ASSERT_TRUE(first->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << first->Output();
@@ -207,6 +231,12 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
                                          : "Vorn: file link 0123456789abcdef0123456789abcdef a b.txt",
                                      kDeadlineMs))
         << first->Output();
+    if (link != "vorn://010002") {
+      // The download-properties dialog is not built yet: the box that says so waits for its OK.
+      const std::optional<Window> box = WindowOf(*first, "提示");
+      ASSERT_TRUE(box) << first->Output();
+      ASSERT_TRUE(Type(*box, "Return"));
+    }
   }
   x_.SendCloseRequest(*window);
   EXPECT_EQ(first->WaitForExit(kDeadlineMs), 0) << first->Output();
@@ -216,7 +246,6 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
 // service logs in as the folder's user and the status line says the user is online; closing the
 // program stops the service, as the settings ask.
 TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOnline) {
-  LinkSkins();
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.options.autoStartFlash = 0;
   settings.options.closeSvrWhenClose = 1;
@@ -249,7 +278,6 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
 // program asks for after the log-in, his chat waits for Alice (the tray blinks), and a broadcast
 // of the stand-in broadcast server comes up in the pop-up and is logged with CR LF line ends.
 TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLogsABroadcast) {
-  LinkSkins();
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.options.autoStartFlash = 0;
   settings.options.closeSvrWhenClose = 1;
@@ -316,20 +344,45 @@ TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLo
   EXPECT_TRUE(devnet.WaitForExit(kDeadlineMs).has_value());
 }
 
+// An installation of the program whose sea skin lacks "frame\\back.bmp": the program itself (a
+// hard link, so that it finds this folder as its install folder) and links to everything else the
+// build put beside it.
+class BrokenInstall {
+ public:
+  BrokenInstall() {
+    const fs::path built = kBin;
+    const fs::path self = dir_.path();
+    std::error_code linked;
+    fs::create_hard_link(VORN_PROGRAM, self / "Vorn", linked);
+    if (linked) fs::copy_file(VORN_PROGRAM, self / "Vorn");
+    for (const auto& entry : fs::directory_iterator(built)) {
+      const std::string name = entry.path().filename();
+      if (name != "Vorn" && name != "skin") fs::create_symlink(entry.path(), self / name);
+    }
+    fs::create_directories(self / "skin/sea/frame");
+    for (const auto& entry : fs::directory_iterator(built / "skin")) {
+      if (entry.path().filename() != "sea")
+        fs::create_directory_symlink(entry.path(), self / "skin" / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(built / "skin/sea")) {
+      if (entry.path().filename() != "frame")
+        fs::create_symlink(entry.path(), self / "skin/sea" / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(built / "skin/sea/frame")) {
+      if (entry.path().filename() != "back.bmp")
+        fs::create_symlink(entry.path(), self / "skin/sea/frame" / entry.path().filename());
+    }
+  }
+  std::string Program() const { return dir_ / "Vorn"; }
+
+ private:
+  testsupport::TempDir dir_;
+};
+
 TEST_F(VornProgramTest, AMissingSkinPictureIsToldAndEndsTheProgramWithCodeOne) {
-  // A sea skin without "frame\back.bmp".
-  const fs::path sea = fs::path(kBin) / "skin/sea";
-  fs::create_directories(home_ / "skin/sea/frame");
-  for (const auto& entry : fs::directory_iterator(sea)) {
-    if (entry.path().filename() != "frame")
-      fs::create_directory_symlink(entry.path(), home_ / "skin/sea" / entry.path().filename());
-  }
-  for (const auto& entry : fs::directory_iterator(sea / "frame")) {
-    if (entry.path().filename() != "back.bmp")
-      fs::create_symlink(entry.path(), home_ / "skin/sea/frame" / entry.path().filename());
-  }
+  const BrokenInstall install;
   ChooseSkin("sea");
-  auto vorn = StartVorn();
+  auto vorn = StartVorn("", "/bin/true", install.Program());
   // The message box, titled with the program's name, waits for its OK.
   const std::optional<Window> box = WindowOf(*vorn, "Vorn");
   ASSERT_TRUE(box) << vorn->Output();
@@ -337,6 +390,118 @@ TEST_F(VornProgramTest, AMissingSkinPictureIsToldAndEndsTheProgramWithCodeOne) {
   ASSERT_TRUE(Type(*box, "Return"));
   EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 1) << vorn->Output();
   EXPECT_EQ(vorn->Output().find("main window painted"), std::string::npos);
+}
+
+// SIGTERM (a session's end, the run command's stop) runs the close path: the settings are saved
+// and the program ends with code 0, also while a start-up dialog waits for the user.
+TEST_F(VornProgramTest, EndsInOrderWithCodeZeroOnSigterm) {
+  ChooseSkin("pink");
+  {
+    auto vorn = StartVorn();
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
+    // Read at the start; the close path writes it again.
+    fs::remove(home_ / "Doc/lastWindowInfo.vrx");
+    ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
+    EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+    EXPECT_NE(vorn->Output().find("Vorn: asked to end"), std::string::npos) << vorn->Output();
+    EXPECT_EQ(LoadUISettings(home_ / "Doc/lastWindowInfo.vrx", {1280, 1024}, "").window.skinType, "pink")
+        << "the close path saved the settings";
+  }
+  // Without its share root the start-up waits in the folder picker.
+  fs::remove_all(home_ / "share");
+  auto vorn = StartVorn();
+  ASSERT_TRUE(WindowOf(*vorn, "请选择共享目录")) << vorn->Output();
+  ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
+  EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+}
+
+// Where the caption's close button of the main window (width pixels wide, in a skin of the
+// build) stands in the window: the caption strip at the top right of the top view, which fills
+// the window's top, laid out by the program's own rules.
+PixelPoint CaptionCloseButton(int width, const std::string& skin) {
+  const std::string folder = kBin + "/skin/" + skin + "/";
+  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
+  TopPanePictures pictures;
+  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
+  pictures.captionBar = {barWidth, barHeight};
+  const PixelRect bar = LayOutTopPane(width, 108, pictures).captionButtons;
+  CaptionButtonStates buttons;
+  buttons.SetGeometry(barWidth, skintest::BmpSize(folder + "sysmenu/minOut.bmp").first, barHeight);
+  const PixelRect close = buttons.ButtonRect(static_cast<int>(CaptionAction::kClose));
+  return {bar.left + (close.left + close.right) / 2, bar.top + (close.top + close.bottom) / 2};
+}
+
+// A bare X server has no tray: a hidden window could never come back, so the caption's close
+// minimises the window, and a later start (with or without a link) brings the window back.
+TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBringsTheWindowBack) {
+  ChooseSkin("sea");
+  auto first = StartVorn();
+  ASSERT_TRUE(first->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << first->Output();
+  const std::optional<Window> window = WindowOf(*first, "OrvikVorn");
+  ASSERT_TRUE(window);
+  const PixelPoint close = CaptionCloseButton(x_.Width(*window), "sea");
+  testsupport::DesktopProcess click({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window),
+                                     std::to_string(close.x), std::to_string(close.y), "click", "1"},
+                                    {});
+  ASSERT_EQ(click.WaitForExit(kDeadlineMs), 0) << click.Output();
+  EXPECT_TRUE(first->WaitForOutput("Vorn: main window minimised", kDeadlineMs)) << first->Output();
+  EXPECT_TRUE(x_.Viewable(*window)) << "the window is not withdrawn";
+
+  for (const std::string link : {"", "vorn://010002"}) {
+    SCOPED_TRACE(link.empty() ? "without a link" : "with a link");
+    const size_t before = first->Output().size();
+    auto second = StartVorn(link);
+    EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
+    EXPECT_EQ(second->Output().find("main window painted"), std::string::npos) << second->Output();
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+      first->ReadMore(100);
+      return first->Output().find("Vorn: main window brought back", before) != std::string::npos;
+    })) << first->Output();
+    EXPECT_TRUE(x_.Viewable(*window));
+  }
+  x_.SendCloseRequest(*window);
+  EXPECT_EQ(first->WaitForExit(kDeadlineMs), 0) << first->Output();
+}
+
+// The programs as scripts/run.sh lays them out (scripts/local_network.sh, here on ports the
+// system picks): the desktop program finds its libraries, skins and pages in the build's bin/,
+// links to alice's running service (it neither stops it nor starts another), logs in and shows her
+// online with her status line; no box tells of a missing library and no page fails to open. The
+// run's stop ends every program with code 0 and leaves nothing behind, not even a session or
+// accessibility bus the toolkit would have started.
+TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceAndShowsHerOnline) {
+  testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  const int alice = run.AliceService().Pid();
+  ASSERT_EQ(FindServiceProcessId(VORN_SERVICE, run.AliceHome()), alice);
+
+  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  EXPECT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  EXPECT_NE(vorn.Output().find(GBK("Vorn: status Vorn后台共享服务已启动")), std::string::npos) << vorn.Output();
+  EXPECT_TRUE(vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn.Output();
+  // Alice's service is the one the run started, and the only one of her folder.
+  EXPECT_FALSE(run.AliceService().WaitForExit(0).has_value()) << run.AliceService().Output();
+  EXPECT_EQ(FindServiceProcessId(VORN_SERVICE, run.AliceHome()), alice);
+  size_t services = 0;
+  for (const int pid : run.Leftovers()) {
+    std::error_code error;
+    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == fs::path(VORN_SERVICE)) ++services;
+  }
+  EXPECT_EQ(services, 2u) << "alice's and bob's, no third";
+  for (const std::string& told : {GBK("找不到"), GBK("无法装载"), std::string("Vorn: page failed")}) {
+    EXPECT_EQ(vorn.Output().find(told), std::string::npos) << vorn.Output();
+  }
+
+  EXPECT_TRUE(run.Stop());
+  for (testsupport::DesktopProcess* program : {&vorn, &run.AliceService(), &run.BobService(), &run.Network()}) {
+    EXPECT_EQ(program->WaitForExit(0), 0) << program->Output();
+  }
+  std::vector<int> left;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    left = run.Leftovers();
+    return left.empty();
+  })) << testsupport::DescribeProcesses(left);
 }
 
 }  // namespace

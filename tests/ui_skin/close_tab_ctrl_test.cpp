@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "common/gbk_text.h"
@@ -73,6 +74,20 @@ TEST(CloseTabCtrlTest, TheRowUsesTheTallerOfTheStripsFonts) {
   tabs->SetFontWeights(700, false, false, 400, false, true);
   EXPECT_FALSE(tabs->GetFont().GetUnderlined());
   frame->Destroy();
+}
+
+// A tab's title is plain text: "&" shows as it is (no mnemonic), and a title too wide is cut.
+TEST(CloseTabCtrlTest, TitlesAreShownAsPlainText) {
+  REQUIRE_TOOLKIT();
+  wxBitmap canvas(10, 10);
+  wxMemoryDC dc(canvas);
+  dc.SetFont(SkinFont("Sevenet 7", 13));
+  EXPECT_EQ(ShownTabTitle(dc, "Tom & Jerry", 400), "Tom & Jerry");
+  EXPECT_EQ(ShownTabTitle(dc, "A&&B", 400), "A&&B");
+  EXPECT_EQ(ShownTabTitle(dc, GBK("例子 & 说明"), 400), ToWx(GBK("例子 & 说明")));
+  const wxString cut = ShownTabTitle(dc, "a long title & more words than fit", 60);
+  EXPECT_LE(dc.GetTextExtent(cut).x, 60);
+  EXPECT_TRUE(cut.EndsWith("...") || cut.EndsWith(wxString::FromUTF8("\u2026"))) << cut;
 }
 
 }  // namespace

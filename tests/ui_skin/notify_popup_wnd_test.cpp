@@ -58,7 +58,7 @@ TEST_F(NotifyPopupTest, RisesToFullHeightAtTheWorkAreasCornerAndClosesOnARightCl
   popup->SetPopupTitle(GBK("登录消息(右键关闭)"));
   popup->Start();
   popup->Show();
-  EXPECT_EQ(player_.played, std::vector<std::string>{built_.skin.ProgramDir() + "sound/system.wav"});
+  EXPECT_EQ(player_.played, std::vector<std::string>{built_.skin.InstallDir() + "sound/system.wav"});
   EXPECT_FALSE(popup->IsShown()) << "nothing shows during the first wait";
   StepClock(popup, 1200);
   EXPECT_TRUE(popup->IsShown());

@@ -15,6 +15,8 @@
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"
+// Last: the X headers define names (None, Bool) that the headers above use.
+#include "tests/support/x11_windows.h"
 
 namespace {
 
@@ -101,6 +103,32 @@ TEST_F(SkinButtonTest, ADoubleClickTogglesACheckBoxTwice) {
   EXPECT_EQ(toggles, 3);
   ASSERT_TRUE(driver_.MoveTo(frame_, wxPoint(300, 250)));
   ASSERT_TRUE(driver_.RunUntil([&] { return !check->LookState().hover; })) << "dbl leave";
+}
+
+// A checked box and an unchecked one beside it have the same frame (none) while the mouse is
+// elsewhere: only the picture tells them apart.
+TEST_F(SkinButtonTest, CheckedAndUncheckedBoxesHaveTheSameFrame) {
+  auto* checked = new CCheckSkinButton(frame_, wxID_ANY, built_.skin, "checked", wxPoint(20, 80), wxSize(120, 20));
+  auto* unchecked = new CCheckSkinButton(frame_, wxID_ANY, built_.skin, "unchecked", wxPoint(20, 110), wxSize(120, 20));
+  checked->SetCheck(1);
+  ASSERT_TRUE(IsPressedLook(checked->LookState()));
+  EXPECT_FALSE(ShowsHoverPlate(checked->LookState()));
+  for (wxWindow* box : {static_cast<wxWindow*>(checked), static_cast<wxWindow*>(unchecked)}) box->Update();
+  driver_.Settle();
+  testsupport::XConnection x;
+  const auto pixel = [&x](wxWindow* box, int px, int py) {
+    const wxPoint at = box->ClientToScreen(wxPoint(px, py));
+    return x.PixelAt(DefaultRootWindow(x.display()), at.x, at.y);
+  };
+  // The corners and the edges' middles, and a point of the caption's row right of the text.
+  const wxPoint points[] = {{0, 0}, {119, 0}, {0, 19}, {119, 19}, {60, 0}, {60, 19}, {0, 10}, {119, 10}, {110, 10}};
+  for (const wxPoint& p : points) {
+    EXPECT_EQ(pixel(checked, p.x, p.y), pixel(unchecked, p.x, p.y)) << p.x << "," << p.y;
+  }
+  // Under the mouse both get the hover frame.
+  ASSERT_TRUE(driver_.MoveTo(checked, wxPoint(60, 10)));
+  ASSERT_TRUE(driver_.RunUntil([&] { return checked->LookState().hover; }));
+  EXPECT_TRUE(ShowsHoverPlate(checked->LookState()));
 }
 
 class SkinMenuButtonTest : public SkinButtonTest {

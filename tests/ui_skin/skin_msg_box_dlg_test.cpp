@@ -1,12 +1,14 @@
 // The message box run modally, answered with real input: Escape, its buttons, and the box's
-// own layout per button set.
+// own layout per button set: its place over the main window and its height for long messages.
 
 #include "ui/skin/skin_msg_box_dlg.h"
 
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/eventfilter.h>
 
 #include "common/gbk_text.h"
@@ -14,6 +16,8 @@
 #include "ui/core/message_box_layout.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/link_static.h"
+#include "ui/skin/text_wrap.h"
+#include "ui/skin/wx_text.h"
 
 namespace {
 
@@ -84,7 +88,14 @@ TEST_F(SkinMsgBoxTest, EscapeAnswersNoButtonsAnswerTheirSet) {
   }
 }
 
-TEST_F(SkinMsgBoxTest, TheBoxStandsLeftOfTheCentreWithItsButtonsAndWelcomeLink) {
+TEST_F(SkinMsgBoxTest, TheBoxIsCentredOnTheMainWindowWithItsButtonsAndWelcomeLink) {
+  // The program's main window, shown.
+  auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(60, 40), wxSize(900, 700), wxBORDER_NONE);
+  skintest::WindowCloser mainCloser{main, driver_};
+  wxTheApp->SetTopWindow(main);
+  main->Show();
+  ASSERT_TRUE(driver_.RunUntil([main] { return main->IsShownOnScreen(); }));
+
   auto* box = new CSkinMsgBoxDlg(nullptr, built_.skin, settings_);
   skintest::WindowCloser closer{box, driver_};
   box->SetCaption(GBK("退出"));
@@ -92,9 +103,8 @@ TEST_F(SkinMsgBoxTest, TheBoxStandsLeftOfTheCentreWithItsButtonsAndWelcomeLink) 
   box->SetType(2);
   box->Show();
   ASSERT_TRUE(driver_.RunUntil([box] { return box->IsShownOnScreen(); }));
-  const wxRect screen = wxDisplay(0u).GetGeometry();
-  const PixelPoint at = MessageBoxPosition(screen.width, screen.height);
-  EXPECT_EQ(box->GetScreenRect(), wxRect(at.x, at.y, kMessageBoxWidth, kMessageBoxHeight));
+  const wxRect on = main->GetScreenRect();
+  EXPECT_EQ(box->GetScreenRect(), wxRect(on.x + (on.width - 360) / 2, on.y + (on.height - 230) / 2, 360, 230));
   // Yes at the left of No, both 25 pixels above the bottom.
   EXPECT_EQ(box->CancelButton()->GetRect(), wxRect(360 - 64 - 20, 230 - 24 - 25, 64, 24));
   EXPECT_EQ(box->OkButton()->GetRect(), wxRect(360 - 64 - 64 - 30, 230 - 24 - 25, 64, 24));
@@ -103,6 +113,41 @@ TEST_F(SkinMsgBoxTest, TheBoxStandsLeftOfTheCentreWithItsButtonsAndWelcomeLink) 
   // A font set once the box is up is used.
   const wxFont bigger(wxFontInfo(14));
   box->SetTextFont(bigger);
+  wxTheApp->SetTopWindow(nullptr);
+}
+
+// The boxes with the program's longest texts show every line above the strip, and without a
+// main window on the screen the box stands in the screen's middle.
+TEST_F(SkinMsgBoxTest, EveryLineOfALongMessageShowsAboveTheStrip) {
+  const std::string texts[] = {
+      GBK("请您指定一个文件目录，例如您平时存放下载文件的目录，里面共享文件越多越好\n\n"
+          "不指定共享目录也可以继续运行，只是不共享任何文件。\n"
+          "选“是”不共享文件继续运行，选“否”退出Vorn。"),
+      GBK("正在为您定制个性化推荐，请稍等1-2分钟再点击本按钮,我们计算完以后，也会自动弹出向您推荐的下载目录"),
+  };
+  for (const std::string& text : texts) {
+    auto* box = new CSkinMsgBoxDlg(nullptr, built_.skin, settings_);
+    skintest::WindowCloser closer{box, driver_};
+    box->SetText(text);
+    box->SetType(2);
+    box->Show();
+    ASSERT_TRUE(driver_.RunUntil([box] { return box->IsShownOnScreen(); }));
+    // The lines as the box wraps them, in its message font.
+    wxClientDC dc(box);
+    dc.SetFont(box->MessageFont());
+    const int lines = static_cast<int>(WrapText(dc, ToWx(text), box->MessageArea().width).size());
+    EXPECT_GE(box->MessageArea().height, lines * dc.GetCharHeight()) << lines << " lines";
+    // More than the 51 rows the box had for its message before it grew to fit.
+    EXPECT_GT(lines * dc.GetCharHeight(), 51) << lines << " lines";
+    EXPECT_GE(box->StripTop(), box->MessageArea().GetBottom() + 1);
+    EXPECT_GE(box->Link()->GetPosition().y, box->StripTop() + 40);
+    EXPECT_GE(box->OkButton()->GetPosition().y, box->Link()->GetRect().GetBottom() + 1);
+    EXPECT_EQ(box->GetClientSize().y - box->OkButton()->GetRect().GetBottom() - 1, 25);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxRect at = box->GetScreenRect();
+    EXPECT_EQ(at.GetPosition(),
+              wxPoint(screen.x + (screen.width - at.width) / 2, screen.y + (screen.height - at.height) / 2));
+  }
 }
 
 }  // namespace

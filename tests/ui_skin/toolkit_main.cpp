@@ -29,6 +29,8 @@ bool HaveToolkit() { return toolkitStarted; }
 
 extern "C" const char* __lsan_default_suppressions() { return testsupport::kToolkitLeakSuppressions; }
 extern "C" const char* __tsan_default_suppressions() { return testsupport::kToolkitRaceSuppressions; }
+// UndefinedBehaviorSanitizer reads its suppressions from a file only.
+extern "C" const char* __ubsan_default_options() { return "suppressions=" VORN_TOOLKIT_UNDEFINED_SUPPRESSIONS; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

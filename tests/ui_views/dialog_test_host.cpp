@@ -1,6 +1,7 @@
 #include "tests/ui_views/dialog_test_host.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -31,11 +32,13 @@ ReplyWindow::ReplyWindow(AppServices& services, ViewDialogs& dialogs)
 
 namespace {
 
-std::unique_ptr<AppServices> MakeServices(PictureFailure& failure, platform::Clock& clock) {
+std::unique_ptr<AppServices> MakeServices(const std::string& ownHome, PictureFailure& failure, platform::Clock& clock) {
   const wxRect screen = wxDisplay(0u).GetGeometry();
   AppServices::Overrides overrides;
   overrides.sound = std::make_unique<SilentSound>();
-  auto services = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/",
+  const char* named = std::getenv("VORN_HOME");
+  const std::string home = (named && *named ? std::string(named) : ownHome) + "/";
+  auto services = std::make_unique<AppServices>(*wxTheApp, home, std::string(VORN_PROGRAM_DIR) + "/",
                                                 DesktopSize{screen.width, screen.height}, clock, failure,
                                                 std::move(overrides));
   services->SwitchSkin("sea");
@@ -45,7 +48,10 @@ std::unique_ptr<AppServices> MakeServices(PictureFailure& failure, platform::Clo
 }  // namespace
 
 DialogHost::DialogHost()
-    : services_(MakeServices(failure_, clock_)), context_(services_->MakeViewContext(frame_)), dialogs_(context_, console_) {}
+    : services_(MakeServices(home_.path(), failure_, clock_)),
+      windows_(std::make_unique<ProgramWindows>(*services_)),
+      dialogs_(context_, console_),
+      context_(services_->MakeViewContext(frame_, frame_, dialogs_, windows_->Makers())) {}
 
 DialogHost::~DialogHost() { services_->Bridge().FreeBridgeLibrary(); }
 

@@ -18,7 +18,9 @@
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 #include "platform/clock.h"
+#include "tests/support/temp_dir.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/skin/message_window.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/no_main_frame.h"
@@ -55,6 +57,9 @@ class ReplyWindow : public MessageWindow {
   int polls = 0;
 };
 
+// The application's services for dialogs, installed where the build put the program; the
+// program folder is $VORN_HOME when a test sets it (the bridge finds the service's folder
+// there), else a fresh one.
 class DialogHost {
  public:
   DialogHost();
@@ -66,13 +71,15 @@ class DialogHost {
   RecordingConsole& Console() { return console_; }
 
  private:
+  testsupport::TempDir home_;
   skintest::NoFailure failure_;
   platform::Clock clock_;
   std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
   NoMainFrame frame_;
-  ViewContext context_;
   RecordingConsole console_;
-  ViewDialogs dialogs_;
+  ViewDialogs dialogs_;  // refers to the context, which is made after it
+  ViewContext context_;
 };
 
 // Once a top-level window of type Dialog has been painted, runs `act` on it from the event loop

@@ -1,15 +1,17 @@
 #pragma once
 // The main window as the view tests see it: records what the views ask of it (panes shown,
-// links handed over, resizes started) and hands out a download pane that records the download
-// dialogs it is asked to open.
+// links handed over, resizes started, the address box's texts) and hands out a download pane
+// that records the download dialogs it is asked to open; a dialog opener that opens nothing.
 
 #include <string>
 #include <vector>
 
 #include <wx/toplevel.h>
 
+#include "ui/views/dialog_opener.h"
 #include "ui/views/download_pane.h"
 #include "ui/views/main_frame_host.h"
+#include "ui/views/pane_links.h"
 
 namespace viewtest {
 
@@ -42,22 +44,30 @@ class FakeDownloads : public DownloadPane {
   void ReloadSkin() override {}
 };
 
-class FakeFrameHost : public MainFrameHost {
+// Opens no dialog.
+class NoDialogs : public DialogOpener {
+ public:
+  bool OpenServiceSettings(wxWindow*) override { return false; }
+  bool OpenSystemSettings(wxWindow*) override { return false; }
+  bool OpenLimitSpeed(wxWindow*, const std::vector<uint32_t>&) override { return false; }
+  void OpenAbout(wxWindow*) override {}
+  int OpenAvatarChoice(wxWindow*) override { return -1; }
+  void OpenBugReport(wxWindow*) override {}
+};
+
+// The main window and its other panes as a view under test sees them.
+class FakeFrameHost : public MainFrameHost, public PaneLinks {
  public:
   wxTopLevelWindow* window = nullptr;
-  CRightView* right = nullptr;
   FakeDownloads downloads;
   bool leftShown = true;
   bool downloadShown = false;
   bool fitted = false;
   std::vector<std::string> customUrls;
+  std::vector<std::string> addressTexts;  // what the top pane's address box was given
   std::vector<ResizeZone> resizes;
 
-  CVornView* GetVornView() override { return nullptr; }
-  CLeftView* GetLeftView() override { return nullptr; }
-  CRightView* GetRightView() override { return right; }
-  DownloadPane* GetDownloadView() override { return &downloads; }
-  CBottomView* GetBottomView() override { return nullptr; }
+  // MainFrameHost
   wxTopLevelWindow* GetFrameWindow() override { return window; }
   void ShowLeftPane(bool show) override { leftShown = show; }
   bool IsLeftPaneShown() const override { return leftShown; }
@@ -77,6 +87,23 @@ class FakeFrameHost : public MainFrameHost {
   void StartTrayBlink(int) override {}
   bool IsTrayBlinking(int) const override { return false; }
   void SetTrayOnline(bool) override {}
+
+  // PaneLinks: the other panes are not there, but the address box and the download pane.
+  void SetAddressText(const std::string& text) override { addressTexts.push_back(text); }
+  void ShowLeftPage(int) override {}
+  void ShowHistoryBranch(int) override {}
+  void ClearHistory(int) override {}
+  void AddFriendGroup() override {}
+  void OpenAddress(const std::string&) override {}
+  void GoToAddress(const std::string&) override {}
+  void OpenWebPage(const std::string&) override {}
+  void ShowTextPage(const std::string&, const std::string&) override {}
+  void ShowSearchPage(SearchQuery) override {}
+  void ShowServiceStatus() override {}
+  void GoBack() override {}
+  void GoForward() override {}
+  void RefreshPage() override {}
+  DownloadPane* Downloads() override { return &downloads; }
 };
 
 }  // namespace viewtest

@@ -28,6 +28,7 @@
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_views/fake_frame_host.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/custom_url.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
@@ -45,6 +46,18 @@ using viewtest::FakeFrameHost;
 
 constexpr int kDeadlineMs = 60000;
 
+// The main window's stand-in whose search and web pages open in a real right view.
+class RightPaneHost : public FakeFrameHost {
+ public:
+  CRightView* right = nullptr;
+  void OpenWebPage(const std::string& address) override {
+    if (right) right->OpenWebPage(address);
+  }
+  void ShowSearchPage(SearchQuery query) override {
+    if (right) right->ShowSearchPage(std::move(query));
+  }
+};
+
 class LocalNetworkPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,11 +74,12 @@ class LocalNetworkPagesTest : public ::testing::Test {
     ASSERT_TRUE(bob_->Started());
 
     // Alice's program: its remote settings as the network hands them out.
-    services_ = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/", DesktopSize{1280, 1024},
-                                              clock_, failure_);
+    services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
+                                              DesktopSize{1280, 1024}, clock_, failure_);
     services_->Remote().ApplyFileText(testsupport::ReadBytes(home_ / "Doc/configInfo8.vrx"));
     services_->State().userId = 10001;
-    context_.emplace(services_->MakeViewContext(host_));
+    windows_ = std::make_unique<ProgramWindows>(*services_);
+    context_.emplace(services_->MakeViewContext(host_, host_, dialogs_, windows_->Makers()));
     context_->launch = [this](const std::vector<std::string>& argv) {
       launched_.push_back(argv);
       return true;
@@ -90,6 +104,8 @@ class LocalNetworkPagesTest : public ::testing::Test {
   void TearDown() override {
     if (frame_) frame_->Destroy();
     driver_.Settle();
+    context_.reset();
+    windows_.reset();
     services_.reset();
   }
 
@@ -112,7 +128,9 @@ class LocalNetworkPagesTest : public ::testing::Test {
   std::optional<testsupport::DesktopProcess> network_;
   std::optional<servicetest::ServiceProcess> bob_;
   std::unique_ptr<AppServices> services_;
-  FakeFrameHost host_;
+  RightPaneHost host_;
+  viewtest::NoDialogs dialogs_;
+  std::unique_ptr<ProgramWindows> windows_;
   std::optional<ViewContext> context_;
   std::vector<std::vector<std::string>> launched_;
   wxFrame* frame_ = nullptr;

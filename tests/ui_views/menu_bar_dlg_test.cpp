@@ -2,6 +2,7 @@
 // chosen with the pointer (in a submenu where it lies in one) runs its command; the plain
 // buttons act at once.
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,12 @@ struct MenuCase {
 };
 
 bool Called(ViewServices& s, const std::string& call) { return s.calls.Has(call); }
+// A text page opened with that title and some text (the pages ship with the program).
+bool TextShown(ViewServices& s, const std::string& title) {
+  const std::string head = "text " + title + "|";
+  return std::any_of(s.calls.list.begin(), s.calls.list.end(),
+                     [&head](const std::string& call) { return call.size() > head.size() && call.rfind(head, 0) == 0; });
+}
 std::string DialogCall(ProgramDialog d) { return "dialog " + std::to_string(static_cast<int>(d)); }
 
 TEST_F(MenuBarDlgTest, EachMenuOpensAndAChoiceRunsItsCommand) {
@@ -90,10 +97,10 @@ TEST_F(MenuBarDlgTest, EachMenuOpensAndAChoiceRunsItsCommand) {
       {kBarShare, 32806, [](ViewServices& s, ViewHost&) { return Called(s, "status"); }},
       {kBarRecords, 32797,
        [](ViewServices&, ViewHost& h) { return h.GetLeftView()->GetCurrentPage() == CLeftView::kHistory; }},
-      {kBarHelp, 32808, [](ViewServices& s, ViewHost&) { return Called(s, "text " + GBK(" Vorn积分规则 ") + "|"); }},
+      {kBarHelp, 32808, [](ViewServices& s, ViewHost&) { return TextShown(s, GBK(" Vorn积分规则 ")); }},
       {kBarHelp, 32807,
        [](ViewServices& s, ViewHost&) {
-         return Called(s, "text " + GBK(" 版本说明 ") + "|") && Called(s, "dialog about");
+         return TextShown(s, GBK(" 版本说明 ")) && Called(s, "dialog about");
        }},
   };
   for (const MenuCase& c : cases) {

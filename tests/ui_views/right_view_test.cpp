@@ -19,14 +19,17 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "tests/support/free_port.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_views/fake_frame_host.h"
 #include "tests/ui_views/page_server.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
 #include "ui/skin/close_tab_ctrl.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/file_pages.h"
+#include "ui/views/file_pages_placeholder.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/vorn_tab.h"
 
@@ -61,12 +64,23 @@ bool ShowsAPage(wxWindow* window) {
   return varied;
 }
 
-// File pages whose controls cannot be made.
-class FailingPages : public FilePages {
+// File pages whose controls cannot be made, when failing is set; else the program's placeholders.
+class SometimesFailingPages : public FilePages {
  public:
-  DirListPane* MakeDirList(wxWindow*, const std::string&) override { return nullptr; }
-  SearchResultPane* MakeSearchResults(wxWindow*, const SearchQuery&, SearchKey) override { return nullptr; }
-  UploadListPane* MakeUploadList(wxWindow*) override { return nullptr; }
+  explicit SometimesFailingPages(FilePages& otherwise) : otherwise_(otherwise) {}
+  DirListPane* MakeDirList(wxWindow* page, const std::string& address) override {
+    return failing ? nullptr : otherwise_.MakeDirList(page, address);
+  }
+  SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) override {
+    return failing ? nullptr : otherwise_.MakeSearchResults(page, query, key);
+  }
+  UploadListPane* MakeUploadList(wxWindow* page) override {
+    return failing ? nullptr : otherwise_.MakeUploadList(page);
+  }
+  bool failing = false;
+
+ private:
+  FilePages& otherwise_;
 };
 
 class RightViewTest : public ::testing::Test {
@@ -84,14 +98,20 @@ class RightViewTest : public ::testing::Test {
                              "<a href=\"vorn://12345/music\">peer</a>"
                              "<a href=\"/other.html\">other</a>")},
         {"/other.html", Page("Other", "other")},
-        {"/Web.html", Page("Web", "web")},
+        {"/Web.html", Page("Web &amp; News", "web")},
+        {"/untitled.html", "<html><body>no title</body></html>"},
     };
     server_ = std::make_unique<PageServer>(pages_);
-    services_ = std::make_unique<AppServices>(*wxTheApp, std::string(VORN_PROGRAM_DIR) + "/", DesktopSize{1280, 1024},
-                                              clock_, failure_);
+    services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
+                                              DesktopSize{1280, 1024}, clock_, failure_);
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
-    context_.emplace(services_->MakeViewContext(host_));
+    placeholderPages_ = std::make_unique<FilePagesPlaceholder>(services_->Skin(), services_->Search());
+    filePages_ = std::make_unique<SometimesFailingPages>(*placeholderPages_);
+    ProgramWindows::Overrides overrides;
+    overrides.filePages = filePages_.get();
+    windows_ = std::make_unique<ProgramWindows>(*services_, overrides);
+    context_.emplace(services_->MakeViewContext(host_, host_, dialogs_, windows_->Makers()));
     context_->launch = [this](const std::vector<std::string>& argv) {
       launched_.push_back(argv);
       return true;
@@ -99,7 +119,6 @@ class RightViewTest : public ::testing::Test {
     frame_ = new wxFrame(nullptr, wxID_ANY, "right view", wxPoint(20, 20), wxSize(900, 600));
     host_.window = frame_;
     view_ = new CRightView(frame_, *context_);
-    host_.right = view_;
     view_->SetMessageBoxHook(
         [this](const std::string& caption, const std::string& text) { boxes_.push_back(caption + "|" + text); });
     frame_->Show();
@@ -109,6 +128,7 @@ class RightViewTest : public ::testing::Test {
   void TearDown() override {
     if (frame_) frame_->Destroy();
     driver_.Settle();
+    windows_.reset();
     services_.reset();
   }
 
@@ -146,12 +166,17 @@ class RightViewTest : public ::testing::Test {
   }
 
   UiDriver driver_;
+  testsupport::TempDir home_;
   skintest::NoFailure failure_;
   platform::Clock clock_;
   std::map<std::string, std::string> pages_;
   std::unique_ptr<PageServer> server_;
   std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
+  std::unique_ptr<FilePagesPlaceholder> placeholderPages_;
+  std::unique_ptr<SometimesFailingPages> filePages_;
   FakeFrameHost host_;
+  viewtest::NoDialogs dialogs_;
   std::optional<ViewContext> context_;
   std::vector<std::vector<std::string>> launched_;
   std::vector<std::string> boxes_;
@@ -171,9 +196,9 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
   view_->OpenWebPage(web);
   EXPECT_FALSE(host_.downloadShown);
   ASSERT_EQ(Tabs().GetPageCount(), 3);
-  // The web page's tab takes the page's address in lower case once it is loaded.
-  ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(2) == server_->Url("/web.html"); }, 20000));
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"vorn://12345", "movies", server_->Url("/web.html")}));
+  // The web page's tab takes the page's title once it is loaded.
+  ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(2) == "Web & News"; }, 20000));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"vorn://12345", "movies", "Web & News"}));
   // The tooltip over a tab names its page and how to close it.
   const TabRow& row = Tabs().GetTabCtrl()->Row();
   const PixelRect second = row.ItemRect(1);
@@ -238,8 +263,7 @@ TEST_F(RightViewTest, TabTitlesAreDrawnAsPlainText) {
 }
 
 TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
-  FailingPages failing;
-  view_->SetFilePages(failing);
+  filePages_->failing = true;
   view_->OpenAddress("12345");
   view_->StartSearch("movies");
   Tabs().ShowServiceStatus();
@@ -356,6 +380,20 @@ TEST_F(RightViewTest, AnUnreachableAddressFallsBackToTheLocalPageOnce) {
   driver_.Settle();
   EXPECT_NE(browser->GetLocationURL(), local);
   EXPECT_EQ(browser->GetFallbackCount(), 1);
+}
+
+// A web tab is named by its page's title, by the page's address when it has none, and by the
+// address it could not reach while the local fallback page stands in; never by a local path.
+TEST_F(RightViewTest, AWebTabIsNamedByItsTitleOrAddressNeverByTheFallbacksPath) {
+  view_->OpenWebPage(server_->Url("/untitled.html"));
+  ASSERT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(0) == server_->Url("/untitled.html"); }, 20000))
+      << Tabs().GetPageTitle(0);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::FreePort(SOCK_STREAM)) + "/news.html";
+  view_->OpenWebPage(closed);
+  CHtmlCtrl* browser = Tabs().GetPage(1)->GetBrowser();
+  const std::string local = FileAddress(std::string(VORN_PROGRAM_DIR) + "/" + kLocalHomePage);
+  ASSERT_TRUE(Loaded(browser, local));
+  EXPECT_TRUE(driver_.RunUntil([&] { return Tabs().GetPageTitle(1) == closed; }, 20000)) << Tabs().GetPageTitle(1);
 }
 
 TEST_F(RightViewTest, APressAtTheRightEdgeResizesTheMainWindow) {

@@ -13,10 +13,12 @@ ViewServices::ViewServices()
       skin(SkinContext::ForSkin(colors, failure, std::string(VORN_PROGRAM_DIR) + "/", "sea")),
       boxes(calls),
       bridge(home.path() + "/", boxes),
-      search(home.path() + "/", remote, boxes),
+      search(home.path() + "/", home.path() + "/", remote, boxes),
       delivery(*wxTheApp),
-      dialogs(calls) {
+      dialogs(calls),
+      filePages(skin, search) {
   app.programDir = home.path() + "/";
+  app.installDir = std::string(VORN_PROGRAM_DIR) + "/";
   app.skinType = "sea";
   app.userId = 1000;
   app.config.uid = 1000;
@@ -44,9 +46,11 @@ ViewHost::ViewHost(ViewServices& s)
                  return true;
                },
                s.brocast,
-               &s.dialogs,
-               &s.dialogs,
-               nullptr} {
+               *this,
+               s.dialogs,
+               s.dialogs,
+               s.leftPages,
+               s.filePages} {
   top_ = new CVornView(this, context_);
   left_ = new CLeftView(this, context_);
   right_ = new RecordingRightView(this, context_, calls_);

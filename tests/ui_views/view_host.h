@@ -23,8 +23,11 @@
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/dialog_opener.h"
+#include "ui/views/file_pages_placeholder.h"
+#include "ui/views/left_page_placeholder.h"
 #include "ui/views/left_view.h"
 #include "ui/views/page_dialogs.h"
+#include "ui/views/pane_links.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_context.h"
 #include "ui/views/vorn_view.h"
@@ -80,6 +83,9 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
     maxSize = 2000;
     return true;
   }
+  void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
+    calls_.Add("download properties " + request.md5);
+  }
 
  private:
   bool Add(const std::string& call) {
@@ -127,20 +133,43 @@ struct ViewServices {
   SilentSound sound;
   platform::Clock clock;
   RecordingDialogs dialogs;
+  LeftPagePlaceholders leftPages;
+  FilePagesPlaceholder filePages;
   std::vector<std::vector<std::string>> launched;  // what the launcher was asked to start
 };
 
 // The main window's stand-in: the top pane, the left view beside the right view and the bottom
-// bar, laid out like the main window's splitters.
-class ViewHost : public wxFrame, public MainFrameHost {
+// bar, laid out like the main window's splitters; the panes reach one another through it.
+class ViewHost : public wxFrame, public MainFrameHost, public PaneLinks {
  public:
   explicit ViewHost(ViewServices& services);
 
-  CVornView* GetVornView() override { return top_; }
-  CLeftView* GetLeftView() override { return left_; }
-  CRightView* GetRightView() override { return right_; }
-  DownloadPane* GetDownloadView() override { return nullptr; }
-  CBottomView* GetBottomView() override { return bottom_; }
+  CVornView* GetVornView() { return top_; }
+  CLeftView* GetLeftView() { return left_; }
+  CRightView* GetRightView() { return right_; }
+  CBottomView* GetBottomView() { return bottom_; }
+
+  // PaneLinks
+  void SetAddressText(const std::string& text) override { top_->SetAddressText(text); }
+  void ShowLeftPage(int page) override { left_->ShowPage(page); }
+  void ShowHistoryBranch(int kind) override { left_->ShowHistoryBranch(kind); }
+  void ClearHistory(int kind) override { left_->ClearHistory(kind); }
+  void AddFriendGroup() override {
+    left_->ShowPage(CLeftView::kFriends);
+    left_->GetFriendsPage()->OnAddGroupCommand();
+  }
+  void OpenAddress(const std::string& address) override { right_->OpenAddress(address); }
+  void GoToAddress(const std::string& address) override { right_->GoToAddress(address); }
+  void OpenWebPage(const std::string& address) override { right_->OpenWebPage(address); }
+  void ShowTextPage(const std::string& title, const std::string& body) override { right_->ShowTextPage(title, body); }
+  void ShowSearchPage(SearchQuery query) override { right_->ShowSearchPage(query); }
+  void ShowServiceStatus() override { right_->ShowServiceStatus(); }
+  void GoBack() override { right_->GoBack(); }
+  void GoForward() override { right_->GoForward(); }
+  void RefreshPage() override { right_->RefreshPage(); }
+  DownloadPane* Downloads() override { return nullptr; }
+
+  // MainFrameHost
   wxTopLevelWindow* GetFrameWindow() override { return this; }
   void ShowLeftPane(bool show) override { calls_.Add(show ? "left pane shown" : "left pane hidden"); }
   bool IsLeftPaneShown() const override { return true; }

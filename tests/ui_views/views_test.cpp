@@ -17,6 +17,7 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/link_static.h"
 #include "ui/skin/skin_popup_menu.h"
+#include "ui/core/top_pane_search.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/menu_bar_dlg.h"
@@ -68,6 +69,28 @@ class TopPaneWindowTest : public ViewWindowTest {
     return count;
   }
 };
+
+// The keyword and address boxes show their hints while empty; a hint is no part of what a box
+// holds: typing into a fresh box gives just the typed text, and a resize keeps it.
+TEST_F(TopPaneWindowTest, TheHintsAreNoPartOfTheBoxesText) {
+  struct Case {
+    CVornComboBox* box;
+    std::string hint;
+  };
+  for (const Case& c :
+       {Case{Top()->GetKeywordBox(), KeywordHintText()}, Case{Top()->GetAddressBox(), AddressHintText()}}) {
+    EXPECT_EQ(Text(c.box->GetHint()), c.hint);
+    EXPECT_TRUE(c.box->GetValue().empty());
+    ClickAt(c.box->GetTextCtrl());
+    ASSERT_TRUE(driver_.RunUntil([&c] { return c.box->GetTextCtrl()->HasFocus(); }));
+    driver_.Input().Text("abc");
+    ASSERT_TRUE(driver_.RunUntil([&c] { return c.box->GetValue() == "abc"; })) << Text(c.box->GetValue());
+  }
+  Top()->SetSize(Top()->GetSize() + wxSize(-40, 0));
+  driver_.Settle();
+  EXPECT_EQ(Top()->GetKeywordBox()->GetValue(), "abc");
+  EXPECT_EQ(Top()->GetAddressBox()->GetValue(), "abc");
+}
 
 TEST_F(TopPaneWindowTest, ASearchTypedInThePaneReachesTheResultsPage) {
   services_->app.settings.options.forbidPopupWnd = 1;
@@ -261,8 +284,8 @@ TEST_F(BottomBarWindowTest, TheStartMenuOpensUpwardAndRunsItsCommands) {
 
 TEST_F(BottomBarWindowTest, OnlineCountAndIntroductionLine) {
   EXPECT_EQ(Bottom()->GetOnlineText(), OnlineUnknownText());
-  Bottom()->SetOnlineText(OnlineCountText(42));
-  EXPECT_EQ(Bottom()->GetOnlineText(), OnlineCountText(42));
+  Bottom()->SetOnlineText(OnlineCountText("42"));
+  EXPECT_EQ(Bottom()->GetOnlineText(), OnlineCountText("42"));
   Bottom()->SetIntroduce("$" + GBK("今日推荐") + "$#http://vorn.test/today.html#");
   EXPECT_EQ(Bottom()->GetIntroduceLink()->GetText(), GBK("今日推荐"));
   EXPECT_EQ(Bottom()->GetIntroduceLink()->GetUrl(), "http://vorn.test/today.html");

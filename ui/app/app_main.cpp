@@ -1,5 +1,5 @@
 // The desktop program Vorn. A start while another Vorn of the same user and program folder runs
-// hands its link to that one and ends without a window.
+// hands its link to that one (brings its window back) and ends without a window.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,12 +8,14 @@
 
 #include "platform/program_dir.h"
 #include "platform/text_encoding.h"
+#include "ui/app/desktop_session.h"
 #include "ui/app/single_instance.h"
 #include "ui/app/vorn_app.h"
 
 int main(int argc, char** argv) {
   // Border-less windows are placed and sized by the program, which GTK allows on X11 only.
   ::setenv("GDK_BACKEND", "x11", 0);
+  KeepSessionHelpersFromStarting();
   std::string link;
   if (!platform::Utf8ToGbk(SingleInstance::StartLink(argc, argv), link)) link.clear();
   SingleInstance instance(platform::ProgramDirNative());

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/program_dir.h"
+#include "platform/file_system.h"
 #include "ui/core/program_service_launcher.h"
 #include "ui/core/service_program.h"
 #include "ui/skin/canberra_sound_player.h"
@@ -11,17 +11,24 @@
 
 namespace {
 
-// The service program: the one beside this program, or the one $VORN_SERVICE_PROGRAM names
+// The service program: the one of the install folder, or the one $VORN_SERVICE_PROGRAM names
 // (the desktop program's tests start a stand-in).
 std::string ServiceProgram() {
   const char* named = std::getenv("VORN_SERVICE_PROGRAM");
   return named && *named ? std::string(named) : ServiceExecutablePath();
 }
 
-// The state is read before the skin is made from it.
-VornAppState& Loaded(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors) {
-  LoadAppState(state, programDir, desktop, colors);
-  return state;
+// The state is read first, then the skin is made of what it read (folder and name alike).
+SkinContext LoadedSkin(VornAppState& state, const std::string& programDir, const std::string& installDir,
+                       DesktopSize desktop, SkinColors& colors, PictureFailure& failure) {
+  LoadAppState(state, programDir, installDir, desktop, colors);
+  return SkinContext(colors, failure, installDir, state.settings.window.skinDir, state.skinType);
+}
+
+// The program folder as the file system names it; "" when it cannot be written there.
+std::string NativeFolder(const std::string& gbk) {
+  std::string native;
+  return platform::NativePath(gbk, native) ? native : std::string();
 }
 
 }  // namespace
@@ -36,35 +43,54 @@ void AppServices::SkinBoxDisplay::ShowPlainBox(const std::string& caption, const
   ShowSkinMessageBox(services_.skin_, services_.remote_, caption, text, 0);
 }
 
-AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, DesktopSize desktop, platform::Clock& clock,
-                         PictureFailure& failure, Overrides overrides)
+AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, const std::string& installDir,
+                         DesktopSize desktop, platform::Clock& clock, PictureFailure& failure, Overrides overrides)
     : desktop_(desktop),
       clock_(clock),
       failure_(failure),
-      colors_(programDir),
-      skin_(colors_, failure, programDir, Loaded(state_, programDir, desktop, colors_).settings.window.skinDir,
-            state_.skinType),
+      colors_(installDir),
+      skin_(LoadedSkin(state_, programDir, installDir, desktop, colors_, failure)),
       remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
       ui_(loop),
       display_(*this),
       boxes_(ui_, display_),
-      bridge_(programDir, boxes_),
-      search_(programDir, remote_, boxes_),
+      bridge_(installDir, boxes_),
+      search_(installDir, programDir, remote_, boxes_),
       sound_(overrides.sound ? std::move(overrides.sound) : std::make_unique<CanberraSoundPlayer>()),
       service_(overrides.service
                    ? std::move(overrides.service)
-                   : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), platform::ProgramDirNative())),
+                   : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), NativeFolder(programDir))),
       launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)) {}
 
 AppServices::~AppServices() { delivery_.Shutdown(); }
 
 void AppServices::SwitchSkin(const std::string& skinType) {
   SetAppSkin(state_, skinType, colors_);
-  skin_ = SkinContext::ForSkin(colors_, failure_, state_.programDir, skinType);
+  skin_ = SkinContext::ForSkin(colors_, failure_, state_.installDir, skinType);
 }
 
-ViewContext AppServices::MakeViewContext(MainFrameHost& frame) {
-  return ViewContext{state_,  skin_,     colors_,   remote_, bridge_, boxes_, search_, kavel_,
-                     ipvane_, messages_, delivery_, *sound_, clock_,  frame,  launch_, brocast_};
+ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes, DialogOpener& dialogs,
+                                         const WindowMakers& makers) {
+  return ViewContext{state_,
+                     skin_,
+                     colors_,
+                     remote_,
+                     bridge_,
+                     boxes_,
+                     search_,
+                     kavel_,
+                     ipvane_,
+                     messages_,
+                     delivery_,
+                     *sound_,
+                     clock_,
+                     frame,
+                     launch_,
+                     brocast_,
+                     panes,
+                     dialogs,
+                     makers.pageDialogs,
+                     makers.leftPages,
+                     makers.filePages};
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What the application owns for its windows, built once on the UI thread before the main
 // window and dropped after the last event loop: the process-wide state read from the program
-// folder, the skin (colours, the current skin folder, what a missing picture does), the remote
-// settings, the delivery of registered messages to windows, the message boxes, the bindings of
-// the bridge, search, history and IP location libraries, the sound player and the clock.
-// MakeViewContext hands all of it, with the main window, to the views.
+// folder (the user's data), the skin from the install folder (the program's own files: colours,
+// the current skin folder, what a missing picture does), the remote settings, the delivery of
+// registered messages to windows, the message boxes, the bindings of the bridge, search, history
+// and IP location libraries, the sound player and the clock. MakeViewContext hands all of it,
+// with the main window, its panes and the openers and makers of the windows (ProgramWindows holds
+// them), to the views.
 
 #include <memory>
 #include <string>
@@ -22,26 +24,27 @@
 #include "ui/link/message_box_sink.h"
 #include "ui/link/search_client.h"
 #include "ui/link/ui_message_table.h"
-#include "ui/skin/notify_popup_wnd.h"
 #include "ui/skin/picture_failure.h"
 #include "ui/skin/skin_context.h"
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/view_context.h"
+#include "ui/views/window_makers.h"
 
 class AppServices {
  public:
   // What tests put in place of the program's own.
   struct Overrides {
     std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
-    std::unique_ptr<ServiceLauncher> service;  // null: the service program beside this program
+    std::unique_ptr<ServiceLauncher> service;  // null: the service program of the install folder
     platform::ProgramLauncher launch;          // empty: started detached
   };
 
-  // loop: the application (its event loop runs the UI thread); programDir: GBK, ending with a
-  // separator; desktop: the size the default window placement is computed from; failure: what a
-  // missing skin picture does.
-  AppServices(wxEvtHandler& loop, const std::string& programDir, DesktopSize desktop, platform::Clock& clock,
-              PictureFailure& failure, Overrides overrides = {});
+  // loop: the application (its event loop runs the UI thread); programDir: the user's data,
+  // installDir: the libraries, skins, sounds and shipped pages (both GBK, ending with a
+  // separator); desktop: the size the default window placement is computed from; failure: what
+  // a missing skin picture does.
+  AppServices(wxEvtHandler& loop, const std::string& programDir, const std::string& installDir, DesktopSize desktop,
+              platform::Clock& clock, PictureFailure& failure, Overrides overrides = {});
   ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
@@ -64,16 +67,12 @@ class AppServices {
   platform::Clock& Clock() { return clock_; }
   PictureFailure& Failure() { return failure_; }
   DesktopSize Desktop() const { return desktop_; }
-  // What builds the program's browser panel for web-page pop-ups; empty until the program has
-  // one.
-  const PagePanelMaker& PagePanel() const { return pagePanel_; }
-  void SetPagePanel(PagePanelMaker maker) { pagePanel_ = std::move(maker); }
-
   // The current skin becomes the named one: the state's skin path, type and colours, and the
   // skin the windows read.
   void SwitchSkin(const std::string& skinType);
 
-  ViewContext MakeViewContext(MainFrameHost& frame);
+  ViewContext MakeViewContext(MainFrameHost& frame, PaneLinks& panes, DialogOpener& dialogs,
+                              const WindowMakers& makers);
 
  private:
   // The UI thread of the wx event loop.
@@ -117,5 +116,4 @@ class AppServices {
   std::unique_ptr<SoundPlayer> sound_;
   std::unique_ptr<ServiceLauncher> service_;
   platform::ProgramLauncher launch_;
-  PagePanelMaker pagePanel_;
 };

@@ -6,7 +6,8 @@
 #include "ui/core/custom_url.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/download_pane.h"
-#include "ui/views/right_view.h"
+#include "ui/views/page_dialogs.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -21,21 +22,27 @@ std::string AskSavePath(wxWindow* parent, const std::string& folder) {
 
 }  // namespace
 
-void OpenCustomUrlIn(MainFrameHost& frame, VornAppState& state, const std::string& link) {
+void OpenCustomUrlIn(ViewContext& context, const std::string& link) {
   const CustomUrlAction action = ParseCustomUrl(link);
-  DownloadPane* downloads = frame.GetDownloadView();
+  VornAppState& state = context.app;
+  DownloadPane* downloads = context.panes.Downloads();
   switch (action.kind) {
     case CustomUrlKind::PeerAddress:
       LogDebug("Vorn: peer link %s\n", action.address.c_str());
-      if (CRightView* right = frame.GetRightView()) right->OpenAddress(action.address);
-      frame.ShowDownloadPane(true);
+      context.panes.OpenAddress(action.address);
+      context.frame.ShowDownloadPane(true);
       break;
-    case CustomUrlKind::Md5Download:
-      state.browseContext = 0;
+    case CustomUrlKind::Md5Download: {
       LogDebug("Vorn: file link %s %s\n", action.md5.c_str(), action.fileName.c_str());
+      state.browseContext = 0;
+      DownloadPropertiesRequest request;
+      request.fileName = action.fileName;
+      request.md5 = action.md5;
+      context.pageDialogs.ShowDownloadProperties(request);
       break;
+    }
     case CustomUrlKind::Md5SaveDialog:
-      if (const std::string path = AskSavePath(frame.GetFrameWindow(), state.settings.options.savePath);
+      if (const std::string path = AskSavePath(context.frame.GetFrameWindow(), state.settings.options.savePath);
           !path.empty() && downloads) {
         downloads->DownloadByMd5(action.md5, path);
         state.settings.options.savePath = path;

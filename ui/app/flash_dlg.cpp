@@ -15,10 +15,12 @@ constexpr char kPicture[] = "pic\\startPicture.bmp";
 }  // namespace
 
 CFlashDlg::CFlashDlg(const SkinContext& skin, platform::Clock& clock, int desktopWidth, int desktopHeight)
-    : clock_(clock), place_(StartPictureRect(desktopWidth, desktopHeight)) {
+    : clock_(clock) {
+  skin.Load(picture_, kPicture);
+  const wxSize own = picture_.GetSize();
+  place_ = StartPictureRect(desktopWidth, desktopHeight, {own.x, own.y});
   const wxSize size(place_.Width(), place_.Height());
   Create(nullptr, wxID_ANY, wxEmptyString, wxPoint(place_.left, place_.top), size, wxBORDER_NONE | wxSTAY_ON_TOP);
-  skin.Load(picture_, kPicture);
   // The picture is drawn by a child that takes the keyboard: a window without a focused child
   // gets no key presses on GTK.
   canvas_ = new wxWindow(this, wxID_ANY, wxPoint(0, 0), size, wxBORDER_NONE | wxWANTS_CHARS);
@@ -81,12 +83,17 @@ int CFlashDlg::FilterEvent(wxEvent& event) {
   return Event_Processed;
 }
 
-// The picture scaled smoothly to the window once, drawn whole at every paint.
+// The picture at its own size; on a small desktop shrunk smoothly once (the window has its
+// shape), drawn whole at every paint.
 void CFlashDlg::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(canvas_);
   const wxSize size = canvas_->GetClientSize();
   const wxBitmap& picture = picture_.GetBitmap();
   if (!picture.IsOk() || size.x <= 0 || size.y <= 0) return;
+  if (picture.GetSize() == size) {
+    dc.DrawBitmap(picture, 0, 0, false);
+    return;
+  }
   if (!scaled_.IsOk() || scaled_.GetSize() != size) {
     scaled_ = wxBitmap(picture.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
   }

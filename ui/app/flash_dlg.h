@@ -1,9 +1,9 @@
 #pragma once
 // CFlashDlg: the start picture, in place of the start movie: the skin's still picture
-// "pic\startPicture.bmp" stretched over a border-less window centred on the desktop at 40 % of
-// its size. It runs modally while the program starts and ends on the first key or mouse-button
-// press anywhere in the program (the press goes no further) or once more than 3 seconds of the
-// platform clock passed.
+// "pic\startPicture.bmp" in a border-less window of its own size centred on the desktop (on a
+// desktop too small for it, shrunk with its shape kept to 40 % of the desktop). It runs modally while the program
+// starts and ends on the first key or mouse-button press anywhere in the program (the press goes no further) or once
+// more than 3 seconds of the platform clock passed.
 
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
@@ -35,10 +35,10 @@ class CFlashDlg : public wxDialog, public wxEventFilter {
   void End();
 
   platform::Clock& clock_;
-  const PixelRect place_;
+  PixelRect place_;
   CSkinBitmap picture_;
   wxWindow* canvas_ = nullptr;
-  wxBitmap scaled_;  // the picture at the window's size
+  wxBitmap scaled_;  // the picture shrunk to the window
   wxTimer timer_;
   int64_t opened_ = 0;
   bool showing_ = false;

@@ -17,6 +17,8 @@
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/download_pane.h"
+#include "ui/views/left_view.h"
+#include "ui/views/page_dialogs.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
@@ -39,9 +41,13 @@ FrameMessageLink::FrameMessageLink(CMainFrame& frame, AppServices& services, Fra
   frameState_.loggingIn = frame.IsTrayBlinking(TrayAnimator::kLoggingIn);
 }
 
-FrameMessageLink::~FrameMessageLink() {
-  if (popup_) popup_->Close(true);
+void ClosePopupWithMainWindow(CNotifyPopupWnd* popup) {
+  if (!popup) return;
+  if (wxWindow* page = popup->PagePanel()) page->Destroy();
+  popup->Close(true);
 }
+
+FrameMessageLink::~FrameMessageLink() { ClosePopupWithMainWindow(popup_.get()); }
 
 void FrameMessageLink::Register(const RegisterFrameHandler& add) {
   RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, add);
@@ -53,8 +59,9 @@ bool FrameMessageLink::OnTimer(int id) {
       state_.OnRestartGuardTimer();
       return true;
     case kNeighbourTimer:
-      // Once: the my-network tree's own request for the neighbour sites.
+      // Once: the my-network tree's neighbour branch open, and its own request for the sites.
       timers_.Kill(kNeighbourTimer);
+      if (FriendsPage* friends = Friends()) friends->ExpandNeighbors();
       services_.Bridge().BridgeNeighbor(0);
       return true;
     default:
@@ -116,7 +123,7 @@ void FrameMessageLink::StartBroadcast() {
   VornAppState& app = services_.State();
   const BrocastUser user{frame_.GetMessageHandle(), app.selfStatus.uid, app.selfStatus.nickname, app.localIp,
                          app.selfStatus.level};
-  StartVornBrocast(services_.Brocast(), app.programDir, user, services_.Boxes());
+  StartVornBrocast(services_.Brocast(), app.installDir, user, services_.Boxes());
   app.broadcastStarted = true;
 }
 
@@ -182,41 +189,80 @@ void FrameMessageLink::CloseForUpdate() { frame_.CloseForUpdate(); }
 bool FrameMessageLink::HasLeftView() const { return frame_.GetLeftView() != nullptr; }
 bool FrameMessageLink::HasBottomView() const { return frame_.GetBottomView() != nullptr; }
 
+// Shown once the handler has returned: the library thread that sent the message goes on reading
+// (a later close request for an update among what it reads) while the box is open. A program
+// that is closing by then shows it no more.
 void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+  frame_.CallAfter([this, caption, text] {
+    if (!services_.State().closing.IsSet()) ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+  });
 }
 
 void FrameMessageLink::StartTrayBlink(int kind) { frame_.StartTrayBlink(kind); }
 
-// The log-in dialog of the people pages is not there yet; the box before it said what went wrong.
-void FrameMessageLink::ShowLoginDialog() {}
+// The log-in dialog of the people pages, after the box that said what went wrong.
+void FrameMessageLink::ShowLoginDialog() { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); }
 
-void FrameMessageLink::ReloadFriends(uint32_t) {}
+void FrameMessageLink::ReloadFriends(uint32_t) {
+  if (CLeftView* left = frame_.GetLeftView()) left->ReloadFriends();
+}
 
-// No chat window is open until the people pages have them.
-bool FrameMessageLink::DeliverToChatWindow(uint32_t, const std::string&) { return false; }
+bool FrameMessageLink::DeliverToChatWindow(uint32_t uid, const std::string& text) {
+  FriendsPage* friends = Friends();
+  return friends && friends->DeliverChatMessage(uid, text);
+}
 
-// Kept for the my-network page; the tray blinks for a message (1) or a friend notice (2).
+// Kept by the my-network page until the user opens it (0 a chat, 1 a friend notice); the page
+// makes the tray blink meanwhile.
 void FrameMessageLink::QueuePendingMessage(const std::string& text, int kind) {
-  pending_.emplace_back(kind, text);
-  LogDebug("Vorn: message of kind %d waits (%zu waiting)\n", kind, pending_.size());
-  frame_.StartTrayBlink(kind == 0 ? TrayAnimator::kNewMessage : TrayAnimator::kAddedAsFriend);
+  if (CLeftView* left = frame_.GetLeftView()) left->QueuePendingMessage(text, kind);
 }
 
 void FrameMessageLink::SetOnlineText(const std::string& text) {
   LogDebug("Vorn: %s\n", text.c_str());
   if (CBottomView* bottom = frame_.GetBottomView()) bottom->SetOnlineText(text);
 }
-platform::HWND FrameMessageLink::FriendsPageWindow() const { return 0; }
-// The my-network tree that shows the lists comes with the people pages; the users are only told.
-void FrameMessageLink::ShowUserList(UserListKind kind, const std::vector<UserInfoItem>& users) {
-  std::string ids;
-  for (const UserInfoItem& user : users) ids += " " + std::to_string(user.uid);
-  LogDebug("Vorn: user list %d:%s\n", static_cast<int>(kind), ids.c_str());
+
+platform::HWND FrameMessageLink::FriendsPageWindow() const {
+  const FriendsPage* friends = Friends();
+  return friends ? friends->GetRequestHandle() : 0;
 }
-void FrameMessageLink::AddRequestedUserInfo(const std::vector<UserInfoItem>&) {}
-void FrameMessageLink::ShowFriend(const FriendInfo&) {}
-void FrameMessageLink::ShowDescription(const DescribeInfo&) {}
+
+void FrameMessageLink::ShowUserList(UserListKind kind, const std::vector<UserInfoItem>& users) {
+  FriendsPage* friends = Friends();
+  if (!friends) return;
+  switch (kind) {
+    case UserListKind::Neighbours:
+      friends->OnFindNeighbor(users);
+      break;
+    case UserListKind::IndependentSites:
+      friends->OnFindPublicIPUser(users);
+      break;
+    case UserListKind::GoodSites:
+      friends->OnFindGoodSite(users);
+      break;
+    case UserListKind::ManagerSites:
+      friends->OnFindManagerSite(users);
+      break;
+  }
+}
+
+void FrameMessageLink::AddRequestedUserInfo(const std::vector<UserInfoItem>& users) {
+  if (FriendsPage* friends = Friends()) friends->OnRequestUserInfo(users);
+}
+
+void FrameMessageLink::ShowFriend(const FriendInfo& info) {
+  if (FriendsPage* friends = Friends()) friends->OnAckFriend(info);
+}
+
+void FrameMessageLink::ShowDescription(const DescribeInfo& info) {
+  if (FriendsPage* friends = Friends()) friends->OnAckDescribe(info);
+}
+
+FriendsPage* FrameMessageLink::Friends() const {
+  CLeftView* left = frame_.GetLeftView();
+  return left ? left->GetFriendsPage() : nullptr;
+}
 
 // ---- BroadcastWindows ----
 
@@ -237,9 +283,9 @@ void FrameMessageLink::SetIntroduce(const std::string& text) {
 }
 
 NotifyPopupEnv FrameMessageLink::PopupEnv() const {
-  return NotifyPopupEnv{services_.Skin(),      services_.State().settings.options,
-                        &services_.Sound(),    [this] { return services_.Clock().NowMs(); },
-                        services_.PagePanel(), frame_.Context().launch};
+  return NotifyPopupEnv{services_.Skin(),   services_.State().settings.options,
+                        &services_.Sound(), [this] { return services_.Clock().NowMs(); },
+                        frame_.PagePanel(), frame_.Context().launch};
 }
 
 // The frame keeps one broadcast pop-up: while it is up, a further broadcast is only logged.

@@ -3,13 +3,13 @@
 // state, the account and people messages and the server broadcasts, and carries out what they
 // decide on the frame, its views, tray and timers, the service program, the libraries and the
 // message boxes: the top view's status line, the bottom bar's online count and introduction line,
-// the right view's service-status page and the posted online report. Parts of the views that are
-// not built yet (the my-network tree and chats, the top view's advertisement) are passed over;
-// a waiting chat message or friend notice still makes the tray blink.
+// the right view's service-status page and the posted online report. The people side is reached
+// through the left view's friends page (FriendsPage), the download side through the download pane
+// (DownloadPane) and the log-in dialog through the page dialogs: today's placeholders until the
+// files and people pages replace them. The top view has no advertisement browser yet, so an
+// advertisement broadcast only rewrites the remote settings.
 
-#include <deque>
 #include <string>
-#include <utility>
 
 #include <wx/weakref.h>
 
@@ -22,6 +22,12 @@
 
 class AppServices;
 class CMainFrame;
+class FriendsPage;
+
+// Closes a pop-up of the main window that is still up as the window goes: its page panel (the
+// program's browser, which holds the window's context) at once, the pop-up itself at the next
+// idle time, its timer stopped now. Nothing happens for a pop-up already gone.
+void ClosePopupWithMainWindow(CNotifyPopupWnd* popup);
 
 class FrameMessageLink : public StatusWindows, public PeopleWindows, public BroadcastWindows {
  public:
@@ -39,8 +45,6 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   // Starts the worker that fetches the advertisement pages (once, when the frame is made).
   void StartAdvertPages();
   bool UpdatePending() const { return frameState_.updatePending; }
-  // The chat messages and friend notices that wait for the my-network page (kind, text).
-  const std::deque<std::pair<int, std::string>>& PendingMessages() const { return pending_; }
   CNotifyPopupWnd* BroadcastPopup() const { return popup_.get(); }
 
   // StatusWindows
@@ -99,6 +103,8 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
 
  private:
   NotifyPopupEnv PopupEnv() const;
+  // The left view's friends page; null while there is none.
+  FriendsPage* Friends() const;
   bool ShowPopup(CNotifyPopupWnd* popup, const std::string& title);
 
   CMainFrame& frame_;
@@ -108,6 +114,5 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   ServiceStateHandlers state_;
   AccountMessageHandlers account_;
   ServerBroadcastHandler broadcast_;
-  std::deque<std::pair<int, std::string>> pending_;
   wxWeakRef<CNotifyPopupWnd> popup_;
 };

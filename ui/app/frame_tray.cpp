@@ -1,5 +1,6 @@
 #include "ui/app/frame_tray.h"
 
+#include <string_view>
 #include <utility>
 
 #include "common/gbk_text.h"
@@ -26,9 +27,10 @@ const TrayMenuItem kTrayMenu[] = {
     {kCmdExit, "退出", ""},
 };
 
-std::string IconFolder(const std::string& programDir) {
+// The icons lie in "res" of the install folder.
+std::string IconFolder(const std::string& installDir) {
   std::string native;
-  platform::NativePath(platform::JoinPath(programDir, "res"), native);
+  platform::NativePath(platform::JoinPath(installDir, "res"), native);
   return native;
 }
 
@@ -45,7 +47,7 @@ FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers
         actions.doubleClick = [this] { DoubleClick(); };
         actions.contextMenu = [this] { OpenMenu(); };
         actions.command = [this](int id) { command_(id); };
-        return TrayIconHost::Create(IconFolder(services.State().programDir), std::move(menu), std::move(actions));
+        return TrayIconHost::Create(IconFolder(services.State().installDir), std::move(menu), std::move(actions));
       }()),
       sink_(sink ? sink : host_.get()),
       animator_(*sink_, timers, services.Clock()),
@@ -56,17 +58,24 @@ FrameTray::~FrameTray() = default;
 
 const char* FrameTray::Kind() const { return host_ ? host_->Kind() : "sink"; }
 
+bool FrameTray::CanBringBack() const { return std::string_view(Kind()) != "none"; }
+
 void FrameTray::DoubleClick() {
   animator_.SetTrayOnline(services_.State().loggedIn);
   restore_();
 }
 
-void FrameTray::OpenMenu() {
-  auto menu = std::make_shared<PopupMenuModel>();
+PopupMenuModel TrayMenu() {
+  PopupMenuModel menu;
   for (const TrayMenuItem& item : kTrayMenu) {
-    if (item.id == kCmdAbout) menu->AddSeparator();
-    menu->AddCommand(item.id, InternGbkLiteral(item.text), item.picture);
+    if (item.id == kCmdAbout) menu.AddSeparator();
+    menu.AddCommand(item.id, InternGbkLiteral(item.text), item.picture);
   }
+  return menu;
+}
+
+void FrameTray::OpenMenu() {
+  auto menu = std::make_shared<PopupMenuModel>(TrayMenu());
   const SkinContext& skin = services_.Skin();
   SkinPopupMenu::Open(&owner_, skin, menu, wxGetMousePosition(), MenuColorsOf(skin), [this](int chosen) {
     if (chosen != 0) command_(chosen);

@@ -9,10 +9,14 @@
 #include <wx/window.h>
 
 #include "ui/core/frame_timers.h"
+#include "ui/core/popup_menu_model.h"
 #include "ui/core/tray_animation.h"
 
 class AppServices;
 class TrayIconHost;
+
+// The tray menu: "显示主窗口", "隐藏主窗口", "恢复缺省大小", a separator, "关于Vorn" and "退出".
+PopupMenuModel TrayMenu();
 
 class FrameTray {
  public:
@@ -28,6 +32,8 @@ class FrameTray {
   TrayAnimator& Animator() { return animator_; }
   // "status-notifier", "toolkit", "none", or "sink" for one handed in.
   const char* Kind() const;
+  // The user can bring a hidden main window back through the tray icon (there is a tray).
+  bool CanBringBack() const;
 
   // The user's double click: the online or logging-in icon as the log-in stands, and the main
   // window back in front.

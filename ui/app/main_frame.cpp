@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/region.h>
 
 #include "common/gbk_text.h"
@@ -12,6 +14,7 @@
 #include "ui/app/custom_url_opener.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
+#include "ui/app/frame_panes.h"
 #include "ui/app/frame_tray.h"
 #include "ui/app/window_drag.h"
 #include "ui/core/own_status_line.h"
@@ -24,8 +27,8 @@
 #include "ui/skin/skin_splitter_wnd.h"
 #include "ui/skin/work_area.h"
 #include "ui/views/bottom_view.h"
-#include "ui/views/content_check_console.h"
-#include "ui/views/download_view_placeholder.h"
+#include "ui/views/download_pane.h"
+#include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_dialogs.h"
@@ -42,13 +45,14 @@ constexpr unsigned kAllPainted = (1u << kViewCount) - 1;
 
 }  // namespace
 
-CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
+CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySink* tray)
     : MessageWindow(services.Delivery(), services.State().closing),
       services_(services),
-      context_(services.MakeViewContext(*this)),
-      // The content-check console comes with the people windows; until then the key ends it at once.
-      console_(std::make_unique<PlaceholderContentCheckConsole>()),
-      dialogs_(std::make_unique<ViewDialogs>(context_, *console_)) {
+      makers_(makers),
+      panes_(std::make_unique<FramePanes>(*this)),
+      dialogs_(std::make_unique<ViewDialogs>(context_, makers.console)),
+      context_(services.MakeViewContext(*this, *panes_, *dialogs_, makers)),
+      pagePanel_(BrowserPagePanel(context_)) {
   VornAppState& app = services.State();
   const WindowRect& placement = app.settings.window.rect;
   Create(nullptr, wxID_ANY, "OrvikVorn", wxPoint(placement.left, placement.top),
@@ -70,6 +74,7 @@ CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
 
   timers_.SetOnChange([this] { ScheduleTimers(); });
   pump_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PumpTimers(); });
+  closeStep_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueCloseForUpdate(); });
   tray_ = std::make_unique<FrameTray>(
       *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); });
   tray_->Animator().Add(app.settings.options.autoLogin != 0);
@@ -88,6 +93,8 @@ CMainFrame::CMainFrame(AppServices& services, TraySink* tray)
 }
 
 CMainFrame::~CMainFrame() {
+  // The log-in notice reads the clock through this window and shows its page with its context.
+  ClosePopupWithMainWindow(notice_.get());
   ReleaseMessageHandle();
   pump_.Stop();
   timers_.SetOnChange(nullptr);
@@ -111,7 +118,7 @@ void CMainFrame::CreateViews() {
   top_ = new CVornView(outer_, context_);
   left_ = new CLeftView(middle_, context_);
   right_ = new CRightView(inner_, context_);
-  download_ = new CDownloadViewPlaceholder(inner_, context_);
+  download_ = makers_.downloadPane.MakeDownloadPane(inner_, context_);
   bottom_ = new CBottomView(outer_, context_);
   outer_->SetPane(0, 0, top_);
   outer_->SetPane(1, 0, middle_);
@@ -119,15 +126,13 @@ void CMainFrame::CreateViews() {
   middle_->SetPane(0, 0, left_);
   middle_->SetPane(0, 1, inner_);
   inner_->SetPane(0, 0, right_);
-  inner_->SetPane(1, 0, download_);
+  inner_->SetPane(1, 0, download_->GetWindow());
 
   top_->SetPaintedHook([this] { ViewPainted(kTop); });
   left_->SetPaintedHook([this] { ViewPainted(kLeft); });
   right_->SetPaintedHook([this] { ViewPainted(kRight); });
   bottom_->SetPaintedHook([this] { ViewPainted(kBottom); });
 }
-
-DownloadPane* CMainFrame::GetDownloadView() { return download_; }
 
 // The registered messages: the probe between two starts of the program, and the service's
 // answers and notices and the server broadcasts, which FrameMessageLink's handlers take.
@@ -227,19 +232,22 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
   right_->Show();
 }
 
-// The close path: the unfinished downloads are offered for saving (the user may call the close
-// off), then the program is closing: the broadcasts end, the service's start with the desktop
+// The close path: the unfinished downloads are offered for saving and the user is reported
+// offline (also when the user called the close off at the question, which ends the path there),
+// then the program is closing: the broadcasts end, the service's start with the desktop
 // session follows the setting, the tray icon goes, the settings are saved with the skin folder
 // relative to the program folder, the service is stopped when the user asked for it (unless an
 // update is being installed), and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
-  if (download_ && !download_->SaveUnfinishedTasks() && !closeForUpdate_) return;
+  const bool saved = !download_ || download_->SaveUnfinishedTasks() || forcedClose_;
+  link_->ReportOnlineState(false);
+  if (!saved) return;
   VornAppState& app = services_.State();
   app.closing.Set();
   closed_ = true;
   if (app.broadcastStarted) {
-    EndVornBrocast(services_.Brocast(), app.programDir, services_.Boxes());
+    EndVornBrocast(services_.Brocast(), app.installDir, services_.Boxes());
     app.broadcastStarted = false;
   }
   SetAutoStart(app.settings.options.autoStartServer != 0);
@@ -251,7 +259,6 @@ void CMainFrame::DoClose() {
   settings.window.skinDir = RelativeSkinFolder(app);
   settings.window.skinType = app.skinType;
   SaveUISettings(settings, app.programDir, app.savePath);
-  link_->ReportOnlineState(false);
   const bool updating = updatePending_ || link_->UpdatePending();
   if (app.settings.options.closeSvrWhenClose && !updating) StopServiceAtClose();
 
@@ -269,10 +276,59 @@ void CMainFrame::StopServiceAtClose() {
   services_.Service().Stop();
 }
 
+namespace {
+
+// Ends the innermost modal dialog of the program (the last one made that runs modal), as its
+// cancel would. False when none runs.
+bool EndInnermostModal() {
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+    auto* dialog = dynamic_cast<wxDialog*>(*it);
+    if (dialog != nullptr && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void CMainFrame::CloseForUpdate() {
   updatePending_ = true;
-  closeForUpdate_ = true;
+  forcedClose_ = true;
+  ContinueCloseForUpdate();
+}
+
+// A modal dialog's loop that was ended returns to the dialog's caller only after it has handled
+// what is queued, so the close goes on from a timer, whose turn comes from the loop that runs
+// then: the window and its dialogs go from the loop outside, never under a dialog's caller.
+void CMainFrame::ContinueCloseForUpdate() {
+  const void* active = wxEventLoopBase::GetActive();
+  if (endedModalLoop_ != nullptr && active == endedModalLoop_) {
+    closeStep_.StartOnce(1);
+    return;
+  }
+  endedModalLoop_ = nullptr;
+  if (EndInnermostModal()) {
+    endedModalLoop_ = active;
+    closeStep_.StartOnce(1);
+    return;
+  }
   DoClose();
+}
+
+void CMainFrame::CloseOnRequest() {
+  forcedClose_ = true;
+  DoClose();
+}
+
+bool CMainFrame::Show(bool show) {
+  if (!show && !closed_ && tray_ && !tray_->CanBringBack()) {
+    Iconize(true);
+    LogDebug("Vorn: main window minimised (no tray to bring it back)\n");
+    return false;
+  }
+  return wxFrame::Show(show);
 }
 
 void CMainFrame::MinimizeWindow() { Iconize(true); }
@@ -337,7 +393,7 @@ void CMainFrame::OpenCustomUrl(const std::string& link) {
   if (link.empty()) return;
   Raise();
   Show();
-  OpenCustomUrlIn(*this, services_.State(), link);
+  OpenCustomUrlIn(context_, link);
 }
 
 void CMainFrame::RunCommand(int id) {
@@ -399,14 +455,16 @@ void CMainFrame::OnTimer(int id) {
   }
 }
 
-// The log-in notice: the product's log-in page in a notification pop-up, once. The page needs
-// the program's browser panel; without one there is nothing to show.
+// The log-in notice: the friends of the my-network page refreshed with their favourites branch
+// open, and the product's log-in page in a notification pop-up, once.
 void CMainFrame::ShowLoginNotice() {
-  const PagePanelMaker& makePage = services_.PagePanel();
-  if (!makePage) return;
+  if (FriendsPage* friends = left_ ? left_->GetFriendsPage() : nullptr) {
+    friends->RefreshFriends();
+    friends->ExpandFavorites();
+  }
   NotifyPopupEnv env{services_.Skin(),   services_.State().settings.options,
                      &services_.Sound(), [this] { return services_.Clock().NowMs(); },
-                     makePage,           context_.launch};
+                     pagePanel_,         context_.launch};
   const std::string url = services_.Remote().GetWebRoots().webRoot1 + "loginmsg.html";
   CNotifyPopupWnd* popup = CNotifyPopupWnd::WithPage(std::move(env), url);
   popup->SetPopupTitle(GBK("登录消息(右键关闭)"));

@@ -6,7 +6,9 @@
 // switches the skin, moves and resizes itself for the views (border-less, the program does it
 // itself) and runs the close path. It keeps the tray icon and the frame's timers (on the
 // platform clock), opens "vorn://" links, and is the window the bridge sends the service's
-// answers to. It is the MainFrameHost the views are handed.
+// answers to. It is the MainFrameHost the views are handed; the other panes reach one another
+// through FramePanes. ProgramWindows makes it with the makers of its panes (the download pane,
+// the left pages, the tab strip's file pages) and the openers of the page dialogs.
 
 #include <functional>
 #include <memory>
@@ -22,31 +24,39 @@
 #include "ui/skin/message_window.h"
 #include "ui/views/main_frame_host.h"
 #include "ui/views/view_context.h"
+#include "ui/views/window_makers.h"
 
 class AppServices;
+class CBottomView;
+class CLeftView;
+class CRightView;
 class CSkinSplitterWnd;
-class CDownloadViewPlaceholder;
+class CVornView;
+class DownloadPane;
 class FrameMessageLink;
+class FramePanes;
 class FrameTray;
 class TraySink;
 class WindowDrag;
 
-class ContentCheckConsole;
 class DialogOpener;
 class ViewDialogs;
 
 class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
  public:
-  // tray: where the tray icon goes; null for the desktop's tray.
-  explicit CMainFrame(AppServices& services, TraySink* tray = nullptr);
+  // makers: what builds the panes and opens the page dialogs (ProgramWindows's, which outlive
+  // the window); tray: where the tray icon goes, null for the desktop's tray.
+  CMainFrame(AppServices& services, const WindowMakers& makers, TraySink* tray = nullptr);
   ~CMainFrame() override;
 
+  // The views; null while the frame is being built.
+  CVornView* GetVornView() { return top_; }
+  CLeftView* GetLeftView() { return left_; }
+  CRightView* GetRightView() { return right_; }
+  DownloadPane* GetDownloadView() const { return download_; }
+  CBottomView* GetBottomView() { return bottom_; }
+
   // MainFrameHost
-  CVornView* GetVornView() override { return top_; }
-  CLeftView* GetLeftView() override { return left_; }
-  CRightView* GetRightView() override { return right_; }
-  DownloadPane* GetDownloadView() override;
-  CBottomView* GetBottomView() override { return bottom_; }
   wxTopLevelWindow* GetFrameWindow() override { return this; }
   void ShowLeftPane(bool show) override;
   bool IsLeftPaneShown() const override { return layout_.LeftPaneShown(); }
@@ -82,13 +92,25 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void SetUpdatePending(bool pending) { updatePending_ = pending; }
   // The service asks the program to close before it installs a new version: the close path runs
   // and leaves the service running; the question about unfinished downloads cannot call it off.
+  // Whatever window is open does not hold it up: modal dialogs and boxes are ended first, the
+  // innermost one at a time, and the close follows once their loops have returned.
   void CloseForUpdate();
+  // The program is asked to end from outside (a stop signal): the close path runs as for the
+  // user's close, and the question about unfinished downloads cannot call it off (nobody may be
+  // there to answer).
+  void CloseOnRequest();
+  // Hiding the main window: only where a tray icon can bring it back; without one (a bare X
+  // server, a desktop without a status area) the window is minimised instead, so it is never
+  // lost.
+  bool Show(bool show = true) override;
   // The handlers of the service's messages and of the server broadcasts.
   FrameMessageLink& MessageLink() { return *link_; }
 
   // Called once, when the views have been painted for the first time.
   void SetFirstPaintHook(std::function<void()> hook) { firstPaint_ = std::move(hook); }
   ViewContext& Context() { return context_; }
+  // The program's browser as the panel of web-page pop-ups (the log-in notice, broadcast pages).
+  const PagePanelMaker& PagePanel() const { return pagePanel_; }
   // The small dialogs of the main window (settings, limit speed, About, avatar, bug report).
   DialogOpener& Dialogs();
   FrameTray& Tray() { return *tray_; }
@@ -119,11 +141,16 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void ShowLoginNotice();
   void MoveToDefaultPlace();
   void StopServiceAtClose();
+  // The close for an update: ends the innermost modal dialog and comes back, or closes.
+  void ContinueCloseForUpdate();
 
   AppServices& services_;
-  ViewContext context_;
-  std::unique_ptr<ContentCheckConsole> console_;
+  const WindowMakers& makers_;
+  // Made before the context, which refers to them; the dialogs keep a reference to the context.
+  std::unique_ptr<FramePanes> panes_;
   std::unique_ptr<ViewDialogs> dialogs_;
+  ViewContext context_;
+  PagePanelMaker pagePanel_;
   FrameLayout layout_;
   FrameTimers timers_;
   wxTimer pump_;
@@ -134,13 +161,16 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   CVornView* top_ = nullptr;
   CLeftView* left_ = nullptr;
   CRightView* right_ = nullptr;
-  CDownloadViewPlaceholder* download_ = nullptr;
+  DownloadPane* download_ = nullptr;
   CBottomView* bottom_ = nullptr;
   std::unique_ptr<WindowDrag> drag_;
   wxWeakRef<CNotifyPopupWnd> notice_;
   std::unique_ptr<FrameMessageLink> link_;
   bool updatePending_ = false;
-  bool closeForUpdate_ = false;
+  bool forcedClose_ = false;  // the close cannot be called off
+  // The close for an update goes on once a modal dialog's loop it ended has returned.
+  wxTimer closeStep_;
+  const void* endedModalLoop_ = nullptr;
   bool closed_ = false;
   unsigned paintedViews_ = 0;
   std::function<void()> firstPaint_;

@@ -19,7 +19,7 @@ bool SingleInstance::Claim(const std::string& link) {
   const std::string socket = InstanceSocketPath(programDirNative_);
   if (!lock_.TryAcquire(kInstanceMutex, programDirNative_)) {
     const bool held = lock_.Why() == platform::NamedMutex::Refusal::kHeld;
-    if (held && !link.empty() && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
+    if (held && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
     return false;
   }
   if (!socket.empty()) {

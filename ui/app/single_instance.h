@@ -2,7 +2,8 @@
 // The desktop program's single instance per user and program folder, decided before the
 // toolkit starts: the first start takes the folder's lock "CustomProtocalOnceMutex" and keeps
 // it, and listens for the links later starts hand over; a later start finds the lock taken,
-// hands its link over (when it was given one) and ends without a window.
+// hands its link over (the empty text when it was given none, so the first program still brings
+// its window back) and ends without a window.
 
 #include <functional>
 #include <mutex>
@@ -23,8 +24,8 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // True for the first start: the lock is held and links are taken (kept until SetReceiver).
-  // False when another program holds the lock: the link (when not empty) was handed to it; false
-  // too when the lock cannot be taken safely (Refusal tells why).
+  // False when another program holds the lock: the link (empty or not) was handed to it, which
+  // brings its window back; false too when the lock cannot be taken safely (Refusal tells why).
   bool Claim(const std::string& link);
   // Why the last Claim was refused, one line ("" after a success); and whether it was refused
   // only because another Vorn of this user runs for the program folder.

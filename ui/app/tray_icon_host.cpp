@@ -1,17 +1,16 @@
 #include "ui/app/tray_icon_host.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <sys/stat.h>
 #include <wx/bmpbndl.h>
 #include <wx/icon.h>
 #include <wx/taskbar.h>
 
 #include "platform/text_encoding.h"
+#include "ui/app/desktop_session.h"
 
 namespace {
 
@@ -23,14 +22,7 @@ std::string ToUtf8(const std::string& gbk) {
 // Whether the session bus is there without starting one (GLib would launch a bus for a display
 // that has none) and a StatusNotifier host has registered with the session's watcher.
 bool StatusNotifierHostPresent() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  bool haveBus = address && *address;
-  if (!haveBus) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    haveBus = runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-  }
-  if (!haveBus) return false;
+  if (!SessionBusReachable()) return false;
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) {

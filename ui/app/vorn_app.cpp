@@ -1,11 +1,20 @@
 #include "ui/app/vorn_app.h"
 
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/icon.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
@@ -29,38 +38,96 @@ bool SwallowedWhileClosing(const wxEvent& event) {
          dynamic_cast<const wxMouseEvent*>(&event) != nullptr;
 }
 
+namespace {
+
+// A stop signal, taken from GLib's main loop (not in a signal handler): the program ends in order.
+gboolean OnStopSignal(gpointer app) {
+  static_cast<CVornApp*>(app)->RequestStop();
+  return G_SOURCE_CONTINUE;
+}
+
+// A signal that came ignored (SIGINT for a program started in the background by a shell) stays so.
+bool CameIgnored(int signal) {
+  struct sigaction current {};
+  return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
 CVornApp::CVornApp(SingleInstance& instance, std::string startLink)
     : instance_(instance), startLink_(std::move(startLink)) {}
 
 CVornApp::~CVornApp() = default;
 
+void CVornApp::WatchStopSignals() {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (signal != SIGTERM && CameIgnored(signal)) continue;
+    g_unix_signal_add(signal, &OnStopSignal, this);
+  }
+}
+
+void CVornApp::RequestStop() {
+  LogDebug("Vorn: asked to end\n");
+  stopRequested_ = true;
+  // A dialog waiting for the user gives way; the start-up's gates then answer at once. The
+  // program's own dialogs are the toolkit's top-level windows; the native ones (the folder
+  // picker) are GTK dialogs only, which end as if the user cancelled them.
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+  }
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    auto* window = static_cast<GtkWindow*>(item->data);
+    if (GTK_IS_DIALOG(window) && gtk_window_get_modal(window)) gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+  }
+  g_list_free(windows);
+  // During the start-up, OnInit closes once the start-up is over.
+  if (startingUp_) return;
+  CallAfter([this] {
+    if (frame_) frame_->CloseOnRequest();
+  });
+}
+
+void CVornApp::TakeHandedLink(const std::string& link) {
+  if (!frame_ || services_->State().closing.IsSet()) return;
+  frame_->RestoreWindow();
+  LogDebug("Vorn: main window brought back\n");
+  frame_->OpenCustomUrl(link);
+}
+
 bool CVornApp::OnInit() {
   const std::string programDir = platform::ProgramDirGbk();
-  if (programDir.empty()) {
-    std::fprintf(stderr, "Vorn: the program folder's name cannot be written in GBK\n");
+  const std::string installDir = platform::InstallDirGbk();
+  if (programDir.empty() || installDir.empty()) {
+    std::fprintf(stderr, "Vorn: the %s folder's name cannot be written in GBK\n",
+                 programDir.empty() ? "program" : "install");
     return false;
   }
+  WatchStopSignals();
   wxImage::AddHandler(new wxPNGHandler);
   const wxRect screen = wxDisplay(0u).GetGeometry();
   pictureFailure_ = std::make_unique<MessageBoxPictureFailure>("Vorn");
-  services_ = std::make_unique<AppServices>(*this, programDir, DesktopSize{screen.width, screen.height},
+  services_ = std::make_unique<AppServices>(*this, programDir, installDir, DesktopSize{screen.width, screen.height},
                                             clock_, *pictureFailure_);
   services_->State().pendingStartUrl = startLink_;
+  windows_ = std::make_unique<ProgramWindows>(*services_);
   updater_ = std::make_unique<RemoteConfigUpdater>(programDir, services_->Remote(), services_->Clock());
   updater_->Start();
 
   BindingStartupBridge bridge(services_->Bridge());
   AppStartup startup(services_->State(), services_->Service(), bridge, *this);
+  startingUp_ = true;
   const bool goOn = startup.Run();
-  // Links handed over by later starts open in the main window.
-  instance_.SetReceiver([this](const std::string& link) {
-    CallAfter([this, link] {
-      if (frame_) frame_->OpenCustomUrl(link);
-    });
-  });
-  if (!goOn)
+  startingUp_ = false;
+  // Later starts bring the main window back, with or without a link to open.
+  instance_.SetReceiver([this](const std::string& link) { CallAfter([this, link] { TakeHandedLink(link); }); });
+  if (!goOn || stopRequested_)
     CallAfter([this] {
-      if (frame_) frame_->DoClose();
+      if (!frame_) return;
+      if (stopRequested_)
+        frame_->CloseOnRequest();
+      else
+        frame_->DoClose();
     });
   return frame_ != nullptr;
 }
@@ -77,6 +144,7 @@ int CVornApp::OnExit() {
   }
   if (updater_) updater_->Stop();
   updater_.reset();
+  windows_.reset();
   services_.reset();
   return wxApp::OnExit();
 }
@@ -91,30 +159,53 @@ void CVornApp::SetStatusText(const std::string& text) {
 }
 
 void CVornApp::ShowStartPicture() {
-  if (!CFlashDlg::HasPicture(services_->Skin())) return;
+  if (stopRequested_ || !CFlashDlg::HasPicture(services_->Skin())) return;
   const DesktopSize desktop = services_->Desktop();
   CFlashDlg picture(services_->Skin(), services_->Clock(), desktop.width, desktop.height);
   picture.ShowModal();
 }
 
 platform::HWND CVornApp::ShowMainWindow() {
-  frame_ = new CMainFrame(*services_);
-  const std::string& programDir = services_->State().programDir;
+  frame_ = windows_->MakeMainFrame();
   std::string icon;
-  if (platform::NativePath(platform::JoinPath(programDir, "res\\vorn.png"), icon) &&
+  if (platform::NativePath(platform::JoinPath(services_->State().installDir, "res\\vorn.png"), icon) &&
       wxFileExists(wxString::FromUTF8(icon))) {
     frame_->SetIcon(wxIcon(wxString::FromUTF8(icon), wxBITMAP_TYPE_PNG));
   }
-  frame_->SetFirstPaintHook([] { LogDebug("Vorn: main window painted\n"); });
+  auto painted = std::make_shared<bool>(false);
+  frame_->SetFirstPaintHook([painted] {
+    *painted = true;
+    LogDebug("Vorn: main window painted\n");
+  });
   frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == frame_) frame_ = nullptr;
     event.Skip();
   });
   SetTopWindow(frame_);
   frame_->Show();
+  PaintNow(*painted);
   const char* home = std::getenv("VORN_HOME");
   RegisterUrlProtocol("vorn", platform::ExecutablePath(), home ? home : "");
   return frame_->GetMessageHandle();
+}
+
+// Shown and updated: the main window is drawn before the service, the bridge and the libraries
+// are started (they take a while), not once they are. The toolkit's events run meanwhile (the
+// drawing among them), not the program's queued calls; a window that is not drawn within a few
+// seconds (a window manager that does not map it) is left to the event loop.
+void CVornApp::PaintNow(const bool& painted) {
+  // The calls queued for the event loop (the web views being made) wait for it.
+  SuspendProcessingOfPendingEvents();
+  wxGUIEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!painted && std::chrono::steady_clock::now() < deadline) {
+    if (loop.Pending())
+      loop.Dispatch();
+    else
+      loop.DispatchTimeout(10);
+  }
+  ResumeProcessingOfPendingEvents();
 }
 
 void CVornApp::HideDownloadPane() {
@@ -122,11 +213,12 @@ void CVornApp::HideDownloadPane() {
 }
 
 void CVornApp::LoadIpvane() {
-  LoadIpvaneLibrary(services_->Ipvane(), services_->State().programDir, services_->Boxes());
+  LoadIpvaneLibrary(services_->Ipvane(), services_->State().installDir, services_->Boxes());
 }
 
 // Until the log-in dialog of the people pages is there: a box that says so; OK goes on.
 bool CVornApp::RunLoginDialog() {
+  if (stopRequested_) return false;
   return ShowSkinMessageBox(services_->Skin(), services_->Remote(), GBK(" 请选择登录方式 "),
                             GBK("您尚未设置自动登录的帐号。\n请在帐号设置好后重新启动Vorn。"), 1) == 1;
 }
@@ -134,6 +226,7 @@ bool CVornApp::RunLoginDialog() {
 // Until the share pages' dialog is there: the folder picker; the chosen folder becomes the
 // service's share root.
 bool CVornApp::RunChangeShareDialog(bool) {
+  if (stopRequested_) return false;
   std::string folder = services_->State().config.pubRoot;
   if (!BrowseForFolder(frame_, GBK("请选择共享目录"), folder)) return false;
   services_->State().config.pubRoot = folder;
@@ -142,10 +235,11 @@ bool CVornApp::RunChangeShareDialog(bool) {
 }
 
 bool CVornApp::AskGoOnWithoutSharing(const std::string& caption, const std::string& text) {
+  if (stopRequested_) return false;
   return ShowSkinMessageBox(services_->Skin(), services_->Remote(), caption, text, 2) == 1;
 }
 
-void CVornApp::LoadKavel() { LoadKavelLibrary(services_->Kavel(), services_->State().programDir, services_->Boxes()); }
+void CVornApp::LoadKavel() { LoadKavelLibrary(services_->Kavel(), services_->State().installDir, services_->Boxes()); }
 
 void CVornApp::LoadForbiddenWords() {
   ::LoadForbiddenWords(services_->State().programDir, services_->State().codec, services_->State().sensitiveWords);

@@ -1,10 +1,14 @@
 #pragma once
 // CVornApp: the desktop program's application object. Made by main once the program is the
 // only one of its program folder (SingleInstance), it builds what its windows are handed
-// (AppServices: the state read from the program folder, the skin, the bindings), starts the
+// (AppServices: the state read from the program folder, the skin, the bindings) and the owner of
+// its windows (ProgramWindows, which makes the main window with its panes' makers), starts the
 // configuration update, runs the start-up (AppStartup: start picture, main window, service,
 // bridge, log-in and share-root gates, libraries) and frees the libraries at the end. From the
 // start of the close path it swallows input, command and timer events (painting goes on).
+// SIGTERM (and SIGINT and SIGHUP, unless they came ignored) ask it to end: open dialogs are
+// cancelled, the start-up's gates give way, and the main window's close path runs, so the
+// program ends in order with code 0.
 
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/app_startup.h"
 #include "ui/core/remote_config_updater.h"
 #include "ui/skin/picture_failure.h"
@@ -37,6 +42,8 @@ class CVornApp : public wxApp, private StartupSteps {
 
   AppServices& Services() { return *services_; }
   CMainFrame* MainFrame() const { return frame_; }
+  // The program is asked to end from outside (a stop signal): see above.
+  void RequestStop();
   // Shows the text in the top view's status line when the main window is there.
   void SetStatusText(const std::string& text) override;
 
@@ -45,6 +52,8 @@ class CVornApp : public wxApp, private StartupSteps {
   void ShowStartPicture() override;
   platform::HWND ShowMainWindow() override;
   void HideDownloadPane() override;
+  // Runs the window system's events until the main window has been drawn (or a few seconds).
+  void PaintNow(const bool& painted);
   void LoadIpvane() override;
   bool RunLoginDialog() override;
   bool RunChangeShareDialog(bool notifySharePage) override;
@@ -52,11 +61,20 @@ class CVornApp : public wxApp, private StartupSteps {
   void LoadKavel() override;
   void LoadForbiddenWords() override;
 
+  // Takes the stop signals on the UI thread's main loop.
+  void WatchStopSignals();
+  // A later start of the program handed its link over ("" without one): the main window comes
+  // back in front and opens the link.
+  void TakeHandedLink(const std::string& link);
+
   SingleInstance& instance_;
   std::string startLink_;
-  platform::Clock clock_;  // the program's time, handed to whatever needs one
+  bool startingUp_ = false;     // OnInit runs the start-up
+  bool stopRequested_ = false;  // a stop signal came
+  platform::Clock clock_;       // the program's time, handed to whatever needs one
   std::unique_ptr<MessageBoxPictureFailure> pictureFailure_;
   std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
   std::unique_ptr<RemoteConfigUpdater> updater_;
   CMainFrame* frame_ = nullptr;
 };

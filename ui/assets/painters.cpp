@@ -8,13 +8,15 @@
 namespace assets {
 
 const SkinPalette& PaintJob::skin() const {
-  if (!palette) throw std::runtime_error("painter " + entry.painter + " needs a skin (line " + std::to_string(entry.line) + ")");
+  if (!palette)
+    throw std::runtime_error("painter " + entry.painter + " needs a skin (line " + std::to_string(entry.line) + ")");
   return *palette;
 }
 
 void PainterRegistry::AddPicture(const std::string& name, PicturePainter painter) {
   AddFile(name, [painter = std::move(painter)](const PaintJob& job, const std::string& path) {
-    if (job.entry.width <= 0) throw std::runtime_error("line " + std::to_string(job.entry.line) + ": a picture needs a size");
+    if (job.entry.width <= 0)
+      throw std::runtime_error("line " + std::to_string(job.entry.line) + ": a picture needs a size");
     Picture picture(job.entry.width, job.entry.height);
     painter(picture, job);
     WriteBmp(path, picture);
@@ -45,6 +47,7 @@ PainterRegistry AllPainters() {
   AddToolbarPainters(registry);
   AddPicPainters(registry);
   AddFacePainters(registry);
+  AddFileIconPainters(registry);
   AddSharedFilePainters(registry);
   return registry;
 }

@@ -48,6 +48,7 @@ void AddMenuPainters(PainterRegistry& registry);
 void AddToolbarPainters(PainterRegistry& registry);
 void AddPicPainters(PainterRegistry& registry);
 void AddFacePainters(PainterRegistry& registry);
+void AddFileIconPainters(PainterRegistry& registry);
 void AddSharedFilePainters(PainterRegistry& registry);
 
 // Every painter of the generator.

@@ -60,8 +60,8 @@ BottomAction BottomBarCommand(int command) {
   }
 }
 
-std::string OnlineCountText(uint32_t users) { return GBK("在线：") + std::to_string(users); }
-const std::string& OnlineUnknownText() { return GBK("在线：未知"); }
+std::string OnlineCountText(const std::string& users) { return GBK("在线:") + users; }
+const std::string& OnlineUnknownText() { return GBK("在线:未知"); }
 
 bool ParseIntroduce(const std::string& text, std::string& title, std::string& address) {
   return ParseTextAd(text, title, address);

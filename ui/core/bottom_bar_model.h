@@ -16,6 +16,10 @@ enum BottomBarId : int {
   kBottomTwoFrame = 12306,
 };
 
+// The bar's own window message (not a registered one): another window asks it to open the web
+// address on the clipboard in the right pane.
+inline constexpr uint32_t kOpenClipboardAddressMessage = 9999;
+
 // The start menu as it opens: its items in their order, each with its shown text and picture.
 PopupMenuModel StartMenu();
 
@@ -34,8 +38,9 @@ struct BottomAction {
 };
 BottomAction BottomBarCommand(int command);
 
-// The online count: "在线：" and the number; "在线：未知" before any is known.
-std::string OnlineCountText(uint32_t users);
+// The online count: "在线:" and the number as the service's answer wrote it; "在线:未知" before
+// any is known (one form, with the ASCII colon, from the start on).
+std::string OnlineCountText(const std::string& users);
 const std::string& OnlineUnknownText();
 
 // The introduction line "$title$#address#": true with both when the text has the two signs

@@ -7,6 +7,7 @@
 #include "ui/core/gbk_scan.h"
 #include "ui/core/name_lists.h"
 #include "ui/core/page_colors.h"
+#include "ui/core/program_file_path.h"
 #include "ui/core/tab_strip_model.h"
 #include "ui/core/web_helpers.h"
 
@@ -99,9 +100,14 @@ std::string FileAddress(const std::string& path) {
   return address;
 }
 
-std::string WebPageTabTitle(const std::string& location, const std::string& programDir) {
-  const std::string lower = LowerGbk(location);
+std::string WebPageTabTitle(const WebPageShown& page, const std::string& programDir) {
+  const std::string lower = LowerGbk(page.location);
   if (lower == LowerGbk(FileAddress(RecommendationPagePath(programDir)))) return GBK(" 个性化推荐 ");
+  if (!page.fallbackAddress.empty() && !page.unreachedAddress.empty() && lower == LowerGbk(page.fallbackAddress)) {
+    return page.unreachedAddress;
+  }
+  // A page without a title of its own is titled with its address by some browsers.
+  if (!page.title.empty() && LowerGbk(page.title) != lower) return page.title;
   return lower;
 }
 
@@ -109,8 +115,8 @@ bool AddressBoxFollows(const std::string& location, const std::string& webRoot) 
   return LowerGbk(location).find(LowerGbk(webRoot + "setCookie.html")) != std::string::npos;
 }
 
-std::string LocalHomePageAddress(const std::string& programDir) {
-  return FileAddress(platform::JoinPath(programDir, kLocalHomePage));
+std::string LocalHomePageAddress(const std::string& programDir, const std::string& installDir) {
+  return FileAddress(ResolveShippedFile(programDir, installDir, kLocalHomePage));
 }
 
 std::string SkinColorsScript(const SkinColorTable& colors) {

@@ -9,8 +9,9 @@
 
 #include "ui/core/skin_colors.h"
 
-// The local page shown once when a page cannot be reached, relative to the program folder; the
-// advertisement browsers have their own.
+// The local page shown once when a page cannot be reached, shipped in the install folder (the
+// program folder's copy, which the advertisement worker may fetch, comes first:
+// ResolveShippedFile); the advertisement browsers have their own.
 inline constexpr char kLocalHomePage[] = "flash\\vorn_local_home.html";
 inline constexpr char kFlashLocalPage[] = "flash\\vorn_flash_local.html";
 
@@ -37,15 +38,26 @@ std::string BrowserAddress(const std::string& text);
 // but letters, digits, "-", ".", "_", "~" and "/" written as "%" and two upper-case hex digits.
 std::string FileAddress(const std::string& path);
 
-// The text of the tab a web page is shown in, after each page change: the location in lower
-// case, or " 个性化推荐 " for the program folder's recommendation page.
-std::string WebPageTabTitle(const std::string& location, const std::string& programDir);
+// What names the tab a web page is shown in, after each page change (GBK texts).
+struct WebPageShown {
+  std::string location;  // the address the browser shows
+  std::string title;     // the page's own title; "" when it has none
+  // When the browser shows its local fallback page: that page's address, and the address that
+  // could not be reached in its place.
+  std::string fallbackAddress;
+  std::string unreachedAddress;
+};
+// The tab's text: " 个性化推荐 " for the program folder's recommendation page; for the fallback
+// page shown in place of another, the address that could not be reached; else the page's title,
+// or its location in lower case when it has none.
+std::string WebPageTabTitle(const WebPageShown& page, const std::string& programDir);
 // The address box follows the page when its location holds the web root followed by
 // "setCookie.html" (the location is lower case, so the comparison ignores case).
 bool AddressBoxFollows(const std::string& location, const std::string& webRoot);
 
-// The address the browser shows the local home page of that program folder at.
-std::string LocalHomePageAddress(const std::string& programDir);
+// The address the browser shows the local home page at: the program folder's copy when there is
+// one, else the install folder's.
+std::string LocalHomePageAddress(const std::string& programDir, const std::string& installDir);
 // The script that gives a page the skin's colours as the CSS variables of page_colors.h, set on
 // its root element. The program's local pages and the network's pages name them (with the sea
 // skin's as defaults); a page that names none of them looks as it did.

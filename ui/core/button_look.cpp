@@ -52,6 +52,11 @@ bool IsPressedLook(const ButtonState& s) {
   return s.selected || s.menuOpen;
 }
 
+bool ShowsHoverPlate(const ButtonState& s) {
+  if (s.hover) return true;
+  return s.checkBox ? s.selected : IsPressedLook(s);
+}
+
 int PictureSlot(const ButtonState& s, bool hasNormalPicture) {
   const bool pressed = IsPressedLook(s);
   if (s.checkBox ? pressed : (pressed || s.hover)) return 0;

@@ -61,6 +61,11 @@ struct ButtonState {
 // its menu is open.
 bool IsPressedLook(const ButtonState& state);
 
+// The filled rectangle of state colour 0 framed in the border colour (the hover plate): under
+// the mouse, or pressed. A check box shows it under the mouse or while held only, not for being
+// checked, so checked and unchecked boxes side by side have the same frame.
+bool ShowsHoverPlate(const ButtonState& state);
+
 // The picture slot shown: 0 (hover/pressed/checked picture) for a checked check box, or for
 // another button pressed or under the mouse; otherwise 1 when it holds a picture, else 0.
 int PictureSlot(const ButtonState& state, bool hasNormalPicture);

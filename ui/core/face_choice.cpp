@@ -2,8 +2,8 @@
 
 #include "common/gbk_text.h"
 
-std::string FacePicturePath(const std::string& programDir, int index) {
-  return programDir + "skin\\face\\" + std::to_string(index) + "-0.bmp";
+std::string FacePicturePath(const std::string& installDir, int index) {
+  return installDir + "skin\\face\\" + std::to_string(index) + "-0.bmp";
 }
 
 std::string FaceItemText(int index) { return GBK("头像 ") + std::to_string(index); }

@@ -15,8 +15,8 @@ inline constexpr int kFaceImageSize = 20;
 inline constexpr PixelSize kFaceTemplateUnits{265, 195};
 inline constexpr PixelRect kFaceListUnits{15, 15, 15 + 236, 15 + 165};
 
-// programDir (ending with a separator) + "skin\face\<index>-0.bmp".
-std::string FacePicturePath(const std::string& programDir, int index);
+// installDir (ending with a separator) + "skin\face\<index>-0.bmp".
+std::string FacePicturePath(const std::string& installDir, int index);
 // "头像 <index>" (GBK).
 std::string FaceItemText(int index);
 

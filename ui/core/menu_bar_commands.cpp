@@ -16,6 +16,10 @@ std::string MenuBarCommands::ProgramFile(const std::string& relative) const {
   return ResolveProgramFile(programDir_, relative);
 }
 
+std::string MenuBarCommands::ReadableFile(const std::string& relative) const {
+  return ResolveShippedFile(programDir_, app_.installDir, relative);
+}
+
 void MenuBarCommands::Run(int command) {
   RunAction(MenuBarCommand(command, MenuBarEnvironment{remote_.GetWebRoots(), app_.config.uid}));
 }
@@ -78,7 +82,7 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
     case K::TextPage:
     case K::TextPageDialog:
       textTitle_ = action.caption;
-      textPath_ = ProgramFile(action.text);
+      textPath_ = ReadableFile(action.text);
       sink_.PostShowText();
       if (action.kind == K::TextPageDialog) sink_.RunDialog(action.dialog);
       break;

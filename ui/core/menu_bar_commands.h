@@ -68,7 +68,11 @@ class MenuBarCommands {
 
  private:
   void Recompute();
+  // A file of the program folder (the user's data).
   std::string ProgramFile(const std::string& relative) const;
+  // A file to read or open: the program folder's, else the one shipped in the install folder
+  // (the text pages).
+  std::string ReadableFile(const std::string& relative) const;
 
   const std::string programDir_;
   const RemoteUISettings& remote_;

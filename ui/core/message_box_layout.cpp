@@ -1,5 +1,6 @@
 #include "ui/core/message_box_layout.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "common/gbk_text.h"
@@ -7,10 +8,41 @@
 
 int NormalizeButtonSet(int set) { return set == 1 || set == 2 ? set : 0; }
 
-PixelPoint MessageBoxPosition(int desktopWidth, int desktopHeight) {
-  const int x = desktopWidth / 2 - static_cast<int>(desktopWidth * 0.2 / 2 + 150);
-  const int y = desktopHeight / 2 - static_cast<int>(desktopHeight * 0.2 / 2 + 120);
-  return {x, y};
+namespace {
+
+constexpr int kMessageTop = 42;
+constexpr int kMessageLeft = 28;
+constexpr int kMessageRoom = 51;  // three lines of the message font
+constexpr int kStripGap = 2;
+constexpr int kGrownMargin = 4;
+constexpr int kStripWidth = 320;
+constexpr int kStripHeight = 40;
+constexpr int kLinkGap = 20;
+constexpr int kLinkHeight = 16;
+
+}  // namespace
+
+MessageBoxLayout LayOutMessageBox(int messageHeight, int maxHeight) {
+  // A message longer than three lines gets a little room of its own above the strip.
+  const int grown = messageHeight > kMessageRoom ? messageHeight + kGrownMargin - kMessageRoom : 0;
+  const int height = std::max(kMessageBoxHeight, std::min(kMessageBoxHeight + grown, maxHeight));
+  const int room = kMessageRoom + (height - kMessageBoxHeight);
+  MessageBoxLayout layout;
+  layout.box = {kMessageBoxWidth, height};
+  layout.message = PixelRect::FromSize(kMessageLeft, kMessageTop, kMessageTextWidth, room);
+  layout.strip = {(kMessageBoxWidth - kStripWidth) / 2, layout.message.bottom + kStripGap};
+  layout.link =
+      PixelRect::FromSize(layout.strip.x, layout.strip.y + kStripHeight + kLinkGap, kMessageBoxWidth - 50, kLinkHeight);
+  return layout;
+}
+
+PixelPoint PlaceMessageBox(PixelSize box, PixelRect owner, PixelRect screen) {
+  const PixelRect around = owner.IsEmpty() ? screen : owner;
+  const int x = around.left + (around.Width() - box.width) / 2;
+  const int y = around.top + (around.Height() - box.height) / 2;
+  // Kept on the screen, its top-left corner first.
+  return {std::max(screen.left, std::min(x, screen.right - box.width)),
+          std::max(screen.top, std::min(y, screen.bottom - box.height))};
 }
 
 MessageBoxButtonNames ButtonNamesForSet(int set) {

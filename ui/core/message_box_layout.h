@@ -1,5 +1,5 @@
 #pragma once
-// The program's message box as a model: its place on the desktop, its size, the button sets
+// The program's message box as a model: its place on the screen, its size, the button sets
 // (0 OK, 1 OK and Cancel, 2 Yes and No) with their pictures and places, the text advertisement
 // its link shows, and the answer the caller gets.
 
@@ -9,13 +9,29 @@
 #include "ui/core/pixel_rect.h"
 
 inline constexpr int kMessageBoxWidth = 360;
-inline constexpr int kMessageBoxHeight = 230;
+inline constexpr int kMessageBoxHeight = 230;  // with a message of up to three lines
 
 // Button sets other than 1 and 2 show the OK button alone.
 int NormalizeButtonSet(int set);
 
-// Left of centre and above it, by a fifth of the desktop and 150 x 120 pixels.
-PixelPoint MessageBoxPosition(int desktopWidth, int desktopHeight);
+// The box's parts, top to bottom, in client pixels: the message from row 42, 28 pixels in from
+// either side; the advertising strip (320 x 40) 2 rows under the message; the link 20 rows under
+// the strip; the buttons at the foot (PlaceMessageBoxButtons). A message taller than the room
+// of three lines makes the box that much taller and 4 rows more, up to maxHeight (it is cut
+// there).
+struct MessageBoxLayout {
+  PixelSize box;
+  PixelRect message;
+  PixelPoint strip;
+  PixelRect link;
+};
+MessageBoxLayout LayOutMessageBox(int messageHeight, int maxHeight);
+// The width the message's lines are wrapped to.
+inline constexpr int kMessageTextWidth = kMessageBoxWidth - 2 * 28;
+
+// Where the box goes: centred on the window it belongs to (the main window), or on the screen
+// when there is none (an empty owner), and kept on the screen.
+PixelPoint PlaceMessageBox(PixelSize box, PixelRect owner, PixelRect screen);
 
 // The names of the pictures ("ok", "cancel", "yes", "no") the two buttons show in a set.
 struct MessageBoxButtonNames {

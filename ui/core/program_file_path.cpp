@@ -64,3 +64,9 @@ std::string ResolveProgramFile(const std::string& programDir, const std::string&
   }
   return path;
 }
+
+std::string ResolveShippedFile(const std::string& programDir, const std::string& installDir,
+                               const std::string& relative) {
+  const std::string own = ResolveProgramFile(programDir, relative);
+  return platform::FileExists(own) ? own : ResolveProgramFile(installDir, relative);
+}

@@ -12,3 +12,10 @@
 // that is not on disk gets the program's own spelling ("Doc", "configInfo8.vrx",
 // "vorn-svr.vrx"), or stays as written.
 std::string ResolveProgramFile(const std::string& programDir, const std::string& relative);
+
+// A file that ships with the program and that the program may also write into its program
+// folder at run time (the local pages under "flash", which the advertisement worker fetches):
+// the program folder's copy when there is one, else the install folder's (each resolved as
+// ResolveProgramFile does).
+std::string ResolveShippedFile(const std::string& programDir, const std::string& installDir,
+                               const std::string& relative);

@@ -51,6 +51,7 @@ SelfStatusInfo ParseSelfStatus(const std::string& text) {
   info.loginWay = Text(text, "LOGINWAY");
   info.searchCgi = Text(text, "SearchCGI");
   info.md5SearchCgi = Text(text, "Md5SearchCGI");
+  info.administrator = Int(text, "ADMIN") == 1;
   return info;
 }
 

@@ -10,7 +10,7 @@
 #include "ui/core/reply_records.h"
 
 // "ONLINESTATE", "NICKNAME", "UID", "IP" (a number, shown dotted), "SERVERPORT", "LEVEL",
-// "ACCOUNT", "LOGINWAY", "SearchCGI", "Md5SearchCGI".
+// "ACCOUNT", "LOGINWAY", "SearchCGI", "Md5SearchCGI", and "ADMIN" (1: an administrator).
 SelfStatusInfo ParseSelfStatus(const std::string& text);
 // The "RI" children of "DirList", up to the first child of another name.
 std::vector<DirListItem> ParseDirList(const std::string& text);

@@ -19,6 +19,7 @@ struct SelfStatusInfo {
   std::string loginWay;
   std::string searchCgi;
   std::string md5SearchCgi;
+  bool administrator = false;  // "ADMIN" 1: the user server named the user an administrator
 };
 
 // One entry of a peer's directory listing ("ListDir").

@@ -65,12 +65,12 @@ SkinColorTable ParseSkinColorTable(const std::string& fileText, SkinKind kind) {
   return table;
 }
 
-SkinColors::SkinColors(std::string programDir) : programDir_(std::move(programDir)) {}
+SkinColors::SkinColors(std::string installDir) : installDir_(std::move(installDir)) {}
 
 const SkinColorTable* SkinColors::LoadSkinColors(std::string skinName) {
   const int k = static_cast<int>(SkinKindFromName(skinName));
   if (!loaded_[k]) {
-    const std::string path = platform::JoinPath(programDir_, std::string("Doc\\skinControl.") + "vrx");
+    const std::string path = platform::JoinPath(installDir_, std::string("Doc\\skinControl.") + "vrx");
     tables_[k] = ParseSkinColorTable(ReadTextFile(path), static_cast<SkinKind>(k));
     loaded_[k] = true;
   }

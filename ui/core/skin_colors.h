@@ -151,19 +151,20 @@ bool ReadSkinColor(COLORREF* entry, const std::string& block, const std::string&
 // the built-in table whole when the block is missing or empty.
 SkinColorTable ParseSkinColorTable(const std::string& fileText, SkinKind kind);
 
-// The colour tables of one program folder, each read from the colour file on its first request
+// The colour tables of one installation, each read from the colour file on its first request
 // and kept unchanged for the life of the object. User-interface thread only.
 class SkinColors {
  public:
-  // programDir: the program folder (GBK, with or without its trailing separator).
-  explicit SkinColors(std::string programDir);
+  // installDir: the install folder (GBK, with or without its trailing separator), which holds
+  // the colour file "Doc\skinControl.vrx".
+  explicit SkinColors(std::string installDir);
 
   // The table of the skin name (any other name than "sea", "olive" or "pink" is served as sea);
   // never null, valid as long as this object. Callers copy the entries they need.
   const SkinColorTable* LoadSkinColors(std::string skinName);
 
  private:
-  std::string programDir_;
+  std::string installDir_;
   std::array<SkinColorTable, kSkinKindCount> tables_{};
   std::array<bool, kSkinKindCount> loaded_{};
 };

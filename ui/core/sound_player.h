@@ -14,9 +14,10 @@ class SoundPlayer {
   virtual void Play(const std::string& path) = 0;
 };
 
-// The notification pop-up's sound below the program folder: "sound\system.wav".
+// The notification pop-up's sound below the install folder: "sound\system.wav".
 inline constexpr const char kPopupSound[] = "sound\\system.wav";
 
-// Plays `relative` (below programDir) unless the user forbade sounds. True when it was handed on.
-bool PlayProgramSound(SoundPlayer& player, const UIOptionSettings& options, const std::string& programDir,
+// Plays `relative` (below installDir, where the program's sounds lie) unless the user forbade
+// sounds. True when it was handed on.
+bool PlayProgramSound(SoundPlayer& player, const UIOptionSettings& options, const std::string& installDir,
                       const std::string& relative);

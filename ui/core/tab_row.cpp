@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/gbk_text.h"
+#include "ui/core/list_cell_colors.h"
 
 namespace {
 constexpr int kTextPadding = 12;
@@ -100,4 +101,25 @@ std::string CutGbkText(const std::string& text, size_t maxBytes) {
     end += step;
   }
   return text.substr(0, end);
+}
+
+COLORREF SelectedTabTextColor(const SkinColorTable& colors) {
+  constexpr double kReadableContrast = 4.5;
+  const COLORREF white = MakeColorRef(255, 255, 255);
+  const COLORREF header = colors[kTabHeaderColor];
+  const auto worst = [&](COLORREF text) { return std::min(ContrastRatio(text, white), ContrastRatio(text, header)); };
+  COLORREF best = colors[kTabSelTextColor];
+  for (const int entry : {kTabSelTextColor, kTextColor, kTabUnselTextColor}) {
+    const COLORREF candidate = colors[entry];
+    if (worst(candidate) >= kReadableContrast) return candidate;
+    if (worst(candidate) > worst(best)) best = candidate;
+  }
+  // The header's own hue, darker in steps of a tenth.
+  for (int tenths = 9; tenths >= 0; --tenths) {
+    const COLORREF candidate = MakeColorRef(ColorRefRed(header) * tenths / 10, ColorRefGreen(header) * tenths / 10,
+                                            ColorRefBlue(header) * tenths / 10);
+    if (worst(candidate) >= kReadableContrast) return candidate;
+    if (worst(candidate) > worst(best)) best = candidate;
+  }
+  return best;
 }

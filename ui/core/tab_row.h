@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/core/pixel_rect.h"
+#include "ui/core/skin_colors.h"
 
 class TabRow {
  public:
@@ -62,3 +63,9 @@ int ChooseTabFontByHeight(int firstHeight, int secondHeight);
 int ChooseTabFontByWeight(int firstWeight, int secondWeight);
 // A GBK title cut to at most maxBytes without splitting a double-byte character.
 std::string CutGbkText(const std::string& text, size_t maxBytes);
+
+// The text colour of the selected tab, whose text lies on a fill that runs from white at the top
+// to the tab header colour: the skin's selected-tab text colour when it reads on both, else its
+// text colour or the unselected-tab text colour when one does, else the header colour darkened
+// until it reads on both (the best of these when none quite does).
+COLORREF SelectedTabTextColor(const SkinColorTable& colors);

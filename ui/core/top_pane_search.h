@@ -51,6 +51,6 @@ bool AddRecentEntry(std::vector<std::string>& list, const std::string& entry);
 // A typed address without tabs and blanks at its end and then at its start.
 std::string TrimTypedAddress(const std::string& address);
 
-// The hint texts the boxes show after every resize of the pane.
+// The hints the keyword and address boxes show while they are empty.
 const std::string& KeywordHintText();
 const std::string& AddressHintText();

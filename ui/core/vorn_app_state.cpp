@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kProgramFolders[] = {"data", "Chat", "History", "Doc", "UserInfo"};
 
 // A skin path always ends with "/", as the pictures are joined to it.
-std::string SkinPathOf(const std::string& programDir, const std::string& skinFolder) {
-  std::string path = platform::JoinPath(programDir, skinFolder);
+std::string SkinPathOf(const std::string& installDir, const std::string& skinFolder) {
+  std::string path = platform::JoinPath(installDir, skinFolder);
   if (path.empty() || path.back() != '/') path += '/';
   return path;
 }
@@ -25,13 +25,15 @@ void TakeDialogColors(VornAppState& state, SkinColors& colors) {
 
 }  // namespace
 
-void LoadAppState(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors) {
+void LoadAppState(VornAppState& state, const std::string& programDir, const std::string& installDir,
+                  DesktopSize desktop, SkinColors& colors) {
   state.programDir = programDir;
+  state.installDir = installDir;
   state.codec = TextCodec(LoadKeys().codecKey);
   state.punished = platform::FileExists(platform::JoinPath(programDir, "punish.txt"));
   state.localIp = GetLocalIpAddress();
   state.settings = LoadUISettings(platform::JoinPath(programDir, kUISettingsFile), desktop, "");
-  state.skinPath = SkinPathOf(programDir, state.settings.window.skinDir);
+  state.skinPath = SkinPathOf(installDir, state.settings.window.skinDir);
   state.skinType = state.settings.window.skinType;
   state.savePath = state.settings.options.savePath;
   TakeDialogColors(state, colors);
@@ -44,13 +46,13 @@ void LoadAppState(VornAppState& state, const std::string& programDir, DesktopSiz
 }
 
 void SetAppSkin(VornAppState& state, const std::string& skinType, SkinColors& colors) {
-  state.skinPath = SkinPathOf(state.programDir, "skin\\" + skinType + "\\");
+  state.skinPath = SkinPathOf(state.installDir, "skin\\" + skinType + "\\");
   state.skinType = skinType;
   TakeDialogColors(state, colors);
 }
 
 std::string RelativeSkinFolder(const VornAppState& state) {
-  const std::string base = SkinPathOf(state.programDir, "");
+  const std::string base = SkinPathOf(state.installDir, "");
   if (state.skinPath.compare(0, base.size(), base) != 0) return state.skinPath;
   // "/" is never the trail byte of a GBK character, so the bytes can be turned one by one.
   std::string relative = "\\" + state.skinPath.substr(base.size());

@@ -1,9 +1,9 @@
 #pragma once
-// The desktop program's process-wide state, apart from any window: the program folder, the skin
-// in use, the user-interface settings, the values read from "config.xml", the user's own status,
-// the flags many windows read (logged in, closing, fitted to the work area), the search server
-// lists and the dialog colours. The application owns the one object and hands it to its windows
-// by reference; every member is read and written on the UI thread unless it says otherwise.
+// The desktop program's process-wide state, apart from any window: the program folder (the
+// user's data) and the install folder (the program's own files), the skin in use, the user-interface settings, the
+// values read from "config.xml", the user's own status, the flags many windows read (logged in, closing, fitted to the
+// work area), the search server lists and the dialog colours. The application owns the one object and hands it to its
+// windows by reference; every member is read and written on the UI thread unless it says otherwise.
 
 #include <atomic>
 #include <cstdint>
@@ -26,9 +26,10 @@ struct VornAppState {
   // At most this many recent save folders are kept.
   static constexpr size_t kRecentSaveFolders = 10;
 
-  std::string programDir;  // GBK, ends with a separator
+  std::string programDir;  // GBK, ends with a separator: the user's data ($VORN_HOME)
+  std::string installDir;  // GBK, ends with a separator: libraries, skins, sounds, shipped pages
   TextCodec codec{DefaultKeys().codecKey};  // of the key file's key from LoadAppState on
-  std::string skinPath;    // the program folder followed by the skin folder, ends with a separator
+  std::string skinPath;    // the install folder followed by the skin folder, ends with a separator
   std::string skinType;    // "sea", "olive" or "pink"
   CUISettings settings;    // the program's copy; saved when the main window closes
   UiConfig config;         // "config.xml" as read at start
@@ -64,14 +65,16 @@ struct VornAppState {
 
 // Reads what the state starts with from the program folder (GBK, ending with a separator):
 // "punish.txt", "Doc\lastWindowInfo.vrx" (the window placed on desktop), "config.xml" and the
-// search server lists, and the codec key of the key file; makes the folders "data", "Chat", "History", "Doc" and "UserInfo"; takes
-// the skin from the settings and the dialog colours from colors.
-void LoadAppState(VornAppState& state, const std::string& programDir, DesktopSize desktop, SkinColors& colors);
+// search server lists, and the codec key of the key file; makes the folders "data", "Chat", "History", "Doc" and
+// "UserInfo"; takes the skin from the settings (a skin folder below installDir, GBK, ending with a separator) and the
+// dialog colours from colors.
+void LoadAppState(VornAppState& state, const std::string& programDir, const std::string& installDir,
+                  DesktopSize desktop, SkinColors& colors);
 
-// Switches the state to another skin: skin path = program folder + "skin\" + type + "\", the
+// Switches the state to another skin: skin path = install folder + "skin\" + type + "\", the
 // skin type, and the dialog and splitter colours of that skin's table.
 void SetAppSkin(VornAppState& state, const std::string& skinType, SkinColors& colors);
 
-// The skin folder as the settings file keeps it: the skin path without the leading program
-// folder ("\skin\sea\"); the whole path when it does not lie below the program folder.
+// The skin folder as the settings file keeps it: the skin path without the leading install
+// folder ("\skin\sea\"); the whole path when it does not lie below the install folder.
 std::string RelativeSkinFolder(const VornAppState& state);

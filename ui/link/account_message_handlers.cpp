@@ -5,6 +5,7 @@
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
+#include "ui/core/bottom_bar_model.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/core/system_message_log.h"
@@ -45,7 +46,7 @@ AccountMessageHandlers::AccountMessageHandlers(VornAppState& app, FrameLinkState
       now_(std::move(now)) {}
 
 void AccountMessageHandlers::PlaySound(const char* relative) {
-  PlayProgramSound(sound_, app_.settings.options, app_.programDir, relative);
+  PlayProgramSound(sound_, app_.settings.options, app_.installDir, relative);
 }
 
 void AccountMessageHandlers::OnLogin(const LoginReply& reply) {
@@ -128,7 +129,7 @@ void AccountMessageHandlers::OnFindNeighbor(uint32_t sid, const std::string& tex
   const int32_t count = StringToInt(online);
   if (windows_.HasBottomView() && count > kOnlineCountFloor) {
     app_.onlineServerCount = static_cast<uint32_t>(count);
-    windows_.SetOnlineText(GBK("在线:") + online);
+    windows_.SetOnlineText(OnlineCountText(online));
   }
   // SID 0 is the my-network tree's own request; the start-up request (SID 1) only gives the count.
   if (windows_.HasLeftView() && sid == 0) windows_.ShowUserList(UserListKind::Neighbours, ParseUserInfoList(text));

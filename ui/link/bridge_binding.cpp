@@ -22,13 +22,13 @@ Result MissingResult() {
 
 }  // namespace
 
-BridgeBinding::BridgeBinding(std::string programFolder, MessageBoxSink& boxes)
-    : programFolder_(std::move(programFolder)), boxes_(boxes) {}
+BridgeBinding::BridgeBinding(std::string libraryFolder, MessageBoxSink& boxes)
+    : libraryFolder_(std::move(libraryFolder)), boxes_(boxes) {}
 
 BridgeBinding::~BridgeBinding() { FreeBridgeLibrary(); }
 
 bool BridgeBinding::LoadBridgeLibrary() {
-  return module_.LoadOrTell(programFolder_, kBridgeLibraryFile, boxes_, GBK("警告"),
+  return module_.LoadOrTell(libraryFolder_, kBridgeLibraryFile, boxes_, GBK("警告"),
                             MissingLibraryText(GBK("找不到后台连接的动态库，请与作者联系:")));
 }
 

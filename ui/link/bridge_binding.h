@@ -20,13 +20,13 @@
 
 class BridgeBinding {
  public:
-  // programFolder: where the library lies; boxes: where the boxes go (any thread).
-  BridgeBinding(std::string programFolder, MessageBoxSink& boxes);
+  // libraryFolder: where the library lies; boxes: where the boxes go (any thread).
+  BridgeBinding(std::string libraryFolder, MessageBoxSink& boxes);
   ~BridgeBinding();
   BridgeBinding(const BridgeBinding&) = delete;
   BridgeBinding& operator=(const BridgeBinding&) = delete;
 
-  // Loads "VornUI2VornSvr.so" from the program folder; when it cannot, the box "找不到后台连接的
+  // Loads "VornUI2VornSvr.so" from the library folder; when it cannot, the box "找不到后台连接的
   // 动态库，请与作者联系:" with the contact address (caption "警告") and false.
   bool LoadBridgeLibrary();
   // When loaded: BridgeSetExit (the bridge ends its link and threads), then unloads. Always true.
@@ -64,7 +64,7 @@ class BridgeBinding {
   // box is shown when only the export is missing (missing then set).
   void* Reach(const Row& row, bool& missing);
 
-  const std::string programFolder_;
+  const std::string libraryFolder_;
   MessageBoxSink& boxes_;
   LibraryModule module_;
   std::atomic<bool> loggedIn_{false};

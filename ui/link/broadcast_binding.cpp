@@ -7,14 +7,14 @@
 
 using namespace uixml;
 
-bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& programFolder, MessageBoxSink& boxes) {
-  return brocast.LoadOrTell(programFolder, kBrocastLibraryFile, boxes, GBK("警告"),
+bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& libraryFolder, MessageBoxSink& boxes) {
+  return brocast.LoadOrTell(libraryFolder, kBrocastLibraryFile, boxes, GBK("警告"),
                             MissingLibraryText(GBK("找不到广播动态库，请与作者联系:")));
 }
 
-uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& programFolder, const BrocastUser& user,
+uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& libraryFolder, const BrocastUser& user,
                            MessageBoxSink& boxes) {
-  if (!LoadBrocastLibrary(brocast, programFolder, boxes)) return 0;
+  if (!LoadBrocastLibrary(brocast, libraryFolder, boxes)) return 0;
   BrocastPeerInfo self;
   self.uid = user.uid;
   self.nickname = user.nickname;
@@ -28,14 +28,14 @@ uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& programFol
   return start != nullptr ? start() : 0;
 }
 
-void EndVornBrocast(LibraryModule& brocast, const std::string& programFolder, MessageBoxSink& boxes) {
-  if (!LoadBrocastLibrary(brocast, programFolder, boxes)) return;
+void EndVornBrocast(LibraryModule& brocast, const std::string& libraryFolder, MessageBoxSink& boxes) {
+  if (!LoadBrocastLibrary(brocast, libraryFolder, boxes)) return;
   if (auto* end = brocast.Find<decltype(EndVornBrocastThread)>("EndVornBrocastThread")) end();
 }
 
-void BrocastGetHisVersion(LibraryModule& brocast, const std::string& programFolder, uint32_t sid,
+void BrocastGetHisVersion(LibraryModule& brocast, const std::string& libraryFolder, uint32_t sid,
                           const std::string& peerIp, MessageBoxSink& boxes) {
-  if (!LoadBrocastLibrary(brocast, programFolder, boxes)) return;
+  if (!LoadBrocastLibrary(brocast, libraryFolder, boxes)) return;
   auto* ask = brocast.Find<decltype(GetHisVersion)>("GetHisVersion");
   if (ask == nullptr) {
     boxes.ShowPlainBox(GBK("警告"), GBK("你所使用的VornBrocast.dll已经过期，请更新此文件"));

@@ -33,18 +33,18 @@ struct BrocastUser {
 
 // Loads "VornBrocast.so" when it is not loaded; when it cannot, the box "找不到广播动态库，请与作者联系:"
 // with the contact address (caption "警告") and false.
-bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& programFolder, MessageBoxSink& boxes);
+bool LoadBrocastLibrary(LibraryModule& brocast, const std::string& libraryFolder, MessageBoxSink& boxes);
 
 // Loads the library, then Init with the main window and the user's BrocastPeerInfo (the version
 // text of the program), then StartVornBrocastThread. A missing export is passed over; the
 // receive thread's handle, or 0.
-uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& programFolder, const BrocastUser& user,
+uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& libraryFolder, const BrocastUser& user,
                            MessageBoxSink& boxes);
 // Loads the library when needed, then EndVornBrocastThread when it is there.
-void EndVornBrocast(LibraryModule& brocast, const std::string& programFolder, MessageBoxSink& boxes);
+void EndVornBrocast(LibraryModule& brocast, const std::string& libraryFolder, MessageBoxSink& boxes);
 // Asks the peer at peerIp for its program version on behalf of the window sid, whose answer comes
 // as "OnOtherUserMsg". A library without the export gets the box about an outdated library.
-void BrocastGetHisVersion(LibraryModule& brocast, const std::string& programFolder, uint32_t sid,
+void BrocastGetHisVersion(LibraryModule& brocast, const std::string& libraryFolder, uint32_t sid,
                           const std::string& peerIp, MessageBoxSink& boxes);
 
 // The peer of an "OnOtherUserMsg" text: its UID, VERSION, IP, LEVEL and NICKNAME when

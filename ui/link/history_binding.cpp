@@ -16,8 +16,8 @@ bool Call(const LibraryModule& kavel, const char* name, Args&&... args) {
 
 }  // namespace
 
-bool LoadKavelLibrary(LibraryModule& kavel, const std::string& programFolder, MessageBoxSink& boxes) {
-  return kavel.LoadOrTell(programFolder, kKavelLibraryFile, boxes, GBK("警告"), GBK("找不到历史纪录的链接库"));
+bool LoadKavelLibrary(LibraryModule& kavel, const std::string& libraryFolder, MessageBoxSink& boxes) {
+  return kavel.LoadOrTell(libraryFolder, kKavelLibraryFile, boxes, GBK("警告"), GBK("找不到历史纪录的链接库"));
 }
 
 bool FreeKavelLibrary(LibraryModule& kavel) {

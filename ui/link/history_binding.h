@@ -10,9 +10,9 @@
 #include "history/api/history_records.h"
 #include "ui/link/library_module.h"
 
-// Loads "Kavel.so" from the program folder; when it cannot, the box "找不到历史纪录的链接库"
+// Loads "Kavel.so" from the library folder (the install folder); when it cannot, the box "找不到历史纪录的链接库"
 // (caption "警告") and false.
-bool LoadKavelLibrary(LibraryModule& kavel, const std::string& programFolder, MessageBoxSink& boxes);
+bool LoadKavelLibrary(LibraryModule& kavel, const std::string& libraryFolder, MessageBoxSink& boxes);
 bool FreeKavelLibrary(LibraryModule& kavel);
 
 bool KavelProfileInit(const LibraryModule& kavel, int32_t uid, const std::string& folder);

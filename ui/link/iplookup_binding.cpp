@@ -12,8 +12,9 @@ constexpr size_t kPlaceBufferSize = 256;
 
 }  // namespace
 
-bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& programFolder, MessageBoxSink& boxes) {
-  return ipvane.LoadOrTell(programFolder, kIpvaneLibraryFile, boxes, GBK("提示"), GBK("无法装载IP物理地址查询的动态库"));
+bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& libraryFolder, MessageBoxSink& boxes) {
+  return ipvane.LoadOrTell(libraryFolder, kIpvaneLibraryFile, boxes, GBK("提示"),
+                           GBK("无法装载IP物理地址查询的动态库"));
 }
 
 bool FreeIpvaneLibrary(LibraryModule& ipvane) {

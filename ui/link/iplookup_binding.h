@@ -5,9 +5,9 @@
 
 #include "ui/link/library_module.h"
 
-// Loads "Ipvane.so" from the program folder; when it cannot, the box "无法装载IP物理地址查询的动态库"
-// (caption "提示") and false.
-bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& programFolder, MessageBoxSink& boxes);
+// Loads "Ipvane.so" from the library folder (the install folder); when it cannot, the box
+// "无法装载IP物理地址查询的动态库" (caption "提示") and false.
+bool LoadIpvaneLibrary(LibraryModule& ipvane, const std::string& libraryFolder, MessageBoxSink& boxes);
 bool FreeIpvaneLibrary(LibraryModule& ipvane);
 
 // The place name of a dotted IPv4 address from the database in the program folder; "" when the

@@ -1,12 +1,12 @@
 #pragma once
-// A library that the desktop program loads from its program folder by file name. Its exports are
+// A library that the desktop program loads from its install folder by file name. Its exports are
 // looked up by name at every call, so a library that lacks one still serves the others.
 
 #include <string>
 
 #include "ui/link/message_box_sink.h"
 
-// The libraries' file names in the program folder.
+// The libraries' file names in the install folder.
 inline constexpr char kBridgeLibraryFile[] = "VornUI2VornSvr.so";
 inline constexpr char kSearchLibraryFile[] = "search.so";
 inline constexpr char kKavelLibraryFile[] = "Kavel.so";

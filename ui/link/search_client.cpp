@@ -35,16 +35,17 @@ void ReplaceFirst(std::string& text, const std::string& pattern, const std::stri
 
 }  // namespace
 
-CSearchClient::CSearchClient(std::string programFolder, const RemoteUISettings& settings, MessageBoxSink& boxes,
-                             RandomSource random)
-    : programFolder_(std::move(programFolder)),
+CSearchClient::CSearchClient(std::string libraryFolder, std::string programFolder, const RemoteUISettings& settings,
+                             MessageBoxSink& boxes, RandomSource random)
+    : libraryFolder_(std::move(libraryFolder)),
+      programFolder_(std::move(programFolder)),
       settings_(settings),
       boxes_(boxes),
       random_(random ? std::move(random) : TimeSeededRandom()) {}
 
 bool CSearchClient::Load() {
   std::call_once(loadOnce_, [this] {
-    if (!module_.Load(programFolder_, kSearchLibraryFile)) {
+    if (!module_.Load(libraryFolder_, kSearchLibraryFile)) {
       boxes_.ShowPlainBox("WorkDir", programFolder_);
       boxes_.ShowPlainBox(GBK("警告"), MissingLibraryText(GBK("找不到查询文件的动态库，请与作者联系:")));
       return;

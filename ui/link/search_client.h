@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's binding of the search library (search.so): one object for the program,
 // which loads the library when it is first needed (never during static initialisation), hands it
-// the program folder and the search server addresses, runs a search and reads the result file
+// the program folder (its work folder) and the search server addresses, runs a search and reads the result file
 // into a SearchResultSet, and passes it advertisement texts.
 //
 // QueryFile runs on the searching windows' worker threads, several at once, each with its own
@@ -26,12 +26,14 @@ class CSearchClient {
 
   // settings: the remote settings whose "SEARCHREFRESHURL" holds the advertisement table.
   // random: empty for a generator seeded with the time.
-  CSearchClient(std::string programFolder, const RemoteUISettings& settings, MessageBoxSink& boxes,
-                RandomSource random = {});
+  // libraryFolder: where "search.so" lies (the install folder); programFolder: the work folder
+  // handed to the library, where it writes its result files.
+  CSearchClient(std::string libraryFolder, std::string programFolder, const RemoteUISettings& settings,
+                MessageBoxSink& boxes, RandomSource random = {});
   CSearchClient(const CSearchClient&) = delete;
   CSearchClient& operator=(const CSearchClient&) = delete;
 
-  // Loads "search.so" from the program folder; on failure two boxes, the program folder
+  // Loads "search.so" from the library folder; on failure two boxes, the program folder
   // (caption "WorkDir") and "找不到查询文件的动态库，请与作者联系:" with the contact address
   // (caption "警告"), and false. The first call decides; later calls give its result.
   bool Load();
@@ -51,6 +53,7 @@ class CSearchClient {
   bool RefreshAd(const std::string& keyword);
 
  private:
+  const std::string libraryFolder_;
   const std::string programFolder_;
   const RemoteUISettings& settings_;
   MessageBoxSink& boxes_;

@@ -56,6 +56,7 @@ void ServiceStateHandlers::OnGetSelfStatus(const std::string& text) {
     windows_.SetSearchMd5Url(status.md5SearchCgi);
   }
   app_.loggedIn = status.onlineState == kLoggedInState;
+  app_.administrator = app_.loggedIn && status.administrator;
   bridge_.SetLoggedIn(app_.loggedIn);
   if (const std::string* line = StateText(status.onlineState)) {
     windows_.SetStatusText(*line);

@@ -21,6 +21,10 @@ bool PeopleDialogs::RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_
   return next_ && next_->RunAdvancedSearch(parent, minSize, maxSize);
 }
 
+void PeopleDialogs::ShowDownloadProperties(const DownloadPropertiesRequest& request) {
+  if (next_) next_->ShowDownloadProperties(request);
+}
+
 void PeopleDialogs::RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {
   CMassMessageDlg dialog(parent, view_, link_, userIds);
   dialog.ShowModal();

@@ -22,6 +22,7 @@ class PeopleDialogs : public PageDialogs {
   void RunDialog(ProgramDialog dialog, wxWindow* parent) override;
   bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override;
   void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override;
+  void ShowDownloadProperties(const DownloadPropertiesRequest& request) override;
 
   // The add-group dialog; true after OK, with the name as typed (possibly empty).
   bool RunAddGroup(wxWindow* parent, std::string& name);

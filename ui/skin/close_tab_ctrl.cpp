@@ -1,5 +1,6 @@
 #include "ui/skin/close_tab_ctrl.h"
 
+#include <wx/control.h>
 #include <wx/settings.h>
 
 #include "ui/skin/offscreen_dc.h"
@@ -18,6 +19,10 @@ int HeightOf(const wxFont& font) {
 }
 
 }  // namespace
+
+wxString ShownTabTitle(const wxDC& dc, const std::string& title, int width) {
+  return wxControl::Ellipsize(ToWx(title), dc, wxELLIPSIZE_END, width, wxELLIPSIZE_FLAGS_NONE);
+}
 
 CCloseTabCtrl::CCloseTabCtrl(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {

@@ -16,6 +16,10 @@
 #include "ui/core/skin_colors.h"
 #include "ui/core/tab_row.h"
 
+// The text a tab shows of its title (GBK) in width pixels of the dc's font: the title as plain
+// text ("&" is shown, never taken for a mnemonic), cut with "..." when it is wider.
+wxString ShownTabTitle(const wxDC& dc, const std::string& title, int width);
+
 wxDECLARE_EVENT(EVT_CLOSE_TAB_SELCHANGE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_CLOSE_TAB_RCLICK, wxCommandEvent);
 wxDECLARE_EVENT(EVT_CLOSE_TAB_DBLCLK, wxCommandEvent);

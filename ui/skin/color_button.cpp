@@ -20,7 +20,7 @@ void CColorButton::SetRounded(bool rounded, bool repaint) {
 }
 
 void CColorButton::PaintBackground(wxDC& dc, wxRect& rect) {
-  if (!IsHover() && !IsPressedNow()) {
+  if (!ShowsHoverPlate(LookState())) {
     CSkinButton::PaintBackground(dc, rect);
     return;
   }

@@ -95,7 +95,7 @@ void CNotifyPopupWnd::SetPopupTitle(const std::string& gbk) {
 }
 
 void CNotifyPopupWnd::Start() {
-  if (env_.sound) PlayProgramSound(*env_.sound, env_.options, env_.skin.ProgramDir(), kPopupSound);
+  if (env_.sound) PlayProgramSound(*env_.sound, env_.options, env_.skin.InstallDir(), kPopupSound);
   if (kind_ == Kind::WebPage && url_.empty()) return;
   slide_.Start(Now());
   Pump();

@@ -7,19 +7,19 @@
 #include "ui/skin/picture_names.h"
 #include "ui/skin/skin_bitmap.h"
 
-SkinContext::SkinContext(SkinColors& colors, PictureFailure& failure, std::string programDir,
+SkinContext::SkinContext(SkinColors& colors, PictureFailure& failure, std::string installDir,
                          const std::string& skinDir, std::string skinType)
     : colors_(&colors),
       failure_(&failure),
-      programDir_(std::move(programDir)),
-      skinPath_(platform::JoinPath(programDir_, skinDir)),
+      installDir_(std::move(installDir)),
+      skinPath_(platform::JoinPath(installDir_, skinDir)),
       skinType_(std::move(skinType)) {
   if (skinPath_.empty() || skinPath_.back() != '/') skinPath_ += '/';
 }
 
-SkinContext SkinContext::ForSkin(SkinColors& colors, PictureFailure& failure, std::string programDir,
+SkinContext SkinContext::ForSkin(SkinColors& colors, PictureFailure& failure, std::string installDir,
                                  const std::string& skinType) {
-  return SkinContext(colors, failure, std::move(programDir), "skin\\" + skinType + "\\", skinType);
+  return SkinContext(colors, failure, std::move(installDir), "skin\\" + skinType + "\\", skinType);
 }
 
 std::string SkinContext::PicturePath(const std::string& relative) const {

@@ -1,5 +1,5 @@
 #pragma once
-// The skin a window draws with: the current skin folder (the program folder followed by
+// The skin a window draws with: the current skin folder (the install folder followed by
 // "skin\<name>\", ending in a separator), the skin's name for its colours, the colour tables and
 // what happens when a picture is missing. A small value that the application builds and hands
 // to its windows; after a skin change windows get a new one.
@@ -14,16 +14,19 @@ class PictureFailure;
 
 class SkinContext {
  public:
-  // programDir: the program folder (GBK); skinDir: the folder setting relative to it, such as
-  // "\skin\sea\"; skinType: "sea", "olive" or "pink" (other names take sea's colours).
-  SkinContext(SkinColors& colors, PictureFailure& failure, std::string programDir, const std::string& skinDir,
+  // installDir: the install folder (GBK), where the program's pictures, sounds and icons lie;
+  // skinDir: the folder setting relative to it, such as "\skin\sea\"; skinType: "sea", "olive"
+  // or "pink" (other names take sea's colours).
+  SkinContext(SkinColors& colors, PictureFailure& failure, std::string installDir, const std::string& skinDir,
               std::string skinType);
 
-  // The folder and name a skin change sets: program folder + "skin\" + name + "\".
-  static SkinContext ForSkin(SkinColors& colors, PictureFailure& failure, std::string programDir,
+  // The folder and name a skin change sets: install folder + "skin\" + name + "\".
+  static SkinContext ForSkin(SkinColors& colors, PictureFailure& failure, std::string installDir,
                              const std::string& skinType);
 
-  const std::string& ProgramDir() const { return programDir_; }
+  // The install folder, for the program's pictures and sounds outside the skin folder ("res\",
+  // "sound\").
+  const std::string& InstallDir() const { return installDir_; }
   // The current skin folder, ending in a separator.
   const std::string& SkinPath() const { return skinPath_; }
   const std::string& SkinType() const { return skinType_; }
@@ -42,7 +45,7 @@ class SkinContext {
  private:
   SkinColors* colors_;
   PictureFailure* failure_;
-  std::string programDir_;
+  std::string installDir_;
   std::string skinPath_;
   std::string skinType_;
 };

@@ -4,10 +4,13 @@
 #include <random>
 #include <utility>
 
+#include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "ui/core/message_box_layout.h"
 #include "ui/core/web_helpers.h"
 #include "ui/skin/color_button.h"
@@ -19,10 +22,11 @@
 
 namespace {
 
-constexpr int kStripLeft = 20;
-constexpr int kStripTop = 95;
-
 wxColour Colour(COLORREF c) { return wxColour(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
+
+wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+
+PixelRect ToPixelRect(const wxRect& r) { return PixelRect::FromSize(r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
@@ -62,27 +66,47 @@ void CSkinMsgBoxDlg::SetTextFont(const wxFont& font) {
   RefreshRect(MessageRect());
 }
 
-wxRect CSkinMsgBoxDlg::MessageRect() const { return wxRect(28, 42, GetClientSize().x - 56, kStripTop - 44); }
+wxRect CSkinMsgBoxDlg::MessageRect() const { return ToWxRect(layout_.message); }
+
+int CSkinMsgBoxDlg::MessageHeight() const {
+  wxClientDC dc(const_cast<CSkinMsgBoxDlg*>(this));
+  dc.SetFont(messageFont_);
+  return static_cast<int>(WrapText(dc, ToWx(text_), kMessageTextWidth).size()) * dc.GetCharHeight();
+}
+
+// The window the box belongs to: its parent's, or the program's main window while that is shown.
+wxWindow* CSkinMsgBoxDlg::Owner() const {
+  wxWindow* owner = GetParent() ? wxGetTopLevelParent(GetParent()) : wxApp::GetMainTopWindow();
+  auto* top = dynamic_cast<wxTopLevelWindow*>(owner);
+  if (!top || top == this || !top->IsShownOnScreen() || top->IsIconized()) return nullptr;
+  return top;
+}
 
 void CSkinMsgBoxDlg::OnInit(wxInitDialogEvent& event) {
   event.Skip();
   if (initialised_) return;
   initialised_ = true;
-  const wxRect screen = wxDisplay(0u).GetGeometry();
-  const PixelPoint at = MessageBoxPosition(screen.width, screen.height);
-  SetSize(at.x, at.y, kMessageBoxWidth, kMessageBoxHeight);
+  messageFont_ = SkinFont(GBK("宋体"), 13, wxFONTWEIGHT_BOLD);
+  // As tall as the message needs, centred on the main window (or the screen), on the screen.
+  wxWindow* owner = Owner();
+  const int display = owner ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  layout_ = LayOutMessageBox(MessageHeight(), screen.height);
+  const PixelPoint at =
+      PlaceMessageBox(layout_.box, owner ? ToPixelRect(owner->GetScreenRect()) : PixelRect{}, ToPixelRect(screen));
+  SetSize(at.x, at.y, layout_.box.width, layout_.box.height);
   const wxSize client = GetClientSize();
 
   // The link under the strip: one text advertisement, or the welcome line.
   std::list<std::string> ads;
   ParseTextAds(settings_, ads);
   const MessageBoxLink chosen = ChooseMessageBoxLink(ads, std::random_device{}(), settings_.GetWebRoots().webRoot1);
-  link_ = new CLinkStatic(this, wxID_ANY, chosen.text, wxPoint(20, client.y - 75), wxSize(client.x - 50, 16));
+  const wxRect linkRect = ToWxRect(layout_.link);
+  link_ = new CLinkStatic(this, wxID_ANY, chosen.text, linkRect.GetPosition(), linkRect.GetSize());
   link_->SetUrl(chosen.url);
   link_->SetTooltipText(GBK("请点击链接"));
   link_->SetFont(SkinFont(GBK("宋体"), 12, wxFONTWEIGHT_NORMAL, true));
   link_->Lower();  // the buttons stay above it
-  messageFont_ = SkinFont(GBK("宋体"), 13, wxFONTWEIGHT_BOLD);
 
   const MessageBoxButtonNames names = ButtonNamesForSet(set_);
   const bool yesNo = set_ == 2;
@@ -107,7 +131,7 @@ void CSkinMsgBoxDlg::OnInit(wxInitDialogEvent& event) {
 
 void CSkinMsgBoxDlg::DrawInside(wxDC& dc, const wxRect& client) {
   CSkinDialog::DrawInside(dc, client);
-  DrawBitmap(strip_, dc, {kStripLeft, kStripTop});
+  DrawBitmap(strip_, dc, {layout_.strip.x, layout_.strip.y});
   if (text_.empty()) return;
   const wxRect area = MessageRect();
   dc.SetFont(messageFont_);
@@ -125,6 +149,7 @@ void CSkinMsgBoxDlg::DrawInside(wxDC& dc, const wxRect& client) {
 
 int ShowSkinMessageBox(const SkinContext& skin, const RemoteUISettings& settings, const std::string& caption,
                        const std::string& text, int set) {
+  LogDebug("Vorn: message box %s: %s\n", caption.c_str(), text.c_str());
   CSkinMsgBoxDlg box(nullptr, skin, settings);
   box.SetCaption(caption);
   box.SetText(text);

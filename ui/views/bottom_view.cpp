@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/toplevel.h>
 
@@ -18,7 +19,7 @@
 #include "ui/skin/wx_text.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/sizing_cursor.h"
-#include "ui/views/left_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ wxFont BarFont(bool underlined) { return SkinFont("Arial", 12, wxFONTWEIGHT_NORM
 
 }  // namespace
 
-CBottomView::CBottomView(wxWindow* parent, ViewContext& context) : SkinView(parent, context) {
+CBottomView::CBottomView(wxWindow* parent, ViewContext& context)
+    : SkinView(parent, context), MessageWindow(context.delivery, context.app.closing) {
   LoadPictures();
   // Another program finds the bar by this name.
   SetName("buttomview");
@@ -68,6 +70,26 @@ CBottomView::CBottomView(wxWindow* parent, ViewContext& context) : SkinView(pare
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
   Bind(wxEVT_LEFT_DOWN, &CBottomView::OnMouseDown, this);
   Bind(wxEVT_MOTION, &CBottomView::OnMouseMove, this);
+  OnMessage(kOpenClipboardAddressMessage, [this](platform::WPARAM, platform::LPARAM) {
+    OpenClipboardAddress();
+    return platform::LRESULT{0};
+  });
+}
+
+// The text on the clipboard (empty when there is none or it cannot be read) as a web page of the
+// right pane, with the main window in front.
+void CBottomView::OpenClipboardAddress() {
+  std::string address;
+  if (wxTheClipboard->Open()) {
+    wxTextDataObject data;
+    if (wxTheClipboard->IsSupported(data.GetFormat()) && wxTheClipboard->GetData(data) &&
+        !FromWx(data.GetText(), address)) {
+      address.clear();
+    }
+    wxTheClipboard->Close();
+  }
+  if (wxTopLevelWindow* frame = context().frame.GetFrameWindow()) frame->Raise();
+  context().panes.OpenWebPage(address);
 }
 
 void CBottomView::LoadPictures() {
@@ -185,7 +207,7 @@ void CBottomView::OnCommand(int id) {
       RunProgramDialog(context(), action.dialog, nullptr);
       break;
     case BottomActionKind::LeftPage:
-      if (CLeftView* left = context().frame.GetLeftView()) left->ShowPage(action.number);
+      context().panes.ShowLeftPage(action.number);
       break;
     case BottomActionKind::MisClick:
       context().boxes.ShowPlainBox(GBK("错误"), GBK("点错了"));

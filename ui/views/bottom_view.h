@@ -2,12 +2,15 @@
 // CBottomView: the bar at the foot of the main window: its skin pieces, a start button whose
 // menu opens upward with shortcuts to dialogs and pages, two layout buttons (download pane hidden
 // or shown), the introduction line (a link) and the online count. Its bottom, left and right
-// edges resize the main window. The decisions are in ui/core/bottom_bar_model.h.
+// edges resize the main window. Its message 9999 (kOpenClipboardAddressMessage, sent to its
+// handle) brings the main window to the front and opens the text on the clipboard as a web page
+// in the right pane. The decisions are in ui/core/bottom_bar_model.h.
 
 #include <string>
 
 #include <wx/weakref.h>
 
+#include "ui/skin/message_window.h"
 #include "ui/skin/skin_background.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_popup_menu.h"
@@ -16,7 +19,8 @@
 class CColorButton;
 class CLinkStatic;
 
-class CBottomView : public SkinView, public SkinBackgroundPainter {
+// The message part is last among the bases, so its handle goes before the window does.
+class CBottomView : public SkinView, public SkinBackgroundPainter, public MessageWindow {
  public:
   CBottomView(wxWindow* parent, ViewContext& context);
 
@@ -46,6 +50,7 @@ class CBottomView : public SkinView, public SkinBackgroundPainter {
   void ShowStartMenu();
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
+  void OpenClipboardAddress();
 
   CSkinBitmap bottomLeft_, bottom_, bottomRight_, viewBottom_;
   CSkinBitmap startIn_, startOut_, oneIn_, oneOut_, twoIn_, twoOut_;

@@ -20,7 +20,7 @@ constexpr int kTextRows = 130;  // the part of the text shown over the picture
 CCreditsStatic::CCreditsStatic(wxWindow* parent, const SkinContext& skin, const wxPoint& pos, const wxSize& size)
     : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE), textTop_(size.y), timer_(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  background_.LoadFromFile(skin.ProgramDir() + "res\\credits.bmp", skin.Failure());
+  background_.LoadFromFile(skin.InstallDir() + "res\\credits.bmp", skin.Failure());
   Bind(wxEVT_PAINT, &CCreditsStatic::OnPaint, this);
   timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
   timer_.Start(40);

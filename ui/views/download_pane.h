@@ -1,8 +1,8 @@
 #pragma once
 // The download view as the rest of the program reaches it: the main frame hands it the service's
 // download states, task ends and upload figures, the first log-in and the close; links and web
-// pages hand it downloads by MD5 or from one FTP or HTTP address. The files pages implement it;
-// until then CDownloadViewPlaceholder stands in.
+// pages hand it downloads by MD5 or from one FTP or HTTP address. The files pages implement it
+// and a DownloadPaneMaker builds it; until then CDownloadViewPlaceholder stands in.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "ui/core/reply_records.h"
 
 class wxWindow;
+struct ViewContext;
 
 class DownloadPane {
  public:
@@ -45,4 +46,12 @@ class DownloadPane {
 
   // Loads the view's pictures again from the current skin and repaints.
   virtual void ReloadSkin() = 0;
+};
+
+// Builds the download pane as a child of parent (the main window's inner splitter, which
+// destroys it).
+class DownloadPaneMaker {
+ public:
+  virtual ~DownloadPaneMaker() = default;
+  virtual DownloadPane* MakeDownloadPane(wxWindow* parent, ViewContext& context) = 0;
 };

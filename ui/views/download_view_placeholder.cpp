@@ -1,5 +1,7 @@
 #include "ui/views/download_view_placeholder.h"
 
+#include "common/gbk_text.h"
+#include "ui/core/program_dialogs.h"
 #include "ui/skin/draw_bitmap.h"
 
 CDownloadViewPlaceholder::CDownloadViewPlaceholder(wxWindow* parent, ViewContext& context) : SkinView(parent, context) {
@@ -14,4 +16,8 @@ void CDownloadViewPlaceholder::Draw(wxDC& dc) {
   dc.SetBrush(wxBrush(ViewColour(colors()[kDldViewBkColor])));
   dc.DrawRectangle(0, 0, size.x, size.y);
   TileBitmap(right_, dc, wxRect(size.x - right_.GetSize().x, 0, right_.GetSize().x, size.y));
+}
+
+void CDownloadViewPlaceholder::SayNotBuilt() {
+  context().boxes.ShowPlainBox(NotBuiltYetCaption(), NotBuiltYetText(GBK("下载列表")));
 }

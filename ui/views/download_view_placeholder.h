@@ -1,7 +1,9 @@
 #pragma once
 // CDownloadViewPlaceholder: the download view until the files pages bring the download list. It
-// draws the view's background with the frame's right edge, keeps the texts it is given, offers
-// no save at close (there are no tasks) and answers every other call by doing nothing.
+// draws the view's background with the frame's right edge, keeps the texts it is given and
+// offers no save at close (there are no tasks). A download asked of it (a file by its MD5, an FTP
+// or HTTP address) says in the program's message box that the download list is not built yet;
+// the service's download states are dropped. DownloadViewPlaceholders builds it.
 
 #include <string>
 
@@ -24,9 +26,9 @@ class CDownloadViewPlaceholder : public SkinView, public DownloadPane {
   void RestoreUnfinishedTasks() override {}
   void RestartAllTasks() override {}
   bool SaveUnfinishedTasks() override { return true; }
-  void DownloadByMd5(const std::string&, const std::string&) override {}
-  void DownloadFtpUrl(const std::string&, const std::string&, const std::string&) override {}
-  void DownloadHttpUrl(const std::string&, const std::string&, const std::string&) override {}
+  void DownloadByMd5(const std::string&, const std::string&) override { SayNotBuilt(); }
+  void DownloadFtpUrl(const std::string&, const std::string&, const std::string&) override { SayNotBuilt(); }
+  void DownloadHttpUrl(const std::string&, const std::string&, const std::string&) override { SayNotBuilt(); }
   void ReloadSkin() override { SkinView::ReloadSkin(); }
 
  protected:
@@ -34,6 +36,15 @@ class CDownloadViewPlaceholder : public SkinView, public DownloadPane {
   void Draw(wxDC& dc) override;
 
  private:
+  void SayNotBuilt();
+
   CSkinBitmap right_;
   std::string uploadRate_, uploadCount_, downloadRate_, downloadCount_;
+};
+
+class DownloadViewPlaceholders : public DownloadPaneMaker {
+ public:
+  DownloadPane* MakeDownloadPane(wxWindow* parent, ViewContext& context) override {
+    return new CDownloadViewPlaceholder(parent, context);
+  }
 };

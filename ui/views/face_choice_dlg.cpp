@@ -55,7 +55,7 @@ void CFaceChoiceDlg::LoadPictures() {
   for (int i = 0; i < kFaceCount; ++i) {
     // A picture that is missing or unreadable is skipped without the toolkit's own error box.
     std::string native;
-    if (!platform::NativePath(FacePicturePath(context_.app.programDir, i), native)) continue;
+    if (!platform::NativePath(FacePicturePath(context_.app.installDir, i), native)) continue;
     const wxString file = wxString::FromUTF8(native.data(), native.size());
     wxImage picture;
     const wxLogNull quiet;

@@ -3,13 +3,15 @@
 #include <glib-object.h>
 #include <wx/webview.h>
 
-#include "platform/file_system.h"
+#include "common/log.h"
 #include "ui/core/browser_rules.h"
+#include "ui/core/gbk_scan.h"
+#include "ui/core/program_file_path.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/download_pane.h"
 #include "ui/views/vorn_tab.h"
-#include "ui/views/vorn_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -30,20 +32,42 @@ std::string ToGbk(const wxString& text) {
 
 CHtmlCtrl::CHtmlCtrl(wxWindow* parent, const wxRect& rect, ViewContext& context)
     : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE), context_(context) {
-  if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
-    view_ = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, wxPoint(0, 0), GetClientSize());
-  }
-  if (view_) {
-    view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHtmlCtrl::OnNavigating, this);
-    view_->Bind(wxEVT_WEBVIEW_ERROR, &CHtmlCtrl::OnError, this);
-    view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CHtmlCtrl::OnPageChanged, this);
-    view_->Bind(wxEVT_WEBVIEW_LOADED, &CHtmlCtrl::OnPageChanged, this);
-    if (void* native = view_->GetNativeBackend()) {
-      g_signal_connect(native, "load-failed", G_CALLBACK(OnLoadFailed), this);
-    }
-    ApplySkinColors();
-  }
+  // Making a web view starts the browser engine, which takes seconds on a busy machine: it is
+  // made from the event loop (so a window being built shows first), or at once when someone
+  // asks for it.
+  CallAfter([this] { MakeView(); });
   Bind(wxEVT_SIZE, &CHtmlCtrl::OnSize, this);
+}
+
+void CHtmlCtrl::MakeView() {
+  if (view_ || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return;
+  view_ = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, wxPoint(0, 0), GetClientSize());
+  if (!view_) return;
+  view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHtmlCtrl::OnNavigating, this);
+  view_->Bind(wxEVT_WEBVIEW_ERROR, &CHtmlCtrl::OnError, this);
+  view_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CHtmlCtrl::OnPageChanged, this);
+  view_->Bind(wxEVT_WEBVIEW_LOADED, &CHtmlCtrl::OnPageChanged, this);
+  if (void* native = view_->GetNativeBackend()) {
+    g_signal_connect(native, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  }
+  ApplySkinColors();
+  // What was asked for before the view was there.
+  if (waitingHtml_) {
+    waitingHtml_ = false;
+    view_->SetPage(wxString::FromUTF8(html_), wxString());
+    html_.clear();
+  } else if (!pending_.empty()) {
+    view_->LoadURL(ToWx(pending_));
+  }
+}
+
+wxWebView* CHtmlCtrl::GetWebView() {
+  MakeView();
+  return view_;
+}
+
+bool CHtmlCtrl::HasBrowser() const {
+  return view_ != nullptr || wxWebView::IsBackendAvailable(wxWebViewBackendDefault);
 }
 
 CHtmlCtrl::~CHtmlCtrl() {
@@ -55,16 +79,21 @@ CHtmlCtrl::~CHtmlCtrl() {
 std::string CHtmlCtrl::FallbackPage() const { return kLocalHomePage; }
 
 void CHtmlCtrl::Navigate(const std::string& address) {
-  if (!view_) return;
   const std::string url = BrowserAddress(address);
   pending_ = url;
-  view_->LoadURL(ToWx(url));
+  waitingHtml_ = false;
+  html_.clear();
+  if (view_) view_->LoadURL(ToWx(url));
 }
 
 void CHtmlCtrl::ShowHtml(const std::string& utf8Html) {
-  if (!view_) return;
   pending_.clear();
-  view_->SetPage(wxString::FromUTF8(utf8Html), wxString());
+  if (view_) {
+    view_->SetPage(wxString::FromUTF8(utf8Html), wxString());
+    return;
+  }
+  waitingHtml_ = true;
+  html_ = utf8Html;
 }
 
 std::string CHtmlCtrl::GetLocationURL() const { return view_ ? ToGbk(view_->GetCurrentURL()) : std::string(); }
@@ -96,14 +125,15 @@ void CHtmlCtrl::OnNavigating(wxWebViewEvent& event) {
   event.Veto();
   // The program's own windows open after the browser's callback has returned.
   MainFrameHost& frame = context_.frame;
+  PaneLinks& panes = context_.panes;
   const std::string saveFolder = context_.app.savePath;
   if (action.kind == NavigationAction::kProgramLink) {
     CallAfter([&frame, url] { frame.OpenCustomUrl(url); });
     return;
   }
-  CallAfter([&frame, url, saveFolder, action] {
+  CallAfter([&frame, &panes, url, saveFolder, action] {
     frame.ShowDownloadPane(true);
-    DownloadPane* downloads = frame.GetDownloadView();
+    DownloadPane* downloads = panes.Downloads();
     if (!downloads) return;
     if (action.ftp) downloads->DownloadFtpUrl(url, saveFolder, action.fileName);
     if (action.http) downloads->DownloadHttpUrl(url, saveFolder, action.fileName);
@@ -115,17 +145,19 @@ void CHtmlCtrl::OnError(wxWebViewEvent& event) {
   // The toolkit reports a name that does not resolve, or a host that does not answer, as an
   // error of its own kind; a load the user or a newer load stopped is no failure.
   if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
+  LogDebug("Vorn: page failed %s\n", ToGbk(event.GetURL()).c_str());
   if (!FallBackAfterError(fallbacks_, ToGbk(event.GetURL()), pending_)) return;
   fallbacks_ = 1;
+  unreached_ = pending_;
   fallbackDue_ = true;
   CallAfter([this] { FallBackWhenIdle(); });
 }
 
 void CHtmlCtrl::FallBackWhenIdle() {
   // The local page is loaded once the failed load is over.
-  if (!fallbackDue_ || view_->IsBusy()) return;
+  if (!fallbackDue_ || !view_ || view_->IsBusy()) return;
   fallbackDue_ = false;
-  Navigate(platform::JoinPath(context_.app.programDir, FallbackPage()));
+  Navigate(ResolveShippedFile(context_.app.programDir, context_.app.installDir, FallbackPage()));
 }
 
 void CHtmlCtrl::OnPageChanged(wxWebViewEvent& event) {
@@ -153,10 +185,27 @@ void CHtmlCtrl::NameTab() {
   if (!strip) return;
   const int index = strip->FindPageIndex(page);
   if (index < 0) return;
-  const std::string location = GetLocationURL();
-  const std::string text = WebPageTabTitle(location, context_.app.programDir);
-  strip->SetPageTitle(index, text);
-  if (AddressBoxFollows(text, context_.remote.GetWebRoots().webRoot1)) {
-    if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(text);
+  WebPageShown shown;
+  shown.location = GetLocationURL();
+  // Before the first page arrives (or when it could not), the view shows its empty page: the
+  // tab keeps the address it was opened for.
+  if (shown.location == "about:blank" && !pending_.empty()) shown.location = pending_;
+  // A title GBK cannot write is no title: the tab shows the address instead.
+  if (!FromWx(view_->GetCurrentTitle(), shown.title)) shown.title.clear();
+  shown.fallbackAddress =
+      FileAddress(ResolveShippedFile(context_.app.programDir, context_.app.installDir, FallbackPage()));
+  shown.unreachedAddress = unreached_;
+  strip->SetPageTitle(index, WebPageTabTitle(shown, context_.app.programDir));
+  const std::string location = LowerGbk(shown.location);
+  if (AddressBoxFollows(location, context_.remote.GetWebRoots().webRoot1)) {
+    context_.panes.SetAddressText(location);
   }
+}
+
+PagePanelMaker BrowserPagePanel(ViewContext& context) {
+  return [&context](wxWindow* parent, const std::string& url) -> wxWindow* {
+    auto* browser = new CHtmlCtrl(parent, wxRect(wxPoint(0, 0), parent->GetClientSize()), context);
+    browser->Navigate(url);
+    return browser;
+  };
 }

@@ -1,15 +1,17 @@
 #pragma once
 // CHtmlCtrl: the embedded browser every web page of the program is shown in (the right view's
 // home page, the web-page tabs, message boxes and pop-ups), a child control over the toolkit's
-// web view. Besides browsing it catches links to downloadable files (the download dialog opens
-// in their place) and "vorn://" links (handed to the program), falls back once in its life to a
-// local page when a page cannot be reached, and names the tab that holds it after every page
-// change (and, for the web root's "setCookie.html", the top view's address box too).
+// web view, which it makes from the event loop (pages asked for before wait for it). Besides browsing it catches
+// links to downloadable files (the download dialog opens in their place) and "vorn://" links (handed to the program),
+// falls back once in its life to a local page when a page cannot be reached, and names the tab that holds it after
+// every page change (by the page's title, or the address) (and, for the web root's "setCookie.html", the top view's
+// address box too).
 
 #include <string>
 
 #include <wx/window.h>
 
+#include "ui/skin/notify_popup_wnd.h"
 #include "ui/views/view_context.h"
 
 class wxWebView;
@@ -22,8 +24,9 @@ class CHtmlCtrl : public wxWindow {
   ~CHtmlCtrl() override;
 
   // False when the toolkit offers no web view here; the control then stays empty.
-  bool HasBrowser() const { return view_ != nullptr; }
-  wxWebView* GetWebView() const { return view_; }
+  bool HasBrowser() const;
+  // The web view, made now if the event loop has not made it yet; null without one.
+  wxWebView* GetWebView();
 
   // Opens an address (GBK): a web address, a local file path, or a host name without scheme.
   void Navigate(const std::string& address);
@@ -50,6 +53,8 @@ class CHtmlCtrl : public wxWindow {
   virtual std::string FallbackPage() const;
 
  private:
+  // Makes the web view (once) and loads what was asked for meanwhile.
+  void MakeView();
   void OnNavigating(wxWebViewEvent& event);
   void OnError(wxWebViewEvent& event);
   void OnPageChanged(wxWebViewEvent& event);
@@ -61,7 +66,14 @@ class CHtmlCtrl : public wxWindow {
 
   ViewContext& context_;
   wxWebView* view_ = nullptr;
-  std::string pending_;  // the address of the load under way, as the browser reports it
+  std::string pending_;       // the address of the load under way, as the browser reports it
+  bool waitingHtml_ = false;  // html_ waits for the view
+  std::string html_;
   int fallbacks_ = 0;
   bool fallbackDue_ = false;  // a failed load waits for the local page
+  std::string unreached_;     // the address the fallback page was loaded in place of
 };
+
+// The program's browser as the panel of a web-page pop-up (the log-in notice, a broadcast page):
+// a CHtmlCtrl over context, filling the panel's room, that opens the address.
+PagePanelMaker BrowserPagePanel(ViewContext& context);

@@ -2,8 +2,8 @@
 // The four pages of the left view as the rest of the program reaches them: the friends page (the
 // tree of friends and sites, the record of open chats and of messages waiting for one), the share
 // page, the personal-information page and the history page. The people and files pages
-// implement them; a LeftPageFactory the application hands in builds them. Without one the left
-// view shows CLeftPagePlaceholder in their place.
+// implement them; the LeftPageFactory the application hands in builds them (until those parts
+// come, LeftPagePlaceholders).
 
 #include <cstdint>
 #include <string>
@@ -41,12 +41,18 @@ class FriendsPage : public virtual LeftPage {
   virtual void OnRequestUserInfo(const std::vector<UserInfoItem>& users) = 0;
   virtual void OnAckFriend(const FriendInfo& friendInfo) = 0;
   virtual void OnAckDescribe(const DescribeInfo& describe) = 0;
+  // The handle the page asks for user information with (the SID of its requests); the main
+  // window hands the answers with it to the page. 0 while the page asks for none.
+  virtual platform::HWND GetRequestHandle() const = 0;
   // The open chat windows by peer number.
   virtual wxWindow* FindChatWindow(uint32_t peer) = 0;
+  // Hands an incoming chat text to the peer's open chat window; false when none is open.
+  virtual bool DeliverChatMessage(uint32_t peer, const std::string& text) = 0;
   virtual void AddChatWindow(uint32_t peer, wxWindow* chat) = 0;
   virtual void RemoveChatWindow(uint32_t peer) = 0;
-  // An incoming chat or added-as-friend message; kept while its peer has no chat window.
-  virtual void OnPeerMessage(const std::string& message, platform::HWND receiver) = 0;
+  // An incoming chat (kind 0) or added-as-friend notice (kind 1) whose peer has no chat window:
+  // kept until the user opens it, the tray blinking meanwhile.
+  virtual void OnPeerMessage(const std::string& text, int kind) = 0;
   // The oldest waiting message, taken off the queue; false when none waits.
   virtual bool PopPendingMessage(std::string& message) = 0;
 };

@@ -8,7 +8,6 @@
 #include "ui/core/view_edges.h"
 #include "ui/skin/draw_bitmap.h"
 #include "ui/skin/wx_text.h"
-#include "ui/views/left_page_placeholder.h"
 
 namespace {
 
@@ -51,17 +50,11 @@ void CLeftView::LoadPictures() {
 }
 
 void CLeftView::CreatePages() {
-  if (LeftPageFactory* factory = context().leftPages) {
-    friends_ = factory->MakeFriendsPage(this, context());
-    share_ = factory->MakeSharePage(this, context());
-    personal_ = factory->MakePersonalPage(this, context());
-    history_ = factory->MakeHistoryPage(this, context());
-  } else {
-    friends_ = new CLeftPagePlaceholder(this, context(), kMyNetworkPageBkColor);
-    share_ = new CLeftPagePlaceholder(this, context(), kSharePageBkColor);
-    personal_ = new CLeftPagePlaceholder(this, context(), kPersonalPageBkColor);
-    history_ = new CLeftPagePlaceholder(this, context(), kHistoryPageBkColor);
-  }
+  LeftPageFactory& factory = context().leftPages;
+  friends_ = factory.MakeFriendsPage(this, context());
+  share_ = factory.MakeSharePage(this, context());
+  personal_ = factory.MakePersonalPage(this, context());
+  history_ = factory.MakeHistoryPage(this, context());
   for (int i = 0; i < kPageCount; ++i) {
     if (LeftPage* page = GetPage(i)) page->GetWindow()->Hide();
   }
@@ -150,8 +143,8 @@ void CLeftView::RemoveChatWindow(uint32_t peer) {
   if (friends_) friends_->RemoveChatWindow(peer);
 }
 
-void CLeftView::QueuePendingMessage(const std::string& message, platform::HWND receiver) {
-  if (friends_) friends_->OnPeerMessage(message, receiver);
+void CLeftView::QueuePendingMessage(const std::string& text, int kind) {
+  if (friends_) friends_->OnPeerMessage(text, kind);
 }
 
 bool CLeftView::TakePendingMessage(std::string& message) { return friends_ && friends_->PopPendingMessage(message); }

@@ -1,8 +1,8 @@
 #pragma once
 // CLeftView: the left pane of the main window. A column of four picture buttons along its left
 // edge chooses which of its four pages shows beside it: friends, share, personal information
-// and history (LeftPageFactory builds them; placeholders stand in without one). Other windows
-// reach the pages through it. A press near the main window's left edge resizes the window.
+// and history (the LeftPageFactory of its context builds them). Other windows reach the pages
+// through it. A press near the main window's left edge resizes the window.
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,8 @@ class CLeftView : public SkinView {
   wxWindow* FindChatWindow(uint32_t peer);
   void AddChatWindow(uint32_t peer, wxWindow* chat);
   void RemoveChatWindow(uint32_t peer);
-  void QueuePendingMessage(const std::string& message, platform::HWND receiver);
+  // A chat (kind 0) or friend notice (kind 1) kept until the user opens it.
+  void QueuePendingMessage(const std::string& text, int kind);
   bool TakePendingMessage(std::string& message);
 
   FriendsPage* GetFriendsPage() const { return friends_; }

@@ -1,9 +1,9 @@
 #pragma once
-// What the views and dialogs call on the main window: its five views, the panes shown and hidden,
-// their sizes, the skin change, the close path, the window's size states, the status line, the
-// tray animations, "vorn://" links, and moving or resizing the border-less window from a view
-// (the program moves and sizes the main window itself, following the pointer while the left
-// button is held).
+// What the views and dialogs call on the main window itself: the panes shown and hidden, their
+// sizes, the skin change, the close path, the window's size states, the status line, the tray
+// animations, "vorn://" links, and moving or resizing the border-less window from a view (the
+// program moves and sizes the main window itself, following the pointer while the left button is
+// held). The other panes are reached through PaneLinks, never through the main window.
 // The application's main frame implements it; view tests hand in a fake.
 
 #include <string>
@@ -12,22 +12,11 @@
 
 class wxTopLevelWindow;
 class wxWindow;
-class CVornView;
-class CLeftView;
-class CRightView;
-class CBottomView;
-class DownloadPane;
 
 class MainFrameHost {
  public:
   virtual ~MainFrameHost() = default;
 
-  // The views; null while the frame is being built.
-  virtual CVornView* GetVornView() = 0;
-  virtual CLeftView* GetLeftView() = 0;
-  virtual CRightView* GetRightView() = 0;
-  virtual DownloadPane* GetDownloadView() = 0;
-  virtual CBottomView* GetBottomView() = 0;
   // The main window itself (parent of dialogs, screen geometry).
   virtual wxTopLevelWindow* GetFrameWindow() = 0;
 

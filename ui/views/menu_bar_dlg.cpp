@@ -13,9 +13,7 @@
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/page_dialogs.h"
-#include "ui/views/left_pages.h"
-#include "ui/views/left_view.h"
-#include "ui/views/right_view.h"
+#include "ui/views/pane_links.h"
 #include "ui/views/skin_view.h"
 
 namespace {
@@ -103,16 +101,11 @@ void CMenuBarDlg::OnPaint(wxPaintEvent&) {
 
 void CMenuBarDlg::OnCommand(int id) { commands_.Run(id); }
 
-CLeftView* CMenuBarDlg::LeftView() const { return context_.frame.GetLeftView(); }
-CRightView* CMenuBarDlg::RightView() const { return context_.frame.GetRightView(); }
-
 void CMenuBarDlg::RunDialog(ProgramDialog dialog) {
   RunProgramDialog(context_, dialog, context_.frame.GetFrameWindow());
 }
 
-void CMenuBarDlg::OpenPage(const std::string& address) {
-  if (CRightView* right = RightView()) right->OpenWebPage(address);
-}
+void CMenuBarDlg::OpenPage(const std::string& address) { context_.panes.OpenWebPage(address); }
 
 void CMenuBarDlg::OpenOutside(const std::string& address) {
   if (IsWebAddress(address) || IsContactAddress(address)) {
@@ -124,48 +117,24 @@ void CMenuBarDlg::OpenOutside(const std::string& address) {
   if (platform::NativePath(address, native)) platform::OpenWithDesktop(native, context_.launch);
 }
 
-void CMenuBarDlg::ShowLeftPage(int page) {
-  if (CLeftView* left = LeftView()) left->ShowPage(page);
-}
-
-void CMenuBarDlg::ShowHistoryBranch(int kind) {
-  if (CLeftView* left = LeftView()) left->ShowHistoryBranch(kind);
-}
-
-void CMenuBarDlg::ClearHistory(int kind) {
-  if (CLeftView* left = LeftView()) left->ClearHistory(kind);
-}
-
-void CMenuBarDlg::AddFriendGroup() {
-  CLeftView* left = LeftView();
-  if (!left) return;
-  left->ShowPage(0);
-  if (FriendsPage* friends = left->GetFriendsPage()) friends->OnAddGroupCommand();
-}
-
+void CMenuBarDlg::ShowLeftPage(int page) { context_.panes.ShowLeftPage(page); }
+void CMenuBarDlg::ShowHistoryBranch(int kind) { context_.panes.ShowHistoryBranch(kind); }
+void CMenuBarDlg::ClearHistory(int kind) { context_.panes.ClearHistory(kind); }
+void CMenuBarDlg::AddFriendGroup() { context_.panes.AddFriendGroup(); }
 void CMenuBarDlg::ChangeSkin(const std::string& skin) { context_.frame.ChangeSkin(skin); }
 void CMenuBarDlg::CloseMainWindow() { context_.frame.DoClose(); }
 void CMenuBarDlg::StopService() { context_.bridge.BridgeStopService(); }
-
-void CMenuBarDlg::ShowServiceStatus() {
-  if (CRightView* right = RightView()) right->ShowServiceStatus();
-}
-void CMenuBarDlg::GoBack() {
-  if (CRightView* right = RightView()) right->GoBack();
-}
-void CMenuBarDlg::GoForward() {
-  if (CRightView* right = RightView()) right->GoForward();
-}
-void CMenuBarDlg::RefreshPage() {
-  if (CRightView* right = RightView()) right->RefreshPage();
-}
+void CMenuBarDlg::ShowServiceStatus() { context_.panes.ShowServiceStatus(); }
+void CMenuBarDlg::GoBack() { context_.panes.GoBack(); }
+void CMenuBarDlg::GoForward() { context_.panes.GoForward(); }
+void CMenuBarDlg::RefreshPage() { context_.panes.RefreshPage(); }
 
 void CMenuBarDlg::PostShowText() {
   CallAfter([this] { commands_.OnShowText(); });
 }
 
 void CMenuBarDlg::ShowTextPage(const std::string& title, const std::string& text) {
-  if (CRightView* right = RightView()) right->ShowTextPage(title, text);
+  context_.panes.ShowTextPage(title, text);
 }
 
 void CMenuBarDlg::ShowBox(const std::string& caption, const std::string& text) {

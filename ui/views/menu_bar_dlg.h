@@ -32,8 +32,6 @@ class CMenuBarDlg : public wxWindow, private MenuBarCommandSink {
   void LayOut();
   void OnPaint(wxPaintEvent& event);
   void OnCommand(int id);
-  class CLeftView* LeftView() const;
-  class CRightView* RightView() const;
 
   // MenuBarCommandSink
   void RunDialog(ProgramDialog dialog) override;

@@ -1,18 +1,15 @@
 #pragma once
 // A main window that is not there, for dialogs shown on their own (the gallery and the dialog
-// tests): no views, every request ignored.
+// tests): no panes, every request ignored.
 
 #include <string>
 
 #include "ui/views/main_frame_host.h"
+#include "ui/views/pane_links.h"
 
-class NoMainFrame : public MainFrameHost {
+class NoMainFrame : public MainFrameHost, public PaneLinks {
  public:
-  CVornView* GetVornView() override { return nullptr; }
-  CLeftView* GetLeftView() override { return nullptr; }
-  CRightView* GetRightView() override { return nullptr; }
-  DownloadPane* GetDownloadView() override { return nullptr; }
-  CBottomView* GetBottomView() override { return nullptr; }
+  // MainFrameHost
   wxTopLevelWindow* GetFrameWindow() override { return nullptr; }
   void ShowLeftPane(bool) override {}
   bool IsLeftPaneShown() const override { return true; }
@@ -32,4 +29,21 @@ class NoMainFrame : public MainFrameHost {
   bool IsTrayBlinking(int) const override { return false; }
   void SetTrayOnline(bool) override {}
   void OpenCustomUrl(const std::string&) override {}
+
+  // PaneLinks
+  void SetAddressText(const std::string&) override {}
+  void ShowLeftPage(int) override {}
+  void ShowHistoryBranch(int) override {}
+  void ClearHistory(int) override {}
+  void AddFriendGroup() override {}
+  void OpenAddress(const std::string&) override {}
+  void GoToAddress(const std::string&) override {}
+  void OpenWebPage(const std::string&) override {}
+  void ShowTextPage(const std::string&, const std::string&) override {}
+  void ShowSearchPage(SearchQuery) override {}
+  void ShowServiceStatus() override {}
+  void GoBack() override {}
+  void GoForward() override {}
+  void RefreshPage() override {}
+  DownloadPane* Downloads() override { return nullptr; }
 };

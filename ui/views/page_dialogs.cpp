@@ -4,19 +4,18 @@
 #include "ui/views/view_context.h"
 
 void RunProgramDialog(const ViewContext& context, ProgramDialog dialog, wxWindow* parent) {
-  DialogOpener* settings = context.dialogs;
   switch (dialog) {
     case ProgramDialog::SystemSettings:
-      if (settings) settings->OpenSystemSettings(parent);
+      context.dialogs.OpenSystemSettings(parent);
       return;
     case ProgramDialog::ServiceSettings:
-      if (settings) settings->OpenServiceSettings(parent);
+      context.dialogs.OpenServiceSettings(parent);
       return;
     case ProgramDialog::About:
-      if (settings) settings->OpenAbout(parent);
+      context.dialogs.OpenAbout(parent);
       return;
     default:
-      if (context.pageDialogs) context.pageDialogs->RunDialog(dialog, parent);
+      context.pageDialogs.RunDialog(dialog, parent);
       return;
   }
 }

@@ -1,23 +1,22 @@
 #pragma once
 // The modal dialogs of the files and people parts of the program that the top pane, the button
-// bar and the bottom bar open (log-in, personal information, wealth, find users, add friend,
-// share folders, advanced search), and the people part's dialogs that the files part opens (the
-// message to many users). The application hands in an implementation once those parts
-// exist; until then nothing opens. RunProgramDialog sends each ProgramDialog to whichever opener
-// builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
+// bar, the bottom bar, the main window and "vorn://" links open (log-in, personal information,
+// wealth, find users, add friend, share folders, advanced search, the download properties of a
+// file, the message to many users). The files and people parts implement it; until they do,
+// PageDialogsPlaceholder says which window is not built yet. RunProgramDialog sends each
+// ProgramDialog to whichever opener builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
 
 #include <cstdint>
 #include <vector>
 
+#include "ui/core/download_properties_request.h"
 #include "ui/core/program_dialogs.h"
 
 class wxWindow;
 struct ViewContext;
 
-class PageDialogs {
+class PageDialogs : public DownloadPropertiesOpener {
  public:
-  virtual ~PageDialogs() = default;
-
   // Runs the dialog modally over parent (null for none) and returns once it is closed; the
   // callers do nothing with its result. Never asked for the settings or the About box.
   virtual void RunDialog(ProgramDialog dialog, wxWindow* parent) = 0;
@@ -29,5 +28,5 @@ class PageDialogs {
   virtual void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {}
 };
 
-// Runs the dialog through the context's openers; does nothing while its opener is missing.
+// Runs the dialog through the context's openers.
 void RunProgramDialog(const ViewContext& context, ProgramDialog dialog, wxWindow* parent);

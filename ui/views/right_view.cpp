@@ -14,7 +14,7 @@
 #include "ui/skin/stretch_bitmap.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/download_pane.h"
-#include "ui/views/file_pages_placeholder.h"
+#include "ui/views/pane_links.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/vorn_tab.h"
 
@@ -25,12 +25,10 @@ PixelSize SizeOf(const CSkinBitmap& bitmap) { return {bitmap.GetSize().x, bitmap
 
 }  // namespace
 
-CRightView::CRightView(wxWindow* parent, ViewContext& context)
-    : SkinView(parent, context),
-      placeholderPages_(std::make_unique<FilePagesPlaceholder>(context.skin, context.search)) {
+CRightView::CRightView(wxWindow* parent, ViewContext& context) : SkinView(parent, context) {
   LoadPictures();
   const wxRect all(wxPoint(0, 0), GetClientSize());
-  tabs_ = new CVornTab(this, all, context, *placeholderPages_);
+  tabs_ = new CVornTab(this, all, context, context.filePages);
   homeBrowser_ = new CHtmlCtrl(this, all, context);
   showLeft_ = new CColorButton(this, kShowLeftButtonId);
   showDownload_ = new CColorButton(this, kShowDownloadButtonId);
@@ -45,8 +43,7 @@ CRightView::CRightView(wxWindow* parent, ViewContext& context)
 }
 
 CRightView::~CRightView() {
-  // The children go before the members they use: the strip and its pages before the pages'
-  // maker, the buttons before their pictures.
+  // The children go before the members they use: the buttons before their pictures.
   for (wxWindow* child : {static_cast<wxWindow*>(tabs_), static_cast<wxWindow*>(homeBrowser_),
                           static_cast<wxWindow*>(showLeft_), static_cast<wxWindow*>(showDownload_)}) {
     child->Destroy();
@@ -67,8 +64,6 @@ void CRightView::SetButtonPictures() {
   showLeft_->SetBitmaps(showLeftIn_, 0, showLeftOut_, 0);
   showDownload_->SetBitmaps(showDownloadIn_, 0, showDownloadOut_, 0);
 }
-
-void CRightView::SetFilePages(FilePages& pages) { tabs_->SetFilePages(pages); }
 
 void CRightView::Draw(wxDC& dc) {
   const wxSize size = GetClientSize();
@@ -158,7 +153,7 @@ void CRightView::OpenAddress(const std::string& address) {
 
 void CRightView::GoToAddress(const std::string& address) {
   const AddressAction action = DecideGoToAddress(address);
-  DownloadPane* downloads = context().frame.GetDownloadView();
+  DownloadPane* downloads = context().panes.Downloads();
   const std::string& saveFolder = context().app.savePath;
   switch (action.kind) {
     case AddressAction::kRefuse:

@@ -20,7 +20,6 @@
 class CColorButton;
 class CHtmlCtrl;
 class CVornTab;
-class FilePages;
 
 class CRightView : public SkinView {
  public:
@@ -67,9 +66,6 @@ class CRightView : public SkinView {
 
   // The home page's browser (the strip's pages have their own).
   CHtmlCtrl* GetHomeBrowser() const { return homeBrowser_; }
-  // What makes the pages of a peer's folder, of search results and of the service status; until
-  // the files pages come, placeholders.
-  void SetFilePages(FilePages& pages);
   // Where refusals go instead of the skinned message box (caption, text; GBK); tests record them.
   void SetMessageBoxHook(std::function<void(const std::string&, const std::string&)> hook) {
     boxHook_ = std::move(hook);
@@ -92,7 +88,6 @@ class CRightView : public SkinView {
   void OpenWithShell(const std::string& address);
   void ShowBox(const std::string& caption, const std::string& text);
 
-  std::unique_ptr<FilePages> placeholderPages_;
   CVornTab* tabs_ = nullptr;
   CHtmlCtrl* homeBrowser_ = nullptr;
   CColorButton* showLeft_ = nullptr;

@@ -22,8 +22,10 @@
 #include "ui/views/main_frame_host.h"
 
 class DialogOpener;
+class FilePages;
 class LeftPageFactory;
 class PageDialogs;
+class PaneLinks;
 
 struct ViewContext {
   VornAppState& app;
@@ -39,14 +41,12 @@ struct ViewContext {
   UiThreadDelivery& delivery;  // for the windows that receive registered messages (MessageWindow)
   SoundPlayer& sound;
   platform::Clock& clock;
-  MainFrameHost& frame;
+  MainFrameHost& frame;              // the main window itself: its panes' room, skin, close, tray
   platform::ProgramLauncher launch;  // starts outside programs (the desktop's opener)
   LibraryModule& brocast;            // the broadcast library (ui/link/broadcast_binding.h)
-  // The settings and About dialogs the menus open; null until the application hands an opener in
-  // (nothing opens).
-  DialogOpener* dialogs = nullptr;
-  // The files and people dialogs the menus and the search row open; null: nothing opens.
-  PageDialogs* pageDialogs = nullptr;
-  // Builds the left view's pages; null: the left view shows placeholders.
-  LeftPageFactory* leftPages = nullptr;
+  PaneLinks& panes;                  // the other panes of the main window
+  DialogOpener& dialogs;             // the settings, limit-speed, About, avatar and bug-report dialogs
+  PageDialogs& pageDialogs;          // the files and people dialogs
+  LeftPageFactory& leftPages;        // builds the left view's pages
+  FilePages& filePages;              // builds the contents of the tab strip's file pages
 };

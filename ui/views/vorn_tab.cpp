@@ -16,7 +16,7 @@
 #include "ui/views/file_pages.h"
 #include "ui/views/right_view.h"
 #include "ui/views/skin_view.h"
-#include "ui/views/vorn_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void FillGradient(wxDC& dc, const wxRegion& region, COLORREF c0, COLORREF c1, in
 CVornTab::CVornTab(wxWindow* parent, const wxRect& rect, ViewContext& context, FilePages& pages)
     : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
       context_(context),
-      filePages_(&pages),
+      filePages_(pages),
       searchLocks_(std::make_shared<SearchLockTable>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   tabCtrl_ = new CCloseTabCtrl(this, kTabCtrlId);
@@ -123,7 +123,8 @@ void CVornTab::ApplySkinColors() {
   selTop_ = MakeColorRef(255, 255, 255);
   header_ = colors[kTabHeaderColor];
   unselBorder_ = colors[kTabUnselBorderColor];
-  tabCtrl_->SetDrawInfo(colors[kTabSelTextColor], colors[kTabUnselTextColor]);
+  // The skin's selected-tab text is white, which does not read on the selected tab's light fill.
+  tabCtrl_->SetDrawInfo(SelectedTabTextColor(colors), colors[kTabUnselTextColor]);
   wxWindow::Refresh(false);
 }
 
@@ -134,9 +135,7 @@ void CVornTab::ReloadSkin() {
 
 CRightView* CVornTab::RightView() const { return dynamic_cast<CRightView*>(GetParent()); }
 
-void CVornTab::SetAddressText(const std::string& text) {
-  if (CVornView* top = context_.frame.GetVornView()) top->SetAddressText(text);
-}
+void CVornTab::SetAddressText(const std::string& text) { context_.panes.SetAddressText(text); }
 
 void CVornTab::ShowDownloadPane(bool show) { context_.frame.ShowDownloadPane(show); }
 
@@ -145,11 +144,11 @@ void CVornTab::PlacePage(CBrowsePage* page) { page->SetSize(pageInner_); }
 void CVornTab::RepaintRow() { tabCtrl_->Refresh(false); }
 
 CBrowsePage* CVornTab::MakePage(const std::string& address, int kind) {
-  return CBrowsePage::Make(this, pageInner_, context_, *filePages_, address, kind);
+  return CBrowsePage::Make(this, pageInner_, context_, filePages_, address, kind);
 }
 
 CBrowsePage* CVornTab::MakeSearchPage(const SearchQuery& query, SearchKey key) {
-  return CBrowsePage::MakeSearch(this, pageInner_, context_, *filePages_, query, key);
+  return CBrowsePage::MakeSearch(this, pageInner_, context_, filePages_, query, key);
 }
 
 void CVornTab::ClosePostPage() {
@@ -430,20 +429,12 @@ void CVornTab::PaintRow(CCloseTabCtrl& row, wxDC& dc) {
     const wxRect textRect = ToWxRect(TabRow::TextRect(item));
     const bool isSelected = i == selected;
     dc.SetFont(isSelected ? selectedFont_ : textFont_);
-    // A title is plain text: an "&" in it marks no mnemonic.
-    const wxString text =
-        wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAGS_NONE);
+    const wxString text = ShownTabTitle(dc, row.GetItemText(i), textRect.width);
     // Every title on the same baseline, centred on the tab whatever faces its letters come from.
     wxCoord width = 0, height = 0, descent = 0;
     dc.GetTextExtent(text, &width, &height, &descent);
     const int y = TabRow::TextBaseline(item, TabRow::kTextHeight) - (height - descent);
     dc.SetClippingRegion(textRect);
-    if (isSelected) {
-      // A darker shadow keeps the light text readable on the light top of the selected tab.
-      const wxColour header = ViewColour(header_);
-      dc.SetTextForeground(header.ChangeLightness(55));
-      dc.DrawText(text, textRect.x + 1, y + 1);
-    }
     dc.SetTextForeground(ViewColour(isSelected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
     dc.DrawText(text, textRect.x, y);
     dc.DestroyClippingRegion();

@@ -39,7 +39,6 @@ class CVornTab : public wxWindow {
   CVornTab(wxWindow* parent, const wxRect& rect, ViewContext& context, FilePages& pages);
   ~CVornTab() override;
 
-  void SetFilePages(FilePages& pages) { filePages_ = &pages; }
   // The skin's colours for the tabs, the frame and the tab texts.
   void ApplySkinColors();
   // ApplySkinColors, then every page's skin.
@@ -129,7 +128,7 @@ class CVornTab : public wxWindow {
   void PaintOutline(wxDC& dc);
 
   ViewContext& context_;
-  FilePages* filePages_;
+  FilePages& filePages_;
   std::shared_ptr<SearchLockTable> searchLocks_;
   TabStripModel model_;
   CCloseTabCtrl* tabCtrl_ = nullptr;

@@ -20,7 +20,7 @@
 #include "ui/views/page_dialogs.h"
 #include "ui/views/sizing_cursor.h"
 #include "ui/views/menu_bar_dlg.h"
-#include "ui/views/right_view.h"
+#include "ui/views/pane_links.h"
 
 namespace {
 
@@ -52,9 +52,6 @@ CVornView::CVornView(wxWindow* parent, ViewContext& context) : SkinView(parent, 
   CreateChildren();
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     LayOut();
-    // Every resize puts the hints back into the two text boxes.
-    keyword_->SetValue(ToWx(KeywordHintText()));
-    address_->SetValue(ToWx(AddressHintText()));
     event.Skip();
   });
   Bind(wxEVT_LEFT_DOWN, &CVornView::OnMouseDown, this);
@@ -115,6 +112,9 @@ void CVornView::CreateChildren() {
   advanced_ = new CCheckSkinButton(this, kAdvancedSearchId, skin());
   search_ = new CColorButton(this, kSearchId);
   address_ = new CVornComboBox(this, kAddressBoxId, skin());
+  // Hints, not texts: shown while a box is empty, never part of what it holds.
+  keyword_->SetHint(ToWx(KeywordHintText()));
+  address_->SetHint(ToWx(AddressHintText()));
   go_ = new CColorButton(this, kGoId);
   skinButton_ = new CColorButton(this, kSkinButtonId);
   for (CColorButton* button : {search_, go_, skinButton_}) button->SetButtonCursor(wxCURSOR_HAND);
@@ -261,7 +261,7 @@ void CVornView::OnSearch() {
     query.md5.clear();
     query.md5Search = false;
     RememberKeyword(keyword);
-    if (CRightView* right = context().frame.GetRightView()) right->ShowSearchPage(query);
+    context().panes.ShowSearchPage(query);
     context().frame.ShowDownloadPane(true);
     return;
   }
@@ -281,8 +281,7 @@ void CVornView::OnAdvancedSearch() {
   RememberKeyword(keyword);
   int32_t minSize = 0;
   int32_t maxSize = 0;
-  PageDialogs* dialogs = context().pageDialogs;
-  const bool chosen = dialogs && dialogs->RunAdvancedSearch(context().frame.GetFrameWindow(), minSize, maxSize);
+  const bool chosen = context().pageDialogs.RunAdvancedSearch(context().frame.GetFrameWindow(), minSize, maxSize);
   advanced_->Refresh();
   if (!chosen) return;
   query.minSize = minSize;
@@ -292,7 +291,7 @@ void CVornView::OnAdvancedSearch() {
   query.advanced = true;
   query.md5.clear();
   query.md5Search = false;
-  if (CRightView* right = context().frame.GetRightView()) right->ShowSearchPage(query);
+  context().panes.ShowSearchPage(query);
   context().frame.ShowDownloadPane(true);
 }
 
@@ -304,7 +303,7 @@ void CVornView::OnGoAddress() {
   }
   const std::string address = TrimTypedAddress(typed);
   RememberIn(address_, address);
-  if (CRightView* right = context().frame.GetRightView()) right->GoToAddress(address);
+  context().panes.GoToAddress(address);
 }
 
 void CVornView::OnCategoryChange() {

@@ -106,6 +106,15 @@ wxTopLevelWindow* MakeMessageBoxYesNo(const GalleryContext& c) {
   return MessageBox(c, "退出", "Vorn服务仍在为其他用户提供文件。关闭界面时也停止服务吗？", 2);
 }
 
+// The start-up question when no share folder is set: the box grows to show every line.
+wxTopLevelWindow* MakeMessageBoxLong(const GalleryContext& c) {
+  return MessageBox(c, "提示",
+                    "请您指定一个文件目录，例如您平时存放下载文件的目录，里面共享文件越多越好\n\n"
+                    "不指定共享目录也可以继续运行，只是不共享任何文件。\n"
+                    "选“是”不共享文件继续运行，选“否”退出Vorn。",
+                    2);
+}
+
 wxTopLevelWindow* MakeNotifyPopup(const GalleryContext& c) {
   // A clock the gallery moves: the pop-up is shown where it stands once it has risen.
   auto now = std::make_shared<int64_t>(0);

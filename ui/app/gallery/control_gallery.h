@@ -9,6 +9,7 @@ wxTopLevelWindow* MakeSkinDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeMessageBoxOk(const GalleryContext& c);
 wxTopLevelWindow* MakeMessageBoxOkCancel(const GalleryContext& c);
 wxTopLevelWindow* MakeMessageBoxYesNo(const GalleryContext& c);
+wxTopLevelWindow* MakeMessageBoxLong(const GalleryContext& c);
 wxTopLevelWindow* MakeNotifyPopup(const GalleryContext& c);
 wxTopLevelWindow* MakePopupMenu(const GalleryContext& c);
 wxTopLevelWindow* MakeButtonLooks(const GalleryContext& c);

@@ -6,30 +6,40 @@
 #include <wx/frame.h>
 
 #include "common/gbk_text.h"
+#include "platform/file_system.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
+#include "ui/core/browser_rules.h"
+#include "ui/core/program_dialogs.h"
+#include "ui/skin/notify_popup_wnd.h"
+#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bug_report_dlg.h"
 #include "ui/views/face_choice_dlg.h"
+#include "ui/views/html_ctrl.h"
 #include "ui/views/limit_speed_dlg.h"
 #include "ui/views/no_main_frame.h"
 #include "ui/views/service_settings_dlg.h"
 #include "ui/views/skin_tool_bar.h"
 #include "ui/views/system_settings_dlg.h"
+#include "ui/views/view_dialogs.h"
 
 namespace {
 
 // What the dialogs are handed; one gallery run shows one skin over one set of services.
 struct DialogHost {
-  explicit DialogHost(AppServices& services) : context(services.MakeViewContext(frame)) {}
+  explicit DialogHost(const GalleryContext& c)
+      : dialogs(context, console), context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())) {}
   NoMainFrame frame;
-  ViewContext context;
   PlaceholderContentCheckConsole console;
+  ViewDialogs dialogs;  // refers to the context, which is made after it
+  ViewContext context;
 };
 
 DialogHost& Host(const GalleryContext& c) {
   static std::unique_ptr<DialogHost> host;
-  if (!host) host = std::make_unique<DialogHost>(c.services);
+  if (!host) host = std::make_unique<DialogHost>(c);
   return *host;
 }
 
@@ -76,4 +86,25 @@ wxTopLevelWindow* MakeSkinToolBarWindow(const GalleryContext& c) {
   bar->Move(kMargin, kMargin);
   frame->SetClientSize(bar->GetSize().x + 2 * kMargin, bar->GetSize().y + 2 * kMargin);
   return frame;
+}
+
+wxTopLevelWindow* MakeNotBuiltYetBox(const GalleryContext& c) {
+  auto* box = new CSkinMsgBoxDlg(nullptr, c.skin, c.services.Remote());
+  box->SetCaption(NotBuiltYetCaption());
+  box->SetText(NotBuiltYetText(WindowCalled(ProgramDialogName(ProgramDialog::Login))));
+  box->SetType(0);
+  return box;
+}
+
+wxTopLevelWindow* MakeLoginNotice(const GalleryContext& c) {
+  // A clock the gallery moves: the pop-up is shown where it stands once it has risen.
+  auto now = std::make_shared<int64_t>(0);
+  NotifyPopupEnv env{c.skin, c.settings.options, nullptr, [now] { return *now; }, BrowserPagePanel(Context(c)),
+                     nullptr};
+  auto* popup = CNotifyPopupWnd::WithPage(env, FileAddress(platform::JoinPath(c.programDir, kFlashLocalPage)));
+  popup->SetPopupTitle(GBK("登录消息(右键关闭)"));
+  popup->Start();
+  *now = PopupSlide::kFirstRiseMs + 4 * PopupSlide::kStepMs;
+  popup->Pump();
+  return popup;
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/artprov.h>
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
@@ -14,10 +13,14 @@
 #include "platform/clock.h"
 #include "ui/app/app_services.h"
 #include "platform/text_encoding.h"
+#include "ui/core/file_category.h"
+#include "ui/core/file_icons.h"
+#include "ui/core/list_cell_colors.h"
 #include "ui/core/size_time_text.h"
 #include "ui/skin/caption_buttons.h"
 #include "ui/skin/close_tab_ctrl.h"
 #include "ui/skin/draw_bitmap.h"
+#include "ui/skin/file_icon_lists.h"
 #include "ui/skin/left_button_bar.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/skin_splitter_wnd.h"
@@ -38,14 +41,13 @@ std::string Gbk(const std::string& utf8) {
 
 struct Kind {
   const char* type;  // UTF-8
-  const char* icon;  // the theme icon standing in for the system's file icon
   const char* extension;
 };
 const Kind kKinds[] = {
-    {"音乐", "audio-x-generic", ".mp3"},          {"影片", "video-x-generic", ".rmvb"},
-    {"软件", "application-x-executable", ".exe"}, {"图片", "image-x-generic", ".jpg"},
-    {"文档", "text-x-generic", ".txt"},           {"压缩", "package-x-generic", ".rar"},
+    {"音乐", ".mp3"}, {"影片", ".rmvb"}, {"软件", ".exe"},  {"图片", ".jpg"}, {"文档", ".txt"},
+    {"压缩", ".rar"}, {"源码", ".cpp"},  {"网页", ".html"}, {"其他", ".dat"},
 };
+constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
 const char* const kNames[] = {
     "周杰伦 - 七里香",   "数码宝贝 第05集", "五笔输入法 2009",   "黄山风景",        "毕业论文格式要求",
     "常用工具合集",      "王菲 - 红豆",     "大话西游 国语中字", "迅雷精简版",      "故宫博物院 高清",
@@ -54,7 +56,7 @@ const char* const kNames[] = {
 };
 
 std::string RowName(int i) {
-  const Kind& kind = kKinds[i % 6];
+  const Kind& kind = kKinds[i % kKindCount];
   std::string name = kNames[i % 20];
   if (i >= 20) name += " (" + std::to_string(i / 20 + 1) + ")";
   return Gbk(name + kind.extension);
@@ -109,22 +111,9 @@ class GalleryFrame : public wxFrame {
   class NoDialog : public DownloadPropertiesOpener {
     void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
   } noDialog;
-  std::unique_ptr<wxImageList> smallIcons;
-  std::unique_ptr<wxImageList> largeIcons;
+  std::unique_ptr<FileIconLists> icons;
   CLeftButtonBar strip;
 };
-
-std::unique_ptr<wxImageList> FileIcons(int size) {
-  auto images = std::make_unique<wxImageList>(size, size, true);
-  for (const Kind& kind : kKinds) {
-    wxBitmap icon = wxArtProvider::GetBitmap(kind.icon, wxART_OTHER, wxSize(size, size));
-    if (!icon.IsOk()) icon = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(size, size));
-    if (icon.IsOk() && icon.GetWidth() != size)
-      icon = wxBitmap(icon.ConvertToImage().Rescale(size, size, wxIMAGE_QUALITY_HIGH));
-    images->Add(icon);
-  }
-  return images;
-}
 
 // The columns and rows of a search result list.
 void FillSearchResults(ListModel& model, int rows) {
@@ -135,14 +124,14 @@ void FillSearchResults(ListModel& model, int rows) {
                  {"大小", 70},   {" 类型 ", 50},    {" 发布日期 ", 90}, {" 来源 ", 260}};
   for (const auto& c : columns) model.InsertColumn(model.ColumnCount(), Gbk(c.title), c.width);
   for (int i = 0; i < rows; ++i) {
-    const int row = model.InsertRow(i, std::to_string(i + 1), i % 6);
     const std::string name = RowName(i);
+    const int row = model.InsertRow(i, std::to_string(i + 1), FileIconIndexForName(name));
     model.SetText(row, 1, name);
     model.SetText(row, 2, GBK("|评论/描述|"));
     model.SetText(row, 3, GBK("|手机下载|"));
     model.SetText(row, 4, std::to_string(1 + (i * 7) % 23));
     model.SetText(row, 5, FormatFileSize(static_cast<uint32_t>(40000 + (i * 2654435761u) % 700000000u)));
-    model.SetText(row, 6, Gbk(kKinds[i % 6].type));
+    model.SetText(row, 6, Gbk(kKinds[i % kKindCount].type));
     model.SetText(row, 7, "2009-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1));
     model.SetText(row, 8, "vorn://" + std::to_string(10234 + i * 37) + "/" + GBK("共享") + "/" + name + "|");
   }
@@ -196,17 +185,11 @@ void PaintTabs(CCloseTabCtrl& row, wxDC& dc, const SkinContext& skin) {
     const wxRect text(textRect.left, textRect.top, textRect.Width(), textRect.Height());
     dc.SetFont(selected ? row.GetFirstFont() : row.GetSecondFont());
     dc.SetTextForeground(ToWxColour(selected ? row.GetSelectedTextColour() : row.GetUnselectedTextColour()));
-    const wxString label = wxControl::Ellipsize(ToWx(row.GetItemText(i)), dc, wxELLIPSIZE_END, text.width);
+    const wxString label = ShownTabTitle(dc, row.GetItemText(i), text.width);
     wxCoord width = 0, height = 0, descent = 0;
     dc.GetTextExtent(label, &width, &height, &descent);
     const int top = TabRow::TextBaseline(item, TabRow::kTextHeight) - (height - descent);
     dc.SetClippingRegion(wxRect(text.x, 0, text.width, size.y));
-    if (selected) {
-      // A shadow keeps the light text readable on the header colour.
-      dc.SetTextForeground(MixColours(header, ToWxColour(skin.Colors()[kTextColor]), 0.6));
-      dc.DrawText(label, text.x + 1, top + 1);
-      dc.SetTextForeground(ToWxColour(row.GetSelectedTextColour()));
-    }
     dc.DrawText(label, text.x, top);
     dc.DestroyClippingRegion();
   }
@@ -221,7 +204,7 @@ class TabStrip : public wxWindow {
     tabs_->SetFonts(SkinFont("Sevenet 7", TabRow::kTextHeight, wxFONTWEIGHT_BOLD),
                     SkinFont("Sevenet 7", TabRow::kTextHeight));
     const SkinColorTable& colors = skin.Colors();
-    tabs_->SetDrawInfo(colors[kTabSelTextColor], colors[kTabUnselTextColor]);
+    tabs_->SetDrawInfo(SelectedTabTextColor(colors), colors[kTabUnselTextColor]);
     tabs_->SetPainter([this](CCloseTabCtrl& row, wxDC& dc) { PaintTabs(row, dc, skin_); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       tabs_->SetSize(0, 0, GetClientSize().x, kRow);
@@ -303,10 +286,10 @@ class LeftView : public wxWindow {
 
 wxTopLevelWindow* MakeListReportWindow(const GalleryContext& c) {
   auto* frame = new GalleryFrame(c.skin, wxSize(760, 520));
-  frame->smallIcons = FileIcons(16);
+  frame->icons = std::make_unique<FileIconLists>(c.skin);
   auto* host = new ListHost(frame, c.skin);
   auto* list = new CStyledListCtrl(host, c.skin, c.services.Clock(), frame->sortState, frame->noDialog);
-  list->SetImageList(frame->smallIcons.get(), false);
+  list->SetImageList(frame->icons->Small(), false);
   FillSearchResults(list->Model(), 50);
   host->SetList(list);
   host->SetSize(frame->GetClientSize());
@@ -319,16 +302,63 @@ wxTopLevelWindow* MakeListReportWindow(const GalleryContext& c) {
 
 wxTopLevelWindow* MakeListIconsWindow(const GalleryContext& c) {
   auto* frame = new GalleryFrame(c.skin, wxSize(560, 400));
-  frame->largeIcons = FileIcons(32);
+  frame->icons = std::make_unique<FileIconLists>(c.skin);
   auto* host = new ListHost(frame, c.skin);
   auto* list = new CSkinListCtrl(host, c.skin, c.services.Clock(), ListViewType::kIcon);
-  list->SetImageList(frame->largeIcons.get(), true);
+  list->SetImageList(frame->icons->Large(), true);
   list->Model().InsertColumn(0, GBK("文件名"), 200);
-  for (int i = 0; i < 36; ++i) list->Model().InsertRow(i, RowName(i), i % 6);
+  // Two folders, then files of every kind.
+  const char* const folders[] = {"我的音乐", "电影"};
+  for (const char* folder : folders) {
+    list->Model().InsertRow(list->Model().RowCount(), Gbk(folder), FileIconIndex(kFileCategoryFolder));
+  }
+  for (int i = 0; i < 34; ++i) {
+    const std::string name = RowName(i);
+    list->Model().InsertRow(list->Model().RowCount(), name, FileIconIndexForName(name));
+  }
   host->SetList(list);
   host->SetSize(frame->GetClientSize());
   list->Model().Select(7, true);
   list->Model().SetFocusRow(7);
+  return frame;
+}
+
+// Every file icon, large and small, on the list's even and odd row colours and on the selection.
+wxTopLevelWindow* MakeFileIconsWindow(const GalleryContext& c) {
+  constexpr int kCell = 72;
+  constexpr int kBand = 64;
+  auto* frame = new GalleryFrame(c.skin, wxSize(kFileIconCount * kCell + 16, 3 * kBand + 36));
+  frame->icons = std::make_unique<FileIconLists>(c.skin);
+  auto* canvas = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), frame->GetClientSize());
+  canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  const SkinContext skin = c.skin;
+  FileIconLists* icons = frame->icons.get();
+  canvas->Bind(wxEVT_PAINT, [canvas, skin, icons](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(canvas);
+    const SkinColorTable& colors = skin.Colors();
+    dc.SetBackground(wxBrush(ToWxColour(colors[kBkColor])));
+    dc.Clear();
+    // The list's even rows, its odd rows and the selection.
+    const wxColour backs[] = {ToWxColour(colors[kListBkColor]), ToWxColour(colors[kListOddRowColor]),
+                              ToWxColour(ListSelectionColours(colors, true).background)};
+    dc.SetFont(SkinFont(GBK("宋体"), 12));
+    dc.SetTextForeground(ToWxColour(colors[kTextColor]));
+    for (int band = 0; band < 3; ++band) {
+      const int top = 8 + band * kBand;
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(backs[band]));
+      dc.DrawRectangle(8, top, kFileIconCount * kCell, kBand - 8);
+      for (int i = 0; i < kFileIconCount; ++i) {
+        const int x = 8 + i * kCell;
+        icons->Large()->Draw(i, dc, x + 6, top + 12, wxIMAGELIST_DRAW_TRANSPARENT);
+        icons->Small()->Draw(i, dc, x + 44, top + 20, wxIMAGELIST_DRAW_TRANSPARENT);
+      }
+    }
+    for (int i = 0; i < kFileIconCount; ++i) {
+      const int32_t category = i == kFileIconCount - 1 ? kFileCategoryFolder : i;
+      dc.DrawText(ToWx(GetFileCategoryName(category)), 8 + i * kCell + 18, 8 + 3 * kBand + 2);
+    }
+  });
   return frame;
 }
 
@@ -346,10 +376,10 @@ wxTopLevelWindow* MakeSplitterWindow(const GalleryContext& c) {
   inner->SetGap(4);
   inner->CreateStatic(middle, 2, 1);
   middle->SetPane(0, 1, inner);
-  frame->smallIcons = FileIcons(16);
+  frame->icons = std::make_unique<FileIconLists>(c.skin);
   auto* top = new ListHost(inner, c.skin);
   auto* results = new CStyledListCtrl(top, c.skin, c.services.Clock(), frame->sortState, frame->noDialog);
-  results->SetImageList(frame->smallIcons.get(), false);
+  results->SetImageList(frame->icons->Small(), false);
   FillSearchResults(results->Model(), 30);
   top->SetList(results);
   inner->SetPane(0, 0, top);

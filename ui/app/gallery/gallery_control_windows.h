@@ -7,6 +7,7 @@
 
 wxTopLevelWindow* MakeListReportWindow(const GalleryContext& c);
 wxTopLevelWindow* MakeListIconsWindow(const GalleryContext& c);
+wxTopLevelWindow* MakeFileIconsWindow(const GalleryContext& c);
 wxTopLevelWindow* MakeSplitterWindow(const GalleryContext& c);
 wxTopLevelWindow* MakeTabRowWindow(const GalleryContext& c);
 wxTopLevelWindow* MakeLeftStripWindow(const GalleryContext& c);

@@ -1,11 +1,14 @@
 // vorn-gallery: builds each window of the program over a stand-in model, waits until it is
-// drawn, and saves what the screen shows; screens.sh runs it under Xvfb once per skin.
+// drawn, and saves what the screen shows; screens.sh runs it under Xvfb once per skin. Its
+// pictures come from the install folder (the build's bin/), as the program's do; its program
+// folder is $VORN_HOME, or a fresh temporary folder of its own that it removes at the end.
 //     vorn-gallery --skin <sea|olive|pink> --out <folder> [--window <name>]
 //     vorn-gallery --contact <folder>      (contact.png of <folder>/<skin>/<window>.png)
 //     vorn-gallery --list
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +25,12 @@
 
 #include "platform/clock.h"
 #include "platform/program_dir.h"
+#include "platform/text_encoding.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/contact_sheet.h"
 #include "ui/app/gallery/gallery_windows.h"
 #include "ui/app/gallery/screen_capture.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/ui_settings.h"
@@ -131,19 +136,49 @@ class GalleryApp : public wxApp {
     return Shoot();
   }
 
+  // The program folder: $VORN_HOME, or a fresh one that the gallery removes at its end.
+  struct ProgramFolder {
+    std::string native;
+    bool own = false;
+    ProgramFolder() {
+      if (const char* home = std::getenv("VORN_HOME"); home && *home) {
+        native = home;
+      } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorn-gallery-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+          native = pattern;
+          own = true;
+        }
+      }
+      if (!native.empty() && native.back() != '/') native += '/';
+    }
+    ~ProgramFolder() {
+      std::error_code error;
+      if (own) std::filesystem::remove_all(native, error);
+    }
+  };
+
   int Shoot() {
-    const std::string programDir = platform::ProgramDirGbk();
-    SkinColors colors(programDir);
+    const ProgramFolder folder;
+    std::string programDir;
+    const std::string installDir = platform::InstallDirGbk();
+    if (folder.native.empty() || !platform::Utf8ToGbk(folder.native, programDir) || installDir.empty()) {
+      std::fprintf(stderr, "vorn-gallery: no program folder\n");
+      return 1;
+    }
+    SkinColors colors(installDir);
     StderrPictureFailure failure;
-    const SkinContext skin = SkinContext::ForSkin(colors, failure, programDir, skin_);
+    const SkinContext skin = SkinContext::ForSkin(colors, failure, installDir, skin_);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     const CUISettings settings = DefaultUISettings({screen.width, screen.height});
-    AppServices services(*this, programDir, {screen.width, screen.height}, clock_, failure);
+    AppServices services(*this, programDir, installDir, {screen.width, screen.height}, clock_, failure);
     services.SwitchSkin(skin_);
     // The home pane's web root on this machine: its page is not there, so the home browser
     // shows its local fallback page, as it does when the network's web server cannot be reached.
-    services.Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(programDir + "flash/") + "</WEBROOTURL1>\n");
-    const GalleryContext context{skin, settings, programDir, services};
+    services.Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(installDir + "flash/") + "</WEBROOTURL1>\n");
+    ProgramWindows windows(services);
+    std::vector<std::shared_ptr<void>> keep;
+    const GalleryContext context{skin, settings, programDir, installDir, services, windows, keep};
     wxFileName::Mkdir(wxString::FromUTF8(out_), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     int failures = 0;
@@ -153,6 +188,7 @@ class GalleryApp : public wxApp {
       found = true;
       if (!ShootOne(entry, context)) ++failures;
     }
+    keep.clear();
     if (!found) {
       std::fprintf(stderr, "vorn-gallery: no window named %s\n", only_.c_str());
       return 2;

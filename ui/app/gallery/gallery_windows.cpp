@@ -1,8 +1,15 @@
 #include "ui/app/gallery/gallery_windows.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
+
+#include <wx/app.h>
 
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
@@ -12,7 +19,10 @@
 #include "ui/app/gallery/people_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/bottom_bar_model.h"
+#include "ui/core/browser_rules.h"
+#include "ui/core/ui_settings.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"
@@ -23,10 +33,12 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The main window as start-up leaves it (the download pane hidden), with the left pane open or
 // closed.
 CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
-  auto* frame = new CMainFrame(c.services);
+  CMainFrame* frame = c.windows.MakeMainFrame();
   frame->SetStatusText(GBK("您正在登录到Vorn系统中，请稍候..."));
   frame->ShowDownloadPane(false);
   frame->ShowLeftPane(leftShown);
@@ -34,6 +46,64 @@ CMainFrame* MainFrame(const GalleryContext& c, bool leftShown) {
 }
 wxTopLevelWindow* MakeMainFrame(const GalleryContext& c) { return MainFrame(c, true); }
 wxTopLevelWindow* MakeMainFrameLeftClosed(const GalleryContext& c) { return MainFrame(c, false); }
+
+// A program folder of its own whose saved settings name the skin, the application's services
+// started from it (with the build's read-only files as the installation) as the program starts
+// them, and the owner of its windows.
+class SavedSkinProgram {
+ public:
+  SavedSkinProgram(const GalleryContext& c) : folder_(MakeFolder()) {
+    fs::create_directories(folder_ / "Doc");
+    const DesktopSize desktop = c.services.Desktop();
+    CUISettings settings = DefaultUISettings(desktop);
+    settings.window.skinDir = "\\skin\\" + c.skin.SkinType() + "\\";
+    settings.window.skinType = c.skin.SkinType();
+    const std::string dir = folder_.string() + "/";
+    SaveUISettings(settings, dir, "");
+    services_ = std::make_unique<AppServices>(*wxTheApp, dir, c.installDir, desktop, c.services.Clock(),
+                                              c.services.Failure());
+    services_->Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(c.installDir + "flash/") + "</WEBROOTURL1>\n");
+    windows_ = std::make_unique<ProgramWindows>(*services_);
+  }
+  ~SavedSkinProgram() {
+    windows_.reset();
+    services_.reset();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  AppServices& Services() { return *services_; }
+  ProgramWindows& Windows() { return *windows_; }
+
+ private:
+  static fs::path MakeFolder() {
+    std::string name = (fs::temp_directory_path() / "vorn-gallery-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::runtime_error("vorn-gallery: no scratch folder");
+    return name;
+  }
+  fs::path folder_;
+  std::unique_ptr<AppServices> services_;
+  std::unique_ptr<ProgramWindows> windows_;
+};
+
+// The main window as the run command shows it once alice has logged in: started with the skin
+// saved in its settings (not switched to it afterwards), her status line, the online count.
+wxTopLevelWindow* MakeMainFrameOnline(const GalleryContext& c) {
+  auto program = std::make_shared<SavedSkinProgram>(c);
+  c.keep.push_back(program);
+  AppServices& services = program->Services();
+  VornAppState& state = services.State();
+  state.selfStatus.onlineState = 128;
+  state.selfStatus.nickname = "alice";
+  state.selfStatus.uid = 10001;
+  state.selfStatus.level = 1;
+  state.userId = 10001;
+  state.loggedIn = true;
+  CMainFrame* frame = program->Windows().MakeMainFrame();
+  frame->ShowDownloadPane(false);
+  frame->ShowOwnStatus();
+  frame->GetBottomView()->SetOnlineText(OnlineCountText("2"));
+  return frame;
+}
 
 // Presses a button of the main window once it is on the screen, and points at the items of its
 // menu's levels in turn (a submenu item opens its submenu).
@@ -79,7 +149,8 @@ wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
   CRightView* right = frame->GetRightView();
   right->OpenAddress("vorn://12345/music");
   right->StartSearch(GBK("电影"));
-  right->OpenWebPage(c.programDir + "flash\\vorn_local_home.html");
+  // A web page that cannot be reached here: the local page stands in, the tab names the address.
+  right->OpenWebPage("http://www.orvikvorn.invalid/news.html");
   return frame;
 }
 
@@ -89,12 +160,14 @@ const std::vector<GalleryWindow>& GalleryWindows() {
   static const std::vector<GalleryWindow> windows = {
       {"main_frame", MakeMainFrame},
       {"main_frame_left_closed", MakeMainFrameLeftClosed},
+      {"main_frame_online", MakeMainFrameOnline},
       {"main_frame_menu", MakeMainFrameMenu},
       {"main_frame_start_menu", MakeMainFrameStartMenu},
       {"right_pane_tabs", MakeRightPaneTabs},
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
+      {"file_icons", MakeFileIconsWindow},
       {"splitter", MakeSplitterWindow},
       {"tab_row", MakeTabRowWindow},
       {"left_strip", MakeLeftStripWindow},
@@ -103,6 +176,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"message_box_ok", MakeMessageBoxOk},
       {"message_box_ok_cancel", MakeMessageBoxOkCancel},
       {"message_box_yes_no", MakeMessageBoxYesNo},
+      {"message_box_long", MakeMessageBoxLong},
       {"notify_popup", MakeNotifyPopup},
       {"popup_menu", MakePopupMenu},
       {"button_looks", MakeButtonLooks},
@@ -114,6 +188,8 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"about", MakeAboutDialog},
       {"avatar_choice", MakeAvatarChoiceDialog},
       {"bug_report", MakeBugReportDialog},
+      {"not_built_yet", MakeNotBuiltYetBox},
+      {"login_notice", MakeLoginNotice},
       {"skin_toolbar", MakeSkinToolBarWindow},
       {"add_friend", MakeAddFriendDialog},
       {"add_group", MakeAddGroupDialog},

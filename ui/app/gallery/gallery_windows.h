@@ -3,6 +3,7 @@
 // model. Every window of the program adds one line to the table in gallery_windows.cpp.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,22 @@
 
 class wxTopLevelWindow;
 class AppServices;
+class ProgramWindows;
 
-// What a maker gets: the skin, default settings for this screen, the program folder and the
-// application's services over the program folder, switched to the skin.
+// What a maker gets: the skin, default settings for this screen, the program folder (the user's
+// data), the install folder (the program's own files), the application's services over them,
+// switched to the skin, and the owner of the program's windows, which makes the main window as
+// the program does.
 struct GalleryContext {
   const SkinContext& skin;
   const CUISettings& settings;
   std::string programDir;
+  std::string installDir;
   AppServices& services;
+  ProgramWindows& windows;
+  // What a window needs beyond its own life (services of its own, a scratch folder): kept until
+  // the run's last window is gone.
+  std::vector<std::shared_ptr<void>>& keep;
 };
 
 using GalleryMaker = std::function<wxTopLevelWindow*(const GalleryContext&)>;

@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "ui/app/app_services.h"
+#include "ui/app/program_windows.h"
 #include "ui/core/friend_file.h"
 #include "ui/people/add_friend_dlg.h"
 #include "ui/people/add_group_dlg.h"
@@ -14,6 +15,7 @@
 #include "ui/people/rename_group_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/no_main_frame.h"
+#include "ui/views/view_dialogs.h"
 
 namespace {
 
@@ -21,11 +23,14 @@ namespace {
 // are only shown, so nothing is written to it.
 struct PeopleHost {
   explicit PeopleHost(const GalleryContext& c)
-      : context(c.services.MakeViewContext(frame)),
+      : dialogs(context, console),
+        context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())),
         boxes(c.services.Skin(), c.services.Remote()),
         file(c.programDir, boxes, c.services.Clock()),
         link(file, c.services.Bridge()) {}
   NoMainFrame frame;
+  PlaceholderContentCheckConsole console;
+  ViewDialogs dialogs;  // refers to the context, which is made after it
   ViewContext context;
   SkinFriendFileBoxes boxes;
   FriendFile file;

@@ -1,0 +1,172 @@
+#pragma once
+// The programs started exactly as scripts/run.sh lays them out, on ports the system picks so that
+// a test runs beside run.sh and other tests: scripts/local_network.sh (the same description run.sh
+// uses) makes alice's program folder, bob's beside it and their shares and runs vorn-devnet, which
+// writes both folders' settings; two VornSvr from the build's bin/ with VORN_HOME, and the desktop
+// program Vorn from the build's bin/ with VORN_HOME of alice's folder. Nothing is linked or copied
+// into a program folder: the programs find their libraries, skins and pages where the build put
+// them. Apart from run.sh's, each program's environment names the UPnP discovery port of this
+// network's gateway (run.sh's is the system's), and the desktop program gets the test's own user
+// folders (XDG_*), debug lines (VORN_DEBUG) and the sanitizers' suppressions of the toolkit. Like
+// a desktop program started by run.sh on a bare display, it gets no session bus and no word
+// about the accessibility bridge (the test display's NO_AT_BRIDGE is taken away).
+//
+// Every process of a layout carries a marker in its environment: Stop ends them in run.sh's order
+// (the desktop program, the services, the local network last) and Leftovers finds any that
+// remain, however they were started (the toolkit's helpers too).
+
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/desktop_process.h"
+#include "tests/support/free_port.h"
+#include "tests/support/process_scan.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_suppressions.h"
+#include "tests/support/wait_until.h"
+
+namespace testsupport {
+
+class RunLayout {
+ public:
+  static constexpr int kDeadlineMs = 30000;
+
+  // bin: the build's bin/ (the install folder); source: the repository (for the scripts).
+  RunLayout(std::string bin, std::string source)
+      : bin_(std::move(bin)), source_(std::move(source)), marker_(ProcessMarker()), reaper_(marker_) {
+    std::ofstream(dir_ / "leaks.supp") << kToolkitLeakSuppressions;
+    std::ofstream(dir_ / "races.supp") << kToolkitRaceSuppressions;
+  }
+  ~RunLayout() { Stop(); }
+  RunLayout(const RunLayout&) = delete;
+  RunLayout& operator=(const RunLayout&) = delete;
+
+  // Alice's program folder (run.sh's run/), bob's (run/peer/) and their shares.
+  std::string AliceHome() const { return dir_ / "run"; }
+  std::string BobHome() const { return dir_ / "run/peer"; }
+  std::string AliceShare() const { return dir_ / "run/share"; }
+  std::string BobShare() const { return dir_ / "run/peer-share"; }
+  // The test's own user folders, given to the desktop program as XDG_CONFIG_HOME and XDG_DATA_HOME.
+  std::string UserConfig() const { return dir_ / "user/config"; }
+  std::string UserData() const { return dir_ / "user/data"; }
+  // The marker entry every process of the layout carries ("NAME=value").
+  const std::string& Marker() const { return marker_; }
+
+  DesktopProcess& Network() { return *network_; }
+  DesktopProcess& AliceService() { return *alice_; }
+  DesktopProcess& BobService() { return *bob_; }
+  DesktopProcess& Desktop() { return *desktop_; }
+
+  // The local network and both services, each service once logged in ("VornSvr started"). why
+  // says what did not start.
+  bool StartNetworkAndServices(std::string& why) {
+    network_ =
+        std::make_unique<DesktopProcess>(std::vector<std::string>{"/bin/bash", source_ + "/scripts/local_network.sh",
+                                                                  bin_, AliceHome(), "--picked-ports"},
+                                         std::vector<std::string>{marker_});
+    if (!network_->WaitForOutput("ready;", kDeadlineMs)) return Fail(why, "vorn-devnet", *network_);
+    const std::optional<int> ssdp = PortAfter(network_->Output(), "SSDP on 127.0.0.1:");
+    if (!ssdp) return Fail(why, "the gateway's SSDP port", *network_);
+    ssdpPort_ = std::to_string(*ssdp);
+    for (const bool isAlice : {true, false}) {
+      auto& service = isAlice ? alice_ : bob_;
+      service = std::make_unique<DesktopProcess>(
+          std::vector<std::string>{bin_ + "/VornSvr"},
+          std::vector<std::string>{marker_, "VORN_HOME=" + (isAlice ? AliceHome() : BobHome()),
+                                   "VORN_UPNP_SSDP_PORT=" + ssdpPort_});
+    }
+    for (DesktopProcess* service : {alice_.get(), bob_.get()}) {
+      if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "a service", *service);
+    }
+    return true;
+  }
+
+  // The broadcast server's port, from the local network's output; nothing before it is ready.
+  std::optional<int> BroadcastPort() const {
+    return network_ ? PortAfter(network_->Output(), "broadcast server 127.0.0.1:") : std::nullopt;
+  }
+
+  // The desktop program for alice's folder, as run.sh starts it; its broadcast library talks to
+  // this network's broadcast server (the user folders' registry names it) from a port of its own.
+  DesktopProcess& StartDesktop(const std::vector<std::string>& arguments = {}) {
+    if (const std::optional<int> broadcast = BroadcastPort()) {
+      const std::string own = std::to_string(FreePort(SOCK_DGRAM));
+      std::filesystem::create_directories(UserConfig() + "/vorn");
+      std::ofstream(UserConfig() + "/vorn/registry.ini")
+          << "[VornBrocast]\nServerPort=" << *broadcast << "\nLocalPort=" << own << "\nPeerPort=" << own << "\n";
+    }
+    std::vector<std::string> argv{bin_ + "/Vorn"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    desktop_ = std::make_unique<DesktopProcess>(argv, DesktopEnvironment());
+    return *desktop_;
+  }
+
+  // The environment the desktop program gets beside the test's: see the top of this file.
+  std::vector<std::string> DesktopEnvironment() const {
+    return {marker_,
+            "NO_AT_BRIDGE",
+            "DBUS_SESSION_BUS_ADDRESS",
+            "VORN_HOME=" + AliceHome(),
+            "VORN_DEBUG=1",
+            "VORN_UPNP_SSDP_PORT=" + ssdpPort_,
+            "XDG_CONFIG_HOME=" + UserConfig(),
+            "XDG_DATA_HOME=" + UserData(),
+            WithSuppressions("LSAN_OPTIONS", dir_ / "leaks.supp"),
+            WithSuppressions("TSAN_OPTIONS", dir_ / "races.supp")};
+  }
+
+  // Ends the programs in run.sh's order, with SIGTERM, each once the one before it has ended: the
+  // desktop program, the services, the local network. True when each ended within the deadline.
+  bool Stop() {
+    bool ended = true;
+    for (DesktopProcess* program : {desktop_.get(), alice_.get(), bob_.get(), network_.get()}) {
+      if (!program) continue;
+      if (!program->WaitForExit(0)) ::kill(program->Pid(), SIGTERM);
+      ended &= program->WaitForExit(kDeadlineMs).has_value();
+    }
+    return ended;
+  }
+
+  // The processes of the layout still running (after Stop: none should be).
+  std::vector<int> Leftovers() const { return ProcessesWithEnvironment(marker_); }
+
+ private:
+  static bool Fail(std::string& why, const std::string& what, const DesktopProcess& process) {
+    why = what + " did not start:\n" + process.Output();
+    return false;
+  }
+
+  // The number after the first occurrence of label in text.
+  static std::optional<int> PortAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    const int port = std::atoi(text.c_str() + at + label.size());
+    return port > 0 ? std::optional<int>(port) : std::nullopt;
+  }
+
+  // NAME=value: the sanitizer options of this process with the toolkit's suppressions added.
+  static std::string WithSuppressions(const char* name, const std::string& file) {
+    const char* options = std::getenv(name);
+    return std::string(name) + "=" + (options ? std::string(options) + " " : "") + "suppressions=" + file;
+  }
+
+  const std::string bin_;
+  const std::string source_;
+  TempDir dir_;
+  const std::string marker_;
+  MarkedProcessesReaper reaper_;
+  std::string ssdpPort_ = "0";
+  std::unique_ptr<DesktopProcess> network_;
+  std::unique_ptr<DesktopProcess> alice_;
+  std::unique_ptr<DesktopProcess> bob_;
+  std::unique_ptr<DesktopProcess> desktop_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,45 @@
+#pragma once
+// How a window of the main window reaches the other panes: the top pane's address row, the left
+// pane's pages, the right pane's pages and the download pane. The application builds one over
+// the panes of its main window and hands it to every view in its ViewContext, so no view looks
+// another up through the main window. A call does nothing while its pane is not there (while
+// the main window is being built or torn down).
+
+#include <string>
+
+#include "search/api/search_exports.h"
+
+class DownloadPane;
+
+class PaneLinks {
+ public:
+  virtual ~PaneLinks() = default;
+
+  // The top pane's address box shows the text (GBK).
+  virtual void SetAddressText(const std::string& text) = 0;
+
+  // The left pane shows page (0 friends, 1 share, 2 personal information, 3 history).
+  virtual void ShowLeftPage(int page) = 0;
+  // The history page with that branch shown (1 searches, 2 browsing, 3 downloads), or that
+  // history cleared (0 all).
+  virtual void ShowHistoryBranch(int kind) = 0;
+  virtual void ClearHistory(int kind) = 0;
+  // The friends page, then its command that adds a friend group.
+  virtual void AddFriendGroup() = 0;
+
+  // The right pane: an address by the navigation rule, the address row's go command, a web
+  // page, a text page, search results, the service status page, and back, forward and reload of
+  // the page shown.
+  virtual void OpenAddress(const std::string& address) = 0;
+  virtual void GoToAddress(const std::string& address) = 0;
+  virtual void OpenWebPage(const std::string& address) = 0;
+  virtual void ShowTextPage(const std::string& title, const std::string& body) = 0;
+  virtual void ShowSearchPage(SearchQuery query) = 0;
+  virtual void ShowServiceStatus() = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void RefreshPage() = 0;
+
+  // The download pane; null while there is none.
+  virtual DownloadPane* Downloads() = 0;
+};

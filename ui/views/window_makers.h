@@ -1,0 +1,20 @@
+#pragma once
+// What the application's owner hands the main window to build and open the windows of the files
+// and people parts: one maker per pane kind (the left pane's pages, the pages of the right
+// pane's tab strip, the download pane), the opener of their dialogs and the administrators'
+// console. Today placeholders stand behind each; the next parts' windows replace them in the
+// owner (ui/app/program_windows.h) without an edit of the main window or its views.
+
+class ContentCheckConsole;
+class DownloadPaneMaker;
+class FilePages;
+class LeftPageFactory;
+class PageDialogs;
+
+struct WindowMakers {
+  LeftPageFactory& leftPages;
+  FilePages& filePages;
+  DownloadPaneMaker& downloadPane;
+  PageDialogs& pageDialogs;
+  ContentCheckConsole& console;
+};
