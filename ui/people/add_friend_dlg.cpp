@@ -20,7 +20,7 @@ CAddFriendDlg::CAddFriendDlg(wxWindow* parent, ViewContext& view, PeopleLink& li
   const COLORREF colour = skin.Colors()[kTextColor];
   const wxSize client = GetClientSize();
   constexpr int kFieldTop = 43;
-  constexpr int kFieldHeight = 18;
+  constexpr int kFieldHeight = kPeopleFieldHeight;
   AddRowLabel(this, GBK("对方ID："), DialogUnitsX(14), kFieldTop, kFieldHeight, colour);
   id_ = new CSkinEdit(this, wxID_ANY, skin, wxString(), wxPoint(client.x - 175, kFieldTop), wxSize(150, kFieldHeight));
   // Ids have at most eight digits; two more still show the range message rather than stop typing.

@@ -23,8 +23,9 @@ CColorButton* AddDefaultPictureButton(wxWindow* parent, wxWindowID id, const CSk
 // asked.
 wxStaticText* AddBoxedText(wxWindow* parent, const std::string& gbk, const wxRect& box, COLORREF colour, bool centred);
 
-// The height of the dialogs' one-line fields.
-inline constexpr int kPeopleFieldHeight = 18;
+// The height of the dialogs' one-line fields: the other dialogs' row height, which leaves the
+// toolkit's entry room for its text (18 pixels cut the text's lower edge).
+inline constexpr int kPeopleFieldHeight = 22;
 
 // OK (the default button) and Cancel in one row 30 pixels above the client area's bottom: Cancel
 // 25 pixels from the right edge, OK 10 pixels left of it; each as large as its normal picture.
