@@ -1,10 +1,10 @@
 // Every command of the main window's menus on the real main window, made by the program's own
-// owner of its windows with the real dialog opener and the placeholders of the windows not built
-// yet: each button-bar menu command, each start-menu item and each tray-menu item opens the window
-// or page it names, does what it says, or says in the program's message box which window is not
-// built yet. The modal windows are closed from the test as they come up. Beside the table: the
-// close path, the bottom bar's clipboard message and online count, the log-in notice and the
-// broadcast page pop-up, and a "vorn://" file link.
+// owner of its windows with the real dialog opener, the people dialogs and the placeholders of
+// the windows not built yet: each button-bar menu command, each start-menu item and each
+// tray-menu item opens the window or page it names, does what it says, or says in the program's
+// message box which window is not built yet. The modal windows are closed from the test as they come up. Beside the
+// table: the close path, the bottom bar's clipboard message and online count, the log-in notice and the broadcast page
+// pop-up, and a "vorn://" file link.
 
 #include <dlfcn.h>
 
@@ -28,6 +28,7 @@
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/program_dialogs.h"
 #include "ui/link/message_payloads.h"
+#include "ui/people/add_friend_dlg.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bottom_view.h"
@@ -78,6 +79,7 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CAboutDlg*>(dialog)) return "about";
     if (dynamic_cast<CSystemSettingsDlg*>(dialog)) return "system settings";
     if (dynamic_cast<CServiceSettingsDlg*>(dialog)) return "service settings";
+    if (dynamic_cast<CAddFriendDlg*>(dialog)) return "add friend";
     return "other";
   }
   std::set<wxDialog*> closing_;
@@ -183,7 +185,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       // 好友
       {B, 32780, {}, CLeftView::kFriends},
       {B, 32781, {NotBuilt(D::FindUsers)}},
-      {B, 32782, {NotBuilt(D::AddFriend)}},
+      {B, 32782, {"add friend"}},
       {B, 32900, {"box:" + NotBuiltYetText(WindowCalled(GBK("添加好友分组")))}, CLeftView::kFriends},
       // 内容
       {B, 32787, {}, -1, w1 + "vorn.html"},
@@ -230,7 +232,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {S, 32885, {NotBuilt(D::Wealth)}},
       {S, 32895, {}, CLeftView::kPersonal},
       {S, 32892, {NotBuilt(D::FindUsers)}},
-      {S, 32886, {NotBuilt(D::AddFriend)}},
+      {S, 32886, {"add friend"}},
       {S, 32890, {NotBuilt(D::PersonalInfo)}},
       {S, 32894, {}, CLeftView::kShare},
       {S, 32891, {NotBuilt(D::ChangeShareRoot)}},

@@ -37,7 +37,8 @@ std::string IconFolder(const std::string& installDir) {
 }  // namespace
 
 FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers, TraySink* sink,
-                     std::function<void()> restore, std::function<void(int id)> command)
+                     std::function<void()> restore, std::function<void(int id)> command,
+                     std::function<bool(int kind)> openWaiting)
     : owner_(owner),
       services_(services),
       host_(sink ? nullptr : [&] {
@@ -52,7 +53,8 @@ FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers
       sink_(sink ? sink : host_.get()),
       animator_(*sink_, timers, services.Clock()),
       restore_(std::move(restore)),
-      command_(std::move(command)) {}
+      command_(std::move(command)),
+      openWaiting_(std::move(openWaiting)) {}
 
 FrameTray::~FrameTray() = default;
 
@@ -61,6 +63,11 @@ const char* FrameTray::Kind() const { return host_ ? host_->Kind() : "sink"; }
 bool FrameTray::CanBringBack() const { return std::string_view(Kind()) != "none"; }
 
 void FrameTray::DoubleClick() {
+  for (const int kind : {TrayAnimator::kNewMessage, TrayAnimator::kAddedAsFriend}) {
+    if (!animator_.IsBlinking(kind)) continue;
+    if (openWaiting_ && openWaiting_(kind)) return;
+    break;
+  }
   animator_.SetTrayOnline(services_.State().loggedIn);
   restore_();
 }

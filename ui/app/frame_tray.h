@@ -22,9 +22,10 @@ class FrameTray {
  public:
   // owner: the main frame (the tray menu's owner); timers: the frame's; sink: where the icon
   // goes, null for the desktop's tray; restore: brings the main window back; command: runs a
-  // command of the tray menu.
+  // command of the tray menu; openWaiting: opens the oldest waiting message for the animation
+  // that runs (TrayAnimator::kNewMessage or kAddedAsFriend), false when it opened nothing.
   FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers, TraySink* sink, std::function<void()> restore,
-            std::function<void(int id)> command);
+            std::function<void(int id)> command, std::function<bool(int kind)> openWaiting = {});
   ~FrameTray();
   FrameTray(const FrameTray&) = delete;
   FrameTray& operator=(const FrameTray&) = delete;
@@ -35,8 +36,9 @@ class FrameTray {
   // The user can bring a hidden main window back through the tray icon (there is a tray).
   bool CanBringBack() const;
 
-  // The user's double click: the online or logging-in icon as the log-in stands, and the main
-  // window back in front.
+  // The user's double click: while a message or friend notice waits (its animation runs), its
+  // window opens; otherwise the online or logging-in icon as the log-in stands, and the main
+  // window back in front. The click stops no animation.
   void DoubleClick();
   // The tray menu at the pointer: "显示主窗口", "隐藏主窗口", "恢复缺省大小", "关于Vorn" and "退出".
   void OpenMenu();
@@ -49,4 +51,5 @@ class FrameTray {
   TrayAnimator animator_;
   std::function<void()> restore_;
   std::function<void(int)> command_;
+  std::function<bool(int)> openWaiting_;
 };

@@ -30,6 +30,7 @@
 #include "ui/views/download_pane.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
+#include "ui/views/page_dialogs.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_dialogs.h"
 #include "ui/views/vorn_view.h"
@@ -76,7 +77,8 @@ CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySi
   pump_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PumpTimers(); });
   closeStep_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueCloseForUpdate(); });
   tray_ = std::make_unique<FrameTray>(
-      *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); });
+      *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); },
+      [this](int kind) { return OpenWaitingMessage(kind); });
   tray_->Animator().Add(app.settings.options.autoLogin != 0);
   if (IsWindowFittedToWorkArea(this)) {
     app.fit.fitted = true;
@@ -351,6 +353,14 @@ void CMainFrame::RestoreWindow() {
   Raise();
   right_->Hide();
   right_->Show();
+}
+
+bool CMainFrame::OpenWaitingMessage(int kind) {
+  if (kind != TrayAnimator::kAddedAsFriend || !left_) return false;
+  std::string notice;
+  if (!left_->TakePendingMessage(notice)) return false;
+  makers_.pageDialogs.ShowPeerNotice(GBK("有人加你为好友啦！"), notice);
+  return true;
 }
 
 void CMainFrame::MoveToDefaultPlace() {

@@ -2,7 +2,8 @@
 // ProgramWindows: the one owner of the desktop program's windows, as Service owns the service's
 // parts. Built once over the application's services, it holds what builds and opens the windows
 // of the files and people parts (the left pages, the tab strip's file pages, the download pane,
-// their dialogs and the administrators' console: placeholders until those parts come) and makes
+// their dialogs and the administrators' console: placeholders until those parts come; the
+// people part's dialogs over the friend file "Doc\Friends.txt" are built) and makes
 // the main window with them. The main window hands each of its views, at construction, the
 // context with the bindings, the clock, the opener of outside addresses, the other panes
 // (PaneLinks), the small dialogs (DialogOpener), the page dialogs and the makers; nothing a
@@ -12,6 +13,10 @@
 #include <memory>
 
 #include "ui/app/app_services.h"
+#include "ui/core/friend_file.h"
+#include "ui/people/people_controls.h"
+#include "ui/people/people_dialogs.h"
+#include "ui/people/people_link.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/download_view_placeholder.h"
 #include "ui/views/file_pages_placeholder.h"
@@ -48,6 +53,12 @@ class ProgramWindows {
   FilePagesPlaceholder filePages_;
   DownloadViewPlaceholders downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
+  // The people part: the friend file, which its windows change before they tell the service,
+  // and its dialogs, which hand the files part's dialogs on to the placeholder.
+  SkinFriendFileBoxes friendBoxes_;
+  FriendFile friendFile_;
+  PeopleLink peopleLink_;
+  PeopleDialogs peopleDialogs_;
   // The content-check console comes with the people windows; until then the key ends it at once.
   PlaceholderContentCheckConsole console_;
   WindowMakers makers_;

@@ -9,7 +9,7 @@
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/dialog_controls.h"
 
-CAddFriendDlg::CAddFriendDlg(wxWindow* parent, ViewContext& view, PeopleLink& link)
+CAddFriendDlg::CAddFriendDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link)
     : CSkinDialog(parent, view.skin, wxSize(DialogUnitsX(156), DialogUnitsY(113))), view_(view), link_(link) {
   SetCaption(GBK(" 添加好友 "));
   SetCaptionStyle(false, false);

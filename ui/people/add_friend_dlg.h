@@ -9,11 +9,11 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
-#include "ui/views/view_context.h"
+#include "ui/people/people_context.h"
 
 class CAddFriendDlg : public CSkinDialog {
  public:
-  CAddFriendDlg(wxWindow* parent, ViewContext& view, PeopleLink& link);
+  CAddFriendDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link);
 
   CSkinEdit* IdField() const { return id_; }
   CColorButton* AddButton() const { return add_; }
@@ -21,7 +21,7 @@ class CAddFriendDlg : public CSkinDialog {
  private:
   void OnAdd();
 
-  ViewContext& view_;
+  PeopleContext view_;
   PeopleLink& link_;
   CSkinBitmap addOut_, addIn_;
   CSkinEdit* id_ = nullptr;

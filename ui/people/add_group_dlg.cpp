@@ -8,7 +8,7 @@
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
-CAddGroupDlg::CAddGroupDlg(wxWindow* parent, ViewContext& view)
+CAddGroupDlg::CAddGroupDlg(wxWindow* parent, const PeopleContext& view)
     : CSkinDialog(parent, view.skin, wxSize(DialogUnitsX(160), DialogUnitsY(120))),
       view_(view),
       name_(GBK("我的分组")) {

@@ -9,11 +9,11 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
-#include "ui/views/view_context.h"
+#include "ui/people/people_context.h"
 
 class CAddGroupDlg : public CSkinDialog {
  public:
-  CAddGroupDlg(wxWindow* parent, ViewContext& view);
+  CAddGroupDlg(wxWindow* parent, const PeopleContext& view);
 
   // The name as typed when the dialog ended with OK (GBK), else "我的分组".
   const std::string& GetGroupName() const { return name_; }
@@ -24,7 +24,7 @@ class CAddGroupDlg : public CSkinDialog {
  private:
   void OnOk();
 
-  ViewContext& view_;
+  PeopleContext view_;
   std::string name_;
   CSkinBitmap okOut_, okIn_, cancelOut_, cancelIn_;
   CSkinEdit* field_ = nullptr;

@@ -9,7 +9,7 @@
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/dialog_controls.h"
 
-CMassMessageDlg::CMassMessageDlg(wxWindow* parent, ViewContext& view, PeopleLink& link,
+CMassMessageDlg::CMassMessageDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link,
                                  std::vector<uint32_t> recipients)
     : CSkinDialog(parent, view.skin, wxSize(DialogUnitsX(190), DialogUnitsY(121))),
       view_(view),

@@ -12,11 +12,11 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
-#include "ui/views/view_context.h"
+#include "ui/people/people_context.h"
 
 class CMassMessageDlg : public CSkinDialog {
  public:
-  CMassMessageDlg(wxWindow* parent, ViewContext& view, PeopleLink& link, std::vector<uint32_t> recipients);
+  CMassMessageDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link, std::vector<uint32_t> recipients);
 
   CSkinEdit* TextField() const { return text_; }
   CColorButton* SendButton() const { return send_; }
@@ -25,7 +25,7 @@ class CMassMessageDlg : public CSkinDialog {
  private:
   void OnSend();
 
-  ViewContext& view_;
+  PeopleContext view_;
   PeopleLink& link_;
   const std::vector<uint32_t> recipients_;
   CSkinBitmap sendOut_, sendIn_, cancelOut_, cancelIn_;

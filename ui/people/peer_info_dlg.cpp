@@ -13,7 +13,7 @@
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
-CPeerInfoDlg::CPeerInfoDlg(ViewContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+CPeerInfoDlg::CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
                            const std::string& notice)
     : CSkinDialog(nullptr, view.skin, wxSize(DialogUnitsX(198), DialogUnitsY(124))),
       MessageWindow(view.delivery, view.app.closing),
@@ -63,8 +63,8 @@ CPeerInfoDlg::CPeerInfoDlg(ViewContext& view, PeopleLink& link, UserInfoAsk ask,
   });
 }
 
-CPeerInfoDlg* CPeerInfoDlg::Open(ViewContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
-                                 const std::string& notice) {
+CPeerInfoDlg* CPeerInfoDlg::Open(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask,
+                                 const std::string& caption, const std::string& notice) {
   auto* popup = new CPeerInfoDlg(view, link, std::move(ask), caption, notice);
   popup->CentreOnScreen();
   popup->Show();

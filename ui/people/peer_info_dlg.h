@@ -24,17 +24,17 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/message_window.h"
 #include "ui/skin/skin_dialog.h"
-#include "ui/views/view_context.h"
+#include "ui/people/people_context.h"
 
 class CPeerInfoDlg : public CSkinDialog, public MessageWindow {
  public:
   // caption: drawn in the frame ("有人加你为好友啦！"); notice: the text shown and the other user's
   // id. Made hidden; Show() it.
-  CPeerInfoDlg(ViewContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+  CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
                const std::string& notice);
 
   // Allocates one, centres and shows it; it deletes itself when closed.
-  static CPeerInfoDlg* Open(ViewContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+  static CPeerInfoDlg* Open(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
                             const std::string& notice);
 
   uint32_t PeerId() const { return peerId_; }
@@ -50,7 +50,7 @@ class CPeerInfoDlg : public CSkinDialog, public MessageWindow {
   void OnAdd();
   void OnInfo();
 
-  ViewContext& view_;
+  PeopleContext view_;
   PeopleLink& link_;
   UserInfoAsk ask_;
   const uint32_t peerId_;

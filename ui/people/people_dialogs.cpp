@@ -47,3 +47,7 @@ bool PeopleDialogs::RunRenameGroup(wxWindow* parent, const std::string& oldName,
 void PeopleDialogs::ShowPeerInfo(const std::string& caption, const std::string& notice, UserInfoAsk ask) {
   CPeerInfoDlg::Open(view_, link_, std::move(ask), caption, notice);
 }
+
+void PeopleDialogs::ShowPeerNotice(const std::string& caption, const std::string& notice) {
+  ShowPeerInfo(caption, notice, UserInfoThroughBridge(link_.Bridge()));
+}

@@ -8,7 +8,7 @@
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
-CRenameGroupDlg::CRenameGroupDlg(wxWindow* parent, ViewContext& view, std::string oldName)
+CRenameGroupDlg::CRenameGroupDlg(wxWindow* parent, const PeopleContext& view, std::string oldName)
     : CSkinDialog(parent, view.skin, wxSize(DialogUnitsX(153), DialogUnitsY(100))),
       view_(view),
       oldName_(std::move(oldName)) {

@@ -8,11 +8,11 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
-#include "ui/views/view_context.h"
+#include "ui/people/people_context.h"
 
 class CRenameGroupDlg : public CSkinDialog {
  public:
-  CRenameGroupDlg(wxWindow* parent, ViewContext& view, std::string oldName);
+  CRenameGroupDlg(wxWindow* parent, const PeopleContext& view, std::string oldName);
 
   const std::string& OldName() const { return oldName_; }
   // The new name when the dialog ended with OK (GBK).
@@ -24,7 +24,7 @@ class CRenameGroupDlg : public CSkinDialog {
  private:
   void OnOk();
 
-  ViewContext& view_;
+  PeopleContext view_;
   const std::string oldName_;
   std::string newName_;
   CSkinBitmap okOut_, okIn_, cancelOut_, cancelIn_;

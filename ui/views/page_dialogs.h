@@ -7,6 +7,7 @@
 // ProgramDialog to whichever opener builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/core/download_properties_request.h"
@@ -26,6 +27,10 @@ class PageDialogs : public DownloadPropertiesOpener {
   // The mass-message dialog for these users (the upload list's and a friend group's message to
   // all); nothing opens until the people part is handed in.
   virtual void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {}
+  // The modeless pop-up of a "someone added you as a friend" notice (text "[<id>]..."), which the
+  // main window opens when the tray is double-clicked while one waits; it lives on its own.
+  // Nothing opens until the people part is handed in.
+  virtual void ShowPeerNotice(const std::string& caption, const std::string& notice) {}
 };
 
 // Runs the dialog through the context's openers.
