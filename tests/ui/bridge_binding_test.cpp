@@ -182,7 +182,7 @@ TEST(BridgeBinding, EveryWrapperHandsItsArgumentsInTheExportsOrder) {
     EXPECT_EQ(wrapper.call(bridge), wrapper.result) << wrapper.name;
     EXPECT_EQ(recorded.Calls(), std::vector<std::string>{wrapper.record}) << wrapper.name;
   }
-  EXPECT_EQ(Wrappers().size(), 71u) << "one wrapper per export of the bridge";
+  EXPECT_EQ(Wrappers().size(), 72u) << "one wrapper per export of the bridge";
   EXPECT_TRUE(boxes.Shown().empty());
 
   recorded.Calls().clear();
