@@ -57,7 +57,8 @@ class FigureOutput {
  public:
   FigureOutput() {
     std::fflush(stdout);
-    figures_ = ::dup(STDOUT_FILENO);
+    // Not handed to the programs a driver starts, which would keep it open after the driver ends.
+    figures_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (quiet >= 0) {
       ::dup2(quiet, STDOUT_FILENO);

@@ -73,6 +73,9 @@ class BridgeDriver {
     return true;
   }
 
+  // Counts the registered message of that name from now on too.
+  void Watch(const std::string& name) { names_[platform::RegisterWindowMessageA(name.c_str())] = name; }
+
   size_t Count(const std::string& name) const {
     const auto found = counts_.find(name);
     return found == counts_.end() ? 0 : found->second;

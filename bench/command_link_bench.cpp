@@ -1,76 +1,260 @@
-// Round trips of the command link: the built bridge loaded as the desktop program loads it asks
-// alice's running VornSvr for GETSELFSTATUS and waits for the "GetSelfStatus" message on its main
-// window before it asks again, one command at a time. The floor any such link stands on is given
-// beside it: a loopback TCP connection to a thread that echoes each 64-byte message at once.
-// (The bridge's own poll adds a GETSELFSTATUS every other second; at these rates it is noise.)
+// Round trips of the command link: the built bridge loaded as the desktop program loads it sends
+// one command to alice's running VornSvr through its export and waits for the answer's message on
+// its main window before it sends the next, one command at a time, for each command of the table
+// below (those the service answers itself, and FINDUSER by id, which the user server answers).
+//
+// The reference in the same run crosses what a command crosses: two processes over loopback TCP,
+// with a thread hand-off on each side. This process's thread sends a 64-byte message and waits;
+// a reader thread of this process receives the answer and hands it to the waiting thread (a mutex
+// and a condition variable). In the other process, started before anything else, a reader thread
+// receives each message and hands it to an answering thread the same way, which sends it back.
+// Beside it, the floor: two threads of this process echoing over one loopback TCP connection.
+//
+// Figures: per command, round trips a second (median and best of the rounds) and its ratio to the
+// reference, the median of its rounds' ratios, each round of a command followed by a round of the
+// reference of as many round trips (the load of the moment meets both); the reference's and the
+// echo's rates. A command whose own work is slow (a disk write, a central server) takes fewer
+// round trips, two seconds' worth a round. The bridge's own poll adds a
+// few commands a second, which is noise at these rates.
 //
 // Usage: command_link_bench [round trips] [rounds]   (defaults: 2000, 3)
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "bench/bench_support.h"
 #include "bench/alice_desktop.h"
+#include "bench/bench_support.h"
 #include "bench/bridge_driver.h"
 #include "tests/support/download_network.h"
 #include "tests/support/free_port.h"
 
 namespace {
 
+constexpr size_t kMessage = 64;
+constexpr double kRoundSeconds = 2;
+
 bool Exactly(int fd, char* data, size_t size, bool sending) {
   for (size_t done = 0; done < size;) {
-    const ssize_t n = sending ? ::send(fd, data + done, size - done, MSG_NOSIGNAL) : ::recv(fd, data + done, size - done, 0);
+    const ssize_t n =
+        sending ? ::send(fd, data + done, size - done, MSG_NOSIGNAL) : ::recv(fd, data + done, size - done, 0);
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
 }
 
-// Seconds for count round trips of a 64-byte message over loopback TCP; < 0 on failure.
-double LoopbackRoundTrips(int count) {
+void NoDelay(int fd) {
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// A listening loopback socket on a port the system picks; -1 on failure.
+int Listen(uint16_t& port) {
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = testsupport::LoopbackAddress(0);
   socklen_t size = sizeof address;
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 1) != 0 ||
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 4) != 0 ||
       ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     ::close(listener);
     return -1;
   }
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+int ConnectTo(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  NoDelay(fd);
+  sockaddr_in address = testsupport::LoopbackAddress(port);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One message handed from one thread to another.
+class HandOff {
+ public:
+  void Put(const char* message) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      std::copy(message, message + kMessage, message_);
+      full_ = true;
+    }
+    changed_.notify_one();
+  }
+  // False once Close was called and nothing is left.
+  bool Take(char* message) {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return full_ || closed_; });
+    if (!full_) return false;
+    std::copy(message_, message_ + kMessage, message);
+    full_ = false;
+    return true;
+  }
+  void Close() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      closed_ = true;
+    }
+    changed_.notify_one();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  char message_[kMessage] = {};
+  bool full_ = false;
+  bool closed_ = false;
+};
+
+// The reference's other process: serves one connection after the other until it is killed; on
+// each, a reader thread hands every message to the answering thread, which sends it back.
+[[noreturn]] void ServeReference(int listener) {
+  for (;;) {
+    const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (peer < 0) continue;
+    NoDelay(peer);
+    HandOff received;
+    std::thread answering([&] {
+      char message[kMessage];
+      while (received.Take(message) && Exactly(peer, message, kMessage, true)) {
+      }
+    });
+    char message[kMessage];
+    while (Exactly(peer, message, kMessage, false)) received.Put(message);
+    received.Close();
+    answering.join();
+    ::close(peer);
+  }
+}
+
+// Seconds for count round trips to the reference's other process; < 0 on failure.
+double ReferenceRoundTrips(uint16_t port, int count) {
+  const int fd = ConnectTo(port);
+  if (fd < 0) return -1;
+  HandOff answers;
+  std::thread reading([&] {
+    char message[kMessage];
+    while (Exactly(fd, message, kMessage, false)) answers.Put(message);
+    answers.Close();
+  });
+  char message[kMessage] = "GETSELFSTATUS";
+  const auto start = bench::SteadyClock::now();
+  int done = 0;
+  while (done < count && Exactly(fd, message, kMessage, true) && answers.Take(message)) ++done;
+  const double seconds = done == count ? bench::SecondsSince(start) : -1;
+  ::shutdown(fd, SHUT_RDWR);
+  reading.join();
+  ::close(fd);
+  return seconds;
+}
+
+// Seconds for count round trips of a 64-byte message to a thread of this process that echoes it
+// at once; < 0 on failure.
+double EchoRoundTrips(int count) {
+  uint16_t port = 0;
+  const int listener = Listen(port);
+  if (listener < 0) return -1;
   std::thread echo([listener, count] {
-    const int peer = ::accept(listener, nullptr, nullptr);
-    const int one = 1;
-    ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    char message[64];
-    for (int i = 0; i < count && Exactly(peer, message, sizeof message, false); ++i) {
-      if (!Exactly(peer, message, sizeof message, true)) break;
+    const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    NoDelay(peer);
+    char message[kMessage];
+    for (int i = 0; i < count && Exactly(peer, message, kMessage, false); ++i) {
+      if (!Exactly(peer, message, kMessage, true)) break;
     }
     ::close(peer);
   });
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  const int fd = ConnectTo(port);
   double seconds = -1;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    char message[64] = "GETSELFSTATUS";
+  if (fd >= 0) {
+    char message[kMessage] = "GETSELFSTATUS";
     const auto start = bench::SteadyClock::now();
     int done = 0;
-    while (done < count && Exactly(fd, message, sizeof message, true) && Exactly(fd, message, sizeof message, false)) {
-      ++done;
-    }
+    while (done < count && Exactly(fd, message, kMessage, true) && Exactly(fd, message, kMessage, false)) ++done;
     if (done == count) seconds = bench::SecondsSince(start);
+    ::close(fd);
   }
-  ::close(fd);
   echo.join();
   ::close(listener);
   return seconds;
+}
+
+// A command of the table: its word, how the desktop program sends it, and the message its answer
+// comes as.
+struct Command {
+  const char* word;
+  const char* message;
+  std::function<void(bench::BridgeDriver&, uint32_t sid)> send;
+};
+
+std::vector<Command> Commands(const std::string& aliceHome) {
+  using bench::BridgeDriver;
+  const std::string missing = aliceHome + "/downloads/no-such-task.bin";
+  return {
+      {"GETSELFSTATUS", "GetSelfStatus",
+       [](BridgeDriver& b, uint32_t) { b.Export<decltype(::GetSelfStatus)>("GetSelfStatus")(); }},
+      {"GETDOWNLOADSTATE", "GetDownloadState",
+       [](BridgeDriver& b, uint32_t) { b.Export<decltype(::GetDownloadState)>("GetDownloadState")(); }},
+      {"GETFTPSTATUS", "GetFtpStatus",
+       [](BridgeDriver& b, uint32_t) { b.Export<decltype(::GetFtpStatus)>("GetFtpStatus")(); }},
+      {"GETQUEUESTATUS", "GetQueueStatus",
+       [](BridgeDriver& b, uint32_t) { b.Export<decltype(::GetQueStatus)>("GetQueStatus")(); }},
+      {"STOPDOWNLOAD", "StopDownload",
+       [missing](BridgeDriver& b, uint32_t sid) {
+         b.Export<decltype(::StopDownload)>("StopDownload")(sid, missing, false);
+       }},
+      {"FINDUSERS", "FindUsers",
+       [](BridgeDriver& b, uint32_t sid) { b.Export<decltype(::FindRandomUsers)>("FindRandomUsers")(sid); }},
+      {"FINDNEIGHBOR", "FindNeighbor",
+       [](BridgeDriver& b, uint32_t sid) { b.Export<decltype(::Neighbor)>("Neighbor")(sid); }},
+      {"REQUSERINFO", "RequestUserInfo",
+       [](BridgeDriver& b, uint32_t sid) {
+         std::list<uint32_t> uids{testsupport::DownloadNetwork::kBob};
+         b.Export<decltype(::RequestUserInfo)>("RequestUserInfo")(sid, uids);
+       }},
+      {"GETFRIENDDESC", "GetFriendDesc",
+       [](BridgeDriver& b, uint32_t sid) {
+         b.Export<decltype(::GetFriendDesc)>("GetFriendDesc")(sid, testsupport::DownloadNetwork::kBob);
+       }},
+      {"ADDFRIEND", "AddFriend",
+       [](BridgeDriver& b, uint32_t sid) {
+         b.Export<decltype(::AddFriend)>("AddFriend")(sid, testsupport::DownloadNetwork::kBob, "bob");
+       }},
+      {"SETROOT", "SetRoot",
+       [aliceHome](BridgeDriver& b, uint32_t) { b.Export<decltype(::SetRoot)>("SetRoot")(aliceHome + "/share"); }},
+      {"FINDUSER (the user server answers)", "FindUser",
+       [](BridgeDriver& b, uint32_t sid) {
+         b.Export<decltype(::FindUser)>("FindUser")(sid, testsupport::DownloadNetwork::kBob, "", "");
+       }},
+  };
+}
+
+// The figure name of a command: its word in lower case, up to the first blank.
+std::string FigureName(const std::string& word) {
+  std::string name;
+  for (char c : word) {
+    if (c == ' ') break;
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
 }
 
 }  // namespace
@@ -82,6 +266,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: command_link_bench [round trips] [rounds]\n");
     return 2;
   }
+  // The reference's other process, forked while this one has no other thread.
+  uint16_t referencePort = 0;
+  const int listener = Listen(referencePort);
+  if (listener < 0) return 1;
+  const pid_t reference = ::fork();
+  if (reference == 0) ServeReference(listener);
+  ::close(listener);
+  struct EndReference {
+    pid_t pid;
+    ~EndReference() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } endReference{reference};
+
   bench::FigureOutput out;
   out.Machine();
 
@@ -99,33 +298,57 @@ int main(int argc, char** argv) {
     return 1;
   }
   bench::BridgeDriver& bridge = alice.Bridge();
-  auto* getSelfStatus = bridge.Export<decltype(::GetSelfStatus)>("GetSelfStatus");
-  if (getSelfStatus == nullptr) return 1;
+  const std::string shareRoot = network.AliceHome() + "/share";
+  if (!platform::MakeDirs(shareRoot)) return 1;
+  const std::vector<Command> commands = Commands(network.AliceHome());
+  for (const Command& command : commands) bridge.Watch(command.message);
 
-  bench::Samples bridgeRate, loopbackRate;
+  // Each command's rounds go in turn with a round of the reference of as many round trips, so
+  // that both meet the same load; a command's ratio is the median of its rounds' ratios.
+  std::vector<bench::Samples> rates(commands.size()), ratios(commands.size());
+  bench::Samples referenceRate, echoRate;
+  uint32_t sid = 1;
   for (int round = 0; round < rounds; ++round) {
-    const auto start = bench::SteadyClock::now();
-    for (int i = 0; i < count; ++i) {
-      const size_t before = bridge.Count("GetSelfStatus");
-      getSelfStatus();
-      if (!bridge.PumpUntil([&] { return bridge.Count("GetSelfStatus") > before; }, 10000, 1)) {
-        std::fprintf(stderr, "no answer to GETSELFSTATUS %d of round %d\n", i, round);
+    for (size_t c = 0; c < commands.size(); ++c) {
+      const Command& command = commands[c];
+      const auto start = bench::SteadyClock::now();
+      int done = 0;
+      // A command whose own work is slow (disk writes, a central server) stops after kRoundSeconds.
+      for (int i = 0; i < count && (i < 10 || bench::SecondsSince(start) < kRoundSeconds); ++i, ++done) {
+        const size_t before = bridge.Count(command.message);
+        command.send(bridge, sid++);
+        if (!bridge.PumpUntil([&] { return bridge.Count(command.message) > before; }, 10000, 1)) {
+          std::fprintf(stderr, "no answer to %s %d of round %d\n", command.word, i, round);
+          return 1;
+        }
+      }
+      const double rate = done / bench::SecondsSince(start);
+      const double referenceSeconds = ReferenceRoundTrips(referencePort, done);
+      if (referenceSeconds <= 0) {
+        std::fprintf(stderr, "the reference failed\n");
         return 1;
       }
+      rates[c].Add(rate);
+      referenceRate.Add(done / referenceSeconds);
+      ratios[c].Add(rate / (done / referenceSeconds));
     }
-    bridgeRate.Add(count / bench::SecondsSince(start));
-    const double loopback = LoopbackRoundTrips(count);
-    if (loopback <= 0) {
-      std::fprintf(stderr, "the loopback echo failed\n");
+    const double echoSeconds = EchoRoundTrips(count);
+    if (echoSeconds <= 0) {
+      std::fprintf(stderr, "the echo failed\n");
       return 1;
     }
-    loopbackRate.Add(count / loopback);
+    echoRate.Add(count / echoSeconds);
   }
   out.Figure("round_trips", count, 0);
   out.Figure("rounds", rounds, 0);
-  out.BestAndMedian("bridge_round_trips_per_s", bridgeRate, true, 0);
-  out.Figure("bridge_round_trip_us_median", 1e6 / bridgeRate.Median(), 0);
-  out.BestAndMedian("loopback_tcp_round_trips_per_s", loopbackRate, true, 0);
-  out.Figure("bridge_to_loopback_ratio_median", bridgeRate.Median() / loopbackRate.Median(), 3);
+  out.BestAndMedian("reference_round_trips_per_s", referenceRate, true, 0);
+  out.Figure("reference_round_trip_us_median", 1e6 / referenceRate.Median(), 0);
+  out.BestAndMedian("loopback_echo_round_trips_per_s", echoRate, true, 0);
+  for (size_t c = 0; c < commands.size(); ++c) {
+    const std::string name = FigureName(commands[c].word);
+    out.BestAndMedian(name + "_round_trips_per_s", rates[c], true, 0);
+    out.Figure(name + "_to_reference_ratio_median", ratios[c].Median(), 2);
+  }
+  out.LoadAtEnd();
   return 0;
 }

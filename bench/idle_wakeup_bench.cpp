@@ -1,80 +1,26 @@
 // Wake-ups of an idle service: bob, a VornSvr online in the local network and sharing a file, and
-// alice, a second one with the built bridge connected as the desktop program connects it. Nothing
-// is asked of either. Over a span of real time the driver reads every thread's count of times it
-// was scheduled onto a processor (/proc/PID/task/TID/schedstat, third field) at the start and at
-// the end: for a thread that waits, each is a wake-up (a time-out or an event).
+// alice, a second one with the built bridge connected as the desktop program connects it. As on
+// the run command's network, a stand-in UPnP gateway answers their searches, so both map their
+// peer port and keep the mapping's lease. Nothing is asked of either. Over a span of real time the
+// driver counts the wake-ups of every thread (bench/thread_wakeups.h).
 //
 // Figures: the wake-ups a second of each whole process and of its busiest thread, and the number
-// of threads. `--threads` adds one line per thread (its id, what it waits in, wake-ups a second)
-// on standard error, to find who wakes.
+// of threads. `--threads` adds one line per thread (its name and id, what it waits in, wake-ups a
+// second) on standard error, to find who wakes.
 //
 // Usage: idle_wakeup_bench [seconds] [--threads]   (default: 10)
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <string>
-#include <thread>
 
 #include "bench/alice_desktop.h"
 #include "bench/bench_support.h"
+#include "bench/thread_wakeups.h"
+#include "devnet/upnp_gateway.h"
 #include "tests/support/download_network.h"
-
-namespace {
-
-// Times each thread of the process was scheduled in, by thread id.
-std::map<int, unsigned long long> ScheduledCounts(pid_t pid) {
-  std::map<int, unsigned long long> counts;
-  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return counts;
-  while (dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream in(folder + "/" + entry->d_name + "/schedstat");
-    unsigned long long running = 0, waiting = 0, slices = 0;
-    if (in >> running >> waiting >> slices) counts[std::atoi(entry->d_name)] = slices;
-  }
-  ::closedir(dir);
-  return counts;
-}
-
-std::string WaitChannel(pid_t pid, int tid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/wchan");
-  std::string text;
-  std::getline(in, text);
-  return text;
-}
-
-struct Wakeups {
-  double perSecond = 0;
-  double busiestPerSecond = 0;
-  size_t threads = 0;
-};
-
-Wakeups Measure(pid_t pid, const std::map<int, unsigned long long>& before,
-                const std::map<int, unsigned long long>& after, double seconds, const char* name, bool perThread) {
-  Wakeups result;
-  result.threads = after.size();
-  for (const auto& [tid, count] : after) {
-    const auto found = before.find(tid);
-    // A thread born during the span counts from its birth.
-    const unsigned long long delta = count - (found == before.end() ? 0 : found->second);
-    const double rate = static_cast<double>(delta) / seconds;
-    result.perSecond += rate;
-    result.busiestPerSecond = std::max(result.busiestPerSecond, rate);
-    if (perThread && delta > 0) {
-      std::fprintf(stderr, "%s thread %d %-28s %.1f/s\n", name, tid, WaitChannel(pid, tid).c_str(), rate);
-    }
-  }
-  return result;
-}
-
-}  // namespace
+#include "tests/support/temp_dir.h"
 
 int main(int argc, char** argv) {
   double seconds = 10;
@@ -93,6 +39,13 @@ int main(int argc, char** argv) {
   bench::FigureOutput out;
   out.Machine();
 
+  // The gateway the services find (VORN_UPNP_SSDP_PORT names it to the services started below).
+  UpnpGateway gateway;
+  if (!gateway.StartAll(0, 0)) {
+    std::fprintf(stderr, "the stand-in UPnP gateway did not start\n");
+    return 1;
+  }
+  testsupport::ScopedEnv ssdp("VORN_UPNP_SSDP_PORT", std::to_string(gateway.SsdpPort()));
   testsupport::DownloadNetwork network;
   testsupport::DownloadNetwork::Options options;
   options.keepBytes = false;
@@ -111,19 +64,25 @@ int main(int argc, char** argv) {
   // Both have logged in, listed their shares and sent their first heartbeats: let that settle.
   bridge.PumpUntil([] { return false; }, 3000, 50);
 
+  // Both have mapped their peer port (a UDP and a TCP mapping each) and keep it.
+  if (!bridge.PumpUntil([&] { return gateway.Mappings().size() >= 4; }, 30000, 50)) {
+    std::fprintf(stderr, "the services did not map their ports on the gateway\n");
+    return 1;
+  }
   const pid_t bob = network.Bob().Pid();
   const pid_t alicePid = alice.Service().Pid();
-  const auto bobBefore = ScheduledCounts(bob);
-  const auto aliceBefore = ScheduledCounts(alicePid);
+  const auto bobBefore = bench::SleepCounts(bob);
+  const auto aliceBefore = bench::SleepCounts(alicePid);
   const auto start = bench::SteadyClock::now();
   // The bridge's windows are served meanwhile, as the desktop program serves them.
   bridge.PumpUntil([] { return false; }, static_cast<int>(seconds * 1000), 50);
   const double span = bench::SecondsSince(start);
-  const auto bobAfter = ScheduledCounts(bob);
-  const auto aliceAfter = ScheduledCounts(alicePid);
+  const auto bobAfter = bench::SleepCounts(bob);
+  const auto aliceAfter = bench::SleepCounts(alicePid);
 
-  const Wakeups b = Measure(bob, bobBefore, bobAfter, span, "bob", perThread);
-  const Wakeups a = Measure(alicePid, aliceBefore, aliceAfter, span, "alice", perThread);
+  const bench::Wakeups b = bench::MeasureWakeups(bob, bobBefore, bobAfter, span, "bob", perThread);
+  const bench::Wakeups a = bench::MeasureWakeups(alicePid, aliceBefore, aliceAfter, span, "alice", perThread);
+  out.Figure("gateway_mappings", static_cast<double>(gateway.Mappings().size()), 0);
   out.Figure("span_s", span, 1);
   out.Figure("service_wakeups_per_s", b.perSecond, 1);
   out.Figure("service_busiest_thread_wakeups_per_s", b.busiestPerSecond, 1);

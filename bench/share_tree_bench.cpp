@@ -30,6 +30,7 @@
 #include "service/transfer/file_quick_digest.h"
 #include "service/transfer/share_manager.h"
 #include "tests/service/protected_list.h"
+#include "tests/support/default_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
   }
   ConfigStore store;
   store.Load();
-  WordFilter words{1};
+  ForbiddenWordSet forbiddenWords;
+  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
   FileNameClassifier classifier;
   NodeIdentity identity;
   platform::Clock clock;

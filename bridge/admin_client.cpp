@@ -37,6 +37,7 @@ AdminClient::~AdminClient() {
   exiting_ = true;
   notExiting_ = false;
   pollRunning_ = false;
+  clock_.Wake();
   if (pollThread_.joinable()) pollThread_.join();
   if (teardownThread_.joinable()) teardownThread_.join();
   Stop();
@@ -76,11 +77,13 @@ void AdminClient::StartConnectAttempt(uint16_t port) {
   StartConnect(LoopbackAddress(port), cookie.empty() ? std::string() : AdminCookieFrame(cookie));
 }
 
-void AdminClient::SendFrame(const std::string& text) {
+void AdminClient::SendFrame(const std::string& text) { SendFrames({text}); }
+
+void AdminClient::SendFrames(const std::vector<std::string>& texts) {
   try {
-    std::string payload = text;
-    payload.push_back('\0');
-    if (WriteFrame(payload)) MarkConnected();
+    std::vector<std::string> payloads;
+    for (const std::string& text : texts) payloads.push_back(text + std::string(1, '\0'));
+    if (WriteFrames(payloads)) MarkConnected();
   } catch (const std::exception& e) {
     // A command that cannot be written is lost, like one written while the link is down.
     LogDebug("bridge: a command was not written: %s", e.what());
@@ -117,7 +120,8 @@ bool AdminClient::IsDisconnectedLocked() const {
 int AdminClient::DeliverReceived() {
   std::string payload;
   while (PopFrame(payload)) {
-    {
+    // Already connected: delivered at once; the lock decides only for a client in another state.
+    if (state_ != kConnected) {
       std::lock_guard<std::mutex> guard(lock_);
       if (IsDisconnectedLocked()) {
         DiscardReceived();
@@ -132,6 +136,8 @@ int AdminClient::DeliverReceived() {
 }
 
 void AdminClient::MarkConnected() {
+  // Already connected: nothing to change, so no lock to share with the reader.
+  if (state_ == kConnected) return;
   std::lock_guard<std::mutex> guard(lock_);
   if (!IsDisconnectedLocked()) state_ = kConnected;
 }
@@ -174,16 +180,19 @@ void AdminClient::PollSleep(int64_t ms) {
   if (exiting_) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kExitStepMs));
   } else {
-    clock_.SleepMs(ms, &notExiting_);
+    clock_.SleepUntilWoken(ms, notExiting_);
   }
 }
 
 void AdminClient::SendPolls(uint32_t tick) {
+  // The tick's commands go in one write, so the service reads them with one wake-up.
   const bool everyOther = tick % 2 == 0;
-  if (everyOther) SendFrame(CommandText(cmdword::kGetFtpStatus).Text());
-  SendFrame(CommandText(cmdword::kGetDownloadState).Text());
-  SendFrame(CommandText(cmdword::kGetQueueStatus).Text());
-  if (everyOther && windows_.requestSelfState) SendFrame(CommandText(cmdword::kGetSelfStatus).Text());
+  std::vector<std::string> polls;
+  if (everyOther) polls.push_back(CommandText(cmdword::kGetFtpStatus).Text());
+  polls.push_back(CommandText(cmdword::kGetDownloadState).Text());
+  polls.push_back(CommandText(cmdword::kGetQueueStatus).Text());
+  if (everyOther && windows_.requestSelfState) polls.push_back(CommandText(cmdword::kGetSelfStatus).Text());
+  SendFrames(polls);
 }
 
 void AdminClient::ThreadRoutine() {
@@ -227,6 +236,8 @@ void AdminClient::ThreadRoutine() {
 void AdminClient::SetExit() {
   exiting_ = true;
   notExiting_ = false;
+  // The poll thread's sleep ends at once.
+  clock_.Wake();
   OnLinkLost();
   if (pollThread_.joinable()) {
     platform::PumpSentMessagesUntil([this] { return state_ == kTornDown; });

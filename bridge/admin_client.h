@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/bridge_config_reader.h"
 #include "bridge/bridge_connection.h"
@@ -53,6 +54,8 @@ class AdminClient : public BridgeConnection {
   int Start(const std::string& programDir);
   // Writes one command (the text and a zero byte) as one frame; dropped while the link is down.
   void SendFrame(const std::string& text);
+  // Writes several commands, each as its frame, in one write.
+  void SendFrames(const std::vector<std::string>& texts);
   // Ends the client: no more "SockError"; returns once the link is torn down and the poll thread
   // has ended, also when the client never started. Sent messages for the calling thread's
   // windows are handled meanwhile, so an answer being delivered to them cannot hold it up.

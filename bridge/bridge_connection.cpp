@@ -63,23 +63,33 @@ void BridgeConnection::StartConnect(const sockaddr_in& address, std::string firs
 void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame) {
   platform::NameThisThread("bridge-connect");
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, true);
-  if (!fd.IsValid() ||
-      !net::ConnectWithDeadline(fd.Get(), address, net::Deadline::OnClock(clock_, kConnectBoundMs), &linkRunning_)) {
+  bool registered = false;
+  if (fd.IsValid()) {
+    std::lock_guard<std::mutex> guard(waitFdsLock_);
+    registered = linkRunning_.load();
+    if (registered) connectingFd_ = fd.Get();
+  }
+  // Stop shuts the socket down, which ends these waits at once.
+  const net::Deadline deadline = net::Deadline::OnClockWoken(clock_, kConnectBoundMs);
+  const std::string frame = Framed(firstFrame);
+  const bool connected =
+      registered && net::ConnectWithDeadline(fd.Get(), address, deadline, &linkRunning_) &&
+      (firstFrame.empty() || net::SendAll(fd.Get(), frame.data(), frame.size(), deadline, &linkRunning_));
+  const int link = fd.Get();
+  {
+    std::lock_guard<std::mutex> guard(waitFdsLock_);
+    connectingFd_ = -1;
+    if (connected) linkFd_ = link;
+  }
+  if (!connected) {
     OnEvent(kEventFailed, ThreadId());
     return;
   }
-  SetBuffers(fd.Get(), kSocketBufferBytes);
+  SetBuffers(link, kSocketBufferBytes);
   LogLine("StartTransfer");
-  const int link = fd.Get();
   {
     std::lock_guard<std::mutex> guard(sendLock_);
-    const net::Deadline deadline = net::Deadline::OnClock(clock_, kConnectBoundMs);
-    const std::string frame = Framed(firstFrame);
-    if (!firstFrame.empty() && !net::SendAll(link, frame.data(), frame.size(), deadline, &linkRunning_)) {
-      fd.Close();
-    } else {
-      socket_ = std::move(fd);
-    }
+    socket_ = std::move(fd);
   }
   bool reading = false;
   if (IsOpen()) {
@@ -96,9 +106,10 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
 }
 
 size_t BridgeConnection::ReadSome(int fd, char* buffer, size_t size) {
-  // The link was drained before each call, so it is waited for first, then read.
+  // The link was drained before each call, so it is waited for first, then read. Only an answer,
+  // the end of the link or Stop's shutdown ends the wait.
   for (;;) {
-    if (net::WaitReady(fd, POLLIN, net::Deadline::OnClock(clock_, kSilentLinkMs), &linkRunning_) <= 0) return 0;
+    if (net::WaitReady(fd, POLLIN, net::Deadline::OnClockWoken(clock_, kSilentLinkMs), &linkRunning_) <= 0) return 0;
     const ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
     if (n > 0) return static_cast<size_t>(n);
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return 0;
@@ -134,6 +145,12 @@ void BridgeConnection::ReadThread(int fd) {
 int BridgeConnection::Stop() {
   std::lock_guard<std::mutex> stopping(stopLock_);
   linkRunning_ = false;
+  {
+    std::lock_guard<std::mutex> guard(waitFdsLock_);
+    for (int fd : {connectingFd_, linkFd_}) {
+      if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+  }
   std::thread connect;
   std::thread read;
   {
@@ -148,6 +165,10 @@ int BridgeConnection::Stop() {
   }
   if (read.joinable()) read.join();
   {
+    std::lock_guard<std::mutex> guard(waitFdsLock_);
+    linkFd_ = -1;
+  }
+  {
     std::lock_guard<std::mutex> guard(sendLock_);
     socket_.Close();
   }
@@ -160,11 +181,14 @@ bool BridgeConnection::IsOpen() const {
   return socket_.IsValid();
 }
 
-bool BridgeConnection::WriteFrame(const std::string& payload) {
-  const std::string frame = Framed(payload);
+bool BridgeConnection::WriteFrame(const std::string& payload) { return WriteFrames({payload}); }
+
+bool BridgeConnection::WriteFrames(const std::vector<std::string>& payloads) {
+  std::string frame;
+  for (const std::string& payload : payloads) frame += Framed(payload);
   std::lock_guard<std::mutex> guard(sendLock_);
   if (!socket_.IsValid()) return false;
-  const net::Deadline deadline = net::Deadline::OnClock(clock_, kSilentLinkMs);
+  const net::Deadline deadline = net::Deadline::OnClockWoken(clock_, kSilentLinkMs);
   return net::SendAll(socket_.Get(), frame.data(), frame.size(), deadline, &linkRunning_);
 }
 

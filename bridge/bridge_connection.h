@@ -5,10 +5,11 @@
 //
 // Every wait of the link is bounded: the connection and its first frame within kConnectBoundMs,
 // a silent read or a stuck write within kSilentLinkMs (platform clock), and Stop makes every
-// pending wait end at once.
+// pending wait end at once by shutting down the socket waited on (no wait looks at a flag on a
+// timer, so an idle link wakes nobody).
 //
 // Lock order: stopLock_ first; threadsLock_ and sendLock_ are never held together; receiveLock_
-// is taken alone.
+// and waitFdsLock_ are taken alone.
 
 #include <netinet/in.h>
 
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/net/unique_fd.h"
 #include "platform/clock.h"
@@ -60,6 +62,9 @@ class BridgeConnection {
   // Sends the 32-bit little-endian length and the payload as one whole frame; frames of different
   // threads never interleave. False when the link is not open or the write failed.
   bool WriteFrame(const std::string& payload);
+  // Sends the frames of several payloads, in order, in one write: the service reads them with one
+  // wake-up. False as WriteFrame.
+  bool WriteFrames(const std::vector<std::string>& payloads);
 
  protected:
   platform::Clock& clock_;
@@ -88,6 +93,12 @@ class BridgeConnection {
 
   std::mutex receiveLock_;
   std::deque<std::string> received_;
+
+  // The descriptors that threads of the link wait on, which Stop shuts down: the one being
+  // connected, and the connected one. A descriptor leaves here before it is closed.
+  std::mutex waitFdsLock_;
+  int connectingFd_ = -1;
+  int linkFd_ = -1;
 
   std::mutex stopLock_;  // one Stop at a time
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "bridge/reply_records.h"
+#include "common/answer_words.h"
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -53,51 +55,49 @@ struct Route {
 
 // Compared in this order, exactly and case-sensitively.
 constexpr Route kRoutes[] = {
-    {"FTPSTATUS", BridgeMessage::GetFtpStatus, RequestId::None, SendText, false},
-    {"QUEUESTATUS", BridgeMessage::GetQueueStatus, RequestId::None, SendText, false},
-    {"DOWNLOADSTATE", BridgeMessage::GetDownloadState, RequestId::None, SendText, false},
-    {"SELFSTATUS", BridgeMessage::GetSelfStatus, RequestId::None, SendText, false},
-    {"FINDUSERS", BridgeMessage::FindUsers, RequestId::FromAnswer, SendText, false},
-    {"FINDNEIGHBOR", BridgeMessage::FindNeighbor, RequestId::FromAnswer, SendText, false},
-    {"FINDPUBLICIPUSER", BridgeMessage::FindPublicIPUser, RequestId::FromAnswer, SendText, false},
-    {"FINDGOODSITE", BridgeMessage::FindGoodSite, RequestId::FromAnswer, SendText, false},
-    {"FINDMANAGERSITE", BridgeMessage::FindManagerSite, RequestId::FromAnswer, SendText, false},
-    {"REQUESTUSERADDR", BridgeMessage::RequestUserAddr, RequestId::FromAnswer, SendText, false},
-    {"REQUSERINFO", BridgeMessage::RequestUserInfo, RequestId::FromAnswer, SendText, false},
-    {"PUNISH", BridgeMessage::Punish, RequestId::None, SendText, false},
-    {"FINDUSER", BridgeMessage::FindUser, RequestId::None, SendText, false},
-    {"GETPASSWORD", BridgeMessage::GetPassword, RequestId::None, SendPassword, false},
-    {"GETQUESTION", BridgeMessage::GetQuestion, RequestId::None, SendQuestion, false},
-    {"UPDATEQA", BridgeMessage::UpdateQA, RequestId::None, SendNoErrorFlag, false},
-    {"CHANGEMYPASSWORD", BridgeMessage::ChgPwd, RequestId::None, SendSuccessFlag, false},
-    {"CHANGEMYNAME", BridgeMessage::ChgName, RequestId::None, SendSuccessFlag, false},
-    {"CHGACCOUNT", BridgeMessage::ChangeAccount, RequestId::None, SendAccount, false},
-    {"REGISTER", BridgeMessage::Register, RequestId::None, SendRegister, false},
-    {"LOGIN", BridgeMessage::Login, RequestId::None, SendLogin, true},
-    {"STATELIST", BridgeMessage::StateList, RequestId::None, SendStateList, false},
-    {"SETROOT", BridgeMessage::SetRoot, RequestId::None, SendSuccessFlag, false},
-    {"ADDSHAREPATH", BridgeMessage::AddSharePath, RequestId::None, SendSuccessFlag, false},
-    {"REMOVESHAREPATH", BridgeMessage::RemoveSharePath, RequestId::None, SendRemovedPath, false},
-    {"TASKOVER", BridgeMessage::TaskOver, RequestId::None, SendText, false},
-    {"STOPDOWNLOAD", BridgeMessage::StopDownload, RequestId::FromAnswer, SendText, false},
-    {"ADDFRIEND", BridgeMessage::AddFriend, RequestId::FromAnswer, SendText, false},
-    {"DELFRIEND", BridgeMessage::DelFriend, RequestId::FromAnswer, SendText, false},
-    {"GETFRIENDDESC", BridgeMessage::GetFriendDesc, RequestId::None, SendText, false},
-    {"GETFRIENDFRIENDS", BridgeMessage::GetFriendFriends, RequestId::None, SendText, false},
-    {"NewVersion", BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
+    {answerword::kFtpStatus, BridgeMessage::GetFtpStatus, RequestId::None, SendText, false},
+    {answerword::kQueueStatus, BridgeMessage::GetQueueStatus, RequestId::None, SendText, false},
+    {answerword::kDownloadState, BridgeMessage::GetDownloadState, RequestId::None, SendText, false},
+    {answerword::kSelfStatus, BridgeMessage::GetSelfStatus, RequestId::None, SendText, false},
+    {cmdword::kFindUsers, BridgeMessage::FindUsers, RequestId::FromAnswer, SendText, false},
+    {cmdword::kFindNeighbor, BridgeMessage::FindNeighbor, RequestId::FromAnswer, SendText, false},
+    {cmdword::kFindPublicIpUser, BridgeMessage::FindPublicIPUser, RequestId::FromAnswer, SendText, false},
+    {cmdword::kFindGoodSite, BridgeMessage::FindGoodSite, RequestId::FromAnswer, SendText, false},
+    {cmdword::kFindManagerSite, BridgeMessage::FindManagerSite, RequestId::FromAnswer, SendText, false},
+    {answerword::kUserAddresses, BridgeMessage::RequestUserAddr, RequestId::FromAnswer, SendText, false},
+    {cmdword::kRequestUserInfo, BridgeMessage::RequestUserInfo, RequestId::FromAnswer, SendText, false},
+    {answerword::kServerPunish, BridgeMessage::Punish, RequestId::None, SendText, false},
+    {cmdword::kFindUser, BridgeMessage::FindUser, RequestId::None, SendText, false},
+    {cmdword::kGetPassword, BridgeMessage::GetPassword, RequestId::None, SendPassword, false},
+    {cmdword::kGetQuestion, BridgeMessage::GetQuestion, RequestId::None, SendQuestion, false},
+    {cmdword::kUpdateQa, BridgeMessage::UpdateQA, RequestId::None, SendNoErrorFlag, false},
+    {cmdword::kChangeMyPassword, BridgeMessage::ChgPwd, RequestId::None, SendSuccessFlag, false},
+    {cmdword::kChangeMyName, BridgeMessage::ChgName, RequestId::None, SendSuccessFlag, false},
+    {cmdword::kChangeAccount, BridgeMessage::ChangeAccount, RequestId::None, SendAccount, false},
+    {cmdword::kRegister, BridgeMessage::Register, RequestId::None, SendRegister, false},
+    {cmdword::kLogin, BridgeMessage::Login, RequestId::None, SendLogin, true},
+    {answerword::kStateList, BridgeMessage::StateList, RequestId::None, SendStateList, false},
+    {cmdword::kSetRoot, BridgeMessage::SetRoot, RequestId::None, SendSuccessFlag, false},
+    {cmdword::kAddSharePath, BridgeMessage::AddSharePath, RequestId::None, SendSuccessFlag, false},
+    {cmdword::kRemoveSharePath, BridgeMessage::RemoveSharePath, RequestId::None, SendRemovedPath, false},
+    {answerword::kTaskOver, BridgeMessage::TaskOver, RequestId::None, SendText, false},
+    {cmdword::kStopDownload, BridgeMessage::StopDownload, RequestId::FromAnswer, SendText, false},
+    {cmdword::kAddFriend, BridgeMessage::AddFriend, RequestId::FromAnswer, SendText, false},
+    {cmdword::kDelFriend, BridgeMessage::DelFriend, RequestId::FromAnswer, SendText, false},
+    {cmdword::kGetFriendDesc, BridgeMessage::GetFriendDesc, RequestId::None, SendText, false},
+    {cmdword::kGetFriendFriends, BridgeMessage::GetFriendFriends, RequestId::None, SendText, false},
+    {cmdword::kNewVersion, BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
     // The numeric settings' confirmations, whole, so that the settings dialog shows what was saved.
-    {"SETMAXCONNECTION", BridgeMessage::SettingReply, RequestId::None, SendText, false},
-    {"LIMITSPEED", BridgeMessage::SettingReply, RequestId::None, SendText, false},
-    {"SETFILELIMIT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
-    {"SETDOWNLOADMAXSIZE", BridgeMessage::SettingReply, RequestId::None, SendText, false},
-    {"SETVORNPORT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
-    {"SETADMINPORT", BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {cmdword::kSetMaxConnection, BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {cmdword::kLimitSpeed, BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {cmdword::kSetFileLimit, BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {cmdword::kSetDownloadMaxSize, BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {cmdword::kSetVornPort, BridgeMessage::SettingReply, RequestId::None, SendText, false},
+    {cmdword::kSetAdminPort, BridgeMessage::SettingReply, RequestId::None, SendText, false},
     // The service asks the program to close before it hands over to the update installer; the
     // program reads the request from the text of the new-version message.
-    {"CLOSE", BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
+    {answerword::kClose, BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
 };
-
-constexpr char kRelayWord[] = "MSG";
 
 // Relayed peer messages by kind: "MsgTp" (kind A) or "MSGTYPE" (kind B) of the inner text.
 struct RelayRoute {
@@ -109,26 +109,26 @@ struct RelayRoute {
 };
 
 constexpr RelayRoute kRelayRoutes[] = {
-    {"AckDir", false, BridgeMessage::ListDir, Window::Main, RequestId::FromAnswer},
-    {"AckDescribe", false, BridgeMessage::AckDescribe, Window::Main, RequestId::FromAnswer},
-    {"Punish", false, BridgeMessage::Punish, Window::Main, RequestId::None},
-    {"UnPunish", false, BridgeMessage::UnPunish, Window::Main, RequestId::None},
-    {"AckFriend", false, BridgeMessage::AckFriend, Window::Main, RequestId::FromAnswer},
-    {"AckFileMd5", true, BridgeMessage::AckFileMd5, Window::FileDigest, RequestId::FromAnswer},
+    {answerword::kAckDir, false, BridgeMessage::ListDir, Window::Main, RequestId::FromAnswer},
+    {answerword::kAckDescribe, false, BridgeMessage::AckDescribe, Window::Main, RequestId::FromAnswer},
+    {answerword::kPunish, false, BridgeMessage::Punish, Window::Main, RequestId::None},
+    {answerword::kUnPunish, false, BridgeMessage::UnPunish, Window::Main, RequestId::None},
+    {answerword::kAckFriend, false, BridgeMessage::AckFriend, Window::Main, RequestId::FromAnswer},
+    {answerword::kAckFileMd5, true, BridgeMessage::AckFileMd5, Window::FileDigest, RequestId::FromAnswer},
 };
 
 }  // namespace
 
 void ReplyDispatcher::Deliver(const std::string& answer) const {
-  const std::string word = XmlGetValue(answer, "Cmd");
-  if (word == kRelayWord) {
+  const std::string word = XmlGetValue(answer, answerfield::kCmd);
+  if (word == cmdword::kRelayMessage) {
     DeliverRelayed(answer);
     return;
   }
   for (const Route& route : kRoutes) {
     if (word != route.word) continue;
     if (route.onlyWithSelfState && !windows_.requestSelfState) return;
-    uint32_t requestId = StringToUInt(XmlGetValue(answer, "SID"));
+    uint32_t requestId = StringToUInt(XmlGetValue(answer, answerfield::kSid));
     const WPARAM wParam = route.requestId == RequestId::FromAnswer ? reinterpret_cast<WPARAM>(&requestId) : 0;
     route.payload(Target{windows_.mainWindow, ids_[route.message], wParam}, answer);
     return;
@@ -137,10 +137,10 @@ void ReplyDispatcher::Deliver(const std::string& answer) const {
 }
 
 void ReplyDispatcher::DeliverRelayed(const std::string& answer) const {
-  const std::string inner = XmlGetValue(answer, "MSG");
-  const std::string kindA = XmlGetValue(inner, "MsgTp");
-  const std::string kindB = XmlGetValue(inner, "MSGTYPE");
-  uint32_t requestId = StringToUInt(XmlGetValue(answer, "SID"));
+  const std::string inner = XmlGetValue(answer, answerfield::kMsg);
+  const std::string kindA = XmlGetValue(inner, answerfield::kMsgKind);
+  const std::string kindB = XmlGetValue(inner, answerfield::kMsgKindB);
+  uint32_t requestId = StringToUInt(XmlGetValue(answer, answerfield::kSid));
   BridgeMessage message = BridgeMessage::Chat;
   HWND window = windows_.mainWindow;
   WPARAM wParam = 0;
@@ -155,8 +155,8 @@ void ReplyDispatcher::DeliverRelayed(const std::string& answer) const {
   }
   if (!routed) {
     // Requests addressed to another peer that come back unanswered are not for any window.
-    if (XmlGetValue(answer, "MSGTYPE") == "ToSvr") return;
-    if (XmlGetValue(inner, "Cnt").find(GBK("把您加为好友")) != std::string::npos)
+    if (XmlGetValue(answer, answerfield::kMsgKindB) == answerword::kToServer) return;
+    if (XmlGetValue(inner, answerfield::kContent).find(GBK("把您加为好友")) != std::string::npos)
       message = BridgeMessage::BeAddedFriend;
   }
   SendText(Target{window, ids_[message], wParam}, answer);

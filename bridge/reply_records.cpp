@@ -1,5 +1,6 @@
 #include "bridge/reply_records.h"
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -16,39 +17,39 @@ const std::string& ErrorResultText() { return GBK("错误结果..."); }
 const std::string& EmptyLoginErrorText() { return GBK("登录失败"); }
 
 std::string PasswordResult(const std::string& answer) {
-  return XmlFindElement(answer, "Err") ? ErrorResultText() : XmlGetValue(answer, "PASSWORD");
+  return XmlFindElement(answer, answerfield::kErr) ? ErrorResultText() : XmlGetValue(answer, "PASSWORD");
 }
 
 std::string QuestionResult(const std::string& answer) {
-  return XmlFindElement(answer, "Err") ? ErrorResultText() : XmlGetValue(answer, "QUESTION");
+  return XmlFindElement(answer, answerfield::kErr) ? ErrorResultText() : XmlGetValue(answer, "QUESTION");
 }
 
 std::string RemovedPathResult(const std::string& answer) {
-  return XmlFindElement(answer, "Success") ? XmlGetValue(answer, "PATH") : std::string();
+  return XmlFindElement(answer, answerfield::kSuccess) ? XmlGetValue(answer, "PATH") : std::string();
 }
 
-bool NoErrorFlag(const std::string& answer) { return !XmlFindElement(answer, "Err"); }
+bool NoErrorFlag(const std::string& answer) { return !XmlFindElement(answer, answerfield::kErr); }
 
-bool SuccessFlag(const std::string& answer) { return XmlFindElement(answer, "Success"); }
+bool SuccessFlag(const std::string& answer) { return XmlFindElement(answer, answerfield::kSuccess); }
 
 AccountReply ParseAccountReply(const std::string& answer) {
-  return AccountReply{StringToUInt(XmlGetValue(answer, "SID")), StringToUInt(XmlGetValue(answer, "LastTime")),
-                      StringToUInt(XmlGetValue(answer, "Account"))};
+  return AccountReply{StringToUInt(XmlGetValue(answer, answerfield::kSid)),
+                      StringToUInt(XmlGetValue(answer, "LastTime")), StringToUInt(XmlGetValue(answer, "Account"))};
 }
 
 RegisterReply ParseRegisterReply(const std::string& answer) {
-  if (XmlFindElement(answer, "Err")) {
-    const bool exists = XmlGetValue(answer, "Err").find("EmailExistErr") != std::string::npos;
+  if (XmlFindElement(answer, answerfield::kErr)) {
+    const bool exists = XmlGetValue(answer, answerfield::kErr).find("EmailExistErr") != std::string::npos;
     return RegisterReply{exists ? "email exists" : "server error", 0};
   }
-  return RegisterReply{"", StringToUInt(XmlGetValue(answer, "UID"))};
+  return RegisterReply{"", StringToUInt(XmlGetValue(answer, answerfield::kUid))};
 }
 
 LoginReply ParseLoginReply(const std::string& answer) {
   LoginReply reply;
   // Any "Err" element is a failure, even one that holds no text ("<Err/>" or "<Err></Err>").
-  if (svcxml::XmlFindElement(answer, "Err")) {
-    reply.errorText = XmlGetValue(answer, "Err");
+  if (svcxml::XmlFindElement(answer, answerfield::kErr)) {
+    reply.errorText = XmlGetValue(answer, answerfield::kErr);
     if (reply.errorText.empty()) reply.errorText = EmptyLoginErrorText();
   }
   reply.cardTimeoutSecond = StringToUInt(XmlGetValue(answer, "CardTimeOutSecond"));
@@ -57,7 +58,7 @@ LoginReply ParseLoginReply(const std::string& answer) {
 }
 
 StateChangeList ParseStateList(const std::string& answer) {
-  const std::string children = XmlGetValue(answer, "STATELIST");
+  const std::string children = XmlGetValue(answer, answerword::kStateList);
   StateChangeList items;
   std::string tag;
   std::string value;

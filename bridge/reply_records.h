@@ -7,6 +7,8 @@
 #include <list>
 #include <string>
 
+#include "common/answer_records.h"
+
 // "CHGACCOUNT" -> "ChangeAccount".
 struct AccountReply {
   uint32_t requestId = 0;
@@ -14,20 +16,8 @@ struct AccountReply {
   uint32_t account = 0;
 };
 
-// "REGISTER" -> "Register": an empty error text and the new user id, or "email exists" /
-// "server error" and 0.
-struct RegisterReply {
-  std::string errorText;
-  uint32_t uid = 0;
-};
-
-// "LOGIN" -> "Login": an empty error text on success. The error text comes first, so a pointer
-// to the record is also a pointer to it.
-struct LoginReply {
-  std::string errorText;
-  uint32_t cardTimeoutSecond = 0;
-  uint32_t lastAccountTime = 0;
-};
+// RegisterReply ("REGISTER" -> "Register") and LoginReply ("LOGIN" -> "Login") are the desktop
+// program's too: common/answer_records.h.
 
 // One changed user of "STATELIST" -> "StateList" (lParam points to a StateChangeList).
 struct StateChangeItem {

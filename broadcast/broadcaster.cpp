@@ -6,6 +6,7 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "common/window_message_names.h"
 #include "platform/thread_name.h"
 
 using namespace uixml;
@@ -29,8 +30,8 @@ bool ToAddress(const std::string& ip, uint16_t port, sockaddr_in& address) {
 Broadcaster::Broadcaster(const BrocastSettings& settings)
     : settings_(settings),
       codec_(settings.codecKey),
-      serverBroadcastMessage_(platform::RegisterWindowMessageA("OnServerBrocastMsg")),
-      otherUserMessage_(platform::RegisterWindowMessageA("OnOtherUserMsg")) {
+      serverBroadcastMessage_(platform::RegisterWindowMessageA(msgname::kOnServerBrocastMsg)),
+      otherUserMessage_(platform::RegisterWindowMessageA(msgname::kOnOtherUserMsg)) {
   ToAddress(settings_.serverAddress, settings_.serverPort, server_);
   endpoint_.Open(settings_.localPort);
 }

@@ -283,10 +283,11 @@ UpdateWebServer::RouteAnswer LocalWebSite::Page(const std::string& path, const s
                                        "检查签名并安装，安装以前先请桌面程序关闭。")) +
                              Paragraph(GBK("版本服务器现在提供的版本要在启动本地网络时指定，平时不提供新版本。")));
   } else if (path == "/vorn/register.jsp") {
-    answer.body = ::Page(GBK("注册新ID"),
-                         Paragraph(GBK("本地网络的用户服务器在程序里注册新用户：在Vorn的按钮栏选择“操作 -> 注册新ID”，"
-                                       "填写电子邮件、昵称、密码和密码提示问题。")) +
-                             Paragraph(GBK("已经注册的用户列在") + Link("/vorn.html", GBK("首页")) + GBK("上。")));
+    answer.body =
+        ::Page(GBK("注册新ID"),
+               Paragraph(GBK("本地网络的用户服务器在程序里注册新用户：在Vorn的登录窗口（“操作 -> 登录”）里点击"
+                             "“注册”按钮，填写电子邮件、昵称、密码和密码提示问题。")) +
+                   Paragraph(GBK("已经注册的用户列在") + Link("/vorn.html", GBK("首页")) + GBK("上。")));
   } else {
     answer.status = "404 Not Found";
     answer.body = ::Page(GBK("找不到网页"), Paragraph(GBK("本地网络上没有这个网页。")));

@@ -72,7 +72,7 @@ class CommandStandIns final : public ServiceControl,
     FuzzCheck(bytesPerSecond != 0, "a speed limit is never 0");
     return true;
   }
-  void AddTask(const DownloadRequest&) override {}
+  void AddTask(const PushedDownload&) override {}
   bool StopTask(const std::string& localPath, bool) override { return !localPath.empty(); }
   void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) override {
     DownloadStateRecord record;

@@ -69,6 +69,8 @@ class FakeNodeLinks final : public NodeConfig,
   // NodeLogin
   uint32_t GetLoginState() const override { return kLoginDone; }
   void SetLoginState(uint32_t) override {}
+  bool WaitLoginDone(const std::atomic<bool>& keepRunning) override { return keepRunning.load(); }
+  void WakeLoginWaiters() override {}
   bool LoginHeartServer() override { return false; }
   void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override { searchUrl = md5SearchUrl = ""; }
   // NodeUserInterface

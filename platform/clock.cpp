@@ -33,16 +33,16 @@ time_t Clock::WallSeconds() const {
   return wallAtZero_ + static_cast<time_t>(NowLocked() / 1000);
 }
 
-bool Clock::SleepMs(int64_t ms, const std::atomic<bool>* keepRunning) { return Sleep(ms, keepRunning, true); }
+bool Clock::SleepMs(int64_t ms) { return Sleep(ms, nullptr); }
 
-bool Clock::SleepUntilWoken(int64_t ms, const std::atomic<bool>& keepRunning) { return Sleep(ms, &keepRunning, false); }
+bool Clock::SleepUntilWoken(int64_t ms, const std::atomic<bool>& keepRunning) { return Sleep(ms, &keepRunning); }
 
 void Clock::Wake() {
   std::lock_guard<std::mutex> lock(mutex_);
   changed_.notify_all();
 }
 
-bool Clock::Sleep(int64_t ms, const std::atomic<bool>* keepRunning, bool lookEvery50Ms) {
+bool Clock::Sleep(int64_t ms, const std::atomic<bool>* keepRunning) {
   std::unique_lock<std::mutex> lock(mutex_);
   const int64_t target = NowLocked() + std::max<int64_t>(ms, 0);
   // Counted from the moment the target is fixed, so a step made after WaitForSleepers saw this
@@ -60,15 +60,14 @@ bool Clock::Sleep(int64_t ms, const std::atomic<bool>* keepRunning, bool lookEve
     if (keepRunning && !keepRunning->load()) return false;
     int64_t left = target - NowLocked();
     if (left <= 0) return true;
-    const bool looks = keepRunning != nullptr && lookEvery50Ms;
-    int64_t realWait = scale_ > 0 ? static_cast<int64_t>(static_cast<double>(left) / scale_) + 1 : 50;
-    if (looks) realWait = std::min<int64_t>(realWait, 50);
-    realWait = std::min<int64_t>(realWait, kLongestWaitMs);
-    if (scale_ <= 0 && !looks) {
+    if (scale_ <= 0) {
+      // Only a step, a new scale or a wake ends it.
       changed_.wait(lock);
-    } else {
-      changed_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(realWait, 1)));
+      continue;
     }
+    const int64_t realWait =
+        std::min<int64_t>(static_cast<int64_t>(static_cast<double>(left) / scale_) + 1, kLongestWaitMs);
+    changed_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(realWait, 1)));
   }
 }
 

@@ -19,11 +19,11 @@ class Clock {
   // Wall-clock seconds since 1970, moved along with the monotonic time.
   time_t WallSeconds() const;
 
-  // Waits for ms of clock time. Returns false early when keepRunning is given and turns false
-  // (checked at least every 50 ms of real time).
-  bool SleepMs(int64_t ms, const std::atomic<bool>* keepRunning = nullptr);
-  // As SleepMs, for a sleeper whose stopper calls Wake() after clearing keepRunning: the flag is
-  // looked at only when the sleeper is woken, so a long sleep costs no wake-ups in between.
+  // Waits for ms of clock time.
+  bool SleepMs(int64_t ms);
+  // As SleepMs, but returns false early once keepRunning is false. Whoever clears the flag calls
+  // Wake() afterwards: the flag is looked at only when the sleeper is woken, never on a timer, so
+  // a long sleep costs no wake-ups in between.
   bool SleepUntilWoken(int64_t ms, const std::atomic<bool>& keepRunning);
   // Every sleeper looks at its flag and the time again.
   void Wake();
@@ -47,7 +47,7 @@ class Clock {
  private:
   int64_t RealMs() const;
   int64_t NowLocked() const;
-  bool Sleep(int64_t ms, const std::atomic<bool>* keepRunning, bool lookEvery50Ms);
+  bool Sleep(int64_t ms, const std::atomic<bool>* keepRunning);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

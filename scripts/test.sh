@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is needed, builds a Debug build with sanitizers, runs every test.
-#   scripts/test.sh          AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), then the
-#                            multi-threaded library tests under ThreadSanitizer (build-tsan/)
+#   scripts/test.sh          AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), every
+#                            benchmark built and run once at a small size among the tests
+#                            ("Bench.*"), then the multi-threaded library tests under
+#                            ThreadSanitizer (build-tsan/)
 #   scripts/test.sh --tsan   ThreadSanitizer, the whole suite (build-tsan/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +24,7 @@ if [ "$mode" = "tsan" ]; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --output-on-failure -j "$jobs"
 else
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCH=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   (
     cd build-asan

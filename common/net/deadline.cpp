@@ -39,12 +39,16 @@ Deadline Deadline::Within(int64_t ms) const {
   return *this;
 }
 
-int Deadline::NextSliceMs() const {
-  const bool whole = woken_ && clock_ && clock_->RunsInRealTime();
+int Deadline::NextSliceMs(bool looksAtAFlag) const {
+  const bool realTime = clock_ == nullptr || clock_->RunsInRealTime();
+  const bool whole = realTime && (woken_ || !looksAtAFlag);
   if (never_) return whole ? -1 : kSliceMs;
   const int64_t left = end_ - NowUnits();
   if (left <= 0) return 0;
-  if (!clock_) return static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, kSliceMs));
+  if (!clock_) {
+    const int64_t ms = (left + 999999) / 1000000;
+    return static_cast<int>(std::min<int64_t>(ms, whole ? INT32_MAX : kSliceMs));
+  }
   if (whole) return static_cast<int>(std::min<int64_t>(left, INT32_MAX));
   // Clock time runs scale times as fast as real time; a stopped clock only moves by steps.
   const double scale = clock_->Scale();

@@ -26,9 +26,10 @@ class Deadline {
   bool Passed() const { return NextSliceMs() == 0; }
   // The earlier of this deadline and ms from now, on the same time source.
   Deadline Within(int64_t ms) const;
-  // Real milliseconds to wait next: 0 once passed, else 1 to kSliceMs, never much past the end
-  // (for a woken wait on a clock that runs as real time: all that is left, -1 for never).
-  int NextSliceMs() const;
+  // Real milliseconds to wait next: 0 once passed, else 1 to kSliceMs, never much past the end.
+  // A wait that needs no slices gets all that is left (-1 for never): one on real time or on a
+  // clock that runs as real time, when it is woken (OnClockWoken) or looks at no stop flag.
+  int NextSliceMs(bool looksAtAFlag = true) const;
 
  private:
   // clock: null for real time.

@@ -52,7 +52,8 @@ bool SetBlocking(int fd, bool blocking) {
 int PollUntil(pollfd* fds, nfds_t count, const Deadline& deadline, const std::atomic<bool>* keepRunning) {
   for (;;) {
     if (keepRunning != nullptr && !keepRunning->load()) return 0;
-    const int slice = deadline.NextSliceMs();
+    // Slices only where a stop flag must be looked at, or where the clock may be stepped.
+    const int slice = deadline.NextSliceMs(keepRunning != nullptr);
     if (slice == 0) return 0;
     const int ready = ::poll(fds, count, slice);
     if (ready > 0) return ready;

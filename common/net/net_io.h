@@ -1,8 +1,9 @@
 #pragma once
 // The one place where the service and the desktop program open, connect, wait on, send to and
-// read from sockets. Every wait runs until a Deadline in real-time slices of at most 50 ms, and
-// ends early when an optional keepRunning flag turns false. What goes over a socket is the
-// caller's own.
+// read from sockets. Every wait runs until a Deadline and ends early when an optional keepRunning
+// flag turns false; it is cut into real-time slices of at most 50 ms only where the flag must be
+// looked at (a deadline that is not woken) or the clock may be stepped. What goes over a socket
+// is the caller's own.
 
 #include <netinet/in.h>
 #include <poll.h>

@@ -152,6 +152,8 @@ void Service::RequestStop() {
   stopRequested_ = true;
   running_.store(false);
   stopAsked_.notify_all();
+  // Every part that sleeps on the service's clock until the stop looks at the flag again.
+  clock_.Wake();
 }
 
 Service::StartResult Service::Start() {
@@ -189,7 +191,7 @@ Service::StartResult Service::Start() {
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
-  if (!WaitForInternet(ConfigStore::PeekServerHosts(), adapters_, clock_, &running_) || !running_.load()) {
+  if (!WaitForInternet(ConfigStore::PeekServerHosts(), adapters_, clock_, running_) || !running_.load()) {
     return StartResult::kStopped;
   }
   BuildParts();
@@ -314,7 +316,7 @@ bool Service::LoginOrWaitForUser() {
   }
   // Without a user the log-in is the user interface's: the wait ends once it has stored one.
   while (!NamesUser(*config_)) {
-    if (!clock_.SleepMs(5000, &running_)) return false;
+    if (!clock_.SleepUntilWoken(5000, running_)) return false;
     LogLine(GBK("读不到用户ID"));
     config_->Load();
   }

@@ -79,6 +79,8 @@ bool AdminServer::Start() {
 
 void AdminServer::Stop() {
   running_ = false;
+  // Ends the listener's wait before the pending texts are flushed.
+  clock_.Wake();
   // Ends the listener's wait at once (it waits without looking at the flag).
   if (listener_.IsValid()) ::shutdown(listener_.Get(), SHUT_RDWR);
   {
@@ -182,7 +184,7 @@ void AdminServer::Serve(net::UniqueFd link) {
   const int64_t flushAt = clock.NowMs() + kFlushDelayMs;
   std::shared_ptr<AdminSession> session;
   try {
-    session = std::make_shared<AdminSession>(std::move(link), commands_, dealCounter_, clock_);
+    session = std::make_shared<AdminSession>(std::move(link), commands_, clock_);
     std::lock_guard<std::mutex> guard(serverLock_);
     session->Start();
     current_ = session;
@@ -191,7 +193,7 @@ void AdminServer::Serve(net::UniqueFd link) {
     return;
   }
   for (int64_t now = clock.NowMs(); running_.load() && now < flushAt; now = clock.NowMs()) {
-    clock.SleepMs(flushAt - now, &running_);
+    clock.SleepUntilWoken(flushAt - now, running_);
   }
   if (running_.load()) {
     FlushPending();

@@ -8,7 +8,7 @@
 // (common/admin_cookie.h: a secret made at Start and kept in a file of mode 0600 in the program
 // folder); a link whose first frame is anything else, or that does not send it within
 // kAuthTimeoutMs, is closed unserved. New links are read side by side (link_admission.h), so a
-// silent one holds no other back. A known link becomes an AdminSession whose five workers run
+// silent one holds no other back. A known link becomes an AdminSession whose workers read and run
 // the commands of the command table.
 //
 // A notice that finds no live link waits in the bounded pending list (pending_ui_list.h) and in
@@ -118,7 +118,6 @@ class AdminServer : public NodeUserInterface {
   std::atomic<uint16_t> port_{0};
   std::atomic<bool> running_{false};
   std::thread listenThread_;
-  uint32_t dealCounter_ = 0;  // goes on from link to link
 
   std::mutex managersLock_;  // guards managersCreated_
   std::condition_variable managersCreatedChanged_;

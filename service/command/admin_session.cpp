@@ -7,25 +7,25 @@
 
 #include <chrono>
 #include <utility>
-#include <vector>
 
 #include "common/log.h"
-#include "common/net/length_frame_splitter.h"
 #include "common/net/net_io.h"
 #include "platform/thread_name.h"
 #include "service/command/command_frames.h"
-#include "service/messages/length_frame.h"
 
-AdminSession::AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter,
-                           const platform::Clock& clock)
-    : link_(std::move(link)), clock_(clock), workers_(commands, *this, dealCounter) {}
+AdminSession::AdminSession(net::UniqueFd link, const CommandTable& commands, const platform::Clock& clock)
+    : link_(std::move(link)),
+      clock_(clock),
+      workers_(
+          commands, *this, [this](char* buffer, size_t size) { return ReadSome(buffer, size); },
+          [this] { RequestClose(); }) {}
 
 AdminSession::~AdminSession() { Close(); }
 
 void AdminSession::Start() {
   linkUp_ = true;
-  reader_ = std::thread(&AdminSession::ReadLoop, this);
   writer_ = std::thread(&AdminSession::WriteLoop, this);
+  workers_.Start();
 }
 
 void AdminSession::Send(const std::string& text) {
@@ -86,13 +86,12 @@ void AdminSession::WaitCloseRequested(const std::atomic<bool>& keepRunning) {
 void AdminSession::Close() {
   linkUp_ = false;
   running_ = false;
-  // The reader waits without looking at the flag: the shutdown ends its wait.
+  // The worker that reads waits without looking at the flag: the shutdown ends its wait.
   if (link_.IsValid()) ::shutdown(link_.Get(), SHUT_RDWR);
   {
     std::lock_guard<std::mutex> guard(outgoingLock_);
     outgoingReady_.notify_all();
   }
-  if (reader_.joinable()) reader_.join();
   if (writer_.joinable()) writer_.join();
   workers_.Stop();
   link_.Close();
@@ -110,31 +109,6 @@ size_t AdminSession::ReadSome(char* buffer, size_t size) {
     if (n > 0) return static_cast<size_t>(n);
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return 0;
   }
-}
-
-void AdminSession::ReadLoop() {
-  platform::NameThisThread("cmd-read");
-  // Reads take what the link holds, up to a chunk: a command and its length word in one call, or
-  // several commands that came together. Every whole frame received is dealt before the next read.
-  constexpr size_t kChunk = 64 * 1024;
-  std::vector<char> chunk(kChunk);
-  net::LengthFrameSplitter frames(kMaxFrameLength);
-  while (running_) {
-    std::string payload;
-    const net::LengthFrameSplitter::Next next = frames.Take(payload);
-    if (next == net::LengthFrameSplitter::Next::kBad) break;
-    if (next == net::LengthFrameSplitter::Next::kFrame) {
-      // The text ends at its terminating zero byte.
-      const size_t end = payload.find('\0');
-      if (end != std::string::npos) payload.resize(end);
-      workers_.Deal(std::move(payload));
-      continue;
-    }
-    const size_t got = ReadSome(chunk.data(), chunk.size());
-    if (got == 0) break;
-    frames.Feed(chunk.data(), got);
-  }
-  RequestClose();
 }
 
 void AdminSession::WriteLoop() {

@@ -1,14 +1,15 @@
 #pragma once
 // The one live command link to the desktop program's bridge, after its cookie frame was checked.
-// The reader takes one length frame per command (a 32-bit little-endian length from 1 to 16 MiB,
-// then the text and its terminating zero byte) and deals it to the five command workers; the
-// writer sends the queued answers and notices, each as one frame. A read or write failure, or the
+// The command workers read one length frame per command (a 32-bit little-endian length from 1 to
+// 16 MiB, then the text and its terminating zero byte) and run it (command_workers.h); an answer
+// goes out at once from the thread that made it when nothing waits before it, else the writer
+// sends the queued answers and notices, each as one frame. A read or write failure, or the
 // bridge closing the link, takes the link down at once and asks the server to close the session:
 // texts pushed from then on wait in the pending list instead of being queued on a dead link. A
 // bridge that stops reading its answers is cut off too: once more than kMaxQueuedBytes wait to be
 // sent, the link is closed rather than queue without bound.
 //
-// Threads: reader, writer, five workers; the server's listener closes and deletes the session.
+// Threads: the command workers, the writer; the server's listener closes and deletes the session.
 // Locks: the outgoing lock guards the outgoing queue; the state lock guards the close request;
 // neither is held while another lock is taken or while a socket is used.
 
@@ -33,13 +34,13 @@ class AdminSession final : public CommandReply {
   // The most bytes queued for sending; one text larger than that still goes alone.
   static constexpr size_t kMaxQueuedBytes = 16u << 20;
 
-  AdminSession(net::UniqueFd link, const CommandTable& commands, uint32_t& dealCounter, const platform::Clock& clock);
+  AdminSession(net::UniqueFd link, const CommandTable& commands, const platform::Clock& clock);
   // Close() first; the destructor closes a session left running only as a last resort.
   ~AdminSession() override;
   AdminSession(const AdminSession&) = delete;
   AdminSession& operator=(const AdminSession&) = delete;
 
-  // Starts the reader and the writer; the link is up from here on. Throws std::system_error when
+  // Starts the workers and the writer; the link is up from here on. Throws std::system_error when
   // a thread cannot be made.
   void Start();
   // Queues one text (a notice or an answer) for the writer; never waits on the network. A text
@@ -51,11 +52,10 @@ class AdminSession final : public CommandReply {
   void RequestClose();
   // Returns once a close was requested or keepRunning turned false.
   void WaitCloseRequested(const std::atomic<bool>& keepRunning);
-  // Stops the reader, the writer and the workers and waits for them; the socket closes.
+  // Stops the workers and the writer and waits for them; the socket closes.
   void Close();
 
  private:
-  void ReadLoop();
   void WriteLoop();
   // Waits for the link and reads what it holds, up to size bytes; 0 when the link failed, closed
   // or is being closed.
@@ -77,6 +77,5 @@ class AdminSession final : public CommandReply {
   bool writing_ = false;              // a frame is going out (the writer's, or one Send offers at once)
 
   CommandWorkers workers_;
-  std::thread reader_;
   std::thread writer_;
 };

@@ -1,58 +1,100 @@
 #pragma once
-// The five command workers of a command link. The link's reader deals the received commands in
-// turn to five queues (the deal counter goes on from link to link for the life of the server);
-// worker i runs the commands of queue i one after the other through the command table, so a slow
-// command delays only the commands dealt to its own queue and answers can overtake each other.
+// The threads of a command link, which read its commands and run them. One of them at a time
+// reads the link (the reader) and runs each command it reads itself, so an answer goes out from
+// the thread that read the command, with no hand-over between threads on the way.
 //
-// A command the table calls quick is run by the reader itself instead (no hand-over, no wake-up
-// of a worker) and does not move the deal on.
+// A slow command holds no other back: before the reader runs a command it arms a timer of
+// handOverMs (real time), and a command that has not ended when the timer fires gives the reading
+// up to the thread that waits on that timer (the watcher); once the slow command has ended, its
+// thread waits for work again. A command that ends in time wakes nobody. Answers can therefore
+// overtake each other. A command the table calls quick runs without the timer.
 //
-// Each queue has its own lock, held only to append or remove one command.
+// At most kWorkers commands run at once, with one more thread reading: when no thread is left to
+// take the reading over, the reader leaves a command to the first thread that comes free and
+// reads on, so quick commands are still answered.
+//
+// Lock: lock_ guards the roles, the timer's arming and the commands that wait; it is never held
+// while a command runs or the link is read.
 
-#include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/net/length_frame_splitter.h"
+#include "common/net/unique_fd.h"
 #include "service/command/command_table.h"
 
 class CommandWorkers {
  public:
+  // Commands running at once, at most.
   static constexpr size_t kWorkers = 5;
+  static constexpr size_t kThreads = kWorkers + 1;
+  // How long a command may run before the reading goes on without it.
+  static constexpr int kHandOverMs = 2;
 
-  // Starts the five workers; their answers go to reply. dealCounter is the server's.
-  CommandWorkers(const CommandTable& commands, CommandReply& reply, uint32_t& dealCounter);
-  // Stops the workers (after the command each is running) and discards what is still queued.
+  // Reads what the link holds, up to size bytes; 0 once the link failed, closed or is being
+  // closed.
+  using ReadLink = std::function<size_t(char* buffer, size_t size)>;
+  // Told once, when the link ended or sent a frame that is not one.
+  using LinkEnded = std::function<void()>;
+
+  // Answers go to reply. No thread starts yet.
+  CommandWorkers(const CommandTable& commands, CommandReply& reply, ReadLink read, LinkEnded ended,
+                 int handOverMs = kHandOverMs);
+  // Stop() first.
   ~CommandWorkers();
   CommandWorkers(const CommandWorkers&) = delete;
   CommandWorkers& operator=(const CommandWorkers&) = delete;
 
-  // Runs a quick command at once on the calling thread; appends any other to the next queue.
-  // Called by one reader thread at a time.
-  void Deal(std::string command);
-  // Ends the workers and waits for them. Never called on one of its own workers.
+  // Starts the threads; the link is read from here on. Throws std::system_error when the timer or
+  // a thread cannot be made (the threads that started have ended again).
+  void Start();
+  // Ends the threads (each after the command it runs) and waits for them; commands still waiting
+  // are dropped. The link's read must return 0 by then (the caller shuts the link down first).
+  // Never called on one of its own threads.
   void Stop();
 
-  // True on a thread of some link's command worker.
+  // True on a thread of some link's command workers.
   static bool OnWorkerThread();
 
  private:
-  struct Queue {
-    std::mutex lock;
-    std::condition_variable ready;
-    std::deque<std::string> commands;
-  };
-
   void Run(size_t index);
+  // Reads and runs commands while this thread is the reader; returns (locked) once it is not.
+  void Read(size_t index, std::unique_lock<std::mutex>& guard);
+  // Waits on the timer; takes the reading over when a command outlives it. Returns locked.
+  void Watch(size_t index, std::unique_lock<std::mutex>& guard);
+  // Under lock_.
+  void SetTimerLocked(int ms);
+  void RunCommand(const std::string& command);
+
+  static constexpr size_t kNoReader = SIZE_MAX;
 
   const CommandTable& commands_;
   CommandReply& reply_;
-  uint32_t& dealCounter_;
-  std::atomic<bool> running_{true};
-  std::array<Queue, kWorkers> queues_;
-  std::array<std::thread, kWorkers> threads_;
+  const ReadLink read_;
+  const LinkEnded ended_;
+  const int handOverMs_;
+
+  net::UniqueFd timer_;  // the hand-over timer (timerfd)
+  net::UniqueFd stop_;   // readable once Stop began (eventfd)
+
+  std::mutex lock_;
+  std::condition_variable idle_;
+  bool running_ = true;
+  size_t reader_ = kNoReader;     // the thread that reads
+  bool readerInCommand_ = false;  // the reader runs a command under the timer
+  bool watched_ = false;          // a thread waits on the timer
+  bool linkEnded_ = false;
+  std::deque<std::string> waiting_;  // commands left for the first free thread
+
+  // The reader's alone (handed on with the reading, under lock_).
+  net::LengthFrameSplitter frames_;
+  std::vector<char> chunk_;
+
+  std::vector<std::thread> threads_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
@@ -48,7 +49,7 @@ std::string OneState(const DownloadStateRecord& record) {
 
 void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
   table.Register(cmdword::kDownloadFile, [&downloads](const std::string& command, CommandReply&) {
-    DownloadRequest request;
+    PushedDownload request;
     request.localPath = XmlGetValue(command, "LOCALPATH");
     const std::string urls = XmlGetValue(command, "URLS");
     if (request.localPath.empty() || urls.empty()) return;
@@ -71,6 +72,6 @@ void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
     downloads.ReadSnapshot([&states](const std::vector<DownloadStateRecord>& records) {
       for (const DownloadStateRecord& record : records) states += XmlMakeElement("ONESTATE", OneState(record));
     });
-    reply.Send(XmlMakeElement("Cmd", "DOWNLOADSTATE") + XmlMakeElement("DSTATES", states));
+    reply.Send(XmlMakeElement(answerfield::kCmd, answerword::kDownloadState) + XmlMakeElement("DSTATES", states));
   });
 }

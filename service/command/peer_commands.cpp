@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
@@ -51,7 +52,7 @@ void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, BadFileCoun
   });
   // Polled by the bridge every other second; reads the node's card and addresses only.
   table.RegisterQuick(cmdword::kGetSelfStatus, [&network, &badFiles](const std::string& command, CommandReply& reply) {
-    reply.Send(XmlMakeElement("Cmd", "SELFSTATUS") + network.GetSelfInfo() + badFiles.BadFileNumText() +
-               SentSidElement(command));
+    reply.Send(XmlMakeElement(answerfield::kCmd, answerword::kSelfStatus) + network.GetSelfInfo() +
+               badFiles.BadFileNumText() + SentSidElement(command));
   });
 }

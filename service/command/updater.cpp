@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "common/command_words.h"
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/http_get.h"
 #include "common/log.h"
@@ -86,7 +88,7 @@ void Updater::UpdateRound() {
     return;
   }
   if (CheckVersion() && GetUpdateFiles() && DownUpdateFiles()) {
-    announced_ = ui_.SendToUI(XmlMakeElement("Cmd", "NewVersion"));
+    announced_ = ui_.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kNewVersion));
     Install();
   }
 }
@@ -111,7 +113,7 @@ void Updater::ReportLastHandOver() {
   }
   const std::string reason = GBK("新版本没有装上，自动更新失败");
   LogLine(reason);
-  ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated) + XmlMakeElement(answerfield::kErr, reason));
   history_.Record(last->version, UpdateHistory::Outcome::kReported);
 }
 
@@ -228,7 +230,8 @@ bool Updater::DownUpdateFiles() {
 }
 
 void Updater::AnnounceNewVersion() {
-  if (newVersion_.load() && !announced_.load()) announced_ = ui_.SendToUI(XmlMakeElement("Cmd", "NewVersion"));
+  if (newVersion_.load() && !announced_.load())
+    announced_ = ui_.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kNewVersion));
 }
 
 std::string Updater::NewVersionText() const {
@@ -268,5 +271,5 @@ void Updater::Drop(const std::string& reason, UpdateHistory::Outcome outcome) {
   }
   if (!version.empty()) history_.Record(version, outcome);
   LogLine(reason);
-  ui_.SendToUI(XmlMakeElement("Cmd", "Updated") + XmlMakeElement("Err", reason));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated) + XmlMakeElement(answerfield::kErr, reason));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -123,7 +124,7 @@ bool Updater::Install() {
     Refuse(GBK("无法启动安装程序，自动更新失败"));
     return false;
   }
-  ui_.SendToUI(XmlMakeElement("Cmd", "Updated"));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated));
   LogLine(GBK("vorn即将重起以完成自动更新"));
   work.unlock();
   endService_();
@@ -132,7 +133,8 @@ bool Updater::Install() {
 
 Updater::Closing Updater::CloseDesktopProgram() {
   if (!desktop_.Running()) return Closing::kClosed;
-  const std::string notice = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
+  const std::string notice = XmlMakeElement(answerfield::kCmd, answerword::kClose) +
+                             XmlMakeElement(answerfield::kText, GBK("vorn即将重起以完成自动更新"));
   // A program between two links is asked as soon as its next link is up.
   bool asked = desktop_.AskToClose(notice);
   platform::Clock& clock = clock_;
@@ -140,7 +142,7 @@ Updater::Closing Updater::CloseDesktopProgram() {
   while (desktop_.Running()) {
     const int64_t now = clock.NowMs();
     if (now >= deadline) return Closing::kStillRunning;
-    if (!clock.SleepMs(std::min(kClosePollMs, deadline - now), &open_)) return Closing::kStopping;
+    if (!clock.SleepUntilWoken(std::min(kClosePollMs, deadline - now), open_)) return Closing::kStopping;
     if (!asked) asked = desktop_.AskToClose(notice);
   }
   return Closing::kClosed;

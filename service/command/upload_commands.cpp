@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -64,11 +65,11 @@ void RegisterUploadCommands(CommandTable& table, UploadSessionControl& sessions,
   table.Register(cmdword::kGetFtpStatus, [&sessions](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return sessions.ListSessions(); },
                                     [](const UploadStatusItem& row, uint32_t) { return SessionItem(row); });
-    reply.Send(SidElement(command) + XmlMakeElement("Cmd", "FTPSTATUS") + items);
+    reply.Send(SidElement(command) + XmlMakeElement(answerfield::kCmd, answerword::kFtpStatus) + items);
   });
   table.Register(cmdword::kGetQueueStatus, [&queue](const std::string& command, CommandReply& reply) {
     const std::string items = Items([&] { return queue.ListEntries(); }, QueueItem);
-    std::string answer = XmlMakeElement("Cmd", "QUEUESTATUS");
+    std::string answer = XmlMakeElement(answerfield::kCmd, answerword::kQueueStatus);
     answer += SentSidElement(command);
     reply.Send(answer + items);
   });

@@ -239,7 +239,7 @@ bool ServerDirectory::LoginAll() {
     if (attempt == 3) break;
     const int64_t pauseMs = failures > 3 ? 600000 : (attempt == 1 ? 10000 : 20000);
     lastLoginPausesMs_ += pauseMs;
-    if (!clock_.SleepMs(pauseMs, &keepRunning_)) return false;
+    if (!clock_.SleepUntilWoken(pauseMs, keepRunning_)) return false;
   }
   if (userDone && heartDone) LogLine(GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"));
   // The card and the servers of this log-in are stored.

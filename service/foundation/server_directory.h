@@ -88,8 +88,10 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
   std::string CardText() override;
   uint64_t LoginsDone() override { return loginsDone_.load(); }
 
-  uint32_t GetLoginState() const override { return loginState_.load(); }
-  void SetLoginState(uint32_t state) override { loginState_.store(state); }
+  uint32_t GetLoginState() const override { return loginState_.Get(); }
+  void SetLoginState(uint32_t state) override { loginState_.Set(state); }
+  bool WaitLoginDone(const std::atomic<bool>& keepRunning) override { return loginState_.WaitDone(keepRunning); }
+  void WakeLoginWaiters() override { loginState_.Wake(); }
   int FailureCount() const { return failureCount_.load(); }
   // The pauses between heartbeat-server attempts that the last LoginAll asked for, summed.
   int64_t LastLoginPausesMs() const { return lastLoginPausesMs_.load(); }
@@ -137,7 +139,7 @@ class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public Dir
   std::atomic<uint64_t> loginsDone_{0};
   std::atomic<int> failureCount_{0};
   std::atomic<int64_t> lastLoginPausesMs_{0};
-  std::atomic<uint32_t> loginState_{kLoginPending};
+  LoginStateWord loginState_{kLoginPending};
   // Under the search lock.
   ServerEntry dirServer_;
   ServerEntry logServer_;

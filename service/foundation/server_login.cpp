@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "common/command_words.h"
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -27,7 +29,7 @@ constexpr int kAnswerTimeoutMs = 2000;
 }  // namespace
 
 void ServerDirectory::TellUserInterface(const std::string& error) {
-  ui_.SendToUI(XmlMakeElement("Cmd", "LOGIN") + XmlMakeElement("Err", error));
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kLogin) + XmlMakeElement(answerfield::kErr, error));
 }
 
 std::string ServerDirectory::LoginRequest(NetSocket& socket) {

@@ -270,7 +270,8 @@ void FramedConnection::ThreadAccept() {
 }
 
 void FramedConnection::SleepForRate(int64_t seconds) {
-  if (seconds > 0) clock_.SleepMs(seconds * 1000, &keepRunning_);
+  // Stop wakes the clock (through the socket's stop) after clearing the flag.
+  if (seconds > 0) clock_.SleepUntilWoken(seconds * 1000, keepRunning_);
 }
 
 time_t FramedConnection::Now() const { return clock_.WallSeconds(); }

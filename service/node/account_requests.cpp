@@ -156,7 +156,15 @@ bool MPeer2UserSvr::Register(const std::string& sid) {
                               XmlMakeElement("MachineID", machineId) + XmlMakeElement("Q", config_.GetString("Q")) +
                               XmlMakeElement("A", config_.GetString("A"));
   std::string answer;
-  UserSvrOutcome outcome = ExchangeWithUserServerAt(hosts_.FirstHost(), port, request, answer, clock_);
+  // The user server the log-ins reach first: the reload of a registration command put the
+  // built-in port back in the settings, which need not be where this network's user server
+  // listens. Then the built-in hosts.
+  const ServerEntry inUse = directory_.UserServerInUse();
+  UserSvrOutcome outcome = UserSvrOutcome::kNoConnection;
+  if (!inUse.host.empty() && inUse.port != 0)
+    outcome = ExchangeWithUserServerAt(inUse.host, inUse.port, request, answer, clock_);
+  if (outcome == UserSvrOutcome::kNoConnection)
+    outcome = ExchangeWithUserServerAt(hosts_.FirstHost(), port, request, answer, clock_);
   if (outcome == UserSvrOutcome::kNoConnection) {
     LogPrintf("%s", GBK("无法连接首选用户服务器...").c_str());
     outcome = ExchangeWithUserServerAt(hosts_.SecondHost(), port, request, answer, clock_);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
@@ -196,7 +197,9 @@ void HeartbeatSession::OnStateList(const std::string& stateList) {
     request.msgType = "ToSvr";
     directory_.SendToUser(request);
   }
-  if (!changes.empty()) links_.ui.SendToUI(XmlMakeElement("Cmd", "STATELIST") + XmlMakeElement("STATELIST", changes));
+  if (!changes.empty())
+    links_.ui.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kStateList) +
+                       XmlMakeElement(answerword::kStateList, changes));
 }
 
 uint32_t HeartbeatSession::ReportedState(uint32_t uid) {

@@ -252,7 +252,7 @@ void NatChecker::UpnpThread(uint16_t port) {
   upnpAttempted_.store(true);
   // The lease is renewed at half its length while the service runs.
   while (mapped && upnpRunning_.load()) {
-    if (!clock_.SleepMs(UpnpMapper::kLeaseSeconds * 500LL, &upnpRunning_)) break;
+    if (!clock_.SleepUntilWoken(UpnpMapper::kLeaseSeconds * 500LL, upnpRunning_)) break;
     if (!mapper_.MapPort(port)) LogPrintf("UPnP: renewing the mapping of port %u failed", port);
   }
 }
@@ -268,7 +268,9 @@ bool NatChecker::WaitUpnpAttempt(int64_t timeoutMs) {
 void NatChecker::StopUpnpThread() {
   std::lock_guard<std::mutex> guard(upnpLock_);
   upnpRunning_.store(false);
-  // A thread still discovering or mapping gives up at once; later deletes run normally.
+  // A thread waiting to renew the lease ends its wait; one still discovering or mapping gives up
+  // at once; later deletes run normally.
+  clock_.Wake();
   mapper_.SetAborted(true);
   if (upnpThread_.joinable()) upnpThread_.join();
   mapper_.SetAborted(false);

@@ -62,7 +62,7 @@ void NodeTransport::ReceiveThread() {
       // A received datagram, even an empty or overlong one, is followed at once by the next
       // receive, so a flood of them cannot starve the port; only an error (not the end of the
       // wait) pauses before the next try.
-      if (got < 0 && error != 0 && receiving_.load()) clock_.SleepMs(1, &receiving_);
+      if (got < 0 && error != 0 && receiving_.load()) clock_.SleepMs(1);
       continue;
     }
     record->sender = from;

@@ -75,7 +75,7 @@ void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
     answer.msgType = "AckDir";
     AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送目录 %s\n"),
                GBK("通过心跳转发目录 %s\n"));
-    if (i + 1 < parts.size() && !clock_.SleepMs(kPartPauseMs, &answering_)) return;
+    if (i + 1 < parts.size() && !clock_.SleepUntilWoken(kPartPauseMs, answering_)) return;
   }
 }
 

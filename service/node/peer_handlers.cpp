@@ -1,8 +1,11 @@
 #include "service/node/peer_handlers.h"
 
+#include "common/command_words.h"
+#include "common/answer_words.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/clock.h"
 
 using namespace svcxml;
 
@@ -44,12 +47,13 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
 
 void PeerHandlers::Stop() {
   answering_.store(false);
+  clock_.Wake();
   answers_.Stop();
 }
 
 void PeerHandlers::NotifyUI(uint32_t sender, const std::string& message) {
-  links_.ui.SendToUI(XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", UIntToString(sender)) +
-                     XmlMakeElement("MSG", message));
+  links_.ui.SendToUI(XmlMakeElement(answerfield::kCmd, cmdword::kRelayMessage) +
+                     XmlMakeElement(answerfield::kUid, UIntToString(sender)) + XmlMakeElement("MSG", message));
 }
 
 void PeerHandlers::ReplyToSource(const PeerMessage& m, const std::string& content, const std::string& type) {

@@ -1,19 +1,11 @@
 #include "service/node/peer_node.h"
 
-#include <chrono>
-
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
 #include "platform/thread_name.h"
 #include "service/foundation/login_state.h"
-
-namespace {
-
-void SleepRealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-}  // namespace
 
 PeerNode::PeerNode(NodeIdentity& identity, NodeTransport& transport, const NodeLinks& links, platform::Clock& clock)
     : identity_(identity),
@@ -151,6 +143,7 @@ void PeerNode::Stop() {
   periodicRunning_.store(false);
   // The workers and the periodic thread wait on events, not on time-outs: wake them.
   transport_.Queues().WakeAll();
+  links_.login.WakeLoginWaiters();
   clock_.Wake();
   transport_.Interrupt();
   for (auto& thread : workerThreads_) {
@@ -164,8 +157,9 @@ void PeerNode::Stop() {
 void PeerNode::WorkerThread(int index) {
   platform::NameThisThread("peer-work-" + std::to_string(index));
   while (workerRunning_[index].load()) {
+    // Idle until the log-in is done: its change (or the stop) wakes the wait.
     if (links_.login.GetLoginState() != kLoginDone) {
-      SleepRealMs(50);
+      links_.login.WaitLoginDone(workerRunning_[index]);
       continue;
     }
     // Waits for its next datagram (or the stop) without looking at the clock meanwhile.

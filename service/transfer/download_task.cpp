@@ -1,5 +1,6 @@
 #include "service/transfer/download_task.h"
 
+#include "common/answer_words.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
@@ -102,7 +103,7 @@ std::string ReqFileMd5Text(uint32_t sid, const std::string& remotePath) {
 }
 
 std::string TaskOverText(const std::string& localPath, TaskState state, const std::string& reason) {
-  return XmlMakeElement("Cmd", "TASKOVER") + XmlMakeElement("LOCALPATH", localPath) +
+  return XmlMakeElement(answerfield::kCmd, answerword::kTaskOver) + XmlMakeElement("LOCALPATH", localPath) +
          XmlMakeElement("STATE", state == TaskState::kComplete ? "1" : "0") + XmlMakeElement("REASON", reason);
 }
 

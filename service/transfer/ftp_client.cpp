@@ -49,7 +49,7 @@ void FtpClient::ServeFile() {
   std::string reason = GBK("无法连接！");
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (!KeepServing()) break;
-    if (attempt > 1 && !clock_.SleepMs(kRetryPauseMs, ServingFlag())) break;
+    if (attempt > 1 && !clock_.SleepUntilWoken(kRetryPauseMs, *ServingFlag())) break;
     const Attempt end = TryOnce(reason);
     EndConnection();
     if (end == Attempt::kFileEnded) break;

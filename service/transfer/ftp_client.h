@@ -41,7 +41,11 @@ class FtpClient : public UrlSource {
   enum class RunEnd { kRead, kWoken, kWriteFailed };
 
   void ServeFile() override;
-  void WakeServer() override { control_.Interrupt(); }
+  // Ends a wait on the server and the pause between two tries.
+  void WakeServer() override {
+    control_.Interrupt();
+    clock_.Wake();
+  }
   void ClearWake() override { control_.ClearInterrupt(); }
 
   // Connect, log in, SIZE and the writer, then the runs.

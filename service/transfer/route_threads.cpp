@@ -18,9 +18,6 @@
 
 namespace {
 
-// Waits on the listener in slices so that a stop is seen promptly.
-constexpr int64_t kAcceptSliceMs = 200;
-
 bool StartThread(std::thread& slot, std::atomic<bool>& running, void (RouteThreads::*fn)(), RouteThreads* self) {
   running.store(true);
   try {
@@ -77,6 +74,9 @@ void RouteThreads::Stop() {
     accept = std::move(acceptThread_);
     connect = std::move(connectThread_);
   }
+  // The accept thread's wait ends with its listener, the connect thread's pause with the wake.
+  listener_.ShutDown();
+  clock_.Wake();
   JoinUnlessSelf(connect);
   JoinUnlessSelf(accept);
   listener_.Close();
@@ -89,14 +89,16 @@ void RouteThreads::StopAccept() {
     acceptRunning_.store(false);
     accept = std::move(acceptThread_);
   }
+  listener_.ShutDown();
   JoinUnlessSelf(accept);
 }
 
 void RouteThreads::AcceptThread() {
   platform::NameThisThread("route-accept");
   while (acceptRunning_.load()) {
+    // The stop shuts the listener down, which ends the wait.
     const int ready =
-        net::WaitReady(listener_.Handle(), POLLIN, net::Deadline::RealTime(kAcceptSliceMs), &acceptRunning_);
+        net::WaitReady(listener_.Handle(), POLLIN, net::Deadline::OnClockWoken(clock_, -1), &acceptRunning_);
     if (ready <= 0) {
       if (ready < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptRetryMs));
       continue;
@@ -138,7 +140,7 @@ void RouteThreads::ConnectThread() {
       break;
     }
     socket.Close();
-    if (!clock_.SleepMs(kTraversalPauseMs, &connectRunning_)) break;
+    if (!clock_.SleepUntilWoken(kTraversalPauseMs, connectRunning_)) break;
   }
   // The peer's connection came in, or the tries are over: the accept thread ends too.
   const bool stopping = !connectRunning_.load();

@@ -45,14 +45,12 @@ class FileServerLimits {
   virtual void SetFileLimit(uint32_t files) = 0;
 };
 
-// A download the desktop program asked for: the same fields as one the heartbeat server pushes.
-using DownloadRequest = PushedDownload;
-
 // The download manager, as the download commands drive it.
 class DownloadControl {
  public:
   virtual ~DownloadControl() = default;
-  virtual void AddTask(const DownloadRequest& request) = 0;
+  // A download the desktop program asked for: the same fields as one the heartbeat server pushes.
+  virtual void AddTask(const PushedDownload& request) = 0;
   // Stops and removes the task of that local path; false when there is no such task.
   virtual bool StopTask(const std::string& localPath, bool deleteFiles) = 0;
   // Runs read over the last published snapshot of changed task states, holding it meanwhile.

@@ -8,9 +8,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/bridge_messages.h"
+#include "common/answer_words.h"
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "tests/bridge/bridge_test_windows.h"
 #include "ui/link/ui_message_table.h"
@@ -216,6 +219,29 @@ class ReplyDispatcherTest : public ::testing::Test {
 TEST_F(ReplyDispatcherTest, EveryCommandWordReachesItsMessage) { ExpectRoutes(CommandRoutes()); }
 
 TEST_F(ReplyDispatcherTest, WordsNoRowNamesGiveErrCmd) { ExpectRoutes(UnknownRoutes()); }
+
+// The answer words the service writes (common/answer_words.h) and the words of the commands it
+// answers each reach a message of their own, never "ErrCmd".
+TEST_F(ReplyDispatcherTest, EveryWordTheServiceAnswersWithIsRouted) {
+  std::vector<std::string_view> words(answerword::kRoutedAnswers.begin(), answerword::kRoutedAnswers.end());
+  words.insert(words.end(), cmdword::kHandledByService.begin(), cmdword::kHandledByService.end());
+  // Answers the service gives under another word, or not at all: GETSTRING and GETINT answer
+  // with their values ("GetString" is not routed), SETLIMITBPS as "LIMITSPEED", and the service's
+  // stop, the relay, the downloads, seeds and friend names answer nothing of their own.
+  const std::set<std::string_view> silent = {
+      cmdword::kStopService,      cmdword::kGetString,    cmdword::kGetInt,         cmdword::kSetString,
+      cmdword::kSetLimitBps,      cmdword::kGetFtpStatus, cmdword::kGetQueueStatus, cmdword::kQueueUp,
+      cmdword::kQueueDown,        cmdword::kQueueKick,    cmdword::kKillUser,       cmdword::kDownloadFile,
+      cmdword::kGetDownloadState, cmdword::kRelayMessage, cmdword::kGetSelfStatus,  cmdword::kNewSeed,
+      cmdword::kDelSeed,          cmdword::kHotSeed,      cmdword::kGetSeedInfo,    cmdword::kGetFriendName};
+  for (const std::string_view word : words) {
+    if (silent.count(word)) continue;
+    SCOPED_TRACE(word);
+    const std::vector<Delivery> got = Deliver(Answer(std::string(word)));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].message, "ErrCmd");
+  }
+}
 
 TEST_F(ReplyDispatcherTest, RelayedMessagesGoByTheirKind) { ExpectRoutes(RelayRoutes()); }
 

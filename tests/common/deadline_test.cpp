@@ -53,6 +53,18 @@ TEST_F(DeadlineTest, AWokenWaitIsOneSliceOnlyOnARealTimeClock) {
   EXPECT_EQ(net::Deadline::OnClockWoken(clock_, -1).NextSliceMs(), net::Deadline::kSliceMs);
 }
 
+// A wait that looks at no stop flag has nothing to look at between slices: on real time it is one
+// wait, on a stepped clock it is still cut into slices.
+TEST_F(DeadlineTest, AWaitWithoutAStopFlagIsOneSliceOnRealTime) {
+  clock_.Reset();
+  EXPECT_GT(net::Deadline::RealTime(60000).NextSliceMs(false), 59000);
+  EXPECT_EQ(net::Deadline::Never().NextSliceMs(false), -1);
+  EXPECT_GT(net::Deadline::OnClock(clock_, 60000).NextSliceMs(false), 59000);
+  EXPECT_EQ(net::Deadline::RealTime(60000).NextSliceMs(true), net::Deadline::kSliceMs);
+  clock_.SetScale(0);
+  EXPECT_EQ(net::Deadline::OnClock(clock_, 60000).NextSliceMs(false), net::Deadline::kSliceMs);
+}
+
 TEST_F(DeadlineTest, WithinTakesTheEarlierEnd) {
   clock_.SetScale(0);
   const net::Deadline late = net::Deadline::OnClock(clock_, 5000);

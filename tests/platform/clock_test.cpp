@@ -49,17 +49,6 @@ TEST(Clock, ScaleMakesLongPeriodsShort) {
   EXPECT_LT(realMs.count(), 2000);
 }
 
-TEST(Clock, StopFlagEndsASleepEarly) {
-  Clock clock;
-  clock.SetScale(0);
-  std::atomic<bool> running{true};
-  std::atomic<int> result{-1};
-  std::thread sleeper([&] { result = clock.SleepMs(1000000, &running) ? 1 : 0; });
-  running = false;
-  sleeper.join();
-  EXPECT_EQ(result, 0);
-}
-
 // A sleeper woken by its stopper: the clearing of its flag counts only with the wake that follows,
 // and the end of the period ends it as any sleep.
 TEST(Clock, ASleepUntilWokenEndsAtItsStopOrItsEnd) {

@@ -219,9 +219,22 @@ TEST_F(RegisterTest, WithoutAPasswordIsRefusedBeforeAnythingIsSentOrStored) {
   EXPECT_EQ(config.GetString("NickName"), "");
 }
 
+// A registration command's reload puts the built-in port back in the settings: the registration
+// still reaches the user server the log-ins reach.
+TEST_F(RegisterTest, GoesToTheUserServerTheLogInsReachWhateverPortTheSettingsHold) {
+  config.SetInt("UserSvrPort", 1);
+  running = false;  // no heartbeat server stands in here: the log-in ends after the user server
+  EXPECT_TRUE(Captured([&] { return client->Register("r1"); }));
+  const std::vector<std::string> requests = users.Requests();
+  ASSERT_GE(requests.size(), 1u);
+  EXPECT_EQ(XmlGetValue(requests.front(), "Cmd"), "Register");
+  EXPECT_EQ(admin.PendingTexts().at(0), UiAnswer("REGISTER", "r1", "<UID>10004</UID>\n"));
+}
+
 TEST_F(RegisterTest, ComputerNameStandsInForAMissingNicknameAndStaysWhenRegistrationFails) {
   config.SetString("NickName", "");
   config.SetInt("UserSvrPort", 1);
+  LoadServerFile();  // the log-ins' user server is the one the settings name
   EXPECT_FALSE(Captured([&] { return client->Register("r"); }));
   EXPECT_EQ(config.GetString("NickName"), ComputerName());
   EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("dora-pass"));
@@ -234,6 +247,7 @@ TEST_F(RegisterTest, AnswersWithoutAUsableIdFail) {
   ScriptedServer server;
   ASSERT_TRUE(server.Start(0));
   config.SetInt("UserSvrPort", server.Port());
+  LoadServerFile();
   config.SetString("UID", "777");
   for (const std::string& answer : {std::string("<Cmd>Register</Cmd>\n<UID>0</UID>\n"),
                                     std::string("<Cmd>Register</Cmd>\n"), std::string("<UID>abc</UID>\n")}) {

@@ -86,7 +86,7 @@ class RecordingUploads final : public UploadSessionControl, public UploadQueueCo
 
 class RecordingDownloads final : public DownloadControl, public CallLog {
  public:
-  void AddTask(const DownloadRequest& request) override {
+  void AddTask(const PushedDownload& request) override {
     added.push_back(request);
     Add("add " + request.localPath);
   }
@@ -97,7 +97,7 @@ class RecordingDownloads final : public DownloadControl, public CallLog {
   void ReadSnapshot(const std::function<void(const std::vector<DownloadStateRecord>&)>& read) override {
     read(snapshot);
   }
-  std::vector<DownloadRequest> added;
+  std::vector<PushedDownload> added;
   std::string knownTask;
   std::vector<DownloadStateRecord> snapshot;
 };

@@ -358,8 +358,9 @@ TEST_F(DirectoryUploadTest, ALogInAsAnotherUserSendsItsListingAtOnce) {
   EXPECT_TRUE(switched.accepted) << switched.summary;
   ASSERT_TRUE(directory.ListingOf(kOther));
   EXPECT_EQ(directory.ListingOf(kOther)->site, directory.ListingOf(kUid)->site);
-  EXPECT_EQ(store.GetInt("LastDirUID"), static_cast<int32_t>(kOther));
+  // The server has the listing before the sender marks it sent: the pass's end tells.
   ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 2; }));
+  EXPECT_EQ(store.GetInt("LastDirUID"), static_cast<int32_t>(kOther));
   ASSERT_TRUE(testsupport::WaitUntilIdle());
   EXPECT_EQ(directory.Exchanges().size(), 2u) << "one exchange for the switch";
 }

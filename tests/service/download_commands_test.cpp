@@ -35,7 +35,7 @@ TEST_F(DownloadCommandsTest, DownloadFileHandsTheSourcesOverUnanswered) {
   EXPECT_TRUE(Run("<Cmd>DOWNLOADFILE</Cmd>\n<URLS/>\n<LOCALPATH>/d/e</LOCALPATH>\n").empty());
 
   ASSERT_EQ(downloads.added.size(), 2u) << "no task without a path or sources";
-  const DownloadRequest& first = downloads.added[0];
+  const PushedDownload& first = downloads.added[0];
   EXPECT_EQ(first.urls, (std::vector<std::string>{"", "http://h/a.zip"}));
   EXPECT_EQ(first.localPath, "/d/a.zip");
   EXPECT_EQ(first.seedName, "Seed");

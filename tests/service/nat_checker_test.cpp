@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "devnet/nat_checker_servers.h"
@@ -254,6 +255,30 @@ TEST_F(NatCheckerTest, ServedUpnpOnALocalNetworkMapsThePeerPortAtTheStandInGatew
   EXPECT_FALSE(gateway.Searches().empty());
   EXPECT_TRUE(checker_->Info().upnp);
   checker_->StopUpnp();
+  gateway.StopAll();
+}
+
+// The thread that renews the mapping's lease sleeps until the renewal is due, a long time; the
+// stop wakes it (no look at a flag on a timer meanwhile), so the stop ends at once.
+TEST_F(NatCheckerTest, TheStopEndsTheWaitForTheLeasesRenewal) {
+  UpnpGateway gateway;
+  ASSERT_TRUE(gateway.StartAll(0, 0));
+  config_.Set("HeartSvr", "127.0.0.1");
+  checker_->ServeUpnp(gateway.SsdpPort());
+  checker_->RunDetection();
+  ASSERT_TRUE(checker_->WaitUpnpAttempt(testsupport::kWaitBoundMs));
+  ASSERT_TRUE(checker_->Info().upnp);
+  ASSERT_TRUE(clock_.WaitForSleepers(1, testsupport::kWaitBoundMs)) << "the renewal waits";
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    checker_->StopUpnp();
+    stopped = true;
+  });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return stopped.load(); }));
+  // A stop that did not wake the renewal's wait: end that wait, so the test ends.
+  if (!stopped.load()) clock_.Step(UpnpMapper::kLeaseSeconds * 1000LL);
+  stopper.join();
+  EXPECT_TRUE(gateway.Mappings().empty()) << "the mappings are removed at the stop";
   gateway.StopAll();
 }
 

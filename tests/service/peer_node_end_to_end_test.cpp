@@ -4,7 +4,7 @@
 // straight from the first service to the second.
 //
 // The services run their clocks 20 times as fast: a heartbeat every 3 s, and 300 ms in which an
-// unanswered message is sent again, ample for a service that logged in but does not listen yet.
+// unanswered message is sent again (the first contact through a gateway runs them 4 times as fast).
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -52,8 +52,9 @@ class ServicePair : public ::testing::Test {
   }
   void TearDown() override { SetDevnetLogSink(nullptr); }
 
-  // Starts the network, then alice and, once she is online, bob.
-  void StartBoth() {
+  // Starts the network, then alice and, once she is online, bob, both with clocks running
+  // clockScale times as fast as real time.
+  void StartBoth(const std::string& clockScale = "20") {
     ASSERT_TRUE(devnet.Start({}));
     std::string error;
     testsupport::StartLogCapture();
@@ -63,10 +64,10 @@ class ServicePair : public ::testing::Test {
                                                    testsupport::FreePort(SOCK_DGRAM), error);
     testsupport::TakeLogCapture();
     ASSERT_TRUE(written) << error;
-    alice.emplace(aliceHome.path(), aliceHome / "service.out", "20");
+    alice.emplace(aliceHome.path(), aliceHome / "service.out", clockScale);
     ASSERT_TRUE(alice->Started());
     ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(kAlice) == 1; })) << alice->Output();
-    bob.emplace(bobHome.path(), bobHome / "service.out", "20");
+    bob.emplace(bobHome.path(), bobHome / "service.out", clockScale);
     ASSERT_TRUE(bob->Started());
   }
   // Both end in order on SIGTERM.
@@ -119,7 +120,11 @@ TEST_F(ServicePair, AReachableServiceReachesOneBehindAGatewayOnFirstContact) {
   ASSERT_TRUE(devnet.Accounts().Update(kBob, [](DevnetAccount& a) { a.behindGateway = true; }));
   devnet.Heartbeat().SetAnnounceAddresses(true);
   devnet.Heartbeat().WithholdAddressesFrom(kBob);
-  ASSERT_NO_FATAL_FAILURE(StartBoth());
+  // Alice's request waits for bob's answer to her Passive for the 6 s (of her clock) that any
+  // unanswered message is kept, 300 ms on a clock 20 times as fast: less than a busy machine may
+  // take to relay her Passive and bring his answer back. Clocks 4 times as fast leave 1.5 s (and
+  // a heartbeat every 15 s, which brings the states).
+  ASSERT_NO_FATAL_FAILURE(StartBoth("4"));
 
   // Bob acknowledges alice's request himself: it reached him straight.
   EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "AckNo ", "from 10002"); }))

@@ -73,15 +73,15 @@ TEST_F(NodeHeartbeat, CarriesTheTicketAndTellsWhetherAUserInterfaceIsConnected) 
 TEST_F(NodeHeartbeat, SilenceFor380SecondsLosesTheServerAndTheNextBeatLogsInAgain) {
   OpenNode(0);
   RunSeconds(380);
-  EXPECT_EQ(login.state.load(), kLoginDone);
+  EXPECT_EQ(login.GetLoginState(), kLoginDone);
   EXPECT_EQ(RunSeconds(1), std::vector<int>{});  // second 381
-  EXPECT_EQ(login.state.load(), kLoginHeartbeatLost);
+  EXPECT_EQ(login.GetLoginState(), kLoginHeartbeatLost);
   EXPECT_EQ(login.logins.load(), 0);
 
   login.loginSucceeds = true;
   EXPECT_EQ(RunSeconds(9), std::vector<int>{});  // second 390: the log-in instead of a beat
   EXPECT_EQ(login.logins.load(), 1);
-  EXPECT_EQ(login.state.load(), kLoginDone);
+  EXPECT_EQ(login.GetLoginState(), kLoginDone);
   EXPECT_EQ(RunSeconds(30), std::vector<int>{30});
 }
 
@@ -91,16 +91,16 @@ TEST_F(NodeHeartbeat, AnsweredBeatsKeepTheState) {
     RunSeconds(30);
     Deliver(card.Address(), XmlMakeElement("CardOK", ""));
   }
-  EXPECT_EQ(login.state.load(), kLoginDone);
+  EXPECT_EQ(login.GetLoginState(), kLoginDone);
 }
 
 TEST_F(NodeHeartbeat, TheWatchAlsoEndsAPendingUserLogin) {
-  login.state = kLoginPending;
+  login.SetLoginState(kLoginPending);
   OpenNode(0);
   RunSeconds(380);
   EXPECT_EQ(login.logins.load(), 0);  // state 1: due beats do nothing
   RunSeconds(1);
-  EXPECT_EQ(login.state.load(), kLoginHeartbeatLost);
+  EXPECT_EQ(login.GetLoginState(), kLoginHeartbeatLost);
   RunSeconds(9);
   EXPECT_EQ(login.logins.load(), 1);
 }
@@ -118,7 +118,7 @@ TEST_P(NodeHeartbeatCard, WithoutAUsableCardNoBeatGoesOut) {
   SignedCard stored;
   if (stored.FromBase64(GetParam().card) == 0) node->SetCard(stored);
   EXPECT_EQ(RunSeconds(30), std::vector<int>{});
-  EXPECT_EQ(login.state.load(), kLoginUserServerOnly);
+  EXPECT_EQ(login.GetLoginState(), kLoginUserServerOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeHeartbeatCard,
@@ -134,7 +134,7 @@ TEST_F(NodeHeartbeat, ANodeStartedWithABrokenCardHasNoUserId) {
   EXPECT_EQ(node->GetMyUid(), 0u);
   node->SendHeartbeat();
   EXPECT_FALSE(card.Receive(100));
-  EXPECT_EQ(login.state.load(), kLoginUserServerOnly);
+  EXPECT_EQ(login.GetLoginState(), kLoginUserServerOnly);
 }
 
 TEST_F(NodeHeartbeat, AFullConeNodeAsksForItsSocketAddress) {

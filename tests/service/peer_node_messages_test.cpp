@@ -123,15 +123,15 @@ TEST_F(NodeMessages, CardOkRefreshesTheAnswerTimeOnly) {
   EXPECT_EQ(node->LastHeartbeatAnswer(), before);
   Deliver(card.Address(), XmlMakeElement("CardOK", ""));
   EXPECT_EQ(node->LastHeartbeatAnswer(), before + 100);
-  EXPECT_EQ(login.state.load(), kLoginDone);
+  EXPECT_EQ(login.GetLoginState(), kLoginDone);
   EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST_F(NodeMessages, ErrFromTheFunctionAddressLosesTheLoginButNotFromTheCardAddress) {
   Deliver(card.Address(), XmlMakeElement("Err", "CardErr"));
-  EXPECT_EQ(login.state.load(), kLoginDone);
+  EXPECT_EQ(login.GetLoginState(), kLoginDone);
   Deliver(function.Address(), XmlMakeElement("Err", "CardErr"));
-  EXPECT_EQ(login.state.load(), kLoginHeartbeatLost);
+  EXPECT_EQ(login.GetLoginState(), kLoginHeartbeatLost);
 }
 
 TEST_F(NodeMessages, ControlMessagesFromPeersAreIgnored) {
@@ -141,7 +141,7 @@ TEST_F(NodeMessages, ControlMessagesFromPeersAreIgnored) {
   Deliver(peer.Address(), uid + XmlMakeElement("ChangeIP", "") + XmlMakeElement("IP", "1"));
   Deliver(peer.Address(), uid + XmlMakeElement("Cmd", "StateList") +
                               XmlMakeElement("StateList", XmlMakeElement("2003", XmlMakeElement("State", "64"))));
-  EXPECT_EQ(login.state.load(), kLoginDone);
+  EXPECT_EQ(login.GetLoginState(), kLoginDone);
   EXPECT_EQ(node->GetCard().Ip(), kLoopback);
   EXPECT_EQ(node->ReportedState(2003), 0u);
 }

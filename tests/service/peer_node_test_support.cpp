@@ -42,7 +42,7 @@ void MapConfig::Set(const std::string& key, const std::string& value) {
 
 bool FakeLogin::LoginHeartServer() {
   ++logins;
-  if (loginSucceeds.load()) state.store(kLoginDone);
+  if (loginSucceeds.load()) state.Set(kLoginDone);
   return loginSucceeds.load();
 }
 

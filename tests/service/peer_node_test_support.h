@@ -51,14 +51,16 @@ class MapConfig : public NodeConfig {
 
 class FakeLogin : public NodeLogin {
  public:
-  uint32_t GetLoginState() const override { return state.load(); }
-  void SetLoginState(uint32_t value) override { state.store(value); }
+  uint32_t GetLoginState() const override { return state.Get(); }
+  void SetLoginState(uint32_t value) override { state.Set(value); }
+  bool WaitLoginDone(const std::atomic<bool>& keepRunning) override { return state.WaitDone(keepRunning); }
+  void WakeLoginWaiters() override { state.Wake(); }
   bool LoginHeartServer() override;
   void GetSearchUrls(std::string& searchUrl, std::string& md5SearchUrl) override {
     searchUrl = "http://search.example/s";
     md5SearchUrl = "http://search.example/m";
   }
-  std::atomic<uint32_t> state{kLoginDone};
+  LoginStateWord state{kLoginDone};
   std::atomic<int> logins{0};
   std::atomic<bool> loginSucceeds{false};
 };

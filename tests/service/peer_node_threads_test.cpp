@@ -21,7 +21,7 @@ namespace {
 class NodeThreads : public NodeFixture {};
 
 TEST_F(NodeThreads, DatagramsWaitInTheQueuesUntilTheNodeIsLoggedIn) {
-  login.state = kLoginUserServerOnly;
+  login.SetLoginState(kLoginUserServerOnly);
   StartNode();
   UdpEndpoint peer;
   for (uint32_t n = 1; n <= 9; ++n) {
@@ -32,7 +32,7 @@ TEST_F(NodeThreads, DatagramsWaitInTheQueuesUntilTheNodeIsLoggedIn) {
   EXPECT_EQ(node->Queues().QueuedCount(0), 1u);
   EXPECT_FALSE(peer.Receive(200));
 
-  login.state = kLoginDone;
+  login.SetLoginState(kLoginDone);
   std::set<std::string> acked;
   while (auto ack = peer.Receive(5000)) {
     acked.insert(XmlGetValue(ack->Text(), "AckNo"));

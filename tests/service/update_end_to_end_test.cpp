@@ -100,9 +100,10 @@ TEST(UpdateEndToEndTest, AVerifiedUpdateIsInstalledAndTheServiceRestartedFromIt)
 // waited for) when the test leaves it running.
 class FolderProcess {
  public:
-  FolderProcess(const std::vector<std::string>& argv, const std::string& home) {
+  // A service's log goes to the test's output, where a failure shows what the updater saw.
+  FolderProcess(const std::vector<std::string>& argv, const std::string& home, bool quiet = true) {
     testsupport::ScopedEnv env("VORN_HOME", home);
-    pid_ = platform::SpawnProcess(argv, {false, true});
+    pid_ = platform::SpawnProcess(argv, {false, quiet});
   }
   ~FolderProcess() { End(); }
   pid_t Pid() const { return pid_; }
@@ -169,19 +170,19 @@ TEST(UpdateEndToEndTest, TheFilesOfAnotherProgramFoldersRunningProgramAreNotRepl
 
   // The first folder's service: the files are in use by the second folder's program.
   {
-    FolderProcess service({files + "/probe"}, first);
+    FolderProcess service({files + "/probe"}, first, false);
     const std::optional<int> status = service.Wait();
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   }
   EXPECT_EQ(ReadBytes(runs), "start 1\ndone 1\n");
-  EXPECT_EQ(ReadBytes(first + "/Update/tried-version"), "900\npostponed\n");
+  EXPECT_EQ(ReadBytes(first + "/Update/tried-version"), "900\npostponed\n") << ReadBytes(runs);
   EXPECT_EQ(ReadBytes(files + "/probe-version.txt"), "1\n") << "nothing replaced";
   EXPECT_EQ(ReadBytes(desktopRuns), "desktop start\n") << "its own desktop program was not closed for nothing";
 
   // Once the second folder's program has ended, the next round installs.
   ASSERT_TRUE(other.End());
   {
-    FolderProcess service({files + "/probe"}, first);
+    FolderProcess service({files + "/probe"}, first, false);
     const std::optional<int> status = service.Wait();
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   }
@@ -190,7 +191,7 @@ TEST(UpdateEndToEndTest, TheFilesOfAnotherProgramFoldersRunningProgramAreNotRepl
   EXPECT_EQ(ReadBytes(runs), "start 1\ndone 1\nstart 1\nhandover 1\nstart 2\ndone 2\n");
   EXPECT_EQ(ReadBytes(files + "/probe-version.txt"), "2\n");
   EXPECT_EQ(ReadBytes(files + "/installed-version"), "900\n");
-  EXPECT_EQ(desktop.Wait(), std::optional<int>(0)) << "closed for the hand-over";
+  EXPECT_EQ(desktop.Wait(), std::optional<int>(0)) << "closed for the hand-over: " << ReadBytes(desktopRuns);
   // Started again by the service started after the installation.
   const std::string lockFile = platform::NamedMutex::LockFilePath(LinkedDesktopProgram::kInstanceMutex, first);
   EXPECT_TRUE(testsupport::WaitUntil([&] {

@@ -517,8 +517,6 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
       runningAtHandOver = desktop.Running();
       ++caseEnded;
     });
-    // The minute a program that stays is given passes on a fast clock.
-    if (!c.closes) clock.SetScale(1000);
     std::thread round([&] {
       Captured([&] {
         u.UpdateRound();
@@ -535,6 +533,9 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
         seen.push_back(*text);
       }
       EXPECT_EQ(seen, (std::vector<std::string>{NewVersionNotice(), close}));
+      // The minute a program that stays is given passes on a fast clock, from the request on (the
+      // unpacking before it has a minute of its own, which a fast clock would cut short).
+      if (!c.closes) clock.SetScale(1000);
     } else {
       // It is waited for once the update is unpacked.
       EXPECT_TRUE(

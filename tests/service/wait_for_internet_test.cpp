@@ -112,7 +112,7 @@ TEST_F(NetworkStateTest, WaitEndsWhenTheNetworkComesUp) {
   StdoutPipe out;
   std::thread waiter([&] {
     waiterId = testsupport::CurrentThreadId();
-    EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, adapters_.Source(), clock_, &running));
+    EXPECT_TRUE(WaitForInternet({"127.0.0.1"}, adapters_.Source(), clock_, running));
     done = true;
   });
   ASSERT_TRUE(out.WaitFor("waiting for a network connection"));
@@ -138,8 +138,9 @@ TEST_F(NetworkStateTest, WaitGivesUpWhenTheServiceEnds) {
   clock_.SetScale(0);
   std::atomic<bool> running{true};
   testsupport::StartLogCapture();
-  std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, adapters_.Source(), clock_, &running)); });
+  std::thread waiter([&] { EXPECT_FALSE(WaitForInternet({"127.0.0.1"}, adapters_.Source(), clock_, running)); });
   running = false;
+  clock_.Wake();
   waiter.join();
   testsupport::TakeLogCapture();
 }

@@ -95,7 +95,9 @@ class RunLayout {
 
   // The desktop program for alice's folder, as run.sh starts it; its broadcast library talks to
   // this network's broadcast server (the user folders' registry names it) from a port of its own.
-  DesktopProcess& StartDesktop(const std::vector<std::string>& arguments = {}) {
+  // extra: NAME=value entries (or NAME to take one away) beside DesktopEnvironment's.
+  DesktopProcess& StartDesktop(const std::vector<std::string>& arguments = {},
+                               const std::vector<std::string>& extra = {}) {
     if (const std::optional<int> broadcast = BroadcastPort()) {
       const std::string own = std::to_string(FreePort(SOCK_DGRAM));
       std::filesystem::create_directories(UserConfig() + "/vorn");
@@ -104,7 +106,9 @@ class RunLayout {
     }
     std::vector<std::string> argv{bin_ + "/Vorn"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    desktop_ = std::make_unique<DesktopProcess>(argv, DesktopEnvironment());
+    std::vector<std::string> environment = DesktopEnvironment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    desktop_ = std::make_unique<DesktopProcess>(argv, environment);
     return *desktop_;
   }
 

@@ -73,6 +73,13 @@ TEST(AddressRulesTest, GoToAddress) {
       // Not at the start: no download dialog and no desktop opener.
       {"see ftp://ftp.example.com/a.zip", AddressAction::kOpenAddress, ""},
       {"http://www.example.com/?u=ftp://x/", AddressAction::kOpenAddress, ""},
+      // A peer's file is downloaded; a peer's folder opens as a page.
+      {"vorn://010002/sample-10MB.bin", AddressAction::kPeerFileDownload, "sample-10MB.bin"},
+      {"VORN://10002/music/song.mp3", AddressAction::kPeerFileDownload, "song.mp3"},
+      {"vorn://010002/music/", AddressAction::kOpenAddress, ""},
+      {"vorn://010002/music", AddressAction::kOpenAddress, ""},
+      {"vorn://010002", AddressAction::kOpenAddress, ""},
+      {"vorn://md5_0123456789abcdef0123456789abcdef_a.bin", AddressAction::kOpenAddress, ""},
   };
   for (const auto& c : cases) {
     const AddressAction action = DecideGoToAddress(c.input);

@@ -4,6 +4,7 @@
 // log-in and share-root gates.
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,19 @@ TEST_F(AppStartupTest, WithoutAShareRootTheUserChoosesOneGoesOnWithoutOrQuits) {
     AppStartup startup(state_, service, bridge, steps);
     EXPECT_EQ(startup.EnsureShareFolder(), c.result);
     EXPECT_EQ(log, c.log);
+  }
+  // A share root that is a file is no share root: the dialog comes.
+  {
+    Log log;
+    FakeService service(log);
+    FakeBridge bridge(log);
+    FakeSteps steps(log);
+    steps.shareChosen = true;
+    std::ofstream(share_ / "file") << "x";
+    state_.config.pubRoot = share_ / "file";
+    AppStartup startup(state_, service, bridge, steps);
+    EXPECT_TRUE(startup.EnsureShareFolder());
+    EXPECT_EQ(log, Log{"share dialog"});
   }
   // Quitting there ends the start-up before the history library.
   state_.config.pubRoot.clear();

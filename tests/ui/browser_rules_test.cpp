@@ -52,7 +52,7 @@ TEST(BrowserRulesTest, AddressesTheBrowserLoads) {
       {"about:blank", "about:blank"},
       {"www.example.com", "http://www.example.com"},
       {"www.example.com:8080/a", "http://www.example.com:8080/a"},
-      {"/opt/vorn/History\\tj.html", "file:///opt/vorn/History/tj.html"},
+      {"/opt/vorn/History\\tj1.html", "file:///opt/vorn/History/tj1.html"},
       {"/opt/my files/a#b.html", "file:///opt/my%20files/a%23b.html"},
       {"/opt/" + GBK("推荐") + ".html", "file:///opt/%E6%8E%A8%E8%8D%90.html"},
   };
@@ -68,8 +68,8 @@ TEST(BrowserRulesTest, TabTitlesAndTheAddressBox) {
   };
   const Case cases[] = {
       // The recommendation page, whatever its title.
-      {{"file:///opt/Vorn/History/tj.html", "tj", "", ""}, GBK(" 个性化推荐 ")},
-      {{"FILE:///opt/vorn/history/TJ.html", "", "", ""}, GBK(" 个性化推荐 ")},
+      {{"file:///opt/Vorn/History/tj1.html", "tj", "", ""}, GBK(" 个性化推荐 ")},
+      {{"FILE:///opt/vorn/history/TJ1.html", "", "", ""}, GBK(" 个性化推荐 ")},
       // A page by its title; without one (or titled with its address) by its address.
       {{"http://WWW.Example.com/A.html", GBK("例子 & 说明"), "", ""}, GBK("例子 & 说明")},
       {{"http://WWW.Example.com/A.html", "", "", ""}, "http://www.example.com/a.html"},

@@ -1,4 +1,4 @@
-// The "vorn://" link table: peer links, files by MD5 (with the name's "%20", percent-decoded
+// The "vorn://" link table: peer links (a peer's file among them), files by MD5 (with the name's "%20", percent-decoded
 // UTF-8 and a trailing "/"), the save dialog for a link without a name, FTP and HTTP addresses
 // with their marker, and what asks for nothing; the percent decoding itself.
 
@@ -27,6 +27,13 @@ TEST(CustomUrlTest, EachLinkFormAsksForItsAction) {
       // Peers, with or without a path, in any case; the right view gets the link as written.
       {"vorn://010002", Action(K::PeerAddress, "vorn://010002", "", "")},
       {"VORN://010002/films/", Action(K::PeerAddress, "VORN://010002/films/", "", "")},
+      {"vorn://010002/films", Action(K::PeerAddress, "vorn://010002/films", "", "")},
+      // A peer's file (a last part with an extension) is downloaded.
+      {"vorn://010002/sample-10MB.bin",
+       Action(K::PeerFileDownload, "vorn://010002/sample-10MB.bin", "", "sample-10MB.bin")},
+      {"Vorn://10002/films/" + GBK("电影") + ".avi",
+       Action(K::PeerFileDownload, "Vorn://10002/films/" + GBK("电影") + ".avi", "", GBK("电影") + ".avi")},
+      {"vorn://x10002/a.bin", Action(K::PeerAddress, "vorn://x10002/a.bin", "", "")},
       // Files by MD5.
       {"vorn://md5_" + kMd5 + "_my%20song.mp3", Action(K::Md5Download, "", kMd5, "my song.mp3")},
       {"vorn://md5_" + kMd5 + "_my%20song.mp3/", Action(K::Md5Download, "", kMd5, "my song.mp3")},

@@ -20,11 +20,13 @@
 #include "tests/support/default_keys.h"
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/fake_account_calls.h"
 #include "tests/ui/message_boxes.h"
 #include "tests/ui/recorded_frame_windows.h"
 #include "ui/core/about_box_rules.h"
 #include "ui/core/message_handler_table.h"
 #include "ui/core/size_time_text.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/frame_message_routes.h"
 #include "ui/link/message_payloads.h"
@@ -46,11 +48,11 @@ class FrameHandlersTest : public ::testing::Test {
     ASSERT_TRUE(bridge_.LoadBridgeLibrary());
     app_.programDir = home_.path() + "/";
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, kVersion);
-    account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_,
+    account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_, keeper_,
                                                         [] { return time_t{1238000000}; });
     broadcast_ =
         std::make_unique<ServerBroadcastHandler>(app_, windows_, remote_, kVersion, [] { return time_t{1238000000}; });
-    RegisterFrameMessageRoutes(messages_, *state_, *account_, *broadcast_,
+    RegisterFrameMessageRoutes(messages_, *state_, *account_, *broadcast_, answers_,
                                [this](platform::UINT m, FrameHandler h) { table_.Set(m, std::move(h)); });
     frameWindow_ = platform::CreateMessageReceiver(
         [this](platform::UINT m, platform::WPARAM w, platform::LPARAM l) { return table_.Dispatch(m, w, l); });
@@ -107,7 +109,9 @@ class FrameHandlersTest : public ::testing::Test {
   RecordedWindows windows_;
   RecordedSound sound_;
   RemoteUISettings remote_;
+  uitest::MemoryKeeper keeper_;
   MessageHandlerTable table_{app_.closing};
+  AnswerRegistry answers_{messages_, [](platform::MessageHandler h) { return platform::CreateMessageReceiver(h); }};
   std::unique_ptr<ServiceStateHandlers> state_;
   std::unique_ptr<AccountMessageHandlers> account_;
   std::unique_ptr<ServerBroadcastHandler> broadcast_;
@@ -251,32 +255,51 @@ TEST_F(FrameHandlersTest, ASockErrorWhileClosingEndsTheServiceAndStartsNone) {
   EXPECT_EQ(windows_.calls, (std::vector<std::string>{"set-timer:3,5000", "end-service"}));
 }
 
-TEST_F(FrameHandlersTest, ListingsGoOnlyToTheLiveWindowThatAsked) {
-  auto read = [this](platform::UINT m, platform::LPARAM l) {
-    const auto which = messages_.Find(m);
-    return std::string(which ? GetUiMessageInfo(*which).name : "?") + ":" + ReplyTextOf(l);
-  };
-  AskingWindow downloadList(read);
-  AskingWindow folderPage(read);
-  windows_.downloadList = downloadList.Handle();
-  const std::string listing = Relayed(7, E("MsgTp", "AckDir") + "<DirList/>");
-  SidText("ListDir", downloadList.Handle(), listing);
-  SidText("ListDir", folderPage.Handle(), listing);
-  EXPECT_EQ(downloadList.received, std::vector<std::string>{"OnRecvDirList:" + listing});
-  EXPECT_EQ(folderPage.received, std::vector<std::string>{"OnShowDirList:" + listing});
-
-  // A SID that names no window (gone, never made, or 0) is dropped.
-  platform::HWND gone = 0;
-  {
-    AskingWindow closed(read);
-    gone = closed.Handle();
+// A page that asks: records what the registry hands it.
+class AskingPage : public AnswerReceiver {
+ public:
+  AskingPage(AnswerRegistry& answers, unsigned subscriptions = AnswerRegistry::kOwnAnswers)
+      : ticket(answers.Register(*this, subscriptions)) {}
+  void OnDirList(const std::string& answer) override { received.push_back("dir:" + answer); }
+  void OnUserInfo(const std::vector<UserInfoItem>& users) override {
+    received.push_back("users:" + std::to_string(users.size()));
   }
-  for (const uint32_t sid : {gone, gone + 1000, 0u}) SidText("ListDir", sid, listing);
+  void OnFileMd5(const std::string& answer) override { received.push_back("md5:" + answer); }
+  void OnServiceStatus(const std::vector<UploadItem>& items, int kind) override {
+    received.push_back("status:" + std::to_string(kind) + "," + std::to_string(items.size()));
+  }
+  AnswerRegistry::Ticket ticket;
+  std::vector<std::string> received;
+};
+
+TEST_F(FrameHandlersTest, ListingsAndDigestsGoOnlyToTheLivePageThatAsked) {
+  AskingPage downloadList(answers_);
+  AskingPage folderPage(answers_);
+  const std::string listing = Relayed(7, E("MsgTp", "AckDir") + "<DirList/>");
+  SidText("ListDir", downloadList.ticket.Id(), listing);
+  SidText("ListDir", folderPage.ticket.Id(), listing);
+  const std::string digest = Relayed(7, E("MsgTp", "AckFileMd5") + E("Md5", std::string(32, 'a')));
+  SidText("AckFileMd5", folderPage.ticket.Id(), digest);
+  EXPECT_EQ(downloadList.received, std::vector<std::string>{"dir:" + listing});
+  EXPECT_EQ(folderPage.received, (std::vector<std::string>{"dir:" + listing, "md5:" + digest}));
+
+  // A SID that names no page (closed, never made, or 0) is dropped.
+  uint32_t gone = 0;
+  {
+    AskingPage closed(answers_);
+    gone = closed.ticket.Id();
+  }
+  for (const uint32_t sid : {gone, gone + 1000, 0u}) {
+    SidText("ListDir", sid, listing);
+    SidText("AckFileMd5", sid, digest);
+  }
   EXPECT_EQ(downloadList.received.size(), 1u);
-  EXPECT_EQ(folderPage.received.size(), 1u);
+  EXPECT_EQ(folderPage.received.size(), 2u);
 }
 
 TEST_F(FrameHandlersTest, TransferListsReachTheirViews) {
+  AskingPage statusPage(answers_, AnswerRegistry::kServiceStatus);
+  AskingPage otherPage(answers_);
   const std::string items = "<ITEMS><1>" + E("UID", "3") + E("SPEED", "1.50K/S") + "</1><2>" + E("UID", "4") +
                             E("SPEED", "1.50K/S") + "</2></ITEMS>\n";
   Text("GetFtpStatus", items);
@@ -286,22 +309,22 @@ TEST_F(FrameHandlersTest, TransferListsReachTheirViews) {
   Text("TaskOver", E("LOCALPATH", "/d/x.bin") + E("STATE", "1"));
   SidText("StopDownload", 3, "<Cmd>STOPDOWNLOAD</Cmd>\n");
   EXPECT_EQ(windows_.calls,
-            (std::vector<std::string>{
-                "service-status:0,2", "upload:" + GBK("上传总速率: ") + "3K/S|" + GBK("上传人数: ") + "2",
-                "service-status:0,0", "upload:" + GBK("上传总速率: ") + "0K/S|" + GBK("上传人数: ") + "0",
-                "service-status:1,2", "download-states:2", "task-over:/d/x.bin"}));
-  // Without the views the answers are dropped.
+            (std::vector<std::string>{"upload:" + GBK("上传总速率: ") + "3K/S|" + GBK("上传人数: ") + "2",
+                                      "upload:" + GBK("上传总速率: ") + "0K/S|" + GBK("上传人数: ") + "0",
+                                      "download-states:2", "task-over:/d/x.bin"}));
+  // The status lists go to the pages that asked for them.
+  EXPECT_EQ(statusPage.received, (std::vector<std::string>{"status:0,2", "status:0,0", "status:1,2"}));
+  EXPECT_TRUE(otherPage.received.empty());
+  // Without the views (and without a status page) the answers are dropped.
   windows_.calls.clear();
   windows_.downloadView = false;
-  Text("GetFtpStatus", items);
-  Text("GetDownloadState", "<DSTATES><a/></DSTATES>\n");
-  Text("TaskOver", E("LOCALPATH", "/d/x.bin"));
-  EXPECT_EQ(windows_.calls, std::vector<std::string>{"service-status:0,2"});
-  windows_.calls.clear();
-  windows_.rightView = false;
+  statusPage.ticket.Reset();
   Text("GetFtpStatus", items);
   Text("GetQueueStatus", items);
+  Text("GetDownloadState", "<DSTATES><a/></DSTATES>\n");
+  Text("TaskOver", E("LOCALPATH", "/d/x.bin"));
   EXPECT_TRUE(windows_.calls.empty());
+  EXPECT_EQ(statusPage.received.size(), 3u);
 }
 
 TEST_F(FrameHandlersTest, TheUpdateHandOverClosesTheProgramInOrder) {
@@ -337,7 +360,8 @@ TEST_F(FrameHandlersTest, LogInAnswers) {
 }
 
 TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProfile) {
-  std::ofstream(home_ / "config.xml") << "<Configuration>\n" << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
+  std::ofstream(home_ / "config.xml") << "<Configuration>\n"
+                                      << E("Pwd", testsupport::DefaultCodec().Encode("s3cret")) << "</Configuration>\n";
   std::filesystem::create_directories(home_ / "UserInfo");
   std::ofstream(home_ / "UserInfo/tmp_reg.vrx") << "profile";
   Register("", 80001);
@@ -366,6 +390,23 @@ TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProf
                                                        reason + GBK("\n请重试一次 ")})
         << error;
   }
+}
+
+// Where the keyring kept the registration's password, the log-in after the answer takes it from
+// there and never reads a password back from config.xml; the kept password is gone afterwards,
+// and a failed registration drops it too.
+TEST_F(FrameHandlersTest, RegistrationLogsInWithTheKeptPasswordWithoutReadingOneBackFromAFile) {
+  std::ofstream(home_ / "config.xml") << "<Configuration>\n"
+                                      << E("Pwd", testsupport::DefaultCodec().Encode("from-file"))
+                                      << "</Configuration>\n";
+  ASSERT_TRUE(keeper_.Keep("typed-secret"));
+  Register("", 80002);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"LoginByID(80002,typed-secret)"});
+  EXPECT_FALSE(keeper_.has) << "taken once";
+
+  ASSERT_TRUE(keeper_.Keep("typed-secret"));
+  Register("email exists", 0);
+  EXPECT_FALSE(keeper_.has) << "a failed registration leaves no password behind";
 }
 
 TEST_F(FrameHandlersTest, AccountChangesAndFriendsAnswerInABox) {
@@ -419,18 +460,14 @@ TEST_F(FrameHandlersTest, UserListsAndTheOnlineCount) {
   EXPECT_TRUE(windows_.calls.empty());
 }
 
-TEST_F(FrameHandlersTest, UserInformationGoesToTheFriendsPageOrTheLiveWindowThatAsked) {
-  auto read = [this](platform::UINT m, platform::LPARAM l) {
-    return m == messages_[UiMessage::OnGetUserInfo] ? "users:" + std::to_string(UserInfoListOf(l).size())
-                                                    : std::string("other");
-  };
-  AskingWindow friendsPage(read);
-  AskingWindow chat(read);
+TEST_F(FrameHandlersTest, UserInformationGoesToTheFriendsPageOrTheLivePageThatAsked) {
+  AskingWindow friendsPage([](platform::UINT, platform::LPARAM) { return std::string("other"); });
+  AskingPage chat(answers_);
   windows_.friendsPage = friendsPage.Handle();
   const std::string answer = "<InfoList><5><Name>a</Name></5><6/></InfoList>\n";
   SidText("RequestUserInfo", friendsPage.Handle(), answer);
-  SidText("RequestUserInfo", chat.Handle(), answer);
-  SidText("RequestUserInfo", chat.Handle() + 1000, answer);
+  SidText("RequestUserInfo", chat.ticket.Id(), answer);
+  SidText("RequestUserInfo", chat.ticket.Id() + 1000, answer);
   SidText("RequestUserInfo", 0, answer);
   EXPECT_EQ(windows_.calls, std::vector<std::string>{"user-info:2"});
   EXPECT_TRUE(friendsPage.received.empty());

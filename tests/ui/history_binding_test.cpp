@@ -20,6 +20,23 @@ using testsupport::MessageBoxes;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 
+// A worker's own hold on the library keeps it loaded after the program's module let it go.
+TEST(HistoryBinding, AWorkersOwnHoldOutlivesTheProgramsModule) {
+  LibraryModule kavel;
+  MessageBoxes boxes;
+  LibraryModule worker;
+  EXPECT_FALSE(worker.LoadAgain(kavel)) << "nothing to hold yet";
+  ASSERT_TRUE(LoadKavelLibrary(kavel, VORN_LIBRARY_DIR, boxes));
+  ASSERT_TRUE(worker.LoadAgain(kavel));
+  kavel.Free();
+  TempDir dir;
+  std::filesystem::create_directories(dir / "History");
+  EXPECT_TRUE(KavelProfileInit(worker, 5, dir / "History"));
+  EXPECT_TRUE(KavelProfileFree(worker));
+  worker.Free();
+  EXPECT_FALSE(worker.IsLoaded());
+}
+
 TEST(HistoryBinding, EveryWrapperReachesItsExport) {
   TempDir dir;
   std::filesystem::create_directories(dir / "History");

@@ -287,7 +287,7 @@ TEST_F(MenuBarCommandsTest, Recommendation) {
   const std::string box2 = "box " + GBK("提示") + "|" + GBK("正在为您定制个性化推荐");
   const std::string ask =
       "confirm " + GBK("提示") + "|" + GBK("重新定制个性化推荐可能需要1-2分钟，您确实要重新计算嘛？");
-  const std::string page = "page " + dir_.path() + "/History/tj.html";
+  const std::string page = "page " + dir_.path() + "/History/tj1.html";
 
   // Not ready: two boxes in a row, nothing computed.
   commands_.Run(32865);

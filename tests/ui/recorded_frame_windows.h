@@ -26,7 +26,6 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
   bool bottomView = true;
   std::set<int> blinking;
   bool serviceRunning = true;
-  platform::HWND downloadList = 0;
   platform::HWND friendsPage = 0;
   std::set<uint32_t> chatWindows;
   bool answerOk = false;
@@ -72,10 +71,6 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
   void SetUploadTexts(const std::string& rate, const std::string& count) override {
     calls.push_back("upload:" + rate + "|" + count);
   }
-  void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) override {
-    calls.push_back("service-status:" + std::to_string(kind) + "," + std::to_string(items.size()));
-  }
-  platform::HWND DownloadListWindow() const override { return downloadList; }
   bool ServiceRunning() override { return serviceRunning; }
   void EndService() override {
     calls.push_back("end-service");

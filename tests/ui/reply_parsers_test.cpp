@@ -6,18 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
 
-// The bridge's own records, for the check that the program reads them in place. Kept in a
-// namespace of their own: the program's records have the same names.
-#include <list>
-namespace bridgeside {
+// The bridge's records, for the check that the program reads the very same ones.
 #include "bridge/reply_records.h"
-}
 
 namespace {
 
@@ -239,26 +236,13 @@ TEST(ReplyParsers, AckFriendGivesOneRecordPerFriendWithFaceImageFiveByDefault) {
   EXPECT_TRUE(ParseAckFriend(E("UID", "1")).empty());
 }
 
-// lParam of "Register" and "Login" points to the record the bridge built; the program's records
-// must read it in place.
-TEST(ReplyParsers, RegisterAndLoginRecordsReadTheBridgesInPlace) {
-  bridgeside::RegisterReply registered;
-  registered.errorText = "email exists";
-  registered.uid = 123456;
-  const auto& asRegister = *reinterpret_cast<const RegisterReply*>(&registered);
-  EXPECT_EQ(asRegister.errorText, "email exists");
-  EXPECT_EQ(asRegister.uid, 123456u);
-  static_assert(sizeof(RegisterReply) == sizeof(bridgeside::RegisterReply));
-
-  bridgeside::LoginReply login;
-  login.errorText = GBK("密码错误");
-  login.cardTimeoutSecond = 600;
-  login.lastAccountTime = 1234567890;
-  const auto& asLogin = *reinterpret_cast<const LoginReply*>(&login);
-  EXPECT_EQ(asLogin.errorText, GBK("密码错误"));
-  EXPECT_EQ(asLogin.cardTimeoutSecond, 600u);
-  EXPECT_EQ(asLogin.lastAccountTime, 1234567890u);
-  static_assert(sizeof(LoginReply) == sizeof(bridgeside::LoginReply));
+// lParam of "Register" and "Login" points to the record the bridge built; the program reads it in
+// place, as the one record both are built from.
+TEST(ReplyParsers, RegisterAndLoginRecordsAreTheBridges) {
+  static_assert(std::is_same_v<decltype(ParseRegisterReply(std::string())), RegisterReply>);
+  static_assert(std::is_same_v<decltype(ParseLoginReply(std::string())), LoginReply>);
+  const LoginReply login{GBK("密码错误"), 600, 1234567890};
+  EXPECT_EQ(*reinterpret_cast<const std::string*>(&login), GBK("密码错误")) << "the error text comes first";
 }
 
 // Cut, malformed and huge answers: every parser reads them without overreading (the sanitizers

@@ -123,10 +123,12 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   ASSERT_TRUE(bridge.LoadBridgeLibrary());
   LibraryModule brocast;
   ServiceStateHandlers state(app, frame, windows, bridge, messages, kProgramVersionText);
-  AccountMessageHandlers account(app, frame, windows, bridge, sound, messages);
+  NoPasswordKeeper keeper;
+  AccountMessageHandlers account(app, frame, windows, bridge, sound, messages, keeper);
   ServerBroadcastHandler broadcast(app, windows, remote, kProgramVersionText);
   MessageHandlerTable table(app.closing);
-  RegisterFrameMessageRoutes(messages, state, account, broadcast,
+  AnswerRegistry answers(messages, [](platform::MessageHandler h) { return platform::CreateMessageReceiver(h); });
+  RegisterFrameMessageRoutes(messages, state, account, broadcast, answers,
                              [&](platform::UINT m, FrameHandler h) { table.Set(m, std::move(h)); });
   const platform::HWND frameWindow = platform::CreateMessageReceiver(
       [&](platform::UINT m, platform::WPARAM w, platform::LPARAM l) { return table.Dispatch(m, w, l); });

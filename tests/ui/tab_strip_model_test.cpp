@@ -201,7 +201,7 @@ TEST(TabStripModelTest, PageAddressesAndTitles) {
   for (const auto& c : cases) EXPECT_EQ(NormalizePageAddress(c.address, c.kind), c.normal) << c.address;
 
   const std::string dir = "/opt/vorn/";
-  EXPECT_EQ(RecommendationPagePath(dir), platform::JoinPath(dir, "History\\tj.html"));
+  EXPECT_EQ(RecommendationPagePath(dir), platform::JoinPath(dir, "History\\tj1.html"));
   EXPECT_EQ(PageTabTitle(RecommendationPagePath(dir), dir), GBK("个性化推荐"));
   EXPECT_EQ(PageTabTitle("/opt/vorn/history/TJ.html", dir), "/opt/vorn/history/TJ.html");  // exact match only
   EXPECT_EQ(PageTabTitle("http://www.example.com/", dir), "http://www.example.com/");

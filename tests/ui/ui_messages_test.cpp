@@ -114,26 +114,7 @@ TEST(UiMessages, AHandlerOutlivesItsTableForTheCall) {
   EXPECT_EQ(table, nullptr);
 }
 
-TEST(UiMessages, DirectoryListingsGoToTheWindowThatAsked) {
-  struct Case {
-    const char* name;
-    uint32_t sid;
-    platform::HWND downloadList;
-    platform::HWND window;
-    UiMessage message;
-  };
-  const std::vector<Case> cases = {
-      {"the download list's own", 40, 40, 40, UiMessage::OnRecvDirList},
-      {"a directory window's", 41, 40, 41, UiMessage::OnShowDirList},
-      {"no download list", 41, 0, 41, UiMessage::OnShowDirList},
-      {"no SID, no download list", 0, 0, 0, UiMessage::OnShowDirList},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const SidRoute route = RouteDirList(c.sid, c.downloadList);
-    EXPECT_EQ(route.window, c.window);
-    EXPECT_EQ(route.message, c.message);
-  }
+TEST(UiMessages, TheFriendsPageKeepsOnlyItsOwnAnswers) {
   EXPECT_TRUE(IsFriendsPageAnswer(7, 7));
   EXPECT_FALSE(IsFriendsPageAnswer(8, 7));
   EXPECT_FALSE(IsFriendsPageAnswer(0, 0));

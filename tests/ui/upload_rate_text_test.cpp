@@ -55,6 +55,8 @@ TEST(UploadRateText, TotalsOfTheServedPeers) {
   EXPECT_EQ(UploadRateText(items({"1.50K/S", "1.50K/S"})), GBK("上传总速率: ") + "3K/S");
   EXPECT_EQ(UploadRateText(items({"500.00B/S", "600.00B/S"})), GBK("上传总速率: ") + "1.074K/S");
   EXPECT_EQ(UploadRateText(items({"500.00B/S"})), GBK("上传总速率: ") + "0K/S");
+  EXPECT_EQ(UploadRateText(items({"1K/S", "1.00B/S"})), GBK("上传总速率: ") + "1K/S");
+  EXPECT_EQ(UploadRateText(items({"2G/S", "2G/S", "1G/S"})), GBK("上传总速率: ") + "5G/S");
   EXPECT_EQ(UploadCountText(items({"1K/S", "2K/S", "x"})), GBK("上传人数: ") + "3");
 }
 

@@ -27,17 +27,23 @@
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/program_dialogs.h"
+#include "ui/files/choose_mirrors_dlg.h"
+#include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
 #include "ui/people/add_friend_dlg.h"
+#include "ui/people/login_dlg.h"
+#include "ui/people/personal_info_dlg.h"
+#include "ui/people/wealth_dlg.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/browse_page.h"
-#include "ui/views/download_view_placeholder.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
 #include "ui/views/menu_bar_dlg.h"
 #include "ui/views/right_view.h"
+#include "ui/files/share_dialogs.h"
+#include "ui/people/find_users_dlg.h"
 #include "ui/views/service_settings_dlg.h"
 #include "ui/views/system_settings_dlg.h"
 #include "ui/views/vorn_tab.h"
@@ -79,16 +85,17 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CAboutDlg*>(dialog)) return "about";
     if (dynamic_cast<CSystemSettingsDlg*>(dialog)) return "system settings";
     if (dynamic_cast<CServiceSettingsDlg*>(dialog)) return "service settings";
+    if (dynamic_cast<CFindUsersDlg*>(dialog)) return "find users";
+    if (dynamic_cast<CAddShareDlg*>(dialog)) return "add share";
+    if (dynamic_cast<CChangeShareDlg*>(dialog)) return "change share";
+    if (dynamic_cast<CLoginDlg*>(dialog)) return "log-in";
+    if (dynamic_cast<CPersonalInfoDlg*>(dialog)) return "personal information";
+    if (dynamic_cast<CWealthDlg*>(dialog)) return "wealth";
     if (dynamic_cast<CAddFriendDlg*>(dialog)) return "add friend";
     return "other";
   }
   std::set<wxDialog*> closing_;
 };
-
-std::string NotBuilt(ProgramDialog dialog) { return "box:" + NotBuiltYetText(WindowCalled(ProgramDialogName(dialog))); }
-std::string NotBuiltPage(const char* name) {
-  return "box:" + NotBuiltYetText(GBK("“") + InternGbkLiteral(name) + GBK("”页面"));
-}
 
 enum class Source { Bar, Start, Tray };
 
@@ -162,14 +169,13 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
   UseRecordingBridge();
   const WebRoots roots = services_->Remote().GetWebRoots();
   const std::string& w1 = roots.webRoot1;
-  using D = ProgramDialog;
   const Source B = Source::Bar, S = Source::Start, T = Source::Tray;
   const std::string recommend = "box:" + GBK("正在为您定制个性化推荐，请稍等1-2分钟再点击本按钮,") +
                                 GBK("我们计算完以后，也会自动弹出向您推荐的下载目录");
 
   const std::vector<Row> rows = {
       // 操作
-      {B, 32771, {NotBuilt(D::Login)}},
+      {B, 32771, {"log-in"}},
       {B, 32817, {}, -1, "", kWebPage, kRegistrationPage},
       {B, 32871, {}, -1, "", kWebPage, "", "StopService"},
       // 设置
@@ -180,11 +186,11 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32774, {}, -1, "", kWebPage, "", "", "sea"},
       // 个人
       {B, 32776, {}, CLeftView::kPersonal},
-      {B, 32777, {NotBuilt(D::PersonalInfo)}},
-      {B, 32778, {NotBuilt(D::Wealth)}, CLeftView::kPersonal},
+      {B, 32777, {"personal information"}},
+      {B, 32778, {"wealth"}, CLeftView::kPersonal},
       // 好友
       {B, 32780, {}, CLeftView::kFriends},
-      {B, 32781, {NotBuilt(D::FindUsers)}},
+      {B, 32781, {"find users"}},
       {B, 32782, {"add friend"}},
       {B, 32900, {"box:" + NotBuiltYetText(WindowCalled(GBK("添加好友分组")))}, CLeftView::kFriends},
       // 内容
@@ -204,8 +210,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32899, {}, -1, kVideoPage},
       // 共享
       {B, 32794, {}, CLeftView::kShare},
-      {B, 32803, {NotBuilt(D::ChangeShareRoot)}},
-      {B, 32804, {NotBuilt(D::AddShareFolder)}},
+      {B, 32803, {"change share"}},
+      {B, 32804, {"add share"}},
       {B, 32806, {}, -1, GBK("对外服务状态"), kServiceStatusPage},
       {B, 32898, {}, -1, "", kWebPage, "badfiles.txt"},
       // 帮助
@@ -216,27 +222,27 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       // 记录
       {B, 32779, {}, -1, GBK(" 积分增减记录 "), kTextPage},
       {B, 32872, {"box:" + GBK("您确实要清空积分增减记录吗？")}},
-      {B, 32796, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32797, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32798, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32799, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32800, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32801, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
-      {B, 32802, {NotBuiltPage("历史纪录")}, CLeftView::kHistory},
+      {B, 32796, {}, CLeftView::kHistory},
+      {B, 32797, {}, CLeftView::kHistory},
+      {B, 32798, {}, CLeftView::kHistory},
+      {B, 32799, {}, CLeftView::kHistory},
+      {B, 32800, {}, CLeftView::kHistory},
+      {B, 32801, {}, CLeftView::kHistory},
+      {B, 32802, {}, CLeftView::kHistory},
       {B, 32783, {}, -1, GBK(" Vorn 系统消息 "), kTextPage},
       {B, 32884, {"box:" + GBK("您确实要清空消息记录吗？")}},
       {B, 32868, {}, -1, GBK(" 被下载日志 "), kTextPage},
       {B, 32879, {"box:" + GBK("您确实要清空被下载日志吗？")}},
       // The start menu and the layout buttons beside it.
       {S, 32893, {}, CLeftView::kFriends},
-      {S, 32885, {NotBuilt(D::Wealth)}},
+      {S, 32885, {"wealth"}},
       {S, 32895, {}, CLeftView::kPersonal},
-      {S, 32892, {NotBuilt(D::FindUsers)}},
+      {S, 32892, {"find users"}},
       {S, 32886, {"add friend"}},
-      {S, 32890, {NotBuilt(D::PersonalInfo)}},
+      {S, 32890, {"personal information"}},
       {S, 32894, {}, CLeftView::kShare},
-      {S, 32891, {NotBuilt(D::ChangeShareRoot)}},
-      {S, 32889, {NotBuilt(D::AddShareFolder)}},
+      {S, 32891, {"change share"}},
+      {S, 32889, {"add share"}},
       {S, 32896, {}, CLeftView::kHistory},
       {S, 32897, {"box:" + GBK("点错了")}},
       {S, kBottomOneFrame, {}, -1, "", kWebPage, "", "", "", 0},
@@ -317,10 +323,9 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
 // about unfinished downloads still reports the user offline and leaves the window open.
 class RefusingDownloads : public DownloadPaneMaker {
  public:
-  class Pane : public CDownloadViewPlaceholder {
+  class Pane : public CDownloadView {
    public:
-    Pane(wxWindow* parent, ViewContext& context, int& asked)
-        : CDownloadViewPlaceholder(parent, context), asked_(asked) {}
+    Pane(wxWindow* parent, ViewContext& context, int& asked) : CDownloadView(parent, context), asked_(asked) {}
     // False: the user called the close off.
     bool SaveUnfinishedTasks() override {
       ++asked_;
@@ -420,6 +425,106 @@ TEST_F(FrameCommandsTest, AFileLinkReachesTheDownloadPropertiesDialog) {
   ModalRecorder modals;
   frame.OpenCustomUrl("vorn://md5_0123456789abcdef0123456789abcdef_a%20b.txt");
   EXPECT_EQ(modals.seen, std::vector<std::string>{"box:" + NotBuiltYetText(WindowCalled(GBK("下载属性")))});
+}
+
+// The download pane of the main window is the download list: the start menu's two-frame layout
+// shows it, and a peer's file link typed into the address row starts its download there (the
+// bridge is asked, the list gets its row) and shows the pane.
+TEST_F(FrameCommandsTest, ThePeerFileLinkOfTheAddressRowDownloadsInTheDownloadList) {
+  const std::string saveFolder = home_ / "incoming";
+  CMainFrame& frame = *MakeFrame([&](CUISettings& settings) { settings.options.savePath = saveFolder; });
+  UseRecordingBridge();
+  auto* downloads = dynamic_cast<CDownloadView*>(frame.GetDownloadView());
+  ASSERT_NE(downloads, nullptr);
+  Run(frame, Source::Start, kBottomOneFrame);
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
+  Run(frame, Source::Start, kBottomTwoFrame);
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+  EXPECT_TRUE(downloads->ListDialog()->IsShownOnScreen());
+  frame.ShowDownloadPane(false);
+
+  CVornView& top = *frame.GetVornView();
+  top.GetAddressBox()->SetValue("vorn://010002/sample-10MB.bin");
+  top.OnGoAddress();
+  const std::string local = saveFolder + "/sample-10MB.bin";
+  EXPECT_TRUE(BridgeWasCalled("DownloadFile([vorn://010002/sample-10MB.bin]," + local + ",,,0)"))
+      << (calls_->empty() ? "" : calls_->back());
+  DownloadTaskTable& table = downloads->ListDialog()->Table();
+  ASSERT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Row(0).localPath, local);
+  EXPECT_EQ(downloads->ListDialog()->List()->Model().Text(0, kDlColState), GBK("新加任务"));
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+}
+
+// Acts on the choose-mirrors dialog from its own modal loop once it has been painted.
+class MirrorsAnswer : public wxEventFilter {
+ public:
+  explicit MirrorsAnswer(std::function<void(CChooseMirrorsDlg*)> act) : act_(std::move(act)) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~MirrorsAnswer() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* dialog = window ? dynamic_cast<CChooseMirrorsDlg*>(wxGetTopLevelParent(window)) : nullptr;
+    if (event.GetEventType() == wxEVT_PAINT && dialog && dialog->IsModal() && !done_) {
+      done_ = true;
+      dialog->CallAfter([this, dialog] { act_(dialog); });
+    }
+    return Event_Skip;
+  }
+
+ private:
+  std::function<void(CChooseMirrorsDlg*)> act_;
+  bool done_ = false;
+};
+
+// Adding a file of 250 sources asks with the choose-mirrors dialog over the main window: the
+// whole count, 200, 150, 100 (chosen at first), 50 and 20. OK with an item keeps that many sources,
+// chosen at random; Cancel drops the task and asks the service nothing.
+TEST_F(FrameCommandsTest, ManySourcesAskWithTheChooseMirrorsDialog) {
+  CMainFrame& frame = *MakeFrame();
+  UseRecordingBridge();
+  auto* downloads = dynamic_cast<CDownloadView*>(frame.GetDownloadView());
+  ASSERT_NE(downloads, nullptr);
+  DownloadRequest request;
+  for (int i = 0; i < 250; ++i) request.sources.push_back("vorn://" + std::to_string(20000 + i) + "/a.bin");
+  request.localPath = home_ / "a.bin";
+
+  struct Answer {
+    int item;  // chosen before the press; -1: Cancel
+    size_t kept;
+  };
+  for (const Answer answer : {Answer{-1, 0}, Answer{-2, 100}, Answer{0, 250}, Answer{5, 20}}) {
+    SCOPED_TRACE(answer.item);
+    calls_->clear();
+    std::vector<std::string> items;
+    int selected = -1;
+    bool asked = false;
+    // The dialog answers from its own modal loop once it has been painted.
+    MirrorsAnswer answering([&](CChooseMirrorsDlg* dialog) {
+      asked = true;
+      CVornComboBox& combo = *dialog->Choices();
+      for (unsigned i = 0; i < combo.GetCount(); ++i) items.push_back(combo.GetString(i).ToStdString());
+      selected = combo.GetSelection();
+      if (answer.item >= 0) combo.SetSelection(answer.item);
+      wxCommandEvent press(wxEVT_BUTTON, answer.item == -1 ? wxID_CANCEL : wxID_OK);
+      press.SetEventObject(answer.item == -1 ? dialog->CancelButton() : dialog->OkButton());
+      (answer.item == -1 ? dialog->CancelButton() : dialog->OkButton())->ProcessWindowEvent(press);
+    });
+    const int rows = downloads->ListDialog()->Table().RowCount();
+    downloads->AddTask(request);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(items, (std::vector<std::string>{"250", "200", "150", "100", "50", "20"}));
+    EXPECT_EQ(selected, 3);
+    if (answer.kept == 0) {
+      EXPECT_EQ(downloads->ListDialog()->Table().RowCount(), rows);
+      EXPECT_FALSE(BridgeWasCalled("DownloadFile("));
+      continue;
+    }
+    ASSERT_EQ(calls_->size(), 1u);
+    const std::string& call = calls_->front();
+    EXPECT_EQ(static_cast<size_t>(std::count(call.begin(), call.end(), ';')) + 1, answer.kept) << call;
+  }
 }
 
 }  // namespace

@@ -35,12 +35,15 @@
 #include "ui/views/file_pages.h"
 #include "ui/skin/link_static.h"
 #include "ui/views/service_settings_dlg.h"
+#include "ui/views/service_status_page.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
 #include "ui/people/peer_info_dlg.h"
+#include "ui/people/chat_dlg.h"
+#include "common/line_ends.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
 #include "tests/ui_app/screen_place.h"
 
@@ -52,6 +55,7 @@ using MainFrameTest = FrameFixture;
 // The heights and widths of the five views as the splitters placed them.
 struct Measured {
   int top, bottom, right, download, left;
+  bool operator==(const Measured&) const = default;
 };
 Measured Measure(CMainFrame& frame) {
   return {frame.GetVornView()->GetSize().y, frame.GetBottomView()->GetSize().y, frame.GetRightView()->GetSize().y,
@@ -85,29 +89,33 @@ TEST_F(MainFrameTest, TheViewsFollowTheLayoutRulesAcrossResizes) {
   };
   for (const Step& step : steps) {
     step.act();
-    // A new size arrives when the X server tells of it; the panes are laid out after it.
+    const int middle = step.clientBottom - 131;
+    Measured expected{108, step.clientBottom - 108 - middle - 2, step.clientBottom - 281,
+                      middle - (step.clientBottom - 281) - 4, step.left};
+    if (!step.downloadShown) {
+      // The right view takes the inner splitter but for the bar under it.
+      expected.right = middle - frame.InnerSplitter()->GetGap();
+      expected.download = 0;
+    }
+    // A new size arrives when the X server tells of it, and the toolkit gives the panes theirs at
+    // its next layout, which may come after all queued events were handled: wait for the layout.
     ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetClientSize().y == step.clientBottom; }))
         << step.what << ": " << frame.GetClientSize().y;
-    driver_.Settle();
+    driver_.RunUntil([&] { return Measure(frame) == expected; });
     const Measured m = Measure(frame);
-    const int middle = step.clientBottom - 131;
-    EXPECT_EQ(m.top, 108) << step.what;
-    EXPECT_EQ(m.bottom, step.clientBottom - 108 - middle - 2) << step.what << ": the bottom bar takes the rest";
-    EXPECT_EQ(m.left, step.left) << step.what;
-    if (step.downloadShown) {
-      EXPECT_EQ(m.right, step.clientBottom - 281) << step.what;
-      EXPECT_EQ(m.download, middle - (step.clientBottom - 281) - 4) << step.what;
-    } else {
-      // The right view takes the inner splitter but for the bar under it.
-      EXPECT_EQ(m.right, middle - frame.InnerSplitter()->GetGap()) << step.what;
-      EXPECT_EQ(m.download, 0) << step.what;
-    }
+    EXPECT_EQ(m.top, expected.top) << step.what;
+    EXPECT_EQ(m.bottom, expected.bottom) << step.what << ": the bottom bar takes the rest";
+    EXPECT_EQ(m.left, expected.left) << step.what;
+    EXPECT_EQ(m.right, expected.right) << step.what;
+    EXPECT_EQ(m.download, expected.download) << step.what;
     EXPECT_EQ(frame.IsLeftPaneShown(), step.left != 1) << step.what;
     EXPECT_EQ(frame.IsDownloadPaneShown(), step.downloadShown) << step.what;
   }
 
   // Never smaller than the default window, also when the user drags its corner inwards.
   frame.SetSize(600, 400);
+  // The smallest size once the X server has told of it (never the size asked for).
+  driver_.RunUntil([&] { return frame.GetClientSize() == wxSize(1151, 819); });
   driver_.Settle();
   EXPECT_GE(frame.GetSize().x, 1151);
   EXPECT_GE(frame.GetSize().y, 819);
@@ -374,45 +382,10 @@ TEST_F(MainFrameTest, TheUpdateCloseShowsNoBoxAskedForBeforeIt) {
   EXPECT_FALSE(box.Seen()) << "a box opened after the close";
 }
 
-// File pages whose upload list records what reaches it.
-struct UploadsSeen {
-  std::vector<std::pair<int, size_t>> updates;  // kind, number of items
-};
-class RecordingUploads : public wxWindow, public UploadListPane {
- public:
-  RecordingUploads(wxWindow* page, UploadsSeen& seen) : wxWindow(page, wxID_ANY), seen_(seen) {}
-  wxWindow* GetWindow() override { return this; }
-  void GoBack() override {}
-  void GoForward() override {}
-  void Refresh() override {}
-  void ReloadSkin() override {}
-  void UpdateConnections(const std::vector<UploadItem>& items, int kind) override {
-    seen_.updates.emplace_back(kind, items.size());
-  }
-
- private:
-  UploadsSeen& seen_;
-};
-class RecordingPages : public FilePages {
- public:
-  explicit RecordingPages(UploadsSeen& seen) : seen_(seen) {}
-  DirListPane* MakeDirList(wxWindow*, const std::string&) override { return nullptr; }
-  SearchResultPane* MakeSearchResults(wxWindow*, const SearchQuery&, SearchKey) override { return nullptr; }
-  UploadListPane* MakeUploadList(wxWindow* page) override { return new RecordingUploads(page, seen_); }
-
- private:
-  UploadsSeen& seen_;
-};
-
 // What the service and the broadcast server tell reaches the views: the online count and the
 // introduction line in the bottom bar, the posted online report in a hidden tab of the right
 // view, the upload states on the service-status page while it is shown.
 TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
-  // File pages of the test's own, handed to the main window as the program hands its makers.
-  static UploadsSeen seen;
-  static RecordingPages pages(seen);
-  seen = {};
-  windows_.filePages = &pages;
   CMainFrame& frame = *MakeFrame();
   const UiMessageTable& messages = services_->Messages();
   const platform::HWND to = frame.GetMessageHandle();
@@ -441,17 +414,24 @@ TEST_F(MainFrameTest, TheServicesAnswersReachTheBottomBarAndTheRightView) {
   EXPECT_FALSE(tabs.GetPage(0)->IsShown());
   EXPECT_TRUE(frame.GetRightView()->IsHomeMode());
 
-  // The upload states reach the status page only while it is shown.
+  // The upload states reach the status page (through the answer registry) only while it shows.
   const std::string uploads =
       "<ITEMS><ITEM><UID>10002</UID><IP>127.0.0.1</IP><FILENAME>a.mp3</FILENAME><UPSIZE>3</UPSIZE></ITEM>"
       "<ITEM><UID>10003</UID><IP>127.0.0.1</IP><FILENAME>b.mp3</FILENAME><UPSIZE>5</UPSIZE></ITEM></ITEMS>";
   platform::SendMessageA(to, messages[UiMessage::GetFtpStatus], 0, PayloadParam(&uploads));
-  EXPECT_TRUE(seen.updates.empty());
   frame.GetRightView()->ShowServiceStatus();
+  auto* statusPage = dynamic_cast<CServiceStatusPage*>(tabs.GetActivePage()->GetUploadList());
+  ASSERT_NE(statusPage, nullptr);
+  const ListModel& rows = statusPage->GetList()->Model();
+  EXPECT_EQ(rows.RowCount(), 0) << "the answer before the page showed";
+  ASSERT_TRUE(driver_.RunUntil([&] { return statusPage->IsShownOnScreen(); }));
   platform::SendMessageA(to, messages[UiMessage::GetFtpStatus], 0, PayloadParam(&uploads));
   const std::string queue = "<ITEMS><ITEM><UID>10004</UID><IP>127.0.0.1</IP></ITEM></ITEMS>";
   platform::SendMessageA(to, messages[UiMessage::GetQueueStatus], 0, PayloadParam(&queue));
-  EXPECT_EQ(seen.updates, (std::vector<std::pair<int, size_t>>{{0, 2}, {1, 1}}));
+  ASSERT_EQ(rows.RowCount(), 3);
+  EXPECT_EQ(rows.Text(0, 1), "10002");
+  EXPECT_EQ(rows.Text(1, 3), "b.mp3");
+  EXPECT_EQ(rows.Text(2, 0), GBK("排队"));
   EXPECT_FALSE(tabs.GetActivePage()->IsPostPage()) << "the status page closed the post page";
 
   // A broadcast pop-up still up goes with the main window (else the program would not end).
@@ -513,10 +493,10 @@ TEST_F(MainFrameTest, TheDoubleClickOpensAWaitingFriendNoticeInItsPopUp) {
 
   frame.Tray().DoubleClick();
   const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
-  ASSERT_TRUE(popup) << "the notice opens in the people part's pop-up";
+  ASSERT_TRUE(popup) << "the notice opens in the friend dialogs' pop-up";
   EXPECT_EQ(popup->PeerId(), 10002u);
   EXPECT_TRUE(popup->IsShown());
-  EXPECT_TRUE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend)) << "the click itself stops no animation";
+  EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend)) << "nothing else waits";
 
   // Nothing waits any more: the next double click brings the main window back and opens nothing.
   popup->Close();
@@ -576,6 +556,53 @@ TEST_F(MainFrameTest, TheServicesSettingAnswersReachTheOpenSettingsDialog) {
   EXPECT_TRUE(waited);
   EXPECT_EQ(app.config.maxConnection, 20u);
   EXPECT_EQ(app.config.vornPort, 31000);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A chat for a peer without a window waits with the tray blinking; the tray's double click opens
+// his chat window with it and the blinking stops; the next chat goes straight to that window
+// (no blinking), and closing the window keeps the conversation in the peer's log.
+TEST_F(MainFrameTest, AWaitingChatBlinksInTheTrayAndTheDoubleClickOpensItsWindow) {
+  CMainFrame& frame = *MakeFrame();
+  VornAppState& app = services_->State();
+  app.userId = 10001;
+  app.selfStatus.uid = 10001;
+  app.selfStatus.nickname = "alice";
+  const UiMessageTable& messages = services_->Messages();
+  const auto chatFromBob = [&](const std::string& text) {
+    const std::string message =
+        "<UID>10002</UID><MSG><MsgTp>Chat</MsgTp><Cnt>" + text + "</Cnt><Tm>2026.12.15 09:05:07</Tm></MSG>";
+    platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::Chat], 0, PayloadParam(&message));
+  };
+  CLeftView& left = *frame.GetLeftView();
+
+  chatFromBob("hello alice");
+  EXPECT_EQ(left.FindChatWindow(10002), nullptr);
+  EXPECT_TRUE(frame.IsTrayBlinking(1)) << "the new-message blink";
+  frame.Tray().DoubleClick();
+  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(10002));
+  ASSERT_NE(chat, nullptr) << "the double click opens bob's chat";
+  const wxWeakRef<wxWindow> alive(chat);
+  EXPECT_NE(chat->Session().Conversation().find("hello alice"), std::string::npos);
+  EXPECT_FALSE(frame.IsTrayBlinking(1));
+
+  chatFromBob("second");
+  EXPECT_NE(chat->Session().Conversation().find("second"), std::string::npos) << "straight to the open window";
+  EXPECT_FALSE(frame.IsTrayBlinking(1));
+
+  const std::string conversation = chat->Session().Conversation();
+  chat->Close();
+  ASSERT_TRUE(driver_.RunUntil([&] { return !alive; }));
+  EXPECT_EQ(left.FindChatWindow(10002), nullptr);
+  std::ifstream log(home_ / "Chat/10001/10002.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), LfToCrLf(conversation));
+  frame.DoClose();
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; }));
 }
 
 }  // namespace

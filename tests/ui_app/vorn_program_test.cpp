@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,11 @@
 #include "ui/core/top_pane_rules.h"
 
 #include "common/gbk_text.h"
+#include "common/http_get.h"
 #include "devnet/broadcast_server.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
@@ -407,10 +411,10 @@ TEST_F(VornProgramTest, EndsInOrderWithCodeZeroOnSigterm) {
     EXPECT_EQ(LoadUISettings(home_ / "Doc/lastWindowInfo.vrx", {1280, 1024}, "").window.skinType, "pink")
         << "the close path saved the settings";
   }
-  // Without its share root the start-up waits in the folder picker.
+  // Without its share root the start-up waits in the change-share dialog.
   fs::remove_all(home_ / "share");
   auto vorn = StartVorn();
-  ASSERT_TRUE(WindowOf(*vorn, "请选择共享目录")) << vorn->Output();
+  ASSERT_TRUE(WindowOf(*vorn, " 修改共享目录 ")) << vorn->Output();
   ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
   EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
 }
@@ -429,6 +433,31 @@ PixelPoint CaptionCloseButton(int width, const std::string& skin) {
   buttons.SetGeometry(barWidth, skintest::BmpSize(folder + "sysmenu/minOut.bmp").first, barHeight);
   const PixelRect close = buttons.ButtonRect(static_cast<int>(CaptionAction::kClose));
   return {bar.left + (close.left + close.right) / 2, bar.top + (close.top + close.bottom) / 2};
+}
+
+// The top pane of the main window (width pixels wide, in a skin of the build), laid out by the
+// program's own rules.
+TopPaneLayout TopPaneOf(int width, const std::string& skin) {
+  const std::string folder = kBin + "/skin/" + skin + "/";
+  TopPanePictures pictures;
+  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
+  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
+  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
+  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
+  pictures.search = {searchWidth, searchHeight};
+  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
+  pictures.go = {goWidth, goHeight};
+  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
+  pictures.captionBar = {barWidth, barHeight};
+  return LayOutTopPane(width, 108, pictures);
+}
+
+PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+
+// The middle of the top pane's keyword box and of its address row.
+PixelPoint KeywordBox(int width, const std::string& skin) { return MiddleOf(TopPaneOf(width, skin).keywordBox); }
+PixelPoint AddressBoxMiddle(int width, const std::string& skin) {
+  return MiddleOf(TopPaneOf(width, skin).addressBox);
 }
 
 // A bare X server has no tray: a hidden window could never come back, so the caption's close
@@ -466,17 +495,25 @@ TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBring
 // The programs as scripts/run.sh lays them out (scripts/local_network.sh, here on ports the
 // system picks): the desktop program finds its libraries, skins and pages in the build's bin/,
 // links to alice's running service (it neither stops it nor starts another), logs in and shows her
-// online with her status line; no box tells of a missing library and no page fails to open. The
+// online with her status line; no box tells of a missing library and no page fails to open; a
+// search typed in the top pane opens the web search in the desktop's browser. The
 // run's stop ends every program with code 0 and leaves nothing behind, not even a session or
 // accessibility bus the toolkit would have started.
-TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceAndShowsHerOnline) {
+TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShowsHerOnlineAndSearches) {
   testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
   std::string why;
   ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
   const int alice = run.AliceService().Pid();
   ASSERT_EQ(FindServiceProcessId(VORN_SERVICE, run.AliceHome()), alice);
 
-  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  // The desktop's opener of web addresses records what it is asked to open.
+  const fs::path opener = user_ / "opener";
+  fs::create_directories(opener);
+  const fs::path opened = user_ / "opened.txt";
+  std::ofstream(opener / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  testsupport::DesktopProcess& vorn = run.StartDesktop({}, {"PATH=" + opener.string() + ":" + (path ? path : "")});
   EXPECT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
   EXPECT_NE(vorn.Output().find(GBK("Vorn: status Vorn后台共享服务已启动")), std::string::npos) << vorn.Output();
   EXPECT_TRUE(vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn.Output();
@@ -493,6 +530,34 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceAndSh
     EXPECT_EQ(vorn.Output().find(told), std::string::npos) << vorn.Output();
   }
 
+  // A search typed in the top pane opens the local network's web search, which lists bob's files
+  // with links for the program.
+  const std::optional<Window> window = WindowOf(vorn, "OrvikVorn");
+  ASSERT_TRUE(window);
+  const PixelPoint box = KeywordBox(x_.Width(*window), "sea");
+  testsupport::DesktopProcess typing({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window),
+                                      std::to_string(box.x), std::to_string(box.y), "click", "1", "type", "sample"},
+                                     {});
+  ASSERT_EQ(typing.WaitForExit(kDeadlineMs), 0) << typing.Output();
+  ASSERT_TRUE(Type(*window, "Return"));
+  std::string address;
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    std::ifstream in(opened);
+    return static_cast<bool>(std::getline(in, address));
+  })) << vorn.Output();
+  EXPECT_NE(address.find("sample"), std::string::npos) << address;
+  const std::string page = user_ / "search.html";
+  std::string listed;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    listed.clear();
+    if (HttpGetToFile(address, page, std::time(nullptr))) {
+      std::ifstream in(page);
+      listed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return listed.find("sample-1MB.bin") != std::string::npos;
+  })) << address << "\n" << listed;
+  EXPECT_NE(listed.find("vorn://"), std::string::npos) << listed;
+
   EXPECT_TRUE(run.Stop());
   for (testsupport::DesktopProcess* program : {&vorn, &run.AliceService(), &run.BobService(), &run.Network()}) {
     EXPECT_EQ(program->WaitForExit(0), 0) << program->Output();
@@ -502,6 +567,53 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceAndSh
     left = run.Leftovers();
     return left.empty();
   })) << testsupport::DescribeProcesses(left);
+}
+
+// On the local network as the run command lays it out: bob's file link typed into alice's address
+// row downloads his sample into her save folder (her share when none is chosen): the download
+// list shows the service's states as they come, then "下载完成", and the file is bob's byte for byte.
+TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAPeerFileLinkTypedIntoTheAddressRowDownloads) {
+  testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  // Bob's service holds his share once his listing went to the directory server.
+  const std::optional<Window> window = WindowOf(vorn, "OrvikVorn");
+  ASSERT_TRUE(window);
+
+  const PixelPoint address = AddressBoxMiddle(x_.Width(*window), "sea");
+  const std::string link = "vorn://010002/sample-10MB.bin";
+  testsupport::DesktopProcess typing(
+      {"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window), std::to_string(address.x),
+       std::to_string(address.y), "click", "1", "key", "--clearmodifiers", "ctrl+a", "type", "--delay", "20", link},
+      {});
+  ASSERT_EQ(typing.WaitForExit(kDeadlineMs), 0) << typing.Output();
+  ASSERT_TRUE(Type(*window, "Return"));
+
+  const std::string local = run.AliceShare() + "/sample-10MB.bin";
+  ASSERT_TRUE(vorn.WaitForOutput("Vorn: download of " + link + " to " + local, kDeadlineMs)) << vorn.Output();
+  const std::string done = "Vorn: download " + local + " 100% ";
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("下载完成"), 6 * kDeadlineMs)) << vorn.Output() << run.AliceService().Output();
+  const std::string& output = vorn.Output();
+  const size_t complete = output.find(done);
+  ASSERT_NE(complete, std::string::npos) << output;
+  // Before the end the list showed the service's states as they came, a second apart: the
+  // progress grew over several of them with the source at work.
+  std::set<std::string> progress;
+  for (size_t at = output.find("Vorn: download " + local + " "); at < complete;
+       at = output.find("Vorn: download " + local + " ", at + 1)) {
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    if (line.find(GBK("1下载/")) != std::string::npos) progress.insert(line.substr(0, line.find('%')));
+  }
+  EXPECT_GE(progress.size(), 3u) << output;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return fs::exists(local) &&
+           testsupport::ReadBytes(local).size() == fs::file_size(run.BobShare() + "/sample-10MB.bin");
+  })) << run.AliceService().Output();
+  EXPECT_TRUE(testsupport::ReadBytes(local) == testsupport::ReadBytes(run.BobShare() + "/sample-10MB.bin"))
+      << "the file is bob's byte for byte";
+  EXPECT_TRUE(run.Stop());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ui/skin/close_tab_ctrl.h"
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,17 @@
 namespace {
 
 using skintest::RunEventsUntil;
+
+// Moves the pointer to a point of the window until done() holds. A move the X server handled
+// before it mapped the window, or one to where the pointer already was, brings the window no
+// motion: the pointer steps a pixel aside and back until the window has seen it.
+bool HoverUntil(skintest::Input& input, wxWindow* window, const wxPoint& point, const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    input.MoveTo(window, point + wxPoint(attempt % 2, 0));
+    if (RunEventsUntil(done, 1000)) return true;
+  }
+  return false;
+}
 
 TEST(CloseTabCtrlTest, CursorTooltipSelectionAndClosingClicks) {
   REQUIRE_TOOLKIT();
@@ -41,11 +53,12 @@ TEST(CloseTabCtrlTest, CursorTooltipSelectionAndClosingClicks) {
 
   const wxPoint first(60, 10);
   const wxPoint third(360, 10);
-  input.MoveTo(tabs, third);
-  ASSERT_TRUE(RunEventsUntil([&] { return tabs->GetToolTipText() == ToWx(GBK("电影 (右键单击关闭)")); }));
+  ASSERT_TRUE(
+      HoverUntil(input, tabs, third, [&] { return tabs->GetToolTipText() == ToWx(GBK("电影 (右键单击关闭)")); }));
   EXPECT_TRUE(tabs->GetCursor().IsOk());
-  input.MoveTo(tabs, first);  // the selected tab: no hand
-  ASSERT_TRUE(RunEventsUntil([&] { return tabs->GetToolTipText() == ToWx("vorn://123/" + GBK(" (右键单击关闭)")); }));
+  // The selected tab: no hand.
+  ASSERT_TRUE(HoverUntil(input, tabs, first,
+                         [&] { return tabs->GetToolTipText() == ToWx("vorn://123/" + GBK(" (右键单击关闭)")); }));
   EXPECT_FALSE(tabs->GetCursor().IsOk());
 
   input.Click(tabs, third);

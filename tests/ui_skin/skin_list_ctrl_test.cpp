@@ -1,6 +1,7 @@
 // The skinned lists in real windows on the virtual display, driven through the X server: clicks
 // with Shift and Ctrl, the keyboard, the wheel, a click on a column header, held and clicked
-// arrows of the bars under a stepped clock, and the colours the rows are drawn in.
+// arrows of the bars under a stepped clock, the colours the rows are drawn in, rows activated by
+// a double click and by Enter, the column under a click and the rows' tooltips.
 
 #include "ui/skin/styled_list_ctrl.h"
 
@@ -274,6 +275,75 @@ TEST_F(ListWindowTest, TextsWithAmpersandsAreDrawnAsPlainTextInEveryView) {
     wxMemoryDC dc(canvas);
     list_->DrawTo(dc);
   }
+}
+
+// A double click on a row and Enter on the focused row activate it; the event reaches the list's
+// parents. A double click below the rows activates nothing.
+TEST_F(ListWindowTest, ADoubleClickAndEnterActivateARow) {
+  std::vector<int> activated;
+  frame_->Bind(EVT_SKIN_LIST_ROW_ACTIVATED, [&](wxCommandEvent& event) {
+    EXPECT_EQ(event.GetEventObject(), list_);
+    activated.push_back(event.GetInt());
+  });
+  input_.DoubleClick(list_, RowPoint(4));
+  ASSERT_TRUE(RunEventsUntil([&] { return activated == std::vector<int>{4}; }));
+  input_.Key(WXK_DOWN);
+  input_.Key(WXK_RETURN);
+  ASSERT_TRUE(RunEventsUntil([&] { return activated == std::vector<int>{4, 5}; }));
+  list_->Model().DeleteAllRows();
+  list_->Model().InsertRow(0, "only");
+  input_.DoubleClick(list_, wxPoint(40, 200));
+  input_.DoubleClick(list_, RowPoint(0));
+  ASSERT_TRUE(RunEventsUntil([&] { return activated.size() == 3; }));
+  EXPECT_EQ(activated.back(), 0);
+}
+
+// Right clicks at cells of each column, past the last column and, scrolled sideways, at the same
+// points again: the column under each click.
+TEST_F(ListWindowTest, TheColumnUnderAClick) {
+  std::vector<int> columns;
+  const auto record = [&](wxMouseEvent& event) {
+    columns.push_back(list_->HitTestColumn(event.GetPosition()));
+    event.Skip();
+  };
+  list_->Bind(wxEVT_RIGHT_DOWN, record);
+  list_->Bind(wxEVT_RIGHT_DCLICK, record);
+  const int y = RowPoint(2).y;
+  // Neighbouring points are not clicked one after the other (that would be a double click).
+  for (const int x : {149, 5, 150, 260, 349, 380}) {
+    const size_t before = columns.size();
+    input_.Click(list_, wxPoint(x, y), wxMOD_NONE, wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(RunEventsUntil([&] { return columns.size() == before + 1; })) << x;
+  }
+  EXPECT_EQ(columns, (std::vector<int>{0, 0, 1, 2, 2, -1}));
+  // A hidden column is never under a point; the widths after it move left.
+  list_->Model().SetColumnWidth(1, 0);
+  list_->Model().SetColumnWidth(2, 500);
+  list_->ScrollByPixels(100, 0);
+  ASSERT_EQ(list_->ScrollPositionX(), 100);
+  columns.clear();
+  for (const int x : {5, 60, 380}) {
+    const size_t before = columns.size();
+    input_.Click(list_, wxPoint(x, y), wxMOD_NONE, wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(RunEventsUntil([&] { return columns.size() == before + 1; })) << x;
+  }
+  EXPECT_EQ(columns, (std::vector<int>{0, 2, 2}));
+  EXPECT_EQ(list_->HitTestColumn(wxPoint(-1, y)), -1);
+}
+
+// Each row's tooltip shows while the mouse is over the row; none below the rows.
+TEST_F(ListWindowTest, RowsShowTheirTooltips) {
+  list_->SetRowToolTips(
+      [this](int row) { return row == 1 ? std::string() : "tip of " + std::string(list_->Model().Text(row, 0)); });
+  input_.MoveTo(list_, RowPoint(3));
+  ASSERT_TRUE(RunEventsUntil([&] { return list_->GetToolTipText() == "tip of row 003"; }));
+  input_.MoveTo(list_, RowPoint(0));
+  ASSERT_TRUE(RunEventsUntil([&] { return list_->GetToolTipText() == "tip of row 000"; }));
+  input_.MoveTo(list_, RowPoint(1));
+  ASSERT_TRUE(RunEventsUntil([&] { return list_->GetToolTipText().empty(); }));
+  EXPECT_EQ(list_->RowToolTipAt(RowPoint(5)), "tip of row 005");
+  list_->SetRowToolTips({});
+  EXPECT_EQ(list_->RowToolTipAt(RowPoint(5)), "");
 }
 
 TEST_F(ListWindowTest, TheDownloadPropertiesHookReachesTheOpener) {

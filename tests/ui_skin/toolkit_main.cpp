@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::setenv("GDK_BACKEND", "x11", 0);
   const char* display = std::getenv("DISPLAY");
-  if (display && *display) {
+  // Listing the tests needs no toolkit: the listing stays quick, whatever the display and the
+  // machine's load.
+  if (display && *display && !GTEST_FLAG_GET(list_tests)) {
     wxSetAssertHandler(FailOnAssertion);
     wxApp::SetInstance(new wxApp);
     toolkitStarted = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();

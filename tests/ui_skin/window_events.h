@@ -65,6 +65,10 @@ class Input {
     sim_.MouseClick(button);
     Modifiers(modifiers, false);
   }
+  void DoubleClick(wxWindow* window, const wxPoint& point) {
+    MoveTo(window, point);
+    sim_.MouseDblClick();
+  }
   void Press(wxWindow* window, const wxPoint& point) {
     MoveTo(window, point);
     sim_.MouseDown();

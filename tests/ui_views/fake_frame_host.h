@@ -1,7 +1,8 @@
 #pragma once
 // The main window as the view tests see it: records what the views ask of it (panes shown,
 // links handed over, resizes started, the address box's texts) and hands out a download pane
-// that records the download dialogs it is asked to open; a dialog opener that opens nothing.
+// that records the downloads it is asked for (link downloads, requests); a dialog opener that
+// opens nothing.
 
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@ namespace viewtest {
 class FakeDownloads : public DownloadPane {
  public:
   struct Dialog {
-    std::string scheme;  // "ftp" or "http"
+    std::string scheme;  // "ftp", "http" or "vorn"
     std::string url, saveFolder, fileName;
   };
   std::vector<Dialog> dialogs;
+  std::vector<DownloadRequest> requests;
 
   wxWindow* GetWindow() override { return nullptr; }
   platform::HWND GetListHwnd() const override { return 0; }
@@ -34,12 +36,16 @@ class FakeDownloads : public DownloadPane {
   void RestoreUnfinishedTasks() override {}
   void RestartAllTasks() override {}
   bool SaveUnfinishedTasks() override { return true; }
+  void AddTask(const DownloadRequest& request) override { requests.push_back(request); }
   void DownloadByMd5(const std::string&, const std::string&) override {}
   void DownloadFtpUrl(const std::string& url, const std::string& folder, const std::string& name) override {
     dialogs.push_back({"ftp", url, folder, name});
   }
   void DownloadHttpUrl(const std::string& url, const std::string& folder, const std::string& name) override {
     dialogs.push_back({"http", url, folder, name});
+  }
+  void DownloadPeerFile(const std::string& link, const std::string& folder, const std::string& name) override {
+    dialogs.push_back({"vorn", link, folder, name});
   }
   void ReloadSkin() override {}
 };
@@ -94,11 +100,14 @@ class FakeFrameHost : public MainFrameHost, public PaneLinks {
   void ShowHistoryBranch(int) override {}
   void ClearHistory(int) override {}
   void AddFriendGroup() override {}
+  void AddSharePath(const std::string&, const std::string&) override {}
+  void ChangeShareRoot(const std::string&) override {}
   void OpenAddress(const std::string&) override {}
   void GoToAddress(const std::string&) override {}
   void OpenWebPage(const std::string&) override {}
   void ShowTextPage(const std::string&, const std::string&) override {}
   void ShowSearchPage(SearchQuery) override {}
+  void StartSearch(const std::string&) override {}
   void ShowServiceStatus() override {}
   void GoBack() override {}
   void GoForward() override {}

@@ -74,9 +74,6 @@ class SometimesFailingPages : public FilePages {
   SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) override {
     return failing ? nullptr : otherwise_.MakeSearchResults(page, query, key);
   }
-  UploadListPane* MakeUploadList(wxWindow* page) override {
-    return failing ? nullptr : otherwise_.MakeUploadList(page);
-  }
   bool failing = false;
 
  private:
@@ -266,7 +263,6 @@ TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
   filePages_->failing = true;
   view_->OpenAddress("12345");
   view_->StartSearch("movies");
-  Tabs().ShowServiceStatus();
   EXPECT_EQ(Tabs().GetPageCount(), 0);
   EXPECT_EQ(Tabs().SearchLocks().Size(), 0u);
   EXPECT_TRUE(view_->IsHomeMode());
@@ -276,6 +272,10 @@ TEST_F(RightViewTest, APageThatCannotBeMadeLeavesNoTab) {
   view_->OpenAddress("12345");
   ASSERT_EQ(Tabs().GetPageCount(), 1);
   EXPECT_EQ(Tabs().FindPageIndex(Tabs().GetActivePage()), 0);
+  // The service status page is the program's own, whatever the files pages can make.
+  Tabs().ShowServiceStatus();
+  ASSERT_EQ(Tabs().GetPageCount(), 2);
+  EXPECT_TRUE(Tabs().GetActivePage()->IsListPage());
 }
 
 TEST_F(RightViewTest, RefusalsAndSensitiveKeywordsOpenNothing) {

@@ -50,7 +50,10 @@ ViewHost::ViewHost(ViewServices& s)
                s.dialogs,
                s.dialogs,
                s.leftPages,
-               s.filePages} {
+               s.filePages,
+               s.answers,
+               s.listSort,
+               s.people} {
   top_ = new CVornView(this, context_);
   left_ = new CLeftView(this, context_);
   right_ = new RecordingRightView(this, context_, calls_);

@@ -28,6 +28,7 @@
 #include "ui/views/left_view.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/pane_links.h"
+#include "ui/views/people_opener.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_context.h"
 #include "ui/views/vorn_view.h"
@@ -106,6 +107,26 @@ class RecordingBoxes : public MessageBoxSink {
   Calls& calls_;
 };
 
+// The people part's windows as asked for: the find-users dialog records its ProgramDialog number
+// as the other dialogs do.
+class RecordingPeople : public PeopleOpener {
+ public:
+  explicit RecordingPeople(Calls& calls) : calls_(calls) {}
+  ChatWindow* OpenChat(const ViewContext&, const ChatPeer& peer) override {
+    calls_.Add("chat " + std::to_string(peer.uid));
+    return nullptr;
+  }
+  void ShowFriendNotice(const ViewContext&, const std::string& caption, const std::string& notice) override {
+    calls_.Add("notice " + caption + "|" + notice);
+  }
+  void RunFindUsers(const ViewContext&, wxWindow*) override {
+    calls_.Add("dialog " + std::to_string(static_cast<int>(ProgramDialog::FindUsers)));
+  }
+
+ private:
+  Calls& calls_;
+};
+
 class SilentSound : public SoundPlayer {
  public:
   void Play(const std::string&) override {}
@@ -130,11 +151,15 @@ struct ViewServices {
   LibraryModule brocast;
   UiMessageTable messages;
   UiThreadDelivery delivery;
+  AnswerRegistry answers{messages,
+                         [this](platform::MessageHandler h) { return delivery.CreateReceiver(std::move(h)); }};
+  ListSortState listSort;
   SilentSound sound;
   platform::Clock clock;
   RecordingDialogs dialogs;
   LeftPagePlaceholders leftPages;
   FilePagesPlaceholder filePages;
+  RecordingPeople people{calls};
   std::vector<std::vector<std::string>> launched;  // what the launcher was asked to start
 };
 
@@ -163,6 +188,15 @@ class ViewHost : public wxFrame, public MainFrameHost, public PaneLinks {
   void OpenWebPage(const std::string& address) override { right_->OpenWebPage(address); }
   void ShowTextPage(const std::string& title, const std::string& body) override { right_->ShowTextPage(title, body); }
   void ShowSearchPage(SearchQuery query) override { right_->ShowSearchPage(query); }
+  void StartSearch(const std::string& keyword) override { right_->StartSearch(keyword); }
+  void AddSharePath(const std::string& name, const std::string& path) override {
+    left_->ShowPage(CLeftView::kShare);
+    left_->AddSharePath(name, path);
+  }
+  void ChangeShareRoot(const std::string& root) override {
+    left_->ShowPage(CLeftView::kShare);
+    left_->ChangeShareRoot(root);
+  }
   void ShowServiceStatus() override { right_->ShowServiceStatus(); }
   void GoBack() override { right_->GoBack(); }
   void GoForward() override { right_->GoForward(); }

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "ui/core/program_service_launcher.h"
 #include "ui/core/service_program.h"
+#include "ui/people/secret_service_keeper.h"
 #include "ui/skin/canberra_sound_player.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 
@@ -52,6 +53,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       skin_(LoadedSkin(state_, programDir, installDir, desktop, colors_, failure)),
       remote_(state_.codec.Key()),  // the key file was read once, with the state
       delivery_(loop),
+      answers_(messages_,
+               [this](platform::MessageHandler handler) { return delivery_.CreateReceiver(std::move(handler)); }),
       ui_(loop),
       display_(*this),
       boxes_(ui_, display_),
@@ -61,7 +64,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       service_(overrides.service
                    ? std::move(overrides.service)
                    : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), NativeFolder(programDir))),
-      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)) {}
+      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)),
+      keeper_(overrides.keeper ? std::move(overrides.keeper) : std::make_unique<SecretServiceKeeper>(programDir)) {}
 
 AppServices::~AppServices() { delivery_.Shutdown(); }
 
@@ -92,5 +96,8 @@ ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes,
                      dialogs,
                      makers.pageDialogs,
                      makers.leftPages,
-                     makers.filePages};
+                     makers.filePages,
+                     answers_,
+                     listSort_,
+                     makers.people};
 }

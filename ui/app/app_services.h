@@ -3,10 +3,11 @@
 // window and dropped after the last event loop: the process-wide state read from the program
 // folder (the user's data), the skin from the install folder (the program's own files: colours,
 // the current skin folder, what a missing picture does), the remote settings, the delivery of
-// registered messages to windows, the message boxes, the bindings of the bridge, search, history
-// and IP location libraries, the sound player and the clock. MakeViewContext hands all of it,
-// with the main window, its panes and the openers and makers of the windows (ProgramWindows holds
-// them), to the views.
+// registered messages to windows, the registry that hands answers to the page that asked, the
+// sort state all lists share, the message boxes, the bindings of the bridge, search, history and
+// IP location libraries, the sound player, the clock and the keeper of a registration's password.
+// MakeViewContext hands all of it, with the main window, its panes and the openers and makers of
+// the windows (ProgramWindows holds them), to the views.
 
 #include <memory>
 #include <string>
@@ -14,11 +15,14 @@
 #include <wx/event.h>
 
 #include "platform/clock.h"
+#include "ui/core/account_calls.h"
 #include "ui/core/app_startup.h"
+#include "ui/core/list_sort.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/sound_player.h"
 #include "ui/core/vorn_app_state.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
@@ -37,6 +41,7 @@ class AppServices {
     std::unique_ptr<SoundPlayer> sound;        // null: libcanberra
     std::unique_ptr<ServiceLauncher> service;  // null: the service program of the install folder
     platform::ProgramLauncher launch;          // empty: started detached
+    std::unique_ptr<PasswordKeeper> keeper;    // null: the desktop's keyring, when one runs
   };
 
   // loop: the application (its event loop runs the UI thread); programDir: the user's data,
@@ -62,8 +67,12 @@ class AppServices {
   ServiceLauncher& Service() { return *service_; }
   const UiMessageTable& Messages() const { return messages_; }
   UiThreadDelivery& Delivery() { return delivery_; }
+  AnswerRegistry& Answers() { return answers_; }
+  ListSortState& ListSort() { return listSort_; }
   UiThread& Ui() { return ui_; }
   SoundPlayer& Sound() { return *sound_; }
+  // Where a registration's password waits for its answer.
+  PasswordKeeper& Keeper() { return *keeper_; }
   platform::Clock& Clock() { return clock_; }
   PictureFailure& Failure() { return failure_; }
   DesktopSize Desktop() const { return desktop_; }
@@ -105,6 +114,8 @@ class AppServices {
   RemoteUISettings remote_;
   UiMessageTable messages_;
   UiThreadDelivery delivery_;
+  AnswerRegistry answers_;
+  ListSortState listSort_;
   WxUiThread ui_;
   SkinBoxDisplay display_;
   UiThreadMessageBoxes boxes_;
@@ -116,4 +127,5 @@ class AppServices {
   std::unique_ptr<SoundPlayer> sound_;
   std::unique_ptr<ServiceLauncher> service_;
   platform::ProgramLauncher launch_;
+  std::unique_ptr<PasswordKeeper> keeper_;
 };

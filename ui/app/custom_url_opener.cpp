@@ -54,6 +54,10 @@ void OpenCustomUrlIn(ViewContext& context, const std::string& link) {
     case CustomUrlKind::HttpDownload:
       if (downloads) downloads->DownloadHttpUrl(action.address, state.settings.options.savePath, action.fileName);
       break;
+    case CustomUrlKind::PeerFileDownload:
+      LogDebug("Vorn: peer file link %s\n", action.address.c_str());
+      if (downloads) downloads->DownloadPeerFile(action.address, state.settings.options.savePath, action.fileName);
+      break;
     case CustomUrlKind::None:
       break;
   }

@@ -35,7 +35,8 @@ FrameMessageLink::FrameMessageLink(CMainFrame& frame, AppServices& services, Fra
       services_(services),
       timers_(timers),
       state_(services.State(), frameState_, *this, services.Bridge(), services.Messages(), GetVersionString()),
-      account_(services.State(), frameState_, *this, services.Bridge(), services.Sound(), services.Messages()),
+      account_(services.State(), frameState_, *this, services.Bridge(), services.Sound(), services.Messages(),
+               services.Keeper()),
       broadcast_(services.State(), *this, services.Remote(), GetVersionString()) {
   // The tray starts with the logging-in animation while the service logs in by itself.
   frameState_.loggingIn = frame.IsTrayBlinking(TrayAnimator::kLoggingIn);
@@ -50,7 +51,7 @@ void ClosePopupWithMainWindow(CNotifyPopupWnd* popup) {
 FrameMessageLink::~FrameMessageLink() { ClosePopupWithMainWindow(popup_.get()); }
 
 void FrameMessageLink::Register(const RegisterFrameHandler& add) {
-  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, add);
+  RegisterFrameMessageRoutes(services_.Messages(), state_, account_, broadcast_, services_.Answers(), add);
 }
 
 bool FrameMessageLink::OnTimer(int id) {
@@ -70,12 +71,11 @@ bool FrameMessageLink::OnTimer(int id) {
 }
 
 void FrameMessageLink::StartAdvertPages() {
-  StartAdvertWorker(
-      services_.State().programDir, AdvertFetchPlan(services_.Remote()),
-      // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
-      [](const std::string& url, const std::string& path) {
-        HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
-      });
+  StartAdvertWorker(services_.State().programDir, AdvertFetchPlan(services_.Remote()),
+                    // The worker may outlive the frame: it holds nothing of it, and reads the wall clock itself.
+                    [](const std::string& url, const std::string& path) {
+                      HttpGetToFileUi(url, path, kAdvertPeriodHours, std::time(nullptr));
+                    });
 }
 
 // ---- StatusWindows ----
@@ -170,15 +170,6 @@ void FrameMessageLink::SetUploadTexts(const std::string& rate, const std::string
   }
 }
 
-void FrameMessageLink::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
-  if (CRightView* right = frame_.GetRightView()) right->UpdateServiceStatus(items, kind);
-}
-
-platform::HWND FrameMessageLink::DownloadListWindow() const {
-  const DownloadPane* view = frame_.GetDownloadView();
-  return view ? view->GetListHwnd() : 0;
-}
-
 bool FrameMessageLink::ServiceRunning() { return services_.Service().IsRunning(); }
 void FrameMessageLink::EndService() { services_.Service().Stop(); }
 void FrameMessageLink::StartService() { services_.Service().Start(); }
@@ -193,15 +184,32 @@ bool FrameMessageLink::HasBottomView() const { return frame_.GetBottomView() != 
 // (a later close request for an update among what it reads) while the box is open. A program
 // that is closing by then shows it no more.
 void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::string& text) {
-  frame_.CallAfter([this, caption, text] {
-    if (!services_.State().closing.IsSet()) ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
-  });
+  AfterHandler([this, caption, text] { ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0); });
+}
+
+void FrameMessageLink::AfterHandler(std::function<void()> show) {
+  afterHandlers_.push_back(std::move(show));
+  if (!runningAfterHandlers_ && afterHandlers_.size() == 1) frame_.CallAfter([this] { RunAfterHandlers(); });
+}
+
+void FrameMessageLink::RunAfterHandlers() {
+  if (runningAfterHandlers_) return;
+  runningAfterHandlers_ = true;
+  // One asked for while another is open joins the queue and runs after it from here.
+  while (!afterHandlers_.empty()) {
+    std::function<void()> show = std::move(afterHandlers_.front());
+    afterHandlers_.pop_front();
+    if (!services_.State().closing.IsSet()) show();
+  }
+  runningAfterHandlers_ = false;
 }
 
 void FrameMessageLink::StartTrayBlink(int kind) { frame_.StartTrayBlink(kind); }
 
 // The log-in dialog of the people pages, after the box that said what went wrong.
-void FrameMessageLink::ShowLoginDialog() { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); }
+void FrameMessageLink::ShowLoginDialog() {
+  AfterHandler([this] { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); });
+}
 
 void FrameMessageLink::ReloadFriends(uint32_t) {
   if (CLeftView* left = frame_.GetLeftView()) left->ReloadFriends();

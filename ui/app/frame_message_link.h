@@ -9,6 +9,8 @@
 // files and people pages replace them. The top view has no advertisement browser yet, so an
 // advertisement broadcast only rewrites the remote settings.
 
+#include <deque>
+#include <functional>
 #include <string>
 
 #include <wx/weakref.h>
@@ -69,8 +71,6 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   void ShowDownloadStates(const std::vector<DownloadStateItem>& states) override;
   void ShowTaskOver(const TaskOverInfo& info) override;
   void SetUploadTexts(const std::string& rate, const std::string& count) override;
-  void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) override;
-  platform::HWND DownloadListWindow() const override;
   bool ServiceRunning() override;
   void EndService() override;
   void StartService() override;
@@ -106,6 +106,11 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   // The left view's friends page; null while there is none.
   FriendsPage* Friends() const;
   bool ShowPopup(CNotifyPopupWnd* popup, const std::string& title);
+  // Runs a box or dialog that a handler asked for once the handler has returned, one after
+  // another in the order asked (a later one waits for the earlier to end, never opens over it);
+  // none once the program is closing.
+  void AfterHandler(std::function<void()> show);
+  void RunAfterHandlers();
 
   CMainFrame& frame_;
   AppServices& services_;
@@ -115,4 +120,6 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   AccountMessageHandlers account_;
   ServerBroadcastHandler broadcast_;
   wxWeakRef<CNotifyPopupWnd> popup_;
+  std::deque<std::function<void()>> afterHandlers_;
+  bool runningAfterHandlers_ = false;
 };

@@ -30,6 +30,24 @@ void FramePanes::AddFriendGroup() {
   if (FriendsPage* friends = left->GetFriendsPage()) friends->OnAddGroupCommand();
 }
 
+void FramePanes::AddSharePath(const std::string& name, const std::string& path) {
+  CLeftView* left = frame_.GetLeftView();
+  if (!left) return;
+  left->ShowPage(CLeftView::kShare);
+  left->AddSharePath(name, path);
+}
+
+void FramePanes::ChangeShareRoot(const std::string& root) {
+  CLeftView* left = frame_.GetLeftView();
+  if (!left) return;
+  left->ShowPage(CLeftView::kShare);
+  left->ChangeShareRoot(root);
+}
+
+void FramePanes::StartSearch(const std::string& keyword) {
+  if (CRightView* right = frame_.GetRightView()) right->StartSearch(keyword);
+}
+
 void FramePanes::OpenAddress(const std::string& address) {
   if (CRightView* right = frame_.GetRightView()) right->OpenAddress(address);
 }

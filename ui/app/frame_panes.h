@@ -15,6 +15,9 @@ class FramePanes : public PaneLinks {
   void ShowHistoryBranch(int kind) override;
   void ClearHistory(int kind) override;
   void AddFriendGroup() override;
+  void AddSharePath(const std::string& name, const std::string& path) override;
+  void ChangeShareRoot(const std::string& root) override;
+  void StartSearch(const std::string& keyword) override;
   void OpenAddress(const std::string& address) override;
   void GoToAddress(const std::string& address) override;
   void OpenWebPage(const std::string& address) override;

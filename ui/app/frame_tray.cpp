@@ -38,7 +38,7 @@ std::string IconFolder(const std::string& installDir) {
 
 FrameTray::FrameTray(wxWindow& owner, AppServices& services, FrameTimers& timers, TraySink* sink,
                      std::function<void()> restore, std::function<void(int id)> command,
-                     std::function<bool(int kind)> openWaiting)
+                     std::function<void()> openWaiting)
     : owner_(owner),
       services_(services),
       host_(sink ? nullptr : [&] {
@@ -63,10 +63,10 @@ const char* FrameTray::Kind() const { return host_ ? host_->Kind() : "sink"; }
 bool FrameTray::CanBringBack() const { return std::string_view(Kind()) != "none"; }
 
 void FrameTray::DoubleClick() {
-  for (const int kind : {TrayAnimator::kNewMessage, TrayAnimator::kAddedAsFriend}) {
-    if (!animator_.IsBlinking(kind)) continue;
-    if (openWaiting_ && openWaiting_(kind)) return;
-    break;
+  if (animator_.IsBlinking(TrayAnimator::kNewMessage) || animator_.IsBlinking(TrayAnimator::kAddedAsFriend)) {
+    // The friends page starts the next item's blinking, or the plain look when none is left.
+    if (openWaiting_) openWaiting_();
+    return;
   }
   animator_.SetTrayOnline(services_.State().loggedIn);
   restore_();

@@ -16,6 +16,7 @@
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_panes.h"
 #include "ui/app/frame_tray.h"
+#include "ui/app/frame_waiting_messages.h"
 #include "ui/app/window_drag.h"
 #include "ui/core/own_status_line.h"
 #include "ui/core/reply_parsers.h"
@@ -30,7 +31,6 @@
 #include "ui/views/download_pane.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/left_view.h"
-#include "ui/views/page_dialogs.h"
 #include "ui/views/right_view.h"
 #include "ui/views/view_dialogs.h"
 #include "ui/views/vorn_view.h"
@@ -78,7 +78,9 @@ CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySi
   closeStep_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueCloseForUpdate(); });
   tray_ = std::make_unique<FrameTray>(
       *this, services, timers_, tray, [this] { RestoreWindow(); }, [this](int id) { RunCommand(id); },
-      [this](int kind) { return OpenWaitingMessage(kind); });
+      [this] {
+        if (left_) OpenWaitingMessages(context_, *left_);
+      });
   tray_->Animator().Add(app.settings.options.autoLogin != 0);
   if (IsWindowFittedToWorkArea(this)) {
     app.fit.fitted = true;
@@ -355,14 +357,6 @@ void CMainFrame::RestoreWindow() {
   right_->Show();
 }
 
-bool CMainFrame::OpenWaitingMessage(int kind) {
-  if (kind != TrayAnimator::kAddedAsFriend || !left_) return false;
-  std::string notice;
-  if (!left_->TakePendingMessage(notice)) return false;
-  makers_.pageDialogs.ShowPeerNotice(GBK("有人加你为好友啦！"), notice);
-  return true;
-}
-
 void CMainFrame::MoveToDefaultPlace() {
   const WindowRect defaults = DefaultUISettings(services_.Desktop()).window.rect;
   SetSize(defaults.left, defaults.top, defaults.right, defaults.bottom);
@@ -387,7 +381,10 @@ void CMainFrame::SetStatusText(const std::string& text) {
   if (top_) top_->SetStatusText(text);
 }
 
-void CMainFrame::StartTrayBlink(int kind) { tray_->Animator().StartTrayBlink(kind); }
+void CMainFrame::StartTrayBlink(int kind) {
+  if (!tray_->Animator().IsBlinking(kind)) LogDebug("Vorn: tray blinks (%d)\n", kind);
+  tray_->Animator().StartTrayBlink(kind);
+}
 bool CMainFrame::IsTrayBlinking(int kind) const { return tray_->Animator().IsBlinking(kind); }
 void CMainFrame::SetTrayOnline(bool online) { tray_->Animator().SetTrayOnline(online); }
 void CMainFrame::SetTrayTip(const std::string& tip) { tray_->Animator().SetTrayTip(tip); }

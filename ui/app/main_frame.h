@@ -128,9 +128,6 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   static constexpr int64_t kStartUrlMs = 5000;
 
  private:
-  // The tray's double click while a message waits: a friend notice opens the people part's
-  // pop-up "有人加你为好友啦！" over the oldest waiting text. Waiting chats are not opened here.
-  bool OpenWaitingMessage(int kind);
   void CreateViews();
   void RegisterHandlers();
   void OnSize(wxSizeEvent& event);

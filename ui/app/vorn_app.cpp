@@ -25,9 +25,9 @@
 #include "ui/app/single_instance.h"
 #include "ui/app/startup_bridge.h"
 #include "ui/core/url_scheme_entry.h"
+#include "ui/files/share_dialogs.h"
 #include "ui/link/history_binding.h"
 #include "ui/link/iplookup_binding.h"
-#include "ui/skin/browse_for_folder.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 
 bool SwallowedWhileClosing(const wxEvent& event) {
@@ -216,22 +216,19 @@ void CVornApp::LoadIpvane() {
   LoadIpvaneLibrary(services_->Ipvane(), services_->State().installDir, services_->Boxes());
 }
 
-// Until the log-in dialog of the people pages is there: a box that says so; OK goes on.
+// The people pages' log-in dialog, without a parent; none once a stop signal came.
 bool CVornApp::RunLoginDialog() {
   if (stopRequested_) return false;
-  return ShowSkinMessageBox(services_->Skin(), services_->Remote(), GBK(" 请选择登录方式 "),
-                            GBK("您尚未设置自动登录的帐号。\n请在帐号设置好后重新启动Vorn。"), 1) == 1;
+  return windows_->People().RunLogin(nullptr);
 }
 
-// Until the share pages' dialog is there: the folder picker; the chosen folder becomes the
-// service's share root.
-bool CVornApp::RunChangeShareDialog(bool) {
+// The change-share dialog of the files pages: the chosen folder becomes the share root of the
+// program, "config.xml" and the service.
+bool CVornApp::RunChangeShareDialog(bool notifySharePage) {
   if (stopRequested_) return false;
-  std::string folder = services_->State().config.pubRoot;
-  if (!BrowseForFolder(frame_, GBK("请选择共享目录"), folder)) return false;
-  services_->State().config.pubRoot = folder;
-  services_->Bridge().BridgeSetRoot(folder);
-  return true;
+  CChangeShareDlg dialog(frame_, frame_->Context());
+  dialog.SetNotifySharePage(notifySharePage);
+  return dialog.ShowModal() == wxID_OK;
 }
 
 bool CVornApp::AskGoOnWithoutSharing(const std::string& caption, const std::string& text) {

@@ -181,7 +181,8 @@ std::string Gbk(const std::string& utf8) {
   return out;
 }
 
-// The text pages of the help menu (text=version, points or punish): GBK, lines ending in CR LF.
+// The text pages of the help menu (text=version, points or punish) and the registration's
+// agreement (text=agreement): GBK, lines ending in CR LF.
 void TextPage(const PaintJob& job, const std::string& path) {
   const std::string which = job.entry.Option("text");
   std::vector<std::string> lines;
@@ -201,7 +202,7 @@ void TextPage(const PaintJob& job, const std::string& path) {
         "",
         "尚未完成：",
         "  - 下载列表、搜索结果列表、对方的共享目录和上传列表只是占位页面；",
-        "  - 登录、注册和下载属性对话框还没有做好；",
+        "  - 下载属性对话框还没有做好；",
         "  - 聊天窗口还没有做好：收到的消息会保存下来，托盘图标闪烁提示。",
         "",
         "本地网络：vorn-devnet 在本机运行一组替身中心服务器（用户、心跳、目录、搜索、种子、",
@@ -232,6 +233,18 @@ void TextPage(const PaintJob& job, const std::string& path) {
         "   “该站点含有违规文件，暂时不能浏览!”，您的共享目录也不再上传到目录服务器。",
         "3. 处罚有期限，期满或者被管理员解除以后自动恢复。",
         "4. 对处罚有异议，请通过“内容 -> 联系我们”与管理员联系。",
+    };
+  } else if (which == "agreement") {
+    lines = {
+        "OrvikVorn 用户协议",
+        "",
+        "1. 您在 Vorn 网络上共享的每一个文件都由您自己负责，请只共享您有权共享的文件。",
+        "2. 下载以前请确认您有权使用这些文件；Vorn 不保存、不检查也不转发文件的内容。",
+        "3. 共享违规文件的用户可以被管理员处罚（见“帮助 -> 处罚规则”）。",
+        "4. 积分按“帮助 -> 积分规则”计算，只用于 Vorn 网络之内。",
+        "5. 请牢记您的密码和密码提示问题，凭 Vorn 号或注册时的 email 登录。",
+        "",
+        "阅读以上协议之后，选择“同意”，方可继续注册。",
     };
   } else {
     throw std::runtime_error("unknown text page " + which);

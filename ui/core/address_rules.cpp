@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
+#include "ui/core/custom_url.h"
 #include "ui/core/gbk_scan.h"
 #include "ui/core/link_checks.h"
 #include "ui/core/name_lists.h"
@@ -97,6 +98,8 @@ AddressAction DecideGoToAddress(const std::string& address) {
     const std::string name = address.size() > 7 ? GetLastPathPart(address.substr(7)) : std::string();
     if (!name.empty() && IsDownloadableFileName(name)) return Action(AddressAction::kHttpDownload, address, name);
   }
+  std::string name;
+  if (IsPeerFileLink(address, name)) return Action(AddressAction::kPeerFileDownload, address, name);
   return Action(AddressAction::kOpenAddress, address);
 }
 

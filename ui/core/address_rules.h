@@ -15,13 +15,14 @@ bool IsFtpAddress(const std::string& text);
 
 struct AddressAction {
   enum Kind {
-    kRefuse,        // a message box: caption and text
-    kShellOpen,     // an FTP folder for the desktop's opener
-    kPeerFolder,    // a peer's folder page (address as the strip takes it: "12345/music" or "vorn://...")
-    kWebPage,       // a web page
-    kFtpDownload,   // the download dialog for address with fileName
-    kHttpDownload,  // likewise over HTTP
-    kOpenAddress,   // go on as OpenAddress
+    kRefuse,            // a message box: caption and text
+    kShellOpen,         // an FTP folder for the desktop's opener
+    kPeerFolder,        // a peer's folder page (address as the strip takes it: "12345/music" or "vorn://...")
+    kWebPage,           // a web page
+    kFtpDownload,       // the download dialog for address with fileName
+    kHttpDownload,      // likewise over HTTP
+    kPeerFileDownload,  // a peer's file: its link as address, downloaded as fileName
+    kOpenAddress,       // go on as OpenAddress
   };
   Kind kind = kRefuse;
   std::string address;
@@ -32,8 +33,9 @@ struct AddressAction {
 
 // The navigation rule for typed and linked addresses (GBK).
 AddressAction DecideOpenAddress(const std::string& address);
-// The address row's go command: the download dialog for FTP and HTTP file addresses, the
-// desktop's opener for an FTP folder, a box for an empty address, else kOpenAddress.
+// The address row's go command: the download dialog for FTP and HTTP file addresses, a download
+// of a peer's file link (IsPeerFileLink), the desktop's opener for an FTP folder, a box for an
+// empty address, else kOpenAddress.
 AddressAction DecideGoToAddress(const std::string& address);
 
 struct KeywordCheck {

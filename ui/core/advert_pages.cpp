@@ -4,6 +4,7 @@
 
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
+#include "platform/thread_name.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/web_helpers.h"
 
@@ -71,7 +72,9 @@ void FetchAdvertFiles(const std::string& programDir, const std::vector<AdvertFet
 
 void StartAdvertWorker(std::string programDir, std::vector<AdvertFetch> plan, AdvertFetchFunction fetch) {
   if (plan.empty()) return;
+  // Let go at once with its own copies: it ends after its fetches, each bounded by its deadline.
   std::thread([programDir = std::move(programDir), plan = std::move(plan), fetch = std::move(fetch)] {
+    platform::NameThisThread("advert-fetch");
     FetchAdvertFiles(programDir, plan, fetch);
   }).detach();
 }

@@ -58,7 +58,8 @@ bool AppStartup::EnsureLogin() {
 }
 
 bool AppStartup::EnsureShareFolder() {
-  if (!state_.config.pubRoot.empty() && platform::FileExists(state_.config.pubRoot)) return true;
+  // A share root must be a folder: a file of that name asks for one too.
+  if (!state_.config.pubRoot.empty() && platform::IsDirectory(state_.config.pubRoot)) return true;
   if (steps_.RunChangeShareDialog(true)) return true;
   return steps_.AskGoOnWithoutSharing(GBK("提示"),
                                       GBK("请您指定一个文件目录，例如您平时存放下载文件的目录，里面共享文件越多越好\n\n"

@@ -83,7 +83,7 @@ class AppStartup {
   // With a user id and AUTOLOGIN the service logs in by itself ("您正在登录到Vorn系统中，请稍候...");
   // otherwise "尚未登录" and the log-in dialog. False when the dialog was cancelled.
   bool EnsureLogin();
-  // True when the share root exists or the user chose one; otherwise the user chooses between
+  // True when the share root is a folder or the user chose one; otherwise the user chooses between
   // going on without sharing (true) and quitting (false).
   bool EnsureShareFolder();
 

@@ -1,7 +1,9 @@
 #include "ui/core/custom_url.h"
 
 #include "platform/text_encoding.h"
+#include "ui/core/file_category.h"
 #include "ui/core/gbk_scan.h"
+#include "ui/core/link_checks.h"
 #include "ui/core/name_lists.h"
 
 namespace {
@@ -88,6 +90,17 @@ bool IsPlainFileName(const std::string& name) {
   return name.find('/') == std::string::npos && FindGbkChar(name, "\\") == std::string::npos;
 }
 
+bool IsPeerFileLink(const std::string& link, std::string& name) {
+  constexpr size_t kScheme = 7;
+  if (!StartsWithNoCase(link, "vorn://")) return false;
+  const size_t slash = link.find('/', kScheme);
+  if (slash == std::string::npos || !IsDigitString(link.substr(kScheme, slash - kScheme))) return false;
+  const std::string last = link.substr(link.rfind('/') + 1);
+  if (!IsPlainFileName(last) || GetFileCategory(last) == kFileCategoryFolder) return false;
+  name = last;
+  return true;
+}
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -118,7 +131,7 @@ CustomUrlAction ParseCustomUrl(const std::string& link) {
   const bool http = Contains(lower, "vorn://http_");
   if (Contains(lower, "vorn://") && !md5 && !rankMd5 && !ftp && !http) {
     CustomUrlAction action;
-    action.kind = CustomUrlKind::PeerAddress;
+    action.kind = IsPeerFileLink(link, action.fileName) ? CustomUrlKind::PeerFileDownload : CustomUrlKind::PeerAddress;
     action.address = link;
     return action;
   }

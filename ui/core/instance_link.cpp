@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/md5.h"
+#include "platform/thread_name.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ void InstanceLinkServer::Stop() {
 }
 
 void InstanceLinkServer::Serve() {
+  platform::NameThisThread("instance-link");
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {

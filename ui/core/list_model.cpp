@@ -9,6 +9,7 @@ int ListModel::InsertColumn(int index, std::string title, int width, ListAlign a
   index = std::clamp(index, 0, ColumnCount());
   const size_t oldStride = Stride();
   columns_.insert(columns_.begin() + index, ListColumn{std::move(title), std::max(0, width), align});
+  sortInForce_ = {};
   // The first column takes the rows' own texts; later ones get empty cells.
   if (Stride() != oldStride) Restride(oldStride, Stride(), index, -1);
   Notify(ListChange::kColumns);
@@ -19,6 +20,7 @@ bool ListModel::DeleteColumn(int column) {
   if (column < 0 || column >= ColumnCount()) return false;
   const size_t oldStride = Stride();
   columns_.erase(columns_.begin() + column);
+  sortInForce_ = {};
   if (Stride() != oldStride) Restride(oldStride, Stride(), -1, column);
   Notify(ListChange::kColumns);
   return true;
@@ -83,6 +85,13 @@ int ListModel::InsertRow(int index, std::string_view text, int image) {
   Cell(slot, 0) = texts_.Intern(text);
   GrowGently(order_, 1);
   order_.insert(order_.begin() + index, slot);
+  if (rowOfSlotValid_ && index == RowCount() - 1) {
+    // Appending keeps the index: only the new slot's entry changes.
+    if (rowOfSlot_.size() <= slot) rowOfSlot_.resize(slot + 1, -1);
+    rowOfSlot_[slot] = index;
+  } else {
+    OrderChanged();
+  }
   Notify(ListChange::kRows);
   return index;
 }
@@ -100,6 +109,7 @@ bool ListModel::DeleteRow(int row) {
   if (anchorSlot_ == slot) anchorSlot_ = kNoSlot;
   order_.erase(order_.begin() + row);
   freeSlots_.push_back(slot);
+  OrderChanged();
   if (order_.empty()) ResetRows();  // gives the room back
   Notify(ListChange::kRows);
   return true;
@@ -122,6 +132,8 @@ void ListModel::ResetRows() {
   selectedCount_ = 0;
   focusSlot_ = kNoSlot;
   anchorSlot_ = kNoSlot;
+  std::vector<int32_t>().swap(rowOfSlot_);
+  OrderChanged();
 }
 
 bool ListModel::SetText(int row, int column, std::string_view text) {
@@ -209,10 +221,86 @@ bool ListModel::IsFocused(int row) const { return ValidRow(row) && SlotOf(row) =
 
 void ListModel::SetAnchorRow(int row) { anchorSlot_ = ValidRow(row) ? SlotOf(row) : kNoSlot; }
 
-int ListModel::IndexOfSlot(uint32_t slot) const {
-  if (slot == kNoSlot) return -1;
-  const auto it = std::find(order_.begin(), order_.end(), slot);
-  return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
+int ListModel::RowOf(RowHandle handle) const {
+  if (handle == kNoSlot || handle >= data_.size()) return -1;
+  if (!rowOfSlotValid_) {
+    rowOfSlot_.assign(data_.size(), -1);
+    for (size_t i = 0; i < order_.size(); ++i) rowOfSlot_[order_[i]] = static_cast<int32_t>(i);
+    rowOfSlotValid_ = true;
+  }
+  return handle < rowOfSlot_.size() ? rowOfSlot_[handle] : -1;
+}
+
+bool ListModel::LiveSlot(uint32_t slot) const { return RowOf(slot) >= 0; }
+
+bool ListModel::SetTextOf(RowHandle handle, int column, std::string_view text) {
+  if (column < 0 || static_cast<size_t>(column) >= Stride() || !LiveSlot(handle)) return false;
+  TextPool::Id& cell = Cell(handle, column);
+  if (texts_.View(cell) == text) return false;
+  const TextPool::Id id = texts_.Intern(text);
+  texts_.Release(cell);
+  cell = id;
+  if (batchDepth_ > 0)
+    batchChanged_ = true;
+  else
+    Notify(ListChange::kRow, RowOf(handle));
+  return true;
+}
+
+std::string_view ListModel::TextOf(RowHandle handle, int column) const {
+  if (column < 0 || static_cast<size_t>(column) >= Stride() || !LiveSlot(handle)) return {};
+  return texts_.View(CellAt(handle, column));
+}
+
+void ListModel::DeleteRows(const std::vector<RowHandle>& handles) {
+  std::vector<uint8_t> doomed(data_.size(), 0);
+  size_t count = 0;
+  for (RowHandle slot : handles) {
+    if (slot >= data_.size() || doomed[slot] || !LiveSlot(slot)) continue;
+    doomed[slot] = 1;
+    ++count;
+  }
+  if (count == 0) return;
+  if (count == order_.size()) {
+    ResetRows();
+    Notify(ListChange::kRows);
+    return;
+  }
+  for (size_t slot = 0; slot < doomed.size(); ++slot) {
+    if (!doomed[slot]) continue;
+    for (size_t c = 0; c < Stride(); ++c) {
+      texts_.Release(cells_[slot * Stride() + c]);
+      cells_[slot * Stride() + c] = TextPool::kEmpty;
+    }
+    if (flags_[slot] & kSelected) --selectedCount_;
+    flags_[slot] = 0;
+    if (focusSlot_ == slot) focusSlot_ = kNoSlot;
+    if (anchorSlot_ == slot) anchorSlot_ = kNoSlot;
+    freeSlots_.push_back(static_cast<uint32_t>(slot));
+  }
+  std::erase_if(order_, [&doomed](uint32_t slot) { return doomed[slot] != 0; });
+  OrderChanged();
+  Notify(ListChange::kRows);
+}
+
+bool ListModel::SetOrder(std::vector<RowHandle>& handles) {
+  if (handles.size() != order_.size()) return false;
+  seen_.assign(data_.size(), 0);
+  for (RowHandle slot : handles) {
+    if (slot >= data_.size() || seen_[slot] || !LiveSlot(slot)) return false;
+    seen_[slot] = 1;
+  }
+  if (handles == order_) return true;
+  order_.swap(handles);
+  OrderChanged();
+  Notify(ListChange::kRows);
+  return true;
+}
+
+ListModel::Batch::~Batch() {
+  if (--model_.batchDepth_ > 0 || !model_.batchChanged_) return;
+  model_.batchChanged_ = false;
+  model_.Notify(ListChange::kRows);
 }
 
 bool ListModel::Reorder(const std::vector<uint32_t>& order) {
@@ -225,6 +313,8 @@ bool ListModel::Reorder(const std::vector<uint32_t>& order) {
   std::vector<uint32_t> slots(order.size());
   for (size_t i = 0; i < order.size(); ++i) slots[i] = order_[order[i]];
   order_.swap(slots);
+  OrderChanged();
+  sortInForce_ = {};
   Notify(ListChange::kRows);
   return true;
 }
@@ -234,9 +324,14 @@ size_t ListModel::StructureBytes() const {
   bytes += cells_.capacity() * sizeof(TextPool::Id) + data_.capacity() * sizeof(uintptr_t);
   bytes += images_.capacity() * sizeof(int32_t) + flags_.capacity() + freeSlots_.capacity() * sizeof(uint32_t);
   bytes += order_.capacity() * sizeof(uint32_t) + columns_.capacity() * sizeof(ListColumn);
+  bytes += rowOfSlot_.capacity() * sizeof(int32_t);
   return bytes;
 }
 
 void ListModel::Notify(ListChange change, int row) {
+  if (batchDepth_ > 0) {
+    batchChanged_ = true;
+    return;
+  }
   if (observer_) observer_->OnListChanged(change, row);
 }

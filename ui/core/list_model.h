@@ -6,7 +6,9 @@
 //
 // Built for 100,000 rows and more: a row is a slot of fixed-size fields (a 32-bit text id per
 // cell, its data, image and state); every distinct text is stored once in a TextPool; the order
-// the rows are shown in is a permutation of slots, so sorting moves 32-bit numbers only.
+// the rows are shown in is a permutation of slots, so sorting moves 32-bit numbers only. A slot
+// is also the row's handle: it stays with the row while rows move, so a binding that keeps
+// records beside the rows (record_list.h) reaches a row without searching for it.
 // User-interface thread only.
 
 #include <algorithm>
@@ -35,8 +37,21 @@ class ListModelObserver {
   virtual void OnListChanged(ListChange change, int row) = 0;
 };
 
+// The order of the last sort that is still in force: the column, how it compares (ListSortKind)
+// and its direction. Bindings put new and changed rows where that order wants them.
+struct ListSortOrder {
+  int column = -1;  // -1: no sort in force
+  int kind = 0;
+  bool descending = false;
+  bool Active() const { return column >= 0; }
+};
+
 class ListModel {
  public:
+  // A row's handle: the same for the life of the row, whatever its index.
+  using RowHandle = uint32_t;
+  static constexpr RowHandle kNoRow = UINT32_MAX;
+
   ListModel() = default;
   ListModel(const ListModel&) = delete;
   ListModel& operator=(const ListModel&) = delete;
@@ -93,8 +108,48 @@ class ListModel {
   void SetAnchorRow(int row);
 
   // Shows the rows in a new order: the row at new index i is the one that was at order[i].
-  // False, with nothing changed, unless order is a permutation of 0..count-1.
+  // False, with nothing changed, unless order is a permutation of 0..count-1. Ends the sort in
+  // force.
   bool Reorder(const std::vector<uint32_t>& order);
+
+  // Rows by handle. HandleOf answers kNoRow for an index out of range, RowOf -1 for a handle of
+  // no row (an index of every handle is kept, rebuilt after the order changed).
+  RowHandle HandleOf(int row) const { return ValidRow(row) ? SlotOf(row) : kNoRow; }
+  int RowOf(RowHandle handle) const;
+  // The handles in the order the rows show.
+  const std::vector<RowHandle>& Handles() const { return order_; }
+  // Sets a cell of the row; true when its text changed.
+  bool SetTextOf(RowHandle handle, int column, std::string_view text);
+  std::string_view TextOf(RowHandle handle, int column) const;
+  // Deletes the rows of the handles (handles of no row are passed over) in one pass.
+  void DeleteRows(const std::vector<RowHandle>& handles);
+  // Shows the rows in the order of the handles; false, with nothing changed, unless it holds
+  // every row's handle once. Keeps the sort in force: the caller keeps to it. The vector is
+  // swapped in; what it holds afterwards is the caller's to use again.
+  bool SetOrder(std::vector<RowHandle>& handles);
+
+  // The last sort's order while it holds (SortListByColumn sets it; Reorder and changes of the
+  // columns end it).
+  const ListSortOrder& SortInForce() const { return sortInForce_; }
+  void SetSortInForce(const ListSortOrder& order) {
+    sortInForce_ = order;
+    ++sortCount_;
+  }
+  // How many sorts were put in force so far: a binding's keys of one sort are good while it stays.
+  uint64_t SortCount() const { return sortCount_; }
+
+  // Holds back the observer's calls while it lives; it hears of one change of the rows at the
+  // end when anything changed (a binding's update of many rows costs one repaint).
+  class Batch {
+   public:
+    explicit Batch(ListModel& model) : model_(model) { ++model_.batchDepth_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    ListModel& model_;
+  };
   // Orders the rows by a key made once from each row's text in the column (key(text)), compared
   // with less(a, b); rows of equal keys keep their order. The texts are read in the order they
   // are stored, which is quick for a whole column of 100,000 rows.
@@ -115,7 +170,9 @@ class ListModel {
   uint32_t SlotOf(int row) const { return order_[static_cast<size_t>(row)]; }
   TextPool::Id& Cell(uint32_t slot, int column) { return cells_[slot * Stride() + static_cast<size_t>(column)]; }
   TextPool::Id CellAt(uint32_t slot, int column) const { return cells_[slot * Stride() + static_cast<size_t>(column)]; }
-  int IndexOfSlot(uint32_t slot) const;
+  int IndexOfSlot(uint32_t slot) const { return RowOf(slot); }
+  bool LiveSlot(uint32_t slot) const;
+  void OrderChanged() { rowOfSlotValid_ = false; }
   void ResetRows();
   void Restride(size_t oldStride, size_t newStride, int insertedAt, int removedAt);
   void Notify(ListChange change, int row = -1);
@@ -131,6 +188,14 @@ class ListModel {
   int selectedCount_ = 0;
   uint32_t focusSlot_ = kNoSlot;
   uint32_t anchorSlot_ = kNoSlot;
+  ListSortOrder sortInForce_;
+  uint64_t sortCount_ = 0;
+  // slot -> shown index (-1 for a free slot), valid while rowOfSlotValid_.
+  mutable std::vector<int32_t> rowOfSlot_;
+  std::vector<uint8_t> seen_;  // SetOrder's marks, kept for the next
+  mutable bool rowOfSlotValid_ = false;
+  int batchDepth_ = 0;
+  bool batchChanged_ = false;
   ListModelObserver* observer_ = nullptr;
 };
 
@@ -141,5 +206,6 @@ void ListModel::SortByKeys(int column, KeyOf key, Less less) {
   std::vector<Key> keys(data_.size());
   for (size_t slot = 0; slot < data_.size(); ++slot) keys[slot] = key(texts_.View(cells_[slot * Stride() + column]));
   std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return less(keys[a], keys[b]); });
+  OrderChanged();
   Notify(ListChange::kRows);
 }

@@ -59,9 +59,25 @@ double SortSizeValue(std::string_view text) {
   return static_cast<double>(SizeNumber(lower)) * scale;
 }
 
+int32_t SortIntegerValue(std::string_view text) { return StringToInt(std::string(text)); }
+
 int CompareSortSizes(double a, double b) {
   if (std::fabs(a - b) < 1) return 0;
   return a < b ? -1 : 1;
+}
+
+bool SortTextLess(int kind, bool descending, std::string_view a, std::string_view b) {
+  int order = 0;
+  if (kind == kSortText)
+    order = CompareSortTexts(a, b);
+  else if (kind == kSortInteger) {
+    const int32_t x = StringToInt(std::string(a));
+    const int32_t y = StringToInt(std::string(b));
+    order = x == y ? 0 : (x < y ? -1 : 1);
+  } else if (kind == kSortSize) {
+    order = CompareSortSizes(SortSizeValue(a), SortSizeValue(b));
+  }
+  return (descending ? -order : order) < 0;
 }
 
 bool SortListByColumn(ListModel& model, ListSortState& state, int column, int kind) {
@@ -81,13 +97,14 @@ bool SortListByColumn(ListModel& model, ListSortState& state, int column, int ki
         });
   } else if (kind == kSortInteger) {
     model.SortByKeys(
-        column, [](std::string_view text) { return StringToInt(std::string(text)); },
+        column, [](std::string_view text) { return SortIntegerValue(text); },
         [descending](int32_t a, int32_t b) { return descending ? b < a : a < b; });
   } else if (kind == kSortSize) {
     model.SortByKeys(
         column, [](std::string_view text) { return SortSizeValue(text); },
         [descending](double a, double b) { return (descending ? -1 : 1) * CompareSortSizes(a, b) < 0; });
   }
+  if (kind == kSortText || kind == kSortInteger || kind == kSortSize) model.SetSortInForce({column, kind, descending});
   state.descending = !state.descending;
   return true;
 }

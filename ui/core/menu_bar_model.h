@@ -104,4 +104,4 @@ extern const char kRegistrationPage[];
 extern const char kCoursePage[];
 extern const char kVideoPage[];
 // The personal recommendation page below the program folder.
-inline constexpr const char kRecommendationPage[] = "History\\tj.html";
+inline constexpr const char kRecommendationPage[] = "History\\tj1.html";

@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
+#include "platform/thread_name.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/pending_config_update.h"
 #include "ui/core/program_file_path.h"
@@ -48,6 +49,7 @@ void RemoteConfigUpdater::Stop() {
 }
 
 void RemoteConfigUpdater::UpdateRemoteConfig() {
+  platform::NameThisThread("remote-config");
   MergePendingConfigUpdate(programDir_);
   const std::string path = ResolveProgramFile(programDir_, kFetchedName);
   if (!FileIsFresh(path)) Fetch(path);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -170,8 +171,8 @@ TaskOverInfo ParseTaskOver(const std::string& text) {
 
 DescribeInfo ParseDescribe(const std::string& text) {
   DescribeInfo info;
-  const std::string content = XmlGetValue(XmlGetValue(text, "MSG"), "Cnt");
-  info.uid = UInt(text, "UID");
+  const std::string content = XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kContent);
+  info.uid = UInt(text, answerfield::kUid);
   info.statement = Text(content, "Statement");
   info.name = Text(content, "Name");
   info.faceImage = Int(content, "FaceImage");
@@ -180,11 +181,11 @@ DescribeInfo ParseDescribe(const std::string& text) {
 
 ChatMessageItem ParseChatMessage(const std::string& text) {
   ChatMessageItem item;
-  item.uid = UInt(text, "UID");
-  const std::string message = XmlGetValue(text, "MSG");
-  item.msgType = Text(message, "MsgTp");
-  item.content = Text(message, "Cnt");
-  item.time = Text(message, "Tm");
+  item.uid = UInt(text, answerfield::kUid);
+  const std::string message = XmlGetValue(text, answerfield::kMsg);
+  item.msgType = Text(message, answerfield::kMsgKind);
+  item.content = Text(message, answerfield::kContent);
+  item.time = Text(message, answerfield::kTime);
   return item;
 }
 
@@ -199,8 +200,8 @@ PunishInfo ParsePunish(const std::string& text) {
 
 std::vector<FriendInfo> ParseAckFriend(const std::string& text) {
   std::vector<FriendInfo> friends;
-  const std::string content = XmlGetValue(XmlGetValue(text, "MSG"), "Cnt");
-  const uint32_t answering = UInt(text, "UID");
+  const std::string content = XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kContent);
+  const uint32_t answering = UInt(text, answerfield::kUid);
   ForEachChild(content, [&](const std::string& tag, const std::string& child) {
     FriendInfo info;
     info.answeringUid = answering;

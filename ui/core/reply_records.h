@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/answer_records.h"
+
 // The user's own state ("SELFSTATUS").
 struct SelfStatusInfo {
   int32_t onlineState = 0;  // 0 off or network error, 1 logging in, 128 logged in, 256 retrying, 257 authenticating
@@ -121,15 +123,5 @@ struct PunishInfo {
   std::string reason;
 };
 
-// What lParam of "Register" and "Login" points to. The bridge builds them in this same layout
-// (error text first), so the program reads the bridge's record in place.
-struct RegisterReply {
-  std::string errorText;  // empty on success
-  uint32_t uid = 0;       // the new user id, 0 on failure
-};
-
-struct LoginReply {
-  std::string errorText;  // empty on success
-  uint32_t cardTimeoutSecond = 0;
-  uint32_t lastAccountTime = 0;
-};
+// What lParam of "Register" and "Login" points to (RegisterReply, LoginReply) is the bridge's own
+// record: common/answer_records.h.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/answer_words.h"
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 
@@ -32,9 +34,12 @@ struct AnswerWord {
   ServiceField field;
 };
 constexpr AnswerWord kAnswerWords[] = {
-    {"SETMAXCONNECTION", ServiceField::MaxConnection}, {"LIMITSPEED", ServiceField::LimitBps},
-    {"SETFILELIMIT", ServiceField::FileLimit},         {"SETDOWNLOADMAXSIZE", ServiceField::DownloadMaxSize},
-    {"SETVORNPORT", ServiceField::VornPort},           {"SETADMINPORT", ServiceField::AdminPort},
+    {cmdword::kSetMaxConnection, ServiceField::MaxConnection},
+    {cmdword::kLimitSpeed, ServiceField::LimitBps},
+    {cmdword::kSetFileLimit, ServiceField::FileLimit},
+    {cmdword::kSetDownloadMaxSize, ServiceField::DownloadMaxSize},
+    {cmdword::kSetVornPort, ServiceField::VornPort},
+    {cmdword::kSetAdminPort, ServiceField::AdminPort},
 };
 
 }  // namespace
@@ -209,11 +214,11 @@ bool ServiceSettingsConfirmation::Answer(ServiceField field, bool saved, const s
 }
 
 bool ServiceSettingsConfirmation::OnSettingReply(const std::string& answer) {
-  const std::string word = XmlGetValue(answer, "Cmd");
+  const std::string word = XmlGetValue(answer, answerfield::kCmd);
   for (const AnswerWord& entry : kAnswerWords) {
     if (word != entry.word) continue;
-    if (XmlFindElement(answer, "Success")) return Answer(entry.field, true, {});
-    std::string reason = XmlGetValue(answer, "Err");
+    if (XmlFindElement(answer, answerfield::kSuccess)) return Answer(entry.field, true, {});
+    std::string reason = XmlGetValue(answer, answerfield::kErr);
     if (reason.empty()) reason = GBK("服务没有保存");
     return Answer(entry.field, false, reason);
   }

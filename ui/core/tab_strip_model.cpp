@@ -115,7 +115,7 @@ std::string NormalizePageAddress(const std::string& address, int kind) {
 }
 
 std::string RecommendationPagePath(const std::string& programDir) {
-  return platform::JoinPath(programDir, "History\\tj.html");
+  return platform::JoinPath(programDir, "History\\tj1.html");
 }
 
 std::string PageTabTitle(const std::string& address, const std::string& programDir) {

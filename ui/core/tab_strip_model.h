@@ -125,7 +125,8 @@ int FitTabWidth(int rowWidth, int count, int cap = 172, int reserve = 5);
 // "对外服务状态" stays as it is.
 std::string NormalizePageAddress(const std::string& address, int kind);
 // The tab text of a page opened with that (normalised) address: "个性化推荐" for the
-// recommendation page programDir + "History\tj.html" (compared exactly), else the address.
+// recommendation page programDir + "History\tj1.html" (compared exactly; the page the
+// recommendation run writes), else the address.
 std::string PageTabTitle(const std::string& address, const std::string& programDir);
 // The recommendation page of the program folder, as a path.
 std::string RecommendationPagePath(const std::string& programDir);

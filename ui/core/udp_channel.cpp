@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/thread_name.h"
+
 namespace {
 
 constexpr int kSendBuffer = 65536;
@@ -107,6 +109,7 @@ void CUdpChannel::StopReceiver() {
 }
 
 void CUdpChannel::SendLoop() {
+  platform::NameThisThread("udp-send");
   for (;;) {
     std::string text;
     {
@@ -126,6 +129,7 @@ bool CUdpChannel::FromPeer(const sockaddr_in& source) {
 }
 
 void CUdpChannel::ReceiveLoop() {
+  platform::NameThisThread("udp-recv");
   std::vector<char> buffer(kLargestDatagram);
   for (;;) {
     pollfd waits[2] = {{receiveSocket_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};

@@ -49,7 +49,7 @@ struct VornAppState {
   std::string savePath;   // the save folder chosen last in a download dialog
   std::deque<std::string> recentSaveFolders;
   int browseContext = 0;                    // 1 after a peer-folder page was opened or chosen, 0 after a search
-  std::atomic<bool> recommendReady{false};  // set by the recommendation worker thread
+  std::atomic<bool> recommendReady{false};  // set once the recommendation run has ended
   platform::HWND findUsersWindow = 0;       // the open find-users dialog, 0 when none
   uint32_t requestNumbers[3] = {0, 0, 0};   // of the user searches
 

@@ -1,5 +1,7 @@
 #include "ui/link/account_message_handlers.h"
 
+#include "common/answer_words.h"
+#include "common/command_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
@@ -36,13 +38,15 @@ void KeepRegisteredProfile(const std::string& programDir, uint32_t uid) {
 
 AccountMessageHandlers::AccountMessageHandlers(VornAppState& app, FrameLinkState& frame, PeopleWindows& windows,
                                                BridgeBinding& bridge, SoundPlayer& sound,
-                                               const UiMessageTable& messages, std::function<time_t()> now)
+                                               const UiMessageTable& messages, PasswordKeeper& keeper,
+                                               std::function<time_t()> now)
     : app_(app),
       frame_(frame),
       windows_(windows),
       bridge_(bridge),
       sound_(sound),
       messages_(messages),
+      keeper_(keeper),
       now_(std::move(now)) {}
 
 void AccountMessageHandlers::PlaySound(const char* relative) {
@@ -76,6 +80,9 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
     std::string reason = reply.errorText;
     if (Contains(reason, "server error")) reason = GBK("服务器出错");
     if (Contains(reason, "email exists")) reason = GBK("此邮箱地址已被注册过");
+    // The next try brings its own password.
+    std::string dropped;
+    keeper_.Take(dropped);
     windows_.ShowMessageBox(GBK("注册失败"), GBK("注册失败了...原因是: ") + reason + GBK("\n请重试一次 "));
     return;
   }
@@ -86,8 +93,14 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
   app_.selfStatus.level = 1;
   app_.selfStatus.account = 4096;
   const std::string message = GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t" + std::to_string(reply.uid);
-  const std::string config = ReadTextFile(platform::JoinPath(app_.programDir, "config.xml"));
-  bridge_.BridgeLoginByID(reply.uid, app_.codec.Decode(XmlGetValue(config, "Pwd")));
+  // The password the registration dialog left in the keyring; without a keyring, the service's
+  // own copy in config.xml (the user's alone).
+  std::string password;
+  if (!keeper_.Take(password)) {
+    const std::string config = ReadTextFile(platform::JoinPath(app_.programDir, "config.xml"));
+    password = app_.codec.Decode(XmlGetValue(config, "Pwd"));
+  }
+  bridge_.BridgeLoginByID(reply.uid, password);
   windows_.StartTrayBlink(0);
   windows_.ShowMessageBox(GBK("注册成功"), message);
   windows_.ShowOwnStatus();
@@ -109,7 +122,7 @@ void AccountMessageHandlers::OnChangeResult(UiMessage message, bool success) {
 }
 
 void AccountMessageHandlers::OnAddFriend(uint32_t sid, const std::string& text) {
-  if (Contains(text, "ADDFRIEND") && Contains(text, "Success")) {
+  if (Contains(text, cmdword::kAddFriend) && Contains(text, answerfield::kSuccess)) {
     const std::string message = GBK("添加好友 ") + std::to_string(sid) + GBK(" 成功！");
     windows_.ReloadFriends(sid);
     windows_.ShowMessageBox(GBK("添加结果"), message);
@@ -139,14 +152,10 @@ void AccountMessageHandlers::OnSiteList(UserListKind kind, const std::string& te
   if (windows_.HasLeftView()) windows_.ShowUserList(kind, ParseUserInfoList(text));
 }
 
-void AccountMessageHandlers::OnRequestUserInfo(uint32_t sid, const std::string& text) {
-  const std::vector<UserInfoItem> users = ParseUserInfoList(text);
-  if (windows_.HasLeftView() && IsFriendsPageAnswer(sid, windows_.FriendsPageWindow())) {
-    windows_.AddRequestedUserInfo(users);
-    return;
-  }
-  if (sid == 0 || !platform::IsMessageReceiver(sid)) return;
-  platform::SendMessageA(sid, messages_[UiMessage::OnGetUserInfo], 0, PayloadParam(&users));
+bool AccountMessageHandlers::OnFriendsPageUserInfo(uint32_t sid, const std::string& text) {
+  if (!windows_.HasLeftView() || !IsFriendsPageAnswer(sid, windows_.FriendsPageWindow())) return false;
+  windows_.AddRequestedUserInfo(ParseUserInfoList(text));
+  return true;
 }
 
 void AccountMessageHandlers::OnAckFriend(const std::string& text) {
@@ -161,7 +170,7 @@ void AccountMessageHandlers::OnAckDescribe(const std::string& text) {
 
 void AccountMessageHandlers::OnChat(const std::string& text) {
   if (text.empty()) return;
-  const std::string uidText = XmlGetValue(text, "UID");
+  const std::string uidText = XmlGetValue(text, answerfield::kUid);
   if (uidText.empty()) return;
   if (!windows_.HasLeftView()) return;
   PlaySound("sound\\msg.wav");
@@ -169,10 +178,10 @@ void AccountMessageHandlers::OnChat(const std::string& text) {
 }
 
 void AccountMessageHandlers::OnBeAddedFriend(const std::string& text) {
-  if (XmlGetValue(text, "UID").empty()) return;
-  const std::string inner = XmlGetValue(text, "MSG");
-  const std::string content = XmlGetValue(inner, "Cnt");
-  const std::string time = XmlGetValue(inner, "Tm");
+  if (XmlGetValue(text, answerfield::kUid).empty()) return;
+  const std::string inner = XmlGetValue(text, answerfield::kMsg);
+  const std::string content = XmlGetValue(inner, answerfield::kContent);
+  const std::string time = XmlGetValue(inner, answerfield::kTime);
   if (content.empty()) return;
   PlaySound("sound\\system.wav");
   if (windows_.HasLeftView()) windows_.QueuePendingMessage(content + "\n" + time, kFriendNotice);
@@ -182,7 +191,7 @@ void AccountMessageHandlers::OnBeAddedFriend(const std::string& text) {
 void AccountMessageHandlers::OnPunish(const std::string& text) {
   if (app_.punished) return;
   // Only the server's notice counts: a peer's message that merely names the kind does not.
-  if (XmlGetValue(XmlGetValue(text, "MSG"), "MsgTp") != "Punish") return;
+  if (XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kMsgKind) != answerword::kPunish) return;
   const PunishInfo info = ParsePunish(text);
   const std::string message = GBK("    很抱歉，由于 ") + info.reason + GBK(" 的原因，您被管理员 ") +
                               std::to_string(info.adminUid) + GBK(" 取消了文件检索和下载的权力。") +
@@ -194,7 +203,7 @@ void AccountMessageHandlers::OnPunish(const std::string& text) {
 
 void AccountMessageHandlers::OnUnPunish(const std::string& text) {
   if (!app_.punished) return;
-  if (XmlGetValue(XmlGetValue(text, "MSG"), "MsgTp") != "UnPunish") return;
+  if (XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kMsgKind) != answerword::kUnPunish) return;
   windows_.ShowMessageBox(GBK("恭喜"), GBK("管理员已经对您进行了解封，您的所有权限均恢复了。"));
   platform::RemoveFile(platform::JoinPath(app_.programDir, "punish.txt"));
   app_.punished = false;

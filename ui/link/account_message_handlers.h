@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/core/account_calls.h"
 #include "ui/core/sound_player.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/frame_link_state.h"
@@ -21,9 +22,12 @@ class AccountMessageHandlers {
   // The forum page the punishment message names.
   static constexpr const char* kPunishForumAddress = "http://bbs.orvik.com/forum-vorn.html";
 
+  // keeper: where the registration dialog left the new account's password; without one (no
+  // keyring) the log-in after a registration takes the service's copy from config.xml.
   AccountMessageHandlers(
       VornAppState& app, FrameLinkState& frame, PeopleWindows& windows, BridgeBinding& bridge, SoundPlayer& sound,
-      const UiMessageTable& messages, std::function<time_t()> now = [] { return std::time(nullptr); });
+      const UiMessageTable& messages, PasswordKeeper& keeper,
+      std::function<time_t()> now = [] { return std::time(nullptr); });
 
   void OnLogin(const LoginReply& reply);
   void OnRegister(const RegisterReply& reply);
@@ -36,9 +40,9 @@ class AccountMessageHandlers {
   void OnFindNeighbor(uint32_t sid, const std::string& text);
   // "FindPublicIPUser", "FindGoodSite", "FindManagerSite".
   void OnSiteList(UserListKind kind, const std::string& text);
-  // "RequestUserInfo": the friends page's own answer stays with it; any other goes to the window
-  // the SID names as "OnGetUserInfo"; a SID that names no live window is dropped.
-  void OnRequestUserInfo(uint32_t sid, const std::string& text);
+  // "RequestUserInfo": the friends page's own answer goes to it (true); false for any other,
+  // which goes to the page that asked (the answer registry).
+  bool OnFriendsPageUserInfo(uint32_t sid, const std::string& text);
   void OnAckFriend(const std::string& text);
   void OnAckDescribe(const std::string& text);
   void OnChat(const std::string& text);
@@ -57,5 +61,6 @@ class AccountMessageHandlers {
   BridgeBinding& bridge_;
   SoundPlayer& sound_;
   const UiMessageTable& messages_;
+  PasswordKeeper& keeper_;
   std::function<time_t()> now_;
 };

@@ -1,10 +1,11 @@
 #include "ui/link/frame_message_routes.h"
 
+#include "ui/core/reply_parsers.h"
 #include "ui/link/message_payloads.h"
 
 void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHandlers& state,
                                 AccountMessageHandlers& account, ServerBroadcastHandler& broadcast,
-                                const RegisterFrameHandler& add) {
+                                AnswerRegistry& answers, const RegisterFrameHandler& add) {
   using platform::LPARAM;
   using platform::LRESULT;
   using platform::WPARAM;
@@ -37,11 +38,17 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   // The service's state and transfers.
   text(UiMessage::GetSelfStatus, [&state](const std::string& t) { state.OnGetSelfStatus(t); });
   text(UiMessage::GetDownloadState, [&state](const std::string& t) { state.OnGetDownloadState(t); });
-  text(UiMessage::GetQueueStatus, [&state](const std::string& t) { state.OnGetQueueStatus(t); });
-  text(UiMessage::GetFtpStatus, [&state](const std::string& t) { state.OnGetFtpStatus(t); });
+  text(UiMessage::GetQueueStatus,
+       [&answers](const std::string& t) { answers.DeliverServiceStatus(ParseUploadItems(t), 1); });
+  text(UiMessage::GetFtpStatus, [&state, &answers](const std::string& t) {
+    answers.DeliverServiceStatus(ParseUploadItems(t), 0);
+    state.OnGetFtpStatus(t);
+  });
   text(UiMessage::TaskOver, [&state](const std::string& t) { state.OnTaskOver(t); });
   add(messages[UiMessage::StopDownload], [](WPARAM, LPARAM) { return LRESULT{0}; });
-  sidText(UiMessage::ListDir, [&state](uint32_t sid, const std::string& t) { state.OnListDir(sid, t); });
+  // The answers for the page that asked, by their SID.
+  sidText(UiMessage::ListDir, [&answers](uint32_t sid, const std::string& t) { answers.DeliverDirList(sid, t); });
+  sidText(UiMessage::AckFileMd5, [&answers](uint32_t sid, const std::string& t) { answers.DeliverFileMd5(sid, t); });
   add(messages[UiMessage::SockError], [&state](WPARAM, LPARAM) {
     state.OnSockError();
     return LRESULT{0};
@@ -69,8 +76,9 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   text(UiMessage::FindGoodSite, [&account](const std::string& t) { account.OnSiteList(UserListKind::GoodSites, t); });
   text(UiMessage::FindManagerSite,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::ManagerSites, t); });
-  sidText(UiMessage::RequestUserInfo,
-          [&account](uint32_t sid, const std::string& t) { account.OnRequestUserInfo(sid, t); });
+  sidText(UiMessage::RequestUserInfo, [&account, &answers](uint32_t sid, const std::string& t) {
+    if (!account.OnFriendsPageUserInfo(sid, t)) answers.DeliverUserInfo(sid, ParseUserInfoList(t));
+  });
   text(UiMessage::AckFriend, [&account](const std::string& t) { account.OnAckFriend(t); });
   text(UiMessage::AckDescribe, [&account](const std::string& t) { account.OnAckDescribe(t); });
   text(UiMessage::Chat, [&account](const std::string& t) { account.OnChat(t); });

@@ -47,10 +47,6 @@ class StatusWindows {
   virtual void ShowDownloadStates(const std::vector<DownloadStateItem>& states) = 0;
   virtual void ShowTaskOver(const TaskOverInfo& info) = 0;
   virtual void SetUploadTexts(const std::string& rate, const std::string& count) = 0;
-  // kind 0: the peers served now; 1: the upload queue.
-  virtual void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) = 0;
-  // The download list's window handle (0 when it has none).
-  virtual platform::HWND DownloadListWindow() const = 0;
 
   // The service program of this program folder.
   virtual bool ServiceRunning() = 0;

@@ -9,6 +9,15 @@ bool LibraryModule::Load(const std::string& folder, const std::string& fileName)
   std::string native;
   if (!platform::NativePath(platform::JoinPath(folder, fileName), native)) return false;
   handle_ = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ != nullptr) path_ = native;
+  return handle_ != nullptr;
+}
+
+bool LibraryModule::LoadAgain(const LibraryModule& other) {
+  if (handle_ != nullptr) return true;
+  if (other.handle_ == nullptr || other.path_.empty()) return false;
+  handle_ = ::dlopen(other.path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ != nullptr) path_ = other.path_;
   return handle_ != nullptr;
 }
 
@@ -22,6 +31,7 @@ bool LibraryModule::LoadOrTell(const std::string& folder, const std::string& fil
 void LibraryModule::Free() {
   if (handle_ != nullptr) ::dlclose(handle_);
   handle_ = nullptr;
+  path_.clear();
 }
 
 void* LibraryModule::FindSymbol(const char* name) const {

@@ -28,6 +28,10 @@ class LibraryModule {
   // Load, and when it fails the box with caption and text.
   bool LoadOrTell(const std::string& folder, const std::string& fileName, MessageBoxSink& boxes,
                   const std::string& caption, const std::string& text);
+  // Takes a hold of its own on the library another module has loaded (the same file, loaded once
+  // in the process): a worker that may outlive the program's module keeps the library in memory
+  // while it calls it. False when the other module holds nothing.
+  bool LoadAgain(const LibraryModule& other);
   void Free();
   bool IsLoaded() const { return handle_ != nullptr; }
 
@@ -42,6 +46,7 @@ class LibraryModule {
   void* FindSymbol(const char* name) const;
 
   void* handle_ = nullptr;
+  std::string path_;  // the file loaded, as the system names it
 };
 
 // The text of the boxes about a missing library: the line, a blank, a line feed, a tab and the

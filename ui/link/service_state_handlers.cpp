@@ -1,5 +1,6 @@
 #include "ui/link/service_state_handlers.h"
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
@@ -7,8 +8,6 @@
 #include "ui/core/online_report.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/core/upload_rate_text.h"
-#include "ui/link/message_payloads.h"
-#include "ui/link/sid_routing.h"
 
 using namespace uixml;
 
@@ -65,7 +64,8 @@ void ServiceStateHandlers::OnGetSelfStatus(const std::string& text) {
   if (!app_.loggedIn) return;
 
   windows_.ShowOwnStatus();
-  if (frame_.loggingIn) {
+  // The animation started by a log-in from the log-in or registration dialog ends here too.
+  if (frame_.loggingIn || windows_.IsTrayBlinking(kLoggingInTimer)) {
     frame_.loggingIn = false;
     windows_.KillFrameTimer(kLoggingInTimer);
     if (!windows_.IsTrayBlinking(1) && !windows_.IsTrayBlinking(2)) windows_.SetTrayOnline(true);
@@ -105,29 +105,15 @@ void ServiceStateHandlers::OnGetDownloadState(const std::string& text) {
   windows_.ShowDownloadStates(ParseDownloadStates(text));
 }
 
-void ServiceStateHandlers::OnGetQueueStatus(const std::string& text) {
-  if (!windows_.HasRightView()) return;
-  windows_.UpdateServiceStatus(ParseUploadItems(text), 1);
-}
-
 void ServiceStateHandlers::OnGetFtpStatus(const std::string& text) {
-  if (!windows_.HasRightView()) return;
-  const std::vector<UploadItem> items = ParseUploadItems(text);
-  windows_.UpdateServiceStatus(items, 0);
   if (!windows_.HasDownloadView()) return;
+  const std::vector<UploadItem> items = ParseUploadItems(text);
   windows_.SetUploadTexts(UploadRateText(items), UploadCountText(items));
 }
 
 void ServiceStateHandlers::OnTaskOver(const std::string& text) {
   if (!windows_.HasDownloadView()) return;
   windows_.ShowTaskOver(ParseTaskOver(text));
-}
-
-void ServiceStateHandlers::OnListDir(uint32_t sid, const std::string& text) {
-  const SidRoute route = RouteDirList(sid, windows_.DownloadListWindow());
-  // Only a window that lives gets the listing; the SID came back from outside.
-  if (route.window == 0 || !platform::IsMessageReceiver(route.window)) return;
-  platform::SendMessageA(route.window, messages_[route.message], 0, PayloadParam(&text));
 }
 
 void ServiceStateHandlers::OnSockError() {
@@ -154,5 +140,5 @@ void ServiceStateHandlers::OnRestartGuardTimer() { frame_.restartGuard = false; 
 
 void ServiceStateHandlers::OnNewVersion(const std::string& text) {
   frame_.updatePending = true;
-  if (XmlGetValue(text, "Cmd") == "CLOSE") windows_.CloseForUpdate();
+  if (XmlGetValue(text, answerfield::kCmd) == answerword::kClose) windows_.CloseForUpdate();
 }

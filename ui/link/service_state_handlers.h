@@ -1,8 +1,9 @@
 #pragma once
 // The main frame's handlers of the service's state and transfer messages: the own status with
-// the first log-in and the online report, the download, queue and serving lists, the end of a
-// task, a peer's listing routed to the window that asked for it, the lost link to the service
-// (restarted at most once in 5 seconds) and the update hand-over. The frame registers them for
+// the first log-in and the online report, the download list's states, the upload texts of the
+// serving list, the end of a task, the lost link to the service (restarted at most once in 5
+// seconds) and the update hand-over. (The peers' listings and the service-status lists go to
+// the pages that asked for them, through the answer registry.) The frame registers them for
 // its registered messages; they act on windows only through StatusWindows.
 
 #include <cstdint>
@@ -27,12 +28,9 @@ class ServiceStateHandlers {
   // "GetSelfStatus" (the answer text).
   void OnGetSelfStatus(const std::string& text);
   void OnGetDownloadState(const std::string& text);
-  void OnGetQueueStatus(const std::string& text);
+  // "GetFtpStatus": the upload rate and count of the download view.
   void OnGetFtpStatus(const std::string& text);
   void OnTaskOver(const std::string& text);
-  // "ListDir": the download list's own listing goes to it as "OnRecvDirList", any other to the
-  // window the SID names as "OnShowDirList"; a SID that names no live window is dropped.
-  void OnListDir(uint32_t sid, const std::string& text);
   // "SockError": ends the service and starts it again, at most once until timer 3 fires.
   void OnSockError();
   // Timer 3 (it keeps running): the next "SockError" may restart the service again.

@@ -5,7 +5,7 @@
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
 #include "ui/core/people_dialog_rules.h"
-#include "ui/people/people_controls.h"
+#include "ui/people/friend_controls.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/dialog_controls.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
-#include "ui/people/people_controls.h"
+#include "ui/people/friend_controls.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 

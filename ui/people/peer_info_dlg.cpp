@@ -8,7 +8,7 @@
 #include "ui/core/dialog_units.h"
 #include "ui/core/people_dialog_rules.h"
 #include "ui/link/message_payloads.h"
-#include "ui/people/people_controls.h"
+#include "ui/people/friend_controls.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"

@@ -1,12 +1,15 @@
 #include "ui/people/people_controls.h"
 
-#include "common/gbk_text.h"
-#include "ui/core/people_dialog_rules.h"
-#include "ui/views/dialog_controls.h"
-#include "ui/skin/skin_fonts.h"
+#include <random>
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include "platform/file_system.h"
+#include "ui/core/face_choice.h"
 #include "ui/skin/skin_msg_box_dlg.h"
-#include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
+#include "ui/views/dialog_controls.h"
 
 CColorButton* AddDefaultPictureButton(wxWindow* parent, wxWindowID id, const CSkinBitmap& in, const CSkinBitmap& out,
                                       const wxPoint& at) {
@@ -17,38 +20,46 @@ CColorButton* AddDefaultPictureButton(wxWindow* parent, wxWindowID id, const CSk
   return button;
 }
 
-wxStaticText* AddBoxedText(wxWindow* parent, const std::string& gbk, const wxRect& box, COLORREF colour, bool centred) {
-  auto* text = new wxStaticText(parent, wxID_ANY, wxString(), box.GetPosition(), box.GetSize(),
-                                wxST_NO_AUTORESIZE | (centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT));
-  text->SetFont(SkinFont(GBK("宋体"), 12));
-  text->SetForegroundColour(ToWxColour(colour));
-  text->SetLabel(ToWx(gbk));
-  text->Wrap(box.width);
-  text->SetSize(box);
-  return text;
+CSkinCheckBox* AddChoice(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at) {
+  auto* choice = new CSkinCheckBox(parent, wxID_ANY, skin, ToWx(gbk), at, wxSize(20, 20));
+  choice->SetSize(CheckBoxWidth(*choice, skin, gbk), 20);
+  return choice;
 }
 
-void PlaceOkCancelButtons(wxWindow* dialog, const CSkinBitmap& okIn, const CSkinBitmap& okOut,
-                          const CSkinBitmap& cancelIn, const CSkinBitmap& cancelOut, CColorButton*& ok,
-                          CColorButton*& cancel) {
-  const wxSize client = dialog->GetClientSize();
-  const wxSize okSize = okOut.GetSize();
-  const wxSize cancelSize = cancelOut.GetSize();
-  ok = AddDefaultPictureButton(dialog, wxID_ANY, okIn, okOut,
-                               wxPoint(client.x - cancelSize.x - okSize.x - 35, client.y - 30 - okSize.y));
-  cancel = AddPictureButton(dialog, wxID_CANCEL, cancelIn, cancelOut,
-                            wxPoint(client.x - cancelSize.x - 25, client.y - 30 - cancelSize.y));
+wxBitmap LoadBitmapFile(const std::string& path) {
+  wxBitmap bitmap;
+  std::string native;
+  if (!platform::NativePath(path, native)) return bitmap;
+  const wxString file = wxString::FromUTF8(native.data(), native.size());
+  const wxLogNull quiet;
+  if (wxFileExists(file)) bitmap.LoadFile(file, wxBITMAP_TYPE_BMP);
+  return bitmap;
 }
 
-bool TypedGroupName(const SkinContext& skin, const RemoteUISettings& remote, CSkinEdit* field, std::string& name) {
-  const std::string problem =
-      FieldText(field, name) ? GroupNameProblem(name) : GBK("组名中有无法保存的字符，请换一个组名");
-  if (problem.empty()) return true;
-  ShowSkinMessageBox(skin, remote, GBK("输入信息有误"), problem, 0);
+wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& installDir, int face,
+                         const wxPoint& at) {
+  wxBitmap bitmap;
+  if (face >= 0 && face < kFaceCount) bitmap = LoadBitmapFile(FacePicturePath(installDir, face));
+  if (!picture) {
+    picture = new wxStaticBitmap(parent, wxID_ANY, bitmap, at);
+  } else {
+    picture->SetBitmap(bitmap);
+  }
+  if (bitmap.IsOk()) picture->SetSize(bitmap.GetWidth(), bitmap.GetHeight());
+  return picture;
+}
+
+void ShowBox(const ViewContext& context, const std::string& caption, const std::string& text) {
+  ShowSkinMessageBox(context.skin, context.remote, caption, text, 0);
+}
+
+void FocusField(CSkinEdit* field) {
+  if (!field) return;
   field->GetTextCtrl()->SetFocus();
-  return false;
+  field->GetTextCtrl()->SelectAll();
 }
 
-void SkinFriendFileBoxes::ShowFriendFileBox(const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(skin_, remote_, caption, text, 0);
+int RandomFace() {
+  std::random_device random;
+  return std::uniform_int_distribution<int>(0, kFaceCount - 1)(random);
 }

@@ -1,50 +1,38 @@
 #pragma once
-// What the people dialogs add to the small dialogs' controls (ui/views/dialog_controls.h): the
-// default button that Enter clicks, a text centred in its box and wrapped to it, and the boxes of
-// the friend file as the program's skinned message box.
+// What the people dialogs share beyond the main window's dialog controls: the default picture
+// button, the round choices of the log-in dialog, a face picture shown from "skin\face\", the
+// program's message box over the context's skin, and a field given the keyboard.
 
 #include <string>
 
-#include <wx/stattext.h>
+#include <wx/statbmp.h>
 
-#include "ui/core/friend_file.h"
-#include "ui/core/remote_ui_settings.h"
-#include "ui/core/skin_colors.h"
 #include "ui/skin/color_button.h"
-#include "ui/skin/skin_bitmap.h"
-#include "ui/skin/skin_context.h"
+#include "ui/skin/skin_check_box.h"
 #include "ui/skin/skin_edit.h"
+#include "ui/views/view_context.h"
 
-// As AddPictureButton, as the dialog's default button.
+// A picture button (as AddPictureButton) that Enter clicks when no other button has the focus.
 CColorButton* AddDefaultPictureButton(wxWindow* parent, wxWindowID id, const CSkinBitmap& in, const CSkinBitmap& out,
                                       const wxPoint& at);
 
-// A label in the dialogs' font filling `box`, its lines wrapped to the box's width; centred when
-// asked.
-wxStaticText* AddBoxedText(wxWindow* parent, const std::string& gbk, const wxRect& box, COLORREF colour, bool centred);
+// A round choice: the skin's check pictures with the caption beside them, as wide as both need.
+CSkinCheckBox* AddChoice(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at);
 
-// The height of the dialogs' one-line fields: the other dialogs' row height, which leaves the
-// toolkit's entry room for its text (18 pixels cut the text's lower edge).
-inline constexpr int kPeopleFieldHeight = 22;
+// The Windows bitmap file at path (GBK, "\" or "/"); not IsOk() when it is missing or unreadable
+// (no box is shown).
+wxBitmap LoadBitmapFile(const std::string& path);
 
-// OK (the default button) and Cancel in one row 30 pixels above the client area's bottom: Cancel
-// 25 pixels from the right edge, OK 10 pixels left of it; each as large as its normal picture.
-void PlaceOkCancelButtons(wxWindow* dialog, const CSkinBitmap& okIn, const CSkinBitmap& okOut,
-                          const CSkinBitmap& cancelIn, const CSkinBitmap& cancelOut, CColorButton*& ok,
-                          CColorButton*& cancel);
+// Shows face picture `face` of the install folder in `picture` (made when null, at `at`, as
+// large as the picture); an unknown face or a missing file leaves it empty.
+wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& installDir, int face,
+                         const wxPoint& at);
 
-// The group name typed into field (GBK); false, with a box over the skin, when the friend file
-// cannot hold it. An empty name passes.
-bool TypedGroupName(const SkinContext& skin, const RemoteUISettings& remote, CSkinEdit* field, std::string& name);
+// The program's message box with an OK button.
+void ShowBox(const ViewContext& context, const std::string& caption, const std::string& text);
 
-// The friend file's boxes as the skinned message box with an OK button, over the current skin.
-class SkinFriendFileBoxes : public FriendFileNotices {
- public:
-  // Both outlive this object; skin is read at each box (a skin change replaces its value).
-  SkinFriendFileBoxes(const SkinContext& skin, const RemoteUISettings& remote) : skin_(skin), remote_(remote) {}
-  void ShowFriendFileBox(const std::string& caption, const std::string& text) override;
+// Gives the field the keyboard and selects what it holds.
+void FocusField(CSkinEdit* field);
 
- private:
-  const SkinContext& skin_;
-  const RemoteUISettings& remote_;
-};
+// A picture number for a new self-description, 0 to 84, drawn at random.
+int RandomFace();

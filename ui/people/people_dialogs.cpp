@@ -1,53 +1,37 @@
 #include "ui/people/people_dialogs.h"
 
-#include <utility>
-
-#include "ui/people/add_friend_dlg.h"
-#include "ui/people/add_group_dlg.h"
-#include "ui/people/mass_message_dlg.h"
-#include "ui/people/peer_info_dlg.h"
-#include "ui/people/rename_group_dlg.h"
+#include "ui/people/login_dlg.h"
+#include "ui/people/personal_info_dlg.h"
+#include "ui/people/register_dlg.h"
+#include "ui/people/wealth_dlg.h"
 
 void PeopleDialogs::RunDialog(ProgramDialog dialog, wxWindow* parent) {
-  if (dialog != ProgramDialog::AddFriend) {
-    if (next_) next_->RunDialog(dialog, parent);
-    return;
+  switch (dialog) {
+    case ProgramDialog::Login:
+      RunLogin(parent);
+      return;
+    case ProgramDialog::PersonalInfo: {
+      CPersonalInfoDlg personal(parent, context_());
+      personal.ShowModal();
+      return;
+    }
+    case ProgramDialog::Wealth: {
+      CWealthDlg wealth(parent, context_());
+      wealth.ShowModal();
+      return;
+    }
+    default:
+      others_.RunDialog(dialog, parent);
+      return;
   }
-  CAddFriendDlg add(parent, view_, link_);
-  add.ShowModal();
 }
 
-bool PeopleDialogs::RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) {
-  return next_ && next_->RunAdvancedSearch(parent, minSize, maxSize);
+bool PeopleDialogs::RunLogin(wxWindow* parent) {
+  CLoginDlg login(parent, context_(), [this] { return RunRegistration(nullptr); });
+  return login.ShowModal() == wxID_OK;
 }
 
-void PeopleDialogs::ShowDownloadProperties(const DownloadPropertiesRequest& request) {
-  if (next_) next_->ShowDownloadProperties(request);
-}
-
-void PeopleDialogs::RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {
-  CMassMessageDlg dialog(parent, view_, link_, userIds);
-  dialog.ShowModal();
-}
-
-bool PeopleDialogs::RunAddGroup(wxWindow* parent, std::string& name) {
-  CAddGroupDlg dialog(parent, view_);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  name = dialog.GetGroupName();
-  return true;
-}
-
-bool PeopleDialogs::RunRenameGroup(wxWindow* parent, const std::string& oldName, std::string& newName) {
-  CRenameGroupDlg dialog(parent, view_, oldName);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  newName = dialog.NewName();
-  return true;
-}
-
-void PeopleDialogs::ShowPeerInfo(const std::string& caption, const std::string& notice, UserInfoAsk ask) {
-  CPeerInfoDlg::Open(view_, link_, std::move(ask), caption, notice);
-}
-
-void PeopleDialogs::ShowPeerNotice(const std::string& caption, const std::string& notice) {
-  ShowPeerInfo(caption, notice, UserInfoThroughBridge(link_.Bridge()));
+bool PeopleDialogs::RunRegistration(wxWindow* parent) {
+  CRegisterDlg registration(parent, context_(), keeper_);
+  return registration.ShowModal() == wxID_OK;
 }

@@ -1,42 +1,46 @@
 #pragma once
-// The people part's dialogs as the rest of the program opens them. PeopleDialogs is the part's
-// PageDialogs: it runs the add-friend dialog (ProgramDialog::AddFriend), the mass-message
-// dialog and the pop-up of a "someone added you" notice itself and hands every other dialog to
-// the opener of the other parts (next). The my-network page opens the group dialogs through it.
-// The owner of the program's windows (ui/app/program_windows.h) builds it before the main window.
+// PeopleDialogs: the page dialogs of the account windows (log-in, personal information, wealth,
+// and the registration the log-in dialog opens); every other page dialog goes on to `others`
+// (the files and friends dialogs, or their placeholders). Each dialog is built over the context
+// the source gives when it runs: the main window's, or one without a main window before there is
+// one.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "ui/people/people_context.h"
-#include "ui/people/people_link.h"
-#include "ui/people/user_info_request.h"
+#include "ui/core/account_calls.h"
 #include "ui/views/page_dialogs.h"
+#include "ui/views/view_context.h"
 
 class PeopleDialogs : public PageDialogs {
  public:
-  // All outlive this object; next may be null (the other parts' dialogs do not open).
-  PeopleDialogs(const PeopleContext& view, PeopleLink& link, PageDialogs* next)
-      : view_(view), link_(link), next_(next) {}
+  // keeper: where a registration's password waits for its answer.
+  PeopleDialogs(std::function<ViewContext&()> context, PasswordKeeper& keeper, PageDialogs& others)
+      : context_(std::move(context)), keeper_(keeper), others_(others) {}
 
   void RunDialog(ProgramDialog dialog, wxWindow* parent) override;
-  bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override;
-  void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override;
-  void ShowDownloadProperties(const DownloadPropertiesRequest& request) override;
-  // The pop-up asks for the user's information through the bridge; the main window hands the
-  // answer to the pop-up's window as "OnGetUserInfo".
-  void ShowPeerNotice(const std::string& caption, const std::string& notice) override;
+  bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override {
+    return others_.RunAdvancedSearch(parent, minSize, maxSize);
+  }
+  void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
+    others_.ShowDownloadProperties(request);
+  }
+  void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
+    others_.RunMassMessage(parent, userIds);
+  }
+  void ShowPeerNotice(const std::string& caption, const std::string& notice) override {
+    others_.ShowPeerNotice(caption, notice);
+  }
 
-  // The add-group dialog; true after OK, with the name as typed (possibly empty).
-  bool RunAddGroup(wxWindow* parent, std::string& name);
-  // The rename-group dialog for oldName; true after OK, with a new name that is not empty.
-  bool RunRenameGroup(wxWindow* parent, const std::string& oldName, std::string& newName);
-  // The modeless pop-up of a notice, asking through ask; it deletes itself when closed.
-  void ShowPeerInfo(const std::string& caption, const std::string& notice, UserInfoAsk ask);
+  // The log-in dialog; true when a log-in or a registration was sent, false when cancelled.
+  bool RunLogin(wxWindow* parent);
+  // The registration dialog; true when a registration was sent.
+  bool RunRegistration(wxWindow* parent);
 
  private:
-  PeopleContext view_;
-  PeopleLink& link_;
-  PageDialogs* next_;
+  std::function<ViewContext&()> context_;
+  PasswordKeeper& keeper_;
+  PageDialogs& others_;
 };

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "ui/core/friend_file.h"
+#include "ui/people/chat_friend_adder.h"
 #include "ui/link/bridge_binding.h"
 
-class PeopleLink {
+class PeopleLink : public FriendAdder {
  public:
   // Both outlive the link.
   PeopleLink(FriendFile& file, BridgeBinding& bridge) : file_(file), bridge_(bridge) {}
@@ -19,8 +20,9 @@ class PeopleLink {
   FriendFile& File() { return file_; }
   BridgeBinding& Bridge() { return bridge_; }
 
-  // Into the default group under nameInFile, then ADDFRIEND with the id as its SID and nameSent.
-  bool AddFriend(uint32_t uid, const std::string& nameInFile, const std::string& nameSent);
+  // Into the default group under nameInFile, then ADDFRIEND with the id as its SID and nameSent
+  // (the chat window's and the find-users dialog's way to add a friend too).
+  bool AddFriend(uint32_t uid, const std::string& nameInFile, const std::string& nameSent) override;
   // Out of the file, then DELFRIEND with the id as its SID.
   bool RemoveFriend(uint32_t uid);
   // The group edits, each followed by SYNCFRIENDS when the file took it.

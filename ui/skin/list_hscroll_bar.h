@@ -11,17 +11,16 @@
 #include "platform/clock.h"
 #include "ui/core/horizontal_bar_logic.h"
 #include "ui/skin/skin_bitmap.h"
+#include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/skin_context.h"
-
-class CSkinListCtrl;
 
 class CListHScrollBar : public wxWindow {
  public:
   CListHScrollBar(wxWindow* parent, const SkinContext& skin, platform::Clock& clock);
   ~CListHScrollBar() override;
 
-  // The list the bar drives; null to let it go.
-  void SetList(CSkinListCtrl* list);
+  // The list (or tree) the bar drives; null to let it go.
+  void SetList(ScrollBarOwner* list);
   void ReloadBitmaps(const SkinContext& skin);
   // Recomputes the thumb from the list and redraws when it moved.
   void UpdateThumb();
@@ -64,7 +63,7 @@ class CListHScrollBar : public wxWindow {
 
   SkinContext skin_;
   platform::Clock& clock_;
-  CSkinListCtrl* list_ = nullptr;
+  ScrollBarOwner* list_ = nullptr;
   HorizontalBarLogic logic_;
   wxTimer timer_;
   CSkinBitmap leftArrow_, span_, thumbLeft_, thumbMid_, thumbRight_, rightArrow_;

@@ -4,7 +4,6 @@
 
 #include "ui/skin/draw_bitmap.h"
 #include "ui/skin/offscreen_dc.h"
-#include "ui/skin/skin_list_ctrl.h"
 #include "ui/skin/stretch_bitmap.h"
 #include "ui/skin/wx_colour.h"
 
@@ -34,7 +33,7 @@ CListVScrollBar::~CListVScrollBar() {
   if (list_) list_->ForgetBar(this);
 }
 
-void CListVScrollBar::SetList(CSkinListCtrl* list) {
+void CListVScrollBar::SetList(ScrollBarOwner* list) {
   list_ = list;
   logic_.SetList(list);
   UpdateThumb();

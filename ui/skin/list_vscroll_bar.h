@@ -11,17 +11,16 @@
 #include "platform/clock.h"
 #include "ui/core/vertical_bar_logic.h"
 #include "ui/skin/skin_bitmap.h"
+#include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/skin_context.h"
-
-class CSkinListCtrl;
 
 class CListVScrollBar : public wxWindow {
  public:
   CListVScrollBar(wxWindow* parent, const SkinContext& skin, platform::Clock& clock);
   ~CListVScrollBar() override;
 
-  // The list the bar drives; null to let it go.
-  void SetList(CSkinListCtrl* list);
+  // The list (or tree) the bar drives; null to let it go.
+  void SetList(ScrollBarOwner* list);
   void ReloadBitmaps(const SkinContext& skin);
   // Recomputes the thumb from the list and redraws when it moved.
   void UpdateThumb();
@@ -63,7 +62,7 @@ class CListVScrollBar : public wxWindow {
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   platform::Clock& clock_;
-  CSkinListCtrl* list_ = nullptr;
+  ScrollBarOwner* list_ = nullptr;
   VerticalBarLogic logic_;
   wxTimer timer_;
   CSkinBitmap upArrow_, span_, thumbTop_, thumbMid_, thumbBottom_, downArrow_;

@@ -11,6 +11,7 @@
 #include "ui/skin/list_hscroll_bar.h"
 #include "ui/skin/list_vscroll_bar.h"
 #include "ui/skin/offscreen_dc.h"
+#include "ui/skin/rect_tooltips.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
@@ -27,6 +28,8 @@ constexpr size_t kMeasuredTexts = 16384;
 
 }  // namespace
 
+wxDEFINE_EVENT(EVT_SKIN_LIST_ROW_ACTIVATED, wxCommandEvent);
+
 CSkinListCtrl::CSkinListCtrl(wxWindow* parent, const SkinContext& skin, platform::Clock& clock, ListViewType view,
                              wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
@@ -42,10 +45,7 @@ CSkinListCtrl::CSkinListCtrl(wxWindow* parent, const SkinContext& skin, platform
   Bind(wxEVT_PAINT, &CSkinListCtrl::OnPaint, this);
   Bind(wxEVT_SIZE, &CSkinListCtrl::OnSize, this);
   Bind(wxEVT_LEFT_DOWN, &CSkinListCtrl::OnLeftDown, this);
-  Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
-    SetFocus();
-    event.Skip();
-  });
+  Bind(wxEVT_LEFT_DCLICK, &CSkinListCtrl::OnLeftDoubleClick, this);
   Bind(wxEVT_RIGHT_DOWN, &CSkinListCtrl::OnRightDown, this);
   Bind(wxEVT_RIGHT_UP, &CSkinListCtrl::OnRightUp, this);
   Bind(wxEVT_MOUSEWHEEL, &CSkinListCtrl::OnWheel, this);
@@ -55,6 +55,7 @@ CSkinListCtrl::CSkinListCtrl(wxWindow* parent, const SkinContext& skin, platform
 }
 
 CSkinListCtrl::~CSkinListCtrl() {
+  tips_.reset();
   model_.SetObserver(nullptr);
   // The bars live in the parent; they go with the list they drive.
   if (vbar_) {
@@ -107,6 +108,36 @@ void CSkinListCtrl::SetImageList(wxImageList* images, bool large) {
 }
 
 int CSkinListCtrl::HitTest(const wxPoint& point) const { return CurrentLayout().HitTest({point.x, point.y}); }
+
+int CSkinListCtrl::HitTestColumn(const wxPoint& point) const {
+  const ListLayout layout = CurrentLayout();
+  if (view_ != ListViewType::kReport) return layout.HitTest({point.x, point.y}) >= 0 ? 0 : -1;
+  const wxSize size = GetClientSize();
+  if (point.y < 0 || point.y >= size.y || point.x < 0 || point.x >= size.x) return -1;
+  int left = -layout.ScrollX();
+  for (int column = 0; column < model_.ColumnCount(); ++column) {
+    const int width = model_.Column(column).width;
+    if (width > 0 && point.x >= left && point.x < left + width) return column;
+    left += width;
+  }
+  return -1;
+}
+
+void CSkinListCtrl::SetRowToolTips(std::function<std::string(int row)> text) {
+  rowTip_ = std::move(text);
+  tips_.reset();
+  UnsetToolTip();
+  if (!rowTip_) return;
+  tips_ = std::make_unique<RectToolTips>(this, [this](PixelPoint point) -> std::optional<RectToolTips::Tip> {
+    const int row = HitTest(wxPoint(point.x, point.y));
+    if (row < 0 || !rowTip_) return std::nullopt;
+    return RectToolTips::Tip{row, rowTip_(row)};
+  });
+}
+
+std::string CSkinListCtrl::RowToolTipAt(const wxPoint& point) const {
+  return tips_ ? tips_->TextAt(point) : std::string();
+}
 
 void CSkinListCtrl::EnsureVisible(int row) {
   const auto [x, y] = CurrentLayout().PositionsShowing(row);
@@ -446,6 +477,20 @@ void CSkinListCtrl::OnLeftDown(wxMouseEvent& event) {
   event.Skip();
 }
 
+void CSkinListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
+  SetFocus();
+  event.Skip();
+  const int row = HitTest(event.GetPosition());
+  if (row >= 0) ActivateRow(row);
+}
+
+void CSkinListCtrl::ActivateRow(int row) {
+  wxCommandEvent activated(EVT_SKIN_LIST_ROW_ACTIVATED, GetId());
+  activated.SetEventObject(this);
+  activated.SetInt(row);
+  ProcessWindowEvent(activated);
+}
+
 void CSkinListCtrl::OnRightDown(wxMouseEvent& event) {
   SetFocus();
   RightClickListRow(model_, HitTest(event.GetPosition()));
@@ -517,6 +562,13 @@ void CSkinListCtrl::OnKeyDown(wxKeyEvent& event) {
       break;
     case WXK_SPACE:
       SpaceOnList(model_, Modifiers(event));
+      return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      if (model_.FocusRow() >= 0)
+        ActivateRow(model_.FocusRow());
+      else
+        event.Skip();
       return;
     default:
       event.Skip();

@@ -7,11 +7,17 @@
 // link column (column 1) in the link colour on the list's background, the other cells on the
 // list colour or, in odd rows, the odd-row colour.
 //
+// A double click on a row and Enter on the focused row activate it: the list sends
+// EVT_SKIN_LIST_ROW_ACTIVATED (a command event that goes up to the parents, GetInt() the row).
+// Rows can have tooltips (SetRowToolTips), shown as the mouse moves over them.
+//
 // A host makes the list, calls InitScrollBars once the list and its parent exist, and on every
 // resize leaves GetVScrollBarWidth pixels free at the list's right and GetHScrollBarHeight below
 // it, then calls PositionScrollBars. After a skin change: SetBkColor and ReloadSkinBitmaps.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -24,16 +30,20 @@
 #include "ui/core/list_cell_colors.h"
 #include "ui/core/list_layout.h"
 #include "ui/core/list_model.h"
-#include "ui/core/list_scroll_target.h"
 #include "ui/core/list_selection.h"
+#include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
 
 class CListHeaderCtrl;
 class CListHScrollBar;
 class CListVScrollBar;
+class RectToolTips;
 
-class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListModelObserver {
+// A row was activated (double click, Enter); GetInt() is its index.
+wxDECLARE_EVENT(EVT_SKIN_LIST_ROW_ACTIVATED, wxCommandEvent);
+
+class CSkinListCtrl : public wxWindow, public ScrollBarOwner, private ListModelObserver {
  public:
   // clock: the time of the bars' held arrows.
   CSkinListCtrl(wxWindow* parent, const SkinContext& skin, platform::Clock& clock,
@@ -51,6 +61,14 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   void SetImageList(wxImageList* images, bool large);
   // The row under a point of the client area, -1 for none.
   int HitTest(const wxPoint& point) const;
+  // The column under a point of the client area (the header's height included), -1 for none;
+  // outside the report view the one column the items show, over an item.
+  int HitTestColumn(const wxPoint& point) const;
+  // The tooltip of a row (GBK, empty for none) while the mouse is over it; an empty function
+  // shows none.
+  void SetRowToolTips(std::function<std::string(int row)> text);
+  // The row's tooltip text as the mouse would show it at a point; empty for none.
+  std::string RowToolTipAt(const wxPoint& point) const;
   // Scrolls so that the row shows whole.
   void EnsureVisible(int row);
   // The first row shown (report view), the sideways position in pixels.
@@ -84,7 +102,7 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   // From the header: a click on a column.
   void HeaderClicked(int column) { OnColumnClick(column); }
   // From a bar that is going away.
-  void ForgetBar(wxWindow* bar);
+  void ForgetBar(wxWindow* bar) override;
 
   bool AcceptsFocus() const override { return true; }
   bool SetFont(const wxFont& font) override;
@@ -107,6 +125,8 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnLeftDown(wxMouseEvent& event);
+  void OnLeftDoubleClick(wxMouseEvent& event);
+  void ActivateRow(int row);
   void OnRightDown(wxMouseEvent& event);
   void OnRightUp(wxMouseEvent& event);
   void OnWheel(wxMouseEvent& event);
@@ -143,4 +163,6 @@ class CSkinListCtrl : public wxWindow, public ListScrollTarget, private ListMode
   int wheelRest_ = 0;  // wheel rotation short of a whole notch
   bool refreshPending_ = false;
   bool rightPressed_ = false;
+  std::function<std::string(int row)> rowTip_;
+  std::unique_ptr<RectToolTips> tips_;
 };

@@ -7,6 +7,7 @@
 #include "ui/skin/wx_text.h"
 #include "ui/views/file_pages.h"
 #include "ui/views/html_ctrl.h"
+#include "ui/views/service_status_page.h"
 
 CBrowsePage* CBrowsePage::Make(wxWindow* strip, const wxRect& rect, ViewContext& context, FilePages& pages,
                                const std::string& address, int kind) {
@@ -54,8 +55,8 @@ bool CBrowsePage::MakeControl(FilePages& pages, const SearchQuery* query) {
       if (results_) control_ = results_->GetWindow();
       break;
     case kServiceStatusPage:
-      uploads_ = pages.MakeUploadList(this);
-      if (uploads_) control_ = uploads_->GetWindow();
+      uploads_ = new CServiceStatusPage(this, context_);
+      control_ = uploads_->GetWindow();
       break;
     case kWebPage:
     case kPostPage:

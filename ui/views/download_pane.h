@@ -1,13 +1,15 @@
 #pragma once
 // The download view as the rest of the program reaches it: the main frame hands it the service's
 // download states, task ends and upload figures, the first log-in and the close; links and web
-// pages hand it downloads by MD5 or from one FTP or HTTP address. The files pages implement it
-// and a DownloadPaneMaker builds it; until then CDownloadViewPlaceholder stands in.
+// pages hand it downloads by MD5, from one FTP or HTTP address or from a peer's file link; the
+// pages that offer files hand it download requests. The files pages implement it (ui/files) and a
+// DownloadPaneMaker builds it.
 
 #include <string>
 #include <vector>
 
 #include "platform/window_messages.h"
+#include "ui/core/download_request.h"
 #include "ui/core/reply_records.h"
 
 class wxWindow;
@@ -38,11 +40,17 @@ class DownloadPane {
   // At close: offers to save the unfinished tasks; false when the user calls the close off.
   virtual bool SaveUnfinishedTasks() = 0;
 
+  // Every download enters here: a file (a task row) or a whole folder of a peer.
+  virtual void AddTask(const DownloadRequest& request) = 0;
+
   // Downloads a file known by its MD5 into localPath (sources found by an MD5 search).
   virtual void DownloadByMd5(const std::string& md5, const std::string& localPath) = 0;
   // Opens the download dialog for a file with that one FTP or HTTP source.
   virtual void DownloadFtpUrl(const std::string& url, const std::string& saveFolder, const std::string& fileName) = 0;
   virtual void DownloadHttpUrl(const std::string& url, const std::string& saveFolder, const std::string& fileName) = 0;
+  // Downloads a peer's file named by its link ("vorn://10002/music/a.mp3") as fileName.
+  virtual void DownloadPeerFile(const std::string& link, const std::string& saveFolder,
+                                const std::string& fileName) = 0;
 
   // Loads the view's pictures again from the current skin and repaints.
   virtual void ReloadSkin() = 0;

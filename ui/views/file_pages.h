@@ -1,8 +1,8 @@
 #pragma once
 // What the pages of the tab strip host for the kinds the files pages bring: a peer's shared
-// folder (kind 0), the results of a search (kind 1) and the service status (kind 2). The files
-// pages implement these; until they come, FilePagesPlaceholder stands in. Each control is made
-// as a child window of its page, which owns it.
+// folder (kind 0) and the results of a search (kind 1). The files pages implement these; until
+// they come, FilePagesPlaceholder stands in. Each control is made as a child window of its page,
+// which owns it. The service status (kind 2) is CServiceStatusPage, which the page makes itself.
 
 #include <string>
 #include <vector>
@@ -37,11 +37,8 @@ class SearchResultPane : public FilePagePane {
   virtual void ClearResults() = 0;
 };
 
-// Who downloads from this node (kind 0) and who waits in its queue (kind 1).
-class UploadListPane : public FilePagePane {
- public:
-  virtual void UpdateConnections(const std::vector<UploadItem>& items, int kind) = 0;
-};
+// Who downloads from this node and who waits in its queue (the service status page).
+class UploadListPane : public FilePagePane {};
 
 class FilePages {
  public:
@@ -50,5 +47,4 @@ class FilePages {
   virtual DirListPane* MakeDirList(wxWindow* page, const std::string& address) = 0;
   // key: the search's key in the strip (CVornTab::FindPageBySearchKey, SearchLocks).
   virtual SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) = 0;
-  virtual UploadListPane* MakeUploadList(wxWindow* page) = 0;
 };

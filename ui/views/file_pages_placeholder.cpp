@@ -67,15 +67,6 @@ class PlaceholderDirList : public PlaceholderPane<DirListPane> {
   }
 };
 
-class PlaceholderUploads : public PlaceholderPane<UploadListPane> {
- public:
-  PlaceholderUploads(wxWindow* page, const SkinContext& skin) : PlaceholderPane(page, skin, GBK("对外服务状态")) {}
-  void UpdateConnections(const std::vector<UploadItem>& items, int) override {
-    note_ = std::to_string(items.size());
-    wxWindow::Refresh(false);
-  }
-};
-
 }  // namespace
 
 PlaceholderSearchPane::PlaceholderSearchPane(wxWindow* page, const SkinContext& skin, std::string keyword,
@@ -146,8 +137,6 @@ SearchResultPane* FilePagesPlaceholder::MakeSearchResults(wxWindow* page, const 
   StartSearch(key, query);
   return pane;
 }
-
-UploadListPane* FilePagesPlaceholder::MakeUploadList(wxWindow* page) { return new PlaceholderUploads(page, skin_); }
 
 void FilePagesPlaceholder::StartSearch(SearchKey key, const SearchQuery& query) {
   {

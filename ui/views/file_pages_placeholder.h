@@ -1,8 +1,7 @@
 #pragma once
-// FilePagesPlaceholder: the contents of the peer-folder, search-results and service-status pages
-// until the files pages bring them. Each pane fills its page with the list colour of the skin
-// and names what it stands for (the folder's address, the keyword, the service status); the
-// status pane keeps the items it is handed. The search pane runs its search through the search
+// FilePagesPlaceholder: the contents of the peer-folder and search-results pages until the files
+// pages bring them. Each pane fills its page with the list colour of the skin and names what it
+// stands for (the folder's address, the keyword). The search pane runs its search through the search
 // library and lists what it found (names, sizes, sources) without the results list's columns.
 //
 // Searches run one after the other on one worker ("page-search") that the placeholder owns; a
@@ -66,7 +65,6 @@ class FilePagesPlaceholder : public FilePages {
 
   DirListPane* MakeDirList(wxWindow* page, const std::string& address) override;
   SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) override;
-  UploadListPane* MakeUploadList(wxWindow* page) override;
 
  private:
   struct Job {

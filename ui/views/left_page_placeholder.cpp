@@ -21,10 +21,6 @@ void LogUsers(const char* list, const std::vector<UserInfoItem>& users) {
   LogDebug("Vorn: user list %s:%s\n", list, Ids(users).c_str());
 }
 
-// The tray animations of a waiting chat message and friend notice.
-constexpr int kMessageBlink = 1;
-constexpr int kFriendBlink = 2;
-
 }  // namespace
 
 CLeftPagePlaceholder::CLeftPagePlaceholder(wxWindow* parent, ViewContext& context, SkinColorEntry colour,
@@ -32,7 +28,8 @@ CLeftPagePlaceholder::CLeftPagePlaceholder(wxWindow* parent, ViewContext& contex
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
       context_(context),
       colour_(colour),
-      name_(std::move(name)) {
+      name_(std::move(name)),
+      chats_(context.frame, context.app) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CLeftPagePlaceholder::OnPaint, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -71,22 +68,6 @@ void CLeftPagePlaceholder::OnFindPublicIPUser(const std::vector<UserInfoItem>& s
 void CLeftPagePlaceholder::OnFindGoodSite(const std::vector<UserInfoItem>& sites) { LogUsers("good sites", sites); }
 void CLeftPagePlaceholder::OnFindManagerSite(const std::vector<UserInfoItem>& sites) {
   LogUsers("manager sites", sites);
-}
-
-void CLeftPagePlaceholder::OnPeerMessage(const std::string& text, int kind) {
-  pending_.emplace_back(kind, text);
-  LogDebug("Vorn: message of kind %d waits (%zu waiting)\n", kind, pending_.size());
-  MainFrameHost& frame = context_.frame;
-  if (!frame.IsTrayBlinking(kMessageBlink) && !frame.IsTrayBlinking(kFriendBlink)) {
-    frame.StartTrayBlink(kind == 0 ? kMessageBlink : kFriendBlink);
-  }
-}
-
-bool CLeftPagePlaceholder::PopPendingMessage(std::string& message) {
-  if (pending_.empty()) return false;
-  message = pending_.front().second;
-  pending_.pop_front();
-  return true;
 }
 
 void CLeftPagePlaceholder::ShowBranch(int) { SayNotBuilt(GBK("“") + name_ + GBK("”页面")); }

@@ -3,17 +3,20 @@
 // one. It fills its room with the page's skin colour and says, in its middle, that the page is
 // not built yet. The commands a user gives the page (a friend group, a history branch or its
 // clearing) say so in the program's message box; what the service tells the page is dropped
-// with a line in the debug log, except the messages that wait for a chat window, which it keeps
-// and makes the tray blink for, as the friends page does. LeftPagePlaceholders builds the four.
+// with a line in the debug log. The record of open chat windows and of the messages that wait for
+// one is real (PeerMessageRecord), as the friends page keeps it: chats reach their windows, and
+// waiting messages make the tray blink until the user opens them. LeftPagePlaceholders builds
+// the four.
 
-#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/window.h>
 
 #include "ui/core/skin_colors.h"
 #include "ui/views/left_pages.h"
+#include "ui/views/peer_message_record.h"
 
 class CLeftPagePlaceholder : public wxWindow,
                              public FriendsPage,
@@ -25,8 +28,8 @@ class CLeftPagePlaceholder : public wxWindow,
   CLeftPagePlaceholder(wxWindow* parent, ViewContext& context, SkinColorEntry colour, std::string name);
 
   const std::string& Name() const { return name_; }
-  // The messages waiting for a chat window: kind (0 chat, 1 friend notice) and text.
-  const std::deque<std::pair<int, std::string>>& PendingMessages() const { return pending_; }
+  // The open chat windows and the messages waiting for one.
+  const PeerMessageRecord& Chats() const { return chats_; }
 
   wxWindow* GetWindow() override { return this; }
   void ReloadSkin() override { Refresh(false); }
@@ -43,12 +46,14 @@ class CLeftPagePlaceholder : public wxWindow,
   void OnAckFriend(const FriendInfo&) override {}
   void OnAckDescribe(const DescribeInfo&) override {}
   platform::HWND GetRequestHandle() const override { return 0; }
-  wxWindow* FindChatWindow(uint32_t) override { return nullptr; }
-  bool DeliverChatMessage(uint32_t, const std::string&) override { return false; }
-  void AddChatWindow(uint32_t, wxWindow*) override {}
-  void RemoveChatWindow(uint32_t) override {}
-  void OnPeerMessage(const std::string& text, int kind) override;
-  bool PopPendingMessage(std::string& message) override;
+  wxWindow* FindChatWindow(uint32_t peer) override { return chats_.FindChatWindow(peer); }
+  bool DeliverChatMessage(uint32_t peer, const std::string& text) override {
+    return chats_.DeliverChatMessage(peer, text);
+  }
+  void AddChatWindow(uint32_t peer, wxWindow* chat) override { chats_.AddChatWindow(peer, chat); }
+  void RemoveChatWindow(uint32_t peer) override { chats_.RemoveChatWindow(peer); }
+  void OnPeerMessage(const std::string& text, int kind) override { chats_.OnPeerMessage(text, kind); }
+  std::vector<PendingPeerMessage> PopPendingMessages() override { return chats_.PopPendingMessages(); }
 
   void SetShareRoot(const std::string&) override {}
   void AddShareFolder(const std::string&, const std::string&) override {}
@@ -63,7 +68,7 @@ class CLeftPagePlaceholder : public wxWindow,
   ViewContext& context_;
   SkinColorEntry colour_;
   std::string name_;
-  std::deque<std::pair<int, std::string>> pending_;
+  PeerMessageRecord chats_;
 };
 
 // The four placeholders: "好友", "共享", "个人信息" and "历史纪录".

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window_messages.h"
+#include "ui/core/pending_peer_messages.h"
 #include "ui/core/reply_records.h"
 
 class wxWindow;
@@ -44,7 +45,8 @@ class FriendsPage : public virtual LeftPage {
   // The handle the page asks for user information with (the SID of its requests); the main
   // window hands the answers with it to the page. 0 while the page asks for none.
   virtual platform::HWND GetRequestHandle() const = 0;
-  // The open chat windows by peer number.
+  // The open chat windows by peer number (each a ChatWindow, people_opener.h); a window that has
+  // been destroyed is no longer found.
   virtual wxWindow* FindChatWindow(uint32_t peer) = 0;
   // Hands an incoming chat text to the peer's open chat window; false when none is open.
   virtual bool DeliverChatMessage(uint32_t peer, const std::string& text) = 0;
@@ -53,8 +55,9 @@ class FriendsPage : public virtual LeftPage {
   // An incoming chat (kind 0) or added-as-friend notice (kind 1) whose peer has no chat window:
   // kept until the user opens it, the tray blinking meanwhile.
   virtual void OnPeerMessage(const std::string& text, int kind) = 0;
-  // The oldest waiting message, taken off the queue; false when none waits.
-  virtual bool PopPendingMessage(std::string& message) = 0;
+  // The waiting messages the user opens next (the lowest sender's run of one kind), taken off
+  // the queue; empty when none waits.
+  virtual std::vector<PendingPeerMessage> PopPendingMessages() = 0;
 };
 
 class SharePage : public virtual LeftPage {

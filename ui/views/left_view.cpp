@@ -147,7 +147,9 @@ void CLeftView::QueuePendingMessage(const std::string& text, int kind) {
   if (friends_) friends_->OnPeerMessage(text, kind);
 }
 
-bool CLeftView::TakePendingMessage(std::string& message) { return friends_ && friends_->PopPendingMessage(message); }
+std::vector<PendingPeerMessage> CLeftView::TakePendingMessages() {
+  return friends_ ? friends_->PopPendingMessages() : std::vector<PendingPeerMessage>();
+}
 
 void CLeftView::ReloadSkin() {
   LoadPictures();

@@ -38,7 +38,7 @@ class CLeftView : public SkinView {
   void RemoveChatWindow(uint32_t peer);
   // A chat (kind 0) or friend notice (kind 1) kept until the user opens it.
   void QueuePendingMessage(const std::string& text, int kind);
-  bool TakePendingMessage(std::string& message);
+  std::vector<PendingPeerMessage> TakePendingMessages();
 
   FriendsPage* GetFriendsPage() const { return friends_; }
   SharePage* GetSharePage() const { return share_; }

@@ -1,6 +1,7 @@
 #include "ui/views/menu_bar_dlg.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dcbuffer.h>
 
@@ -45,13 +46,15 @@ CMenuBarDlg::CMenuBarDlg(wxWindow* parent, ViewContext& context)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
   recommendWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (recommender_.Finished()) context_.app.recommendReady.store(true);
     if (commands_.OnRecommendTick()) recommendWatch_.Stop();
   });
 }
 
 CMenuBarDlg::~CMenuBarDlg() {
   recommendWatch_.Stop();
-  if (recommender_.joinable()) recommender_.join();
+  // A run under way is let go: it holds the library itself and ends on its own.
+  recommender_.Stop(0);
 }
 
 void CMenuBarDlg::BuildMenus() {
@@ -146,14 +149,12 @@ bool CMenuBarDlg::Confirm(const std::string& caption, const std::string& text) {
 }
 
 void CMenuBarDlg::StartRecommendation() {
-  // A new computation starts only once the last one set the flag, so this join is short.
-  if (recommender_.joinable()) recommender_.join();
-  VornAppState& app = context_.app;
-  const LibraryModule& kavel = context_.kavel;
-  recommender_ = std::thread([&app, &kavel] {
-    KavelRecommend(kavel);
-    app.recommendReady.store(true);
-  });
+  // The run is the history library's and may take minutes, so the worker takes a hold of its
+  // own on the library: the window (and the program's hold) may go while it runs. The watch
+  // marks the recommendation ready on the UI thread once the run has ended.
+  auto kavel = std::make_shared<LibraryModule>();
+  kavel->LoadAgain(context_.kavel);
+  recommender_.Start([kavel](const std::atomic<bool>&) { KavelRecommend(*kavel); });
 }
 
 void CMenuBarDlg::WatchRecommendation() { recommendWatch_.Start(1000); }

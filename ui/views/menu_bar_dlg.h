@@ -7,12 +7,12 @@
 
 #include <atomic>
 #include <map>
-#include <thread>
 
 #include <wx/timer.h>
 #include <wx/window.h>
 
 #include "ui/core/menu_bar_commands.h"
+#include "ui/core/worker_thread.h"
 #include "ui/skin/color_button.h"
 #include "ui/views/view_context.h"
 
@@ -59,5 +59,5 @@ class CMenuBarDlg : public wxWindow, private MenuBarCommandSink {
   MenuBarCommands commands_;
   std::map<int, CColorButton*> buttons_;
   wxTimer recommendWatch_;
-  std::thread recommender_;
+  WorkerThread recommender_{"recommend"};
 };

@@ -36,11 +36,14 @@ class NoMainFrame : public MainFrameHost, public PaneLinks {
   void ShowHistoryBranch(int) override {}
   void ClearHistory(int) override {}
   void AddFriendGroup() override {}
+  void AddSharePath(const std::string&, const std::string&) override {}
+  void ChangeShareRoot(const std::string&) override {}
   void OpenAddress(const std::string&) override {}
   void GoToAddress(const std::string&) override {}
   void OpenWebPage(const std::string&) override {}
   void ShowTextPage(const std::string&, const std::string&) override {}
   void ShowSearchPage(SearchQuery) override {}
+  void StartSearch(const std::string&) override {}
   void ShowServiceStatus() override {}
   void GoBack() override {}
   void GoForward() override {}

@@ -2,9 +2,11 @@
 // The modal dialogs of the files and people parts of the program that the top pane, the button
 // bar, the bottom bar, the main window and "vorn://" links open (log-in, personal information,
 // wealth, find users, add friend, share folders, advanced search, the download properties of a
-// file, the message to many users). The files and people parts implement it; until they do,
-// PageDialogsPlaceholder says which window is not built yet. RunProgramDialog sends each
-// ProgramDialog to whichever opener builds it (the settings and About boxes to DialogOpener, the rest to PageDialogs).
+// file, the message to many users, the pop-up of a "someone added you" notice). The files and
+// people parts implement it; until they do, PageDialogsPlaceholder says which window is not built
+// yet. RunProgramDialog sends each ProgramDialog to whichever opener builds it (the settings and
+// About boxes to DialogOpener, find users to PeopleOpener, the rest to PageDialogs). Each
+// implementation that hands dialogs on to another hands on all of them.
 
 #include <cstdint>
 #include <string>
@@ -28,8 +30,8 @@ class PageDialogs : public DownloadPropertiesOpener {
   // all); nothing opens until the people part is handed in.
   virtual void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {}
   // The modeless pop-up of a "someone added you as a friend" notice (text "[<id>]..."), which the
-  // main window opens when the tray is double-clicked while one waits; it lives on its own.
-  // Nothing opens until the people part is handed in.
+  // people part's opener shows for a waiting notice (PeopleOpener::ShowFriendNotice); it lives on
+  // its own. Nothing opens until the people part is handed in.
   virtual void ShowPeerNotice(const std::string& caption, const std::string& notice) {}
 };
 

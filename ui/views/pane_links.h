@@ -26,6 +26,9 @@ class PaneLinks {
   virtual void ClearHistory(int kind) = 0;
   // The friends page, then its command that adds a friend group.
   virtual void AddFriendGroup() = 0;
+  // The share page shown, with a share added under its name or with a new share root.
+  virtual void AddSharePath(const std::string& name, const std::string& path) = 0;
+  virtual void ChangeShareRoot(const std::string& root) = 0;
 
   // The right pane: an address by the navigation rule, the address row's go command, a web
   // page, a text page, search results, the service status page, and back, forward and reload of
@@ -35,6 +38,8 @@ class PaneLinks {
   virtual void OpenWebPage(const std::string& address) = 0;
   virtual void ShowTextPage(const std::string& title, const std::string& body) = 0;
   virtual void ShowSearchPage(SearchQuery query) = 0;
+  // The search of a keyword as the top pane's search row runs it.
+  virtual void StartSearch(const std::string& keyword) = 0;
   virtual void ShowServiceStatus() = 0;
   virtual void GoBack() = 0;
   virtual void GoForward() = 0;

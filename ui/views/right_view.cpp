@@ -168,6 +168,9 @@ void CRightView::GoToAddress(const std::string& address) {
     case AddressAction::kHttpDownload:
       if (downloads) downloads->DownloadHttpUrl(action.address, saveFolder, action.fileName);
       break;
+    case AddressAction::kPeerFileDownload:
+      if (downloads) downloads->DownloadPeerFile(action.address, saveFolder, action.fileName);
+      break;
     default:
       OpenAddress(action.address);
       break;
@@ -215,10 +218,6 @@ void CRightView::RefreshPage() { tabs_->Refresh(); }
 
 void CRightView::ShowServiceStatus() {
   if (tabs_) tabs_->ShowServiceStatus();
-}
-
-void CRightView::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
-  if (tabs_) tabs_->UpdateServiceStatus(items, kind);
 }
 
 void CRightView::ShowPageTitle(const std::string&) {}

@@ -54,7 +54,6 @@ class CRightView : public SkinView {
   // Opens (or shows) the service status page and asks the service for both upload states.
   virtual void ShowServiceStatus();
   // A fresh list of the uploads (kind 0) or of the upload queue (kind 1) for the status page.
-  void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind);
   // Takes a title and does nothing with it.
   void ShowPageTitle(const std::string& title);
   // true: the home page instead of the strip, and the download pane hidden; false: the strip

@@ -8,10 +8,12 @@
 
 #include "platform/clock.h"
 #include "platform/program_launcher.h"
+#include "ui/core/list_sort.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/sound_player.h"
 #include "ui/core/vorn_app_state.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
@@ -21,6 +23,7 @@
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/main_frame_host.h"
 
+class PeopleOpener;
 class DialogOpener;
 class FilePages;
 class LeftPageFactory;
@@ -49,4 +52,9 @@ struct ViewContext {
   PageDialogs& pageDialogs;          // the files and people dialogs
   LeftPageFactory& leftPages;        // builds the left view's pages
   FilePages& filePages;              // builds the contents of the tab strip's file pages
+  // Where a page registers for the answers to its requests (the id it sends with them).
+  AnswerRegistry& answers;
+  // The column sort all lists share: each sort of any list reverses the direction.
+  ListSortState& listSort;
+  PeopleOpener& people;              // opens chat windows, the friend-notice pop-up, find users
 };

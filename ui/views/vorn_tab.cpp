@@ -260,18 +260,6 @@ void CVornTab::ShowServiceStatus() {
   context_.bridge.BridgeGetQueStatus();
 }
 
-void CVornTab::UpdateServiceStatus(const std::vector<UploadItem>& items, int kind) {
-  auto* status = AsPage(model_.StatusPage());
-  if (!status || status != model_.Active()) return;
-  if (!status->IsListPage()) {
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("操作失败"), GBK("察看对外服务状态失败"), 0);
-    return;
-  }
-  status->GetUploadList()->UpdateConnections(items, kind);
-  SetCurPage(FindPageIndex(status));
-  RepaintRow();
-}
-
 int CVornTab::FindPageIndex(const CBrowsePage* page) const { return model_.IndexOf(page); }
 
 CBrowsePage* CVornTab::FindPageBySearchKey(SearchKey key) const { return AsPage(model_.FindBySearchKey(key)); }

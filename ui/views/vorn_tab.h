@@ -61,7 +61,6 @@ class CVornTab : public wxWindow {
   // asks the service for both upload states.
   void ShowServiceStatus();
   // A fresh upload list (kind 0) or queue list (kind 1) for the status page while it is shown.
-  void UpdateServiceStatus(const std::vector<UploadItem>& items, int kind);
 
   int FindPageIndex(const CBrowsePage* page) const;
   // Any thread: the page of that search, null when none. Hold the key's lock from SearchLocks()

@@ -1,10 +1,12 @@
 #pragma once
 // What the application's owner hands the main window to build and open the windows of the files
 // and people parts: one maker per pane kind (the left pane's pages, the pages of the right
-// pane's tab strip, the download pane), the opener of their dialogs and the administrators'
-// console. Today placeholders stand behind each; the next parts' windows replace them in the
-// owner (ui/app/program_windows.h) without an edit of the main window or its views.
+// pane's tab strip, the download pane), the opener of their dialogs, the administrators'
+// console and the opener of the people part's windows (chats, find users). Today placeholders stand behind each; the
+// next parts' windows replace them in the owner (ui/app/program_windows.h) without an edit of the main window or its
+// views.
 
+class PeopleOpener;
 class ContentCheckConsole;
 class DownloadPaneMaker;
 class FilePages;
@@ -17,4 +19,5 @@ struct WindowMakers {
   DownloadPaneMaker& downloadPane;
   PageDialogs& pageDialogs;
   ContentCheckConsole& console;
+  PeopleOpener& people;
 };

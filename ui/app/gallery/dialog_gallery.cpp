@@ -45,6 +45,12 @@ DialogHost& Host(const GalleryContext& c) {
 
 ViewContext& Context(const GalleryContext& c) { return Host(c).context; }
 
+}  // namespace
+
+ViewContext& GalleryDialogContext(const GalleryContext& c) { return Context(c); }
+
+namespace {
+
 class NoCommands : public ToolBarCommands {
  public:
   void RunToolBarAction(ToolBarAction) override {}

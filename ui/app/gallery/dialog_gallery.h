@@ -6,6 +6,11 @@
 
 #include "ui/app/gallery/gallery_windows.h"
 
+struct ViewContext;
+
+// The context the gallery's dialogs are made over (the services, a stand-in main window).
+ViewContext& GalleryDialogContext(const GalleryContext& c);
+
 wxTopLevelWindow* MakeServiceSettingsDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeSystemSettingsDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeLimitSpeedDialog(const GalleryContext& c);

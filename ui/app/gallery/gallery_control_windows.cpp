@@ -7,11 +7,13 @@
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "ui/app/app_services.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "ui/core/file_category.h"
 #include "ui/core/file_icons.h"
@@ -24,6 +26,7 @@
 #include "ui/skin/left_button_bar.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/skin_splitter_wnd.h"
+#include "ui/skin/skin_tree_ctrl.h"
 #include "ui/skin/styled_list_ctrl.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
@@ -112,6 +115,9 @@ class GalleryFrame : public wxFrame {
     void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
   } noDialog;
   std::unique_ptr<FileIconLists> icons;
+  std::unique_ptr<wxImageList> smallIcons;
+  std::unique_ptr<wxImageList> largeIcons;
+  std::unique_ptr<wxImageList> faces;
   CLeftButtonBar strip;
 };
 
@@ -359,6 +365,82 @@ wxTopLevelWindow* MakeFileIconsWindow(const GalleryContext& c) {
       dc.DrawText(ToWx(GetFileCategoryName(category)), 8 + i * kCell + 18, 8 + 3 * kBand + 2);
     }
   });
+  return frame;
+}
+
+namespace {
+
+// The avatars of "skin\face\" at 20 x 20, as the my-network tree shows its users.
+std::unique_ptr<wxImageList> FacePictures(const std::string& programDir, int count) {
+  auto faces = std::make_unique<wxImageList>(20, 20, true);
+  for (int i = 0; i < count; ++i) {
+    std::string native;
+    wxImage image;
+    const std::string path = programDir + "skin\\face\\" + std::to_string(i) + "-0.bmp";
+    if (!platform::NativePath(path, native) || !image.LoadFile(wxString::FromUTF8(native), wxBITMAP_TYPE_BMP)) {
+      image = wxImage(20, 20);
+    }
+    faces->Add(wxBitmap(image.Scale(20, 20, wxIMAGE_QUALITY_HIGH)));
+  }
+  return faces;
+}
+
+}  // namespace
+
+// Two trees in the skin: a shared folder opened two levels deep, with a file selected and the
+// bars of its many files; the my-network branches with friends in groups, a placeholder line, a
+// site being asked for and a group under a drop.
+wxTopLevelWindow* MakeTreeWindow(const GalleryContext& c) {
+  auto* frame = new GalleryFrame(c.skin, wxSize(620, 420));
+  frame->faces = FacePictures(c.skin.InstallDir(), 12);
+  const wxSize half((frame->GetClientSize().x - 12) / 2, frame->GetClientSize().y - 8);
+
+  auto* share = new CSkinTreeCtrl(frame, c.skin, c.services.Clock(), kShareTreeColor);
+  share->SetSize(4, 4, half.x, half.y);
+  TreeModel& files = share->Model();
+  const TreeNodeId root = files.Append(kTreeRoot, Gbk("/home/alice/共享"));
+  const TreeNodeId music = files.Append(root, Gbk("音乐"));
+  const TreeNodeId films = files.Append(root, Gbk("影片"));
+  files.SetLazyChildren(films, true);
+  const TreeNodeId software = files.Append(root, Gbk("软件"));
+  files.SetLazyChildren(software, true);
+  for (int i = 0; i < 24; ++i) files.Append(music, RowName(i * 6 % 120));
+  files.Append(root, Gbk("说明.txt"));
+  files.Expand(root, TreeNotify::kQuiet);
+  files.Expand(music, TreeNotify::kQuiet);
+  files.Select(files.Children(music)[2]);
+  share->SetFocus();
+
+  auto* people = new CSkinTreeCtrl(frame, c.skin, c.services.Clock(), kFriendTreeColor);
+  people->SetSize(8 + half.x, 4, half.x, half.y);
+  people->SetImageList(frame->faces.get());
+  TreeModel& tree = people->Model();
+  const char* const roots[] = {"邻居站点", "独立站点", "优秀站点", "管理员站点", "我的好友", "收藏推荐"};
+  TreeNodeId nodes[6] = {};
+  for (int i = 0; i < 6; ++i) nodes[i] = tree.Append(kTreeRoot, Gbk(roots[i]));
+  const TreeNodeId asking = tree.Append(nodes[0], Gbk("查询中"), 101);
+  (void)asking;
+  tree.Expand(nodes[0], TreeNotify::kQuiet);
+  for (int i = 1; i < 4; ++i) tree.Append(nodes[i], Gbk("查询中"), 101);
+  const char* const groups[] = {"同学", "同事", "新添好友"};
+  const char* const names[] = {"小明", "阿花", "老王", "Tom", "李雷", "韩梅梅", "bob"};
+  TreeNodeId groupNodes[3] = {};
+  int face = 0;
+  for (int g = 0; g < 3; ++g) {
+    groupNodes[g] = tree.Append(nodes[4], Gbk(groups[g]));
+    for (int f = 0; f < (g == 2 ? 1 : 3); ++f) {
+      const int n = (g * 3 + f) % 7;
+      const TreeNodeId user =
+          tree.Append(groupNodes[g], Gbk(names[n]) + "(" + std::to_string(10002 + n * 17) + ")", face++ % 12);
+      tree.SetToolTip(user, "127.0.0.1");
+    }
+  }
+  tree.Append(nodes[5], Gbk("没有推荐"), 101);
+  tree.Expand(nodes[4], TreeNotify::kQuiet);
+  tree.Expand(groupNodes[0], TreeNotify::kQuiet);
+  tree.Expand(groupNodes[2], TreeNotify::kQuiet);
+  tree.Select(tree.Children(groupNodes[0])[1]);
+  tree.SetDropHighlight(groupNodes[1]);
   return frame;
 }
 

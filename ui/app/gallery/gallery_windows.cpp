@@ -14,8 +14,11 @@
 #include "common/gbk_text.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
+#include "ui/app/gallery/chat_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/gallery/files_gallery.h"
+#include "ui/app/gallery/friend_gallery.h"
 #include "ui/app/gallery/people_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
@@ -23,6 +26,8 @@
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/browser_rules.h"
 #include "ui/core/ui_settings.h"
+#include "ui/files/choose_mirrors_dlg.h"
+#include "ui/files/download_view.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"
@@ -60,8 +65,8 @@ class SavedSkinProgram {
     settings.window.skinType = c.skin.SkinType();
     const std::string dir = folder_.string() + "/";
     SaveUISettings(settings, dir, "");
-    services_ = std::make_unique<AppServices>(*wxTheApp, dir, c.installDir, desktop, c.services.Clock(),
-                                              c.services.Failure());
+    services_ =
+        std::make_unique<AppServices>(*wxTheApp, dir, c.installDir, desktop, c.services.Clock(), c.services.Failure());
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + FileAddress(c.installDir + "flash/") + "</WEBROOTURL1>\n");
     windows_ = std::make_unique<ProgramWindows>(*services_);
   }
@@ -154,6 +159,60 @@ wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
   return frame;
 }
 
+// The main window with the download pane shown: the list's rows in each of their states (new,
+// queued, downloading, at 100 %, complete, stopped) and the totals strip.
+wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  frame->ShowDownloadPane(true);
+  auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
+  if (!view) return frame;
+  DownloadTaskTable& table = view->ListDialog()->Table();
+  const std::string folder = c.programDir + "Download/";
+  const std::vector<std::pair<std::string, uint32_t>> files = {
+      {GBK("纪录片 第一集.avi"), 350 * 1024 * 1024},
+      {"ubuntu-8.10-desktop-i386.iso", 699 * 1024 * 1024},
+      {GBK("课程讲义.pdf"), 2 * 1024 * 1024 + 512 * 1024},
+      {"readme.txt", 66},
+      {"sample-10MB.bin", 10 * 1024 * 1024},
+      {GBK("新专辑 - 稻香.mp3"), 4 * 1024 * 1024 + 300 * 1024}};
+  for (const auto& [name, size] : files) {
+    DownloadListTask task;
+    task.localPath = folder + name;
+    task.sources = {"vorn://10002/" + name, "vorn://10005/share/" + name};
+    task.size = size;
+    table.AddTask(task, false);
+  }
+  auto state = [&](int row, uint32_t percent, uint32_t speed, uint32_t downloading, int queueNum, int queueLen) {
+    DownloadStateItem item;
+    item.state = 1;
+    item.localPath = folder + files[static_cast<size_t>(row)].first;
+    item.totalSize = files[static_cast<size_t>(row)].second;
+    item.downloadedSize = static_cast<uint32_t>(static_cast<uint64_t>(item.totalSize) * percent / 100);
+    item.downloadSpeed = speed;
+    item.downloadElapsedTime = 75;
+    item.downloadLeftTime = speed ? (item.totalSize - item.downloadedSize) / speed : 0;
+    item.hostUids = {10002, 10005};
+    item.hostsDownloading = downloading;
+    item.hostsQueueing = downloading ? 1 : 0;
+    item.queueNum = queueNum;
+    item.queueLen = queueLen;
+    return item;
+  };
+  // The rows in view: downloading, queued, complete, stopped; under them one at 100 % and a new one.
+  table.UpdateStates({state(0, 45, 180 * 1024, 2, 255, 0), state(1, 0, 0, 0, 3, 7), state(2, 60, 120 * 1024, 1, 255, 0),
+                      state(3, 30, 0, 1, 255, 0), state(4, 100, 1000 * 1024, 1, 255, 0)});
+  table.OnTaskOver({folder + files[2].first, 1, ""});
+  table.StopRow(3);
+  view->SetUploadRateText(GBK("上传总速率: ") + "12.500K/S");
+  view->SetUploadCountText(GBK("上传人数: ") + "1");
+  return frame;
+}
+
+// The choose-mirrors dialog for a file of 250 sources.
+wxTopLevelWindow* MakeChooseMirrorsDialog(const GalleryContext& c) {
+  return new CChooseMirrorsDlg(nullptr, c.skin, 250);
+}
+
 }  // namespace
 
 const std::vector<GalleryWindow>& GalleryWindows() {
@@ -164,10 +223,13 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"main_frame_menu", MakeMainFrameMenu},
       {"main_frame_start_menu", MakeMainFrameStartMenu},
       {"right_pane_tabs", MakeRightPaneTabs},
+      {"main_frame_downloads", MakeMainFrameDownloads},
+      {"choose_mirrors", MakeChooseMirrorsDialog},
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
       {"list_icons", MakeListIconsWindow},
       {"file_icons", MakeFileIconsWindow},
+      {"tree", MakeTreeWindow},
       {"splitter", MakeSplitterWindow},
       {"tab_row", MakeTabRowWindow},
       {"left_strip", MakeLeftStripWindow},
@@ -191,6 +253,21 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"not_built_yet", MakeNotBuiltYetBox},
       {"login_notice", MakeLoginNotice},
       {"skin_toolbar", MakeSkinToolBarWindow},
+      {"chat", MakeChatTwoPanes},
+      {"chat_input_only", MakeChatInputOnly},
+      {"chat_log", MakeChatTwoPanesLog},
+      {"chat_input_only_log", MakeChatInputOnlyLog},
+      {"find_users", MakeFindUsersDialog},
+      {"share_page", MakeSharePageWindow},
+      {"add_share", MakeAddShareDialog},
+      {"change_share", MakeChangeShareDialog},
+      {"history_page", MakeHistoryPageWindow},
+      {"login", MakeLoginDialog},
+      {"register", MakeRegisterDialog},
+      {"personal_info", MakePersonalInfoDialog},
+      {"wealth", MakeWealthDialog},
+      {"personal_page", MakePersonalPageWindow},
+      {"content_check", MakeContentCheckConsole},
       {"add_friend", MakeAddFriendDialog},
       {"add_group", MakeAddGroupDialog},
       {"rename_group", MakeRenameGroupDialog},

@@ -1,74 +1,59 @@
 #include "ui/app/gallery/people_gallery.h"
 
-#include <memory>
+#include <wx/frame.h>
 
 #include "common/gbk_text.h"
-#include "ui/app/app_services.h"
-#include "ui/app/program_windows.h"
-#include "ui/core/friend_file.h"
-#include "ui/people/add_friend_dlg.h"
-#include "ui/people/add_group_dlg.h"
-#include "ui/people/mass_message_dlg.h"
-#include "ui/people/peer_info_dlg.h"
-#include "ui/people/people_controls.h"
-#include "ui/people/people_link.h"
-#include "ui/people/rename_group_dlg.h"
-#include "ui/skin/wx_text.h"
-#include "ui/views/no_main_frame.h"
-#include "ui/views/view_dialogs.h"
+#include "ui/app/gallery/dialog_gallery.h"
+#include "ui/people/content_check_dlg.h"
+#include "ui/people/login_dlg.h"
+#include "ui/people/personal_info_dlg.h"
+#include "ui/people/personal_page.h"
+#include "ui/people/register_dlg.h"
+#include "ui/people/wealth_dlg.h"
+#include "ui/skin/wx_colour.h"
+#include "ui/views/view_context.h"
 
 namespace {
 
-// What the people dialogs are handed; the friend file is the program folder's, and the dialogs
-// are only shown, so nothing is written to it.
-struct PeopleHost {
-  explicit PeopleHost(const GalleryContext& c)
-      : dialogs(context, console),
-        context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())),
-        boxes(c.services.Skin(), c.services.Remote()),
-        file(c.programDir, boxes, c.services.Clock()),
-        link(file, c.services.Bridge()) {}
-  NoMainFrame frame;
-  PlaceholderContentCheckConsole console;
-  ViewDialogs dialogs;  // refers to the context, which is made after it
-  ViewContext context;
-  SkinFriendFileBoxes boxes;
-  FriendFile file;
-  PeopleLink link;
-};
-
-PeopleHost& Host(const GalleryContext& c) {
-  static std::unique_ptr<PeopleHost> host;
-  if (!host) host = std::make_unique<PeopleHost>(c);
-  return *host;
+// alice, logged in, as the service reports her.
+ViewContext& LoggedIn(const GalleryContext& c) {
+  ViewContext& context = GalleryDialogContext(c);
+  SelfStatusInfo& status = context.app.selfStatus;
+  status.onlineState = 128;
+  status.uid = 10001;
+  status.nickname = "alice";
+  status.level = 3;
+  status.account = 123456789;
+  status.ip = "127.0.0.1";
+  context.app.loggedIn = true;
+  return context;
 }
 
 }  // namespace
 
-wxTopLevelWindow* MakeAddFriendDialog(const GalleryContext& c) {
-  PeopleHost& host = Host(c);
-  auto* dialog = new CAddFriendDlg(nullptr, host.context, host.link);
-  dialog->IdField()->SetValue("10002");
-  return dialog;
+wxTopLevelWindow* MakeLoginDialog(const GalleryContext& c) {
+  return new CLoginDlg(nullptr, GalleryDialogContext(c), [] { return false; });
 }
 
-wxTopLevelWindow* MakeAddGroupDialog(const GalleryContext& c) { return new CAddGroupDlg(nullptr, Host(c).context); }
-
-wxTopLevelWindow* MakeRenameGroupDialog(const GalleryContext& c) {
-  auto* dialog = new CRenameGroupDlg(nullptr, Host(c).context, GBK("同学"));
-  dialog->NameField()->SetValue(ToWx(GBK("大学同学")));
-  return dialog;
+wxTopLevelWindow* MakeRegisterDialog(const GalleryContext& c) {
+  static NoPasswordKeeper keeper;
+  return new CRegisterDlg(nullptr, GalleryDialogContext(c), keeper);
 }
 
-wxTopLevelWindow* MakeMassMessageDialog(const GalleryContext& c) {
-  PeopleHost& host = Host(c);
-  auto* dialog = new CMassMessageDlg(nullptr, host.context, host.link, {10002, 10003, 10005});
-  dialog->TextField()->SetValue(ToWx(GBK("今晚八点在老地方见，有新电影可以下载。\n不见不散！")));
-  return dialog;
+wxTopLevelWindow* MakePersonalInfoDialog(const GalleryContext& c) { return new CPersonalInfoDlg(nullptr, LoggedIn(c)); }
+
+wxTopLevelWindow* MakeWealthDialog(const GalleryContext& c) { return new CWealthDlg(nullptr, LoggedIn(c)); }
+
+wxTopLevelWindow* MakePersonalPageWindow(const GalleryContext& c) {
+  ViewContext& context = LoggedIn(c);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "vorn-gallery", wxPoint(40, 40), wxDefaultSize, wxBORDER_NONE);
+  frame->SetClientSize(170, 520);
+  auto* page = new CPersonalPage(frame, context);
+  page->SetSize(frame->GetClientSize());
+  page->RefreshStatus();
+  return frame;
 }
 
-wxTopLevelWindow* MakePeerInfoPopup(const GalleryContext& c) {
-  PeopleHost& host = Host(c);
-  return new CPeerInfoDlg(host.context, host.link, UserInfoThroughBridge(c.services.Bridge()),
-                          GBK("有人加你为好友啦！"), "[010002] " + GBK("小红 把您加为好友!"));
+wxTopLevelWindow* MakeContentCheckConsole(const GalleryContext& c) {
+  return new CContentCheckDlg(nullptr, LoggedIn(c));
 }

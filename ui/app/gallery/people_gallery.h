@@ -1,11 +1,14 @@
 #pragma once
-// The gallery's makers for the people dialogs: add a friend, add and rename a group, a message to
-// many users and the pop-up of a "someone added you" notice, over the application's services.
+// The gallery's makers for the people part's account windows: the log-in, registration,
+// personal-information and wealth dialogs, the personal page in a frame as wide as the left pane,
+// and the administrators' content-check console, each over the gallery's dialog context with a
+// stand-in own status.
 
 #include "ui/app/gallery/gallery_windows.h"
 
-wxTopLevelWindow* MakeAddFriendDialog(const GalleryContext& c);
-wxTopLevelWindow* MakeAddGroupDialog(const GalleryContext& c);
-wxTopLevelWindow* MakeRenameGroupDialog(const GalleryContext& c);
-wxTopLevelWindow* MakeMassMessageDialog(const GalleryContext& c);
-wxTopLevelWindow* MakePeerInfoPopup(const GalleryContext& c);
+wxTopLevelWindow* MakeLoginDialog(const GalleryContext& c);
+wxTopLevelWindow* MakeRegisterDialog(const GalleryContext& c);
+wxTopLevelWindow* MakePersonalInfoDialog(const GalleryContext& c);
+wxTopLevelWindow* MakeWealthDialog(const GalleryContext& c);
+wxTopLevelWindow* MakePersonalPageWindow(const GalleryContext& c);
+wxTopLevelWindow* MakeContentCheckConsole(const GalleryContext& c);

@@ -4,8 +4,10 @@
 // typed and refuse names that would break the file; the mass message goes to every recipient in
 // order; the pop-up of a "someone added you" notice asks for the user's information under its own
 // id, shows the answer that comes back either way, adds the user, and drops an answer that comes
-// after it closed.
+// after it closed. In the program's own owner of its windows the page dialogs' chain reaches them
+// and the chat window adds a friend through the friend file.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,14 +22,16 @@
 #include "tests/support/shared_library.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
+#include "tests/ui_people/people_host.h"
 #include "tests/ui_views/dialog_test_host.h"
 #include "ui/link/message_payloads.h"
+#include "ui/people/chat_dlg.h"
 #include "ui/people/add_friend_dlg.h"
 #include "ui/people/add_group_dlg.h"
 #include "ui/people/mass_message_dlg.h"
 #include "ui/people/peer_info_dlg.h"
-#include "ui/people/people_controls.h"
-#include "ui/people/people_dialogs.h"
+#include "ui/people/friend_controls.h"
+#include "ui/people/friend_dialogs.h"
 #include "ui/people/rename_group_dlg.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
@@ -53,7 +57,7 @@ std::string FileWith(const std::string& friends) {
   return Disk("<Friends>" + GBK("<*我的好友*>") + friends + GBK("</*我的好友*>") + "\n</Friends>\n");
 }
 
-class PeopleDialogsTest : public ::testing::Test {
+class FriendDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TOOLKIT();
@@ -67,7 +71,7 @@ class PeopleDialogsTest : public ::testing::Test {
     boxes_ = std::make_unique<SkinFriendFileBoxes>(View().skin, View().remote);
     file_ = std::make_unique<FriendFile>(home_.path() + "/", *boxes_, clock_);
     link_ = std::make_unique<PeopleLink>(*file_, bridge_);
-    dialogs_ = std::make_unique<PeopleDialogs>(View(), *link_, nullptr);
+    dialogs_ = std::make_unique<FriendDialogs>(View(), *link_, nullptr);
   }
 
   ViewContext& View() { return host_->Context(); }
@@ -86,10 +90,10 @@ class PeopleDialogsTest : public ::testing::Test {
   std::unique_ptr<SkinFriendFileBoxes> boxes_;
   std::unique_ptr<FriendFile> file_;
   std::unique_ptr<PeopleLink> link_;
-  std::unique_ptr<PeopleDialogs> dialogs_;
+  std::unique_ptr<FriendDialogs> dialogs_;
 };
 
-TEST_F(PeopleDialogsTest, AddFriendRefusesAnEmptyIdAndSendsOnlyWhatTheFileTook) {
+TEST_F(FriendDialogsTest, AddFriendRefusesAnEmptyIdAndSendsOnlyWhatTheFileTook) {
   // An empty id: the box, the dialog stays open and nothing is sent; then an id: written, sent,
   // closed.
   std::string refusal;
@@ -150,7 +154,7 @@ TEST_F(PeopleDialogsTest, AddFriendRefusesAnEmptyIdAndSendsOnlyWhatTheFileTook) 
   EXPECT_EQ(File(), FileWith("<10002>" + GBK("新添好友") + "</10002>\n"));
 }
 
-TEST_F(PeopleDialogsTest, AMassMessageGoesToEveryRecipientInOrderAndTheDialogStays) {
+TEST_F(FriendDialogsTest, AMassMessageGoesToEveryRecipientInOrderAndTheDialogStays) {
   bool emptiedAndOpen = false;
   WhenShown<CMassMessageDlg> send([&](CMassMessageDlg* dialog) {
     dialog->TextField()->SetValue(ToWx(GBK("今晚见")));
@@ -170,7 +174,7 @@ TEST_F(PeopleDialogsTest, AMassMessageGoesToEveryRecipientInOrderAndTheDialogSta
                                       "Chat(10003," + text + ")", "Chat(10002,)", "Chat(10005,)", "Chat(10003,)"}));
 }
 
-TEST_F(PeopleDialogsTest, TheGroupDialogsHandBackWhatWasTypedAndRefuseNamesThatBreakTheFile) {
+TEST_F(FriendDialogsTest, TheGroupDialogsHandBackWhatWasTypedAndRefuseNamesThatBreakTheFile) {
   // The add-group dialog starts with "我的分组"; a name with "<" is refused with a box; OK with the
   // field emptied hands back the empty name (its opener refuses it).
   std::string startedWith;
@@ -210,7 +214,7 @@ TEST_F(PeopleDialogsTest, TheGroupDialogsHandBackWhatWasTypedAndRefuseNamesThatB
 }
 
 // Group edits reach the service once the file took them; refused ones send nothing.
-TEST_F(PeopleDialogsTest, GroupEditsAreSentAfterTheFileTookThem) {
+TEST_F(FriendDialogsTest, GroupEditsAreSentAfterTheFileTookThem) {
   ASSERT_TRUE(link_->AddGroup("work"));
   EXPECT_FALSE(link_->AddGroup("work"));
   ASSERT_TRUE(file_->AddFriendToDefaultGroup(10002, "bob"));
@@ -227,7 +231,7 @@ TEST_F(PeopleDialogsTest, GroupEditsAreSentAfterTheFileTookThem) {
 // The pop-up of a notice: its information request goes out under its own window handle and the
 // answer, delivered as "OnGetUserInfo" to that handle as the main window does, is shown in a box;
 // add-friend writes the user and tells the service, then the pop-up is gone.
-TEST_F(PeopleDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser) {
+TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser) {
   bridge_.SetLoggedIn(true);
   const std::string notice = "[10002] bob" + GBK(" 把您加为好友!");
   CPeerInfoDlg* popup =
@@ -272,7 +276,7 @@ TEST_F(PeopleDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
 
 // Through a registry of requests that calls back: the answer reaches the pop-up while it is open;
 // once it is closed a late answer is dropped, and a message to its old handle reaches nothing.
-TEST_F(PeopleDialogsTest, ALateAnswerForAClosedPopUpIsDropped) {
+TEST_F(FriendDialogsTest, ALateAnswerForAClosedPopUpIsDropped) {
   std::vector<std::pair<uint32_t, uint32_t>> asked;
   std::vector<UserInfoAnswer> answers;
   const UserInfoAsk registry = [&](uint32_t requestId, uint32_t uid, UserInfoAnswer answer) {
@@ -315,6 +319,65 @@ TEST_F(PeopleDialogsTest, ALateAnswerForAClosedPopUpIsDropped) {
   EXPECT_EQ(platform::SendMessageA(handle, View().messages[UiMessage::OnGetUserInfo], 0, PayloadParam(&users)), 0);
   EXPECT_EQ(boxes, 0);
   EXPECT_TRUE(Calls().empty());
+}
+
+// The pop-up of a notice among the program's windows, null when none is open.
+CPeerInfoDlg* OpenPeerInfoPopup() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* popup = dynamic_cast<CPeerInfoDlg*>(window); popup && !popup->IsBeingDeleted()) return popup;
+  }
+  return nullptr;
+}
+
+// The program's page dialogs are a chain (the share dialogs, the account dialogs, the friend
+// dialogs, the placeholder): the mass message and the notice's pop-up handed to its head reach the
+// friend dialogs through every link, and the chat window's add-friend button writes the friend
+// file and tells the service, as the add-friend dialog does.
+TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThroughTheFriendFile) {
+  REQUIRE_TOOLKIT();
+  peopletest::ProgramHome home(peopletest::Bridge::Fake);
+  testsupport::WriteBytes(home / "Doc/Friends.txt", FileWith(""));
+  peopletest::PeopleHost host(home);
+  ASSERT_TRUE(host.Services().Bridge().LoadBridgeLibrary());
+  peopletest::FakeBridge bridge(home);
+  bridge.Calls().clear();
+  viewtest::ModalDriver driver;
+  PageDialogs& head = host.Windows().Makers().pageDialogs;
+
+  WhenShown<CMassMessageDlg> send([&](CMassMessageDlg* dialog) {
+    dialog->TextField()->SetValue("hi");
+    ClickOn(driver, dialog->SendButton());
+    ASSERT_TRUE(driver.RunUntil([&] { return bridge.Calls().size() == 2; }));
+    ClickOn(driver, dialog->CancelButton());
+  });
+  head.RunMassMessage(nullptr, {10002, 10003});
+  ASSERT_TRUE(send.Done()) << "the mass-message dialog opened";
+  EXPECT_EQ(bridge.Calls(), (std::vector<std::string>{"Chat(10002,hi)", "Chat(10003,hi)"}));
+
+  head.ShowPeerNotice(GBK("有人加你为好友啦！"), "[10005]" + GBK(" 小红 把您加为好友!"));
+  const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
+  ASSERT_TRUE(popup) << "the notice opened in the friend dialogs' pop-up";
+  EXPECT_EQ(popup->PeerId(), 10005u);
+  popup->Close();
+  ASSERT_TRUE(driver.RunUntil([&] { return !popup; }));
+
+  bridge.Calls().clear();
+  ChatPeer bob;
+  bob.uid = 10002;
+  bob.name = "bob";
+  bob.address = "127.0.0.1";
+  auto* chat = dynamic_cast<CChatDlg*>(host.Windows().Makers().people.OpenChat(host.Context(), bob));
+  ASSERT_NE(chat, nullptr);
+  const wxWeakRef<wxWindow> alive(chat);
+  ASSERT_TRUE(driver.RunUntil([&] { return chat->IsShownOnScreen(); }));
+  ClickOn(driver, chat->AddFriendButton());
+  ASSERT_TRUE(driver.RunUntil([&] {
+    return testsupport::ReadBytes(home / "Doc/Friends.txt") == FileWith("<10002>" + GBK("新添好友") + "</10002>\n");
+  }));
+  const std::vector<std::string>& calls = bridge.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "AddFriend(10002,10002,)"), calls.end());
+  chat->Close();
+  ASSERT_TRUE(driver.RunUntil([&] { return !alive; }));
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// Wake-ups of the desktop program and its service left idle on the run command's network: the
+// stand-in servers of vorn-devnet (its UPnP gateway and broadcast server included) on ports the
+// system picks, bob's VornSvr sharing a file, and alice's desktop program Vorn, which starts her
+// VornSvr, logs in and shows her online. Once both services have mapped their peer port on the
+// gateway and things settled, nothing is asked of anyone for the span, while the driver counts
+// the wake-ups of every thread of the three processes (bench/thread_wakeups.h).
+//
+// Figures: the wake-ups a second of the desktop program (desktop_*), of alice's service with the
+// desktop program linked (linked_service_*) and of bob's (service_*), each with its busiest thread
+// and its thread count. `--threads` lists every thread that woke on standard error. Runs on
+// $DISPLAY, or on an Xvfb of its own when there is none.
+//
+// Usage: desktop_idle_bench [seconds] [--threads]   (default: 20)
+
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/thread_wakeups.h"
+#include "common/gbk_text.h"
+#include "tests/support/desktop_process.h"
+#include "tests/support/free_port.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "ui/core/service_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeadlineMs = 60000;
+
+// The port that follows text in the output; 0 when the text is not there.
+uint16_t PortAfter(const std::string& output, const std::string& text) {
+  const size_t at = output.find(text);
+  return at == std::string::npos ? 0 : static_cast<uint16_t>(std::atoi(output.c_str() + at + text.size()));
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// An Xvfb of its own; it names its display on a line of its own. Empty when it did not start.
+std::string StartDisplay(std::unique_ptr<testsupport::DesktopProcess>& xvfb) {
+  xvfb = std::make_unique<testsupport::DesktopProcess>(
+      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+      std::vector<std::string>{});
+  for (;;) {
+    std::istringstream lines(xvfb->Output());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return ":" + line;
+    }
+    if (!xvfb->ReadMore(kDeadlineMs)) return {};
+  }
+}
+
+bool Fail(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 20;
+  bool perThread = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0) {
+      perThread = true;
+    } else {
+      seconds = std::atof(argv[i]);
+    }
+  }
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: desktop_idle_bench [seconds] [--threads]\n");
+    return 2;
+  }
+  bench::FigureOutput out;
+  out.Machine();
+
+  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    const std::string own = StartDisplay(xvfb);
+    if (own.empty()) return Fail("Xvfb did not start: " + xvfb->Output()), 1;
+    ::setenv("DISPLAY", own.c_str(), 1);
+  }
+
+  // Alice's program folder as the run command lays it out (the skins, sounds and pictures of the
+  // build), bob's with his share, and the user's own configuration folder.
+  testsupport::TempDir alice, bob, share, user;
+  // Alice has a share root of her own, so no first-start question waits for an answer.
+  fs::create_directories(alice / "share");
+  const std::string bin = VORN_BIN;
+  fs::create_directories(alice / "Doc");
+  for (const char* shared : {"skin", "res", "sound"}) fs::create_directory_symlink(bin + "/" + shared, alice / shared);
+  fs::create_symlink(bin + "/Doc/skinControl.vrx", alice / "Doc/skinControl.vrx");
+  // The desktop program loads its libraries from its program folder.
+  for (const auto& entry : fs::directory_iterator(bin)) {
+    if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), alice / entry.path().filename());
+  }
+  std::ofstream(share / "sample.bin") << std::string(1 << 20, 'v');
+
+  std::vector<std::string> devnetArgs = {VORN_DEVNET,
+                                         "--write-config",
+                                         alice.path(),
+                                         "--share",
+                                         alice / "share",
+                                         "--peer-port",
+                                         std::to_string(testsupport::FreePort(SOCK_DGRAM)),
+                                         "--admin-port",
+                                         std::to_string(testsupport::FreePort(SOCK_STREAM)),
+                                         "--write-config",
+                                         bob.path(),
+                                         "--as",
+                                         "10002",
+                                         "--peer-port",
+                                         std::to_string(testsupport::FreePort(SOCK_DGRAM)),
+                                         "--admin-port",
+                                         std::to_string(testsupport::FreePort(SOCK_STREAM)),
+                                         "--share",
+                                         share.path()};
+  for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
+                             "ssdp", "download-sink", "ping-sink"}) {
+    devnetArgs.insert(devnetArgs.end(), {std::string("--") + server + "-port", "0"});
+  }
+  devnetArgs.insert(devnetArgs.end(), {"--checker-ports", "0,0,0,0"});
+  testsupport::DesktopProcess devnet(devnetArgs, {});
+  if (!devnet.WaitForOutput("ready;", kDeadlineMs)) return Fail("vorn-devnet did not start: " + devnet.Output()), 1;
+  const uint16_t ssdp = PortAfter(devnet.Output(), "SSDP on 127.0.0.1:");
+  const uint16_t broadcastPort = PortAfter(devnet.Output(), "broadcast server 127.0.0.1:");
+  if (ssdp == 0 || broadcastPort == 0) return Fail("no gateway or broadcast server: " + devnet.Output()), 1;
+  // The broadcast library talks to the stand-in broadcast server from a port of its own.
+  const std::string ownPort = std::to_string(testsupport::FreePort(SOCK_DGRAM));
+  fs::create_directories(user / "config/vorn");
+  std::ofstream(user / "config/vorn/registry.ini")
+      << "[VornBrocast]\nServerPort=" << broadcastPort << "\nLocalPort=" << ownPort << "\nPeerPort=" << ownPort << "\n";
+  const std::string gateway = "VORN_UPNP_SSDP_PORT=" + std::to_string(ssdp);
+
+  testsupport::DesktopProcess bobService({VORNSVR_PATH}, {"VORN_HOME=" + bob.path(), gateway});
+  // The desktop program starts alice's service itself, as on the run command's network.
+  testsupport::DesktopProcess vorn({VORN_PROGRAM},
+                                   {"VORN_HOME=" + alice.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
+                                    "VORN_SERVICE_PROGRAM=" + std::string(VORNSVR_PATH), gateway,
+                                    "XDG_CONFIG_HOME=" + (user / "config"), "XDG_DATA_HOME=" + (user / "data")});
+  const bool up = vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs) &&
+                  vorn.WaitForOutput(GBK("状态: 联机"), kDeadlineMs) &&
+                  devnet.WaitForOutput("log-in of user 10001", kDeadlineMs);
+  // Both services have mapped their peer port (UDP and TCP each).
+  const bool mapped = up && testsupport::WaitUntil(
+                                [&] {
+                                  devnet.ReadMore(100);
+                                  return Occurrences(devnet.Output(), ": Add TCP") >= 2;
+                                },
+                                kDeadlineMs);
+  const int aliceService = FindServiceProcessId(VORNSVR_PATH, alice.path());
+  if (!up || !mapped || aliceService == 0) {
+    if (aliceService != 0) KillProcessById(aliceService);
+    Fail("the desktop program did not come online with both services mapped:\n" + vorn.Output() + "\n" +
+         devnet.Output());
+    return 1;
+  }
+  // The log-in's exchanges settle; meanwhile and during the span the output is read, so that no
+  // program waits for room in its pipe.
+  const auto drain = [&](double forSeconds) {
+    const auto end = bench::SteadyClock::now() + std::chrono::duration<double>(forSeconds);
+    while (bench::SteadyClock::now() < end) {
+      for (testsupport::DesktopProcess* program : {&devnet, &bobService}) program->ReadMore(0);
+      vorn.ReadMore(100);
+    }
+  };
+  drain(5);
+
+  const pid_t desktop = vorn.Pid();
+  const pid_t bobPid = bobService.Pid();
+  const auto desktopBefore = bench::SleepCounts(desktop);
+  const auto aliceBefore = bench::SleepCounts(aliceService);
+  const auto bobBefore = bench::SleepCounts(bobPid);
+  const auto start = bench::SteadyClock::now();
+  drain(seconds);
+  const double span = bench::SecondsSince(start);
+  const auto desktopAfter = bench::SleepCounts(desktop);
+  const auto aliceAfter = bench::SleepCounts(aliceService);
+  const auto bobAfter = bench::SleepCounts(bobPid);
+
+  const bench::Wakeups d = bench::MeasureWakeups(desktop, desktopBefore, desktopAfter, span, "desktop", perThread);
+  const bench::Wakeups a = bench::MeasureWakeups(aliceService, aliceBefore, aliceAfter, span, "alice", perThread);
+  const bench::Wakeups b = bench::MeasureWakeups(bobPid, bobBefore, bobAfter, span, "bob", perThread);
+  out.Figure("span_s", span, 1);
+  for (const auto& [name, w] :
+       {std::pair<const char*, const bench::Wakeups&>{"desktop", d}, {"linked_service", a}, {"service", b}}) {
+    out.Figure(std::string(name) + "_wakeups_per_s", w.perSecond, 1);
+    out.Figure(std::string(name) + "_busiest_thread_wakeups_per_s", w.busiestPerSecond, 1);
+    out.Text(std::string(name) + "_busiest_thread", w.busiest.empty() ? "-" : w.busiest);
+    out.Figure(std::string(name) + "_threads", static_cast<double>(w.threads), 0);
+  }
+  out.LoadAtEnd();
+
+  // The desktop program ends on a close request; its service, bob's and the network on SIGTERM.
+  ::kill(desktop, SIGTERM);
+  vorn.WaitForExit(kDeadlineMs);
+  KillProcessById(aliceService);
+  ::kill(bobPid, SIGTERM);
+  bobService.WaitForExit(kDeadlineMs);
+  ::kill(devnet.Pid(), SIGTERM);
+  devnet.WaitForExit(kDeadlineMs);
+  return 0;
+}

@@ -1,0 +1,171 @@
+// The download list of the assembled main window with many tasks, each of which the service
+// reports once a second: the user-interface thread's processor time for one state update (the
+// table's update, the list's cells and the repaint of the rows in view), as a share of the second
+// between two updates.
+//     download_list_bench [tasks] [seconds]     (defaults 1000, 30)
+// Runs on $DISPLAY, or on an Xvfb of its own when there is none.
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "bench/bench_support.h"
+#include "platform/clock.h"
+#include "tests/support/desktop_process.h"
+#include "ui/app/app_services.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/program_windows.h"
+#include "ui/files/download_view.h"
+#include "ui/skin/picture_failure.h"
+
+namespace {
+
+class StderrFailure : public PictureFailure {
+ protected:
+  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
+
+ private:
+  const std::string& Caption() const override { return caption_; }
+  std::string caption_ = "download_list_bench";
+};
+
+double ThreadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Runs the toolkit's events until none is left, the repaints and idle work included.
+void RunDry() {
+  for (int round = 0; round < 3; ++round) {
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+// Second `second` of task `task` as the service reports it: most tasks downloading from a few
+// hosts at a changing rate, some queued, a few waiting.
+DownloadStateItem StateOf(const std::string& path, int task, int second) {
+  DownloadStateItem item;
+  item.state = 1;
+  item.localPath = path;
+  item.totalSize = 700u * 1024 * 1024;
+  item.downloadedSize = static_cast<uint32_t>(std::min<uint64_t>(item.totalSize - 1, (task + 1) * 4096ull * second));
+  item.downloadSpeed = static_cast<uint32_t>(1024 * (10 + (task * 7 + second * 13) % 500));
+  item.downloadElapsedTime = static_cast<uint32_t>(second);
+  item.downloadLeftTime = (item.totalSize - item.downloadedSize) / std::max<uint32_t>(item.downloadSpeed, 1);
+  item.hostUids = {10002, 10005, static_cast<uint32_t>(10010 + task % 50)};
+  item.queueNum = task % 10 == 0 ? 3 + second % 5 : 255;
+  item.queueLen = task % 10 == 0 ? 9 : 0;
+  item.hostsDownloading = task % 10 == 0 ? 0 : 1 + task % 3;
+  item.hostsQueueing = task % 4 == 0 ? 1 : 0;
+  return item;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  const int seconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 30;
+  bench::FigureOutput out;
+  out.Machine();
+  out.Figure("tasks", taskCount, 0);
+
+  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    xvfb = std::make_unique<testsupport::DesktopProcess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"},
+        std::vector<std::string>{});
+    std::string number;
+    while (number.empty() && xvfb->ReadMore(30000)) {
+      std::istringstream lines(xvfb->Output());
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
+      }
+    }
+    if (number.empty()) {
+      std::fprintf(stderr, "Xvfb did not start\n");
+      return 1;
+    }
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+  ::setenv("GDK_BACKEND", "x11", 1);
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  wxApp::SetInstance(new wxApp);
+  int wxArgc = 1;
+  char* wxArgv[] = {argv[0], nullptr};
+  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "the toolkit did not start\n");
+    return 1;
+  }
+
+  std::string folder = (std::filesystem::temp_directory_path() / "vorn-download-bench-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) {
+    std::fprintf(stderr, "no scratch folder\n");
+    return 1;
+  }
+  {
+    platform::Clock clock;
+    StderrFailure failure;
+    AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
+    ProgramWindows windows(services);
+    CMainFrame* frame = windows.MakeMainFrame();
+    frame->Show();
+    frame->ShowDownloadPane(true);
+    RunDry();
+    auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
+    if (!view) {
+      std::fprintf(stderr, "the download pane is not the download list\n");
+      return 1;
+    }
+    DownloadTaskTable& table = view->ListDialog()->Table();
+
+    std::vector<std::string> paths;
+    const double addStart = ThreadCpuMs();
+    for (int task = 0; task < taskCount; ++task) {
+      DownloadListTask added;
+      added.localPath = folder + "/Download/file-" + std::to_string(task) + ".bin";
+      added.sources = {"vorn://10002/share/file-" + std::to_string(task) + ".bin"};
+      added.size = 700u * 1024 * 1024;
+      table.AddTask(added, false);
+      paths.push_back(added.localPath);
+    }
+    RunDry();
+    out.Figure("add_tasks_ms", ThreadCpuMs() - addStart, 1);
+
+    bench::Samples perUpdate;
+    for (int second = 1; second <= seconds; ++second) {
+      std::vector<DownloadStateItem> states;
+      states.reserve(paths.size());
+      for (int task = 0; task < taskCount; ++task)
+        states.push_back(StateOf(paths[static_cast<size_t>(task)], task, second));
+      // The reply is parsed before the list gets it; only the list's share is measured.
+      const double start = ThreadCpuMs();
+      view->OnDownloadStates(states);
+      RunDry();
+      perUpdate.Add(ThreadCpuMs() - start);
+    }
+    out.BestAndMedian("update_ms", perUpdate, false, 2);
+    // One update a second: its milliseconds per 1,000 are the share of one core (goal under 5 %).
+    out.Figure("ui_core_percent_median", perUpdate.Median() / 10.0, 2);
+    frame->Destroy();
+    RunDry();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}

@@ -1,0 +1,165 @@
+// Whole folders of a peer: each listing is asked for through the fake bridge with a request id
+// of its own and comes back through the main frame's routing of "ListDir" to that id; its files
+// become rows and its sub-folders are asked for in turn. Names from the peer stay inside the
+// folder they belong to, a listing that never comes is given up, and one folder asked for twice
+// keeps both requests.
+
+#include <string>
+#include <vector>
+
+#include "tests/ui_files/download_harness.h"
+
+namespace {
+
+using namespace filestest;
+
+class DirectoryDownloadsTest : public DownloadHarness {
+ protected:
+  // Asks for a folder to be downloaded into local; the request id it was sent with.
+  uint32_t RequestFolder(const std::string& source, const std::string& local) {
+    DownloadListTask task;
+    task.localPath = local;
+    task.sources = {source};
+    task.retries = 5;
+    task.seedName = "seed";
+    task.directory = true;
+    directories_->RequestDirectory(task);
+    return LastRequestId();
+  }
+  // The SID of the last ReqDir the fake bridge was asked for (0 when none).
+  uint32_t LastRequestId() {
+    for (auto it = Calls().rbegin(); it != Calls().rend(); ++it) {
+      if (it->rfind("ReqDir(", 0) == 0) return static_cast<uint32_t>(std::stoul(it->substr(7)));
+    }
+    return 0;
+  }
+  // The ReqDir calls since the last look, without their SIDs ("own,peer,path,flag").
+  std::vector<std::string> TakeFolderRequests() {
+    std::vector<std::string> requests;
+    for (const std::string& call : TakeCalls()) {
+      if (call.rfind("ReqDir(", 0) == 0) requests.push_back(call.substr(call.find(',') + 1));
+    }
+    return requests;
+  }
+  std::vector<std::string> RowPaths() const {
+    std::vector<std::string> paths;
+    for (int row = 0; row < table_->RowCount(); ++row) paths.push_back(table_->Row(row).localPath);
+    return paths;
+  }
+};
+
+TEST_F(DirectoryDownloadsTest, AFolderWithTwoFilesAndASubFolderIsFetchedLevelByLevel) {
+  const std::string local = Path("music");
+  // The scheme in capitals is still a peer source.
+  const uint32_t id = RequestFolder("VORN://10002/music", local);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{"10001,10002,/music,0)"});
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+
+  SendWithSid("ListDir", id,
+              Listing("/music", Entry("a.mp3", 2, 1000) + Entry("pop", 128, 0) + Entry("b.mp3", 2, 2000)));
+  // Two rows at once, one more folder asked for.
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3")}));
+  EXPECT_EQ(table_->Row(0).CellText(kDlColSources), "vorn://10002/music/a.mp3|");
+  EXPECT_EQ(table_->Row(1).size, 2000u);
+  EXPECT_EQ(table_->Row(1).md5, "00112233445566778899aabbccddeeff");
+  EXPECT_EQ(table_->Row(1).seedName, "seed");
+  const std::vector<std::string> calls = TakeCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "DownloadFile([vorn://10002/music/a.mp3]," + Path("music/a.mp3") +
+                          ",seed,00112233445566778899aabbccddeeff,0)");
+  EXPECT_EQ(calls[1].substr(calls[1].find(',') + 1), "10001,10002,/music/pop,0)");
+  EXPECT_TRUE(std::filesystem::is_directory(local)) << "the folder is made for the service to write into";
+
+  // The sub-folder's listing comes with its path without the leading "/".
+  const uint32_t sub = std::stoul(calls[1].substr(7));
+  SendWithSid("ListDir", sub, Listing("music/pop", Entry("c.ogg", 2, 3000, "/music/pop")));
+  EXPECT_EQ(table_->RowCount(), 3);
+  EXPECT_EQ(table_->Row(2).localPath, Path("music/pop/c.ogg"));
+  EXPECT_EQ(table_->Row(2).CellText(kDlColSources), "vorn://10002/music/pop/c.ogg|");
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(listings_.LiveCount(), 0u) << "every answered request gave its id up";
+  EXPECT_TRUE(failed_.empty());
+}
+
+TEST_F(DirectoryDownloadsTest, OneFolderAskedForTwiceKeepsBothRequests) {
+  const uint32_t first = RequestFolder("vorn://10002/music/", Path("one"));
+  const uint32_t second = RequestFolder("vorn://10002/music", Path("two"));
+  ASSERT_NE(first, second);
+  EXPECT_EQ(TakeFolderRequests(), (std::vector<std::string>{"10001,10002,/music,0)", "10001,10002,/music,0)"}));
+  SendWithSid("ListDir", second, Listing("/music/", Entry("a.mp3", 2, 1)));
+  SendWithSid("ListDir", first, Listing("/music", Entry("a.mp3", 2, 1)));
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("two/a.mp3"), Path("one/a.mp3")}));
+  // An answer again for a request that is done is dropped.
+  SendWithSid("ListDir", first, Listing("/music", Entry("late.mp3", 2, 1)));
+  EXPECT_EQ(table_->RowCount(), 2);
+}
+
+TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsGivenUp) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs - 1);
+  directories_->ExpireOverdue();
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  clock_.Step(1);
+  directories_->ExpireOverdue();
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  ASSERT_EQ(failed_.size(), 1u);
+  EXPECT_EQ(failed_[0], "vorn://10002/music " + GBK("目录列表没有到达"));
+  // Its id is gone: an answer that comes after all reaches no window.
+  EXPECT_FALSE(platform::IsMessageReceiver(id));
+  SendWithSid("ListDir", id, Listing("/music", Entry("a.mp3", 2, 1)));
+  EXPECT_EQ(table_->RowCount(), 0);
+}
+
+// Names in a listing come from the peer: one that could lead out of the folder is refused, the
+// others are downloaded.
+TEST_F(DirectoryDownloadsTest, HostileNamesInAListingAreRefused) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  TakeCalls();
+  const std::vector<std::string> hostile = {"..",      ".",        "",           "../../.bashrc",
+                                            "a/b.mp3", "a\\b.mp3", "x\x01y.mp3", std::string("n\0l.mp3", 7)};
+  std::string entries;
+  for (const std::string& name : hostile) entries += Entry(name, 2, 1);
+  entries += Entry("..", 128, 0) + Entry("sub/..", 128, 0);
+  // A double-byte character whose second byte is 0x5C is no separator.
+  const std::string gbkName = std::string("\xD5\x5C") + ".mp3";
+  entries += Entry("ok.mp3", 2, 1) + Entry(gbkName, 2, 1);
+  SendWithSid("ListDir", id, Listing("/music", entries));
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/ok.mp3"), Path("music/" + gbkName)}));
+  EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{}) << "no folder of a hostile name is asked for";
+}
+
+// A large folder comes in several answers ("Total"): the request stays until the last.
+TEST_F(DirectoryDownloadsTest, AListingInPartsIsTakenWhole) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  SendWithSid("ListDir", id, Listing("/music", Entry("a.mp3", 2, 1), 10002, 2, false));
+  EXPECT_EQ(table_->RowCount(), 1);
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  SendWithSid("ListDir", id, Listing("/music", Entry("b.mp3", 2, 1), 10002, 2, true));
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3")}));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+}
+
+// Answers that are not the asked peer's, for the asked folder, are not taken; a folder the peer
+// does not have is told; sources that are not a peer's folder are not asked for.
+TEST_F(DirectoryDownloadsTest, WrongAnswersAndSourcesAreNotTaken) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  SendWithSid("ListDir", id, Listing("/music", Entry("a.mp3", 2, 1), 10003));
+  SendWithSid("ListDir", id, Listing("/films", Entry("a.mp3", 2, 1)));
+  EXPECT_EQ(table_->RowCount(), 0);
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  SendWithSid("ListDir", id, Listing("/music", E("RESULT", "NOSUCHDIR"), 10002));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/music " + GBK("对方没有这个目录")});
+  TakeCalls();
+
+  DownloadListTask task;
+  task.localPath = Path("x");
+  task.directory = true;
+  task.sources = {"vorn://10002", "vorn://abc/music", "vorn://10004/", "http://host/music", "vorn://10005/music"};
+  directories_->RequestDirectory(task);
+  // No folder after the id, no id: passed over; the web source ends the requests.
+  EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{"10001,10004,/,0)"});
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+// The download list's task table on the road the program gives it: tasks go to the fake bridge
+// through the program's binding, and the service's download states and task ends come back
+// through the main frame's own handlers. Rows, their cells, retries, duplicate paths, the mirror
+// question, the completion sound and the totals strip.
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/ui_files/download_harness.h"
+#include "ui/core/size_time_text.h"
+#include "ui/core/upload_rate_text.h"
+
+namespace {
+
+using namespace filestest;
+
+class DownloadTaskTableTest : public DownloadHarness {
+ protected:
+  // Adds a task of that path and forgets the calls it made.
+  void Add(const std::string& path, uint32_t size = 3 * 1024 * 1024) {
+    ASSERT_TRUE(table_->AddTask(Task(path, {"vorn://10002/a.bin"}, size), false));
+    TakeCalls();
+  }
+  const DownloadTaskRow& Row(int index) const { return table_->Row(index); }
+};
+
+TEST_F(DownloadTaskTableTest, ANewTaskIsStartedInTheServiceAndShownWithItsCells) {
+  const std::string path = Path("a.bin");
+  ASSERT_TRUE(table_->AddTask(Task(path, {"vorn://10002/a.bin", "http://host/a.bin"}), false));
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://10002/a.bin;http://host/a.bin]," + path +
+                                                  ",seed,0123456789abcdef0123456789abcdef,0)"});
+  ASSERT_EQ(table_->RowCount(), 1);
+  EXPECT_EQ(Cells(0), "a.bin | " + GBK("评论/发布") + " | 2 | 0% |  | 00:00:00 | " + GBK("新加任务") + " |  | 3M | " +
+                          path +
+                          " | vorn://10002/a.bin|http://host/a.bin| | 5 | 0123456789abcdef0123456789abcdef | 0 | "
+                          "seed | " +
+                          path);
+  EXPECT_EQ(Row(0).image, kDlImageNew);
+  // Whatever retries the caller proposed, a new row starts with 5.
+  DownloadListTask task = Task(Path("b.bin"));
+  task.retries = 1;
+  table_->AddTask(task, false);
+  EXPECT_EQ(Row(1).CellText(kDlColRetries), "5");
+}
+
+// A second download of a path gets "(N)" before the extension: the smallest N whose path is
+// neither a row's nor an existing file's. Counting the rows that asked for the path gives a path
+// that a row already has once a row was deleted.
+TEST_F(DownloadTaskTableTest, DuplicatePathsTakeTheSmallestFreeNumber) {
+  const std::string path = Path("song.mp3");
+  Add(path);
+  Add(path);
+  Add(path);
+  ASSERT_EQ(table_->RowCount(), 3);
+  EXPECT_EQ(Row(1).localPath, Path("song(1).mp3"));
+  EXPECT_EQ(Row(2).localPath, Path("song(2).mp3"));
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Row(row).CellText(kDlColAskedPath), path) << row;
+  EXPECT_EQ(Row(1).CellText(kDlColName), "song(1).mp3");
+
+  // Two rows asked for the path after the first is deleted: counting them would give "(2)",
+  // which row 2 has; "(1)" is free again after its row goes too.
+  table_->DeleteRow(0);
+  Add(path);
+  EXPECT_EQ(Row(2).localPath, Path("song(3).mp3"));
+  table_->DeleteRow(0);
+  Add(path);
+  EXPECT_EQ(table_->Row(2).localPath, Path("song(1).mp3"));
+
+  // A file on the disk counts as taken; so does a folder name with a dot not get the number.
+  std::ofstream(downloads_ / "song(4).mp3") << "x";
+  Add(path);
+  EXPECT_EQ(Row(3).localPath, Path("song(5).mp3"));
+  std::filesystem::create_directories(downloads_ / "v1.0");
+  const std::string readme = (downloads_ / "v1.0" / "README").string();
+  Add(readme);
+  Add(readme);
+  EXPECT_EQ(Row(5).localPath, (downloads_ / "v1.0" / "README(1)").string());
+
+  std::set<std::string> paths;
+  for (int row = 0; row < table_->RowCount(); ++row) paths.insert(Row(row).localPath);
+  EXPECT_EQ(paths.size(), static_cast<size_t>(table_->RowCount())) << "every row has a file of its own";
+}
+
+TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndStartsAgain) {
+  const std::string path = Path("a.bin");
+  Add(path);
+  table_->SetRefreshing(true);
+  ASSERT_TRUE(table_->AddTask(Task(path, {"vorn://10003/a.bin", "vorn://10004/a.bin"}), false));
+  table_->SetRefreshing(false);
+  ASSERT_EQ(table_->RowCount(), 1) << "no second row";
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://10003/a.bin;vorn://10004/a.bin]," + path +
+                                                  ",,0123456789abcdef0123456789abcdef,0)"});
+  EXPECT_EQ(Row(0).CellText(kDlColSources), "vorn://10003/a.bin|vorn://10004/a.bin|");
+  EXPECT_EQ(Row(0).stateText, GBK("重新任务"));
+  EXPECT_EQ(Row(0).image, kDlImageNew);
+  ASSERT_NE(table_->SourcesOf(path), nullptr);
+  EXPECT_EQ(table_->SourcesOf(path)->size(), 2u);
+
+  // Without the flag the same request is a second download.
+  Add(path);
+  EXPECT_EQ(table_->RowCount(), 2);
+}
+
+TEST_F(DownloadTaskTableTest, OneHundredSourcesOrMoreAskHowManyToUse) {
+  const auto sources = [](int count) {
+    std::list<std::string> list;
+    for (int i = 0; i < count; ++i) list.push_back("vorn://" + std::to_string(20000 + i) + "/a.bin");
+    return list;
+  };
+  table_->AddTask(Task(Path("99.bin"), sources(99)), false);
+  EXPECT_TRUE(mirrors_.asked.empty()) << "99 sources need no question";
+  EXPECT_EQ(Row(0).sources.size(), 99u);
+
+  mirrors_.answer = 50;
+  table_->AddTask(Task(Path("100.bin"), sources(100)), false);
+  EXPECT_EQ(mirrors_.asked, std::vector<size_t>{100});
+  ASSERT_EQ(table_->RowCount(), 2);
+  const std::list<std::string>& kept = Row(1).sources;
+  EXPECT_EQ(kept.size(), 50u);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end())) << "the sources kept stay in their order";
+
+  // Cancelled: no row and nothing asked of the service.
+  TakeCalls();
+  mirrors_.answer.reset();
+  EXPECT_FALSE(table_->AddTask(Task(Path("cancelled.bin"), sources(120)), false));
+  EXPECT_EQ(table_->RowCount(), 2);
+  EXPECT_TRUE(TakeCalls().empty());
+
+  // The list's own request again keeps 100 at random without asking.
+  mirrors_.asked.clear();
+  table_->AddTask(Task(Path("100.bin"), sources(150)), true);
+  EXPECT_TRUE(mirrors_.asked.empty());
+  EXPECT_EQ(Row(1).sources.size(), 100u);
+}
+
+// Each row of the table: one state of the service for a fresh task with the retries given, and
+// the cells it shows afterwards (mirrors, progress, rate, elapsed, state, time left) with its
+// picture and the totals strip's count.
+TEST_F(DownloadTaskTableTest, TheStatesOfTheServiceShowEverySecond) {
+  struct Case {
+    const char* what;
+    State state;
+    int retries;
+    std::string cells;  // columns 2 to 7
+    int image;
+    const char* count;
+  };
+  const std::string loading = GBK("新加任务");
+  const std::vector<Case> cases = {
+      {"sources at work",
+       {"", 1, 25, 100, 2048, 61, 3723, 255, 0, 2, 1, 0, 1, {7, 8}},
+       5,
+       "3 | 25% | 2K/S | 00:01:01 | 2" + GBK("下载/") + "1" + GBK("排队/") + "0" + GBK("出错") + " | 01:02:03",
+       2,
+       "2"},
+      {"a place in a queue",
+       {"", 1, 0, 100, 0, 5, 0, 3, 7},
+       5,
+       "0 | 0% | 0B/S | 00:00:05 | " + GBK("排第") + "3" + GBK("/共") + "7" + GBK("人") + " | 00:00:00",
+       1,
+       "0"},
+      {"nothing to tell keeps the text",
+       {"", 1, 10, 100},
+       5,
+       "0 | 10% | 0B/S | 00:00:00 | " + loading + " | 00:00:00",
+       0,
+       "0"},
+      {"no retries left and no queue",
+       {"", 1, 10, 100},
+       0,
+       "0 | 10% | 0B/S | 00:00:00 | " + GBK("排队出错") + " | 00:00:00",
+       4,
+       "0"},
+      {"an unknown size is 0 %",
+       {"", 1, 4096, 0, 100, 0, 0, 255, 0, 1},
+       5,
+       "0 | 0% | 100B/S | 00:00:00 | 1" + GBK("下载/") + "0" + GBK("排队/") + "0" + GBK("出错") + " | 00:00:00",
+       2,
+       "1"},
+      {"negative non-peer sources count none",
+       {"", 1, 1, 100, 0, 0, 0, 255, 0, 0, 0, 0, -3, {9}},
+       5,
+       "1 | 1% | 0B/S | 00:00:00 | " + loading + " | 00:00:00",
+       0,
+       "0"},
+      {"all bytes in",
+       {"", 1, 100, 100, 9000, 12, 0, 255, 0, 1},
+       5,
+       "0 | 100% | 8.789K/S | 00:00:12 | " + GBK("下载完成") + " | 00:00:00",
+       4,
+       "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
+        service_, mirrors_, sound_, app_.settings.options, app_.programDir, [](const std::string&) { return false; }});
+    windows_.table = table_.get();
+    sound_.played.clear();
+    const std::string path = Path("a.bin");
+    Add(path);
+    // The row's retries as the case has them (the list's retries count them down).
+    const_cast<DownloadTaskRow&>(Row(0)).retries = c.retries;
+    State state = c.state;
+    state.path = path;
+    Send("GetDownloadState", States({state}));
+    EXPECT_EQ(Cells(0, kDlColMirrors, kDlColLeft), c.cells);
+    EXPECT_EQ(Row(0).image, c.image);
+    EXPECT_EQ(table_->CountStripText(), GBK("下载任务数: ") + c.count);
+    EXPECT_EQ(sound_.played,
+              (c.image == 4 && c.cells.find("100%") != std::string::npos ? std::vector<std::string>{"success.wav"}
+                                                                         : std::vector<std::string>{}));
+  }
+}
+
+// A link's download starts without a size; the size the service reports is shown from then on.
+TEST_F(DownloadTaskTableTest, ASizeNotKnownAtTheStartIsTakenFromTheStates) {
+  Add(Path("a.bin"), 0);
+  EXPECT_EQ(Row(0).CellText(kDlColSize), "0B");
+  Send("GetDownloadState", States({{Path("a.bin"), 1, 1024, 10 * 1024 * 1024}}));
+  EXPECT_EQ(Row(0).CellText(kDlColSize), "10M");
+  Send("GetDownloadState", States({{Path("a.bin"), 1, 2048, 0}}));
+  EXPECT_EQ(Row(0).CellText(kDlColSize), "10M") << "a state without a size keeps it";
+  EXPECT_EQ(Row(0).CellText(kDlColProgress), "0%") << "no percentage of an unknown total";
+}
+
+// A state for no row, for a row at 100 % or for a stopped row changes nothing; the states after
+// it are still shown, and so is the totals strip.
+TEST_F(DownloadTaskTableTest, StatesForRowsThatAreDoneOrStoppedOrMissingChangeNothing) {
+  Add(Path("done.bin"));
+  Add(Path("stopped.bin"));
+  Add(Path("busy.bin"));
+  Send("GetDownloadState", States({{Path("done.bin"), 1, 100, 100}}));
+  table_->StopRow(1);
+  const std::string done = Cells(0);
+  const std::string stopped = Cells(1);
+  Send("GetDownloadState", States({{Path("done.bin"), 1, 50, 100, 10},
+                                   {Path("stopped.bin"), 1, 50, 100, 10},
+                                   {Path("nobody.bin"), 1, 50, 100, 10},
+                                   {Path("busy.bin"), 1, 50, 100, 1024, 0, 0, 255, 0, 3}}));
+  EXPECT_EQ(Cells(0), done);
+  EXPECT_EQ(Cells(1), stopped);
+  EXPECT_EQ(Row(2).CellText(kDlColProgress), "50%");
+  EXPECT_EQ(table_->RateStripText(), GBK("下载总速率: ") + "1024B/S");
+  EXPECT_EQ(table_->CountStripText(), GBK("下载任务数: ") + "3");
+}
+
+// A failed state (6) sends the task again while it has retries; each failure takes one.
+TEST_F(DownloadTaskTableTest, AFailedStateRetriesWhileRetriesLast) {
+  const std::string path = Path("a.bin");
+  Add(path);
+  for (int left = 4; left >= 0; --left) {
+    Send("GetDownloadState", States({{path, 6, 30, 100, 500}}));
+    EXPECT_EQ(Row(0).CellText(kDlColRetries), std::to_string(left));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://10002/a.bin]," + path +
+                                                    ",,0123456789abcdef0123456789abcdef,0)"});
+    EXPECT_EQ(Row(0).stateText, GBK("重起任务"));
+    EXPECT_EQ(Row(0).image, kDlImageNew);
+  }
+  Send("GetDownloadState", States({{path, 6, 30, 100}}));
+  EXPECT_EQ(Row(0).CellText(kDlColRetries), "0");
+  EXPECT_TRUE(TakeCalls().empty()) << "no retries left: not sent again";
+}
+
+TEST_F(DownloadTaskTableTest, ACompleteTaskShowsItsAverageRateUnlessItIsNotBelievable) {
+  struct Case {
+    uint32_t size;
+    uint32_t elapsed;  // seconds the last state reported
+    const char* rate;  // column 4 afterwards
+  };
+  // The last state showed 100 bytes a second; 0 seconds count as 1; above 5 MiB a second the
+  // rate shown stays.
+  const Case cases[] = {{3 * 1024 * 1024, 0, "3M/S"},
+                        {5 * 1024 * 1024, 1, "5M/S"},
+                        {5 * 1024 * 1024 + 1, 1, "100B/S"},
+                        {10 * 1024 * 1024, 4, "2.500M/S"},
+                        {10 * 1024 * 1024, 0, "100B/S"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
+        service_, mirrors_, sound_, app_.settings.options, app_.programDir, [](const std::string&) { return false; }});
+    windows_.table = table_.get();
+    sound_.played.clear();
+    const std::string path = Path("a.bin");
+    Add(path, c.size);
+    Send("GetDownloadState", States({{path, 1, 10, c.size, 100, c.elapsed, 50}}));
+    Send("TaskOver", TaskOver(path, true));
+    EXPECT_EQ(Cells(0, kDlColProgress, kDlColLeft), "100% | " + std::string(c.rate) + " | " +
+                                                        FormatDuration(static_cast<int32_t>(c.elapsed)) + " | " +
+                                                        GBK("下载完成") + " | 00:00:00");
+    EXPECT_EQ(Row(0).image, kDlImageComplete);
+    EXPECT_EQ(sound_.played, std::vector<std::string>{"success.wav"});
+    EXPECT_TRUE(table_->UnfinishedRows().empty());
+  }
+  // With sounds forbidden, none plays.
+  app_.settings.options.forbidSound = 1;
+  sound_.played.clear();
+  Add(Path("quiet.bin"));
+  Send("TaskOver", TaskOver(Path("quiet.bin"), true));
+  EXPECT_TRUE(sound_.played.empty());
+}
+
+// A failed end sends the task again while it has retries; AUTOSTARTFAILEDTASK starts a task that
+// used up its retries over at 5.
+TEST_F(DownloadTaskTableTest, AFailedEndRetriesAndAutoStartGivesFiveAgain) {
+  for (const bool autoStart : {true, false}) {
+    SCOPED_TRACE(autoStart);
+    app_.settings.options.autoStartFailedTask = autoStart ? 1 : 0;
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
+        service_, mirrors_, sound_, app_.settings.options, app_.programDir, [](const std::string&) { return false; }});
+    windows_.table = table_.get();
+    const std::string path = Path("a.bin");
+    Add(path);
+    const_cast<DownloadTaskRow&>(Row(0)).retries = 1;
+    Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
+    EXPECT_EQ(Row(0).CellText(kDlColRetries), autoStart ? "5" : "0");
+    EXPECT_EQ(TakeCalls().size(), 1u) << "sent again";
+    EXPECT_EQ(Row(0).stateText, GBK("重起任务"));
+
+    Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
+    if (autoStart) {
+      EXPECT_EQ(Row(0).CellText(kDlColRetries), "4");
+      EXPECT_EQ(TakeCalls().size(), 1u);
+    } else {
+      // No retries left: it stays failed with the reason.
+      EXPECT_TRUE(TakeCalls().empty());
+      EXPECT_EQ(Cells(0, kDlColRate, kDlColLeft), "0B/S | 00:00:00 | " + GBK("网络出错") + " | 00:00:00");
+      EXPECT_EQ(Row(0).image, kDlImageFailed);
+      EXPECT_TRUE(Row(0).IsFailed());
+    }
+  }
+}
+
+// A task whose state reached 100 % and whose end then reports a failure is sent again and takes
+// the next states: progress, rate and state start over. It counts as unfinished.
+TEST_F(DownloadTaskTableTest, ATaskFailingAfterReachingOneHundredPercentIsNotFrozen) {
+  const std::string path = Path("a.bin");
+  Add(path);
+  Send("GetDownloadState", States({{path, 1, 100, 100, 4096, 9, 0, 255, 0, 1}}));
+  ASSERT_EQ(Row(0).stateText, GBK("下载完成"));
+  Send("TaskOver", TaskOver(path, false, GBK("已失败")));
+  EXPECT_EQ(Cells(0, kDlColProgress, kDlColState), "0% | 0B/S | 00:00:09 | " + GBK("重起任务"));
+  EXPECT_EQ(table_->UnfinishedRows(), std::vector<int>{0});
+  Send("GetDownloadState", States({{path, 1, 40, 100, 2048, 11, 3, 255, 0, 1}}));
+  EXPECT_EQ(Cells(0, kDlColProgress, kDlColElapsed), "40% | 2K/S | 00:00:11");
+
+  // So with a restart of a task that showed 100 %.
+  Send("GetDownloadState", States({{path, 1, 100, 100, 4096, 20}}));
+  table_->RestartRow(0, false);
+  EXPECT_EQ(Cells(0, kDlColProgress, kDlColLeft), "0% | 0B/S | 00:00:00 | " + GBK("重新任务") + " | 00:00:00");
+}
+
+TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
+  Add(Path("a.bin"));
+  Add(Path("b.bin"));
+  Send("GetDownloadState", States({{Path("a.bin"), 1, 10, 3 * 1024 * 1024, 700, 3}}));
+  table_->StopRow(0);
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StopDownload(0," + Path("a.bin") + ",0)"});
+  EXPECT_EQ(Cells(0, kDlColRate, kDlColState), "0B/S | 00:00:03 | " + GBK("已停止"));
+  EXPECT_EQ(Row(0).image, kDlImageFailed);
+
+  const_cast<DownloadTaskRow&>(Row(0)).retries = 2;
+  table_->RestartAll();
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<std::string>{
+                "StopDownload(0," + Path("a.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("a.bin") + ",,0123456789abcdef0123456789abcdef,0)",
+                "StopDownload(0," + Path("b.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("b.bin") + ",,0123456789abcdef0123456789abcdef,0)"}));
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(Cells(row, kDlColRate, kDlColRetries), "0B/S | 00:00:00 | " + GBK("重新任务") + " | 00:00:00 | 3M | " +
+                                                         Row(row).localPath + " | " + "vorn://10002/a.bin| | 5");
+  }
+
+  // A retry of a complete row does nothing.
+  Send("TaskOver", TaskOver(Path("b.bin"), true));
+  TakeCalls();
+  table_->RestartRow(1, true);
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(Row(1).stateText, GBK("下载完成"));
+
+  table_->DeleteRow(0);
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StopDownload(0," + Path("a.bin") + ",0)"});
+  EXPECT_EQ(table_->RowCount(), 1);
+  EXPECT_EQ(table_->FindRow(Path("a.bin")), -1);
+  EXPECT_NE(table_->SourcesOf(Path("a.bin")), nullptr) << "the sources stay known by the path";
+  EXPECT_EQ(table_->IndexOf(Row(0).id), 0);
+}
+
+// The total rate sums the rates of the rows not complete, as numbers; every zero rate the list
+// and the totals strip show reads the same, and so does the upload total's.
+TEST_F(DownloadTaskTableTest, TheTotalRateAndOneTextForAZeroRate) {
+  EXPECT_EQ(table_->RateStripText(), GBK("下载总速率: ") + "0B/S");
+  EXPECT_EQ(table_->CountStripText(), GBK("下载任务数: ") + "0");
+  Add(Path("a.bin"));
+  Add(Path("b.bin"));
+  Add(Path("c.bin"));
+  // 1.5 KiB twice make 3 KiB; summed from texts ("1.500K") they would be 3,048 bytes.
+  Send("GetDownloadState",
+       States(
+           {{Path("a.bin"), 1, 10, 100, 1536}, {Path("b.bin"), 1, 10, 100, 1536}, {Path("c.bin"), 1, 100, 100, 9999}}));
+  EXPECT_EQ(table_->TotalRate(), 3072u);
+  EXPECT_EQ(table_->GetTotalRate(), "3K");
+  EXPECT_EQ(table_->RateStripText(), GBK("下载总速率: ") + "3K/S");
+
+  const std::string zero = RateText(0);
+  EXPECT_EQ(zero, "0B/S");
+  table_->StopRow(0);
+  EXPECT_EQ(Row(0).CellText(kDlColRate), zero);
+  Send("TaskOver", TaskOver(Path("b.bin"), false, GBK("网络出错")));
+  EXPECT_EQ(Row(1).CellText(kDlColRate), zero);
+  table_->RestartRow(0, false);
+  EXPECT_EQ(Row(0).CellText(kDlColRate), zero);
+  EXPECT_EQ(UploadRateText({}), GBK("上传总速率: ") + zero);
+  EXPECT_EQ(FormatFileSize(1100) + "/S", RateText(1100)) << "rates are sizes of the one size text";
+}
+
+}  // namespace

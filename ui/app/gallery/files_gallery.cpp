@@ -1,0 +1,102 @@
+#include "ui/app/gallery/files_gallery.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "common/gbk_text.h"
+#include "ui/app/app_services.h"
+#include "ui/files/history_page.h"
+#include "ui/files/share_dialogs.h"
+#include "ui/files/share_page.h"
+#include "ui/app/program_windows.h"
+#include "ui/views/no_main_frame.h"
+#include "ui/views/view_dialogs.h"
+
+namespace {
+
+// What the files pages are handed; one gallery run shows one skin over one set of services.
+struct FilesHost {
+  explicit FilesHost(const GalleryContext& c)
+      : dialogs(context, console), context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())) {}
+  NoMainFrame frame;
+  PlaceholderContentCheckConsole console;
+  ViewDialogs dialogs;  // refers to the context, which is made after it
+  ViewContext context;
+};
+
+ViewContext& Context(const GalleryContext& c) {
+  static std::unique_ptr<FilesHost> host;
+  if (!host) host = std::make_unique<FilesHost>(c);
+  return host->context;
+}
+
+// A stand-in share: a root with folders and files of several kinds, and one virtual share.
+std::string StandInShares() {
+  const std::filesystem::path base = std::filesystem::temp_directory_path() / "vorn-gallery-share";
+  for (const char* folder : {"共享/电影", "共享/音乐", "共享/软件", "课件"})
+    std::filesystem::create_directories(base / std::filesystem::u8path(folder));
+  for (const char* file : {"共享/readme.txt", "共享/照片.jpg", "共享/setup.zip", "课件/第一课.pdf"})
+    std::ofstream(base / std::filesystem::u8path(file)) << "x";
+  return base.string();
+}
+
+wxFrame* PageFrame(const wxSize& size) {
+  return new wxFrame(nullptr, wxID_ANY, "vorn-gallery", wxPoint(40, 40), size, wxBORDER_NONE);
+}
+
+class StandInHistory : public HistorySource {
+ public:
+  bool Read(HistoryKind kind, bool, std::vector<HistoryEntry>& out) override {
+    const auto now = static_cast<int32_t>(std::time(nullptr));
+    out.clear();
+    if (kind != HistoryKind::kDownloads) return true;
+    out = {{0, now - 600, GBK("/home/vorn/下载/毕业照.jpg"), true},
+           {1, now - 3600, GBK("/home/vorn/下载/讲座录音.mp3"), true},
+           {2, now - 3 * 86400, GBK("/home/vorn/下载/课程表.xls"), true},
+           {3, now - 10 * 86400, GBK("/home/vorn/下载/旅行"), true},
+           {4, now - 40 * 86400, GBK("/home/vorn/下载/setup.zip"), true}};
+    return true;
+  }
+  void Delete(HistoryKind, int32_t) override {}
+  void Clear(int) override {}
+};
+
+}  // namespace
+
+wxTopLevelWindow* MakeSharePageWindow(const GalleryContext& c) {
+  ViewContext& context = Context(c);
+  const std::string base = StandInShares();
+  context.app.config.pubRoot = base + GBK("/共享");
+  context.app.config.shareMap = {{GBK("课件"), base + GBK("/课件")}};
+  wxFrame* frame = PageFrame(wxSize(180, 320));
+  auto* page = new CSharePage(frame, context);
+  page->SetSize(frame->GetClientSize());
+  TreeModel& model = page->GetTree()->Model();
+  model.Expand(page->Tree().RootNode(), TreeNotify::kTell);
+  model.Select(model.FindByText(GBK("音乐")));
+  return frame;
+}
+
+wxTopLevelWindow* MakeAddShareDialog(const GalleryContext& c) { return new CAddShareDlg(nullptr, Context(c)); }
+
+wxTopLevelWindow* MakeChangeShareDialog(const GalleryContext& c) {
+  ViewContext& context = Context(c);
+  context.app.config.pubRoot = GBK("/home/vorn/我的共享");
+  return new CChangeShareDlg(nullptr, context);
+}
+
+wxTopLevelWindow* MakeHistoryPageWindow(const GalleryContext& c) {
+  static StandInHistory history;
+  wxFrame* frame = PageFrame(wxSize(180, 320));
+  auto* page = new CHistoryPage(frame, Context(c), history);
+  page->SetSize(frame->GetClientSize());
+  page->RunCommand(CHistoryPage::kShowDownloads);
+  TreeModel& model = page->GetTree()->Model();
+  for (TreeNodeId branch : model.Children(kTreeRoot)) model.Expand(branch, TreeNotify::kQuiet);
+  return frame;
+}

@@ -1,0 +1,57 @@
+#include "ui/core/chat_log.h"
+
+#include <cstdio>
+
+#include "common/line_ends.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr uint64_t kTailBytes = 51200;
+
+}  // namespace
+
+std::string ChatLogFolder(const std::string& programDir, uint32_t ownUid) {
+  return platform::JoinPath(programDir, "Chat\\" + std::to_string(ownUid));
+}
+
+std::string ChatLogPath(const std::string& programDir, uint32_t ownUid, const std::string& peerIdText) {
+  return platform::JoinPath(ChatLogFolder(programDir, ownUid), peerIdText + ".txt");
+}
+
+bool MakeChatLogFolder(const std::string& programDir, uint32_t ownUid) {
+  return platform::MakeDirs(ChatLogFolder(programDir, ownUid));
+}
+
+bool AppendChatLog(const std::string& path, const std::string& conversation) {
+  if (conversation.empty()) return true;
+  FILE* file = platform::OpenFile(path, "ab");
+  if (!file) return false;
+  const std::string bytes = LfToCrLf(conversation);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return written && flushed && closed;
+}
+
+std::string ReadChatLogTail(const std::string& path) {
+  const platform::FileStatus status = platform::StatFile(path);
+  if (!status.exists || status.isDirectory) return {};
+  FILE* file = platform::OpenFile(path, "rb");
+  if (!file) return {};
+  // One byte more than the tail: whether the tail starts right after a line end.
+  const bool cut = status.size > kTailBytes;
+  const uint64_t start = cut ? status.size - kTailBytes - 1 : 0;
+  std::string bytes;
+  if (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0) {
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  }
+  std::fclose(file);
+  if (cut) {
+    const size_t lineEnd = bytes.find('\n');
+    bytes = lineEnd == std::string::npos ? std::string() : bytes.substr(lineEnd + 1);
+  }
+  return CrLfToLf(bytes);
+}

@@ -1,0 +1,138 @@
+#include "ui/core/directory_downloads.h"
+
+#include <algorithm>
+
+#include "common/gbk_text.h"
+#include "common/log.h"
+#include "common/tagged_text.h"
+#include "ui/core/download_paths.h"
+#include "ui/core/gbk_scan.h"
+#include "ui/core/link_checks.h"
+#include "ui/core/number_text.h"
+#include "ui/core/reply_parsers.h"
+
+using namespace uixml;
+
+namespace {
+
+constexpr char kScheme[] = "vorn://";
+constexpr size_t kSchemeLength = sizeof kScheme - 1;
+constexpr int32_t kFolderType = 128;
+
+// "/" first, no final "/" unless it is the share's top.
+std::string NormalFolderPath(std::string path) {
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool SplitPeerFolderSource(const std::string& source, uint32_t& uid, std::string& path) {
+  if (!StartsWithNoCase(source, kScheme)) return false;
+  const size_t slash = source.find('/', kSchemeLength);
+  if (slash == std::string::npos) return false;
+  const std::string id = source.substr(kSchemeLength, slash - kSchemeLength);
+  if (!IsDigitString(id)) return false;
+  uid = StringToULong(id);
+  path = NormalFolderPath(source.substr(slash));
+  return true;
+}
+
+DirectoryDownloads::DirectoryDownloads(DirectoryDownloadLinks links) : links_(std::move(links)) {}
+
+DirectoryDownloads::~DirectoryDownloads() {
+  for (const auto& [id, pending] : pending_) links_.listings.Forget(id);
+}
+
+void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
+  for (const std::string& source : task.sources) {
+    // The peer sources come first; the first that is none ends the requests.
+    if (!StartsWithNoCase(source, kScheme)) return;
+    Pending pending;
+    std::string& path = pending.folder;
+    if (!SplitPeerFolderSource(source, pending.peerUid, path)) {
+      LogDebug("Vorn: no folder in the source %s\n", source.c_str());
+      continue;
+    }
+    const size_t slash = source.find('/', kSchemeLength);
+    pending.source = kScheme + source.substr(kSchemeLength, slash - kSchemeLength) + (path == "/" ? "" : path);
+    pending.localFolder = task.localPath;
+    pending.retries = task.retries;
+    pending.seedName = task.seedName;
+    pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
+    const uint32_t id = links_.listings.RequestListing(links_.ownUid(), pending.peerUid, pending.folder);
+    if (id == 0) {
+      links_.failed(pending.source, GBK("无法向对方请求目录"));
+      continue;
+    }
+    LogDebug("Vorn: folder %s asked for (request %u)\n", pending.source.c_str(), id);
+    pending_[id] = std::move(pending);
+  }
+}
+
+void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply) {
+  const auto found = pending_.find(requestId);
+  if (found == pending_.end()) return;
+  Pending& pending = found->second;
+  // The answer must be the asked peer's, for the asked folder; anything else is not taken.
+  if (StringToULong(XmlGetValue(reply, "UID")) != pending.peerUid ||
+      NormalFolderPath(XmlGetValue(reply, "Path")) != pending.folder) {
+    LogDebug("Vorn: listing for request %u is not of %s, dropped\n", requestId, pending.source.c_str());
+    return;
+  }
+  const std::string list = XmlGetValue(reply, "DirList");
+  if (XmlGetValue(list, "RESULT") == "NOSUCHDIR") {
+    const std::string source = pending.source;
+    pending_.erase(found);
+    links_.listings.Forget(requestId);
+    links_.failed(source, GBK("对方没有这个目录"));
+    return;
+  }
+  // A large folder comes in parts ("Total"); the request stays until the last has come.
+  const Pending taken = pending;
+  const uint32_t total = std::max<uint32_t>(StringToULong(XmlGetValue(reply, "Total")), 1);
+  if (++pending.partsReceived >= total) {
+    pending_.erase(found);
+    links_.listings.Forget(requestId);
+  } else {
+    pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
+  }
+  if (!links_.makeFolder(taken.localFolder)) {
+    links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
+    return;
+  }
+  for (const DirListItem& item : ParseDirList(reply)) {
+    const std::optional<std::string> local = ConfinedChildPath(taken.localFolder, item.fileName);
+    if (!local) {
+      LogFormat("Vorn: the name \"%s\" in the listing of %s is refused\n", item.fileName.c_str(), taken.source.c_str());
+      continue;
+    }
+    DownloadListTask task;
+    task.localPath = *local;
+    task.sources = {taken.source + "/" + item.fileName};
+    task.md5 = item.md5;
+    task.size = item.size;
+    task.retries = taken.retries;
+    task.seedName = taken.seedName;
+    task.directory = item.typeCode == kFolderType;
+    if (task.directory)
+      RequestDirectory(task);
+    else
+      links_.table.AddTask(std::move(task), false);
+  }
+}
+
+void DirectoryDownloads::ExpireOverdue() {
+  const int64_t now = links_.clock.NowMs();
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->second.deadlineMs > now) {
+      ++it;
+      continue;
+    }
+    const std::string source = it->second.source;
+    links_.listings.Forget(it->first);
+    it = pending_.erase(it);
+    links_.failed(source, GBK("目录列表没有到达"));
+  }
+}

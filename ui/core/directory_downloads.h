@@ -1,0 +1,85 @@
+#pragma once
+// DirectoryDownloads: a whole shared folder of a peer, downloaded without any folder support in
+// the service. The folder's listing is asked of the peer; when it arrives every file becomes a
+// task of the download list and every sub-folder is asked for in turn, so the tree is fetched
+// level by level. The folder itself never gets a row.
+//
+// Each request has its own id, and its answer comes back by that id: asking for one folder twice
+// keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
+// A listing that does not arrive within kListingTimeoutMs is given up. Names in a listing come
+// from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
+// User-interface thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "ui/core/download_task_table.h"
+
+// Sends listing requests and hands their answers back by request id. The files pages implement
+// it over the bridge; tests record.
+class ListingRequests {
+ public:
+  virtual ~ListingRequests() = default;
+  // Asks peerUid for the listing of folder path (not recursive) in the name of ownUid; the
+  // request's id, which comes back with the answer (DirectoryDownloads::OnListing), or 0 when
+  // it could not be sent.
+  virtual uint32_t RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) = 0;
+  // The request is done or given up: its answer, should it still come, is dropped.
+  virtual void Forget(uint32_t requestId) = 0;
+};
+
+struct DirectoryDownloadLinks {
+  DownloadTaskTable& table;
+  ListingRequests& listings;
+  platform::Clock& clock;
+  std::function<uint32_t()> ownUid;  // the user's own id at the time of a request
+  // Makes a local folder (GBK) with its parents; false when it cannot be made.
+  std::function<bool(const std::string&)> makeFolder;
+  // Told when a folder could not be fetched: its source and why (GBK).
+  std::function<void(const std::string& source, const std::string& why)> failed;
+};
+
+class DirectoryDownloads {
+ public:
+  static constexpr int64_t kListingTimeoutMs = 60 * 1000;
+
+  explicit DirectoryDownloads(DirectoryDownloadLinks links);
+  ~DirectoryDownloads();
+  DirectoryDownloads(const DirectoryDownloads&) = delete;
+  DirectoryDownloads& operator=(const DirectoryDownloads&) = delete;
+
+  // Asks for the listing of the task's folder (task.localPath receives it): the peer sources in
+  // order, up to the first that is not one ("vorn://" in any case, a user id, "/" and a path).
+  void RequestDirectory(const DownloadListTask& task);
+  // The answer of a request ("UID", "Path", "DirList"). Files become tasks, sub-folders requests.
+  void OnListing(uint32_t requestId, const std::string& reply);
+  // Gives up the requests whose listing is overdue (called about once a second).
+  void ExpireOverdue();
+
+  // The requests under way.
+  size_t PendingCount() const { return pending_.size(); }
+
+ private:
+  struct Pending {
+    std::string source;  // "vorn://" + the peer's user id + the folder path, without a final "/"
+    uint32_t peerUid = 0;
+    std::string folder;  // the folder path asked for (NormalFolderPath)
+    std::string localFolder;
+    int32_t retries = 0;
+    std::string seedName;
+    int64_t deadlineMs = 0;
+    uint32_t partsReceived = 0;
+  };
+
+  DirectoryDownloadLinks links_;
+  std::map<uint32_t, Pending> pending_;
+};
+
+// A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and
+// the folder path, "/" first and without a final "/" (except the share's top, "/"). False for
+// any other text, and for a source without "/" after its user id.
+bool SplitPeerFolderSource(const std::string& source, uint32_t& uid, std::string& path);

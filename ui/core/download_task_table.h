@@ -1,0 +1,218 @@
+#pragma once
+// DownloadTaskTable: the download list's tasks apart from any window, one row per task. It starts
+// each task in the service, stops it there, shows every second the state the service reports,
+// finishes a task when the service reports its end, retries failed tasks a limited number of
+// times and keeps every task's sources. A row is a record (DownloadTaskRow) with a row id that
+// stays with it; the list window draws the cell texts of its 16 columns.
+//
+// Local paths are the tasks' keys: a second download of a path gets a numbered path ("a(1).txt")
+// that no row and no file has, unless the refreshing flag asks the existing row to take the new
+// sources. Rates are kept in bytes a second and shown with FormatFileSize, so the total rate is
+// a sum of numbers, not of texts read back. User-interface thread only.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/core/download_request.h"
+#include "ui/core/list_model.h"
+#include "ui/core/reply_records.h"
+#include "ui/core/sound_player.h"
+#include "ui/core/ui_settings.h"
+
+enum DownloadColumn : int {
+  kDlColName = 0,   // " 文件名 ": the local path's file name, with the state image
+  kDlColComment,    // "评论/发布"
+  kDlColMirrors,    // "镜像": the number of sources
+  kDlColProgress,   // "进度": percent and "%"
+  kDlColRate,       // "速率": FormatFileSize of bytes a second and "/S"
+  kDlColElapsed,    // " 用时 "
+  kDlColState,      // " 状态 "
+  kDlColLeft,       // "剩余时间"
+  kDlColSize,       // " 大小 "
+  kDlColPath,       // "本地路径": the task's key
+  kDlColSources,    // " 来源 " (hidden): the sources joined with "|"
+  kDlColRetries,    // "重试": retries left
+  kDlColMd5,        // "md5" (hidden)
+  kDlColDirectory,  // "是否目录" (hidden)
+  kDlColSeed,       // "seed名字" (hidden)
+  kDlColAskedPath,  // "重复路径" (hidden): the path asked for before a number made it unique
+  kDlColumnCount
+};
+
+// The 16 columns in order, with their titles (GBK) and widths (0: hidden).
+const std::vector<ListColumn>& DownloadListColumns();
+
+// The state pictures "dialog\dllist<N>.bmp".
+enum DownloadImage : int {
+  kDlImageNew = 0,       // added or restarted
+  kDlImageQueued = 1,    // a place in a queue
+  kDlImageLoading = 2,   // sources downloading, queueing or in error
+  kDlImageComplete = 3,  // the service reported the file complete
+  kDlImageWarning = 4,   // a queue error, or 100 % reached
+  kDlImageFailed = 5,    // stopped, or the service reported a failure
+  kDlImageCount
+};
+
+// The state texts of column 6 that the list itself writes (GBK).
+const std::string& DlTextNew();         // "新加任务"
+const std::string& DlTextRenewed();     // "重新任务": restarted by restart-all or with new sources
+const std::string& DlTextRestarted();   // "重起任务": an automatic retry, or restarted from the selection
+const std::string& DlTextStopped();     // "已停止"
+const std::string& DlTextComplete();    // "下载完成"
+const std::string& DlTextQueueError();  // "排队出错"
+
+// The rate text of a number of bytes a second: FormatFileSize and "/S" ("0B/S" for none).
+std::string RateText(uint32_t bytesPerSecond);
+
+using DownloadRowId = uint32_t;
+
+struct DownloadTaskRow {
+  DownloadRowId id = 0;
+  std::string localPath;  // the key
+  std::string askedPath;  // before a number was added
+  std::list<std::string> sources;
+  int64_t mirrors = 0;  // sources, later what the service reports
+  int32_t percent = 0;
+  std::optional<uint32_t> rate;  // bytes a second; none shown before the first report
+  int32_t elapsed = 0;           // seconds
+  std::string stateText;
+  std::optional<int32_t> timeLeft;  // seconds; none shown before the first report
+  uint32_t size = 0;
+  int32_t retries = 5;
+  std::string md5;
+  bool directory = false;
+  std::string seedName;
+  bool preview = false;
+  int image = kDlImageNew;
+
+  // The text of a cell (GBK).
+  std::string CellText(int column) const;
+  bool IsComplete() const;
+  bool IsStopped() const;
+  // The state text holds one of the service's failure reasons or is the queue error.
+  bool IsFailed() const;
+};
+
+// What the table asks of the service (the bridge's download exports).
+class DownloadService {
+ public:
+  virtual ~DownloadService() = default;
+  virtual void DownloadFile(const std::list<std::string>& sources, const std::string& localPath,
+                            const std::string& seedName, const std::string& md5, bool preview) = 0;
+  // Stops the task; the partly written file stays.
+  virtual void StopDownload(const std::string& localPath) = 0;
+};
+
+// Asks the user how many of a task's many sources to use (the choose-mirrors dialog).
+class MirrorChooser {
+ public:
+  virtual ~MirrorChooser() = default;
+  // The number to keep of count sources (100 or more); nothing when the user cancelled.
+  virtual std::optional<int32_t> ChooseMirrorCount(size_t count) = 0;
+};
+
+// Told of every change, with the row's index at that moment.
+class DownloadTableObserver {
+ public:
+  virtual ~DownloadTableObserver() = default;
+  virtual void OnRowInserted(int index) = 0;
+  virtual void OnRowRemoved(int index) = 0;
+  virtual void OnRowChanged(int index) = 0;
+  // The totals strip's rate or count text changed.
+  virtual void OnTotalsChanged() = 0;
+};
+
+struct DownloadTableLinks {
+  DownloadService& service;
+  MirrorChooser& mirrors;
+  SoundPlayer& sound;
+  const UIOptionSettings& options;                     // FORBIDSOUND, SUCCESSSND, AUTOSTARTFAILEDTASK, read when used
+  std::string programDir;                              // GBK, ends with a separator; the sounds lie below it
+  std::function<bool(const std::string&)> fileExists;  // GBK path
+};
+
+class DownloadTaskTable {
+ public:
+  // Sources kept without asking; a task with more asks the user (an automatic retry keeps this
+  // many, chosen at random).
+  static constexpr size_t kMirrorLimit = 100;
+  static constexpr int32_t kRetries = 5;
+  // A task-over rate above this many bytes a second is not believed; the last rate stays shown.
+  static constexpr uint32_t kMaxBelievedRate = 5 * 1024 * 1024;
+
+  explicit DownloadTaskTable(DownloadTableLinks links);
+  DownloadTaskTable(const DownloadTaskTable&) = delete;
+  DownloadTaskTable& operator=(const DownloadTaskTable&) = delete;
+
+  void SetObserver(DownloadTableObserver* observer) { observer_ = observer; }
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  const DownloadTaskRow& Row(int index) const { return rows_[static_cast<size_t>(index)]; }
+  // The row's index now, -1 when it is gone.
+  int IndexOf(DownloadRowId id) const;
+  // The first row whose local path is path, -1 for none. With duplicates, the number of rows that
+  // asked for path is added to it first.
+  int FindRow(const std::string& path, int* duplicates = nullptr) const;
+
+  // Adds a file task, or gives the row of its path the new sources and restarts it. quiet (the
+  // list's own retries): the path must match a row's exactly, the mirror question is not asked
+  // and the row restarts as a retry. False when the task was dropped (the user cancelled the
+  // mirror question).
+  bool AddTask(DownloadListTask task, bool quiet);
+  // Sends the task to the service again. retry: not for a complete row, state "重起任务";
+  // otherwise "重新任务". Progress, rate and times start over either way.
+  void RestartRow(int index, bool retry);
+  // Stops the task in the service: "已停止", image 5.
+  void StopRow(int index);
+  // Stops the task in the service and removes its row (its sources stay known by its path).
+  void DeleteRow(int index);
+
+  // The service's per-second states.
+  void UpdateStates(const std::vector<DownloadStateItem>& states);
+  // The service ended a task.
+  void OnTaskOver(const TaskOverInfo& info);
+  // Every row: 5 retries, stopped, restarted.
+  void RestartAll();
+
+  // The summed rate of the rows not complete, in bytes a second, and as FormatFileSize text.
+  uint32_t TotalRate() const;
+  std::string GetTotalRate() const;
+  // The totals strip: "下载总速率: " + rate + "/S", "下载任务数: " + the tasks downloading.
+  const std::string& RateStripText() const { return rateStrip_; }
+  const std::string& CountStripText() const { return countStrip_; }
+
+  // On while a task whose sources were found again is added: its row takes them.
+  void SetRefreshing(bool refreshing) { refreshing_ = refreshing; }
+  bool Refreshing() const { return refreshing_; }
+  // Every task's sources by local path, as last set; entries stay when rows go.
+  const std::list<std::string>* SourcesOf(const std::string& localPath) const;
+  // The rows not complete, top to bottom (what is saved at close).
+  std::vector<int> UnfinishedRows() const;
+
+ private:
+  DownloadTaskRow& At(int index) { return rows_[static_cast<size_t>(index)]; }
+  void Changed(int index);
+  void SetTotals(uint32_t downloading);
+  void PlayCompletionSound(const std::string& relative);
+  // The path a second download of path goes to.
+  std::string UniquePath(const std::string& path) const;
+  void Reindex();
+
+  DownloadTableLinks links_;
+  DownloadTableObserver* observer_ = nullptr;
+  std::vector<DownloadTaskRow> rows_;
+  std::unordered_map<std::string, DownloadRowId> byPath_;  // the first row of each local path
+  std::unordered_map<DownloadRowId, int> indexOf_;
+  std::map<std::string, std::list<std::string>> sourceMap_;
+  DownloadRowId nextId_ = 1;
+  bool refreshing_ = false;
+  bool updating_ = false;  // one state update at a time
+  std::string rateStrip_;
+  std::string countStrip_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The find-users dialog's decisions, apart from any window: what a search by Vorn number or by
+// nickname sends (or which message refuses it), the result list's columns and the cells of a
+// row (the address masked for the viewer's level), the online-servers text, the home page of a
+// user and the messages of the empty answer and of an add-friend without a row. Texts are GBK.
+//
+// The masked address only decides what this list shows; it protects nothing (the service hands
+// the whole address out).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/core/reply_records.h"
+
+enum class FindUsersMode { kNumber = 0, kNickname = 1 };
+
+struct FindUsersSearch {
+  bool send = false;  // false: show caption and message, send nothing
+  std::string caption;
+  std::string message;
+  uint32_t uid = 0;  // BridgeFindUser's arguments
+  std::string email;
+  std::string name;
+};
+// By number: the number text read as an unsigned number, empty e-mail and name; by nickname: id
+// 0, empty e-mail, the nickname. An empty input of the mode gives its message.
+FindUsersSearch DecideFindUsers(FindUsersMode mode, const std::string& numberText, const std::string& nickname);
+
+struct FindUsersColumn {
+  std::string title;  // GBK
+  int width;          // pixels
+};
+// "vorn号", "站点主页", "昵称", "级别", "状态", " IP ", "内网".
+const std::vector<FindUsersColumn>& FindUsersColumns();
+inline constexpr int kFindUsersHomePageColumn = 1;
+
+// The seven cells of a user's row for a viewer of that stored level.
+std::vector<std::string> FindUsersRow(const UserInfoItem& user, int32_t viewerLevel);
+
+// The decimal count, or "未知" while it is 0.
+std::string OnlineServersText(uint32_t count);
+// webRoot + "homepage.jsp?vornid=<uid>&sbj=<ownUid>".
+std::string UserHomePageAddress(const std::string& webRoot, uint32_t uid, uint32_t ownUid);
+
+// The box of an answer without users (caption "查找结果") and of an add-friend without a chosen
+// row (caption "提示").
+const std::string& NoUsersFoundCaption();
+const std::string& NoUsersFoundText();
+const std::string& ChooseAUserText();

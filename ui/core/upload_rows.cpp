@@ -1,0 +1,51 @@
+#include "ui/core/upload_rows.h"
+
+#include <unordered_map>
+
+#include "common/gbk_text.h"
+
+namespace {
+
+UploadRows::Rows::Columns Columns() {
+  // Titles and widths of the status list; the state and begin time sort as integers.
+  return {
+      {GBK(" 连接状态 "), 70, kSortInteger, [](const UploadRow& r) { return UploadRows::KindText(r.kind); }},
+      {GBK(" Vorn ID "), 60, kSortText, [](const UploadRow& r) { return std::to_string(r.item.uid); }},
+      {GBK(" IP "), 110, kSortText, [](const UploadRow& r) { return r.item.ip; }},
+      {GBK(" 下载的文件名 "), 160, kSortText, [](const UploadRow& r) { return r.item.fileName; }},
+      {GBK(" 连接时间 "), 80, kSortText, [](const UploadRow& r) { return r.item.connectTime; }},
+      {GBK(" 开始时间 "), 80, kSortInteger, [](const UploadRow& r) { return r.item.beginTime; }},
+      {GBK(" 速度 "), 80, kSortText, [](const UploadRow& r) { return r.item.speed; }},
+      {GBK("下载总大小"), 80, kSortText,
+       [](const UploadRow& r) { return r.kind == UploadRows::kQueued ? std::string() : r.item.uploaded; }},
+  };
+}
+
+UploadRowId IdOf(const UploadRow& row) { return {row.kind, row.item.uid, row.entry}; }
+
+}  // namespace
+
+UploadRows::UploadRows(ListModel& model) : rows_(model, Columns(), IdOf) {}
+
+std::string UploadRows::KindText(int kind) { return kind == kQueued ? GBK("排队") : GBK("下载"); }
+
+void UploadRows::Update(const std::vector<UploadItem>& items, int kind) {
+  const int rowKind = kind == kQueued ? kQueued : kServing;
+  std::vector<UploadRow> records;
+  records.reserve(items.size());
+  std::unordered_map<uint32_t, uint32_t> entries;
+  for (const UploadItem& item : items) records.push_back({rowKind, entries[item.uid]++, item});
+  rows_.ReplaceWhere([rowKind](const UploadRow& row) { return row.kind == rowKind; }, records);
+}
+
+std::vector<uint32_t> UploadRows::SelectedUids() const {
+  std::vector<uint32_t> uids;
+  for (const UploadRowId& id : rows_.SelectedIds()) uids.push_back(id.uid);
+  return uids;
+}
+
+std::vector<uint32_t> UploadRows::AllUids() const {
+  std::vector<uint32_t> uids;
+  for (int row = 0; row < rows_.Model().RowCount(); ++row) uids.push_back(rows_.RecordAt(row)->item.uid);
+  return uids;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Folder listings asked of peers through the bridge, one registration in the answer registry per
+// request: the registration's id is the request's id, which the service sends back as the
+// answer's SID, so the main frame's routing of "ListDir" through the registry brings every answer
+// to its own request. A forgotten request ends its registration; an answer that still comes finds
+// no receiver and is dropped. Requests belong to the thread that asks (the UI thread).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/core/directory_downloads.h"
+#include "ui/link/answer_registry.h"
+#include "ui/link/bridge_binding.h"
+
+class ListingReceivers : public ListingRequests {
+ public:
+  using Answer = std::function<void(uint32_t requestId, const std::string& reply)>;
+
+  ListingReceivers(BridgeBinding& bridge, AnswerRegistry& answers);
+  ~ListingReceivers() override;
+  ListingReceivers(const ListingReceivers&) = delete;
+  ListingReceivers& operator=(const ListingReceivers&) = delete;
+
+  // Where the answers go (set once, before the first request).
+  void SetAnswer(Answer answer) { answer_ = std::move(answer); }
+
+  uint32_t RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) override;
+  void Forget(uint32_t requestId) override;
+
+  size_t LiveCount() const { return live_.size(); }
+
+ private:
+  class Request : public AnswerReceiver {
+   public:
+    explicit Request(ListingReceivers& owner) : owner_(owner) {}
+    void OnDirList(const std::string& reply) override;
+    AnswerRegistry::Ticket ticket;
+
+   private:
+    ListingReceivers& owner_;
+  };
+
+  BridgeBinding& bridge_;
+  AnswerRegistry& answers_;
+  Answer answer_;
+  std::map<uint32_t, std::unique_ptr<Request>> live_;
+};

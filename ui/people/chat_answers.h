@@ -1,0 +1,61 @@
+#pragma once
+// Answers that belong to one people window: a user's information (for the chat's peer), the
+// users a search found (the find-users dialog) and a peer's program version (the chat window).
+// A window registers as a receiver and gets a request id; it sends that id with its requests
+// (the SID of RequestUserInfo and FindUser, the window of the broadcast library's
+// GetHisVersion), and the answers for that id reach the receiver on the UI thread for as long as
+// the registration lives. An answer for an id whose registration ended is dropped.
+//
+// WindowMessageAnswers is today's way: each id is a window handle of the registry of live
+// windows, and the answers come to it as the registered messages the main frame and the
+// broadcast library send ("OnGetUserInfo", "OnOtherUserMsg", "FindUser", "FindUsers"). A registry
+// of request ids that calls the receivers itself can stand in its place unchanged.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/core/closing_flag.h"
+#include "ui/core/reply_records.h"
+#include "ui/link/broadcast_binding.h"
+#include "ui/link/ui_message_table.h"
+#include "ui/skin/ui_thread_delivery.h"
+
+class PeopleAnswerReceiver {
+ public:
+  virtual ~PeopleAnswerReceiver() = default;
+  // "RequestUserInfo" answered for this id.
+  virtual void OnUserInfo(const std::vector<UserInfoItem>&) {}
+  // A peer's "MYVERSION" answer to this id's version question.
+  virtual void OnPeerVersion(const BrocastPeerInfo&) {}
+  // The users of a "FindUser" or "FindUsers" answer, in answer order.
+  virtual void OnFoundUsers(const std::vector<UserInfoItem>&) {}
+};
+
+class PeopleAnswers {
+ public:
+  class Registration {
+   public:
+    virtual ~Registration() = default;
+    // The request id; 0 when none could be made (nothing then reaches the receiver).
+    virtual uint32_t Id() const = 0;
+  };
+
+  virtual ~PeopleAnswers() = default;
+  // The receiver must outlive the registration.
+  [[nodiscard]] virtual std::unique_ptr<Registration> Register(PeopleAnswerReceiver& receiver) = 0;
+};
+
+class WindowMessageAnswers : public PeopleAnswers {
+ public:
+  // All outlive this object and its registrations.
+  WindowMessageAnswers(UiThreadDelivery& delivery, const UiMessageTable& messages, const ClosingFlag& closing)
+      : delivery_(delivery), messages_(messages), closing_(closing) {}
+
+  std::unique_ptr<Registration> Register(PeopleAnswerReceiver& receiver) override;
+
+ private:
+  UiThreadDelivery& delivery_;
+  const UiMessageTable& messages_;
+  const ClosingFlag& closing_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// What the friends page keeps for the chat windows: the open chat window of each peer (held
+// weakly, so a window that closed is not found) and the messages that wait because no window
+// was open for their sender, with the tray blinking while any waits. The friends page (and its
+// placeholder) own one and answer the FriendsPage calls of chats and waiting messages with it.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "ui/core/pending_peer_messages.h"
+#include "ui/core/vorn_app_state.h"
+#include "ui/views/main_frame_host.h"
+
+class PeerMessageRecord : private PendingMessageTray {
+ public:
+  // frame: the tray; app: whether the user is logged in (the tray's plain look).
+  PeerMessageRecord(MainFrameHost& frame, const VornAppState& app) : frame_(frame), app_(app) {}
+
+  wxWindow* FindChatWindow(uint32_t peer) const;
+  // Hands the message to the peer's open chat window; false when none is open.
+  bool DeliverChatMessage(uint32_t peer, const std::string& message);
+  void AddChatWindow(uint32_t peer, wxWindow* chat);
+  void RemoveChatWindow(uint32_t peer);
+
+  void OnPeerMessage(const std::string& text, int kind);
+  std::vector<PendingPeerMessage> PopPendingMessages();
+  const PendingPeerMessages& Pending() const { return pending_; }
+
+ private:
+  bool IsTrayBlinking(int kind) const override { return frame_.IsTrayBlinking(kind); }
+  void StartTrayBlink(int kind) override { frame_.StartTrayBlink(kind); }
+  void SetTrayOnline(bool online) override { frame_.SetTrayOnline(online); }
+
+  MainFrameHost& frame_;
+  const VornAppState& app_;
+  std::map<uint32_t, wxWeakRef<wxWindow>> chats_;
+  PendingPeerMessages pending_;
+};

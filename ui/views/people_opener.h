@@ -1,0 +1,51 @@
+#pragma once
+// The people part's windows as the rest of the program opens them: a chat window (at most one
+// per peer; the friends page records the open ones by peer number), the pop-up of a notice that
+// someone added the user as a friend, and the find-users dialog. The people part implements
+// PeopleOpener; PeopleOpenerPlaceholder says which window is not built yet until it does.
+
+#include <string>
+#include <vector>
+
+#include "ui/core/chat_session.h"
+
+class FriendsPage;
+class wxWindow;
+struct ViewContext;
+
+// An open chat with one peer.
+class ChatWindow {
+ public:
+  virtual ~ChatWindow() = default;
+  virtual wxWindow* GetChatWindow() = 0;
+  // One chat message as relayed ("UID", then "MSG" with "Cnt" and "Tm").
+  virtual void OnIncomingMessage(const std::string& message) = 0;
+  // Messages that waited while no window was open, in order.
+  virtual void ShowPendingMessages(const std::vector<std::string>& messages) = 0;
+  // Shown and raised in front of the other windows.
+  virtual void BringForward() = 0;
+};
+
+class PeopleOpener {
+ public:
+  virtual ~PeopleOpener() = default;
+  // A new chat window with the peer, shown; null when none could be made. The caller records it
+  // with the friends page (OpenOrRaiseChat does both).
+  virtual ChatWindow* OpenChat(const ViewContext& context, const ChatPeer& peer) = 0;
+  // The modeless pop-up of a notice that someone added the user as a friend.
+  virtual void ShowFriendNotice(const ViewContext& context, const std::string& caption, const std::string& notice) = 0;
+  // The find-users dialog, modal over parent (null for none).
+  virtual void RunFindUsers(const ViewContext& context, wxWindow* parent) = 0;
+};
+
+class PeopleOpenerPlaceholder : public PeopleOpener {
+ public:
+  ChatWindow* OpenChat(const ViewContext& context, const ChatPeer& peer) override;
+  // The notice in the program's message box.
+  void ShowFriendNotice(const ViewContext& context, const std::string& caption, const std::string& notice) override;
+  void RunFindUsers(const ViewContext& context, wxWindow* parent) override;
+};
+
+// The peer's chat window recorded by the friends page brought forward, else a new one opened
+// through the context's opener and recorded; null when none could be opened.
+ChatWindow* OpenOrRaiseChat(const ViewContext& context, FriendsPage& friends, const ChatPeer& peer);
