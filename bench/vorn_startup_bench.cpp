@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   testsupport::TempDir home;
   fs::create_directories(home / "Doc");
   fs::create_directories(home / "share");
-  std::ofstream(home / "config.xml") << "<UID>10001</UID><PubRoot>" << (home / "share").string() << "</PubRoot>";
+  std::ofstream(home / "config.xml") << "<UID>10001</UID><PubRoot>" << (home / "share") << "</PubRoot>";
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.options.autoStartFlash = 0;
   SaveUISettings(settings, home.path(), "");
