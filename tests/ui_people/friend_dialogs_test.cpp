@@ -361,6 +361,8 @@ TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThr
   popup->Close();
   ASSERT_TRUE(driver.RunUntil([&] { return !popup; }));
 
+  // The chat warns in a box that the broadcast library (here one without exports) is too old.
+  peopletest::BoxCloser boxes;
   bridge.Calls().clear();
   ChatPeer bob;
   bob.uid = 10002;
