@@ -271,6 +271,9 @@ void DelFriend(uint32_t sid, uint32_t uid) {
 void GetFriendDesc(uint32_t sid, uint32_t uid) {
   Send([&] { return CommandText(cmdword::kGetFriendDesc).Add("UID", uid).Add("SID", sid).Text(); });
 }
+void SyncFriends() {
+  Send([] { return CommandText(cmdword::kSyncFriends).Text(); });
+}
 void GetFriendFriends(uint32_t sid, uint32_t uid) {
   Send([&] { return CommandText(cmdword::kGetFriendFriends).Add("SID", sid).Add("UID", uid).Text(); });
 }

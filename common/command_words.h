@@ -78,6 +78,9 @@ inline constexpr char kDelFriend[] = "DELFRIEND";
 inline constexpr char kGetFriendDesc[] = "GETFRIENDDESC";
 inline constexpr char kGetFriendFriends[] = "GETFRIENDFRIENDS";
 inline constexpr char kGetFriendName[] = "GETFRIENDNAME";
+// The groups of "Doc/Friends.txt" changed (a group added, renamed or deleted, a friend moved):
+// the service takes the file over into the account's copy. No answer.
+inline constexpr char kSyncFriends[] = "SYNCFRIENDS";
 
 // Sent by the bridge and handled by no one: the service drops them without an answer.
 inline constexpr char kSendDirSvr[] = "SENDDIRSVR";
@@ -91,7 +94,7 @@ inline constexpr char kGetUrl[] = "GETURL";
 
 // Every word the service's command table handles.
 // clang-format off
-inline constexpr std::array<std::string_view, 49> kHandledByService = {
+inline constexpr std::array<std::string_view, 50> kHandledByService = {
     kStopService, kNewVersion,
     kSetMaxConnection, kSetLimitBps, kSetDownloadMaxSize, kSetFileLimit, kSetVornPort, kSetAdminPort,
     kGetString, kGetInt, kSetString,
@@ -102,7 +105,7 @@ inline constexpr std::array<std::string_view, 49> kHandledByService = {
     kFindUser, kFindUsers, kFindNeighbor, kFindPublicIpUser, kFindGoodSite, kFindManagerSite, kRequestUserInfo,
     kLogin, kRegister, kGetQuestion, kGetPassword, kUpdateQa, kChangeMyPassword, kChangeMyName,
     kNewSeed, kDelSeed, kHotSeed, kGetSeedInfo,
-    kAddFriend, kDelFriend, kGetFriendDesc, kGetFriendFriends, kGetFriendName};
+    kAddFriend, kDelFriend, kGetFriendDesc, kGetFriendFriends, kGetFriendName, kSyncFriends};
 
 // The words the bridge sends that no handler takes.
 inline constexpr std::array<std::string_view, 8> kUnhandled = {

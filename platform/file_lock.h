@@ -17,6 +17,10 @@ class FileLock {
   // Blocks until the lock on nativeTarget + ".lock" is held. False when the lock file cannot
   // be opened (the caller goes on without the lock between processes).
   bool Lock(const std::string& nativeTarget);
+  // Takes the lock only when no one holds it: kHeld, kBusy (another holder; nothing is held), or
+  // kNoLockFile when the lock file cannot be opened.
+  enum class TryResult { kHeld, kBusy, kNoLockFile };
+  TryResult TryLock(const std::string& nativeTarget);
   void Unlock();
   bool Held() const { return fd_ >= 0; }
 

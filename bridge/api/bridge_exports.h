@@ -96,6 +96,9 @@ BRIDGE_EXPORT void AddFriend(uint32_t sid, uint32_t uid, std::string name);
 BRIDGE_EXPORT void DelFriend(uint32_t sid, uint32_t uid);
 BRIDGE_EXPORT void GetFriendDesc(uint32_t sid, uint32_t uid);
 BRIDGE_EXPORT void GetFriendFriends(uint32_t sid, uint32_t uid);
+// The groups of "Doc/Friends.txt" changed (a group added, renamed or deleted, a friend moved):
+// the service takes the file over into its copy ("SYNCFRIENDS"; no answer).
+BRIDGE_EXPORT void SyncFriends();
 
 // Messages for other peers and the heartbeat server, relayed by the service ("Cmd" "MSG").
 BRIDGE_EXPORT void Chat(uint32_t uid, std::string text);

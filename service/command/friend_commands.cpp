@@ -6,6 +6,7 @@
 
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "common/tagged_text.h"
 #include "service/command/friend_list.h"
 #include "service/command/user_id.h"
@@ -58,6 +59,10 @@ void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
       answer += OutcomeElement(friends.Delete(uid) ? "" : GBK("删除用户失败"));
     }
     reply.Send(answer);
+  });
+  // The desktop program has changed the groups of "Doc/Friends.txt"; nothing is answered.
+  table.Register(cmdword::kSyncFriends, [&friends](const std::string&, CommandReply&) {
+    if (!friends.Regroup()) LogDebug("SYNCFRIENDS: the friend list was not taken over\r\n");
   });
   for (const FriendQuery& query : kQueries) {
     table.Register(query.word, [&friends, &query](const std::string& command, CommandReply& reply) {

@@ -25,6 +25,16 @@ bool FriendList::Delete(uint32_t uid) {
   return true;
 }
 
+bool FriendList::Regroup() {
+  size_t changed = 0;
+  if (!store_.RecordRegrouped(&changed)) return false;
+  if (changed > 0) {
+    node_.ResendContactList();
+    store_.UploadFriendsLog();
+  }
+  return true;
+}
+
 std::string FriendList::GetDescription(uint32_t uid) { return store_.GetDescription(uid); }
 
 std::string FriendList::GetFriendsOfFriend(uint32_t uid) { return store_.GetFriendsOfFriend(uid); }

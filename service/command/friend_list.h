@@ -1,6 +1,6 @@
 #pragma once
 // The friend operations behind the desktop program's friend commands ("ADDFRIEND", "DELFRIEND",
-// "GETFRIENDDESC", "GETFRIENDFRIENDS", "GETFRIENDNAME"). The desktop program has already changed
+// "SYNCFRIENDS", "GETFRIENDDESC", "GETFRIENDFRIENDS", "GETFRIENDNAME"). The desktop program has already changed
 // "Doc/Friends.txt" when it sends a change; the operations log the change, take the shared file
 // over into the account's copy, send the heartbeat server the new contact list and tell a new
 // friend, and have done all of it when they return. A command's "UID" text is checked with
@@ -31,6 +31,11 @@ class FriendList {
   // else removes it, logs it, sends the contact list, queues the upload and takes
   // "Doc/Friends.txt" over.
   bool Delete(uint32_t uid);
+  // The groups of "Doc/Friends.txt" changed: the account's copy takes it over, so the service's
+  // next start gives it back as it is now. Friends that left or came with the change are logged,
+  // and then the contact list is sent again and the log's upload queued. False, nothing done,
+  // without a usable account or when "Doc/Friends.txt" holds no friend list.
+  bool Regroup();
 
   // The user's cached self-description ("" when none).
   std::string GetDescription(uint32_t uid);

@@ -1,5 +1,7 @@
 #include "service/command/friend_store.h"
 
+#include <set>
+
 #include "common/gbk_text.h"
 #include "common/line_ends.h"
 #include "common/log.h"
@@ -41,6 +43,27 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 bool CopyTextFile(const std::string& from, const std::string& to) {
   std::string text;
   return ReadTextFile(from, text) && WriteTextFile(to, text);
+}
+
+// The user ids of a friend list's groups (and of friends standing outside every group).
+std::set<uint32_t> FriendIds(const std::string& groups) {
+  std::set<uint32_t> ids;
+  std::string tag;
+  std::string value;
+  const auto add = [&ids](const std::string& text) {
+    uint32_t uid = 0;
+    if (ParseCanonicalUserId(text, uid)) ids.insert(uid);
+  };
+  for (size_t pos = 0; XmlSplitChildren(groups, tag, value, pos);) {
+    if (tag.size() < 2 || tag.front() != '*' || tag.back() != '*') {
+      add(tag);
+      continue;
+    }
+    std::string id;
+    std::string name;
+    for (size_t inner = 0; XmlSplitChildren(value, id, name, inner);) add(id);
+  }
+  return ids;
 }
 
 }  // namespace
@@ -193,6 +216,31 @@ bool FriendStore::RecordDeleted(uint32_t uid) {
     WriteFriendsLocked(account, groups);
     AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kDeling, Now(), tag));
     CopyTextFile(SharedFilePath(), account.friends);
+    return true;
+  });
+}
+
+bool FriendStore::RecordRegrouped(size_t* changed) {
+  if (changed) *changed = 0;
+  return WithAccount(true, [&](const Account& account) {
+    std::string shared;
+    if (!account.valid || !ReadTextFile(SharedFilePath(), shared) || !XmlFindElement(shared, "Friends")) return false;
+    const std::set<uint32_t> before = FriendIds(ReadFriendsLocked(account));
+    const std::set<uint32_t> after = FriendIds(XmlGetValue(shared, "Friends"));
+    if (!WriteTextFile(account.friends, shared)) return false;
+    const int64_t now = Now();
+    size_t count = 0;
+    for (uint32_t uid : before) {
+      if (after.count(uid) != 0) continue;
+      AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kDeling, now, UIntToString(uid)));
+      ++count;
+    }
+    for (uint32_t uid : after) {
+      if (before.count(uid) != 0) continue;
+      AppendLogLocked(account, MakeFriendsLogEntry(FriendChange::kAdding, now, UIntToPaddedString(uid)));
+      ++count;
+    }
+    if (changed) *changed = count;
     return true;
   });
 }

@@ -85,6 +85,12 @@ class FriendStore {
   // element of the id (plain decimal); else the element goes, a "deling" entry with the plain id
   // is logged and the per-user file takes over the shared one.
   bool RecordDeleted(uint32_t uid);
+  // The file side of a change of groups (a group added, renamed or deleted, a friend moved): the
+  // per-user file takes "Doc/Friends.txt" over when that holds a friend list; a friend that left
+  // the list gets a "deling" entry (plain id), one that came an "adding" entry (padded id).
+  // *changed: how many friends left or came. False, nothing changed, without a usable account
+  // or when "Doc/Friends.txt" cannot be read or holds no friend list.
+  bool RecordRegrouped(size_t* changed);
 
   // The user's cached description ("" when none), merged with what the user sent (only the known
   // elements, see friend_description.h), and the friends cache. Ids outside 1..30,000,000 have

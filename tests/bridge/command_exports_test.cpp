@@ -256,6 +256,7 @@ TEST_F(CommandExportsTest, UsersAccountsSeedsAndFriends) {
       {"GetFriendFriends",
        [&] { CALL(GetFriendFriends, 4, 8); },
        {T({"<Cmd>GETFRIENDFRIENDS</Cmd>", "<SID>4</SID>", "<UID>8</UID>"})}},
+      {"SyncFriends", [&] { CALL(SyncFriends); }, {"<Cmd>SYNCFRIENDS</Cmd>\n"}},
   });
   EXPECT_EQ(twoUsers.size(), 2u) << "the caller's list is left as it was";
 }

@@ -1,7 +1,8 @@
 // Two real VornSvr processes on the local network, each commanded through its command link as the
 // bridge commands it: alice adds bob as a friend and her link answers "Success" once the change is
 // taken over, and bob's link receives the AddFriend notice (relayed by the heartbeat server) naming
-// alice; then alice removes him again.
+// alice; then alice removes him again. Groups that alice's program changed survive a restart of
+// her service.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -127,6 +128,50 @@ TEST_F(FriendCommandsEndToEnd, AddedFriendReceivesTheNotice) {
     const std::optional<int> status = service->WaitForExit();
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   }
+}
+
+// Alice's program renames a group and moves a friend to another one, then tells her service
+// (SYNCFRIENDS): after a restart, which writes the account's copy back over the file, the file
+// still holds the new groups.
+TEST_F(FriendCommandsEndToEnd, RegroupedFriendsSurviveARestartOfTheService) {
+  Devnet devnet;
+  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  ASSERT_TRUE(devnet.Start({}));
+  ServiceFolder aliceFolder;
+  {
+    testsupport::LogSilencer quiet;
+    std::string error;
+    ASSERT_TRUE(aliceFolder.Prepare(devnet, kAlice, error)) << error;
+  }
+  const std::string friendsFile = aliceFolder.home / "Doc/Friends.txt";
+  const std::string before = "<Friends>" + GBK("<*我的好友*>") + "<10002>bob</10002>\r\n<10003>carol</10003>\r\n" +
+                             GBK("</*我的好友*>") + "\r\n<*school*/>\r\n</Friends>\r\n";
+  const std::string after = "<Friends>" + GBK("<*我的好友*>") + "<10003>carol</10003>\r\n" + GBK("</*我的好友*>") +
+                            "\r\n<*work*><10002>bob</10002>\r\n</*work*>\r\n</Friends>\r\n";
+  testsupport::WriteBytes(friendsFile, before);
+  {
+    ServiceProcess alice(aliceFolder.home.path(), aliceFolder.home / "service.out", "20");
+    ASSERT_TRUE(alice.Started());
+    ASSERT_TRUE(WaitUntil([&] { return Contains(alice.Output(), "VornSvr started"); })) << alice.Output();
+    LinkClient link;
+    ASSERT_TRUE(aliceFolder.Open(link));
+
+    testsupport::WriteBytes(friendsFile, after);
+    ASSERT_TRUE(link.SendCommand(CommandText("SYNCFRIENDS").Text()));
+    ASSERT_TRUE(WaitUntil([&] { return testsupport::ReadBytes(aliceFolder.home / "Doc/10001-Friends.txt") == after; }))
+        << alice.Output();
+    link.Close();
+    alice.Signal(SIGTERM);
+    const std::optional<int> status = alice.WaitForExit();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+  ServiceProcess again(aliceFolder.home.path(), aliceFolder.home / "service-again.out", "20");
+  ASSERT_TRUE(again.Started());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(again.Output(), "VornSvr started"); })) << again.Output();
+  EXPECT_EQ(testsupport::ReadBytes(friendsFile), after);
+  again.Signal(SIGTERM);
+  const std::optional<int> status = again.WaitForExit();
+  EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
 }  // namespace

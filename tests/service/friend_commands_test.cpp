@@ -98,6 +98,16 @@ TEST_F(FriendCommandsTest, DelFriendEchoesTheUidAsSent) {
   EXPECT_TRUE(node.notices.empty());
 }
 
+// SYNCFRIENDS takes the desktop program's groups over and answers nothing.
+TEST_F(FriendCommandsTest, SyncFriendsTakesTheGroupsOverSilently) {
+  Write("Doc/Friends.txt",
+        "<Friends>" + GBK("<*我的好友*/>") + "\r\n<*work*><123>bob</123>\r\n</*work*>\r\n</Friends>\r\n");
+  EXPECT_TRUE(Answers(table, CommandText("SYNCFRIENDS").Text()).empty());
+  EXPECT_EQ(store.ReadFriends(), GBK("<*我的好友*/>") + "\n<*work*><123>bob</123>\n</*work*>\n");
+  EXPECT_TRUE(node.contactLists.empty());
+  EXPECT_TRUE(node.notices.empty());
+}
+
 TEST_F(FriendCommandsTest, ReadCommandsAnswerFromTheCaches) {
   Expect({
       {CommandText("GETFRIENDDESC").Add("UID", 7u).Add("SID", 1u).Text(),

@@ -16,6 +16,15 @@ namespace {
 
 class FriendListTest : public friendtest::FriendListFixture {};
 
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 TEST_F(FriendListTest, AddLogsTakesTheSharedFileOverAndTellsTheHeartbeatServerAndTheFriend) {
   DesktopWrites("");
   store.LoadFriends();
@@ -64,6 +73,44 @@ TEST_F(FriendListTest, RefusedChangesDoNothing) {
   EXPECT_TRUE(node.notices.empty());
   config.SetString("UID", "1001");
   EXPECT_EQ(store.ReadFriendsLog(), log);
+}
+
+// The desktop program changes the groups without adding or removing anyone (a group renamed, a
+// friend moved): the account's copy takes the file over, so the next start gives it back; no
+// contact list or log entry follows. A group deleted with its friends: they are logged as
+// removed and the contact list goes out without them.
+TEST_F(FriendListTest, RegroupTakesTheGroupsOverAndLogsTheFriendsThatLeft) {
+  DesktopWrites("<123>bob</123>\r\n<124>eve</124>\r\n");
+  store.LoadFriends();
+  const std::string log = store.ReadFriendsLog();
+  const std::string moved =
+      GBK("<*我的好友*>") + "<124>eve</124>\n" + GBK("</*我的好友*>") + "\n<*work*><123>bob</123>\n</*work*>\n";
+  Write("Doc/Friends.txt", "<Friends>" + CrLf(moved) + "</Friends>\r\n");
+  ASSERT_TRUE(friends.Regroup());
+  EXPECT_EQ(store.ReadFriends(), moved);
+  EXPECT_TRUE(node.contactLists.empty());
+  EXPECT_EQ(store.ReadFriendsLog(), log);
+
+  const std::string gone = GBK("<*我的好友*>") + "<124>eve</124>\n" + GBK("</*我的好友*>") + "\n";
+  Write("Doc/Friends.txt", "<Friends>" + CrLf(gone) + "</Friends>\r\n");
+  const size_t uploadsBefore = uploads.Texts().size();
+  ASSERT_TRUE(friends.Regroup());
+  EXPECT_EQ(store.ReadFriends(), gone);
+  EXPECT_EQ(node.contactLists, std::vector<std::string>{gone});
+  EXPECT_EQ(store.ReadFriendsLog().substr(log.size()),
+            "<deling><time>" + Now() + "</time>\n<uid>123</uid>\n</deling>\n");
+  EXPECT_EQ(uploads.Texts().size(), uploadsBefore + 1);
+  EXPECT_TRUE(node.notices.empty());
+
+  // A file that holds no friend list, or no account: nothing is taken over.
+  Write("Doc/Friends.txt", "not a list\r\n");
+  EXPECT_FALSE(friends.Regroup());
+  config.SetString("UID", "");
+  Write("Doc/Friends.txt", "<Friends/>\r\n");
+  EXPECT_FALSE(friends.Regroup());
+  config.SetString("UID", "1001");
+  EXPECT_EQ(store.ReadFriends(), gone);
+  EXPECT_EQ(node.contactLists.size(), 1u);
 }
 
 TEST_F(FriendListTest, ReadOperations) {

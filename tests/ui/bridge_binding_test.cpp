@@ -138,6 +138,7 @@ const std::vector<Wrapper>& Wrappers() {
       Handed("GetFriendDesc", [](BridgeBinding& b) { return b.BridgeGetFriendDesc(1, 3); }, "GetFriendDesc(1,3)"),
       Handed("GetFriendFriends", [](BridgeBinding& b) { return b.BridgeGetFriendFriends(1, 4); },
              "GetFriendFriends(1,4)"),
+      Handed("SyncFriends", [](BridgeBinding& b) { return b.BridgeSyncFriends(); }, "SyncFriends()"),
       Handed("Chat", [](BridgeBinding& b) { return b.BridgeChat(5, "hi"); }, "Chat(5,hi)"),
       Handed("ReqDescribe", [](BridgeBinding& b) { return b.BridgeReqDescribe(1, 2, 3); }, "ReqDescribe(1,2,3)"),
       Handed("ReqDir", [](BridgeBinding& b) { return b.BridgeReqDir(1, 2, 3, "/p", true); }, "ReqDir(1,2,3,/p,1)"),
@@ -181,7 +182,7 @@ TEST(BridgeBinding, EveryWrapperHandsItsArgumentsInTheExportsOrder) {
     EXPECT_EQ(wrapper.call(bridge), wrapper.result) << wrapper.name;
     EXPECT_EQ(recorded.Calls(), std::vector<std::string>{wrapper.record}) << wrapper.name;
   }
-  EXPECT_EQ(Wrappers().size(), 71u) << "one wrapper per export of the bridge";
+  EXPECT_EQ(Wrappers().size(), 72u) << "one wrapper per export of the bridge";
   EXPECT_TRUE(boxes.Shown().empty());
 
   recorded.Calls().clear();

@@ -165,6 +165,7 @@ void AddFriend(uint32_t sid, uint32_t uid, std::string name) { Record("AddFriend
 void DelFriend(uint32_t sid, uint32_t uid) { Record("DelFriend", sid, uid); }
 void GetFriendDesc(uint32_t sid, uint32_t uid) { Record("GetFriendDesc", sid, uid); }
 void GetFriendFriends(uint32_t sid, uint32_t uid) { Record("GetFriendFriends", sid, uid); }
+void SyncFriends() { Record("SyncFriends"); }
 void Chat(uint32_t uid, std::string text) { Record("Chat", uid, text); }
 void ReqDescribe(uint32_t sid, uint32_t unused, uint32_t uid) { Record("ReqDescribe", sid, unused, uid); }
 void ReqDir(uint32_t sid, uint32_t unused, uint32_t uid, std::string path, bool unusedFlag) {

@@ -1,10 +1,10 @@
 // Every command of the main window's menus on the real main window, made by the program's own
-// owner of its windows with the real dialog opener and the placeholders of the windows not built
-// yet: each button-bar menu command, each start-menu item and each tray-menu item opens the window
-// or page it names, does what it says, or says in the program's message box which window is not
-// built yet. The modal windows are closed from the test as they come up. Beside the table: the
-// close path, the bottom bar's clipboard message and online count, the log-in notice and the
-// broadcast page pop-up, and a "vorn://" file link.
+// owner of its windows with the real dialog opener, the people dialogs and the placeholders of
+// the windows not built yet: each button-bar menu command, each start-menu item and each
+// tray-menu item opens the window or page it names, does what it says, or says in the program's
+// message box which window is not built yet. The modal windows are closed from the test as they come up. Beside the
+// table: the close path, the bottom bar's clipboard message and online count, the log-in notice and the broadcast page
+// pop-up, and a "vorn://" file link.
 
 #include <dlfcn.h>
 
@@ -30,6 +30,7 @@
 #include "ui/files/choose_mirrors_dlg.h"
 #include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
+#include "ui/people/add_friend_dlg.h"
 #include "ui/people/login_dlg.h"
 #include "ui/people/personal_info_dlg.h"
 #include "ui/people/wealth_dlg.h"
@@ -90,15 +91,11 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CLoginDlg*>(dialog)) return "log-in";
     if (dynamic_cast<CPersonalInfoDlg*>(dialog)) return "personal information";
     if (dynamic_cast<CWealthDlg*>(dialog)) return "wealth";
+    if (dynamic_cast<CAddFriendDlg*>(dialog)) return "add friend";
     return "other";
   }
   std::set<wxDialog*> closing_;
 };
-
-std::string NotBuilt(ProgramDialog dialog) { return "box:" + NotBuiltYetText(WindowCalled(ProgramDialogName(dialog))); }
-std::string NotBuiltPage(const char* name) {
-  return "box:" + NotBuiltYetText(GBK("“") + InternGbkLiteral(name) + GBK("”页面"));
-}
 
 enum class Source { Bar, Start, Tray };
 
@@ -172,7 +169,6 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
   UseRecordingBridge();
   const WebRoots roots = services_->Remote().GetWebRoots();
   const std::string& w1 = roots.webRoot1;
-  using D = ProgramDialog;
   const Source B = Source::Bar, S = Source::Start, T = Source::Tray;
   const std::string recommend = "box:" + GBK("正在为您定制个性化推荐，请稍等1-2分钟再点击本按钮,") +
                                 GBK("我们计算完以后，也会自动弹出向您推荐的下载目录");
@@ -195,7 +191,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       // 好友
       {B, 32780, {}, CLeftView::kFriends},
       {B, 32781, {"find users"}},
-      {B, 32782, {NotBuilt(D::AddFriend)}},
+      {B, 32782, {"add friend"}},
       {B, 32900, {"box:" + NotBuiltYetText(WindowCalled(GBK("添加好友分组")))}, CLeftView::kFriends},
       // 内容
       {B, 32787, {}, -1, w1 + "vorn.html"},
@@ -242,7 +238,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {S, 32885, {"wealth"}},
       {S, 32895, {}, CLeftView::kPersonal},
       {S, 32892, {"find users"}},
-      {S, 32886, {NotBuilt(D::AddFriend)}},
+      {S, 32886, {"add friend"}},
       {S, 32890, {"personal information"}},
       {S, 32894, {}, CLeftView::kShare},
       {S, 32891, {"change share"}},

@@ -41,6 +41,7 @@
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
+#include "ui/people/peer_info_dlg.h"
 #include "ui/people/chat_dlg.h"
 #include "common/line_ends.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
@@ -475,6 +476,34 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   frame.RunCommand(kCmdExit);
   EXPECT_TRUE(services_->State().closing.IsSet());
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
+}
+
+// The pop-up of a waiting friend notice among the program's windows, null when none is open.
+CPeerInfoDlg* OpenPeerInfoPopup() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* popup = dynamic_cast<CPeerInfoDlg*>(window); popup && !popup->IsBeingDeleted()) return popup;
+  }
+  return nullptr;
+}
+
+TEST_F(MainFrameTest, TheDoubleClickOpensAWaitingFriendNoticeInItsPopUp) {
+  CMainFrame& frame = *MakeFrame();
+  frame.GetLeftView()->QueuePendingMessage("[10002]" + GBK(" 小红 把您加为好友!") + "\n2026-12-15 17:40", 1);
+  ASSERT_TRUE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend));
+
+  frame.Tray().DoubleClick();
+  const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
+  ASSERT_TRUE(popup) << "the notice opens in the friend dialogs' pop-up";
+  EXPECT_EQ(popup->PeerId(), 10002u);
+  EXPECT_TRUE(popup->IsShown());
+  EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend)) << "nothing else waits";
+
+  // Nothing waits any more: the next double click brings the main window back and opens nothing.
+  popup->Close();
+  ASSERT_TRUE(driver_.RunUntil([&] { return !popup; }));
+  frame.Tray().DoubleClick();
+  EXPECT_EQ(OpenPeerInfoPopup(), nullptr);
+  EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
 }
 
 // Once the service settings dialog is on the screen, runs `act` on it from its modal loop.

@@ -1,5 +1,7 @@
 #include "ui/skin/skin_context.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,25 @@ TEST(SkinContext, PicturesLieBelowTheSkinFolderOfTheProgramFolder) {
     EXPECT_EQ(c.skin.SkinPath(), c.skinPath);
     EXPECT_EQ(c.skin.PicturePath("dialog\\topLeft.bmp"), c.skinPath + "dialog/topLeft.bmp");
   }
+}
+
+// A picture the program names in one case is found when the skin holds it in another
+// ("buttons\OKBtnOut.bmp", "buttons\okBtnOut.bmp"); the spelling on disk wins when both are there.
+TEST(SkinContext, APictureIsFoundWhateverTheCaseItIsNamedIn) {
+  testsupport::TempDir home;
+  std::filesystem::create_directories(home / "skin/sea/buttons");
+  std::ofstream(home / "skin/sea/buttons/okBtnOut.bmp") << "x";
+  std::ofstream(home / "skin/sea/buttons/infoBtnIn.bmp") << "x";
+  std::ofstream(home / "skin/sea/buttons/InfoBtnIn.bmp") << "x";
+  SkinColors colors(home.path());
+  skintest::NoFailure failure;
+  const SkinContext skin = SkinContext::ForSkin(colors, failure, home.path() + "/", "sea");
+  const std::string folder = home.path() + "/skin/sea/buttons/";
+  EXPECT_EQ(skin.PicturePath("buttons\\OKBtnOut.bmp"), folder + "okBtnOut.bmp");
+  EXPECT_EQ(skin.PicturePath("Buttons\\okbtnout.BMP"), folder + "okBtnOut.bmp");
+  EXPECT_EQ(skin.PicturePath("buttons\\InfoBtnIn.bmp"), folder + "InfoBtnIn.bmp");
+  EXPECT_EQ(skin.PicturePath("buttons\\infoBtnIn.bmp"), folder + "infoBtnIn.bmp");
+  EXPECT_EQ(skin.PicturePath("buttons\\noneBtnIn.bmp"), folder + "noneBtnIn.bmp");
 }
 
 TEST(SkinContext, ColoursFollowTheSkinNameNotTheFolder) {

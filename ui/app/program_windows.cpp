@@ -18,11 +18,19 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
     : services_(services),
       filePages_(services.Skin(), services.Search()),
       pageDialogs_(services.Boxes()),
-      peopleDialogs_([this]() -> ViewContext& { return DialogContext(); }, services.Keeper(), pageDialogs_),
+      friendBoxes_(services.Skin(), services.Remote()),
+      friendFile_(services.State().programDir, friendBoxes_, services.Clock()),
+      peopleLink_(friendFile_, services.Bridge()),
+      friendDialogs_(
+          PeopleContext(services.State(), services.Skin(), services.Remote(), services.Messages(), services.Delivery()),
+          peopleLink_, &pageDialogs_),
+      peopleDialogs_([this]() -> ViewContext& { return DialogContext(); }, services.Keeper(), friendDialogs_),
       console_([this]() -> ViewContext& { return DialogContext(); }),
       peopleAnswers_(services.Delivery(), services.Messages(), services.State().closing),
-      friendAdder_(services.Boxes()),
-      people_(peopleAnswers_, friendAdder_),
+      people_(peopleAnswers_, peopleLink_,
+              [this](const ViewContext&, const std::string& caption, const std::string& notice) {
+                friendDialogs_.ShowPeerNotice(caption, notice);
+              }),
       filesLeftPages_(peopleLeftPages_),
       dialogs_(*this, peopleDialogs_),
       makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(filesLeftPages_)),

@@ -1,29 +1,36 @@
 #pragma once
 // ProgramWindows: the one owner of the desktop program's windows, as Service owns the service's
-// parts. Built once over the application's services, it holds what builds and opens the windows
-// of the files and people parts (the left pages, the tab strip's file pages, the download pane,
-// their dialogs and the administrators' console) and makes the main window with them. The
-// files part brings the download view and the share and history pages and dialogs, the people
-// part the chat window, find users, the account dialogs, the personal page and the console; the
-// other pages and dialogs are placeholders until their parts come. The page dialogs and the
-// console are built over the main window's context, or over one without a main window while
-// there is none. The main window hands each of its views, at construction, the context with the
-// bindings, the clock, the opener of outside addresses, the other panes (PaneLinks), the small
-// dialogs (DialogOpener), the page dialogs and the makers; nothing a window needs is set later.
-// The program, the screenshots and the window tests all build the main window here. It outlives
-// the main window.
+// parts. Built once over the application's services, it holds what builds and opens the windows of
+// the files and people parts (the left pages, the tab strip's file pages, the download pane, their
+// dialogs and the administrators' console) and makes the main window with them. The files part
+// brings the download view and the share and history pages and dialogs, the people part the chat
+// window, find users, the account dialogs, the personal page, the console and the dialogs around
+// the friend file "Doc\Friends.txt" (add a friend, the message to many users, the pop-up of a
+// "someone added you" notice); the other pages and dialogs are placeholders until their parts come.
+// The page dialogs and the console are built over the main window's context, or over one without a
+// main window while there is none. The main window hands each of its views, at construction, the
+// context with the bindings, the clock, the opener of outside addresses, the other panes
+// (PaneLinks), the small dialogs (DialogOpener), the page dialogs and the makers; nothing a window
+// needs is set later. The program, the screenshots and the window tests all build the main window
+// here. It outlives the main window.
 
+#include <cstdint>
 #include <memory>
-
+#include <string>
+#include <vector>
 
 #include "ui/app/app_services.h"
+#include "ui/core/friend_file.h"
 #include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
 #include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_window_opener.h"
 #include "ui/people/content_check_dlg.h"
+#include "ui/people/friend_controls.h"
+#include "ui/people/friend_dialogs.h"
 #include "ui/people/people_dialogs.h"
+#include "ui/people/people_link.h"
 #include "ui/people/personal_page.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/file_pages_placeholder.h"
@@ -78,13 +85,18 @@ class ProgramWindows {
   DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
   PeopleLeftPages peopleLeftPages_{leftPages_};
-  // The account dialogs of the people part over the placeholders.
+  // The friend file, which the people windows change before they tell the service, and the
+  // dialogs around it over the placeholders.
+  SkinFriendFileBoxes friendBoxes_;
+  FriendFile friendFile_;
+  PeopleLink peopleLink_;
+  FriendDialogs friendDialogs_;
+  // The account dialogs of the people part over the friend dialogs.
   PeopleDialogs peopleDialogs_;
   ContentCheckDialogConsole console_;
-  // The chat windows and the find-users dialog, with their answers by request id; the friend
-  // file's adder stands in until the friend file comes.
+  // The chat windows and the find-users dialog, with their answers by request id; they add
+  // friends through the friend file, and a waiting friend notice opens the friend dialogs' pop-up.
   WindowMessageAnswers peopleAnswers_;
-  FriendAdderPlaceholder friendAdder_;
   PeopleWindowOpener people_;
   // The share and history pages of the files part over the people part's pages.
   FilesLeftPages filesLeftPages_;
@@ -99,6 +111,12 @@ class ProgramWindows {
     }
     void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
       others_.ShowDownloadProperties(request);
+    }
+    void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
+      others_.RunMassMessage(parent, userIds);
+    }
+    void ShowPeerNotice(const std::string& caption, const std::string& notice) override {
+      others_.ShowPeerNotice(caption, notice);
     }
 
    private:

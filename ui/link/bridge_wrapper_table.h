@@ -118,6 +118,7 @@
   X(DelFriend,              bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t uid), (sid, uid))        \
   X(GetFriendDesc,          bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t uid), (sid, uid))        \
   X(GetFriendFriends,       bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t uid), (sid, uid))        \
+  X(SyncFriends,            bool,    {false}, kNamedText, kAnyTime, (), ())                                          \
   /* messages relayed to other peers */                                                                              \
   X(Chat,                   bool,    {false}, kNamedText, kAnyTime, (uint32_t uid, const std::string& text), (uid, text)) \
   X(ReqDescribe,            bool,    {false}, kNamedText, kAnyTime,                                                  \

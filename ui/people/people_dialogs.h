@@ -5,7 +5,10 @@
 // the source gives when it runs: the main window's, or one without a main window before there is
 // one.
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ui/core/account_calls.h"
 #include "ui/views/page_dialogs.h"
@@ -23,6 +26,12 @@ class PeopleDialogs : public PageDialogs {
   }
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
     others_.ShowDownloadProperties(request);
+  }
+  void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
+    others_.RunMassMessage(parent, userIds);
+  }
+  void ShowPeerNotice(const std::string& caption, const std::string& notice) override {
+    others_.ShowPeerNotice(caption, notice);
   }
 
   // The log-in dialog; true when a log-in or a registration was sent, false when cancelled.

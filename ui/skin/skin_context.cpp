@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "ui/core/program_file_path.h"
 #include "ui/skin/picture_names.h"
 #include "ui/skin/skin_bitmap.h"
 
@@ -21,7 +22,13 @@ SkinContext SkinContext::ForSkin(SkinColors& colors, PictureFailure& failure, st
   return SkinContext(colors, failure, std::move(installDir), "skin\\" + skinType + "\\", skinType);
 }
 
-std::string SkinContext::PicturePath(const std::string& relative) const { return platform::JoinPath(skinPath_, relative); }
+std::string SkinContext::PicturePath(const std::string& relative) const {
+  // Some pictures are named in more than one case ("buttons\OKBtnOut.bmp", "buttons\okBtnOut.bmp"):
+  // the one on disk serves every spelling.
+  std::string exact = platform::JoinPath(skinPath_, relative);
+  if (platform::FileExists(exact)) return exact;
+  return ResolveProgramFile(skinPath_, relative);
+}
 
 void SkinContext::Load(CSkinBitmap& bitmap, const std::string& relative) const {
   bitmap.LoadFromFile(PicturePath(relative), *failure_);

@@ -31,7 +31,8 @@ class SkinContext {
   const std::string& SkinPath() const { return skinPath_; }
   const std::string& SkinType() const { return skinType_; }
 
-  // The path of a picture named relative to the skin folder ("dialog\topLeft.bmp").
+  // The path of a picture named relative to the skin folder ("dialog\topLeft.bmp"); a name not on
+  // disk as written is looked for without regard to ASCII case.
   std::string PicturePath(const std::string& relative) const;
   // Loads that picture into bitmap; a missing picture ends the program.
   void Load(CSkinBitmap& bitmap, const std::string& relative) const;

@@ -2,12 +2,15 @@
 // The modal dialogs of the files and people parts of the program that the top pane, the button
 // bar, the bottom bar, the main window and "vorn://" links open (log-in, personal information,
 // wealth, find users, add friend, share folders, advanced search, the download properties of a
-// file). The files and people parts implement it; until they do, PageDialogsPlaceholder says
-// which window is not built yet. RunProgramDialog sends each ProgramDialog to whichever opener
-// builds it (the settings and About boxes to DialogOpener, find users to PeopleOpener, the rest
-// to PageDialogs).
+// file, the message to many users, the pop-up of a "someone added you" notice). The files and
+// people parts implement it; until they do, PageDialogsPlaceholder says which window is not built
+// yet. RunProgramDialog sends each ProgramDialog to whichever opener builds it (the settings and
+// About boxes to DialogOpener, find users to PeopleOpener, the rest to PageDialogs). Each
+// implementation that hands dialogs on to another hands on all of them.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ui/core/download_properties_request.h"
 #include "ui/core/program_dialogs.h"
@@ -23,6 +26,13 @@ class PageDialogs : public DownloadPropertiesOpener {
   // The advanced-search dialog: true when the user accepted, with the lower and upper file-size
   // bounds chosen (lower not above upper).
   virtual bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) = 0;
+  // The mass-message dialog for these users (the upload list's and a friend group's message to
+  // all); nothing opens until the people part is handed in.
+  virtual void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {}
+  // The modeless pop-up of a "someone added you as a friend" notice (text "[<id>]..."), which the
+  // people part's opener shows for a waiting notice (PeopleOpener::ShowFriendNotice); it lives on
+  // its own. Nothing opens until the people part is handed in.
+  virtual void ShowPeerNotice(const std::string& caption, const std::string& notice) {}
 };
 
 // Runs the dialog through the context's openers.

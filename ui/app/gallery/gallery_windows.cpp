@@ -18,6 +18,7 @@
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
 #include "ui/app/gallery/files_gallery.h"
+#include "ui/app/gallery/friend_gallery.h"
 #include "ui/app/gallery/people_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
@@ -267,6 +268,11 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"wealth", MakeWealthDialog},
       {"personal_page", MakePersonalPageWindow},
       {"content_check", MakeContentCheckConsole},
+      {"add_friend", MakeAddFriendDialog},
+      {"add_group", MakeAddGroupDialog},
+      {"rename_group", MakeRenameGroupDialog},
+      {"mass_message", MakeMassMessageDialog},
+      {"peer_info", MakePeerInfoPopup},
   };
   return windows;
 }

@@ -1,0 +1,73 @@
+// The people dialogs' decisions: the ids the add-friend dialog takes, the group names the group
+// dialogs refuse, the id in a "someone added you" notice, and the box of a user's information.
+
+#include "ui/core/people_dialog_rules.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+
+namespace {
+
+TEST(PeopleDialogRules, TheAddFriendDialogTakesTheIdsTheServiceTakes) {
+  struct Case {
+    std::string text;
+    bool accepted;
+    uint32_t uid;
+  };
+  const std::vector<Case> cases = {
+      {"", false, 0},
+      {"0", false, 0},
+      {"1", true, 1},
+      {"10002", true, 10002},
+      {"30000000", true, 30000000},
+      {"30000001", false, 0},
+      {"4294967295", false, 0},
+      {"99999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    const AddFriendCheck check = CheckAddFriendId(c.text);
+    EXPECT_EQ(check.accepted, c.accepted) << c.text;
+    EXPECT_EQ(check.uid, c.uid) << c.text;
+    EXPECT_EQ(check.message.empty(), c.accepted) << c.text;
+  }
+  EXPECT_EQ(CheckAddFriendId("").message, GBK("     您想加谁为好友呢？"));
+}
+
+TEST(PeopleDialogRules, GroupNamesThatWouldBreakTheFileAreRefused) {
+  for (const std::string& name : {std::string(), std::string("work"), GBK("我的分组"), std::string("a*b/c")}) {
+    EXPECT_EQ(GroupNameProblem(name), "") << name;
+  }
+  for (const std::string& name : {std::string("a<b"), std::string("a>b"), std::string("a\r\nb"), std::string("\t")}) {
+    EXPECT_NE(GroupNameProblem(name), "") << name;
+  }
+}
+
+TEST(PeopleDialogRules, TheNoticeNamesTheOtherUserBetweenTheBrackets) {
+  EXPECT_EQ(PeerIdOfNotice("[12345] bob " + GBK("把您加为好友!")), 12345u);
+  EXPECT_EQ(PeerIdOfNotice("[010001] alice"), 10001u);
+  EXPECT_EQ(PeerIdOfNotice("[] nobody"), 0u);
+  EXPECT_EQ(PeerIdOfNotice("]x] nobody"), 0u);
+  EXPECT_EQ(PeerIdOfNotice("[12345 no bracket"), 0u);
+  EXPECT_EQ(PeerIdOfNotice(""), 0u);
+}
+
+TEST(PeopleDialogRules, TheInformationBoxHidesTheLastTwoFieldsOfTheAddress) {
+  UserInfoItem behindGateway;
+  behindGateway.uid = 10002;
+  behindGateway.name = "bob";
+  behindGateway.ip = "192.168.0.7";
+  behindGateway.inGateway = true;
+  const PeerInfoBox box = MakePeerInfoBox(behindGateway);
+  EXPECT_EQ(box.caption, GBK("用户 10002 的个人信息"));
+  EXPECT_EQ(box.text, "bob(10002)\n192.168.*.*" + GBK(" (内网用户)"));
+  UserInfoItem site = behindGateway;
+  site.inGateway = false;
+  site.ip = "no address";
+  EXPECT_EQ(MakePeerInfoBox(site).text, "bob(10002)\n" + GBK(" (独立站点)"));
+}
+
+}  // namespace

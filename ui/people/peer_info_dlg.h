@@ -1,0 +1,62 @@
+#pragma once
+// CPeerInfoDlg: the small modeless pop-up "系统消息" that tells the user that another user added
+// them as a friend. It shows the notice ("[<id>] ...") and offers to add that user in return
+// (into the default group as "新添好友", then the service is told), to ask the service for the
+// user's information (shown in a box when it comes: name, id, the address with its last two
+// fields hidden, whether the user is behind a gateway) and to close. Each pop-up stands alone
+// (no owner), lives until it is closed or the user is added, and then destroys itself; several
+// may be open. An answer for a pop-up that has gone is dropped.
+//
+// The request goes out through a UserInfoAsk under the pop-up's window handle; the answer comes
+// back through that ask's callback or, as the main window delivers it today, as "OnGetUserInfo"
+// to the handle.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/stattext.h>
+
+#include "ui/core/reply_records.h"
+#include "ui/people/people_link.h"
+#include "ui/people/user_info_request.h"
+#include "ui/skin/color_button.h"
+#include "ui/skin/message_window.h"
+#include "ui/skin/skin_dialog.h"
+#include "ui/people/people_context.h"
+
+class CPeerInfoDlg : public CSkinDialog, public MessageWindow {
+ public:
+  // caption: drawn in the frame ("有人加你为好友啦！"); notice: the text shown and the other user's
+  // id. Made hidden; Show() it.
+  CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+               const std::string& notice);
+
+  // Allocates one, centres and shows it; it deletes itself when closed.
+  static CPeerInfoDlg* Open(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+                            const std::string& notice);
+
+  uint32_t PeerId() const { return peerId_; }
+  CColorButton* OkButton() const { return ok_; }
+  CColorButton* AddButton() const { return add_; }
+  CColorButton* InfoButton() const { return info_; }
+  wxStaticText* WaitHint() const { return wait_; }
+
+  // The answer to an information request: the first user's information in a box.
+  void ShowInformation(const std::vector<UserInfoItem>& users);
+
+ private:
+  void OnAdd();
+  void OnInfo();
+
+  PeopleContext view_;
+  PeopleLink& link_;
+  UserInfoAsk ask_;
+  const uint32_t peerId_;
+  CSkinBitmap okOut_, okIn_, addOut_, addIn_, infoOut_, infoIn_;
+  CColorButton* ok_ = nullptr;
+  CColorButton* add_ = nullptr;
+  CColorButton* info_ = nullptr;
+  wxStaticText* wait_ = nullptr;
+};
