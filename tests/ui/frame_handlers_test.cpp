@@ -472,6 +472,16 @@ TEST_F(FrameHandlersTest, UserInformationGoesToTheFriendsPageOrTheLivePageThatAs
   EXPECT_EQ(windows_.calls, std::vector<std::string>{"user-info:2"});
   EXPECT_TRUE(friendsPage.received.empty());
   EXPECT_EQ(chat.received, std::vector<std::string>{"users:2"});
+
+  // A window that asked under its own handle (the chat window, the peer-info pop-up) gets the
+  // users as its own message.
+  AskingWindow popUp([&](platform::UINT m, platform::LPARAM l) {
+    return m == messages_[UiMessage::OnGetUserInfo] ? "users:" + std::to_string(UserInfoListOf(l).size())
+                                                    : std::string("other");
+  });
+  SidText("RequestUserInfo", popUp.Handle(), answer);
+  EXPECT_EQ(popUp.received, std::vector<std::string>{"users:2"});
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"user-info:2"});
 }
 
 TEST_F(FrameHandlersTest, UserSearchesGoOnToTheFindUsersDialog) {

@@ -158,6 +158,12 @@ bool AccountMessageHandlers::OnFriendsPageUserInfo(uint32_t sid, const std::stri
   return true;
 }
 
+void AccountMessageHandlers::SendUserInfoToWindow(uint32_t sid, const std::string& text) {
+  if (sid == 0 || !platform::IsMessageReceiver(sid)) return;
+  const std::vector<UserInfoItem> users = ParseUserInfoList(text);
+  platform::SendMessageA(sid, messages_[UiMessage::OnGetUserInfo], 0, PayloadParam(&users));
+}
+
 void AccountMessageHandlers::OnAckFriend(const std::string& text) {
   if (!windows_.HasLeftView()) return;
   for (const FriendInfo& info : ParseAckFriend(text)) windows_.ShowFriend(info);

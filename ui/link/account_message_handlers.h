@@ -42,6 +42,9 @@ class AccountMessageHandlers {
   void OnSiteList(UserListKind kind, const std::string& text);
   // "RequestUserInfo": the friends page's own answer goes to it (true); false for any other,
   // which goes to the page that asked (the answer registry).
+  // The users of a "RequestUserInfo" answer as "OnGetUserInfo" to the window whose handle is the
+  // SID; nothing when no such window lives.
+  void SendUserInfoToWindow(uint32_t sid, const std::string& text);
   bool OnFriendsPageUserInfo(uint32_t sid, const std::string& text);
   void OnAckFriend(const std::string& text);
   void OnAckDescribe(const std::string& text);

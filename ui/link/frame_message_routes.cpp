@@ -77,7 +77,9 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   text(UiMessage::FindManagerSite,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::ManagerSites, t); });
   sidText(UiMessage::RequestUserInfo, [&account, &answers](uint32_t sid, const std::string& t) {
-    if (!account.OnFriendsPageUserInfo(sid, t)) answers.DeliverUserInfo(sid, ParseUserInfoList(t));
+    if (account.OnFriendsPageUserInfo(sid, t) || answers.DeliverUserInfo(sid, ParseUserInfoList(t))) return;
+    // A window that asked under its own handle (the chat window, the peer-info pop-up).
+    account.SendUserInfoToWindow(sid, t);
   });
   text(UiMessage::AckFriend, [&account](const std::string& t) { account.OnAckFriend(t); });
   text(UiMessage::AckDescribe, [&account](const std::string& t) { account.OnAckDescribe(t); });
