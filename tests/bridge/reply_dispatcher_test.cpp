@@ -227,13 +227,15 @@ TEST_F(ReplyDispatcherTest, EveryWordTheServiceAnswersWithIsRouted) {
   words.insert(words.end(), cmdword::kHandledByService.begin(), cmdword::kHandledByService.end());
   // Answers the service gives under another word, or not at all: GETSTRING and GETINT answer
   // with their values ("GetString" is not routed), SETLIMITBPS as "LIMITSPEED", and the service's
-  // stop, the relay, the downloads, seeds and friend names answer nothing of their own.
+  // stop, the relay, the downloads, seeds, friend names and the friend list's take-over answer
+  // nothing of their own.
   const std::set<std::string_view> silent = {
       cmdword::kStopService,      cmdword::kGetString,    cmdword::kGetInt,         cmdword::kSetString,
       cmdword::kSetLimitBps,      cmdword::kGetFtpStatus, cmdword::kGetQueueStatus, cmdword::kQueueUp,
       cmdword::kQueueDown,        cmdword::kQueueKick,    cmdword::kKillUser,       cmdword::kDownloadFile,
       cmdword::kGetDownloadState, cmdword::kRelayMessage, cmdword::kGetSelfStatus,  cmdword::kNewSeed,
-      cmdword::kDelSeed,          cmdword::kHotSeed,      cmdword::kGetSeedInfo,    cmdword::kGetFriendName};
+      cmdword::kDelSeed,          cmdword::kHotSeed,      cmdword::kGetSeedInfo,    cmdword::kGetFriendName,
+      cmdword::kSyncFriends};
   for (const std::string_view word : words) {
     if (silent.count(word)) continue;
     SCOPED_TRACE(word);
