@@ -110,9 +110,10 @@ std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativeP
   return pids;
 }
 
-int FindFlockHolder(const std::string& nativePath) {
-  struct stat file {};
-  if (::stat(nativePath.c_str(), &file) != 0) return 0;
+namespace {
+
+// The holder of a flock on that file as /proc/locks lists it; 0 when the list shows none.
+int FlockHolderInLockList(const struct stat& file) {
   // Lines read "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF": kind, mode, access, pid,
   // device (major:minor in hexadecimal) and inode.
   std::ifstream in("/proc/locks");
@@ -132,6 +133,58 @@ int FindFlockHolder(const std::string& nativePath) {
     }
   }
   return 0;
+}
+
+// The process with a descriptor of that file that holds a flock on it, from each process's
+// descriptors and their "lock:" lines in fdinfo; 0 when none.
+int FlockHolderByDescriptors(const struct stat& file) {
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  int holder = 0;
+  while (holder == 0) {
+    struct dirent* entry = ::readdir(proc);
+    if (!entry) break;
+    const int pid = PidOfName(entry->d_name);
+    if (pid == 0) continue;
+    const std::string base = "/proc/" + std::to_string(pid);
+    DIR* fds = ::opendir((base + "/fd").c_str());
+    if (!fds) continue;
+    while (struct dirent* fd = ::readdir(fds)) {
+      if (fd->d_name[0] == '.') continue;
+      struct stat open {};
+      if (::stat((base + "/fd/" + fd->d_name).c_str(), &open) != 0 || open.st_dev != file.st_dev ||
+          open.st_ino != file.st_ino) {
+        continue;
+      }
+      std::ifstream info(base + "/fdinfo/" + fd->d_name);
+      std::string line;
+      while (std::getline(info, line)) {
+        if (line.rfind("lock:", 0) == 0 && line.find("FLOCK") != std::string::npos) holder = pid;
+      }
+      if (holder != 0) break;
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return holder;
+}
+
+}  // namespace
+
+int FindFlockHolder(const std::string& nativePath) {
+  struct stat file {};
+  if (::stat(nativePath.c_str(), &file) != 0) return 0;
+  // /proc/locks is read a page at a time, and locks taken or let go between two pages by other
+  // processes can shift an entry past the reader: a lock the list did not show is looked for
+  // among the descriptors of the file.
+  if (const int pid = FlockHolderInLockList(file)) return pid;
+  return FlockHolderByDescriptors(file);
+}
+
+int FindFlockHolderByDescriptors(const std::string& nativePath) {
+  struct stat file {};
+  if (::stat(nativePath.c_str(), &file) != 0) return 0;
+  return FlockHolderByDescriptors(file);
 }
 
 bool ProcessExists(int pid) {

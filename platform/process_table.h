@@ -22,9 +22,11 @@ std::string ExecutableOf(int pid);
 // be read are not listed.
 std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativePaths);
 
-// Id of the process holding an flock on the file at nativePath (from /proc/locks); 0 when
-// nobody holds one or the file does not exist.
+// Id of the process holding an flock on the file at nativePath (from /proc/locks, else from the
+// processes' descriptors of the file); 0 when nobody holds one or the file does not exist.
 int FindFlockHolder(const std::string& nativePath);
+// The same from the processes' descriptors of the file alone (their fdinfo "lock:" lines).
+int FindFlockHolderByDescriptors(const std::string& nativePath);
 
 // True while a process of that id exists (a zombie counts as ended).
 bool ProcessExists(int pid);

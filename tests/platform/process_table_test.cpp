@@ -127,11 +127,17 @@ TEST(ProcessTableTest, FindsTheHolderOfAnFlock) {
   const std::string path = dir / "x.lock";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
+  // An open descriptor without a lock holds nothing.
   EXPECT_EQ(platform::FindFlockHolder(path), 0);
+  EXPECT_EQ(platform::FindFlockHolderByDescriptors(path), 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   EXPECT_EQ(platform::FindFlockHolder(path), ::getpid());
+  // Where /proc/locks, read a page at a time while other processes lock and unlock, skipped the
+  // entry, the holder is still found by its descriptor.
+  EXPECT_EQ(platform::FindFlockHolderByDescriptors(path), ::getpid());
   ::close(fd);
   EXPECT_EQ(platform::FindFlockHolder(path), 0);
+  EXPECT_EQ(platform::FindFlockHolderByDescriptors(path), 0);
   EXPECT_EQ(platform::FindFlockHolder(dir / "missing"), 0);
 }
 

@@ -42,8 +42,14 @@ TEST_F(SkinToolBarTest, AButtonLightsActsOnItsClickAndTheHelpMenuHandsItsChoiceO
   const int step = (button.x + 4) / kToolBarButtonCount;  // a button and its gap
   const auto middleOf = [&](int index) { return wxPoint(step * index + step / 2 - 2, 10); };
 
-  ASSERT_TRUE(driver.MoveTo(bar, middleOf(3)));
-  ASSERT_TRUE(driver.RunUntil([bar] { return bar->ButtonState(3) == CTriStateBitmap::kHover; }));
+  // A move the bar never saw (made before it was mapped, or to where the pointer already was) is
+  // made again a pixel aside.
+  bool lit = false;
+  for (int tries = 0; tries < 5 && !lit; ++tries) {
+    ASSERT_TRUE(driver.MoveTo(bar, middleOf(3) + wxPoint(tries % 2, 0)));
+    lit = driver.RunUntil([bar] { return bar->ButtonState(3) == CTriStateBitmap::kHover; }, 3000);
+  }
+  ASSERT_TRUE(lit);
   driver.Input().MouseClick();
   ASSERT_TRUE(driver.RunUntil([&] { return !commands.actions.empty(); }));
   EXPECT_EQ(commands.actions, std::vector<ToolBarAction>{ToolBarAction::ShowServiceStatus});
