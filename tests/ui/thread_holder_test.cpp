@@ -21,10 +21,8 @@ TEST(ThreadHolderTest, StopAsksTheWorkerToEndAndWaitsForIt) {
   EXPECT_FALSE(holder.IsRunning());
   std::atomic<int> rounds{0};
   ASSERT_TRUE(holder.Start("test-worker", [&rounds](const std::atomic<bool>& keepRunning) {
-    while (keepRunning.load()) {
-      ++rounds;
-      std::this_thread::sleep_for(1ms);
-    }
+    ++rounds;
+    keepRunning.wait(true);
   }));
   EXPECT_TRUE(holder.IsRunning());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return rounds.load() > 0; }));
@@ -71,7 +69,7 @@ TEST(ThreadHolderTest, StartingAgainStopsTheWorkerFirst) {
   std::atomic<int> running{0};
   const auto body = [&running](const std::atomic<bool>& keepRunning) {
     ++running;
-    while (keepRunning.load()) std::this_thread::sleep_for(1ms);
+    keepRunning.wait(true);
     --running;
   };
   ASSERT_TRUE(holder.Start("test-worker", body));

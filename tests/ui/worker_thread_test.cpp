@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,7 +23,7 @@ TEST(WorkerThreadTest, AJobStopsWhenAskedAndIsJoined) {
   ASSERT_TRUE(worker.Start([name, &started](const std::atomic<bool>& stop) {
     *name = platform::ThisThreadName();
     started = true;
-    while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop.wait(false);
   }));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return started.load(); }));
   EXPECT_TRUE(worker.Running());
@@ -41,14 +42,15 @@ TEST(WorkerThreadTest, AJobStopsWhenAskedAndIsJoined) {
 // A job blocked in a call it cannot leave is let go with its own copies: it runs on after its
 // worker (and everything the test made for it but its copies) is gone, and ends by itself.
 TEST(WorkerThreadTest, ABlockedJobIsLetGoWithItsOwnCopies) {
-  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto release = std::make_shared<std::promise<void>>();
   auto ended = std::make_shared<std::atomic<bool>>(false);
   {
     WorkerThread worker("blocked");
     std::string input = "its own copy";
-    ASSERT_TRUE(worker.Start([release, ended, input](const std::atomic<bool>&) {
+    std::shared_future<void> released = release->get_future().share();
+    ASSERT_TRUE(worker.Start([released, ended, input](const std::atomic<bool>&) {
       // Deaf to the stop flag, as a library call is.
-      while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      released.wait();
       EXPECT_EQ(input, "its own copy");
       ended->store(true);
     }));
@@ -56,7 +58,7 @@ TEST(WorkerThreadTest, ABlockedJobIsLetGoWithItsOwnCopies) {
     EXPECT_FALSE(worker.Running());
     input = "changed";
   }
-  release->store(true);
+  release->set_value();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return ended->load(); }));
 }
 

@@ -39,6 +39,7 @@ void CThreadHolder::Stop(std::chrono::milliseconds wait) {
   if (!running_) return;
   running_ = false;
   shared_->keepRunning.store(false);
+  shared_->keepRunning.notify_all();  // a worker may wait on its flag
   bool ended;
   {
     std::unique_lock<std::mutex> lock(shared_->mutex);

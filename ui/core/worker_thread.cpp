@@ -27,6 +27,7 @@ bool WorkerThread::Start(Job job) {
 bool WorkerThread::Stop(int64_t waitMs) {
   if (!thread_.joinable()) return true;
   shared_->stop.store(true);
+  shared_->stop.notify_all();  // a job may wait on its flag
   bool ended = false;
   {
     std::unique_lock<std::mutex> hold(shared_->lock);
