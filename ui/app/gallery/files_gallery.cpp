@@ -14,26 +14,11 @@
 #include "ui/files/share_dialogs.h"
 #include "ui/files/share_page.h"
 #include "ui/app/program_windows.h"
-#include "ui/views/no_main_frame.h"
-#include "ui/views/view_dialogs.h"
 
 namespace {
 
-// What the files pages are handed; one gallery run shows one skin over one set of services.
-struct FilesHost {
-  explicit FilesHost(const GalleryContext& c)
-      : dialogs(context, console), context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())) {}
-  NoMainFrame frame;
-  PlaceholderContentCheckConsole console;
-  ViewDialogs dialogs;  // refers to the context, which is made after it
-  ViewContext context;
-};
-
-ViewContext& Context(const GalleryContext& c) {
-  static std::unique_ptr<FilesHost> host;
-  if (!host) host = std::make_unique<FilesHost>(c);
-  return host->context;
-}
+// The files pages are handed the context the program's dialogs are built over.
+ViewContext& Context(const GalleryContext& c) { return c.windows.DialogContext(); }
 
 // A stand-in share: a root with folders and files of several kinds, and one virtual share.
 std::string StandInShares() {
