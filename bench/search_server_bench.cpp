@@ -43,13 +43,12 @@ std::vector<std::string> Vocabulary() {
 
 std::string Entry(uint32_t owner, const std::string& name, const std::string& folder, uint64_t size,
                   const std::string& md5) {
-  return XmlMakeElement(
-             "RI", XmlMakeElement("RU", std::to_string(owner)) + XmlMakeElement("RN", name) +
-                       XmlMakeElement("RP", folder) + XmlMakeElement("RE", name.substr(name.rfind('.') + 1)) +
-                       XmlMakeElement("RT", "1") + XmlMakeElement("SL", std::to_string(size)) +
-                       XmlMakeElement("SH", "0") + XmlMakeElement("M", md5) +
-                       XmlMakeElement("T", "2009-03-26 10:00:00 ") + XmlMakeElement("D", "") +
-                       XmlMakeElement("FT", "1")) +
+  return XmlMakeElement("RI", XmlMakeElement("RU", std::to_string(owner)) + XmlMakeElement("RN", name) +
+                                  XmlMakeElement("RP", folder) +
+                                  XmlMakeElement("RE", name.substr(name.rfind('.') + 1)) + XmlMakeElement("RT", "1") +
+                                  XmlMakeElement("SL", std::to_string(size)) + XmlMakeElement("SH", "0") +
+                                  XmlMakeElement("M", md5) + XmlMakeElement("T", "2009-03-26 10:00:00 ") +
+                                  XmlMakeElement("D", "") + XmlMakeElement("FT", "1")) +
          "\r\n";
 }
 
@@ -100,16 +99,17 @@ int main(int argc, char** argv) {
     const size_t last = files * (u + 1) / users;
     for (size_t i = first; i < last; ++i) {
       std::string name;
-      for (uint32_t w = 0, count = 2 + next() % 3; w < count; ++w) name += (w ? "-" : "") + words[next() % words.size()];
+      for (uint32_t w = 0, count = 2 + next() % 3; w < count; ++w)
+        name += (w ? "-" : "") + words[next() % words.size()];
       name += std::string(".") + extensions[next() % 8];
       if (i == files / 2) name = "only-one-of-its-kind." + name, rareName = name, md5Target = Md5Of(i);
       entries += Entry(20001 + u, name, "/share" + std::to_string(i % 50), 1000 + i, Md5Of(i));
       names << name << "\n";
     }
     MD5Digest digest;
-    const DirectoryExchange stored = net.Directory().Take({Text(XmlMakeElement("Command", "InsertResource")),
-                                                           Text(testsupport::CardOf(20001 + u)),
-                                                           *DirectoryUpload::CompressListing(MakeSiteText(1, 0, digest, entries))});
+    const DirectoryExchange stored =
+        net.Directory().Take({Text(XmlMakeElement("Command", "InsertResource")), Text(testsupport::CardOf(20001 + u)),
+                              *DirectoryUpload::CompressListing(MakeSiteText(1, 0, digest, entries))});
     if (!stored.accepted) {
       std::fprintf(stderr, "search_server_bench: listing refused: %s\n", stored.summary.c_str());
       return 1;
@@ -128,12 +128,9 @@ int main(int argc, char** argv) {
     std::string grepWord;  // "" : no outside reference
   };
   const std::vector<Query> queries = {
-      {"common_word", "key=kaka", "kaka"},
-      {"rare_word", "key=only-one-of-its-kind", "only-one-of-its-kind"},
-      {"word_and_type", "key=lo&type=mp3%7C", ""},
-      {"chinese_word", "key=" + PercentEncode(GBK("歌曲")), GBK("歌曲")},
-      {"no_match", "key=xyzzy", "xyzzy"},
-      {"md5", "md5=" + md5Target, ""},
+      {"common_word", "key=kaka", "kaka"},         {"rare_word", "key=only-one-of-its-kind", "only-one-of-its-kind"},
+      {"word_and_type", "key=lo&type=mp3%7C", ""}, {"chinese_word", "key=" + PercentEncode(GBK("歌曲")), GBK("歌曲")},
+      {"no_match", "key=xyzzy", "xyzzy"},          {"md5", "md5=" + md5Target, ""},
   };
   bench::Samples worst;
   for (const Query& query : queries) {

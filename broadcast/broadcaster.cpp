@@ -88,7 +88,9 @@ void Broadcaster::StopThreads() {
   if (receiver_.joinable()) receiver_.join();
 }
 
-void Broadcaster::SendToServer(const std::string& plaintext) { endpoint_.SendTo(EncodeBrocast(codec_, plaintext), server_); }
+void Broadcaster::SendToServer(const std::string& plaintext) {
+  endpoint_.SendTo(EncodeBrocast(codec_, plaintext), server_);
+}
 
 void Broadcaster::GetHisVersion(uint32_t sid, const std::string& peerIp) {
   sockaddr_in peer{};
@@ -108,7 +110,8 @@ void Broadcaster::HeartbeatLoop() {
   SendToServer(BrocastServerMessage("LOGINMSG", self.uid, self.version));
   const std::string keepAlive = BrocastServerMessage("ONLINEMSG", self.uid, self.version);
   std::unique_lock<std::mutex> lock(stopLock_);
-  while (!stopChanged_.wait_for(lock, std::chrono::milliseconds(settings_.keepAliveMs), [this] { return stop_.load(); })) {
+  while (
+      !stopChanged_.wait_for(lock, std::chrono::milliseconds(settings_.keepAliveMs), [this] { return stop_.load(); })) {
     lock.unlock();
     SendToServer(keepAlive);
     lock.lock();
@@ -122,7 +125,8 @@ void Broadcaster::ReceiveLoop() {
   sockaddr_in from{};
   while (!stop_.load()) {
     if (endpoint_.Receive(bytes, from, kMaxBrocastPayload) != UdpEndpoint::Result::kReceived) continue;
-    if (std::optional<std::string> plaintext = DecodeBrocast(codec_, bytes.data(), bytes.size())) Handle(*plaintext, from);
+    if (std::optional<std::string> plaintext = DecodeBrocast(codec_, bytes.data(), bytes.size()))
+      Handle(*plaintext, from);
   }
   --running_;
 }

@@ -21,6 +21,6 @@ class VersionPeers {
  private:
   static constexpr size_t kMaxEntries = 4096;  // bounds the tables whatever the callers do
 
-  std::map<uint32_t, uint32_t> askedBySid_;       // sid -> peer address
-  std::map<uint32_t, int64_t> lastAnswer_;        // peer address -> ms of the last answer (-1: none yet)
+  std::map<uint32_t, uint32_t> askedBySid_;  // sid -> peer address
+  std::map<uint32_t, int64_t> lastAnswer_;   // peer address -> ms of the last answer (-1: none yet)
 };

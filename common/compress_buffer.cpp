@@ -32,8 +32,7 @@ std::optional<std::string> UncompressBuffer(const void* data, size_t length) {
   }
   uLongf outLength = length * kMaxExpansion;
   std::string out(outLength, '\0');
-  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &outLength, static_cast<const Bytef*>(data), length) !=
-      Z_OK) {
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &outLength, static_cast<const Bytef*>(data), length) != Z_OK) {
     LogLine("uncompress error ");
     return std::nullopt;
   }

@@ -15,8 +15,8 @@ const std::string& InternGbkLiteral(std::string_view utf8);
 // table is converted once.
 std::vector<std::string> GbkLiterals(std::initializer_list<std::string_view> utf8);
 
-#define GBK(literal)                                                           \
-  ([]() -> const std::string& {                                                \
-    static const std::string& converted = InternGbkLiteral(literal);           \
-    return converted;                                                          \
+#define GBK(literal)                                                 \
+  ([]() -> const std::string& {                                      \
+    static const std::string& converted = InternGbkLiteral(literal); \
+    return converted;                                                \
   }())

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
-constexpr size_t kMaxUrlLength = 496;   // "GET %s HTTP/1.0\n\n" must fit in 512 bytes
+constexpr size_t kMaxUrlLength = 496;  // "GET %s HTTP/1.0\n\n" must fit in 512 bytes
 constexpr size_t kChunkSize = 65536;
 
 enum class Outcome {
@@ -49,9 +49,7 @@ class TempFile {
 
   bool IsOpen() const { return file_ != nullptr; }
   bool Flush() { return std::fflush(file_) == 0; }
-  bool Write(const char* data, size_t length) {
-    return length == 0 || std::fwrite(data, 1, length, file_) == length;
-  }
+  bool Write(const char* data, size_t length) { return length == 0 || std::fwrite(data, 1, length, file_) == length; }
   // Closes the file and moves it onto the target; false (and the file removed) on failure.
   bool MoveTo(const std::string& target) {
     bool ok = std::fclose(file_) == 0;
@@ -113,9 +111,9 @@ bool ReceiveBody(int fd, TempFile& file, const net::Deadline& deadline, uint64_t
 
 // Short enough for the request, and no blanks or control characters that would break its line.
 bool FitsRequestLine(const std::string& url) {
-  return url.size() <= kMaxUrlLength &&
-         std::none_of(url.begin(), url.end(),
-                      [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+  return url.size() <= kMaxUrlLength && std::none_of(url.begin(), url.end(), [](char c) {
+           return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+         });
 }
 
 // Steps 4 to 9 of a fetch: connection, request, answer, and the move onto the target when the
@@ -208,16 +206,25 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
     outcome = Outcome::kBadAnswer;
   }
   switch (outcome) {
-    case Outcome::kFresh: return 0;
-    case Outcome::kReplaced: return 1;
-    case Outcome::kBadScheme: return -1;
-    case Outcome::kNoSlash: return -2;
-    case Outcome::kNoSocket: return -3;
-    case Outcome::kNoConnection: return -4;
+    case Outcome::kFresh:
+      return 0;
+    case Outcome::kReplaced:
+      return 1;
+    case Outcome::kBadScheme:
+      return -1;
+    case Outcome::kNoSlash:
+      return -2;
+    case Outcome::kNoSocket:
+      return -3;
+    case Outcome::kNoConnection:
+      return -4;
     case Outcome::kCloseFailed:
-    case Outcome::kReplacedCloseFailed: return -5;
-    case Outcome::kFileFailed: return -6;
-    case Outcome::kBadAnswer: return -7;
+    case Outcome::kReplacedCloseFailed:
+      return -5;
+    case Outcome::kFileFailed:
+      return -6;
+    case Outcome::kBadAnswer:
+      return -7;
   }
   return -7;
 }
@@ -236,11 +243,14 @@ HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& hos
   }
   switch (outcome) {
     case Outcome::kReplaced:
-    case Outcome::kReplacedCloseFailed: return HttpFetchResult::kReplaced;
+    case Outcome::kReplacedCloseFailed:
+      return HttpFetchResult::kReplaced;
     case Outcome::kFileFailed:
-    case Outcome::kCloseFailed: return HttpFetchResult::kNoFile;
-    case Outcome::kBadAnswer: return HttpFetchResult::kBadAnswer;
-    default: return HttpFetchResult::kNoConnection;
+    case Outcome::kCloseFailed:
+      return HttpFetchResult::kNoFile;
+    case Outcome::kBadAnswer:
+      return HttpFetchResult::kBadAnswer;
+    default:
+      return HttpFetchResult::kNoConnection;
   }
 }
-

@@ -48,4 +48,3 @@ HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& hos
                                   const std::string& path,
                                   const std::function<bool(const std::string& newPath)>& accept,
                                   const HttpGetLimits& limits = {});
-

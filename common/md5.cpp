@@ -31,8 +31,8 @@ void MD5Digest::Clear() {
 
 uint32_t MD5Digest::Word(int i) const {
   const uint8_t* p = bytes + 4 * i;
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
 }
 
 MD5Digest MD5Digest::XorWords(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) const {

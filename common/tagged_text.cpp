@@ -69,8 +69,7 @@ bool FindElement(TaggedTextVariant v, const std::string& doc, const std::string&
   return v == TaggedTextVariant::Bridge ? s < c : s <= c;
 }
 
-bool SplitChildren(TaggedTextVariant v, const std::string& doc, std::string& tag, std::string& value,
-                   size_t& pos) {
+bool SplitChildren(TaggedTextVariant v, const std::string& doc, std::string& tag, std::string& value, size_t& pos) {
   if (pos >= doc.size()) return false;
   const size_t lt = doc.find('<', pos);
   const size_t gt = doc.find('>', pos);

@@ -21,8 +21,7 @@ std::string MakeElement(const std::string& tag, const std::string& value);
 std::string GetValue(TaggedTextVariant v, const std::string& doc, const std::string& tag);
 std::string GetValueAt(TaggedTextVariant v, const std::string& doc, const std::string& tag, size_t& pos);
 bool FindElement(TaggedTextVariant v, const std::string& doc, const std::string& tag);
-bool SplitChildren(TaggedTextVariant v, const std::string& doc, std::string& tag, std::string& value,
-                   size_t& pos);
+bool SplitChildren(TaggedTextVariant v, const std::string& doc, std::string& tag, std::string& value, size_t& pos);
 std::string TakeValue(std::string& doc, const std::string& tag);
 bool SetValue(TaggedTextVariant v, std::string& doc, const std::string& tag, const std::string& value);
 bool RemoveElement(std::string& doc, const std::string& tag);
@@ -31,37 +30,36 @@ void ReplaceAll(std::string& text, const std::string& pattern, char ch);
 
 }  // namespace taggedtext
 
-#define VORN_TAGGED_TEXT_VARIANT(ns, variant)                                                           \
-  namespace ns {                                                                                        \
-  inline std::string XmlMakeElement(const std::string& tag, const std::string& value) {                 \
-    return taggedtext::MakeElement(tag, value);                                                          \
-  }                                                                                                     \
-  inline std::string XmlGetValue(const std::string& doc, const std::string& tag) {                      \
-    return taggedtext::GetValue(variant, doc, tag);                                                     \
-  }                                                                                                     \
-  inline std::string XmlGetValueAt(const std::string& doc, const std::string& tag, size_t& pos) {       \
-    return taggedtext::GetValueAt(variant, doc, tag, pos);                                              \
-  }                                                                                                     \
-  inline bool XmlFindElement(const std::string& doc, const std::string& tag) {                          \
-    return taggedtext::FindElement(variant, doc, tag);                                                  \
-  }                                                                                                     \
-  inline bool XmlSplitChildren(const std::string& doc, std::string& tag, std::string& value,            \
-                               size_t& pos) {                                                           \
-    return taggedtext::SplitChildren(variant, doc, tag, value, pos);                                    \
-  }                                                                                                     \
-  inline std::string XmlTakeValue(std::string& doc, const std::string& tag) {                           \
-    return taggedtext::TakeValue(doc, tag);                                                             \
-  }                                                                                                     \
-  inline bool XmlSetValue(std::string& doc, const std::string& tag, const std::string& value) {         \
-    return taggedtext::SetValue(variant, doc, tag, value);                                              \
-  }                                                                                                     \
-  inline bool XmlRemoveElement(std::string& doc, const std::string& tag) {                              \
-    return taggedtext::RemoveElement(doc, tag);                                                         \
-  }                                                                                                     \
-  inline std::string XmlUnescape(const std::string& text) { return taggedtext::Unescape(text); }        \
-  inline void XmlReplaceAll(std::string& text, const std::string& pattern, char ch) {                   \
-    taggedtext::ReplaceAll(text, pattern, ch);                                                          \
-  }                                                                                                     \
+#define VORN_TAGGED_TEXT_VARIANT(ns, variant)                                                               \
+  namespace ns {                                                                                            \
+  inline std::string XmlMakeElement(const std::string& tag, const std::string& value) {                     \
+    return taggedtext::MakeElement(tag, value);                                                             \
+  }                                                                                                         \
+  inline std::string XmlGetValue(const std::string& doc, const std::string& tag) {                          \
+    return taggedtext::GetValue(variant, doc, tag);                                                         \
+  }                                                                                                         \
+  inline std::string XmlGetValueAt(const std::string& doc, const std::string& tag, size_t& pos) {           \
+    return taggedtext::GetValueAt(variant, doc, tag, pos);                                                  \
+  }                                                                                                         \
+  inline bool XmlFindElement(const std::string& doc, const std::string& tag) {                              \
+    return taggedtext::FindElement(variant, doc, tag);                                                      \
+  }                                                                                                         \
+  inline bool XmlSplitChildren(const std::string& doc, std::string& tag, std::string& value, size_t& pos) { \
+    return taggedtext::SplitChildren(variant, doc, tag, value, pos);                                        \
+  }                                                                                                         \
+  inline std::string XmlTakeValue(std::string& doc, const std::string& tag) {                               \
+    return taggedtext::TakeValue(doc, tag);                                                                 \
+  }                                                                                                         \
+  inline bool XmlSetValue(std::string& doc, const std::string& tag, const std::string& value) {             \
+    return taggedtext::SetValue(variant, doc, tag, value);                                                  \
+  }                                                                                                         \
+  inline bool XmlRemoveElement(std::string& doc, const std::string& tag) {                                  \
+    return taggedtext::RemoveElement(doc, tag);                                                             \
+  }                                                                                                         \
+  inline std::string XmlUnescape(const std::string& text) { return taggedtext::Unescape(text); }            \
+  inline void XmlReplaceAll(std::string& text, const std::string& pattern, char ch) {                       \
+    taggedtext::ReplaceAll(text, pattern, ch);                                                              \
+  }                                                                                                         \
   }
 
 VORN_TAGGED_TEXT_VARIANT(svcxml, TaggedTextVariant::Service)

@@ -49,8 +49,9 @@ void BroadcastServer::Run() {
     const int got = socket_.RecvFrom(buffer, sizeof buffer, from);
     if (got <= 0) continue;
     // A full buffer means the datagram was longer than any the protocol sends.
-    const std::optional<std::string> plaintext =
-        static_cast<size_t>(got) <= kMaxBrocastPayload ? DecodeBrocast(codec_, buffer, static_cast<size_t>(got)) : std::nullopt;
+    const std::optional<std::string> plaintext = static_cast<size_t>(got) <= kMaxBrocastPayload
+                                                     ? DecodeBrocast(codec_, buffer, static_cast<size_t>(got))
+                                                     : std::nullopt;
     if (!plaintext) {
       DevnetLog(kName, "refused " + std::to_string(got) + " bytes from " + NetAddress::ToText(from));
       continue;

@@ -35,8 +35,10 @@ class HomeFolder {
     ::setenv("VORN_HOME", folder.c_str(), 1);
   }
   ~HomeFolder() {
-    if (had_) ::setenv("VORN_HOME", old_.c_str(), 1);
-    else ::unsetenv("VORN_HOME");
+    if (had_)
+      ::setenv("VORN_HOME", old_.c_str(), 1);
+    else
+      ::unsetenv("VORN_HOME");
   }
   HomeFolder(const HomeFolder&) = delete;
   HomeFolder& operator=(const HomeFolder&) = delete;
@@ -72,7 +74,8 @@ void Devnet::SetHosts(const std::string& host, const std::string& secondCheckerH
 
 bool Devnet::Start(const DevnetPorts& ports) {
   if (running_) return true;
-  for (TcpStandIn* server : std::initializer_list<TcpStandIn*>{&web_, &users_, &seeds_, &versions_, &directory_, &logServer_}) {
+  for (TcpStandIn* server :
+       std::initializer_list<TcpStandIn*>{&web_, &users_, &seeds_, &versions_, &directory_, &logServer_}) {
     server->SetHost(host_);
   }
   heartbeat_.SetHost(host_);
@@ -127,8 +130,8 @@ std::string Devnet::ServerFileText() const {
   std::string text;
   text += "<UpdateSvr>\n" + XmlMakeElement("Url1", "http://" + host + kServerFilePath) +
           XmlMakeElement("Port1", std::to_string(p.web)) + "</UpdateSvr>\n";
-  text += "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) +
-          "</UserSvr>\n";
+  text +=
+      "<UserSvr>\n" + XmlMakeElement("Url1", host) + XmlMakeElement("Port1", std::to_string(p.user)) + "</UserSvr>\n";
   text += "<NewLogSvr>\n" + XmlMakeElement("Url", host) + XmlMakeElement("Port", std::to_string(p.log)) +
           XmlMakeElement("Fun1", "FriendsLog") + XmlMakeElement("Fun2", "DownloadsLog") +
           XmlMakeElement("Fun3", "NatLog") + "</NewLogSvr>\n";

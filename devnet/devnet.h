@@ -1,11 +1,10 @@
 #pragma once
 // The local network: the update web server (with the search server on it), the user server, the
-// heartbeat server, the seed server, the version server, the directory server, the four NAT checkers (checkers 1 and 2 on
-// 127.0.0.1, 3 and 4 on 127.0.0.2) and the log upload server, sharing one account book, all on
-// loopback (or on the hosts set before the start: tests of real gateways put them on a "public"
-// network). Tests start it on ports the system picks; the program vorn-devnet on the system's
-// default ports. The server directory it writes names the ports it runs on, so a service of a
-// program folder it prepared reaches nothing else.
+// heartbeat server, the seed server, the version server, the directory server, the four NAT checkers (checkers 1 and 2
+// on 127.0.0.1, 3 and 4 on 127.0.0.2) and the log upload server, sharing one account book, all on loopback (or on the
+// hosts set before the start: tests of real gateways put them on a "public" network). Tests start it on ports the
+// system picks; the program vorn-devnet on the system's default ports. The server directory it writes names the ports
+// it runs on, so a service of a program folder it prepared reaches nothing else.
 
 #include <cstdint>
 #include <string>

@@ -26,13 +26,13 @@
 #include "platform/clock.h"
 
 struct DirectoryListing {
-  std::string site;      // the Site text as inflated
+  std::string site;       // the Site text as inflated
   uint32_t siteWord = 0;  // SUID
-  uint64_t total = 0;    // SSL and SSH
-  std::string digest;    // SMD5
-  size_t entries = 0;    // RI elements
-  int64_t uploaded = 0;  // seconds since 1970 of the last InsertResource
-  int64_t dated = 0;     // the same, or of a later UpdateUploadDate
+  uint64_t total = 0;     // SSL and SSH
+  std::string digest;     // SMD5
+  size_t entries = 0;     // RI elements
+  int64_t uploaded = 0;   // seconds since 1970 of the last InsertResource
+  int64_t dated = 0;      // the same, or of a later UpdateUploadDate
 };
 
 struct DirectoryExchange {

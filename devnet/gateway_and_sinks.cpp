@@ -9,8 +9,8 @@ bool GatewayAndSinks::Start(const GatewayAndSinkPorts& ports) {
   started += pings_.Start(ports.pingSink);
   if (gateway_.SsdpPort() != 0) {
     DevnetLog("vorn-devnet", "UPnP gateway http://127.0.0.1:" + std::to_string(gateway_.Port()) + "/" +
-                                 UpnpGateway::kDescriptionPath + ", SSDP on 127.0.0.1:" +
-                                 std::to_string(gateway_.SsdpPort()));
+                                 UpnpGateway::kDescriptionPath +
+                                 ", SSDP on 127.0.0.1:" + std::to_string(gateway_.SsdpPort()));
   }
   DevnetLog("vorn-devnet", "report sinks 127.0.0.1:" + std::to_string(downloads_.Port()) + " (downloads) and " +
                                std::to_string(pings_.Port()) + " (ping)");

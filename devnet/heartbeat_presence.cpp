@@ -69,8 +69,9 @@ void HeartbeatServer::PushStates(uint32_t to, const std::vector<VornUserState>& 
   SendInfoLists(address, introduce);
   for (size_t first = 0; first < stated.size(); first += VornMsgStateList::kCapacity) {
     VornMsgStateList list;
-    list.entries.assign(stated.begin() + static_cast<std::ptrdiff_t>(first),
-                        stated.begin() + static_cast<std::ptrdiff_t>(std::min(stated.size(), first + VornMsgStateList::kCapacity)));
+    list.entries.assign(
+        stated.begin() + static_cast<std::ptrdiff_t>(first),
+        stated.begin() + static_cast<std::ptrdiff_t>(std::min(stated.size(), first + VornMsgStateList::kCapacity)));
     SetListSize(list, 1, VornMsgStateList::kEntrySize, list.entries.size());
     VornMsgDatagram datagram;
     list.Pack(datagram);
@@ -237,7 +238,7 @@ bool HeartbeatServer::PushToUser(uint32_t uid, const VornMsgDatagram& datagram) 
     address = it->second.address;
   }
   SendToNode(address, datagram);
-  DevnetLog("heartbeat", "pushed type " + std::to_string(datagram.size() > 3 ? datagram[3] : 0) + " to user " +
-                             std::to_string(uid));
+  DevnetLog("heartbeat",
+            "pushed type " + std::to_string(datagram.size() > 3 ? datagram[3] : 0) + " to user " + std::to_string(uid));
   return true;
 }

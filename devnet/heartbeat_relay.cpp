@@ -60,7 +60,8 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     }
     const VornSiteInfo sender = SiteOf(ack.m_head.des);
     if (sender.state == 0) {
-      summary = "AckNo " + std::to_string(ack.ackNo) + " for user " + std::to_string(ack.m_head.des) + ", who is offline";
+      summary =
+          "AckNo " + std::to_string(ack.ackNo) + " for user " + std::to_string(ack.m_head.des) + ", who is offline";
       return true;
     }
     VornMsgAckNo forward;

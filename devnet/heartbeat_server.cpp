@@ -17,9 +17,12 @@ constexpr uint8_t kRefused = 0;
 
 const char* VerdictText(uint8_t result) {
   switch (result) {
-    case kAccepted: return "accepted";
-    case kExpired: return "expired";
-    default: return "refused";
+    case kAccepted:
+      return "accepted";
+    case kExpired:
+      return "expired";
+    default:
+      return "refused";
   }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The heartbeat server stand-in: two UDP ports on 127.0.0.1 (or the host set before Start). A load query (HI_LOAD) is answered
-// with Load, and a Card (the log-in ticket) with AckCard: 1 only for a ticket whose check value is
-// right, of a known user, not yet expired; 3 for an expired one; 0 otherwise. Each answer leaves
-// from the port the request came to.
+// The heartbeat server stand-in: two UDP ports on 127.0.0.1 (or the host set before Start). A load query (HI_LOAD) is
+// answered with Load, and a Card (the log-in ticket) with AckCard: 1 only for a ticket whose check value is right, of a
+// known user, not yet expired; 3 for an expired one; 0 otherwise. Each answer leaves from the port the request came to.
 //
 // A user is online while its accepted cards (log-in and heartbeats) keep coming, at most 180
 // seconds apart, at the address they came from. A user coming online or going offline is pushed to
@@ -12,20 +11,18 @@
 // before its state does, so that nodes know the address before they act on the state (the users
 // introduced at a log-in are introduced again with the first heartbeat, as a node does not listen
 // while it logs in); a user the
-// account book puts behind a gateway is listed with "inGateway". A card whose ticket names another IP than its source gets one ChangeIP.
-// From online users the function port relays peer messages to their target, hands the target's
-// AckNo back to the sender as the server's own (so a message lost on the way is sent again by its
-// sender), acknowledges the contact list, punishment and port notices, and answers UserInfo with an
-// InfoList; ReqSocketAddr is answered with Ack_ReqSocketAddr. The five site-list requests
-// (PublicIpUser, GoodSite, ManagerSite, Neighbor, FindUser) of a known user get an InfoList of the
-// other online users, from any port (nodes ask on private sockets). Pushes and relays leave from
-// the card port, towards which the node's heartbeats keep its gateway's mapping open (a gateway
-// lets in only what comes from where its host sent); PushToUser hands an online user a server
-// notice (Pushdown, Punish, UnPunish). A user whose card names no port (it cannot be reached
-// directly: it sits behind a gateway) is listed with inGateway, and its messages count from any
-// port of its online address (a symmetric gateway maps each destination to a port of its own). A ReqTraversal may come from any port of the sender's online address (it
-// leaves from the port the sender listens on); it is relayed with the address and port it came
-// from as the sender's public ones: the gateway's mapping of that port.
+// account book puts behind a gateway is listed with "inGateway". A card whose ticket names another IP than its source
+// gets one ChangeIP. From online users the function port relays peer messages to their target, hands the target's AckNo
+// back to the sender as the server's own (so a message lost on the way is sent again by its sender), acknowledges the
+// contact list, punishment and port notices, and answers UserInfo with an InfoList; ReqSocketAddr is answered with
+// Ack_ReqSocketAddr. The five site-list requests (PublicIpUser, GoodSite, ManagerSite, Neighbor, FindUser) of a known
+// user get an InfoList of the other online users, from any port (nodes ask on private sockets). Pushes and relays leave
+// from the card port, towards which the node's heartbeats keep its gateway's mapping open (a gateway lets in only what
+// comes from where its host sent); PushToUser hands an online user a server notice (Pushdown, Punish, UnPunish). A user
+// whose card names no port (it cannot be reached directly: it sits behind a gateway) is listed with inGateway, and its
+// messages count from any port of its online address (a symmetric gateway maps each destination to a port of its own).
+// A ReqTraversal may come from any port of the sender's online address (it leaves from the port the sender listens on);
+// it is relayed with the address and port it came from as the sender's public ones: the gateway's mapping of that port.
 
 #include <atomic>
 #include <cstdint>
@@ -99,10 +96,10 @@ class HeartbeatServer {
   struct Presence {
     NetAddress address;
     int64_t lastCard = 0;
-    uint32_t announcedIp = 0;  // the IP of the last ChangeIP sent
-    uint16_t cardPort = 0;     // the port the last accepted card names; 0: behind a gateway
-    std::set<uint32_t> told;   // users whose InfoList this user was sent
-    int64_t since = 0;                      // when it came online
+    uint32_t announcedIp = 0;              // the IP of the last ChangeIP sent
+    uint16_t cardPort = 0;                 // the port the last accepted card names; 0: behind a gateway
+    std::set<uint32_t> told;               // users whose InfoList this user was sent
+    int64_t since = 0;                     // when it came online
     std::vector<uint32_t> introduceAgain;  // introduced at its log-in, until its first heartbeat
   };
   // heartbeat_presence.cpp
@@ -116,8 +113,7 @@ class HeartbeatServer {
   void SendToNode(const NetAddress& to, const VornMsgDatagram& datagram);
   // heartbeat_relay.cpp: what nodes send besides log-in and heartbeat; false when the datagram is
   // none of it.
-  bool HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from,
-                         std::string& summary);
+  bool HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from, std::string& summary);
   bool IsOnlineAt(uint32_t uid, const NetAddress& from);
   // The sender of a ReqTraversal, online at the datagram's address (any port): the datagram to
   // relay, with that address as the sender's public one; empty when it is not to be relayed.

@@ -32,8 +32,8 @@ std::vector<std::string> ReportSink::Received() {
 
 void ReportSink::Serve(NetSocket& client) {
   const std::string text = ReadText(client, "");
-  DevnetLog(Name(), "report of " + std::to_string(text.size()) + " bytes from " +
-                        NetAddress::ToText(client.GetPeerName()));
+  DevnetLog(Name(),
+            "report of " + std::to_string(text.size()) + " bytes from " + NetAddress::ToText(client.GetPeerName()));
   std::lock_guard<std::mutex> guard(lock_);
   received_.push_back(text);
 }

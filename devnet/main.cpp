@@ -4,7 +4,8 @@
 //               [--version-port N] [--dir-port N] [--checker-ports N,N,N,N] [--log-port N]
 //               [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]
 //               [--update-version VERSION --update-file ARCHIVE...]
-//               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...
+//               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account
+//               uid,email,nickname,password,level,points]...
 //               [--dir-folder FOLDER]
 //               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
@@ -19,7 +20,8 @@
 // (the first account by default): the seed server takes their seed commands, and their log-in
 // answer names them. The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,
-// whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port 8409 unless
+// whose public half every folder it prepares names in "VerSvrPubKey"). The broadcast server takes the system's port
+// 8409 unless
 // --broadcast-port says otherwise. The directory server keeps the listing each user's service
 // uploads, with --dir-folder also on disk in that folder, so that they outlive a restart; the
 // search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the address the server
@@ -72,16 +74,18 @@ struct Options {
 };
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "vorn-devnet: %s\n"
-               "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
-               "                   [--version-port N] [--dir-port N] [--checker-ports N,N,N,N] [--log-port N]\n"
-               "                   [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]\n"
-               "                   [--update-version VERSION --update-file ARCHIVE...]\n"
-               "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account uid,email,nickname,password,level,points]...\n"
-               "                   [--dir-folder FOLDER]\n"
-               "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
-               problem.c_str());
+  std::fprintf(
+      stderr,
+      "vorn-devnet: %s\n"
+      "usage: vorn-devnet [--web-port N] [--user-port N] [--card-port N] [--fun-port N] [--seed-port N]\n"
+      "                   [--version-port N] [--dir-port N] [--checker-ports N,N,N,N] [--log-port N]\n"
+      "                   [--gateway-port N] [--ssdp-port N] [--download-sink-port N] [--ping-sink-port N]\n"
+      "                   [--update-version VERSION --update-file ARCHIVE...]\n"
+      "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account "
+      "uid,email,nickname,password,level,points]...\n"
+      "                   [--dir-folder FOLDER]\n"
+      "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
+      problem.c_str());
   return 2;
 }
 
@@ -290,19 +294,19 @@ int main(int argc, char** argv) {
     DevnetLog("vorn-devnet", "broadcast server 127.0.0.1:" + std::to_string(broadcast.Port()));
   }
   const DevnetPorts ports = devnet.Ports();
-  DevnetLog("vorn-devnet", "update web server http://127.0.0.1:" + std::to_string(ports.web) +
-                               "/, user server 127.0.0.1:" + std::to_string(ports.user) + ", heartbeat server 127.0.0.1:" +
-                               std::to_string(ports.card) + " (card) and " + std::to_string(ports.fun) +
-                               " (function), seed server 127.0.0.1:" + std::to_string(ports.seed) +
-                               ", version server 127.0.0.1:" + std::to_string(ports.version) +
-                               ", directory server 127.0.0.1:" + std::to_string(ports.dir) +
-                               ", search server " + devnet.SearchUrl());
+  DevnetLog("vorn-devnet",
+            "update web server http://127.0.0.1:" + std::to_string(ports.web) +
+                "/, user server 127.0.0.1:" + std::to_string(ports.user) +
+                ", heartbeat server 127.0.0.1:" + std::to_string(ports.card) + " (card) and " +
+                std::to_string(ports.fun) + " (function), seed server 127.0.0.1:" + std::to_string(ports.seed) +
+                ", version server 127.0.0.1:" + std::to_string(ports.version) +
+                ", directory server 127.0.0.1:" + std::to_string(ports.dir) + ", search server " + devnet.SearchUrl());
   DevnetLog("vorn-devnet", "web pages " + devnet.WebRoot() + "vorn.html (the desktop program's pages and web search " +
                                devnet.WebRoot() + "search?q=)");
-  DevnetLog("vorn-devnet", "NAT checkers 127.0.0.1:" + std::to_string(ports.checkers[0]) + "/" +
-                               std::to_string(ports.checkers[1]) + " and 127.0.0.2:" + std::to_string(ports.checkers[2]) +
-                               "/" + std::to_string(ports.checkers[3]) + ", log server 127.0.0.1:" +
-                               std::to_string(ports.log));
+  DevnetLog("vorn-devnet",
+            "NAT checkers 127.0.0.1:" + std::to_string(ports.checkers[0]) + "/" + std::to_string(ports.checkers[1]) +
+                " and 127.0.0.2:" + std::to_string(ports.checkers[2]) + "/" + std::to_string(ports.checkers[3]) +
+                ", log server 127.0.0.1:" + std::to_string(ports.log));
   if (!options.updateVersion.empty()) {
     DevnetLog("vorn-devnet", "version server offers version " + options.updateVersion);
   }

@@ -60,7 +60,8 @@ void NatCheckerServers::SetSilent(int n, bool silent) {
 
 void NatCheckerServers::SendFrom(int n, const NetAddress& to, const std::vector<uint8_t>& bytes) {
   const sockaddr_in native = to.ToSockaddr();
-  ::sendto(sockets_[n - 1].Get(), bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&native), sizeof native);
+  ::sendto(sockets_[n - 1].Get(), bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&native),
+           sizeof native);
 }
 
 int NatCheckerServers::FindByAddress(uint32_t hostIp, uint16_t port) const {
@@ -81,7 +82,8 @@ void NatCheckerServers::Run() {
       if (!(fds[i].revents & POLLIN)) continue;
       sockaddr_in source{};
       socklen_t length = sizeof source;
-      const ssize_t got = ::recvfrom(sockets_[i].Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &length);
+      const ssize_t got =
+          ::recvfrom(sockets_[i].Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &length);
       if (got > 0) Handle(i + 1, buffer, static_cast<size_t>(got), NetAddress::FromSockaddr(source));
     }
   }

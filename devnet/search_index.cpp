@@ -90,18 +90,24 @@ void SearchIndex::AddListing(uint32_t uid, const std::string& site) {
     std::string childTag, child;
     size_t childPos = 0;
     while (XmlSplitChildren(value, childTag, child, childPos)) {
-      if (childTag == "RN") file.name = child;
-      else if (childTag == "RP") file.folder = child;
-      else if (childTag == "RT") file.type = StringToInt(child);
-      else if (childTag == "SL") low = StringToUInt(child);
-      else if (childTag == "SH") high = StringToUInt(child);
-      else if (childTag == "M") file.md5 = FoldGbkCase(child);
-      else if (childTag == "T") file.time = child;
+      if (childTag == "RN")
+        file.name = child;
+      else if (childTag == "RP")
+        file.folder = child;
+      else if (childTag == "RT")
+        file.type = StringToInt(child);
+      else if (childTag == "SL")
+        low = StringToUInt(child);
+      else if (childTag == "SH")
+        high = StringToUInt(child);
+      else if (childTag == "M")
+        file.md5 = FoldGbkCase(child);
+      else if (childTag == "T")
+        file.time = child;
     }
     file.size = static_cast<uint64_t>(high) << 32 | low;
     if (file.type == kFolderType || file.type < 0 || file.type > 255 || file.size == 0 || file.name.empty() ||
-        !IsMd5Text(file.md5) || !Representable(file.name) || !Representable(file.folder) ||
-        !Representable(file.time)) {
+        !IsMd5Text(file.md5) || !Representable(file.name) || !Representable(file.folder) || !Representable(file.time)) {
       continue;
     }
     file.foldedName = FoldGbkCase(file.name);
@@ -134,7 +140,8 @@ std::vector<SearchResultRow> SearchIndex::Find(const SearchRequest& request, con
     if (found == more.end() || !moreGiven.insert(file.md5).second) return;
     for (const std::string& url : found->second) {
       const size_t slash = url.rfind('/');
-      if (rows.size() >= limit || slash == std::string::npos || slash + 1 >= url.size() || !Representable(url)) continue;
+      if (rows.size() >= limit || slash == std::string::npos || slash + 1 >= url.size() || !Representable(url))
+        continue;
       rows.push_back({file.size, file.md5, url.substr(slash + 1), file.type, url.substr(0, slash + 1), file.time});
     }
   };

@@ -33,7 +33,7 @@ class SearchIndex {
     std::string extension;   // lower case, without the dot
     std::string folder;      // the listing's virtual folder ("/films")
     uint64_t size = 0;
-    std::string md5;         // lower case
+    std::string md5;  // lower case
     int32_t type = 0;
     std::string time;
   };

@@ -80,7 +80,8 @@ std::string SeedServer::Answer(const std::string& request, std::string& summary)
   const bool administrator = administrators_.count(user->uid) != 0;
   const std::string who = "user " + std::to_string(user->uid);
   if (cmd == "NewSeed" || cmd == "DelSeed" || cmd == "MoveHot") {
-    if (!administrator) return Refuse(cmd, GBK("没有管理员权限"), summary, cmd + " from non-administrator " + std::to_string(user->uid));
+    if (!administrator)
+      return Refuse(cmd, GBK("没有管理员权限"), summary, cmd + " from non-administrator " + std::to_string(user->uid));
   }
   if (cmd == "NewSeed") {
     DevnetSeed seed;
@@ -91,7 +92,8 @@ std::string SeedServer::Answer(const std::string& request, std::string& summary)
     seed.describe = XmlGetValue(request, "Describe");
     seed.directory = XmlGetValue(request, "Directory") == "Yes";
     seed.urls = SplitUrls(XmlGetValue(request, "URLS"));
-    if (seed.fileName.empty() || seed.md5.empty()) return Refuse(cmd, GBK("种子信息不完整"), summary, "incomplete seed");
+    if (seed.fileName.empty() || seed.md5.empty())
+      return Refuse(cmd, GBK("种子信息不完整"), summary, "incomplete seed");
     if (FindLocked(seed.fileName, seed.md5)) return Refuse(cmd, GBK("种子已存在"), summary, "seed exists");
     seed.number = nextNumber_++;
     seeds_.push_back(seed);
@@ -106,8 +108,9 @@ std::string SeedServer::Answer(const std::string& request, std::string& summary)
       seed->hot = true;
     } else {
       const uint32_t number = seed->number;
-      seeds_.erase(std::remove_if(seeds_.begin(), seeds_.end(), [number](const DevnetSeed& s) { return s.number == number; }),
-                   seeds_.end());
+      seeds_.erase(
+          std::remove_if(seeds_.begin(), seeds_.end(), [number](const DevnetSeed& s) { return s.number == number; }),
+          seeds_.end());
     }
     return Done(cmd);
   }
@@ -116,7 +119,8 @@ std::string SeedServer::Answer(const std::string& request, std::string& summary)
     if (!seed) return Refuse(cmd, GBK("种子不存在"), summary, "no such seed");
     if (cmd == "GetURL") {
       std::string children;
-      for (size_t i = 0; i < seed->urls.size(); ++i) children += XmlMakeElement("URL" + std::to_string(i + 1), seed->urls[i]);
+      for (size_t i = 0; i < seed->urls.size(); ++i)
+        children += XmlMakeElement("URL" + std::to_string(i + 1), seed->urls[i]);
       summary = std::to_string(seed->urls.size()) + " URL(s) of seed " + std::to_string(seed->number);
       return XmlMakeElement("Cmd", cmd) + XmlMakeElement("URLs", children);
     }

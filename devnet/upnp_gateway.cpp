@@ -81,7 +81,8 @@ void UpnpGateway::SsdpThread() {
     if (::poll(&ready, 1, 50) <= 0) continue;
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const ssize_t got = ::recvfrom(ssdpSocket_.Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t got =
+        ::recvfrom(ssdpSocket_.Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (got <= 0) continue;
     const std::string search(buffer, static_cast<size_t>(got));
     {
@@ -121,7 +122,8 @@ std::string UpnpGateway::Answer(const std::string& request) {
   }
   const size_t actionAt = request.find("WANIPConnection:1#");
   const size_t actionEnd = actionAt == std::string::npos ? actionAt : request.find('"', actionAt);
-  if (request.rfind("POST ", 0) != 0 || actionEnd == std::string::npos) return HttpAnswer(500, SoapFault(401, "Invalid Action"));
+  if (request.rfind("POST ", 0) != 0 || actionEnd == std::string::npos)
+    return HttpAnswer(500, SoapFault(401, "Invalid Action"));
   const std::string action = request.substr(actionAt + 18, actionEnd - actionAt - 18);
   std::lock_guard<std::mutex> guard(lock_);
   if (action == "GetExternalIPAddress") {
@@ -136,7 +138,8 @@ std::string UpnpGateway::Answer(const std::string& request) {
       return HttpAnswer(500, SoapFault(718, "ConflictInMappingEntry"));
     }
     actions_.push_back("Add " + protocol + " " + std::to_string(port));
-    UpnpMapping mapping{protocol, port, Element(request, "NewInternalClient"), Element(request, "NewPortMappingDescription"),
+    UpnpMapping mapping{protocol, port, Element(request, "NewInternalClient"),
+                        Element(request, "NewPortMappingDescription"),
                         StringToUInt(Element(request, "NewLeaseDuration"))};
     for (UpnpMapping& existing : mappings_) {
       if (existing.protocol == protocol && existing.port == port) {

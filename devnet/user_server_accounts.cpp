@@ -14,7 +14,9 @@ using namespace svcxml;
 
 namespace {
 
-std::string Answer(const std::string& cmd, const std::string& elements) { return XmlMakeElement("Cmd", cmd) + elements; }
+std::string Answer(const std::string& cmd, const std::string& elements) {
+  return XmlMakeElement("Cmd", cmd) + elements;
+}
 
 std::string Refuse(const std::string& cmd, const std::string& error, std::string& summary, const std::string& why) {
   summary = "refused: " + why;
@@ -54,7 +56,8 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
       if (!name.empty() && a.nickname != name) continue;
       if (!email.empty() && !SameText(a.email, email)) continue;
       if (!uid.empty() && std::to_string(a.uid) != uid) continue;
-      users += XmlMakeElement("User", XmlMakeElement("UID", std::to_string(a.uid)) + XmlMakeElement("Name", a.nickname));
+      users +=
+          XmlMakeElement("User", XmlMakeElement("UID", std::to_string(a.uid)) + XmlMakeElement("Name", a.nickname));
       ++found;
     }
     if (found == 0) return Refuse(cmd, noUser, summary, "no user found");
@@ -62,8 +65,7 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
     return Answer(cmd, XmlMakeElement("Users", users));
   }
   if (cmd == "GetQuestion" || cmd == "GetPassword") {
-    const std::optional<DevnetAccount> account =
-        accounts_.FindByUid(StringToUInt(XmlGetValue(request, "UID")));
+    const std::optional<DevnetAccount> account = accounts_.FindByUid(StringToUInt(XmlGetValue(request, "UID")));
     if (!account) return Refuse(cmd, noUser, summary, "unknown user");
     if (account->question.empty()) return Refuse(cmd, GBK("该用户没有设置密码提示问题"), summary, "no question");
     if (cmd == "GetQuestion") {
@@ -145,13 +147,14 @@ std::string UserServer::AnswerChgAccount(const std::string& request, std::string
   const std::string keyText = UIntToString(owner->keyTime);
   const uint32_t expected =
       ScrambleWordWithTextKey(owner->uid + static_cast<uint32_t>(money) + (earned ? 1u : 0u), keyText);
-  if (money > std::numeric_limits<int32_t>::max() ||
-      XmlGetValue(request, "Serial") != UIntToString(expected)) {
+  if (money > std::numeric_limits<int32_t>::max() || XmlGetValue(request, "Serial") != UIntToString(expected)) {
     return Refuse(cmd, GBK("积点校验错误"), summary, "wrong check word from user " + std::to_string(owner->uid));
   }
   uint32_t points = owner->points;
-  if (earned) points = points + money > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(points + money);
-  else points = money > points ? 0 : static_cast<uint32_t>(points - money);
+  if (earned)
+    points = points + money > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(points + money);
+  else
+    points = money > points ? 0 : static_cast<uint32_t>(points - money);
   const uint32_t now = static_cast<uint32_t>(clock_.WallSeconds());
   const uint32_t nextKey = now > owner->keyTime ? now : owner->keyTime + 1;
   accounts_.Update(owner->uid, [&](DevnetAccount& a) { a.points = points, a.keyTime = nextKey; });

@@ -62,8 +62,8 @@ inline size_t FeedBlockMapFiles(const uint8_t* data, size_t size) {
     std::filesystem::resize_file(map, mapLength, ignored);
   }
   if ((flags & 2) == 0) {
-    std::ofstream(bitmap, std::ios::binary).write(reinterpret_cast<const char*>(data + 9),
-                                                  static_cast<std::streamsize>(size - 9));
+    std::ofstream(bitmap, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data + 9), static_cast<std::streamsize>(size - 9));
   }
 
   SilentBlockWriterLinks links;

@@ -1,4 +1,5 @@
-// libFuzzer target: the ".map"/".blk" files a block writer resumes. Run: fuzz_block_map_files fuzz/corpus/block_map_files
+// libFuzzer target: the ".map"/".blk" files a block writer resumes. Run: fuzz_block_map_files
+// fuzz/corpus/block_map_files
 
 #include <cstddef>
 #include <cstdint>

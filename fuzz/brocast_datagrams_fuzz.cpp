@@ -1,4 +1,5 @@
-// libFuzzer target: the datagrams the broadcast library receives. Run: fuzz_brocast_datagrams fuzz/corpus/brocast_datagrams
+// libFuzzer target: the datagrams the broadcast library receives. Run: fuzz_brocast_datagrams
+// fuzz/corpus/brocast_datagrams
 
 #include <cstddef>
 #include <cstdint>

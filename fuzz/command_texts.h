@@ -135,16 +135,55 @@ class CommandStandIns final : public ServiceControl,
 
 // The words the input's first byte picks from.
 inline const std::vector<std::string>& CommandWords() {
-  static const std::vector<std::string> words = {
-      "ADDFRIEND", "ADDSHAREPATH", "CHANGEMYNAME", "CHANGEMYPASSWORD", "DELFRIEND", "DELSEED", "DOWNLOADFILE",
-      "FINDGOODSITE", "FINDMANAGERSITE", "FINDNEIGHBOR", "FINDPUBLICIPUSER", "FINDUSER", "FINDUSERS",
-      "GETDOWNLOADSTATE", "GETFRIENDDESC", "GETFRIENDFRIENDS", "GETFRIENDNAME", "GETFTPSTATUS", "GETINT",
-      "GETPASSWORD", "GETQUESTION", "GETQUEUESTATUS", "GETSEEDINFO", "GETSELFSTATUS", "GETSTRING", "GQUEUEDOWN",
-      "GQUEUEKICK", "GQUEUEUP", "HOTSEED", "KILLUSER", "LIMITSPEED", "LOGIN", "MSG", "NEWSEED", "NewVersion",
-      "REGISTER", "REMOVESHAREPATH", "REQUSERINFO", "SETADMINPORT", "SETDOWNLOADMAXSIZE", "SETFILELIMIT",
-      "SETLIMITBPS", "SETMAXCONNECTION", "SETROOT", "SETSTRING", "SETVORNPORT", "STOPDOWNLOAD", "STOPSERVICE",
-      "UPDATEQA"
-  };
+  static const std::vector<std::string> words = {"ADDFRIEND",
+                                                 "ADDSHAREPATH",
+                                                 "CHANGEMYNAME",
+                                                 "CHANGEMYPASSWORD",
+                                                 "DELFRIEND",
+                                                 "DELSEED",
+                                                 "DOWNLOADFILE",
+                                                 "FINDGOODSITE",
+                                                 "FINDMANAGERSITE",
+                                                 "FINDNEIGHBOR",
+                                                 "FINDPUBLICIPUSER",
+                                                 "FINDUSER",
+                                                 "FINDUSERS",
+                                                 "GETDOWNLOADSTATE",
+                                                 "GETFRIENDDESC",
+                                                 "GETFRIENDFRIENDS",
+                                                 "GETFRIENDNAME",
+                                                 "GETFTPSTATUS",
+                                                 "GETINT",
+                                                 "GETPASSWORD",
+                                                 "GETQUESTION",
+                                                 "GETQUEUESTATUS",
+                                                 "GETSEEDINFO",
+                                                 "GETSELFSTATUS",
+                                                 "GETSTRING",
+                                                 "GQUEUEDOWN",
+                                                 "GQUEUEKICK",
+                                                 "GQUEUEUP",
+                                                 "HOTSEED",
+                                                 "KILLUSER",
+                                                 "LIMITSPEED",
+                                                 "LOGIN",
+                                                 "MSG",
+                                                 "NEWSEED",
+                                                 "NewVersion",
+                                                 "REGISTER",
+                                                 "REMOVESHAREPATH",
+                                                 "REQUSERINFO",
+                                                 "SETADMINPORT",
+                                                 "SETDOWNLOADMAXSIZE",
+                                                 "SETFILELIMIT",
+                                                 "SETLIMITBPS",
+                                                 "SETMAXCONNECTION",
+                                                 "SETROOT",
+                                                 "SETSTRING",
+                                                 "SETVORNPORT",
+                                                 "STOPDOWNLOAD",
+                                                 "STOPSERVICE",
+                                                 "UPDATEQA"};
   return words;
 }
 
@@ -160,7 +199,8 @@ class CommandTextsHome {
     std::ofstream(path_ + "/config.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"GB2312\" ?><Configuration>\r\n<Version>806</Version>\r\n"
            "<UID>1001</UID>\r\n<Pwd>c2VjcmV0</Pwd>\r\n<NickName>alice</NickName>\r\n<AdminPort>30706</AdminPort>\r\n"
-           "<MAP><VIRTUALPATH>music</VIRTUALPATH><PATH>" + path_ + "/Doc</PATH></MAP>\r\n</Configuration>\r\n";
+           "<MAP><VIRTUALPATH>music</VIRTUALPATH><PATH>" +
+               path_ + "/Doc</PATH></MAP>\r\n</Configuration>\r\n";
     return path_;
   }
 

@@ -17,7 +17,8 @@
 // The file-size bounds an input can pick from: the default, the server file, the word lists and
 // a few small ones that the answers can reach.
 inline uint64_t HttpAnswerBoundOf(uint8_t shape) {
-  static const uint64_t bounds[16] = {16u << 20, 1u << 20, 4u << 20, 0, 1, 2, 3, 5, 8, 13, 64, 100, 255, 256, 1000, 4096};
+  static const uint64_t bounds[16] = {16u << 20, 1u << 20, 4u << 20, 0,   1,   2,   3,    5,
+                                      8,         13,       64,       100, 255, 256, 1000, 4096};
   return bounds[shape >> 4];
 }
 

@@ -54,8 +54,8 @@ inline size_t FeedNatCheckerReplies(const uint8_t* data, size_t size) {
   // Everything the checker sends is a 22-byte relay request to a checker.
   struct CheckedPort final : DatagramPort {
     int SendRaw(const NetAddress& to, const uint8_t*, size_t length) override {
-      const bool toChecker = to == FuzzNatSender(1) || to == FuzzNatSender(2) || to == FuzzNatSender(3) ||
-                             to == FuzzNatSender(4);
+      const bool toChecker =
+          to == FuzzNatSender(1) || to == FuzzNatSender(2) || to == FuzzNatSender(3) || to == FuzzNatSender(4);
       FuzzCheck(length == kCheckerDatagramSize && toChecker, "relay requests go to a checker");
       return static_cast<int>(length);
     }

@@ -1,4 +1,5 @@
-// libFuzzer target: the NAT checker's handling of replies. Run: fuzz_nat_checker_replies fuzz/corpus/nat_checker_replies
+// libFuzzer target: the NAT checker's handling of replies. Run: fuzz_nat_checker_replies
+// fuzz/corpus/nat_checker_replies
 
 #include <cstddef>
 #include <cstdint>

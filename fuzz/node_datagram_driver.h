@@ -118,12 +118,17 @@ class FakeNodeLinks final : public NodeConfig,
   std::string FileDigest(const std::string&) override { return std::string(32, 'f'); }
   void StoreDescription(uint32_t, const std::string&) override { Reach(); }
   std::string ReadUserDescription(uint32_t) override { return "<FaceImage>1</FaceImage>\n<Group>1</Group>\n"; }
-  bool HasHiddenSuffix(const std::string& name) override { return name.size() > 4 && name.rfind(".blk") == name.size() - 4; }
+  bool HasHiddenSuffix(const std::string& name) override {
+    return name.size() > 4 && name.rfind(".blk") == name.size() - 4;
+  }
   bool IsForbiddenFileName(const std::string& name) override { return name.find("badword") != std::string::npos; }
   bool IsForbiddenChat(const std::string& text) override { return text.find("badword") != std::string::npos; }
   std::string PunishMarkerPath() override { return {}; }  // no file is written
 
-  NodeLinks Links() { return NodeLinks{*this, *this, *this, *this, *this, *this, *this, *this, *this, cardCheck_, platform::ListAdapters, nullptr}; }
+  NodeLinks Links() {
+    return NodeLinks{*this,  *this, *this, *this, *this, *this, *this, *this, *this, cardCheck_, platform::ListAdapters,
+                     nullptr};
+  }
   // Calls that carried a message on.
   uint64_t Reached() const { return reached_.load(); }
 
@@ -182,10 +187,14 @@ class NodeDatagramDriver {
   }
   static NetAddress SourceAddress(Source source) {
     switch (source) {
-      case kFunction: return NetAddress::SetHostOrder(FakeNodeLinks::kLoopback, FakeNodeLinks::kFunctionPort);
-      case kCard: return NetAddress::SetHostOrder(FakeNodeLinks::kLoopback, FakeNodeLinks::kCardPort);
-      case kPeer: return NetAddress::SetHostOrder(FakeNodeLinks::kLoopback, 6001);
-      default: return NetAddress::SetHostOrder(0x0A000002, 6002);  // 10.0.0.2
+      case kFunction:
+        return NetAddress::SetHostOrder(FakeNodeLinks::kLoopback, FakeNodeLinks::kFunctionPort);
+      case kCard:
+        return NetAddress::SetHostOrder(FakeNodeLinks::kLoopback, FakeNodeLinks::kCardPort);
+      case kPeer:
+        return NetAddress::SetHostOrder(FakeNodeLinks::kLoopback, 6001);
+      default:
+        return NetAddress::SetHostOrder(0x0A000002, 6002);  // 10.0.0.2
     }
   }
 

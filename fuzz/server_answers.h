@@ -123,7 +123,8 @@ inline size_t FeedServerAnswers(const uint8_t* data, size_t size) {
       const int length = ReadFrame(socket, frame);
       if (length <= 0) break;
       consumed += 4 + static_cast<size_t>(length);
-      FuzzCheck(consumed <= size && length <= static_cast<int>(kMaxFrameLength), "a frame is no longer than the stream");
+      FuzzCheck(consumed <= size && length <= static_cast<int>(kMaxFrameLength),
+                "a frame is no longer than the stream");
       FuzzCheck(frame[static_cast<size_t>(length)] == '\0', "a frame ends in a zero byte");
       ++read;
       read += ReadServerAnswerText(std::string(frame.get()));

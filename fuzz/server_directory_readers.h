@@ -20,7 +20,8 @@ inline std::vector<ServerEntry> ServerEntriesByLookUp(const std::string& section
   std::vector<ServerEntry> entries;
   for (int i = 1; XmlFindElement(section, "Url" + std::to_string(i)); ++i) {
     const uint32_t port = StringToUInt(XmlGetValue(section, "Port" + std::to_string(i)));
-    entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
+    entries.push_back(
+        {XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
   }
   return entries;
 }
@@ -37,9 +38,9 @@ inline size_t FeedServerDirectoryReaders(const uint8_t* data, size_t size) {
   defaults.dirPort = 30605;
   defaults.logHost = "127.0.0.1";
   defaults.logPort = 8197;
-  for (const std::string& section : {XmlGetValue(text, "UpdateSvr"), XmlGetValue(text, "UserSvr"),
-                                     XmlGetValue(text, "HbSvr"), XmlGetValue(text, "Checker"),
-                                     XmlGetValue(text, "NewLogSvr"), text}) {
+  for (const std::string& section :
+       {XmlGetValue(text, "UpdateSvr"), XmlGetValue(text, "UserSvr"), XmlGetValue(text, "HbSvr"),
+        XmlGetValue(text, "Checker"), XmlGetValue(text, "NewLogSvr"), text}) {
     const std::vector<ServerEntry> entries = ReadServerEntries(section);
     FuzzCheck(entries == ServerEntriesByLookUp(section), "the one-walk reader reads what the look-ups read");
     read += entries.size();

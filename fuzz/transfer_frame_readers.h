@@ -18,18 +18,32 @@ inline size_t FeedTransferFrameReaders(const uint8_t* data, size_t size) {
   BlockRecord record;
   bool ok = false;
   switch (frame.type) {
-    case kFrameError: ok = ReadErrorBody(frame, a, text); break;
+    case kFrameError:
+      ok = ReadErrorBody(frame, a, text);
+      break;
     case kFrameBlock:
       ok = ReadBlockBody(frame, record);
       // Touch every data byte the record claims, so a record pointing past the frame shows.
       for (uint32_t i = 0; ok && i < record.count; ++i) a += record.data[i];
       break;
-    case kFrameValue: ok = ReadValueBody(frame, a); break;
-    case kFrameFileSize: ok = ReadFileSizeBody(frame, a, b); break;
-    case kFrameClientInfo: ok = ReadClientInfoBody(frame, a, b); break;
-    case kFrameRequestFile: ok = ReadRequestFileBody(frame, text); break;
-    case kFrameRequestBlocks: ok = ReadRequestBlocksBody(frame, a, b); break;
-    default: ok = true; break;  // frames without a body reader
+    case kFrameValue:
+      ok = ReadValueBody(frame, a);
+      break;
+    case kFrameFileSize:
+      ok = ReadFileSizeBody(frame, a, b);
+      break;
+    case kFrameClientInfo:
+      ok = ReadClientInfoBody(frame, a, b);
+      break;
+    case kFrameRequestFile:
+      ok = ReadRequestFileBody(frame, text);
+      break;
+    case kFrameRequestBlocks:
+      ok = ReadRequestBlocksBody(frame, a, b);
+      break;
+    default:
+      ok = true;
+      break;  // frames without a body reader
   }
   return ok ? 1 : 0;
 }

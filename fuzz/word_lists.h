@@ -48,7 +48,8 @@ inline size_t FeedWordLists(const uint8_t* data, size_t size) {
   }
   // The words of the well-formed file are the input up to its first zero byte.
   std::string decoded;
-  FuzzCheck(FileNameClassifier::ReadCheckedText(SealedWordList(codec.Encode(input)), codec, decoded) == 0 && decoded == words,
-            "a sealed list reads back as written");
+  FuzzCheck(
+      FileNameClassifier::ReadCheckedText(SealedWordList(codec.Encode(input)), codec, decoded) == 0 && decoded == words,
+      "a sealed list reads back as written");
   return read;
 }

@@ -106,8 +106,7 @@ std::optional<BrowseRecord> BrowseLine::Parse(std::string_view line) {
 }
 
 std::string DownloadLine::Format(const Record& r) {
-  return Number(r.time) + Number(r.value1) + Text(r.name) + Text(r.path) + Valid(r.valid) + Number(r.value2) +
-         "\r\n";
+  return Number(r.time) + Number(r.value1) + Text(r.name) + Text(r.path) + Valid(r.valid) + Number(r.value2) + "\r\n";
 }
 
 // A line that ends after the validity field loads with value2 0.

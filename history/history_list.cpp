@@ -48,8 +48,7 @@ std::vector<bool> HistoryList<Line>::DroppedByCap() const {
   if (records_.size() <= kCap) return dropped;
   std::vector<size_t> order(records_.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return records_[a].time < records_[b].time; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return records_[a].time < records_[b].time; });
   for (size_t i = 0; i < records_.size() - kCap; ++i) dropped[order[i]] = true;
   return dropped;
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 
 struct RankEntry {
-  std::string path;           // the file's path in the key
-  std::string name;           // the part of the key's front after its last "/"
-  std::string md5;            // 32 characters
+  std::string path;  // the file's path in the key
+  std::string name;  // the part of the key's front after its last "/"
+  std::string md5;   // 32 characters
   int32_t size = 0;
   int32_t downloads = 0;
   std::string downloadsText;  // the downloads field as written

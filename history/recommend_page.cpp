@@ -45,8 +45,8 @@ std::string ReSearchLinks(const RecommendRecord& record, const SearchEndpoints& 
   if (record.description.compare(0, lead.size(), lead) != 0 || record.description.size() < lead.size() + tail.size()) {
     return {};
   }
-  const std::string words =
-      PercentEncode(std::string_view(record.description).substr(lead.size(), record.description.size() - lead.size() - tail.size()));
+  const std::string words = PercentEncode(
+      std::string_view(record.description).substr(lead.size(), record.description.size() - lead.size() - tail.size()));
   auto link = [&](const std::string& address, const std::string& text) {
     return "&nbsp&nbsp<a href=\"" + HtmlEscape(address) + "\"><font color=#ff0000>" + text + "</font></a>" + kLineEnd;
   };
@@ -61,12 +61,23 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

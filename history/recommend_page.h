@@ -10,7 +10,7 @@
 #include <vector>
 
 struct RecommendRecord {
-  std::string fileName;     // the entry's path
+  std::string fileName;  // the entry's path
   int32_t size = 0;
   int32_t value = 0;        // ranking value
   std::string seedPath;     // "vorn://md5_" + MD5 + "_" + name

@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kHeaderSize = 8;
 constexpr uint64_t kIndexRecordSize = 7;
 constexpr int kMaxRedirects = 8;
-constexpr size_t kTextLimit = 39;       // longer texts are cut to this many bytes
+constexpr size_t kTextLimit = 39;        // longer texts are cut to this many bytes
 constexpr size_t kTextScanLimit = 1024;  // a text without its zero byte within this is damage
 constexpr uint8_t kRedirectRecord = 1;
 constexpr uint8_t kRedirectText = 2;

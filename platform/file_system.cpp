@@ -180,8 +180,10 @@ bool ReplaceAtomically(std::string_view gbkPath, std::string_view bytes, unsigne
   int fd = CreateTemporary(native, mode, temp);
   if (fd < 0) return false;
   struct stat st {};
-  if (keepMode && ::stat(native.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else ::fchmod(fd, mode);
+  if (keepMode && ::stat(native.c_str(), &st) == 0)
+    ::fchmod(fd, st.st_mode & 07777);
+  else
+    ::fchmod(fd, mode);
   const char* p = bytes.data();
   size_t left = bytes.size();
   bool ok = true;
@@ -207,9 +209,7 @@ bool ReplaceAtomically(std::string_view gbkPath, std::string_view bytes, unsigne
 pid_t TempOwner(std::string_view rest) {
   const size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
-  auto digits = [](std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
-  };
+  auto digits = [](std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; };
   if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
 }
@@ -270,8 +270,8 @@ bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries, siz
       e.modified = st.st_mtime;
     }
     struct stat link {};
-    e.isLink = d->d_type == DT_LNK ||
-               (d->d_type == DT_UNKNOWN && ::lstat(full.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+    e.isLink =
+        d->d_type == DT_LNK || (d->d_type == DT_UNKNOWN && ::lstat(full.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
     e.isHidden = !e.name.empty() && e.name[0] == '.';
     entries.push_back(std::move(e));
   }

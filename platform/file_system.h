@@ -81,7 +81,6 @@ struct DirListEntry {
 
 // Lists a folder (without "." and ".."). Names that GBK cannot hold are left out and counted
 // in *unconvertible when given. False when the folder cannot be opened.
-bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries,
-             size_t* unconvertible = nullptr);
+bool ListDir(std::string_view gbkFolder, std::vector<DirListEntry>& entries, size_t* unconvertible = nullptr);
 
 }  // namespace platform

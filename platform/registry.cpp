@@ -121,8 +121,6 @@ bool SetRegistryValue(const std::string& section, const std::string& name, const
   return Update(section, name, &value);
 }
 
-bool DeleteRegistryValue(const std::string& section, const std::string& name) {
-  return Update(section, name, nullptr);
-}
+bool DeleteRegistryValue(const std::string& section, const std::string& name) { return Update(section, name, nullptr); }
 
 }  // namespace platform

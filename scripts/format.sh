@@ -4,22 +4,34 @@
 #   scripts/format.sh            uncommitted changes
 #   scripts/format.sh main       everything changed since main
 #   scripts/format.sh --check    print the files that would change; exit 1 when any would
+#   scripts/format.sh --all      every C++ file of the tree (with --check: the test command's check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 check=0
+all=0
 base="HEAD"
 for arg in "$@"; do
   case "$arg" in
     --check) check=1 ;;
+    --all) all=1 ;;
     *) base="$arg" ;;
   esac
 done
 
 command -v clang-format >/dev/null || { echo "format: clang-format is not installed (apt install clang-format)"; exit 2; }
 
-mapfile -t files < <({ git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h';
-                       git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u)
+if [ "$all" -eq 1 ]; then
+  mapfile -t files < <({ git ls-files -- '*.cpp' '*.h';
+                         git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u)
+else
+  mapfile -t files < <({ git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h';
+                         git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u)
+fi
+# A file deleted but not yet committed is still listed by git ls-files.
+existing=()
+for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
+files=("${existing[@]}")
 [ ${#files[@]} -gt 0 ] || exit 0
 
 if [ "$check" -eq 1 ]; then
@@ -27,6 +39,7 @@ if [ "$check" -eq 1 ]; then
   for f in "${files[@]}"; do
     if ! clang-format --style=file "$f" | cmp -s - "$f"; then echo "$f"; status=1; fi
   done
+  if [ "$status" -ne 0 ]; then echo "format: the files above differ from .clang-format; scripts/format.sh formats them"; fi
   exit $status
 fi
 clang-format --style=file -i "${files[@]}"

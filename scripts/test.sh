@@ -9,6 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# Every C++ file keeps the tree's .clang-format layout; a file that does not fails the run here.
+bash scripts/format.sh --all --check
 # The window tests (desktop program, skinned controls) run on a virtual display of their own.
 source scripts/virtual_display.sh
 start_virtual_display

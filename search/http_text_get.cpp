@@ -79,11 +79,16 @@ HttpTextResult HttpGetText(const std::string& url, const HttpTextLimits& limits,
 
 const char* HttpTextResultName(HttpTextResult result) {
   switch (result) {
-    case HttpTextResult::kOk: return "ok";
-    case HttpTextResult::kBadUrl: return "unusable address";
-    case HttpTextResult::kNoConnection: return "no connection";
-    case HttpTextResult::kTimedOut: return "timed out";
-    case HttpTextResult::kBadAnswer: return "bad answer";
+    case HttpTextResult::kOk:
+      return "ok";
+    case HttpTextResult::kBadUrl:
+      return "unusable address";
+    case HttpTextResult::kNoConnection:
+      return "no connection";
+    case HttpTextResult::kTimedOut:
+      return "timed out";
+    case HttpTextResult::kBadAnswer:
+      return "bad answer";
   }
   return "?";
 }

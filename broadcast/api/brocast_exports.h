@@ -9,8 +9,8 @@
 #define BROCAST_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Stores the window that receives server broadcasts and the user's identity.
-BROCAST_EXPORT void Init(platform::HWND mainWindow, uint32_t uid, std::string nickname, std::string ip,
-                         int32_t level, std::string version);
+BROCAST_EXPORT void Init(platform::HWND mainWindow, uint32_t uid, std::string nickname, std::string ip, int32_t level,
+                         std::string version);
 // Starts the heartbeat and receive threads; the receive thread's handle.
 BROCAST_EXPORT uintptr_t StartVornBrocastThread();
 // Sends the log-out and stops both threads.

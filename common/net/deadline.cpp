@@ -23,7 +23,6 @@ Deadline Deadline::OnClockWoken(const platform::Clock& clock, int64_t ms) {
   return deadline;
 }
 
-
 Deadline Deadline::RealTime(int64_t ms) { return Deadline(nullptr, ms); }
 
 int64_t Deadline::NowUnits() const {

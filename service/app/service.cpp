@@ -278,9 +278,8 @@ void Service::BuildParts() {
   // to the desktop program through the command server.
   downloadRoutes_ = std::make_unique<PeerNodeRoutes>(*node_, *nat_, *logUploader_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
-  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_,
-                                                               *admin_, *nodeConfig_, *downloadReports_,
-                                                               *uploadPoints_, clock_,
+  downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_, *admin_,
+                                                               *nodeConfig_, *downloadReports_, *uploadPoints_, clock_,
                                                                platform::SpawnDetached});
   // The node reaches the upload queue, the file server and the download manager.
   uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
@@ -307,7 +306,6 @@ void Service::StartCommandServer() {
   RegisterFriendCommands(*commands_, *friends_);
   admin_->Start();
 }
-
 
 bool Service::LoginOrWaitForUser() {
   if (NamesUser(*config_)) {

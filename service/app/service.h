@@ -29,9 +29,9 @@ class Service final : private ServiceParts {
  public:
   enum class StartResult {
     kStarted,
-    kStopped,          // a stop was asked for before start-up was through
-    kAlreadyRunning,   // another service runs in the program folder: nothing was touched
-    kUnusableFolder,   // the program folder cannot be used (reported on the console)
+    kStopped,         // a stop was asked for before start-up was through
+    kAlreadyRunning,  // another service runs in the program folder: nothing was touched
+    kUnusableFolder,  // the program folder cannot be used (reported on the console)
   };
 
   explicit Service(std::string home);
@@ -82,7 +82,7 @@ class Service final : private ServiceParts {
   platform::Clock clock_;
   // The machine's network adapters, as the start-up wait, the NAT checker and the node read them.
   const platform::AdapterSource adapters_ = platform::ListAdapters;
-  std::string homeGbk_;  // the program folder as GBK text, from Start on
+  std::string homeGbk_;               // the program folder as GBK text, from Start on
   std::atomic<bool> running_{false};  // false once a stop is asked for; every long wait reads it
   std::mutex stateLock_;              // guards the two fields below
   std::condition_variable stopAsked_;

@@ -67,9 +67,7 @@ void ServiceShares::StoreDescription(uint32_t uid, const std::string& cnt) { fri
 
 std::string ServiceShares::ReadUserDescription(uint32_t uid) { return friends_.GetDescription(uid); }
 
-bool ServiceShares::HasHiddenSuffix(const std::string& name) {
-  return fileFilter_.HasHiddenSuffix(name);
-}
+bool ServiceShares::HasHiddenSuffix(const std::string& name) { return fileFilter_.HasHiddenSuffix(name); }
 
 bool ServiceShares::IsForbiddenFileName(const std::string& name) { return fileFilter_.ContainsForbiddenWord(name); }
 

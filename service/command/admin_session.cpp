@@ -124,8 +124,8 @@ void AdminSession::WriteLoop() {
       queuedBytes_ -= frame.size();
       writing_ = true;
     }
-    const bool sent =
-        net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClock(clock_, kSendTimeoutMs), &running_);
+    const bool sent = net::SendAll(link_.Get(), frame.data(), frame.size(),
+                                   net::Deadline::OnClock(clock_, kSendTimeoutMs), &running_);
     {
       std::lock_guard<std::mutex> guard(outgoingLock_);
       writing_ = false;

@@ -9,9 +9,9 @@
 #include <string>
 
 struct DescriptionLimits {
-  static constexpr size_t kSidBytes = 10;        // a 32-bit number
-  static constexpr size_t kNameBytes = 24;       // the name field of the packed form, without its zero
-  static constexpr size_t kFaceImageBytes = 5;   // a 16-bit number
+  static constexpr size_t kSidBytes = 10;       // a 32-bit number
+  static constexpr size_t kNameBytes = 24;      // the name field of the packed form, without its zero
+  static constexpr size_t kFaceImageBytes = 5;  // a 16-bit number
   static constexpr size_t kStatementBytes = 2048;
 };
 

@@ -12,8 +12,8 @@ bool FriendList::Add(uint32_t uid, const std::string&, const std::string&) {
   // The account's copy holds the new friend before the contact list is built from it.
   if (!store_.RecordAdded(uid)) return false;
   node_.ResendContactList();
-  node_.SendAddFriendNotice(uid, "[" + UIntToPaddedString(node_.MyUid()) + "] " + config_.GetString("NickName") +
-                                     GBK(" 把您加为好友!"));
+  node_.SendAddFriendNotice(
+      uid, "[" + UIntToPaddedString(node_.MyUid()) + "] " + config_.GetString("NickName") + GBK(" 把您加为好友!"));
   store_.UploadFriendsLog();
   return true;
 }

@@ -114,7 +114,8 @@ int64_t FriendStore::Now() { return static_cast<int64_t>(clock_.WallSeconds()); 
 void FriendStore::LoadFriends() {
   const Account account = CurrentAccount();
   if (!account.valid) return;
-  for (const std::string& path : {SharedFilePath(), account.friends, account.log}) platform::RemoveStaleAtomicTemps(path);
+  for (const std::string& path : {SharedFilePath(), account.friends, account.log})
+    platform::RemoveStaleAtomicTemps(path);
   {
     Guard guard(*this, true);
     bool haveList = false;
@@ -154,15 +155,13 @@ bool FriendStore::WriteFriends(const std::string& groups) {
 }
 
 bool FriendStore::CopySharedToFriends() {
-  return WithAccount(true, [](const Account& account) {
-    return account.valid && CopyTextFile(SharedFilePath(), account.friends);
-  });
+  return WithAccount(
+      true, [](const Account& account) { return account.valid && CopyTextFile(SharedFilePath(), account.friends); });
 }
 
 bool FriendStore::CopyFriendsToShared() {
-  return WithAccount(true, [](const Account& account) {
-    return account.valid && CopyTextFile(account.friends, SharedFilePath());
-  });
+  return WithAccount(
+      true, [](const Account& account) { return account.valid && CopyTextFile(account.friends, SharedFilePath()); });
 }
 
 std::string FriendStore::ReadFriendsLog() {

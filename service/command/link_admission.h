@@ -40,8 +40,8 @@ class LinkAdmission {
  private:
   struct Arrival {
     net::UniqueFd link;
-    std::string bytes;  // received so far, at most the whole cookie frame
-    int64_t endMs = 0;  // clock time
+    std::string bytes;   // received so far, at most the whole cookie frame
+    int64_t endMs = 0;   // clock time
     bool known = false;  // its cookie frame came whole
   };
   enum class Progress { kWaiting, kAdmitted, kRefused };

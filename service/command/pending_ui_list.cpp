@@ -47,9 +47,10 @@ std::vector<std::string> PendingUiList::StorableTexts() {
 
 void PendingUiList::ReportDrops() {
   if (dropped_ == 0) return;
-  LogPrintf("AdminServer: %llu texts for the user interface were dropped while none was connected "
-            "(the pending list keeps at most %zu texts and %zu bytes)",
-            static_cast<unsigned long long>(dropped_), kMaxTexts, kMaxBytes);
+  LogPrintf(
+      "AdminServer: %llu texts for the user interface were dropped while none was connected "
+      "(the pending list keeps at most %zu texts and %zu bytes)",
+      static_cast<unsigned long long>(dropped_), kMaxTexts, kMaxBytes);
   dropped_ = 0;
 }
 

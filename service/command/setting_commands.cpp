@@ -58,10 +58,10 @@ bool IsSecretConfigKey(const std::string& key) {
 
 bool IsServerAddressKey(const std::string& key) {
   static const std::set<std::string> others = {
-      "HeartSvr2",     "VerSvrPort",       "DirSvrPort",      "StateSvrPort", "SeedSvrPort",  "UserSvrPort",
-      "NewLogSvrPort", "HeartSvrCardPort", "HeartSvrFunPort", "CheckerPort1", "CheckerPort2", "CheckerPort3",
-      "CheckerPort4",  "FilterUrl",        "ForbidUrl",       "RankUrl",      "WebEnUrl",     "SearchCGI",
-      "Md5SearchCGI",  "VerSvrPubKey",
+      "HeartSvr2",    "VerSvrPort",    "DirSvrPort",       "StateSvrPort",    "SeedSvrPort",
+      "UserSvrPort",  "NewLogSvrPort", "HeartSvrCardPort", "HeartSvrFunPort", "CheckerPort1",
+      "CheckerPort2", "CheckerPort3",  "CheckerPort4",     "FilterUrl",       "ForbidUrl",
+      "RankUrl",      "WebEnUrl",      "SearchCGI",        "Md5SearchCGI",    "VerSvrPubKey",
   };
   if (others.count(key) != 0) return true;
   for (const std::string& host : ConfigServerHostKeys()) {

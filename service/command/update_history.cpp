@@ -46,8 +46,7 @@ std::optional<UpdateHistory::Try> UpdateHistory::LastTry() const {
 
 bool UpdateHistory::Record(const std::string& version, Outcome outcome) {
   platform::MakeDirs(platform::JoinPath(home_, "Update"));
-  return platform::WriteFileAtomic(TriedPath(),
-                                   version + "\n" + kOutcomeWords[static_cast<size_t>(outcome)] + "\n");
+  return platform::WriteFileAtomic(TriedPath(), version + "\n" + kOutcomeWords[static_cast<size_t>(outcome)] + "\n");
 }
 
 bool UpdateHistory::MayTry(const std::string& version) const {

@@ -39,8 +39,8 @@ UpdaterPaths UpdaterPaths::ForService() {
   return paths;
 }
 
-Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, platform::Clock& clock,
-                 UpdaterPaths paths, std::function<void()> endService)
+Updater::Updater(ConfigStore& config, UiSink& ui, DesktopProgram& desktop, platform::Clock& clock, UpdaterPaths paths,
+                 std::function<void()> endService)
     : config_(config),
       ui_(ui),
       desktop_(desktop),

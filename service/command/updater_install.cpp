@@ -98,7 +98,8 @@ bool Updater::Install() {
   // The desktop program that closes for the hand-over is started again afterwards.
   const std::string closing = desktop_.Running() ? platform::ExecutableOf(desktopPid) : std::string();
   switch (CloseDesktopProgram()) {
-    case Closing::kClosed: break;
+    case Closing::kClosed:
+      break;
     case Closing::kStillRunning:
       // Not a refusal of the version: it is offered again at the next round.
       RemoveTree(staging);
@@ -172,8 +173,7 @@ void Updater::RemoveFiles(const std::vector<UpdateFile>& files) const {
   for (const UpdateFile& file : files) platform::RemoveFile(UpdateFolder() + file.name);
 }
 
-bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative,
-                        std::string& reason) {
+bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string& stagingNative, std::string& reason) {
   for (const UpdateFile& file : files) {
     std::string archive;
     if (!platform::NativePath(UpdateFolder() + file.name, archive)) return false;
@@ -199,10 +199,10 @@ bool Updater::UnpackAll(const std::vector<UpdateFile>& files, const std::string&
 
 bool Updater::StartInstaller(const std::string& stagingNative) {
   // It waits for this process to end, so it must outlive it.
-  const pid_t pid = platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from",
-                                            stagingNative, "--to", paths_.programFiles, "--restart",
-                                            paths_.serviceProgram},
-                                           {true, false});
+  const pid_t pid =
+      platform::SpawnProcess({paths_.installer, "--wait-pid", std::to_string(::getpid()), "--from", stagingNative,
+                              "--to", paths_.programFiles, "--restart", paths_.serviceProgram},
+                             {true, false});
   if (pid < 0) LogPrintf("cannot start the installing program %s", paths_.installer.c_str());
   return pid >= 0;
 }

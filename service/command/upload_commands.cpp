@@ -21,15 +21,18 @@ uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValu
 
 std::string SessionItem(const UploadStatusItem& row) {
   return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", row.fileName) + XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement("FILENAME", row.fileName) +
+         XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
          XmlMakeElement("CONNECTTIME", ConnectTimeText(row.connectSeconds)) +
          XmlMakeElement("SPEED", SpeedText(row.speed)) + XmlMakeElement("UPSIZE", UIntToString(row.sizeKB));
 }
 
 std::string QueueItem(const UploadStatusItem& row, uint32_t place) {
   return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", "") + XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
-         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) + XmlMakeElement("SPEED", LevelText(static_cast<int32_t>(row.level)));
+         XmlMakeElement("FILENAME", "") +
+         XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) +
+         XmlMakeElement("SPEED", LevelText(static_cast<int32_t>(row.level)));
 }
 
 // The "ITEMS" element of the rows that list gives; a failure keeps the items formatted before it.
@@ -38,7 +41,8 @@ std::string Items(List list, Format format) {
   std::string items;
   try {
     const std::vector<UploadStatusItem> rows = list();
-    for (size_t i = 0; i < rows.size(); ++i) items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
+    for (size_t i = 0; i < rows.size(); ++i)
+      items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
   } catch (const std::exception& e) {
     LogPrintf("AdminSession: the serving status failed: %s", e.what());
   }

@@ -19,4 +19,3 @@
 
 // The most users one request for user records names: what one UserInfo datagram carries.
 inline constexpr size_t kUserInfoBatch = VornMsgUserInfo::kCapacity;
-

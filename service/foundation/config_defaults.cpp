@@ -127,8 +127,8 @@ const std::string& ConfigBlockB() {
 }
 
 const std::vector<std::string>& ConfigServerHostKeys() {
-  static const std::vector<std::string> keys = {"VerSvr",     "DirSvr",     "StateSvr",   "SeedSvr",
-                                                "UserSvr",    "NewLogSvr",  "HeartSvr",   "CheckerIP1",
+  static const std::vector<std::string> keys = {"VerSvr",     "DirSvr",     "StateSvr",  "SeedSvr",
+                                                "UserSvr",    "NewLogSvr",  "HeartSvr",  "CheckerIP1",
                                                 "CheckerIP2", "CheckerIP3", "CheckerIP4"};
   return keys;
 }

@@ -28,12 +28,10 @@ std::string AsideName(const std::string& path) {
   return name;
 }
 
-void ReportRecreated(const std::string& path) {
-  LogLine(GBK("无法打开配置文件.") + path + GBK(",重新创建配置文件"));
-}
+void ReportRecreated(const std::string& path) { LogLine(GBK("无法打开配置文件.") + path + GBK(",重新创建配置文件")); }
 
 int64_t WallNowNs() {
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }

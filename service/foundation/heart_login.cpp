@@ -92,14 +92,14 @@ bool ServerDirectory::QueryHeartLoad(NetSocket& socket, HeartbeatServerRecord& r
   std::vector<HeartbeatServerRecord> answered;
   HeartLoadChoice choice;
   ReceiveForWindow(socket, clock_, keepRunning_, [&](const uint8_t* data, size_t length, const NetAddress& from) {
-    const auto server =
-        std::find_if(asked.rbegin(), asked.rend(), [&](const AskedServer& a) { return a.Sent(from); });
+    const auto server = std::find_if(asked.rbegin(), asked.rend(), [&](const AskedServer& a) { return a.Sent(from); });
     if (server == asked.rend()) return false;  // not from a listed server
     std::string text;
     if (!UnpackMessage(data, length, text)) return false;
     if (!XmlFindElement(text, "HI_LOAD") || !XmlFindElement(text, "Load")) return false;
     answered.push_back(server->record);
-    return choice.Offer(static_cast<int>(answered.size() - 1), static_cast<int32_t>(StringToUInt(XmlGetValue(text, "Load"))));
+    return choice.Offer(static_cast<int>(answered.size() - 1),
+                        static_cast<int32_t>(StringToUInt(XmlGetValue(text, "Load"))));
   });
   if (choice.Chosen() >= 0) {
     record = answered[static_cast<size_t>(choice.Chosen())];

@@ -23,8 +23,8 @@ void PrintPingResult(const PingTarget& target) {
   LogFormat("ping result to remote host %s \n", FormatNetAddress(target.address).c_str());
   for (int i = 0; i < kProbesPerHost; ++i) {
     LogFormat("seq:%5d,  sendTime:%5d, recvtime:%5d, timecost:%5d \n", target.sequence[i],
-                static_cast<int>(target.sendTime[i]), static_cast<int>(target.receiveTime[i]),
-                static_cast<int>(target.receiveTime[i] - target.sendTime[i]));
+              static_cast<int>(target.sendTime[i]), static_cast<int>(target.receiveTime[i]),
+              static_cast<int>(target.receiveTime[i] - target.sendTime[i]));
   }
 }
 
@@ -166,8 +166,9 @@ std::vector<uint32_t> PingHosts(const std::vector<std::string>& hosts, const pla
     sockaddr_in from{};
     socklen_t size = sizeof from;
     const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-    if (n > 0) TakeEchoReply(buffer, static_cast<size_t>(n), datagram, identifier, NetAddress::FromSockaddr(from), targets,
-                            NowMs(clock));
+    if (n > 0)
+      TakeEchoReply(buffer, static_cast<size_t>(n), datagram, identifier, NetAddress::FromSockaddr(from), targets,
+                    NowMs(clock));
   }
   if (failed) return {};
   for (const PingTarget& target : targets) PrintPingResult(target);

@@ -34,8 +34,7 @@ class ServerDirectoryBase {
   virtual ~ServerDirectoryBase() = default;
 };
 
-class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public DirectoryServerView,
-                        public AccountLogin {
+class ServerDirectory : public ServerDirectoryBase, public NodeLogin, public DirectoryServerView, public AccountLogin {
  public:
   // Seconds that must pass after a download before RefreshIfStale downloads again.
   static constexpr int64_t kRefreshPeriodSeconds = 7199;

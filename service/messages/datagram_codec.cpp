@@ -107,16 +107,11 @@ struct NamedKind {
 };
 
 constexpr NamedKind kByCmd[] = {
-    {"PublicIpUser", &PackAs<VornMsgReqSites>},
-    {"Neighbor", &PackAs<VornMsgReqSites>},
-    {"ManagerSite", &PackAs<VornMsgReqSites>},
-    {"GoodSite", &PackAs<VornMsgReqSites>},
-    {"FindUser", &PackAs<VornMsgReqSites>},
-    {"UserInfo", &PackAs<VornMsgUserInfo>},
-    {"AckPassive", &PackAs<VornMsgAckPassive>},
-    {"HI", &PackAs<VornMsgHi>},
-    {"HI_LOAD", &PackAs<VornMsgHiLoad>},
-    {"ReqSocketAddr", &PackAs<VornMsgReqSocketAddr>},
+    {"PublicIpUser", &PackAs<VornMsgReqSites>}, {"Neighbor", &PackAs<VornMsgReqSites>},
+    {"ManagerSite", &PackAs<VornMsgReqSites>},  {"GoodSite", &PackAs<VornMsgReqSites>},
+    {"FindUser", &PackAs<VornMsgReqSites>},     {"UserInfo", &PackAs<VornMsgUserInfo>},
+    {"AckPassive", &PackAs<VornMsgAckPassive>}, {"HI", &PackAs<VornMsgHi>},
+    {"HI_LOAD", &PackAs<VornMsgHiLoad>},        {"ReqSocketAddr", &PackAs<VornMsgReqSocketAddr>},
 };
 
 constexpr NamedKind kByFun[] = {

@@ -111,7 +111,8 @@ bool NumberFromText(const VornFieldInfo& field, const std::string& value, uint32
 
 bool TextFitsField(const VornFieldInfo& field, const std::string& value) {
   if (field.wire == VornWire::kNameText) return value.size() < field.width;
-  if (field.wire == VornWire::kFixedText) return value.size() == field.width || (value.empty() && field.Has(kEmptyFits));
+  if (field.wire == VornWire::kFixedText)
+    return value.size() == field.width || (value.empty() && field.Has(kEmptyFits));
   return true;
 }
 

@@ -39,7 +39,7 @@ enum VornTextRead : uint8_t {
 };
 
 enum VornFieldFlag : uint8_t {
-  kNotWritten = 1,           // read from the text, but not written among the kind's elements (the
+  kNotWritten = 1,         // read from the text, but not written among the kind's elements (the
                            // envelope writes it, or nothing does)
   kBare = 2,               // written as the whole value of Cnt, not as an element of its own
   kSignedText = 4,         // an unsigned byte written as the decimal of its sign-extended value

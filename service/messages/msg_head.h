@@ -73,8 +73,8 @@ struct VornMsgHead {
   uint8_t version = VORN_MSG_VERSION;
   uint8_t type = 0;
   uint16_t flags = 0;
-  uint32_t src = 0;  // user id of the sender
-  uint32_t des = 0;  // user id of the receiver, 0 for the server
+  uint32_t src = 0;     // user id of the sender
+  uint32_t des = 0;     // user id of the receiver, 0 for the server
   uint16_t m_size = 0;  // body size before compression
 
   VornMsgHead() = default;

@@ -21,7 +21,7 @@ struct VornMsgAckQueue : VornPackedKind<VornMsgAckQueue> {
   VornMsgHead m_head{VORN_MSG_ACK_QUEUE, 14};
   uint32_t reqNo = 0;
   int32_t tm = 0;
-  int8_t queuePos = 0;  // 0: admitted now; n > 0: place in the waiting line (to 127)
-  int8_t queueLen = 0;  // requesters waiting (to 127)
+  int8_t queuePos = 0;     // 0: admitted now; n > 0: place in the waiting line (to 127)
+  int8_t queueLen = 0;     // requesters waiting (to 127)
   uint32_t validCode = 0;  // the admission code, 0 when none was given
 };

@@ -8,8 +8,7 @@ bool RefuseMessage(const std::string& kind, const std::string& reason) {
   return false;
 }
 
-bool UnPackKindHead(const std::string& kind, ByteReader& reader, size_t length, VornMsgHead& head,
-                    int expectedType) {
+bool UnPackKindHead(const std::string& kind, ByteReader& reader, size_t length, VornMsgHead& head, int expectedType) {
   if (!head.Read(reader)) {
     return RefuseMessage(kind, "a datagram of " + std::to_string(length) + " bytes is shorter than a head");
   }
@@ -33,8 +32,8 @@ bool SizeFieldMatches(const std::string& kind, const VornMsgHead& head, size_t b
                                  std::to_string(bodyLength));
 }
 
-size_t PackKindDatagram(const std::string& kind, VornMsgHead& head, const std::vector<uint8_t>& body,
-                        bool compressible, VornMsgDatagram& out) {
+size_t PackKindDatagram(const std::string& kind, VornMsgHead& head, const std::vector<uint8_t>& body, bool compressible,
+                        VornMsgDatagram& out) {
   out.clear();
   if (body.size() != head.m_size) {
     RefuseMessage(kind, "the size field says " + std::to_string(head.m_size) + " bytes but the body has " +

@@ -15,9 +15,9 @@ struct VornMsgPunish : VornPackedKind<VornMsgPunish> {
   VornMsgHead m_head{VORN_MSG_PUNISH, 0};
   uint32_t reqNo = 0;
   int32_t tm = 0;
-  uint32_t who = 0;   // the punished user id
+  uint32_t who = 0;  // the punished user id
   uint16_t days = 0;
-  uint8_t type = 0;   // 0 to 127
+  uint8_t type = 0;  // 0 to 127
   std::string why;
 };
 

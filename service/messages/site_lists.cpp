@@ -24,14 +24,10 @@ constexpr VornFields<S> kInfoList = kInfoListFields;
 // element present or not. Bytes 42 to 45 carry nothing.
 using I = VornSiteInfo;
 constexpr std::array kSiteFields{
-    Number<&I::uid>(0, nullptr, kReadUnsigned),
-    Text<&I::name>(VornWire::kFixedText, nullptr, 4, I::kNameSize),
-    Number<&I::ip>(32, "IP", kReadStrict),
-    Number<&I::port>(36, "Port", kReadStrict),
-    Number<&I::version>(38, "Version", kReadStrict),
-    Number<&I::state>(46, "State", kReadStrict),
-    Number<&I::level>(40, "Level", kReadStrict),
-    Number<&I::inGateway>(39, nullptr, kReadUnsigned),
+    Number<&I::uid>(0, nullptr, kReadUnsigned),      Text<&I::name>(VornWire::kFixedText, nullptr, 4, I::kNameSize),
+    Number<&I::ip>(32, "IP", kReadStrict),           Number<&I::port>(36, "Port", kReadStrict),
+    Number<&I::version>(38, "Version", kReadStrict), Number<&I::state>(46, "State", kReadStrict),
+    Number<&I::level>(40, "Level", kReadStrict),     Number<&I::inGateway>(39, nullptr, kReadUnsigned),
 };
 constexpr VornFields<I> kSite = kSiteFields;
 

@@ -70,8 +70,7 @@ std::string MPeer2UserSvr::GetPassword(const std::string& sid, uint32_t uid, con
   }
   const std::string password = XmlGetValue(answer, "Password");
   // A recovered password waits for an absent user interface in memory only.
-  AnswerUserInterface("GETPASSWORD", sid, XmlMakeElement("PASSWORD", password), true,
-                      UiKeeping::MemoryOnly);
+  AnswerUserInterface("GETPASSWORD", sid, XmlMakeElement("PASSWORD", password), true, UiKeeping::MemoryOnly);
   return password;
 }
 

@@ -149,7 +149,8 @@ void HeartbeatSession::OnChangeIP(const std::string& text) {
 
   OutgoingMessage notice;
   notice.toUid = 0;
-  notice.content = XmlMakeElement("UID", UIntToString(copy.UserId())) + XmlMakeElement("Port", UShortToString(copy.Port()));
+  notice.content =
+      XmlMakeElement("UID", UIntToString(copy.UserId())) + XmlMakeElement("Port", UShortToString(copy.Port()));
   notice.msgType = "MyPort";
   notice.address = identity_.GetFunctionAddress();
   notice.relay = true;

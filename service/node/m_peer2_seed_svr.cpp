@@ -17,10 +17,10 @@ constexpr int kExtraAnswerReads = 20;
 
 // How an operation talks on the console.
 struct MPeer2SeedSvr::Operation {
-  const char* opening;       // null: no opening line
-  bool connectLine;          // "无法连接种子服务器" when the connection fails
-  bool longTimeoutLine;      // the time-out line with its trail of dots
-  bool printsRefusal;        // the "Err" value goes to the console
+  const char* opening;   // null: no opening line
+  bool connectLine;      // "无法连接种子服务器" when the connection fails
+  bool longTimeoutLine;  // the time-out line with its trail of dots
+  bool printsRefusal;    // the "Err" value goes to the console
 };
 
 std::string MPeer2SeedSvr::RequestHead(const std::string& cmd) {

@@ -23,20 +23,29 @@ std::string Endpoint(uint32_t hostIp, uint16_t port) {
 
 const char* FilterName(uint8_t filter) {
   switch (filter) {
-    case kNtNoFilter: return "NT_NO_FILTER ";
-    case kNtAsFilter: return "NT_AS_FILTER ";
-    case kNtPsFilter: return "NT_PS_FILTER ";
-    default: return "CANT ";
+    case kNtNoFilter:
+      return "NT_NO_FILTER ";
+    case kNtAsFilter:
+      return "NT_AS_FILTER ";
+    case kNtPsFilter:
+      return "NT_PS_FILTER ";
+    default:
+      return "CANT ";
   }
 }
 
 const char* PortMapName(uint8_t portMap) {
   switch (portMap) {
-    case kNtPublic: return "NT_PUBLIC ";
-    case kNtCone: return "NT_CONE ";
-    case kNtAsSymm: return "NT_AS_SYMM ";
-    case kNtPsSymm: return "NT_PS_SYMM ";
-    default: return "CANT ";
+    case kNtPublic:
+      return "NT_PUBLIC ";
+    case kNtCone:
+      return "NT_CONE ";
+    case kNtAsSymm:
+      return "NT_AS_SYMM ";
+    case kNtPsSymm:
+      return "NT_PS_SYMM ";
+    default:
+      return "CANT ";
   }
 }
 
@@ -49,8 +58,7 @@ std::string NatLogText(const NatInfo* info) {
          (info->upnp ? "UPnPOpened " : "UPnPNotOpened ");
 }
 
-NatChecker::NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock,
-                       platform::AdapterSource adapters)
+NatChecker::NatChecker(NodeConfig& config, DatagramPort& port, platform::Clock& clock, platform::AdapterSource adapters)
     : config_(config), port_(port), clock_(clock), adapters_(std::move(adapters)), mapper_(adapters_) {
   if (std::optional<platform::AdapterInfo> adapter = FindAdapterWithGateway(adapters_)) {
     info_.gateIp = adapter->gateway;

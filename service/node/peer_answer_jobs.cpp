@@ -86,7 +86,8 @@ void PeerHandlers::AnswerMd5Request(const Md5Request& job) {
   const std::string digest = shared ? links_.shares.FileDigest(job.path) : std::string();
   OutgoingMessage answer;
   answer.toUid = job.requester;
-  answer.content = XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
+  answer.content =
+      XmlMakeElement("SID", job.sid) + XmlMakeElement("Path", job.path) + XmlMakeElement("FileMd5", digest);
   answer.msgType = "AckFileMd5";
   AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送文件MD5 %s\n"),
              GBK("心跳转发文件MD5 %s\n"));

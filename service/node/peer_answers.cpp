@@ -16,11 +16,16 @@ using namespace svcxml;
 
 const PeerHandlers::Table& PeerHandlers::AnswerTable() {
   static const Table table = {
-      {"AckWhoAreYou", &PeerHandlers::OnIgnored}, {"AckDescribe", &PeerHandlers::OnAckDescribe},
-      {"Punish", &PeerHandlers::OnPunishNotice},  {"UnPunish", &PeerHandlers::OnPunishNotice},
-      {"AckDir", &PeerHandlers::OnAckDir},        {"AckFileMd5", &PeerHandlers::OnAckFileMd5},
-      {"AckFriend", &PeerHandlers::OnForUser},    {"AckQueue", &PeerHandlers::OnAckQueue},
-      {"AckNatInfo", &PeerHandlers::OnAckNatInfo}, {"Pushdown", &PeerHandlers::OnPushdownNotice},
+      {"AckWhoAreYou", &PeerHandlers::OnIgnored},
+      {"AckDescribe", &PeerHandlers::OnAckDescribe},
+      {"Punish", &PeerHandlers::OnPunishNotice},
+      {"UnPunish", &PeerHandlers::OnPunishNotice},
+      {"AckDir", &PeerHandlers::OnAckDir},
+      {"AckFileMd5", &PeerHandlers::OnAckFileMd5},
+      {"AckFriend", &PeerHandlers::OnForUser},
+      {"AckQueue", &PeerHandlers::OnAckQueue},
+      {"AckNatInfo", &PeerHandlers::OnAckNatInfo},
+      {"Pushdown", &PeerHandlers::OnPushdownNotice},
       {"Chat", &PeerHandlers::OnChat},
   };
   return table;

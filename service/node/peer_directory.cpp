@@ -282,9 +282,8 @@ int32_t PeerDirectory::SendToUser(OutgoingMessage message) {
     text = message.content;
   } else {
     const std::string myUid = UIntToString(identity_.GetMyUid());
-    text = XmlMakeElement("UID", myUid) + XmlMakeElement("ReqNo", UIntToString(reqNo)) +
-           XmlMakeElement("Cmd", "Msg") + XmlMakeElement("FromUID", myUid) +
-           XmlMakeElement("ToUID", UIntToString(message.toUid)) +
+    text = XmlMakeElement("UID", myUid) + XmlMakeElement("ReqNo", UIntToString(reqNo)) + XmlMakeElement("Cmd", "Msg") +
+           XmlMakeElement("FromUID", myUid) + XmlMakeElement("ToUID", UIntToString(message.toUid)) +
            XmlMakeElement("Msg", XmlMakeElement("Cnt", message.content) +
                                      XmlMakeElement("Tm", FormatCTimeText(static_cast<time_t>(now))) +
                                      XmlMakeElement("MsgTp", message.msgType));

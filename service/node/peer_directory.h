@@ -62,8 +62,7 @@ class PeerDirectory {
   bool RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, const NetAddress& source, bool fromServer);
   // A peer's answer to our Passive request: its source becomes its address and the messages held
   // back for it go there.
-  void OnAckPassive(const std::string& text, const PeerRecordPtr& record, const NetAddress& source,
-                    uint8_t version);
+  void OnAckPassive(const std::string& text, const PeerRecordPtr& record, const NetAddress& source, uint8_t version);
 
   // Sends a message to a user along the route the table knows; the request number.
   int32_t SendToUser(OutgoingMessage message);

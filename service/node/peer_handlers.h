@@ -60,7 +60,7 @@ struct PeerMessage {
   std::string message;  // the "Msg" value of the envelope
   std::string cnt;      // its "Cnt" value
   uint8_t version = 1;
-  NetAddress source;    // the datagram's source; all zero when the server relayed the message
+  NetAddress source;  // the datagram's source; all zero when the server relayed the message
   bool Relayed() const { return source.HostIp() == 0 && source.HostPort() == 0; }
 };
 
@@ -138,7 +138,7 @@ class PeerHandlers final : public NodeDispatch {
   const std::atomic<bool>& serving_;
   platform::Clock& clock_;
   AnswerPool answers_;
-  std::atomic<bool> answering_{true};  // false once the node stops: answers end their pauses
-  std::mutex ackPassiveLock_;          // guards the map below
+  std::atomic<bool> answering_{true};                     // false once the node stops: answers end their pauses
+  std::mutex ackPassiveLock_;                             // guards the map below
   std::unordered_map<uint64_t, int64_t> lastAckPassive_;  // target address and port -> clock ms
 };

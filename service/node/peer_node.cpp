@@ -27,8 +27,9 @@ OwnIdentity PeerNode::Identity() {
 std::optional<PeerContact> PeerNode::FindPeer(uint32_t uid) {
   PeerRecordPtr record = FindPeerSlot(uid);
   if (!record) return std::nullopt;
-  const PeerContact contact =
-      record->Locked([](const PeerState& peer) { return PeerContact{peer.ip, peer.port, peer.inGateway}; });
+  const PeerContact contact = record->Locked([](const PeerState& peer) {
+    return PeerContact{peer.ip, peer.port, peer.inGateway};
+  });
   // A peer behind a gateway is reached by its NAT record: its table entry may hold no port.
   if (contact.ip == 0 || (contact.port == 0 && !contact.behindNat)) return std::nullopt;
   if (!IsAllowedPeerTarget(contact.ip, GetFunctionAddress().HostIp())) {

@@ -82,12 +82,12 @@ struct OutgoingEntry {
 // How the node reaches a peer.
 enum PeerRouteState : uint32_t {
   kRouteUndecided = 0,
-  kRoutePublic = 1,         // public address from an InfoList
-  kRouteDatagramSource = 2, // the source of a datagram the peer sent
-  kRouteSameNetwork = 3,    // this user, or on this node's public network: reached by its IP
-  kRoutePassiveAnswer = 4,  // behind a gateway; the source of its Passive answer
-  kRoutePassiveDue = 5,     // behind a gateway while this node is reachable: a Passive request is due
-  kRouteBothBehindNat = 6,  // both behind gateways; its NAT description was requested
+  kRoutePublic = 1,          // public address from an InfoList
+  kRouteDatagramSource = 2,  // the source of a datagram the peer sent
+  kRouteSameNetwork = 3,     // this user, or on this node's public network: reached by its IP
+  kRoutePassiveAnswer = 4,   // behind a gateway; the source of its Passive answer
+  kRoutePassiveDue = 5,      // behind a gateway while this node is reachable: a Passive request is due
+  kRouteBothBehindNat = 6,   // both behind gateways; its NAT description was requested
 };
 
 // The fields of one known peer. They are reached only through PeerRecord::Locked, so every read and
@@ -108,13 +108,13 @@ struct PeerState {
   uint16_t port = 0;  // host order, 0 = none yet
   bool inGateway = false;
   uint16_t level = 0;
-  uint32_t state = 0;  // bit 0x40: online
+  uint32_t state = 0;   // bit 0x40: online
   uint8_t version = 1;  // 2 or more: packed datagrams, else tagged text
   uint32_t routeState = kRouteUndecided;
   std::string name;
   uint32_t lastSeen = 0;
   uint32_t infoTime = 0;
-  RequestNumberRing received;  // messages that came straight from the peer
+  RequestNumberRing received;        // messages that came straight from the peer
   std::list<OutgoingEntry> sent;     // sent, waiting for their AckNo
   std::list<OutgoingEntry> waiting;  // held back until the peer answers a Passive request
   bool expired = false;

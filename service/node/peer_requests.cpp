@@ -30,18 +30,22 @@ bool Blank(std::string& text) {
 
 const PeerHandlers::Table& PeerHandlers::RequestTable() {
   static const Table table = {
-      {"ReqDescribe", &PeerHandlers::OnReqDescribe}, {"WhoAreYou", &PeerHandlers::OnWhoAreYou},
-      {"Passive", &PeerHandlers::OnPassive},         {"PassiveConn", &PeerHandlers::OnPassiveConn},
-      {"ReqDir", &PeerHandlers::OnReqDir},           {"ReqFriend", &PeerHandlers::OnReqFriend},
-      {"ReqQueue", &PeerHandlers::OnReqQueue},       {"ReqFileMd5", &PeerHandlers::OnReqFileMd5},
-      {"ReqTraversal", &PeerHandlers::OnReqTraversal}, {"ReqNatInfo", &PeerHandlers::OnReqNatInfo},
+      {"ReqDescribe", &PeerHandlers::OnReqDescribe},
+      {"WhoAreYou", &PeerHandlers::OnWhoAreYou},
+      {"Passive", &PeerHandlers::OnPassive},
+      {"PassiveConn", &PeerHandlers::OnPassiveConn},
+      {"ReqDir", &PeerHandlers::OnReqDir},
+      {"ReqFriend", &PeerHandlers::OnReqFriend},
+      {"ReqQueue", &PeerHandlers::OnReqQueue},
+      {"ReqFileMd5", &PeerHandlers::OnReqFileMd5},
+      {"ReqTraversal", &PeerHandlers::OnReqTraversal},
+      {"ReqNatInfo", &PeerHandlers::OnReqNatInfo},
   };
   return table;
 }
 
 void PeerHandlers::OnReqDescribe(const PeerMessage& m) {
-  const std::string content = XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")) +
-                              links_.config.GetString("Describe") +
+  const std::string content = XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")) + links_.config.GetString("Describe") +
                               XmlMakeElement("Name", identity_.GetCard().Nickname());
   if (m.source.HostPort() != 0) {
     ReplyToSource(m, content, "AckDescribe");
@@ -56,10 +60,9 @@ void PeerHandlers::OnReqDescribe(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnWhoAreYou(const PeerMessage& m) {
-  ReplyToSource(m,
-                XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
-                    XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")),
-                "AckWhoAreYou");
+  ReplyToSource(
+      m, XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) + XmlMakeElement("SID", XmlGetValue(m.cnt, "SID")),
+      "AckWhoAreYou");
 }
 
 void PeerHandlers::OnPassive(const PeerMessage& m) {
@@ -69,8 +72,8 @@ void PeerHandlers::OnPassive(const PeerMessage& m) {
   const NetAddress target = NetAddress::SetHostOrder(ip, port);
   // The heartbeat server vouches for the sender of a relayed request, which may be the first this
   // node hears of it; one that comes straight counts only from a peer the node had a route to.
-  const bool accepted = port != 0 && (m.Relayed() ? directory_.IsAllowedPeerAddress(ip)
-                                                   : directory_.HasRouteTo(m.sender, ip));
+  const bool accepted =
+      port != 0 && (m.Relayed() ? directory_.IsAllowedPeerAddress(ip) : directory_.HasRouteTo(m.sender, ip));
   if (!accepted) {
     LogPrintf("refused Passive from %u", m.sender);
     return;

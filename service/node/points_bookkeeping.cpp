@@ -89,13 +89,18 @@ std::string SetAsideText(const std::map<uint32_t, int32_t>& sums) {
 
 int32_t MPeer2UserSvr::ConvertPoints(int32_t change) {
   // Earnings above what 32 bits hold are capped rather than overflowing.
-  if (change >= 0) return change * 1.5 >= kSumLimit ? static_cast<int32_t>(kSumLimit) : static_cast<int32_t>(change * 1.5);
+  if (change >= 0)
+    return change * 1.5 >= kSumLimit ? static_cast<int32_t>(kSumLimit) : static_cast<int32_t>(change * 1.5);
   const double m = -static_cast<double>(change);
   double v = 0;
-  if (m < 100) v = m;
-  else if (m < 400) v = (m - 100) * 0.7 + 100;
-  else if (m < 800) v = (m - 400) * 0.4 + 310;
-  else v = (m - 800) * 0.1 + 470;
+  if (m < 100)
+    v = m;
+  else if (m < 400)
+    v = (m - 100) * 0.7 + 100;
+  else if (m < 800)
+    v = (m - 400) * 0.4 + 310;
+  else
+    v = (m - 800) * 0.1 + 470;
   return static_cast<int32_t>(v);
 }
 

@@ -48,7 +48,8 @@ std::string UpnpMapper::SoapHead(const std::string& controlUrl, const std::strin
                                  const std::string& action) {
   return "POST " + controlUrl + " HTTP/1.1\r\nHOST: " + host + ":" + std::to_string(port) +
          "\r\nContent-Length: " + std::to_string(bodyLength) +
-         "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"urn:schemas-upnp-org:service:WANIPConnection:1#" +
+         "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: "
+         "\"urn:schemas-upnp-org:service:WANIPConnection:1#" +
          action + "\"\r\n\r\n";
 }
 
@@ -154,16 +155,16 @@ bool UpnpMapper::Discover() {
   const std::string request = DiscoveryRequest();
   const sockaddr_in to = target.ToSockaddr();
   for (int tries = 0; tries < 10; ++tries) {
-    if (::sendto(fd.Get(), request.c_str(), request.size() + 1, 0, reinterpret_cast<const sockaddr*>(&to),
-                 sizeof to) >= 0) {
+    if (::sendto(fd.Get(), request.c_str(), request.size() + 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >=
+        0) {
       break;
     }
   }
   std::string buffer(102400, '\0');
   for (int attempt = 0; attempt < 10 && keepRunning_.load(); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const ssize_t got = net::ReceiveWithDeadline(fd.Get(), buffer.data(), buffer.size(),
-                                                 net::Deadline::RealTime(1000), &keepRunning_);
+    const ssize_t got =
+        net::ReceiveWithDeadline(fd.Get(), buffer.data(), buffer.size(), net::Deadline::RealTime(1000), &keepRunning_);
     if (got <= 0) continue;
     Location location;
     const Answer answer = ReadDiscoveryAnswer(buffer.substr(0, static_cast<size_t>(got)), gateway, location);
@@ -256,8 +257,8 @@ bool UpnpMapper::AddPortMapping(uint16_t port, int protocol, const std::string& 
   std::string client;
   GetLocalAdapterIp(adapters_, client);
   std::string answer;
-  return SoapAction("AddPortMapping", AddPortMappingBody(port, ProtocolName(protocol), client, description, kLeaseSeconds),
-                    answer) &&
+  return SoapAction("AddPortMapping",
+                    AddPortMappingBody(port, ProtocolName(protocol), client, description, kLeaseSeconds), answer) &&
          answer.find("HTTP/1.1 200 OK") != std::string::npos;
 }
 
@@ -269,11 +270,15 @@ bool UpnpMapper::DeletePortMapping(uint16_t port, int protocol) {
 
 bool UpnpMapper::MapPort(uint16_t port) {
   bool udp = AddPortMapping(port, kUpnpUdp, "vornsvr(udp)");
-  if (!udp) DeletePortMapping(port, kUpnpUdp);
-  else udp = !ExternalAddress().empty();
+  if (!udp)
+    DeletePortMapping(port, kUpnpUdp);
+  else
+    udp = !ExternalAddress().empty();
   bool tcp = AddPortMapping(port, 0, "vornsvr(tcp)");
-  if (!tcp) DeletePortMapping(port, 0);
-  else tcp = !ExternalAddress().empty();
+  if (!tcp)
+    DeletePortMapping(port, 0);
+  else
+    tcp = !ExternalAddress().empty();
   return udp && tcp;
 }
 

@@ -54,8 +54,7 @@ void FtpClient::ServeFile() {
     EndConnection();
     if (end == Attempt::kFileEnded) break;
     if (attempt == kAttempts && KeepServing()) {
-      LogPrintf("FTP %s:%u: %s failed %d times", ServerHost().c_str(), Port(), Current().remotePath.c_str(),
-                kAttempts);
+      LogPrintf("FTP %s:%u: %s failed %d times", ServerHost().c_str(), Port(), Current().remotePath.c_str(), kAttempts);
       FailFile(reason);
     }
   }
@@ -177,8 +176,7 @@ FtpClient::RunEnd FtpClient::ReadRun(uint32_t first, uint32_t last, int& blocksW
     // run fetches it again.
     if (static_cast<uint32_t>(got) != Writer()->ExpectedByteCount(block)) break;
     LogLine(GBK("FTP写入"));
-    const BlockWriter::WriteResult result =
-        Writer()->WriteBlock({block, static_cast<uint32_t>(got), block_.data()});
+    const BlockWriter::WriteResult result = Writer()->WriteBlock({block, static_cast<uint32_t>(got), block_.data()});
     if (result == BlockWriter::WriteResult::kFailed) return RunEnd::kWriteFailed;
     if (result == BlockWriter::WriteResult::kRefused) break;
     ++blocksWritten;

@@ -62,7 +62,7 @@ class FtpClient : public UrlSource {
   platform::Clock& clock_;
   FtpControl control_;
   std::atomic<int> lastResult_{0};
-  bool answered_ = false;     // SIZE answered for the file in progress
+  bool answered_ = false;  // SIZE answered for the file in progress
   std::vector<uint8_t> block_;
 };
 

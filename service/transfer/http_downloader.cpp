@@ -50,8 +50,7 @@ void CHTTPDOwnloader::CloseSession() {
   session_.reset();
 }
 
-int CHTTPDOwnloader::Exchange(const std::string& method, const std::string& range,
-                              Poco::Net::HTTPResponse& response) {
+int CHTTPDOwnloader::Exchange(const std::string& method, const std::string& range, Poco::Net::HTTPResponse& response) {
   CloseSession();
   session_ = std::make_unique<Poco::Net::HTTPClientSession>(ServerHost(), Port());
   session_->setTimeout(Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(timeoutMs_) * 1000));

@@ -24,7 +24,7 @@
 namespace Poco::Net {
 class HTTPClientSession;
 class HTTPResponse;
-}
+}  // namespace Poco::Net
 
 class CHTTPDOwnloader : public UrlSource {
  public:
@@ -56,8 +56,7 @@ class CHTTPDOwnloader : public UrlSource {
   // Run after run until none is missing; reason is set for kFailed.
   RunsEnd FetchRuns(uint64_t size, std::string& reason);
   // Reads the blocks of one run from the response in progress; blocksWritten counts them.
-  RunsEnd ReadRun(uint32_t first, uint32_t last, uint64_t size, int& timeouts, int& blocksWritten,
-                  std::string& reason);
+  RunsEnd ReadRun(uint32_t first, uint32_t last, uint64_t size, int& timeouts, int& blocksWritten, std::string& reason);
   // A ranged GET of bytes [begin, end); true when answered 206. Any other answer, or an
   // exchange that fails, gives false with the reason.
   bool RequestRange(uint64_t begin, uint64_t end, std::string& reason);

@@ -151,8 +151,8 @@ void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, 
   request.tm = static_cast<int32_t>(links_.clock.WallSeconds());
   if (facts.ownNat) {
     const NatInfo& own = *facts.ownNat;
-    request.nat = VornNatFields{own.gateIp, own.publicIp, own.publicPort, own.privateIp, own.privatePort, own.filter,
-                                own.portMap};
+    request.nat = VornNatFields{own.gateIp,      own.publicIp, own.publicPort, own.privateIp,
+                                own.privatePort, own.filter,   own.portMap};
   }
   request.reuse = reuse ? 1 : 0;
   VornMsgDatagram datagram;
@@ -185,8 +185,8 @@ void MTansferClient::SendTraversal(const RouteFacts& facts, TransferLink& link, 
 void MTansferClient::WriteNatLog(const RouteFacts& facts, PeerRoute route) {
   if (!IsNatLogOn(links_.config)) return;
   const NatInfo* own = facts.ownNat ? &*facts.ownNat : nullptr;
-  links_.routes.QueueNatLog(NatLogHeader(static_cast<uint32_t>(links_.clock.WallSeconds()),
-                                         links_.peers.Identity().uid, own, uid_, facts.peerNat) +
+  links_.routes.QueueNatLog(NatLogHeader(static_cast<uint32_t>(links_.clock.WallSeconds()), links_.peers.Identity().uid,
+                                         own, uid_, facts.peerNat) +
                             PeerRouteName(route) + "\r\n");
 }
 

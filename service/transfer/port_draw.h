@@ -40,7 +40,9 @@ class PortDraw {
 
   uint32_t Next();
   // DrawPort on this generator.
-  uint16_t Draw(uint16_t avoid) { return DrawPort([this] { return Next(); }, avoid); }
+  uint16_t Draw(uint16_t avoid) {
+    return DrawPort([this] { return Next(); }, avoid);
+  }
 
  private:
   std::mutex lock_;

@@ -10,8 +10,7 @@
 
 class PreviewPlayer {
  public:
-  PreviewPlayer(NodeConfig& config, platform::ProgramLauncher launch)
-      : config_(config), launch_(std::move(launch)) {}
+  PreviewPlayer(NodeConfig& config, platform::ProgramLauncher launch) : config_(config), launch_(std::move(launch)) {}
 
   // Starts the player on the file (GBK path); false when no player is set or it did not start.
   bool Play(const std::string& path);

@@ -41,8 +41,7 @@ void PushCacheFolder::PrepareCacheFolder(bool clear) const {
 
 std::string PushCacheFolder::CacheFolderPath(const std::string& fileName) const {
   if (!usable_ || fileName.empty() || fileName == "." || fileName == "..") return {};
-  if (fileName.find('/') != std::string::npos || HasBackslash(fileName) ||
-      fileName.find('\0') != std::string::npos) {
+  if (fileName.find('/') != std::string::npos || HasBackslash(fileName) || fileName.find('\0') != std::string::npos) {
     return {};
   }
   const std::string path = folder_ + fileName;

@@ -9,14 +9,22 @@ using namespace svcxml;
 
 const char* PeerRouteName(PeerRoute route) {
   switch (route) {
-    case PeerRoute::kSameNat: return "Same_Nat";
-    case PeerRoute::kToUpnp: return "To_UPnP";
-    case PeerRoute::kToFullConeNat: return "To_FullConeNat";
-    case PeerRoute::kPublicToNat: return "Public_to_Nat";
-    case PeerRoute::kUpnpToNat: return "UPnP_to_Nat";
-    case PeerRoute::kFullConeNatToNat: return "FullConeNat_to_Nat";
-    case PeerRoute::kBothNat: return "Both_Nat";
-    case PeerRoute::kDirect: break;
+    case PeerRoute::kSameNat:
+      return "Same_Nat";
+    case PeerRoute::kToUpnp:
+      return "To_UPnP";
+    case PeerRoute::kToFullConeNat:
+      return "To_FullConeNat";
+    case PeerRoute::kPublicToNat:
+      return "Public_to_Nat";
+    case PeerRoute::kUpnpToNat:
+      return "UPnP_to_Nat";
+    case PeerRoute::kFullConeNatToNat:
+      return "FullConeNat_to_Nat";
+    case PeerRoute::kBothNat:
+      return "Both_Nat";
+    case PeerRoute::kDirect:
+      break;
   }
   return "";
 }

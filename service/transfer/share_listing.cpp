@@ -82,8 +82,7 @@ struct ShareManager::ListingWalk {
   FileInfo Entry() const { return FileInfo(ownerId, types, classifier); }
 };
 
-std::string ShareManager::ListDirectory(const std::string& path, bool recursive, uint64_t& total,
-                                        MD5Digest& digest) {
+std::string ShareManager::ListDirectory(const std::string& path, bool recursive, uint64_t& total, MD5Digest& digest) {
   ListingWalk walk;
   auto types = std::make_shared<FileTypeTable>();
   walk.ownerId = static_cast<uint32_t>(config_.GetInt("UID"));

@@ -77,8 +77,8 @@ bool ShareManager::AddSharePath(const std::string& name, const std::string& fold
   const std::string trimmed = WithoutTrailingSeparator(folder);
   CriticalSectionGuard guard(lock_);
   if (!shares_.emplace(name, trimmed).second) return true;
-  config_.SetString("MAP", config_.GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) +
-                              XmlMakeElement("PATH", trimmed));
+  config_.SetString("MAP",
+                    config_.GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) + XmlMakeElement("PATH", trimmed));
   return true;
 }
 

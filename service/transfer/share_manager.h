@@ -87,8 +87,8 @@ class ShareManager final : public BadFileCount {
   // links are looked at; false for a path that is refused as written.
   bool Locate(const std::string& virtualPath, std::string& base, std::string& local);
 
-  std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
-                         MD5Digest& digest, ListingKind& kind);
+  std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total, MD5Digest& digest,
+                         ListingKind& kind);
   std::string ListRootShares(ListingWalk& walk, bool recursive);
   // A punished node (a Punish message, or "punish.txt" present) shows one notice entry instead of
   // its shares.

@@ -59,8 +59,7 @@ void UrlSource::StopThread() {
 bool UrlSource::StopTask(const std::string& localPath) {
   std::lock_guard<std::mutex> lock(requestLock_);
   // On the serving thread (a host call that stops the task again) the file has left already.
-  if (fileActive_ && !fileStopped_ && current_.localPath == localPath &&
-      std::this_thread::get_id() != servingThread_) {
+  if (fileActive_ && !fileStopped_ && current_.localPath == localPath && std::this_thread::get_id() != servingThread_) {
     fileStopped_ = true;
     keepServing_ = false;
     WakeServer();
@@ -124,8 +123,8 @@ bool UrlSource::EndFile() {
 
 bool UrlSource::OpenWriter(uint64_t size, std::string& failure) {
   ReleaseWriter();
-  writer_ = host_.OpenWriter(current_.localPath, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
-                             failure);
+  writer_ =
+      host_.OpenWriter(current_.localPath, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32), failure);
   return writer_ != nullptr;
 }
 

@@ -33,11 +33,12 @@ void Say(const std::string& line) {
 }
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "vorn-update: %s\n"
-               "usage: vorn-update --wait-pid PID --from UNPACKED_FOLDER --to PROGRAM_FOLDER --restart SERVICE_PROGRAM\n"
-               "                   [--wait-ms MS]\n",
-               problem.c_str());
+  std::fprintf(
+      stderr,
+      "vorn-update: %s\n"
+      "usage: vorn-update --wait-pid PID --from UNPACKED_FOLDER --to PROGRAM_FOLDER --restart SERVICE_PROGRAM\n"
+      "                   [--wait-ms MS]\n",
+      problem.c_str());
   return 2;
 }
 

@@ -19,12 +19,14 @@ using testsupport::FuzzSeed;
 
 std::vector<FuzzSeed> Seeds() {
   return {
-      {"state_list", BytesOf("<Cmd>STATELIST</Cmd>\n<STATELIST><7><OLDSTATE>1</OLDSTATE><NEWSTATE>2</NEWSTATE></7>\n<8/>\n"
-                             "<9><NEWSTATE>-3</NEWSTATE></9>\n</STATELIST>\n"),
+      {"state_list",
+       BytesOf("<Cmd>STATELIST</Cmd>\n<STATELIST><7><OLDSTATE>1</OLDSTATE><NEWSTATE>2</NEWSTATE></7>\n<8/>\n"
+               "<9><NEWSTATE>-3</NEWSTATE></9>\n</STATELIST>\n"),
        true},
       {"login_refused", BytesOf("<Cmd>LOGIN</Cmd>\n<Err/>\n<CardTimeOutSecond>60</CardTimeOutSecond>\n"), true},
       {"register", BytesOf("<Cmd>REGISTER</Cmd>\n<UID>10042</UID>\n"), true},
-      {"account", BytesOf("<Cmd>CHGACCOUNT</Cmd>\n<SID>3</SID>\n<LastTime>9</LastTime>\n<Account>-1</Account>\n"), true},
+      {"account", BytesOf("<Cmd>CHGACCOUNT</Cmd>\n<SID>3</SID>\n<LastTime>9</LastTime>\n<Account>-1</Account>\n"),
+       true},
       {"flags_and_results", BytesOf("<Cmd>REMOVESHAREPATH</Cmd>\n<PATH>music</PATH>\n<Success/>\n"), true},
       {"relayed_file_digest",
        BytesOf("<Cmd>MSG</Cmd>\n<SID>77</SID>\n<MSG><MsgTp>AckFileMd5</MsgTp><Cnt>x</Cnt></MSG>\n"), true},

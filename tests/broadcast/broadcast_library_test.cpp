@@ -74,8 +74,7 @@ class BroadcastLibrary : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(sandbox_ / "vorn");
     std::ofstream(sandbox_ / "vorn/registry.ini") << "[VornBrocast]\nLocalPort=" << port_ << "\nPeerPort=" << port_
-                                                  << "\nServerAddress=127.0.0.1\nServerPort=" << server_.port()
-                                                  << "\n";
+                                                  << "\nServerAddress=127.0.0.1\nServerPort=" << server_.port() << "\n";
     library_.emplace(VORN_BROCAST_PATH);
     ASSERT_TRUE(library_->Loaded());
     init_ = library_->Get<decltype(::Init)>("Init");

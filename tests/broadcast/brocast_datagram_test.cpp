@@ -40,14 +40,15 @@ TEST(BrocastDatagram, ReceivedPayloadsAreTakenOnlyWithTheMarker) {
       {testsupport::DefaultCodec().Encode("noise before " + m + "<A>1</A>\n"), true},  // the marker may stand anywhere
       {testsupport::DefaultCodec().Encode("<MSGTYPE>A</MSGTYPE>\n"), false},
       {testsupport::DefaultCodec().Encode(m.substr(0, 13)), false},
-      {m + "<A>1</A>", false},                                  // not encoded
+      {m + "<A>1</A>", false},  // not encoded
       {"", false},
       {longest, true},
-      {testsupport::DefaultCodec().Encode(m + std::string(1600, 'x')), false},          // longer than 2,047 bytes
+      {testsupport::DefaultCodec().Encode(m + std::string(1600, 'x')), false},  // longer than 2,047 bytes
       {testsupport::DefaultCodec().Encode(m + "<A>1</A>\n") + std::string(1, '\0') + "trailing", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeBrocast(testsupport::DefaultCodec(), c.payload.data(), c.payload.size()).has_value(), c.taken) << c.payload.size();
+    EXPECT_EQ(DecodeBrocast(testsupport::DefaultCodec(), c.payload.data(), c.payload.size()).has_value(), c.taken)
+        << c.payload.size();
   }
 }
 

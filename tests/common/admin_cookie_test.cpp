@@ -28,8 +28,7 @@ TEST(AdminCookie, MissingOrMalformedFileReadsEmpty) {
   std::string dir = home.path() + "/";
   EXPECT_EQ(ReadAdminCookie(dir), "");
   ASSERT_TRUE(platform::MakeDirs(dir + "Doc"));
-  for (const char* bad : {"", "short", "0123456789ABCDEF0123456789ABCDEF",
-                          "0123456789abcdef0123456789abcdef0"}) {
+  for (const char* bad : {"", "short", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcdef0"}) {
     ASSERT_TRUE(platform::WriteFileAtomic(dir + "Doc/admin.cookie", bad, 0600));
     EXPECT_EQ(ReadAdminCookie(dir), "") << bad;
   }

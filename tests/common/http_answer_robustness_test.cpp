@@ -31,12 +31,14 @@ std::vector<FuzzSeed> Seeds() {
       {"read_until_close", Answer(0, 0, "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nthe body runs to the close"), true},
       {"lf_only_head", Answer(3, 0, "HTTP/1.0 200 OK\nContent-length:3\n\nabc"), true},
       {"bytes_past_the_length", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"), true},
-      {"length_given_twice_alike", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\nab"), true},
-      {"body_at_its_bound", Answer(0, 7, kOk), true},  // bound 5
+      {"length_given_twice_alike", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\nab"),
+       true},
+      {"body_at_its_bound", Answer(0, 7, kOk), true},       // bound 5
       {"length_past_its_bound", Answer(0, 6, kOk), false},  // bound 3
       {"body_past_its_bound", Answer(2, 6, "HTTP/1.0 200 OK\r\n\r\nhello"), false},
       {"not_found", Answer(0, 0, "HTTP/1.0 404 Not Found\r\nContent-Length: 5\r\n\r\nhello"), false},
-      {"length_given_twice_apart", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc"), false},
+      {"length_given_twice_apart", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc"),
+       false},
       {"length_not_a_number", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nabc"), false},
       {"body_shorter_than_its_length", Answer(0, 0, "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhello"), false},
       {"empty_body", Answer(0, 0, "HTTP/1.0 200 OK\r\n\r\n"), false},

@@ -120,7 +120,8 @@ class CannedServer {
     const size_t piece = mode_ == Mode::kAnswerInPieces ? 7 : answer_.size();
     for (size_t sent = 0; sent < answer_.size(); sent += piece) {
       if (::send(fd, answer_.data() + sent, std::min(piece, answer_.size() - sent), MSG_NOSIGNAL) < 0) break;
-      if (mode_ == Mode::kAnswerInPieces && !testsupport::WaitUntilDelivered(fd, [this] { return stop_.load(); })) break;
+      if (mode_ == Mode::kAnswerInPieces && !testsupport::WaitUntilDelivered(fd, [this] { return stop_.load(); }))
+        break;
     }
   }
 
@@ -183,15 +184,14 @@ TEST_F(HttpGetTest, AnswersReplaceOrKeepTheFile) {
       {"head in pieces", "HTTP/1.0 200 OK\r\ncontent-length:  11 \r\nX-A: b\r\n\r\nhello world",
        CannedServer::Mode::kAnswerInPieces, true, "hello world"},
       {"large body", "HTTP/1.0 200 OK\r\nContent-Length: 300000\r\n\r\n" + big, CannedServer::Mode::kAnswer, true, big},
-      {"bytes past the length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", CannedServer::Mode::kAnswer,
-       true, "abc"},
-      {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", CannedServer::Mode::kAnswer,
-       false, ""},
+      {"bytes past the length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", CannedServer::Mode::kAnswer, true,
+       "abc"},
+      {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", CannedServer::Mode::kAnswer, false,
+       ""},
       {"redirect", "HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\nmoved", CannedServer::Mode::kAnswer, false, ""},
       {"no end of head", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nno blank line", CannedServer::Mode::kAnswer,
        false, ""},
-      {"truncated body", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", CannedServer::Mode::kAnswer, false,
-       ""},
+      {"truncated body", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", CannedServer::Mode::kAnswer, false, ""},
       {"empty body", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", CannedServer::Mode::kAnswer, false, ""},
       {"nothing sent", "", CannedServer::Mode::kAnswer, false, ""},
       {"not http", "hello\n\nworld", CannedServer::Mode::kAnswer, false, ""},

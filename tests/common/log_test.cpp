@@ -55,9 +55,8 @@ TEST(LogTest, LinesOfThreadsDoNotInterleave) {
 
 TEST(LogTest, SinkReceivesEveryChannelAndCanBeRestored) {
   std::string out, err;
-  LogSink previous = SetLogSink([&](LogChannel channel, std::string_view bytes) {
-    (channel == LogChannel::Err ? err : out).append(bytes);
-  });
+  LogSink previous = SetLogSink(
+      [&](LogChannel channel, std::string_view bytes) { (channel == LogChannel::Err ? err : out).append(bytes); });
   LogFormat("a%d\n", 1);
   LogErrorFormat("b%s", "2");
   LogWrite("c");

@@ -21,8 +21,7 @@ const Vector kRfc1321[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
@@ -114,7 +113,11 @@ TEST(Md5DigestTest, ClearWordsAndXor) {
   EXPECT_EQ(digest.Word(0), 0x98500190u);
   EXPECT_EQ(digest.Word(3), 0x727fe128u);
   MD5Digest mixed = digest.XorWords(0x98500190u, 1, 0x80000000u, 0xFFFFFFFFu);
-  EXPECT_EQ(mixed.ToHex(), "00000000" "3dd24fb0" "d6963ffd" "d71e808d");
+  EXPECT_EQ(mixed.ToHex(),
+            "00000000"
+            "3dd24fb0"
+            "d6963ffd"
+            "d71e808d");
   EXPECT_EQ(digest.ToHex(), "900150983cd24fb0d6963f7d28e17f72");  // unchanged
   EXPECT_FALSE(mixed == digest);
 
@@ -136,7 +139,11 @@ TEST(Md5DigestTest, HexTextAssignAndEquals) {
   EXPECT_EQ(parsed.ToHex(), "9001" + std::string(28, '0'));
   // Upper-case digits end a pair's number: "3C" reads as 3, "D2" as 0.
   parsed.FromHexText("900150983CD24FB0D6963F7D28E17F72");
-  EXPECT_EQ(parsed.ToHex(), "90015098" "03000400" "00960307" "28000772");
+  EXPECT_EQ(parsed.ToHex(),
+            "90015098"
+            "03000400"
+            "00960307"
+            "28000772");
 
   MD5Digest copy;
   copy.Assign(digest.bytes);

@@ -111,7 +111,8 @@ TEST_F(NetIoTest, ConnectWaitEndsAtTheClockDeadlineOrAtAStop) {
   clock_.SetScale(1000);  // 30 s of clock time in about 30 ms
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
   auto start = RealClock::now();
-  EXPECT_FALSE(net::ConnectWithDeadline(fd.Get(), Loopback(target.listener.port), net::Deadline::OnClock(clock_, 30000)));
+  EXPECT_FALSE(
+      net::ConnectWithDeadline(fd.Get(), Loopback(target.listener.port), net::Deadline::OnClock(clock_, 30000)));
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_LT(RealClock::now() - start, Ms(5000));
 
@@ -123,8 +124,8 @@ TEST_F(NetIoTest, ConnectWaitEndsAtTheClockDeadlineOrAtAStop) {
   });
   fd = net::OpenSocket(SOCK_STREAM, true);
   start = RealClock::now();
-  EXPECT_FALSE(net::ConnectWithDeadline(fd.Get(), Loopback(target.listener.port), net::Deadline::Never(),
-                                        &keepRunning));
+  EXPECT_FALSE(
+      net::ConnectWithDeadline(fd.Get(), Loopback(target.listener.port), net::Deadline::Never(), &keepRunning));
   EXPECT_EQ(errno, ECANCELED);
   stopper.join();
   EXPECT_LT(RealClock::now() - start, Ms(5000));
@@ -173,7 +174,8 @@ TEST_F(NetIoTest, ReceiveReturnsWhatArrivedThenTimesOutThenSeesTheClose) {
 
   clock_.SetScale(1000);
   const auto start = RealClock::now();
-  EXPECT_EQ(net::ReceiveWithDeadline(pair.client.Get(), buffer, sizeof buffer, net::Deadline::OnClock(clock_, 10000)), -1);
+  EXPECT_EQ(net::ReceiveWithDeadline(pair.client.Get(), buffer, sizeof buffer, net::Deadline::OnClock(clock_, 10000)),
+            -1);
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_LT(RealClock::now() - start, Ms(5000));
 

@@ -61,9 +61,9 @@ TEST_F(AdapterTest, OnlyAdapterWithoutGatewayGivesZero) {
 }
 
 TEST_F(AdapterTest, FirstAdapterWithGatewayWins) {
-  const platform::AdapterSource adapters = platform::FixedAdapters({Adapter("lo", "127.0.0.1", "0.0.0.0"),
-                                                                      Adapter("eth0", "192.168.1.20", "192.168.1.1"),
-                                                                      Adapter("eth1", "10.1.2.3", "10.1.2.254")});
+  const platform::AdapterSource adapters =
+      platform::FixedAdapters({Adapter("lo", "127.0.0.1", "0.0.0.0"), Adapter("eth0", "192.168.1.20", "192.168.1.1"),
+                               Adapter("eth1", "10.1.2.3", "10.1.2.254")});
   std::string text;
   EXPECT_EQ(GetLocalAdapterIp(adapters, text), 0xC0A80114u);
   EXPECT_EQ(text, "192.168.1.20");

@@ -20,9 +20,12 @@ size_t Index(V v) { return static_cast<size_t>(v); }
 
 std::string VariantName(const testing::TestParamInfo<V>& info) {
   switch (info.param) {
-    case V::Service: return "Service";
-    case V::Bridge: return "Bridge";
-    case V::UserInterface: return "UserInterface";
+    case V::Service:
+      return "Service";
+    case V::Bridge:
+      return "Bridge";
+    case V::UserInterface:
+      return "UserInterface";
   }
   return "Unknown";
 }
@@ -119,15 +122,14 @@ TEST_P(TaggedTextVariantTest, SplitChildren) {
   const Children none;
   const std::vector<Case> cases = {
       {"full, empty and full form", "<a>1</a>\n<b/>\n<c>3</c>\n", {three, three, three}},
-      {"first element directly closed",
-       "<a></a>\n<b>2</b>\n",
-       {none, none, Children{{"a", ""}, {"b", "2"}}}},
+      {"first element directly closed", "<a></a>\n<b>2</b>\n", {none, none, Children{{"a", ""}, {"b", "2"}}}},
       {"declaration first", "<?xml version=\"1.0\"?>\n<a>1</a>\n", {none, none, none}},
       {"stray close tag", "</a>\n<b>2</b>\n", {none, none, none}},
       {"no close tag", "<a>1", {none, none, none}},
       {"'>' before '<'", "x>y<a/", {none, none, Children{{"a", ""}}}},
-      {"nested value kept whole", "<g><f>1</f></g>\n", {Children{{"g", "<f>1</f>"}}, Children{{"g", "<f>1</f>"}},
-                                                        Children{{"g", "<f>1</f>"}}}},
+      {"nested value kept whole",
+       "<g><f>1</f></g>\n",
+       {Children{{"g", "<f>1</f>"}}, Children{{"g", "<f>1</f>"}}, Children{{"g", "<f>1</f>"}}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Walk(GetParam(), c.doc), c.expected[Index(GetParam())]) << c.what;
 
@@ -154,12 +156,7 @@ TEST_P(TaggedTextVariantTest, SetValue) {
        "v",
        {"<a>v</a>\nrest", "<a>v</a>\nrest", "<a>v</a>\nrest"},
        {true, true, true}},
-      {"empty value",
-       "<a/>\r\nrest",
-       "a",
-       "",
-       {"rest", "rest", "<a/>\nrest"},
-       {true, true, true}},
+      {"empty value", "<a/>\r\nrest", "a", "", {"rest", "rest", "<a/>\nrest"}, {true, true, true}},
       {"element followed by text",
        "<a>old</a>tail",
        "a",
@@ -193,8 +190,8 @@ TEST_P(TaggedTextVariantTest, SetValue) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVariants, TaggedTextVariantTest,
-                         testing::Values(V::Service, V::Bridge, V::UserInterface), VariantName);
+INSTANTIATE_TEST_SUITE_P(AllVariants, TaggedTextVariantTest, testing::Values(V::Service, V::Bridge, V::UserInterface),
+                         VariantName);
 
 TEST(TaggedTextTest, NamespacesPickTheirVariant) {
   const std::string doc = "<a>1</a>\n<a>2</a>\n<e></e>\n";
@@ -262,10 +259,7 @@ TEST(TaggedTextTest, Unescape) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"&amp;lt;", "&lt;"},  // the standard less-than entity is not in the table
       {"&amp;gt;", ">"},     // decoded twice
-      {"&it;", "<"},
-      {"&quot;&apos;", "\"'"},
-      {"&amp;amp;", "&"},
-      {"a &b; c", "a &b; c"},
+      {"&it;", "<"},        {"&quot;&apos;", "\"'"}, {"&amp;amp;", "&"}, {"a &b; c", "a &b; c"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(taggedtext::Unescape(in), out) << in;
 }

@@ -51,8 +51,14 @@ TEST_F(TextCodecTest, Base64EncodeAndDecodeTable) {
   };
   // RFC 4648 section 10, plus bytes that use "+" and "/".
   const Case cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xff\xfe\xfd", "//79"},
       {"\xfb\xef", "++8="},
   };
   for (const Case& c : cases) {
@@ -140,8 +146,14 @@ TEST_F(TextCodecTest, ScrambleWordWithTextKey) {
 
 TEST_F(TextCodecTest, EncodeDecodeRoundTrip) {
   const std::string texts[] = {
-      "",       "a",        "seven77",  "eight888", "nine99999", "p@ssw0rd with blanks",
-      GBK("中文密码测试"), std::string(300, 'x') + GBK("尾"),
+      "",
+      "a",
+      "seven77",
+      "eight888",
+      "nine99999",
+      "p@ssw0rd with blanks",
+      GBK("中文密码测试"),
+      std::string(300, 'x') + GBK("尾"),
   };
   for (const std::string& text : texts) {
     std::string encoded = codec_.Encode(text);

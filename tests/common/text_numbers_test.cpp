@@ -32,7 +32,7 @@ TEST(TextNumbersTest, StringToInt) {
       {"-7 ", -7},
       {"  42xyz", 42},
       {"+5", 5},
-      {"2147483648", INT32_MIN},  // above 2^31: the unsigned bit pattern, not an overflow
+      {"2147483648", INT32_MIN},                          // above 2^31: the unsigned bit pattern, not an overflow
       {"3232235777", static_cast<int32_t>(0xC0A80101u)},  // 192.168.1.1 as one number
       {"4294967295", -1},
       {"4294967296", 0},
@@ -48,13 +48,8 @@ TEST(TextNumbersTest, StringToUInt) {
     uint32_t expected;
   };
   const std::vector<Case> cases = {
-      {"", 0},
-      {"x1", 0},
-      {" 12a", 12},
-      {"-3", 4294967293u},
-      {"4294967295", 4294967295u},
-      {"4294967296", 0},
-      {"30701", 30701},
+      {"", 0},           {"x1", 0},        {" 12a", 12}, {"-3", 4294967293u}, {"4294967295", 4294967295u},
+      {"4294967296", 0}, {"30701", 30701},
   };
   for (const auto& c : cases) EXPECT_EQ(StringToUInt(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -188,12 +183,9 @@ TEST(TextNumbersTest, ParseVornUrl) {
     std::string path;
   };
   const std::vector<Case> cases = {
-      {"vorn://123/a/b", true, 123, "/a/b"},
-      {"vorn://123", true, 123, "/"},
-      {"vorn://0/x", true, 0, "/x"},
-      {"vorn://", true, 0, "/"},
-      {"vorn://abc/x", false, 0, "/x"},
-      {"vorn://1.2.3.4/x", false, 0, "/x"},
+      {"vorn://123/a/b", true, 123, "/a/b"}, {"vorn://123", true, 123, "/"},
+      {"vorn://0/x", true, 0, "/x"},         {"vorn://", true, 0, "/"},
+      {"vorn://abc/x", false, 0, "/x"},      {"vorn://1.2.3.4/x", false, 0, "/x"},
       {"vorn://x12/", false, 0, "/"},
   };
   for (const auto& c : cases) {
@@ -227,7 +219,7 @@ TEST(TextNumbersTest, ParseHostUrls) {
       {false, "http://example.test", true, "example.test", 80, "/"},
       {false, "http://h:65535/", true, "h", 65535, "/"},
       {false, "http://h:0/", true, "h", 0, "/"},
-      {false, "http://h:65536/", false, "", 0, ""},  // would be cut to port 0
+      {false, "http://h:65536/", false, "", 0, ""},      // would be cut to port 0
       {false, "http://host:73616/x", false, "", 0, ""},  // would be cut to 8080
       {false, "http://h:-1/", false, "", 0, ""},
       {false, "http://h:99999999999999999999/", false, "", 0, ""},

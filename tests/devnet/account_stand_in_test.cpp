@@ -52,15 +52,18 @@ TEST_F(AccountStandInTest, Refusals) {
   };
   const std::vector<Case> cases = {
       {"name change without a card", "<Cmd>ChgName</Cmd>\n<NewName>x</NewName>\n"},
-      {"name change with a tampered card", "<Cmd>ChgName</Cmd>\n<Card>" + Tampered(CardOf(10001)) + "</Card>\n<NewName>x</NewName>\n"},
+      {"name change with a tampered card",
+       "<Cmd>ChgName</Cmd>\n<Card>" + Tampered(CardOf(10001)) + "</Card>\n<NewName>x</NewName>\n"},
       {"card of an unknown user", "<Cmd>UpdateQA</Cmd>\n<Card>" + CardOf(999) + "</Card>\n<Q>q</Q>\n<A>a</A>\n"},
       {"nickname too long", "<Cmd>ChgName</Cmd>\n" + alice + "<NewName>" + std::string(24, 'n') + "</NewName>\n"},
-      {"password change with a wrong old password", "<Cmd>ChgPwd</Cmd>\n" + alice + "<NewPwd>" + testsupport::DefaultCodec().Encode("n") +
+      {"password change with a wrong old password", "<Cmd>ChgPwd</Cmd>\n" + alice + "<NewPwd>" +
+                                                        testsupport::DefaultCodec().Encode("n") +
                                                         "</NewPwd>\n<OldPwd>bob-pass</OldPwd>\n"},
       {"recovery without a question set", "<Cmd>GetPassword</Cmd>\n<UID>10001</UID>\n<Answer/>\n"},
       {"finding nobody in particular", "<Cmd>FindUser</Cmd>\n"},
       {"registration without a password", "<Cmd>Register</Cmd>\n<Name>z</Name>\n<Pwd/>\n<EmailAddr>z@x</EmailAddr>\n"},
-      {"registration of a taken address", "<Cmd>Register</Cmd>\n<Name>z</Name>\n<Pwd>" + testsupport::DefaultCodec().Encode("p") +
+      {"registration of a taken address", "<Cmd>Register</Cmd>\n<Name>z</Name>\n<Pwd>" +
+                                              testsupport::DefaultCodec().Encode("p") +
                                               "</Pwd>\n<EmailAddr>ALICE@vorn.test</EmailAddr>\n"},
       {"points with a bad amount", "<Cmd>ChgAccount</Cmd>\n" + alice + "<Serial>1</Serial>\n<Money>-5</Money>\n"},
       {"points with a wrong check word", "<Cmd>ChgAccount</Cmd>\n" + alice + "<Serial>1</Serial>\n<Money>5</Money>\n"},

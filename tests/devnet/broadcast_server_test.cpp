@@ -101,8 +101,8 @@ TEST_F(BroadcastStandIn, RefusesWhatIsNotItsProtocol) {
 TEST_F(BroadcastStandIn, TheBroadcastLibraryLogsInAndGetsTheGreeting) {
   const testsupport::TempDir& sandbox = sandbox_;
   std::filesystem::create_directories(sandbox / "vorn");
-  std::ofstream(sandbox / "vorn/registry.ini") << "[VornBrocast]\nLocalPort=" << testsupport::FreePort(SOCK_DGRAM)
-                                               << "\nServerPort=" << server_.Port() << "\n";
+  std::ofstream(sandbox / "vorn/registry.ini")
+      << "[VornBrocast]\nLocalPort=" << testsupport::FreePort(SOCK_DGRAM) << "\nServerPort=" << server_.Port() << "\n";
   std::vector<std::string> received;
   const platform::UINT serverMessage = platform::RegisterWindowMessageA("OnServerBrocastMsg");
   const platform::HWND mainWindow = platform::CreateMessageReceiver(

@@ -45,8 +45,8 @@ std::string SiteOf(const std::string& entries, uint64_t total = 42) {
 
 std::string Payload(const std::string& site) { return *DirectoryUpload::CompressListing(site); }
 
-const std::string kTwoEntries = XmlMakeElement("RI", XmlMakeElement("RN", "a.txt")) +
-                                XmlMakeElement("RI", XmlMakeElement("RN", "b.txt"));
+const std::string kTwoEntries =
+    XmlMakeElement("RI", XmlMakeElement("RN", "a.txt")) + XmlMakeElement("RI", XmlMakeElement("RN", "b.txt"));
 
 TEST(DirectorySiteText, WellFormedSitesAreRead) {
   DirectoryListing listing;

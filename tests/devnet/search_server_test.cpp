@@ -59,8 +59,9 @@ class SearchServerTest : public ::testing::Test {
     net_.Seeds().Answer(XmlMakeElement("Cmd", "NewSeed") + XmlMakeElement("Card", testsupport::CardOf(kAlice)) +
                             XmlMakeElement("PublishUID", std::to_string(kAlice)) +
                             XmlMakeElement("FileName", "song.mp3") + XmlMakeElement("MD5", kA) +
-                            XmlMakeElement("URLS", "http://mirror.example/pub/song.mp3&&ftp://ftp.example/song.mp3&&"
-                                                   "vorn://010009/song.mp3"),
+                            XmlMakeElement("URLS",
+                                           "http://mirror.example/pub/song.mp3&&ftp://ftp.example/song.mp3&&"
+                                           "vorn://010009/song.mp3"),
                         summary);
     ASSERT_EQ(net_.Seeds().Seeds().size(), 1u) << summary;
   }
@@ -73,9 +74,9 @@ class SearchServerTest : public ::testing::Test {
     MD5Digest digest;
     digest.FromHexText(kB);
     const std::string site = MakeSiteText(1, 0, digest, entries);
-    const DirectoryExchange stored = net_.Directory().Take(
-        {Text(XmlMakeElement("Command", "InsertResource")), Text(testsupport::CardOf(uid)),
-         *DirectoryUpload::CompressListing(site)});
+    const DirectoryExchange stored =
+        net_.Directory().Take({Text(XmlMakeElement("Command", "InsertResource")), Text(testsupport::CardOf(uid)),
+                               *DirectoryUpload::CompressListing(site)});
     ASSERT_TRUE(stored.accepted) << stored.summary;
   }
 
@@ -138,9 +139,9 @@ TEST_F(SearchServerTest, KeywordTypeAndMd5Searches) {
 TEST_F(SearchServerTest, ANewListingReplacesTheUsersFiles) {
   EXPECT_EQ(net_.Search().CurrentIndex()->Files(), 5u);
   Store(kBob, Entry(kBob, "tune.ogg", "/", 9, kB));
-  EXPECT_EQ(Rows("key=song"), (std::vector<std::string>{"Song.MP3 100 vorn://010001/music/",
-                                                       "song.mp3 100 http://mirror.example/pub/",
-                                                       "song.mp3 100 ftp://ftp.example/"}));
+  EXPECT_EQ(Rows("key=song"),
+            (std::vector<std::string>{"Song.MP3 100 vorn://010001/music/", "song.mp3 100 http://mirror.example/pub/",
+                                      "song.mp3 100 ftp://ftp.example/"}));
   EXPECT_EQ(Rows("key=tune"), std::vector<std::string>{"tune.ogg 9 vorn://010002/"});
 }
 

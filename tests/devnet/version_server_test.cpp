@@ -88,8 +88,8 @@ TEST_F(VersionServerTest, OffersANewVersionOnlyToOlderOnes) {
 TEST_F(VersionServerTest, EachFileStartsAFrameOfItsOwn) {
   const std::string big(VersionServer::kFrameBytes + 10, 'b');
   server.Offer("900", {{"a", "aaa"}, {"b", big}, {"c", "c"}});
-  EXPECT_EQ(Download("806"), (std::vector<std::string>{"aaa", big.substr(0, VersionServer::kFrameBytes),
-                                                       std::string(10, 'b'), "c"}));
+  EXPECT_EQ(Download("806"),
+            (std::vector<std::string>{"aaa", big.substr(0, VersionServer::kFrameBytes), std::string(10, 'b'), "c"}));
   server.SetSentBytes("c", "changed");
   EXPECT_EQ(Download("806").back(), "changed");
   EXPECT_TRUE(Download("900").empty());

@@ -27,7 +27,8 @@ struct KavelLibrary {
   decltype(&::profileReLoadAll) reloadAll = library.Get<decltype(::profileReLoadAll)>("profileReLoadAll");
   decltype(&::profileWriteAll) writeAll = library.Get<decltype(::profileWriteAll)>("profileWriteAll");
   decltype(&::profileWriteBrowse) writeBrowse = library.Get<decltype(::profileWriteBrowse)>("profileWriteBrowse");
-  decltype(&::profileWriteDownload) writeDownload = library.Get<decltype(::profileWriteDownload)>("profileWriteDownload");
+  decltype(&::profileWriteDownload) writeDownload =
+      library.Get<decltype(::profileWriteDownload)>("profileWriteDownload");
   decltype(&::profileWriteQuery) writeQuery = library.Get<decltype(::profileWriteQuery)>("profileWriteQuery");
   decltype(&::profileAppBrowse) appBrowse = library.Get<decltype(::profileAppBrowse)>("profileAppBrowse");
   decltype(&::profileAppDownload) appDownload = library.Get<decltype(::profileAppDownload)>("profileAppDownload");
@@ -35,11 +36,13 @@ struct KavelLibrary {
   decltype(&::profileDelBrowse) delBrowse = library.Get<decltype(::profileDelBrowse)>("profileDelBrowse");
   decltype(&::profileDelDownload) delDownload = library.Get<decltype(::profileDelDownload)>("profileDelDownload");
   decltype(&::profileDelQuery) delQuery = library.Get<decltype(::profileDelQuery)>("profileDelQuery");
-  decltype(&::profileReadBrowseTime) readBrowseTime = library.Get<decltype(::profileReadBrowseTime)>("profileReadBrowseTime");
+  decltype(&::profileReadBrowseTime) readBrowseTime =
+      library.Get<decltype(::profileReadBrowseTime)>("profileReadBrowseTime");
   decltype(&::profileReadBrowseID) readBrowseId = library.Get<decltype(::profileReadBrowseID)>("profileReadBrowseID");
   decltype(&::profileReadDownloadTime) readDownloadTime =
       library.Get<decltype(::profileReadDownloadTime)>("profileReadDownloadTime");
-  decltype(&::profileReadQueryTime) readQueryTime = library.Get<decltype(::profileReadQueryTime)>("profileReadQueryTime");
+  decltype(&::profileReadQueryTime) readQueryTime =
+      library.Get<decltype(::profileReadQueryTime)>("profileReadQueryTime");
   decltype(&::profileRemoveAll) removeAll = library.Get<decltype(::profileRemoveAll)>("profileRemoveAll");
   decltype(&::profileRemoveHistoryBrowse) removeBrowse =
       library.Get<decltype(::profileRemoveHistoryBrowse)>("profileRemoveHistoryBrowse");

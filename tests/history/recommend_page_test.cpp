@@ -50,8 +50,8 @@ TEST(RankLine, NumbersReadAsStreamExtractionReadsThem) {
 }
 
 TEST(RecommendPage, SizesAreWholeUnits) {
-  const std::vector<std::pair<int32_t, std::string>> cases = {
-      {0, "0"}, {1023, "1023"}, {1024, "1K"}, {1048575, "1023K"}, {1048576, "1M"}, {-1, "4095M"}};
+  const std::vector<std::pair<int32_t, std::string>> cases = {{0, "0"},           {1023, "1023"},  {1024, "1K"},
+                                                              {1048575, "1023K"}, {1048576, "1M"}, {-1, "4095M"}};
   for (const auto& [size, text] : cases) EXPECT_EQ(FormatRecordSize(size), text) << size;
 }
 

@@ -147,8 +147,10 @@ TEST_F(Recommendation, AnUnknownRecordMarkerEndsEachRecordThere) {
   Install("rank_10000", DataFile("rank_three.txt"));
   Install("record_tmp.html", DataFile("record_unknown_marker.html"));
   const std::string page = Run();
-  EXPECT_NE(page.find("<table>\n<tr><td>/video/功夫.avi</td><tr><td>/soft/tool.zip</td><tr><td>/music/晴天.mp3</td>\n</table>"),
-            std::string::npos)
+  EXPECT_NE(
+      page.find(
+          "<table>\n<tr><td>/video/功夫.avi</td><tr><td>/soft/tool.zip</td><tr><td>/music/晴天.mp3</td>\n</table>"),
+      std::string::npos)
       << page;
 }
 
@@ -163,7 +165,8 @@ TEST_F(Recommendation, RankingTextsAreEscapedInThePage) {
   EXPECT_EQ(page.find("\"><b>"), std::string::npos) << page;
   EXPECT_NE(page.find("/x/&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;.mp3</a>"), std::string::npos);
   EXPECT_NE(page.find("此文件昨天被下载了9&lt;img src=y&gt;次"), std::string::npos);
-  EXPECT_NE(page.find("href=\"vorn://md5_bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb_&quot;&gt;&lt;b&gt;.mp3\""), std::string::npos);
+  EXPECT_NE(page.find("href=\"vorn://md5_bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb_&quot;&gt;&lt;b&gt;.mp3\""),
+            std::string::npos);
 }
 
 TEST_F(Recommendation, TheSearchLinksUseTheConfiguredServers) {

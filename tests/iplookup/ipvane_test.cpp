@@ -29,9 +29,7 @@ const std::string kLongText(45, 'L');
 
 class Ipvane : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(lookUp_, nullptr) << VORN_IPVANE_PATH;
-  }
+  void SetUp() override { ASSERT_NE(lookUp_, nullptr) << VORN_IPVANE_PATH; }
 
   void WriteDatabase(const std::vector<uint8_t>& bytes) { Builder::Write(dir_ / "QQWry.Dat", bytes); }
 
@@ -40,7 +38,8 @@ class Ipvane : public ::testing::Test {
   std::string LookUp(uint32_t address, const std::string& folder = "") {
     char buffer[256];
     std::memset(buffer, 0x7f, sizeof buffer);
-    auto call = std::async(std::launch::async, [&] { return lookUp_(folder.empty() ? dir_.path() : folder, address, buffer); });
+    auto call =
+        std::async(std::launch::async, [&] { return lookUp_(folder.empty() ? dir_.path() : folder, address, buffer); });
     if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       ADD_FAILURE() << "the lookup does not return";
       std::abort();
@@ -71,15 +70,15 @@ class Ipvane : public ::testing::Test {
 TEST_F(Ipvane, FindsTheRangeOfAnAddressInEveryLayout) {
   WriteDatabase(StandardDatabase());
   const std::vector<std::pair<uint32_t, std::string>> cases = {
-      {Ip(1, 0, 0, 0), GBK("北京市联通")},           // equal to a start address
+      {Ip(1, 0, 0, 0), GBK("北京市联通")},  // equal to a start address
       {Ip(1, 0, 0, 200), GBK("北京市联通")},
-      {Ip(1, 0, 0, 255), GBK("北京市联通")},         // the end address
-      {Ip(1, 0, 1, 0), GBK("未知")},                 // in the gap after a range
-      {Ip(2, 0, 0, 7), GBK("上海市电信")},           // first text elsewhere, area after the pointer
-      {Ip(3, 0, 0, 1), GBK("广东省")},               // location data elsewhere, empty area
-      {Ip(4, 0, 0, 9), GBK("浙江省杭州")},           // area elsewhere
+      {Ip(1, 0, 0, 255), GBK("北京市联通")},            // the end address
+      {Ip(1, 0, 1, 0), GBK("未知")},                    // in the gap after a range
+      {Ip(2, 0, 0, 7), GBK("上海市电信")},              // first text elsewhere, area after the pointer
+      {Ip(3, 0, 0, 1), GBK("广东省")},                  // location data elsewhere, empty area
+      {Ip(4, 0, 0, 9), GBK("浙江省杭州")},              // area elsewhere
       {Ip(5, 0, 0, 1), std::string(39, 'L') + "area"},  // a 45-byte text is cut to 39 bytes
-      {Ip(200, 1, 2, 3), "IANA" + GBK("保留地址")},  // inside the last range
+      {Ip(200, 1, 2, 3), "IANA" + GBK("保留地址")},     // inside the last range
       {Ip(255, 255, 255, 255), "IANA" + GBK("保留地址")},
   };
   for (const auto& [address, place] : cases) EXPECT_EQ(LookUp(address), place) << std::hex << address;

@@ -18,9 +18,7 @@
 
 namespace {
 
-int ExitCode(const std::optional<int>& status) {
-  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-}
+int ExitCode(const std::optional<int>& status) { return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1; }
 
 TEST(SpawnProcessTest, ArgumentsAreTakenLiterallyWithoutAShell) {
   testsupport::TempDir dir;

@@ -180,9 +180,8 @@ TEST(WindowMessages, TwoThreadsSendingToEachOtherDoNotLockUp) {
   std::promise<HWND> made;
   std::atomic<bool> stop{false};
   std::thread worker([&] {
-    const HWND mine = CreateMessageReceiver([&](UINT, WPARAM, LPARAM l) -> LRESULT {
-      return SendMessageA(mainReceiver.hwnd(), 0xC107, 0, l) * 10;
-    });
+    const HWND mine = CreateMessageReceiver(
+        [&](UINT, WPARAM, LPARAM l) -> LRESULT { return SendMessageA(mainReceiver.hwnd(), 0xC107, 0, l) * 10; });
     made.set_value(mine);
     while (!stop.load()) PumpMessages(10);
     DestroyMessageReceiver(mine);

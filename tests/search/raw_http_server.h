@@ -19,9 +19,9 @@ namespace searchtest {
 class RawHttpServer : public testsupport::ScriptedTcpServer {
  public:
   struct Script {
-    std::string answer;                      // sent as it stands
-    size_t piece = 0;                        // > 0: in pieces of this many bytes, paced
-    size_t stallAfter = std::string::npos;   // bytes after which nothing more is sent
+    std::string answer;                     // sent as it stands
+    size_t piece = 0;                       // > 0: in pieces of this many bytes, paced
+    size_t stallAfter = std::string::npos;  // bytes after which nothing more is sent
   };
 
   explicit RawHttpServer(Script script) : script_(std::move(script)) { StartServing(); }
@@ -29,8 +29,8 @@ class RawHttpServer : public testsupport::ScriptedTcpServer {
 
   // An answer with status 200 and the body.
   static std::string Ok(const std::string& body) {
-    return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
   }
 
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }

@@ -88,8 +88,8 @@ TEST(SearchEndToEnd, FindsBobsFileAndDownloadsItThroughTheBridge) {
   ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
   ASSERT_TRUE(WaitUntil([&] { return windows.CountOf("GetDownloadState") >= 1; })) << alice.Output();
   const std::string target = program + "/downloads/" + kSample;
-  EXPECT_TRUE(bridge.BridgeDownloadFile({sample->sources.begin(), sample->sources.end()}, target, "", sample->md5,
-                                        false));
+  EXPECT_TRUE(
+      bridge.BridgeDownloadFile({sample->sources.begin(), sample->sources.end()}, target, "", sample->md5, false));
   const auto taskOver = [&] {
     for (const bridgetest::Delivery& delivery : windows.Deliveries())
       if (delivery.message == "TaskOver") return delivery.payload;

@@ -76,8 +76,13 @@ TEST_F(AccountCommandsTest, LoginWithAnInvalidUserIdIsRefusedAndChangesNothing) 
 }
 
 TEST_F(AccountCommandsTest, RegisterStoresTheNewAccountAndQueuesTheRegistration) {
-  const Calls expected = {"reload",      "set NickName=" + GBK("小明"), "set Pwd=" + testsupport::DefaultCodec().Encode("pw"), "set Q=q?",
-                          "set A=a!",    "set Email=ming@example.org",   "register 9"};
+  const Calls expected = {"reload",
+                          "set NickName=" + GBK("小明"),
+                          "set Pwd=" + testsupport::DefaultCodec().Encode("pw"),
+                          "set Q=q?",
+                          "set A=a!",
+                          "set Email=ming@example.org",
+                          "register 9"};
   EXPECT_TRUE(Run("<Cmd>REGISTER</Cmd>\n<SID>9</SID>\n<NICKNAME>" + GBK("小明") +
                   "</NICKNAME>\n<EMAIL>ming@example.org</EMAIL>\n<PWD>pw</PWD>\n<Q>q?</Q>\n<A>a!</A>\n")
                   .empty());

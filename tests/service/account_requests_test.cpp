@@ -44,7 +44,8 @@ class AccountRequestsTest : public UserSvrFixture {
 TEST_F(AccountRequestsTest, FindUserSendsTheGivenCriteriaInFixedOrderAndPassesTheWholeAnswerOn) {
   client->FindUser("s1", "bob", "", "");
   EXPECT_EQ(LastRequest(), "<Cmd>FindUser</Cmd>\n<Name>bob</Name>\n");
-  const std::string serverAnswer = "<Cmd>FindUser</Cmd>\n<Users><User><UID>10002</UID>\n<Name>bob</Name>\n</User>\n</Users>\n";
+  const std::string serverAnswer =
+      "<Cmd>FindUser</Cmd>\n<Users><User><UID>10002</UID>\n<Name>bob</Name>\n</User>\n</Users>\n";
   EXPECT_EQ(LastAnswer(), UiAnswer("FINDUSER", "s1", "<USERS>" + serverAnswer + "</USERS>\n"));
 
   client->FindUser("s2", "bob", "10002", "BOB@vorn.test");
@@ -89,7 +90,8 @@ TEST_F(AccountRequestsTest, QuestionAnswerAndPasswordRecovery) {
 TEST_F(AccountRequestsTest, NameChangeStoresTheNameAndLogsInAgain) {
   const int logins = users.LoginRequests();
   EXPECT_TRUE(Captured([&] { return client->ChangeMyName("n1", "alicia"); }));
-  EXPECT_EQ(users.Requests()[users.Requests().size() - 2], "<Cmd>ChgName</Cmd>\n" + Identity() + "<NewName>alicia</NewName>\n");
+  EXPECT_EQ(users.Requests()[users.Requests().size() - 2],
+            "<Cmd>ChgName</Cmd>\n" + Identity() + "<NewName>alicia</NewName>\n");
   EXPECT_EQ(admin.PendingTexts().front(), UiAnswer("CHANGEMYNAME", "n1", "<Success/>\n"));
   EXPECT_EQ(users.LoginRequests(), logins + 1);
   EXPECT_EQ(config.GetString("NickName"), "alicia") << "also the new card's name";
@@ -109,7 +111,8 @@ TEST_F(AccountRequestsTest, NameChangeStoresTheNameAndLogsInAgain) {
 TEST_F(AccountRequestsTest, PasswordChange) {
   EXPECT_TRUE(Captured([&] { return client->ChangeMyPassword("p1", "alice-pass", "fresh-pass"); }));
   const std::vector<std::string> requests = users.Requests();
-  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>ChgPwd</Cmd>\n" + Identity() + "<NewPwd>" + testsupport::DefaultCodec().Encode("fresh-pass") +
+  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>ChgPwd</Cmd>\n" + Identity() + "<NewPwd>" +
+                                               testsupport::DefaultCodec().Encode("fresh-pass") +
                                                "</NewPwd>\n<OldPwd>alice-pass</OldPwd>\n");
   EXPECT_EQ(admin.PendingTexts().front(), UiAnswer("CHANGEMYPASSWORD", "p1", "<Success/>\n"));
   EXPECT_EQ(config.GetString("Pwd"), testsupport::DefaultCodec().Encode("fresh-pass"));
@@ -192,9 +195,10 @@ TEST_F(RegisterTest, SendsTheStoredValuesAndKeepsTheNewId) {
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(XmlGetValue(requests.back(), "Cmd"), "Login");
   EXPECT_EQ(XmlGetValue(requests.back(), "UID"), "10004");
-  EXPECT_EQ(requests[requests.size() - 2], "<Cmd>Register</Cmd>\n<Name>dora</Name>\n<Pwd>" + testsupport::DefaultCodec().Encode("dora-pass") +
-                               "</Pwd>\n<EmailAddr>dora@vorn.test</EmailAddr>\n<MachineID>" +
-                               MachineIdText(ReadMachineSerial()) + "</MachineID>\n<Q>Colour?</Q>\n<A>Blue</A>\n");
+  EXPECT_EQ(requests[requests.size() - 2],
+            "<Cmd>Register</Cmd>\n<Name>dora</Name>\n<Pwd>" + testsupport::DefaultCodec().Encode("dora-pass") +
+                "</Pwd>\n<EmailAddr>dora@vorn.test</EmailAddr>\n<MachineID>" + MachineIdText(ReadMachineSerial()) +
+                "</MachineID>\n<Q>Colour?</Q>\n<A>Blue</A>\n");
   EXPECT_EQ(admin.PendingTexts().at(0), UiAnswer("REGISTER", "r1", "<UID>10004</UID>\n"));
   EXPECT_EQ(config.GetString("UID"), "10004");
   EXPECT_EQ(identity.GetMyUid(), 10004u);

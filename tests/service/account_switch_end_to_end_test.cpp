@@ -95,9 +95,8 @@ TEST_P(AccountSwitchEndToEnd, TheRunningServiceTakesTheNewAccountAndDownloads) {
   const uint32_t uid = GetParam().switchAccount(alice, link);
   ASSERT_NE(uid, 0u);
   ASSERT_NE(uid, DownloadNetwork::kAlice);
-  const bool switched = WaitUntil([&] {
-    return alice.Identity().GetMyUid() == uid && network.Net().Heartbeat().OnlineUsers().count(uid) == 1;
-  });
+  const bool switched = WaitUntil(
+      [&] { return alice.Identity().GetMyUid() == uid && network.Net().Heartbeat().OnlineUsers().count(uid) == 1; });
   EXPECT_TRUE(switched) << "the running service kept user " << alice.Identity().GetMyUid();
   const uint32_t newPoints = points(uid);
   // The points alice earned went to alice, before the switch; the listing goes out under the new
@@ -108,8 +107,8 @@ TEST_P(AccountSwitchEndToEnd, TheRunningServiceTakesTheNewAccountAndDownloads) {
 
   // An account change goes to the account the service runs as (a log-in's fresh read of the
   // configuration put back the built-in user-server port, which this network does not use).
-  ASSERT_TRUE(servicetest::SetServiceConfig(network.AliceHome(), "UserSvrPort",
-                                            std::to_string(network.Net().Ports().user)));
+  ASSERT_TRUE(
+      servicetest::SetServiceConfig(network.AliceHome(), "UserSvrPort", std::to_string(network.Net().Ports().user)));
   ASSERT_TRUE(link.SendCommand("<Cmd>CHANGEMYNAME</Cmd>\n<SID>11</SID>\n<NEWNAME>renamed</NEWNAME>\n"));
   const std::optional<std::string> renamed = ReceiveAnswer(link, "CHANGEMYNAME");
   ASSERT_TRUE(renamed.has_value());

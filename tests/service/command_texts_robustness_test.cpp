@@ -34,20 +34,24 @@ std::vector<FuzzSeed> Seeds() {
       {"set_string", Command("SETSTRING", "<NAME>NickName</NAME>\n<VALUE>" + GBK("小明") + "</VALUE>\n"), true},
       {"set_limit", Command("SETLIMITBPS", "<VALUE>4294967295</VALUE>\n"), false},
       {"add_share", Command("ADDSHAREPATH", "<PATH>docs</PATH>\n<LOCALPATH>/</LOCALPATH>\n"), true},
-      {"download", Command("DOWNLOADFILE", "<SID>9</SID>\n<URLS><1>vorn://7/a.mp3</1></URLS>\n<FILENAME>../a.mp3</FILENAME>\n"),
+      {"download",
+       Command("DOWNLOADFILE", "<SID>9</SID>\n<URLS><1>vorn://7/a.mp3</1></URLS>\n<FILENAME>../a.mp3</FILENAME>\n"),
        false},
       {"message", Command("MSG", "<UID>7</UID>\n<MSG><Cnt>hi</Cnt></MSG>\n"), false},
       {"user_info", Command("REQUSERINFO", "<SID>1</SID>\n<UIDS>7,8,9,x,,4294967296</UIDS>\n"), true},
-      {"friend", Command("ADDFRIEND", "<UID>7</UID>\n<NAME>bob</NAME>\n<GROUP>" + GBK("我的好友") + "</GROUP>\n"), true},
+      {"friend", Command("ADDFRIEND", "<UID>7</UID>\n<NAME>bob</NAME>\n<GROUP>" + GBK("我的好友") + "</GROUP>\n"),
+       true},
       {"seed", Command("NEWSEED", "<SEEDNAME>a</SEEDNAME>\n<URLS><1>vorn://7/a</1></URLS>\n"), true},
       {"queue", Command("GQUEUEKICK", "<UID>7</UID>\n"), false},
-      {"set_then_get", [] {
+      {"set_then_get",
+       [] {
          std::vector<uint8_t> input = Command("SETSTRING", "<NAME>NickName</NAME>\n<VALUE>bob</VALUE>\n");
          input.push_back(0);
          const std::vector<uint8_t> get = Command("GETSTRING", "<NAME>NickName</NAME>\n");
          input.insert(input.end(), get.begin(), get.end());
          return input;
-       }(), true},
+       }(),
+       true},
       {"raw_unknown_word", BytesOf("\xff<Cmd>NOSUCHWORD</Cmd>\n"), false},
       {"raw_without_cmd", BytesOf("\xff<NAME>Pwd</NAME>"), false},
   };

@@ -33,8 +33,10 @@ std::string ConfigFile(const std::string& body, const std::string& lineEnd = "\r
   std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?><Configuration>" + body + "</Configuration>\n";
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += lineEnd;
-    else out += c;
+    if (c == '\n')
+      out += lineEnd;
+    else
+      out += c;
   }
   return out;
 }
@@ -86,9 +88,10 @@ TEST_F(ConfigStoreTest, CurrentVersionIsReadWithoutWriting) {
 TEST_F(ConfigStoreTest, UpgradeKeepsTheUsersLocalKeysAndRestoresServerKeys) {
   for (const std::string lineEnd : {"\r\n", "\n"}) {
     SCOPED_TRACE(lineEnd.size() == 2 ? "CR LF file" : "LF file");
-    WriteBytes(path, ConfigFile("<Version>700</Version>\n <UserSvr>old.example</UserSvr>\n<AdminPort>4000</AdminPort>\n"
-                                "<UID>123</UID>\n<Pwd>c2VjcmV0</Pwd>\n<Card>QUJD</Card>\n<PubRoot>/srv/share</PubRoot>\n",
-                                lineEnd));
+    WriteBytes(path,
+               ConfigFile("<Version>700</Version>\n <UserSvr>old.example</UserSvr>\n<AdminPort>4000</AdminPort>\n"
+                          "<UID>123</UID>\n<Pwd>c2VjcmV0</Pwd>\n<Card>QUJD</Card>\n<PubRoot>/srv/share</PubRoot>\n",
+                          lineEnd));
     EXPECT_TRUE(store.Load());
     const std::string body = Body(path);
     EXPECT_EQ(XmlGetValue(body, "Version"), "806");

@@ -64,7 +64,7 @@ TEST(ConfigTextTest, TheStoreRefusesAWriteThatWouldChangeAnotherSetting) {
       {"Note", "<Pwd>mine</Pwd>", false},
       {"Note", "</Pwd>", false},
       {"Note", "<X></Pwd></X>", false},
-      {"Note", "<Zed>", true},  // a tag of its own, found nowhere else
+      {"Note", "<Zed>", true},     // a tag of its own, found nowhere else
       {"Other", "</Zed>", false},  // would close it
       {"PubRoot", "/home/a<b", true},
       {"MAP", "<VIRTUALPATH>music</VIRTUALPATH>\n<LOCALPATH>/srv/music</LOCALPATH>\n", true},

@@ -25,7 +25,7 @@ std::vector<GoldenDatagram> AllGoldens() {
 
 // The types the node takes from a datagram. It sends all the others except the heartbeat
 // server's answers (48 to 54), which only the server's side packs.
-const std::set<int> kReceivedTypes = {9,  10, 11, 16, 48, 49, 50, 51, 52, 53, 54, 64, 65, 66, 67,
+const std::set<int> kReceivedTypes = {9,  10, 11, 16, 48, 49, 50, 51, 52, 53,  54,  64,  65,  66, 67,
                                       68, 69, 70, 71, 72, 96, 97, 98, 99, 100, 101, 102, 103, 104};
 
 int GoldenType(const GoldenDatagram& golden) { return Hex(golden.bytesHex).at(3); }
@@ -134,7 +134,8 @@ TEST_F(DatagramCodecTest, RefusedPackedDatagramsAreDropped) {
   bytes[2] = 3;
   EXPECT_FALSE(RecogniseDatagram(bytes.data(), bytes.size(), out));
   // MyPort is sent by the node but never received.
-  const std::vector<uint8_t> myPort = Hex("D2 E5 02 0C 00 00 D2 04 00 00 00 00 00 00 0A 00 03 00 00 00 BF D1 EF 45 61 22");
+  const std::vector<uint8_t> myPort =
+      Hex("D2 E5 02 0C 00 00 D2 04 00 00 00 00 00 00 0A 00 03 00 00 00 BF D1 EF 45 61 22");
   EXPECT_FALSE(RecogniseDatagram(myPort.data(), myPort.size(), out));
   EXPECT_EQ(out.form, DatagramForm::Packed);
 }
@@ -157,9 +158,8 @@ TEST_F(DatagramCodecTest, KindChoiceOrderCardCmdFunMsgTpAckNo) {
       {"AckPassive by Cmd", "<UID>5</UID>\n<Cmd>AckPassive</Cmd>\n<SID>9</SID>\n", 97},
       {"names are case-sensitive", PeerEnvelope("1", "2", "3", "x", kPeerCTime, "chat"), 0},
       {"no kind named", "<UID>1</UID>\n", 0},
-      {"a kind that refuses its text", PeerEnvelope("1", "2", "3", "<Fun>ReqQueue</Fun>\n<Lev>200</Lev>\n", kPeerCTime,
-                                                    "ToSvr"),
-       0},
+      {"a kind that refuses its text",
+       PeerEnvelope("1", "2", "3", "<Fun>ReqQueue</Fun>\n<Lev>200</Lev>\n", kPeerCTime, "ToSvr"), 0},
   };
   for (const Case& c : cases) {
     uint8_t type = 0;
@@ -178,8 +178,8 @@ TEST_F(DatagramCodecTest, APackedReqNatInfoIsAlsoWrittenOut) {
 // The text readers on every prefix and on random edits of every text the node sends: refused or
 // packed, never a fault under the sanitizers.
 TEST_F(DatagramCodecTest, TextPrefixesAndMutationsPackOrAreRefused) {
-  const std::string pieces[] = {"<",     ">",      "</",      "/>",  "<Cnt>", "</Cnt>", "<Fun>", "<1>",
-                                "</1>", "<Name>", "99999999999", "-1", "\xB0", "<Card/>", "<AckNo/>"};
+  const std::string pieces[] = {"<",    ">",      "</",          "/>", "<Cnt>", "</Cnt>",  "<Fun>",   "<1>",
+                                "</1>", "<Name>", "99999999999", "-1", "\xB0",  "<Card/>", "<AckNo/>"};
   std::mt19937 random(20070308);
   auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound)(random); };
   CaptureLog([&] {

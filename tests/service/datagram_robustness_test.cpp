@@ -60,7 +60,8 @@ std::vector<Seed> Seeds() {
   seeds.push_back({"pushdown_compressed", out});
 
   std::string contacts = "<UID>1</UID>\n<Num>70</Num>\n";
-  for (int i = 0; i < 70; ++i) contacts += "<U" + std::to_string(i) + ">" + std::to_string(i) + "</U" + std::to_string(i) + ">\n";
+  for (int i = 0; i < 70; ++i)
+    contacts += "<U" + std::to_string(i) + ">" + std::to_string(i) + "</U" + std::to_string(i) + ">\n";
   seeds.push_back({"contact_list_compressed", PackTextAs<VornMsgContactList>(contacts)});
   VornMsgAckDirecotry ackDir;
   ackDir.m_head.src = 1234;
@@ -68,7 +69,8 @@ std::vector<Seed> Seeds() {
   ackDir.localPath = "D:\\share";
   ackDir.path = "/music";
   for (int i = 0; i < 40; ++i) ackDir.dirList += "song" + std::to_string(i) + ".mp3|";
-  ackDir.m_head.m_size = static_cast<uint16_t>(19 + ackDir.localPath.size() + ackDir.path.size() + ackDir.dirList.size());
+  ackDir.m_head.m_size =
+      static_cast<uint16_t>(19 + ackDir.localPath.size() + ackDir.path.size() + ackDir.dirList.size());
   ackDir.Pack(out);
   seeds.push_back({"ack_dir_compressed", out});
   for (const Seed& seed : seeds) EXPECT_FALSE(seed.bytes.empty()) << seed.name;

@@ -92,7 +92,8 @@ TEST_F(DatagramSenderTest, ATextThatDoesNotPackSendsNothing) {
   CaptureLog([&] {
     sender_.SendDatagram(LoopbackAddress(6881), "<UID>1</UID>\n", true);
     sender_.SendDatagram(LoopbackAddress(6881),
-                         PeerEnvelope("1", "2", "3", "<Fun>ReqQueue</Fun>\n<Lev>200</Lev>\n", kPeerCTime, "ToSvr"), true);
+                         PeerEnvelope("1", "2", "3", "<Fun>ReqQueue</Fun>\n<Lev>200</Lev>\n", kPeerCTime, "ToSvr"),
+                         true);
   });
   EXPECT_TRUE(sink_.sent.empty());
 }

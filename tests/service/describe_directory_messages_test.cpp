@@ -37,7 +37,8 @@ std::vector<uint8_t> Datagram(uint8_t type, const std::vector<uint8_t>& body) {
 template <class Kind>
 bool Reads(const std::vector<uint8_t>& bytes, std::string* output = nullptr) {
   bool accepted = false;
-  const std::string written = CaptureLog([&] { accepted = ReadDatagramAs<Kind>(bytes.data(), bytes.size()).has_value(); });
+  const std::string written =
+      CaptureLog([&] { accepted = ReadDatagramAs<Kind>(bytes.data(), bytes.size()).has_value(); });
   if (output) *output = written;
   return accepted;
 }
@@ -70,8 +71,8 @@ TEST_F(DescribeDirectoryTest, ReqDescribeLengthAndBodySizeChecks) {
 TEST_F(DescribeDirectoryTest, AckDirCompressesOnlyAbove250Bytes) {
   for (size_t body : {250u, 251u}) {
     const std::string dirList(body - 19 - 1 - 1, 'd');
-    const std::string text =
-        Answer("<SID>9</SID>\n<LocalPath>L</LocalPath>\n<Path>P</Path>\n<DirList>" + dirList + "</DirList>\n", "AckDir");
+    const std::string text = Answer(
+        "<SID>9</SID>\n<LocalPath>L</LocalPath>\n<Path>P</Path>\n<DirList>" + dirList + "</DirList>\n", "AckDir");
     const VornMsgDatagram bytes = PackTextAs<VornMsgAckDirecotry>(text);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes[14] | (bytes[15] << 8), static_cast<int>(body));
@@ -146,7 +147,8 @@ TEST_F(DescribeDirectoryTest, AckDirTextTakesItsSenderFromUidAndKeepsRecursive) 
   EXPECT_EQ(record.recursive, 2);
 
   VornMsgReqDir request;
-  ASSERT_TRUE(request.UnPackXML(Request("<Fun>ReqDir</Fun>\n<SID>1</SID>\n<Path>/a</Path>\n<Recursive>2</Recursive>\n")));
+  ASSERT_TRUE(
+      request.UnPackXML(Request("<Fun>ReqDir</Fun>\n<SID>1</SID>\n<Path>/a</Path>\n<Recursive>2</Recursive>\n")));
   EXPECT_EQ(request.recursive, 1);
 }
 
@@ -192,7 +194,9 @@ TEST_F(DescribeDirectoryTest, SidSignRulesOfEachReader) {
        },
        false, false},
       {"AckDir text",
-       [](const std::string& sid) { return VornMsgAckDirecotry().UnPackXML(Answer("<SID>" + sid + "</SID>\n", "AckDir")); },
+       [](const std::string& sid) {
+         return VornMsgAckDirecotry().UnPackXML(Answer("<SID>" + sid + "</SID>\n", "AckDir"));
+       },
        true, true},
   };
   for (const Case& c : cases) {
@@ -275,8 +279,10 @@ TEST_F(DescribeDirectoryTest, AckDirNarrowFieldsRefuseValuesThatDoNotFit) {
 
 TEST_F(DescribeDirectoryTest, ABodyBeyondSixteenBitsIsNotPacked) {
   const std::string path(70000, 'p');
-  EXPECT_TRUE(PackTextAs<VornMsgReqDir>(Request("<Fun>ReqDir</Fun>\n<SID>1</SID>\n<Path>" + path + "</Path>\n")).empty());
-  EXPECT_TRUE(PackTextAs<VornMsgAckDirecotry>(Answer("<SID>1</SID>\n<DirList>" + path + "</DirList>\n", "AckDir")).empty());
+  EXPECT_TRUE(
+      PackTextAs<VornMsgReqDir>(Request("<Fun>ReqDir</Fun>\n<SID>1</SID>\n<Path>" + path + "</Path>\n")).empty());
+  EXPECT_TRUE(
+      PackTextAs<VornMsgAckDirecotry>(Answer("<SID>1</SID>\n<DirList>" + path + "</DirList>\n", "AckDir")).empty());
 }
 
 }  // namespace

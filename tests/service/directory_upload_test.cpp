@@ -145,15 +145,16 @@ TEST(SiteText, HeadElementsAndTotals) {
 }
 
 TEST(ListingPayload, VersionHeadThenTheZlibStreamOfTheText) {
-  for (const std::string& text : {std::string(), std::string("<Site><SUID>1</SUID>\n</Site>\n"),
-                                  std::string(300000, 'x') + "<RI>tail</RI>\n"}) {
+  for (const std::string& text :
+       {std::string(), std::string("<Site><SUID>1</SUID>\n</Site>\n"), std::string(300000, 'x') + "<RI>tail</RI>\n"}) {
     const std::optional<std::string> payload = DirectoryUpload::CompressListing(text);
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->substr(0, 20), "<Version>2</Version>");
     EXPECT_EQ(Inflate(*payload, text.size()), text);
     uLongf length = compressBound(text.size());
     std::string stream(length, '\0');
-    compress(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    compress(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+             text.size());
     EXPECT_EQ(payload->size(), 20 + length) << "20 bytes more than the zlib stream, no zero at the end";
   }
 }

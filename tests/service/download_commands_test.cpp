@@ -30,7 +30,8 @@ TEST_F(DownloadCommandsTest, DownloadFileHandsTheSourcesOverUnanswered) {
   EXPECT_TRUE(Run("<Cmd>DOWNLOADFILE</Cmd>\n<URLS><URL/>\n<URL>http://h/a.zip</URL>\n</URLS>\n"
                   "<LOCALPATH>/d/a.zip</LOCALPATH>\n<SEEDNAME>Seed</SEEDNAME>\n<MD5>0123</MD5>\n<PREVIEW>0</PREVIEW>\n")
                   .empty());
-  EXPECT_TRUE(Run("<Cmd>DOWNLOADFILE</Cmd>\n<URLS><URL>vorn://5/b</URL>\n</URLS>\n<LOCALPATH>/d/b</LOCALPATH>\n").empty());
+  EXPECT_TRUE(
+      Run("<Cmd>DOWNLOADFILE</Cmd>\n<URLS><URL>vorn://5/b</URL>\n</URLS>\n<LOCALPATH>/d/b</LOCALPATH>\n").empty());
   EXPECT_TRUE(Run("<Cmd>DOWNLOADFILE</Cmd>\n<URLS><URL>vorn://5/c</URL>\n</URLS>\n<LOCALPATH/>\n").empty());
   EXPECT_TRUE(Run("<Cmd>DOWNLOADFILE</Cmd>\n<URLS/>\n<LOCALPATH>/d/e</LOCALPATH>\n").empty());
 
@@ -47,8 +48,9 @@ TEST_F(DownloadCommandsTest, DownloadFileHandsTheSourcesOverUnanswered) {
 
 TEST_F(DownloadCommandsTest, StopDownloadAnswersErrForAPathWithoutTask) {
   downloads.knownTask = "/d/a.zip";
-  EXPECT_EQ(Run("<Cmd>STOPDOWNLOAD</Cmd>\n<SID>7</SID>\n<LOCALPATH>/d/a.zip</LOCALPATH>\n<DELETE/>\n"),
-            std::vector<std::string>{"<Cmd>STOPDOWNLOAD</Cmd>\n<SID>7</SID>\n<LOCALPATH>/d/a.zip</LOCALPATH>\n<Success/>\n"});
+  EXPECT_EQ(
+      Run("<Cmd>STOPDOWNLOAD</Cmd>\n<SID>7</SID>\n<LOCALPATH>/d/a.zip</LOCALPATH>\n<DELETE/>\n"),
+      std::vector<std::string>{"<Cmd>STOPDOWNLOAD</Cmd>\n<SID>7</SID>\n<LOCALPATH>/d/a.zip</LOCALPATH>\n<Success/>\n"});
   EXPECT_EQ(Run("<Cmd>STOPDOWNLOAD</Cmd>\n<LOCALPATH>/d/x</LOCALPATH>\n"),
             std::vector<std::string>{"<Cmd>STOPDOWNLOAD</Cmd>\n<LOCALPATH>/d/x</LOCALPATH>\n<Err>" +
                                      GBK("没有这个下载任务") + "</Err>\n"});
@@ -84,8 +86,10 @@ TEST_F(DownloadCommandsTest, DownloadStateReportsSeventeenElementsPerTask) {
   const std::string first =
       "<STATE>3</STATE>\n<QUEUENUM>4</QUEUENUM>\n<QUEUELEN>9</QUEUELEN>\n<QUEUEREMAINTIME>60</QUEUEREMAINTIME>\n"
       "<DOWNLOADLEFTTIME>120</DOWNLOADLEFTTIME>\n<DOWNLOADELAPSEDTIME>30</DOWNLOADELAPSEDTIME>\n"
-      "<DOWNLOADEDSIZE>180000</DOWNLOADEDSIZE>\n<TOTALSIZE>4294967295</TOTALSIZE>\n<DOWNLOADSPEED>6000</DOWNLOADSPEED>\n"
-      "<LOCALPATH>/d/a.zip</LOCALPATH>\n<MD5>0123456789abcdef0123456789abcdef</MD5>\n<SEEDNAME>" + GBK("种子") +
+      "<DOWNLOADEDSIZE>180000</DOWNLOADEDSIZE>\n<TOTALSIZE>4294967295</TOTALSIZE>\n<DOWNLOADSPEED>6000</"
+      "DOWNLOADSPEED>\n"
+      "<LOCALPATH>/d/a.zip</LOCALPATH>\n<MD5>0123456789abcdef0123456789abcdef</MD5>\n<SEEDNAME>" +
+      GBK("种子") +
       "</SEEDNAME>\n<HOSTUIDLIST><HOSTUID>20</HOSTUID>\n<HOSTUID>500</HOSTUID>\n</HOSTUIDLIST>\n"
       "<NUMOFHOSTDOWNLOADING>2</NUMOFHOSTDOWNLOADING>\n<NUMOFHOSTQUEUEING>1</NUMOFHOSTQUEUEING>\n"
       "<NUMOFHOSTERROR>0</NUMOFHOSTERROR>\n<NUMOFNOTVORNSITE>1</NUMOFNOTVORNSITE>\n";

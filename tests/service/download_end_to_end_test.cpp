@@ -90,8 +90,8 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
     // number it saw lately from anyone: the node started again numbers from a minute later, so
     // bob takes its queue request (a fault of the node layer, not of the downloads).
     alice.Clock().Step(60000);
-    const bool whole = finished && !platform::FileExists(target + ".blk") &&
-                       testsupport::ReadBytes(target).size() == kTenMegabytes;
+    const bool whole =
+        finished && !platform::FileExists(target + ".blk") && testsupport::ReadBytes(target).size() == kTenMegabytes;
     ASSERT_TRUE(!finished || whole) << "the task ended before half-way:\n" << console;
     if (!whole) {
       marked = testsupport::MarkedBlocks(target + ".blk", blocks);
@@ -109,11 +109,14 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
   if (started == Service::StartResult::kStarted) {
     alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", "", false);
   }
-  const bool done = started == Service::StartResult::kStarted && WaitUntil([&] {
-                      DownloadStateRecord record;
-                      return !alice.Downloads().TaskRecord(target, record) && testsupport::ReadBytes(target).size() ==
-                                                                                   kTenMegabytes;
-                    }, 60000);
+  const bool done =
+      started == Service::StartResult::kStarted && WaitUntil(
+                                                       [&] {
+                                                         DownloadStateRecord record;
+                                                         return !alice.Downloads().TaskRecord(target, record) &&
+                                                                testsupport::ReadBytes(target).size() == kTenMegabytes;
+                                                       },
+                                                       60000);
   // The block writer's report goes out through the service's report sender.
   const bool reported = done && WaitUntil([&] {
                           for (const std::string& report : network.Reports()) {

@@ -33,7 +33,7 @@ TEST_F(DownloadManagerTest, ATaskWithoutAUsableSourceEndsAtOnce) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"mailto:a@b", "xyz://h/f"},
-      {"vorn://9999/a.mp3"},                    // a peer the node does not know
+      {"vorn://9999/a.mp3"},  // a peer the node does not know
       {"vorn://notanumber/a.mp3"},
       {"http://host:70000/a.mp3", "ftp://host:99999/b.mp3"},  // servers at ports that cannot be
       {"vorn://9999/a", "vorn://9998/b"},

@@ -9,8 +9,8 @@
 namespace {
 
 TEST(DownloadTask, SortsUrlsBySchemeInTheirOrderAndDropsOthers) {
-  const SortedUrls sorted = SortUrls({"vorn://2/a", "http://h/x", "ftp://f/y", "VORN://3/b", "mailto:x", "",
-                                      "vorn://4/c", "http://h/z"});
+  const SortedUrls sorted =
+      SortUrls({"vorn://2/a", "http://h/x", "ftp://f/y", "VORN://3/b", "mailto:x", "", "vorn://4/c", "http://h/z"});
   EXPECT_EQ(sorted.peers, (std::vector<std::string>{"vorn://2/a", "vorn://4/c"}));
   EXPECT_EQ(sorted.http, (std::vector<std::string>{"http://h/x", "http://h/z"}));
   EXPECT_EQ(sorted.ftp, (std::vector<std::string>{"ftp://f/y"}));

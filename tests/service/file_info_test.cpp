@@ -120,10 +120,18 @@ TEST(FileTypeTable, ClassifiesWithTheBuiltInLists) {
     uint32_t size;
     int type;
   } cases[] = {
-      {"A.JPG", 0, 1},          {"song.mp3", 0, 2},     {"movie.DAT", 20000000, 3},
-      {"movie.DAT", 5000000, 0}, {"x.jpeg1", 0, 0},      {"noextension", 0, 0},
-      {"a.blk", 0, 0},          {"a.map", 0, 10},       {"clip.sub", 0, 0},
-      {"page.php3", 0, 0},      {"a.tar.gz", 0, 4},     {"setup.exe", 0, 6},
+      {"A.JPG", 0, 1},
+      {"song.mp3", 0, 2},
+      {"movie.DAT", 20000000, 3},
+      {"movie.DAT", 5000000, 0},
+      {"x.jpeg1", 0, 0},
+      {"noextension", 0, 0},
+      {"a.blk", 0, 0},
+      {"a.map", 0, 10},
+      {"clip.sub", 0, 0},
+      {"page.php3", 0, 0},
+      {"a.tar.gz", 0, 4},
+      {"setup.exe", 0, 6},
       {"huge.dat", 0x80000000u, 0},  // the size compares as a signed number
   };
   for (const auto& c : cases) EXPECT_EQ(table.Classify(c.name, c.size), c.type) << c.name << " " << c.size;

@@ -37,7 +37,9 @@ class ReadCheckedFileTest : public ::testing::Test {
 
 TEST_F(ReadCheckedFileTest, DecodesAnIntactFile) {
   std::string text;
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(testsupport::ProtectedListBytes({"one", "two"})), testsupport::DefaultCodec(), text), 0);
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(testsupport::ProtectedListBytes({"one", "two"})),
+                                                testsupport::DefaultCodec(), text),
+            0);
   EXPECT_EQ(text, "one\ntwo\n");
 }
 
@@ -46,7 +48,8 @@ TEST_F(ReadCheckedFileTest, RefusesADigestThatDiffersInAnyByte) {
     std::string bytes = testsupport::ProtectedListBytes({"word"});
     bytes[i] ^= 0x40;
     std::string text = "untouched";
-    EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(bytes), testsupport::DefaultCodec(), text), -2) << "digest byte " << i;
+    EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(bytes), testsupport::DefaultCodec(), text), -2)
+        << "digest byte " << i;
     EXPECT_EQ(text, "untouched");
   }
 }
@@ -66,7 +69,8 @@ TEST_F(ReadCheckedFileTest, BodyEndsAtItsFirstZeroByte) {
   MD5Digest digest;
   digest.Compute(body.data(), body.size());
   std::string text;
-  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(std::string(reinterpret_cast<char*>(digest.bytes), 16) + body), testsupport::DefaultCodec(), text),
+  EXPECT_EQ(FileNameClassifier::ReadCheckedFile(Write(std::string(reinterpret_cast<char*>(digest.bytes), 16) + body),
+                                                testsupport::DefaultCodec(), text),
             0);
   EXPECT_EQ(text, "kept\n");
 }

@@ -371,8 +371,8 @@ TEST_F(FramedConnectionTest, TheLastFileFrameOfARunLeavesWholeWithNothingAfterIt
   const Part run[] = {{0, 20000, 4}, {20000, 20000, 4}, {40000, 10000, 10004}};
   size_t total = 0;
   for (size_t i = 0; i < std::size(run); ++i) {
-    ASSERT_TRUE(
-        server_.SendFileFrameLimited("block", 5, fd, run[i].offset, run[i].count, run[i].zeros, i + 1 < std::size(run)));
+    ASSERT_TRUE(server_.SendFileFrameLimited("block", 5, fd, run[i].offset, run[i].count, run[i].zeros,
+                                             i + 1 < std::size(run)));
     total += 4 + 5 + run[i].count + run[i].zeros;
   }
   ::close(fd);
@@ -382,7 +382,8 @@ TEST_F(FramedConnectionTest, TheLastFileFrameOfARunLeavesWholeWithNothingAfterIt
   })) << "every byte of the run reached the peer";
   for (size_t i = 0; i < std::size(run); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(ReadRawFrame(*raw_), "block" + file.substr(run[i].offset, run[i].count) + std::string(run[i].zeros, '\0'));
+    EXPECT_EQ(ReadRawFrame(*raw_),
+              "block" + file.substr(run[i].offset, run[i].count) + std::string(run[i].zeros, '\0'));
   }
   server_.Stop();
 }

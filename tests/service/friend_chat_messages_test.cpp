@@ -59,8 +59,8 @@ TEST_F(FriendChatTest, FriendListTagRules) {
   VornMsgAckFriend record;
   EXPECT_FALSE(record.UnPackXML(Message(Friend("5", "a") + Friend("12a", "b"), "AckFriend")));
 
-  ASSERT_TRUE(record.UnPackXML(
-      Message(Friend("0", "zero") + Friend("5", "a") + Friend("30000001", "big") + Friend("30000000", "top"), "AckFriend")));
+  ASSERT_TRUE(record.UnPackXML(Message(
+      Friend("0", "zero") + Friend("5", "a") + Friend("30000001", "big") + Friend("30000000", "top"), "AckFriend")));
   ASSERT_EQ(record.count, 2);
   EXPECT_EQ(record.entries[0].uid, 5u);
   EXPECT_EQ(record.entries[0].name, "a");
@@ -104,9 +104,8 @@ TEST_F(FriendChatTest, ReceivedFriendCountsMustFitTheRecordAndTheDatagram) {
   const std::string lengthLine = GBK("消息长度不对，解包ackfriendfriend失败") + "\n";
   for (const auto& [count, entries] : std::vector<std::pair<uint16_t, size_t>>{{151, 151}, {4, 3}, {0xFFFF, 1}}) {
     const std::vector<uint8_t> bytes = AckFriendWithCount(count, entries);
-    std::string output = CaptureLog([&] {
-      EXPECT_FALSE(ReadDatagramAs<VornMsgAckFriend>(bytes.data(), bytes.size()).has_value()) << count;
-    });
+    std::string output = CaptureLog(
+        [&] { EXPECT_FALSE(ReadDatagramAs<VornMsgAckFriend>(bytes.data(), bytes.size()).has_value()) << count; });
     EXPECT_EQ(output, lengthLine) << count;
   }
 }

@@ -60,7 +60,9 @@ struct ServiceFolder {
 
 class FriendCommandsEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override { SetDevnetLogSink([](const std::string&) {}); }
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+  }
   void TearDown() override { SetDevnetLogSink(nullptr); }
 };
 
@@ -82,7 +84,8 @@ TEST_F(FriendCommandsEndToEnd, AddedFriendReceivesTheNotice) {
   ASSERT_TRUE(alice.Started() && bob.Started());
   for (uint32_t uid : {kAlice, kBob}) {
     ASSERT_TRUE(WaitUntil([&] { return devnet.Heartbeat().OnlineUsers().count(uid) == 1; }))
-        << uid << "\n" << alice.Output() << bob.Output();
+        << uid << "\n"
+        << alice.Output() << bob.Output();
   }
   ASSERT_TRUE(WaitUntil([&] { return Contains(alice.Output(), "VornSvr started"); })) << alice.Output();
   ASSERT_TRUE(WaitUntil([&] { return Contains(bob.Output(), "VornSvr started"); })) << bob.Output();
@@ -93,12 +96,12 @@ TEST_F(FriendCommandsEndToEnd, AddedFriendReceivesTheNotice) {
 
   // The desktop program writes the friend into its file, then tells the service.
   testsupport::WriteBytes(aliceFolder.home / "Doc/Friends.txt", FriendsFile("<10002>bob</10002>\r\n"));
-  ASSERT_TRUE(aliceLink.SendCommand(CommandText("ADDFRIEND").Add("SID", 5u).Add("UID", kBob).Add("NAME", "bob").Text()));
+  ASSERT_TRUE(
+      aliceLink.SendCommand(CommandText("ADDFRIEND").Add("SID", 5u).Add("UID", kBob).Add("NAME", "bob").Text()));
   const std::optional<std::string> added = ReceiveAnswer(aliceLink, "ADDFRIEND");
   ASSERT_TRUE(added.has_value()) << alice.Output();
   EXPECT_EQ(*added, "<Cmd>ADDFRIEND</Cmd>\n<SID>5</SID>\n<Success/>\n");
-  EXPECT_EQ(testsupport::ReadBytes(aliceFolder.home / "Doc/10001-Friends.txt"),
-            FriendsFile("<10002>bob</10002>\r\n"));
+  EXPECT_EQ(testsupport::ReadBytes(aliceFolder.home / "Doc/10001-Friends.txt"), FriendsFile("<10002>bob</10002>\r\n"));
 
   const std::optional<std::string> notice =
       bobLink.ReceiveMatching([](const std::string& text) { return Contains(text, "<MsgTp>AddFriend</MsgTp>"); });

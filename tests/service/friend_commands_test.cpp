@@ -122,7 +122,8 @@ TEST_F(FriendCommandsTest, ReadCommandsAnswerFromTheCaches) {
   Write("user/7.friends", "<8>dan</8>\r\n");
   Expect({
       {CommandText("GETFRIENDDESC").Add("UID", 7u).Add("SID", 1u).Text(),
-       "<Cmd>GETFRIENDDESC</Cmd>\n<UID>7</UID>\n<SID>1</SID>\n<DESC><Name>eve</Name>\n<Statement>hi</Statement>\n</DESC>\n"},
+       "<Cmd>GETFRIENDDESC</Cmd>\n<UID>7</UID>\n<SID>1</SID>\n<DESC><Name>eve</Name>\n<Statement>hi</Statement>\n</"
+       "DESC>\n"},
       {"<Cmd>GETFRIENDDESC</Cmd>\n<UID>7</UID>\n",
        "<Cmd>GETFRIENDDESC</Cmd>\n<UID>7</UID>\n<DESC><Name>eve</Name>\n<Statement>hi</Statement>\n</DESC>\n"},
       {CommandText("GETFRIENDFRIENDS").Add("SID", 2u).Add("UID", 7u).Text(),

@@ -126,23 +126,17 @@ TEST_F(FriendListTest, ReadOperations) {
 TEST(UserId, CommandAndFileNameRules) {
   struct Case {
     const char* text;
-    bool command;     // ParseUserId
-    bool fileName;    // ParseCanonicalUserId
+    bool command;   // ParseUserId
+    bool fileName;  // ParseCanonicalUserId
     uint32_t value;
   };
   const Case cases[] = {
-      {"1", true, true, 1},
-      {"30000000", true, true, 30000000},
-      {"30000001", false, false, 0},
-      {"0", false, false, 0},
-      {"", false, false, 0},
-      {"abc", false, false, 0},
-      {"5/../../x", true, false, 5},
-      {"00123", true, false, 123},
-      {" 123", true, false, 123},
-      {"+123", true, false, 123},
-      {"-1", false, false, 0},
-      {"99999999999", false, false, 0},
+      {"1", true, true, 1},          {"30000000", true, true, 30000000},
+      {"30000001", false, false, 0}, {"0", false, false, 0},
+      {"", false, false, 0},         {"abc", false, false, 0},
+      {"5/../../x", true, false, 5}, {"00123", true, false, 123},
+      {" 123", true, false, 123},    {"+123", true, false, 123},
+      {"-1", false, false, 0},       {"99999999999", false, false, 0},
   };
   for (const Case& c : cases) {
     uint32_t uid = 0;

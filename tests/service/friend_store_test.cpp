@@ -71,7 +71,8 @@ TEST_F(FriendStoreTest, StartUpWithNeitherFileWritesAnEmptyListAndNoLog) {
 }
 
 TEST_F(FriendStoreTest, StartUpWithThePerUserFileCopiesItOverTheSharedOne) {
-  const std::string mine = CrLf("<Friends>" + GBK("<*我的好友*>") + "<7>x</7>\n" + GBK("</*我的好友*>") + "\n</Friends>\n");
+  const std::string mine =
+      CrLf("<Friends>" + GBK("<*我的好友*>") + "<7>x</7>\n" + GBK("</*我的好友*>") + "\n</Friends>\n");
   struct Case {
     const char* name;
     bool hasLog;
@@ -105,7 +106,8 @@ TEST_F(FriendStoreTest, NoUploadUnlessFriendsLogIsY) {
 // The configured "UID" names files: only the plain decimal of a user id is used; anything else
 // leaves every friend file alone and reads as no friends.
 TEST_F(FriendStoreTest, OnlyAValidPlainUidNamesTheFriendFiles) {
-  const char* refused[] = {"", "0", "30000001", "5/../../x", "../5", "00123", "123abc", " 123", "+5", "-5", "4294967297"};
+  const char* refused[] = {"",       "0",    "30000001", "5/../../x", "../5",      "00123",
+                           "123abc", " 123", "+5",       "-5",        "4294967297"};
   for (const char* uid : refused) {
     SCOPED_TRACE(uid);
     std::filesystem::remove_all(home / "Doc");
@@ -133,7 +135,8 @@ TEST_F(FriendStoreTest, OnlyAValidPlainUidNamesTheFriendFiles) {
 }
 
 TEST_F(FriendStoreTest, ChangeLogLinesOfAnAddedAndADeletedFriend) {
-  Write("Doc/Friends.txt", CrLf("<Friends>" + GBK("<*我的好友*>") + "<123>x</123>\n" + GBK("</*我的好友*>") + "\n</Friends>\n"));
+  Write("Doc/Friends.txt",
+        CrLf("<Friends>" + GBK("<*我的好友*>") + "<123>x</123>\n" + GBK("</*我的好友*>") + "\n</Friends>\n"));
   store.WriteFriends(GBK("<*我的好友*>") + "<123>x</123>\n" + GBK("</*我的好友*>") + "\n");
   ASSERT_TRUE(store.RecordAdded(123));
   EXPECT_EQ(FriendsLogUploadText(store.ReadFriendsLog()), Now() + "+000123\r\n");
@@ -228,13 +231,15 @@ TEST(FriendDescription, MergeTakesOnlyKnownElementsWithinTheirRules) {
        "<SID>1</SID>\n<Name>bob</Name>\n<FaceImage>3</FaceImage>\n<Statement>yo</Statement>\n", 0},
       {"an empty element removes", "<Statement/>\n<FaceImage/>\n", "<SID>1</SID>\n<Name>ann</Name>\n", 0},
       {"unknown elements", "<Group>x</Group>\n<Evil>y</Evil>\n", stored, 2},
-      {"markup in a value", "<Name>a<b</Name>\n<Statement>x&amp;y</Statement>\n<Statement>1>0</Statement>\n", stored, 3},
+      {"markup in a value", "<Name>a<b</Name>\n<Statement>x&amp;y</Statement>\n<Statement>1>0</Statement>\n", stored,
+       3},
       {"a zero byte", std::string("<Name>a\0b</Name>\n", 17), stored, 1},
       {"numbers that are not", "<FaceImage>12a</FaceImage>\n<SID>-1</SID>\n<SID>12345678901</SID>\n", stored, 3},
       {"too long", "<Name>" + std::string(25, 'n') + "</Name>\n<Statement>" + std::string(2049, 's') + "</Statement>\n",
        stored, 2},
       {"at the limits", "<Name>" + std::string(24, 'n') + "</Name>\n<FaceImage>65535</FaceImage>\n",
-       "<SID>1</SID>\n<Name>" + std::string(24, 'n') + "</Name>\n<FaceImage>65535</FaceImage>\n<Statement>hi</Statement>\n",
+       "<SID>1</SID>\n<Name>" + std::string(24, 'n') +
+           "</Name>\n<FaceImage>65535</FaceImage>\n<Statement>hi</Statement>\n",
        0},
   };
   for (const Case& c : cases) {
@@ -247,8 +252,10 @@ TEST(FriendDescription, MergeTakesOnlyKnownElementsWithinTheirRules) {
 TEST_F(FriendStoreTest, AStoredDescriptionRenamesTheFriendInTheAccountsListOnly) {
   Write("Doc/Friends.txt", SharedList());
   store.LoadFriends();
-  store.StoreDescription(1003, "<SID>4</SID>\n<Name>carl</Name>\n<FaceImage>2</FaceImage>\n<Statement>hey</Statement>\n");
-  EXPECT_EQ(Read("user/1003.desc"), "<SID>4</SID>\n<Name>carl</Name>\n<FaceImage>2</FaceImage>\n<Statement>hey</Statement>\n");
+  store.StoreDescription(1003,
+                         "<SID>4</SID>\n<Name>carl</Name>\n<FaceImage>2</FaceImage>\n<Statement>hey</Statement>\n");
+  EXPECT_EQ(Read("user/1003.desc"),
+            "<SID>4</SID>\n<Name>carl</Name>\n<FaceImage>2</FaceImage>\n<Statement>hey</Statement>\n");
   EXPECT_EQ(store.ReadFriends(), GBK("<*我的好友*>") + "<1002>ann</1002>\n<1003>carl</1003>\n" + GBK("</*我的好友*>") +
                                      "\n<*work*><2001>bob</2001>\n</*work*>\n");
   EXPECT_EQ(Read("Doc/Friends.txt"), SharedList());
@@ -322,7 +329,8 @@ TEST_F(FriendStoreTest, TakingTheSharedFileOverWaitsForTheDesktopProgramsLock) {
   EXPECT_TRUE(testsupport::WaitUntil([&] { return workerId != 0; }));
   EXPECT_TRUE(testsupport::WaitUntilInSyscall(::getpid(), workerId, {SYS_flock})) << "the store waits for the lock";
   EXPECT_FALSE(finished);
-  const std::string changed = CrLf("<Friends>" + GBK("<*我的好友*>") + "<9>new</9>\n" + GBK("</*我的好友*>") + "\n</Friends>\n");
+  const std::string changed =
+      CrLf("<Friends>" + GBK("<*我的好友*>") + "<9>new</9>\n" + GBK("</*我的好友*>") + "\n</Friends>\n");
   Write("Doc/Friends.txt", changed);
   desktop.Unlock();
   worker.join();

@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PassiveCase{"227 Entering Passive Mode 10,0,0,5,19,137", false, "", 0},
                       PassiveCase{"227 ok (10,0,0,5,19)", false, "", 0},
                       PassiveCase{"227 ok (10,0,0,5,19,256)", false, "", 0},
-                      PassiveCase{"227 ok (10,0,0,x,19,137)", false, "", 0},
-                      PassiveCase{"227 ok ()", false, "", 0}));
+                      PassiveCase{"227 ok (10,0,0,x,19,137)", false, "", 0}, PassiveCase{"227 ok ()", false, "", 0}));
 
 class FtpControlTest : public ::testing::Test {
  protected:
@@ -97,13 +96,14 @@ TEST_P(FtpGreeting, TheLastLineOfTheReplyDecidesAndEveryLineIsPrinted) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FtpGreeting,
-    ::testing::Values(GreetingCase{"OneLine", {"220 ready"}, 1},
-                      GreetingCase{"MultiLine", {"220-Welcome", "220 ready"}, 1},
-                      GreetingCase{"MultiLineWithUntaggedLines", {"220-Welcome", "  be nice", "230 not the end", "220 ready"}, 1},
-                      GreetingCase{"Busy", {"421 too many users"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FtpGreeting,
+                         ::testing::Values(GreetingCase{"OneLine", {"220 ready"}, 1},
+                                           GreetingCase{"MultiLine", {"220-Welcome", "220 ready"}, 1},
+                                           GreetingCase{"MultiLineWithUntaggedLines",
+                                                        {"220-Welcome", "  be nice", "230 not the end", "220 ready"},
+                                                        1},
+                                           GreetingCase{"Busy", {"421 too many users"}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FtpControlTest, AServerThatIsNotThereFailsTheConnection) {
   EXPECT_EQ(control_.Connect("127.0.0.1", testsupport::FreePort(SOCK_STREAM)), -1);
@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FtpSize,
 TEST_F(FtpControlTest, AnArgumentWithALineBreakOrAZeroByteIsNeverSent) {
   ScriptedFtpServer server({});
   ASSERT_EQ(ConnectTo(server), 1);
-  for (const std::string& path : {std::string("/f.bin\r\nDELE /g.bin"), std::string("/f.bin\nDELE /g.bin"),
-                                  std::string("/f.bin\0DELE", 11)}) {
+  for (const std::string& path :
+       {std::string("/f.bin\r\nDELE /g.bin"), std::string("/f.bin\nDELE /g.bin"), std::string("/f.bin\0DELE", 11)}) {
     uint64_t size = 0;
     EXPECT_EQ(control_.Size(path, size), -1);
   }

@@ -22,8 +22,8 @@ TEST_P(FtpReplyCodeTest, ReadsThreeLeadingDigits) {
 INSTANTIATE_TEST_SUITE_P(Table, FtpReplyCodeTest,
                          ::testing::Values(ReplyCase{"220 ready", 220}, ReplyCase{"220-welcome", -220},
                                            ReplyCase{"22", 0}, ReplyCase{"", 0}, ReplyCase{"2a0", 0},
-                                           ReplyCase{"220", 220}, ReplyCase{"550\r\n", 550},
-                                           ReplyCase{"1234", 123}, ReplyCase{"-220", 0}));
+                                           ReplyCase{"220", 220}, ReplyCase{"550\r\n", 550}, ReplyCase{"1234", 123},
+                                           ReplyCase{"-220", 0}));
 
 TEST(ServerHostChoice, EducationHostComesFirst) {
   ServerHostChoice choice;

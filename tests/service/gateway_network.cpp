@@ -33,12 +33,9 @@ const char* const kPublicAddresses[] = {"203.0.113.1/24", "203.0.113.2/24", "198
 
 const std::vector<LabHost>& GatewayNetwork::Hosts() {
   static const std::vector<LabHost> hosts = {
-      {"p1", "pub", "203.0.113.3", "203.0.113.1", 10011, 30711},
-      {"a1", "ga", "192.0.2.2", "192.0.2.1", 10012, 30712},
-      {"a2", "ga", "192.0.2.6", "192.0.2.5", 10013, 30713},
-      {"b1", "gb", "192.0.2.10", "192.0.2.9", 10014, 30714},
-      {"b2", "gb", "192.0.2.14", "192.0.2.13", 10015, 30715},
-      {"f1", "gf", "192.0.2.18", "192.0.2.17", 10016, 30716},
+      {"p1", "pub", "203.0.113.3", "203.0.113.1", 10011, 30711}, {"a1", "ga", "192.0.2.2", "192.0.2.1", 10012, 30712},
+      {"a2", "ga", "192.0.2.6", "192.0.2.5", 10013, 30713},      {"b1", "gb", "192.0.2.10", "192.0.2.9", 10014, 30714},
+      {"b2", "gb", "192.0.2.14", "192.0.2.13", 10015, 30715},    {"f1", "gf", "192.0.2.18", "192.0.2.17", 10016, 30716},
   };
   return hosts;
 }
@@ -89,7 +86,8 @@ bool GatewayNetwork::Veth(const std::string& ns, const std::string& device, cons
                     lab_.Run({"ip", "-n", lab_.Name(ns), "link", "set", device, "up"}) &&
                     lab_.Run({"ip", "-n", lab_.Name(peerNs), "link", "set", peerDevice, "up"});
   // Every link into the public namespace hangs on its bridge.
-  if (made && peerNs == "pub") return lab_.Run({"ip", "-n", lab_.Name(peerNs), "link", "set", peerDevice, "master", "br0"});
+  if (made && peerNs == "pub")
+    return lab_.Run({"ip", "-n", lab_.Name(peerNs), "link", "set", peerDevice, "master", "br0"});
   return made;
 }
 
@@ -115,15 +113,16 @@ bool GatewayNetwork::Firewall(const std::string& gateway) {
   if (gateway == "gf") {
     // Full cone: the mapping keeps the host's port and takes anyone's packets to it.
     return Iptables(gateway, {"-t", "nat", "-A", "POSTROUTING", "-o", "wan", "-j", "MASQUERADE"}) &&
-           Iptables(gateway, {"-t", "nat", "-A", "PREROUTING", "-i", "wan", "-j", "DNAT", "--to-destination",
-                              Host("f1").ip});
+           Iptables(gateway,
+                    {"-t", "nat", "-A", "PREROUTING", "-i", "wan", "-j", "DNAT", "--to-destination", Host("f1").ip});
   }
-  bool ok = Iptables(gateway, {"-P", "FORWARD", "DROP"}) &&
-            Iptables(gateway, {"-A", "FORWARD", "-m", "conntrack", "--ctstate", "ESTABLISHED,RELATED", "-j", "ACCEPT"}) &&
-            Iptables(gateway, {"-A", "FORWARD", "-i", "lan+", "-o", "wan", "-j", "ACCEPT"}) &&
-            Iptables(gateway, {"-A", "INPUT", "-i", "wan", "-m", "conntrack", "--ctstate", "ESTABLISHED,RELATED", "-j",
-                               "ACCEPT"}) &&
-            Iptables(gateway, {"-A", "INPUT", "-i", "wan", "-j", "DROP"});
+  bool ok =
+      Iptables(gateway, {"-P", "FORWARD", "DROP"}) &&
+      Iptables(gateway, {"-A", "FORWARD", "-m", "conntrack", "--ctstate", "ESTABLISHED,RELATED", "-j", "ACCEPT"}) &&
+      Iptables(gateway, {"-A", "FORWARD", "-i", "lan+", "-o", "wan", "-j", "ACCEPT"}) &&
+      Iptables(gateway,
+               {"-A", "INPUT", "-i", "wan", "-m", "conntrack", "--ctstate", "ESTABLISHED,RELATED", "-j", "ACCEPT"}) &&
+      Iptables(gateway, {"-A", "INPUT", "-i", "wan", "-j", "DROP"});
   if (gateway == "gb") {
     // b1's gateway maps every connection to a port of its own: symmetric.
     return ok &&
@@ -158,19 +157,27 @@ bool GatewayNetwork::StartMiniupnpd(const std::string& folder, std::string& why)
   testsupport::WriteBytes(config,
                           "ext_ifname=wan\n"
                           "ext_perform_stun=yes\n"
-                          "ext_stun_host=" + std::string(kStunIp) + "\n"
-                          "ext_stun_port=" + std::to_string(kStunPort) + "\n"
-                          "listening_ip=lan0\n"
-                          "http_port=0\n"
-                          "enable_natpmp=no\n"
-                          "enable_upnp=yes\n"
-                          "secure_mode=yes\n"
-                          "system_uptime=no\n"
-                          "force_igd_desc_v1=yes\n"
-                          "lease_file=" + folder + "/miniupnpd.leases\n"
-                          "uuid=3e0b1cb0-5e7a-4c19-9a1b-000000000019\n"
-                          "allow 1024-65535 " + Host("a1").ip + "/32 1024-65535\n"
-                          "deny 0-65535 0.0.0.0/0 0-65535\n");
+                          "ext_stun_host=" +
+                              std::string(kStunIp) +
+                              "\n"
+                              "ext_stun_port=" +
+                              std::to_string(kStunPort) +
+                              "\n"
+                              "listening_ip=lan0\n"
+                              "http_port=0\n"
+                              "enable_natpmp=no\n"
+                              "enable_upnp=yes\n"
+                              "secure_mode=yes\n"
+                              "system_uptime=no\n"
+                              "force_igd_desc_v1=yes\n"
+                              "lease_file=" +
+                              folder +
+                              "/miniupnpd.leases\n"
+                              "uuid=3e0b1cb0-5e7a-4c19-9a1b-000000000019\n"
+                              "allow 1024-65535 " +
+                              Host("a1").ip +
+                              "/32 1024-65535\n"
+                              "deny 0-65535 0.0.0.0/0 0-65535\n");
   std::vector<std::string> argv = lab_.Launcher("ga");
   for (const char* arg : {"miniupnpd", "-d", "-f"}) argv.push_back(arg);
   argv.push_back(config);
@@ -183,9 +190,7 @@ bool GatewayNetwork::StartMiniupnpd(const std::string& folder, std::string& why)
   }
   // It serves once its HTTP port is open.
   const bool serves = testsupport::WaitUntil(
-      [&] {
-        return MiniupnpdOutput().find("HTTP listening on port") != std::string::npos || !miniupnpd_->Running();
-      },
+      [&] { return MiniupnpdOutput().find("HTTP listening on port") != std::string::npos || !miniupnpd_->Running(); },
       kMiniupnpdStartMs);
   if (!serves || MiniupnpdOutput().find("HTTP listening on port") == std::string::npos) {
     why = "miniupnpd does not serve:\n" + MiniupnpdOutput();

@@ -25,8 +25,8 @@
 #include "tests/support/stun_responder.h"
 
 struct LabHost {
-  std::string name;       // its namespace's short name
-  std::string gateway;    // its gateway's namespace; "pub" for the reachable host
+  std::string name;     // its namespace's short name
+  std::string gateway;  // its gateway's namespace; "pub" for the reachable host
   std::string ip;
   std::string gatewayIp;  // the next hop
   uint32_t uid = 0;       // the account it logs in as
@@ -57,8 +57,7 @@ class GatewayNetwork {
   std::string MiniupnpdOutput() const;
 
  private:
-  bool Veth(const std::string& ns, const std::string& device, const std::string& peerNs,
-            const std::string& peerDevice);
+  bool Veth(const std::string& ns, const std::string& device, const std::string& peerNs, const std::string& peerDevice);
   bool Address(const std::string& ns, const std::string& device, const std::string& cidr);
   bool Forwarding(const std::string& ns);
   bool Iptables(const std::string& ns, std::vector<std::string> args);

@@ -46,10 +46,10 @@ TEST(HeartLoadChoice, LoadsInTheOrderTheyArrive) {
     int offersTaken;  // answers looked at before the choice was final
   };
   const std::vector<Case> cases = {
-      {{5, 0}, 0, 1},           // below 10 wins at once, even against a later 0
-      {{12, 0}, 1, 2},          // a later answer below 10 still wins over a lower one before it
-      {{30, 11, 11, 20}, 1, 4}, // the lowest of 10 or more, the earliest on a tie
-      {{10, 10}, 0, 2},         // 10 is not below 10
+      {{5, 0}, 0, 1},            // below 10 wins at once, even against a later 0
+      {{12, 0}, 1, 2},           // a later answer below 10 still wins over a lower one before it
+      {{30, 11, 11, 20}, 1, 4},  // the lowest of 10 or more, the earliest on a tie
+      {{10, 10}, 0, 2},          // 10 is not below 10
       {{255}, 0, 1},
       {{}, -1, 0},
   };
@@ -187,9 +187,9 @@ TEST_F(HeartLoginTest, LoadAnswersOnlyCountFromTheListedServersPorts) {
     // unanswered one waits out its 3 seconds quickly.
     clock.SetScale(fromListedPort ? 0 : 100);
     SplitServer server(clock, fromListedPort);
-    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx",
-                              "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + std::to_string(server.Port()) +
-                                  "</CardPort1><FunPort1>1</FunPort1>\n</HbSvr>\n");
+    platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" +
+                                                             std::to_string(server.Port()) +
+                                                             "</CardPort1><FunPort1>1</FunPort1>\n</HbSvr>\n");
     config.SetString("HeartSvr", "");
     directory.Load();
     NetSocket socket(clock);
@@ -229,7 +229,8 @@ TEST_F(HeartLoginTest, TicketVerdictsOnlyCountFromTheListedServersPorts) {
     SplitServer server(clock, true, c.verdict, c.fromListedPort);
     const std::string port = std::to_string(server.Port());
     platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + port +
-                                                             "</CardPort1><FunPort1>" + port + "</FunPort1>\n</HbSvr>\n");
+                                                             "</CardPort1><FunPort1>" + port +
+                                                             "</FunPort1>\n</HbSvr>\n");
     config.SetString("HeartSvr", "");
     directory.Load();
     directory.SetLoginState(kLoginPending);
@@ -256,8 +257,9 @@ TEST_F(HeartLoginTest, FailedHeartbeatLoginsWaitLongerAndLonger) {
   HeldPort cardPort(SOCK_DGRAM);
   config.SetInt("UserSvrPort", userPort.port());
   config.SetInt("HeartSvrCardPort", cardPort.port());
-  platform::WriteFileAtomic(home / "Doc/vorn-svr.vrx", "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" +
-                                                           std::to_string(cardPort.port()) + "</CardPort1>\n</HbSvr>\n");
+  platform::WriteFileAtomic(
+      home / "Doc/vorn-svr.vrx",
+      "<HbSvr>\n<Url1>127.0.0.1</Url1><CardPort1>" + std::to_string(cardPort.port()) + "</CardPort1>\n</HbSvr>\n");
   directory.Load();
   clock.SetScale(2000);
   const int64_t start = clock.NowMs();

@@ -37,7 +37,8 @@ std::string HeartbeatText(uint32_t uid, uint32_t ip, uint16_t port = 0) {
   CardTicket ticket;
   ticket.CopyFromCard(card);
   ticket.Sign(testsupport::DefaultCardCheck());
-  return XmlMakeElement("UID", UIntToString(uid)) + XmlMakeElement("Card", ticket.ToBase64()) + XmlMakeElement("Svr", "");
+  return XmlMakeElement("UID", UIntToString(uid)) + XmlMakeElement("Card", ticket.ToBase64()) +
+         XmlMakeElement("Svr", "");
 }
 
 class StandInPresence : public ::testing::Test {
@@ -113,7 +114,8 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
     EXPECT_EQ(Texts(*burst, VORN_MSG_INFO_LIST).size(), 1u);
     EXPECT_TRUE(Texts(*burst, VORN_MSG_STATE_LIST).empty());
   }
-  const std::string bobInfo = XmlGetValue(XmlGetValue(Texts(toAlice, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kBob));
+  const std::string bobInfo =
+      XmlGetValue(XmlGetValue(Texts(toAlice, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kBob));
   EXPECT_EQ(XmlGetValue(bobInfo, "Port"), UIntToString(bob.Port()));
 
   auto aliceNext = Beat(alice, kAlice);
@@ -126,7 +128,8 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   clock.Step(30 * 1000);
   const auto bobNext = Beat(bob, kBob);
   ASSERT_EQ(Texts(bobNext, VORN_MSG_INFO_LIST).size(), 1u);
-  EXPECT_FALSE(XmlGetValue(XmlGetValue(Texts(bobNext, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kAlice)).empty());
+  EXPECT_FALSE(
+      XmlGetValue(XmlGetValue(Texts(bobNext, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kAlice)).empty());
   EXPECT_TRUE(Texts(Beat(bob, kBob), VORN_MSG_INFO_LIST).empty());
 }
 
@@ -190,7 +193,8 @@ TEST_F(StandInPresence, RelaysPeerMessagesBetweenOnlineUsersAndAcknowledgesThem)
   Online(bob, kBob);
   alice.Settled();
 
-  const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4242, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
+  const std::vector<uint8_t> request =
+      Packed(Envelope(kAlice, kBob, 4242, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
   alice.SendBytes(Function(), request);
   auto relayed = bob.Receive();
   ASSERT_TRUE(relayed);
@@ -225,7 +229,8 @@ TEST_F(StandInPresence, AUserBehindAGatewaySpeaksFromAnyPortOfItsAddress) {
   Online(aliceCards, kAlice);  // its card names no port
   Online(bob, kBob);
   bob.Settled();
-  const std::vector<uint8_t> request = Packed(Envelope(kAlice, kBob, 4244, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
+  const std::vector<uint8_t> request =
+      Packed(Envelope(kAlice, kBob, 4244, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
   aliceOther.SendBytes(Function(), request);
   std::optional<Datagram> relayed = bob.Receive();
   ASSERT_TRUE(relayed);
@@ -242,8 +247,9 @@ TEST_F(StandInPresence, AnswersUserInfoContactListAndSocketAddress) {
   alice.Settled();
 
   alice.SendPacked(Function(), XmlMakeElement("UID", UIntToString(kAlice)) + XmlMakeElement("Cmd", "UserInfo") +
-                                   XmlMakeElement("U0", UIntToString(kBob)) + XmlMakeElement("U1", UIntToString(kCarol)) +
-                                   XmlMakeElement("U2", "99") + XmlMakeElement("Num", "3"));
+                                   XmlMakeElement("U0", UIntToString(kBob)) +
+                                   XmlMakeElement("U1", UIntToString(kCarol)) + XmlMakeElement("U2", "99") +
+                                   XmlMakeElement("Num", "3"));
   auto info = alice.Receive();
   ASSERT_TRUE(info);
   ASSERT_EQ(info->Type(), VORN_MSG_INFO_LIST);
@@ -256,8 +262,8 @@ TEST_F(StandInPresence, AnswersUserInfoContactListAndSocketAddress) {
   EXPECT_EQ(XmlGetValue(XmlGetValue(list, UIntToString(kCarol)), "State"), "0");
   EXPECT_FALSE(XmlFindElement(list, "99"));
 
-  alice.SendPacked(Function(), Envelope(kAlice, 0, 77, XmlMakeElement("U0", "10002") + XmlMakeElement("Num", "1"),
-                                       "ContactList"));
+  alice.SendPacked(Function(),
+                   Envelope(kAlice, 0, 77, XmlMakeElement("U0", "10002") + XmlMakeElement("Num", "1"), "ContactList"));
   auto ack = alice.Receive();
   ASSERT_TRUE(ack);
   EXPECT_EQ(XmlGetValue(ack->Text(), "AckNo"), "77");

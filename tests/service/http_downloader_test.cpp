@@ -148,8 +148,8 @@ TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWr
     };
     // The 51 stalls take about 10 s; on a busy machine this is one of the longest waits of the
     // suite, so it gets three times the usual bound.
-    const bool ended = testsupport::WaitUntil(
-        [&] { return heads() >= 2 || task_.Failures().size() > lateHeads; }, 3 * testsupport::kWaitBoundMs);
+    const bool ended = testsupport::WaitUntil([&] { return heads() >= 2 || task_.Failures().size() > lateHeads; },
+                                              3 * testsupport::kWaitBoundMs);
     source->StopTask(target);
     const bool stopped = testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; });
     const std::string console = testsupport::TakeLogCapture();
@@ -160,10 +160,12 @@ TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWr
       ++lateHeads;
       continue;
     }
-    ASSERT_TRUE(ended && heads() >= 2)
-        << server.Requests().size() << " requests, " << failures.size() - lateHeads << " failures"
-        << (failures.size() > lateHeads ? ", the last: " + failures.back().reason : std::string()) << "\n"
-        << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    ASSERT_TRUE(ended && heads() >= 2) << server.Requests().size() << " requests, " << failures.size() - lateHeads
+                                       << " failures"
+                                       << (failures.size() > lateHeads ? ", the last: " + failures.back().reason
+                                                                       : std::string())
+                                       << "\n"
+                                       << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
     EXPECT_GT(server.Ranges().size(), static_cast<size_t>(CHTTPDOwnloader::kMaxReadTimeouts));
     EXPECT_EQ(task_.MaxUsers(target), 1u) << "the writer was taken again without being given back";
     EXPECT_EQ(task_.Releases(target), task_.Opens(target));
@@ -260,7 +262,8 @@ TEST_F(HttpDownloaderTest, StoppingTheFileInProgressGivesItsWriterBackAndTheNext
 TEST_F(HttpDownloaderTest, APathWithALineBreakIsNeverSent) {
   ScriptedHttpServer server({testsupport::PatternFile(1000)});
   CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), 5000);
-  source.AddRequest({"/f.bin HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /f.bin", Target("f.bin"), server.Url("/f.bin"), false});
+  source.AddRequest(
+      {"/f.bin HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /f.bin", Target("f.bin"), server.Url("/f.bin"), false});
   source.Start();
   ASSERT_TRUE(task_.WaitFailures(1));
   EXPECT_TRUE(server.Requests().empty());

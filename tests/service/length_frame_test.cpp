@@ -55,9 +55,8 @@ TEST_F(LengthFrameTest, LengthFieldIsLittleEndian) {
 TEST_F(LengthFrameTest, LargestFrameIsRead) {
   std::vector<char> payload(kMaxFrameLength);
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7);
-  auto write = std::async(std::launch::async, [&] {
-    return WriteFrame(writer(), payload.data(), static_cast<uint32_t>(payload.size()));
-  });
+  auto write = std::async(std::launch::async,
+                          [&] { return WriteFrame(writer(), payload.data(), static_cast<uint32_t>(payload.size())); });
   std::unique_ptr<char[]> frame;
   ASSERT_EQ(ReadFrame(reader(), frame), static_cast<int>(kMaxFrameLength));
   EXPECT_EQ(Await(write), static_cast<int>(kMaxFrameLength));
@@ -73,8 +72,8 @@ TEST_F(LengthFrameTest, RefusedLengthFields) {
     uint32_t field;
     int expected;
   };
-  for (const Case c : {Case{kMaxFrameLength + 1, -1}, Case{0xFFFFFFFFu, 0}, Case{0x80000000u, 0}, Case{0, 0},
-                       Case{0x7FFFFFFFu, -1}}) {
+  for (const Case c :
+       {Case{kMaxFrameLength + 1, -1}, Case{0xFFFFFFFFu, 0}, Case{0x80000000u, 0}, Case{0, 0}, Case{0x7FFFFFFFu, -1}}) {
     SendLengthField(writer(), c.field);
     auto read = std::async(std::launch::async, [&] {
       std::unique_ptr<char[]> frame;

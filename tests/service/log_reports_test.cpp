@@ -96,14 +96,16 @@ TEST(ReportSender, SendsReportsInOrderToTheSinks) {
   DownloadReport report(2);
   FillSample(report);
   report.AddSource({"vorn://1002/pub/a.bin", 0, 10, "127.0.0.1", 10});
-  ASSERT_TRUE(SendDownloadReport(reports, report, (uint64_t{3} << 32) | 17, "127.0.0.1:" + std::to_string(downloads.Port())));
+  ASSERT_TRUE(
+      SendDownloadReport(reports, report, (uint64_t{3} << 32) | 17, "127.0.0.1:" + std::to_string(downloads.Port())));
   EXPECT_EQ(report.sizeLow, 17u);
   EXPECT_EQ(report.sizeHigh, 3u);
-  const std::string section = "<H>127.0.0.1</H>\n<H>127.0.0.2</H>\n<LogSvr>127.0.0.1:" +
-                              std::to_string(pings.Port()) + "</LogSvr>\n";
-  EXPECT_EQ(SendPingReport(reports, section, [](const std::vector<std::string>& hosts) {
-              return std::vector<uint32_t>{30, static_cast<uint32_t>(hosts.size()) * 260};
-            }),
+  const std::string section =
+      "<H>127.0.0.1</H>\n<H>127.0.0.2</H>\n<LogSvr>127.0.0.1:" + std::to_string(pings.Port()) + "</LogSvr>\n";
+  EXPECT_EQ(SendPingReport(reports, section,
+                           [](const std::vector<std::string>& hosts) {
+                             return std::vector<uint32_t>{30, static_cast<uint32_t>(hosts.size()) * 260};
+                           }),
             0);
   // A second download report queued behind: the sink takes them in order.
   report.myId = 99;
@@ -114,8 +116,9 @@ TEST(ReportSender, SendsReportsInOrderToTheSinks) {
   EXPECT_EQ(got[0].back(), '\n');  // no zero byte after the download report
   EXPECT_NE(got[0].find("<FSZL>17</FSZL>\n\t<FSZH>3</FSZH>"), std::string::npos);
   EXPECT_NE(got[1].find("<MID>99</MID>"), std::string::npos);
-  EXPECT_EQ(pings.Received()[0], std::string("<Log><H>127.0.0.1</H>\n<D>30</D>\n<H>127.0.0.2</H>\n<D>520</D>\n</Log>\n") +
-                                     std::string(1, '\0'));
+  EXPECT_EQ(
+      pings.Received()[0],
+      std::string("<Log><H>127.0.0.1</H>\n<D>30</D>\n<H>127.0.0.2</H>\n<D>520</D>\n</Log>\n") + std::string(1, '\0'));
   EXPECT_FALSE(SendDownloadReport(reports, report, 1, ""));
 }
 

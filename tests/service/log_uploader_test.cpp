@@ -132,8 +132,8 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
   ASSERT_TRUE(Eventually([&] { return server_.Received().size() == 1; }));
   EXPECT_EQ(server_.Received()[0].size(), uploader.BuildText(big, "DownloadsLog").size());
 
-  const std::string text = uploader.BuildText("<Pwd>secret</Pwd>\n<Card>QUJD</Card>\n<Ticket>VA==</Ticket>\nkept",
-                                              "NatLog");
+  const std::string text =
+      uploader.BuildText("<Pwd>secret</Pwd>\n<Card>QUJD</Card>\n<Ticket>VA==</Ticket>\nkept", "NatLog");
   EXPECT_EQ(text.find("secret"), std::string::npos);
   EXPECT_EQ(text.find("QUJD"), std::string::npos);
   EXPECT_EQ(text.find("VA=="), std::string::npos);

@@ -142,12 +142,14 @@ class RouteTest : public ::testing::Test {
   // The content sent to the peer through the heartbeat server, once there is one.
   std::string SentToPeer() {
     std::string found;
-    testsupport::WaitUntil([&] {
-      for (const auto& [uid, text] : peers.Sent()) {
-        if (uid == kPeer) found = text;
-      }
-      return !found.empty();
-    }, kWaitMs);
+    testsupport::WaitUntil(
+        [&] {
+          for (const auto& [uid, text] : peers.Sent()) {
+            if (uid == kPeer) found = text;
+          }
+          return !found.empty();
+        },
+        kWaitMs);
     return found;
   }
   // The traversal request the heartbeat server got, and the port it came from.

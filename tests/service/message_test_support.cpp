@@ -53,8 +53,8 @@ const std::string kTicket = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2x
 const std::string kCTime = "Thu Mar  8 09:05:03 2007";
 const std::string kWritten = "2007-03-08 09:05:03 ";
 
-std::string Envelope(const std::string& src, const std::string& des, const std::string& reqNo,
-                     const std::string& cnt, const std::string& tm, const std::string& msgTp) {
+std::string Envelope(const std::string& src, const std::string& des, const std::string& reqNo, const std::string& cnt,
+                     const std::string& tm, const std::string& msgTp) {
   std::string msg = "<Cnt>" + cnt + "</Cnt>\n";
   if (!tm.empty()) msg += "<Tm>" + tm + "</Tm>\n";
   msg += "<MsgTp>" + msgTp + "</MsgTp>\n";
@@ -65,16 +65,19 @@ std::string Envelope(const std::string& src, const std::string& des, const std::
 std::vector<GoldenDatagram> MakeTable() {
   const std::string punishCnt = "<ReqNo>5</ReqNo>\n<who>99</who>\n<type>2</type>\n<days>3</days>\n<why>spam</why>\n";
   const std::string unpunishCnt = "<ReqNo>6</ReqNo>\n<who>99</who>\n<type>2</type>\n";
-  const std::string pushdown = Envelope(
-      "1", "1234", "9",
-      "<peersNum>4</peersNum>\n<MD5>0123456789abcdef0123456789abcdef</MD5>\n<FILENAME>a.txt</FILENAME>\n"
-      "<URLS><URL>http://h/a</URL>\n<URL>http://h/b</URL>\n</URLS>\n",
-      "", "Pushdown");
+  const std::string pushdown =
+      Envelope("1", "1234", "9",
+               "<peersNum>4</peersNum>\n<MD5>0123456789abcdef0123456789abcdef</MD5>\n<FILENAME>a.txt</FILENAME>\n"
+               "<URLS><URL>http://h/a</URL>\n<URL>http://h/b</URL>\n</URLS>\n",
+               "", "Pushdown");
   auto sites = [&](const char* cmd, const char* type) -> GoldenDatagram {
     const std::string text = std::string("<UID>77</UID>\n<Cmd>") + cmd + "</Cmd>\n";
-    return {std::string("req_sites_") + cmd, text,
-            std::string("D2 E5 02 ") + type + " 00 00 4D 00 00 00 00 00 00 00 00 00", text,
-            PackTextAs<VornMsgReqSites>, ReadDatagramAs<VornMsgReqSites>};
+    return {std::string("req_sites_") + cmd,
+            text,
+            std::string("D2 E5 02 ") + type + " 00 00 4D 00 00 00 00 00 00 00 00 00",
+            text,
+            PackTextAs<VornMsgReqSites>,
+            ReadDatagramAs<VornMsgReqSites>};
   };
 
   const std::string card = "<UID>1234</UID>\n<Card>" + kTicket + "</Card>\n<Svr/>\n";
@@ -131,41 +134,41 @@ std::vector<GoldenDatagram> MakeTable() {
        Envelope("1234", "0", "3", "<Port>8801</Port>\n", kWritten, "MyPort"), PackTextAs<VornMsgMyPort>,
        ReadDatagramAs<VornMsgMyPort>},
       sameText("hi", "D2 E5 02 0D 00 00 D2 04 00 00 00 00 00 00 00 00", "<UID>1234</UID>\n<Cmd>HI</Cmd>\n",
-             PackTextAs<VornMsgHi>, ReadDatagramAs<VornMsgHi>),
+               PackTextAs<VornMsgHi>, ReadDatagramAs<VornMsgHi>),
       sameText("req_socket_addr", "D2 E5 02 11 00 00 D2 04 00 00 00 00 00 00 00 00",
-             "<UID>1234</UID>\n<Cmd>ReqSocketAddr</Cmd>\n", PackTextAs<VornMsgReqSocketAddr>,
-             ReadDatagramAs<VornMsgReqSocketAddr>),
+               "<UID>1234</UID>\n<Cmd>ReqSocketAddr</Cmd>\n", PackTextAs<VornMsgReqSocketAddr>,
+               ReadDatagramAs<VornMsgReqSocketAddr>),
       sameText("hi_load", "D2 E5 02 12 00 00 D2 04 00 00 00 00 00 00 00 00", "<UID>1234</UID>\n<Cmd>HI_LOAD</Cmd>\n",
-             PackTextAs<VornMsgHiLoad>, ReadDatagramAs<VornMsgHiLoad>),
+               PackTextAs<VornMsgHiLoad>, ReadDatagramAs<VornMsgHiLoad>),
       {"pushdown", pushdown,
        "D2 E5 02 10 00 00 01 00 00 00 D2 04 00 00 44 00 09 00 00 00 04 00 00 00 30 31 32 33 34 35 36 37 38 39 61 62 "
        "63 64 65 66 30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66 23 61 2E 74 78 74 23 68 74 74 70 3A 2F 2F 68 2F "
        "61 26 68 74 74 70 3A 2F 2F 68 2F 62",
        pushdown, PackTextAs<VornMsgPushdown>, ReadDatagramAs<VornMsgPushdown>},
       sameText("ack_card_accepted", "D2 E5 02 30 00 00 00 00 00 00 00 00 00 00 01 00 01", "<CardOK/>\n",
-             PackTextAs<VornMsgAckCard>, ReadDatagramAs<VornMsgAckCard>),
+               PackTextAs<VornMsgAckCard>, ReadDatagramAs<VornMsgAckCard>),
       sameText("ack_card_expired", "D2 E5 02 30 00 00 00 00 00 00 00 00 00 00 01 00 03", "<Err>CardExpered</Err>\n",
-             PackTextAs<VornMsgAckCard>, ReadDatagramAs<VornMsgAckCard>),
+               PackTextAs<VornMsgAckCard>, ReadDatagramAs<VornMsgAckCard>),
       sameText("ack_card_refused", "D2 E5 02 30 00 00 00 00 00 00 00 00 00 00 01 00 02", "<Err>CardErr</Err>\n",
-             PackTextAs<VornMsgAckCard>, ReadDatagramAs<VornMsgAckCard>),
+               PackTextAs<VornMsgAckCard>, ReadDatagramAs<VornMsgAckCard>),
       sameText("info_list",
-             "D2 E5 02 31 00 00 00 00 00 00 00 00 00 00 69 00 DC 05 00 00 84 03 00 00 02 D2 04 00 00 61 6C 69 63 65 "
-             "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 14 01 A8 C0 61 22 02 00 03 00 00 "
-             "00 00 00 01 00 E1 10 00 00 62 6F 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
-             "00 00 00 01 00 00 0A 62 22 FF 01 05 00 00 00 00 00 40 00",
-             infoList, PackTextAs<VornMsgAckReqSites>, ReadDatagramAs<VornMsgAckReqSites>),
+               "D2 E5 02 31 00 00 00 00 00 00 00 00 00 00 69 00 DC 05 00 00 84 03 00 00 02 D2 04 00 00 61 6C 69 63 65 "
+               "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 14 01 A8 C0 61 22 02 00 03 00 00 "
+               "00 00 00 01 00 E1 10 00 00 62 6F 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+               "00 00 00 01 00 00 0A 62 22 FF 01 05 00 00 00 00 00 40 00",
+               infoList, PackTextAs<VornMsgAckReqSites>, ReadDatagramAs<VornMsgAckReqSites>),
       sameText("state_list",
-             "D2 E5 00 32 00 00 00 00 00 00 00 00 00 00 11 00 02 D2 04 00 00 40 00 00 00 E1 10 00 00 FF 00 00 00",
-             stateList, PackTextAs<VornMsgStateList>, ReadDatagramAs<VornMsgStateList>),
+               "D2 E5 00 32 00 00 00 00 00 00 00 00 00 00 11 00 02 D2 04 00 00 40 00 00 00 E1 10 00 00 FF 00 00 00",
+               stateList, PackTextAs<VornMsgStateList>, ReadDatagramAs<VornMsgStateList>),
       sameText("change_ip", "D2 E5 02 33 00 00 00 00 00 00 00 00 00 00 04 00 14 01 A8 C0",
-             "<ChangeIP/>\n<IP>3232235796</IP>\n", PackTextAs<VornMsgChangeIP>, ReadDatagramAs<VornMsgChangeIP>),
+               "<ChangeIP/>\n<IP>3232235796</IP>\n", PackTextAs<VornMsgChangeIP>, ReadDatagramAs<VornMsgChangeIP>),
       sameText("hi_answer", "D2 E5 02 34 00 00 00 00 00 00 00 00 00 00 00 00", "<HI/>\n", PackTextAs<VornMsgAckDectect>,
-             ReadDatagramAs<VornMsgAckDectect>),
+               ReadDatagramAs<VornMsgAckDectect>),
       sameText("ack_req_socket_addr", "D2 E5 02 35 00 00 00 00 00 00 00 00 00 00 06 00 14 01 A8 C0 61 22",
-             "<Ack_ReqSocketAddr/>\n<IP>3232235796</IP>\n<Port>8801</Port>\n", PackTextAs<VornMsgAckReqSocketAddr>,
-             ReadDatagramAs<VornMsgAckReqSocketAddr>),
+               "<Ack_ReqSocketAddr/>\n<IP>3232235796</IP>\n<Port>8801</Port>\n", PackTextAs<VornMsgAckReqSocketAddr>,
+               ReadDatagramAs<VornMsgAckReqSocketAddr>),
       sameText("load", "D2 E5 02 36 00 00 00 00 00 00 00 00 00 00 01 00 07", "<HI_LOAD/>\n<Load>7</Load>\n",
-             PackTextAs<VornMsgLoad>, ReadDatagramAs<VornMsgLoad>),
+               PackTextAs<VornMsgLoad>, ReadDatagramAs<VornMsgLoad>),
   };
 }
 

@@ -83,7 +83,8 @@ class NatCheckerTest : public ::testing::Test {
     std::vector<CheckerDatagram> out;
     for (const Datagram& d : sent_) {
       CheckerDatagram datagram;
-      if (d.from == to && datagram.Unpack(d.bytes.data(), d.bytes.size()) && datagram.type == type) out.push_back(datagram);
+      if (d.from == to && datagram.Unpack(d.bytes.data(), d.bytes.size()) && datagram.type == type)
+        out.push_back(datagram);
     }
     return out;
   }
@@ -118,9 +119,17 @@ TEST_F(NatCheckerTest, ClassifiesTheTableOfNats) {
   const ClassificationCase cases[] = {
       {"full cone", {0, 0, 0, 0}, NatCheckerServers::Filter::All, false, kNtCone, kNtNoFilter},
       {"cone across hosts only", {7001, 7002, 7001, 7003}, NatCheckerServers::Filter::All, false, kNtCone, kNtNoFilter},
-      {"address-symmetric, address filter", {7001, 7001, 7002, 7002}, NatCheckerServers::Filter::SameHostOnly, false,
-       kNtAsSymm, kNtAsFilter},
-      {"port-symmetric, port filter", {7001, 7002, 7003, 7004}, NatCheckerServers::Filter::None, false, kNtPsSymm,
+      {"address-symmetric, address filter",
+       {7001, 7001, 7002, 7002},
+       NatCheckerServers::Filter::SameHostOnly,
+       false,
+       kNtAsSymm,
+       kNtAsFilter},
+      {"port-symmetric, port filter",
+       {7001, 7002, 7003, 7004},
+       NatCheckerServers::Filter::None,
+       false,
+       kNtPsSymm,
        kNtPsFilter},
       {"only checker 1 answers", {0, 0, 0, 0}, NatCheckerServers::Filter::None, true, kNtPsSymm, kNtPsFilter},
   };
@@ -203,8 +212,8 @@ TEST_F(NatCheckerTest, RefusesRepliesFromOthersAndOfWrongLength) {
   version2.version = 2;
   CheckerDatagram magic = reply;
   magic.magic = 0x1234;
-  for (const std::vector<uint8_t>& bytes : {Bytes(reply, 10), Bytes(reply, 21), Bytes(reply, 23), Bytes(version2),
-                                            Bytes(magic)}) {
+  for (const std::vector<uint8_t>& bytes :
+       {Bytes(reply, 10), Bytes(reply, 21), Bytes(reply, 23), Bytes(version2), Bytes(magic)}) {
     checker_->OnCheckerReply(bytes.data(), bytes.size(), servers_.Address(1));
   }
   NatInfo info = checker_->Info();
@@ -307,8 +316,7 @@ TEST(NatLogText, WritesAddressesClassesAndUpnp) {
   info.filter = kNtNoFilter;
   info.portMap = kNtCone;
   info.upnp = true;
-  EXPECT_EQ(NatLogText(&info),
-            "192.168.1.1:0 192.168.1.2:30701 198.51.100.1:4000 NT_NO_FILTER NT_CONE UPnPOpened ");
+  EXPECT_EQ(NatLogText(&info), "192.168.1.1:0 192.168.1.2:30701 198.51.100.1:4000 NT_NO_FILTER NT_CONE UPnPOpened ");
   info.filter = 9;
   info.portMap = 0;
   info.upnp = false;

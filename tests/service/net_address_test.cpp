@@ -42,8 +42,7 @@ TEST_P(ParseNetAddressTest, ReadsHostAndPort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseNetAddressTest,
-    ::testing::Values(ParseCase{"10.1.2.3:8197", true, "10.1.2.3", 8197},
-                      ParseCase{"10.1.2.3", false, nullptr, 0},
+    ::testing::Values(ParseCase{"10.1.2.3:8197", true, "10.1.2.3", 8197}, ParseCase{"10.1.2.3", false, nullptr, 0},
                       ParseCase{"127.0.0.1:0", true, "127.0.0.1", 0},
                       ParseCase{":30701", true, "0.0.0.0", 30701},  // no host: any address
                       ParseCase{"10.1.2.3:65535", true, "10.1.2.3", 65535},

@@ -114,20 +114,22 @@ std::vector<Seed> Seeds() {
       {"friend", Request("ReqFriend", XmlMakeElement("SID", "4"))},
       {"queue", Request("ReqQueue", XmlMakeElement("Lev", "3"))},
       {"file_md5", Request("ReqFileMd5", XmlMakeElement("SID", "5") + XmlMakeElement("Path", "/music/a.mp3"))},
-      {"traversal", Request("ReqTraversal", XmlMakeElement("PublicIP", loopback) + XmlMakeElement("PublicPort", "4000") +
-                                                XmlMakeElement("Reuse", "1"))},
+      {"traversal", Request("ReqTraversal", XmlMakeElement("PublicIP", loopback) +
+                                                XmlMakeElement("PublicPort", "4000") + XmlMakeElement("Reuse", "1"))},
       {"nat_info", Request("ReqNatInfo", "")},
   };
   uint32_t reqNo = 100;
   for (const auto& [name, cnt] : requests) {
     add("relayed_" + name, Driver::kFunction, Packed(Envelope(reqNo++, cnt, "ToSvr")));
   }
-  addText("relayed_who_are_you", Driver::kFunction, Envelope(reqNo++, Request("WhoAreYou", XmlMakeElement("SID", "6")), "ToSvr"));
+  addText("relayed_who_are_you", Driver::kFunction,
+          Envelope(reqNo++, Request("WhoAreYou", XmlMakeElement("SID", "6")), "ToSvr"));
 
   // Answers and notices the server relays, as text.
   const std::vector<std::pair<std::string, std::string>> answers = {
-      {"ack_dir", XmlMakeElement("SID", "3") + XmlMakeElement("DirList", XmlMakeElement("R0", XmlMakeElement("RN", "a.blk")) +
-                                                                           XmlMakeElement("R1", XmlMakeElement("RN", "b.mp3")))},
+      {"ack_dir",
+       XmlMakeElement("SID", "3") + XmlMakeElement("DirList", XmlMakeElement("R0", XmlMakeElement("RN", "a.blk")) +
+                                                                  XmlMakeElement("R1", XmlMakeElement("RN", "b.mp3")))},
       {"ack_file_md5", XmlMakeElement("SID", "5") + XmlMakeElement("FileMd5", std::string(32, 'a'))},
       {"ack_queue", XmlMakeElement("QueuePos", "2") + XmlMakeElement("QueueLen", "9")},
       {"ack_nat_info", XmlMakeElement("PublicIP", loopback) + XmlMakeElement("UPnP", "1")},
@@ -147,10 +149,12 @@ std::vector<Seed> Seeds() {
   add("peer_dir", Driver::kPeer, Packed(Envelope(reqNo++, requests[3].second, "ToSvr")));
   addText("peer_describe_text", Driver::kPeer, Envelope(reqNo++, requests[0].second, "ToSvr"));
   addText("peer_passive_text", Driver::kOtherPeer, Envelope(reqNo++, requests[1].second, "ToSvr"));
-  addText("peer_ack_passive", Driver::kPeer,
-          XmlMakeElement("UID", std::to_string(kPeer)) + XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", "1"));
-  addText("peer_ack_no", Driver::kPeer,
-          XmlMakeElement("UID", std::to_string(kPeer)) + XmlMakeElement("AckNo", "5") + XmlMakeElement("ToUID", "1001"));
+  addText(
+      "peer_ack_passive", Driver::kPeer,
+      XmlMakeElement("UID", std::to_string(kPeer)) + XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", "1"));
+  addText(
+      "peer_ack_no", Driver::kPeer,
+      XmlMakeElement("UID", std::to_string(kPeer)) + XmlMakeElement("AckNo", "5") + XmlMakeElement("ToUID", "1001"));
   addText("peer_chat", Driver::kOtherPeer, Envelope(reqNo++, XmlMakeElement("Text", "badword"), "Chat"));
   std::vector<uint8_t> checkerReply(22, 0);
   checkerReply[0] = 0xAD;
@@ -162,7 +166,9 @@ std::vector<Seed> Seeds() {
 std::filesystem::path CorpusDir() { return std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / "node_datagrams"; }
 
 // Writes the seeds out when VORN_WRITE_CORPUS is set, after a change to them.
-TEST(NodeDatagramRobustnessTest, SeedCorpusHoldsEverySeed) { testsupport::ExpectCorpusHoldsSeeds(CorpusDir(), Seeds()); }
+TEST(NodeDatagramRobustnessTest, SeedCorpusHoldsEverySeed) {
+  testsupport::ExpectCorpusHoldsSeeds(CorpusDir(), Seeds());
+}
 
 TEST(NodeDatagramRobustnessTest, SeedCorpusReplays) {
   testsupport::LogSilencer silence;
@@ -182,9 +188,15 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> input, std::mt19937& random) {
   auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound)(random); };
   for (int edits = 1 + static_cast<int>(pick(3)); edits > 0 && !input.empty(); --edits) {
     switch (pick(3)) {
-      case 0: input[pick(input.size() - 1)] ^= static_cast<uint8_t>(1 + pick(254)); break;
-      case 1: input[pick(input.size() - 1)] = pick(1) ? 0xFF : 0x00; break;
-      case 2: input.resize(1 + pick(input.size() - 1)); break;
+      case 0:
+        input[pick(input.size() - 1)] ^= static_cast<uint8_t>(1 + pick(254));
+        break;
+      case 1:
+        input[pick(input.size() - 1)] = pick(1) ? 0xFF : 0x00;
+        break;
+      case 2:
+        input.resize(1 + pick(input.size() - 1));
+        break;
       default:
         for (size_t i = pick(32); i > 0; --i) input.push_back(static_cast<uint8_t>(pick(255)));
         break;

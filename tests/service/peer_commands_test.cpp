@@ -60,8 +60,8 @@ TEST_F(PeerCommandsTest, AnUnknownPeerIsAnsweredNotOnlineWithTheSidWhenSent) {
 }
 
 TEST_F(PeerCommandsTest, AReachablePeerGetsTheMessageUnansweredAndTheServerWithoutALookUp) {
-  network.table[10002] = User(30701, 0);     // an address with a port
-  network.table[10003] = User(0, 0x40);      // behind a gateway, online
+  network.table[10002] = User(30701, 0);          // an address with a port
+  network.table[10003] = User(0, 0x40);           // behind a gateway, online
   network.serverKnows[10005] = User(4000, 0x40);  // learned from the heartbeat server
   const char* request = "<Fun>ReqDir</Fun>\n<Path>/</Path>\n<Recursive>0</Recursive>\n<SID>3</SID>\n";
   for (const std::string& envelope :
@@ -108,9 +108,9 @@ TEST_F(PeerCommandsTest, SelfStatusCarriesTheNodeTextTheBadFileCountAndTheSidWhe
   EXPECT_EQ(Run("<Cmd>GETSELFSTATUS</Cmd>\n<SID>9</SID>\n"),
             std::vector<std::string>{"<Cmd>SELFSTATUS</Cmd>\n" + network.selfInfo +
                                      "<BadFileNum>3</BadFileNum>\n<SID>9</SID>\n"});
-  EXPECT_EQ(Run("<Cmd>GETSELFSTATUS</Cmd>\n<SID/>\n"),
-            std::vector<std::string>{"<Cmd>SELFSTATUS</Cmd>\n" + network.selfInfo +
-                                     "<BadFileNum>3</BadFileNum>\n<SID/>\n"});
+  EXPECT_EQ(
+      Run("<Cmd>GETSELFSTATUS</Cmd>\n<SID/>\n"),
+      std::vector<std::string>{"<Cmd>SELFSTATUS</Cmd>\n" + network.selfInfo + "<BadFileNum>3</BadFileNum>\n<SID/>\n"});
 }
 
 }  // namespace

@@ -130,8 +130,9 @@ TEST_F(DispatchTest, ListingPartsCarryTheSameHeadAndTotal) {
   clock.SetScale(1000);  // the half-second pauses between parts
   shares.parts = {XmlMakeElement("R0", "x"), XmlMakeElement("R1", "y"),
                   XmlMakeElement("R2", "z") + XmlMakeElement("BadFileNum", "0")};
-  Send(false, 501, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "9") + XmlMakeElement("Path", "/music") +
-                       XmlMakeElement("Recursive", "1"));
+  Send(false, 501,
+       XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "9") + XmlMakeElement("Path", "/music") +
+           XmlMakeElement("Recursive", "1"));
   const std::vector<Datagram> parts = ReceiveKind(peer, VORN_MSG_ACK_DIR, 3);
   ASSERT_EQ(parts.size(), 3u);
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -154,8 +155,10 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
   uint32_t reqNo = 600;
   for (size_t i = 0; i < std::size(paths); ++i) {
     const std::string sid = std::to_string(i + 1);
-    Send(false, reqNo++, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", sid) + XmlMakeElement("Path", paths[i]));
-    Send(false, reqNo++, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", sid) + XmlMakeElement("Path", paths[i]));
+    Send(false, reqNo++,
+         XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", sid) + XmlMakeElement("Path", paths[i]));
+    Send(false, reqNo++,
+         XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", sid) + XmlMakeElement("Path", paths[i]));
   }
   std::map<std::string, std::string> dirs;     // by SID
   std::map<std::string, std::string> digests;  // by SID
@@ -167,10 +170,17 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
     if (!datagram) continue;
     const std::string text = datagram->Text();
     switch (datagram->Type()) {
-      case VORN_MSG_ACK_NO: ++acks; break;
-      case VORN_MSG_ACK_DIR: dirs[XmlGetValue(text, "SID")] = text; break;
-      case VORN_MSG_ACK_FILE_MD5: digests[XmlGetValue(text, "SID")] = text; break;
-      default: ADD_FAILURE() << "type " << int(datagram->Type()) << ": " << text;
+      case VORN_MSG_ACK_NO:
+        ++acks;
+        break;
+      case VORN_MSG_ACK_DIR:
+        dirs[XmlGetValue(text, "SID")] = text;
+        break;
+      case VORN_MSG_ACK_FILE_MD5:
+        digests[XmlGetValue(text, "SID")] = text;
+        break;
+      default:
+        ADD_FAILURE() << "type " << int(datagram->Type()) << ": " << text;
     }
   }
   for (const Datagram& datagram : peer.Settled()) {
@@ -255,10 +265,9 @@ TEST_F(DispatchTest, AnswersTakeTheFormOfTheRequestNotOfTheUsersRecord) {
     UdpEndpoint moved;  // the same user after a restart on another port
     uint32_t reqNo = 660;
     for (const char* fun : {"ReqDescribe", "ReqFileMd5"}) {
-      const std::string text = Envelope(kPeer, kMyUid, reqNo++,
-                                        XmlMakeElement("Fun", fun) + XmlMakeElement("SID", "3") +
-                                            XmlMakeElement("Path", "/a.mp3"),
-                                        "ToSvr");
+      const std::string text =
+          Envelope(kPeer, kMyUid, reqNo++,
+                   XmlMakeElement("Fun", fun) + XmlMakeElement("SID", "3") + XmlMakeElement("Path", "/a.mp3"), "ToSvr");
       if (recordPacked) {
         Deliver(moved.Address(), text);
       } else {
@@ -358,7 +367,7 @@ TEST_F(DispatchTest, PushdownStartsADownloadInTheCacheFolderOnlyFromTheServer) {
     return XmlMakeElement("peersNum", "1") + XmlMakeElement("MD5", "0123456789abcdef0123456789abcdef") +
            XmlMakeElement("FILENAME", name) + XmlMakeElement("URLS", XmlMakeElement("URL", "vorn://3003/a/b.mp3"));
   };
-  Send(false, 1000, pushdown("b.mp3"), "Pushdown");  // from a peer
+  Send(false, 1000, pushdown("b.mp3"), "Pushdown");                            // from a peer
   node->OnPushdown(Envelope(0, kMyUid, 1, pushdown("../b.mp3"), "Pushdown"));  // not a plain name
   {
     std::lock_guard<std::mutex> guard(transfers.lock);
@@ -377,7 +386,7 @@ TEST_F(DispatchTest, PushdownStartsADownloadInTheCacheFolderOnlyFromTheServer) {
 // Each refusal writes its line; each answer reaches the peer's endpoint when it names it.
 struct PassiveCase {
   const char* name;
-  uint32_t ip;      // the address the Passive names (with the peer endpoint's port)
+  uint32_t ip;  // the address the Passive names (with the peer endpoint's port)
   bool relayed;
   uint32_t knownAt;  // the address the node knows the peer at; 0: a stranger
   bool answered;
@@ -390,8 +399,9 @@ TEST_P(PassiveAddressTest, AnswersOnlyWhereAllowed) {
   OpenDispatchingNode(0);  // behind a gateway: Passive is answered
   if (c.knownAt != 0) KnowPeer(kPeer, peer, 2, c.knownAt);
   testsupport::StartLogCapture();
-  Send(c.relayed, 1100, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") +
-                            XmlMakeElement("IP", UIntToString(c.ip)) + XmlMakeElement("Port", UIntToString(peer.Port())));
+  Send(c.relayed, 1100,
+       XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") + XmlMakeElement("IP", UIntToString(c.ip)) +
+           XmlMakeElement("Port", UIntToString(peer.Port())));
   const std::string console = testsupport::TakeLogCapture();
   EXPECT_EQ(console.find("refused Passive from 2002") == std::string::npos, c.answered) << console;
   if (c.ip != kLoopback) return;  // the answer would not reach the endpoint anyway
@@ -425,8 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DispatchTest, RelayedPassiveFromAStrangerMakesItsRecord) {
   OpenDispatchingNode(0);
   ASSERT_EQ(node->FindPeerSlot(kPeer), nullptr);
-  Send(true, 1150, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") +
-                       XmlMakeElement("IP", UIntToString(kLoopback)) + XmlMakeElement("Port", UIntToString(peer.Port())));
+  Send(true, 1150,
+       XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", "5") + XmlMakeElement("IP", UIntToString(kLoopback)) +
+           XmlMakeElement("Port", UIntToString(peer.Port())));
   const PeerRecordPtr record = node->FindPeerSlot(kPeer);
   ASSERT_NE(record, nullptr);
   const PeerState state = record->Snapshot();
@@ -441,8 +452,9 @@ TEST_F(DispatchTest, OneAckPassivePerAddressASecond) {
   UdpEndpoint other;
   uint32_t reqNo = 1160;
   auto passive = [&](const UdpEndpoint& to, int sid) {
-    Send(true, reqNo++, XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", std::to_string(sid)) +
-                            XmlMakeElement("IP", UIntToString(kLoopback)) + XmlMakeElement("Port", UIntToString(to.Port())));
+    Send(true, reqNo++,
+         XmlMakeElement("Fun", "Passive") + XmlMakeElement("SID", std::to_string(sid)) +
+             XmlMakeElement("IP", UIntToString(kLoopback)) + XmlMakeElement("Port", UIntToString(to.Port())));
   };
   auto answers = [](UdpEndpoint& at) {
     std::vector<std::string> sids;
@@ -478,8 +490,9 @@ TEST_P(TraversalAddressTest, ConnectsOnlyWhereAllowed) {
   const TraversalCase c = GetParam();
   OpenDispatchingNode(0);
   if (c.knownAt != 0) KnowPeer(kPeer, peer, 2, c.knownAt);
-  Send(true, 1101, XmlMakeElement("Fun", "ReqTraversal") + XmlMakeElement("PublicIP", UIntToString(c.ip)) +
-                       XmlMakeElement("PublicPort", "4000"));
+  Send(true, 1101,
+       XmlMakeElement("Fun", "ReqTraversal") + XmlMakeElement("PublicIP", UIntToString(c.ip)) +
+           XmlMakeElement("PublicPort", "4000"));
   std::lock_guard<std::mutex> guard(transfers.lock);
   ASSERT_EQ(transfers.connects.size(), c.connects ? 1u : 0u);
   if (c.connects) {
@@ -582,14 +595,16 @@ TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
   };
   uint32_t reqNo = 1300;
   auto ask = [&] {
-    Send(false, reqNo, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(reqNo)) +
-                           XmlMakeElement("Path", "/music"));
+    Send(false, reqNo,
+         XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(reqNo)) +
+             XmlMakeElement("Path", "/music"));
     ++reqNo;
   };
   for (int i = 0; i < 4; ++i) ask();
   {
     std::unique_lock<std::mutex> guard(lock);
-    ASSERT_TRUE(changed.wait_for(guard, std::chrono::milliseconds(testsupport::kWaitBoundMs), [&] { return inside == 4; }));
+    ASSERT_TRUE(
+        changed.wait_for(guard, std::chrono::milliseconds(testsupport::kWaitBoundMs), [&] { return inside == 4; }));
   }
   for (int i = 0; i < 16; ++i) ask();
   EXPECT_EQ(node->Answers().Dropped(), 0u);

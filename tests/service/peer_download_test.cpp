@@ -104,8 +104,7 @@ TEST_F(PeerDownload, AFileArrivesWholeAndBecomesASourceOfItsSeed) {
   EXPECT_EQ(uploader.ClientInfos(), (std::vector<std::pair<uint32_t, uint32_t>>{{kCode, kMe}}));
   ASSERT_EQ(uploader.Frames(kFrameRequestFile).size(), 1u);
   EXPECT_EQ(std::string(uploader.Frames(kFrameRequestFile)[0].body.c_str()), "/music/song.mp3");
-  EXPECT_EQ(uploader.BlockRequests(),
-            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 9}, {10, 19}, {20, 25}}));
+  EXPECT_EQ(uploader.BlockRequests(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 9}, {10, 19}, {20, 25}}));
   EXPECT_TRUE(WaitUntil([&] { return uploader.Frames(kFrameClose).size() == 1; }));
   EXPECT_EQ(uploader.Frames(kFrameStop).size(), 1u);
 
@@ -156,8 +155,8 @@ TEST_F(PeerDownload, TwoFilesOnOneLinkWithOneClientInfo) {
     EXPECT_EQ(frame.connection, 1);
     if (frame.type != kFrameRequestBlocks) types.push_back(frame.type);
   }
-  EXPECT_EQ(types, (std::vector<uint8_t>{kFrameClientInfo, kFrameRequestFile, kFrameStop, kFrameRequestFile,
-                                         kFrameStop, kFrameClose}));
+  EXPECT_EQ(types, (std::vector<uint8_t>{kFrameClientInfo, kFrameRequestFile, kFrameStop, kFrameRequestFile, kFrameStop,
+                                         kFrameClose}));
 }
 
 // A file given up while its size is on the way: the size the uploader sends for it is not taken

@@ -58,8 +58,9 @@ TEST_F(PeerEnvelopeTest, ReaderTakesFromUidAndMissingValuesAsZero) {
 // element's start tag takes that element's place.
 TEST_F(PeerEnvelopeTest, ValueHoldingALaterStartTag) {
   VornMsgPunish punish;
-  ASSERT_TRUE(punish.UnPackXML("<FromUID>1</FromUID>\n<why>x<Tm>Thu Mar  8 09:05:03 2007</why>\n"
-                               "<Tm>Sat Dec 31 23:59:59 2005</Tm>\n"));
+  ASSERT_TRUE(
+      punish.UnPackXML("<FromUID>1</FromUID>\n<why>x<Tm>Thu Mar  8 09:05:03 2007</why>\n"
+                       "<Tm>Sat Dec 31 23:59:59 2005</Tm>\n"));
   EXPECT_EQ(punish.tm, 1173344703);
   EXPECT_EQ(punish.why, "x<Tm>Thu Mar  8 09:05:03 2007");
 }

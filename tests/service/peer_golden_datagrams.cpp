@@ -38,8 +38,8 @@ std::vector<GoldenDatagram> MakeTable() {
   const std::string ackDirCnt =
       "<SID>9</SID>\n<Recursive>1</Recursive>\n<LocalPath>D:\\share</LocalPath>\n<Path>/music</Path>\n"
       "<Total>2</Total>\n<DirList>a.mp3|b.mp3</DirList>\n";
-  const std::string ackFriendCnt = "<1001><FaceImage>2</FaceImage>\n<Name>Bob</Name>\n</1001>\n<1002><Name>" +
-                                   xiaoMing + "</Name>\n</1002>\n";
+  const std::string ackFriendCnt =
+      "<1001><FaceImage>2</FaceImage>\n<Name>Bob</Name>\n</1001>\n<1002><Name>" + xiaoMing + "</Name>\n</1002>\n";
   const std::string natCnt =
       "<GateIP>3232235777</GateIP>\n<PublicIP>3405803781</PublicIP>\n<PublicPort>40000</PublicPort>\n"
       "<PrivateIP>3232235796</PrivateIP>\n<PrivatePort>6881</PrivatePort>\n<Filter>3</Filter>\n"
@@ -90,11 +90,11 @@ std::vector<GoldenDatagram> MakeTable() {
                         "D2 E5 02 48 00 00 D2 04 00 00 2A 00 00 00 0F 00 07 00 00 00 BF D1 EF 45 68 69 20 C4 E3 BA C3"),
       Both<VornMsgReqQueue>("req_queue", "<Fun>ReqQueue</Fun>\n<Lev>5</Lev>\n", "ToSvr",
                             "D2 E5 02 44 00 00 D2 04 00 00 2A 00 00 00 09 00 07 00 00 00 BF D1 EF 45 05"),
-      Both<VornMsgAckQueue>("ack_queue", "<QueuePos>0</QueuePos>\n<QueueLen>3</QueueLen>\n<ValidCode>7</ValidCode>\n",
-                            "AckQueue",
-                            "D2 E5 02 64 00 00 D2 04 00 00 2A 00 00 00 0E 00 07 00 00 00 BF D1 EF 45 00 03 07 00 00 00"),
-      Both<VornMsgPassive>("passive",
-                           "<Fun>Passive</Fun>\n<SID>9</SID>\n<IP>3232235796</IP>\n<Port>6881</Port>\n", "ToSvr",
+      Both<VornMsgAckQueue>(
+          "ack_queue", "<QueuePos>0</QueuePos>\n<QueueLen>3</QueueLen>\n<ValidCode>7</ValidCode>\n", "AckQueue",
+          "D2 E5 02 64 00 00 D2 04 00 00 2A 00 00 00 0E 00 07 00 00 00 BF D1 EF 45 00 03 07 00 00 00"),
+      Both<VornMsgPassive>("passive", "<Fun>Passive</Fun>\n<SID>9</SID>\n<IP>3232235796</IP>\n<Port>6881</Port>\n",
+                           "ToSvr",
                            "D2 E5 02 41 00 00 D2 04 00 00 2A 00 00 00 12 00 07 00 00 00 BF D1 EF 45 09 00 00 00 14 01 "
                            "A8 C0 E1 1A"),
       {"ack_passive", "<UID>5</UID>\n<Cmd>AckPassive</Cmd>\n<SID>9</SID>\n",

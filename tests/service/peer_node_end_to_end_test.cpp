@@ -128,7 +128,8 @@ TEST_F(ServicePair, AReachableServiceReachesOneBehindAGatewayOnFirstContact) {
 
   // Bob acknowledges alice's request himself: it reached him straight.
   EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "AckNo ", "from 10002"); }))
-      << alice->Output() << "\n---- bob ----\n" << bob->Output();
+      << alice->Output() << "\n---- bob ----\n"
+      << bob->Output();
   // Bob acknowledges a request before he handles it: his line may come after alice's.
   EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "peer message ReqDescribe", "from 10001"); }))
       << bob->Output();

@@ -141,7 +141,8 @@ TEST_F(NodeHeartbeat, AFullConeNodeAsksForItsSocketAddress) {
   nat.fullCone = true;
   OpenNode(6000);
   EXPECT_EQ(RunSeconds(70, VORN_MSG_REQ_SOCKET_ADDR), std::vector<int>{62});
-  Deliver(card.Address(), XmlMakeElement("Ack_ReqSocketAddr", "") + XmlMakeElement("IP", "1") + XmlMakeElement("Port", "2"));
+  Deliver(card.Address(),
+          XmlMakeElement("Ack_ReqSocketAddr", "") + XmlMakeElement("IP", "1") + XmlMakeElement("Port", "2"));
   const std::vector<int> later = RunSeconds(1820, VORN_MSG_REQ_SOCKET_ADDR);
   ASSERT_EQ(later.size(), 1u);
   EXPECT_EQ(later[0], 1802);

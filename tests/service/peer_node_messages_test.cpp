@@ -32,7 +32,8 @@ TEST_F(NodeMessages, AcknowledgesInTheFormTheMessageCameIn) {
   auto textAck = peer.Receive();
   ASSERT_TRUE(textAck);
   EXPECT_FALSE(textAck->IsPacked());
-  EXPECT_EQ(textAck->Text(), XmlMakeElement("UID", "1001") + XmlMakeElement("AckNo", "41") + XmlMakeElement("ToUID", "2002"));
+  EXPECT_EQ(textAck->Text(),
+            XmlMakeElement("UID", "1001") + XmlMakeElement("AckNo", "41") + XmlMakeElement("ToUID", "2002"));
 
   DeliverPacked(peer.Address(), Envelope(2002, kMyUid, 42, kReqDescribe, "ToSvr"));
   auto packedAck = peer.Receive();
@@ -58,12 +59,13 @@ TEST_F(NodeMessages, RelayedMessageAcknowledgedTwiceDispatchedOnce) {
   for (const auto& ack : acks) EXPECT_EQ(XmlGetValue(ack.Text(), "AckNo"), "500");
   auto messages = dispatch.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].from, 3003u);                  // the envelope's FromUID
-  EXPECT_EQ(messages[0].address, NetAddress{});        // relayed: no address
-  EXPECT_EQ(node->FindPeerSlot(3003), nullptr);        // the relay teaches no address
+  EXPECT_EQ(messages[0].from, 3003u);            // the envelope's FromUID
+  EXPECT_EQ(messages[0].address, NetAddress{});  // relayed: no address
+  EXPECT_EQ(node->FindPeerSlot(3003), nullptr);  // the relay teaches no address
 
   // Ten newer numbers push 500 out of the ring; then it counts as new again.
-  for (uint32_t n = 501; n <= 510; ++n) DeliverPacked(function.Address(), Envelope(3003, kMyUid, n, kReqDescribe, "ToSvr"));
+  for (uint32_t n = 501; n <= 510; ++n)
+    DeliverPacked(function.Address(), Envelope(3003, kMyUid, n, kReqDescribe, "ToSvr"));
   EXPECT_EQ(dispatch.Messages().size(), 11u);
   DeliverPacked(function.Address(), relayed);
   EXPECT_EQ(dispatch.Messages().size(), 12u);
@@ -224,11 +226,12 @@ TEST_F(NodeMessages, StateListAsksOnceForEachUserComingOnline) {
   EXPECT_EQ(XmlGetValue(sent[0].Text(), "ToUID"), "2002");
   auto texts = ui.Texts();
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0], XmlMakeElement("Cmd", "STATELIST") +
-                          XmlMakeElement("STATELIST", XmlMakeElement("2002", XmlMakeElement("OLDSTATE", "0") +
-                                                                                 XmlMakeElement("NEWSTATE", "64")) +
-                                                          XmlMakeElement("1001", XmlMakeElement("OLDSTATE", "0") +
-                                                                                     XmlMakeElement("NEWSTATE", "64"))));
+  EXPECT_EQ(texts[0],
+            XmlMakeElement("Cmd", "STATELIST") +
+                XmlMakeElement(
+                    "STATELIST",
+                    XmlMakeElement("2002", XmlMakeElement("OLDSTATE", "0") + XmlMakeElement("NEWSTATE", "64")) +
+                        XmlMakeElement("1001", XmlMakeElement("OLDSTATE", "0") + XmlMakeElement("NEWSTATE", "64"))));
 
   Deliver(function.Address(), list);
   EXPECT_TRUE(function.Drain().empty());

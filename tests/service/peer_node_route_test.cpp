@@ -53,14 +53,14 @@ class NodeRoutes : public NodeFixture {
 
 struct RouteCase {
   const char* name;
-  uint16_t cardPort;   // this node reachable when not 0
+  uint16_t cardPort;  // this node reachable when not 0
   bool inGateway;
   uint32_t peerUid;
   uint32_t peerIp;
   uint32_t adapterIp;  // this node's first adapter with a gateway
   uint32_t route;
   bool natInfoRequested;
-  uint16_t port;       // the record's port afterwards
+  uint16_t port;  // the record's port afterwards
 };
 
 class NodeRouteTable : public NodeRoutes, public ::testing::WithParamInterface<RouteCase> {};

@@ -69,10 +69,10 @@ TEST_F(PeerNodeRoutesTest, AddressRuleFollowsTheHeartbeatServerAndNatLogsReachTh
   PeerNodeRoutes routes(*node, checker, log);
   EXPECT_EQ(routes.HeartbeatAddress().HostIp(), kLoopback);
   EXPECT_TRUE(routes.MayConnectTo(kLoopback));
-  EXPECT_TRUE(routes.MayConnectTo(0xC6336407));    // 198.51.100.7
+  EXPECT_TRUE(routes.MayConnectTo(0xC6336407));  // 198.51.100.7
   EXPECT_FALSE(routes.MayConnectTo(0));
-  EXPECT_FALSE(routes.MayConnectTo(0xE0000001));   // multicast
-  EXPECT_FALSE(routes.MayConnectTo(0xFFFFFFFF));   // broadcast
+  EXPECT_FALSE(routes.MayConnectTo(0xE0000001));  // multicast
+  EXPECT_FALSE(routes.MayConnectTo(0xFFFFFFFF));  // broadcast
 
   const uint64_t before = log.Done();
   routes.QueueNatLog("000001 000002 route\r\n");

@@ -181,7 +181,8 @@ TEST_F(NodeSend, APeerBehindAGatewayGetsItsMessagesOnceItAnswersThePassiveReques
   EXPECT_TRUE(record->Snapshot().sent.empty());
 
   UdpEndpoint peer;
-  Deliver(peer.Address(), XmlMakeElement("UID", "2002") + XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", "999"));
+  Deliver(peer.Address(),
+          XmlMakeElement("UID", "2002") + XmlMakeElement("Cmd", "AckPassive") + XmlMakeElement("SID", "999"));
   EXPECT_EQ(record->Snapshot().waiting.size(), 1u);  // a stale SID changes nothing
   EXPECT_FALSE(peer.Receive(100));
 

@@ -112,7 +112,9 @@ class RecordingDispatch : public NodeDispatch {
 class FakeNat : public NodeNat {
  public:
   void RunDetection() override {}
-  void HandleReply(const uint8_t*, size_t length, const NetAddress&) override { replies += static_cast<int>(length > 0); }
+  void HandleReply(const uint8_t*, size_t length, const NetAddress&) override {
+    replies += static_cast<int>(length > 0);
+  }
   bool IsFullCone() override { return fullCone.load(); }
   void SetPublicAddress(uint32_t ip, uint16_t port) override {
     publicIp = ip;

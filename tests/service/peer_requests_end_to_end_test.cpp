@@ -130,8 +130,9 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   const NetAddress to = relayed ? function : NetAddress::SetHostOrder(kLoopback, servicePort);
 
   // The root: several parts, each with the same Total, together every file.
-  const auto root = Ask(bob, to, 100, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "11") +
-                                          XmlMakeElement("Path", "/") + XmlMakeElement("Recursive", "0"),
+  const auto root = Ask(bob, to, 100,
+                        XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "11") + XmlMakeElement("Path", "/") +
+                            XmlMakeElement("Recursive", "0"),
                         VORN_MSG_ACK_DIR, "11", 20000);
   ASSERT_FALSE(root.empty()) << alice.Output();
   const std::string total = XmlGetValue(root.begin()->second, "Total");
@@ -148,17 +149,19 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   EXPECT_EQ(allEntries.find("secret.txt"), std::string::npos);
 
   // A sub-folder: one part.
-  const auto sub = Ask(bob, to, 101, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "12") +
-                                         XmlMakeElement("Path", "/sub/") + XmlMakeElement("Recursive", "0"),
+  const auto sub = Ask(bob, to, 101,
+                       XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", "12") + XmlMakeElement("Path", "/sub/") +
+                           XmlMakeElement("Recursive", "0"),
                        VORN_MSG_ACK_DIR, "12", 10000);
   ASSERT_EQ(sub.size(), 1u);
   EXPECT_EQ(XmlGetValue(sub.begin()->second, "Total"), "1");
   EXPECT_NE(XmlGetValue(sub.begin()->second, "DirList").find("inner.txt"), std::string::npos);
 
   // A file's quick digest.
-  const auto digest = Ask(bob, to, 102, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", "13") +
-                                            XmlMakeElement("Path", "/song.mp3"),
-                          VORN_MSG_ACK_FILE_MD5, "13", 10000);
+  const auto digest =
+      Ask(bob, to, 102,
+          XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", "13") + XmlMakeElement("Path", "/song.mp3"),
+          VORN_MSG_ACK_FILE_MD5, "13", 10000);
   ASSERT_EQ(digest.size(), 1u);
   EXPECT_EQ(XmlGetValue(digest.begin()->second, "FileMd5"), FileQuickDigest(share + "/song.mp3"));
   EXPECT_EQ(XmlGetValue(digest.begin()->second, "FileMd5").size(), 32u);
@@ -171,8 +174,9 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   int sid = 14;
   for (const std::string& path : {std::string("/../"), privateFolder, std::string("\\"), std::string("//sub")}) {
     SCOPED_TRACE(path);
-    const auto refused = Ask(bob, to, reqNo++, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(sid)) +
-                                                   XmlMakeElement("Path", path) + XmlMakeElement("Recursive", "0"),
+    const auto refused = Ask(bob, to, reqNo++,
+                             XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(sid)) +
+                                 XmlMakeElement("Path", path) + XmlMakeElement("Recursive", "0"),
                              VORN_MSG_ACK_DIR, std::to_string(sid), 10000);
     ++sid;
     ASSERT_EQ(refused.size(), 1u);
@@ -181,9 +185,10 @@ TEST_P(PeerRequests, BrowseListingsAndDigestsButNothingOutsideTheShares) {
   }
   for (const std::string& path : {privateFolder + "secret.txt", std::string("song.mp3")}) {
     SCOPED_TRACE(path);
-    const auto refused = Ask(bob, to, reqNo++, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", std::to_string(sid)) +
-                                                   XmlMakeElement("Path", path),
-                             VORN_MSG_ACK_FILE_MD5, std::to_string(sid), 10000);
+    const auto refused = Ask(
+        bob, to, reqNo++,
+        XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", std::to_string(sid)) + XmlMakeElement("Path", path),
+        VORN_MSG_ACK_FILE_MD5, std::to_string(sid), 10000);
     ++sid;
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(XmlGetValue(refused.begin()->second, "FileMd5"), "");

@@ -20,7 +20,8 @@ std::vector<FuzzSeed> Seeds() {
   return {
       {"two_texts", BytesOf(BuildPendingUiFile({"<Cmd>MSG</Cmd>\n<UID>7</UID>\n", GBK("<Msg>你好</Msg>")})), true},
       {"escaped_tags_and_cr", BytesOf(BuildPendingUiFile({"</OffLineMsg>&amp;\r\n<OffLineMsg>"})), true},
-      {"older_unescaped_lf_only", BytesOf("<OffLineMsg><Cmd>FRIEND</Cmd>\n</OffLineMsg>\n<OffLineMsg>x</OffLineMsg>\n"), true},
+      {"older_unescaped_lf_only", BytesOf("<OffLineMsg><Cmd>FRIEND</Cmd>\n</OffLineMsg>\n<OffLineMsg>x</OffLineMsg>\n"),
+       true},
       {"empty_element_skipped", BytesOf("<OffLineMsg></OffLineMsg>\r\n<OffLineMsg>a</OffLineMsg>\r\n"), true},
       {"unclosed", BytesOf("<OffLineMsg>a</OffLineMsg><OffLineMsg>b"), true},
       {"entities_half_made", BytesOf("<OffLineMsg>&am;&lt&#13&#13;;&&gt;</OffLineMsg>"), true},

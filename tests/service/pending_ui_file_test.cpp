@@ -27,7 +27,8 @@ TEST(PendingUiFile, AnyTextSurvivesTheRoundTrip) {
   const std::string file = BuildPendingUiFile(texts);
   EXPECT_EQ(ParsePendingUiFile(file), texts);
   size_t closes = 0;
-  for (size_t at = file.find("</OffLineMsg>"); at != std::string::npos; at = file.find("</OffLineMsg>", at + 1)) ++closes;
+  for (size_t at = file.find("</OffLineMsg>"); at != std::string::npos; at = file.find("</OffLineMsg>", at + 1))
+    ++closes;
   EXPECT_EQ(closes, texts.size()) << "a text's own tags are stored escaped: " << file;
   size_t lineFeeds = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -42,15 +43,17 @@ TEST(PendingUiFile, AnyTextSurvivesTheRoundTrip) {
 TEST(PendingUiFile, EmptyTextsAreNotStoredAndEmptyElementsAreSkipped) {
   EXPECT_EQ(BuildPendingUiFile({"", "<Cmd>A</Cmd>\n", ""}), BuildPendingUiFile({"<Cmd>A</Cmd>\n"}));
   EXPECT_EQ(BuildPendingUiFile({}), "");
-  const std::string file = "<OffLineMsg/>\r\n<OffLineMsg></OffLineMsg>\r\n<OffLineMsg>&lt;Cmd&gt;A&lt;/Cmd&gt;</OffLineMsg>\r\n"
-                           "<OffLineMsg/>\r\n<OffLineMsg>B</OffLineMsg>\r\n";
+  const std::string file =
+      "<OffLineMsg/>\r\n<OffLineMsg></OffLineMsg>\r\n<OffLineMsg>&lt;Cmd&gt;A&lt;/Cmd&gt;</OffLineMsg>\r\n"
+      "<OffLineMsg/>\r\n<OffLineMsg>B</OffLineMsg>\r\n";
   EXPECT_EQ(ParsePendingUiFile(file), (std::vector<std::string>{"<Cmd>A</Cmd>", "B"}));
 }
 
 TEST(PendingUiFile, FilesOfOlderVersionsRead) {
   // Written unescaped, in text mode.
-  const std::string old = "<OffLineMsg><Cmd>TASKOVER</Cmd>\r\n<STATE>1</STATE>\r\n</OffLineMsg>\r\n"
-                          "<OffLineMsg><Cmd>LOGIN</Cmd>\r\n</OffLineMsg>\r\n";
+  const std::string old =
+      "<OffLineMsg><Cmd>TASKOVER</Cmd>\r\n<STATE>1</STATE>\r\n</OffLineMsg>\r\n"
+      "<OffLineMsg><Cmd>LOGIN</Cmd>\r\n</OffLineMsg>\r\n";
   EXPECT_EQ(ParsePendingUiFile(old),
             (std::vector<std::string>{"<Cmd>TASKOVER</Cmd>\n<STATE>1</STATE>\n", "<Cmd>LOGIN</Cmd>\n"}));
   EXPECT_TRUE(ParsePendingUiFile("<OffLineMsg>cut short").empty());

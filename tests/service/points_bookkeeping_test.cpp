@@ -52,7 +52,8 @@ class PointsTest : public UserSvrFixture {
     const size_t at = line.find(mark);
     if (at == std::string::npos) return "no time in " + line;
     const std::string time = line.substr(at + mark.size());
-    static const std::regex ctime("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\r\n");
+    static const std::regex ctime(
+        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\r\n");
     if (!std::regex_match(time, ctime)) return "bad time in " + line;
     return line.substr(0, at + mark.size());
   }
@@ -71,10 +72,24 @@ class PointsTest : public UserSvrFixture {
 };
 
 TEST(PointsConversion, RateTable) {
-  const std::vector<std::pair<int32_t, int32_t>> table = {
-      {0, 0},       {1, 1},       {2, 3},       {3, 4},       {10, 15},     {-99, 99},    {-100, 100},
-      {-101, 100},  {-110, 107},  {-200, 170},  {-399, 309},  {-400, 310},  {-799, 469},  {-800, 470},
-      {-1000, 490}, {-10000, 1390}, {INT32_MIN, 214748754}, {INT32_MAX, INT32_MAX}};
+  const std::vector<std::pair<int32_t, int32_t>> table = {{0, 0},
+                                                          {1, 1},
+                                                          {2, 3},
+                                                          {3, 4},
+                                                          {10, 15},
+                                                          {-99, 99},
+                                                          {-100, 100},
+                                                          {-101, 100},
+                                                          {-110, 107},
+                                                          {-200, 170},
+                                                          {-399, 309},
+                                                          {-400, 310},
+                                                          {-799, 469},
+                                                          {-800, 470},
+                                                          {-1000, 490},
+                                                          {-10000, 1390},
+                                                          {INT32_MIN, 214748754},
+                                                          {INT32_MAX, INT32_MAX}};
   for (size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(MPeer2UserSvr::ConvertPoints(table[i].first), table[i].second) << table[i].first;
   }

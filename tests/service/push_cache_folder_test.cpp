@@ -88,7 +88,8 @@ TEST_F(PushCacheFolderTest, OnlyPlainFileNamesLandInTheCacheFolder) {
     EXPECT_EQ(cache.CacheFolderPath(name), "") << name;
   }
   EXPECT_EQ(cache.CacheFolderPath(std::string("a\0b", 3)), "");
-  EXPECT_EQ(PushCacheFolder("/srv/pub/", testClock).CacheFolderPath("x"), "/srv/pub//.tmp/x") << "nothing added or removed";
+  EXPECT_EQ(PushCacheFolder("/srv/pub/", testClock).CacheFolderPath("x"), "/srv/pub//.tmp/x")
+      << "nothing added or removed";
 }
 
 TEST_F(PushCacheFolderTest, EmptyOrRelativeRootHasNoCacheFolder) {

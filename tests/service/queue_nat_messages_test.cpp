@@ -34,7 +34,9 @@ TEST_F(QueueNatTest, QueueTextRefusalTable) {
     bool ReqQueue;  // which kind reads it
     bool packs;
   };
-  const auto req = [](const std::string& lev) { return Message("<Fun>ReqQueue</Fun>\n<Lev>" + lev + "</Lev>\n", "ToSvr"); };
+  const auto req = [](const std::string& lev) {
+    return Message("<Fun>ReqQueue</Fun>\n<Lev>" + lev + "</Lev>\n", "ToSvr");
+  };
   const auto ack = [](const std::string& pos, const std::string& len) {
     return Message("<QueuePos>" + pos + "</QueuePos>\n<QueueLen>" + len + "</QueueLen>\n", "AckQueue");
   };
@@ -45,7 +47,8 @@ TEST_F(QueueNatTest, QueueTextRefusalTable) {
       {"level 200", req("200"), true, false},
       {"level 256 (low byte 0)", req("256"), true, false},
       {"level -1", req("-1"), true, false},
-      {"level without a valid time", Message("<Fun>ReqQueue</Fun>\n<Lev>5</Lev>\n", "ToSvr", kPeerWritten), true, false},
+      {"level without a valid time", Message("<Fun>ReqQueue</Fun>\n<Lev>5</Lev>\n", "ToSvr", kPeerWritten), true,
+       false},
       {"queue 0 of 127", ack("0", "127"), false, true},
       {"queue length 130", ack("0", "130"), false, false},
       {"place 128", ack("128", "1"), false, false},
@@ -149,7 +152,8 @@ TEST_F(QueueNatTest, TraversalTextsWithoutOptionalElementsPackWithZeros) {
   const VornMsgDatagram bare = PackTextAs<VornMsgReqTraversal>(Message("<Fun>ReqTraversal</Fun>\n", "ToSvr"));
   ASSERT_EQ(bare.size(), 45u);
   EXPECT_EQ(std::vector<uint8_t>(bare.begin() + 24, bare.end()), std::vector<uint8_t>(21, 0));
-  const VornMsgDatagram reuse = PackTextAs<VornMsgReqTraversal>(Message("<Fun>ReqTraversal</Fun>\n<Reuse>1</Reuse>\n", "ToSvr"));
+  const VornMsgDatagram reuse =
+      PackTextAs<VornMsgReqTraversal>(Message("<Fun>ReqTraversal</Fun>\n<Reuse>1</Reuse>\n", "ToSvr"));
   ASSERT_EQ(reuse.size(), 45u);
   EXPECT_EQ(reuse[44], 1);
 }
@@ -202,9 +206,9 @@ TEST_F(QueueNatTest, PassiveChecksItsBodySizeAckPassiveDoesNot) {
     EXPECT_FALSE(ReadDatagramAs<VornMsgPassiveConn>(ack.data(), 19).has_value());
     EXPECT_FALSE(ReadDatagramAs<VornMsgReqNatInfo>(ack.data(), 19).has_value());
   });
-  EXPECT_EQ(lines, GBK("消息长度不对，解包成PassiveMsg失败") + "\n" + GBK("消息长度不对，解包成AckPassiveMsg失败") + "\n" +
-                       GBK("消息长度不对，解包PassiveTcpConnection失败") + "\n" + GBK("消息长度不对，解包ReqNatInfo失败") +
-                       "\n");
+  EXPECT_EQ(lines, GBK("消息长度不对，解包成PassiveMsg失败") + "\n" + GBK("消息长度不对，解包成AckPassiveMsg失败") +
+                       "\n" + GBK("消息长度不对，解包PassiveTcpConnection失败") + "\n" +
+                       GBK("消息长度不对，解包ReqNatInfo失败") + "\n");
 }
 
 TEST_F(QueueNatTest, OnlyPassiveKindsAndReqNatInfoNeedAValidTime) {

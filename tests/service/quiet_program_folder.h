@@ -59,21 +59,24 @@ class QuietProgramFolder {
       keys_.emplace_back("CheckerIP" + n, checkerHost);
       keys_.emplace_back("CheckerPort" + n, checkers_[i].Text());
       checkers += svcxml::XmlMakeElement("Checker" + n, svcxml::XmlMakeElement("IP", checkerHost) +
-                                                    svcxml::XmlMakeElement("Port", checkers_[i].Text()));
+                                                            svcxml::XmlMakeElement("Port", checkers_[i].Text()));
     }
     // Fresh today: neither the server directory nor the word lists are fetched.
-    serverFile_ = svcxml::XmlMakeElement("UpdateSvr", svcxml::XmlMakeElement("Url1", web + "/file/vorn-svr.vrx") +
-                                                  svcxml::XmlMakeElement("Port1", closed_.Text())) +
-                  svcxml::XmlMakeElement("UserSvr", svcxml::XmlMakeElement("Url1", host) + svcxml::XmlMakeElement("Port1", closed_.Text())) +
-                  svcxml::XmlMakeElement("NewLogSvr", svcxml::XmlMakeElement("Url", host) + svcxml::XmlMakeElement("Port", closed_.Text()) +
-                                                  svcxml::XmlMakeElement("Fun1", "FriendsLog") +
-                                                  svcxml::XmlMakeElement("Fun2", "DownloadsLog")) +
-                  svcxml::XmlMakeElement("HbSvr", svcxml::XmlMakeElement("Url1", host) + svcxml::XmlMakeElement("CardPort1", card_.Text()) +
-                                              svcxml::XmlMakeElement("FunPort1", function_.Text()) +
-                                              svcxml::XmlMakeElement("DirUrl1", host) +
-                                              svcxml::XmlMakeElement("DirPort1", closed_.Text()) +
-                                              svcxml::XmlMakeElement("LogSvrUrl1", host)) +
-                  svcxml::XmlMakeElement("Checker", checkers);
+    serverFile_ =
+        svcxml::XmlMakeElement("UpdateSvr", svcxml::XmlMakeElement("Url1", web + "/file/vorn-svr.vrx") +
+                                                svcxml::XmlMakeElement("Port1", closed_.Text())) +
+        svcxml::XmlMakeElement("UserSvr",
+                               svcxml::XmlMakeElement("Url1", host) + svcxml::XmlMakeElement("Port1", closed_.Text())) +
+        svcxml::XmlMakeElement("NewLogSvr", svcxml::XmlMakeElement("Url", host) +
+                                                svcxml::XmlMakeElement("Port", closed_.Text()) +
+                                                svcxml::XmlMakeElement("Fun1", "FriendsLog") +
+                                                svcxml::XmlMakeElement("Fun2", "DownloadsLog")) +
+        svcxml::XmlMakeElement(
+            "HbSvr", svcxml::XmlMakeElement("Url1", host) + svcxml::XmlMakeElement("CardPort1", card_.Text()) +
+                         svcxml::XmlMakeElement("FunPort1", function_.Text()) +
+                         svcxml::XmlMakeElement("DirUrl1", host) + svcxml::XmlMakeElement("DirPort1", closed_.Text()) +
+                         svcxml::XmlMakeElement("LogSvrUrl1", host)) +
+        svcxml::XmlMakeElement("Checker", checkers);
     ok_ = platform::MakeDirs(home + "/Doc") && platform::MakeDirs(home + "/data") &&
           platform::WriteFileAtomic(home + "/Doc/vorn-svr.vrx", serverFile_);
     testsupport::WriteProtectedList(home + "/data/forbidden.en", {"forbidden-sample"});

@@ -15,8 +15,9 @@ TEST(ReadRegistryDword, ReadsTheKeyFileAndGivesZeroForAnythingElse) {
     const char* text;
     uint32_t value;
   };
-  const Case cases[] = {{"1234", 1234},       {"0x10", 16}, {"4294967295", 0xFFFFFFFFu}, {"4294967296", 0},
-                        {"junk", 0},          {"12ab", 0},  {"-1", 0},                   {"", 0}};
+  const Case cases[] = {{"1234", 1234},    {"0x10", 16}, {"4294967295", 0xFFFFFFFFu},
+                        {"4294967296", 0}, {"junk", 0},  {"12ab", 0},
+                        {"-1", 0},         {"", 0}};
   for (const auto& c : cases) {
     ASSERT_TRUE(platform::SetRegistryValue("Software\\Vorn", "logserver", c.text));
     EXPECT_EQ(ReadRegistryDword("Software\\Vorn", "logserver"), c.value) << '"' << c.text << '"';

@@ -61,8 +61,9 @@ void ExpectRouteLogged(GatewayPeers& peers, const RouteCase& c) {
       },
       kNatLogMs);
   EXPECT_TRUE(logged) << c.downloader << " logged no " << c.route << " and success with " << c.uploader << ":\n"
-                      << all << "--- " << c.downloader << "\n" << peers.Output(c.downloader) << "--- " << c.uploader
-                      << "\n" << peers.Output(c.uploader);
+                      << all << "--- " << c.downloader << "\n"
+                      << peers.Output(c.downloader) << "--- " << c.uploader << "\n"
+                      << peers.Output(c.uploader);
 }
 
 class RealGateway : public ::testing::Test {
@@ -114,7 +115,8 @@ class RealGateway : public ::testing::Test {
     for (const auto& [host, classes] : starts) {
       ASSERT_TRUE(peers_->StartService(host, kClock, why)) << why;
       ASSERT_TRUE(peers_->WaitForOutput(host, classes, kNatCheckMs))
-          << host << " did not see its gateway as " << classes << ":\n" << peers_->Output(host);
+          << host << " did not see its gateway as " << classes << ":\n"
+          << peers_->Output(host);
     }
   }
 
@@ -202,7 +204,8 @@ TEST_F(RealGateway, MiniupnpdServesTheUpnpRoutesAndTheMapperMapsRenewsAndDeletes
         return Count(output, renewed + "UDP") >= 1 && Count(output, renewed + "TCP") >= 1;
       },
       kNatCheckMs))
-      << "mapped and renewed (UDP and TCP):\n" << network_->MiniupnpdOutput();
+      << "mapped and renewed (UDP and TCP):\n"
+      << network_->MiniupnpdOutput();
   EXPECT_EQ(Forwards().size(), 2u) << network_->UpnpRules();
   EXPECT_TRUE(peers_->StopService("a1")) << peers_->Output("a1");
   EXPECT_TRUE(Forwards().empty()) << network_->UpnpRules();

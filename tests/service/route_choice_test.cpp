@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr uint32_t kPeerTableIp = 0xC6336407;   // 198.51.100.7
-constexpr uint32_t kPeerPublicIp = 0xCB007105;  // 203.0.113.5
+constexpr uint32_t kPeerTableIp = 0xC6336407;    // 198.51.100.7
+constexpr uint32_t kPeerPublicIp = 0xCB007105;   // 203.0.113.5
 constexpr uint32_t kPeerPrivateIp = 0xC0000202;  // 192.0.2.2
-constexpr uint32_t kOwnPublicIp = 0xCB00710A;   // 203.0.113.10
+constexpr uint32_t kOwnPublicIp = 0xCB00710A;    // 203.0.113.10
 constexpr uint16_t kOwnPort = 30701;
 
 NatInfo FullCone() {
@@ -64,86 +64,86 @@ TEST_P(ChooseRouteTest, GivesTheRouteAndWhereItConnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ChooseRouteTest,
-    ::testing::Values(
-        RouteCase{"ReachablePeerDirect",
-                  [](RouteFacts& f) { f.peer = PeerContact{kPeerTableIp, 30705, false}; },
-                  PeerRoute::kDirect, kPeerTableIp, 30705},
-        RouteCase{"SamePublicAddressPrivateAddress",
-                  [](RouteFacts& f) {
-                    f.peerNat.publicIp = kOwnPublicIp;
-                    f.peerNat.publicPort = 30702;
-                    f.peerNat.privateIp = kPeerPrivateIp;
-                    f.peerNat.privatePort = 30702;
-                    f.peerNat.upnp = true;  // the same gateway comes first
-                  },
-                  PeerRoute::kSameNat, kPeerPrivateIp, 30702},
-        RouteCase{"SameAddressButNoPublicPortIsNotSameNat",
-                  [](RouteFacts& f) { f.peerNat.publicIp = kOwnPublicIp; },
-                  PeerRoute::kBothNat, 0, 0},
-        RouteCase{"WithoutOwnRecordNeverSameNat",
-                  [](RouteFacts& f) {
-                    f.ownNat.reset();
-                    f.peerNat.publicIp = 0;
-                    f.peerNat.publicPort = 30702;
-                  },
-                  PeerRoute::kBothNat, 0, 0},
-        RouteCase{"PeerUpnpAtThePortItMapped",
-                  [](RouteFacts& f) {
-                    f.peerNat.upnp = true;
-                    f.peerNat.publicIp = kPeerPublicIp;
-                    f.peerNat.privatePort = 30702;
-                    f.peerNat.filter = 1;  // UPnP comes before full cone
-                    f.peerNat.portMap = 2;
-                  },
-                  PeerRoute::kToUpnp, kPeerPublicIp, 30702},
-        RouteCase{"PeerUpnpWithoutItsPortAtOwnPort",
-                  [](RouteFacts& f) {
-                    f.peerNat.upnp = true;
-                    f.peerNat.publicIp = kPeerPublicIp;
-                  },
-                  PeerRoute::kToUpnp, kPeerPublicIp, kOwnPort},
-        RouteCase{"PeerUpnpWithoutPublicAddressAtTableAddress",
-                  [](RouteFacts& f) {
-                    f.peerNat.upnp = true;
-                    f.peerNat.privatePort = 30702;
-                  },
-                  PeerRoute::kToUpnp, kPeerTableIp, 30702},
-        RouteCase{"PeerFullConeAtItsMapping",
-                  [](RouteFacts& f) {
-                    f.peerNat = FullCone();
-                    f.peerNat.publicIp = kPeerPublicIp;
-                    f.peerNat.publicPort = 4444;
-                    f.ownPublicPort = true;  // the peer's route comes first
-                  },
-                  PeerRoute::kToFullConeNat, kPeerPublicIp, 4444},
-        RouteCase{"FilteringConeIsNoFullCone",
-                  [](RouteFacts& f) {
-                    f.peerNat.portMap = 2;
-                    f.peerNat.filter = 2;
-                  },
-                  PeerRoute::kBothNat, 0, 0},
-        RouteCase{"OwnPublicPortListens",
-                  [](RouteFacts& f) {
-                    f.ownPublicPort = true;
-                    f.ownUpnp = true;
-                    f.ownFullCone = true;
-                  },
-                  PeerRoute::kPublicToNat, 0, 0},
-        RouteCase{"OwnPublicPortWithoutOwnRecord",
-                  [](RouteFacts& f) {
-                    f.ownNat.reset();
-                    f.ownPublicPort = true;
-                  },
-                  PeerRoute::kPublicToNat, 0, 0},
-        RouteCase{"OwnUpnpMapsAPort",
-                  [](RouteFacts& f) {
-                    f.ownUpnp = true;
-                    f.ownFullCone = true;
-                  },
-                  PeerRoute::kUpnpToNat, 0, 0},
-        RouteCase{"OwnFullConeListens", [](RouteFacts& f) { f.ownFullCone = true; }, PeerRoute::kFullConeNatToNat, 0,
-                  0},
-        RouteCase{"BothBehindGateways", [](RouteFacts&) {}, PeerRoute::kBothNat, 0, 0}),
+    ::testing::Values(RouteCase{"ReachablePeerDirect",
+                                [](RouteFacts& f) {
+                                  f.peer = PeerContact{kPeerTableIp, 30705, false};
+                                },
+                                PeerRoute::kDirect, kPeerTableIp, 30705},
+                      RouteCase{"SamePublicAddressPrivateAddress",
+                                [](RouteFacts& f) {
+                                  f.peerNat.publicIp = kOwnPublicIp;
+                                  f.peerNat.publicPort = 30702;
+                                  f.peerNat.privateIp = kPeerPrivateIp;
+                                  f.peerNat.privatePort = 30702;
+                                  f.peerNat.upnp = true;  // the same gateway comes first
+                                },
+                                PeerRoute::kSameNat, kPeerPrivateIp, 30702},
+                      RouteCase{"SameAddressButNoPublicPortIsNotSameNat",
+                                [](RouteFacts& f) { f.peerNat.publicIp = kOwnPublicIp; }, PeerRoute::kBothNat, 0, 0},
+                      RouteCase{"WithoutOwnRecordNeverSameNat",
+                                [](RouteFacts& f) {
+                                  f.ownNat.reset();
+                                  f.peerNat.publicIp = 0;
+                                  f.peerNat.publicPort = 30702;
+                                },
+                                PeerRoute::kBothNat, 0, 0},
+                      RouteCase{"PeerUpnpAtThePortItMapped",
+                                [](RouteFacts& f) {
+                                  f.peerNat.upnp = true;
+                                  f.peerNat.publicIp = kPeerPublicIp;
+                                  f.peerNat.privatePort = 30702;
+                                  f.peerNat.filter = 1;  // UPnP comes before full cone
+                                  f.peerNat.portMap = 2;
+                                },
+                                PeerRoute::kToUpnp, kPeerPublicIp, 30702},
+                      RouteCase{"PeerUpnpWithoutItsPortAtOwnPort",
+                                [](RouteFacts& f) {
+                                  f.peerNat.upnp = true;
+                                  f.peerNat.publicIp = kPeerPublicIp;
+                                },
+                                PeerRoute::kToUpnp, kPeerPublicIp, kOwnPort},
+                      RouteCase{"PeerUpnpWithoutPublicAddressAtTableAddress",
+                                [](RouteFacts& f) {
+                                  f.peerNat.upnp = true;
+                                  f.peerNat.privatePort = 30702;
+                                },
+                                PeerRoute::kToUpnp, kPeerTableIp, 30702},
+                      RouteCase{"PeerFullConeAtItsMapping",
+                                [](RouteFacts& f) {
+                                  f.peerNat = FullCone();
+                                  f.peerNat.publicIp = kPeerPublicIp;
+                                  f.peerNat.publicPort = 4444;
+                                  f.ownPublicPort = true;  // the peer's route comes first
+                                },
+                                PeerRoute::kToFullConeNat, kPeerPublicIp, 4444},
+                      RouteCase{"FilteringConeIsNoFullCone",
+                                [](RouteFacts& f) {
+                                  f.peerNat.portMap = 2;
+                                  f.peerNat.filter = 2;
+                                },
+                                PeerRoute::kBothNat, 0, 0},
+                      RouteCase{"OwnPublicPortListens",
+                                [](RouteFacts& f) {
+                                  f.ownPublicPort = true;
+                                  f.ownUpnp = true;
+                                  f.ownFullCone = true;
+                                },
+                                PeerRoute::kPublicToNat, 0, 0},
+                      RouteCase{"OwnPublicPortWithoutOwnRecord",
+                                [](RouteFacts& f) {
+                                  f.ownNat.reset();
+                                  f.ownPublicPort = true;
+                                },
+                                PeerRoute::kPublicToNat, 0, 0},
+                      RouteCase{"OwnUpnpMapsAPort",
+                                [](RouteFacts& f) {
+                                  f.ownUpnp = true;
+                                  f.ownFullCone = true;
+                                },
+                                PeerRoute::kUpnpToNat, 0, 0},
+                      RouteCase{"OwnFullConeListens", [](RouteFacts& f) { f.ownFullCone = true; },
+                                PeerRoute::kFullConeNatToNat, 0, 0},
+                      RouteCase{"BothBehindGateways", [](RouteFacts&) {}, PeerRoute::kBothNat, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RouteChoice, RouteNamesAreTheNatLogWords) {
@@ -215,7 +215,8 @@ TEST(RoutePorts, ProcessesStartedInTheSameSecondDrawDifferentPorts) {
     std::set<uint16_t> firstPorts;
     int shared = 0;
     for (int i = 0; i < 20; ++i) firstPorts.insert(DrawPort([&] { return first.Next(); }, 30701));
-    for (int i = 0; i < 20; ++i) shared += static_cast<int>(firstPorts.count(DrawPort([&] { return other.Next(); }, 30701)));
+    for (int i = 0; i < 20; ++i)
+      shared += static_cast<int>(firstPorts.count(DrawPort([&] { return other.Next(); }, 30701)));
     EXPECT_LT(shared, 3) << "processes " << a << " and " << b;
   }
 }
@@ -226,7 +227,13 @@ TEST(RoutePorts, APortIsAtLeast2048AndNotTheOwnPort) {
   const std::vector<uint32_t> draws = {0xFFFF0000u, 256, 30701, 2047, 0x12340800u};
   size_t next = 0;
   size_t used = 0;
-  EXPECT_EQ(DrawPort([&] { ++used; return draws[next++]; }, 30701), 2048);
+  EXPECT_EQ(DrawPort(
+                [&] {
+                  ++used;
+                  return draws[next++];
+                },
+                30701),
+            2048);
   EXPECT_EQ(used, draws.size());
   EXPECT_EQ(DrawPort([] { return 7u; }, 30701), 0);
 

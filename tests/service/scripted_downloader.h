@@ -25,13 +25,13 @@ namespace uploadtest {
 struct ReceivedFrame {
   uint8_t type = 0;
   std::vector<uint8_t> body;
-  uint32_t code = 0;       // ERROR
-  std::string text;        // ERROR
-  uint32_t sizeLow = 0;    // FILE_SIZE
-  uint32_t sizeHigh = 0;   // FILE_SIZE
-  uint32_t block = 0;      // BLOCK
-  uint32_t count = 0;      // BLOCK
-  std::string data;        // BLOCK: the count bytes of data
+  uint32_t code = 0;      // ERROR
+  std::string text;       // ERROR
+  uint32_t sizeLow = 0;   // FILE_SIZE
+  uint32_t sizeHigh = 0;  // FILE_SIZE
+  uint32_t block = 0;     // BLOCK
+  uint32_t count = 0;     // BLOCK
+  std::string data;       // BLOCK: the count bytes of data
 };
 
 class ScriptedDownloader {

@@ -124,7 +124,8 @@ std::vector<UploaderFrame> ScriptedUploader::Frames(uint8_t type) {
 std::vector<std::pair<uint32_t, uint32_t>> ScriptedUploader::BlockRequests(int connection) {
   std::vector<std::pair<uint32_t, uint32_t>> runs;
   for (const UploaderFrame& frame : Frames(kFrameRequestBlocks)) {
-    if (connection == 0 || frame.connection == connection) runs.emplace_back(ReadU32(frame.body, 0), ReadU32(frame.body, 4));
+    if (connection == 0 || frame.connection == connection)
+      runs.emplace_back(ReadU32(frame.body, 0), ReadU32(frame.body, 4));
   }
   return runs;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A peer's file server for tests, speaking the transfer protocol on 127.0.0.1: ACCEPT (or REFUSE,
-// also for a check word other than the admission code it was told to require) to CLIENT_INFO, FILE_SIZE (or a set ERROR) to REQUEST_FILE, one BLOCK per block asked for, and
-// the end of the connection on CLOSE. It records every frame it receives, and can send a block
-// short, drop the connection after a number of blocks, close connections as soon as it accepts
-// them, or leave CLIENT_INFO unanswered.
+// also for a check word other than the admission code it was told to require) to CLIENT_INFO, FILE_SIZE (or a set
+// ERROR) to REQUEST_FILE, one BLOCK per block asked for, and the end of the connection on CLOSE. It records every frame
+// it receives, and can send a block short, drop the connection after a number of blocks, close connections as soon as
+// it accepts them, or leave CLIENT_INFO unanswered.
 
 #include <condition_variable>
 #include <cstdint>

@@ -47,9 +47,7 @@ class SeedClientTest : public ::testing::Test {
     config.SetInt("SeedSvrPort", seeds.Port());
     UseUser(10001);
   }
-  void TearDown() override {
-    SetDevnetLogSink(nullptr);
-  }
+  void TearDown() override { SetDevnetLogSink(nullptr); }
 
   // Configures the user and the log-in card the user server would have issued.
   void UseUser(uint32_t uid) {
@@ -86,9 +84,10 @@ class SeedClientTest : public ::testing::Test {
 TEST_F(SeedClientTest, AdministratorsSeedLifeWithTheRequestTexts) {
   SeedRecord record{"a.iso", "m1", "100", "vorn://10001/a.iso", true, "disc"};
   EXPECT_TRUE(Captured([&] { return client.NewSeed(record); }));
-  EXPECT_EQ(LastRequest(), Head("NewSeed") + "<FileName>a.iso</FileName>\n<FileSize>100</FileSize>\n<MD5>m1</MD5>\n"
-                                             "<URLS>vorn://10001/a.iso</URLS>\n<Describe>disc</Describe>\n"
-                                             "<Directory>Yes</Directory>\n");
+  EXPECT_EQ(LastRequest(), Head("NewSeed") +
+                               "<FileName>a.iso</FileName>\n<FileSize>100</FileSize>\n<MD5>m1</MD5>\n"
+                               "<URLS>vorn://10001/a.iso</URLS>\n<Describe>disc</Describe>\n"
+                               "<Directory>Yes</Directory>\n");
   EXPECT_EQ(console, "");
   record.FileName = "b.txt";
   record.directory = false;
@@ -98,7 +97,8 @@ TEST_F(SeedClientTest, AdministratorsSeedLifeWithTheRequestTexts) {
 
   UseUser(10002);  // any user adds and reads sources
   EXPECT_TRUE(Captured([&] { return client.AddURL("a.iso", "m1", "vorn://10002/pub/a.iso"); }));
-  EXPECT_EQ(LastRequest(), Head("AddURL") + "<FileName>a.iso</FileName>\n<MD5>m1</MD5>\n<URL>vorn://10002/pub/a.iso</URL>\n");
+  EXPECT_EQ(LastRequest(),
+            Head("AddURL") + "<FileName>a.iso</FileName>\n<MD5>m1</MD5>\n<URL>vorn://10002/pub/a.iso</URL>\n");
   EXPECT_TRUE(Contains(console, "Begin to insert a url to a seed ....."));
   std::vector<std::string> urls = {"kept"};
   EXPECT_TRUE(Captured([&] { return client.GetURL("a.iso", "m1", urls); }));
@@ -106,7 +106,8 @@ TEST_F(SeedClientTest, AdministratorsSeedLifeWithTheRequestTexts) {
   EXPECT_TRUE(Contains(console, "Begin to get urls in a seed ....."));
   EXPECT_EQ(urls, (std::vector<std::string>{"kept", "vorn://10001/a.iso", "vorn://10002/pub/a.iso"}));
   EXPECT_TRUE(Captured([&] { return client.DeleteURL("a.iso", "m1", "vorn://10001/a.iso"); }));
-  EXPECT_EQ(LastRequest(), Head("DeleteURL") + "<FileName>a.iso</FileName>\n<MD5>m1</MD5>\n<URL>vorn://10001/a.iso</URL>\n");
+  EXPECT_EQ(LastRequest(),
+            Head("DeleteURL") + "<FileName>a.iso</FileName>\n<MD5>m1</MD5>\n<URL>vorn://10001/a.iso</URL>\n");
   EXPECT_TRUE(Contains(console, "Begin to delete a url from a seed ....."));
   EXPECT_EQ(seeds.Seeds()[0].urls, std::vector<std::string>{"vorn://10002/pub/a.iso"});
 
@@ -241,9 +242,10 @@ TEST_F(SeedClientTest, NoSocketAndFailedSendAreNotReportedAsSomethingElse) {
 TEST(SeedInfo, ReadsTheDescriptionElements) {
   std::string uid, name, md5, size, describe;
   bool directory = true;
-  EXPECT_TRUE(MPeer2SeedSvr::ReadSeedInfo(
-      "<PublishUID>7</PublishUID>\n<FileName>f</FileName>\n<FileSize>9</FileSize>\n<MD5>m</MD5>\n<Directory>yes</Directory>\n",
-      uid, name, md5, size, directory, describe));
+  EXPECT_TRUE(
+      MPeer2SeedSvr::ReadSeedInfo("<PublishUID>7</PublishUID>\n<FileName>f</FileName>\n<FileSize>9</FileSize>\n<MD5>m</"
+                                  "MD5>\n<Directory>yes</Directory>\n",
+                                  uid, name, md5, size, directory, describe));
   EXPECT_EQ(uid + name + md5 + size, "7fm9");
   EXPECT_EQ(describe, "");
   EXPECT_FALSE(directory) << "only \"Yes\" exactly";

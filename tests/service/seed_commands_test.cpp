@@ -28,9 +28,10 @@ class SeedCommandsTest : public ::testing::Test {
 TEST_F(SeedCommandsTest, NewSeedPublishesFileAndFolderSeeds) {
   const std::string urls = "<URL>vorn://10001/a.mp3</URL>\n<URL>http://h/a.mp3</URL>\n";
   // As the bridge writes it: "DIRECTORY" last, only for a folder.
-  const std::string file = "<Cmd>NEWSEED</Cmd>\n<SID>6</SID>\n<FILENAME>a.mp3</FILENAME>\n<FILESIZE>9000</FILESIZE>\n"
-                           "<MD5>0123456789abcdef0123456789abcdef</MD5>\n<URLS>" + urls +
-                           "</URLS>\n<DESCRIBE>" + GBK("好歌") + "</DESCRIBE>\n";
+  const std::string file =
+      "<Cmd>NEWSEED</Cmd>\n<SID>6</SID>\n<FILENAME>a.mp3</FILENAME>\n<FILESIZE>9000</FILESIZE>\n"
+      "<MD5>0123456789abcdef0123456789abcdef</MD5>\n<URLS>" +
+      urls + "</URLS>\n<DESCRIBE>" + GBK("好歌") + "</DESCRIBE>\n";
   EXPECT_EQ(Run(file), std::vector<std::string>{"<Cmd>NEWSEED</Cmd>\n<SID>6</SID>\n<Success/>\n"});
   EXPECT_EQ(Run(file + "<DIRECTORY/>\n"), std::vector<std::string>{"<Cmd>NEWSEED</Cmd>\n<SID>6</SID>\n<Success/>\n"});
   ASSERT_EQ(seeds.created.size(), 2u);
@@ -72,9 +73,10 @@ TEST_F(SeedCommandsTest, DeleteAndHotSeedAnswerTheOutcomeAndRefuseAnEmptySeedNum
 }
 
 TEST_F(SeedCommandsTest, SeedInfoAnswersTheSourceUrlsInTheServersOrder) {
-  const std::string request = "<Cmd>GETSEEDINFO</Cmd>\n<SID>5</SID>\n<SEEDINFO><PublishUID>10001</PublishUID>\n"
-                              "<FileName>a.mp3</FileName>\n<FileSize>9000</FileSize>\n<MD5>abc</MD5>\n"
-                              "<Describe>x</Describe>\n<Directory>No</Directory>\n</SEEDINFO>\n";
+  const std::string request =
+      "<Cmd>GETSEEDINFO</Cmd>\n<SID>5</SID>\n<SEEDINFO><PublishUID>10001</PublishUID>\n"
+      "<FileName>a.mp3</FileName>\n<FileSize>9000</FileSize>\n<MD5>abc</MD5>\n"
+      "<Describe>x</Describe>\n<Directory>No</Directory>\n</SEEDINFO>\n";
   seeds.urls = {"vorn://10001/a.mp3", "vorn://10002/b/a.mp3", "http://h/a.mp3"};
   EXPECT_EQ(Run(request), std::vector<std::string>{"<Cmd>GETSEEDINFO</Cmd>\n<SID>5</SID>\n<URLS>"
                                                    "<URL>vorn://10001/a.mp3</URL>\n<URL>vorn://10002/b/a.mp3</URL>\n"

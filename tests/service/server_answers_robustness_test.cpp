@@ -59,8 +59,8 @@ std::string SignedFileList() {
 }
 
 std::vector<FuzzSeed> Seeds() {
-  const std::string urls = XmlMakeElement("URLs", XmlMakeElement("U1", "http://a.example/x.bin") +
-                                                      XmlMakeElement("U2", "http://b.example/x.bin"));
+  const std::string urls = XmlMakeElement(
+      "URLs", XmlMakeElement("U1", "http://a.example/x.bin") + XmlMakeElement("U2", "http://b.example/x.bin"));
   const std::string seedInfo = XmlMakeElement("PublishUID", "77") + XmlMakeElement("FileName", "x.bin") +
                                XmlMakeElement("MD5", std::string(32, 'e')) + XmlMakeElement("FileSize", "1024") +
                                XmlMakeElement("Directory", "Yes") + XmlMakeElement("Describe", "a file");
@@ -90,7 +90,9 @@ size_t Feed(const uint8_t* data, size_t size) { return FeedServerAnswers(data, s
 // The seeds reach the readers they were made for.
 TEST(ServerAnswersRobustnessTest, SeedsReachTheirReaders) {
   const std::string login = LoginAnswer();
-  EXPECT_EQ(CardOfLoginAnswer(login, testsupport::DefaultCodec().Encode("password"), testsupport::DefaultCodec()).UserId(), 12345u);
+  EXPECT_EQ(
+      CardOfLoginAnswer(login, testsupport::DefaultCodec().Encode("password"), testsupport::DefaultCodec()).UserId(),
+      12345u);
   std::vector<UpdateFile> files;
   EXPECT_EQ(VersionProtocol::ReadFileList(SignedFileList(), "601", UpdatePublicKeyOf(kStandInVersionKey), files),
             UpdateListCheck::kVerified);

@@ -37,13 +37,13 @@ std::vector<FuzzSeed> Seeds() {
       {"many_user_servers", BytesOf(many), true},
       {"heartbeat_without_its_servers",
        BytesOf("<HbSvr><Url1>h.example</Url1><CardPort1>1</CardPort1><FunPort1>2</FunPort1></HbSvr>"), true},
-      {"empty_and_reversed_elements",
-       BytesOf("<UserSvr><Url1/><Port1>99999</Port1></Url2>x<Url2></UserSvr>"), true},
+      {"empty_and_reversed_elements", BytesOf("<UserSvr><Url1/><Port1>99999</Port1></Url2>x<Url2></UserSvr>"), true},
       {"six_checkers",
        BytesOf("<Checker><Checker1><IP>a</IP><Port>1</Port></Checker1><Checker2/><Checker3><IP>c</IP></Checker3>"
                "<Checker4>x</Checker4><Checker5><IP>e</IP></Checker5><Checker6/></Checker>"),
        true},
-      {"upload_kinds", BytesOf("<NewLogSvr><Url>l</Url><Port>8197</Port><Fun1>A</Fun1><Fun2>B</Fun2></NewLogSvr>"), true},
+      {"upload_kinds", BytesOf("<NewLogSvr><Url>l</Url><Port>8197</Port><Fun1>A</Fun1><Fun2>B</Fun2></NewLogSvr>"),
+       true},
       {"unclosed_sections", BytesOf("<UserSvr><Url1>a<Url2>b</Url2><HbSvr><Url1>c"), false},
       {"no_sections", BytesOf("Url1 Port1 < > </> <//> <<>>"), false},
   };

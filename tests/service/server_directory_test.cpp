@@ -184,8 +184,8 @@ TEST_F(ServerDirectoryTest, SectionsFillListsAndConfiguration) {
   const std::vector<HeartbeatServerRecord> hearts = directory.HeartbeatServers();
   ASSERT_EQ(hearts.size(), 3u);
   // Entry 1 names no directory or log server: the configured ones (as read before this load).
-  EXPECT_EQ(hearts[0], (HeartbeatServerRecord{"hb1.example", 5000, 5001, "dir.example", 7000, "", "", "log.example",
-                                              7100}));
+  EXPECT_EQ(hearts[0],
+            (HeartbeatServerRecord{"hb1.example", 5000, 5001, "dir.example", 7000, "", "", "log.example", 7100}));
   EXPECT_EQ(hearts[1], (HeartbeatServerRecord{"hb2.example", 5100, 5101, "d2", 42, "http://s/", "", "l2", 43}));
   // The configured heartbeat server is not in the file: it comes last.
   EXPECT_EQ(hearts[2].host, "configured.example");
@@ -299,10 +299,12 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
     std::string answer;
   };
   const std::vector<Case> cases = {
-      {"status 404", "HTTP/1.0 404 Not Found\r\nContent-Length: " + std::to_string(usable.size()) + "\r\n\r\n" + usable},
+      {"status 404",
+       "HTTP/1.0 404 Not Found\r\nContent-Length: " + std::to_string(usable.size()) + "\r\n\r\n" + usable},
       {"no servers in the body", HttpAnswer("<html><body>It works</body></html>\n")},
       {"user servers but no heartbeat server", HttpAnswer("<UserSvr><Url1>u</Url1><Port1>1</Port1></UserSvr>\n")},
-      {"body cut short", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(usable.size() + 100) + "\r\n\r\n" + usable},
+      {"body cut short",
+       "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(usable.size() + 100) + "\r\n\r\n" + usable},
       {"no blank line after the head", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n" + usable},
       {"empty body", HttpAnswer("")},
   };
@@ -324,8 +326,9 @@ TEST_F(ServerDirectoryTest, BadDownloadsKeepTheOldFile) {
 }
 
 TEST_F(ServerDirectoryTest, UpdateUrlThatIsNotHttpIsReported) {
-  LoadFile("<UpdateSvr>\n<Url1>ftp://127.0.0.1/vorn-svr.vrx</Url1><Port1>21</Port1>\n<Url2>http://nohost</Url2>\n"
-           "</UpdateSvr>\n");
+  LoadFile(
+      "<UpdateSvr>\n<Url1>ftp://127.0.0.1/vorn-svr.vrx</Url1><Port1>21</Port1>\n<Url2>http://nohost</Url2>\n"
+      "</UpdateSvr>\n");
   testsupport::StartLogCapture();
   EXPECT_FALSE(directory.RefreshIfStale());
   const std::string console = testsupport::TakeLogCapture();
@@ -349,8 +352,8 @@ TEST_F(ServerDirectoryTest, SilentUpdateServersHoldTheRefreshBackForOneDeadline)
   const std::string onDisk = updateSection + "</UpdateSvr>\n" + ServerFile(1).substr(ServerFile(1).find("<UserSvr>"));
 
   // The daily fetch from the built-in servers at load.
-  directory.SetBuiltInUpdateUrls({silent[0].Url("/file/vorn-svr.vrx"), silent[1].Url("/file/vorn-svr.vrx"),
-                                  silent[2].Url("/file/vorn-svr.vrx")});
+  directory.SetBuiltInUpdateUrls(
+      {silent[0].Url("/file/vorn-svr.vrx"), silent[1].Url("/file/vorn-svr.vrx"), silent[2].Url("/file/vorn-svr.vrx")});
   LoadFile(onDisk);
   EXPECT_TRUE(silent[0].Connected());
   EXPECT_FALSE(silent[1].Connected()) << "a try after the deadline is not made";
@@ -391,9 +394,9 @@ TEST_F(ServerDirectoryTest, DownloadLongerThanAServerFileMayHoldIsRefused) {
   const std::string usable = ServerFile(web.Port(), "10.9.9.9");
   for (const bool fits : {false, true}) {
     SCOPED_TRACE(fits ? "exactly the bound" : "one byte more");
-    const std::string padded =
-        usable + "<Pad>" + std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
-        "</Pad>";
+    const std::string padded = usable + "<Pad>" +
+                               std::string(ServerDirectory::kMaxFileBytes - usable.size() - 11 + (fits ? 0 : 1), 'p') +
+                               "</Pad>";
     ASSERT_EQ(padded.size(), ServerDirectory::kMaxFileBytes + (fits ? 0 : 1));
     ServerDirectory fresh(config, admin, identity, codec, cardCheck, clock, running);
     fresh.SetBuiltInUpdateUrls({});
@@ -437,7 +440,8 @@ TEST(ServerDirectoryFile, EntriesReadAsSearchingEachElementReadsThem) {
     std::vector<ServerEntry> entries;
     for (int i = 1; XmlFindElement(section, "Url" + std::to_string(i)); ++i) {
       const uint32_t port = StringToUInt(XmlGetValue(section, "Port" + std::to_string(i)));
-      entries.push_back({XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
+      entries.push_back(
+          {XmlGetValue(section, "Url" + std::to_string(i)), static_cast<uint16_t>(port > 65535 ? 0 : port)});
     }
     return entries;
   };
@@ -553,7 +557,8 @@ TEST(ServerDirectoryFile, PortsAbove65535AreNoPorts) {
             (std::vector<ServerEntry>{{"127.0.0.1", 0}}));
   HeartbeatServerRecord defaults;
   defaults.dirPort = 30605;
-  const auto records = ReadHeartbeatServers("<Url1>h</Url1><CardPort1>95546</CardPort1><DirPort1>70000</DirPort1>", defaults);
+  const auto records =
+      ReadHeartbeatServers("<Url1>h</Url1><CardPort1>95546</CardPort1><DirPort1>70000</DirPort1>", defaults);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].cardPort, 0);
   EXPECT_EQ(records[0].dirPort, 30605) << "no usable port: the default";

@@ -51,8 +51,8 @@ std::string Line(const std::string& gbk) { return gbk + "\n"; }
 
 std::string ContactListText(int num, int ids) {
   std::string text = "<UID>1</UID>\n<ReqNo>2</ReqNo>\n<Num>" + std::to_string(num) + "</Num>\n";
-  for (int i = 0; i < ids; ++i) text += "<U" + std::to_string(i) + ">" + std::to_string(1000 + i) + "</U" +
-                                         std::to_string(i) + ">\n";
+  for (int i = 0; i < ids; ++i)
+    text += "<U" + std::to_string(i) + ">" + std::to_string(1000 + i) + "</U" + std::to_string(i) + ">\n";
   return text;
 }
 
@@ -142,8 +142,8 @@ TEST(ServerNoticesTest, PunishReaderRefusalsAndTheirLines) {
       {Datagram(VORN_MSG_UNPUNISH, std::vector<uint8_t>(15)), Line(GBK("解包出punishMsg消息的类型错误"))},
   };
   for (const Case& c : cases) {
-    const std::string output =
-        CaptureLog([&] { EXPECT_FALSE(punish.UnPack(c.datagram.empty() ? nullptr : c.datagram.data(), c.datagram.size())); });
+    const std::string output = CaptureLog(
+        [&] { EXPECT_FALSE(punish.UnPack(c.datagram.empty() ? nullptr : c.datagram.data(), c.datagram.size())); });
     EXPECT_EQ(output, c.line);
   }
 }
@@ -151,8 +151,10 @@ TEST(ServerNoticesTest, PunishReaderRefusalsAndTheirLines) {
 TEST(ServerNoticesTest, LongPunishReasonTravelsCompressed) {
   ScopedUtcTimeZone utc;
   const std::string why(300, 'w');
-  const std::string text = "<FromUID>10</FromUID>\n<ToUID>20</ToUID>\n<ReqNo>5</ReqNo>\n<Tm>Thu Mar  8 09:05:03 2007</Tm>\n"
-                           "<who>99</who>\n<type>1</type>\n<days>2</days>\n<why>" + why + "</why>\n";
+  const std::string text =
+      "<FromUID>10</FromUID>\n<ToUID>20</ToUID>\n<ReqNo>5</ReqNo>\n<Tm>Thu Mar  8 09:05:03 2007</Tm>\n"
+      "<who>99</who>\n<type>1</type>\n<days>2</days>\n<why>" +
+      why + "</why>\n";
   const VornMsgDatagram packed = PackTextAs<VornMsgPunish>(text);
   ASSERT_FALSE(packed.empty());
   EXPECT_EQ(packed[4] & VORN_FLAG_COMPRESSED, 1);
@@ -259,11 +261,13 @@ TEST(ServerNoticesTest, PushdownRefusalsAndNotices) {
   EXPECT_EQ(CaptureLog([&] { EXPECT_TRUE(pushdown.UnPack(mismatch.data(), mismatch.size())); }),
             Line(GBK("pushdown消息长度和m_head.m_size不一致")));
 
-  EXPECT_FALSE(pushdown.UnPackXML("<FromUID>0</FromUID>\n<MD5>m</MD5>\n<FILENAME>f</FILENAME>\n"
-                                  "<URLS><URL>u</URL>\n</URLS>\n"));
+  EXPECT_FALSE(
+      pushdown.UnPackXML("<FromUID>0</FromUID>\n<MD5>m</MD5>\n<FILENAME>f</FILENAME>\n"
+                         "<URLS><URL>u</URL>\n</URLS>\n"));
   EXPECT_FALSE(pushdown.UnPackXML("<FromUID>1</FromUID>\n<MD5>m</MD5>\n<FILENAME>f</FILENAME>\n<URLS/>\n"));
-  ASSERT_TRUE(pushdown.UnPackXML("<FromUID>1</FromUID>\n<MD5>m</MD5>\n<FILENAME>f</FILENAME>\n"
-                                 "<URLS><URL>u</URL>\n</URLS>\n"));
+  ASSERT_TRUE(
+      pushdown.UnPackXML("<FromUID>1</FromUID>\n<MD5>m</MD5>\n<FILENAME>f</FILENAME>\n"
+                         "<URLS><URL>u</URL>\n</URLS>\n"));
   VornMsgDatagram out;
   EXPECT_EQ(pushdown.Pack(out), 0u) << "a push without a request number is not sent";
 }
@@ -360,8 +364,7 @@ TEST(SiteListsTest, CompressedListsInflateWithinFifteenTimes) {
   emptySites[8] = 100;
   datagram = Datagram(VORN_MSG_INFO_LIST, emptySites, true);
   ASSERT_GT((9 + 48 * 100) / (datagram.size() - 16), 15u);
-  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }),
-            "uncompress error \n");
+  EXPECT_EQ(CaptureLog([&] { EXPECT_FALSE(sites.UnPack(datagram.data(), datagram.size())); }), "uncompress error \n");
 
   // Flagged but not zlib data.
   datagram = Datagram(VORN_MSG_INFO_LIST, InfoListBody(1, 1));

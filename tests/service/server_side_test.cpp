@@ -84,8 +84,8 @@ TEST(ServerSideReadersTest, RefuseMalformedRequestsWithOneLine) {
        "ReqSocketAddr: a datagram of 17 bytes with a size field of 1 where the body is 0 bytes"},
   };
   for (const ReaderRefusal& refusal : cases) {
-    const std::string output = CaptureLog(
-        [&] { EXPECT_FALSE(refusal.read(refusal.bytes.data(), refusal.bytes.size())) << refusal.what; });
+    const std::string output =
+        CaptureLog([&] { EXPECT_FALSE(refusal.read(refusal.bytes.data(), refusal.bytes.size())) << refusal.what; });
     EXPECT_EQ(output, refusal.line + "\n") << refusal.what;
   }
 }
@@ -93,8 +93,8 @@ TEST(ServerSideReadersTest, RefuseMalformedRequestsWithOneLine) {
 // The node compresses friend lists above 250 bytes; the server's reader takes them back whole.
 TEST(ServerSideReadersTest, CompressedFriendListReadsBack) {
   std::string text = "<UID>9</UID>\n<ReqNo>4</ReqNo>\n";
-  for (int i = 0; i < 150; ++i) text += "<U" + std::to_string(i) + ">" + std::to_string(7000 + i * 37) + "</U" +
-                                        std::to_string(i) + ">\n";
+  for (int i = 0; i < 150; ++i)
+    text += "<U" + std::to_string(i) + ">" + std::to_string(7000 + i * 37) + "</U" + std::to_string(i) + ">\n";
   text += "<Num>150</Num>\n";
   const VornMsgDatagram packed = PackTextAs<VornMsgContactList>(text);
   ASSERT_FALSE(packed.empty());
@@ -120,8 +120,10 @@ std::string Sites(size_t count) {
   std::string list;
   for (size_t i = 0; i < count; ++i) {
     const std::string uid = std::to_string(5000 + i);
-    list += "<" + uid + "><Name>u</Name>\n<IP>1</IP>\n<Port>2</Port>\n<Version>2</Version>\n<State>1</State>\n"
-            "<Level>3</Level>\n</" + uid + ">\n";
+    list += "<" + uid +
+            "><Name>u</Name>\n<IP>1</IP>\n<Port>2</Port>\n<Version>2</Version>\n<State>1</State>\n"
+            "<Level>3</Level>\n</" +
+            uid + ">\n";
   }
   return "<OnlineNum>1</OnlineNum>\n<OnlineClientNum>1</OnlineClientNum>\n<InfoList>" + list + "</InfoList>\n";
 }

@@ -123,8 +123,8 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
 TEST_F(ServiceTest, TakesTheFriendListOverForTheAccountAtStart) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   testsupport::LogSilencer quiet;
-  const std::string shared = "<Friends>" + GBK("<*我的好友*>") + "<10002>bob</10002>\r\n" + GBK("</*我的好友*>") +
-                             "\r\n</Friends>\r\n";
+  const std::string shared =
+      "<Friends>" + GBK("<*我的好友*>") + "<10002>bob</10002>\r\n" + GBK("</*我的好友*>") + "\r\n</Friends>\r\n";
   testsupport::WriteBytes(home / "Doc/Friends.txt", shared);
   Service service(home.path());
   ASSERT_EQ(service.Start(), Service::StartResult::kStarted);

@@ -63,17 +63,17 @@ TEST_F(SettingCommandsTest, NumericSettingsStorePositiveNumbersAndAnswer) {
     EXPECT_EQ(Run(std::string("<Cmd>") + c.word + "</Cmd>\n<VALUE>" + c.value + "</VALUE>\n"),
               std::vector<std::string>{c.answer});
     EXPECT_EQ(config.GetString(c.key), c.value);
-    const std::vector<std::string> expected = *c.limitCall ? std::vector<std::string>{c.limitCall} : std::vector<std::string>{};
+    const std::vector<std::string> expected =
+        *c.limitCall ? std::vector<std::string>{c.limitCall} : std::vector<std::string>{};
     EXPECT_EQ(limits.Calls(), expected);
   }
 }
 
 TEST_F(SettingCommandsTest, ValuesThatAreNotPositiveNumbersChangeNothingAndGetNoAnswer) {
-  for (const char* request : {"<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE>-1</VALUE>\n",
-                              "<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE>0</VALUE>\n",
-                              "<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE>abc</VALUE>\n",
-                              "<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE/>\n", "<Cmd>SETMAXCONNECTION</Cmd>\n",
-                              "<Cmd>SETLIMITBPS</Cmd>\n<VALUE>4294967295</VALUE>\n"}) {
+  for (const char* request :
+       {"<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE>-1</VALUE>\n", "<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE>0</VALUE>\n",
+        "<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE>abc</VALUE>\n", "<Cmd>SETMAXCONNECTION</Cmd>\n<VALUE/>\n",
+        "<Cmd>SETMAXCONNECTION</Cmd>\n", "<Cmd>SETLIMITBPS</Cmd>\n<VALUE>4294967295</VALUE>\n"}) {
     SCOPED_TRACE(request);
     EXPECT_TRUE(Run(request).empty());
   }
@@ -97,7 +97,8 @@ TEST_F(SettingCommandsTest, GetStringAndGetIntReadAnyKeyButTheSecrets) {
        "<Cmd>GETSTRING</Cmd>\n<SID>9</SID>\n<NAME>NickName</NAME>\n<VALUE>bob</VALUE>\n"},
       {"<Cmd>GETSTRING</Cmd>\n<NAME>NickName</NAME>\n",
        "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>NickName</NAME>\n<VALUE>bob</VALUE>\n"},
-      {"<Cmd>GETSTRING</Cmd>\n<NAME>Missing</NAME>\n", "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Missing</NAME>\n<VALUE/>\n"},
+      {"<Cmd>GETSTRING</Cmd>\n<NAME>Missing</NAME>\n",
+       "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Missing</NAME>\n<VALUE/>\n"},
       {"<Cmd>GETSTRING</Cmd>\n<NAME>Pwd</NAME>\n",
        "<Cmd>GETSTRING</Cmd>\n<SID/>\n<NAME>Pwd</NAME>\n<Err>" + GBK("不能读取此项") + "</Err>\n"},
       {"<Cmd>GETSTRING</Cmd>\n<SID>2</SID>\n<NAME>A</NAME>\n",
@@ -185,8 +186,9 @@ TEST_F(SettingCommandsTest, ElementsCannotBeSlippedInNorSecretsReadOut) {
   std::string text = testsupport::ReadBytes(home / "config.xml");
   const size_t end = text.find("</Configuration>");
   ASSERT_NE(end, std::string::npos);
-  text.insert(end, "<Wrap>12<Pwd>c2VjcmV0</Pwd></Wrap>\r\n<Half>34<Email>bob@vorn</Half>.test</Email>\r\n"
-                   "<Clean>56</Clean>\r\n");
+  text.insert(end,
+              "<Wrap>12<Pwd>c2VjcmV0</Pwd></Wrap>\r\n<Half>34<Email>bob@vorn</Half>.test</Email>\r\n"
+              "<Clean>56</Clean>\r\n");
   testsupport::WriteBytes(home / "config.xml", text);
   const std::string refused = "<Err>" + GBK("不能读取此项") + "</Err>\n";
   const Case reads[] = {

@@ -83,13 +83,13 @@ const std::string kNoSuchDir = "<RESULT>NOSUCHDIR</RESULT>\n";
 
 TEST_F(ShareListingTest, RootListsSharesFirstThenItsOwnEntries) {
   WriteText(pub + "/a.txt", "hello");
-  fs::create_directories(pub + "/music");             // hidden behind the share of that name
+  fs::create_directories(pub + "/music");  // hidden behind the share of that name
   fs::create_directories(pub + "/" + std::string("\xe7\xa7\x81\xe6\x9c\x89\xe8\xb5\x84\xe6\xba\x90"));  // 私有资源
   fs::create_directories(pub + "/sub");
-  Touch(pub + "/x.map");                              // block-store map: never listed
+  Touch(pub + "/x.map");  // block-store map: never listed
   Touch(pub + "/y.blk");
-  Touch(pub + "/\xe4\xb8\xad\xe6\x96\x87.txt");       // 中文.txt
-  Touch(pub + "/bad\xff.txt");                        // no GBK form: left out
+  Touch(pub + "/\xe4\xb8\xad\xe6\x96\x87.txt");  // 中文.txt
+  Touch(pub + "/bad\xff.txt");                   // no GBK form: left out
   struct tm stamp {};
   stamp.tm_year = 120;
   stamp.tm_mday = 2;
@@ -127,8 +127,8 @@ TEST_F(ShareListingTest, RefusedAndMissingPathsGiveNoSuchDirAndFilesGiveFileOnly
   fs::create_directories(pub + "/a..b");
   shares.Start(pub);
   shares.AddSharePath("music", music);
-  for (const std::string path : {"/nosuch", "/nosuchshare/x", "/a..b", "/music/../a.txt", "/..", "music",
-                                 "/music//x"}) {
+  for (const std::string path :
+       {"/nosuch", "/nosuchshare/x", "/a..b", "/music/../a.txt", "/..", "music", "/music//x"}) {
     EXPECT_EQ(List(path), kNoSuchDir) << path;
   }
   for (const std::string& path : {"/" + privateFolder, "/music/" + privateFolder, "/music/" + privateFolder + "x"}) {

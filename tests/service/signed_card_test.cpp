@@ -69,8 +69,8 @@ TEST_F(SignedCardTest, OnlyTextsOf176BytesReplaceTheCard) {
   SignedCard card = SampleCard();
   const SignedCard::Bytes before = card.GetBytes();
   const std::string other = std::string(235, 'B') + "=";
-  for (const std::string& text : {other.substr(0, 232), other + "BBBB", other.substr(0, 234) + "==",
-                                  other.substr(0, 235), std::string()}) {
+  for (const std::string& text :
+       {other.substr(0, 232), other + "BBBB", other.substr(0, 234) + "==", other.substr(0, 235), std::string()}) {
     EXPECT_EQ(card.FromBase64(text), 1) << text.size();
     EXPECT_EQ(card.GetBytes(), before);
   }
@@ -108,7 +108,8 @@ TEST_F(SignedCardTest, SignSetsExpiryFromTheClockAndAVerifiableCheck) {
   EXPECT_EQ(card.Expiry(), static_cast<uint32_t>(now) + 360000u);
   EXPECT_TRUE(card.IsValid());
   EXPECT_TRUE(card.HasValidCheck(testsupport::DefaultCardCheck()));
-  EXPECT_EQ(card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds()), first) << "signing twice within a second gives the same check";
+  EXPECT_EQ(card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds()), first)
+      << "signing twice within a second gives the same check";
 
   clock_.Step(5000);
   card.Sign(testsupport::DefaultCardCheck(), clock_.WallSeconds());

@@ -87,7 +87,9 @@ TEST(TransferFrameRobustnessTest, RandomMutationsOfEverySeed) {
 std::filesystem::path CorpusDir() { return std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / "transfer_frames"; }
 
 // Writes the seeds out when VORN_WRITE_CORPUS is set, after a change to the seeds.
-TEST(TransferFrameRobustnessTest, SeedCorpusHoldsEverySeed) { testsupport::ExpectCorpusHoldsSeeds(CorpusDir(), Seeds()); }
+TEST(TransferFrameRobustnessTest, SeedCorpusHoldsEverySeed) {
+  testsupport::ExpectCorpusHoldsSeeds(CorpusDir(), Seeds());
+}
 
 TEST(TransferFrameRobustnessTest, SeedCorpusReplays) {
   size_t files = 0;

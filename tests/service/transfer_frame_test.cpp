@@ -81,10 +81,10 @@ TEST(TransferFrameTest, FramesWhoseLengthDisagreesAreRefused) {
     bool ok;
   } table[] = {
       {"", false},
-      {"0700000000", false},                 // shorter than a head
+      {"0700000000", false},  // shorter than a head
       {"07000000 00000000", true},
       {"06000000 08000000 01000000", false},  // body shorter than its length
-      {"07000000 00000000 00", false},       // a byte behind the body
+      {"07000000 00000000 00", false},        // a byte behind the body
       {"06000000 FFFFFFFF 01000000 02000000", false},
   };
   for (const auto& row : table) {
@@ -163,7 +163,7 @@ TEST(TransferFrameTest, BlockBodyNeverPointsPastTheFrame) {
       {0, kBlockRecordSize, true},        // the writer decides whether 0 fits the file
       {120000, kBlockRecordSize, false},  // more than a block
       {60001, kBlockRecordSize, false},
-      {100, 8 + 99, false},               // the body ends before the data does
+      {100, 8 + 99, false},  // the body ends before the data does
       {100, 8 + 100, true},
   };
   for (const auto& row : table) {

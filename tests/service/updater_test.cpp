@@ -272,8 +272,7 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyRefusesTheWholeUpdate) {
       {"wrong signature", [&](VersionServer& s) { s.SetSigningKey(NewUpdateSigningKey()); },
        GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"signed with the stand-in key while the setting names another",
-       [&](VersionServer& s) { s.SetSigningKey(kStandInVersionKey); },
-       GBK("更新文件列表的签名不对，自动更新失败"), 0},
+       [&](VersionServer& s) { s.SetSigningKey(kStandInVersionKey); }, GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"an old list offered again under a newer version", [&](VersionServer& s) { s.SetSignedVersion("850"); },
        GBK("更新文件列表的签名不对，自动更新失败"), 0},
       {"unsafe name",
@@ -471,9 +470,9 @@ TEST_F(UpdaterTest, AVersionIsTriedOnceAndNeverInstalledOverANewerOne) {
 TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
   struct Case {
     const char* what;
-    bool linked;     // connected on the command link
-    bool lockHeld;   // holding its instance lock
-    bool closes;     // lets go once asked
+    bool linked;    // connected on the command link
+    bool lockHeld;  // holding its instance lock
+    bool closes;    // lets go once asked
   };
   const Case cases[] = {
       {"connected, closes when asked", true, false, true},
@@ -526,7 +525,8 @@ TEST_F(UpdaterTest, ARunningDesktopProgramClosesBeforeTheHandOver) {
     if (c.linked) {
       // The notices the desktop program sees: the new version, then the request to close.
       std::vector<std::string> seen;
-      const std::string close = XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
+      const std::string close =
+          XmlMakeElement("Cmd", "CLOSE") + XmlMakeElement("TEXT", GBK("vorn即将重起以完成自动更新"));
       while (seen.empty() || seen.back() != close) {
         const std::optional<std::string> text = client.Receive();
         if (!text) break;

@@ -36,8 +36,8 @@ TEST(UploadStatusText, FormatsSpeedsTimesPlacesAndLevels) {
     const char* text;
   };
   for (const SpeedCase& c : {SpeedCase{1572864, "1.50M/S"}, SpeedCase{1048577, "1.00M/S"},
-                             SpeedCase{1048576, "1024.00K/S"}, SpeedCase{2048, "2.00K/S"},
-                             SpeedCase{1025, "1.00K/S"}, SpeedCase{1024, "1024.00B/S"}, SpeedCase{0, "0.00B/S"}}) {
+                             SpeedCase{1048576, "1024.00K/S"}, SpeedCase{2048, "2.00K/S"}, SpeedCase{1025, "1.00K/S"},
+                             SpeedCase{1024, "1024.00B/S"}, SpeedCase{0, "0.00B/S"}}) {
     EXPECT_EQ(SpeedText(c.speed), c.text) << c.speed;
   }
   EXPECT_EQ(ConnectTimeText(3725), "01:02:05");
@@ -80,7 +80,9 @@ TEST_F(UploadCommandsTest, FtpStatusListsTheSessionsAndAlwaysCarriesSid) {
                 "<ITEM><UID>001234</UID>\n<IP>10.0.0.5</IP>\n<FILENAME>/pub/a.mp3</FILENAME>\n"
                 "<BEGINTIME>13:04:05</BEGINTIME>\n<CONNECTTIME>01:02:05</CONNECTTIME>\n<SPEED>1.50M/S</SPEED>\n"
                 "<UPSIZE>2048</UPSIZE>\n</ITEM>\n"
-                "<ITEM><UID>7654321</UID>\n<IP>" + GBK("等待连接") + "</IP>\n<FILENAME/>\n"
+                "<ITEM><UID>7654321</UID>\n<IP>" +
+                GBK("等待连接") +
+                "</IP>\n<FILENAME/>\n"
                 "<BEGINTIME>00:00:09</BEGINTIME>\n<CONNECTTIME>00:00:00</CONNECTTIME>\n<SPEED>1024.00B/S</SPEED>\n"
                 "<UPSIZE>0</UPSIZE>\n</ITEM>\n</ITEMS>\n"});
 }
@@ -98,9 +100,10 @@ TEST_F(UploadCommandsTest, QueueStatusListsTheWaitingPeersWithTheirPlaces) {
   }
   const std::vector<std::string> answers = Run("<Cmd>GETQUEUESTATUS</Cmd>\n<SID>4</SID>\n");
   ASSERT_EQ(answers.size(), 1u);
-  const std::string third = "<ITEM><UID>000033</UID>\n<IP>10.0.0.33:30701</IP>\n<FILENAME/>\n"
-                            "<BEGINTIME>09:30:33</BEGINTIME>\n<CONNECTTIME>" + GBK("排队中(3)...") +
-                            "</CONNECTTIME>\n<SPEED>" + GBK("5星级用户") + "</SPEED>\n</ITEM>\n</ITEMS>\n";
+  const std::string third =
+      "<ITEM><UID>000033</UID>\n<IP>10.0.0.33:30701</IP>\n<FILENAME/>\n"
+      "<BEGINTIME>09:30:33</BEGINTIME>\n<CONNECTTIME>" +
+      GBK("排队中(3)...") + "</CONNECTTIME>\n<SPEED>" + GBK("5星级用户") + "</SPEED>\n</ITEM>\n</ITEMS>\n";
   EXPECT_EQ(answers[0].rfind("<Cmd>QUEUESTATUS</Cmd>\n<SID>4</SID>\n<ITEMS><ITEM><UID>000011</UID>\n", 0), 0u)
       << answers[0];
   ASSERT_GE(answers[0].size(), third.size());
@@ -119,8 +122,8 @@ TEST_F(UploadCommandsTest, SteeringCommandsReachTheQueueAndTheSessionsUnanswered
       "<Cmd>GQUEUEUP</Cmd>\n<UID>abc</UID>\n",
   };
   for (const char* request : requests) EXPECT_TRUE(Run(request).empty()) << request;
-  EXPECT_EQ(uploads.Calls(), (std::vector<std::string>{"front 77", "back 78", "kick 79", "disconnect 80", "limit 81 2048",
-                                                       "front 0"}));
+  EXPECT_EQ(uploads.Calls(),
+            (std::vector<std::string>{"front 77", "back 78", "kick 79", "disconnect 80", "limit 81 2048", "front 0"}));
 }
 
 }  // namespace

@@ -115,12 +115,12 @@ class UploadFixture : public sharetest::ShareFixture {
     shares.SetRoot(pub);
     shares.AddSharePath("music", music);
     for (const auto& [key, value] : std::map<std::string, std::string>{{"VornPort", "0"},
-                                                                        {"LimitBPS", "0"},
-                                                                        {"FileLimit", "2000"},
-                                                                        {"DownloadMaxSize", "2000"},
-                                                                        {"MaxConnection", "20"},
-                                                                        {"UID", std::to_string(kOwnUid)},
-                                                                        {"DownloadsLog", "y"}}) {
+                                                                       {"LimitBPS", "0"},
+                                                                       {"FileLimit", "2000"},
+                                                                       {"DownloadMaxSize", "2000"},
+                                                                       {"MaxConnection", "20"},
+                                                                       {"UID", std::to_string(kOwnUid)},
+                                                                       {"DownloadsLog", "y"}}) {
       store.SetString(key, value);
     }
   }

@@ -204,9 +204,9 @@ TEST_F(UploadNodeLinksTest, OnlyAFullConeNodeWithoutPortOrMappingBeatsOnClose) {
 }
 
 TEST_F(UploadNodeLinksTest, AnUploadersCodeReachesTheDownloadSide) {
-  Deliver(peer.Address(), Envelope(kPeer, kMyUid, 300,
-                                   "<QueuePos>0</QueuePos><QueueLen>3</QueueLen><ValidCode>2147483000</ValidCode>",
-                                   "AckQueue"));
+  Deliver(peer.Address(),
+          Envelope(kPeer, kMyUid, 300, "<QueuePos>0</QueuePos><QueueLen>3</QueueLen><ValidCode>2147483000</ValidCode>",
+                   "AckQueue"));
   std::lock_guard<std::mutex> guard(downloads.lock);
   ASSERT_EQ(downloads.acks.size(), 1u);
   EXPECT_EQ(downloads.acks[0], (std::vector<uint32_t>{kPeer, 0, 3, 2147483000u}));

@@ -26,8 +26,9 @@ std::vector<FuzzSeed> Seeds() {
       "<u:GetExternalIPAddressResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">"
       "<NewExternalIPAddress>203.0.113.7</NewExternalIPAddress></u:GetExternalIPAddressResponse></s:Body></s:Envelope>";
   return {
-      {"discovery", BytesOf("HTTP/1.1 200 OK\r\nST: urn:schemas-upnp-org:service:WANIPConnection:1\r\n"
-                            "LOCATION: http://192.168.1.1:5431/dyndev/desc.xml\r\n\r\n"),
+      {"discovery",
+       BytesOf("HTTP/1.1 200 OK\r\nST: urn:schemas-upnp-org:service:WANIPConnection:1\r\n"
+               "LOCATION: http://192.168.1.1:5431/dyndev/desc.xml\r\n\r\n"),
        true},
       {"discovery_of_another_gateway", BytesOf("HTTP/1.1 200 OK\r\nLOCATION: http://192.168.9.9:5431/d.xml\r\n\r\n"),
        false},

@@ -33,20 +33,42 @@ TEST(UpnpDiscovery, AnswerRules) {
   const Case cases[] = {
       {"gateway matches", located, "192.168.1.1", UpnpMapper::Answer::Found, {"192.168.1.1", 5431, "dyndev/desc.xml"}},
       {"another gateway", located, "192.168.1.254", UpnpMapper::Answer::Skip, {}},
-      {"no 200 OK", "HTTP/1.1 404 Not Found\r\nLOCATION: http://192.168.1.1:1/x\r\n", "192.168.1.1",
-       UpnpMapper::Answer::Skip, {}},
-      {"200 OK at the very start", "200 OK http://192.168.1.1:1/x", "192.168.1.1", UpnpMapper::Answer::Skip, {}},
-      {"no http://", "HTTP/1.1 200 OK\r\nLOCATION: ftp://192.168.1.1:1/x\r\n", "192.168.1.1", UpnpMapper::Answer::Fail,
+      {"no 200 OK",
+       "HTTP/1.1 404 Not Found\r\nLOCATION: http://192.168.1.1:1/x\r\n",
+       "192.168.1.1",
+       UpnpMapper::Answer::Skip,
        {}},
-      {"no port", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1/desc.xml\r\n", "192.168.1.1",
-       UpnpMapper::Answer::Fail, {"", 0, "desc.xml"}},
-      {"no path", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:80\r\n", "192.168.1.1", UpnpMapper::Answer::Fail, {}},
-      {"port above 65535 (it would wrap to 4464)", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:70000/x\r\n",
-       "192.168.1.1", UpnpMapper::Answer::Fail, {}},
-      {"port 0", "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:0/x\r\n", "192.168.1.1",
-       UpnpMapper::Answer::Fail, {}},
-      {"text ends at a zero byte", std::string("HTTP/1.1 200 OK\r\n\0LOCATION: http://192.168.1.1:1/x\r\n", 52),
-       "192.168.1.1", UpnpMapper::Answer::Fail, {}},
+      {"200 OK at the very start", "200 OK http://192.168.1.1:1/x", "192.168.1.1", UpnpMapper::Answer::Skip, {}},
+      {"no http://",
+       "HTTP/1.1 200 OK\r\nLOCATION: ftp://192.168.1.1:1/x\r\n",
+       "192.168.1.1",
+       UpnpMapper::Answer::Fail,
+       {}},
+      {"no port",
+       "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1/desc.xml\r\n",
+       "192.168.1.1",
+       UpnpMapper::Answer::Fail,
+       {"", 0, "desc.xml"}},
+      {"no path",
+       "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:80\r\n",
+       "192.168.1.1",
+       UpnpMapper::Answer::Fail,
+       {}},
+      {"port above 65535 (it would wrap to 4464)",
+       "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:70000/x\r\n",
+       "192.168.1.1",
+       UpnpMapper::Answer::Fail,
+       {}},
+      {"port 0",
+       "HTTP/1.1 200 OK\r\nLOCATION: http://192.168.1.1:0/x\r\n",
+       "192.168.1.1",
+       UpnpMapper::Answer::Fail,
+       {}},
+      {"text ends at a zero byte",
+       std::string("HTTP/1.1 200 OK\r\n\0LOCATION: http://192.168.1.1:1/x\r\n", 52),
+       "192.168.1.1",
+       UpnpMapper::Answer::Fail,
+       {}},
   };
   for (const Case& c : cases) {
     UpnpMapper::Location location;
@@ -91,9 +113,7 @@ class UpnpGatewayTest : public ::testing::Test {
     // Discovery by unicast to the stand-in; the gateway text comes from the adapter.
     mapper_.SetDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "");
   }
-  void TearDown() override {
-    gateway_.StopAll();
-  }
+  void TearDown() override { gateway_.StopAll(); }
 
   bool Prepare() { return mapper_.Discover() && mapper_.GetDescription() && mapper_.GetExternalIPAddress(); }
 
@@ -182,7 +202,8 @@ TEST_F(UpnpGatewayTest, ReadsAreBoundedInTimeAndSize) {
   gateway_.SetKeepOpen(false);
   // A description whose control URL lies beyond the size limit is not taken.
   mapper_.SetReadLimits(2000, 4096);
-  gateway_.SetDescription(std::string(8000, ' ') + "urn:schemas-upnp-org:device:WANConnectionDevice:1"
+  gateway_.SetDescription(std::string(8000, ' ') +
+                          "urn:schemas-upnp-org:device:WANConnectionDevice:1"
                           "urn:schemas-upnp-org:service:WANIPConnection:1<controlURL>/far</controlURL>");
   EXPECT_FALSE(mapper_.GetDescription());
   EXPECT_EQ(mapper_.ControlUrl(), "/ctl/IPConn");
@@ -196,7 +217,8 @@ TEST_F(UpnpGatewayTest, NodeMapsItsPortRenewsTheLeaseAndRemovesItOnStop) {
     config.Set("CheckerIP" + std::to_string(n), "127.0.0.1");
     config.Set("CheckerPort" + std::to_string(n), "9");
   }
-  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  nodetest::FunctionPort port(
+      [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
   NatChecker checker(config, port, clock_, adapters_.Source());
   checker.EnableUpnp(true);
   checker.SetUpnpDiscovery(NetAddress::SetHostOrder(0x7F000001, gateway_.SsdpPort()), "127.0.0.1");
@@ -244,7 +266,8 @@ TEST(UpnpStop, EndsADiscoveryNobodyAnswers) {
   config.Set("VornPort", "30778");
   for (int n = 1; n <= 4; ++n) config.Set("CheckerPort" + std::to_string(n), "9");
   nodetest::UdpEndpoint silent;  // takes the search and never answers
-  nodetest::FunctionPort port([](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
+  nodetest::FunctionPort port(
+      [](const NetAddress&, const uint8_t*, size_t length) { return static_cast<int>(length); });
   platform::Clock clock;
   NatChecker checker(config, port, clock, platform::ListAdapters);
   checker.EnableUpnp(true);

@@ -49,10 +49,10 @@ class UrlSourceTest : public ::testing::Test {
   // Until that and count sources reported the task done (they do after giving the writer back).
   bool WaitDone(const std::string& localPath, size_t count = 1) {
     return WaitComplete(localPath) && task_.WaitFor([&] {
-             size_t done = 0;
-             for (const std::string& path : task_.Done()) done += path == localPath;
-             return done >= count;
-           });
+      size_t done = 0;
+      for (const std::string& path : task_.Done()) done += path == localPath;
+      return done >= count;
+    });
   }
 
   platform::Clock clock_;  // the sources' pauses and time-outs
@@ -61,8 +61,8 @@ class UrlSourceTest : public ::testing::Test {
 };
 
 // Starts a real server or skips the test with one line saying why.
-#define START_OR_SKIP(server, ...)                                       \
-  do {                                                                   \
-    std::string why_;                                                    \
+#define START_OR_SKIP(server, ...)                                                \
+  do {                                                                            \
+    std::string why_;                                                             \
     if (!(server).Start(__VA_ARGS__, why_)) GTEST_SKIP() << #server ": " << why_; \
   } while (0)

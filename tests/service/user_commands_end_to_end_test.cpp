@@ -39,8 +39,8 @@ constexpr uint32_t kMing = 10004;  // known to the user server, never online
 
 // The chat envelope as the bridge's Chat export writes it.
 std::string ChatEnvelope(uint32_t to, const std::string& text) {
-  return "<Cmd>MSG</Cmd>\n<SID>0</SID>\n<MSGTYPE>Chat</MSGTYPE>\n<UID>" + std::to_string(to) + "</UID>\n<MSG>" +
-         text + "</MSG>\n";
+  return "<Cmd>MSG</Cmd>\n<SID>0</SID>\n<MSGTYPE>Chat</MSGTYPE>\n<UID>" + std::to_string(to) + "</UID>\n<MSG>" + text +
+         "</MSG>\n";
 }
 
 // A chat from a user as the service hands it to the desktop program.
@@ -54,7 +54,9 @@ std::function<bool(const std::string&)> ChatFrom(uint32_t uid, const std::string
 
 class UserCommandsEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override { SetDevnetLogSink([](const std::string&) {}); }
+  void SetUp() override {
+    SetDevnetLogSink([](const std::string&) {});
+  }
   void TearDown() override { SetDevnetLogSink(nullptr); }
 
   // A program folder that logs in as uid, with a command port of its own.

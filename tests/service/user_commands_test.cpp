@@ -28,15 +28,16 @@ class UserCommandsTest : public ::testing::Test {
 };
 
 TEST_F(UserCommandsTest, SiteListsAnswerTheListBetweenTheSidSentAndCmd) {
-  const std::string list = "<OnlineNum>2</OnlineNum>\n<OnlineClientNum>2</OnlineClientNum>\n"
-                           "<InfoList><10002><Name>bob</Name>\n</10002>\n</InfoList>\n";
+  const std::string list =
+      "<OnlineNum>2</OnlineNum>\n<OnlineClientNum>2</OnlineClientNum>\n"
+      "<InfoList><10002><Name>bob</Name>\n</10002>\n</InfoList>\n";
   struct Case {
     const char* word;
     const char* kind;
   };
-  for (const Case& c : {Case{"FINDUSERS", "FindUser"}, Case{"FINDPUBLICIPUSER", "PublicIpUser"},
-                        Case{"FINDMANAGERSITE", "ManagerSite"}, Case{"FINDGOODSITE", "GoodSite"},
-                        Case{"FINDNEIGHBOR", "Neighbor"}}) {
+  for (const Case& c :
+       {Case{"FINDUSERS", "FindUser"}, Case{"FINDPUBLICIPUSER", "PublicIpUser"}, Case{"FINDMANAGERSITE", "ManagerSite"},
+        Case{"FINDGOODSITE", "GoodSite"}, Case{"FINDNEIGHBOR", "Neighbor"}}) {
     SCOPED_TRACE(c.word);
     network.Clear();
     network.sites[c.kind] = list;
@@ -70,10 +71,11 @@ TEST_F(UserCommandsTest, UserInfoAsksOnlyForUsableIdsAndAnswersBothRecordForms) 
   network.table[10003] = open;
 
   // Zero, a text that is no number and one valid id: only that one is asked for and answered.
-  EXPECT_EQ(Run("<Cmd>REQUSERINFO</Cmd>\n<SID>8</SID>\n<UIDS><UID>0</UID>\n<UID>abc</UID>\n<UID>10002</UID>\n</UIDS>\n"),
-            std::vector<std::string>{"<Cmd>REQUSERINFO</Cmd>\n<SID>8</SID>\n<InfoList><10002><Name>bob</Name>\n"
-                                     "<IP>3232235777</IP>\n<inGateway/>\n<State>64</State>\n<Level>3</Level>\n"
-                                     "</10002>\n</InfoList>\n"});
+  EXPECT_EQ(
+      Run("<Cmd>REQUSERINFO</Cmd>\n<SID>8</SID>\n<UIDS><UID>0</UID>\n<UID>abc</UID>\n<UID>10002</UID>\n</UIDS>\n"),
+      std::vector<std::string>{"<Cmd>REQUSERINFO</Cmd>\n<SID>8</SID>\n<InfoList><10002><Name>bob</Name>\n"
+                               "<IP>3232235777</IP>\n<inGateway/>\n<State>64</State>\n<Level>3</Level>\n"
+                               "</10002>\n</InfoList>\n"});
   EXPECT_EQ(network.Calls(), Calls{"userinfo 10002"});
 
   // Repeats stay in the answer; a user without a record gets the empty element.
@@ -119,13 +121,13 @@ TEST_F(UserCommandsTest, UserInfoForManyUsersAsksInBatchesThatOneRequestCarries)
 
 TEST_F(UserCommandsTest, FindUserIsQueuedWhenAnyFieldIsSetAndRefusedOtherwise) {
   // As the bridge writes it: "UID" empty for user id 0.
-  EXPECT_TRUE(Run("<Cmd>FINDUSER</Cmd>\n<SID>3</SID>\n<UID/>\n<EmailAddr>bob@example.org</EmailAddr>\n<Name/>\n")
-                  .empty());
+  EXPECT_TRUE(
+      Run("<Cmd>FINDUSER</Cmd>\n<SID>3</SID>\n<UID/>\n<EmailAddr>bob@example.org</EmailAddr>\n<Name/>\n").empty());
   EXPECT_TRUE(Run("<Cmd>FINDUSER</Cmd>\n<SID>4</SID>\n<UID>10002</UID>\n<EmailAddr/>\n<Name/>\n").empty());
-  EXPECT_TRUE(Run("<Cmd>FINDUSER</Cmd>\n<SID>5</SID>\n<UID/>\n<EmailAddr/>\n<Name>" + GBK("小明") + "</Name>\n")
-                  .empty());
-  EXPECT_EQ(account.Calls(), (Calls{"finduser 3|||bob@example.org", "finduser 4||10002|",
-                                    "finduser 5|" + GBK("小明") + "||"}));
+  EXPECT_TRUE(
+      Run("<Cmd>FINDUSER</Cmd>\n<SID>5</SID>\n<UID/>\n<EmailAddr/>\n<Name>" + GBK("小明") + "</Name>\n").empty());
+  EXPECT_EQ(account.Calls(),
+            (Calls{"finduser 3|||bob@example.org", "finduser 4||10002|", "finduser 5|" + GBK("小明") + "||"}));
 
   account.Clear();
   const std::string empty = GBK("用户名、UID 和Email 都为空");

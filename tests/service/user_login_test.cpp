@@ -47,8 +47,9 @@ TEST_F(UserLoginTest, RightPasswordStoresTheCardAndTheUsersValues) {
   EXPECT_TRUE(Contains(console, GBK("您的星级为：3 星")));
   EXPECT_TRUE(Contains(console, GBK("您的积点为：120 元")));
   // The request is written to the console; it carries no password, and no card is shown.
-  EXPECT_TRUE(Contains(console, "<Cmd>Login</Cmd>\n<Version>806</Version>\n<UID>10001</UID>\n<EmailAddr/>\n"
-                                "<SvrPort>30999</SvrPort>\n<MyIP>"));
+  EXPECT_TRUE(Contains(console,
+                       "<Cmd>Login</Cmd>\n<Version>806</Version>\n<UID>10001</UID>\n<EmailAddr/>\n"
+                       "<SvrPort>30999</SvrPort>\n<MyIP>"));
   EXPECT_TRUE(Contains(console, "<PlatForm>WINDOWS</PlatForm>"));
   EXPECT_FALSE(Contains(console, "alice-pass"));
   EXPECT_FALSE(Contains(console, testsupport::DefaultCodec().Encode("alice-pass")));
@@ -131,9 +132,9 @@ TEST_F(UserLoginTest, UnreachableServerInUseFallsBackOnTheListedOnes) {
   config.SetString("UserSvr", "localhost");
   config.SetInt("UserSvrPort", 1);  // nothing listens there
   const std::string port = std::to_string(users.Port());
-  ASSERT_EQ(Login("<Url1>localhost</Url1><Port1>" + port + "</Port1>\n<Url2>127.0.0.1</Url2><Port2>" + port +
-                  "</Port2>\n"),
-            0)
+  ASSERT_EQ(
+      Login("<Url1>localhost</Url1><Port1>" + port + "</Port1>\n<Url2>127.0.0.1</Url2><Port2>" + port + "</Port2>\n"),
+      0)
       << console;
   EXPECT_EQ(config.GetString("UserSvr"), "127.0.0.1") << "the first listed server other than the one in use";
   EXPECT_EQ(config.GetString("UserSvrPort"), port);

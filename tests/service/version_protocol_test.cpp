@@ -91,8 +91,8 @@ TEST_F(FileListTest, SignatureMustMatchKeyAndText) {
 }
 
 TEST_F(FileListTest, SignedListsWithUnsafeNamesAreRefused) {
-  for (const char* name : {"../evil.tgz", "sub/a.tgz", "a b.tgz", "a;rm.tgz", "..", ".", "a\\b.tgz", "\"q\".tgz",
-                           "\xd6\xd0.tgz"}) {
+  for (const char* name :
+       {"../evil.tgz", "sub/a.tgz", "a b.tgz", "a;rm.tgz", "..", ".", "a\\b.tgz", "\"q\".tgz", "\xd6\xd0.tgz"}) {
     EXPECT_EQ(Read(Answer({{"ok.tgz", "1"}, {name, "2"}}, key)), UpdateListCheck::kUnsafeName) << name;
     EXPECT_TRUE(files.empty());
   }
@@ -108,8 +108,8 @@ TEST_F(FileListTest, SignedListsThatDoNotReadAreRefused) {
   EXPECT_EQ(Read(signedList(XmlMakeElement("a.tgz", XmlMakeElement("Size", "4294967296") + digest))),
             UpdateListCheck::kMalformed);
   EXPECT_EQ(Read(signedList(XmlMakeElement("a.tgz", XmlMakeElement("Size", "1")))), UpdateListCheck::kMalformed);
-  EXPECT_EQ(Read(signedList(XmlMakeElement("a.tgz", XmlMakeElement("Size", "1") +
-                                                        XmlMakeElement("SHA256", std::string(64, 'A'))))),
+  EXPECT_EQ(Read(signedList(
+                XmlMakeElement("a.tgz", XmlMakeElement("Size", "1") + XmlMakeElement("SHA256", std::string(64, 'A'))))),
             UpdateListCheck::kMalformed);
   EXPECT_EQ(Read(Answer({{"a.tgz", "x"}, {"a.tgz", "x"}}, key)), UpdateListCheck::kMalformed);
   EXPECT_EQ(Read(Answer({}, key)), UpdateListCheck::kMalformed);

@@ -40,7 +40,9 @@ class UdpPeer {
     ::inet_pton(AF_INET, host, &to.sin_addr);
     ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
-  void Send(const std::string& plaintext, uint16_t port) const { SendRaw(EncodeBrocast(testsupport::DefaultCodec(), plaintext), port); }
+  void Send(const std::string& plaintext, uint16_t port) const {
+    SendRaw(EncodeBrocast(testsupport::DefaultCodec(), plaintext), port);
+  }
 
   // The plaintext of the next datagram within timeoutMs (0: only one already waiting), and the
   // port it came from.

@@ -76,13 +76,13 @@ void ExpectSeedsReadAsMeant(const Feed& feed, const std::vector<FuzzSeed>& seeds
 
 // Every prefix of every seed (in steps for long ones) and rounds random edits of each.
 template <class Feed>
-void FeedPrefixesAndMutations(const Feed& feed, const std::vector<CorpusSeed>& seeds, int rounds,
-                              uint32_t randomSeed) {
+void FeedPrefixesAndMutations(const Feed& feed, const std::vector<CorpusSeed>& seeds, int rounds, uint32_t randomSeed) {
   std::mt19937 random(randomSeed);
   for (const CorpusSeed& seed : seeds) {
     const size_t step = seed.bytes.size() / 200 + 1;
     for (size_t length = 0; length < seed.bytes.size(); length += step) {
-      FeedExactly(feed, std::vector<uint8_t>(seed.bytes.begin(), seed.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+      FeedExactly(feed,
+                  std::vector<uint8_t>(seed.bytes.begin(), seed.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
     }
     for (int round = 0; round < rounds; ++round) FeedExactly(feed, MutateBytes(seed.bytes, random));
   }
@@ -106,21 +106,20 @@ size_t ReplayCorpus(const Feed& feed, const std::filesystem::path& folder) {
 // corpus folder fuzz/corpus/<folder> holding every seed (written out when VORN_WRITE_CORPUS is
 // set, after a change to the seeds); and every file of that folder replayed. The console stays
 // quiet meanwhile. feed is the driver, (const uint8_t*, size_t) -> count.
-#define VORN_FUZZ_REPLAY_TESTS(Suite, feed, seeds, folder, rounds, randomSeed)                            \
-  TEST(Suite, SeedsAreReadOrRefusedAsMeant) {                                                            \
-    testsupport::LogSilencer silence;                                                                    \
-    testsupport::ExpectSeedsReadAsMeant(feed, seeds());                                                  \
-  }                                                                                                      \
-  TEST(Suite, PrefixesAndMutationsOfEverySeed) {                                                         \
-    testsupport::LogSilencer silence;                                                                    \
-    testsupport::FeedPrefixesAndMutations(feed, testsupport::CorpusSeedsOf(seeds()), rounds, randomSeed); \
-  }                                                                                                      \
-  TEST(Suite, SeedCorpusHoldsEverySeed) {                                                                \
-    testsupport::ExpectCorpusHoldsSeeds(std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / folder,            \
-                                        testsupport::CorpusSeedsOf(seeds()));                            \
-  }                                                                                                      \
-  TEST(Suite, SeedCorpusReplays) {                                                                       \
-    testsupport::LogSilencer silence;                                                                    \
-    EXPECT_GE(testsupport::ReplayCorpus(feed, std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / folder),     \
-              seeds().size());                                                                           \
+#define VORN_FUZZ_REPLAY_TESTS(Suite, feed, seeds, folder, rounds, randomSeed)                                        \
+  TEST(Suite, SeedsAreReadOrRefusedAsMeant) {                                                                         \
+    testsupport::LogSilencer silence;                                                                                 \
+    testsupport::ExpectSeedsReadAsMeant(feed, seeds());                                                               \
+  }                                                                                                                   \
+  TEST(Suite, PrefixesAndMutationsOfEverySeed) {                                                                      \
+    testsupport::LogSilencer silence;                                                                                 \
+    testsupport::FeedPrefixesAndMutations(feed, testsupport::CorpusSeedsOf(seeds()), rounds, randomSeed);             \
+  }                                                                                                                   \
+  TEST(Suite, SeedCorpusHoldsEverySeed) {                                                                             \
+    testsupport::ExpectCorpusHoldsSeeds(std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / folder,                         \
+                                        testsupport::CorpusSeedsOf(seeds()));                                         \
+  }                                                                                                                   \
+  TEST(Suite, SeedCorpusReplays) {                                                                                    \
+    testsupport::LogSilencer silence;                                                                                 \
+    EXPECT_GE(testsupport::ReplayCorpus(feed, std::filesystem::path(VORN_FUZZ_CORPUS_DIR) / folder), seeds().size()); \
   }

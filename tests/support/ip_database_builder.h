@@ -76,8 +76,10 @@ class IpDatabaseBuilder {
   }
   // An empty area is a single 0.
   void PutArea(const std::string& area) {
-    if (area.empty()) PutBytes({0});
-    else PutText(area);
+    if (area.empty())
+      PutBytes({0});
+    else
+      PutText(area);
   }
   // The offset the next bytes go to.
   uint32_t Size() const { return static_cast<uint32_t>(bytes_.size()); }
@@ -102,8 +104,8 @@ class IpDatabaseBuilder {
   }
 
   static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
  private:

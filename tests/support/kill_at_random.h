@@ -26,8 +26,7 @@ constexpr int kWriteBoundMs = 60000;
 
 // The rounds run (all of them unless one failed).
 inline int KillWriterAtRandom(const std::function<void(int round, const std::function<void()>& wrote)>& writer,
-                              const std::function<void(int round)>& check, int rounds,
-                              int mostWritesBeforeKill = 8) {
+                              const std::function<void(int round)>& check, int rounds, int mostWritesBeforeKill = 8) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> writesBeforeKill(1, mostWritesBeforeKill);
   int round = 0;

@@ -55,7 +55,8 @@ inline CommandResult RunCommand(const std::vector<std::string>& argv) {
   if (spawned == 0) {
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(got));
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+      result.output.append(buffer, static_cast<size_t>(got));
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   } else {
@@ -133,7 +134,8 @@ class NetnsLab {
 
   // Why namespaces cannot be made here; empty when they can (it makes and deletes one to know).
   static std::string WhyNoNamespaces() {
-    if (::geteuid() != 0) return "network namespaces need root, and this test runs as user " + std::to_string(::geteuid());
+    if (::geteuid() != 0)
+      return "network namespaces need root, and this test runs as user " + std::to_string(::geteuid());
     const std::string probe = std::string(kPrefix) + std::to_string(::getpid()) + "-probe";
     const CommandResult made = RunCommand({"ip", "netns", "add", probe});
     if (!made.Ok()) {

@@ -135,8 +135,8 @@ class NginxServer : public RealServer {
               << "  scgi_temp_path " << work << "/scgi;\n"
               << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root << ";\n"
               << "    " << serverLines << "\n  }\n}\n";
-          return std::vector<std::string>{FindSystemProgram("nginx"), "-e", work + "/error.log", "-p", work, "-c",
-                                          config};
+          return std::vector<std::string>{
+              FindSystemProgram("nginx"), "-e", work + "/error.log", "-p", work, "-c", config};
         },
         why);
   }
@@ -152,9 +152,9 @@ class NginxServer : public RealServer {
 class VsftpdServer : public RealServer {
  public:
   struct Options {
-    bool askPassword = false;               // USER is answered 331 and PASS follows
-    std::vector<std::string> bannerLines;   // a multi-line greeting
-    int maxRate = 0;                        // bytes per second, 0: no limit
+    bool askPassword = false;              // USER is answered 331 and PASS follows
+    std::vector<std::string> bannerLines;  // a multi-line greeting
+    int maxRate = 0;                       // bytes per second, 0: no limit
   };
 
   bool Start(const std::string& root, const std::string& work, const Options& options, std::string& why) {

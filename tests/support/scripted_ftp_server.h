@@ -25,16 +25,16 @@ class ScriptedFtpServer : public ScriptedTcpServer {
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
   struct Script {
-    std::string content;                              // the file behind every path
+    std::string content;  // the file behind every path
     std::vector<std::string> greeting = {"220 scripted"};
     std::string userReply = "331 password please";
     std::string passReply = "230 logged in";
-    std::string sizeReply;                            // "" : "213 <size>"
+    std::string sizeReply;  // "" : "213 <size>"
     std::string restReply = "350 restarting";
     std::string retrReply = "150 opening data connection";
-    std::string pasvAddress = "127,0,0,1";            // the address the PASV answer names
-    uint64_t stallAfter = kNever;                     // the first RETR sends this many bytes, then waits
-    uint64_t closeAfter = kNever;                     // every RETR sends at most this many bytes
+    std::string pasvAddress = "127,0,0,1";  // the address the PASV answer names
+    uint64_t stallAfter = kNever;           // the first RETR sends this many bytes, then waits
+    uint64_t closeAfter = kNever;           // every RETR sends at most this many bytes
   };
 
   explicit ScriptedFtpServer(Script script) : script_(std::move(script)) { StartServing(); }

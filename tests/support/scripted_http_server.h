@@ -28,15 +28,15 @@ class ScriptedHttpServer : public ScriptedTcpServer {
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
   struct Script {
-    std::string content;            // the file
+    std::string content;  // the file
     int headStatus = 200;
-    bool headLength = true;         // HEAD answers carry Content-Length
-    bool ignoreRange = false;       // a ranged GET is answered 200 with the whole file
-    uint64_t dropAfter = kNever;    // body bytes after which a GET's connection is closed...
-    int drops = 1;                  // ...for this many GETs (negative: every GET)
-    uint64_t stallAfter = kNever;   // body bytes after which a GET sends nothing more...
-    int stalls = 1;                 // ...for this many GETs (negative: every GET)
-    size_t piece = 0;               // the response is written in pieces of this size (0: at once)
+    bool headLength = true;        // HEAD answers carry Content-Length
+    bool ignoreRange = false;      // a ranged GET is answered 200 with the whole file
+    uint64_t dropAfter = kNever;   // body bytes after which a GET's connection is closed...
+    int drops = 1;                 // ...for this many GETs (negative: every GET)
+    uint64_t stallAfter = kNever;  // body bytes after which a GET sends nothing more...
+    int stalls = 1;                // ...for this many GETs (negative: every GET)
+    size_t piece = 0;              // the response is written in pieces of this size (0: at once)
   };
 
   explicit ScriptedHttpServer(Script script) : script_(std::move(script)) { StartServing(); }
@@ -93,7 +93,8 @@ class ScriptedHttpServer : public ScriptedTcpServer {
     std::string range;
     for (const char* name : {"\r\nRange: ", "\r\nrange: "}) {
       const size_t at = head.find(name);
-      if (at != std::string::npos) range = head.substr(at + std::strlen(name), head.find("\r\n", at + 2) - at - std::strlen(name));
+      if (at != std::string::npos)
+        range = head.substr(at + std::strlen(name), head.find("\r\n", at + 2) - at - std::strlen(name));
     }
     int getIndex = 0;
     {

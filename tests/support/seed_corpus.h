@@ -31,8 +31,8 @@ inline void ExpectCorpusHoldsSeeds(const std::filesystem::path& folder, const st
     const std::filesystem::path file = folder / seed.name;
     if (write) {
       std::filesystem::create_directories(folder);
-      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(seed.bytes.data()),
-                                                  static_cast<std::streamsize>(seed.bytes.size()));
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
     }
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_EQ(ReadCorpusFile(file), seed.bytes) << seed.name;

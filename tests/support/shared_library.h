@@ -10,7 +10,8 @@ namespace testsupport {
 
 class SharedLibrary {
  public:
-  explicit SharedLibrary(const std::string& path) : path_(path), handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+  explicit SharedLibrary(const std::string& path)
+      : path_(path), handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
   ~SharedLibrary() { Close(); }
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;

@@ -55,9 +55,9 @@ class StunResponder {
   static void PutAddress(std::vector<uint8_t>& out, uint16_t type, const sockaddr_in& address) {
     const uint8_t* ip = reinterpret_cast<const uint8_t*>(&address.sin_addr.s_addr);
     const uint16_t port = ntohs(address.sin_port);
-    const uint8_t attribute[12] = {static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), 0, 8, 0, 1,
-                                   static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port), ip[0], ip[1], ip[2],
-                                   ip[3]};
+    const uint8_t attribute[12] = {
+        static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), 0,     8,     0,     1,
+        static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port), ip[0], ip[1], ip[2], ip[3]};
     out.insert(out.end(), attribute, attribute + sizeof attribute);
   }
 
@@ -72,9 +72,9 @@ class StunResponder {
       if (got < 20 || request[0] != 0x00 || request[1] != 0x01) continue;  // binding requests only
       std::vector<uint8_t> response = {0x01, 0x01, 0, 0};
       response.insert(response.end(), request + 4, request + 20);  // magic cookie and transaction id
-      PutAddress(response, 0x0001, from);   // MAPPED-ADDRESS
-      PutAddress(response, 0x802C, self_);  // OTHER-ADDRESS
-      PutAddress(response, 0x0005, self_);  // CHANGED-ADDRESS
+      PutAddress(response, 0x0001, from);                          // MAPPED-ADDRESS
+      PutAddress(response, 0x802C, self_);                         // OTHER-ADDRESS
+      PutAddress(response, 0x0005, self_);                         // CHANGED-ADDRESS
       const size_t bodyLength = response.size() - 20;
       response[2] = static_cast<uint8_t>(bodyLength >> 8);
       response[3] = static_cast<uint8_t>(bodyLength);

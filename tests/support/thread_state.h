@@ -96,8 +96,7 @@ inline bool WaitUntilIdle(pid_t pid = ::getpid(), int timeoutMs = kWaitBoundMs) 
 
 // True once the thread of the process sleeps in one of the system calls (numbers from
 // <sys/syscall.h>); the main thread of a process has the process's id.
-inline bool WaitUntilInSyscall(pid_t pid, pid_t tid, std::initializer_list<long> calls,
-                               int timeoutMs = kWaitBoundMs) {
+inline bool WaitUntilInSyscall(pid_t pid, pid_t tid, std::initializer_list<long> calls, int timeoutMs = kWaitBoundMs) {
   return WaitUntil(
       [&] {
         const long current = ThreadSyscallOf(pid, tid);

@@ -104,8 +104,10 @@ class XConnection {
       return {};
     }
     std::string value;
-    if (type == XA_CARDINAL && format == 32 && items > 0) value = std::to_string(*reinterpret_cast<unsigned long*>(data));
-    else if (format == 8) value.assign(reinterpret_cast<char*>(data), items);
+    if (type == XA_CARDINAL && format == 32 && items > 0)
+      value = std::to_string(*reinterpret_cast<unsigned long*>(data));
+    else if (format == 8)
+      value.assign(reinterpret_cast<char*>(data), items);
     XFree(data);
     return value;
   }

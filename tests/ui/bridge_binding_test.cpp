@@ -45,8 +45,8 @@ std::string Named(const std::string& name) { return name + " Function can not be
 // A wrapper answering true when the request was handed over, false otherwise.
 Wrapper Handed(const std::string& name, std::function<bool(BridgeBinding&)> call, const std::string& record,
                const std::string& missingText = "") {
-  return {name, [call](BridgeBinding& b) { return Out(call(b)); }, record, "true", "false", "false",
-          missingText.empty() ? Named(name) : missingText};
+  return {name,    [call](BridgeBinding& b) { return Out(call(b)); }, record, "true", "false",
+          "false", missingText.empty() ? Named(name) : missingText};
 }
 
 // A settings wrapper, which answers nothing.
@@ -58,101 +58,179 @@ const std::vector<Wrapper>& Wrappers() {
   static const std::vector<Wrapper> wrappers = {
       {"CommunicateWithVornSvr", [](BridgeBinding& b) { return Out(b.BridgeCommunicateWithVornSvr()); },
        "CommunicateWithVornSvr()", "1", "-7", "-6", Named("CommunicateWithVornSvr")},
-      Handed("SetMainFrm", [](BridgeBinding& b) { return b.BridgeSetMainFrm(7); }, "SetMainFrm(7)"),
-      Handed("SetReqFileMd5HWnd", [](BridgeBinding& b) { return b.BridgeSetReqFileMd5HWnd(8); }, "SetReqFileMd5HWnd(8)"),
-      Handed("SetRequestSelfState", [](BridgeBinding& b) { return b.BridgeSetRequestSelfState(true); },
-             "SetRequestSelfState(1)"),
-      Handed("SetExit", [](BridgeBinding& b) { return b.BridgeSetExit(); }, "SetExit()"),
+      Handed(
+          "SetMainFrm", [](BridgeBinding& b) { return b.BridgeSetMainFrm(7); }, "SetMainFrm(7)"),
+      Handed(
+          "SetReqFileMd5HWnd", [](BridgeBinding& b) { return b.BridgeSetReqFileMd5HWnd(8); }, "SetReqFileMd5HWnd(8)"),
+      Handed(
+          "SetRequestSelfState", [](BridgeBinding& b) { return b.BridgeSetRequestSelfState(true); },
+          "SetRequestSelfState(1)"),
+      Handed(
+          "SetExit", [](BridgeBinding& b) { return b.BridgeSetExit(); }, "SetExit()"),
       {"GetString", [](BridgeBinding& b) { return Out(b.BridgeGetString("Nick")); }, "GetString(Nick)",
        "'value of Nick'", "''", "''", Named("GetString")},
-      Handed("SetString", [](BridgeBinding& b) { return b.BridgeSetString("Nick", "bob"); }, "SetString(Nick,bob)"),
-      Handed("GetFtpStatus", [](BridgeBinding& b) { return b.BridgeGetFtpStatus(); }, "GetFtpStatus()"),
-      Handed("GetQueStatus", [](BridgeBinding& b) { return b.BridgeGetQueStatus(); }, "GetQueStatus()"),
-      Handed("GetSelfStatus", [](BridgeBinding& b) { return b.BridgeGetSelfStatus(); }, "GetSelfStatus()"),
-      Handed("GetDownloadState", [](BridgeBinding& b) { return b.BridgeGetDownloadState(); }, "GetDownloadState()"),
+      Handed(
+          "SetString", [](BridgeBinding& b) { return b.BridgeSetString("Nick", "bob"); }, "SetString(Nick,bob)"),
+      Handed(
+          "GetFtpStatus", [](BridgeBinding& b) { return b.BridgeGetFtpStatus(); }, "GetFtpStatus()"),
+      Handed(
+          "GetQueStatus", [](BridgeBinding& b) { return b.BridgeGetQueStatus(); }, "GetQueStatus()"),
+      Handed(
+          "GetSelfStatus", [](BridgeBinding& b) { return b.BridgeGetSelfStatus(); }, "GetSelfStatus()"),
+      Handed(
+          "GetDownloadState", [](BridgeBinding& b) { return b.BridgeGetDownloadState(); }, "GetDownloadState()"),
       {"StopService", [](BridgeBinding& b) { return Out(b.BridgeStopService()); }, "StopService()", "true", "true",
        "false", "Function can not be found in dll"},
-      Handed("NewVersion", [](BridgeBinding& b) { return b.BridgeNewVersion(); }, "NewVersion()"),
-      Handed("SetDirSvr", [](BridgeBinding& b) { return b.BridgeSetDirSvr(); }, "SetDirSvr()"),
-      Handed("DisableScreenSaveModel", [](BridgeBinding& b) { return b.BridgeDisableScreenSaveModel(1); },
-             "DisableScreenSaveModel(1)"),
-      Setting("SetMaxConnection", [](BridgeBinding& b) { b.BridgeSetMaxConnection(11); }, "SetMaxConnection(11)"),
-      Setting("SetLimitBPS", [](BridgeBinding& b) { b.BridgeSetLimitBPS(12); }, "SetLimitBPS(12)"),
-      Setting("SetFileLimit", [](BridgeBinding& b) { b.BridgeSetFileLimit(13); }, "SetFileLimit(13)"),
-      Setting("SetDownloadMaxSize", [](BridgeBinding& b) { b.BridgeSetDownloadMaxSize(14); }, "SetDownloadMaxSize(14)"),
-      Setting("SetVornPort", [](BridgeBinding& b) { b.BridgeSetVornPort(15); }, "SetVornPort(15)"),
-      Setting("SetAdminPort", [](BridgeBinding& b) { b.BridgeSetAdminPort(16); }, "SetAdminPort(16)"),
-      Handed("SetRoot", [](BridgeBinding& b) { return b.BridgeSetRoot("/share"); }, "SetRoot(/share)",
-             "Function can not be found in dll"),
-      Handed("AddSharePath", [](BridgeBinding& b) { return b.BridgeAddSharePath("A", "B"); }, "AddSharePath(A,B)",
-             "Function AddSharePath can not be found in dll"),
-      Handed("RemoveSharePath", [](BridgeBinding& b) { return b.BridgeRemoveSharePath("/p"); }, "RemoveSharePath(/p)",
-             "Function RemoveSharePath can not be found in dll"),
-      Handed("KillUser", [](BridgeBinding& b) { return b.BridgeKillUser(5, 60); }, "KillUser(5,60)"),
-      Handed("LimitSpeed", [](BridgeBinding& b) { return b.BridgeLimitSpeed(5, 1000); }, "LimitSpeed(5,1000)"),
-      Handed("QueueUp", [](BridgeBinding& b) { return b.BridgeQueueUp(5); }, "QueueUp(5)"),
-      Handed("QueueDown", [](BridgeBinding& b) { return b.BridgeQueueDown(6); }, "QueueDown(6)"),
-      Handed("QueueKick", [](BridgeBinding& b) { return b.BridgeQueueKick(7); }, "QueueKick(7)"),
-      Handed("DownloadFile",
-             [](BridgeBinding& b) {
-               std::list<std::string> urls{"vorn://010002/a.bin", "http://h/a.bin"};
-               const bool handed = b.BridgeDownloadFile(urls, "/d/a.bin", "seed", "m5", true);
-               return handed && urls.size() == 2;  // the bridge got a copy of the list
-             },
-             "DownloadFile([vorn://010002/a.bin;http://h/a.bin],/d/a.bin,seed,m5,1)"),
-      Handed("StopDownload", [](BridgeBinding& b) { return b.BridgeStopDownload(3, "/d/a.bin", true); },
-             "StopDownload(3,/d/a.bin,1)"),
-      Handed("FindUser", [](BridgeBinding& b) { return b.BridgeFindUser(1, 2, "e@x", "bob"); }, "FindUser(1,2,e@x,bob)"),
-      Handed("FindRandomUsers", [](BridgeBinding& b) { return b.BridgeFindRandomUsers(); }, "FindRandomUsers(0)"),
-      Handed("Neighbor", [](BridgeBinding& b) { return b.BridgeNeighbor(21); }, "Neighbor(21)"),
-      Handed("PublicIpUser", [](BridgeBinding& b) { return b.BridgePublicIpUser(22); }, "PublicIpUser(22)"),
-      Handed("GoodSite", [](BridgeBinding& b) { return b.BridgeGoodSite(23); }, "GoodSite(23)"),
-      Handed("ManagerSite", [](BridgeBinding& b) { return b.BridgeManagerSite(24); }, "ManagerSite(24)"),
-      Handed("RequestUserAddr", [](BridgeBinding& b) { return b.BridgeRequestUserAddr({1, 2}); },
-             "RequestUserAddr([1;2])"),
-      Handed("RequestUserInfo", [](BridgeBinding& b) { return b.BridgeRequestUserInfo(9, {1, 2}); },
-             "RequestUserInfo(9,[1;2])"),
-      Handed("GetQuestion", [](BridgeBinding& b) { return b.BridgeGetQuestion(5); }, "GetQuestion(5)"),
-      Handed("GetPassword", [](BridgeBinding& b) { return b.BridgeGetPassword(5, "cat"); }, "GetPassword(5,cat)"),
-      Handed("UpdateQA", [](BridgeBinding& b) { return b.BridgeUpdateQA("pet?", "cat"); }, "UpdateQA(pet?,cat)"),
-      Handed("ChgPwd", [](BridgeBinding& b) { return b.BridgeChgPwd("new", "old"); }, "ChgPwd(new,old)"),
-      Handed("ChgName", [](BridgeBinding& b) { return b.BridgeChgName("bobby"); }, "ChgName(bobby)"),
-      Handed("ChgAccount", [](BridgeBinding& b) { return b.BridgeChgAccount("card", "serial", 9); },
-             "ChgAccount(card,serial,9)"),
-      Handed("LogClient", [](BridgeBinding& b) { return b.BridgeLogClient(5, "line"); }, "LogClient(5,line)"),
-      Handed("Register",
-             [](BridgeBinding& b) { return b.BridgeRegister("nick", "pwd", "e@x", "4th", "5th", "q", "a", "d"); },
-             "Register(nick,pwd,e@x,4th,5th,q,a,d)"),
-      Handed("LoginByID", [](BridgeBinding& b) { return b.BridgeLoginByID(5, "pwd"); }, "LoginByID(5,pwd)"),
-      Handed("LoginByEmail", [](BridgeBinding& b) { return b.BridgeLoginByEmail("e@x", "pwd"); },
-             "LoginByEmail(e@x,pwd)"),
-      Handed("NewSeed", [](BridgeBinding& b) { return b.BridgeNewSeed(1, "f.bin", 100, "m5", {"http://h/f.bin"}, "d", true); },
-             "NewSeed(1,f.bin,100,m5,[http://h/f.bin],d,1)"),
-      Handed("DelSeed", [](BridgeBinding& b) { return b.BridgeDelSeed(1, 2); }, "DelSeed(1,2)"),
-      Handed("MoveHot", [](BridgeBinding& b) { return b.BridgeMoveHot(1, 3); }, "MoveHot(1,3)"),
-      Handed("AddURL", [](BridgeBinding& b) { return b.BridgeAddURL(1, "f", "m5", "u"); }, "AddURL(1,f,m5,u)"),
-      Handed("DeleteURL", [](BridgeBinding& b) { return b.BridgeDeleteURL(1, "f", "m5", "u"); }, "DeleteURL(1,f,m5,u)"),
-      Handed("GetURL", [](BridgeBinding& b) { return b.BridgeGetURL(1, "f", "m5"); }, "GetURL(1,f,m5)"),
-      Handed("AddFriend", [](BridgeBinding& b) { return b.BridgeAddFriend(1, 2, "bob"); }, "AddFriend(1,2,bob)"),
-      Handed("DelFriend", [](BridgeBinding& b) { return b.BridgeDelFriend(1, 2); }, "DelFriend(1,2)"),
-      Handed("GetFriendDesc", [](BridgeBinding& b) { return b.BridgeGetFriendDesc(1, 3); }, "GetFriendDesc(1,3)"),
-      Handed("GetFriendFriends", [](BridgeBinding& b) { return b.BridgeGetFriendFriends(1, 4); },
-             "GetFriendFriends(1,4)"),
-      Handed("SyncFriends", [](BridgeBinding& b) { return b.BridgeSyncFriends(); }, "SyncFriends()"),
-      Handed("Chat", [](BridgeBinding& b) { return b.BridgeChat(5, "hi"); }, "Chat(5,hi)"),
-      Handed("ReqDescribe", [](BridgeBinding& b) { return b.BridgeReqDescribe(1, 2, 3); }, "ReqDescribe(1,2,3)"),
-      Handed("ReqDir", [](BridgeBinding& b) { return b.BridgeReqDir(1, 2, 3, "/p", true); }, "ReqDir(1,2,3,/p,1)"),
-      Handed("DownloadDir", [](BridgeBinding& b) { return b.BridgeDownloadDir(1, 2, 3, "/l", "/p", 4); },
-             "DownloadDir(1,2,3,/l,/p,4)"),
-      Handed("ReqFileMd5", [](BridgeBinding& b) { return b.BridgeReqFileMd5(1, 2, 3, "/p"); }, "ReqFileMd5(1,2,3,/p)"),
-      Handed("ReqFriend", [](BridgeBinding& b) { return b.BridgeReqFriend(1, 2, 3); }, "ReqFriend(1,2,3)"),
-      Handed("ReqQueue", [](BridgeBinding& b) { return b.BridgeReqQueue(1, 2, "x"); }, "ReqQueue(1,2,x)"),
-      Handed("ReQueue", [](BridgeBinding& b) { return b.BridgeReQueue(1, 2, "y"); }, "ReQueue(1,2,y)"),
-      Handed("Punish", [](BridgeBinding& b) { return b.BridgePunish(1, "who", "days", "type", "why"); },
-             "Punish(1,who,days,type,why)"),
-      Handed("UnPunish", [](BridgeBinding& b) { return b.BridgeUnPunish(1, "who"); }, "UnPunish(1,who)"),
-      Handed("Multicast", [](BridgeBinding& b) { return b.BridgeMulticast(1, "all"); }, "Multicast(1,all)"),
-      Handed("ContactList", [](BridgeBinding& b) { return b.BridgeContactList(1, {4, 5}); }, "ContactList(1,[4;5])"),
+      Handed(
+          "NewVersion", [](BridgeBinding& b) { return b.BridgeNewVersion(); }, "NewVersion()"),
+      Handed(
+          "SetDirSvr", [](BridgeBinding& b) { return b.BridgeSetDirSvr(); }, "SetDirSvr()"),
+      Handed(
+          "DisableScreenSaveModel", [](BridgeBinding& b) { return b.BridgeDisableScreenSaveModel(1); },
+          "DisableScreenSaveModel(1)"),
+      Setting(
+          "SetMaxConnection", [](BridgeBinding& b) { b.BridgeSetMaxConnection(11); }, "SetMaxConnection(11)"),
+      Setting(
+          "SetLimitBPS", [](BridgeBinding& b) { b.BridgeSetLimitBPS(12); }, "SetLimitBPS(12)"),
+      Setting(
+          "SetFileLimit", [](BridgeBinding& b) { b.BridgeSetFileLimit(13); }, "SetFileLimit(13)"),
+      Setting(
+          "SetDownloadMaxSize", [](BridgeBinding& b) { b.BridgeSetDownloadMaxSize(14); }, "SetDownloadMaxSize(14)"),
+      Setting(
+          "SetVornPort", [](BridgeBinding& b) { b.BridgeSetVornPort(15); }, "SetVornPort(15)"),
+      Setting(
+          "SetAdminPort", [](BridgeBinding& b) { b.BridgeSetAdminPort(16); }, "SetAdminPort(16)"),
+      Handed(
+          "SetRoot", [](BridgeBinding& b) { return b.BridgeSetRoot("/share"); }, "SetRoot(/share)",
+          "Function can not be found in dll"),
+      Handed(
+          "AddSharePath", [](BridgeBinding& b) { return b.BridgeAddSharePath("A", "B"); }, "AddSharePath(A,B)",
+          "Function AddSharePath can not be found in dll"),
+      Handed(
+          "RemoveSharePath", [](BridgeBinding& b) { return b.BridgeRemoveSharePath("/p"); }, "RemoveSharePath(/p)",
+          "Function RemoveSharePath can not be found in dll"),
+      Handed(
+          "KillUser", [](BridgeBinding& b) { return b.BridgeKillUser(5, 60); }, "KillUser(5,60)"),
+      Handed(
+          "LimitSpeed", [](BridgeBinding& b) { return b.BridgeLimitSpeed(5, 1000); }, "LimitSpeed(5,1000)"),
+      Handed(
+          "QueueUp", [](BridgeBinding& b) { return b.BridgeQueueUp(5); }, "QueueUp(5)"),
+      Handed(
+          "QueueDown", [](BridgeBinding& b) { return b.BridgeQueueDown(6); }, "QueueDown(6)"),
+      Handed(
+          "QueueKick", [](BridgeBinding& b) { return b.BridgeQueueKick(7); }, "QueueKick(7)"),
+      Handed(
+          "DownloadFile",
+          [](BridgeBinding& b) {
+            std::list<std::string> urls{"vorn://010002/a.bin", "http://h/a.bin"};
+            const bool handed = b.BridgeDownloadFile(urls, "/d/a.bin", "seed", "m5", true);
+            return handed && urls.size() == 2;  // the bridge got a copy of the list
+          },
+          "DownloadFile([vorn://010002/a.bin;http://h/a.bin],/d/a.bin,seed,m5,1)"),
+      Handed(
+          "StopDownload", [](BridgeBinding& b) { return b.BridgeStopDownload(3, "/d/a.bin", true); },
+          "StopDownload(3,/d/a.bin,1)"),
+      Handed(
+          "FindUser", [](BridgeBinding& b) { return b.BridgeFindUser(1, 2, "e@x", "bob"); }, "FindUser(1,2,e@x,bob)"),
+      Handed(
+          "FindRandomUsers", [](BridgeBinding& b) { return b.BridgeFindRandomUsers(); }, "FindRandomUsers(0)"),
+      Handed(
+          "Neighbor", [](BridgeBinding& b) { return b.BridgeNeighbor(21); }, "Neighbor(21)"),
+      Handed(
+          "PublicIpUser", [](BridgeBinding& b) { return b.BridgePublicIpUser(22); }, "PublicIpUser(22)"),
+      Handed(
+          "GoodSite", [](BridgeBinding& b) { return b.BridgeGoodSite(23); }, "GoodSite(23)"),
+      Handed(
+          "ManagerSite", [](BridgeBinding& b) { return b.BridgeManagerSite(24); }, "ManagerSite(24)"),
+      Handed(
+          "RequestUserAddr",
+          [](BridgeBinding& b) {
+            return b.BridgeRequestUserAddr({1, 2});
+          },
+          "RequestUserAddr([1;2])"),
+      Handed(
+          "RequestUserInfo",
+          [](BridgeBinding& b) {
+            return b.BridgeRequestUserInfo(9, {1, 2});
+          },
+          "RequestUserInfo(9,[1;2])"),
+      Handed(
+          "GetQuestion", [](BridgeBinding& b) { return b.BridgeGetQuestion(5); }, "GetQuestion(5)"),
+      Handed(
+          "GetPassword", [](BridgeBinding& b) { return b.BridgeGetPassword(5, "cat"); }, "GetPassword(5,cat)"),
+      Handed(
+          "UpdateQA", [](BridgeBinding& b) { return b.BridgeUpdateQA("pet?", "cat"); }, "UpdateQA(pet?,cat)"),
+      Handed(
+          "ChgPwd", [](BridgeBinding& b) { return b.BridgeChgPwd("new", "old"); }, "ChgPwd(new,old)"),
+      Handed(
+          "ChgName", [](BridgeBinding& b) { return b.BridgeChgName("bobby"); }, "ChgName(bobby)"),
+      Handed(
+          "ChgAccount", [](BridgeBinding& b) { return b.BridgeChgAccount("card", "serial", 9); },
+          "ChgAccount(card,serial,9)"),
+      Handed(
+          "LogClient", [](BridgeBinding& b) { return b.BridgeLogClient(5, "line"); }, "LogClient(5,line)"),
+      Handed(
+          "Register",
+          [](BridgeBinding& b) { return b.BridgeRegister("nick", "pwd", "e@x", "4th", "5th", "q", "a", "d"); },
+          "Register(nick,pwd,e@x,4th,5th,q,a,d)"),
+      Handed(
+          "LoginByID", [](BridgeBinding& b) { return b.BridgeLoginByID(5, "pwd"); }, "LoginByID(5,pwd)"),
+      Handed(
+          "LoginByEmail", [](BridgeBinding& b) { return b.BridgeLoginByEmail("e@x", "pwd"); }, "LoginByEmail(e@x,pwd)"),
+      Handed(
+          "NewSeed",
+          [](BridgeBinding& b) { return b.BridgeNewSeed(1, "f.bin", 100, "m5", {"http://h/f.bin"}, "d", true); },
+          "NewSeed(1,f.bin,100,m5,[http://h/f.bin],d,1)"),
+      Handed(
+          "DelSeed", [](BridgeBinding& b) { return b.BridgeDelSeed(1, 2); }, "DelSeed(1,2)"),
+      Handed(
+          "MoveHot", [](BridgeBinding& b) { return b.BridgeMoveHot(1, 3); }, "MoveHot(1,3)"),
+      Handed(
+          "AddURL", [](BridgeBinding& b) { return b.BridgeAddURL(1, "f", "m5", "u"); }, "AddURL(1,f,m5,u)"),
+      Handed(
+          "DeleteURL", [](BridgeBinding& b) { return b.BridgeDeleteURL(1, "f", "m5", "u"); }, "DeleteURL(1,f,m5,u)"),
+      Handed(
+          "GetURL", [](BridgeBinding& b) { return b.BridgeGetURL(1, "f", "m5"); }, "GetURL(1,f,m5)"),
+      Handed(
+          "AddFriend", [](BridgeBinding& b) { return b.BridgeAddFriend(1, 2, "bob"); }, "AddFriend(1,2,bob)"),
+      Handed(
+          "DelFriend", [](BridgeBinding& b) { return b.BridgeDelFriend(1, 2); }, "DelFriend(1,2)"),
+      Handed(
+          "GetFriendDesc", [](BridgeBinding& b) { return b.BridgeGetFriendDesc(1, 3); }, "GetFriendDesc(1,3)"),
+      Handed(
+          "GetFriendFriends", [](BridgeBinding& b) { return b.BridgeGetFriendFriends(1, 4); }, "GetFriendFriends(1,4)"),
+      Handed(
+          "SyncFriends", [](BridgeBinding& b) { return b.BridgeSyncFriends(); }, "SyncFriends()"),
+      Handed(
+          "Chat", [](BridgeBinding& b) { return b.BridgeChat(5, "hi"); }, "Chat(5,hi)"),
+      Handed(
+          "ReqDescribe", [](BridgeBinding& b) { return b.BridgeReqDescribe(1, 2, 3); }, "ReqDescribe(1,2,3)"),
+      Handed(
+          "ReqDir", [](BridgeBinding& b) { return b.BridgeReqDir(1, 2, 3, "/p", true); }, "ReqDir(1,2,3,/p,1)"),
+      Handed(
+          "DownloadDir", [](BridgeBinding& b) { return b.BridgeDownloadDir(1, 2, 3, "/l", "/p", 4); },
+          "DownloadDir(1,2,3,/l,/p,4)"),
+      Handed(
+          "ReqFileMd5", [](BridgeBinding& b) { return b.BridgeReqFileMd5(1, 2, 3, "/p"); }, "ReqFileMd5(1,2,3,/p)"),
+      Handed(
+          "ReqFriend", [](BridgeBinding& b) { return b.BridgeReqFriend(1, 2, 3); }, "ReqFriend(1,2,3)"),
+      Handed(
+          "ReqQueue", [](BridgeBinding& b) { return b.BridgeReqQueue(1, 2, "x"); }, "ReqQueue(1,2,x)"),
+      Handed(
+          "ReQueue", [](BridgeBinding& b) { return b.BridgeReQueue(1, 2, "y"); }, "ReQueue(1,2,y)"),
+      Handed(
+          "Punish", [](BridgeBinding& b) { return b.BridgePunish(1, "who", "days", "type", "why"); },
+          "Punish(1,who,days,type,why)"),
+      Handed(
+          "UnPunish", [](BridgeBinding& b) { return b.BridgeUnPunish(1, "who"); }, "UnPunish(1,who)"),
+      Handed(
+          "Multicast", [](BridgeBinding& b) { return b.BridgeMulticast(1, "all"); }, "Multicast(1,all)"),
+      Handed(
+          "ContactList",
+          [](BridgeBinding& b) {
+            return b.BridgeContactList(1, {4, 5});
+          },
+          "ContactList(1,[4;5])"),
   };
   return wrappers;
 }
@@ -278,7 +356,8 @@ TEST(BridgeBinding, ABoxAskedForOnAWorkerIsShownOnTheUiThread) {
 
   shownOnUi.Clear();
   EXPECT_FALSE(bridge.BridgeSetMainFrm(1));
-  EXPECT_TRUE(shownOnUi.ShownOnce("warning", "SetMainFrm Function can not be found in dll")) << "at once on the UI thread";
+  EXPECT_TRUE(shownOnUi.ShownOnce("warning", "SetMainFrm Function can not be found in dll"))
+      << "at once on the UI thread";
   EXPECT_EQ(ui.RunPending(), 0u);
 }
 

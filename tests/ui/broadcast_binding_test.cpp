@@ -59,8 +59,8 @@ TEST(BroadcastBinding, AnnouncesTheUserAndAsksVersionsThroughTheLibrary) {
   testsupport::UdpPeer server;
   const uint16_t port = testsupport::FreePort(SOCK_DGRAM);
   std::filesystem::create_directories(sandbox / "vorn");
-  std::ofstream(sandbox / "vorn/registry.ini") << "[VornBrocast]\nLocalPort=" << port << "\nPeerPort=" << port
-                                               << "\nServerPort=" << server.port() << "\n";
+  std::ofstream(sandbox / "vorn/registry.ini")
+      << "[VornBrocast]\nLocalPort=" << port << "\nPeerPort=" << port << "\nServerPort=" << server.port() << "\n";
   std::vector<std::string> answers;
   const platform::HWND chat = platform::CreateMessageReceiver(
       [&](platform::UINT, platform::WPARAM, platform::LPARAM lParam) -> platform::LRESULT {
@@ -111,8 +111,8 @@ TEST(BroadcastBinding, PeerVersionAnswers) {
        kProgramVersionText},
       {"an answer without IP", answer, 4000000000u, "bob", "", 3, kProgramVersionText},
       {"a question, not an answer",
-       XmlMakeElement("PEERMSGTYPE", "GETVERSION") + XmlMakeElement("UID", "5") + XmlMakeElement("IP", "192.0.2.7"),
-       0, "", "0.0.0.0", 0, ""},
+       XmlMakeElement("PEERMSGTYPE", "GETVERSION") + XmlMakeElement("UID", "5") + XmlMakeElement("IP", "192.0.2.7"), 0,
+       "", "0.0.0.0", 0, ""},
   };
   for (const Case& c : cases) {
     const BrocastPeerInfo peer = ParsePeerVersion(c.text);

@@ -24,22 +24,34 @@ TEST(ProgramFilePath, EverySpellingResolvesToTheOneFileOnDisk) {
     std::string resolved;
   };
   const std::vector<Case> cases = {
-      {"nothing there: the program's own spelling", {}, {"Doc\\ConfigInfo8.vrx", "doc\\configinfo8.VRX"},
+      {"nothing there: the program's own spelling",
+       {},
+       {"Doc\\ConfigInfo8.vrx", "doc\\configinfo8.VRX"},
        "Doc/configInfo8.vrx"},
-      {"the download's spelling on disk", {"Doc/ConfigInfo8.vrx"}, {"Doc\\configInfo8.vrx", "DOC/CONFIGINFO8.VRX"},
+      {"the download's spelling on disk",
+       {"Doc/ConfigInfo8.vrx"},
+       {"Doc\\configInfo8.vrx", "DOC/CONFIGINFO8.VRX"},
        "Doc/ConfigInfo8.vrx"},
-      {"both spellings on disk: the program's own", {"Doc/ConfigInfo8.vrx", "Doc/configInfo8.vrx"},
-       {"Doc\\ConfigInfo8.vrx", "Doc\\configInfo8.vrx"}, "Doc/configInfo8.vrx"},
-      {"two foreign spellings: the first in byte order", {"doc/vorn-SVR.vrx", "doc/Vorn-svr.vrx"},
-       {"doc\\vorn-svr.vrx", "Doc\\VORN-SVR.VRX"}, "doc/Vorn-svr.vrx"},
+      {"both spellings on disk: the program's own",
+       {"Doc/ConfigInfo8.vrx", "Doc/configInfo8.vrx"},
+       {"Doc\\ConfigInfo8.vrx", "Doc\\configInfo8.vrx"},
+       "Doc/configInfo8.vrx"},
+      {"two foreign spellings: the first in byte order",
+       {"doc/vorn-SVR.vrx", "doc/Vorn-svr.vrx"},
+       {"doc\\vorn-svr.vrx", "Doc\\VORN-SVR.VRX"},
+       "doc/Vorn-svr.vrx"},
       {"other names keep their spelling", {}, {"Skin\\Sea\\a.bmp"}, "Skin/Sea/a.bmp"},
       {"other names found in another case", {"skin/sea/A.bmp"}, {"Skin\\Sea\\a.bmp"}, "skin/sea/A.bmp"},
       // The trail byte of "乗" is 0x5C ("\\") and that of "侸" is 0x4A ("J"): neither a separator nor a
       // letter to fold.
-      {"trail byte that looks like a separator", {"Doc/乗.txt"}, {"doc\\" + GBK("乗") + ".txt"},
+      {"trail byte that looks like a separator",
+       {"Doc/乗.txt"},
+       {"doc\\" + GBK("乗") + ".txt"},
        "Doc/" + GBK("乗") + ".txt"},
       {"trail byte that looks like a letter", {"Doc/侸"}, {"doc/" + GBK("侸")}, "Doc/" + GBK("侸")},
-      {"trail byte in another case is another name", {"Doc/侸"}, {"doc/" + GBK("侸").substr(0, 1) + "j"},
+      {"trail byte in another case is another name",
+       {"Doc/侸"},
+       {"doc/" + GBK("侸").substr(0, 1) + "j"},
        "Doc/" + GBK("侸").substr(0, 1) + "j"},
   };
   for (const Case& c : cases) {

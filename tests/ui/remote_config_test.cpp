@@ -54,7 +54,8 @@ class SettingsWebServer : public testsupport::ScriptedTcpServer {
     if (head.find("\n\n") != std::string::npos) {
       ++requests_;
       if (!failing_) {
-        const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" + body_;
+        const std::string answer =
+            "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" + body_;
         ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
       }
     }
@@ -127,7 +128,8 @@ TEST_F(RemoteConfigTest, SearchAddressLists) {
     std::vector<std::string> keyword;
     std::vector<std::string> md5;
   };
-  const std::string two = "<SearchURLs><SearchURL1>http://a/?</SearchURL1><SearchURL2>http://b/?</SearchURL2></SearchURLs>";
+  const std::string two =
+      "<SearchURLs><SearchURL1>http://a/?</SearchURL1><SearchURL2>http://b/?</SearchURL2></SearchURLs>";
   const std::vector<Case> cases = {
       {"no file", "", builtIn, builtIn},
       {"no counts", "<HeartSvr>x</HeartSvr>" + two, builtIn, builtIn},
@@ -135,16 +137,20 @@ TEST_F(RemoteConfigTest, SearchAddressLists) {
        "<SearchURLsNum>2</SearchURLsNum>" + two +
            "<MD5SearchURLsNum>1</MD5SearchURLsNum><MD5SearchURLs><MD5SearchURL1>http://m/?</MD5SearchURL1>"
            "</MD5SearchURLs>",
-       {"http://a/?", "http://b/?"}, {"http://m/?"}},
+       {"http://a/?", "http://b/?"},
+       {"http://m/?"}},
       {"count below the list", "<SearchURLsNum>1</SearchURLsNum>" + two, {"http://a/?"}, builtIn},
       {"empty value passed over",
        "<SearchURLsNum>2</SearchURLsNum><SearchURLs><SearchURL1></SearchURL1><SearchURL2>http://b/?</SearchURL2>"
        "</SearchURLs>",
-       {"http://b/?"}, builtIn},
+       {"http://b/?"},
+       builtIn},
       {"count not a positive number", "<SearchURLsNum>-1</SearchURLsNum>" + two, builtIn, builtIn},
       {"count that is no number", "<SearchURLsNum>x</SearchURLsNum>" + two, builtIn, builtIn},
       // A count far beyond the list is read at once, not walked through two billion times.
-      {"count beyond the list", "<SearchURLsNum>2000000000</SearchURLsNum>" + two, {"http://a/?", "http://b/?"},
+      {"count beyond the list",
+       "<SearchURLsNum>2000000000</SearchURLsNum>" + two,
+       {"http://a/?", "http://b/?"},
        builtIn},
   };
   for (const Case& c : cases) {
@@ -280,7 +286,8 @@ TEST_F(RemoteConfigTest, FetchedOncePerSixHourPeriod) {
   // The fetch replaced the file the readers read, whatever its spelling.
   EXPECT_EQ(GetStartAdPath(Dir()), "\\flash\\new.swf");
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(home_ / "Doc")) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(home_ / "Doc"))
+    names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"configInfo8.vrx"}));
 }
 

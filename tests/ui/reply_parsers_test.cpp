@@ -23,8 +23,8 @@ std::string E(const std::string& tag, const std::string& value) { return "<" + t
 TEST(ReplyParsers, SelfStatusReadsEveryFieldAndTheAddressNumber) {
   const SelfStatusInfo info = ParseSelfStatus(
       E("Cmd", "SELFSTATUS") + E("ONLINESTATE", "128") + E("NICKNAME", GBK("小明")) + E("UID", "4000000000") +
-      E("IP", "3232235777") + E("SERVERPORT", "30701") + E("LEVEL", "-2") + E("ACCOUNT", "77") +
-      E("LOGINWAY", "ID") + E("SearchCGI", "http://s/?") + E("Md5SearchCGI", "http://m/?"));
+      E("IP", "3232235777") + E("SERVERPORT", "30701") + E("LEVEL", "-2") + E("ACCOUNT", "77") + E("LOGINWAY", "ID") +
+      E("SearchCGI", "http://s/?") + E("Md5SearchCGI", "http://m/?"));
   EXPECT_EQ(info.onlineState, 128);
   EXPECT_EQ(info.nickname, GBK("小明"));
   EXPECT_EQ(info.uid, 4000000000u);
@@ -50,9 +50,14 @@ TEST(ReplyParsers, AddressNumbers) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"3232235777", "192.168.1.1"}, {"16777343", "1.0.0.127"}, {"4294967295", "255.255.255.255"},
-      {"0", "0.0.0.0"},              {"", "0.0.0.0"},           {"abc", "0.0.0.0"},
-      {"-1", "255.255.255.255"},     {"99999999999", "0.0.0.0"},
+      {"3232235777", "192.168.1.1"},
+      {"16777343", "1.0.0.127"},
+      {"4294967295", "255.255.255.255"},
+      {"0", "0.0.0.0"},
+      {"", "0.0.0.0"},
+      {"abc", "0.0.0.0"},
+      {"-1", "255.255.255.255"},
+      {"99999999999", "0.0.0.0"},
   };
   for (const Case& c : cases) EXPECT_EQ(AddressNumberText(c.number), c.text) << c.number;
 }
@@ -118,13 +123,13 @@ TEST(ReplyParsers, UploadItemsShowTheUploadedKibAsASizeText) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"3", "3K"},         {"1", "1024B"}, {"0", "0B"}, {"", "0B"}, {"1536", "1.500M"},
-      {"5242880", "5G"},  // 5 GiB: not wrapped around 32 bits
+      {"3", "3K"}, {"1", "1024B"},     {"0", "0B"},
+      {"", "0B"},  {"1536", "1.500M"}, {"5242880", "5G"},  // 5 GiB: not wrapped around 32 bits
   };
   for (const Case& c : cases) {
     const std::vector<UploadItem> items = ParseUploadItems(
         E("ITEMS", E("I", E("UID", "5") + E("IP", "10.0.0.1") + E("FILENAME", "f.avi") + E("BEGINTIME", "b") +
-                               E("CONNECTTIME", "c") + E("SPEED", "1.5K/S") + E("UPSIZE", c.upsize))));
+                              E("CONNECTTIME", "c") + E("SPEED", "1.5K/S") + E("UPSIZE", c.upsize))));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].uploaded, c.shown) << c.upsize;
     EXPECT_EQ(items[0].uid, 5u);
@@ -139,10 +144,11 @@ TEST(ReplyParsers, UploadItemsShowTheUploadedKibAsASizeText) {
 // "InfoList" keeps a default for every element that is missing or empty; "USERS" reads every
 // element as it stands.
 TEST(ReplyParsers, UserListsAndTheirDefaults) {
-  const std::vector<UserInfoItem> info = ParseUserInfoList(E(
-      "InfoList", "<12345/>" + E("678", E("Name", "ann") + E("IP", "16777343") + E("Port", "3000") + "<inGateway/>" +
-                                            E("Level", "7") + E("State", "192")) +
-                      E("9", E("Name", "bo") + E("IP", "") + E("Port", "") + E("Level", ""))));
+  const std::vector<UserInfoItem> info =
+      ParseUserInfoList(E("InfoList", "<12345/>" +
+                                          E("678", E("Name", "ann") + E("IP", "16777343") + E("Port", "3000") +
+                                                       "<inGateway/>" + E("Level", "7") + E("State", "192")) +
+                                          E("9", E("Name", "bo") + E("IP", "") + E("Port", "") + E("Level", ""))));
   ASSERT_EQ(info.size(), 3u);
   EXPECT_EQ(info[0].uid, 12345u);
   EXPECT_EQ(info[0].name, "");
@@ -183,32 +189,31 @@ TEST(ReplyParsers, UserListsAndTheirDefaults) {
 }
 
 TEST(ReplyParsers, RelayedMessagesAndNotices) {
-  const std::string relay = E("Cmd", "MSG") + E("UID", "77") +
-                            E("MSG", E("MsgTp", "Chat") + E("Cnt", E("Statement", "hi there") + E("Name", "dee") +
-                                                                       E("FaceImage", "12")) +
-                                         E("Tm", "12:00"));
+  const std::string relay =
+      E("Cmd", "MSG") + E("UID", "77") +
+      E("MSG", E("MsgTp", "Chat") + E("Cnt", E("Statement", "hi there") + E("Name", "dee") + E("FaceImage", "12")) +
+                   E("Tm", "12:00"));
   const DescribeInfo describe = ParseDescribe(relay);
   EXPECT_EQ(describe.uid, 77u);
   EXPECT_EQ(describe.statement, "hi there");
   EXPECT_EQ(describe.name, "dee");
   EXPECT_EQ(describe.faceImage, 12);
 
-  const ChatMessageItem chat = ParseChatMessage(
-      E("Cmd", "MSG") + E("UID", "78") + E("MSG", E("MsgTp", "1") + E("Cnt", GBK("你好")) + E("Tm", "t")));
+  const ChatMessageItem chat = ParseChatMessage(E("Cmd", "MSG") + E("UID", "78") +
+                                                E("MSG", E("MsgTp", "1") + E("Cnt", GBK("你好")) + E("Tm", "t")));
   EXPECT_EQ(chat.uid, 78u);
   EXPECT_EQ(chat.msgType, "1");
   EXPECT_EQ(chat.content, GBK("你好"));
   EXPECT_EQ(chat.time, "t");
 
-  const PunishInfo punish =
-      ParsePunish(E("AdminUID", "5") + E("days", "3") + E("type", "2") + E("why", GBK("违规")));
+  const PunishInfo punish = ParsePunish(E("AdminUID", "5") + E("days", "3") + E("type", "2") + E("why", GBK("违规")));
   EXPECT_EQ(punish.adminUid, 5u);
   EXPECT_EQ(punish.days, 3);
   EXPECT_EQ(punish.type, 2);
   EXPECT_EQ(punish.reason, GBK("违规"));
 
-  const TaskOverInfo over = ParseTaskOver(E("Cmd", "TASKOVER") + E("LOCALPATH", "/d/a.iso") + E("STATE", "-4") +
-                                          E("REASON", "disk"));
+  const TaskOverInfo over =
+      ParseTaskOver(E("Cmd", "TASKOVER") + E("LOCALPATH", "/d/a.iso") + E("STATE", "-4") + E("REASON", "disk"));
   EXPECT_EQ(over.localPath, "/d/a.iso");
   EXPECT_EQ(over.state, -4);
   EXPECT_EQ(over.reason, "disk");
@@ -216,10 +221,9 @@ TEST(ReplyParsers, RelayedMessagesAndNotices) {
 
 TEST(ReplyParsers, AckFriendGivesOneRecordPerFriendWithFaceImageFiveByDefault) {
   const std::vector<FriendInfo> friends = ParseAckFriend(
-      E("UID", "300") +
-      E("MSG", E("Cnt", E("301", E("IP", "3232235777") + E("Level", "4") + E("Port", "30701") +
-                                    E("FaceImage", "8") + E("Statement", "s") + E("Name", "n")) +
-                            E("302", E("FaceImage", "")) + E("303", E("Name", "x")))));
+      E("UID", "300") + E("MSG", E("Cnt", E("301", E("IP", "3232235777") + E("Level", "4") + E("Port", "30701") +
+                                                       E("FaceImage", "8") + E("Statement", "s") + E("Name", "n")) +
+                                              E("302", E("FaceImage", "")) + E("303", E("Name", "x")))));
   ASSERT_EQ(friends.size(), 3u);
   EXPECT_EQ(friends[0].answeringUid, 300u);
   EXPECT_EQ(friends[0].uid, 301u);
@@ -273,11 +277,11 @@ TEST(ReplyParsers, MalformedAndHugeInputIsReadSafely) {
       {"many tasks", E("DSTATES", manyTasks), 5000},
   };
   const std::vector<std::function<void(const std::string&)>> others = {
-      [](const std::string& t) { ParseSelfStatus(t); },   [](const std::string& t) { ParseDirList(t); },
-      [](const std::string& t) { ParseUploadItems(t); },  [](const std::string& t) { ParseUserInfoList(t); },
-      [](const std::string& t) { ParseUserList(t); },     [](const std::string& t) { ParseTaskOver(t); },
-      [](const std::string& t) { ParseDescribe(t); },     [](const std::string& t) { ParseChatMessage(t); },
-      [](const std::string& t) { ParsePunish(t); },       [](const std::string& t) { ParseAckFriend(t); },
+      [](const std::string& t) { ParseSelfStatus(t); },  [](const std::string& t) { ParseDirList(t); },
+      [](const std::string& t) { ParseUploadItems(t); }, [](const std::string& t) { ParseUserInfoList(t); },
+      [](const std::string& t) { ParseUserList(t); },    [](const std::string& t) { ParseTaskOver(t); },
+      [](const std::string& t) { ParseDescribe(t); },    [](const std::string& t) { ParseChatMessage(t); },
+      [](const std::string& t) { ParsePunish(t); },      [](const std::string& t) { ParseAckFriend(t); },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

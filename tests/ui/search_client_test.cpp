@@ -42,7 +42,9 @@ class FakeSearch {
  public:
   FakeSearch() : library_(kFake + "/search.so") {}
   std::vector<std::string>& Calls() { return *Get<std::vector<std::string>*()>("FakeSearchCalls")(); }
-  void Answer(int32_t status, const std::string& file) { Get<void(int32_t, std::string)>("FakeSearchAnswer")(status, file); }
+  void Answer(int32_t status, const std::string& file) {
+    Get<void(int32_t, std::string)>("FakeSearchAnswer")(status, file);
+  }
 
  private:
   template <class Function>
@@ -61,8 +63,8 @@ std::string ResultFile(const std::vector<std::pair<std::string, std::string>>& m
   for (size_t i = 0; i < md5AndNames.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     text += "<Result" + n + ">\n<Size>10</Size>\n<MD5>" + md5AndNames[i].first + "</MD5>\n<Name>" +
-            md5AndNames[i].second + "</Name>\n<Type>1</Type>\n<Invalid>0</Invalid>\n<Path>vorn://010002/</Path>\n</Result" +
-            n + ">\n";
+            md5AndNames[i].second +
+            "</Name>\n<Type>1</Type>\n<Invalid>0</Invalid>\n<Path>vorn://010002/</Path>\n</Result" + n + ">\n";
   }
   return text + "</OrvikSearch>\n";
 }
@@ -81,9 +83,9 @@ TEST_F(SearchClientTest, TheLibraryIsLoadedWhenFirstNeeded) {
   ASSERT_TRUE(FakeLoaded());
   client.SetSearchMD5URL("http://s/md5?");
   FakeSearch fake;
-  EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"SetWorkDir(" + kWork + ")",
-                                                    "SetSearchURL(http://s/cgi-bin/ftp_search.exe?)",
-                                                    "SetSearchMD5URL(http://s/md5?)"}));
+  EXPECT_EQ(fake.Calls(),
+            (std::vector<std::string>{"SetWorkDir(" + kWork + ")", "SetSearchURL(http://s/cgi-bin/ftp_search.exe?)",
+                                      "SetSearchMD5URL(http://s/md5?)"}));
   EXPECT_TRUE(boxes_.Shown().empty());
 }
 
@@ -110,8 +112,7 @@ TEST_F(SearchClientTest, TheOutcomesOfASearch) {
   testsupport::TempDir dir;
   const std::string kA(32, 'a'), kB(32, 'b');
   testsupport::WriteBytes(dir / "two.xml", ResultFile({{kA, "a.bin"}, {kB, "b1.bin"}, {kB, "b2.bin"}}));
-  testsupport::WriteBytes(dir / "bad.xml",
-                          "<OrvikSearch><ResultNum>0</ResultNum><BadMD5>xyz</BadMD5></OrvikSearch>");
+  testsupport::WriteBytes(dir / "bad.xml", "<OrvikSearch><ResultNum>0</ResultNum><BadMD5>xyz</BadMD5></OrvikSearch>");
   CSearchClient client(kFake, kWork, settings_, boxes_);
   ASSERT_TRUE(client.Load());
   FakeSearch fake;
@@ -160,8 +161,8 @@ TEST_F(SearchClientTest, AMissingLibraryIsReportedAtLoadingAndAtEverySearch) {
   client.SetSearchURL("http://s/");
   const std::string contact = std::string(" \n\t") + kContactAddress;
   using Box = std::pair<std::string, std::string>;
-  EXPECT_EQ(boxes_.Shown(),
-            (std::vector<Box>{{"WorkDir", kWork}, {GBK("警告"), GBK("找不到查询文件的动态库，请与作者联系:") + contact}}));
+  EXPECT_EQ(boxes_.Shown(), (std::vector<Box>{{"WorkDir", kWork},
+                                              {GBK("警告"), GBK("找不到查询文件的动态库，请与作者联系:") + contact}}));
   SearchResultSet set;
   EXPECT_FALSE(client.QueryFile(SearchQuery{}, &set));
   EXPECT_FALSE(client.QueryFile(SearchQuery{}, &set));
@@ -173,8 +174,8 @@ TEST_F(SearchClientTest, AMissingLibraryIsReportedAtLoadingAndAtEverySearch) {
 }
 
 TEST_F(SearchClientTest, MissingExportsArePassedOverQuietly) {
-  settings_.ApplyFileText("<SEARCHREFRESHURL><total>1</total><max>5</max><url1>" + testsupport::DefaultCodec().Encode("ad") +
-                          "</url1></SEARCHREFRESHURL>");
+  settings_.ApplyFileText("<SEARCHREFRESHURL><total>1</total><max>5</max><url1>" +
+                          testsupport::DefaultCodec().Encode("ad") + "</url1></SEARCHREFRESHURL>");
   CSearchClient client(kWithoutExports, kWork, settings_, boxes_);
   client.SetSearchURL("http://s/");
   SearchResultSet set;

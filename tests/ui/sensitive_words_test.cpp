@@ -29,7 +29,9 @@ class SensitiveWordsTest : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directories(home_ / "data"); }
   void Write(const std::string& bytes) const { std::ofstream(home_ / "data/forbidden.en", std::ios::binary) << bytes; }
-  bool Load(SensitiveWordList& list) const { return LoadForbiddenWords(home_.path(), testsupport::DefaultCodec(), list); }
+  bool Load(SensitiveWordList& list) const {
+    return LoadForbiddenWords(home_.path(), testsupport::DefaultCodec(), list);
+  }
 
   testsupport::TempDir home_;
 };

@@ -115,8 +115,8 @@ TEST_F(SkinColorsTest, EdgesOfTheColourFile) {
        kMyNetworkPageBkColor, BuiltInSkinColors(SkinKind::Sea)[kMyNetworkPageBkColor]},
       {"OliveReadsOnePKey", SkinKind::Olive, BlockText(SkinKind::Olive, base), kMyNetworkPageBkColor,
        base[kMyNetworkPageBkColor]},
-      {"UrlTextInTheFileHasNoEffect", SkinKind::Sea, replaced(SkinKind::Sea, "<URL_TEXT_COLOR1>23<", "<URL_TEXT_COLOR1>0<"),
-       kUrlTextColor, Rgb(255, 0, 0)},
+      {"UrlTextInTheFileHasNoEffect", SkinKind::Sea,
+       replaced(SkinKind::Sea, "<URL_TEXT_COLOR1>23<", "<URL_TEXT_COLOR1>0<"), kUrlTextColor, Rgb(255, 0, 0)},
       {"TextColorIsNotTakenFromUrlTextColor", SkinKind::Sea,
        replaced(SkinKind::Sea, "<URL_TEXT_COLOR1>23<", "<URL_TEXT_COLOR1>99<"), kTextColor, base[kTextColor]},
       {"ComponentKeepsItsLowByte", SkinKind::Pink, replaced(SkinKind::Pink, "<BK_COLOR1>20<", "<BK_COLOR1>300<"),
@@ -128,11 +128,15 @@ TEST_F(SkinColorsTest, EdgesOfTheColourFile) {
        Rgb(7, ColorRefGreen(base[kBkColor]), ColorRefBlue(base[kBkColor]))},
       {"MissingKeyKeepsBuiltIn", SkinKind::Olive, without(SkinKind::Olive, "LISTBK_COLOR"), kListBkColor,
        BuiltInSkinColors(SkinKind::Olive)[kListBkColor]},
-      {"NonDecimalKeepsBuiltIn", SkinKind::Sea, replaced(SkinKind::Sea, "<SPLITTERBK_COLOR2>104<", "<SPLITTERBK_COLOR2>1x4<"),
-       kSplitterBkColor, BuiltInSkinColors(SkinKind::Sea)[kSplitterBkColor]},
-      {"EmptyComponentKeepsBuiltIn", SkinKind::Sea, replaced(SkinKind::Sea, "<SPLITTERBK_COLOR2>104<", "<SPLITTERBK_COLOR2><"),
-       kSplitterBkColor, BuiltInSkinColors(SkinKind::Sea)[kSplitterBkColor]},
-      {"OrderIsFree", SkinKind::Pink, "<TEXT_COLOR3>3</TEXT_COLOR3><TEXT_COLOR1>1</TEXT_COLOR1>\r\n<TEXT_COLOR2>2</TEXT_COLOR2>", kTextColor, Rgb(1, 2, 3)},
+      {"NonDecimalKeepsBuiltIn", SkinKind::Sea,
+       replaced(SkinKind::Sea, "<SPLITTERBK_COLOR2>104<", "<SPLITTERBK_COLOR2>1x4<"), kSplitterBkColor,
+       BuiltInSkinColors(SkinKind::Sea)[kSplitterBkColor]},
+      {"EmptyComponentKeepsBuiltIn", SkinKind::Sea,
+       replaced(SkinKind::Sea, "<SPLITTERBK_COLOR2>104<", "<SPLITTERBK_COLOR2><"), kSplitterBkColor,
+       BuiltInSkinColors(SkinKind::Sea)[kSplitterBkColor]},
+      {"OrderIsFree", SkinKind::Pink,
+       "<TEXT_COLOR3>3</TEXT_COLOR3><TEXT_COLOR1>1</TEXT_COLOR1>\r\n<TEXT_COLOR2>2</TEXT_COLOR2>", kTextColor,
+       Rgb(1, 2, 3)},
   };
   for (const BlockCase& c : cases) {
     const SkinColorTable table = ParseSkinColorTable(Block(c.kind, c.body), c.kind);
@@ -144,8 +148,8 @@ TEST_F(SkinColorsTest, MissingOrEmptyBlockGivesTheBuiltInTable) {
   const std::string other = Block(SkinKind::Olive, BlockText(SkinKind::Olive, Distinct(1)));
   const std::string texts[] = {
       "",
-      other,                                          // only another skin's block
-      "<SEA></SEA>\r\n" + other,                      // an empty block
+      other,                                             // only another skin's block
+      "<SEA></SEA>\r\n" + other,                         // an empty block
       "</SEA>" + BlockText(SkinKind::Sea, Distinct(1)),  // no opening tag
   };
   for (const std::string& text : texts) {

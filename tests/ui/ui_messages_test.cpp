@@ -72,8 +72,9 @@ TEST(UiMessages, HandlersAnswerUntilTheProgramCloses) {
     ++calls;
     return static_cast<platform::LRESULT>(ReplyTextOf(l).size());
   });
-  table.Set(messages[UiMessage::CustomProtocol],
-            [&](platform::WPARAM, platform::LPARAM) -> platform::LRESULT { return messages[UiMessage::CustomProtocol]; });
+  table.Set(messages[UiMessage::CustomProtocol], [&](platform::WPARAM, platform::LPARAM) -> platform::LRESULT {
+    return messages[UiMessage::CustomProtocol];
+  });
   table.Set(0, [&](platform::WPARAM, platform::LPARAM) -> platform::LRESULT { return 9; });
   const std::string text = "abc";
   struct Case {

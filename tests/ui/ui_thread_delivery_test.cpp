@@ -59,7 +59,8 @@ using ProbeSendFn = LRESULT(HWND, const char*, uint32_t, std::string);
 // One of the two built probe libraries.
 struct Probe {
   explicit Probe(const char* path)
-      : library(path), registerName(library.Get<ProbeRegisterFn>("ProbeRegister")),
+      : library(path),
+        registerName(library.Get<ProbeRegisterFn>("ProbeRegister")),
         send(library.Get<ProbeSendFn>("ProbeSend")) {}
   testsupport::SharedLibrary library;
   ProbeRegisterFn* registerName;
@@ -103,9 +104,7 @@ class Watchdog {
 
 class UiDeliveryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(probeA_.send && probeB_.send) << VORN_PROBE_A << " " << VORN_PROBE_B;
-  }
+  void SetUp() override { ASSERT_TRUE(probeA_.send && probeB_.send) << VORN_PROBE_A << " " << VORN_PROBE_B; }
   // Quits loop from any thread once the event loop gets to it.
   static void QuitSoon(wxConsoleEventLoop& loop) {
     App().CallAfter([&loop] { loop.ScheduleExit(); });

@@ -30,8 +30,9 @@ TEST(WebHelpersTest, ParseTextAds) {
 
   const std::string first = "$" + GBK("欢迎") + "$#http://a.test/#";
   const std::string third = "$c$#http://c.test/#";
-  settings.ApplyFileText("<LOCALTEXTAD><total>3</total>\n<textad0>" + testsupport::DefaultCodec().Encode(first) + "</textad0>\n<textad2>" +
-                         testsupport::DefaultCodec().Encode(third) + "</textad2>\n</LOCALTEXTAD>\n");
+  settings.ApplyFileText("<LOCALTEXTAD><total>3</total>\n<textad0>" + testsupport::DefaultCodec().Encode(first) +
+                         "</textad0>\n<textad2>" + testsupport::DefaultCodec().Encode(third) +
+                         "</textad2>\n</LOCALTEXTAD>\n");
   ParseTextAds(settings, ads);
   EXPECT_EQ(ads, (std::list<std::string>{first, third}));
 
@@ -136,8 +137,9 @@ TEST(WebHelpersTest, IsDownloadableFileName) {
 TEST(WebHelpersTest, IsBlockedUrl) {
   RemoteUISettings settings;
   EXPECT_FALSE(IsBlockedUrl(settings, "http://anything.test/"));  // the default holds no entries
-  settings.ApplyFileText("<BlockHost><url0>" + testsupport::DefaultCodec().Encode("bad.test") + "</url0>\n<url1>" + testsupport::DefaultCodec().Encode("10.9.") +
-                         "</url1>\n<url3>" + testsupport::DefaultCodec().Encode("never.test") + "</url3>\n</BlockHost>\n");
+  settings.ApplyFileText("<BlockHost><url0>" + testsupport::DefaultCodec().Encode("bad.test") + "</url0>\n<url1>" +
+                         testsupport::DefaultCodec().Encode("10.9.") + "</url1>\n<url3>" +
+                         testsupport::DefaultCodec().Encode("never.test") + "</url3>\n</BlockHost>\n");
   EXPECT_TRUE(IsBlockedUrl(settings, "http://www.bad.test/file.zip"));
   EXPECT_TRUE(ReadUrlList(settings, "ftp://10.9.0.1/x"));
   EXPECT_FALSE(IsBlockedUrl(settings, "http://never.test/"));  // the list ends at the missing url2

@@ -456,9 +456,7 @@ PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, 
 
 // The middle of the top pane's keyword box and of its address row.
 PixelPoint KeywordBox(int width, const std::string& skin) { return MiddleOf(TopPaneOf(width, skin).keywordBox); }
-PixelPoint AddressBoxMiddle(int width, const std::string& skin) {
-  return MiddleOf(TopPaneOf(width, skin).addressBox);
-}
+PixelPoint AddressBoxMiddle(int width, const std::string& skin) { return MiddleOf(TopPaneOf(width, skin).addressBox); }
 
 // A bare X server has no tray: a hidden window could never come back, so the caption's close
 // minimises the window, and a later start (with or without a link) brings the window back.
@@ -555,7 +553,9 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
       listed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return listed.find("sample-1MB.bin") != std::string::npos;
-  })) << address << "\n" << listed;
+  })) << address
+      << "\n"
+      << listed;
   EXPECT_NE(listed.find("vorn://"), std::string::npos) << listed;
 
   EXPECT_TRUE(run.Stop());

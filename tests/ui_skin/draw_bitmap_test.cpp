@@ -20,7 +20,9 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 // A 3 x 2 picture whose every pixel differs (black among them: drawing copies, nothing is
 // transparent).
-uint32_t Pattern(int x, int y) { return x == 0 && y == 0 ? 0x000000u : static_cast<uint32_t>(0x200000 * (x + 1) + 0x20 * (y + 1)); }
+uint32_t Pattern(int x, int y) {
+  return x == 0 && y == 0 ? 0x000000u : static_cast<uint32_t>(0x200000 * (x + 1) + 0x20 * (y + 1));
+}
 
 class DrawBitmapTest : public ::testing::Test {
  protected:

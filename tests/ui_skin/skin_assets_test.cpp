@@ -103,8 +103,10 @@ TEST(SkinAssets, EveryManifestFileIsWrittenAtItsSize) {
   ASSERT_GT(entries.size(), 200u);
   for (const auto& entry : entries) {
     std::vector<std::string> files;
-    if (entry.scope == assets::ManifestEntry::Scope::Shared) files.push_back(Slashes(entry.path));
-    else for (const char* skin : kSkins) files.push_back(std::string("skin/") + skin + "/" + Slashes(entry.path));
+    if (entry.scope == assets::ManifestEntry::Scope::Shared)
+      files.push_back(Slashes(entry.path));
+    else
+      for (const char* skin : kSkins) files.push_back(std::string("skin/") + skin + "/" + Slashes(entry.path));
     for (const std::string& file : files) {
       const std::string path = (fs::path(VORN_PROGRAM_DIR) / file).string();
       ASSERT_TRUE(fs::is_regular_file(path)) << file << " (manifest line " << entry.line << ")";
@@ -170,14 +172,16 @@ TEST(SkinAssets, ThumbMiddlesAreEvenAlongTheStretch) {
     const auto [vw, vh] = skintest::BmpSize(vertical);
     for (int y = 1; y < vh; ++y) {
       for (int x = 0; x < vw; ++x) {
-        EXPECT_EQ(skintest::BmpPixel(vertical, x, y), skintest::BmpPixel(vertical, x, 0)) << skin << " " << x << "," << y;
+        EXPECT_EQ(skintest::BmpPixel(vertical, x, y), skintest::BmpPixel(vertical, x, 0))
+            << skin << " " << x << "," << y;
       }
     }
     const std::string horizontal = (folder / "HorizontalScrollBarThumbMid.bmp").string();
     const auto [hw, hh] = skintest::BmpSize(horizontal);
     for (int x = 1; x < hw; ++x) {
       for (int y = 0; y < hh; ++y) {
-        EXPECT_EQ(skintest::BmpPixel(horizontal, x, y), skintest::BmpPixel(horizontal, 0, y)) << skin << " " << x << "," << y;
+        EXPECT_EQ(skintest::BmpPixel(horizontal, x, y), skintest::BmpPixel(horizontal, 0, y))
+            << skin << " " << x << "," << y;
       }
     }
   }
@@ -191,8 +195,10 @@ TEST(SkinAssets, RoundedButtonsKeepTheirCornersTransparent) {
     const char* picture;
     uint32_t key;
   } pictures[] = {
-      {"pic/bottomMenuPic/startOut.bmp", 0xEEF7FF}, {"pic/bottomMenuPic/startIn.bmp", 0xEEF7FF},
-      {"buttons/checkBtnOut.bmp", 0x000000},        {"buttons/checkBtnIn.bmp", 0x000000},
+      {"pic/bottomMenuPic/startOut.bmp", 0xEEF7FF},
+      {"pic/bottomMenuPic/startIn.bmp", 0xEEF7FF},
+      {"buttons/checkBtnOut.bmp", 0x000000},
+      {"buttons/checkBtnIn.bmp", 0x000000},
   };
   for (const char* skin : kSkins) {
     for (const auto& p : pictures) {

@@ -43,7 +43,8 @@ TEST(SkinBitmap, ANonPositiveSideIsRecordedAsTwenty) {
   struct Case {
     int w, h, wantW, wantH;
   };
-  for (const Case& c : {Case{7, 9, 7, 9}, Case{0, 5, 20, 5}, Case{5, 0, 5, 20}, Case{-3, -1, 20, 20}, Case{1, 1, 1, 1}}) {
+  for (const Case& c :
+       {Case{7, 9, 7, 9}, Case{0, 5, 20, 5}, Case{5, 0, 5, 20}, Case{-3, -1, 20, 20}, Case{1, 1, 1, 1}}) {
     EXPECT_EQ(RecordedPictureSize(c.w, c.h), wxSize(c.wantW, c.wantH)) << c.w << "x" << c.h;
   }
 }

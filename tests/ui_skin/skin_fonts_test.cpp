@@ -10,7 +10,9 @@
 
 namespace {
 
-wxString Cjk() { return wxFontEnumerator::IsValidFacename("Noto Sans CJK SC") ? "Noto Sans CJK SC" : "WenQuanYi Zen Hei"; }
+wxString Cjk() {
+  return wxFontEnumerator::IsValidFacename("Noto Sans CJK SC") ? "Noto Sans CJK SC" : "WenQuanYi Zen Hei";
+}
 
 TEST(SkinFonts, EveryNamedFaceIsDrawnWithAnInstalledFreeFont) {
   REQUIRE_TOOLKIT();
@@ -19,10 +21,18 @@ TEST(SkinFonts, EveryNamedFaceIsDrawnWithAnInstalledFreeFont) {
     wxString family;
   };
   const Case cases[] = {
-      {GBK("宋体"), Cjk()},           {GBK("新宋体"), Cjk()},          {GBK("幼圆"), Cjk()},
-      {GBK("黑体"), Cjk()},           {"Arial", "Liberation Sans"},    {"Tahoma", "Liberation Sans"},
-      {"Verdana", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"}, {"Sevenet 7", "Liberation Sans"},
-      {"System", "Liberation Sans"},  {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+      {GBK("宋体"), Cjk()},
+      {GBK("新宋体"), Cjk()},
+      {GBK("幼圆"), Cjk()},
+      {GBK("黑体"), Cjk()},
+      {"Arial", "Liberation Sans"},
+      {"Tahoma", "Liberation Sans"},
+      {"Verdana", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"Sevenet 7", "Liberation Sans"},
+      {"System", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
       {"No Such Face", "Liberation Sans"},
   };
   for (const Case& c : cases) {

@@ -28,7 +28,8 @@ inline void WriteBmp(const std::string& path, int width, int height, const std::
     }
     for (uint32_t pad = width * 3; pad < row; ++pad) b.push_back(0);
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // Width and height from a bitmap file's header; 0, 0 when it is not one.

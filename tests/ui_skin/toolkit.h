@@ -6,7 +6,7 @@
 
 bool HaveToolkit();
 
-#define REQUIRE_TOOLKIT()                                                                   \
-  do {                                                                                      \
+#define REQUIRE_TOOLKIT()                                                                    \
+  do {                                                                                       \
     if (!HaveToolkit()) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)"; \
   } while (0)

@@ -38,9 +38,9 @@ std::unique_ptr<AppServices> MakeServices(const std::string& ownHome, PictureFai
   overrides.sound = std::make_unique<SilentSound>();
   const char* named = std::getenv("VORN_HOME");
   const std::string home = (named && *named ? std::string(named) : ownHome) + "/";
-  auto services = std::make_unique<AppServices>(*wxTheApp, home, std::string(VORN_PROGRAM_DIR) + "/",
-                                                DesktopSize{screen.width, screen.height}, clock, failure,
-                                                std::move(overrides));
+  auto services =
+      std::make_unique<AppServices>(*wxTheApp, home, std::string(VORN_PROGRAM_DIR) + "/",
+                                    DesktopSize{screen.width, screen.height}, clock, failure, std::move(overrides));
   services->SwitchSkin("sea");
   return services;
 }

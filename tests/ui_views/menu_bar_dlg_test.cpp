@@ -77,8 +77,9 @@ bool Called(ViewServices& s, const std::string& call) { return s.calls.Has(call)
 // A text page opened with that title and some text (the pages ship with the program).
 bool TextShown(ViewServices& s, const std::string& title) {
   const std::string head = "text " + title + "|";
-  return std::any_of(s.calls.list.begin(), s.calls.list.end(),
-                     [&head](const std::string& call) { return call.size() > head.size() && call.rfind(head, 0) == 0; });
+  return std::any_of(s.calls.list.begin(), s.calls.list.end(), [&head](const std::string& call) {
+    return call.size() > head.size() && call.rfind(head, 0) == 0;
+  });
 }
 std::string DialogCall(ProgramDialog d) { return "dialog " + std::to_string(static_cast<int>(d)); }
 
@@ -99,9 +100,7 @@ TEST_F(MenuBarDlgTest, EachMenuOpensAndAChoiceRunsItsCommand) {
        [](ViewServices&, ViewHost& h) { return h.GetLeftView()->GetCurrentPage() == CLeftView::kHistory; }},
       {kBarHelp, 32808, [](ViewServices& s, ViewHost&) { return TextShown(s, GBK(" Vorn积分规则 ")); }},
       {kBarHelp, 32807,
-       [](ViewServices& s, ViewHost&) {
-         return TextShown(s, GBK(" 版本说明 ")) && Called(s, "dialog about");
-       }},
+       [](ViewServices& s, ViewHost&) { return TextShown(s, GBK(" 版本说明 ")) && Called(s, "dialog about"); }},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << ", command " << c.command);

@@ -65,8 +65,8 @@ class StagedInstallTest : public ::testing::Test {
 TEST_F(StagedInstallTest, ReplacesAndAddsFilesAndLeavesTheRest) {
   ASSERT_TRUE(Install()) << error;
   const std::map<std::string, std::string> expected = {
-      {"VornSvr", "new program"}, {"config.xml", "settings"}, {"data", "<dir>"},
-      {"data/words.en", "new words"}, {"lib", "<dir>"}, {"lib/new.so", "new library"},
+      {"VornSvr", "new program"},     {"config.xml", "settings"}, {"data", "<dir>"},
+      {"data/words.en", "new words"}, {"lib", "<dir>"},           {"lib/new.so", "new library"},
   };
   EXPECT_EQ(Snapshot(program.path()), expected);
   EXPECT_EQ(fs::status(program / "VornSvr").permissions() & fs::perms::all, fs::perms(0755));

@@ -30,9 +30,7 @@ std::optional<int> WaitFor(pid_t pid, int64_t timeoutMs) {
   return platform::WaitProcess(pid, timeoutMs, clock);
 }
 
-int ExitCode(const std::optional<int>& status) {
-  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-}
+int ExitCode(const std::optional<int>& status) { return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1; }
 
 class VornUpdateTest : public ::testing::Test {
  protected:
@@ -43,8 +41,9 @@ class VornUpdateTest : public ::testing::Test {
     WriteBytes(unpacked + "/data/words.en", "new words");
   }
   pid_t StartInstaller(pid_t service, std::vector<std::string> extra = {}) {
-    std::vector<std::string> argv = {VORN_UPDATE_PATH, "--wait-pid", std::to_string(service), "--from", unpacked,
-                                     "--to", program.path() + "/", "--restart", program / "VornSvr"};
+    std::vector<std::string> argv = {VORN_UPDATE_PATH,   "--wait-pid", std::to_string(service), "--from",
+                                     unpacked,           "--to",       program.path() + "/",    "--restart",
+                                     program / "VornSvr"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return platform::SpawnProcess(argv, {false, true});
   }

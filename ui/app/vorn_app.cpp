@@ -78,7 +78,8 @@ void CVornApp::RequestStop() {
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item != nullptr; item = item->next) {
     auto* window = static_cast<GtkWindow*>(item->data);
-    if (GTK_IS_DIALOG(window) && gtk_window_get_modal(window)) gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+    if (GTK_IS_DIALOG(window) && gtk_window_get_modal(window))
+      gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
   }
   g_list_free(windows);
   // During the start-up, OnInit closes once the start-up is over.

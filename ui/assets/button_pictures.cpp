@@ -68,8 +68,10 @@ void CheckBox(Picture& pic, const PaintJob& job) {
   cairo_t* cr = pic.cr();
   const double s = pic.width();
   RoundedRectPath(cr, 1.5, 1.5, s - 3, s - 3, 2.5);
-  if (checked) FillVertical(cr, 0, 0, s, s, {{0, p.Tone(0.58)}, {1, p.Tone(0.44)}});
-  else FillVertical(cr, 0, 0, s, s, {{0, {1, 1, 1, 1}}, {1, p.Tone(0.94, 0.6)}});
+  if (checked)
+    FillVertical(cr, 0, 0, s, s, {{0, p.Tone(0.58)}, {1, p.Tone(0.44)}});
+  else
+    FillVertical(cr, 0, 0, s, s, {{0, {1, 1, 1, 1}}, {1, p.Tone(0.94, 0.6)}});
   RoundedRectPath(cr, 1.5, 1.5, s - 3, s - 3, 2.5);
   SetColour(cr, checked ? p.Tone(0.32) : p.Tone(0.55, 0.8));
   cairo_set_line_width(cr, 1);

@@ -16,10 +16,14 @@ constexpr int kTitle = 30;
 
 Rgba SideColumn(const SkinPalette& p, int fromOutside) {
   switch (fromOutside) {
-    case 0: return p.Tone(0.30);
-    case 1: return p.Tone(0.50);
-    case 2: return p.Tone(0.58);
-    default: return p.Tone(0.80, 0.7);
+    case 0:
+      return p.Tone(0.30);
+    case 1:
+      return p.Tone(0.50);
+    case 2:
+      return p.Tone(0.58);
+    default:
+      return p.Tone(0.80, 0.7);
   }
 }
 
@@ -66,7 +70,8 @@ void Piece(Picture& pic, const PaintJob& job) {
     for (int y = 0; y < h; ++y) FillRect(cr, 0, y, w, 1, TopBandRow(p, y));
   } else if (part == "bottom" || part == "bottomLeft" || part == "bottomRight") {
     for (int y = 0; y < h; ++y) FillRect(cr, 0, y, w, 1, BarRow(p, y, h));
-    if (part != "bottom") PixelLine(cr, part == "bottomLeft" ? 0 : w - 1, 0, part == "bottomLeft" ? 0 : w - 1, h - 1, p.Tone(0.30));
+    if (part != "bottom")
+      PixelLine(cr, part == "bottomLeft" ? 0 : w - 1, 0, part == "bottomLeft" ? 0 : w - 1, h - 1, p.Tone(0.30));
   } else if (part == "editMargin") {
     FillRect(cr, 0, 0, w, h, p.Entry(kComboBoxBorderColor));
   } else {

@@ -67,7 +67,8 @@ void Person(const Pen& p, double cx, double top, double scale, const Rgba& body)
   p.FillStroke(body, p.c().line, 0.9);
   cairo_new_path(cr);
   cairo_move_to(cr, cx - 5 * scale, top + 12.5 * scale);
-  cairo_curve_to(cr, cx - 5 * scale, top + 7 * scale, cx + 5 * scale, top + 7 * scale, cx + 5 * scale, top + 12.5 * scale);
+  cairo_curve_to(cr, cx - 5 * scale, top + 7 * scale, cx + 5 * scale, top + 7 * scale, cx + 5 * scale,
+                 top + 12.5 * scale);
   cairo_close_path(cr);
   p.FillStroke(body, p.c().line, 0.9);
   cairo_new_path(cr);
@@ -139,8 +140,8 @@ void Arrow(const Pen& p, double cx, double top, double bottom, bool down, const 
   const double head = down ? bottom : top;
   const double tail = down ? top : bottom;
   const double dir = down ? -1 : 1;
-  p.Poly({cx - 1.6, tail, cx + 1.6, tail, cx + 1.6, head + dir * 4.2, cx + 4, head + dir * 4.2, cx, head,
-          cx - 4, head + dir * 4.2, cx - 1.6, head + dir * 4.2});
+  p.Poly({cx - 1.6, tail, cx + 1.6, tail, cx + 1.6, head + dir * 4.2, cx + 4, head + dir * 4.2, cx, head, cx - 4,
+          head + dir * 4.2, cx - 1.6, head + dir * 4.2});
   p.FillStroke(colour, p.c().line, 0.8);
   cairo_new_path(p.cr());
 }
@@ -157,8 +158,10 @@ void Star(const Pen& p, double cx, double cy, double r, const Rgba& fill) {
   for (int i = 0; i < 10; ++i) {
     const double a = -M_PI / 2 + i * M_PI / 5;
     const double rr = i % 2 == 0 ? r : r * 0.45;
-    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    if (i == 0)
+      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    else
+      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
   }
   cairo_close_path(cr);
   p.FillStroke(fill, kGoldDeep, 0.8);
@@ -237,7 +240,8 @@ void Coin(const Pen& p, double cx, double cy, double r) {
 }
 
 void Lines(const Pen& p, double x, double y, double w, int count, double gap) {
-  for (int i = 0; i < count; ++i) p.Line(x, y + i * gap, x + (i == count - 1 ? w * 0.6 : w), y + i * gap, p.c().line, 0.9);
+  for (int i = 0; i < count; ++i)
+    p.Line(x, y + i * gap, x + (i == count - 1 ? w * 0.6 : w), y + i * gap, p.c().line, 0.9);
 }
 
 void Logo(const Pen& p, bool dim) {
@@ -309,7 +313,8 @@ const std::map<std::string, GlyphFn>& Glyphs() {
          p.Circle(5, 6, 1.2);
          p.Fill(p.c().paper);
          cairo_new_path(cr);
-         p.Poly({7.6, 8, 9, 6.8, 15, 12.8, 15, 14.6, 13.2, 14.6, 12.6, 14, 12.6, 12.8, 11.4, 12.8, 11.4, 11.6, 10.2, 11.6});
+         p.Poly({7.6,  8,  9,    6.8,  15,   12.8, 15,   14.6, 13.2, 14.6,
+                 12.6, 14, 12.6, 12.8, 11.4, 12.8, 11.4, 11.6, 10.2, 11.6});
          p.FillStroke(kGold, kGoldDeep, 0.9);
          cairo_new_path(cr);
        }},
@@ -575,7 +580,8 @@ const std::map<std::string, GlyphFn>& Glyphs() {
          Lines(p, 3.5, 5, 5.5, 4, 2.5);
          Arrow(p, 12, 5, 15, false, FromBytes(60, 130, 220));
        }},
-      {"swatch", [](const Pen& p) {
+      {"swatch",
+       [](const Pen& p) {
          p.Round(1.5, 1.5, 13, 13, 3);
          p.FillStroke(p.c().body, p.c().line, 1);
          cairo_new_path(p.cr());

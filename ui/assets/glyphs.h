@@ -12,10 +12,10 @@
 namespace assets {
 
 struct GlyphColours {
-  Rgba body;     // main fill
-  Rgba line;     // outlines and strokes
-  Rgba light;    // highlights and inner marks
-  Rgba paper;    // sheets, pages, faces of windows
+  Rgba body;   // main fill
+  Rgba line;   // outlines and strokes
+  Rgba light;  // highlights and inner marks
+  Rgba paper;  // sheets, pages, faces of windows
 };
 
 // Draws glyph `name` into the square (x, y, size, size). Throws std::runtime_error for an

@@ -22,7 +22,8 @@ std::vector<std::pair<std::string, int>> ExpandRange(const std::string& path, in
   const int last = std::stoi(path.substr(dots + 2, close - dots - 2));
   if (last < first) Fail(line, "empty range in " + path);
   std::vector<std::pair<std::string, int>> out;
-  for (int n = first; n <= last; ++n) out.emplace_back(path.substr(0, open) + std::to_string(n) + path.substr(close + 1), n);
+  for (int n = first; n <= last; ++n)
+    out.emplace_back(path.substr(0, open) + std::to_string(n) + path.substr(close + 1), n);
   return out;
 }
 
@@ -52,9 +53,12 @@ std::vector<ManifestEntry> ParseManifest(const std::string& text) {
     if (!(words >> path >> size >> painter)) Fail(lineNumber, "expected scope, path, size and painter");
     ManifestEntry entry;
     entry.line = lineNumber;
-    if (scope == "skin") entry.scope = ManifestEntry::Scope::Skin;
-    else if (scope == "shared") entry.scope = ManifestEntry::Scope::Shared;
-    else Fail(lineNumber, "unknown scope " + scope);
+    if (scope == "skin")
+      entry.scope = ManifestEntry::Scope::Skin;
+    else if (scope == "shared")
+      entry.scope = ManifestEntry::Scope::Shared;
+    else
+      Fail(lineNumber, "unknown scope " + scope);
     if (size != "-") {
       const size_t x = size.find('x');
       if (x == std::string::npos) Fail(lineNumber, "size must be WIDTHxHEIGHT or -");

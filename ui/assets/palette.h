@@ -29,11 +29,11 @@ struct SkinPalette {
   // A band of title rows: rows [firstRow, firstRow + h) of a band of bandHeight, drawn at y.
   void FillTitle(cairo_t* cr, double x, double y, double w, int h, int firstRow, int bandHeight) const;
 
-  Rgba Accent() const { return Tone(0.46); }       // borders, strong lines
-  Rgba AccentDeep() const { return Tone(0.30); }   // outlines on light ground
+  Rgba Accent() const { return Tone(0.46); }      // borders, strong lines
+  Rgba AccentDeep() const { return Tone(0.30); }  // outlines on light ground
   Rgba AccentSoft() const { return Tone(0.72, 0.9); }
   Rgba AccentPale() const { return Tone(0.90, 0.8); }
-  Rgba Ink() const { return Entry(kTextColor); }    // dark text on light ground
+  Rgba Ink() const { return Entry(kTextColor); }  // dark text on light ground
 };
 
 SkinPalette MakePalette(SkinKind kind);

@@ -52,9 +52,12 @@ void ToHsl(const Rgba& c, double& hue, double& s, double& l) {
   }
   const double d = mx - mn;
   s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-  if (mx == c.r) hue = (c.g - c.b) / d + (c.g < c.b ? 6 : 0);
-  else if (mx == c.g) hue = (c.b - c.r) / d + 2;
-  else hue = (c.r - c.g) / d + 4;
+  if (mx == c.r)
+    hue = (c.g - c.b) / d + (c.g < c.b ? 6 : 0);
+  else if (mx == c.g)
+    hue = (c.b - c.r) / d + 2;
+  else
+    hue = (c.r - c.g) / d + 4;
   hue *= 60;
 }
 
@@ -103,7 +106,8 @@ std::vector<uint8_t> Picture::FlattenRgb() const {
       const double keep = 1.0 - a / 255.0;
       const int channels[3] = {static_cast<int>((px >> 16) & 0xFF), static_cast<int>((px >> 8) & 0xFF),
                                static_cast<int>(px & 0xFF)};
-      for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(channels[i] + back[i] * keep)), 0, 255));
+      for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(channels[i] + back[i] * keep)), 0, 255));
       if (empty_ == EmptyPixels::KeyColour && std::equal(out, out + 3, key)) {
         for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(key[i] < 128 ? key[i] + 1 : key[i] - 1);
       }
@@ -126,7 +130,8 @@ namespace {
 
 void FillWithGradient(cairo_t* cr, double x, double y, double w, double h, cairo_pattern_t* pattern,
                       const std::vector<Stop>& stops) {
-  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(pattern, s.at, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+  for (const Stop& s : stops)
+    cairo_pattern_add_color_stop_rgba(pattern, s.at, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
   cairo_save(cr);
   // A shape set just before (a rounded rectangle) is what the gradient fills; adding the
   // rectangle to it would fill the whole rectangle, corners and all.

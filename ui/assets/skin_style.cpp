@@ -102,8 +102,10 @@ void DrawCaptionButton(Picture& picture, const SkinPalette& p, const std::string
   const bool close = glyph == "close";
   if (state != ButtonState::Out) {
     RoundedRectPath(cr, 1, 0, w - 2, h - 1, 3);
-    if (state == ButtonState::In) SetColour(cr, close ? FromBytes(226, 72, 72) : Rgba{1, 1, 1, 0.24});
-    else SetColour(cr, close ? FromBytes(176, 40, 40) : Rgba{0, 0, 0, 0.22});
+    if (state == ButtonState::In)
+      SetColour(cr, close ? FromBytes(226, 72, 72) : Rgba{1, 1, 1, 0.24});
+    else
+      SetColour(cr, close ? FromBytes(176, 40, 40) : Rgba{0, 0, 0, 0.22});
     cairo_fill(cr);
   }
   // The glyphs on whole pixels, so their lines stay crisp: an 8-pixel box centred on the plate.

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kTitle = 30;
 
-void Back(Picture& pic, const PaintJob& job) { job.skin().FillTitle(pic.cr(), 0, 0, pic.width(), pic.height(), 0, kTitle); }
+void Back(Picture& pic, const PaintJob& job) {
+  job.skin().FillTitle(pic.cr(), 0, 0, pic.width(), pic.height(), 0, kTitle);
+}
 
 void Caption(Picture& pic, const PaintJob& job) {
   DrawCaptionButton(pic, job.skin(), job.entry.Option("glyph"), StateOf(job.entry), 4, kTitle);

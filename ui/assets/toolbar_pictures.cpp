@@ -26,8 +26,10 @@ void Button(Picture& pic, const PaintJob& job) {
   for (int y = 0; y < h; ++y) FillRect(cr, 0, y, w, 1, BackRow(p, y, 58));
   if (state != ButtonState::Out) {
     RoundedRectPath(cr, 1.5, 1.5, w - 3, h - 3, 5);
-    if (state == ButtonState::In) FillVertical(cr, 0, 0, w, h, {{0, {1, 1, 1, 0.9}}, {1, p.Tone(0.86, 0.8)}});
-    else FillVertical(cr, 0, 0, w, h, {{0, p.Tone(0.78, 0.8)}, {1, p.Tone(0.86, 0.8)}});
+    if (state == ButtonState::In)
+      FillVertical(cr, 0, 0, w, h, {{0, {1, 1, 1, 0.9}}, {1, p.Tone(0.86, 0.8)}});
+    else
+      FillVertical(cr, 0, 0, w, h, {{0, p.Tone(0.78, 0.8)}, {1, p.Tone(0.86, 0.8)}});
     RoundedRectPath(cr, 1.5, 1.5, w - 3, h - 3, 5);
     SetColour(cr, p.Tone(state == ButtonState::In ? 0.62 : 0.46, 0.9));
     cairo_set_line_width(cr, 1);

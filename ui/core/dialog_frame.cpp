@@ -88,9 +88,7 @@ std::vector<int> RoundedCornerCuts(int radius) {
   return cuts;
 }
 
-int DialogCaptionBaseline(int topBandHeight, int emHeight) {
-  return CentredTextBaseline(0, topBandHeight, emHeight);
-}
+int DialogCaptionBaseline(int topBandHeight, int emHeight) { return CentredTextBaseline(0, topBandHeight, emHeight); }
 
 int CaptionBarX(int clientRight, int barWidth, int rightPictureWidth) {
   return clientRight - barWidth - rightPictureWidth - 8;

@@ -139,11 +139,11 @@ PixelRect ListLayout::ItemRect(int row) const {
   switch (view_) {
     case ListViewType::kReport:
       return PixelRect::FromSize(-scrollX_, top + (row - scrollY_) * metrics_.rowHeight, contentWidth_,
-                              metrics_.rowHeight);
+                                 metrics_.rowHeight);
     case ListViewType::kList: {
       const int perColumn = LinesPerColumn();
       return PixelRect::FromSize(row / perColumn * metrics_.listColumnWidth - scrollX_,
-                              row % perColumn * metrics_.rowHeight, metrics_.listColumnWidth, metrics_.rowHeight);
+                                 row % perColumn * metrics_.rowHeight, metrics_.listColumnWidth, metrics_.rowHeight);
     }
     case ListViewType::kIcon:
     case ListViewType::kSmallIcon:

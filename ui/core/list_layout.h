@@ -45,8 +45,8 @@ class ListLayout {
  public:
   // contentWidth: the sum of the report columns' widths; client: the list window's client size
   // (the header included); scrollX in pixels; scrollY in rows (report) or pixels (icon views).
-  ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, PixelSize client, int scrollX,
-             int scrollY);
+  ListLayout(ListViewType view, const ListMetrics& metrics, int rowCount, int contentWidth, PixelSize client,
+             int scrollX, int scrollY);
 
   ListViewType View() const { return view_; }
   const ListMetrics& Metrics() const { return metrics_; }

@@ -20,8 +20,8 @@ struct KnownSetting {
 // The service settings the program shows and sends; ports are 16-bit, the service keeps the
 // limits as positive 32-bit numbers.
 const KnownSetting kKnownSettings[] = {
-    {"VornPort", 65535},         {"AdminPort", 65535},       {"DownloadTimeOut", INT32_MAX},
-    {"FileLimit", INT32_MAX},    {"DownloadMaxSize", INT32_MAX}, {"LimitBPS", INT32_MAX},
+    {"VornPort", 65535},          {"AdminPort", 65535},           {"DownloadTimeOut", INT32_MAX},
+    {"FileLimit", INT32_MAX},     {"DownloadMaxSize", INT32_MAX}, {"LimitBPS", INT32_MAX},
     {"MaxConnection", INT32_MAX},
 };
 

@@ -33,8 +33,7 @@ void ForEachChild(const std::string& list, Visit visit) {
 std::string AddressNumberText(const std::string& number) {
   const uint32_t value = StringToULong(number);
   char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF,
-                value & 0xFF);
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
   return text;
 }
 

@@ -26,23 +26,23 @@ using SkinColorTable = std::array<COLORREF, kSkinColorCount>;
 
 // The entries of a SkinColorTable.
 enum SkinColorEntry : int {
-  kBkColor = 0,            // dialogs, tab strip, check buttons, pages
-  kTextColor = 1,          // text of dialogs, labels, lists, combo boxes, edits, pages
-  kUrlBkColor = 2,         // link background (fixed)
-  kUrlTextColor = 3,       // link text (fixed)
-  kSplitterBkColor = 4,    // splitters
+  kBkColor = 0,          // dialogs, tab strip, check buttons, pages
+  kTextColor = 1,        // text of dialogs, labels, lists, combo boxes, edits, pages
+  kUrlBkColor = 2,       // link background (fixed)
+  kUrlTextColor = 3,     // link text (fixed)
+  kSplitterBkColor = 4,  // splitters
   kToolbarTextColor = 5,
   kToolbarTextInColor = 6,
-  kMenuBkColor = 7,        // button bar background
-  kMenuInColor = 8,        // menu button under the mouse
-  kMenuOutColor = 9,       // menu button
+  kMenuBkColor = 7,   // button bar background
+  kMenuInColor = 8,   // menu button under the mouse
+  kMenuOutColor = 9,  // menu button
   kMenuBorderColor = 10,
   kMenuItemBkColor = 11,
   kMenuItemBmpBkColor = 12,
   kTitleTextColor = 13,
-  kDldViewBkColor = 14,    // download view
-  kListBkColor = 15,       // lists, their even rows and scroll bars
-  kListOddRowColor = 16,   // odd list rows (fixed, no key)
+  kDldViewBkColor = 14,   // download view
+  kListBkColor = 15,      // lists, their even rows and scroll bars
+  kListOddRowColor = 16,  // odd list rows (fixed, no key)
   kTabHeaderColor = 17,
   kTabUnselTopColor = 18,
   kTabUnselBottomColor = 19,
@@ -82,14 +82,38 @@ constexpr const char* SkinBlockName(SkinKind kind) {
 // "MMPPBK_COLOR" in the sea block but "MMPBK_COLOR" in the others.
 constexpr const char* SkinColorKey(int entry, SkinKind kind) {
   constexpr const char* kKeys[kSkinColorCount] = {
-      "BK_COLOR",          "TEXT_COLOR",          "URL_BK_COLOR",         "URL_TEXT_COLOR",
-      "SPLITTERBK_COLOR",  "TOOLBARTEXT_COLOR",   "TOOLBARTEXTIN_COLOR",  "MENUBK_COLOR",
-      "MENUIN_COLOR",      "MENUOUT_COLOR",       "MENUBORDER_COLOR",     "MENUITEMBK_COLOR",
-      "MENUITEMBMPBK_COLOR", "TITLETEXT_COLOR",   "DLDVIEWBK_COLOR",      "LISTBK_COLOR",
-      nullptr,             "TABHEADER_COLOR",     "TABUNSELTOP_COLOR",    "TABUNSELBOTTOM_COLOR",
-      "TABUNSELBORDER_COLOR", "TABSELTEXT_COLOR", "TABUNSELTEXT_COLOR",   "COMBOBOXBORDER_COLOR",
-      "COMBOBK_COLOR",     "LEFTVIEWBK_COLOR",    "FRIENDTREE_COLOR",     "SHARETREE_COLOR",
-      "MMPBK_COLOR",       "PPBK_COLOR",          "SPBK_COLOR",           "HPBK_COLOR",
+      "BK_COLOR",
+      "TEXT_COLOR",
+      "URL_BK_COLOR",
+      "URL_TEXT_COLOR",
+      "SPLITTERBK_COLOR",
+      "TOOLBARTEXT_COLOR",
+      "TOOLBARTEXTIN_COLOR",
+      "MENUBK_COLOR",
+      "MENUIN_COLOR",
+      "MENUOUT_COLOR",
+      "MENUBORDER_COLOR",
+      "MENUITEMBK_COLOR",
+      "MENUITEMBMPBK_COLOR",
+      "TITLETEXT_COLOR",
+      "DLDVIEWBK_COLOR",
+      "LISTBK_COLOR",
+      nullptr,
+      "TABHEADER_COLOR",
+      "TABUNSELTOP_COLOR",
+      "TABUNSELBOTTOM_COLOR",
+      "TABUNSELBORDER_COLOR",
+      "TABSELTEXT_COLOR",
+      "TABUNSELTEXT_COLOR",
+      "COMBOBOXBORDER_COLOR",
+      "COMBOBK_COLOR",
+      "LEFTVIEWBK_COLOR",
+      "FRIENDTREE_COLOR",
+      "SHARETREE_COLOR",
+      "MMPBK_COLOR",
+      "PPBK_COLOR",
+      "SPBK_COLOR",
+      "HPBK_COLOR",
   };
   if (entry < 0 || entry >= kSkinColorCount) return nullptr;
   if (entry == kMyNetworkPageBkColor && kind == SkinKind::Sea) return "MMPPBK_COLOR";
@@ -100,29 +124,26 @@ constexpr const char* SkinColorKey(int entry, SkinKind kind) {
 // Entries 9, 14 and 23 are copies of entries 7, 0 and 17.
 constexpr SkinColorTable BuiltInSkinColors(SkinKind kind) {
   constexpr int kRgb[kSkinKindCount][kSkinColorCount][3] = {
-      {  // sea
-       {223, 249, 255}, {27, 64, 120},   {204, 230, 255}, {255, 0, 0},     {57, 154, 239},
-       {27, 64, 120},   {255, 255, 0},   {198, 219, 255}, {192, 244, 254}, {0, 0, 0},
-       {85, 123, 254},  {192, 244, 254}, {192, 219, 254}, {205, 255, 255}, {0, 0, 0},
-       {238, 248, 255}, {208, 238, 255}, {128, 173, 214}, {238, 250, 255}, {167, 225, 254},
-       {153, 175, 253}, {255, 255, 255}, {68, 112, 151},  {0, 0, 0},       {238, 248, 255},
-       {223, 24, 255},  {223, 249, 255}, {223, 249, 255}, {223, 249, 255}, {223, 249, 255},
+      {// sea
+       {223, 249, 255}, {27, 64, 120},   {204, 230, 255}, {255, 0, 0},     {57, 154, 239},  {27, 64, 120},
+       {255, 255, 0},   {198, 219, 255}, {192, 244, 254}, {0, 0, 0},       {85, 123, 254},  {192, 244, 254},
+       {192, 219, 254}, {205, 255, 255}, {0, 0, 0},       {238, 248, 255}, {208, 238, 255}, {128, 173, 214},
+       {238, 250, 255}, {167, 225, 254}, {153, 175, 253}, {255, 255, 255}, {68, 112, 151},  {0, 0, 0},
+       {238, 248, 255}, {223, 24, 255},  {223, 249, 255}, {223, 249, 255}, {223, 249, 255}, {223, 249, 255},
        {223, 249, 255}, {223, 249, 255}},
-      {  // olive
-       {255, 77, 0},    {85, 113, 83},   {194, 255, 224}, {255, 26, 26},   {61, 135, 61},
-       {27, 64, 120},   {255, 255, 0},   {242, 249, 242}, {220, 254, 163}, {0, 0, 0},
-       {130, 185, 125}, {171, 254, 190}, {208, 252, 58},  {230, 254, 221}, {0, 0, 0},
-       {238, 255, 248}, {208, 255, 238}, {123, 197, 160}, {230, 253, 255}, {171, 249, 157},
-       {108, 236, 131}, {255, 255, 255}, {97, 136, 83},   {0, 0, 0},       {238, 255, 248},
-       {242, 249, 242}, {242, 249, 242}, {242, 249, 242}, {231, 254, 238}, {231, 254, 238},
+      {// olive
+       {255, 77, 0},    {85, 113, 83},   {194, 255, 224}, {255, 26, 26},   {61, 135, 61},   {27, 64, 120},
+       {255, 255, 0},   {242, 249, 242}, {220, 254, 163}, {0, 0, 0},       {130, 185, 125}, {171, 254, 190},
+       {208, 252, 58},  {230, 254, 221}, {0, 0, 0},       {238, 255, 248}, {208, 255, 238}, {123, 197, 160},
+       {230, 253, 255}, {171, 249, 157}, {108, 236, 131}, {255, 255, 255}, {97, 136, 83},   {0, 0, 0},
+       {238, 255, 248}, {242, 249, 242}, {242, 249, 242}, {242, 249, 242}, {231, 254, 238}, {231, 254, 238},
        {231, 254, 238}, {231, 254, 238}},
-      {  // pink
-       {254, 250, 252}, {133, 5, 111},   {255, 229, 255}, {0, 64, 255},    {245, 154, 232},
-       {116, 10, 108},  {255, 255, 0},   {255, 223, 250}, {254, 229, 249}, {0, 0, 0},
-       {233, 80, 203},  {254, 250, 252}, {255, 223, 250}, {252, 233, 251}, {0, 0, 0},
-       {254, 250, 252}, {244, 230, 242}, {246, 154, 231}, {252, 235, 252}, {247, 204, 245},
-       {242, 164, 236}, {255, 255, 255}, {142, 19, 133},  {0, 0, 0},       {254, 239, 251},
-       {254, 243, 252}, {254, 250, 252}, {254, 250, 252}, {240, 249, 255}, {223, 249, 255},
+      {// pink
+       {254, 250, 252}, {133, 5, 111},   {255, 229, 255}, {0, 64, 255},    {245, 154, 232}, {116, 10, 108},
+       {255, 255, 0},   {255, 223, 250}, {254, 229, 249}, {0, 0, 0},       {233, 80, 203},  {254, 250, 252},
+       {255, 223, 250}, {252, 233, 251}, {0, 0, 0},       {254, 250, 252}, {244, 230, 242}, {246, 154, 231},
+       {252, 235, 252}, {247, 204, 245}, {242, 164, 236}, {255, 255, 255}, {142, 19, 133},  {0, 0, 0},
+       {254, 239, 251}, {254, 243, 252}, {254, 250, 252}, {254, 250, 252}, {240, 249, 255}, {223, 249, 255},
        {223, 249, 255}, {223, 249, 255}},
   };
   const int k = static_cast<int>(kind);

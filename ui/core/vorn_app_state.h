@@ -26,19 +26,19 @@ struct VornAppState {
   // At most this many recent save folders are kept.
   static constexpr size_t kRecentSaveFolders = 10;
 
-  std::string programDir;  // GBK, ends with a separator: the user's data ($VORN_HOME)
-  std::string installDir;  // GBK, ends with a separator: libraries, skins, sounds, shipped pages
+  std::string programDir;                   // GBK, ends with a separator: the user's data ($VORN_HOME)
+  std::string installDir;                   // GBK, ends with a separator: libraries, skins, sounds, shipped pages
   TextCodec codec{DefaultKeys().codecKey};  // of the key file's key from LoadAppState on
-  std::string skinPath;    // the install folder followed by the skin folder, ends with a separator
-  std::string skinType;    // "sea", "olive" or "pink"
-  CUISettings settings;    // the program's copy; saved when the main window closes
-  UiConfig config;         // "config.xml" as read at start
+  std::string skinPath;                     // the install folder followed by the skin folder, ends with a separator
+  std::string skinType;                     // "sea", "olive" or "pink"
+  CUISettings settings;                     // the program's copy; saved when the main window closes
+  UiConfig config;                          // "config.xml" as read at start
 
-  uint32_t userId = 0;        // "UID" of "config.xml", later the logged-in user's id; 0 = none
-  SelfStatusInfo selfStatus;  // the last own-status answer of the service
-  bool loggedIn = false;      // the service reports the user logged in (state 128)
-  bool administrator = false; // the server reported the logged-in user as an administrator
-  ClosingFlag closing;        // set when the main window starts to close
+  uint32_t userId = 0;         // "UID" of "config.xml", later the logged-in user's id; 0 = none
+  SelfStatusInfo selfStatus;   // the last own-status answer of the service
+  bool loggedIn = false;       // the service reports the user logged in (state 128)
+  bool administrator = false;  // the server reported the logged-in user as an administrator
+  ClosingFlag closing;         // set when the main window starts to close
   bool broadcastStarted = false;
   uint32_t onlineServerCount = 0;  // from the neighbour answers; 0 until one sets it
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A folder under the user's home folder (the dialogs' starting texts).
 std::string InHome(const char* name) {
   const char* home = std::getenv("HOME");

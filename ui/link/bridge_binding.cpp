@@ -72,12 +72,12 @@ Result BridgeBinding::Forward(const Row& row, NotLoaded<Result> notLoaded, Call&
   }
 }
 
-#define VORN_BRIDGE_DEFINE(name, Result, notLoaded, missing, gate, parameters, arguments)              \
-  Result BridgeBinding::Bridge##name parameters {                                                       \
-    static constexpr Row row{#name, missing, gate};                                                     \
-    using Function = decltype(::name);                                                                  \
-    return Forward<Result, Function>(row, NotLoaded<Result> notLoaded,                                  \
-                                     [&](Function* function) { return function arguments; });          \
+#define VORN_BRIDGE_DEFINE(name, Result, notLoaded, missing, gate, parameters, arguments)     \
+  Result BridgeBinding::Bridge##name parameters {                                             \
+    static constexpr Row row{#name, missing, gate};                                           \
+    using Function = decltype(::name);                                                        \
+    return Forward<Result, Function>(row, NotLoaded<Result> notLoaded,                        \
+                                     [&](Function* function) { return function arguments; }); \
   }
 VORN_BRIDGE_WRAPPERS(VORN_BRIDGE_DEFINE)
 #undef VORN_BRIDGE_DEFINE

@@ -38,7 +38,8 @@ class BridgeBinding {
   void SetLoggedIn(bool loggedIn) { loggedIn_.store(loggedIn); }
   bool LoggedIn() const { return loggedIn_.load(); }
 
-#define VORN_BRIDGE_DECLARE(name, Result, notLoaded, missing, gate, parameters, arguments) Result Bridge##name parameters;
+#define VORN_BRIDGE_DECLARE(name, Result, notLoaded, missing, gate, parameters, arguments) \
+  Result Bridge##name parameters;
   VORN_BRIDGE_WRAPPERS(VORN_BRIDGE_DECLARE)
 #undef VORN_BRIDGE_DECLARE
 

@@ -39,7 +39,9 @@ bool KavelProfileReLoadAll(const LibraryModule& kavel) {
   return Call<decltype(profileReLoadAll)>(kavel, "profileReLoadAll");
 }
 
-bool KavelProfileWriteAll(const LibraryModule& kavel) { return Call<decltype(profileWriteAll)>(kavel, "profileWriteAll"); }
+bool KavelProfileWriteAll(const LibraryModule& kavel) {
+  return Call<decltype(profileWriteAll)>(kavel, "profileWriteAll");
+}
 
 bool KavelProfileAppBrowse(const LibraryModule& kavel, int32_t time, const std::string& url, int32_t number) {
   return Call<decltype(profileAppBrowse)>(kavel, "profileAppBrowse", time, url, number);
@@ -49,8 +51,8 @@ bool KavelProfileWriteBrowse(const LibraryModule& kavel) {
   return Call<decltype(profileWriteBrowse)>(kavel, "profileWriteBrowse");
 }
 
-bool KavelProfileAppDownload(const LibraryModule& kavel, int32_t time, const std::string& name,
-                             const std::string& path, int32_t value1, int32_t value2) {
+bool KavelProfileAppDownload(const LibraryModule& kavel, int32_t time, const std::string& name, const std::string& path,
+                             int32_t value1, int32_t value2) {
   return Call<decltype(profileAppDownload)>(kavel, "profileAppDownload", time, name, path, value1, value2);
 }
 

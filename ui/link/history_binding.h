@@ -23,8 +23,8 @@ bool KavelProfileWriteAll(const LibraryModule& kavel);
 
 bool KavelProfileAppBrowse(const LibraryModule& kavel, int32_t time, const std::string& url, int32_t number);
 bool KavelProfileWriteBrowse(const LibraryModule& kavel);
-bool KavelProfileAppDownload(const LibraryModule& kavel, int32_t time, const std::string& name,
-                             const std::string& path, int32_t value1, int32_t value2);
+bool KavelProfileAppDownload(const LibraryModule& kavel, int32_t time, const std::string& name, const std::string& path,
+                             int32_t value1, int32_t value2);
 bool KavelProfileWriteDownload(const LibraryModule& kavel);
 bool KavelProfileAppQuery(const LibraryModule& kavel, int32_t time, const std::string& query);
 bool KavelProfileWriteQuery(const LibraryModule& kavel);

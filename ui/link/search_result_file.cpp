@@ -160,7 +160,6 @@ bool ReadSearchResultText(const std::string& text, SearchResultSet& results) {
 }
 
 void SortSearchResults(std::vector<SearchResultItem>& items) {
-  std::stable_sort(items.begin(), items.end(), [](const SearchResultItem& a, const SearchResultItem& b) {
-    return a.mirrorCount > b.mirrorCount;
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const SearchResultItem& a, const SearchResultItem& b) { return a.mirrorCount > b.mirrorCount; });
 }

@@ -11,7 +11,7 @@ struct SearchResultItem {
   std::string name;
   std::string md5;
   uint64_t size = 0;
-  int32_t type = 0;  // 0 to 255; 128 a folder
+  int32_t type = 0;         // 0 to 255; 128 a folder
   int32_t mirrorCount = 0;  // the results merged into this item
   std::string time;
   std::vector<std::string> sources;  // one source URL per merged result
@@ -20,9 +20,9 @@ struct SearchResultItem {
 struct SearchResultSet {
   int32_t status = 0;  // 0 results read, -1 no result, -2 the MD5 asked for is bad
   std::string message;
-  int32_t total = 0;      // "ResultNum" of the result file
-  int32_t firstId = 0;    // "FirstResultID"
-  int32_t fileCount = 0;  // distinct files after merging
+  int32_t total = 0;                              // "ResultNum" of the result file
+  int32_t firstId = 0;                            // "FirstResultID"
+  int32_t fileCount = 0;                          // distinct files after merging
   std::map<std::string, SearchResultItem> byMd5;  // used while reading
   std::vector<SearchResultItem> items;            // what the result list shows
 };

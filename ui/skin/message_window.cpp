@@ -1,10 +1,9 @@
 #include "ui/skin/message_window.h"
 
 MessageWindow::MessageWindow(UiThreadDelivery& delivery, const ClosingFlag& closing) : handlers_(closing) {
-  handle_ = delivery.CreateReceiver(
-      [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-        return handlers_.Dispatch(message, wParam, lParam);
-      });
+  handle_ = delivery.CreateReceiver([this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    return handlers_.Dispatch(message, wParam, lParam);
+  });
 }
 
 MessageWindow::~MessageWindow() { ReleaseMessageHandle(); }

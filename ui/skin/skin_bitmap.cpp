@@ -25,8 +25,11 @@ void CSkinBitmap::LoadFromFile(std::string path, PictureFailure& failure) {
 
 const CSkinBitmap& CTriStateBitmap::GetCurrent() const {
   switch (state) {
-    case kHover: return hover;
-    case kPressed: return pressed;
-    default: return normal;
+    case kHover:
+      return hover;
+    case kPressed:
+      return pressed;
+    default:
+      return normal;
   }
 }

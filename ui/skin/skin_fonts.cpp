@@ -12,21 +12,36 @@ enum class Family { Cjk, Sans, Serif, Mono };
 
 const std::map<wxString, Family>& KnownFaces() {
   static const std::map<wxString, Family> faces = {
-      {wxString::FromUTF8("宋体"), Family::Cjk},       {wxString::FromUTF8("新宋体"), Family::Cjk},
-      {wxString::FromUTF8("黑体"), Family::Cjk},       {wxString::FromUTF8("幼圆"), Family::Cjk},
-      {wxString::FromUTF8("楷体"), Family::Cjk},       {wxString::FromUTF8("楷体_GB2312"), Family::Cjk},
-      {wxString::FromUTF8("仿宋"), Family::Cjk},       {wxString::FromUTF8("仿宋_GB2312"), Family::Cjk},
-      {wxString::FromUTF8("隶书"), Family::Cjk},       {wxString::FromUTF8("微软雅黑"), Family::Cjk},
-      {"SimSun", Family::Cjk},                         {"NSimSun", Family::Cjk},
-      {"SimHei", Family::Cjk},                         {"Microsoft YaHei", Family::Cjk},
-      {"Arial", Family::Sans},                         {"Tahoma", Family::Sans},
-      {"Verdana", Family::Sans},                       {"MS Sans Serif", Family::Sans},
-      {"MS Shell Dlg", Family::Sans},                  {"MS Shell Dlg 2", Family::Sans},
-      {"Sevenet 7", Family::Sans},                     {"System", Family::Sans},
-      {"Segoe UI", Family::Sans},                      {"Helvetica", Family::Sans},
-      {"Times New Roman", Family::Serif},              {"Times", Family::Serif},
-      {"Symbol", Family::Serif},                       {"Courier New", Family::Mono},
-      {"Courier", Family::Mono},                       {"Fixedsys", Family::Mono},
+      {wxString::FromUTF8("宋体"), Family::Cjk},
+      {wxString::FromUTF8("新宋体"), Family::Cjk},
+      {wxString::FromUTF8("黑体"), Family::Cjk},
+      {wxString::FromUTF8("幼圆"), Family::Cjk},
+      {wxString::FromUTF8("楷体"), Family::Cjk},
+      {wxString::FromUTF8("楷体_GB2312"), Family::Cjk},
+      {wxString::FromUTF8("仿宋"), Family::Cjk},
+      {wxString::FromUTF8("仿宋_GB2312"), Family::Cjk},
+      {wxString::FromUTF8("隶书"), Family::Cjk},
+      {wxString::FromUTF8("微软雅黑"), Family::Cjk},
+      {"SimSun", Family::Cjk},
+      {"NSimSun", Family::Cjk},
+      {"SimHei", Family::Cjk},
+      {"Microsoft YaHei", Family::Cjk},
+      {"Arial", Family::Sans},
+      {"Tahoma", Family::Sans},
+      {"Verdana", Family::Sans},
+      {"MS Sans Serif", Family::Sans},
+      {"MS Shell Dlg", Family::Sans},
+      {"MS Shell Dlg 2", Family::Sans},
+      {"Sevenet 7", Family::Sans},
+      {"System", Family::Sans},
+      {"Segoe UI", Family::Sans},
+      {"Helvetica", Family::Sans},
+      {"Times New Roman", Family::Serif},
+      {"Times", Family::Serif},
+      {"Symbol", Family::Serif},
+      {"Courier New", Family::Mono},
+      {"Courier", Family::Mono},
+      {"Fixedsys", Family::Mono},
       {"Lucida Console", Family::Mono},
   };
   return faces;
@@ -45,10 +60,14 @@ wxString InstalledFaceFor(const std::string& face) {
   const auto it = KnownFaces().find(ToWx(face));
   const Family family = it == KnownFaces().end() ? Family::Sans : it->second;
   switch (family) {
-    case Family::Cjk: return CjkFamily();
-    case Family::Serif: return "Liberation Serif";
-    case Family::Mono: return "Liberation Mono";
-    case Family::Sans: break;
+    case Family::Cjk:
+      return CjkFamily();
+    case Family::Serif:
+      return "Liberation Serif";
+    case Family::Mono:
+      return "Liberation Mono";
+    case Family::Sans:
+      break;
   }
   return "Liberation Sans";
 }

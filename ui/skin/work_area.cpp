@@ -14,4 +14,6 @@ wxRect WorkArea(const wxWindow* window) {
 
 void FitWindowToWorkArea(wxWindow* window) { window->SetSize(WorkArea(window)); }
 
-bool IsWindowFittedToWorkArea(const wxWindow* window) { return window->GetSize().GetWidth() == WorkArea(window).GetWidth(); }
+bool IsWindowFittedToWorkArea(const wxWindow* window) {
+  return window->GetSize().GetWidth() == WorkArea(window).GetWidth();
+}

@@ -56,5 +56,5 @@ struct ViewContext {
   AnswerRegistry& answers;
   // The column sort all lists share: each sort of any list reverses the direction.
   ListSortState& listSort;
-  PeopleOpener& people;              // opens chat windows, the friend-notice pop-up, find users
+  PeopleOpener& people;  // opens chat windows, the friend-notice pop-up, find users
 };
