@@ -36,10 +36,10 @@ else
   # The libraries that the desktop program calls from several threads, once more under
   # ThreadSanitizer: the history store's two-thread run, the broadcast and bridge libraries,
   # window messages and their delivery to the program's UI thread, the remote settings worker,
-  # the tab strip's page list that search workers read.
+  # the tab strip's page list that search workers read, a result page's search workers.
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON >/dev/null
   cmake --build build-tsan -j "$jobs" --target vorn_history_tests vorn_broadcast_tests vorn_bridge_tests \
-    vorn_platform_tests vorn_ui_delivery_tests vorn_ui_core_tests
+    vorn_platform_tests vorn_ui_delivery_tests vorn_ui_core_tests vorn_ui_link_tests
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   build-tsan/bin/vorn_history_tests --gtest_brief=1 --gtest_filter='HistoryConcurrency.*'
   build-tsan/bin/vorn_broadcast_tests --gtest_brief=1
@@ -47,4 +47,5 @@ else
   build-tsan/bin/vorn_platform_tests --gtest_brief=1 --gtest_filter='WindowMessages.*'
   build-tsan/bin/vorn_ui_delivery_tests --gtest_brief=1
   build-tsan/bin/vorn_ui_core_tests --gtest_brief=1 --gtest_filter='RemoteUISettingsTest.*:RemoteConfigTest.*:TabStripModelTest.*'
+  build-tsan/bin/vorn_ui_link_tests --gtest_brief=1 --gtest_filter='SearchRun.*:SearchMerge.*'
 fi

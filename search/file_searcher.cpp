@@ -36,7 +36,7 @@ SearchAnswer FileSearcher::Query(const SearchQuery& query) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     workDir = workDir_;
-    address = !query.md5Search ? searchUrl_ : !query.searchAddress.empty() ? query.searchAddress : md5SearchUrl_;
+    address = !query.searchAddress.empty() ? query.searchAddress : query.md5Search ? md5SearchUrl_ : searchUrl_;
   }
   SearchAnswer answer;
   if (workDir.empty()) return answer;

@@ -21,7 +21,7 @@ struct SearchQuery {
   bool advanced = false;
   std::string md5;  // 32 hexadecimal digits: the file to find more sources of
   bool md5Search = false;
-  std::string searchAddress;  // an MD5 search: the MD5 search server to ask this time ("": the one set)
+  std::string searchAddress;  // the search server to ask this time ("": the one set for the kind of search)
   int32_t last = 0;
 };
 

@@ -110,6 +110,12 @@ TEST_F(FileSearcherTest, TheRequestAndWhereItGoes) {
   expected.typeFilter = "mp3|";
   EXPECT_EQ(keywords.Targets(), std::vector<std::string>{"/cgi-bin/ftp_search.exe?" + RequestFields(expected)})
       << "at most 1000 results are asked for";
+  // A result page's worker names its own server for a keyword search.
+  RawHttpServer chosen({RawHttpServer::Ok(TwoResults())});
+  query.searchAddress = chosen.Url("/s?");
+  EXPECT_EQ(searcher_.Query(query).status, 2);
+  EXPECT_EQ(chosen.Targets(), std::vector<std::string>{"/s?" + RequestFields(expected)});
+  EXPECT_EQ(keywords.Targets().size(), 1u);
 
   SearchQuery byMd5;
   byMd5.md5Search = true;

@@ -71,6 +71,11 @@ std::string ResultFile(const std::vector<std::pair<std::string, std::string>>& m
 
 class SearchClientTest : public ::testing::Test {
  protected:
+  // A library that stays loaded after a test keeps its record: the next test starts from none.
+  void TearDown() override {
+    if (FakeLoaded()) FakeSearch().Calls().clear();
+  }
+
   RemoteUISettings settings_;
   MessageBoxes boxes_;
 };

@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "ui/link/search_result_file.h"
+#include "ui/link/search_result_order.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST(SearchResultFile, TheDefaultOrderPutsMostMirrorsFirst) {
   ASSERT_TRUE(ReadSearchResultText(
       FileText({R(kC, "c1.bin"), R(kA, "a.bin"), R(kC, "c2.bin"), R(kB, "b1.bin"), R(kB, "b2.bin"), R(kB, "b3.bin")}),
       set));
-  SortSearchResults(set.items);
+  SortSearchResults(set.items, kOrderByMirrors);
   std::vector<std::string> order;
   for (const SearchResultItem& item : set.items) order.push_back(item.md5);
   EXPECT_EQ(order, (std::vector<std::string>{kB, kC, kA}));

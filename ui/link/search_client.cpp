@@ -12,6 +12,7 @@
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/web_helpers.h"
 #include "ui/link/search_result_file.h"
+#include "ui/link/search_result_order.h"
 
 using namespace uixml;
 
@@ -91,7 +92,7 @@ bool CSearchClient::QueryFile(SearchQuery query, SearchResultSet* results) {
     results->total = results->firstId = results->fileCount = 0;
     return false;
   }
-  SortSearchResults(results->items);
+  SortSearchResults(results->items, kOrderByMirrors);
   return true;
 }
 

@@ -158,8 +158,3 @@ bool ReadSearchResultText(const std::string& text, SearchResultSet& results) {
   results.message = kQueryDoneMessage;
   return true;
 }
-
-void SortSearchResults(std::vector<SearchResultItem>& items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const SearchResultItem& a, const SearchResultItem& b) { return a.mirrorCount > b.mirrorCount; });
-}

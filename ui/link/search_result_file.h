@@ -13,6 +13,3 @@
 bool ReadSearchResultFile(const std::string& path, SearchResultSet& results);
 // The same for the file's bytes.
 bool ReadSearchResultText(const std::string& text, SearchResultSet& results);
-
-// The result list's default order: most mirrors first; items with as many keep their order.
-void SortSearchResults(std::vector<SearchResultItem>& items);
