@@ -1,6 +1,7 @@
 #include "ui/app/program_windows.h"
 
 #include "ui/app/main_frame.h"
+#include "ui/files/adv_search_dlg.h"
 #include "ui/files/share_dialogs.h"
 
 namespace {
@@ -17,6 +18,7 @@ ProgramWindows::ProgramWindows(AppServices& services) : ProgramWindows(services,
 ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides)
     : services_(services),
       filePages_(services.Skin(), services.Search()),
+      searchPages_([this]() -> ViewContext& { return DialogContext(); }, filePages_),
       pageDialogs_(services.Boxes()),
       friendBoxes_(services.Skin(), services.Remote()),
       friendFile_(services.State().programDir, friendBoxes_, services.Clock()),
@@ -34,7 +36,7 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
       filesLeftPages_(peopleLeftPages_),
       dialogs_(*this, peopleDialogs_),
       makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(filesLeftPages_)),
-              Either(overrides.filePages, static_cast<FilePages&>(filePages_)),
+              Either(overrides.filePages, static_cast<FilePages&>(searchPages_)),
               Either(overrides.downloadPane, static_cast<DownloadPaneMaker&>(downloadPane_)),
               Either(overrides.pageDialogs, static_cast<PageDialogs&>(dialogs_)),
               Either(overrides.console, static_cast<ContentCheckConsole&>(console_)),
@@ -54,6 +56,10 @@ ViewContext& ProgramWindows::DialogContext() {
   if (frame_) return frame_->Context();
   if (!lone_) lone_ = std::make_unique<LoneDialogHost>(services_, makers_.console, makers_);
   return lone_->context;
+}
+
+bool ProgramWindows::Dialogs::RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) {
+  return RunAdvancedSearchDialog(owner_.DialogContext(), parent ? parent : owner_.frame_, minSize, maxSize);
 }
 
 void ProgramWindows::Dialogs::RunDialog(ProgramDialog dialog, wxWindow* parent) {

@@ -23,6 +23,7 @@
 #include "ui/core/friend_file.h"
 #include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
+#include "ui/files/search_file_pages.h"
 #include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_window_opener.h"
@@ -82,6 +83,8 @@ class ProgramWindows {
   AppServices& services_;
   LeftPagePlaceholders leftPages_;
   FilePagesPlaceholder filePages_;
+  // The search result pages, handing the folder pages on to the placeholder.
+  SearchFilePages searchPages_;
   DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
   PeopleLeftPages peopleLeftPages_{leftPages_};
@@ -106,9 +109,7 @@ class ProgramWindows {
    public:
     Dialogs(ProgramWindows& owner, PageDialogs& others) : owner_(owner), others_(others) {}
     void RunDialog(ProgramDialog dialog, wxWindow* parent) override;
-    bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override {
-      return others_.RunAdvancedSearch(parent, minSize, maxSize);
-    }
+    bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override;
     void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
       others_.ShowDownloadProperties(request);
     }

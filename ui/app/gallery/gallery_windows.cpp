@@ -20,6 +20,7 @@
 #include "ui/app/gallery/files_gallery.h"
 #include "ui/app/gallery/friend_gallery.h"
 #include "ui/app/gallery/people_gallery.h"
+#include "ui/app/gallery/search_gallery.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/program_windows.h"
@@ -262,6 +263,9 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"add_share", MakeAddShareDialog},
       {"change_share", MakeChangeShareDialog},
       {"history_page", MakeHistoryPageWindow},
+      {"search_results", MakeSearchResultsWindow},
+      {"advanced_search", MakeAdvancedSearchDialog},
+      {"site_chooser", MakeSiteChooserDialog},
       {"login", MakeLoginDialog},
       {"register", MakeRegisterDialog},
       {"personal_info", MakePersonalInfoDialog},

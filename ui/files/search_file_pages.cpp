@@ -1,0 +1,80 @@
+#include "ui/files/search_file_pages.h"
+
+#include "ui/files/search_result_page.h"
+#include "ui/link/search_merge.h"
+
+SearchFilePages::SearchFilePages(std::function<ViewContext&()> context, FilePages& next)
+    : context_(std::move(context)), next_(next) {}
+
+SearchFilePages::~SearchFilePages() {
+  for (auto& [key, page] : runs_) page.run->Close();
+  for (auto& run : closed_) run->Close();
+  // Joined here, before the delivery handler goes.
+  runs_.clear();
+  closed_.clear();
+}
+
+DirListPane* SearchFilePages::MakeDirList(wxWindow* page, const std::string& address) {
+  return next_.MakeDirList(page, address);
+}
+
+SearchResultPane* SearchFilePages::MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) {
+  DropEndedRuns();
+  ViewContext& context = context_();
+  auto* pane = new CSearchResultPage(page, context, query.keyword, [this, key] { StartSearch(key); });
+  queries_[key] = query;
+  runs_[key].pane = pane;
+  pane->Bind(wxEVT_DESTROY, [this, key, pane](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == pane) Forget(key);
+    event.Skip();
+  });
+  // An advertisement goes with the search for users below level 10.
+  if (context.app.selfStatus.level < 10) context.search.RefreshAd(query.keyword);
+  StartSearch(key);
+  return pane;
+}
+
+SearchRun* SearchFilePages::RunOf(SearchKey key) const {
+  const auto found = runs_.find(key);
+  return found == runs_.end() ? nullptr : found->second.run.get();
+}
+
+void SearchFilePages::StartSearch(SearchKey key) {
+  const auto found = runs_.find(key);
+  if (found == runs_.end()) return;
+  Page& page = found->second;
+  if (page.run) {
+    page.run->Close();
+    closed_.push_back(std::move(page.run));
+  }
+  ViewContext& context = context_();
+  CSearchClient& search = context.search;
+  // A worker only posts: the page takes the merged set on the UI thread, so no worker ever waits
+  // for the UI thread (nor the UI thread for a worker) while a page closes.
+  page.run = std::make_unique<SearchRun>(
+      queries_[key], SearchServerList(context.app.selfStatus.searchCgi, context.app.searchUrls.keyword),
+      [&search](const SearchQuery& query, SearchResultSet* results) { return search.QueryFile(query, results); },
+      [this, key] { delivery_.CallAfter([this, key] { Deliver(key); }); });
+  page.run->Start();
+}
+
+void SearchFilePages::Deliver(SearchKey key) {
+  const auto found = runs_.find(key);
+  if (found == runs_.end() || !found->second.run || !found->second.pane) return;
+  found->second.pane->ShowResults(found->second.run->Merged());
+}
+
+void SearchFilePages::Forget(SearchKey key) {
+  const auto found = runs_.find(key);
+  if (found == runs_.end()) return;
+  if (found->second.run) {
+    found->second.run->Close();
+    closed_.push_back(std::move(found->second.run));
+  }
+  runs_.erase(found);
+  queries_.erase(key);
+}
+
+void SearchFilePages::DropEndedRuns() {
+  closed_.remove_if([](const std::unique_ptr<SearchRun>& run) { return run->Running() == 0; });
+}

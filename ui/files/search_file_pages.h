@@ -1,0 +1,54 @@
+#pragma once
+// SearchFilePages: the files pages' link that makes the search results pages (a CSearchResultPage
+// over a SearchRun: the query sent to every search server at once, one worker per server) and
+// hands the folder pages on to the next FilePages. The answers reach the UI thread through a
+// posted call; the page then copies the merged set from its run. A page that closes mid-search
+// closes its run, whose late answers are dropped; the runs are joined when this goes away (a
+// worker ends when its server answers or the search library gives up).
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+
+#include <wx/event.h>
+
+#include "ui/link/search_run.h"
+#include "ui/views/file_pages.h"
+#include "ui/views/view_context.h"
+
+class CSearchResultPage;
+
+class SearchFilePages : public FilePages {
+ public:
+  // context: the main window's context (read when a page is made); next: makes what this does not.
+  SearchFilePages(std::function<ViewContext&()> context, FilePages& next);
+  ~SearchFilePages() override;
+
+  DirListPane* MakeDirList(wxWindow* page, const std::string& address) override;
+  SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) override;
+
+  // The run of the page of key; null when that page is gone.
+  SearchRun* RunOf(SearchKey key) const;
+  // Runs closed or finished that still hold threads (ended ones are let go as new pages come).
+  size_t RunCount() const { return runs_.size() + closed_.size(); }
+
+ private:
+  struct Page {
+    CSearchResultPage* pane = nullptr;
+    std::unique_ptr<SearchRun> run;
+  };
+  // UI thread: (re)starts the search of the page of key.
+  void StartSearch(SearchKey key);
+  // UI thread: the page of key shows what its run has merged.
+  void Deliver(SearchKey key);
+  void Forget(SearchKey key);
+  void DropEndedRuns();
+
+  std::function<ViewContext&()> context_;
+  FilePages& next_;
+  std::map<SearchKey, SearchQuery> queries_;
+  std::map<SearchKey, Page> runs_;  // UI thread only
+  std::list<std::unique_ptr<SearchRun>> closed_;
+  wxEvtHandler delivery_;  // answers reach the UI thread through it
+};
