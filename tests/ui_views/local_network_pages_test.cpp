@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/webview.h>
 
+#include "common/gbk_text.h"
 #include "common/http_get.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
@@ -33,7 +34,10 @@
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/browse_page.h"
-#include "ui/views/file_pages_placeholder.h"
+#include "ui/files/search_result_page.h"
+#include "ui/link/search_result_rows.h"
+#include "ui/skin/list_header_ctrl.h"
+#include "ui/views/page_dialogs.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
@@ -58,6 +62,15 @@ class RightPaneHost : public FakeFrameHost {
   }
 };
 
+// The page dialogs as the result page reaches them: the download properties it asks for.
+class RecordingPageDialogs : public PageDialogs {
+ public:
+  void RunDialog(ProgramDialog, wxWindow*) override {}
+  bool RunAdvancedSearch(wxWindow*, int32_t&, int32_t&) override { return false; }
+  void ShowDownloadProperties(const DownloadPropertiesRequest& request) override { asked.push_back(request); }
+  std::vector<DownloadPropertiesRequest> asked;
+};
+
 class LocalNetworkPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,6 +80,7 @@ class LocalNetworkPagesTest : public ::testing::Test {
     std::filesystem::create_directories(share_ / "music");
     std::ofstream(share_ / "sample-1MB.bin", std::ios::binary) << std::string(65536, 's');
     std::ofstream(share_ / "music/sample-song.mp3", std::ios::binary) << std::string(32768, 'm');
+    std::ofstream(share_ / "sample-clip.avi", std::ios::binary) << std::string(204800, 'c');
     network_.emplace(std::vector<std::string>{VORN_LOCAL_NETWORK, home_.path(), bobHome_.path(), share_.path()},
                      std::vector<std::string>{});
     ASSERT_TRUE(network_->WaitForOutput("ready", kDeadlineMs)) << network_->Output();
@@ -79,7 +93,10 @@ class LocalNetworkPagesTest : public ::testing::Test {
     services_->Remote().ApplyFileText(testsupport::ReadBytes(home_ / "Doc/configInfo8.vrx"));
     services_->State().userId = 10001;
     windows_ = std::make_unique<ProgramWindows>(*services_);
-    context_.emplace(services_->MakeViewContext(host_, host_, dialogs_, windows_->Makers()));
+    const WindowMakers& made = windows_->Makers();
+    makers_.emplace(
+        WindowMakers{made.leftPages, made.filePages, made.downloadPane, pageDialogs_, made.console, made.people});
+    context_.emplace(services_->MakeViewContext(host_, host_, dialogs_, *makers_));
     context_->launch = [this](const std::vector<std::string>& argv) {
       launched_.push_back(argv);
       return true;
@@ -131,6 +148,8 @@ class LocalNetworkPagesTest : public ::testing::Test {
   RightPaneHost host_;
   viewtest::NoDialogs dialogs_;
   std::unique_ptr<ProgramWindows> windows_;
+  RecordingPageDialogs pageDialogs_;
+  std::optional<WindowMakers> makers_;
   std::optional<ViewContext> context_;
   std::vector<std::vector<std::string>> launched_;
   wxFrame* frame_ = nullptr;
@@ -177,23 +196,89 @@ TEST_F(LocalNetworkPagesTest, TheWebSearchListsBobsFilesAndItsLinksReachTheProgr
   EXPECT_EQ(action.md5.size(), 32u);
 }
 
-TEST_F(LocalNetworkPagesTest, WithSearchesInTheProgramTheSearchTabGetsBobsFiles) {
+// The search server the service reports at log-in, as the frame hands it to the program: the
+// result page asks it (and only it: the built-in addresses are no server of this network).
+void UseReportedSearchServer(AppServices& services, const std::string& programDir) {
+  const std::string directory = testsupport::ReadBytes(programDir + "/Doc/vorn-svr.vrx");
+  const std::string url = uixml::XmlGetValue(directory, "SearchUrl1");
+  services.State().selfStatus.searchCgi = url;
+  services.State().searchUrls.keyword = {url};
+  services.Search().SetSearchURL(url);
+}
+
+std::vector<std::string> ShownNames(CSearchResultList* list) {
+  std::vector<std::string> names;
+  for (int row = 0; row < list->Model().RowCount(); ++row) names.push_back(list->GetCellText(row, kResultName));
+  return names;
+}
+
+TEST_F(LocalNetworkPagesTest, WithSearchesInTheProgramAResultPageListsBobsFiles) {
   services_->State().settings.options.forbidPopupWnd = 1;
-  // The search server the service reports at log-in, as the frame hands it to the library.
-  const std::string directory = testsupport::ReadBytes(home_ / "Doc/vorn-svr.vrx");
-  services_->Search().SetSearchURL(uixml::XmlGetValue(directory, "SearchUrl1"));
+  UseReportedSearchServer(*services_, home_.path());
   Search("sample");
   EXPECT_TRUE(launched_.empty());
   CBrowsePage* page = right_->GetTabs()->GetActivePage();
   ASSERT_TRUE(page && page->IsSearchResultPage());
-  auto* results = dynamic_cast<PlaceholderSearchPane*>(page->GetResultList());
+  auto* results = dynamic_cast<CSearchResultPage*>(page->GetResultList());
   ASSERT_NE(results, nullptr);
-  ASSERT_TRUE(driver_.RunUntil([results] { return results->HasResults(); }, kDeadlineMs));
-  std::vector<std::string> names;
-  for (const SearchResultItem& item : results->Results().items) names.push_back(item.name);
+  CSearchResultList* list = results->GetList();
+  ASSERT_TRUE(driver_.RunUntil([list] { return list->Model().RowCount() == 3; }, kDeadlineMs));
+  std::vector<std::string> names = ShownNames(list);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"sample-1MB.bin", "sample-song.mp3"}));
-  EXPECT_EQ(results->Lines().size(), 3u);
+  EXPECT_EQ(names, (std::vector<std::string>{"sample-1MB.bin", "sample-clip.avi", "sample-song.mp3"}));
+  EXPECT_NE(results->StatusText().find(GBK("相同镜像合并后的文件数为:3")), std::string::npos);
+
+  // A click on the size header orders 32K, 64K, 200K.
+  services_->ListSort() = ListSortState{};
+  int left = 0;
+  for (int column = 0; column < kResultSize; ++column) left += list->Model().Column(column).width;
+  CListHeaderCtrl* header = list->GetHeaderCtrl();
+  ASSERT_TRUE(driver_.MoveTo(
+      header, wxPoint(left + list->Model().Column(kResultSize).width / 2, header->GetClientSize().y / 2)));
+  driver_.Input().MouseClick();
+  ASSERT_TRUE(driver_.RunUntil([list] { return list->GetCellText(0, kResultName) == "sample-song.mp3"; }));
+  EXPECT_EQ(ShownNames(list), (std::vector<std::string>{"sample-song.mp3", "sample-1MB.bin", "sample-clip.avi"}));
+
+  // A double click on a file opens its download properties with bob's source.
+  const int row = 1;
+  const int top = list->CurrentLayout().ItemRect(row).top;
+  ASSERT_TRUE(driver_.MoveTo(list, wxPoint(60, top + 4)));
+  driver_.Input().MouseDblClick();
+  ASSERT_TRUE(driver_.RunUntil([this] { return !pageDialogs_.asked.empty(); }));
+  const DownloadPropertiesRequest& asked = pageDialogs_.asked.front();
+  EXPECT_EQ(asked.fileName, "sample-1MB.bin");
+  EXPECT_EQ(asked.searchWord, "sample");
+  EXPECT_EQ(asked.exactSize, 65536);
+  ASSERT_EQ(asked.sources.size(), 1u);
+  EXPECT_EQ(asked.sources.front().rfind("vorn://", 0), 0u) << asked.sources.front();
+  EXPECT_EQ(asked.md5.size(), 32u);
+}
+
+TEST_F(LocalNetworkPagesTest, AnAdvancedSearchFindsOnlyWhatMatchesItsTypeAndSize) {
+  UseReportedSearchServer(*services_, home_.path());
+  struct Case {
+    const char* type;
+    uint32_t min, max;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"|", 102400, 2147483648u, {"sample-clip.avi"}},  // at least 100K
+      {"mp3|", 0, 2147483648u, {"sample-song.mp3"}},
+      {"|", 0, 1024, {}},
+  };
+  for (const Case& c : cases) {
+    SearchQuery query;
+    query.keyword = "sample";
+    query.typeFilter = c.type;
+    query.advanced = true;
+    query.minSize = static_cast<int32_t>(c.min);
+    query.maxSize = static_cast<int32_t>(c.max);
+    right_->ShowSearchPage(query);
+    auto* results = dynamic_cast<CSearchResultPage*>(right_->GetTabs()->GetActivePage()->GetResultList());
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(driver_.RunUntil([results] { return results->StatusText().find(GBK("共搜索到")) == 0; }, kDeadlineMs));
+    EXPECT_EQ(ShownNames(results->GetList()), c.found) << c.type << " " << c.min;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/files/search_result_page.h"
 #include "ui/link/search_merge.h"
+#include "ui/views/browse_page.h"
 
 SearchFilePages::SearchFilePages(std::function<ViewContext&()> context, FilePages& next)
     : context_(std::move(context)), next_(next) {}
@@ -14,13 +15,18 @@ SearchFilePages::~SearchFilePages() {
   closed_.clear();
 }
 
+ViewContext& SearchFilePages::ContextOf(wxWindow* page) const {
+  auto* browse = dynamic_cast<CBrowsePage*>(page);
+  return browse ? browse->Context() : context_();
+}
+
 DirListPane* SearchFilePages::MakeDirList(wxWindow* page, const std::string& address) {
   return next_.MakeDirList(page, address);
 }
 
 SearchResultPane* SearchFilePages::MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) {
   DropEndedRuns();
-  ViewContext& context = context_();
+  ViewContext& context = ContextOf(page);
   auto* pane = new CSearchResultPage(page, context, query.keyword, [this, key] { StartSearch(key); });
   queries_[key] = query;
   runs_[key].pane = pane;
@@ -47,7 +53,7 @@ void SearchFilePages::StartSearch(SearchKey key) {
     page.run->Close();
     closed_.push_back(std::move(page.run));
   }
-  ViewContext& context = context_();
+  ViewContext& context = ContextOf(page.pane->GetParent());
   CSearchClient& search = context.search;
   // A worker only posts: the page takes the merged set on the UI thread, so no worker ever waits
   // for the UI thread (nor the UI thread for a worker) while a page closes.

@@ -21,7 +21,7 @@ class CSearchResultPage;
 
 class SearchFilePages : public FilePages {
  public:
-  // context: the main window's context (read when a page is made); next: makes what this does not.
+  // context: the context of a page that does not bring its own; next: makes what this does not.
   SearchFilePages(std::function<ViewContext&()> context, FilePages& next);
   ~SearchFilePages() override;
 
@@ -38,6 +38,8 @@ class SearchFilePages : public FilePages {
     CSearchResultPage* pane = nullptr;
     std::unique_ptr<SearchRun> run;
   };
+  // The context of the tab strip's page (the one it was made with), else the given one.
+  ViewContext& ContextOf(wxWindow* page) const;
   // UI thread: (re)starts the search of the page of key.
   void StartSearch(SearchKey key);
   // UI thread: the page of key shows what its run has merged.

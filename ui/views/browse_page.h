@@ -38,6 +38,8 @@ class CBrowsePage : public wxWindow, public TabPage {
 
   int GetPageKind() const override { return kind_; }
   SearchKey GetSearchKey() const override { return searchKey_; }
+  // The context the page was made with (what its control is built over).
+  ViewContext& Context() const { return context_; }
   // The address it was opened with (the keyword for a search page).
   const std::string& GetAddress() const { return address_; }
 
