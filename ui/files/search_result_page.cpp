@@ -44,16 +44,7 @@ void CSearchResultList::InitColumns() {
 int CSearchResultList::GetSortKind(int column) { return SearchResultSortKind(column); }
 
 void CSearchResultList::ShowResults(const SearchResultSet& results) {
-  ListModel& model = Model();
-  ListModel::Batch batch(model);
-  model.DeleteAllRows();
-  for (size_t i = 0; i < results.items.size(); ++i) {
-    const SearchResultItem& item = results.items[i];
-    const std::vector<std::string> cells = SearchRowCells(item, i);
-    const int row = model.InsertRow(static_cast<int>(i), cells[kResultNumber], FileIconIndexForName(item.name));
-    for (int column = 1; column < kResultColumnCount; ++column)
-      if (!cells[static_cast<size_t>(column)].empty()) model.SetText(row, column, cells[static_cast<size_t>(column)]);
-  }
+  FillSearchResultRows(Model(), results, FileIconIndexForName);
 }
 
 std::string CSearchResultList::GetCellText(int row, int column) const { return std::string(Model().Text(row, column)); }

@@ -61,6 +61,18 @@ std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t ind
   return cells;
 }
 
+void FillSearchResultRows(ListModel& model, const SearchResultSet& results, int (*image)(const std::string& name)) {
+  ListModel::Batch batch(model);
+  model.DeleteAllRows();
+  for (size_t i = 0; i < results.items.size(); ++i) {
+    const SearchResultItem& item = results.items[i];
+    const std::vector<std::string> cells = SearchRowCells(item, i);
+    const int row = model.InsertRow(static_cast<int>(i), cells[kResultNumber], image ? image(item.name) : -1);
+    for (int column = 1; column < kResultColumnCount; ++column)
+      if (!cells[static_cast<size_t>(column)].empty()) model.SetText(row, column, cells[static_cast<size_t>(column)]);
+  }
+}
+
 std::list<std::string> RowSourceUrls(const std::string& sourcesCell) {
   std::list<std::string> fields;
   SplitBarFields(NormalScheme(sourcesCell), fields);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/list_model.h"
 #include "ui/link/search_results.h"
 
 // The columns of the list.
@@ -38,6 +39,10 @@ int SearchResultSortKind(int column);
 // The cells of the file shown at row index (from 0): the number only when the file lacks a name
 // or a time; no sources, MD5 or exact size when it lacks an MD5.
 std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t index);
+
+// Replaces the model's rows by the files of the set, in its order (one change for the window);
+// image gives a file's picture by its name.
+void FillSearchResultRows(ListModel& model, const SearchResultSet& results, int (*image)(const std::string& name));
 
 // The sources of a row from its sources cell (each closed by "|"), a "vorn://" written in any case
 // made lower case.
