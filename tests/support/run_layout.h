@@ -75,16 +75,22 @@ class RunLayout {
     const std::optional<int> ssdp = PortAfter(network_->Output(), "SSDP on 127.0.0.1:");
     if (!ssdp) return Fail(why, "the gateway's SSDP port", *network_);
     ssdpPort_ = std::to_string(*ssdp);
-    for (const bool isAlice : {true, false}) {
-      auto& service = isAlice ? alice_ : bob_;
-      service = std::make_unique<DesktopProcess>(
-          std::vector<std::string>{bin_ + "/VornSvr"},
-          std::vector<std::string>{marker_, "VORN_HOME=" + (isAlice ? AliceHome() : BobHome()),
-                                   "VORN_UPNP_SSDP_PORT=" + ssdpPort_});
-    }
+    alice_ = StartService(AliceHome());
+    bob_ = StartService(BobHome());
     for (DesktopProcess* service : {alice_.get(), bob_.get()}) {
       if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "a service", *service);
     }
+    return true;
+  }
+
+  // Alice's service ended with SIGTERM and started again in her folder, as a user restarts it;
+  // true once the new one is logged in ("VornSvr started").
+  bool RestartAliceService(std::string& why) {
+    if (!alice_) return Fail(why, "alice's service (never started)", *network_);
+    if (!alice_->WaitForExit(0)) ::kill(alice_->Pid(), SIGTERM);
+    if (!alice_->WaitForExit(kDeadlineMs)) return Fail(why, "the end of alice's service", *alice_);
+    alice_ = StartService(AliceHome());
+    if (!alice_->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "alice's service", *alice_);
     return true;
   }
 
@@ -142,6 +148,12 @@ class RunLayout {
   std::vector<int> Leftovers() const { return ProcessesWithEnvironment(marker_); }
 
  private:
+  std::unique_ptr<DesktopProcess> StartService(const std::string& home) const {
+    return std::make_unique<DesktopProcess>(
+        std::vector<std::string>{bin_ + "/VornSvr"},
+        std::vector<std::string>{marker_, "VORN_HOME=" + home, "VORN_UPNP_SSDP_PORT=" + ssdpPort_});
+  }
+
   static bool Fail(std::string& why, const std::string& what, const DesktopProcess& process) {
     why = what + " did not start:\n" + process.Output();
     return false;

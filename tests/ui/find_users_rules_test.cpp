@@ -74,6 +74,24 @@ TEST(FindUsersRulesTest, RowsMaskTheAddressByTheViewersLevel) {
   EXPECT_EQ(FindUsersRow(bob, 9)[6], GBK("不是"));
 }
 
+// The nickname column gives up what the columns overrun the list by, down to its floor; the
+// others keep their widths.
+TEST(FindUsersRulesTest, TheNicknameColumnNarrowsSoThatEveryColumnFits) {
+  struct Case {
+    int client;
+    int nickname;
+  };
+  for (const Case& c : {Case{600, 120}, Case{545, 120}, Case{531, 106}, Case{485, 60}, Case{300, 60}}) {
+    SCOPED_TRACE(c.client);
+    const std::vector<int> widths = FitFindUsersColumns(c.client);
+    ASSERT_EQ(widths.size(), FindUsersColumns().size());
+    for (size_t column = 0; column < widths.size(); ++column) {
+      const int expected = column == kFindUsersNicknameColumn ? c.nickname : FindUsersColumns()[column].width;
+      EXPECT_EQ(widths[column], expected) << column;
+    }
+  }
+}
+
 TEST(FindUsersRulesTest, ColumnsCountsAndHomePages) {
   std::vector<std::string> titles;
   for (const FindUsersColumn& column : FindUsersColumns()) titles.push_back(column.title);

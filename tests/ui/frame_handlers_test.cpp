@@ -264,6 +264,9 @@ class AskingPage : public AnswerReceiver {
   void OnUserInfo(const std::vector<UserInfoItem>& users) override {
     received.push_back("users:" + std::to_string(users.size()));
   }
+  void OnFoundUsers(const std::vector<UserInfoItem>& users) override {
+    received.push_back("found:" + std::to_string(users.size()));
+  }
   void OnFileMd5(const std::string& answer) override { received.push_back("md5:" + answer); }
   void OnServiceStatus(const std::vector<UploadItem>& items, int kind) override {
     received.push_back("status:" + std::to_string(kind) + "," + std::to_string(items.size()));
@@ -473,26 +476,32 @@ TEST_F(FrameHandlersTest, UserInformationGoesToTheFriendsPageOrTheLivePageThatAs
   EXPECT_TRUE(friendsPage.received.empty());
   EXPECT_EQ(chat.received, std::vector<std::string>{"users:2"});
 
-  // A window that asked under its own handle (the chat window, the peer-info pop-up) gets the
-  // users as its own message.
-  AskingWindow popUp([&](platform::UINT m, platform::LPARAM l) {
-    return m == messages_[UiMessage::OnGetUserInfo] ? "users:" + std::to_string(UserInfoListOf(l).size())
-                                                    : std::string("other");
-  });
+  // A window handle that is no registered page (as the chat window and the peer-info pop-up were
+  // once) gets nothing: every window that asks has its id in the registry.
+  AskingWindow popUp([](platform::UINT, platform::LPARAM) { return std::string("message"); });
   SidText("RequestUserInfo", popUp.Handle(), answer);
-  EXPECT_EQ(popUp.received, std::vector<std::string>{"users:2"});
+  EXPECT_TRUE(popUp.received.empty());
+  EXPECT_EQ(chat.received, std::vector<std::string>{"users:2"});
   EXPECT_EQ(windows_.calls, std::vector<std::string>{"user-info:2"});
 }
 
-TEST_F(FrameHandlersTest, UserSearchesGoOnToTheFindUsersDialog) {
-  AskingWindow dialog([&](platform::UINT m, platform::LPARAM l) {
-    return (m == messages_[UiMessage::FindUsers] ? "FindUsers:" : "FindUser:") + ReplyTextOf(l);
-  });
-  SidText("FindUsers", 3, "none open");
-  app_.findUsersWindow = dialog.Handle();
-  SidText("FindUsers", 3, "a");
-  Text("FindUser", "b");
-  EXPECT_EQ(dialog.received, (std::vector<std::string>{"FindUsers:a", "FindUser:b"}));
+TEST_F(FrameHandlersTest, UserSearchesGoToTheOpenFindUsersDialogByItsId) {
+  AskingPage dialog(answers_);
+  AskingPage other(answers_);
+  const std::string users = "<InfoList><5/><6/></InfoList>\n";
+  SidText("FindUsers", 3, users);
+  const std::string found = "<USERS><Item>" + E("UID", "5") + "</Item></USERS>\n";
+  Text("FindUser", found);
+  EXPECT_TRUE(dialog.received.empty()) << "no find-users dialog is open";
+  app_.findUsersWindow = dialog.ticket.Id();
+  SidText("FindUsers", 3, users);
+  Text("FindUser", found);
+  EXPECT_EQ(dialog.received, (std::vector<std::string>{"found:2", "found:1"}));
+  EXPECT_TRUE(other.received.empty());
+  // A dialog that closed without clearing its id gets nothing more.
+  dialog.ticket.Reset();
+  SidText("FindUsers", 3, users);
+  EXPECT_EQ(dialog.received.size(), 2u);
 }
 
 TEST_F(FrameHandlersTest, ChatIsQueuedAsKindZeroAndFriendNoticesAsKindOneAndLogged) {

@@ -24,7 +24,6 @@
 #include "tests/ui/message_boxes.h"
 #include "tests/ui_people/people_host.h"
 #include "tests/ui_views/dialog_test_host.h"
-#include "ui/link/message_payloads.h"
 #include "ui/people/chat_dlg.h"
 #include "ui/people/add_friend_dlg.h"
 #include "ui/people/add_group_dlg.h"
@@ -228,24 +227,24 @@ TEST_F(FriendDialogsTest, GroupEditsAreSentAfterTheFileTookThem) {
   EXPECT_EQ(File(), Disk("<Friends>" + GBK("<*我的好友*></*我的好友*>") + "\n</Friends>\n"));
 }
 
-// The pop-up of a notice: its information request goes out under its own window handle and the
-// answer, delivered as "OnGetUserInfo" to that handle as the main window does, is shown in a box;
-// add-friend writes the user and tells the service, then the pop-up is gone.
+// The pop-up of a notice: its information request goes out under its request id in the answer
+// registry and the answer, handed to the registry by that id as the main window's routes do, is
+// shown in a box; add-friend writes the user and tells the service, then the pop-up is gone.
 TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser) {
   bridge_.SetLoggedIn(true);
   const std::string notice = "[10002] bob" + GBK(" 把您加为好友!");
-  CPeerInfoDlg* popup =
-      CPeerInfoDlg::Open(View(), *link_, UserInfoThroughBridge(bridge_), GBK("有人加你为好友啦！"), notice);
+  CPeerInfoDlg* popup = CPeerInfoDlg::Open(View(), *link_, GBK("有人加你为好友啦！"), notice);
   const wxWeakRef<CPeerInfoDlg> alive(popup);
   ASSERT_TRUE(driver_->RunUntil([&] { return popup->IsShownOnScreen(); }));
   EXPECT_EQ(popup->PeerId(), 10002u);
   EXPECT_EQ(popup->GetTitle(), ToWx(GBK("系统消息")));
   EXPECT_EQ(popup->GetParent(), nullptr);
+  ASSERT_NE(popup->RequestId(), 0u);
+  EXPECT_TRUE(View().answers.IsLive(popup->RequestId()));
 
   ClickOn(*driver_, popup->InfoButton());
   ASSERT_TRUE(driver_->RunUntil([&] { return !Calls().empty(); }));
-  EXPECT_EQ(Calls(),
-            std::vector<std::string>{"RequestUserInfo(" + std::to_string(popup->GetMessageHandle()) + ",[10002])"});
+  EXPECT_EQ(Calls(), std::vector<std::string>{"RequestUserInfo(" + std::to_string(popup->RequestId()) + ",[10002])"});
   EXPECT_TRUE(popup->WaitHint()->IsShown());
 
   UserInfoItem bob;
@@ -261,7 +260,7 @@ TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
     text = box->Text();
     ClickOn(*driver_, box->OkButton());
   });
-  platform::SendMessageA(popup->GetMessageHandle(), View().messages[UiMessage::OnGetUserInfo], 0, PayloadParam(&users));
+  EXPECT_TRUE(View().answers.DeliverUserInfo(popup->RequestId(), users));
   EXPECT_TRUE(info.Done());
   EXPECT_EQ(caption, GBK("用户 10002 的个人信息"));
   EXPECT_EQ(text, "bob(10002)\n10.1.*.*" + GBK(" (内网用户)"));
@@ -274,51 +273,44 @@ TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
   EXPECT_EQ(File(), FileWith("<10002>" + GBK("新添好友") + "</10002>\n"));
 }
 
-// Through a registry of requests that calls back: the answer reaches the pop-up while it is open;
-// once it is closed a late answer is dropped, and a message to its old handle reaches nothing.
+// Once the pop-up is closed its registration is over: a late answer to its id is dropped and
+// opens no box.
 TEST_F(FriendDialogsTest, ALateAnswerForAClosedPopUpIsDropped) {
-  std::vector<std::pair<uint32_t, uint32_t>> asked;
-  std::vector<UserInfoAnswer> answers;
-  const UserInfoAsk registry = [&](uint32_t requestId, uint32_t uid, UserInfoAnswer answer) {
-    asked.emplace_back(requestId, uid);
-    answers.push_back(std::move(answer));
-    return true;
-  };
+  bridge_.SetLoggedIn(true);
   UserInfoItem eve;
   eve.uid = 7;
   eve.name = "eve";
   eve.ip = "1.2.3.4";
   const std::vector<UserInfoItem> users{eve};
 
-  CPeerInfoDlg* popup = CPeerInfoDlg::Open(View(), *link_, registry, "x", "[7] eve");
+  CPeerInfoDlg* popup = CPeerInfoDlg::Open(View(), *link_, "x", "[7] eve");
   const wxWeakRef<CPeerInfoDlg> alive(popup);
   ASSERT_TRUE(driver_->RunUntil([&] { return popup->IsShownOnScreen(); }));
-  const platform::HWND handle = popup->GetMessageHandle();
+  const uint32_t id = popup->RequestId();
   ClickOn(*driver_, popup->InfoButton());
-  ASSERT_TRUE(driver_->RunUntil([&] { return answers.size() == 1; }));
-  ClickOn(*driver_, popup->InfoButton());
-  ASSERT_TRUE(driver_->RunUntil([&] { return answers.size() == 2; }));
-  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{handle, 7}, {handle, 7}}));
+  ASSERT_TRUE(driver_->RunUntil([&] { return Calls().size() == 1; }));
+  EXPECT_EQ(Calls(), std::vector<std::string>{"RequestUserInfo(" + std::to_string(id) + ",[7])"});
 
   std::string text;
   WhenShown<CSkinMsgBoxDlg> first([&](CSkinMsgBoxDlg* box) {
     text = box->Text();
     ClickOn(*driver_, box->OkButton());
   });
-  answers[0](users);
+  EXPECT_TRUE(View().answers.DeliverUserInfo(id, users));
   EXPECT_EQ(text, "eve(7)\n1.2.*.*" + GBK(" (独立站点)"));
 
+  ClickOn(*driver_, popup->InfoButton());
+  ASSERT_TRUE(driver_->RunUntil([&] { return Calls().size() == 2; }));
   ClickOn(*driver_, popup->OkButton());
   ASSERT_TRUE(driver_->RunUntil([&] { return !alive; }));
+  EXPECT_FALSE(View().answers.IsLive(id));
   int boxes = 0;
   WhenShown<CSkinMsgBoxDlg> none([&](CSkinMsgBoxDlg* box) {
     ++boxes;
     box->EndModal(wxID_OK);
   });
-  answers[1](users);
-  EXPECT_EQ(platform::SendMessageA(handle, View().messages[UiMessage::OnGetUserInfo], 0, PayloadParam(&users)), 0);
+  EXPECT_FALSE(View().answers.DeliverUserInfo(id, users));
   EXPECT_EQ(boxes, 0);
-  EXPECT_TRUE(Calls().empty());
 }
 
 // The pop-up of a notice among the program's windows, null when none is open.

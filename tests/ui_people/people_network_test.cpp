@@ -5,13 +5,17 @@
 // nickname changed in the personal-information dialog reaches the user server, comes back in her
 // own status and in what bob's service tells of her (what his peer-information pop-up shows); she
 // logs in again as bob through the log-in dialog; and a new account registered through the
-// registration dialog (opened from the log-in dialog) is logged in.
+// registration dialog (opened from the log-in dialog) is logged in. A group renamed and a friend
+// moved in alice's program survive a restart of her service and her program. Bob's program, made
+// here over his folder, opens the pop-up of alice's "someone added you" notice from the tray, and
+// its information button shows what bob's service tells of alice.
 
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,12 +29,22 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
 #include "tests/ui_people/people_host.h"
+#include "ui/app/frame_tray.h"
 #include "ui/app/main_frame.h"
+#include "ui/core/friend_file.h"
 #include "ui/core/tray_animation.h"
 #include "ui/core/user_profile.h"
 #include "ui/people/login_dlg.h"
+#include "ui/people/add_friend_dlg.h"
+#include "ui/people/add_group_dlg.h"
+#include "ui/people/friend_controls.h"
+#include "ui/people/friend_dialogs.h"
+#include "ui/people/peer_info_dlg.h"
+#include "ui/people/people_link.h"
 #include "ui/people/personal_info_dlg.h"
 #include "ui/people/register_dlg.h"
+#include "ui/people/rename_group_dlg.h"
+#include "ui/views/left_view.h"
 #include "ui/skin/wx_text.h"
 
 namespace {
@@ -74,6 +88,191 @@ class PeopleNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override { REQUIRE_TOOLKIT(); }
 };
+
+// The program of a folder made in this process, as it starts: the owner of its windows and its
+// main window, linked through the built bridge to the service running in that folder. It goes in
+// the order the program ends: the main window, then the bridge, then the rest.
+class LinkedProgram {
+ public:
+  LinkedProgram(const ProgramHome& home, ModalDriver& driver) : host_(home), driver_(driver) {
+    frame_ = host_.Windows().MakeMainFrame(&tray_);
+    alive_ = frame_;
+    frame_->Show();
+  }
+  ~LinkedProgram() {
+    if (alive_) frame_->Destroy();
+    driver_.RunUntil([this] { return !alive_; });
+    if (linked_) host_.Services().Bridge().FreeBridgeLibrary();
+  }
+  LinkedProgram(const LinkedProgram&) = delete;
+  LinkedProgram& operator=(const LinkedProgram&) = delete;
+
+  // Linked to the service and logged in as uid.
+  bool LinkAndLogIn(uint32_t uid) {
+    BridgeBinding& bridge = host_.Services().Bridge();
+    linked_ = bridge.LoadBridgeLibrary();
+    if (!linked_ || !bridge.BridgeSetMainFrm(frame_->GetMessageHandle())) return false;
+    if (bridge.BridgeCommunicateWithVornSvr() != 1) return false;
+    VornAppState& app = host_.App();
+    return driver_.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == uid; }, kDeadlineMs);
+  }
+
+  PeopleHost& Host() { return host_; }
+  CMainFrame& Frame() { return *frame_; }
+
+ private:
+  PeopleHost host_;
+  ModalDriver& driver_;
+  NoTray tray_;
+  CMainFrame* frame_ = nullptr;
+  wxWeakRef<CMainFrame> alive_;
+  bool linked_ = false;
+};
+
+// The pop-up of a notice among the program's windows, null when none is open.
+CPeerInfoDlg* OpenPeerInfoPopup() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* popup = dynamic_cast<CPeerInfoDlg*>(window); popup && !popup->IsBeingDeleted()) return popup;
+  }
+  return nullptr;
+}
+
+// Whether a message box is on the screen.
+bool BoxOpen() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (dynamic_cast<CSkinMsgBoxDlg*>(window) && window->IsShown() && !window->IsBeingDeleted()) return true;
+  }
+  return false;
+}
+
+// The friend file's groups as "group:uid,uid" lines, in file order.
+std::vector<std::string> GroupsIn(FriendFile& file) {
+  std::vector<FriendGroup> groups;
+  if (!file.LoadFriendGroups(groups)) return {"(unreadable)"};
+  std::vector<std::string> lines;
+  for (const FriendGroup& group : groups) {
+    std::string line = group.name + ":";
+    for (const FriendEntry& entry : group.friends) line += std::to_string(entry.uid) + ",";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServiceAndProgram) {
+  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  ProgramHome home(Bridge::Built, run.AliceHome());
+  testsupport::ScopedEnv env("VORN_HOME", home.Path());
+  BoxCloser boxes;
+  ModalDriver driver;
+  const std::string defaultGroup = GBK("我的好友");
+  const std::string friends = GBK("同学");
+  const std::string renamed = GBK("老同学");
+  const std::vector<std::string> expected{defaultGroup + ":", renamed + ":10002,"};
+  const std::string accountCopy = home / "Doc/10001-Friends.txt";
+  {
+    LinkedProgram alice(home, driver);
+    ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run.AliceService().Output();
+    ViewContext& context = alice.Frame().Context();
+    // Bob through the program's add-friend dialog, into the default group.
+    WhenShown<CAddFriendDlg> add([&](CAddFriendDlg* dialog) {
+      dialog->IdField()->SetValue("10002");
+      ClickOn(driver, dialog->AddButton());
+    });
+    context.pageDialogs.RunDialog(ProgramDialog::AddFriend, nullptr);
+    ASSERT_TRUE(add.Done());
+    // The service's answer comes up in a box; the next dialog waits until it has gone.
+    const std::string added = GBK("添加结果") + "|" + GBK("添加好友 10002 成功！");
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return std::find(boxes.boxes.begin(), boxes.boxes.end(), added) != boxes.boxes.end() && !BoxOpen(); },
+        kDeadlineMs))
+        << run.AliceService().Output() << Joined(boxes.boxes);
+
+    // The group dialogs and the friend file as the my-network page drives them; the file waits
+    // out the service's lock in real time (the host's clock stands still).
+    SkinFriendFileBoxes fileBoxes(context.skin, context.remote);
+    platform::Clock realTime;
+    FriendFile file(home.ProgramDir(), fileBoxes, realTime);
+    PeopleLink link(file, alice.Host().Services().Bridge());
+    FriendDialogs dialogs(context, link, nullptr);
+    WhenShown<CAddGroupDlg> addGroup([&](CAddGroupDlg* dialog) {
+      dialog->NameField()->SetValue(ToWx(friends));
+      ClickOn(driver, dialog->OkButton());
+    });
+    std::string name;
+    ASSERT_TRUE(dialogs.RunAddGroup(nullptr, name));
+    ASSERT_TRUE(link.AddGroup(name));
+    WhenShown<CRenameGroupDlg> rename([&](CRenameGroupDlg* dialog) {
+      dialog->NameField()->SetValue(ToWx(renamed));
+      ClickOn(driver, dialog->OkButton());
+    });
+    std::string newName;
+    ASSERT_TRUE(dialogs.RunRenameGroup(nullptr, friends, newName));
+    ASSERT_TRUE(link.RenameGroup(friends, newName));
+    ASSERT_TRUE(link.MoveFriend(10002, renamed));
+    EXPECT_EQ(GroupsIn(file), expected);
+    // The service took the file over into the account's copy, which its next start gives back.
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return testsupport::ReadBytes(accountCopy) == testsupport::ReadBytes(home / "Doc/Friends.txt"); },
+        kDeadlineMs))
+        << run.AliceService().Output();
+  }
+  ASSERT_TRUE(run.RestartAliceService(why)) << why;
+  {
+    LinkedProgram alice(home, driver);
+    ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run.AliceService().Output();
+    ViewContext& context = alice.Frame().Context();
+    SkinFriendFileBoxes fileBoxes(context.skin, context.remote);
+    platform::Clock realTime;
+    FriendFile file(home.ProgramDir(), fileBoxes, realTime);
+    EXPECT_EQ(GroupsIn(file), expected) << testsupport::ReadBytes(home / "Doc/Friends.txt");
+  }
+  EXPECT_EQ(boxes.boxes.size(), 1u) << Joined(boxes.boxes);
+  EXPECT_TRUE(run.Stop());
+}
+
+// Alice adds bob as her program does (her friend file first, then ADDFRIEND on her service's
+// link); bob's program keeps the notice until the tray's double click opens its pop-up, whose
+// information button asks his service for alice under the pop-up's request id and shows her.
+TEST_F(PeopleNetworkTest, BobsPopUpOfAlicesNoticeShowsHerInformation) {
+  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  ProgramHome home(Bridge::Built, run.BobHome());
+  testsupport::ScopedEnv env("VORN_HOME", home.Path());
+  BoxCloser boxes;
+  ModalDriver driver;
+  auto bob = std::make_unique<LinkedProgram>(home, driver);
+  ASSERT_TRUE(bob->LinkAndLogIn(10002)) << run.BobService().Output();
+
+  commandtest::LinkClient alice;
+  const uint16_t alicePort = static_cast<uint16_t>(
+      StringToUInt(XmlGetValue(testsupport::ReadBytes(run.AliceHome() + "/config.xml"), "AdminPort")));
+  ASSERT_TRUE(alice.Connect(alicePort) && alice.SendCookie(run.AliceHome())) << run.AliceService().Output();
+  ASSERT_TRUE(alice.SendCommand("<Cmd>ADDFRIEND</Cmd>\n<SID>10002</SID>\n<UID>10002</UID>\n<NAME>bob</NAME>\n"));
+
+  TrayAnimator& tray = bob->Frame().Tray().Animator();
+  ASSERT_TRUE(driver.RunUntil([&] { return tray.IsBlinking(TrayAnimator::kAddedAsFriend); }, kDeadlineMs))
+      << run.AliceService().Output() << run.BobService().Output();
+  bob->Frame().Tray().DoubleClick();
+  CPeerInfoDlg* popup = OpenPeerInfoPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->PeerId(), 10001u);
+  ASSERT_TRUE(driver.RunUntil([&] { return popup->IsShownOnScreen(); }));
+  const std::string shown = GBK("用户 10001 的个人信息") + "|alice(10001)";
+  ClickOn(driver, popup->InfoButton());
+  ASSERT_TRUE(driver.RunUntil(
+      [&] {
+        return std::any_of(boxes.boxes.begin(), boxes.boxes.end(),
+                           [&](const std::string& box) { return box.rfind(shown, 0) == 0; });
+      },
+      kDeadlineMs))
+      << run.BobService().Output() << Joined(boxes.boxes);
+  popup->Close();
+  bob.reset();
+  EXPECT_TRUE(run.Stop());
+}
 
 TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccount) {
   testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);

@@ -1,7 +1,7 @@
 // The chat window under real input: Ctrl+Enter in the input pane sends (the line shows with its
 // heading and the input pane empties), Enter alone breaks the line, Ctrl+Enter in another pane
 // sends nothing; Escape closes the window and appends the conversation to the peer's log; a log
-// that cannot be written is reported.
+// that cannot be written is reported. The find-users dialog's list shows every column.
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_dlg.h"
 #include "ui/people/chat_friend_adder.h"
+#include "ui/people/find_users_dlg.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 
@@ -40,7 +41,7 @@ class ChatWindowTest : public ::testing::Test {
     app.userId = 1234;
     app.selfStatus.uid = 1234;
     app.selfStatus.nickname = "nick1";
-    answers_ = std::make_unique<WindowMessageAnswers>(services.Delivery(), services.Messages(), app.closing);
+    answers_ = std::make_unique<RegistryPeopleAnswers>(services.Answers());
     friends_ = std::make_unique<FriendAdderPlaceholder>(services.Boxes());
   }
 
@@ -79,7 +80,7 @@ class ChatWindowTest : public ::testing::Test {
 
   std::unique_ptr<DialogHost> host_;
   wxWeakRef<wxWindow> chat_;
-  std::unique_ptr<WindowMessageAnswers> answers_;
+  std::unique_ptr<RegistryPeopleAnswers> answers_;
   std::unique_ptr<FriendAdderPlaceholder> friends_;
   viewtest::ModalDriver driver_;
 };
@@ -135,6 +136,26 @@ TEST_F(ChatWindowTest, ALogThatCannotBeWrittenIsReported) {
   chat->Close();
   ASSERT_TRUE(driver_.RunUntil([&] { return !alive; }));
   EXPECT_NE(reported.find("10002.txt"), std::string::npos) << reported;
+}
+
+// The columns' widths overrun the list's rows with this toolkit's fonts: the list is laid out so
+// that every column, the last ("内网") too, ends inside the rows and nothing needs scrolling.
+TEST_F(ChatWindowTest, TheFindUsersListShowsEveryColumn) {
+  CFindUsersDlg dialog(nullptr, host_->Context(), *answers_, *friends_);
+  UserInfoItem bob;
+  bob.uid = 10002;
+  bob.name = "bob";
+  bob.ip = "192.168.1.20";
+  bob.state = 128;
+  dialog.ShowUsers({bob});
+  dialog.Show();
+  ASSERT_TRUE(driver_.RunUntil([&] { return dialog.IsShownOnScreen(); }));
+  const CSkinListCtrl& list = *dialog.List();
+  ASSERT_EQ(list.Model().ColumnCount(), static_cast<int>(FindUsersColumns().size()));
+  EXPECT_LE(list.Model().ContentWidth(), list.GetClientSize().x);
+  EXPECT_EQ(list.Model().Column(list.Model().ColumnCount() - 1).width, FindUsersColumns().back().width);
+  EXPECT_GE(list.Model().Column(kFindUsersNicknameColumn).width, kFindUsersNicknameMinWidth);
+  dialog.Hide();
 }
 
 }  // namespace

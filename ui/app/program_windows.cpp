@@ -23,12 +23,12 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
       friendBoxes_(services.Skin(), services.Remote()),
       friendFile_(services.State().programDir, friendBoxes_, services.Clock()),
       peopleLink_(friendFile_, services.Bridge()),
-      friendDialogs_(
-          PeopleContext(services.State(), services.Skin(), services.Remote(), services.Messages(), services.Delivery()),
-          peopleLink_, &pageDialogs_),
+      friendDialogs_(PeopleContext(services.State(), services.Skin(), services.Remote(), services.Messages(),
+                                   services.Delivery(), services.Answers()),
+                     peopleLink_, &pageDialogs_),
       peopleDialogs_([this]() -> ViewContext& { return DialogContext(); }, services.Keeper(), friendDialogs_),
       console_([this]() -> ViewContext& { return DialogContext(); }),
-      peopleAnswers_(services.Delivery(), services.Messages(), services.State().closing),
+      peopleAnswers_(services.Answers()),
       people_(peopleAnswers_, peopleLink_,
               [this](const ViewContext&, const std::string& caption, const std::string& notice) {
                 friendDialogs_.ShowPeerNotice(caption, notice);

@@ -99,7 +99,7 @@ class ProgramWindows {
   ContentCheckDialogConsole console_;
   // The chat windows and the find-users dialog, with their answers by request id; they add
   // friends through the friend file, and a waiting friend notice opens the friend dialogs' pop-up.
-  WindowMessageAnswers peopleAnswers_;
+  RegistryPeopleAnswers peopleAnswers_;
   PeopleWindowOpener people_;
   // The share and history pages of the files part over the people part's pages.
   FilesLeftPages filesLeftPages_;

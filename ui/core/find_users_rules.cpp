@@ -1,5 +1,7 @@
 #include "ui/core/find_users_rules.h"
 
+#include <algorithm>
+
 #include "common/gbk_text.h"
 #include "ui/core/number_text.h"
 #include "ui/core/user_names.h"
@@ -32,6 +34,19 @@ const std::vector<FindUsersColumn>& FindUsersColumns() {
       {GBK("状态"), 50},   {" IP ", 105},         {GBK("内网"), 40},
   };
   return columns;
+}
+
+std::vector<int> FitFindUsersColumns(int clientWidth) {
+  std::vector<int> widths;
+  int total = 0;
+  for (const FindUsersColumn& column : FindUsersColumns()) {
+    widths.push_back(column.width);
+    total += column.width;
+  }
+  const int over = total - clientWidth;
+  int& nickname = widths[kFindUsersNicknameColumn];
+  if (over > 0) nickname = std::max(kFindUsersNicknameMinWidth, nickname - over);
+  return widths;
 }
 
 std::vector<std::string> FindUsersRow(const UserInfoItem& user, int32_t viewerLevel) {

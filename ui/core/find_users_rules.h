@@ -34,6 +34,12 @@ struct FindUsersColumn {
 // "vorn号", "站点主页", "昵称", "级别", "状态", " IP ", "内网".
 const std::vector<FindUsersColumn>& FindUsersColumns();
 inline constexpr int kFindUsersHomePageColumn = 1;
+inline constexpr int kFindUsersNicknameColumn = 2;
+inline constexpr int kFindUsersNicknameMinWidth = 60;
+// The columns' widths for a list whose rows are clientWidth pixels wide: the widths above, with
+// the nickname column narrowed (to no less than kFindUsersNicknameMinWidth) by as much as they
+// overrun the list, so that every column shows without scrolling where that is possible.
+std::vector<int> FitFindUsersColumns(int clientWidth);
 
 // The seven cells of a user's row for a viewer of that stored level.
 std::vector<std::string> FindUsersRow(const UserInfoItem& user, int32_t viewerLevel);

@@ -131,12 +131,6 @@ void AccountMessageHandlers::OnAddFriend(uint32_t sid, const std::string& text) 
   windows_.ShowMessageBox(GBK("添加结果"), GBK("添加失败，可能您已经添加了该好友"));
 }
 
-void AccountMessageHandlers::ForwardToFindUsers(UiMessage message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  const platform::HWND dialog = app_.findUsersWindow;
-  if (dialog == 0 || !platform::IsMessageReceiver(dialog)) return;
-  platform::SendMessageA(dialog, messages_[message], wParam, lParam);
-}
-
 void AccountMessageHandlers::OnFindNeighbor(uint32_t sid, const std::string& text) {
   const std::string online = XmlGetValue(text, "OnlineNum");
   const int32_t count = StringToInt(online);
@@ -156,12 +150,6 @@ bool AccountMessageHandlers::OnFriendsPageUserInfo(uint32_t sid, const std::stri
   if (!windows_.HasLeftView() || !IsFriendsPageAnswer(sid, windows_.FriendsPageWindow())) return false;
   windows_.AddRequestedUserInfo(ParseUserInfoList(text));
   return true;
-}
-
-void AccountMessageHandlers::SendUserInfoToWindow(uint32_t sid, const std::string& text) {
-  if (sid == 0 || !platform::IsMessageReceiver(sid)) return;
-  const std::vector<UserInfoItem> users = ParseUserInfoList(text);
-  platform::SendMessageA(sid, messages_[UiMessage::OnGetUserInfo], 0, PayloadParam(&users));
 }
 
 void AccountMessageHandlers::OnAckFriend(const std::string& text) {

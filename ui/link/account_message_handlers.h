@@ -35,16 +35,13 @@ class AccountMessageHandlers {
   void OnChangeResult(UiMessage message, bool success);
   // "AddFriend": sid is the friend's user id.
   void OnAddFriend(uint32_t sid, const std::string& text);
-  // "FindUsers" and "FindUser" go on to the open find-users dialog as they came.
-  void ForwardToFindUsers(UiMessage message, platform::WPARAM wParam, platform::LPARAM lParam);
+  // The request id of the open find-users dialog, to which "FindUsers" and "FindUser" go (0: none).
+  uint32_t FindUsersRequest() const { return app_.findUsersWindow; }
   void OnFindNeighbor(uint32_t sid, const std::string& text);
   // "FindPublicIPUser", "FindGoodSite", "FindManagerSite".
   void OnSiteList(UserListKind kind, const std::string& text);
   // "RequestUserInfo": the friends page's own answer goes to it (true); false for any other,
   // which goes to the page that asked (the answer registry).
-  // The users of a "RequestUserInfo" answer as "OnGetUserInfo" to the window whose handle is the
-  // SID; nothing when no such window lives.
-  void SendUserInfoToWindow(uint32_t sid, const std::string& text);
   bool OnFriendsPageUserInfo(uint32_t sid, const std::string& text);
   void OnAckFriend(const std::string& text);
   void OnAckDescribe(const std::string& text);

@@ -78,6 +78,10 @@ bool AnswerRegistry::DeliverUserInfo(uint32_t id, const std::vector<UserInfoItem
   return Deliver(id, [&](AnswerReceiver& r) { r.OnUserInfo(users); });
 }
 
+bool AnswerRegistry::DeliverFoundUsers(uint32_t id, const std::vector<UserInfoItem>& users) {
+  return Deliver(id, [&](AnswerReceiver& r) { r.OnFoundUsers(users); });
+}
+
 bool AnswerRegistry::DeliverFileMd5(uint32_t id, const std::string& answer) {
   return Deliver(id, [&](AnswerReceiver& r) { r.OnFileMd5(answer); });
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Answers to the window that asked. A page that asks the service or a peer registers as an
 // AnswerReceiver and gets a request id; it sends that id with its requests (the SID of ReqDir,
-// RequestUserInfo and ReqFileMd5, the window of the broadcast library's GetHisVersion), and the
-// answers come back to it by the id: the main frame's routes hand the bridge's answers to the
-// registry by their SID, and the broadcast library sends a peer's version straight to the id,
-// which is a window handle of the registry of live windows. The answers of the service's status
-// (the peers served now and the upload queue) carry no id: each goes to every receiver that
-// registered for them.
+// RequestUserInfo, FindUser and ReqFileMd5, the window of the broadcast library's GetHisVersion),
+// and the answers come back to it by the id: the main frame's routes hand the bridge's answers to
+// the registry by their SID (a user search's by the id of the open find-users dialog), and the broadcast library sends
+// a peer's version straight to the id, which is a window handle of the registry of live windows. The answers of the
+// service's status (the peers served now and the upload queue) carry no id: each goes to every receiver that registered
+// for them.
 //
 // The registry holds receivers weakly: a registration lasts as long as its ticket, which the
 // page keeps and which ends with it (and a ticket may outlive the registry). An answer for an id
@@ -32,6 +32,9 @@ class AnswerReceiver {
   virtual void OnDirList(const std::string&) {}
   // Users' information ("RequestUserInfo").
   virtual void OnUserInfo(const std::vector<UserInfoItem>&) {}
+  // The users a search found ("FindUser", "FindUsers"), in answer order: they carry no id and go
+  // to the id of the open find-users dialog.
+  virtual void OnFoundUsers(const std::vector<UserInfoItem>&) {}
   // A file's digest on a peer ("AckFileMd5"): the answer text.
   virtual void OnFileMd5(const std::string&) {}
   // A peer's program version (the broadcast library's "OnOtherUserMsg").
@@ -86,6 +89,7 @@ class AnswerRegistry {
   // receiver took it.
   bool DeliverDirList(uint32_t id, const std::string& answer);
   bool DeliverUserInfo(uint32_t id, const std::vector<UserInfoItem>& users);
+  bool DeliverFoundUsers(uint32_t id, const std::vector<UserInfoItem>& users);
   bool DeliverFileMd5(uint32_t id, const std::string& answer);
   bool DeliverPeerVersion(uint32_t id, const BrocastPeerInfo& peer);
   // To every receiver registered for the service's status.

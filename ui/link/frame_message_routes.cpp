@@ -28,12 +28,6 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
       return LRESULT{0};
     });
   };
-  auto forward = [&](UiMessage message) {
-    add(messages[message], [&account, message](WPARAM wParam, LPARAM lParam) {
-      account.ForwardToFindUsers(message, wParam, lParam);
-      return LRESULT{0};
-    });
-  };
 
   // The service's state and transfers.
   text(UiMessage::GetSelfStatus, [&state](const std::string& t) { state.OnGetSelfStatus(t); });
@@ -68,8 +62,13 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   flag(UiMessage::ChgPwd);
   flag(UiMessage::UpdateQA);
   sidText(UiMessage::AddFriend, [&account](uint32_t sid, const std::string& t) { account.OnAddFriend(sid, t); });
-  forward(UiMessage::FindUsers);
-  forward(UiMessage::FindUser);
+  // A user search's answer goes to the open find-users dialog by its request id.
+  text(UiMessage::FindUsers, [&account, &answers](const std::string& t) {
+    answers.DeliverFoundUsers(account.FindUsersRequest(), ParseUserInfoList(t));
+  });
+  text(UiMessage::FindUser, [&account, &answers](const std::string& t) {
+    answers.DeliverFoundUsers(account.FindUsersRequest(), ParseUserList(t));
+  });
   sidText(UiMessage::FindNeighbor, [&account](uint32_t sid, const std::string& t) { account.OnFindNeighbor(sid, t); });
   text(UiMessage::FindPublicIPUser,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::IndependentSites, t); });
@@ -77,9 +76,7 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   text(UiMessage::FindManagerSite,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::ManagerSites, t); });
   sidText(UiMessage::RequestUserInfo, [&account, &answers](uint32_t sid, const std::string& t) {
-    if (account.OnFriendsPageUserInfo(sid, t) || answers.DeliverUserInfo(sid, ParseUserInfoList(t))) return;
-    // A window that asked under its own handle (the chat window, the peer-info pop-up).
-    account.SendUserInfoToWindow(sid, t);
+    if (!account.OnFriendsPageUserInfo(sid, t)) answers.DeliverUserInfo(sid, ParseUserInfoList(t));
   });
   text(UiMessage::AckFriend, [&account](const std::string& t) { account.OnAckFriend(t); });
   text(UiMessage::AckDescribe, [&account](const std::string& t) { account.OnAckDescribe(t); });

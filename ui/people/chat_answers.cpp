@@ -1,40 +1,26 @@
 #include "ui/people/chat_answers.h"
 
-#include "ui/core/reply_parsers.h"
-#include "ui/link/message_payloads.h"
-#include "ui/skin/message_window.h"
-
 namespace {
 
-// A window handle whose registered answers go to the receiver; the handle goes with it.
-class WindowRegistration : public PeopleAnswers::Registration, private MessageWindow {
+// The registry's ticket for one people window; the registry's answers go on to the window.
+class TicketRegistration : public PeopleAnswers::Registration, private AnswerReceiver {
  public:
-  WindowRegistration(UiThreadDelivery& delivery, const UiMessageTable& messages, const ClosingFlag& closing,
-                     PeopleAnswerReceiver& receiver)
-      : MessageWindow(delivery, closing) {
-    OnMessage(messages[UiMessage::OnGetUserInfo], [&receiver](platform::WPARAM, platform::LPARAM lParam) {
-      receiver.OnUserInfo(UserInfoListOf(lParam));
-      return platform::LRESULT{0};
-    });
-    OnMessage(messages[UiMessage::OnOtherUserMsg], [&receiver](platform::WPARAM, platform::LPARAM lParam) {
-      receiver.OnPeerVersion(ParsePeerVersion(ReplyTextOf(lParam)));
-      return platform::LRESULT{0};
-    });
-    OnMessage(messages[UiMessage::FindUser], [&receiver](platform::WPARAM, platform::LPARAM lParam) {
-      receiver.OnFoundUsers(ParseUserList(ReplyTextOf(lParam)));
-      return platform::LRESULT{0};
-    });
-    OnMessage(messages[UiMessage::FindUsers], [&receiver](platform::WPARAM, platform::LPARAM lParam) {
-      receiver.OnFoundUsers(ParseUserInfoList(ReplyTextOf(lParam)));
-      return platform::LRESULT{0};
-    });
-  }
+  TicketRegistration(AnswerRegistry& registry, PeopleAnswerReceiver& receiver)
+      : receiver_(receiver), ticket_(registry.Register(*this)) {}
 
-  uint32_t Id() const override { return GetMessageHandle(); }
+  uint32_t Id() const override { return ticket_.Id(); }
+
+ private:
+  void OnUserInfo(const std::vector<UserInfoItem>& users) override { receiver_.OnUserInfo(users); }
+  void OnFoundUsers(const std::vector<UserInfoItem>& users) override { receiver_.OnFoundUsers(users); }
+  void OnPeerVersion(const BrocastPeerInfo& peer) override { receiver_.OnPeerVersion(peer); }
+
+  PeopleAnswerReceiver& receiver_;
+  AnswerRegistry::Ticket ticket_;  // last: the registration ends before the rest goes
 };
 
 }  // namespace
 
-std::unique_ptr<PeopleAnswers::Registration> WindowMessageAnswers::Register(PeopleAnswerReceiver& receiver) {
-  return std::make_unique<WindowRegistration>(delivery_, messages_, closing_, receiver);
+std::unique_ptr<PeopleAnswers::Registration> RegistryPeopleAnswers::Register(PeopleAnswerReceiver& receiver) {
+  return std::make_unique<TicketRegistration>(registry_, receiver);
 }

@@ -6,20 +6,17 @@
 // GetHisVersion), and the answers for that id reach the receiver on the UI thread for as long as
 // the registration lives. An answer for an id whose registration ended is dropped.
 //
-// WindowMessageAnswers is today's way: each id is a window handle of the registry of live
-// windows, and the answers come to it as the registered messages the main frame and the
-// broadcast library send ("OnGetUserInfo", "OnOtherUserMsg", "FindUser", "FindUsers"). A registry
-// of request ids that calls the receivers itself can stand in its place unchanged.
+// RegistryPeopleAnswers registers each window with the application's AnswerRegistry: the main
+// frame's routes hand it the user information and the found users by the id, and the broadcast
+// library sends a peer's version straight to the id, a window handle of the registry.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "ui/core/closing_flag.h"
 #include "ui/core/reply_records.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/broadcast_binding.h"
-#include "ui/link/ui_message_table.h"
-#include "ui/skin/ui_thread_delivery.h"
 
 class PeopleAnswerReceiver {
  public:
@@ -46,16 +43,13 @@ class PeopleAnswers {
   [[nodiscard]] virtual std::unique_ptr<Registration> Register(PeopleAnswerReceiver& receiver) = 0;
 };
 
-class WindowMessageAnswers : public PeopleAnswers {
+class RegistryPeopleAnswers : public PeopleAnswers {
  public:
-  // All outlive this object and its registrations.
-  WindowMessageAnswers(UiThreadDelivery& delivery, const UiMessageTable& messages, const ClosingFlag& closing)
-      : delivery_(delivery), messages_(messages), closing_(closing) {}
+  // The registry outlives this object; a registration may outlive both.
+  explicit RegistryPeopleAnswers(AnswerRegistry& registry) : registry_(registry) {}
 
   std::unique_ptr<Registration> Register(PeopleAnswerReceiver& receiver) override;
 
  private:
-  UiThreadDelivery& delivery_;
-  const UiMessageTable& messages_;
-  const ClosingFlag& closing_;
+  AnswerRegistry& registry_;
 };

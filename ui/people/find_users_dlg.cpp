@@ -115,6 +115,11 @@ void CFindUsersDlg::LayOutList() {
   const PixelRect area = DialogUnitRect(kListUnits.left, kListUnits.top, kListUnits.Width(), kListUnits.Height());
   list_->SetSize(area.left, area.top, area.Width() - list_->GetVScrollBarWidth(),
                  area.Height() - list_->GetHScrollBarHeight());
+  // The columns' pixel widths overrun the list by a few pixels with this toolkit's fonts: the
+  // nickname column gives them up, so that the last column ("内网") shows too.
+  const std::vector<int> widths = FitFindUsersColumns(list_->GetClientSize().x);
+  for (size_t column = 0; column < widths.size(); ++column)
+    list_->Model().SetColumnWidth(static_cast<int>(column), widths[column]);
   list_->PositionScrollBars();
 }
 

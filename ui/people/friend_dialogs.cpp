@@ -44,10 +44,6 @@ bool FriendDialogs::RunRenameGroup(wxWindow* parent, const std::string& oldName,
   return true;
 }
 
-void FriendDialogs::ShowPeerInfo(const std::string& caption, const std::string& notice, UserInfoAsk ask) {
-  CPeerInfoDlg::Open(view_, link_, std::move(ask), caption, notice);
-}
-
 void FriendDialogs::ShowPeerNotice(const std::string& caption, const std::string& notice) {
-  ShowPeerInfo(caption, notice, UserInfoThroughBridge(link_.Bridge()));
+  CPeerInfoDlg::Open(view_, link_, caption, notice);
 }

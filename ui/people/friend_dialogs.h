@@ -11,7 +11,6 @@
 
 #include "ui/people/people_context.h"
 #include "ui/people/people_link.h"
-#include "ui/people/user_info_request.h"
 #include "ui/views/page_dialogs.h"
 
 class FriendDialogs : public PageDialogs {
@@ -24,16 +23,14 @@ class FriendDialogs : public PageDialogs {
   bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override;
   void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override;
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override;
-  // The pop-up asks for the user's information through the bridge; the main window hands the
-  // answer to the pop-up's window as "OnGetUserInfo".
+  // The modeless pop-up of a notice; it asks for the user's information through the bridge under
+  // its request id in the answer registry, and deletes itself when closed.
   void ShowPeerNotice(const std::string& caption, const std::string& notice) override;
 
   // The add-group dialog; true after OK, with the name as typed (possibly empty).
   bool RunAddGroup(wxWindow* parent, std::string& name);
   // The rename-group dialog for oldName; true after OK, with a new name that is not empty.
   bool RunRenameGroup(wxWindow* parent, const std::string& oldName, std::string& newName);
-  // The modeless pop-up of a notice, asking through ask; it deletes itself when closed.
-  void ShowPeerInfo(const std::string& caption, const std::string& notice, UserInfoAsk ask);
 
  private:
   PeopleContext view_;

@@ -7,20 +7,18 @@
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
 #include "ui/core/people_dialog_rules.h"
-#include "ui/link/message_payloads.h"
 #include "ui/people/friend_controls.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
-CPeerInfoDlg::CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+CPeerInfoDlg::CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, const std::string& caption,
                            const std::string& notice)
     : CSkinDialog(nullptr, view.skin, wxSize(DialogUnitsX(198), DialogUnitsY(124))),
-      MessageWindow(view.delivery, view.app.closing),
       view_(view),
       link_(link),
-      ask_(std::move(ask)),
-      peerId_(PeerIdOfNotice(notice)) {
+      peerId_(PeerIdOfNotice(notice)),
+      ticket_(view.answers.Register(*this)) {
   SetCaption(caption);
   SetCaptionStyle(false, false);
   // The window's own title, as the task bar shows it; the frame draws the caption.
@@ -54,18 +52,14 @@ CPeerInfoDlg::CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, UserInfo
   info_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInfo(); });
   // Modeless: closing destroys it; no answer reaches it from then on.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-    ReleaseMessageHandle();
+    ticket_.Reset();
     Destroy();
-  });
-  OnMessage(view_.messages[UiMessage::OnGetUserInfo], [this](platform::WPARAM, platform::LPARAM lParam) {
-    ShowInformation(UserInfoListOf(lParam));
-    return platform::LRESULT{0};
   });
 }
 
-CPeerInfoDlg* CPeerInfoDlg::Open(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask,
-                                 const std::string& caption, const std::string& notice) {
-  auto* popup = new CPeerInfoDlg(view, link, std::move(ask), caption, notice);
+CPeerInfoDlg* CPeerInfoDlg::Open(const PeopleContext& view, PeopleLink& link, const std::string& caption,
+                                 const std::string& notice) {
+  auto* popup = new CPeerInfoDlg(view, link, caption, notice);
   popup->CentreOnScreen();
   popup->Show();
   return popup;
@@ -78,10 +72,7 @@ void CPeerInfoDlg::OnAdd() {
 
 void CPeerInfoDlg::OnInfo() {
   wait_->Show();
-  const wxWeakRef<CPeerInfoDlg> self(this);
-  const bool sent = ask_ && ask_(GetMessageHandle(), peerId_, [self](const std::vector<UserInfoItem>& users) {
-                      if (self) self->ShowInformation(users);
-                    });
+  const bool sent = ticket_ && link_.Bridge().BridgeRequestUserInfo(ticket_.Id(), {peerId_});
   // Nothing will answer a request that did not go out.
   if (!sent) wait_->Hide();
 }

@@ -7,9 +7,8 @@
 // (no owner), lives until it is closed or the user is added, and then destroys itself; several
 // may be open. An answer for a pop-up that has gone is dropped.
 //
-// The request goes out through a UserInfoAsk under the pop-up's window handle; the answer comes
-// back through that ask's callback or, as the main window delivers it today, as "OnGetUserInfo"
-// to the handle.
+// The request goes out through the bridge under the pop-up's request id in the answer registry,
+// and the main window's routes hand the answer back by that id while the pop-up is open.
 
 #include <cstdint>
 #include <memory>
@@ -19,25 +18,25 @@
 #include <wx/stattext.h>
 
 #include "ui/core/reply_records.h"
-#include "ui/people/people_link.h"
-#include "ui/people/user_info_request.h"
-#include "ui/skin/color_button.h"
-#include "ui/skin/message_window.h"
-#include "ui/skin/skin_dialog.h"
+#include "ui/link/answer_registry.h"
 #include "ui/people/people_context.h"
+#include "ui/people/people_link.h"
+#include "ui/skin/color_button.h"
+#include "ui/skin/skin_dialog.h"
 
-class CPeerInfoDlg : public CSkinDialog, public MessageWindow {
+class CPeerInfoDlg : public CSkinDialog, private AnswerReceiver {
  public:
   // caption: drawn in the frame ("有人加你为好友啦！"); notice: the text shown and the other user's
   // id. Made hidden; Show() it.
-  CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
-               const std::string& notice);
+  CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, const std::string& caption, const std::string& notice);
 
   // Allocates one, centres and shows it; it deletes itself when closed.
-  static CPeerInfoDlg* Open(const PeopleContext& view, PeopleLink& link, UserInfoAsk ask, const std::string& caption,
+  static CPeerInfoDlg* Open(const PeopleContext& view, PeopleLink& link, const std::string& caption,
                             const std::string& notice);
 
   uint32_t PeerId() const { return peerId_; }
+  // The id its information request carries (0: none could be made).
+  uint32_t RequestId() const { return ticket_.Id(); }
   CColorButton* OkButton() const { return ok_; }
   CColorButton* AddButton() const { return add_; }
   CColorButton* InfoButton() const { return info_; }
@@ -49,14 +48,15 @@ class CPeerInfoDlg : public CSkinDialog, public MessageWindow {
  private:
   void OnAdd();
   void OnInfo();
+  void OnUserInfo(const std::vector<UserInfoItem>& users) override { ShowInformation(users); }
 
   PeopleContext view_;
   PeopleLink& link_;
-  UserInfoAsk ask_;
   const uint32_t peerId_;
   CSkinBitmap okOut_, okIn_, addOut_, addIn_, infoOut_, infoIn_;
   CColorButton* ok_ = nullptr;
   CColorButton* add_ = nullptr;
   CColorButton* info_ = nullptr;
   wxStaticText* wait_ = nullptr;
+  AnswerRegistry::Ticket ticket_;  // last: ends the registration before the rest goes
 };

@@ -22,13 +22,13 @@ struct PeopleHost {
   explicit PeopleHost(const GalleryContext& c)
       : dialogs(context, console),
         context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())),
-        answers(c.services.Delivery(), c.services.Messages(), c.services.State().closing),
+        answers(c.services.Answers()),
         friends(c.services.Boxes()) {}
   NoMainFrame frame;
   PlaceholderContentCheckConsole console;
   ViewDialogs dialogs;  // refers to the context, which is made after it
   ViewContext context;
-  WindowMessageAnswers answers;
+  RegistryPeopleAnswers answers;
   FriendAdderPlaceholder friends;
 };
 

@@ -64,6 +64,5 @@ wxTopLevelWindow* MakeMassMessageDialog(const GalleryContext& c) {
 
 wxTopLevelWindow* MakePeerInfoPopup(const GalleryContext& c) {
   PeopleHost& host = Host(c);
-  return new CPeerInfoDlg(host.context, host.link, UserInfoThroughBridge(c.services.Bridge()),
-                          GBK("有人加你为好友啦！"), "[010002] " + GBK("小红 把您加为好友!"));
+  return new CPeerInfoDlg(host.context, host.link, GBK("有人加你为好友啦！"), "[010002] " + GBK("小红 把您加为好友!"));
 }
