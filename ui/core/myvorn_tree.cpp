@@ -1,5 +1,7 @@
 #include "ui/core/myvorn_tree.h"
 
+#include <unordered_map>
+
 #include "common/gbk_text.h"
 #include "ui/core/user_names.h"
 
@@ -252,8 +254,25 @@ void MyvornTree::AskGroupFriends(TreeNodeId group) {
 }
 
 void MyvornTree::OnRequestUserInfo(const std::vector<UserInfoItem>& users) {
+  if (users.empty()) return;
+  // One walk of the friend branch finds the nodes of every user of the answer (a whole group's
+  // states arrive in one answer).
+  std::unordered_map<uint32_t, std::vector<TreeNodeId>> nodesOf;
+  if (users.size() == 1) {
+    nodesOf[users.front().uid] = CollectNodesForUid(users.front().uid, true);
+  } else if (const TreeNodeId root = FindRootItem(TreeBranch::kFriends)) {
+    std::vector<TreeNodeId> pending(model_.Children(root).rbegin(), model_.Children(root).rend());
+    while (!pending.empty()) {
+      const TreeNodeId node = pending.back();
+      pending.pop_back();
+      if (const uint32_t uid = UidByParentheses(model_.Text(node))) nodesOf[uid].push_back(node);
+      const std::vector<TreeNodeId>& children = model_.Children(node);
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+  }
   for (const UserInfoItem& user : users) {
-    const std::vector<TreeNodeId> nodes = CollectNodesForUid(user.uid, true);
+    const auto found = nodesOf.find(user.uid);
+    const std::vector<TreeNodeId> nodes = found == nodesOf.end() ? std::vector<TreeNodeId>() : found->second;
     peers_[user.uid] = PeerNodeInfo{user.uid, user.ip, user.name, 0, user.level};
     const std::string tip = FriendToolTip(user, link_.OwnLevel());
     for (TreeNodeId node : nodes) {
