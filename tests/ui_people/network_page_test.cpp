@@ -1,10 +1,11 @@
 // The my-network page on the local network as the run command lays it out (scripts/
 // local_network.sh on ports the system picks, alice's and bob's real VornSvr): alice's main window
 // is made in this process by the program's own owner of its windows and linked to her service
-// through the built bridge. Her neighbour branch opens by itself after the log-in and shows bob
-// online; she adds him as a friend from his node's menu command, the service takes him and the
-// branch is rebuilt with him online; a new group takes him when he is dragged onto it with the
-// mouse, in the tree and in her friend file; the chat command opens a chat window with him.
+// through the built bridge. The left strip's friends button shows the page; her neighbour branch
+// opens by itself after the log-in and shows bob online; she adds him as a friend from his node's
+// menu command, the service takes him and the branch is rebuilt with him online; a new group takes
+// him when he is dragged onto it with the mouse, in the tree and in her friend file; the chat
+// command opens a chat window with him.
 
 #include <algorithm>
 #include <string>
@@ -101,6 +102,19 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
     }
     return kNoNode;
   };
+  {
+    SCOPED_TRACE("the left strip's friends button shows the page");
+    CLeftView* left = frame->GetLeftView();
+    const auto centre = [left](int index) {
+      const PixelRect r = left->TitleBar().Strip().Button(index).Rect();
+      return wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    skintest::Input input;
+    input.Click(left, centre(CLeftView::kPersonal));
+    ASSERT_TRUE(driver.RunUntil([&] { return left->GetCurrentPage() == CLeftView::kPersonal && !page->IsShown(); }));
+    input.Click(left, centre(CLeftView::kFriends));
+    ASSERT_TRUE(driver.RunUntil([&] { return left->GetCurrentPage() == CLeftView::kFriends && page->IsShown(); }));
+  }
   {
     SCOPED_TRACE("bob online among alice's neighbours, the branch opened by the frame's timer");
     // The program's clock stands still in the test: it is moved past the neighbour timer.
