@@ -161,6 +161,14 @@ SkinPopupMenu* CMyvornPage::OpenContextMenu(const wxPoint& at) {
   });
 }
 
+void CMyvornPage::OnSites(TreeBranch branch, const std::vector<UserInfoItem>& sites) {
+  static const char* const kNames[] = {"neighbours", "independent sites", "good sites", "manager sites"};
+  std::string ids;
+  for (const UserInfoItem& site : sites) ids += " " + std::to_string(site.uid);
+  LogDebug("Vorn: user list %s:%s\n", kNames[static_cast<int>(branch) % 4], ids.c_str());
+  tree_.OnSites(branch, sites);
+}
+
 void CMyvornPage::OnRightClick(wxCommandEvent&) { OpenContextMenu(wxGetMousePosition()); }
 
 // ---- MyvornLink ----

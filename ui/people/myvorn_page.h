@@ -50,16 +50,10 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   void OnAddGroupCommand() override;
   void ExpandFavorites() override { tree_.ExpandFavorites(); }
   void ExpandNeighbors() override { tree_.ExpandSites(TreeBranch::kNeighbours); }
-  void OnFindNeighbor(const std::vector<UserInfoItem>& sites) override {
-    tree_.OnSites(TreeBranch::kNeighbours, sites);
-  }
-  void OnFindPublicIPUser(const std::vector<UserInfoItem>& sites) override {
-    tree_.OnSites(TreeBranch::kIndependent, sites);
-  }
-  void OnFindGoodSite(const std::vector<UserInfoItem>& sites) override { tree_.OnSites(TreeBranch::kGood, sites); }
-  void OnFindManagerSite(const std::vector<UserInfoItem>& sites) override {
-    tree_.OnSites(TreeBranch::kManagers, sites);
-  }
+  void OnFindNeighbor(const std::vector<UserInfoItem>& sites) override { OnSites(TreeBranch::kNeighbours, sites); }
+  void OnFindPublicIPUser(const std::vector<UserInfoItem>& sites) override { OnSites(TreeBranch::kIndependent, sites); }
+  void OnFindGoodSite(const std::vector<UserInfoItem>& sites) override { OnSites(TreeBranch::kGood, sites); }
+  void OnFindManagerSite(const std::vector<UserInfoItem>& sites) override { OnSites(TreeBranch::kManagers, sites); }
   void OnRequestUserInfo(const std::vector<UserInfoItem>& users) override { tree_.OnRequestUserInfo(users); }
   void OnAckFriend(const FriendInfo& info) override { tree_.OnAckFriend(info); }
   void OnAckDescribe(const DescribeInfo& info) override { tree_.OnAckDescribe(info); }
@@ -105,6 +99,8 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   void OpenChat(const PeerNodeInfo& peer) override;
 
   void LoadPictures();
+  // A site list of an answer into its branch (and its ids into the debug log).
+  void OnSites(TreeBranch branch, const std::vector<UserInfoItem>& sites);
   void OnRightClick(wxCommandEvent& event);
 
   ViewContext& context_;
