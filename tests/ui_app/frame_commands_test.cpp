@@ -31,6 +31,7 @@
 #include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
 #include "ui/people/add_friend_dlg.h"
+#include "ui/people/add_group_dlg.h"
 #include "ui/people/login_dlg.h"
 #include "ui/people/personal_info_dlg.h"
 #include "ui/people/wealth_dlg.h"
@@ -92,6 +93,7 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CPersonalInfoDlg*>(dialog)) return "personal information";
     if (dynamic_cast<CWealthDlg*>(dialog)) return "wealth";
     if (dynamic_cast<CAddFriendDlg*>(dialog)) return "add friend";
+    if (dynamic_cast<CAddGroupDlg*>(dialog)) return "add group";
     return "other";
   }
   std::set<wxDialog*> closing_;
@@ -192,7 +194,7 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32780, {}, CLeftView::kFriends},
       {B, 32781, {"find users"}},
       {B, 32782, {"add friend"}},
-      {B, 32900, {"box:" + NotBuiltYetText(WindowCalled(GBK("添加好友分组")))}, CLeftView::kFriends},
+      {B, 32900, {"add group"}, CLeftView::kFriends},
       // 内容
       {B, 32787, {}, -1, w1 + "vorn.html"},
       {B, 32786, {}, -1, w1 + "bbs.html"},

@@ -135,8 +135,9 @@ TEST_F(MainFrameTest, ASkinChangeRepaintsTheViewsInTheNewSkin) {
   CMainFrame& frame = *MakeFrame();
   testsupport::XConnection x;
   const Window root = DefaultRootWindow(x.display());
-  // A point inside the left view's friends page (the right view shows the home page's browser) and one in
-  // the gap between the left and the right view.
+  // A point inside the left view's friends page, below the lines of its tree, which covers the page in
+  // the friend tree's colour (the right view shows the home page's browser), and one in the gap
+  // between the left and the right view.
   const wxPoint page = frame.GetLeftView()->ClientToScreen(wxPoint(100, 200));
   const wxPoint gap = frame.GetRightView()->ClientToScreen(wxPoint(-3, 100));
   SkinColors& colors = services_->Colors();
@@ -144,7 +145,7 @@ TEST_F(MainFrameTest, ASkinChangeRepaintsTheViewsInTheNewSkin) {
     frame.ChangeSkin(skin);
     const SkinColorTable& table = *colors.LoadSkinColors(skin);
     EXPECT_TRUE(driver_.RunUntil([&] {
-      return x.PixelAt(root, page.x, page.y) == ScreenColour(table[kMyNetworkPageBkColor]);
+      return x.PixelAt(root, page.x, page.y) == ScreenColour(table[kFriendTreeColor]);
     })) << skin
         << ": the page shows " << std::hex << x.PixelAt(root, page.x, page.y).value_or(0);
     EXPECT_TRUE(driver_.RunUntil([&] {

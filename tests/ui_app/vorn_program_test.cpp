@@ -180,15 +180,15 @@ TEST_F(VornProgramTest, ShowsTheMainWindowOfTheSkinItsSettingsName) {
     EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, 400, 20) == expected; }, kDeadlineMs))
         << c.skin << ": the screen shows " << x_.PixelAt(*window, 400, 20).value_or(0);
     // The colours are the skin's too, not only the pictures: the button bar right of its
-    // buttons, and the left pane's page.
+    // buttons, and the left pane's friend tree below its lines.
     const SkinColorTable& colors = *colors_.LoadSkinColors(c.skin);
     struct Spot {
       const char* what;
       int x, y;
       COLORREF colour;
     };
-    for (const Spot& spot : {Spot{"button bar", 1000, 92, colors[kMenuBkColor]},
-                             Spot{"left pane", 100, 400, colors[kMyNetworkPageBkColor]}}) {
+    for (const Spot& spot :
+         {Spot{"button bar", 1000, 92, colors[kMenuBkColor]}, Spot{"left pane", 100, 400, colors[kFriendTreeColor]}}) {
       const uint32_t rgb = static_cast<uint32_t>(ColorRefRed(spot.colour) << 16 | ColorRefGreen(spot.colour) << 8 |
                                                  ColorRefBlue(spot.colour));
       EXPECT_TRUE(testsupport::WaitUntil([&] { return x_.PixelAt(*window, spot.x, spot.y) == rgb; }, kDeadlineMs))

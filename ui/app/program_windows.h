@@ -87,7 +87,7 @@ class ProgramWindows {
   SearchFilePages searchPages_;
   DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
-  PeopleLeftPages peopleLeftPages_{leftPages_};
+  PeopleLeftPages peopleLeftPages_{leftPages_, peopleLink_, friendDialogs_};
   // The friend file, which the people windows change before they tell the service, and the
   // dialogs around it over the placeholders.
   SkinFriendFileBoxes friendBoxes_;

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "ui/core/wealth_text.h"
+#include "ui/people/myvorn_page.h"
 #include "ui/people/people_controls.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/wx_colour.h"
@@ -156,4 +157,8 @@ void CPersonalPage::OnChoosePicture() {
     return;
   }
   context_.app.settings.options.myPhoto = path;
+}
+
+FriendsPage* PeopleLeftPages::MakeFriendsPage(wxWindow* parent, ViewContext& context) {
+  return new CMyvornPage(parent, context, link_, dialogs_);
 }

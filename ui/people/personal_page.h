@@ -16,6 +16,9 @@
 #include "ui/views/left_pages.h"
 #include "ui/views/view_context.h"
 
+class FriendDialogs;
+class PeopleLink;
+
 class CPersonalPage : public wxWindow, public PersonalPage {
  public:
   CPersonalPage(wxWindow* parent, ViewContext& context);
@@ -50,15 +53,15 @@ class CPersonalPage : public wxWindow, public PersonalPage {
   wxImage picture_;
 };
 
-// The left view's pages: the personal page from here, the others from fallback (the friends,
-// share and history pages, or their placeholders).
+// The left view's pages: the my-network and personal pages from here, the others from fallback
+// (the share and history pages, or their placeholders). The my-network page changes the friend
+// file through link and opens the group dialogs through dialogs; all outlive this.
 class PeopleLeftPages : public LeftPageFactory {
  public:
-  explicit PeopleLeftPages(LeftPageFactory& fallback) : fallback_(fallback) {}
+  PeopleLeftPages(LeftPageFactory& fallback, PeopleLink& link, FriendDialogs& dialogs)
+      : fallback_(fallback), link_(link), dialogs_(dialogs) {}
 
-  FriendsPage* MakeFriendsPage(wxWindow* parent, ViewContext& context) override {
-    return fallback_.MakeFriendsPage(parent, context);
-  }
+  FriendsPage* MakeFriendsPage(wxWindow* parent, ViewContext& context) override;
   SharePage* MakeSharePage(wxWindow* parent, ViewContext& context) override {
     return fallback_.MakeSharePage(parent, context);
   }
@@ -71,4 +74,6 @@ class PeopleLeftPages : public LeftPageFactory {
 
  private:
   LeftPageFactory& fallback_;
+  PeopleLink& link_;
+  FriendDialogs& dialogs_;
 };

@@ -9,3 +9,6 @@ wxTopLevelWindow* MakeAddGroupDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeRenameGroupDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeMassMessageDialog(const GalleryContext& c);
 wxTopLevelWindow* MakePeerInfoPopup(const GalleryContext& c);
+// The my-network page with groups and friends online and offline, and with a friend's menu open.
+wxTopLevelWindow* MakeMyNetworkPage(const GalleryContext& c);
+wxTopLevelWindow* MakeMyNetworkMenu(const GalleryContext& c);

@@ -277,6 +277,8 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"rename_group", MakeRenameGroupDialog},
       {"mass_message", MakeMassMessageDialog},
       {"peer_info", MakePeerInfoPopup},
+      {"my_network", MakeMyNetworkPage},
+      {"my_network_menu", MakeMyNetworkMenu},
   };
   return windows;
 }
