@@ -21,6 +21,7 @@
 
 #include "ui/app/app_services.h"
 #include "ui/core/friend_file.h"
+#include "ui/files/download_properties_dlg.h"
 #include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
 #include "ui/people/chat_friend_adder.h"
@@ -100,8 +101,8 @@ class ProgramWindows {
   PeopleWindowOpener people_;
   // The share and history pages of the files part over the people part's pages.
   FilesLeftPages filesLeftPages_;
-  // The page dialogs: the files part's share dialogs, run with the dialogs' context; the others
-  // the people part's.
+  // The page dialogs: the files part's share dialogs and download properties, run with the
+  // dialogs' context; the others the people part's.
   class Dialogs : public PageDialogs {
    public:
     Dialogs(ProgramWindows& owner, PageDialogs& others) : owner_(owner), others_(others) {}
@@ -110,7 +111,7 @@ class ProgramWindows {
       return others_.RunAdvancedSearch(parent, minSize, maxSize);
     }
     void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
-      others_.ShowDownloadProperties(request);
+      RunDownloadPropertiesDialog(owner_.DialogContext(), request);
     }
     void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
       others_.RunMassMessage(parent, userIds);
