@@ -215,6 +215,16 @@ TEST_F(UnfinishedTasksTest, CancellingTheCloseOrHavingNothingUnfinished) {
   EXPECT_EQ(FileBytes(), "");
 }
 
+TEST_F(UnfinishedTasksTest, ACloseThatCannotBeCalledOffSavesWithoutAsking) {
+  AddAt("half.bin", 45);
+  TakeCalls();
+  asker_.okAnswer = false;
+  EXPECT_TRUE(tasks_->Save(false));
+  EXPECT_TRUE(asker_.asked.empty());
+  EXPECT_EQ(Stops().size(), 1u);
+  EXPECT_EQ(ParseUnfinishedTasks(ReadFileToString(file_)).size(), 1u);
+}
+
 TEST_F(UnfinishedTasksTest, AFailedWriteKeepsTheOldFileAndLetsTheUserStay) {
   WriteFileBytes("<TASK><LOCALPATH>/old</LOCALPATH>\r\n</TASK>\r\n\r\n");
   AddAt("half.bin", 45);

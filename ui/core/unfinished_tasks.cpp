@@ -105,7 +105,7 @@ bool UnfinishedTasks::WriteFile(const std::string& path, const std::string& text
   return platform::WriteFileAtomic(path, LfToCrLf(text));
 }
 
-bool UnfinishedTasks::Save() {
+bool UnfinishedTasks::Save(bool ask) {
   DownloadTaskTable& table = links_.table;
   std::string text;
   std::vector<int> unfinished;
@@ -115,13 +115,13 @@ bool UnfinishedTasks::Save() {
     const std::list<std::string>* sources = table.SourcesOf(table.Row(index).localPath);
     text += MakeUnfinishedTaskElement(table.Row(index), sources ? *sources : table.Row(index).sources);
   }
-  if (!unfinished.empty() &&
+  if (ask && !unfinished.empty() &&
       !links_.asker.AskOkCancel(GBK("VornTibo温馨提示"), GBK("您还有未下载完成的文件，是否真的要关闭Vorn？")))
     return false;
   if (!links_.write(links_.filePath, text)) {
     // The old file is still there; the tasks are not stopped until the user says so.
-    if (!links_.asker.AskOkCancel(
-            GBK("提示"), GBK("未完成的任务无法保存到文件 ") + links_.filePath + GBK(" 中，仍然要关闭Vorn吗？")))
+    if (ask && !links_.asker.AskOkCancel(
+                   GBK("提示"), GBK("未完成的任务无法保存到文件 ") + links_.filePath + GBK(" 中，仍然要关闭Vorn吗？")))
       return false;
   }
   for (int index = 0; index < table.RowCount(); ++index) table.StopRow(index);

@@ -53,8 +53,9 @@ class UnfinishedTasks {
  public:
   explicit UnfinishedTasks(UnfinishedTaskLinks links);
 
-  // At close: true when the program may close, false when the user called the close off.
-  bool Save();
+  // At close: true when the program may close, false when the user called the close off. Without
+  // ask (a close that cannot be called off) nothing is asked and the answer is true.
+  bool Save(bool ask = true);
   // At the first log-in: read the file and offer to resume.
   void Restore();
   // Searches the sources of md5 for a file to be saved at localPath.

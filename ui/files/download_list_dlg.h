@@ -59,6 +59,7 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
 
   // The unfinished-task file: at close (false: the user called the close off) and at log-in.
   bool SaveUnfinishedTasks() { return unfinished_->Save(); }
+  void KeepUnfinishedTasks() { unfinished_->Save(false); }
   void RestoreUnfinishedTasks() { unfinished_->Restore(); }
   // Downloads the file of md5 into localPath with the sources an MD5 search finds.
   void StartMd5Search(const std::string& md5, const std::string& localPath) {

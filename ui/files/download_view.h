@@ -42,6 +42,7 @@ class CDownloadView : public SkinView, public DownloadPane {
   void RestoreUnfinishedTasks() override { list_->RestoreUnfinishedTasks(); }
   void RestartAllTasks() override;
   bool SaveUnfinishedTasks() override { return list_->SaveUnfinishedTasks(); }
+  void KeepUnfinishedTasks() override { list_->KeepUnfinishedTasks(); }
   void AddTask(const DownloadRequest& request) override;
   void DownloadByMd5(const std::string& md5, const std::string& localPath) override;
   void DownloadFtpUrl(const std::string& url, const std::string& saveFolder, const std::string& fileName) override;
