@@ -123,17 +123,9 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
   download->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDownload(); });
   SetDefaultItem(download);
   SetClientSize(width, buttonTop + downloadOut_.GetSize().y + 22);
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-    FromControls();
-    Finish(wxID_CANCEL);
-  });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
   Bind(
-      wxEVT_BUTTON,
-      [this](wxCommandEvent&) {
-        FromControls();
-        Finish(wxID_CANCEL);
-      },
-      wxID_CANCEL);
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 
   for (const std::string& line : model_.Lines()) sources_->Append(ToWx(line));
   status_->Hide();
@@ -270,6 +262,16 @@ void CDownloadPropertiesDlg::OnDownload() {
     app.savePath.clear();
   }
   Finish(wxID_OK);
+}
+
+void CDownloadPropertiesDlg::OnCancel() {
+  FromControls();
+  // The remembered folder follows the check box also when nothing is downloaded.
+  if (model_.remember)
+    context_.app.savePath = model_.folder;
+  else
+    context_.app.savePath.clear();
+  Finish(wxID_CANCEL);
 }
 
 void CDownloadPropertiesDlg::OnChooseFile() {

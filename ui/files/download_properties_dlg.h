@@ -50,6 +50,7 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
 
   // The buttons.
   void OnDownload();
+  void OnCancel();
   void OnChooseFile();
   void OnMakeSeed();
   void OnCommentPage();
