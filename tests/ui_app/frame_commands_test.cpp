@@ -28,6 +28,7 @@
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/program_dialogs.h"
 #include "ui/files/choose_mirrors_dlg.h"
+#include "ui/files/download_properties_dlg.h"
 #include "ui/files/download_view.h"
 #include "ui/link/message_payloads.h"
 #include "ui/people/add_friend_dlg.h"
@@ -94,6 +95,8 @@ class ModalRecorder : public wxEventFilter {
     if (dynamic_cast<CWealthDlg*>(dialog)) return "wealth";
     if (dynamic_cast<CAddFriendDlg*>(dialog)) return "add friend";
     if (dynamic_cast<CAddGroupDlg*>(dialog)) return "add group";
+    if (auto* properties = dynamic_cast<CDownloadPropertiesDlg*>(dialog))
+      return "download properties " + properties->Model().fileName + " " + properties->Model().md5;
     return "other";
   }
   std::set<wxDialog*> closing_;
@@ -420,13 +423,14 @@ TEST_F(FrameCommandsTest, TheLogInNoticeAndABroadcastPageShowInThePopUpsBrowser)
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; }));
 }
 
-// A "vorn://" link to a file by its MD5 reaches the download-properties dialog of the page
-// dialogs, which says it is not built yet.
-TEST_F(FrameCommandsTest, AFileLinkReachesTheDownloadPropertiesDialog) {
+// A "vorn://" link to a file by its MD5 opens the download-properties dialog of the page dialogs
+// for that name and MD5.
+TEST_F(FrameCommandsTest, AFileLinkOpensTheDownloadPropertiesDialog) {
   CMainFrame& frame = *MakeFrame();
   ModalRecorder modals;
   frame.OpenCustomUrl("vorn://md5_0123456789abcdef0123456789abcdef_a%20b.txt");
-  EXPECT_EQ(modals.seen, std::vector<std::string>{"box:" + NotBuiltYetText(WindowCalled(GBK("下载属性")))});
+  ASSERT_FALSE(modals.seen.empty());
+  EXPECT_EQ(modals.seen.front(), "download properties a b.txt 0123456789abcdef0123456789abcdef");
 }
 
 // The download pane of the main window is the download list: the start menu's two-frame layout

@@ -236,10 +236,10 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
                                      kDeadlineMs))
         << first->Output();
     if (link != "vorn://010002") {
-      // The download-properties dialog is not built yet: the box that says so waits for its OK.
-      const std::optional<Window> box = WindowOf(*first, "提示");
-      ASSERT_TRUE(box) << first->Output();
-      ASSERT_TRUE(Type(*box, "Return"));
+      // The file link opens the download-properties dialog, which Escape closes.
+      const std::optional<Window> dialog = WindowOf(*first, " 下载属性 ");
+      ASSERT_TRUE(dialog) << first->Output();
+      ASSERT_TRUE(Type(*dialog, "Escape"));
     }
   }
   x_.SendCloseRequest(*window);

@@ -236,7 +236,8 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
   right_->Show();
 }
 
-// The close path: the unfinished downloads are offered for saving and the user is reported
+// The close path: the unfinished downloads are offered for saving (saved without a question when
+// the close cannot be called off) and the user is reported
 // offline (also when the user called the close off at the question, which ends the path there),
 // then the program is closing: the broadcasts end, the service's start with the desktop
 // session follows the setting, the tray icon goes, the settings are saved with the skin folder
@@ -244,7 +245,11 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
 // update is being installed), and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
-  const bool saved = !download_ || download_->SaveUnfinishedTasks() || forcedClose_;
+  bool saved = true;
+  if (download_ && forcedClose_)
+    download_->KeepUnfinishedTasks();
+  else if (download_)
+    saved = download_->SaveUnfinishedTasks();
   link_->ReportOnlineState(false);
   if (!saved) return;
   VornAppState& app = services_.State();

@@ -21,6 +21,7 @@
 
 #include "ui/app/app_services.h"
 #include "ui/core/friend_file.h"
+#include "ui/files/download_properties_dlg.h"
 #include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
 #include "ui/files/search_file_pages.h"
@@ -103,15 +104,15 @@ class ProgramWindows {
   PeopleWindowOpener people_;
   // The share and history pages of the files part over the people part's pages.
   FilesLeftPages filesLeftPages_;
-  // The page dialogs: the files part's share dialogs, run with the dialogs' context; the others
-  // the people part's.
+  // The page dialogs: the files part's share dialogs and download properties, run with the
+  // dialogs' context; the others the people part's.
   class Dialogs : public PageDialogs {
    public:
     Dialogs(ProgramWindows& owner, PageDialogs& others) : owner_(owner), others_(others) {}
     void RunDialog(ProgramDialog dialog, wxWindow* parent) override;
     bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override;
     void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
-      others_.ShowDownloadProperties(request);
+      RunDownloadPropertiesDialog(owner_.DialogContext(), request);
     }
     void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
       others_.RunMassMessage(parent, userIds);

@@ -27,6 +27,12 @@ std::optional<std::string> ConfinedChildPath(const std::string& folder, const st
   return joined;
 }
 
+std::string LocalFolderOf(const std::string& path) {
+  const size_t at = LastSeparator(path);
+  if (at == std::string::npos) return {};
+  return at == 0 ? path.substr(0, 1) : path.substr(0, at);
+}
+
 std::string LocalFileName(const std::string& path) {
   const size_t last = LastSeparator(path);
   return last == std::string::npos ? path : path.substr(last + 1);

@@ -14,6 +14,9 @@ std::optional<std::string> ConfinedChildPath(const std::string& folder, const st
 
 // The name part of a local path: the text after its last "/" or "\" (the whole path without one).
 std::string LocalFileName(const std::string& path);
+// The folder part of a local path: the text before its last "/" or "\" ("/" for a file at the top;
+// "" without a separator).
+std::string LocalFolderOf(const std::string& path);
 
 // The path with "(N)" put into its file name (AddNumberToFileName: "a(1).txt", "README(1)") for the
 // smallest N from 1 on whose path is not taken.

@@ -18,6 +18,8 @@ struct DownloadPropertiesRequest {
   std::string md5;
   bool directory = false;
   int64_t exactSize = -1;  // -1: not given
+  // The download list's own task properties: confirming restarts the task's row in place.
+  bool quiet = false;
 };
 
 class DownloadPropertiesOpener {

@@ -189,6 +189,12 @@ void DownloadTaskTable::RestartRow(int index, bool retry) {
   Changed(index);
 }
 
+void DownloadTaskTable::SetRetries(int index, int32_t retries) {
+  if (index < 0 || index >= RowCount() || Row(index).retries == retries) return;
+  At(index).retries = retries;
+  Changed(index);
+}
+
 void DownloadTaskTable::StopRow(int index) {
   if (index < 0 || index >= RowCount()) return;
   DownloadTaskRow& row = At(index);

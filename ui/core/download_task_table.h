@@ -168,6 +168,8 @@ class DownloadTaskTable {
   // Sends the task to the service again. retry: not for a complete row, state "重起任务";
   // otherwise "重新任务". Progress, rate and times start over either way.
   void RestartRow(int index, bool retry);
+  // The retries left of the row (the retry column).
+  void SetRetries(int index, int32_t retries);
   // Stops the task in the service: "已停止", image 5.
   void StopRow(int index);
   // Stops the task in the service and removes its row (its sources stay known by its path).

@@ -6,10 +6,18 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "platform/file_system.h"
+#include "platform/program_launcher.h"
+#include "ui/core/download_paths.h"
 #include "ui/core/download_view_layout.h"
+#include "ui/core/file_category.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/upload_rate_text.h"
+#include "ui/core/web_helpers.h"
+#include "ui/files/md5_search.h"
 #include "ui/skin/skin_fonts.h"
+#include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/skin/skin_popup_menu.h"
+#include "ui/views/page_dialogs.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 
@@ -19,14 +27,53 @@ constexpr int kExpiryTimerMs = 1000;
 
 wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())); }
 
+// The list, telling its owner of a right click once the click has set the selection.
+class DownloadListCtrl : public CSkinListCtrl {
+ public:
+  DownloadListCtrl(wxWindow* parent, ViewContext& context, std::function<void()> rightClicked)
+      : CSkinListCtrl(parent, context.skin, context.clock), rightClicked_(std::move(rightClicked)) {}
+
+ protected:
+  void OnRowsRightClicked() override {
+    if (rightClicked_) rightClicked_();
+  }
+
+ private:
+  std::function<void()> rightClicked_;
+};
+
+bool OpenLocal(const std::string& path, const platform::ProgramLauncher& launch) {
+  std::string native;
+  return platform::NativePath(path, native) && platform::OpenWithDesktop(native, launch);
+}
+
 }  // namespace
+
+bool CDownloadListDlg::BoxAsker::AskOkCancel(const std::string& caption, const std::string& text) {
+  if (replacement) return replacement->AskOkCancel(caption, text);
+  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 1) == 1;
+}
+
+bool CDownloadListDlg::BoxAsker::AskYesNo(const std::string& caption, const std::string& text) {
+  if (replacement) return replacement->AskYesNo(caption, text);
+  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 2) == 1;
+}
+
+void CDownloadListDlg::BoxAsker::Tell(const std::string& caption, const std::string& text) {
+  if (replacement) {
+    replacement->Tell(caption, text);
+    return;
+  }
+  ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 0);
+}
 
 CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
     : wxWindow(parent, wxID_ANY),
       context_(context),
       service_(context.bridge),
       chooser_(context.skin, [&context] { return static_cast<wxWindow*>(context.frame.GetFrameWindow()); }),
-      listings_(context.bridge, context.answers) {
+      listings_(context.bridge, context.answers),
+      asker_(context) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   table_ = std::make_unique<DownloadTaskTable>(
       DownloadTableLinks{service_, chooser_, context.sound, context.app.settings.options, context.app.programDir,
@@ -38,7 +85,23 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       [this](const std::string& source, const std::string& why) { FolderFailed(source, why); }});
   listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
 
-  list_ = new CSkinListCtrl(this, context.skin, context.clock);
+  commands_ = std::make_unique<DownloadListCommands>(DownloadListCommandLinks{
+      *table_, asker_, [](const std::string& path) { return FileExists(path); },
+      [](const std::string& path) { return platform::RemoveFile(path); },
+      [](const std::string& path) { return IsProgramFile(path); },
+      [&context](const std::string& path) { return OpenLocal(path, context.launch); },
+      [&context](const std::string& address) { return OpenWebAddress(address, context.launch); },
+      [&context] { return context.remote.GetWebRoots().webRoot3; },
+      [&context] { return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId; }});
+  searches_ = std::make_unique<Md5SourceSearches>(
+      [&search = context.search](const std::string& md5, const std::string& server) {
+        return SearchSourcesByMd5(search, md5, server);
+      },
+      [this](std::function<void()> job) { CallAfter(std::move(job)); });
+  unfinished_ = std::make_unique<UnfinishedTasks>(UnfinishedTaskLinks{
+      *table_, asker_, *searches_, UnfinishedTaskFilePath(context.app.programDir), &UnfinishedTasks::WriteFile});
+
+  list_ = new DownloadListCtrl(this, context, [this] { ShowMenu(wxGetMousePosition()); });
   list_->SetFont(SkinFont(GBK("宋体"), 12));
   ListModel& model = list_->Model();
   for (const ListColumn& column : DownloadListColumns())
@@ -47,6 +110,17 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
   list_->SetImageList(&images_, false);
   list_->SetBkColor(context.skin.Colors()[kListBkColor]);
   list_->InitScrollBars();
+
+  list_->SetRowToolTips([this](int row) {
+    return row >= 0 && row < table_->RowCount() ? SourcesToolTip(table_->Row(row)) : std::string();
+  });
+  list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE)
+      RunCommand(kDlCmdDeleteSelected);
+    else
+      event.Skip();
+  });
+  list_->Bind(EVT_SKIN_LIST_ROW_ACTIVATED, [this](wxCommandEvent& event) { OnActivated(event.GetInt()); });
 
   table_->SetObserver(this);
   strip_ = {table_->RateStripText(), table_->CountStripText(), UploadRateText({}), UploadCountText({})};
@@ -62,6 +136,9 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
 
 CDownloadListDlg::~CDownloadListDlg() {
   expiry_.Stop();
+  // No search hands anything over once the list starts to go.
+  unfinished_.reset();
+  searches_.reset();
   table_->SetObserver(nullptr);
 }
 
@@ -161,4 +238,52 @@ void CDownloadListDlg::FolderFailed(const std::string& source, const std::string
     if (!context_.app.closing.IsSet())
       context_.boxes.ShowPlainBox(GBK("提示"), GBK("目录 ") + source + GBK(" 无法下载：") + why);
   });
+}
+
+std::vector<int> CDownloadListDlg::SelectedRows() const { return list_->Model().SelectedRows(); }
+
+SkinPopupMenu* CDownloadListDlg::ShowMenu(const wxPoint& at) {
+  if (table_->RowCount() == 0) return nullptr;
+  auto menu = std::make_shared<const PopupMenuModel>(DownloadListMenu(*table_, SelectedRows()));
+  wxWeakRef<CDownloadListDlg> self(this);
+  return SkinPopupMenu::Open(this, context_.skin, menu, at, MenuColorsOf(context_.skin), [self](int chosen) {
+    if (!self || chosen == 0) return;
+    // Run once the menu is down, so a question of the command is not under it.
+    self->CallAfter([self, chosen] {
+      if (self) self->RunCommand(chosen);
+    });
+  });
+}
+
+void CDownloadListDlg::RunCommand(int command) {
+  if (command == kDlCmdTaskProperties) {
+    ShowTaskProperties();
+    return;
+  }
+  commands_->Run(command, SelectedRows());
+}
+
+void CDownloadListDlg::ShowTaskProperties() {
+  const std::vector<int> selected = SelectedRows();
+  if (selected.empty() || selected[0] >= table_->RowCount()) return;
+  const DownloadTaskRow& row = table_->Row(selected[0]);
+  const VornAppState& app = context_.app;
+  DownloadPropertiesRequest request;
+  request.fileName = row.CellText(kDlColName);
+  request.saveFolder =
+      !app.savePath.empty() ? app.savePath : platform::JoinPath(app.config.pubRoot, GetFileTypeName(request.fileName));
+  request.sizeText = row.CellText(kDlColSize);
+  request.mirrorCount = static_cast<int>(row.mirrors);
+  if (const std::list<std::string>* sources = table_->SourcesOf(row.localPath)) request.sources = *sources;
+  request.md5 = row.md5;
+  request.directory = row.directory;
+  request.quiet = true;
+  context_.pageDialogs.ShowDownloadProperties(request);
+}
+
+void CDownloadListDlg::OnActivated(int row) {
+  // A double click names the column under the pointer; Enter opens the row's file.
+  const wxPoint at = list_->ScreenToClient(wxGetMousePosition());
+  const int column = list_->HitTest(at) == row ? list_->HitTestColumn(at) : -1;
+  commands_->DoubleClick(row, column);
 }

@@ -9,9 +9,16 @@
 // The list shows the table's rows in the table's order; every change of the table is copied into
 // the list's cells as it happens (only the cells whose text changed), so the list repaints only
 // what is in view.
+//
+// Its commands (DownloadListCommands): the right-click menu, the Delete key, the double click on a
+// row (its comment page on the second column, else its file) and the tooltip of a row's sources;
+// the task properties open the download-properties dialog of the page dialogs for the row. It
+// keeps the unfinished-task file (UnfinishedTasks) and runs the MD5 searches of resumed tasks and
+// of files known by their MD5 on a small pool of workers (Md5SourceSearches).
 
 #include <array>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <wx/imaglist.h>
@@ -19,11 +26,15 @@
 #include <wx/window.h>
 
 #include "ui/core/directory_downloads.h"
+#include "ui/core/download_list_commands.h"
 #include "ui/core/download_task_table.h"
+#include "ui/core/md5_source_search.h"
+#include "ui/core/unfinished_tasks.h"
 #include "ui/files/bridge_download_service.h"
 #include "ui/files/choose_mirrors_dlg.h"
 #include "ui/files/listing_receivers.h"
 #include "ui/skin/skin_bitmap.h"
+#include "ui/skin/skin_popup_menu.h"
 #include "ui/skin/skin_list_ctrl.h"
 #include "ui/views/view_context.h"
 
@@ -46,7 +57,42 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   // Colours, bars and state pictures of the current skin.
   void ReloadSkin();
 
+  // The unfinished-task file: at close (false: the user called the close off) and at log-in.
+  bool SaveUnfinishedTasks() { return unfinished_->Save(); }
+  void KeepUnfinishedTasks() { unfinished_->Save(false); }
+  void RestoreUnfinishedTasks() { unfinished_->Restore(); }
+  // Downloads the file of md5 into localPath with the sources an MD5 search finds.
+  void StartMd5Search(const std::string& md5, const std::string& localPath) {
+    unfinished_->StartMd5Search(md5, localPath);
+  }
+
+  // The right-click menu at a screen point for the selected rows (none on an empty list).
+  SkinPopupMenu* ShowMenu(const wxPoint& at);
+  // A menu command on the selected rows.
+  void RunCommand(int command);
+  // The task properties of the first selected row.
+  void ShowTaskProperties();
+  // The rows selected now, ascending.
+  std::vector<int> SelectedRows() const;
+  DownloadListCommands& Commands() { return *commands_; }
+  // Where the commands' questions go instead of the message box (tests).
+  void UseAsker(DownloadListAsker* asker) { asker_.replacement = asker; }
+  UnfinishedTasks& Unfinished() { return *unfinished_; }
+
  private:
+  // The message boxes of the commands.
+  class BoxAsker : public DownloadListAsker {
+   public:
+    explicit BoxAsker(ViewContext& context) : context_(context) {}
+    bool AskOkCancel(const std::string& caption, const std::string& text) override;
+    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void Tell(const std::string& caption, const std::string& text) override;
+    DownloadListAsker* replacement = nullptr;
+
+   private:
+    ViewContext& context_;
+  };
+
   void OnRowInserted(int index) override;
   void OnRowRemoved(int index) override;
   void OnRowChanged(int index) override;
@@ -56,6 +102,7 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   void LayOut();
   void OnPaint(wxPaintEvent& event);
   void FolderFailed(const std::string& source, const std::string& why);
+  void OnActivated(int row);
 
   ViewContext& context_;
   CSkinListCtrl* list_ = nullptr;
@@ -66,5 +113,9 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   ListingReceivers listings_;
   std::unique_ptr<DownloadTaskTable> table_;
   std::unique_ptr<DirectoryDownloads> directories_;  // after the table and the listings it uses
+  BoxAsker asker_;
+  std::unique_ptr<DownloadListCommands> commands_;
+  std::unique_ptr<Md5SourceSearches> searches_;
+  std::unique_ptr<UnfinishedTasks> unfinished_;
   wxTimer expiry_;
 };

@@ -7,7 +7,6 @@
 #include "ui/core/download_paths.h"
 #include "ui/core/download_view_layout.h"
 #include "ui/core/gbk_scan.h"
-#include "ui/core/program_dialogs.h"
 #include "ui/core/right_pane_layout.h"
 #include "ui/skin/stretch_bitmap.h"
 
@@ -90,8 +89,9 @@ void CDownloadView::RestartAllTasks() { list_->Table().RestartAll(); }
 
 void CDownloadView::AddTask(const DownloadRequest& request) { list_->AddTask(request); }
 
-void CDownloadView::DownloadByMd5(const std::string&, const std::string&) {
-  context().boxes.ShowPlainBox(NotBuiltYetCaption(), NotBuiltYetText(GBK("MD5搜索下载")));
+void CDownloadView::DownloadByMd5(const std::string& md5, const std::string& localPath) {
+  context().frame.ShowDownloadPane(true);
+  list_->StartMd5Search(md5, localPath);
 }
 
 void CDownloadView::DownloadFtpUrl(const std::string& url, const std::string& saveFolder, const std::string& fileName) {

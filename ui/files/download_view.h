@@ -9,8 +9,8 @@
 // Downloads from a link (an FTP or HTTP address, a peer's file) start at once, saved under the
 // save folder (the share root when none is chosen); a name that could leave that folder is
 // refused with a box. Folder listings come back per request, not to a list window: GetListHwnd is
-// 0. Until the unfinished-task file and the MD5 search come, nothing is offered at log-in or saved
-// at close, and a download by MD5 says that its window is not built yet.
+// 0. The list keeps the unfinished tasks at close and offers them at the first log-in; a download
+// by MD5 runs the list's MD5 search.
 
 #include <string>
 #include <vector>
@@ -39,9 +39,10 @@ class CDownloadView : public SkinView, public DownloadPane {
   void SetUploadCountText(const std::string& text) override { list_->SetStripText(3, text); }
   void SetDownloadRateText(const std::string& text) override { list_->SetStripText(0, text); }
   void SetDownloadCountText(const std::string& text) override { list_->SetStripText(1, text); }
-  void RestoreUnfinishedTasks() override {}
+  void RestoreUnfinishedTasks() override { list_->RestoreUnfinishedTasks(); }
   void RestartAllTasks() override;
-  bool SaveUnfinishedTasks() override { return true; }
+  bool SaveUnfinishedTasks() override { return list_->SaveUnfinishedTasks(); }
+  void KeepUnfinishedTasks() override { list_->KeepUnfinishedTasks(); }
   void AddTask(const DownloadRequest& request) override;
   void DownloadByMd5(const std::string& md5, const std::string& localPath) override;
   void DownloadFtpUrl(const std::string& url, const std::string& saveFolder, const std::string& fileName) override;

@@ -39,6 +39,8 @@ class DownloadPane {
   virtual void RestartAllTasks() = 0;
   // At close: offers to save the unfinished tasks; false when the user calls the close off.
   virtual bool SaveUnfinishedTasks() = 0;
+  // At a close that cannot be called off (a signal, an update): saves them without asking.
+  virtual void KeepUnfinishedTasks() {}
 
   // Every download enters here: a file (a task row) or a whole folder of a peer.
   virtual void AddTask(const DownloadRequest& request) = 0;

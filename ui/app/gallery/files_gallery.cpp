@@ -10,7 +10,9 @@
 
 #include "common/gbk_text.h"
 #include "ui/app/app_services.h"
+#include "ui/files/download_properties_dlg.h"
 #include "ui/files/history_page.h"
+#include "ui/files/make_seed_dlg.h"
 #include "ui/files/share_dialogs.h"
 #include "ui/files/share_page.h"
 #include "ui/app/program_windows.h"
@@ -84,4 +86,36 @@ wxTopLevelWindow* MakeHistoryPageWindow(const GalleryContext& c) {
   TreeModel& model = page->GetTree()->Model();
   for (TreeNodeId branch : model.Children(kTreeRoot)) model.Expand(branch, TreeNotify::kQuiet);
   return frame;
+}
+
+wxTopLevelWindow* MakeDownloadPropertiesDialog(const GalleryContext& c) {
+  ViewContext& context = Context(c);
+  context.app.recentSaveFolders = {GBK("/home/vorn/下载"), GBK("/home/vorn/音乐")};
+  DownloadPropertiesRequest request;
+  request.searchWord = GBK("稻香");
+  request.fileName = GBK("周杰伦 - 稻香.mp3");
+  request.saveFolder = GBK("/home/vorn/下载/音乐");
+  request.sizeText = "4.292M";
+  request.dateText = "2009-03-26";
+  request.sources = {"vorn://10002/" + GBK("音乐/稻香.mp3"), "vorn://10005/share/" + GBK("稻香.mp3"),
+                     "vorn://10017/mp3/" + GBK("周杰伦 - 稻香.mp3"), "vorn://812/" + GBK("稻香.mp3"),
+                     "http://music.example.com/mp3/daoxiang.mp3"};
+  request.mirrorCount = static_cast<int>(request.sources.size());
+  request.md5 = "0123456789abcdef0123456789abcdef";
+  auto* dialog = new CDownloadPropertiesDlg(nullptr, context, request, false);
+  FoundSources found;
+  found.found = true;
+  found.status = 0;
+  found.sources = {"vorn://10023/" + GBK("稻香.mp3"), "vorn://10031/music/" + GBK("稻香.mp3")};
+  dialog->Model().BeginMd5Search();
+  dialog->ShowAnswer(found);
+  return dialog;
+}
+
+wxTopLevelWindow* MakeMakeSeedDialog(const GalleryContext& c) {
+  auto* dialog =
+      new CMakeSeedDlg(nullptr, Context(c), GBK("周杰伦 - 稻香.mp3"), "4500000", "0123456789abcdef0123456789abcdef",
+                       {"vorn://10002/a.mp3", "vorn://10005/a.mp3", "vorn://10017/a.mp3"}, false);
+  dialog->Description()->SetValue(wxString::FromUTF8("周杰伦的新歌，音质很好，"));
+  return dialog;
 }

@@ -8,3 +8,7 @@ wxTopLevelWindow* MakeSharePageWindow(const GalleryContext& c);
 wxTopLevelWindow* MakeAddShareDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeChangeShareDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeHistoryPageWindow(const GalleryContext& c);
+// The download-properties dialog of a file with several sources (one hidden) and a search's
+// status line, and the make-seed dialog with a description begun.
+wxTopLevelWindow* MakeDownloadPropertiesDialog(const GalleryContext& c);
+wxTopLevelWindow* MakeMakeSeedDialog(const GalleryContext& c);

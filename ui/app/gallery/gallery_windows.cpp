@@ -209,6 +209,25 @@ wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
   return frame;
 }
 
+// The download list with its right-click menu open on the downloading row.
+wxTopLevelWindow* MakeMainFrameDownloadMenu(const GalleryContext& c) {
+  wxTopLevelWindow* frame = MakeMainFrameDownloads(c);
+  auto* view = dynamic_cast<CDownloadView*>(static_cast<CMainFrame*>(frame)->GetDownloadView());
+  if (!view) return frame;
+  CDownloadListDlg* list = view->ListDialog();
+  auto pending = std::make_shared<bool>(true);
+  list->List()->Bind(wxEVT_PAINT, [list, pending](wxPaintEvent& event) {
+    event.Skip();
+    if (!*pending) return;
+    *pending = false;
+    list->CallAfter([list] {
+      list->List()->Model().Select(0, true);
+      if (SkinPopupMenu* menu = list->ShowMenu(list->List()->ClientToScreen(wxPoint(160, 40)))) menu->HoverItem(0, 2);
+    });
+  });
+  return frame;
+}
+
 // The choose-mirrors dialog for a file of 250 sources.
 wxTopLevelWindow* MakeChooseMirrorsDialog(const GalleryContext& c) {
   return new CChooseMirrorsDlg(nullptr, c.skin, 250);
@@ -225,6 +244,9 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"main_frame_start_menu", MakeMainFrameStartMenu},
       {"right_pane_tabs", MakeRightPaneTabs},
       {"main_frame_downloads", MakeMainFrameDownloads},
+      {"main_frame_download_menu", MakeMainFrameDownloadMenu},
+      {"download_properties", MakeDownloadPropertiesDialog},
+      {"make_seed", MakeMakeSeedDialog},
       {"choose_mirrors", MakeChooseMirrorsDialog},
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
