@@ -101,11 +101,17 @@ TEST_F(DirBrowserTest, ABareIdOpensThePeersRootAndItsListingIsMatchedWithOrWitho
   EXPECT_EQ(model.Text(0, kDirColOwner), "123456");
   EXPECT_EQ(model.Text(2, kDirColExactSize), "3000");
   EXPECT_EQ(model.Text(3, kDirColType), "128");
+  EXPECT_EQ(model.Text(3, kDirColSize), "");
   EXPECT_EQ(host.status, DirBrowser::CountText(2));
   // A second part of the same listing is added below.
   EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {{"b.mp3", "/"}})));
   EXPECT_EQ(model.RowCount(), 5);
   EXPECT_EQ(host.status, DirBrowser::CountText(3));
+
+  // An id written with a leading zero is the same peer, whose answers carry it without.
+  browser.Navigate("vorn://0123456/", false);
+  EXPECT_EQ(browser.CurrentLink(), "vorn://123456/");
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {})));
 
   // A sub-folder: the path without its leading "/" still matches, a capital scheme is rewritten.
   browser.Navigate("VORN://123456/music", false);

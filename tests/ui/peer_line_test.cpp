@@ -28,6 +28,8 @@ TEST(PeerLineTest, TheOwnLevelDecidesWhetherTheAddressAndItsPlaceShow) {
   EXPECT_EQ(line.text, head + GBK(" 独立 "));
   line = MakePeerLine(Peer("10.0.0.5", true), 5, PlaceOf);
   EXPECT_EQ(line.text, head + GBK(" 内网 ") + "10.0.0.5(place-of-10.0.0.5)");
+  // Without a known place the address stands alone.
+  EXPECT_EQ(MakePeerLine(Peer("10.0.0.5"), 9, nullptr).text, head + GBK(" 独立 ") + "10.0.0.5");
 }
 
 // Placeholders are whole addresses: "10.0.0.5" and "10.204.204.1" are real ones.

@@ -21,6 +21,7 @@
 
 #include "ui/app/app_services.h"
 #include "ui/core/friend_file.h"
+#include "ui/files/browse_pages.h"
 #include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
 #include "ui/people/chat_friend_adder.h"
@@ -82,6 +83,8 @@ class ProgramWindows {
   AppServices& services_;
   LeftPagePlaceholders leftPages_;
   FilePagesPlaceholder filePages_;
+  // The peers' folders of the files part in front of the placeholder's search pages.
+  BrowsePages browsePages_{filePages_};
   DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
   PeopleLeftPages peopleLeftPages_{leftPages_};

@@ -60,6 +60,10 @@ std::string DirBrowser::NormalLink(const std::string& link) {
   // A scheme in capitals is rewritten rather than prefixed a second time.
   LowerScheme(normal);
   if (!HasScheme(normal)) normal.insert(0, kScheme);
+  // The peer's id as its answers write it ("vorn://010002/" is 10002's root).
+  uint32_t uid = 0;
+  std::string path;
+  if (ParseVornLink(normal, uid, path) && uid != 0) normal = kScheme + std::to_string(uid) + path;
   return normal;
 }
 
@@ -184,7 +188,8 @@ void DirBrowser::AppendEntries(const std::string& reply, const std::string& uidT
     const int row = AppendRow(folder ? DirRowKind::kFolder : DirRowKind::kFile, item.fileName, EntryImage(item));
     model_.SetText(row, kDirColExtension, item.extension);
     model_.SetText(row, kDirColPath, item.path);
-    model_.SetText(row, kDirColSize, FormatFileSize(item.size));
+    // A folder has no size of its own to show.
+    model_.SetText(row, kDirColSize, folder ? std::string() : FormatFileSize(item.size));
     model_.SetText(row, kDirColType, std::to_string(item.typeCode));
     model_.SetText(row, kDirColMd5, item.md5);
     model_.SetText(row, kDirColTime, item.time);

@@ -125,7 +125,8 @@ class DirBrowser {
   static std::string EmptyText();
   // The path of the folder above a listed entry's path ("/music/pop/" gives "/music/").
   static std::string ParentPathText(const std::string& path);
-  // The link with "/" at its end and the scheme written "vorn://" (put in front when missing).
+  // The link with "/" at its end, the scheme written "vorn://" (put in front when missing) and
+  // the peer's id in the decimal form its answers carry.
   static std::string NormalLink(const std::string& link);
 
  private:

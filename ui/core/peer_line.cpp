@@ -22,8 +22,11 @@ PeerLine MakePeerLine(const UserInfoItem& peer, int32_t ownLevel,
   }
   line.text = who + GBK(" 级别:") + GetLevelName(static_cast<int32_t>(peer.level & 0xFFFF));
   line.text += peer.inGateway ? GBK(" 内网 ") : GBK(" 独立 ");
-  if (ownLevel >= kLevelSeeingAddresses)
-    line.text += peer.ip + "(" + (placeOf ? placeOf(peer.ip) : std::string()) + ")";
+  if (ownLevel >= kLevelSeeingAddresses) {
+    // The place in brackets when the location library knows one.
+    const std::string place = placeOf ? placeOf(peer.ip) : std::string();
+    line.text += place.empty() ? peer.ip : peer.ip + "(" + place + ")";
+  }
   return line;
 }
 
