@@ -203,6 +203,7 @@ void CBrowsePage::Refresh() {
 
 void CBrowsePage::ReloadSkin() {
   if (FilePagePane* pane = Pane()) pane->ReloadSkin();
+  if (kind_ == kPeerFolderPage) wxWindow::Refresh(false);
   if (browser_) browser_->ApplySkinColors();
 }
 
