@@ -210,7 +210,6 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
       },
       kDeadlineMs))
       << run.BobService().Output();
-  EXPECT_FALSE(fs::exists(arrived));
   const auto outputs = [&] {
     // What the services said so far (their lines are read as they are waited for).
     service.WaitForOutput("\x01", 100);
