@@ -68,6 +68,7 @@ class CommandStandIns final : public ServiceControl,
   void MoveToBack(uint32_t) override {}
   void Kick(uint32_t) override {}
   bool DisconnectUser(uint32_t uid) override { return uid % 2 == 0; }
+  void DenyUser(uint32_t, int32_t) override {}
   bool SetUserSpeedLimit(uint32_t, uint32_t bytesPerSecond) override {
     FuzzCheck(bytesPerSecond != 0, "a speed limit is never 0");
     return true;

@@ -59,7 +59,8 @@ void RegisterUploadCommands(CommandTable& table, UploadSessionControl& sessions,
   table.Register(cmdword::kQueueKick,
                  [&queue](const std::string& command, CommandReply&) { queue.Kick(RequestUid(command)); });
   table.Register(cmdword::kKillUser, [&sessions](const std::string& command, CommandReply&) {
-    sessions.DisconnectUser(RequestUid(command));
+    // The seconds the user chose: the peer may not download from this user for that long.
+    sessions.DenyUser(RequestUid(command), StringToInt(XmlGetValue(command, "SEC")));
   });
   table.Register(cmdword::kLimitSpeed, [&sessions](const std::string& command, CommandReply&) {
     // A session is never left with a limit of 0: such a request changes nothing.

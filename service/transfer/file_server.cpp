@@ -236,6 +236,26 @@ bool FileServer::DisconnectUser(uint32_t uid) {
   return false;
 }
 
+void FileServer::DenyUser(uint32_t uid, int32_t seconds) {
+  CriticalSectionGuard guard(lock_);
+  for (const auto& session : sessions_) {
+    if (session->PeerUid() == uid) session->Disconnect();
+  }
+  if (seconds > 0) {
+    deniedUntilMs_[uid] = links_.clock.NowMs() + int64_t{seconds} * 1000;
+    LogPrintf("upload: user %u may not download for %d seconds", uid, seconds);
+  }
+}
+
+bool FileServer::IsDenied(uint32_t uid) {
+  CriticalSectionGuard guard(lock_);
+  const auto denied = deniedUntilMs_.find(uid);
+  if (denied == deniedUntilMs_.end()) return false;
+  if (links_.clock.NowMs() < denied->second) return true;
+  deniedUntilMs_.erase(denied);
+  return false;
+}
+
 bool FileServer::SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) {
   CriticalSectionGuard guard(lock_);
   for (const auto& session : sessions_) {
@@ -287,6 +307,10 @@ bool FileServer::AdmitSession(UploadSession& session, uint32_t uid, uint32_t cod
 }
 
 bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code) {
+  if (IsDenied(uid)) {
+    LogPrintf("upload: user %u is denied, refused", uid);
+    return false;
+  }
   if (!admissions_.Check(uid, code)) return false;
   for (const auto& other : sessions_) {
     if (other.get() != &session && other->IsAdmitted() && other->PeerUid() == uid &&

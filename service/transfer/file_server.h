@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -59,6 +60,10 @@ class FileServer final : public UploadAdmissions, public FileServerLimits, publi
   bool DisconnectUser(uint32_t uid) override;
   // The first session serving the user sends at most that many bytes a second (0: no limit).
   bool SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) override;
+  // Disconnects every session of the user; for seconds above 0 its admissions are refused until
+  // that many seconds of the clock have passed.
+  void DenyUser(uint32_t uid, int32_t seconds) override;
+  bool IsDenied(uint32_t uid);
   // Opens an upload session towards a downloader that listens for it, from any local port or
   // from the given one. Neither waits for the connection.
   bool ConnectBack(uint32_t hostIp, uint16_t port);
@@ -110,9 +115,10 @@ class FileServer final : public UploadAdmissions, public FileServerLimits, publi
   std::atomic<uint32_t> fileLimit_{0};
   std::atomic<uint32_t> maxConnection_{kInitialMaxConnection};
 
-  CriticalSection lock_;  // guards the two fields below
+  CriticalSection lock_;  // guards the three fields below
   AdmissionTable admissions_;
   std::vector<std::shared_ptr<UploadSession>> sessions_;
+  std::map<uint32_t, int64_t> deniedUntilMs_;  // user id -> end of the denial on the clock
 
   AdmissionWaiter waiter_;
   NetSocket listener_;

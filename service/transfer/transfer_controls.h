@@ -23,6 +23,10 @@ class UploadSessionControl {
   // The first session serving the user gets the send limit (bytes per second); false when none
   // serves it.
   virtual bool SetUserSpeedLimit(uint32_t uid, uint32_t bytesPerSecond) = 0;
+  // Every session serving the user is disconnected and, for seconds above 0, the user's
+  // admissions are refused for that long (the user interface's "may not download from me for N
+  // seconds").
+  virtual void DenyUser(uint32_t uid, int32_t seconds) = 0;
 };
 
 // The upload queue, as the upload-control commands list and steer it.

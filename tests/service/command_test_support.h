@@ -76,6 +76,9 @@ class RecordingUploads final : public UploadSessionControl, public UploadQueueCo
     Add("disconnect " + std::to_string(uid));
     return true;
   }
+  void DenyUser(uint32_t uid, int32_t seconds) override {
+    Add("deny " + std::to_string(uid) + " " + std::to_string(seconds));
+  }
   bool SetUserSpeedLimit(uint32_t uid, uint32_t limit) override {
     Add("limit " + std::to_string(uid) + " " + std::to_string(limit));
     return true;

@@ -143,6 +143,31 @@ TEST_F(FileServerTest, DisconnectAndSpeedLimitTouchTheSessionOfThePeer) {
   EXPECT_EQ(second->Expect(kFrameValue).type, kFrameValue);
 }
 
+// A denied user (KILLUSER with its seconds) is cut and refused until the seconds have passed;
+// another peer is untouched, and no seconds cut without refusing.
+TEST_F(FileServerTest, ADeniedUserIsCutAndRefusedUntilItsSecondsHavePassed) {
+  StartServer();
+  auto first = AdmittedDownloader();
+  auto other = AdmittedDownloader(kPeerUid + 1);
+  server->DenyUser(kPeerUid, 30);
+  EXPECT_EQ(first->Expect(kFrameError).code, 6u);
+  EXPECT_TRUE(ClosedByServer(*first));
+  {
+    ScriptedDownloader again(server->ListenPort(), clock());
+    again.SendClientInfo(server->GetValidCode(kPeerUid), kPeerUid);
+    again.Expect(kFrameRefuse);
+    EXPECT_TRUE(again.Closed());
+  }
+  other->SendBare(kFrameAskValue);
+  EXPECT_EQ(other->Expect(kFrameValue).type, kFrameValue);
+  clock().Step(30'000);
+  auto later = AdmittedDownloader();
+  server->DenyUser(kPeerUid, 0);
+  EXPECT_EQ(later->Expect(kFrameError).code, 6u);
+  EXPECT_TRUE(ClosedByServer(*later));
+  auto again = AdmittedDownloader();
+}
+
 // Only live sessions count: one whose downloader said CLOSE frees its place at once, though the
 // session stays listed until a service pass (which the frozen clock never brings) removes it.
 TEST_F(FileServerTest, WithMaxConnectionReachedTheServerIsFull) {

@@ -123,7 +123,7 @@ TEST_F(UploadCommandsTest, SteeringCommandsReachTheQueueAndTheSessionsUnanswered
   };
   for (const char* request : requests) EXPECT_TRUE(Run(request).empty()) << request;
   EXPECT_EQ(uploads.Calls(),
-            (std::vector<std::string>{"front 77", "back 78", "kick 79", "disconnect 80", "limit 81 2048", "front 0"}));
+            (std::vector<std::string>{"front 77", "back 78", "kick 79", "deny 80 30", "limit 81 2048", "front 0"}));
 }
 
 }  // namespace

@@ -84,3 +84,30 @@ TEST(UploadRowsTest, SortsHoldThroughRefreshes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> GrayedItems(bool selection, bool rows) {
+  std::vector<int> ids;
+  const PopupMenuModel menu = UploadRows::ContextMenu(selection, rows);
+  for (const MenuItem& item : menu.Items())
+    if (item.kind == MenuItem::Kind::Command && item.disabled) ids.push_back(item.id);
+  return ids;
+}
+
+// Without a selection the peer commands are grayed, cutting every connection only with no rows.
+TEST(UploadRowsTest, TheMenuGraysPeerCommandsWithoutASelection) {
+  const std::vector<int> peerCommands = {32832, 32833, 32834, 32831, 32835, 32836, 32837, 32838, 32839, 32840};
+  EXPECT_TRUE(GrayedItems(true, true).empty());
+  EXPECT_TRUE(GrayedItems(true, false).empty());
+  EXPECT_EQ(GrayedItems(false, true), peerCommands);
+  std::vector<int> all = peerCommands;
+  all.insert(all.begin() + 7, 32883);
+  EXPECT_EQ(GrayedItems(false, false), all);
+  const PopupMenuModel menu = UploadRows::ContextMenu(true, true);
+  int separators = 0;
+  for (const MenuItem& item : menu.Items()) separators += item.kind == MenuItem::Kind::Separator;
+  EXPECT_EQ(separators, 4);
+}
+
+}  // namespace

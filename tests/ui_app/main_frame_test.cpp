@@ -207,7 +207,10 @@ TEST_F(MainFrameTest, TheTrayAndTheStatusLineFollowTheLogIn) {
   Advance(500);
   EXPECT_EQ(tray_.shown.back().icon, TrayIcon::Online);
 
-  // A link given at start waits for the log-in.
+  // A link given at start waits for the log-in; the folder page it opens asks the service through
+  // the bridge (the stand-in that records its calls).
+  fs::create_symlink(VORN_FAKE_BRIDGE, install_ / "VornUI2VornSvr.so");
+  ASSERT_TRUE(services_->Bridge().LoadBridgeLibrary());
   frame.ShowDownloadPane(false);
   services_->State().pendingStartUrl = "vorn://010002";
   Advance(5000);

@@ -43,7 +43,8 @@ void ProgramHome::Install(Bridge bridge) {
   }
 }
 
-PeopleHost::PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> keeper) {
+PeopleHost::PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> keeper,
+                       const ProgramWindows::Overrides& windows) {
   clock_.SetScale(0);
   const wxRect screen = wxDisplay(0u).GetGeometry();
   AppServices::Overrides overrides;
@@ -62,7 +63,7 @@ PeopleHost::PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> 
       std::make_unique<AppServices>(*wxTheApp, home.ProgramDir(), home.InstallDir(),
                                     DesktopSize{screen.width, screen.height}, clock_, failure_, std::move(overrides));
   services_->SwitchSkin("sea");
-  windows_ = std::make_unique<ProgramWindows>(*services_);
+  windows_ = std::make_unique<ProgramWindows>(*services_, windows);
 }
 
 PeopleHost::~PeopleHost() {

@@ -57,8 +57,10 @@ class ProgramHome {
 // The services and the owner of the windows over a program folder.
 class PeopleHost {
  public:
-  // keeper: null for the program's own (the desktop's keyring when one runs).
-  PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> keeper = nullptr);
+  // keeper: null for the program's own (the desktop's keyring when one runs); windows: what the
+  // test puts in place of the program's own windows.
+  PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> keeper = nullptr,
+             const ProgramWindows::Overrides& windows = {});
   ~PeopleHost();
 
   AppServices& Services() { return *services_; }

@@ -20,6 +20,7 @@
 #include "ui/skin/wx_text.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/face_choice_dlg.h"
+#include "ui/views/deny_peer_dlg.h"
 #include "ui/views/limit_speed_dlg.h"
 #include "ui/views/system_settings_dlg.h"
 
@@ -144,6 +145,67 @@ TEST_F(LimitSpeedOverTheLink, ALimitOf100GoesToEachChosenPeerAsBytesPerSecond) {
   bridge.BridgeSetFileLimit(5);
   ASSERT_TRUE(driver.RunUntil([&] { return !Sent("SETFILELIMIT").empty(); }));
   EXPECT_EQ(Sent("LIMITSPEED").size(), 2u);
+}
+
+// The deny-peer dialog over the built bridge: a text of letters is refused and sends nothing;
+// 600 goes to each chosen peer in the order of the list; Cancel sends nothing.
+TEST_F(LimitSpeedOverTheLink, DenyingPeersCutsEachForTheSecondsTyped) {
+  testsupport::WriteBytes(home_ / "config.xml", "<Configuration>\r\n<AdminPort>" + std::to_string(server_.port()) +
+                                                    "</AdminPort>\r\n</Configuration>\r\n");
+  ASSERT_FALSE(CreateAdminCookie(home_.path()).empty());
+  testsupport::ScopedEnv env("VORN_HOME", home_.path());
+  DialogHost host;
+  viewtest::ModalDriver driver;
+  BridgeBinding& bridge = host.Services().Bridge();
+  ASSERT_TRUE(bridge.LoadBridgeLibrary());
+  viewtest::ReplyWindow replies(host.Services(), host.Dialogs());
+  ASSERT_TRUE(bridge.BridgeSetMainFrm(replies.GetMessageHandle()));
+  ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
+  ASSERT_TRUE(server_.WaitForConnections(1));
+
+  CDenyPeerDlg* open = nullptr;
+  bool refusedQuietly = false;
+  std::string refusal;
+  WhenShown<CSkinMsgBoxDlg> refused([&](CSkinMsgBoxDlg* box) {
+    refusedQuietly = Sent("KILLUSER").empty() && open->IsShown();
+    refusal = box->Text();
+    ClickOn(driver, box->OkButton());
+    open->CallAfter([&] {
+      open->SecondsField()->SetValue("600");
+      ClickOn(driver, open->OkButton());
+    });
+  });
+  std::string shownAtStart;
+  WhenShown<CDenyPeerDlg> type([&](CDenyPeerDlg* dialog) {
+    open = dialog;
+    shownAtStart = dialog->SecondsField()->GetValue().ToStdString();
+    dialog->SecondsField()->SetValue("abc");
+    ClickOn(driver, dialog->OkButton());
+  });
+  {
+    CDenyPeerDlg dialog(nullptr, host.Context(), {10002, 10005, 10007});
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  }
+  EXPECT_TRUE(refused.Done());
+  EXPECT_TRUE(refusedQuietly);
+  EXPECT_EQ(shownAtStart, "0");
+  EXPECT_EQ(refusal, GBK("请输入一个整数。"));
+  ASSERT_TRUE(driver.RunUntil([&] { return Sent("KILLUSER").size() >= 3; }));
+  const std::vector<std::string> kills = Sent("KILLUSER");
+  ASSERT_EQ(kills.size(), 3u);
+  EXPECT_EQ(XmlGetValue(kills[0], "UID"), "10002");
+  EXPECT_EQ(XmlGetValue(kills[1], "UID"), "10005");
+  EXPECT_EQ(XmlGetValue(kills[2], "UID"), "10007");
+  for (const std::string& kill : kills) EXPECT_EQ(XmlGetValue(kill, "SEC"), "600");
+
+  WhenShown<CDenyPeerDlg> cancel([&](CDenyPeerDlg* dialog) { ClickOn(driver, dialog->CancelButton()); });
+  {
+    CDenyPeerDlg dialog(nullptr, host.Context(), {10002});
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  }
+  bridge.BridgeSetFileLimit(5);
+  ASSERT_TRUE(driver.RunUntil([&] { return !Sent("SETFILELIMIT").empty(); }));
+  EXPECT_EQ(Sent("KILLUSER").size(), 3u);
 }
 
 TEST_F(SmallDialogs, TheAboutBoxIsCutTo215AndItsConsoleKeyWorksForAnAdministratorOnly) {

@@ -36,7 +36,7 @@ ProgramWindows::ProgramWindows(AppServices& services, const Overrides& overrides
       filesLeftPages_(peopleLeftPages_),
       dialogs_(*this, peopleDialogs_),
       makers_{Either(overrides.leftPages, static_cast<LeftPageFactory&>(filesLeftPages_)),
-              Either(overrides.filePages, static_cast<FilePages&>(searchPages_)),
+              Either(overrides.filePages, static_cast<FilePages&>(browsePages_)),
               Either(overrides.downloadPane, static_cast<DownloadPaneMaker&>(downloadPane_)),
               Either(overrides.pageDialogs, static_cast<PageDialogs&>(dialogs_)),
               Either(overrides.console, static_cast<ContentCheckConsole&>(console_)),

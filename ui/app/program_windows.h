@@ -22,6 +22,7 @@
 #include "ui/app/app_services.h"
 #include "ui/core/friend_file.h"
 #include "ui/files/download_properties_dlg.h"
+#include "ui/files/browse_pages.h"
 #include "ui/files/download_view.h"
 #include "ui/files/files_left_pages.h"
 #include "ui/files/search_file_pages.h"
@@ -86,6 +87,8 @@ class ProgramWindows {
   FilePagesPlaceholder filePages_;
   // The search result pages, handing the folder pages on to the placeholder.
   SearchFilePages searchPages_;
+  // The peers' folders in front of the search result pages, which hand on to the placeholder.
+  BrowsePages browsePages_{searchPages_};
   DownloadViews downloadPane_;
   PageDialogsPlaceholder pageDialogs_;
   PeopleLeftPages peopleLeftPages_{leftPages_, peopleLink_, friendDialogs_};

@@ -49,3 +49,32 @@ std::vector<uint32_t> UploadRows::AllUids() const {
   for (int row = 0; row < rows_.Model().RowCount(); ++row) uids.push_back(rows_.RecordAt(row)->item.uid);
   return uids;
 }
+
+PopupMenuModel UploadRows::ContextMenu(bool hasSelection, bool hasRows) {
+  PopupMenuModel menu;
+  menu.AddCommand(kMessageAll, GBK("给所有人发送消息"));
+  menu.AddCommand(kSendMessage, GBK("发送消息"));
+  menu.AddCommand(kBrowseSite, GBK("浏览站点"));
+  menu.AddCommand(kAddFriend, GBK("添加好友"));
+  menu.AddSeparator();
+  menu.AddCommand(kLimitSpeed, GBK("限制速度"));
+  menu.AddCommand(kKillConnection, GBK("中断连接"));
+  menu.AddCommand(kDenyUser, GBK("阻挡用户"));
+  menu.AddCommand(kKillAll, GBK("中断所有连接"));
+  menu.AddSeparator();
+  menu.AddCommand(kQueueKick, GBK("中断该排队者"));
+  menu.AddCommand(kQueueUp, GBK("提升该排队者位置"));
+  menu.AddCommand(kQueueDown, GBK("降低该排队者位置"));
+  menu.AddSeparator();
+  menu.AddCommand(kServedLog, GBK("被下载日志"));
+  menu.AddCommand(kServiceSettings, GBK("共享服务设置"));
+  menu.AddSeparator();
+  menu.AddCommand(kRefreshStatus, GBK("刷新状态列表"));
+  if (!hasSelection) {
+    for (int id : {kMessageAll, kSendMessage, kBrowseSite, kAddFriend, kLimitSpeed, kKillConnection, kDenyUser,
+                   kQueueKick, kQueueUp, kQueueDown})
+      menu.SetEnabled(id, false);
+    if (!hasRows) menu.SetEnabled(kKillAll, false);
+  }
+  return menu;
+}

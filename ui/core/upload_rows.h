@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/popup_menu_model.h"
 #include "ui/core/record_list.h"
 #include "ui/core/reply_records.h"
 
@@ -36,6 +37,23 @@ struct UploadRowIdHash {
 
 class UploadRows {
  public:
+  // Commands of the status list's menu.
+  enum Command : int {
+    kMessageAll = 32832,
+    kSendMessage = 32833,
+    kBrowseSite = 32834,
+    kAddFriend = 32831,
+    kLimitSpeed = 32835,
+    kKillConnection = 32836,
+    kDenyUser = 32837,
+    kKillAll = 32883,
+    kQueueKick = 32838,
+    kQueueUp = 32839,
+    kQueueDown = 32840,
+    kServedLog = 32841,
+    kServiceSettings = 32842,
+    kRefreshStatus = 32843,
+  };
   static constexpr int kServing = 0;
   static constexpr int kQueued = 1;
   using Rows = RecordList<UploadRow, UploadRowId, UploadRowIdHash>;
@@ -51,6 +69,10 @@ class UploadRows {
   // The user ids of the selected rows, in the order they show; of all rows, first row first.
   std::vector<uint32_t> SelectedUids() const;
   std::vector<uint32_t> AllUids() const;
+
+  // The menu: without a selection the commands on chosen peers are grayed, and cutting every
+  // connection too when there are no rows.
+  static PopupMenuModel ContextMenu(bool hasSelection, bool hasRows);
 
   // A row's state text: "排队" for a queued peer, "下载" for one served now.
   static std::string KindText(int kind);

@@ -1,5 +1,6 @@
 #include "ui/people/chat_window_opener.h"
 
+#include "common/gbk_text.h"
 #include "ui/people/chat_dlg.h"
 #include "ui/people/find_users_dlg.h"
 #include "ui/views/view_context.h"
@@ -23,3 +24,5 @@ void PeopleWindowOpener::RunFindUsers(const ViewContext& context, wxWindow* pare
   CFindUsersDlg dialog(parent, context, answers_, friends_);
   dialog.ShowModal();
 }
+
+bool PeopleWindowOpener::AddFriend(uint32_t uid) { return friends_.AddFriend(uid, GBK("新添好友"), ""); }

@@ -22,6 +22,7 @@ class PeopleWindowOpener : public PeopleOpener {
   ChatWindow* OpenChat(const ViewContext& context, const ChatPeer& peer) override;
   void ShowFriendNotice(const ViewContext& context, const std::string& caption, const std::string& notice) override;
   void RunFindUsers(const ViewContext& context, wxWindow* parent) override;
+  bool AddFriend(uint32_t uid) override;
 
  private:
   PeopleAnswers& answers_;

@@ -1,13 +1,35 @@
 #include "ui/views/browse_page.h"
 
+#include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
 
+#include "common/gbk_text.h"
 #include "platform/text_encoding.h"
+#include "ui/core/link_checks.h"
+#include "ui/core/peer_line.h"
+#include "ui/core/sound_player.h"
+#include "ui/link/iplookup_binding.h"
+#include "ui/skin/skin_fonts.h"
+#include "ui/skin/wx_colour.h"
+#include "ui/views/pane_links.h"
+#include "ui/views/vorn_tab.h"
+
 #include "ui/core/browser_rules.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/file_pages.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/service_status_page.h"
+
+namespace {
+
+// The strip of the status line and the peer line under a peer folder's list.
+constexpr int kStatusHeight = 22;
+constexpr int kStatusLeft = 10;
+constexpr int kStatusWidth = 155;
+constexpr int kPeerLeft = 170;
+constexpr int kPeerWidth = 700;
+
+}  // namespace
 
 CBrowsePage* CBrowsePage::Make(wxWindow* strip, const wxRect& rect, ViewContext& context, FilePages& pages,
                                const std::string& address, int kind) {
@@ -17,6 +39,7 @@ CBrowsePage* CBrowsePage::Make(wxWindow* strip, const wxRect& rect, ViewContext&
     page->Destroy();
     return nullptr;
   }
+  if (kind == kPeerFolderPage) page->RequestPeerInfo();
   return page;
 }
 
@@ -40,6 +63,12 @@ CBrowsePage::CBrowsePage(wxWindow* strip, const wxRect& rect, ViewContext& conte
   Hide();
   SetBackgroundColour(*wxWHITE);
   Bind(wxEVT_SIZE, &CBrowsePage::OnSize, this);
+  if (kind_ == kPeerFolderPage) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    status_ = GBK("正在访问中，请稍候...");
+    Bind(wxEVT_PAINT, &CBrowsePage::OnPaint, this);
+    PlayProgramSound(context_.sound, context_.app.settings.options, context_.app.installDir, "sound\\process.wav");
+  }
 }
 
 CBrowsePage::~CBrowsePage() = default;
@@ -49,6 +78,7 @@ bool CBrowsePage::MakeControl(FilePages& pages, const SearchQuery* query) {
     case kPeerFolderPage:
       dirList_ = pages.MakeDirList(this, address_);
       if (dirList_) control_ = dirList_->GetWindow();
+      LayOut();
       break;
     case kSearchResultsPage:
       results_ = query ? pages.MakeSearchResults(this, *query, searchKey_) : nullptr;
@@ -84,8 +114,76 @@ bool CBrowsePage::MakeControl(FilePages& pages, const SearchQuery* query) {
 }
 
 void CBrowsePage::OnSize(wxSizeEvent& event) {
-  if (control_) control_->SetSize(GetClientSize());
+  LayOut();
   event.Skip();
+}
+
+void CBrowsePage::LayOut() {
+  if (!control_) return;
+  const wxSize size = GetClientSize();
+  if (kind_ == kPeerFolderPage) {
+    control_->SetSize(0, 2, size.x, std::max(0, size.y - 2 - kStatusHeight));
+    wxWindow::Refresh(false);
+  } else {
+    control_->SetSize(size);
+  }
+}
+
+void CBrowsePage::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  const SkinColorTable& colors = context_.skin.Colors();
+  dc.SetBackground(wxBrush(ToWxColour(colors[kBkColor])));
+  dc.Clear();
+  const wxSize size = GetClientSize();
+  dc.SetFont(SkinFont(GBK("宋体"), 13));
+  dc.SetTextForeground(ToWxColour(colors[kTextColor]));
+  const auto draw = [&](const std::string& text, int left, int width) {
+    const wxRect rect(left, size.y - kStatusHeight, width, kStatusHeight);
+    wxDCClipper clip(dc, rect);
+    const wxString shown = ToWx(text);
+    dc.DrawText(shown, rect.x, rect.y + (rect.height - dc.GetTextExtent(shown).y) / 2);
+  };
+  draw(status_, kStatusLeft, kStatusWidth);
+  draw(peerLine_, kPeerLeft, kPeerWidth);
+}
+
+void CBrowsePage::SetStatusText(const std::string& text) {
+  if (status_ == text) return;
+  status_ = text;
+  wxWindow::Refresh(false);
+}
+
+void CBrowsePage::ShowLink(const std::string& link) {
+  auto* strip = dynamic_cast<CVornTab*>(GetParent());
+  if (!strip) return;
+  strip->SetPageTitle(strip->FindPageIndex(this), link);
+  context_.panes.SetAddressText(link);
+}
+
+void CBrowsePage::OpenInNewPage(const std::string& link) {
+  if (auto* strip = dynamic_cast<CVornTab*>(GetParent())) strip->InsertPage(strip->FindPageIndex(this), link, kind_);
+}
+
+void CBrowsePage::RequestPeerInfo() {
+  ticket_ = context_.answers.Register(*this);
+  uint32_t peer = 0;
+  std::string path;
+  std::string link = address_;
+  if (link.compare(0, 7, "vorn://") != 0) link.insert(0, "vorn://");
+  if (ticket_ && ParseVornLink(link, peer, path) && peer != 0)
+    context_.bridge.BridgeRequestUserInfo(ticket_.Id(), std::list<uint32_t>{peer});
+}
+
+void CBrowsePage::OnUserInfo(const std::vector<UserInfoItem>& users) {
+  if (context_.app.closing.IsSet() || users.empty()) return;
+  const UserInfoItem& peer = users.front();
+  if (dirList_) dirList_->AddHomePageRow(std::to_string(peer.uid));
+  const PeerLine line = MakePeerLine(
+      peer, static_cast<int32_t>(context_.app.selfStatus.level),
+      [this](const std::string& ip) { return IpvaneIPLookUp(context_.ipvane, context_.app.programDir, ip); });
+  if (line.unreachable) SetStatusText(UnreachableStatus());
+  peerLine_ = line.text;
+  wxWindow::Refresh(false);
 }
 
 void CBrowsePage::GoBack() {
@@ -105,6 +203,7 @@ void CBrowsePage::Refresh() {
 
 void CBrowsePage::ReloadSkin() {
   if (FilePagePane* pane = Pane()) pane->ReloadSkin();
+  if (kind_ == kPeerFolderPage) wxWindow::Refresh(false);
   if (browser_) browser_->ApplySkinColors();
 }
 

@@ -4,6 +4,10 @@
 // files pages), the embedded browser (web pages and the post page) or a text. A post page
 // builds a local form of its text that posts itself to "setCookie.html" under the web root.
 //
+// A peer's folder page (kind 0) also shows, under its list, a status line (what the page is
+// doing: asking, the number of files listed, the peer not reachable) and the peer line (who the
+// peer is, from the peer's information, which it asks for by its own request id).
+//
 // Refresh() reloads the hosted control; a repaint is wxWindow::Refresh.
 
 #include <string>
@@ -14,7 +18,9 @@
 #include "search/api/search_exports.h"
 #include "ui/core/reply_records.h"
 #include "ui/core/tab_strip_model.h"
+#include "ui/link/answer_registry.h"
 #include "ui/link/search_results.h"
+#include "ui/views/file_pages.h"
 #include "ui/views/view_context.h"
 
 class CHtmlCtrl;
@@ -25,7 +31,7 @@ class SearchResultPane;
 class UploadListPane;
 class wxTextCtrl;
 
-class CBrowsePage : public wxWindow, public TabPage {
+class CBrowsePage : public wxWindow, public TabPage, public DirPageHost, private AnswerReceiver {
  public:
   // A page of that kind over address (kinds 0 and 2 to 5), made hidden in rect; null when its
   // control cannot be made.
@@ -62,11 +68,28 @@ class CBrowsePage : public wxWindow, public TabPage {
   // The text of a text page; nothing for other pages.
   void SetText(const std::string& text);
 
+  // A peer's folder page: its status line and peer line (GBK).
+  const std::string& StatusText() const { return status_; }
+  const std::string& PeerLineText() const { return peerLine_; }
+  // The request id of the peer's information.
+  uint32_t AnswerId() const { return ticket_.Id(); }
+
+  // DirPageHost.
+  ViewContext& PageContext() override { return context_; }
+  void SetStatusText(const std::string& text) override;
+  void ShowLink(const std::string& link) override;
+  void OpenInNewPage(const std::string& link) override;
+
  private:
   CBrowsePage(wxWindow* strip, const wxRect& rect, ViewContext& context, std::string address, int kind, SearchKey key);
   bool MakeControl(FilePages& pages, const SearchQuery* query);
   FilePagePane* Pane() const;
   void OnSize(wxSizeEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  void LayOut();
+  // A peer's folder page: asks for the peer's information.
+  void RequestPeerInfo();
+  void OnUserInfo(const std::vector<UserInfoItem>& users) override;
 
   ViewContext& context_;
   const std::string address_;
@@ -78,4 +101,7 @@ class CBrowsePage : public wxWindow, public TabPage {
   UploadListPane* uploads_ = nullptr;
   wxTextCtrl* edit_ = nullptr;
   wxWindow* control_ = nullptr;  // whichever of them the page holds
+  std::string status_;
+  std::string peerLine_;
+  AnswerRegistry::Ticket ticket_;  // last: no answer comes to a page being built or gone
 };

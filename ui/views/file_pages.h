@@ -13,6 +13,7 @@
 #include "ui/link/search_results.h"
 
 class wxWindow;
+struct ViewContext;
 
 // What every hosted control offers its page.
 class FilePagePane {
@@ -28,7 +29,25 @@ class FilePagePane {
 };
 
 // A peer's folder listing.
-class DirListPane : public FilePagePane {};
+class DirListPane : public FilePagePane {
+ public:
+  // The peer's information came: the row of the peer's home page, while the list is empty.
+  virtual void AddHomePageRow(const std::string& /*uidText*/) {}
+};
+
+// What a peer-folder pane tells the page that holds it (CBrowsePage); MakeDirList finds it as
+// the page window.
+class DirPageHost {
+ public:
+  virtual ~DirPageHost() = default;
+  virtual ViewContext& PageContext() = 0;
+  // The page's status line.
+  virtual void SetStatusText(const std::string& text) = 0;
+  // The page's tab title and the address row show the link.
+  virtual void ShowLink(const std::string& link) = 0;
+  // A new peer-folder page for the link, in a tab right after this page's.
+  virtual void OpenInNewPage(const std::string& link) = 0;
+};
 
 // The results of one search.
 class SearchResultPane : public FilePagePane {

@@ -4,6 +4,7 @@
 // someone added the user as a friend, and the find-users dialog. The people part implements
 // PeopleOpener; PeopleOpenerPlaceholder says which window is not built yet until it does.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class PeopleOpener {
   virtual void ShowFriendNotice(const ViewContext& context, const std::string& caption, const std::string& notice) = 0;
   // The find-users dialog, modal over parent (null for none).
   virtual void RunFindUsers(const ViewContext& context, wxWindow* parent) = 0;
+  // The peer into the friend file's default group as "新添好友", then the service told; false
+  // when that did not happen (the opener without a friend file does nothing).
+  virtual bool AddFriend(uint32_t /*uid*/) { return false; }
 };
 
 class PeopleOpenerPlaceholder : public PeopleOpener {

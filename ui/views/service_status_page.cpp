@@ -4,15 +4,28 @@
 
 #include <wx/dcbuffer.h>
 
+#include "common/gbk_text.h"
+#include "ui/core/file_helpers.h"
+#include "ui/skin/skin_menu_window.h"
+#include "ui/skin/skin_popup_menu.h"
 #include "ui/skin/wx_colour.h"
+#include "ui/views/deny_peer_dlg.h"
+#include "ui/views/dialog_opener.h"
+#include "ui/views/page_dialogs.h"
+#include "ui/views/pane_links.h"
+#include "ui/views/people_opener.h"
 
-CUploadListCtrl::CUploadListCtrl(wxWindow* parent, ViewContext& context)
-    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, noDownloads_), rows_(Model()) {}
+CUploadListCtrl::CUploadListCtrl(wxWindow* parent, ViewContext& context, CServiceStatusPage& page)
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, noDownloads_),
+      page_(page),
+      rows_(Model()) {}
+
+void CUploadListCtrl::ShowPopupMenu() { page_.ShowContextMenu(); }
 
 CServiceStatusPage::CServiceStatusPage(wxWindow* page, ViewContext& context)
     : wxWindow(page, wxID_ANY, wxPoint(0, 0), page->GetClientSize(), wxBORDER_NONE), context_(context) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  list_ = new CUploadListCtrl(this, context_);
+  list_ = new CUploadListCtrl(this, context_, *this);
   list_->InitScrollBars();
   ReloadSkin();
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -53,4 +66,74 @@ void CServiceStatusPage::OnServiceStatus(const std::vector<UploadItem>& items, i
   // The status lists go to the page while it shows (the tab strip's page in front).
   if (!IsShownOnScreen()) return;
   list_->Rows().Update(items, kind);
+}
+
+void CServiceStatusPage::ShowContextMenu() {
+  const UploadRows& rows = list_->Rows();
+  auto menu = std::make_shared<const PopupMenuModel>(
+      UploadRows::ContextMenu(!rows.SelectedUids().empty(), rows.Records().Size() != 0));
+  const wxWeakRef<CServiceStatusPage> self(this);
+  SkinPopupMenu::Open(list_, context_.skin, menu, wxGetMousePosition(), MenuColorsOf(context_.skin), [self](int id) {
+    if (self && id != 0) self->RunCommand(id);
+  });
+}
+
+void CServiceStatusPage::RunCommand(int id) {
+  // The peers of the rows selected now, read by their ids (a refresh may have moved the rows).
+  const std::vector<uint32_t> selected = list_->Rows().SelectedUids();
+  BridgeBinding& bridge = context_.bridge;
+  switch (id) {
+    case UploadRows::kMessageAll:
+      context_.pageDialogs.RunMassMessage(nullptr, list_->Rows().AllUids());
+      break;
+    case UploadRows::kSendMessage:
+      for (uint32_t uid : selected) {
+        ChatPeer peer;
+        peer.uid = uid;
+        peer.address = "0.0.0.0";
+        context_.people.OpenChat(context_, peer);
+      }
+      break;
+    case UploadRows::kBrowseSite:
+      for (uint32_t uid : selected) context_.panes.OpenAddress(std::to_string(uid));
+      break;
+    case UploadRows::kAddFriend:
+      for (uint32_t uid : selected) context_.people.AddFriend(uid);
+      break;
+    case UploadRows::kLimitSpeed:
+      if (!selected.empty()) context_.dialogs.OpenLimitSpeed(nullptr, selected);
+      break;
+    case UploadRows::kKillConnection:
+      for (uint32_t uid : selected) bridge.BridgeKillUser(uid, 60);
+      break;
+    case UploadRows::kDenyUser:
+      if (!selected.empty()) {
+        CDenyPeerDlg dialog(context_.frame.GetFrameWindow(), context_, selected);
+        dialog.ShowModal();
+      }
+      break;
+    case UploadRows::kKillAll:
+      for (uint32_t uid : list_->Rows().AllUids()) bridge.BridgeKillUser(uid, 60);
+      break;
+    case UploadRows::kQueueKick:
+      for (uint32_t uid : selected) bridge.BridgeQueueKick(uid);
+      break;
+    case UploadRows::kQueueUp:
+      for (uint32_t uid : selected) bridge.BridgeQueueUp(uid);
+      break;
+    case UploadRows::kQueueDown:
+      for (uint32_t uid : selected) bridge.BridgeQueueDown(uid);
+      break;
+    case UploadRows::kServedLog:
+      context_.panes.ShowTextPage(GBK("被下载日志"), ReadTextFile(context_.app.programDir + "report.txt"));
+      break;
+    case UploadRows::kServiceSettings:
+      context_.dialogs.OpenServiceSettings(nullptr);
+      break;
+    case UploadRows::kRefreshStatus:
+      Refresh();
+      break;
+    default:
+      break;
+  }
 }

@@ -16,10 +16,14 @@
 #include "ui/views/file_pages.h"
 #include "ui/views/view_context.h"
 
-// The status list: its columns and how each sorts come from the rows' binding.
+class CServiceStatusPage;
+
+// The status list: its columns and how each sorts come from the rows' binding; its menu acts on
+// the peers of the rows selected (cut, deny, limit, move in the queue, chat, browse, befriend).
 class CUploadListCtrl : public CStyledListCtrl {
  public:
-  CUploadListCtrl(wxWindow* parent, ViewContext& context);
+  CUploadListCtrl(wxWindow* parent, ViewContext& context, CServiceStatusPage& page);
+  void ShowPopupMenu() override;
 
   UploadRows& Rows() { return rows_; }
   const UploadRows& Rows() const { return rows_; }
@@ -31,6 +35,7 @@ class CUploadListCtrl : public CStyledListCtrl {
     void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
   };
   NoDownloads noDownloads_;
+  CServiceStatusPage& page_;
   UploadRows rows_;
 };
 
@@ -47,6 +52,9 @@ class CServiceStatusPage : public wxWindow, public UploadListPane, private Answe
   void ReloadSkin() override;
 
   CUploadListCtrl* GetList() const { return list_; }
+  // Runs a command of the list's menu (UploadRows::Command) on the rows selected now.
+  void RunCommand(int id);
+  void ShowContextMenu();
   // The request id the page's answers come by.
   uint32_t AnswerId() const { return ticket_.Id(); }
 

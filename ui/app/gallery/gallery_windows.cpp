@@ -17,6 +17,7 @@
 #include "ui/app/gallery/chat_gallery.h"
 #include "ui/app/app_services.h"
 #include "ui/app/gallery/dialog_gallery.h"
+#include "ui/app/gallery/browse_gallery.h"
 #include "ui/app/gallery/files_gallery.h"
 #include "ui/app/gallery/friend_gallery.h"
 #include "ui/app/gallery/people_gallery.h"
@@ -247,6 +248,11 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"main_frame_download_menu", MakeMainFrameDownloadMenu},
       {"download_properties", MakeDownloadPropertiesDialog},
       {"make_seed", MakeMakeSeedDialog},
+      {"browse_details", MakeBrowseDetails},
+      {"browse_large_icons", MakeBrowseLargeIcons},
+      {"browse_small_icons", MakeBrowseSmallIcons},
+      {"browse_list", MakeBrowseList},
+      {"upload_list", MakeUploadList},
       {"choose_mirrors", MakeChooseMirrorsDialog},
       {"start_picture", MakeStartPicture},
       {"list_report", MakeListReportWindow},
@@ -270,6 +276,7 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"service_settings", MakeServiceSettingsDialog},
       {"system_settings", MakeSystemSettingsDialog},
       {"limit_speed", MakeLimitSpeedDialog},
+      {"deny_peer", MakeDenyPeerDialog},
       {"about", MakeAboutDialog},
       {"avatar_choice", MakeAvatarChoiceDialog},
       {"bug_report", MakeBugReportDialog},

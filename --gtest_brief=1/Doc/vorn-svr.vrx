@@ -1,0 +1,43 @@
+<UpdateSvr>
+<Url1>http://127.0.0.1/file/vorn-svr.vrx</Url1>
+<Port1>35681</Port1>
+</UpdateSvr>
+<UserSvr>
+<Url1>127.0.0.1</Url1>
+<Port1>42019</Port1>
+</UserSvr>
+<NewLogSvr>
+<Url>127.0.0.1</Url>
+<Port>45983</Port>
+<Fun1>FriendsLog</Fun1>
+<Fun2>DownloadsLog</Fun2>
+<Fun3>NatLog</Fun3>
+</NewLogSvr>
+<HbSvr>
+<Url1>127.0.0.1</Url1>
+<CardPort1>46988</CardPort1>
+<FunPort1>32938</FunPort1>
+<SearchUrl1>http://127.0.0.1:35681/cgi-bin/ftp_search.exe?</SearchUrl1>
+<Md5SearchUrl1>http://127.0.0.1:35681/cgi-bin/ftp_search.exe?</Md5SearchUrl1>
+<DirUrl1>127.0.0.1</DirUrl1>
+<DirPort1>36531</DirPort1>
+<LogSvrUrl1>127.0.0.1</LogSvrUrl1>
+</HbSvr>
+<Checker>
+	<Checker1>
+		<IP>127.0.0.1</IP>
+		<Port>38761</Port>
+	</Checker1>
+	<Checker2>
+		<IP>127.0.0.1</IP>
+		<Port>52613</Port>
+	</Checker2>
+	<Checker3>
+		<IP>127.0.0.2</IP>
+		<Port>46189</Port>
+	</Checker3>
+	<Checker4>
+		<IP>127.0.0.2</IP>
+		<Port>35770</Port>
+	</Checker4>
+</Checker>

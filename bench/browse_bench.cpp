@@ -1,0 +1,169 @@
+// A peer's folder of many entries shown on a directory page of the assembled main window: the
+// wall time from the listing's answer reaching the page (through the answer registry, by the
+// page's request id, as the main frame hands it on) until its rows are in the list and the screen
+// is drawn, against parsing the same answer alone (ParseDirList, the floor of any way to show it).
+//     browse_bench [entries] [rounds]     (defaults 20000, 7)
+// Runs on $DISPLAY, or on an Xvfb of its own when there is none.
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "bench/bench_support.h"
+#include "common/tagged_text.h"
+#include "platform/clock.h"
+#include "tests/support/desktop_process.h"
+#include "ui/app/app_services.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/program_windows.h"
+#include "ui/core/reply_parsers.h"
+#include "ui/files/dir_list_ctrl.h"
+#include "ui/skin/picture_failure.h"
+#include "ui/views/browse_page.h"
+#include "ui/views/right_view.h"
+#include "ui/views/vorn_tab.h"
+
+namespace {
+
+using uixml::XmlMakeElement;
+
+class StderrFailure : public PictureFailure {
+ protected:
+  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
+
+ private:
+  const std::string& Caption() const override { return caption_; }
+  std::string caption_ = "browse_bench";
+};
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void RunDry() {
+  for (int round = 0; round < 3; ++round) {
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+// The listing of vorn://10002/big/ with that many entries: files of several kinds, a folder in 20.
+std::string Listing(int entries) {
+  const char* extensions[] = {"mp3", "avi", "txt", "jpg", "zip", "pdf", "exe"};
+  std::string list;
+  list.reserve(static_cast<size_t>(entries) * 200);
+  for (int i = 0; i < entries; ++i) {
+    const bool folder = i % 20 == 0;
+    const std::string ext = folder ? "" : extensions[i % 7];
+    const std::string name = "entry-" + std::to_string(i) + (folder ? "" : "." + ext);
+    list += XmlMakeElement("RI", XmlMakeElement("RU", "10002") + XmlMakeElement("RN", name) +
+                                     XmlMakeElement("RP", "/big/") + XmlMakeElement("RE", ext) +
+                                     XmlMakeElement("RT", folder ? "128" : std::to_string(i % 9)) +
+                                     XmlMakeElement("SL", std::to_string(1000 + i * 37)) +
+                                     XmlMakeElement("M", std::string(28, 'a') + std::to_string(1000 + i % 9000)) +
+                                     XmlMakeElement("T", "2009-03-01 12:" + std::to_string(10 + i % 50)));
+  }
+  return XmlMakeElement("Cmd", "ListDir") + XmlMakeElement("UID", "10002") + XmlMakeElement("Path", "/big") +
+         XmlMakeElement("DirList", list) + XmlMakeElement("BadFileNum", "0");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  bench::FigureOutput out;
+  out.Machine();
+  out.Figure("entries", entries, 0);
+
+  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    xvfb = std::make_unique<testsupport::DesktopProcess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"},
+        std::vector<std::string>{});
+    std::string number;
+    while (number.empty() && xvfb->ReadMore(30000)) {
+      std::istringstream lines(xvfb->Output());
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
+      }
+    }
+    if (number.empty()) {
+      std::fprintf(stderr, "Xvfb did not start\n");
+      return 1;
+    }
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+  ::setenv("GDK_BACKEND", "x11", 1);
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  wxApp::SetInstance(new wxApp);
+  int wxArgc = 1;
+  char* wxArgv[] = {argv[0], nullptr};
+  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "the toolkit did not start\n");
+    return 1;
+  }
+
+  std::string folder = (std::filesystem::temp_directory_path() / "vorn-browse-bench-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) {
+    std::fprintf(stderr, "no scratch folder\n");
+    return 1;
+  }
+  const std::string reply = Listing(entries);
+  {
+    platform::Clock clock;
+    StderrFailure failure;
+    AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
+    // The requests go to the bridge library, which no service answers here.
+    services.Bridge().LoadBridgeLibrary();
+    ProgramWindows windows(services);
+    CMainFrame* frame = windows.MakeMainFrame();
+    frame->Show();
+    frame->GetRightView()->OpenAddress("vorn://10002/big/");
+    RunDry();
+    CBrowsePage* page = frame->GetRightView()->GetTabs()->GetActivePage();
+    auto* pane = page ? dynamic_cast<CDirListPane*>(page->GetDirList()) : nullptr;
+    if (!pane) {
+      std::fprintf(stderr, "no directory page\n");
+      return 1;
+    }
+    bench::Samples shown, parsed;
+    for (int round = 0; round < rounds; ++round) {
+      pane->Refresh();  // asks again: the rows go
+      RunDry();
+      const double start = NowMs();
+      frame->Context().answers.DeliverDirList(pane->AnswerId(), reply);
+      RunDry();
+      shown.Add(NowMs() - start);
+      if (pane->GetList()->Model().RowCount() < entries) {
+        std::fprintf(stderr, "the listing was not shown\n");
+        return 1;
+      }
+      const double parseStart = NowMs();
+      const std::vector<DirListItem> items = ParseDirList(reply);
+      parsed.Add(NowMs() - parseStart);
+      if (static_cast<int>(items.size()) != entries) return 1;
+    }
+    // Goal: under 200 ms from the answer to the drawn rows.
+    out.BestAndMedian("listing_shown_ms", shown, false, 1);
+    out.BestAndMedian("parse_only_ms", parsed, false, 1);
+    frame->Destroy();
+    RunDry();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}

@@ -1,0 +1,245 @@
+#include "ui/core/dir_browser.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/gbk_text.h"
+#include "common/tagged_text.h"
+
+namespace {
+
+using uixml::XmlMakeElement;
+
+class RecordingHost : public DirBrowserHost {
+ public:
+  bool RequestListing(uint32_t peer, const std::string& folder) override {
+    calls.push_back("ReqDir(" + std::to_string(peer) + "," + folder + ")");
+    return accept;
+  }
+  void RecordVisit(const std::string& visit, uint32_t peer) override {
+    calls.push_back("Visit(" + visit + "," + std::to_string(peer) + ")");
+  }
+  void ShowLink(const std::string& link) override { shown = link; }
+  void SetStatusText(const std::string& text) override { status = text; }
+  void ReportRequestFailed() override { calls.push_back("Failed"); }
+  uint32_t OwnUid() const override { return 10001; }
+  std::string HomePageRoot() const override { return "http://web/"; }
+
+  std::vector<std::string> calls;
+  std::string shown;
+  std::string status;
+  bool accept = true;
+};
+
+struct Entry {
+  std::string name;
+  std::string path;
+  int type = 2;
+  uint32_t size = 3000;
+};
+
+std::string Listing(const std::string& uid, const std::string& path, const std::vector<Entry>& entries,
+                    const std::string& bad = "") {
+  std::string list;
+  for (const Entry& e : entries) {
+    list += XmlMakeElement("RI", XmlMakeElement("RU", uid) + XmlMakeElement("RN", e.name) +
+                                     XmlMakeElement("RP", e.path) + XmlMakeElement("RE", e.type == 128 ? "" : "mp3") +
+                                     XmlMakeElement("RT", std::to_string(e.type)) +
+                                     XmlMakeElement("SL", std::to_string(e.size)) +
+                                     XmlMakeElement("M", std::string(32, 'a')) + XmlMakeElement("T", "2009-3-1"));
+  }
+  std::string reply = XmlMakeElement("Cmd", "ListDir") + XmlMakeElement("UID", uid) + XmlMakeElement("Path", path) +
+                      XmlMakeElement("DirList", list);
+  if (!bad.empty()) reply += XmlMakeElement("BadFileNum", bad);
+  return reply;
+}
+
+std::vector<std::string> Names(const ListModel& model) {
+  std::vector<std::string> names;
+  for (int row = 0; row < model.RowCount(); ++row) names.emplace_back(model.Text(row, kDirColName));
+  return names;
+}
+
+class DirBrowserTest : public ::testing::Test {
+ protected:
+  void SelectOnly(int row) {
+    model.ClearSelection();
+    model.Select(row, true);
+  }
+  std::vector<int> Grayed() const {
+    std::vector<int> ids;
+    const PopupMenuModel menu = browser.ContextMenu();
+    for (const MenuItem& item : menu.Items())
+      if (item.kind == MenuItem::Kind::Command && item.disabled) ids.push_back(item.id);
+    return ids;
+  }
+
+  ListModel model;
+  RecordingHost host;
+  DirBrowser browser{model, host};
+  const std::string home = GBK("该站点主页-发表评论，离线浏览，资源交易, 更多..");
+  const std::string up = GBK("向上 ../");
+};
+
+TEST_F(DirBrowserTest, ABareIdOpensThePeersRootAndItsListingIsMatchedWithOrWithoutALeadingSlash) {
+  ASSERT_EQ(model.ColumnCount(), kDirColumnCount);
+  browser.Navigate("123456", false);
+  EXPECT_EQ(browser.CurrentLink(), "vorn://123456/");
+  EXPECT_EQ(host.shown, "123456");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Visit(vorn://123456/,123456)", "ReqDir(123456,/)"}));
+  EXPECT_EQ(browser.PeerUid(), 123456u);
+
+  // Another peer's listing is dropped; the root's with Path "" or "/" is taken.
+  EXPECT_FALSE(browser.OnListing(Listing("654321", "/", {{"a.mp3", "/"}})));
+  EXPECT_EQ(model.RowCount(), 0);
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "", {{"a.mp3", "/"}, {"music", "/", 128}}, "2")));
+  EXPECT_EQ(Names(model), (std::vector<std::string>{home, GBK("OrvikVorn系统提示：该用户有2个可能敏感的文件被过滤"),
+                                                    "a.mp3", "music"}));
+  EXPECT_EQ(model.Text(0, kDirColPath), "http://web/homepage.jsp?vornid=123456&sbj=10001");
+  EXPECT_EQ(model.Text(0, kDirColOwner), "123456");
+  EXPECT_EQ(model.Text(2, kDirColExactSize), "3000");
+  EXPECT_EQ(model.Text(3, kDirColType), "128");
+  EXPECT_EQ(model.Text(3, kDirColSize), "");
+  EXPECT_EQ(host.status, DirBrowser::CountText(2));
+  // A second part of the same listing is added below.
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {{"b.mp3", "/"}})));
+  EXPECT_EQ(model.RowCount(), 5);
+  EXPECT_EQ(host.status, DirBrowser::CountText(3));
+
+  // An id written with a leading zero is the same peer, whose answers carry it without.
+  browser.Navigate("vorn://0123456/", false);
+  EXPECT_EQ(browser.CurrentLink(), "vorn://123456/");
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {})));
+
+  // A sub-folder: the path without its leading "/" still matches, a capital scheme is rewritten.
+  browser.Navigate("VORN://123456/music", false);
+  EXPECT_EQ(browser.CurrentLink(), "vorn://123456/music/");
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/music)");
+  EXPECT_FALSE(browser.OnListing(Listing("123456", "/", {{"a.mp3", "/"}})));
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "music", {{"x.mp3", "/music/"}}, "")));
+  EXPECT_EQ(Names(model),
+            (std::vector<std::string>{home, GBK("OrvikVorn系统提示：该用户有0个可能敏感的文件被过滤"), up, "x.mp3"}));
+  EXPECT_EQ(model.Text(2, kDirColPath), "/");
+}
+
+TEST_F(DirBrowserTest, BackAndForwardWalkTheHistoriesAndANewFolderEndsTheForwardOne) {
+  EXPECT_FALSE(browser.GoBack());
+  EXPECT_FALSE(browser.GoForward());
+  browser.Navigate("vorn://123456", false);
+  browser.OnListing(Listing("123456", "/", {{"music", "/", 128}}));
+  SelectOnly(2);
+  const std::string music = browser.SelectedFolderLink();
+  EXPECT_EQ(music, "vorn://123456/music/");
+  EXPECT_EQ(browser.RowLink(2), "vorn://123456/music");
+  browser.Navigate(music, false);
+  EXPECT_EQ(browser.BackHistory(), std::vector<std::string>{"vorn://123456/"});
+
+  ASSERT_TRUE(browser.GoBack());
+  EXPECT_EQ(browser.CurrentLink(), "vorn://123456/");
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/)");
+  EXPECT_EQ(model.RowCount(), 0);
+  EXPECT_TRUE(browser.BackHistory().empty());
+  ASSERT_EQ(browser.ForwardHistory().size(), 1u);
+  ASSERT_TRUE(browser.GoForward());
+  EXPECT_EQ(browser.CurrentLink(), music);
+  EXPECT_EQ(browser.BackHistory(), std::vector<std::string>{"vorn://123456/"});
+
+  ASSERT_TRUE(browser.GoBack());
+  browser.Navigate("vorn://123456/video/", false);
+  EXPECT_TRUE(browser.ForwardHistory().empty());
+  EXPECT_FALSE(browser.GoForward());
+  // A reload asks again without touching the histories.
+  const size_t back = browser.BackHistory().size();
+  browser.Reload();
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/video)");
+  EXPECT_EQ(browser.BackHistory().size(), back);
+}
+
+TEST_F(DirBrowserTest, TheWayUpLeadsToTheParentAndAnEmptyFolderShowsIt) {
+  browser.Navigate("vorn://123456/music/pop/", false);
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/music/pop", {})));
+  EXPECT_EQ(Names(model)[2], up);
+  EXPECT_EQ(model.Text(0, kDirColOwner), "");
+  EXPECT_EQ(model.Text(2, kDirColPath), "");
+  EXPECT_EQ(host.status, DirBrowser::EmptyText());
+  EXPECT_EQ(browser.RowLink(2), "vorn://123456/music/");
+  SelectOnly(2);
+  EXPECT_EQ(browser.SelectedFolderLink(), "vorn://123456/music/");
+
+  // At the root the way up (there for an empty folder) leads to the root again and has no parent.
+  browser.Navigate("vorn://123456/", false);
+  browser.OnListing(Listing("123456", "/", {}));
+  EXPECT_EQ(browser.RowLink(2), "vorn://123456/");
+  SelectOnly(2);
+  EXPECT_EQ(browser.SelectedFolderLink(), "");
+
+  // The fixed rows are known by what they are after a sort moved them.
+  browser.Navigate("vorn://123456/", false);
+  browser.OnListing(Listing("123456", "/", {{"zz.mp3", "/"}, {"aa", "/", 128}}));
+  model.Reorder({3, 2, 1, 0});
+  EXPECT_EQ(browser.KindAt(0), DirRowKind::kFolder);
+  EXPECT_EQ(browser.KindAt(3), DirRowKind::kHomePage);
+  EXPECT_EQ(browser.RowLink(0), "vorn://123456/aa");
+}
+
+TEST_F(DirBrowserTest, TheMenuGraysWhatTheSelectionCannotDo) {
+  browser.Navigate("vorn://123456/music/", false);
+  browser.OnListing(Listing("123456", "/music", {{"a.mp3", "/music/"}, {"b", "/music/", 128}}));
+  ASSERT_EQ(browser.KindAt(2), DirRowKind::kUp);
+  const std::vector<int> all = {DirBrowser::kDownloadNow, DirBrowser::kProperties, DirBrowser::kEnterFolder,
+                                DirBrowser::kOpenInNewPage};
+  auto sorted = [](std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(Grayed()), sorted(all));
+  SelectOnly(2);
+  EXPECT_EQ(sorted(Grayed()), sorted(all));
+  SelectOnly(3);
+  EXPECT_EQ(sorted(Grayed()), sorted({DirBrowser::kEnterFolder, DirBrowser::kOpenInNewPage}));
+  SelectOnly(4);
+  EXPECT_TRUE(Grayed().empty());
+  model.Select(3, true);
+  EXPECT_EQ(sorted(Grayed()), sorted({DirBrowser::kEnterFolder, DirBrowser::kOpenInNewPage, DirBrowser::kProperties}));
+}
+
+TEST_F(DirBrowserTest, DownloadsKeepPeerNamesInsideTheChosenFolder) {
+  browser.Navigate("vorn://123456/", false);
+  browser.OnListing(Listing("123456", "/", {{"a.mp3", "/"}, {"..", "/", 128}, {"c/../../x", "/"}, {"d", "/", 128}}));
+  const std::optional<DownloadRequest> file = browser.DownloadInto(2, "/tmp/in", 5);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->localPath, "/tmp/in/a.mp3");
+  EXPECT_EQ(file->sources, std::list<std::string>{"vorn://123456/a.mp3"});
+  EXPECT_EQ(file->size, 3000u);
+  EXPECT_FALSE(file->directory);
+  EXPECT_FALSE(browser.DownloadInto(3, "/tmp/in", 5));
+  EXPECT_FALSE(browser.DownloadInto(4, "/tmp/in", 5));
+  const std::optional<DownloadRequest> folder = browser.DownloadInto(5, "/tmp/in", 0);
+  ASSERT_TRUE(folder);
+  EXPECT_TRUE(folder->directory);
+  EXPECT_FALSE(browser.DownloadInto(0, "/tmp/in", 5));  // the home page is no file
+
+  const DownloadPropertiesRequest properties = browser.PropertiesRequest(2, "/tmp/in/");
+  EXPECT_EQ(properties.fileName, "a.mp3");
+  EXPECT_EQ(properties.sources, std::list<std::string>{"vorn://123456/a.mp3"});
+  EXPECT_EQ(properties.exactSize, 3000);
+  EXPECT_EQ(properties.mirrorCount, 1);
+}
+
+TEST_F(DirBrowserTest, ALinkOfNoPeerAsksNothingAndARefusedRequestIsReported) {
+  browser.Navigate("vorn://abc/", false);
+  EXPECT_TRUE(host.calls.empty());
+  host.accept = false;
+  browser.Navigate("42", false);
+  EXPECT_EQ(host.calls.back(), "Failed");
+  EXPECT_EQ(browser.BackHistory(), std::vector<std::string>{"vorn://abc/"});
+  // The home-page row from the peer's information comes only into an empty list.
+  browser.AddHomePageRow("42");
+  browser.AddHomePageRow("42");
+  EXPECT_EQ(model.RowCount(), 1);
+  EXPECT_EQ(model.Text(0, kDirColOwner), "");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "ui/files/dir_list_ctrl.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+
+#include "common/gbk_text.h"
+#include "common/text_numbers.h"
+#include "ui/core/file_category.h"
+#include "ui/core/web_helpers.h"
+#include "ui/link/history_binding.h"
+#include "ui/skin/browse_for_folder.h"
+#include "ui/skin/skin_fonts.h"
+#include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/skin/skin_popup_menu.h"
+#include "ui/skin/wx_colour.h"
+#include "ui/views/download_pane.h"
+#include "ui/views/page_dialogs.h"
+#include "ui/views/pane_links.h"
+#include "ui/views/people_opener.h"
+
+namespace {
+
+// The help page about the files a peer's service withheld as possibly sensitive.
+constexpr char kFilteredFilesHelp[] = "http://www.orvik.com/help/filtered.html";
+
+}  // namespace
+
+CDirListCtrl::CDirListCtrl(wxWindow* parent, ViewContext& context, CDirListPane& pane)
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, context.pageDialogs), pane_(pane) {}
+
+int CDirListCtrl::GetSortKind(int column) {
+  if (column == kDirColSize) return 2;
+  if (column == kDirColType || column == kDirColOwner) return 1;
+  return 0;
+}
+
+void CDirListCtrl::ShowPopupMenu() { pane_.ShowContextMenu(); }
+
+CDirListPane::CDirListPane(wxWindow* page, DirPageHost& host, const std::string& address)
+    : wxWindow(page, wxID_ANY, wxPoint(0, 0), page->GetClientSize(), wxBORDER_NONE),
+      host_(host),
+      context_(host.PageContext()),
+      icons_(context_.skin) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  list_ = new CDirListCtrl(this, context_, *this);
+  list_->SetFont(SkinFont(GBK("宋体"), 12));
+  browser_ = std::make_unique<DirBrowser>(list_->Model(), static_cast<DirBrowserHost&>(*this));
+  list_->SetImageList(icons_.Small(), false);
+  list_->SetImageList(icons_.Large(), true);
+  list_->InitScrollBars();
+  list_->SetRowToolTips([this](int row) {
+    return list_->GetView() == ListViewType::kReport ? std::string(list_->Model().Text(row, kDirColName))
+                                                     : std::string();
+  });
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(ToWxColour(context_.skin.Colors()[kListBkColor])));
+    dc.Clear();
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    LayOut();
+    event.Skip();
+  });
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+  list_->Bind(EVT_SKIN_LIST_ROW_ACTIVATED, [this](wxCommandEvent& event) { ActivateRow(event.GetInt()); });
+  // Backspace goes back; Enter without a focused row (the list opens a focused one) forward.
+  list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_BACK) {
+      browser_->GoBack();
+    } else if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+               list_->Model().FocusRow() < 0) {
+      browser_->GoForward();
+    } else {
+      event.Skip();
+    }
+  });
+  ReloadSkin();
+  // Registered before the first request, which carries its id.
+  ticket_ = context_.answers.Register(*this);
+  browser_->Navigate(address, false);
+  int mode = StringToInt(context_.app.settings.options.dirBrowseType);
+  SetViewMode(mode < 0 || mode > 3 ? 1 : mode);
+}
+
+CDirListPane::~CDirListPane() = default;
+
+void CDirListPane::LayOut() {
+  const wxSize size = GetClientSize();
+  list_->SetSize(0, 0, std::max(0, size.x - list_->GetVScrollBarWidth()),
+                 std::max(0, size.y - list_->GetHScrollBarHeight()));
+  list_->PositionScrollBars();
+}
+
+void CDirListPane::ReloadSkin() {
+  list_->SetBkColor(context_.skin.Colors()[kListBkColor]);
+  list_->ReloadSkinBitmaps(context_.skin);
+  icons_.ReloadSkin(context_.skin);
+  LayOut();
+  list_->Refresh(false);
+  wxWindow::Refresh(false);
+}
+
+void CDirListPane::SetViewMode(int mode) {
+  if (mode < 0 || mode > 3) return;
+  const auto view = static_cast<ListViewType>(mode);
+  if (list_->GetView() == view) return;
+  list_->SetView(view);
+  context_.app.settings.options.dirBrowseType = std::to_string(mode);
+  LayOut();
+}
+
+bool CDirListPane::RequestListing(uint32_t peer, const std::string& folder) {
+  return ticket_ && context_.bridge.BridgeReqDir(ticket_.Id(), OwnUid(), peer, folder, false);
+}
+
+void CDirListPane::RecordVisit(const std::string& visitAddress, uint32_t peer) {
+  KavelProfileAppBrowse(context_.kavel, static_cast<int32_t>(context_.clock.WallSeconds()), visitAddress,
+                        static_cast<int32_t>(peer));
+  KavelProfileWriteBrowse(context_.kavel);
+}
+
+void CDirListPane::ReportRequestFailed() {
+  ShowSkinMessageBox(context_.skin, context_.remote, GBK("操作失败"), GBK("浏览目录不成功"), 0);
+}
+
+uint32_t CDirListPane::OwnUid() const {
+  return context_.app.selfStatus.uid != 0 ? context_.app.selfStatus.uid : context_.app.userId;
+}
+
+std::string CDirListPane::HomePageRoot() const { return context_.remote.GetWebRoots().webRoot3; }
+
+void CDirListPane::OnDirList(const std::string& reply) {
+  if (!browser_->OnListing(reply)) return;
+  list_->Refresh(false);
+}
+
+void CDirListPane::OpenAddress(const std::string& address) {
+  OpenLinkAddress(address, LinkTarget::Web, context_.launch);
+}
+
+void CDirListPane::ShowContextMenu() {
+  auto menu = std::make_shared<const PopupMenuModel>(browser_->ContextMenu());
+  const wxWeakRef<CDirListPane> self(this);
+  SkinPopupMenu::Open(list_, context_.skin, menu, wxGetMousePosition(), MenuColorsOf(context_.skin), [self](int id) {
+    if (self && id != 0) self->RunCommand(id);
+  });
+}
+
+void CDirListPane::ActivateRow(int row) {
+  switch (browser_->KindAt(row)) {
+    case DirRowKind::kHomePage:
+      OpenAddress(std::string(list_->Model().Text(row, kDirColPath)));
+      break;
+    case DirRowKind::kNotice:
+      OpenAddress(kFilteredFilesHelp);
+      break;
+    case DirRowKind::kUp:
+    case DirRowKind::kFolder:
+      browser_->Navigate(browser_->RowLink(row), false);
+      break;
+    case DirRowKind::kFile:
+      list_->Model().ClearSelection();
+      list_->Model().Select(row, true);
+      DownloadSelected();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDirListPane::DownloadSelected() {
+  const std::vector<int> rows = list_->Model().SelectedRows();
+  std::vector<int> entries;
+  for (int row : rows) {
+    const DirRowKind kind = browser_->KindAt(row);
+    if (kind == DirRowKind::kFile || kind == DirRowKind::kFolder) entries.push_back(row);
+  }
+  if (entries.empty()) return;
+  const VornAppState& app = context_.app;
+  if (entries.size() == 1) {
+    const int row = entries.front();
+    const std::string name(list_->Model().Text(row, kDirColName));
+    std::string folder = app.savePath;
+    if (folder.empty()) {
+      folder = app.config.pubRoot;
+      if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
+      folder += GetFileTypeName(name);
+    }
+    // The name comes from the peer: it must stay a name inside the folder chosen.
+    if (!browser_->DownloadInto(row, folder, 5)) {
+      ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("不能保存为这个文件名: ") + name, 0);
+      return;
+    }
+    list_->ShowDownloadPropertiesDlg(browser_->PropertiesRequest(row, folder));
+    return;
+  }
+  std::string folder = app.savePath.empty() ? app.config.pubRoot : app.savePath;
+  if (!BrowseForFolder(this, GBK(" 请选择保存目录 "), folder) || folder.empty()) return;
+  DownloadPane* downloads = context_.panes.Downloads();
+  if (!downloads) return;
+  const int32_t retries = app.settings.options.autoStartFailedTask ? 5 : 0;
+  std::string refused;
+  for (int row : entries) {
+    if (const std::optional<DownloadRequest> request = browser_->DownloadInto(row, folder, retries)) {
+      downloads->AddTask(*request);
+    } else {
+      refused += std::string(list_->Model().Text(row, kDirColName)) + " ";
+    }
+  }
+  if (!refused.empty())
+    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("不能保存为这个文件名: ") + refused, 0);
+}
+
+void CDirListPane::RunCommand(int id) {
+  const uint32_t peer = browser_->PeerUid();
+  switch (id) {
+    case DirBrowser::kDownloadNow:
+    case DirBrowser::kProperties:
+      DownloadSelected();
+      break;
+    case DirBrowser::kChat:
+      if (peer != 0) {
+        ChatPeer chat;
+        chat.uid = peer;
+        chat.address = "0.0.0.0";
+        context_.people.OpenChat(context_, chat);
+      }
+      break;
+    case DirBrowser::kAddFriend:
+      if (peer != 0) context_.people.AddFriend(peer);
+      break;
+    case DirBrowser::kBrowseHomePage:
+      if (peer != 0) OpenAddress(browser_->HomePageAddress(std::to_string(peer)));
+      break;
+    case DirBrowser::kEnterFolder:
+      if (const std::string link = browser_->SelectedFolderLink(); !link.empty()) browser_->Navigate(link, false);
+      break;
+    case DirBrowser::kOpenInNewPage:
+      if (const std::string link = browser_->SelectedFolderLink(); !link.empty()) host_.OpenInNewPage(link);
+      break;
+    case DirBrowser::kSortByName:
+      list_->OnSortByName();
+      break;
+    case DirBrowser::kSortBySize:
+      list_->OnSortBySize();
+      break;
+    case DirBrowser::kSortByTime:
+      list_->OnSortByTime();
+      break;
+    case DirBrowser::kSortByExtension:
+      list_->SortByColumn(kDirColExtension, 0);
+      break;
+    case DirBrowser::kViewLargeIcons:
+      SetViewMode(0);
+      break;
+    case DirBrowser::kViewDetails:
+      SetViewMode(1);
+      break;
+    case DirBrowser::kViewSmallIcons:
+      SetViewMode(2);
+      break;
+    case DirBrowser::kViewList:
+      SetViewMode(3);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The peer-directory list of a directory page: CDirListCtrl draws the rows of a DirBrowser (the
+// walk through one peer's shared folders, ui/core/dir_browser.h) and CDirListPane, the pane the
+// page hosts, holds it with its bars and joins it to the program: it asks the peer for listings
+// through the bridge with its own request id (the answer registry brings the answers back to
+// it), records visits in the browse history, starts downloads of files and folders, opens chats
+// and the peer's home page, adds the peer as a friend, and keeps the view mode in DIRBROWSETYPE.
+
+#include <memory>
+#include <string>
+
+#include <wx/window.h>
+
+#include "ui/core/dir_browser.h"
+#include "ui/link/answer_registry.h"
+#include "ui/skin/file_icon_lists.h"
+#include "ui/skin/styled_list_ctrl.h"
+#include "ui/views/file_pages.h"
+#include "ui/views/view_context.h"
+
+class CDirListPane;
+
+class CDirListCtrl : public CStyledListCtrl {
+ public:
+  CDirListCtrl(wxWindow* parent, ViewContext& context, CDirListPane& pane);
+
+  // Column 3 sorts as sizes, 4 and 7 as integers, the others as text.
+  int GetSortKind(int column) override;
+  void ShowPopupMenu() override;
+  void OnSortByName() override { SortByColumn(kDirColName, 0); }
+  void OnSortBySize() override { SortByColumn(kDirColSize, 2); }
+  void OnSortByTime() override { SortByColumn(kDirColTime, 0); }
+
+ private:
+  CDirListPane& pane_;
+};
+
+class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost, private AnswerReceiver {
+ public:
+  // Made as a child of page, which hosts it; goes to address at once.
+  CDirListPane(wxWindow* page, DirPageHost& host, const std::string& address);
+  ~CDirListPane() override;
+
+  wxWindow* GetWindow() override { return this; }
+  void GoBack() override { browser_->GoBack(); }
+  void GoForward() override { browser_->GoForward(); }
+  // Asks for the folder shown again.
+  void Refresh() override { browser_->Reload(); }
+  void ReloadSkin() override;
+  void AddHomePageRow(const std::string& uidText) override { browser_->AddHomePageRow(uidText); }
+
+  CDirListCtrl* GetList() const { return list_; }
+  DirBrowser& Browser() { return *browser_; }
+  // The request id the listings come by.
+  uint32_t AnswerId() const { return ticket_.Id(); }
+
+  // View modes: 0 large icons, 1 details, 2 small icons, 3 list; others do nothing.
+  void SetViewMode(int mode);
+  // Runs a command of the list's menu.
+  void RunCommand(int id);
+  void ShowContextMenu();
+  // A row activated (double click, Enter).
+  void ActivateRow(int row);
+
+ private:
+  // DirBrowserHost.
+  bool RequestListing(uint32_t peer, const std::string& folder) override;
+  void RecordVisit(const std::string& visitAddress, uint32_t peer) override;
+  void ShowLink(const std::string& link) override { host_.ShowLink(link); }
+  void SetStatusText(const std::string& text) override { host_.SetStatusText(text); }
+  void ReportRequestFailed() override;
+  uint32_t OwnUid() const override;
+  std::string HomePageRoot() const override;
+  // AnswerReceiver.
+  void OnDirList(const std::string& reply) override;
+
+  void DownloadSelected();
+  void OpenAddress(const std::string& address);
+  void LayOut();
+
+  DirPageHost& host_;
+  ViewContext& context_;
+  FileIconLists icons_;
+  CDirListCtrl* list_ = nullptr;
+  std::unique_ptr<DirBrowser> browser_;
+  AnswerRegistry::Ticket ticket_;
+};
