@@ -15,9 +15,9 @@
 // 50 round trips of the reference over one kept connection, so that both meet the load of the
 // same moments. A slice's ratio is the reference's time over the command's: the command's ratio
 // is the median over all its slices of all rounds; beside it the median, lowest and highest of
-// the rounds' ratios (a round's time over the reference's), which show the spread. A command whose own work is slow (a disk
-// write, a central server) takes fewer round trips, two seconds' worth a round. The bridge's own
-// poll adds a few commands a second, which is noise at these rates.
+// the rounds' ratios (a round's time over the reference's), which show the spread. A command whose own work is slow (a
+// disk write, a central server) takes fewer round trips, two seconds' worth a round. The bridge's own poll adds a few
+// commands a second, which is noise at these rates.
 //
 // Usage: command_link_bench [round trips] [rounds]   (defaults: 2000, 5)
 
