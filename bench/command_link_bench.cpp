@@ -11,13 +11,15 @@
 // Beside it, the floor: two threads of this process echoing over one loopback TCP connection.
 //
 // Figures: per command, round trips a second (median and best of the rounds) and its ratio to the
-// reference, the median of its rounds' ratios, each round of a command followed by a round of the
-// reference of as many round trips (the load of the moment meets both); the reference's and the
-// echo's rates. A command whose own work is slow (a disk write, a central server) takes fewer
-// round trips, two seconds' worth a round. The bridge's own poll adds a
-// few commands a second, which is noise at these rates.
+// reference: each round of a command is cut into slices of 50 round trips, each slice followed by
+// 50 round trips of the reference over one kept connection, so that both meet the load of the
+// same moments. A slice's ratio is the reference's time over the command's: the command's ratio
+// is the median over all its slices of all rounds; beside it the median, lowest and highest of
+// the rounds' ratios (a round's time over the reference's), which show the spread. A command whose own work is slow (a
+// disk write, a central server) takes fewer round trips, two seconds' worth a round. The bridge's own poll adds a few
+// commands a second, which is noise at these rates.
 //
-// Usage: command_link_bench [round trips] [rounds]   (defaults: 2000, 3)
+// Usage: command_link_bench [round trips] [rounds]   (defaults: 2000, 5)
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -146,26 +148,42 @@ class HandOff {
   }
 }
 
-// Seconds for count round trips to the reference's other process; < 0 on failure.
-double ReferenceRoundTrips(uint16_t port, int count) {
-  const int fd = ConnectTo(port);
-  if (fd < 0) return -1;
-  HandOff answers;
-  std::thread reading([&] {
-    char message[kMessage];
-    while (Exactly(fd, message, kMessage, false)) answers.Put(message);
-    answers.Close();
-  });
-  char message[kMessage] = "GETSELFSTATUS";
-  const auto start = bench::SteadyClock::now();
-  int done = 0;
-  while (done < count && Exactly(fd, message, kMessage, true) && answers.Take(message)) ++done;
-  const double seconds = done == count ? bench::SecondsSince(start) : -1;
-  ::shutdown(fd, SHUT_RDWR);
-  reading.join();
-  ::close(fd);
-  return seconds;
-}
+// A connection to the reference's other process, kept open across the slices of a run, with its
+// reader thread handing each answer to the thread that waits for it.
+class Reference {
+ public:
+  explicit Reference(uint16_t port) : fd_(ConnectTo(port)) {
+    if (fd_ < 0) return;
+    reading_ = std::thread([this] {
+      char message[kMessage];
+      while (Exactly(fd_, message, kMessage, false)) answers_.Put(message);
+      answers_.Close();
+    });
+  }
+  ~Reference() {
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    reading_.join();
+    ::close(fd_);
+  }
+  Reference(const Reference&) = delete;
+  Reference& operator=(const Reference&) = delete;
+
+  // Seconds for count round trips; < 0 on failure.
+  double RoundTrips(int count) {
+    if (fd_ < 0) return -1;
+    char message[kMessage] = "GETSELFSTATUS";
+    const auto start = bench::SteadyClock::now();
+    int done = 0;
+    while (done < count && Exactly(fd_, message, kMessage, true) && answers_.Take(message)) ++done;
+    return done == count ? bench::SecondsSince(start) : -1;
+  }
+
+ private:
+  const int fd_;
+  HandOff answers_;
+  std::thread reading_;
+};
 
 // Seconds for count round trips of a 64-byte message to a thread of this process that echoes it
 // at once; < 0 on failure.
@@ -261,7 +279,7 @@ std::string FigureName(const std::string& word) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   if (count <= 0 || rounds <= 0) {
     std::fprintf(stderr, "usage: command_link_bench [round trips] [rounds]\n");
     return 2;
@@ -303,34 +321,50 @@ int main(int argc, char** argv) {
   const std::vector<Command> commands = Commands(network.AliceHome());
   for (const Command& command : commands) bridge.Watch(command.message);
 
-  // Each command's rounds go in turn with a round of the reference of as many round trips, so
-  // that both meet the same load; a command's ratio is the median of its rounds' ratios.
-  std::vector<bench::Samples> rates(commands.size()), ratios(commands.size());
+  // A command's round is cut into slices of kSlice round trips, each followed by as many round
+  // trips of the reference, so that both meet the load of the same moments (the machine's load
+  // changes within a second); the round's ratio is the reference's time over the command's. A
+  // command's figures are the medians over its rounds, the rounds of all commands interleaved.
+  constexpr int kSlice = 50;
+  Reference referenceLink(referencePort);
+  std::vector<bench::Samples> rates(commands.size()), ratios(commands.size()), sliceRatios(commands.size());
   bench::Samples referenceRate, echoRate;
   uint32_t sid = 1;
   for (int round = 0; round < rounds; ++round) {
     for (size_t c = 0; c < commands.size(); ++c) {
       const Command& command = commands[c];
-      const auto start = bench::SteadyClock::now();
+      double commandSeconds = 0;
+      double referenceSeconds = 0;
       int done = 0;
       // A command whose own work is slow (disk writes, a central server) stops after kRoundSeconds.
-      for (int i = 0; i < count && (i < 10 || bench::SecondsSince(start) < kRoundSeconds); ++i, ++done) {
-        const size_t before = bridge.Count(command.message);
-        command.send(bridge, sid++);
-        if (!bridge.PumpUntil([&] { return bridge.Count(command.message) > before; }, 10000, 1)) {
-          std::fprintf(stderr, "no answer to %s %d of round %d\n", command.word, i, round);
+      while (done < count && (done < 10 || commandSeconds < kRoundSeconds)) {
+        const auto start = bench::SteadyClock::now();
+        int slice = 0;
+        for (; slice < kSlice && done + slice < count; ++slice) {
+          if (slice >= 10 && commandSeconds + bench::SecondsSince(start) >= kRoundSeconds) break;
+          const size_t before = bridge.Count(command.message);
+          command.send(bridge, sid++);
+          if (!bridge.PumpUntil([&] { return bridge.Count(command.message) > before; }, 10000, 1)) {
+            std::fprintf(stderr, "no answer to %s %d of round %d\n", command.word, done + slice, round);
+            return 1;
+          }
+        }
+        const double sliceSeconds = bench::SecondsSince(start);
+        commandSeconds += sliceSeconds;
+        const double seconds = referenceLink.RoundTrips(slice);
+        if (seconds <= 0) {
+          std::fprintf(stderr, "the reference failed\n");
           return 1;
         }
+        referenceSeconds += seconds;
+        sliceRatios[c].Add(seconds / sliceSeconds);
+        done += slice;
       }
-      const double rate = done / bench::SecondsSince(start);
-      const double referenceSeconds = ReferenceRoundTrips(referencePort, done);
-      if (referenceSeconds <= 0) {
-        std::fprintf(stderr, "the reference failed\n");
-        return 1;
-      }
-      rates[c].Add(rate);
+      rates[c].Add(done / commandSeconds);
       referenceRate.Add(done / referenceSeconds);
-      ratios[c].Add(rate / (done / referenceSeconds));
+      ratios[c].Add(referenceSeconds / commandSeconds);
+      std::fprintf(stderr, "round %d %s: %.0f a second, reference %.0f, ratio %.2f\n", round + 1, command.word,
+                   done / commandSeconds, done / referenceSeconds, referenceSeconds / commandSeconds);
     }
     const double echoSeconds = EchoRoundTrips(count);
     if (echoSeconds <= 0) {
@@ -347,7 +381,10 @@ int main(int argc, char** argv) {
   for (size_t c = 0; c < commands.size(); ++c) {
     const std::string name = FigureName(commands[c].word);
     out.BestAndMedian(name + "_round_trips_per_s", rates[c], true, 0);
-    out.Figure(name + "_to_reference_ratio_median", ratios[c].Median(), 2);
+    out.Figure(name + "_to_reference_ratio_median", sliceRatios[c].Median(), 2);
+    out.Figure(name + "_to_reference_round_ratio_median", ratios[c].Median(), 2);
+    out.Figure(name + "_to_reference_round_ratio_min", ratios[c].Min(), 2);
+    out.Figure(name + "_to_reference_round_ratio_max", ratios[c].Max(), 2);
   }
   out.LoadAtEnd();
   return 0;

@@ -118,20 +118,20 @@ bool AdminClient::IsDisconnectedLocked() const {
 }
 
 int AdminClient::DeliverReceived() {
-  std::string payload;
-  while (PopFrame(payload)) {
-    // Already connected: delivered at once; the lock decides only for a client in another state.
-    if (state_ != kConnected) {
-      std::lock_guard<std::mutex> guard(lock_);
-      if (IsDisconnectedLocked()) {
-        DiscardReceived();
-        return -1;
-      }
-      state_ = kConnected;
+  std::vector<std::string> answers = PopFrames();
+  if (answers.empty()) return 0;
+  // Already connected: delivered at once; the lock decides only for a client in another state.
+  if (state_ != kConnected) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (IsDisconnectedLocked()) {
+      DiscardReceived();
+      return -1;
     }
-    payload.resize(std::min(payload.size(), payload.find('\0')));
-    dispatcher_.Deliver(payload);
+    state_ = kConnected;
   }
+  for (std::string& answer : answers) answer.resize(std::min(answer.size(), answer.find('\0')));
+  // The answers that came together reach the window's thread together.
+  dispatcher_.DeliverAll(answers);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -119,22 +120,28 @@ size_t BridgeConnection::ReadSome(int fd, char* buffer, size_t size) {
 void BridgeConnection::ReadThread(int fd) {
   platform::NameThisThread("bridge-read");
   // Reads take what the link holds, up to a chunk: an answer and its length word in one call, or
-  // several answers that came together; each whole frame is queued and told before the next read.
+  // several answers that came together; the whole frames of a read are queued together and told
+  // with one event, so that they are delivered together.
   constexpr size_t kChunk = 64 * 1024;
   std::vector<char> chunk(kChunk);
   net::LengthFrameSplitter frames(kMaxFrameLength);
   for (;;) {
-    std::string payload;
-    const net::LengthFrameSplitter::Next next = frames.Take(payload);
-    if (next == net::LengthFrameSplitter::Next::kBad) break;
-    if (next == net::LengthFrameSplitter::Next::kFrame) {
+    std::vector<std::string> payloads;
+    net::LengthFrameSplitter::Next next;
+    for (;;) {
+      std::string payload;
+      next = frames.Take(payload);
+      if (next != net::LengthFrameSplitter::Next::kFrame) break;
+      payloads.push_back(std::move(payload));
+    }
+    if (!payloads.empty()) {
       {
         std::lock_guard<std::mutex> guard(receiveLock_);
-        received_.push_back(std::move(payload));
+        for (std::string& payload : payloads) received_.push_back(std::move(payload));
       }
       OnEvent(kEventFrameQueued, 0);
-      continue;
     }
+    if (next == net::LengthFrameSplitter::Next::kBad) break;
     const size_t got = ReadSome(fd, chunk.data(), chunk.size());
     if (got == 0) break;
     frames.Feed(chunk.data(), got);
@@ -198,6 +205,14 @@ bool BridgeConnection::PopFrame(std::string& payload) {
   payload = std::move(received_.front());
   received_.pop_front();
   return true;
+}
+
+std::vector<std::string> BridgeConnection::PopFrames() {
+  std::lock_guard<std::mutex> guard(receiveLock_);
+  std::vector<std::string> payloads(std::make_move_iterator(received_.begin()),
+                                    std::make_move_iterator(received_.end()));
+  received_.clear();
+  return payloads;
 }
 
 void BridgeConnection::DiscardReceived() {

@@ -28,6 +28,7 @@ class BridgeConnection {
  public:
   // Event codes raised to OnEvent, on the raising thread.
   static constexpr int kEventConnected = 0;
+  // One or more frames were queued (those of one read of the link).
   static constexpr int kEventFrameQueued = 3;
   static constexpr int kEventFailed = -1;
 
@@ -71,6 +72,9 @@ class BridgeConnection {
 
   // The oldest received payload (false when none). Called by the kEventFrameQueued handler.
   bool PopFrame(std::string& payload);
+  // Every received payload, oldest first (empty when none). The frames of one read are queued
+  // before their one kEventFrameQueued event.
+  std::vector<std::string> PopFrames();
   void DiscardReceived();
 
  private:

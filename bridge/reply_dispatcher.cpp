@@ -1,6 +1,8 @@
 #include "bridge/reply_dispatcher.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "bridge/reply_records.h"
 #include "common/answer_words.h"
@@ -8,6 +10,7 @@
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/window_message_batch.h"
 
 using namespace bridgexml;
 
@@ -24,26 +27,55 @@ enum class RequestId { None, FromAnswer };
 struct Target {
   HWND hwnd;
   UINT message;
-  WPARAM wParam;
+  // Whether wParam points to the answer's request id.
+  bool withRequestId;
+  uint32_t requestId;
 };
 
-template <typename T>
-void SendPointer(const Target& target, const T& value) {
-  platform::SendMessageA(target.hwnd, target.message, target.wParam, reinterpret_cast<LPARAM>(&value));
-}
+}  // namespace
 
-void SendText(const Target& t, const std::string& answer) { SendPointer(t, answer); }
-void SendPassword(const Target& t, const std::string& answer) { SendPointer(t, PasswordResult(answer)); }
-void SendQuestion(const Target& t, const std::string& answer) { SendPointer(t, QuestionResult(answer)); }
-void SendRemovedPath(const Target& t, const std::string& answer) { SendPointer(t, RemovedPathResult(answer)); }
-void SendNoErrorFlag(const Target& t, const std::string& answer) { SendPointer(t, NoErrorFlag(answer)); }
-void SendSuccessFlag(const Target& t, const std::string& answer) { SendPointer(t, SuccessFlag(answer)); }
-void SendAccount(const Target& t, const std::string& answer) { SendPointer(t, ParseAccountReply(answer)); }
-void SendRegister(const Target& t, const std::string& answer) { SendPointer(t, ParseRegisterReply(answer)); }
-void SendLogin(const Target& t, const std::string& answer) { SendPointer(t, ParseLoginReply(answer)); }
-void SendStateList(const Target& t, const std::string& answer) { SendPointer(t, ParseStateList(answer)); }
+// The window messages of a batch of answers, with what their parameters point to, which lives
+// until the whole batch was handled.
+class ReplyDispatcher::Batch {
+ public:
+  template <typename T>
+  void Add(const Target& target, T value) {
+    auto payload = std::make_shared<T>(std::move(value));
+    WPARAM wParam = 0;
+    if (target.withRequestId) {
+      auto requestId = std::make_shared<uint32_t>(target.requestId);
+      wParam = reinterpret_cast<WPARAM>(requestId.get());
+      keep_.push_back(std::move(requestId));
+    }
+    calls_.push_back(
+        platform::MessageCall{target.hwnd, target.message, wParam, reinterpret_cast<LPARAM>(payload.get())});
+    keep_.push_back(std::move(payload));
+  }
+  void Send() {
+    if (!calls_.empty()) platform::SendMessagesA(calls_);
+  }
 
-using PayloadSender = void (*)(const Target&, const std::string& answer);
+ private:
+  std::vector<platform::MessageCall> calls_;
+  std::vector<std::shared_ptr<const void>> keep_;
+};
+
+namespace {
+
+using Batch = ReplyDispatcher::Batch;
+
+void SendText(Batch& b, const Target& t, const std::string& answer) { b.Add(t, answer); }
+void SendPassword(Batch& b, const Target& t, const std::string& answer) { b.Add(t, PasswordResult(answer)); }
+void SendQuestion(Batch& b, const Target& t, const std::string& answer) { b.Add(t, QuestionResult(answer)); }
+void SendRemovedPath(Batch& b, const Target& t, const std::string& answer) { b.Add(t, RemovedPathResult(answer)); }
+void SendNoErrorFlag(Batch& b, const Target& t, const std::string& answer) { b.Add(t, NoErrorFlag(answer)); }
+void SendSuccessFlag(Batch& b, const Target& t, const std::string& answer) { b.Add(t, SuccessFlag(answer)); }
+void SendAccount(Batch& b, const Target& t, const std::string& answer) { b.Add(t, ParseAccountReply(answer)); }
+void SendRegister(Batch& b, const Target& t, const std::string& answer) { b.Add(t, ParseRegisterReply(answer)); }
+void SendLogin(Batch& b, const Target& t, const std::string& answer) { b.Add(t, ParseLoginReply(answer)); }
+void SendStateList(Batch& b, const Target& t, const std::string& answer) { b.Add(t, ParseStateList(answer)); }
+
+using PayloadSender = void (*)(Batch&, const Target&, const std::string& answer);
 
 struct Route {
   const char* word;
@@ -119,37 +151,46 @@ constexpr RelayRoute kRelayRoutes[] = {
 
 }  // namespace
 
-void ReplyDispatcher::Deliver(const std::string& answer) const {
+void ReplyDispatcher::Deliver(const std::string& answer) const { DeliverAll({answer}); }
+
+void ReplyDispatcher::DeliverAll(const std::vector<std::string>& answers) const {
+  Batch batch;
+  for (const std::string& answer : answers) Add(batch, answer);
+  batch.Send();
+}
+
+void ReplyDispatcher::Add(Batch& batch, const std::string& answer) const {
   const std::string word = XmlGetValue(answer, answerfield::kCmd);
   if (word == cmdword::kRelayMessage) {
-    DeliverRelayed(answer);
+    AddRelayed(batch, answer);
     return;
   }
   for (const Route& route : kRoutes) {
     if (word != route.word) continue;
     if (route.onlyWithSelfState && !windows_.requestSelfState) return;
-    uint32_t requestId = StringToUInt(XmlGetValue(answer, answerfield::kSid));
-    const WPARAM wParam = route.requestId == RequestId::FromAnswer ? reinterpret_cast<WPARAM>(&requestId) : 0;
-    route.payload(Target{windows_.mainWindow, ids_[route.message], wParam}, answer);
+    const uint32_t requestId = StringToUInt(XmlGetValue(answer, answerfield::kSid));
+    route.payload(batch,
+                  Target{windows_.mainWindow, ids_[route.message], route.requestId == RequestId::FromAnswer, requestId},
+                  answer);
     return;
   }
-  OnUnknownReply(answer);
+  batch.Add(Target{windows_.mainWindow, ids_[BridgeMessage::ErrCmd], false, 0}, std::string(kUnknownReplyText));
 }
 
-void ReplyDispatcher::DeliverRelayed(const std::string& answer) const {
+void ReplyDispatcher::AddRelayed(Batch& batch, const std::string& answer) const {
   const std::string inner = XmlGetValue(answer, answerfield::kMsg);
   const std::string kindA = XmlGetValue(inner, answerfield::kMsgKind);
   const std::string kindB = XmlGetValue(inner, answerfield::kMsgKindB);
-  uint32_t requestId = StringToUInt(XmlGetValue(answer, answerfield::kSid));
+  const uint32_t requestId = StringToUInt(XmlGetValue(answer, answerfield::kSid));
   BridgeMessage message = BridgeMessage::Chat;
   HWND window = windows_.mainWindow;
-  WPARAM wParam = 0;
+  bool withRequestId = false;
   bool routed = false;
   for (const RelayRoute& route : kRelayRoutes) {
     if (kindA != route.kind && (route.kindAOnly || kindB != route.kind)) continue;
     message = route.message;
     window = route.window == Window::FileDigest ? windows_.fileDigestWindow.load() : windows_.mainWindow.load();
-    if (route.requestId == RequestId::FromAnswer) wParam = reinterpret_cast<WPARAM>(&requestId);
+    withRequestId = route.requestId == RequestId::FromAnswer;
     routed = true;
     break;
   }
@@ -159,12 +200,13 @@ void ReplyDispatcher::DeliverRelayed(const std::string& answer) const {
     if (XmlGetValue(inner, answerfield::kContent).find(GBK("把您加为好友")) != std::string::npos)
       message = BridgeMessage::BeAddedFriend;
   }
-  SendText(Target{window, ids_[message], wParam}, answer);
+  SendText(batch, Target{window, ids_[message], withRequestId, requestId}, answer);
 }
 
 void ReplyDispatcher::OnUnknownReply(const std::string& answer) const {
-  const std::string text = kUnknownReplyText;
-  SendText(Target{windows_.mainWindow, ids_[BridgeMessage::ErrCmd], 0}, text);
+  Batch batch;
+  batch.Add(Target{windows_.mainWindow, ids_[BridgeMessage::ErrCmd], false, 0}, std::string(kUnknownReplyText));
+  batch.Send();
 }
 
 void ReplyDispatcher::SendSockError() const {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "bridge/bridge_messages.h"
 #include "platform/window_messages.h"
@@ -29,13 +30,20 @@ class ReplyDispatcher {
 
   // Delivers one answer text (the frame's payload up to its first zero byte).
   void Deliver(const std::string& answer) const;
+  // Delivers answers that came together, in order, handed to the windows' thread at once
+  // (platform::SendMessagesA): it is woken once for them, and the caller waits once.
+  void DeliverAll(const std::vector<std::string>& answers) const;
   // Sends "ErrCmd" for an answer that no row names.
   void OnUnknownReply(const std::string& answer) const;
   // Sends "SockError" (wParam 0, lParam 0) to the main window.
   void SendSockError() const;
 
+  // The messages of answers being delivered (reply_dispatcher.cpp).
+  class Batch;
+
  private:
-  void DeliverRelayed(const std::string& answer) const;
+  void Add(Batch& batch, const std::string& answer) const;
+  void AddRelayed(Batch& batch, const std::string& answer) const;
 
   const BridgeMessageIds& ids_;
   const BridgeWindows& windows_;

@@ -1,5 +1,7 @@
 #include "platform/window_messages.h"
 
+#include "platform/window_message_batch.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +28,8 @@ struct SentMessage {
   LRESULT result = 0;
   bool done = false;
   std::shared_ptr<ThreadQueue> sender;
+  // False for every message of a batch but its last: the sender waits for the last one only.
+  bool wakesSender = true;
 };
 
 struct PostedMessage {
@@ -163,6 +167,7 @@ void HandleOneSent(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Thr
   // The sender is woken after the lock is let go, so that it does not wake only to wait for it.
   sent->result = result;
   sent->done = true;
+  if (!sent->wakesSender) return;
   const std::shared_ptr<ThreadQueue> sender = sent->sender;
   lock.unlock();
   sender->changed.notify_all();
@@ -264,6 +269,61 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return sent->result;
+}
+
+void SendMessagesA(std::vector<MessageCall>& calls) {
+  const std::shared_ptr<ThreadQueue> mine = CurrentQueue();
+  Table& table = GetTable();
+  size_t next = 0;
+  while (next < calls.size()) {
+    MessageCall& first = calls[next];
+    std::unique_lock<std::mutex> lock(table.mutex);
+    auto it = table.receivers.find(first.hwnd);
+    if (it == table.receivers.end()) {
+      first.result = 0;
+      ++next;
+      continue;
+    }
+    if (it->second.queue == mine) {
+      std::shared_ptr<MessageHandler> handler = it->second.handler;
+      lock.unlock();
+      first.result = (*handler)(first.message, first.wParam, first.lParam);
+      ++next;
+      continue;
+    }
+    // This message and those after it for receivers of the same thread go over together.
+    const std::shared_ptr<ThreadQueue> target = it->second.queue;
+    std::vector<std::pair<size_t, std::shared_ptr<SentMessage>>> run;
+    for (; next < calls.size(); ++next) {
+      const MessageCall& call = calls[next];
+      auto receiver = table.receivers.find(call.hwnd);
+      if (receiver == table.receivers.end() || receiver->second.queue != target) break;
+      auto sent = std::make_shared<SentMessage>();
+      *sent = SentMessage{call.hwnd, call.message, call.wParam, call.lParam, 0, false, mine, false};
+      target->sent.push_back(sent);
+      run.emplace_back(next, std::move(sent));
+    }
+    // Sent messages are handled in order: the last one done, the run is done.
+    run.back().second->wakesSender = true;
+    lock.unlock();
+    target->changed.notify_all();
+    CallWake(*target);
+    lock.lock();
+    const auto runDone = [&run] {
+      for (const auto& entry : run) {
+        if (!entry.second->done) return false;
+      }
+      return true;
+    };
+    while (!runDone()) {
+      if (!mine->sent.empty()) {
+        HandleOneSent(lock, mine);
+      } else {
+        mine->changed.wait(lock);
+      }
+    }
+    for (const auto& entry : run) calls[entry.first].result = entry.second->result;
+  }
 }
 
 bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

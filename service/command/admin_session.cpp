@@ -1,5 +1,7 @@
 #include "service/command/admin_session.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -18,7 +20,7 @@ AdminSession::AdminSession(net::UniqueFd link, const CommandTable& commands, con
       clock_(clock),
       workers_(
           commands, *this, [this](char* buffer, size_t size) { return ReadSome(buffer, size); },
-          [this] { RequestClose(); }) {}
+          [this] { RequestClose(); }, [this](bool hold) { HoldAnswers(hold); }) {}
 
 AdminSession::~AdminSession() { Close(); }
 
@@ -98,6 +100,12 @@ void AdminSession::Close() {
   std::lock_guard<std::mutex> guard(outgoingLock_);
   outgoing_.clear();
   queuedBytes_ = 0;
+}
+
+void AdminSession::HoldAnswers(bool hold) {
+  // While corked the socket keeps what is written; uncorking sends it at once, together.
+  const int cork = hold ? 1 : 0;
+  ::setsockopt(link_.Get(), IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
 }
 
 size_t AdminSession::ReadSome(char* buffer, size_t size) {

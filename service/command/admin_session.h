@@ -3,7 +3,9 @@
 // The command workers read one length frame per command (a 32-bit little-endian length from 1 to
 // 16 MiB, then the text and its terminating zero byte) and run it (command_workers.h); an answer
 // goes out at once from the thread that made it when nothing waits before it, else the writer
-// sends the queued answers and notices, each as one frame. A read or write failure, or the
+// sends the queued answers and notices, each as one frame. The answers to commands that came in
+// one read are held in the socket (TCP_CORK) until the last of them is made, so they leave in one
+// segment and the bridge reads them with one wake-up. A read or write failure, or the
 // bridge closing the link, takes the link down at once and asks the server to close the session:
 // texts pushed from then on wait in the pending list instead of being queued on a dead link. A
 // bridge that stops reading its answers is cut off too: once more than kMaxQueuedBytes wait to be
@@ -57,6 +59,8 @@ class AdminSession final : public CommandReply {
 
  private:
   void WriteLoop();
+  // Corks (hold) or uncorks the link; on the workers' reader.
+  void HoldAnswers(bool hold);
   // Waits for the link and reads what it holds, up to size bytes; 0 when the link failed, closed
   // or is being closed.
   size_t ReadSome(char* buffer, size_t size);

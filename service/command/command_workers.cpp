@@ -23,11 +23,12 @@ constexpr size_t kChunk = 64 * 1024;
 }  // namespace
 
 CommandWorkers::CommandWorkers(const CommandTable& commands, CommandReply& reply, ReadLink read, LinkEnded ended,
-                               int handOverMs)
+                               HoldAnswers holdAnswers, int handOverMs)
     : commands_(commands),
       reply_(reply),
       read_(std::move(read)),
       ended_(std::move(ended)),
+      holdAnswers_(std::move(holdAnswers)),
       handOverMs_(handOverMs),
       frames_(kMaxFrameLength),
       chunk_(kChunk) {}
@@ -111,12 +112,26 @@ void CommandWorkers::Run(size_t index) {
   }
 }
 
+void CommandWorkers::SetHolding(bool hold) {
+  if (holding_ == hold) return;
+  holding_ = hold;
+  if (holdAnswers_) holdAnswers_(hold);
+}
+
 void CommandWorkers::Read(size_t index, std::unique_lock<std::mutex>& guard) {
   while (running_ && reader_ == index) {
     guard.unlock();
     std::string command;
-    net::LengthFrameSplitter::Next next = frames_.Take(command);
+    net::LengthFrameSplitter::Next next = net::LengthFrameSplitter::Next::kFrame;
+    if (haveAhead_) {
+      command = std::move(ahead_);
+      haveAhead_ = false;
+    } else {
+      next = frames_.Take(command);
+    }
     if (next == net::LengthFrameSplitter::Next::kNeedMore) {
+      // Every command read so far ran: their answers go out before the link is waited on.
+      SetHolding(false);
       const size_t got = read_(chunk_.data(), chunk_.size());
       if (got > 0) {
         frames_.Feed(chunk_.data(), got);
@@ -126,6 +141,7 @@ void CommandWorkers::Read(size_t index, std::unique_lock<std::mutex>& guard) {
       next = net::LengthFrameSplitter::Next::kBad;
     }
     if (next == net::LengthFrameSplitter::Next::kBad) {
+      SetHolding(false);
       ended_();
       guard.lock();
       linkEnded_ = true;
@@ -133,6 +149,9 @@ void CommandWorkers::Read(size_t index, std::unique_lock<std::mutex>& guard) {
       roles_.notify_all();
       return;
     }
+    // Another whole command came with this one: the answers wait for the last of them.
+    haveAhead_ = frames_.Take(ahead_) == net::LengthFrameSplitter::Next::kFrame;
+    if (haveAhead_) SetHolding(true);
     // The text ends at its terminating zero byte.
     const size_t end = command.find('\0');
     if (end != std::string::npos) command.resize(end);

@@ -9,6 +9,13 @@
 // thread waits for work again. A command that ends in time wakes nobody. Answers can therefore
 // overtake each other. A command the table calls quick runs without the timer.
 //
+// The commands that came in one read of the link are answered together: while the reader runs
+// one and another whole command already waits behind it, the answers are held (holdAnswers(true))
+// and let go (holdAnswers(false)) once the last of them ran, before the link is read again, so
+// that a batch of commands is answered with one write and the other side wakes once for it. A
+// slow command among them holds the answers before it back by the hand-over time at most: the
+// thread that reads on lets them go when it comes to read the link.
+//
 // At most kWorkers commands run at once, with one more thread reading: when no thread is left to
 // take the reading over, the reader leaves a command to the first thread that comes free and
 // reads on, so quick commands are still answered.
@@ -42,10 +49,13 @@ class CommandWorkers {
   using ReadLink = std::function<size_t(char* buffer, size_t size)>;
   // Told once, when the link ended or sent a frame that is not one.
   using LinkEnded = std::function<void()>;
+  // Told true before the answers of several commands read together are made, false once they
+  // are made (see above); called on the reader only, always in pairs.
+  using HoldAnswers = std::function<void(bool hold)>;
 
   // Answers go to reply. No thread starts yet.
   CommandWorkers(const CommandTable& commands, CommandReply& reply, ReadLink read, LinkEnded ended,
-                 int handOverMs = kHandOverMs);
+                 HoldAnswers holdAnswers, int handOverMs = kHandOverMs);
   // Stop() first.
   ~CommandWorkers();
   CommandWorkers(const CommandWorkers&) = delete;
@@ -71,6 +81,8 @@ class CommandWorkers {
   void Watch(size_t index, std::unique_lock<std::mutex>& guard);
   // Under lock_.
   void SetTimerLocked(int ms);
+  // On the reader: tells holdAnswers_ when the holding changes.
+  void SetHolding(bool hold);
   void RunCommand(const std::string& command);
 
   static constexpr size_t kNoReader = SIZE_MAX;
@@ -79,6 +91,7 @@ class CommandWorkers {
   CommandReply& reply_;
   const ReadLink read_;
   const LinkEnded ended_;
+  const HoldAnswers holdAnswers_;
   const int handOverMs_;
 
   net::UniqueFd timer_;  // the hand-over timer (timerfd)
@@ -98,6 +111,10 @@ class CommandWorkers {
   // The reader's alone (handed on with the reading, under lock_).
   net::LengthFrameSplitter frames_;
   std::vector<char> chunk_;
+  // The command after the one being run, taken out of frames_ to see whether one follows.
+  std::string ahead_;
+  bool haveAhead_ = false;
+  bool holding_ = false;  // answers are held (holdAnswers_(true) was told last)
 
   std::vector<std::thread> threads_;
 };

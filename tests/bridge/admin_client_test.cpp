@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -237,6 +238,34 @@ TEST_F(AdminClientTest, SetExitDuringAnAttemptEndsIt) {
 }
 
 // Without a start there is no poll thread to finish the tear-down; SetExit does it itself.
+// The service answers a tick's polls with one write: the answers reach the windows' thread
+// together, which is woken once for them and handles them in one pump, in order.
+TEST_F(AdminClientTest, AnswersThatComeTogetherReachTheWindowsTogether) {
+  testsupport::ScriptedCommandServer server;
+  Start(server);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  bridgetest::RecordingWindows windows;  // on this thread, which pumps below
+  std::atomic<int> wakes{0};
+  platform::SetThreadWakeup([&] { ++wakes; });
+  client_->Windows().mainWindow = windows.mainWindow();
+  std::string together;
+  for (const char* word : {"FTPSTATUS", "DOWNLOADSTATE", "QUEUESTATUS"}) {
+    together +=
+        testsupport::ScriptedCommandServer::Framed("<Cmd>" + std::string(word) + "</Cmd>\n" + std::string(1, '\0'));
+  }
+  ASSERT_TRUE(server.SendRaw(together));
+  ASSERT_TRUE(WaitUntil([&] { return wakes.load() > 0; }));
+  EXPECT_EQ(platform::PumpMessages(0), 3) << "every answer was handed over before the one wake-up";
+  std::vector<std::string> names;
+  for (const bridgetest::Delivery& delivery : windows.Deliveries()) names.push_back(delivery.message);
+  EXPECT_EQ(names, (std::vector<std::string>{"GetFtpStatus", "GetDownloadState", "GetQueueStatus"}));
+  EXPECT_EQ(windows.Deliveries().at(1).payload, "text:<Cmd>DOWNLOADSTATE</Cmd>\n");
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  EXPECT_EQ(wakes.load(), 1);
+  client_->Windows().mainWindow = windowThread_.windows().mainWindow();
+  platform::SetThreadWakeup(nullptr);
+}
+
 TEST_F(AdminClientTest, SetExitWithoutAStartReturns) {
   client_ = std::make_unique<AdminClient>(config_, clock_);
   client_->SetExit();

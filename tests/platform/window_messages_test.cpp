@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/window_messages.h"
+
+#include "platform/window_message_batch.h"
 #include "tests/support/thread_state.h"
 
 using namespace platform;
@@ -241,6 +243,51 @@ TEST(WindowMessages, TheWakeupHookHearsOfQueuedMessages) {
   EXPECT_EQ(wakes.load(), 1);
   EXPECT_EQ(PumpMessages(0), 1);
   SetThreadWakeup(nullptr);
+}
+
+// A batch for receivers of another thread reaches it together (one wake-up, one pump handles
+// all), in order; a refused handle in the batch gets 0 and a receiver of the sender's own thread
+// is called directly.
+TEST(WindowMessages, ABatchReachesTheReceiversThreadTogetherInOrder) {
+  std::atomic<int> wakes{0};
+  std::promise<void> queued;
+  SetThreadWakeup([&] {
+    if (++wakes == 1) queued.set_value();
+  });
+  RecordingReceiver receiver;
+  RecordingReceiver second;
+  const HWND gone = CreateMessageReceiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 9; });
+  ASSERT_TRUE(DestroyMessageReceiver(gone));
+  std::vector<MessageCall> calls{{receiver.hwnd(), 0xC10D, 1, 10},
+                                 {second.hwnd(), 0xC10D, 2, 20},
+                                 {receiver.hwnd(), 0xC10D, 3, 30},
+                                 {gone, 0xC10D, 4, 40},
+                                 {0, 0xC10D, 5, 50}};
+  std::atomic<bool> sent{false};
+  std::thread sender([&] {
+    RecordingReceiver own;
+    calls[4].hwnd = own.hwnd();
+    SendMessagesA(calls);
+    sent = true;
+    ASSERT_EQ(own.seen().size(), 1u);
+    EXPECT_EQ(own.seen()[0].thread, std::this_thread::get_id());
+  });
+  queued.get_future().wait();
+  // The whole run for this thread is queued before the thread is woken.
+  EXPECT_EQ(PumpMessages(0), 3);
+  PumpSentMessagesUntil([&] { return sent.load(); });
+  sender.join();
+  EXPECT_EQ(wakes.load(), 1);
+  SetThreadWakeup(nullptr);
+  ASSERT_EQ(receiver.seen().size(), 2u);
+  EXPECT_EQ(receiver.seen()[0].lParam, 10);
+  EXPECT_EQ(receiver.seen()[1].lParam, 30);
+  EXPECT_EQ(receiver.seen()[1].thread, std::this_thread::get_id());
+  ASSERT_EQ(second.seen().size(), 1u);
+  EXPECT_EQ(second.seen()[0].wParam, 2u);
+  const std::vector<LRESULT> results{calls[0].result, calls[1].result, calls[2].result, calls[3].result,
+                                     calls[4].result};
+  EXPECT_EQ(results, (std::vector<LRESULT>{11, 21, 31, 0, 51}));
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 
 #include "service/command/admin_server.h"
 
+#include <dirent.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -41,6 +45,27 @@ namespace {
 
 using commandtest::LinkClient;
 using namespace svcxml;
+
+// The descriptor of this process that is the other end of the loopback connection clientFd
+// (-1 when none is).
+int OtherEndOf(int clientFd) {
+  sockaddr_in client{};
+  socklen_t size = sizeof client;
+  if (::getsockname(clientFd, reinterpret_cast<sockaddr*>(&client), &size) != 0) return -1;
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return -1;
+  int found = -1;
+  while (const dirent* entry = ::readdir(folder)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == clientFd || fd == ::dirfd(folder)) continue;
+    sockaddr_in peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || peer.sin_family != AF_INET) continue;
+    if (peer.sin_port == client.sin_port && peer.sin_addr.s_addr == client.sin_addr.s_addr) found = fd;
+  }
+  ::closedir(folder);
+  return found;
+}
 
 const std::string kTaskOver = "<Cmd>TASKOVER</Cmd>\n<LOCALPATH>/d/a.zip</LOCALPATH>\n<STATE>1</STATE>\n";
 const std::string kAskMaxConnection = "<Cmd>GETINT</Cmd>\n<VALUE>MaxConnection</VALUE>\n";
@@ -261,6 +286,56 @@ TEST_F(AdminServerTest, FiveCommandsBackToBackRunOnFiveWorkers) {
   EXPECT_EQ(answered, (std::set<std::string>{"1", "2", "3", "4", "5"}));
   std::lock_guard<std::mutex> guard(parkLock);
   EXPECT_EQ(parkThreads.size(), 5u);
+}
+
+// The answers to commands that came in one write leave in one write: the link is corked while
+// they are made and let go after the last, so the client has them all at once; a command alone
+// is answered on an uncorked link.
+TEST_F(AdminServerTest, AnswersToCommandsSentTogetherLeaveTogether) {
+  std::atomic<int> serverEnd{-1};
+  std::mutex corkLock;
+  std::vector<int> corked;
+  table.RegisterQuick("CORKED", [&](const std::string& command, CommandReply& reply) {
+    int cork = -1;
+    socklen_t size = sizeof cork;
+    ::getsockopt(serverEnd.load(), IPPROTO_TCP, TCP_CORK, &cork, &size);
+    {
+      std::lock_guard<std::mutex> guard(corkLock);
+      corked.push_back(cork);
+    }
+    reply.Send("<Cmd>CORKED</Cmd>\n<N>" + XmlGetValue(command, "N") + "</N>\n");
+  });
+  server = MakeServer();
+  ASSERT_TRUE(server->Start());
+  auto client = Attach();
+  serverEnd = OtherEndOf(client->Fd());
+  ASSERT_GE(serverEnd.load(), 0);
+
+  ASSERT_TRUE(client->SendCommand("<Cmd>CORKED</Cmd>\n<N>0</N>\n"));
+  const auto alone = client->Receive(20000);
+  ASSERT_TRUE(alone.has_value());
+  EXPECT_EQ(XmlGetValue(*alone, "N"), "0");
+
+  std::string burst;
+  std::string restOfAnswers;
+  for (int n = 1; n <= 3; ++n) {
+    burst += FrameText("<Cmd>CORKED</Cmd>\n<N>" + std::to_string(n) + "</N>\n");
+    if (n > 1) restOfAnswers += FrameText("<Cmd>CORKED</Cmd>\n<N>" + std::to_string(n) + "</N>\n");
+  }
+  ASSERT_TRUE(client->SendBytes(burst));
+  const auto first = client->Receive(20000);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(XmlGetValue(*first, "N"), "1");
+  int waiting = 0;
+  ASSERT_EQ(::ioctl(client->Fd(), FIONREAD, &waiting), 0);
+  EXPECT_EQ(waiting, static_cast<int>(restOfAnswers.size())) << "the other answers came with the first";
+  for (int n = 2; n <= 3; ++n) {
+    const auto answer = client->Receive(20000);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(XmlGetValue(*answer, "N"), std::to_string(n));
+  }
+  std::lock_guard<std::mutex> guard(corkLock);
+  EXPECT_EQ(corked, (std::vector<int>{0, 1, 1, 1}));
 }
 
 TEST_F(AdminServerTest, AQuickCommandIsAnsweredWhileEveryWorkerIsBusy) {

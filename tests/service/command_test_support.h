@@ -168,6 +168,7 @@ class LinkClient {
     return n == 0 || (n < 0 && errno == ECONNRESET);
   }
   void Close() { fd_.Close(); }
+  int Fd() const { return fd_.Get(); }
 
  private:
   net::UniqueFd fd_;

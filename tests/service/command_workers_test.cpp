@@ -21,6 +21,7 @@
 #include "common/net/unique_fd.h"
 #include "common/tagged_text.h"
 #include "service/command/command_frames.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -85,7 +86,12 @@ class CommandWorkersTest : public ::testing::Test {
           const ssize_t n = ::recv(link.Get(), buffer, size, 0);
           return n > 0 ? static_cast<size_t>(n) : 0;
         },
-        [this] { ended = true; }, handOverMs);
+        [this] { ended = true; },
+        [this](bool hold) {
+          std::lock_guard<std::mutex> guard(holdsLock);
+          holds.push_back({hold, reply.Count()});
+        },
+        handOverMs);
     workers->Start();
   }
   bool SendCommand(const std::string& text) {
@@ -111,6 +117,14 @@ class CommandWorkersTest : public ::testing::Test {
   RecordingReply reply;
   std::unique_ptr<CommandWorkers> workers;
   std::atomic<bool> ended{false};
+  // Each holding of answers told, with the number of answers made by then.
+  struct Hold {
+    bool hold;
+    size_t answers;
+    bool operator==(const Hold& other) const { return hold == other.hold && answers == other.answers; }
+  };
+  std::mutex holdsLock;
+  std::vector<Hold> holds;
 
   std::mutex holdLock;
   std::condition_variable holdChanged;
@@ -132,6 +146,66 @@ TEST_F(CommandWorkersTest, TheThreadThatReadsACommandAnswersIt) {
     threads.insert(answers[i].thread);
   }
   EXPECT_EQ(threads.size(), 1u) << "every command ran on the one thread that read it";
+}
+
+// Commands that come in one read are answered together: their answers are held from the first
+// command with another behind it until the last of them ran (quick or not); a command alone is
+// never held.
+TEST_F(CommandWorkersTest, TheAnswersOfCommandsReadTogetherAreHeldUntilTheLastOfThemRan) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+    std::vector<Hold> holds;  // answers counted from the case's start
+  };
+  const std::string quick = "<Cmd>QUICK</Cmd>\n";
+  const std::string echo = "<Cmd>ECHO</Cmd>\n<N>1</N>\n";
+  const Case cases[] = {
+      {"three quick commands", {quick, quick, quick}, {{true, 0}, {false, 3}}},
+      {"one command alone", {quick}, {}},
+      {"a command run under the timer between quick ones", {quick, echo, quick}, {{true, 0}, {false, 3}}},
+      {"commands run under the timer", {echo, echo}, {{true, 0}, {false, 2}}},
+  };
+  Start(600000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t answersBefore = reply.Count();
+    {
+      std::lock_guard<std::mutex> guard(holdsLock);
+      holds.clear();
+    }
+    std::string together;
+    for (const std::string& command : c.commands) together += FrameText(command);
+    ASSERT_EQ(::send(client.Get(), together.data(), together.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(together.size()));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return reply.Count() == answersBefore + c.commands.size(); }));
+    // The reader lets the answers go before it waits for the link again.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    std::lock_guard<std::mutex> guard(holdsLock);
+    std::vector<Hold> seen;
+    for (const Hold& hold : holds) seen.push_back({hold.hold, hold.answers - answersBefore});
+    EXPECT_EQ(seen.size(), c.holds.size());
+    EXPECT_TRUE(seen == c.holds);
+  }
+}
+
+// A command that outlives the hand-over time holds back the answers read with it no longer: the
+// thread that reads on lets them go before it waits for the link.
+TEST_F(CommandWorkersTest, HeldAnswersGoOutWhileASlowCommandReadWithThemStillRuns) {
+  Start(1);
+  const std::string together = FrameText("<Cmd>QUICK</Cmd>\n") + FrameText("<Cmd>HOLD</Cmd>\n<N>1</N>\n");
+  ASSERT_EQ(::send(client.Get(), together.data(), together.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(together.size()));
+  ASSERT_TRUE(WaitHeld(1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    std::lock_guard<std::mutex> guard(holdsLock);
+    return holds.size() == 2;
+  }));
+  {
+    std::lock_guard<std::mutex> guard(holdsLock);
+    EXPECT_TRUE(holds == (std::vector<Hold>{{true, 0}, {false, 1}}));
+  }
+  Release();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return reply.Count() == 2; }));
 }
 
 TEST_F(CommandWorkersTest, ACommandThatOutlivesTheHandOverTimeLeavesTheReadingToAnotherThread) {
