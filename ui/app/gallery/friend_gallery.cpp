@@ -87,7 +87,7 @@ struct NetworkHost {
         file(folder, boxes, c.services.Clock()),
         link(file, c.services.Bridge()),
         dialogs(PeopleContext(c.services.State(), c.services.Skin(), c.services.Remote(), c.services.Messages(),
-                              c.services.Delivery()),
+                              c.services.Delivery(), c.services.Answers()),
                 link, nullptr) {}
   std::string folder;
   SkinFriendFileBoxes boxes;
