@@ -35,11 +35,14 @@ files=("${existing[@]}")
 [ ${#files[@]} -gt 0 ] || exit 0
 
 if [ "$check" -eq 1 ]; then
+  # One clang-format per batch of files, batches side by side: a file that differs is named in
+  # its warnings ("path:line:col: warning: ..."); any other failure of clang-format fails the check.
   status=0
-  for f in "${files[@]}"; do
-    if ! clang-format --style=file "$f" | cmp -s - "$f"; then echo "$f"; status=1; fi
-  done
-  if [ "$status" -ne 0 ]; then echo "format: the files above differ from .clang-format; scripts/format.sh formats them"; fi
+  out=$(printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P "$(nproc)" clang-format --style=file --dry-run 2>&1) || status=1
+  differing=$(printf '%s\n' "$out" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: .*/\1/p' | sort -u)
+  if [ -n "$differing" ]; then printf '%s\n' "$differing"; status=1; fi
+  if [ "$status" -ne 0 ] && [ -z "$differing" ]; then printf '%s\n' "$out" | head -20; fi
+  if [ -n "$differing" ]; then echo "format: the files above differ from .clang-format; scripts/format.sh formats them"; fi
   exit $status
 fi
 clang-format --style=file -i "${files[@]}"
