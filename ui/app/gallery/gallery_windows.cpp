@@ -154,6 +154,9 @@ wxTopLevelWindow* MakeStartPicture(const GalleryContext& c) {
 wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
   CMainFrame* frame = MainFrame(c, true);
   CRightView* right = frame->GetRightView();
+  // The folder page hands its request to the bridge library (no service answers it here); without
+  // the library the request fails and the page says so in a box.
+  c.services.Bridge().LoadBridgeLibrary();
   right->OpenAddress("vorn://12345/music");
   right->StartSearch(GBK("电影"));
   // A web page that cannot be reached here: the local page stands in, the tab names the address.
