@@ -7,27 +7,22 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "bench/bench_support.h"
+#include "bench/window_support.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
-#include "tests/support/desktop_process.h"
 #include "ui/app/app_services.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/program_windows.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/files/dir_list_ctrl.h"
-#include "ui/skin/picture_failure.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
@@ -35,26 +30,6 @@
 namespace {
 
 using uixml::XmlMakeElement;
-
-class StderrFailure : public PictureFailure {
- protected:
-  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
-
- private:
-  const std::string& Caption() const override { return caption_; }
-  std::string caption_ = "browse_bench";
-};
-
-double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void RunDry() {
-  for (int round = 0; round < 3; ++round) {
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-  }
-}
 
 // The listing of vorn://10002/big/ with that many entries: files of several kinds, a folder in 20.
 std::string Listing(int entries) {
@@ -85,35 +60,8 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("entries", entries, 0);
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"},
-        std::vector<std::string>{});
-    std::string number;
-    while (number.empty() && xvfb->ReadMore(30000)) {
-      std::istringstream lines(xvfb->Output());
-      for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-      }
-    }
-    if (number.empty()) {
-      std::fprintf(stderr, "Xvfb did not start\n");
-      return 1;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ::setenv("GDK_BACKEND", "x11", 1);
-  ::setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "the toolkit did not start\n");
-    return 1;
-  }
+  bench::WindowSession session(argv[0]);
+  if (!session.Started()) return 1;
 
   std::string folder = (std::filesystem::temp_directory_path() / "vorn-browse-bench-XXXXXX").string();
   if (!::mkdtemp(folder.data())) {
@@ -123,7 +71,7 @@ int main(int argc, char** argv) {
   const std::string reply = Listing(entries);
   {
     platform::Clock clock;
-    StderrFailure failure;
+    bench::StderrFailure failure("browse_bench");
     AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
     // The requests go to the bridge library, which no service answers here.
     services.Bridge().LoadBridgeLibrary();
@@ -131,7 +79,7 @@ int main(int argc, char** argv) {
     CMainFrame* frame = windows.MakeMainFrame();
     frame->Show();
     frame->GetRightView()->OpenAddress("vorn://10002/big/");
-    RunDry();
+    bench::RunDry();
     CBrowsePage* page = frame->GetRightView()->GetTabs()->GetActivePage();
     auto* pane = page ? dynamic_cast<CDirListPane*>(page->GetDirList()) : nullptr;
     if (!pane) {
@@ -141,29 +89,27 @@ int main(int argc, char** argv) {
     bench::Samples shown, parsed;
     for (int round = 0; round < rounds; ++round) {
       pane->Refresh();  // asks again: the rows go
-      RunDry();
-      const double start = NowMs();
+      bench::RunDry();
+      const auto start = bench::SteadyClock::now();
       frame->Context().answers.DeliverDirList(pane->AnswerId(), reply);
-      RunDry();
-      shown.Add(NowMs() - start);
+      bench::RunDry();
+      shown.Add(bench::MsSince(start));
       if (pane->GetList()->Model().RowCount() < entries) {
         std::fprintf(stderr, "the listing was not shown\n");
         return 1;
       }
-      const double parseStart = NowMs();
+      const auto parseStart = bench::SteadyClock::now();
       const std::vector<DirListItem> items = ParseDirList(reply);
-      parsed.Add(NowMs() - parseStart);
+      parsed.Add(bench::MsSince(parseStart));
       if (static_cast<int>(items.size()) != entries) return 1;
     }
     // Goal: under 200 ms from the answer to the drawn rows.
     out.BestAndMedian("listing_shown_ms", shown, false, 1);
     out.BestAndMedian("parse_only_ms", parsed, false, 1);
     frame->Destroy();
-    RunDry();
+    bench::RunDry();
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
   return 0;
 }
