@@ -3,8 +3,10 @@
 // Alice's download manager fetches the file by its vorn:// URL: it looks bob up, queues with him
 // through the heartbeat server's relay, presents his admission code to his file server and gets
 // the file byte for byte, and its download report reaches the report server. Stopped half-way
-// and started again, it fetches only the blocks its ".blk" bitmap lacks. A flood of connections
-// on bob's peer port leaves none of alice's tasks hanging.
+// and started again, it fetches only the blocks its ".blk" bitmap lacks. A task naming the file's
+// digest, or the zeros a listing gives for none, gets it whole too; alice linking to bob again at
+// once for her next file is served. A flood of connections on bob's peer port leaves none of
+// alice's tasks hanging.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "platform/clock.h"
 #include "service/app/service.h"
 #include "service/transfer/download_manager.h"
+#include "service/transfer/file_quick_digest.h"
 #include "service/transfer/transfer_block.h"
 #include "tests/support/download_network.h"
 #include "tests/support/log_capture.h"
@@ -136,6 +139,72 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
   ASSERT_TRUE(FirstRequestedBlock(console, first)) << "no block was asked for";
   EXPECT_EQ(first, firstMissing) << "the second start asks for the first block the bitmap lacks";
   EXPECT_EQ(console.find("Request Blocks from 0 "), std::string::npos) << "nothing is fetched twice";
+}
+
+// A task may name the file's digest: a search result gives the real one, a peer's listing 32
+// zeros for "none". Either way the file arrives whole (a task that took the zeros for the digest
+// would drop every finished download as corrupt and fail).
+TEST(DownloadEndToEnd, ADownloadArrivesWholeWithTheDigestOrTheZerosOfAListing) {
+  constexpr uint64_t kOneMegabyte = 1024u * 1024;
+  DownloadNetwork network;
+  DownloadNetwork::Options options;
+  options.bobClockScale = "1";
+  std::string why;
+  ASSERT_TRUE(network.Start(kOneMegabyte, options, why)) << why;
+  testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
+  Service alice(network.AliceHome());
+  testsupport::StartLogCapture();
+  ASSERT_EQ(alice.Start(), Service::StartResult::kStarted) << testsupport::TakeLogCapture();
+  const std::string digest = FileQuickDigest(network.SharedFile());
+  ASSERT_EQ(digest.size(), 32u);
+  struct Case {
+    const char* name;
+    std::string md5;
+  };
+  const Case cases[] = {{"digest.bin", digest}, {"zeros.bin", std::string(32, '0')}};
+  std::vector<std::string> missing;
+  for (const Case& c : cases) {
+    const std::string target = network.AliceHome() + "/downloads/" + c.name;
+    alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", c.md5, false);
+    if (!WaitUntil([&] { return testsupport::ReadBytes(target) == network.FileBytes(); }, 60000)) {
+      missing.push_back(c.name);
+    }
+  }
+  alice.Stop();
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing) << " did not arrive:\n"
+                               << console << "\nbob:\n"
+                               << network.Bob().Output();
+}
+
+// Bob sends under his limit and, after a run, sleeps for it before he reads what comes: alice,
+// done with one file, links to him again at once for the next, and he serves her (the session of
+// her earlier link, whose STOP and CLOSE he has not read yet, no longer holds her admission).
+TEST(DownloadEndToEnd, ADownloaderThatLinksAgainAtOnceIsServed) {
+  constexpr uint64_t kOneMegabyte = 1024u * 1024;
+  constexpr uint64_t kNextSize = 300u * 1000;
+  DownloadNetwork network;
+  DownloadNetwork::Options options;
+  options.bobClockScale = "1";
+  options.limitBps = 256u * 1024;  // a megabyte takes him about four seconds
+  options.moreFiles.emplace_back("films/next.bin", kNextSize);
+  std::string why;
+  ASSERT_TRUE(network.Start(kOneMegabyte, options, why)) << why;
+  testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
+  Service alice(network.AliceHome());
+  testsupport::StartLogCapture();
+  ASSERT_EQ(alice.Start(), Service::StartResult::kStarted) << testsupport::TakeLogCapture();
+  const std::string first = network.Target();
+  alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, first, "", "", false);
+  const bool firstDone = WaitUntil([&] { return testsupport::ReadBytes(first) == network.FileBytes(); }, 60000);
+  const std::string next = network.AliceHome() + "/downloads/next.bin";
+  if (firstDone) alice.Downloads().AddTask({"vorn://010002/films/next.bin"}, next, "", "", false);
+  const std::string nextBytes = testsupport::PatternFile(kNextSize);
+  const bool nextDone = firstDone && WaitUntil([&] { return testsupport::ReadBytes(next) == nextBytes; }, 60000);
+  alice.Stop();
+  const std::string console = testsupport::TakeLogCapture();
+  ASSERT_TRUE(firstDone) << console << "\nbob:\n" << network.Bob().Output();
+  EXPECT_TRUE(nextDone) << console << "\nbob:\n" << network.Bob().Output();
 }
 
 // Opens count TCP connections to 127.0.0.1:port (none of which says anything), then closes them
