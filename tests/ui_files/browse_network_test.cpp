@@ -2,9 +2,9 @@
 // on ports the system picks, alice's and bob's real VornSvr): alice's program's main window is
 // made in this process by the program's own owner of its windows and linked to her service
 // through the built bridge. She types bob's folder address into the address row and clicks go,
-// opens "music", goes back, and downloads a file from the page (the download-properties dialog,
-// which another part brings, is stood in for by one that takes the file into a folder of the
-// test's own); the file arrives byte for byte. While it runs, bob's service lists alice among
+// opens "music", goes back, and downloads a file from the page with the digest its listing gives
+// (the download-properties dialog is stood in for by one that takes the file into a folder of
+// the test's own); the file arrives byte for byte. While it runs, bob's service lists alice among
 // the peers it serves, as his status page shows them; then bob denies her, which cuts her
 // download, and her next request is refused.
 
@@ -21,11 +21,9 @@
 #include "tests/service/command_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
-#include "tests/ui_people/people_host.h"
-#include "ui/app/main_frame.h"
+#include "tests/ui_files/alice_window.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/reply_parsers.h"
-#include "ui/core/tray_animation.h"
 #include "ui/core/upload_rows.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/skin/vorn_combo_box.h"
@@ -40,21 +38,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using peopletest::BoxCloser;
-using peopletest::Bridge;
-using peopletest::PeopleHost;
-using peopletest::ProgramHome;
+using filestest::AliceWindow;
 using svcxml::XmlGetValue;
 using viewtest::ClickOn;
 using viewtest::ModalDriver;
 
 constexpr int kDeadlineMs = 60000;
-
-class NoTray : public TraySink {
- public:
-  void ShowTray(const TrayLook&) override {}
-  void RemoveTray() override {}
-};
 
 // Stands in for the download-properties dialog: OK at once, the file going into `folder`, with
 // the sources and size the page handed over.
@@ -72,10 +61,7 @@ class TakeIntoFolder : public PageDialogs {
     download.sources = request.sources;
     download.localPath = *local;
     download.size = static_cast<uint32_t>(request.exactSize);
-    // The listing's digest is left out: a peer download that carries it is refused again and
-    // again by the uploader today (its first session stays "in use"), a fault of the download
-    // core that is reported, not worked around here.
-    download.md5.clear();
+    download.md5 = request.md5;
     downloads->AddTask(download);
   }
 
@@ -117,38 +103,17 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
   testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
   std::string why;
   ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
-  ProgramHome home(Bridge::Built, run.AliceHome());
   testsupport::DesktopProcess& service = run.AliceService();
   testsupport::TempDir downloads;
   TakeIntoFolder properties;
   properties.folder = downloads.path();
   ProgramWindows::Overrides windows;
   windows.pageDialogs = &properties;
-
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  PeopleHost host(home, nullptr, windows);
-  VornAppState& app = host.App();
-  BoxCloser boxes;
-  ModalDriver driver;
-  NoTray tray;
-  CMainFrame* frame = host.Windows().MakeMainFrame(&tray);
+  AliceWindow alice(run, windows);
+  ASSERT_TRUE(alice.Open());
+  CMainFrame* frame = alice.Frame();
   properties.frame = frame;
-  const wxWeakRef<CMainFrame> gone(frame);
-  struct FrameCloser {
-    const wxWeakRef<CMainFrame>& frame;
-    ModalDriver& driver;
-    ~FrameCloser() {
-      if (frame) frame->Destroy();
-      driver.RunUntil([this] { return !frame; });
-    }
-  } closer{gone, driver};
-  frame->Show();
-  BridgeBinding& bridge = host.Services().Bridge();
-  ASSERT_TRUE(bridge.LoadBridgeLibrary());
-  ASSERT_TRUE(bridge.BridgeSetMainFrm(frame->GetMessageHandle()));
-  ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
-  ASSERT_TRUE(driver.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == 10001; }, kDeadlineMs))
-      << service.Output();
+  ModalDriver& driver = alice.Driver();
 
   // Bob's service, asked as his program asks it.
   commandtest::LinkClient bob;
@@ -198,6 +163,8 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
   pane->RunCommand(DirBrowser::kDownloadNow);
   ASSERT_EQ(properties.asked.size(), 1u);
   EXPECT_EQ(properties.asked[0].sources, std::list<std::string>{"vorn://10002/sample-1MB.bin"});
+  // The download carries the digest of bob's listing.
+  EXPECT_EQ(properties.asked[0].md5.size(), 32u);
   const std::string shared = run.BobShare() + "/sample-1MB.bin";
   const std::string arrived = downloads.path() + "/sample-1MB.bin";
 
@@ -210,14 +177,7 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
       },
       kDeadlineMs))
       << run.BobService().Output();
-  const auto outputs = [&] {
-    // What the services said so far (their lines are read as they are waited for).
-    service.WaitForOutput("\x01", 100);
-    run.BobService().WaitForOutput("\x01", 100);
-    const auto tail = [](const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); };
-    return "\nalice:\n" + tail(service.Output()) + "\nbob:\n" + tail(run.BobService().Output());
-  };
-  ASSERT_TRUE(driver.RunUntil([&] { return fs::exists(arrived); }, 4 * kDeadlineMs)) << outputs();
+  ASSERT_TRUE(driver.RunUntil([&] { return fs::exists(arrived); }, 4 * kDeadlineMs)) << alice.ServiceOutputs();
   EXPECT_TRUE(testsupport::ReadBytes(arrived) == testsupport::ReadBytes(shared));
 
   // Bob denies her for 600 seconds (his status list's "阻挡用户" sends this): her next download
@@ -234,8 +194,8 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
       driver.RunUntil([&] { return run.BobService().WaitForOutput("user 10001 is denied, refused", 50); }, kDeadlineMs))
       << run.BobService().Output();
   EXPECT_FALSE(fs::exists(downloads.path() + "/readme.txt"));
-  EXPECT_TRUE(std::find(boxes.boxes.begin(), boxes.boxes.end(), GBK("操作失败") + "|" + GBK("浏览目录不成功")) ==
-              boxes.boxes.end());
+  EXPECT_TRUE(std::find(alice.Boxes().begin(), alice.Boxes().end(), GBK("操作失败") + "|" + GBK("浏览目录不成功")) ==
+              alice.Boxes().end());
 }
 
 }  // namespace
