@@ -18,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -141,70 +142,72 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
   EXPECT_EQ(console.find("Request Blocks from 0 "), std::string::npos) << "nothing is fetched twice";
 }
 
+// Bob sharing a file of a megabyte (his clock at real time) and alice's service, in this process,
+// downloading from him; her console is captured.
+class AliceFromBob : public ::testing::Test {
+ protected:
+  static constexpr uint64_t kFileSize = 1024u * 1024;
+
+  ::testing::AssertionResult Start(DownloadNetwork::Options options) {
+    options.bobClockScale = "1";
+    std::string why;
+    if (!network_.Start(kFileSize, options, why)) return ::testing::AssertionFailure() << why;
+    env_.emplace("VORN_HOME", network_.AliceHome());
+    alice_.emplace(network_.AliceHome());
+    testsupport::StartLogCapture();
+    if (alice_->Start() != Service::StartResult::kStarted) {
+      return ::testing::AssertionFailure() << testsupport::TakeLogCapture();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Adds the task and waits until its file holds those bytes.
+  bool Arrives(const std::string& url, const std::string& name, const std::string& md5, const std::string& bytes) {
+    const std::string target = network_.AliceHome() + "/downloads/" + name;
+    alice_->Downloads().AddTask({url}, target, "", md5, false);
+    return WaitUntil([&] { return testsupport::ReadBytes(target) == bytes; }, 60000);
+  }
+  // Stops alice; what she and bob said.
+  std::string Stop() {
+    alice_->Stop();
+    return "alice:\n" + testsupport::TakeLogCapture() + "\nbob:\n" + network_.Bob().Output();
+  }
+
+  DownloadNetwork network_;
+  std::optional<testsupport::ScopedEnv> env_;
+  std::optional<Service> alice_;
+};
+
 // A task may name the file's digest: a search result gives the real one, a peer's listing 32
 // zeros for "none". Either way the file arrives whole (a task that took the zeros for the digest
 // would drop every finished download as corrupt and fail).
-TEST(DownloadEndToEnd, ADownloadArrivesWholeWithTheDigestOrTheZerosOfAListing) {
-  constexpr uint64_t kOneMegabyte = 1024u * 1024;
-  DownloadNetwork network;
-  DownloadNetwork::Options options;
-  options.bobClockScale = "1";
-  std::string why;
-  ASSERT_TRUE(network.Start(kOneMegabyte, options, why)) << why;
-  testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
-  Service alice(network.AliceHome());
-  testsupport::StartLogCapture();
-  ASSERT_EQ(alice.Start(), Service::StartResult::kStarted) << testsupport::TakeLogCapture();
-  const std::string digest = FileQuickDigest(network.SharedFile());
+TEST_F(AliceFromBob, AFileArrivesWholeWithItsDigestOrTheZerosOfAListing) {
+  ASSERT_TRUE(Start({}));
+  const std::string digest = FileQuickDigest(network_.SharedFile());
   ASSERT_EQ(digest.size(), 32u);
-  struct Case {
-    const char* name;
-    std::string md5;
-  };
-  const Case cases[] = {{"digest.bin", digest}, {"zeros.bin", std::string(32, '0')}};
   std::vector<std::string> missing;
-  for (const Case& c : cases) {
-    const std::string target = network.AliceHome() + "/downloads/" + c.name;
-    alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, target, "", c.md5, false);
-    if (!WaitUntil([&] { return testsupport::ReadBytes(target) == network.FileBytes(); }, 60000)) {
-      missing.push_back(c.name);
-    }
+  for (const auto& [name, md5] : {std::pair<std::string, std::string>{"digest.bin", digest},
+                                  std::pair<std::string, std::string>{"zeros.bin", std::string(32, '0')}}) {
+    if (!Arrives(DownloadNetwork::FileUrl(), name, md5, network_.FileBytes())) missing.push_back(name);
   }
-  alice.Stop();
-  const std::string console = testsupport::TakeLogCapture();
-  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing) << " did not arrive:\n"
-                               << console << "\nbob:\n"
-                               << network.Bob().Output();
+  const std::string console = Stop();
+  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing) << " did not arrive:\n" << console;
 }
 
 // Bob sends under his limit and, after a run, sleeps for it before he reads what comes: alice,
 // done with one file, links to him again at once for the next, and he serves her (the session of
 // her earlier link, whose STOP and CLOSE he has not read yet, no longer holds her admission).
-TEST(DownloadEndToEnd, ADownloaderThatLinksAgainAtOnceIsServed) {
-  constexpr uint64_t kOneMegabyte = 1024u * 1024;
+TEST_F(AliceFromBob, ADownloaderThatLinksAgainAtOnceIsServed) {
   constexpr uint64_t kNextSize = 300u * 1000;
-  DownloadNetwork network;
   DownloadNetwork::Options options;
-  options.bobClockScale = "1";
-  options.limitBps = 256u * 1024;  // a megabyte takes him about four seconds
+  options.limitBps = 256u * 1024;  // the megabyte takes him about four seconds
   options.moreFiles.emplace_back("films/next.bin", kNextSize);
-  std::string why;
-  ASSERT_TRUE(network.Start(kOneMegabyte, options, why)) << why;
-  testsupport::ScopedEnv env("VORN_HOME", network.AliceHome());
-  Service alice(network.AliceHome());
-  testsupport::StartLogCapture();
-  ASSERT_EQ(alice.Start(), Service::StartResult::kStarted) << testsupport::TakeLogCapture();
-  const std::string first = network.Target();
-  alice.Downloads().AddTask({DownloadNetwork::FileUrl()}, first, "", "", false);
-  const bool firstDone = WaitUntil([&] { return testsupport::ReadBytes(first) == network.FileBytes(); }, 60000);
-  const std::string next = network.AliceHome() + "/downloads/next.bin";
-  if (firstDone) alice.Downloads().AddTask({"vorn://010002/films/next.bin"}, next, "", "", false);
-  const std::string nextBytes = testsupport::PatternFile(kNextSize);
-  const bool nextDone = firstDone && WaitUntil([&] { return testsupport::ReadBytes(next) == nextBytes; }, 60000);
-  alice.Stop();
-  const std::string console = testsupport::TakeLogCapture();
-  ASSERT_TRUE(firstDone) << console << "\nbob:\n" << network.Bob().Output();
-  EXPECT_TRUE(nextDone) << console << "\nbob:\n" << network.Bob().Output();
+  ASSERT_TRUE(Start(options));
+  const bool first = Arrives(DownloadNetwork::FileUrl(), "ten.bin", "", network_.FileBytes());
+  const bool next =
+      first && Arrives("vorn://010002/films/next.bin", "next.bin", "", testsupport::PatternFile(kNextSize));
+  const std::string console = Stop();
+  ASSERT_TRUE(first) << console;
+  EXPECT_TRUE(next) << console;
 }
 
 // Opens count TCP connections to 127.0.0.1:port (none of which says anything), then closes them
