@@ -2,9 +2,9 @@
 // on ports the system picks, alice's and bob's real VornSvr): alice's program's main window is
 // made in this process by the program's own owner of its windows and linked to her service
 // through the built bridge. She types bob's folder address into the address row and clicks go,
-// opens "music", goes back, and downloads a file from the page (the download-properties dialog,
-// which another part brings, is stood in for by one that takes the file into a folder of the
-// test's own); the file arrives byte for byte. While it runs, bob's service lists alice among
+// opens "music", goes back, and downloads a file from the page with the digest its listing gives
+// (the download-properties dialog is stood in for by one that takes the file into a folder of
+// the test's own); the file arrives byte for byte. While it runs, bob's service lists alice among
 // the peers it serves, as his status page shows them; then bob denies her, which cuts her
 // download, and her next request is refused.
 
@@ -64,10 +64,7 @@ class TakeIntoFolder : public PageDialogs {
     download.sources = request.sources;
     download.localPath = *local;
     download.size = static_cast<uint32_t>(request.exactSize);
-    // The listing's digest is left out: a peer download that carries it is refused again and
-    // again by the uploader today (its first session stays "in use"), a fault of the download
-    // core that is reported, not worked around here.
-    download.md5.clear();
+    download.md5 = request.md5;
     downloads->AddTask(download);
   }
 

@@ -69,6 +69,14 @@ class LocalNetworkTest : public ::testing::Test {
 
   testsupport::RunLayout& Run() { return *run_; }
   BoxCloser& Boxes() { return *boxes_; }
+  // The last lines both services said so far, for a failure's message.
+  std::string ServiceOutputs() {
+    const auto tail = [](const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); };
+    // Their lines are read as they are waited for.
+    run_->AliceService().WaitForOutput("\x01", 100);
+    run_->BobService().WaitForOutput("\x01", 100);
+    return "\nalice:\n" + tail(run_->AliceService().Output()) + "\nbob:\n" + tail(run_->BobService().Output());
+  }
   viewtest::ModalDriver& Driver() { return *driver_; }
 
  private:
