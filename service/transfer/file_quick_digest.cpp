@@ -58,5 +58,5 @@ std::string QuickDigestText(const std::string& text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
     lower += c;
   }
-  return lower;
+  return lower == std::string(32, '0') ? std::string() : lower;
 }
