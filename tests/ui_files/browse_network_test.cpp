@@ -111,21 +111,24 @@ std::vector<std::string> BobsServedRows(commandtest::LinkClient& bob) {
   return shown;
 }
 
-// Alice's page of a peer's folder opened from her address row: the address typed, then go.
+// Alice's page of a peer's folder opened from her address row: the address typed, then go. The
+// address row follows the web site's cookie page whenever that page loads, also while the user
+// types (the program's web pages load slowly in the first minute of a test process): a go that
+// opened that page instead is tried again with the address typed anew.
 CDirListPane* OpenAddress(ModalDriver& driver, CMainFrame& frame, const std::string& address) {
   CVornView* top = frame.GetVornView();
-  top->GetAddressBox()->SetValue(address);
-  ClickOn(driver, top->GetGoButton());
   CVornTab* tabs = frame.GetRightView()->GetTabs();
   CBrowsePage* page = nullptr;
-  if (!driver.RunUntil(
-          [&] {
-            page = tabs->GetActivePage();
-            return page && page->IsDirListPage();
-          },
-          kDeadlineMs))
-    return nullptr;
-  return dynamic_cast<CDirListPane*>(page->GetDirList());
+  const auto opened = [&] {
+    page = tabs->GetActivePage();
+    return page && page->IsDirListPage();
+  };
+  for (int attempt = 0; attempt < 4 && !opened(); ++attempt) {
+    top->GetAddressBox()->SetValue(address);
+    ClickOn(driver, top->GetGoButton());
+    driver.RunUntil(opened, kDeadlineMs / 4);
+  }
+  return opened() ? dynamic_cast<CDirListPane*>(page->GetDirList()) : nullptr;
 }
 
 // What both services said so far, their last lines (they are read as they are waited for).
@@ -340,7 +343,7 @@ TEST_F(BrowseNetworkTest, AShareAliceAddsReachesBobAndHerDownloadShowsInHerHisto
   {
     SCOPED_TRACE("alice downloads a file of bob's through the download-properties dialog");
     CDirListPane* pane = OpenAddress(driver, *frame, "vorn://010002/");
-    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane, nullptr) << frame->GetVornView()->GetAddressBox()->GetValue().ToStdString();
     ASSERT_TRUE(driver.RunUntil([&] { return RowNamed(*pane, "readme.txt") >= 0; }, kDeadlineMs)) << Outputs(run);
     testsupport::TempDir downloads;
     WhenShown<CDownloadPropertiesDlg> properties([&](CDownloadPropertiesDlg* shown) {
