@@ -12,7 +12,7 @@
 template <class Line>
 void HistoryList<Line>::Load(const std::string& path) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return;
+  if (path.empty() || !platform::ReadWholeFile(path, bytes)) return;
   ForEachLine(bytes, [&](std::string_view line) {
     std::optional<Record> record = Line::Parse(line);
     if (record) {
@@ -57,7 +57,9 @@ template <class Line>
 void HistoryList<Line>::Save(const std::string& path) {
   nextIndex_ = static_cast<int32_t>(records_.size());
   const std::vector<bool> dropped = DroppedByCap();
-  if (rewrite_) {
+  if (path.empty()) {
+    // No file yet: nothing is written.
+  } else if (rewrite_) {
     std::string text;
     for (size_t i = 0; i < records_.size(); ++i) {
       if (!dropped[i]) text += Line::Format(records_[i]);
@@ -82,6 +84,7 @@ void HistoryList<Line>::Save(const std::string& path) {
 template <class Line>
 void HistoryList<Line>::Remove(const std::string& path) {
   records_.clear();
+  if (path.empty()) return;
   if (FILE* file = platform::OpenFile(path, "wb")) std::fclose(file);
 }
 

@@ -27,6 +27,7 @@ class HistoryList {
   // The most records one save keeps in the file; the oldest beyond it are dropped.
   static constexpr size_t kCap = 5000;
 
+  // Every file operation takes an empty path as "no file": the list changes in memory only.
   // Adds the records of the file at path (a GBK path) at the end of the list.
   void Load(const std::string& path);
   // Adds a record; the tenth change since the last save saves the list.

@@ -31,7 +31,7 @@ bool BrowseHostLess(const BrowseRecord& a, const BrowseRecord& b) {
 
 void ProfileStore::Init(int32_t uid, const std::string& folder) {
   Guard guard(lock_);
-  folder_ = folder + "\\";
+  folder_ = folder.empty() ? std::string() : folder + "\\";
   uid_ = uid;
   uidText_ = IntToString(uid);
   ReloadAllLocked();

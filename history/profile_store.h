@@ -4,6 +4,9 @@
 //
 // Every operation takes the store's lock: the desktop program calls in from its UI thread and
 // from its recommendation worker at the same time. Lists leave the store only as copies.
+//
+// Until Init has named a history folder the lists live in memory only: nothing is read, written
+// or emptied on disk (the process's current folder is no history folder).
 
 #include <cstdint>
 #include <mutex>
@@ -27,10 +30,11 @@ class ProfileStore {
     std::vector<DownloadRecord> downloads;
     std::vector<QueryRecord> queries;
     int32_t uid = 0;
-    std::string folder;  // ends in "\" once Init has run
+    std::string folder;  // ends in "\" once Init has named a folder, else empty
   };
 
-  // Sets the user and the folder (a "\" is added), then reloads the three files.
+  // Sets the user and the folder (a "\" is added), then reloads the three files. An empty folder
+  // names none: the store stays without files.
   void Init(int32_t uid, const std::string& folder);
   // Empties the lists; files untouched.
   void Free();
@@ -68,9 +72,10 @@ class ProfileStore {
   Snapshot TakeSnapshot() const;
 
  private:
+  // The list's file; empty while no folder is known, which the lists take as "no file".
   template <class Line>
   std::string PathOf() const {
-    return folder_ + uidText_ + Line::kSuffix;
+    return folder_.empty() ? std::string() : folder_ + uidText_ + Line::kSuffix;
   }
   void ReloadAllLocked();
 

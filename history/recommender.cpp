@@ -77,6 +77,8 @@ std::vector<RecommendRecord> Recommender::ScoreRanking(const std::string& rankTe
 void Recommender::Run(const ProfileStore& store, time_t now) {
   std::lock_guard<std::mutex> guard(runLock_);
   const ProfileStore::Snapshot history = store.TakeSnapshot();
+  // Without a history folder there is no ranking file to read and no place for the pages.
+  if (history.folder.empty()) return;
   // The dictionaries are coded with the key of the key file, read afresh for every run.
   model_.LoadDictionaries(history.folder, TextCodec(LoadKeys().codecKey));
   std::string rankText;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <set>
+#include <utility>
 
 #include "common/gbk_text.h"
 #include "common/process_utils.h"
@@ -24,6 +25,17 @@ std::string Under(const std::string& folder, const std::string& tail) {
   return folder + tail;
 }
 
+// The name and folder pairs of a "MAP" text: its children in pairs, whatever their tags. A lone
+// name at the end has no folder and is left out.
+std::vector<std::pair<std::string, std::string>> SharePairs(const std::string& map) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string tag, name, folder;
+  size_t pos = 0;
+  while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos))
+    pairs.emplace_back(name, folder);
+  return pairs;
+}
+
 }  // namespace
 
 std::string PunishMarkerPath() { return GetProgramDir() + "punish.txt"; }
@@ -36,14 +48,7 @@ void ShareManager::Start(const std::string& shareRoot) {
   {
     CriticalSectionGuard guard(lock_);
     root_ = shareRoot;
-    // The children come in pairs, whatever their tags: a name, then its folder. A lone name at the
-    // end has no folder and is left out.
-    const std::string map = config_.GetString("MAP");
-    std::string tag, name, folder;
-    size_t pos = 0;
-    while (XmlSplitChildren(map, tag, name, pos) && XmlSplitChildren(map, tag, folder, pos)) {
-      shares_.emplace(name, folder);
-    }
+    for (auto& [name, folder] : SharePairs(config_.GetString("MAP"))) shares_.emplace(name, folder);
   }
   std::string root = shareRoot;
   if (root.empty()) root = config_.GetString("PubRoot");
@@ -77,8 +82,12 @@ bool ShareManager::AddSharePath(const std::string& name, const std::string& fold
   const std::string trimmed = WithoutTrailingSeparator(folder);
   CriticalSectionGuard guard(lock_);
   if (!shares_.emplace(name, trimmed).second) return true;
-  config_.SetString("MAP",
-                    config_.GetString("MAP") + XmlMakeElement("VIRTUALPATH", name) + XmlMakeElement("PATH", trimmed));
+  // The desktop program writes a share it adds into "MAP" itself before it tells the service.
+  const std::string map = config_.GetString("MAP");
+  for (const auto& [mapped, mappedFolder] : SharePairs(map)) {
+    if (mapped == name && WithoutTrailingSeparator(mappedFolder) == trimmed) return true;
+  }
+  config_.SetString("MAP", map + XmlMakeElement("VIRTUALPATH", name) + XmlMakeElement("PATH", trimmed));
   return true;
 }
 

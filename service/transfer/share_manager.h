@@ -42,8 +42,9 @@ class ShareManager final : public BadFileCount {
   void Start(const std::string& shareRoot);
   // The root as given (not trimmed, not created), also stored as "PubRoot".
   void SetRoot(const std::string& folder);
-  // Adds a share (one trailing separator of the folder removed) and appends it to "MAP". A name
-  // already shared changes nothing. Always true.
+  // Adds a share (one trailing separator of the folder removed) and appends it to "MAP", unless
+  // "MAP" holds it already (the desktop program writes it there too). A name already shared
+  // changes nothing. Always true.
   bool AddSharePath(const std::string& name, const std::string& folder);
   // Rewrites "MAP" from every share but this one, in name order, and drops it from the table.
   void RemoveSharePath(const std::string& name);

@@ -1,7 +1,11 @@
 // The history store through the built Kavel.so: saving, the file lines, reading back, deleting,
-// sorted reads and removal.
+// sorted reads and removal; nothing on disk before a history folder is named.
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,94 @@ TEST_F(HistoryStore, TheLibraryUnloadsAndReloadsEmpty) {
   std::vector<QueryRecord> queries;
   ASSERT_TRUE(again.readQueryTime(&queries));
   EXPECT_TRUE(queries.empty()) << "a fresh load starts with an empty store";
+}
+
+// The process's current folder for the life of the object.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// The desktop program uses the library before its first log-in names the history folder (a
+// search typed at once, the menu's recommendation run). Until then every list stays in memory:
+// nothing is read, written or emptied in the process's current folder, nor at the file system's
+// root when the folder named is empty. Records made after Init go to the named folder.
+TEST(HistoryWithoutFolder, NothingTouchesTheDiskUntilAFolderIsNamed) {
+  constexpr int32_t kUid = 987123;
+  testsupport::TempDir sandbox;
+  testsupport::ScopedEnv config("XDG_CONFIG_HOME", sandbox / "config");
+  const std::string current = sandbox / "current";
+  std::filesystem::create_directories(current);
+  // What a recommendation run would read there, and history files a reload would read.
+  for (const char* name : {"rank_three.txt", "tuijian_tmp.html", "record_tmp.html"}) {
+    std::filesystem::copy_file(std::string(VORN_HISTORY_DATA_DIR) + "/" + name,
+                               current + "/" + (std::string(name) == "rank_three.txt" ? "rank_10000" : name));
+  }
+  std::ofstream(current + "/_query_H7.vrx", std::ios::binary) << "1000,old,1,\r\n";
+  const std::set<std::string> before = FilesIn(current);
+  const std::string atRoot = "/" + std::to_string(kUid) + "_browse_H7.vrx";
+  ASSERT_FALSE(std::filesystem::exists(atRoot));
+  // What a store that took "" for a folder would leave at the root goes when the test ends.
+  struct RootCleaner {
+    int32_t uid;
+    ~RootCleaner() {
+      std::error_code ignored;
+      for (const char* suffix : {"_browse_H7.vrx", "_download_H7.vrx", "_query_H7.vrx"})
+        std::filesystem::remove("/" + std::to_string(uid) + suffix, ignored);
+    }
+  } rootCleaner{kUid};
+
+  CurrentFolder cwd(current);
+  testsupport::KavelLibrary kavel;
+  ASSERT_TRUE(kavel.library.Loaded()) << VORN_KAVEL_PATH;
+  const auto useEveryExport = [&] {
+    for (int i = 0; i < 10; ++i) {  // the tenth change of a list saves it
+      kavel.appBrowse(1000 + i, "vorn://5/a/", 5);
+      kavel.appDownload(1000 + i, "/d/x.mp3", "x", 0, 1);
+      kavel.appQuery(1000 + i, "q");
+    }
+    kavel.delBrowse(0);
+    kavel.delDownload(0);
+    kavel.delQuery(0);
+    kavel.setModifyTag(true);
+    kavel.writeAll();
+    kavel.writeBrowse();
+    kavel.writeDownload();
+    kavel.writeQuery();
+    kavel.recommend();
+    kavel.removeQuery();
+    kavel.removeAll();
+    kavel.reloadAll();
+  };
+  useEveryExport();
+  EXPECT_EQ(FilesIn(current), before);
+  EXPECT_EQ(testsupport::ReadBytes(current + "/_query_H7.vrx"), "1000,old,1,\r\n");
+  EXPECT_TRUE(kavel.Queries().empty()) << "nothing was read from the current folder";
+
+  kavel.init(kUid, "");
+  useEveryExport();
+  EXPECT_EQ(FilesIn(current), before);
+  EXPECT_FALSE(std::filesystem::exists(atRoot));
+
+  const std::string history = sandbox / "History";
+  std::filesystem::create_directories(history);
+  kavel.init(kUid, history);
+  kavel.appQuery(2000, "later");
+  kavel.writeQuery();
+  EXPECT_EQ(testsupport::ReadBytes(history + "/" + std::to_string(kUid) + "_query_H7.vrx"), "2000,later,1,\r\n");
+  EXPECT_EQ(FilesIn(current), before);
 }
 
 }  // namespace

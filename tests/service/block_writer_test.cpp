@@ -471,6 +471,16 @@ TEST_F(BlockWriterTest, MatchingDigestInAnyCaseCompletes) {
   EXPECT_EQ(testsupport::ReadBytes(target_), PatternFile(size));
 }
 
+// A folder listing gives its files 32 zeros for a digest: the task has none to check against.
+TEST_F(BlockWriterTest, TheAllZeroDigestStandsForNone) {
+  const uint64_t size = 2 * 60000ull + 3;
+  auto writer = Begun(size, std::string(32, '0'));
+  EXPECT_FALSE(writer->DigestExpected());
+  for (uint32_t b = 0; b < BlockCount(size); ++b) ASSERT_EQ(WritePattern(*writer, size, b), WriteResult::kWritten);
+  EXPECT_EQ(writer->Finish().state, EndState::kComplete);
+  EXPECT_EQ(testsupport::ReadBytes(target_), PatternFile(size));
+}
+
 TEST_F(BlockWriterTest, FailedMoveKeepsTheBitmapAndTheNextAttemptMovesAgain) {
   const uint64_t size = 2 * 60000ull;
   ASSERT_TRUE(std::filesystem::create_directories(target_ + "/in-the-way"));  // rename cannot replace it

@@ -155,6 +155,23 @@ TEST_F(ShareManagerTest, AddAndRemoveKeepTableAndMapTogether) {
   EXPECT_EQ(shares.Root(), disk / "NewRoot");
 }
 
+// The desktop program writes a share it adds into "MAP" before it tells the service: the service
+// does not add it a second time, with or without a trailing separator.
+TEST_F(ShareManagerTest, AShareTheProgramWroteIntoTheMapIsNotAddedAgain) {
+  shares.Start(pub);
+  const std::string written = "\n" + XmlMakeElement("VIRTUALPATH", "alpha") + XmlMakeElement("PATH", disk / "A") +
+                              XmlMakeElement("VIRTUALPATH", "music") + XmlMakeElement("PATH", music);
+  store.SetString("MAP", written);
+  EXPECT_TRUE(shares.AddSharePath("music", music));
+  EXPECT_TRUE(shares.AddSharePath("alpha", disk / "A/"));
+  EXPECT_EQ(store.GetString("MAP"), written);
+  EXPECT_EQ(shares.ResolvePath("/music/a.mp3"), music + "/a.mp3");
+  // A share the map does not hold is appended.
+  EXPECT_TRUE(shares.AddSharePath("zeta", disk / "Z"));
+  EXPECT_EQ(store.GetString("MAP"),
+            written + XmlMakeElement("VIRTUALPATH", "zeta") + XmlMakeElement("PATH", disk / "Z"));
+}
+
 class ScanBadFilesTest : public sharetest::ShareFilterFixture {
  protected:
   void SetUp() override {

@@ -86,7 +86,8 @@ class LocalNetworkTest : public ::testing::Test {
 };
 
 // The program of a folder made in this process, as it starts: with VORN_HOME naming the folder,
-// the owner of its windows (with the test's overrides) and its main window, shown. LinkAndLogIn
+// the owner of its windows (with the test's overrides), the history library loaded by the
+// program's start-up step, and its main window, shown. LinkAndLogIn
 // links it through the bridge to the service running in that folder. It ends in the order the
 // program ends: the main window, then the bridge, then the rest; also when a check ends the test
 // early.

@@ -31,6 +31,7 @@ void ProgramHome::Install(Bridge bridge, SearchLibrary search) {
   fs::create_symlink(VORN_EMPTY_LIBRARY, install / "VornBrocast.so");
   fs::create_symlink(search == SearchLibrary::Built ? built / "search.so" : fs::path(VORN_EMPTY_LIBRARY),
                      install / "search.so");
+  fs::create_symlink(built / "Kavel.so", install / "Kavel.so");
   switch (bridge) {
     case Bridge::None:
       break;
@@ -67,11 +68,15 @@ PeopleHost::PeopleHost(const ProgramHome& home, std::unique_ptr<PasswordKeeper> 
                                     DesktopSize{screen.width, screen.height}, clock_, failure_, std::move(overrides));
   services_->SwitchSkin("sea");
   windows_ = std::make_unique<ProgramWindows>(*services_, windows);
+  // As the program's start-up loads it before its event loop runs: the first log-in names the
+  // program's history folder to it.
+  services_->LoadHistoryLibrary();
 }
 
 PeopleHost::~PeopleHost() {
   windows_.reset();
   services_->Bridge().FreeBridgeLibrary();
+  services_->FreeHistoryLibrary();
 }
 
 int BoxCloser::FilterEvent(wxEvent& event) {

@@ -4,7 +4,8 @@
 // asks, a bridge library: the fake one that records its calls, one without exports, or the built
 // one), the application's services over both, and the program's own
 // owner of its windows (ProgramWindows), whose account dialogs are built over a context without
-// a main window until the test makes one. BoxCloser answers every message box that comes up and
+// a main window until the test makes one. The history library is the built one, loaded as the
+// program's start-up loads it. BoxCloser answers every message box that comes up and
 // keeps its caption and text.
 
 #include <filesystem>
@@ -32,7 +33,7 @@ enum class Bridge { None, Fake, Empty, Built };
 enum class SearchLibrary { Empty, Built };
 
 // A program folder (user 10001's settings) and an installation with the build's skins, sounds,
-// icons and shipped files and the bridge library asked for.
+// icons, shipped files and history library and the bridge library asked for.
 // The broadcast library has no exports, so a log-in starts no broadcasts; nor, unless asked
 // for, has the search library.
 class ProgramHome {

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "ui/core/program_service_launcher.h"
 #include "ui/core/service_program.h"
+#include "ui/link/history_binding.h"
 #include "ui/people/secret_service_keeper.h"
 #include "ui/skin/canberra_sound_player.h"
 #include "ui/skin/skin_msg_box_dlg.h"
@@ -68,6 +69,10 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       keeper_(overrides.keeper ? std::move(overrides.keeper) : std::make_unique<SecretServiceKeeper>(programDir)) {}
 
 AppServices::~AppServices() { delivery_.Shutdown(); }
+
+bool AppServices::LoadHistoryLibrary() { return LoadKavelLibrary(kavel_, state_.installDir, boxes_); }
+
+void AppServices::FreeHistoryLibrary() { FreeKavelLibrary(kavel_); }
 
 void AppServices::SwitchSkin(const std::string& skinType) {
   SetAppSkin(state_, skinType, colors_);

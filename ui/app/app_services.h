@@ -76,6 +76,11 @@ class AppServices {
   platform::Clock& Clock() { return clock_; }
   PictureFailure& Failure() { return failure_; }
   DesktopSize Desktop() const { return desktop_; }
+  // The start-up's loading of the history library from the install folder (a missing one is told
+  // in a box), and its release at the end; the program's history folder is named to it at the
+  // first log-in.
+  bool LoadHistoryLibrary();
+  void FreeHistoryLibrary();
   // The current skin becomes the named one: the state's skin path, type and colours, and the
   // skin the windows read.
   void SwitchSkin(const std::string& skinType);

@@ -26,7 +26,6 @@
 #include "ui/app/startup_bridge.h"
 #include "ui/core/url_scheme_entry.h"
 #include "ui/files/share_dialogs.h"
-#include "ui/link/history_binding.h"
 #include "ui/link/iplookup_binding.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 
@@ -140,7 +139,7 @@ int CVornApp::OnExit() {
     // No library thread waits on a window any more once the delivery is shut down.
     services_->Delivery().Shutdown();
     services_->Bridge().FreeBridgeLibrary();
-    FreeKavelLibrary(services_->Kavel());
+    services_->FreeHistoryLibrary();
     FreeIpvaneLibrary(services_->Ipvane());
   }
   if (updater_) updater_->Stop();
@@ -237,7 +236,7 @@ bool CVornApp::AskGoOnWithoutSharing(const std::string& caption, const std::stri
   return ShowSkinMessageBox(services_->Skin(), services_->Remote(), caption, text, 2) == 1;
 }
 
-void CVornApp::LoadKavel() { LoadKavelLibrary(services_->Kavel(), services_->State().installDir, services_->Boxes()); }
+void CVornApp::LoadKavel() { services_->LoadHistoryLibrary(); }
 
 void CVornApp::LoadForbiddenWords() {
   ::LoadForbiddenWords(services_->State().programDir, services_->State().codec, services_->State().sensitiveWords);
