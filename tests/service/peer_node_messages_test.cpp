@@ -260,12 +260,15 @@ TEST_F(NodeMessages, AUserGoneOfflineOrBackIsAskedForAgain) {
                                           XmlMakeElement("Port", "9") + XmlMakeElement("State", state) +
                                           XmlMakeElement("Level", "1")));
   };
-  // Whether a question about bob goes to the server.
+  // Whether a question about bob goes to the server: a UserInfo naming him alone (n, then the
+  // ids after the head).
   auto asksServer = [&] {
     function.Drain();
     node->RequestUserInfo({2002}, false);
     const auto sent = function.Drain();
-    return sent.size() == 1 && sent[0].Type() == VORN_MSG_USER_INFO && XmlGetValue(sent[0].Text(), "U0") == "2002";
+    if (sent.size() != 1 || sent[0].Type() != VORN_MSG_USER_INFO || sent[0].bytes.size() != 21) return false;
+    const std::vector<uint8_t>& bytes = sent[0].bytes;
+    return bytes[16] == 1 && (bytes[17] | bytes[18] << 8 | bytes[19] << 16 | bytes[20] << 24) == 2002;
   };
   Deliver(function.Address(), infoList("224"));
   ASSERT_NE(node->FindPeerSlot(2002), nullptr);
