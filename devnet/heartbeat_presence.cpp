@@ -11,6 +11,8 @@
 
 namespace {
 
+// The state a StateList pushes for a user online: the online bit alone (a node reads one signed
+// byte of it); site records carry the whole word, kOnlineSiteState.
 constexpr int8_t kOnlineState = 0x40;
 
 template <typename List>
@@ -41,7 +43,7 @@ VornSiteInfo HeartbeatServer::SiteOf(uint32_t uid) {
   if (it != presence_.end()) {
     site.ip = it->second.address.HostIp();
     site.port = it->second.address.HostPort();
-    site.state = static_cast<uint16_t>(kOnlineState);
+    site.state = kOnlineSiteState;
     site.inGateway = it->second.cardPort == 0 ? 1 : 0;
   }
   return site;
@@ -147,8 +149,9 @@ void HeartbeatServer::ExpireSilentUsers() {
   {
     std::lock_guard<std::mutex> guard(onlineLock_);
     const int64_t now = clock_.WallSeconds();
+    const int64_t limit = presenceSeconds_.load();
     for (auto it = presence_.begin(); it != presence_.end();) {
-      if (now - it->second.lastCard > kOnlineSeconds) {
+      if (now - it->second.lastCard > limit) {
         gone.push_back(it->first);
         online_.erase(it->first);
         it = presence_.erase(it);

@@ -4,7 +4,8 @@
 // known user, not yet expired; 3 for an expired one; 0 otherwise. Each answer leaves from the port the request came to.
 //
 // A user is online while its accepted cards (log-in and heartbeats) keep coming, at most 180
-// seconds apart, at the address they came from. A user coming online or going offline is pushed to
+// seconds apart (or the presence time set), at the address they came from: a node says no goodbye,
+// so a stopped one goes offline only when that time has passed. A user coming online or going offline is pushed to
 // every other online user in a StateList; every accepted card also brings its sender the states of
 // the others, so a node that was not yet listening at its log-in learns them with its first
 // heartbeat. When addresses are announced, a user's InfoList reaches each other user one push
@@ -64,6 +65,12 @@ class HeartbeatServer {
 
   // A user without an accepted card for this long is offline.
   static constexpr int64_t kOnlineSeconds = 180;
+  // Another time than kOnlineSeconds (above 0), so that a local network with quicker heartbeats
+  // sees a stopped node go offline sooner.
+  void SetPresenceSeconds(int64_t seconds) { presenceSeconds_ = seconds > 0 ? seconds : kOnlineSeconds; }
+  // The state word an online user's site record carries: the online bit (0x40) with the bits a
+  // desktop program shows as online and ready to chat.
+  static constexpr uint16_t kOnlineSiteState = 0xE0;
   // Every StateList push is preceded by an InfoList of the same users, so that nodes learn each
   // other's addresses.
   void SetAnnounceAddresses(bool announce) { announce_ = announce; }
@@ -73,7 +80,8 @@ class HeartbeatServer {
     std::lock_guard<std::mutex> guard(onlineLock_);
     withheld_.insert(uid);
   }
-  // Users silent for more than 180 seconds go offline (the receivers also do this as they run).
+  // Users silent for longer than the presence time go offline (the receivers also do this as
+  // they run).
   void ExpireSilentUsers();
   int Relayed() const { return relayed_.load(); }
   // Sends the datagram from the function port to the user's address; false when it is offline.
@@ -135,4 +143,5 @@ class HeartbeatServer {
   std::atomic<bool> announce_{false};
   std::set<uint32_t> withheld_;  // under onlineLock_
   std::atomic<int> relayed_{0};
+  std::atomic<int64_t> presenceSeconds_{kOnlineSeconds};
 };

@@ -6,7 +6,7 @@
 //               [--update-version VERSION --update-file ARCHIVE...]
 //               [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account
 //               uid,email,nickname,password,level,points]...
-//               [--dir-folder FOLDER]
+//               [--dir-folder FOLDER] [--presence-seconds N]
 //               [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...
 //
 // Every server takes the system's default port unless an option names another (0: a port the
@@ -27,7 +27,10 @@
 // search server, on the web server's port at "/cgi-bin/ftp_search.exe?" (the address the server
 // directory names), answers searches from those listings. The web server also carries the desktop
 // program's pages (home page, advertisement strip, menus' pages, web search) and the remote
-// settings file naming them. It runs until SIGINT or SIGTERM.
+// settings file naming them. The heartbeat server takes a user whose cards stop for offline after
+// 180 seconds, or after --presence-seconds N (a node sends no goodbye when it stops, so a test
+// whose services beat quicker, on a faster clock, sees one stop within seconds). It runs until
+// SIGINT or SIGTERM.
 
 #include <netinet/in.h>
 #include <signal.h>
@@ -71,6 +74,7 @@ struct Options {
   std::string updateVersion;
   std::vector<std::string> updateFiles;
   uint16_t broadcastPort = 8409;
+  int64_t presenceSeconds = HeartbeatServer::kOnlineSeconds;
 };
 
 int Usage(const std::string& problem) {
@@ -83,7 +87,7 @@ int Usage(const std::string& problem) {
       "                   [--update-version VERSION --update-file ARCHIVE...]\n"
       "                   [--broadcast-port N] [--seed-admin UID]... [--accounts FILE] [--account "
       "uid,email,nickname,password,level,points]...\n"
-      "                   [--dir-folder FOLDER]\n"
+      "                   [--dir-folder FOLDER] [--presence-seconds N]\n"
       "                   [--write-config FOLDER [--as UID] [--peer-port N] [--admin-port N] [--share FOLDER]]...\n",
       problem.c_str());
   return 2;
@@ -181,6 +185,13 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       options.updateFiles.push_back(value);
     } else if (name == "--dir-folder") {
       options.dirFolder = value;
+    } else if (name == "--presence-seconds") {
+      char* end = nullptr;
+      const unsigned long seconds = std::strtoul(value, &end, 10);
+      if (end == value || *end != '\0' || *value == '-' || seconds == 0 || seconds > 86400) {
+        return "not a number of seconds (1 to 86400): " + std::string(value);
+      }
+      options.presenceSeconds = static_cast<int64_t>(seconds);
     } else if (name == "--accounts") {
       options.accountsFile = value;
     } else if (name == "--account") {
@@ -272,6 +283,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   Devnet devnet;
+  devnet.Heartbeat().SetPresenceSeconds(options.presenceSeconds);
   if (!FillAccounts(options, devnet.Accounts()) || !OfferUpdate(options, devnet.Versions())) return 2;
   if (std::string why; !options.dirFolder.empty() && !devnet.Directory().KeepIn(options.dirFolder, why)) {
     std::fprintf(stderr, "vorn-devnet: --dir-folder: %s\n", why.c_str());
@@ -307,6 +319,10 @@ int main(int argc, char** argv) {
             "NAT checkers 127.0.0.1:" + std::to_string(ports.checkers[0]) + "/" + std::to_string(ports.checkers[1]) +
                 " and 127.0.0.2:" + std::to_string(ports.checkers[2]) + "/" + std::to_string(ports.checkers[3]) +
                 ", log server 127.0.0.1:" + std::to_string(ports.log));
+  if (options.presenceSeconds != HeartbeatServer::kOnlineSeconds) {
+    DevnetLog("vorn-devnet",
+              "heartbeat server: a user silent for " + std::to_string(options.presenceSeconds) + " seconds is offline");
+  }
   if (!options.updateVersion.empty()) {
     DevnetLog("vorn-devnet", "version server offers version " + options.updateVersion);
   }

@@ -16,6 +16,9 @@
 # folder a free pair drawn for it, so that a run can go beside another. The services are started
 # by the caller: BIN/VornSvr with VORN_HOME=ROOT and with VORN_HOME=ROOT/peer; the desktop
 # program BIN/Vorn with VORN_HOME=ROOT.
+# With VORN_PRESENCE_SECONDS=N in the environment the heartbeat server takes a user whose
+# heartbeats stop for offline after N seconds instead of 180 (for callers whose services beat
+# quicker, on a faster clock: VORN_CLOCK_SCALE).
 set -euo pipefail
 
 if [ $# -lt 2 ] || { [ $# -eq 3 ] && [ "$3" != "--picked-ports" ]; } || [ $# -gt 3 ]; then
@@ -59,6 +62,11 @@ if [ "$picked" = "--picked-ports" ]; then
   peer_ports=(--peer-port 0 --admin-port 0)
 fi
 
-exec "$bin/vorn-devnet" "${ports[@]}" --dir-folder "$root/directory-server" \
+presence=()
+if [ -n "${VORN_PRESENCE_SECONDS:-}" ]; then
+  presence=(--presence-seconds "$VORN_PRESENCE_SECONDS")
+fi
+
+exec "$bin/vorn-devnet" "${ports[@]}" "${presence[@]}" --dir-folder "$root/directory-server" \
   --write-config "$root" "${alice_ports[@]}" --share "$alice_share" \
   --write-config "$peer_home" --as 10002 "${peer_ports[@]}" --share "$peer_share"

@@ -173,6 +173,7 @@ void HeartbeatSession::OnAckReqSocketAddr(const std::string& text) {
 void HeartbeatSession::OnStateList(const std::string& stateList) {
   const uint32_t myUid = identity_.GetMyUid();
   std::vector<uint32_t> cameOnline;
+  std::vector<uint32_t> presenceChanged;  // the online bit came or went
   std::string changes;
   {
     std::lock_guard<std::mutex> guard(stateLock_);
@@ -186,9 +187,18 @@ void HeartbeatSession::OnStateList(const std::string& stateList) {
       const uint32_t oldState = it == stateMap_.end() ? 0 : it->second;
       if (newState == oldState) continue;
       if ((oldState & 0x40) == 0 && (newState & 0x40) != 0 && uid != myUid) cameOnline.push_back(uid);
+      if (((oldState ^ newState) & 0x40) != 0) presenceChanged.push_back(uid);
       stateMap_[uid] = newState;
       changes += XmlMakeElement(UIntToString(uid), XmlMakeElement("OLDSTATE", UIntToString(oldState)) +
                                                        XmlMakeElement("NEWSTATE", UIntToString(newState)));
+    }
+  }
+  // While a record holds an address, the user records the command server hands out are read from
+  // it without a question to the server: the record of a user who went offline or came back is
+  // marked, so the next question about him goes to the server for the state the record lacks.
+  for (uint32_t uid : presenceChanged) {
+    if (PeerRecordPtr record = directory_.FindPeerSlot(uid)) {
+      record->Locked([](PeerState& peer) { peer.presenceChanged = true; });
     }
   }
   for (uint32_t uid : cameOnline) {

@@ -83,6 +83,7 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
       peer.lastSeen = now;
       peer.SetName(XmlGetValue(value, "Name"));
       peer.state = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "State")));
+      peer.presenceChanged = false;
       if (peer.routeState == kRouteUndecided) {
         peer.ip = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "IP")));
         peer.inGateway = XmlFindElement(value, "inGateway");

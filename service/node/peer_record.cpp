@@ -39,6 +39,7 @@ void PeerState::Reset(uint32_t now) {
   inGateway = false;
   level = 0;
   state = 0;
+  presenceChanged = false;
   version = 1;
   routeState = kRouteUndecided;
   name.clear();

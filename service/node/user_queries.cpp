@@ -42,11 +42,12 @@ class QuerySocket {
   NetSocket socket_;
 };
 
-// True when the record holds the peer's address, which then counts as seen at now.
-bool KnownAndSeen(const PeerRecordPtr& record, uint32_t now) {
+// True when the record holds the peer's address (with withState, and a state no StateList has
+// made out of date since), which then counts as seen at now.
+bool KnownAndSeen(const PeerRecordPtr& record, uint32_t now, bool withState = false) {
   if (!record) return false;
-  return record->Locked([now](PeerState& peer) {
-    if (peer.ip == 0) return false;
+  return record->Locked([now, withState](PeerState& peer) {
+    if (peer.ip == 0 || (withState && peer.presenceChanged)) return false;
     peer.lastSeen = now;
     return true;
   });
@@ -68,7 +69,7 @@ bool UserQueries::RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) 
   uint32_t n = 0;
   for (uint32_t uid : uids) {
     PeerRecordPtr record = uid <= PeerTable::kMaxIndexedUid ? directory_.FindPeerSlot(uid) : nullptr;
-    if (KnownAndSeen(record, NodeNow(clock_))) {
+    if (KnownAndSeen(record, NodeNow(clock_), true)) {
       if (!directory_.RequestPassive(record)) result = false;
       continue;
     }

@@ -147,6 +147,10 @@ TEST(DevnetProgram, BadArgumentsAreRefused) {
       {"--write-config", dir / "home", "--admin-port", "x"},
       {"--update-version", "900"},
       {"--update-version", "900", "--update-file", dir / "missing.tar.gz"},
+      {"--presence-seconds", "0"},
+      {"--presence-seconds", "-5"},
+      {"--presence-seconds", "12s"},
+      {"--presence-seconds"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = kEphemeralPorts;

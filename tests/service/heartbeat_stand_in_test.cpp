@@ -103,6 +103,32 @@ TEST_F(StandInPresence, StateListsFollowUsersComingOnlineAndFallingSilent) {
   EXPECT_EQ(server.OnlineUsers().count(kBob), 0u);
 }
 
+// A node says no goodbye: a user goes offline once silent for longer than the presence time,
+// 180 seconds unless another is set (0: the server's own).
+class StandInPresenceTime : public StandInPresence, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(StandInPresenceTime, ASilentUserGoesOfflineAfterThePresenceTime) {
+  if (GetParam() != 0) server.SetPresenceSeconds(GetParam());
+  const int64_t presence = GetParam() != 0 ? GetParam() : HeartbeatServer::kOnlineSeconds;
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  Online(alice, kAlice);
+  Online(bob, kBob);
+  alice.Settled();
+
+  clock.Step(presence * 1000 / 2);
+  Beat(alice, kAlice);
+  clock.Step(presence * 1000 - presence * 1000 / 2);  // bob silent for the presence time
+  EXPECT_EQ(Texts(Beat(alice, kAlice), VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 64))});
+  clock.Step(1000);
+  EXPECT_EQ(Texts(Beat(alice, kAlice), VORN_MSG_STATE_LIST), std::vector<std::string>{States(State(kBob, 0))});
+  EXPECT_EQ(server.OnlineUsers().count(kBob), 0u);
+  EXPECT_EQ(server.OnlineUsers().count(kAlice), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, StandInPresenceTime, ::testing::Values(0, 12, 1),
+                         [](const auto& info) { return "Presence" + std::to_string(info.param); });
+
 TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   server.SetAnnounceAddresses(true);
   UdpEndpoint alice;
@@ -257,7 +283,7 @@ TEST_F(StandInPresence, AnswersUserInfoContactListAndSocketAddress) {
   const std::string bobInfo = XmlGetValue(list, UIntToString(kBob));
   EXPECT_EQ(XmlGetValue(bobInfo, "IP"), UIntToString(kLoopback));
   EXPECT_EQ(XmlGetValue(bobInfo, "Port"), UIntToString(bob.Port()));
-  EXPECT_EQ(XmlGetValue(bobInfo, "State"), "64");
+  EXPECT_EQ(XmlGetValue(bobInfo, "State"), UIntToString(HeartbeatServer::kOnlineSiteState));
   EXPECT_EQ(XmlGetValue(bobInfo, "Name"), "bob");
   EXPECT_EQ(XmlGetValue(XmlGetValue(list, UIntToString(kCarol)), "State"), "0");
   EXPECT_FALSE(XmlFindElement(list, "99"));

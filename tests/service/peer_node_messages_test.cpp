@@ -244,6 +244,55 @@ TEST_F(NodeMessages, StateListAsksOnceForEachUserComingOnline) {
   EXPECT_EQ(node->ReportedState(2002), 192u);
 }
 
+// User records are read from a record that holds an address without a question to the server.
+// A StateList that reports a user going offline or coming back makes the record's state out of
+// date: the next question about him goes to the server, until its user list brings his state.
+TEST_F(NodeMessages, AUserGoneOfflineOrBackIsAskedForAgain) {
+  auto stateList = [](const std::string& state) {
+    return XmlMakeElement("Cmd", "StateList") +
+           XmlMakeElement("StateList", XmlMakeElement("2002", XmlMakeElement("State", state)));
+  };
+  auto infoList = [](const std::string& state) {
+    return XmlMakeElement("Cmd", "InfoList") +
+           XmlMakeElement(
+               "InfoList",
+               XmlMakeElement("2002", XmlMakeElement("Name", "bob") + XmlMakeElement("IP", UIntToString(kLoopback)) +
+                                          XmlMakeElement("Port", "9") + XmlMakeElement("State", state) +
+                                          XmlMakeElement("Level", "1")));
+  };
+  // Whether a question about bob goes to the server: a UserInfo naming him alone (n, then the
+  // ids after the head).
+  auto asksServer = [&] {
+    function.Drain();
+    node->RequestUserInfo({2002}, false);
+    const auto sent = function.Drain();
+    if (sent.size() != 1 || sent[0].Type() != VORN_MSG_USER_INFO || sent[0].bytes.size() != 21) return false;
+    const std::vector<uint8_t>& bytes = sent[0].bytes;
+    return bytes[16] == 1 && (bytes[17] | bytes[18] << 8 | bytes[19] << 16 | bytes[20] << 24) == 2002;
+  };
+  Deliver(function.Address(), infoList("224"));
+  ASSERT_NE(node->FindPeerSlot(2002), nullptr);
+  EXPECT_FALSE(asksServer());
+  Deliver(function.Address(), stateList("64"));
+  EXPECT_TRUE(asksServer()) << "come online";
+  Deliver(function.Address(), infoList("224"));
+  EXPECT_FALSE(asksServer());
+
+  Deliver(function.Address(), stateList("0"));
+  EXPECT_TRUE(asksServer()) << "gone offline";
+  EXPECT_TRUE(asksServer()) << "until the server's user list says how he is";
+  Deliver(function.Address(), infoList("0"));
+  EXPECT_FALSE(asksServer());
+  EXPECT_EQ(node->FindPeerSlot(2002)->Snapshot().state, 0u);
+
+  Deliver(function.Address(), stateList("64"));
+  EXPECT_TRUE(asksServer()) << "back online";
+  Deliver(function.Address(), infoList("224"));
+  EXPECT_FALSE(asksServer());
+  Deliver(function.Address(), stateList("192"));
+  EXPECT_FALSE(asksServer()) << "still online";
+}
+
 TEST_F(NodeMessages, AnAckNoForNoPendingMessageChangesNothing) {
   UdpEndpoint peer;
   Deliver(peer.Address(), XmlMakeElement("UID", "2002") + XmlMakeElement("AckNo", "12345") +

@@ -132,7 +132,7 @@ TEST_F(UserCommandsEndToEnd, ChatsRecordsStatusAndSearchesThroughTheCommandLinks
   EXPECT_EQ(XmlGetValue(bobRecord, "Name"), "bob") << *records;
   EXPECT_EQ(XmlGetValue(bobRecord, "IP"), "2130706433") << *records;
   EXPECT_NE(XmlGetValue(bobRecord, "Port"), "0") << *records;
-  EXPECT_EQ(XmlGetValue(bobRecord, "State"), "64") << *records;
+  EXPECT_EQ(XmlGetValue(bobRecord, "State"), "224") << *records;
   EXPECT_EQ(XmlGetValue(XmlGetValue(*records, "10004"), "Name"), GBK("小明")) << *records;
   EXPECT_EQ(XmlGetValue(XmlGetValue(*records, "10004"), "State"), "0") << *records;
 

@@ -67,16 +67,18 @@ class RunLayout {
   // The local network and both services, each service once logged in ("VornSvr started"). why
   // says what did not start.
   bool StartNetworkAndServices(std::string& why) {
+    std::vector<std::string> networkEnvironment{marker_};
+    if (!presenceSeconds_.empty()) networkEnvironment.push_back("VORN_PRESENCE_SECONDS=" + presenceSeconds_);
     network_ =
         std::make_unique<DesktopProcess>(std::vector<std::string>{"/bin/bash", source_ + "/scripts/local_network.sh",
                                                                   bin_, AliceHome(), "--picked-ports"},
-                                         std::vector<std::string>{marker_});
+                                         networkEnvironment);
     if (!network_->WaitForOutput("ready;", kDeadlineMs)) return Fail(why, "vorn-devnet", *network_);
     const std::optional<int> ssdp = PortAfter(network_->Output(), "SSDP on 127.0.0.1:");
     if (!ssdp) return Fail(why, "the gateway's SSDP port", *network_);
     ssdpPort_ = std::to_string(*ssdp);
-    alice_ = StartService(AliceHome());
-    bob_ = StartService(BobHome());
+    alice_ = LaunchService(AliceHome());
+    bob_ = LaunchService(BobHome());
     for (DesktopProcess* service : {alice_.get(), bob_.get()}) {
       if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "a service", *service);
     }
@@ -86,12 +88,20 @@ class RunLayout {
   // Alice's service ended with SIGTERM and started again in her folder, as a user restarts it;
   // true once the new one is logged in ("VornSvr started").
   bool RestartAliceService(std::string& why) {
-    if (!alice_) return Fail(why, "alice's service (never started)", *network_);
-    if (!alice_->WaitForExit(0)) ::kill(alice_->Pid(), SIGTERM);
-    if (!alice_->WaitForExit(kDeadlineMs)) return Fail(why, "the end of alice's service", *alice_);
-    alice_ = StartService(AliceHome());
-    if (!alice_->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "alice's service", *alice_);
-    return true;
+    return StopService(alice_, "alice's service", why) && StartService(alice_, AliceHome(), "alice's service", why);
+  }
+  // Bob's service ended with SIGTERM, as a user stops it; true once it has ended.
+  bool StopBobService(std::string& why) { return StopService(bob_, "bob's service", why); }
+  // Bob's service started again in his folder; true once it is logged in ("VornSvr started").
+  bool StartBobService(std::string& why) { return StartService(bob_, BobHome(), "bob's service", why); }
+
+  // Before StartNetworkAndServices: both services run on a clock scale times as fast as real
+  // time, so their heartbeats come scale times as often, and the heartbeat server takes a user
+  // silent for presenceSeconds for offline (through local_network.sh's VORN_PRESENCE_SECONDS): a
+  // stopped service is offline within seconds instead of minutes.
+  void QuickenPresence(int scale, int presenceSeconds) {
+    clockScale_ = std::to_string(scale);
+    presenceSeconds_ = std::to_string(presenceSeconds);
   }
 
   // The broadcast server's port, from the local network's output; nothing before it is ready.
@@ -148,10 +158,26 @@ class RunLayout {
   std::vector<int> Leftovers() const { return ProcessesWithEnvironment(marker_); }
 
  private:
-  std::unique_ptr<DesktopProcess> StartService(const std::string& home) const {
-    return std::make_unique<DesktopProcess>(
-        std::vector<std::string>{bin_ + "/VornSvr"},
-        std::vector<std::string>{marker_, "VORN_HOME=" + home, "VORN_UPNP_SSDP_PORT=" + ssdpPort_});
+  std::unique_ptr<DesktopProcess> LaunchService(const std::string& home) const {
+    std::vector<std::string> environment{marker_, "VORN_HOME=" + home, "VORN_UPNP_SSDP_PORT=" + ssdpPort_};
+    if (!clockScale_.empty()) environment.push_back("VORN_CLOCK_SCALE=" + clockScale_);
+    return std::make_unique<DesktopProcess>(std::vector<std::string>{bin_ + "/VornSvr"}, environment);
+  }
+
+  // Ends a service with SIGTERM (nothing when it has ended); true once it has.
+  bool StopService(const std::unique_ptr<DesktopProcess>& service, const std::string& name, std::string& why) {
+    if (!service) return Fail(why, name + " (never started)", *network_);
+    if (!service->WaitForExit(0)) ::kill(service->Pid(), SIGTERM);
+    if (!service->WaitForExit(kDeadlineMs)) return Fail(why, "the end of " + name, *service);
+    return true;
+  }
+
+  // A new service in home in place of one that has ended; true once it is logged in.
+  bool StartService(std::unique_ptr<DesktopProcess>& service, const std::string& home, const std::string& name,
+                    std::string& why) {
+    service = LaunchService(home);
+    if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, name, *service);
+    return true;
   }
 
   static bool Fail(std::string& why, const std::string& what, const DesktopProcess& process) {
@@ -179,6 +205,8 @@ class RunLayout {
   const std::string marker_;
   MarkedProcessesReaper reaper_;
   std::string ssdpPort_ = "0";
+  std::string clockScale_;       // empty: the services' clocks run in real time
+  std::string presenceSeconds_;  // empty: the heartbeat server's own presence time
   std::unique_ptr<DesktopProcess> network_;
   std::unique_ptr<DesktopProcess> alice_;
   std::unique_ptr<DesktopProcess> bob_;

@@ -58,9 +58,12 @@ class LocalNetworkTest : public ::testing::Test {
     run_ = std::make_unique<testsupport::RunLayout>(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
     boxes_ = std::make_unique<BoxCloser>();
     driver_ = std::make_unique<viewtest::ModalDriver>();
+    PrepareLayout(*run_);
     std::string why;
     ASSERT_TRUE(run_->StartNetworkAndServices(why)) << why;
   }
+  // What a test sets on the layout before it starts.
+  virtual void PrepareLayout(testsupport::RunLayout&) {}
   void TearDown() override {
     driver_.reset();
     boxes_.reset();

@@ -4,8 +4,12 @@
 // through the built bridge. The left strip's friends button shows the page; her neighbour branch
 // opens by itself after the log-in and shows bob online; she adds him as a friend from his node's
 // menu command, the service takes him and the branch is rebuilt with him online; a new group takes
-// him when he is dragged onto it with the mouse, in the tree and in her friend file; the chat
-// command opens a chat window with him.
+// him when he is dragged onto it with the mouse, in the tree and in her friend file; when his
+// service stops he is shown offline at the frame's refresh of the friends, and online again when
+// it is back and she opens his group once more; a double click on him opens his site; the chat
+// command opens a chat window with him. A node says no goodbye when it stops: the services run on
+// a faster clock and the heartbeat server takes a silent user for offline after a short time, so
+// that his going offline takes seconds.
 
 #include <algorithm>
 #include <string>
@@ -22,6 +26,8 @@
 #include "ui/people/myvorn_page.h"
 #include "ui/skin/skin_edit.h"
 #include "ui/views/left_view.h"
+#include "ui/views/right_view.h"
+#include "ui/views/vorn_tab.h"
 
 namespace {
 
@@ -36,10 +42,15 @@ using viewtest::WhenShown;
 
 constexpr int kDeadlineMs = 60000;
 
-using NetworkPageTest = peopletest::LocalNetworkTest;
+// Heartbeats every 10 s, a user silent for 30 s offline.
+class NetworkPageTest : public peopletest::LocalNetworkTest {
+ protected:
+  void PrepareLayout(testsupport::RunLayout& run) override { run.QuickenPresence(6, 30); }
+};
 
-TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
+TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisitedAndChattedWith) {
   testsupport::RunLayout& run = Run();
+  std::string why;
   ProgramHome home(Bridge::Built, run.AliceHome());
   testsupport::DesktopProcess& service = run.AliceService();
 
@@ -55,10 +66,9 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
   ASSERT_NE(page, nullptr);
   MyvornTree& tree = page->Tree();
   TreeModel& model = tree.Model();
-  // The stand-in heartbeat server lists only users online, each with the online bit (0x40) alone
-  // as his state word, which names none of the tooltips' states: a node of bob's shows him online
-  // once it carries what the answer said of him (his address and level).
-  const std::string answered = GBK("来源: ");
+  // A node of bob's shows him online once an answer named his state: the stand-in heartbeat
+  // server gives a user online the state word the tooltips call online.
+  const std::string answered = GBK("状态: 联机");
   // What the tree shows below a root, for the failure messages.
   const auto shown = [&](TreeBranch branch) {
     std::string text = "\nbelow the root (open: " + std::to_string(model.IsExpanded(tree.FindRootItem(branch))) + "):";
@@ -125,7 +135,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
     CSkinTreeCtrl* ctrl = page->GetTree();
     ctrl->EnsureVisible(bob);
     ctrl->EnsureVisible(group);
-    driver.RunUntil([] { return false; }, 200);
+    ASSERT_TRUE(driver.RunUntil([&] { return !ctrl->LabelRect(group).IsEmpty(); }));
     const auto label = [ctrl](TreeNodeId node) {
       const wxRect r = ctrl->LabelRect(node);
       return wxPoint(r.x + 8, r.y + r.height / 2);
@@ -143,6 +153,83 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
     const size_t groupAt = file.find("<*buddies*>");
     ASSERT_NE(groupAt, std::string::npos) << file;
     EXPECT_NE(file.find("<10002>", groupAt), std::string::npos) << file;
+  }
+  // What alice's tree shows of bob as her friend: nothing yet (no answer since the node was
+  // made), online (his tooltip names the state of a user online) or offline (an answer named none).
+  enum class Shown { kNothing, kOnline, kOffline };
+  const auto bobShown = [&] {
+    for (TreeNodeId node : tree.CollectNodesForUid(10002, true)) {
+      const std::string tip = model.ToolTip(node);
+      if (tip.empty()) return Shown::kNothing;
+      return tip.find(answered) != std::string::npos ? Shown::kOnline : Shown::kOffline;
+    }
+    return Shown::kNothing;
+  };
+  // Whether a program of the layout wrote text (from offset on); its output is read as the event
+  // loop runs, so that its pipe never fills.
+  const auto wrote = [](testsupport::DesktopProcess& program, const std::string& text, size_t offset = 0) {
+    while (program.ReadMore(0)) {
+    }
+    return program.Output().find(text, offset) != std::string::npos;
+  };
+  testsupport::DesktopProcess& network = run.Network();
+  {
+    SCOPED_TRACE("his service stops: the frame's refresh of the friends shows him offline");
+    ASSERT_EQ(bobShown(), Shown::kOnline);
+    ASSERT_TRUE(run.StopBobService(why)) << why;
+    ASSERT_TRUE(driver.RunUntil([&] { return wrote(network, "user 10002 offline"); }, 2 * kDeadlineMs))
+        << network.Output();
+    // The log-in notice's timer refreshes the friends 12 s after the window opened.
+    host.Clock().Step(12000);
+    frame->PumpTimers();
+    ASSERT_TRUE(driver.RunUntil([&] { return bobShown() == Shown::kOffline; }, kDeadlineMs))
+        << service.Output() << shown(TreeBranch::kFriends);
+  }
+  {
+    SCOPED_TRACE("his service is back: his group opened again shows him online");
+    const size_t offset = network.Output().size();
+    ASSERT_TRUE(run.StartBobService(why)) << why;
+    ASSERT_TRUE(driver.RunUntil([&] { return wrote(network, "user 10002 online", offset); }, kDeadlineMs))
+        << network.Output();
+    const TreeNodeId group = tree.FindGroupNode("buddies");
+    ASSERT_NE(group, kNoNode);
+    CSkinTreeCtrl* ctrl = page->GetTree();
+    ctrl->EnsureVisible(group);
+    ASSERT_TRUE(driver.RunUntil([&] { return !ctrl->LabelRect(group).IsEmpty(); }));
+    // The group's open/close box, left of its label.
+    const wxRect label = ctrl->LabelRect(group);
+    wxPoint box(label.x - 1, label.y + label.height / 2);
+    while (box.x > 0 && ctrl->HitTest(box).part != TreeHitPart::kButton) --box.x;
+    ASSERT_EQ(ctrl->HitTest(box).part, TreeHitPart::kButton);
+    skintest::Input input;
+    for (int click = 0; click < 2; ++click) {
+      const bool open = model.IsExpanded(group);
+      input.Click(ctrl, box);
+      ASSERT_TRUE(driver.RunUntil([&] { return model.IsExpanded(group) != open; }));
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return bobShown() == Shown::kOnline; }, kDeadlineMs))
+        << service.Output() << shown(TreeBranch::kFriends);
+  }
+  {
+    SCOPED_TRACE("a double click on him opens his site");
+    const TreeNodeId bob = onlineNode(TreeBranch::kFriends);
+    ASSERT_NE(bob, kNoNode);
+    CSkinTreeCtrl* ctrl = page->GetTree();
+    ctrl->EnsureVisible(bob);
+    ASSERT_TRUE(driver.RunUntil([&] { return !ctrl->LabelRect(bob).IsEmpty(); }));
+    const wxRect label = ctrl->LabelRect(bob);
+    CVornTab& tabs = *frame->GetRightView()->GetTabs();
+    const auto siteOpen = [&] {
+      for (int i = 0; i < tabs.GetPageCount(); ++i) {
+        if (tabs.GetPageTitle(i).find("10002") != std::string::npos) return true;
+      }
+      return false;
+    };
+    ASSERT_FALSE(siteOpen());
+    skintest::Input input;
+    input.DoubleClick(ctrl, wxPoint(label.x + 8, label.y + label.height / 2));
+    ASSERT_TRUE(driver.RunUntil(siteOpen, kDeadlineMs));
+    EXPECT_EQ(model.Selected(), bob);
   }
   {
     SCOPED_TRACE("the chat command opens a chat window with him");
