@@ -2,8 +2,11 @@
 // stand-in servers of vorn-devnet (its UPnP gateway and broadcast server included) on ports the
 // system picks, bob's VornSvr sharing a file, and alice's desktop program Vorn, which starts her
 // VornSvr, logs in and shows her online. Once both services have mapped their peer port on the
-// gateway and things settled, nothing is asked of anyone for the span, while the driver counts
-// the wake-ups of every thread of the three processes (bench/thread_wakeups.h).
+// gateway, the log-in notice (a pop-up with a web page, 12 seconds after the main window opened)
+// has come and gone and things settled, nothing is asked of anyone for the span, while the driver
+// counts the wake-ups of every thread of the three processes (bench/thread_wakeups.h). The notice
+// is a start-up's, not idleness: its window slides and its page loads in a browser view of its
+// own, some hundred wake-ups within two seconds, which a span that met it would count.
 //
 // Figures: the wake-ups a second of the desktop program (desktop_*), of alice's service with the
 // desktop program linked (linked_service_*) and of bob's (service_*), each with its busiest thread
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,15 +157,25 @@ int main(int argc, char** argv) {
          devnet.Output());
     return 1;
   }
-  // The log-in's exchanges settle; meanwhile and during the span the output is read, so that no
-  // program waits for room in its pipe.
-  const auto drain = [&](double forSeconds) {
+  // Until then, meanwhile and during the span the output is read, so that no program waits for
+  // room in its pipe.
+  const auto drainUntil = [&](double forSeconds, const std::function<bool()>& done) {
     const auto end = bench::SteadyClock::now() + std::chrono::duration<double>(forSeconds);
-    while (bench::SteadyClock::now() < end) {
+    while (bench::SteadyClock::now() < end && !done()) {
       for (testsupport::DesktopProcess* program : {&devnet, &bobService}) program->ReadMore(0);
       vorn.ReadMore(100);
     }
   };
+  const auto drain = [&](double forSeconds) { drainUntil(forSeconds, [] { return false; }); };
+  // The log-in notice comes and goes (its sliding window, its page).
+  const auto noticeGone = [&] { return vorn.Output().find("Vorn: pop-up closed") != std::string::npos; };
+  drainUntil(kDeadlineMs / 1000.0, noticeGone);
+  if (!noticeGone()) {
+    KillProcessById(aliceService);
+    Fail("the log-in notice did not come and go:\n" + vorn.Output());
+    return 1;
+  }
+  // The log-in's exchanges settle.
   drain(5);
 
   const pid_t desktop = vorn.Pid();

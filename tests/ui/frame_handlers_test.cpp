@@ -236,13 +236,15 @@ TEST_F(FrameHandlersTest, TwoSockErrorsWithinFiveSecondsRestartTheServiceOnce) {
   EXPECT_EQ(app_.userId, 0u);
   EXPECT_TRUE(frame_.loggingIn);
 
-  // Timer 3 lifts the guard: the next one restarts again; a service that is not running is only
-  // started.
+  // Timer 3 lifts the guard and stops (it has nothing more to do until the next lost link): the
+  // next one restarts again and sets it again; a service that is not running is only started.
   state_->OnRestartGuardTimer();
+  EXPECT_EQ(windows_.Count("kill-timer:3"), 1u);
   windows_.serviceRunning = false;
   SockError();
   EXPECT_EQ(windows_.Count("end-service"), 1u);
   EXPECT_EQ(windows_.Count("start-service"), 2u);
+  EXPECT_EQ(windows_.Count("set-timer:3,5000"), 2u);
 
   // The next logged-in answer restarts every download task.
   Text("GetSelfStatus", SelfStatus(128, 5));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/ui_files/download_harness.h"
 
 namespace {
@@ -80,6 +81,35 @@ TEST_F(DirectoryDownloadsTest, AFolderWithTwoFilesAndASubFolderIsFetchedLevelByL
   EXPECT_EQ(directories_->PendingCount(), 0u);
   EXPECT_EQ(listings_.LiveCount(), 0u) << "every answered request gave its id up";
   EXPECT_TRUE(failed_.empty());
+}
+
+// The expiry tick is asked for when the first listing is asked for and let go when the last one
+// is answered, refused or given up; an idle list has none running.
+TEST_F(DirectoryDownloadsTest, TheExpiryTickRunsOnlyWhileAListingIsAskedFor) {
+  EXPECT_TRUE(expiryTold_.empty());
+  const uint32_t music = RequestFolder("vorn://10002/music", Path("music"));
+  const uint32_t video = RequestFolder("vorn://10002/video", Path("video"));
+  EXPECT_EQ(expiryTold_, std::vector<bool>{true});
+  TakeCalls();
+  // The answer asks for a sub-folder: requests stay under way throughout.
+  SendWithSid("ListDir", music, Listing("/music", Entry("pop", 128, 0)));
+  SendWithSid("ListDir", video, Listing("/video", Entry("a.mp4", 2, 1, "/video")));
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  EXPECT_EQ(expiryTold_, std::vector<bool>{true});
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+  directories_->ExpireOverdue();
+  EXPECT_EQ(expiryTold_, (std::vector<bool>{true, false}));
+
+  // A refused folder ends its request; a request that could not be sent starts nothing.
+  const uint32_t gone = RequestFolder("vorn://10002/gone", Path("gone"));
+  SendWithSid("ListDir", gone, Listing("/gone", E("RESULT", "NOSUCHDIR")));
+  EXPECT_EQ(expiryTold_, (std::vector<bool>{true, false, true, false}));
+  // The last folder of an answer that could not be written ends its request too.
+  const uint32_t blocked = RequestFolder("vorn://10002/music", Path("song.mp3/inside"));
+  testsupport::WriteBytes(Path("song.mp3"), "m");
+  SendWithSid("ListDir", blocked, Listing("/music", Entry("a.mp3", 2, 1)));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(expiryTold_, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST_F(DirectoryDownloadsTest, OneFolderAskedForTwiceKeepsBothRequests) {

@@ -80,7 +80,8 @@ class DownloadHarness : public ::testing::Test {
     directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
         *table_, listings_, clock_, [] { return kOwnUid; },
         [](const std::string& folder) { return platform::MakeDirs(folder); },
-        [this](const std::string& source, const std::string& why) { failed_.push_back(source + " " + why); }});
+        [this](const std::string& source, const std::string& why) { failed_.push_back(source + " " + why); },
+        [this](bool needed) { expiryTold_.push_back(needed); }});
     listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
 
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, "OrvikVorn 2009.3.26");
@@ -158,6 +159,7 @@ class DownloadHarness : public ::testing::Test {
   std::unique_ptr<DownloadTaskTable> table_;
   std::unique_ptr<DirectoryDownloads> directories_;
   std::vector<std::string> failed_;
+  std::vector<bool> expiryTold_;  // what the folder downloads told of their expiry tick, in order
   std::unique_ptr<ServiceStateHandlers> state_;
   std::unique_ptr<AccountMessageHandlers> account_;
   std::unique_ptr<ServerBroadcastHandler> broadcast_;

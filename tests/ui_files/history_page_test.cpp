@@ -100,14 +100,32 @@ TEST_F(HistoryWindow, TheMenuCommandsShowAKindAndARecordReopens) {
   EXPECT_EQ(model.Count(), 0u);
 }
 
+// The page waits for a recommendation and the log-in both; its once-a-second watch runs only
+// from the moment a recommendation is ready until the page is open.
 TEST_F(HistoryWindow, TheRecommendationPageTheRunWroteOpensOnce) {
-  page_->CheckRecommendation();
-  services_->app.loggedIn = true;
+  EXPECT_FALSE(page_->RecommendationWatchRunning()) << "nothing is ready: nothing to watch for";
   page_->CheckRecommendation();
   EXPECT_FALSE(page_->RecommendationOpened());
+  ASSERT_TRUE(services_->app.recommendReadyChanged);
   services_->app.recommendReady = true;
+  services_->app.recommendReadyChanged();
+  EXPECT_TRUE(page_->RecommendationWatchRunning());
   page_->CheckRecommendation();
+  EXPECT_FALSE(page_->RecommendationOpened()) << "not logged in yet";
+  EXPECT_TRUE(page_->RecommendationWatchRunning());
+  // Computed again: the watch rests until the new one is ready.
+  services_->app.recommendReady = false;
   page_->CheckRecommendation();
+  EXPECT_FALSE(page_->RecommendationWatchRunning());
+  services_->app.recommendReady = true;
+  services_->app.recommendReadyChanged();
+  services_->app.loggedIn = true;
+  page_->CheckRecommendation();
+  EXPECT_TRUE(page_->RecommendationOpened());
+  EXPECT_FALSE(page_->RecommendationWatchRunning());
+  services_->app.recommendReadyChanged();
+  page_->CheckRecommendation();
+  EXPECT_FALSE(page_->RecommendationWatchRunning()) << "the page opens once a run";
   const std::string expected = "page " + platform::JoinPath(services_->app.programDir, "History\\tj1.html");
   EXPECT_EQ(std::count(services_->calls.list.begin(), services_->calls.list.end(), expected), 1);
 }

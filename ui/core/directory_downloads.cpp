@@ -68,7 +68,15 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
     }
     LogDebug("Vorn: folder %s asked for (request %u)\n", pending.source.c_str(), id);
     pending_[id] = std::move(pending);
+    FollowPending();
   }
+}
+
+void DirectoryDownloads::FollowPending() {
+  const bool needed = !pending_.empty();
+  if (needed == expiring_) return;
+  expiring_ = needed;
+  if (links_.expiryNeeded) links_.expiryNeeded(needed);
 }
 
 void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply) {
@@ -86,6 +94,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     const std::string source = pending.source;
     pending_.erase(found);
     links_.listings.Forget(requestId);
+    FollowPending();
     links_.failed(source, GBK("对方没有这个目录"));
     return;
   }
@@ -99,6 +108,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
   }
   if (!links_.makeFolder(taken.localFolder)) {
+    FollowPending();
     links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
     return;
   }
@@ -121,6 +131,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     else
       links_.table.AddTask(std::move(task), false);
   }
+  FollowPending();
 }
 
 void DirectoryDownloads::ExpireOverdue() {
@@ -135,4 +146,5 @@ void DirectoryDownloads::ExpireOverdue() {
     it = pending_.erase(it);
     links_.failed(source, GBK("目录列表没有到达"));
   }
+  FollowPending();
 }

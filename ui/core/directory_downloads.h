@@ -41,6 +41,9 @@ struct DirectoryDownloadLinks {
   std::function<bool(const std::string&)> makeFolder;
   // Told when a folder could not be fetched: its source and why (GBK).
   std::function<void(const std::string& source, const std::string& why)> failed;
+  // Told true when a listing comes to be asked for and false when none is left: the caller calls
+  // ExpireOverdue about once a second in between, and not at all otherwise.
+  std::function<void(bool)> expiryNeeded;
 };
 
 class DirectoryDownloads {
@@ -57,7 +60,8 @@ class DirectoryDownloads {
   void RequestDirectory(const DownloadListTask& task);
   // The answer of a request ("UID", "Path", "DirList"). Files become tasks, sub-folders requests.
   void OnListing(uint32_t requestId, const std::string& reply);
-  // Gives up the requests whose listing is overdue (called about once a second).
+  // Gives up the requests whose listing is overdue (called about once a second while any is
+  // under way).
   void ExpireOverdue();
 
   // The requests under way.
@@ -75,8 +79,12 @@ class DirectoryDownloads {
     uint32_t partsReceived = 0;
   };
 
+  // Tells expiryNeeded when requests came to be under way or none is left.
+  void FollowPending();
+
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
+  bool expiring_ = false;  // expiryNeeded was last told true
 };
 
 // A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and

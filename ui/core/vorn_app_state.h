@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "common/keys.h"
@@ -50,8 +51,11 @@ struct VornAppState {
   std::deque<std::string> recentSaveFolders;
   int browseContext = 0;                    // 1 after a peer-folder page was opened or chosen, 0 after a search
   std::atomic<bool> recommendReady{false};  // set once the recommendation run has ended
-  platform::HWND findUsersWindow = 0;       // the open find-users dialog, 0 when none
-  uint32_t requestNumbers[3] = {0, 0, 0};   // of the user searches
+  // Called on the UI thread after recommendReady was set there: the history page then watches
+  // for the log-in that lets it open the page (it keeps no timer running before).
+  std::function<void()> recommendReadyChanged;
+  platform::HWND findUsersWindow = 0;      // the open find-users dialog, 0 when none
+  uint32_t requestNumbers[3] = {0, 0, 0};  // of the user searches
 
   std::string pendingStartUrl;  // a link given to the first start, opened after the log-in
 

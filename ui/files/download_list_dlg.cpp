@@ -82,7 +82,14 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       *table_, listings_, context.clock,
       [&context] { return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId; },
       [](const std::string& folder) { return platform::MakeDirs(folder); },
-      [this](const std::string& source, const std::string& why) { FolderFailed(source, why); }});
+      [this](const std::string& source, const std::string& why) { FolderFailed(source, why); },
+      // The expiry tick runs while a listing is asked for: an idle list wakes nobody.
+      [this](bool needed) {
+        if (needed)
+          expiry_.Start(kExpiryTimerMs);
+        else
+          expiry_.Stop();
+      }});
   listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
 
   commands_ = std::make_unique<DownloadListCommands>(DownloadListCommandLinks{
@@ -131,7 +138,6 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
     event.Skip();
   });
   expiry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { directories_->ExpireOverdue(); });
-  expiry_.Start(kExpiryTimerMs);
 }
 
 CDownloadListDlg::~CDownloadListDlg() {

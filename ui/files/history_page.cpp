@@ -54,7 +54,19 @@ CHistoryPage::CHistoryPage(wxWindow* parent, ViewContext& context, HistorySource
   ctrl_->Bind(EVT_SKIN_TREE_KEY_DOWN, [this](wxCommandEvent& event) {
     if (event.GetInt() == WXK_DELETE) tree_.DeleteRecord(ctrl_->Model().Selected());
   });
-  watch_.Start(1000);
+  context_.app.recommendReadyChanged = [this] { WatchRecommendation(); };
+  WatchRecommendation();
+}
+
+CHistoryPage::~CHistoryPage() {
+  watch_.Stop();
+  context_.app.recommendReadyChanged = nullptr;
+}
+
+// Until a recommendation is ready there is nothing to watch for; from then on the page looks once
+// a second for the log-in it waits for.
+void CHistoryPage::WatchRecommendation() {
+  if (!recommendationOpened_ && context_.app.recommendReady.load() && !watch_.IsRunning()) watch_.Start(1000);
 }
 
 void CHistoryPage::ApplySkin() {
@@ -158,6 +170,8 @@ void CHistoryPage::OpenRecord(TreeNodeId node) {
 }
 
 void CHistoryPage::CheckRecommendation() {
+  // Computed again: the watch starts over when the new one is ready.
+  if (!context_.app.recommendReady.load()) watch_.Stop();
   if (!RecommendationPageDue(context_.app.loggedIn, context_.app.recommendReady.load(), recommendationOpened_)) return;
   recommendationOpened_ = true;
   watch_.Stop();

@@ -26,6 +26,7 @@ class CHistoryPage : public wxWindow, public HistoryPage {
 
   // source: the history library (outlives the page).
   CHistoryPage(wxWindow* parent, ViewContext& context, HistorySource& source);
+  ~CHistoryPage() override;
 
   wxWindow* GetWindow() override { return this; }
   void ReloadSkin() override;
@@ -41,12 +42,15 @@ class CHistoryPage : public wxWindow, public HistoryPage {
   void RunCommand(int command);
   // What a double click on a record does.
   void OpenRecord(TreeNodeId node);
-  // One tick of the recommendation watch (a second apart while the page lives).
+  // One tick of the recommendation watch: a second apart from the moment a recommendation is
+  // ready until its page is open (or the recommendation is computed again).
   void CheckRecommendation();
   bool RecommendationOpened() const { return recommendationOpened_; }
+  bool RecommendationWatchRunning() const { return watch_.IsRunning(); }
 
  private:
   void ApplySkin();
+  void WatchRecommendation();
   void LayOut();
   void ShowBox(const std::string& caption, const std::string& text);
   void OnPaint(wxPaintEvent& event);

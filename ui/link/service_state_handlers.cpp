@@ -136,7 +136,11 @@ void ServiceStateHandlers::OnSockError() {
   }
 }
 
-void ServiceStateHandlers::OnRestartGuardTimer() { frame_.restartGuard = false; }
+// The guard's timer has done its work once it lifted the guard: the next lost link sets both again.
+void ServiceStateHandlers::OnRestartGuardTimer() {
+  frame_.restartGuard = false;
+  windows_.KillFrameTimer(kRestartGuardTimer);
+}
 
 void ServiceStateHandlers::OnNewVersion(const std::string& text) {
   frame_.updatePending = true;

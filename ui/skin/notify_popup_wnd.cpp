@@ -7,6 +7,7 @@
 #include <wx/display.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "ui/skin/link_static.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/stretch_bitmap.h"
@@ -135,6 +136,7 @@ void CNotifyPopupWnd::CloseNow() {
   closing_ = true;
   slide_.Stop();
   timer_.Stop();
+  LogDebug("Vorn: pop-up closed\n");
   Destroy();
 }
 

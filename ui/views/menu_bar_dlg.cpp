@@ -46,7 +46,8 @@ CMenuBarDlg::CMenuBarDlg(wxWindow* parent, ViewContext& context)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); });
   recommendWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (recommender_.Finished()) context_.app.recommendReady.store(true);
+    if (recommender_.Finished() && !context_.app.recommendReady.exchange(true) && context_.app.recommendReadyChanged)
+      context_.app.recommendReadyChanged();
     if (commands_.OnRecommendTick()) recommendWatch_.Stop();
   });
 }
