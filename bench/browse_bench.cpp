@@ -5,29 +5,17 @@
 //     browse_bench [entries] [rounds]     (defaults 20000, 7)
 // Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "bench/bench_support.h"
+#include "bench/page_window.h"
 #include "common/tagged_text.h"
-#include "platform/clock.h"
-#include "tests/support/desktop_process.h"
-#include "ui/app/app_services.h"
-#include "ui/app/main_frame.h"
-#include "ui/app/program_windows.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/files/dir_list_ctrl.h"
-#include "ui/skin/picture_failure.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
@@ -36,24 +24,8 @@ namespace {
 
 using uixml::XmlMakeElement;
 
-class StderrFailure : public PictureFailure {
- protected:
-  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
-
- private:
-  const std::string& Caption() const override { return caption_; }
-  std::string caption_ = "browse_bench";
-};
-
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void RunDry() {
-  for (int round = 0; round < 3; ++round) {
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-  }
 }
 
 // The listing of vorn://10002/big/ with that many entries: files of several kinds, a folder in 20.
@@ -85,53 +57,19 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("entries", entries, 0);
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"},
-        std::vector<std::string>{});
-    std::string number;
-    while (number.empty() && xvfb->ReadMore(30000)) {
-      std::istringstream lines(xvfb->Output());
-      for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-      }
-    }
-    if (number.empty()) {
-      std::fprintf(stderr, "Xvfb did not start\n");
-      return 1;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ::setenv("GDK_BACKEND", "x11", 1);
-  ::setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "the toolkit did not start\n");
-    return 1;
-  }
-
-  std::string folder = (std::filesystem::temp_directory_path() / "vorn-browse-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "no scratch folder\n");
-    return 1;
-  }
+  bench::Toolkit toolkit;
+  if (!toolkit.Start(argv[0])) return 1;
   const std::string reply = Listing(entries);
   {
-    platform::Clock clock;
-    StderrFailure failure;
-    AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
     // The requests go to the bridge library, which no service answers here.
-    services.Bridge().LoadBridgeLibrary();
-    ProgramWindows windows(services);
-    CMainFrame* frame = windows.MakeMainFrame();
-    frame->Show();
+    bench::ScratchMainWindow window("browse-bench", VORN_BIN, [](const std::string&, AppServices& services) {
+      services.Bridge().LoadBridgeLibrary();
+    });
+    if (!window.Ok()) return 1;
+    CMainFrame* frame = window.Frame();
     frame->GetRightView()->OpenAddress("vorn://10002/big/");
-    RunDry();
+    // The page's own start-up work (its web view) is not the listing's.
+    window.Settle();
     CBrowsePage* page = frame->GetRightView()->GetTabs()->GetActivePage();
     auto* pane = page ? dynamic_cast<CDirListPane*>(page->GetDirList()) : nullptr;
     if (!pane) {
@@ -139,13 +77,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     bench::Samples shown, parsed;
+    bench::UiEventProbe probe;
     for (int round = 0; round < rounds; ++round) {
       pane->Refresh();  // asks again: the rows go
-      RunDry();
+      bench::RunDry();
+      probe.Start();
       const double start = NowMs();
       frame->Context().answers.DeliverDirList(pane->AnswerId(), reply);
-      RunDry();
+      bench::RunDry();
       shown.Add(NowMs() - start);
+      // The screen's next frames, drawn while the probes go on.
+      bench::RunEventsFor(std::chrono::milliseconds(100));
+      probe.Stop();
       if (pane->GetList()->Model().RowCount() < entries) {
         std::fprintf(stderr, "the listing was not shown\n");
         return 1;
@@ -158,12 +101,9 @@ int main(int argc, char** argv) {
     // Goal: under 200 ms from the answer to the drawn rows.
     out.BestAndMedian("listing_shown_ms", shown, false, 1);
     out.BestAndMedian("parse_only_ms", parsed, false, 1);
-    frame->Destroy();
-    RunDry();
+    // Goal: no event waits longer than 50 ms while the page takes the listing.
+    probe.Figures(out);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
+  out.LoadAtEnd();
   return 0;
 }

@@ -5,52 +5,25 @@
 //     download_list_bench [tasks] [seconds]     (defaults 1000, 30)
 // Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 
-#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "bench/bench_support.h"
-#include "platform/clock.h"
-#include "tests/support/desktop_process.h"
-#include "ui/app/app_services.h"
-#include "ui/app/main_frame.h"
-#include "ui/app/program_windows.h"
+#include "bench/page_window.h"
 #include "ui/files/download_view.h"
-#include "ui/skin/picture_failure.h"
 
 namespace {
-
-class StderrFailure : public PictureFailure {
- protected:
-  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
-
- private:
-  const std::string& Caption() const override { return caption_; }
-  std::string caption_ = "download_list_bench";
-};
 
 double ThreadCpuMs() {
   timespec now{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Runs the toolkit's events until none is left, the repaints and idle work included.
-void RunDry() {
-  for (int round = 0; round < 3; ++round) {
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-  }
 }
 
 // Second `second` of task `task` as the service reports it: most tasks downloading from a few
@@ -81,50 +54,15 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("tasks", taskCount, 0);
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"},
-        std::vector<std::string>{});
-    std::string number;
-    while (number.empty() && xvfb->ReadMore(30000)) {
-      std::istringstream lines(xvfb->Output());
-      for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-      }
-    }
-    if (number.empty()) {
-      std::fprintf(stderr, "Xvfb did not start\n");
-      return 1;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ::setenv("GDK_BACKEND", "x11", 1);
-  ::setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "the toolkit did not start\n");
-    return 1;
-  }
-
-  std::string folder = (std::filesystem::temp_directory_path() / "vorn-download-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "no scratch folder\n");
-    return 1;
-  }
+  bench::Toolkit toolkit;
+  if (!toolkit.Start(argv[0])) return 1;
   {
-    platform::Clock clock;
-    StderrFailure failure;
-    AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
-    ProgramWindows windows(services);
-    CMainFrame* frame = windows.MakeMainFrame();
-    frame->Show();
+    bench::ScratchMainWindow window("download-bench", VORN_BIN);
+    if (!window.Ok()) return 1;
+    CMainFrame* frame = window.Frame();
+    const std::string folder = window.Folder();
     frame->ShowDownloadPane(true);
-    RunDry();
+    bench::RunDry();
     auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
     if (!view) {
       std::fprintf(stderr, "the download pane is not the download list\n");
@@ -142,30 +80,33 @@ int main(int argc, char** argv) {
       table.AddTask(added, false);
       paths.push_back(added.localPath);
     }
-    RunDry();
+    bench::RunDry();
     out.Figure("add_tasks_ms", ThreadCpuMs() - addStart, 1);
+    window.Settle();
 
     bench::Samples perUpdate;
+    bench::UiEventProbe probe;
     for (int second = 1; second <= seconds; ++second) {
       std::vector<DownloadStateItem> states;
       states.reserve(paths.size());
       for (int task = 0; task < taskCount; ++task)
         states.push_back(StateOf(paths[static_cast<size_t>(task)], task, second));
       // The reply is parsed before the list gets it; only the list's share is measured.
+      probe.Start();
       const double start = ThreadCpuMs();
       view->OnDownloadStates(states);
-      RunDry();
+      bench::RunDry();
       perUpdate.Add(ThreadCpuMs() - start);
+      // The screen's next frames, drawn while the probes go on.
+      bench::RunEventsFor(std::chrono::milliseconds(100));
+      probe.Stop();
     }
     out.BestAndMedian("update_ms", perUpdate, false, 2);
     // One update a second: its milliseconds per 1,000 are the share of one core (goal under 5 %).
     out.Figure("ui_core_percent_median", perUpdate.Median() / 10.0, 2);
-    frame->Destroy();
-    RunDry();
+    // Goal: no event waits longer than 50 ms while the list takes the states.
+    probe.Figures(out);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
+  out.LoadAtEnd();
   return 0;
 }
