@@ -1,8 +1,8 @@
 #pragma once
-// What the benchmark drivers share: a stopwatch, samples with their best and median, one figure
-// per line on the saved standard output (the service code's console lines go to /dev/null
-// meanwhile), the machine the figures come from, outside programs run with their CPU time, and
-// the CPU time of a running process.
+// What the benchmark drivers share: a stopwatch (seconds and milliseconds), samples with their
+// best and median, one figure per line on the saved standard output (the service code's console
+// lines go to /dev/null meanwhile), the machine the figures come from, outside programs run with
+// their CPU time, and the CPU time of a running process.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,6 +32,7 @@ using SteadyClock = std::chrono::steady_clock;
 inline double SecondsSince(SteadyClock::time_point since) {
   return std::chrono::duration<double>(SteadyClock::now() - since).count();
 }
+inline double MsSince(SteadyClock::time_point since) { return SecondsSince(since) * 1000.0; }
 
 // Measurements of one kind over the rounds of a run.
 class Samples {

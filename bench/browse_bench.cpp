@@ -24,10 +24,6 @@ namespace {
 
 using uixml::XmlMakeElement;
 
-double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // The listing of vorn://10002/big/ with that many entries: files of several kinds, a folder in 20.
 std::string Listing(int entries) {
   const char* extensions[] = {"mp3", "avi", "txt", "jpg", "zip", "pdf", "exe"};
@@ -57,8 +53,8 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("entries", entries, 0);
 
-  bench::Toolkit toolkit;
-  if (!toolkit.Start(argv[0])) return 1;
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
+  if (!session.Started()) return 1;
   const std::string reply = Listing(entries);
   {
     // The requests go to the bridge library, which no service answers here.
@@ -82,10 +78,10 @@ int main(int argc, char** argv) {
       pane->Refresh();  // asks again: the rows go
       bench::RunDry();
       probe.Start();
-      const double start = NowMs();
+      const auto start = bench::SteadyClock::now();
       frame->Context().answers.DeliverDirList(pane->AnswerId(), reply);
       bench::RunDry();
-      shown.Add(NowMs() - start);
+      shown.Add(bench::MsSince(start));
       // The screen's next frames, drawn while the probes go on.
       bench::RunEventsFor(std::chrono::milliseconds(100));
       probe.Stop();
@@ -93,9 +89,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the listing was not shown\n");
         return 1;
       }
-      const double parseStart = NowMs();
+      const auto parseStart = bench::SteadyClock::now();
       const std::vector<DirListItem> items = ParseDirList(reply);
-      parsed.Add(NowMs() - parseStart);
+      parsed.Add(bench::MsSince(parseStart));
       if (static_cast<int>(items.size()) != entries) return 1;
     }
     // Goal: under 200 ms from the answer to the drawn rows.

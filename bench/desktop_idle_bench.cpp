@@ -21,11 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/display.h"
 #include "bench/thread_wakeups.h"
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
@@ -50,20 +50,6 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
-}
-
-// An Xvfb of its own; it names its display on a line of its own. Empty when it did not start.
-std::string StartDisplay(std::unique_ptr<testsupport::DesktopProcess>& xvfb) {
-  xvfb = std::make_unique<testsupport::DesktopProcess>(
-      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-      std::vector<std::string>{});
-  for (;;) {
-    std::istringstream lines(xvfb->Output());
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return ":" + line;
-    }
-    if (!xvfb->ReadMore(kDeadlineMs)) return {};
-  }
 }
 
 bool Fail(const std::string& why) {
@@ -91,12 +77,7 @@ int main(int argc, char** argv) {
   out.Machine();
 
   std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    const std::string own = StartDisplay(xvfb);
-    if (own.empty()) return Fail("Xvfb did not start: " + xvfb->Output()), 1;
-    ::setenv("DISPLAY", own.c_str(), 1);
-  }
+  if (!bench::StartDisplay(xvfb, kDeadlineMs)) return Fail("Xvfb did not start: " + xvfb->Output()), 1;
 
   // Alice's program folder as the run command lays it out (the skins, sounds and pictures of the
   // build), bob's with his share, and the user's own configuration folder.

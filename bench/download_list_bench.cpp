@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("tasks", taskCount, 0);
 
-  bench::Toolkit toolkit;
-  if (!toolkit.Start(argv[0])) return 1;
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
+  if (!session.Started()) return 1;
   {
     bench::ScratchMainWindow window("download-bench", VORN_BIN);
     if (!window.Ok()) return 1;

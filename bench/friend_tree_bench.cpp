@@ -61,10 +61,6 @@ class SilentLink : public MyvornLink, public FriendFileNotices {
   FriendFile file;
 };
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The friend file of that many friends spread over the groups.
 std::string FriendFileText(int friends, int groups) {
   std::string body = "<Friends>";
@@ -118,20 +114,20 @@ int main(int argc, char** argv) {
     TreeModel model;
     MyvornTree tree(model, link);
     tree.BuildTree();
-    auto start = std::chrono::steady_clock::now();
+    auto start = bench::SteadyClock::now();
     tree.RefreshFriends();
-    out.Figure("branch_build_ms", MsSince(start), 2);
+    out.Figure("branch_build_ms", bench::MsSince(start), 2);
     bench::Samples put, reference;
     for (int round = 0; round < rounds; ++round) {
       const std::vector<UserInfoItem> users = UsersOfRound(friends, round);
-      start = std::chrono::steady_clock::now();
+      start = bench::SteadyClock::now();
       tree.OnRequestUserInfo(users);
-      put.Add(MsSince(start));
+      put.Add(bench::MsSince(start));
       // The reference: every user's nodes looked up alone over the whole branch.
-      start = std::chrono::steady_clock::now();
+      start = bench::SteadyClock::now();
       size_t found = 0;
       for (const UserInfoItem& user : users) found += tree.CollectNodesForUid(user.uid, true).size();
-      reference.Add(MsSince(start));
+      reference.Add(bench::MsSince(start));
       if (found != users.size()) {
         std::fprintf(stderr, "expected %zu nodes, found %zu\n", users.size(), found);
         return 1;
@@ -144,8 +140,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
 
   // The page of the assembled main window, every group open.
-  bench::Toolkit toolkit;
-  if (!toolkit.Start(argv[0])) return 1;
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
+  if (!session.Started()) return 1;
   {
     bench::ScratchMainWindow window("friend-tree-bench", VORN_BIN, [&](const std::string& folder, AppServices&) {
       std::filesystem::create_directories(folder + "/Doc");
@@ -172,11 +168,11 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
       const std::vector<UserInfoItem> users = UsersOfRound(friends, round + 1);
       probe.Start();
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = bench::SteadyClock::now();
       // As the main window hands the service's answer to the page.
       page->OnRequestUserInfo(users);
       bench::RunDry();
-      shown.Add(MsSince(start));
+      shown.Add(bench::MsSince(start));
       // The screen's next frames, drawn while the probes go on.
       bench::RunEventsFor(std::chrono::milliseconds(100));
       probe.Stop();

@@ -8,8 +8,6 @@
 
 #include <malloc.h>
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -17,24 +15,22 @@
 #include <memory>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
-#include <wx/init.h>
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 
 #include "bench/bench_support.h"
+#include "bench/skinned_controls.h"
+#include "bench/window_support.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
-#include "tests/support/desktop_process.h"
 #include "ui/core/list_sort.h"
 #include "ui/core/size_time_text.h"
-#include "ui/skin/picture_failure.h"
 #include "ui/skin/styled_list_ctrl.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
@@ -144,26 +140,11 @@ std::vector<uint32_t> SortedOrder(const std::vector<Row>& rows, int column, int 
   return order;
 }
 
-double Ms(bench::SteadyClock::time_point since) { return bench::SecondsSince(since) * 1000.0; }
-
 // Bytes in use on the heap, the large blocks the allocator maps on their own included.
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 }
-
-class StderrFailure : public PictureFailure {
- protected:
-  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
-
- private:
-  const std::string& Caption() const override { return caption_; }
-  std::string caption_ = "list_bench";
-};
-
-class NoDialog : public DownloadPropertiesOpener {
-  void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
-};
 
 std::unique_ptr<wxImageList> Icons() {
   auto images = std::make_unique<wxImageList>(16, 16, true);
@@ -179,31 +160,9 @@ std::unique_ptr<wxImageList> Icons() {
   return images;
 }
 
-// Draws a window whole, children included, through the toolkit's own drawing of it (the road a
-// paint on the screen takes, without waiting for the screen's next frame), into a bitmap of its
-// size: the milliseconds it took, and the paint events it caused.
-double DrawWidgetMs(GtkWidget* widget) {
-  const int width = gtk_widget_get_allocated_width(widget);
-  const int height = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  const auto start = bench::SteadyClock::now();
-  gtk_widget_draw(widget, cr);
-  const double ms = Ms(start);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return ms;
-}
-
 double PaintMs(wxWindow* window, int& paints) {
   ++paints;
-  // The toolkit's list is drawn by its children (the header and the rows' window).
-  if (dynamic_cast<wxListCtrl*>(window)) {
-    double ms = 0;
-    for (wxWindow* child : window->GetChildren()) ms += DrawWidgetMs(child->GetHandle());
-    return ms;
-  }
-  return DrawWidgetMs(window->GetHandle());
+  return bench::PaintMs(window);
 }
 
 // Counts the paint events of a window and of its children.
@@ -224,43 +183,12 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("rows", rowCount, 0);
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"},
-        std::vector<std::string>{});
-    std::string number;
-    while (number.empty() && xvfb->ReadMore(30000)) {
-      std::istringstream lines(xvfb->Output());
-      for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-      }
-    }
-    if (number.empty()) {
-      std::fprintf(stderr, "Xvfb did not start\n");
-      return 1;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ::setenv("GDK_BACKEND", "x11", 1);
-  ::setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "the toolkit did not start\n");
-    return 1;
-  }
+  bench::WindowSession session(argv[0]);
+  if (!session.Started()) return 1;
 
   {
-    SkinColors colors(VORN_BIN);
-    StderrFailure failure;
-    const SkinContext skin = SkinContext::ForSkin(colors, failure, VORN_BIN, "sea");
-    platform::Clock clock;
-    ListSortState sortState;
-    NoDialog noDialog;
+    bench::SeaSkin sea("list_bench");
+    const SkinContext& skin = sea.skin;
     const auto icons = Icons();
     const std::vector<Row> rows = MakeRows(rowCount);
     size_t givenTextBytes = 0;
@@ -272,7 +200,7 @@ int main(int argc, char** argv) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "list_bench", wxPoint(0, 0), wxSize(1040, 1000), wxBORDER_NONE);
     constexpr int kWidth = 1000;
     constexpr int kHeight = 480;
-    auto* ours = new CStyledListCtrl(frame, skin, clock, sortState, noDialog);
+    auto* ours = new CStyledListCtrl(frame, skin, sea.clock, sea.sortState, sea.noDialog);
     ours->SetImageList(icons.get(), false);
     auto* theirs = new VirtualList(frame, rows, skin.Colors());
     theirs->SetImageList(icons.get(), wxIMAGE_LIST_SMALL);
@@ -304,7 +232,7 @@ int main(int argc, char** argv) {
         const int row = model.InsertRow(i, r[0], i % 6);
         for (int c = 1; c < kColumns; ++c) model.SetText(row, c, r[static_cast<size_t>(c)]);
       }
-      oursFill.Add(Ms(start));
+      oursFill.Add(bench::MsSince(start));
       const double oursHeap = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
       oursBeyondTexts = (oursHeap - static_cast<double>(model.TextBytes())) / rowCount;
       oursTextsPerRow = static_cast<double>(model.TextBytes()) / rowCount;
@@ -315,7 +243,7 @@ int main(int argc, char** argv) {
       std::vector<uint32_t> order(rows.size());
       std::iota(order.begin(), order.end(), 0u);
       theirs->ShowOrder(order);
-      theirsFill.Add(Ms(start));
+      theirsFill.Add(bench::MsSince(start));
       theirsBeyondTexts = (static_cast<double>(HeapInUse()) - static_cast<double>(theirHeapBefore) -
                            static_cast<double>(givenTextBytes)) /
                           rowCount;
@@ -326,16 +254,16 @@ int main(int argc, char** argv) {
       // Sorts by the name (text) and by the size, ascending then descending in turn.
       start = bench::SteadyClock::now();
       ours->SortByColumn(kNameColumn, kSortText);
-      oursSortName.Add(Ms(start));
+      oursSortName.Add(bench::MsSince(start));
       start = bench::SteadyClock::now();
       ours->SortByColumn(kSizeColumn, kSortSize);
-      oursSortSize.Add(Ms(start));
+      oursSortSize.Add(bench::MsSince(start));
       start = bench::SteadyClock::now();
       theirs->ShowOrder(SortedOrder(rows, kNameColumn, kSortText, false));
-      theirsSortName.Add(Ms(start));
+      theirsSortName.Add(bench::MsSince(start));
       start = bench::SteadyClock::now();
       theirs->ShowOrder(SortedOrder(rows, kSizeColumn, kSortSize, true));
-      theirsSortSize.Add(Ms(start));
+      theirsSortSize.Add(bench::MsSince(start));
 
       // One screen painted, ten times; then scrolled a page, and a line, at a time, each step
       // painted.
@@ -345,13 +273,13 @@ int main(int argc, char** argv) {
         start = bench::SteadyClock::now();
         ours->ScrollByCode(true, ScrollCode::kPageDown);
         PaintMs(ours, drawn);
-        oursPage.Add(Ms(start));
+        oursPage.Add(bench::MsSince(start));
       }
       for (int i = 0; i < 30; ++i) {
         start = bench::SteadyClock::now();
         ours->ScrollByCode(true, ScrollCode::kLineDown);
         PaintMs(ours, drawn);
-        oursLine.Add(Ms(start));
+        oursLine.Add(bench::MsSince(start));
       }
 
       // The toolkit's list lays its rows out when idle and skips painting until it has.
@@ -366,13 +294,13 @@ int main(int argc, char** argv) {
         start = bench::SteadyClock::now();
         theirs->ScrollList(0, page * rowHeight);
         PaintMs(theirs, drawn);
-        theirsPage.Add(Ms(start));
+        theirsPage.Add(bench::MsSince(start));
       }
       for (int i = 0; i < 30; ++i) {
         start = bench::SteadyClock::now();
         theirs->ScrollList(0, rowHeight);
         PaintMs(theirs, drawn);
-        theirsLine.Add(Ms(start));
+        theirsLine.Add(bench::MsSince(start));
       }
       theirs->ScrollList(0, -1000000);
       ours->EnsureVisible(0);
@@ -403,7 +331,5 @@ int main(int argc, char** argv) {
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
     wxTheApp->ProcessIdle();
   }
-  wxTheApp->OnExit();
-  wxEntryCleanup();
   return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// What the drivers of the desktop program's pages share: the toolkit started on $DISPLAY (or an
-// Xvfb of its own) with an event loop active, as the program's main loop is, so that the drivers'
-// runs of the event queue dispatch the toolkit's events (paints, idle work, posted calls); the
-// assembled main window in a scratch program folder; and the probe of the user-interface thread's
-// responsiveness while a page updates.
+// What the drivers of the desktop program's pages share, on top of bench/window_support.h (whose
+// WindowSession they start with EventLoop::kActive, so that their runs of the event queue
+// dispatch the toolkit's events as the program's main loop does): the event loop run until a
+// condition holds or for a while, the assembled main window in a scratch program folder, and the
+// probe of the user-interface thread's responsiveness while a page updates.
 //
 // A file that includes this links vorn::ui_app.
 
@@ -18,91 +18,20 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include "bench/bench_support.h"
+#include "bench/window_support.h"
 #include "platform/clock.h"
-#include "tests/support/desktop_process.h"
 #include "ui/app/app_services.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/program_windows.h"
-#include "ui/skin/picture_failure.h"
 
 namespace bench {
-
-// The toolkit for the driver's life: on $DISPLAY, or on an Xvfb of its own when none is set.
-class Toolkit {
- public:
-  Toolkit() = default;
-  ~Toolkit() {
-    if (!started_) return;
-    activator_.reset();
-    loop_.reset();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-  }
-  Toolkit(const Toolkit&) = delete;
-  Toolkit& operator=(const Toolkit&) = delete;
-
-  // False (with the reason on standard error) when the display or the toolkit did not start.
-  bool Start(char* program) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-      xvfb_ = std::make_unique<testsupport::DesktopProcess>(
-          std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                   "tcp"},
-          std::vector<std::string>{});
-      std::string number;
-      while (number.empty() && xvfb_->ReadMore(30000)) {
-        std::istringstream lines(xvfb_->Output());
-        for (std::string line; std::getline(lines, line);) {
-          if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-        }
-      }
-      if (number.empty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return false;
-      }
-      ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ::setenv("GDK_BACKEND", "x11", 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    wxApp::SetInstance(new wxApp);
-    int argc = 1;
-    char* argv[] = {program, nullptr};
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-      std::fprintf(stderr, "the toolkit did not start\n");
-      return false;
-    }
-    started_ = true;
-    // The application's Pending and Dispatch work on the active loop only.
-    loop_ = std::make_unique<wxEventLoop>();
-    activator_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-    return true;
-  }
-
- private:
-  // Declared first: the display outlives the toolkit.
-  std::unique_ptr<testsupport::DesktopProcess> xvfb_;
-  std::unique_ptr<wxEventLoop> loop_;
-  std::unique_ptr<wxEventLoopActivator> activator_;
-  bool started_ = false;
-};
-
-// Runs the toolkit's events until none is left, the posted calls and idle work included.
-inline void RunDry() {
-  for (int round = 0; round < 3; ++round) {
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-  }
-}
 
 // Runs the event loop, as the program's main loop runs, until done() holds; false when it still
 // does not after the timeout.
@@ -124,19 +53,6 @@ inline void RunEventsFor(std::chrono::milliseconds span) {
   const auto end = SteadyClock::now() + span;
   RunEventsUntil([end] { return SteadyClock::now() >= end; }, span + std::chrono::seconds(1));
 }
-
-// A missing skin picture is told on standard error instead of in a box.
-class StderrPictureFailure : public PictureFailure {
- public:
-  explicit StderrPictureFailure(std::string caption) : caption_(std::move(caption)) {}
-
- protected:
-  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
-
- private:
-  const std::string& Caption() const override { return caption_; }
-  std::string caption_;
-};
 
 // The assembled main window of the program in a scratch program folder (removed at the end),
 // shown, with no service; the skins come from bin (the build's program folder).
@@ -205,7 +121,7 @@ class ScratchMainWindow {
 
   const std::string folder_;
   platform::Clock clock_;
-  StderrPictureFailure failure_;
+  StderrFailure failure_;
   std::unique_ptr<AppServices> services_;
   std::unique_ptr<ProgramWindows> windows_;
   CMainFrame* frame_ = nullptr;

@@ -17,26 +17,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
 #include "bench/bench_support.h"
+#include "bench/skinned_controls.h"
+#include "bench/window_support.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
-#include "tests/support/desktop_process.h"
 #include "ui/core/record_list.h"
 #include "ui/core/size_time_text.h"
-#include "ui/skin/picture_failure.h"
 #include "ui/skin/skin_tree_ctrl.h"
 #include "ui/skin/styled_list_ctrl.h"
 #include "ui/skin/wx_text.h"
@@ -115,38 +112,13 @@ class VirtualResults : public wxListCtrl {
   const RecordList<Result, ResultId>::Columns& columns_;
 };
 
-double Ms(bench::SteadyClock::time_point since) { return bench::SecondsSince(since) * 1000.0; }
-
-double DrawWidgetMs(GtkWidget* widget) {
-  const int width = gtk_widget_get_allocated_width(widget);
-  const int height = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  const auto start = bench::SteadyClock::now();
-  gtk_widget_draw(widget, cr);
-  const double ms = Ms(start);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return ms;
-}
-
 // Lays out what changed sizes in the window (a tree that shows or hides its bars asks for it;
 // GTK draws nothing of a widget still waiting for its size), then draws the window.
 double LayOutAndPaintMs(wxWindow* top, wxWindow* window) {
   const auto start = bench::SteadyClock::now();
   gtk_container_check_resize(GTK_CONTAINER(top->GetHandle()));
-  const double layout = Ms(start);
-  return layout + DrawWidgetMs(window->GetHandle());
-}
-
-// The toolkit's list is drawn by its children (the header and the rows' window).
-double PaintMs(wxWindow* window) {
-  if (dynamic_cast<wxListCtrl*>(window)) {
-    double ms = 0;
-    for (wxWindow* child : window->GetChildren()) ms += DrawWidgetMs(child->GetHandle());
-    return ms;
-  }
-  return DrawWidgetMs(window->GetHandle());
+  const double layout = bench::MsSince(start);
+  return layout + bench::DrawWidgetMs(window->GetHandle());
 }
 
 void Settle() {
@@ -154,37 +126,6 @@ void Settle() {
     wxTheApp->ProcessPendingEvents();
     if (wxTheApp->Pending()) wxTheApp->Dispatch();
   }
-}
-
-class StderrFailure : public PictureFailure {
- protected:
-  void Tell(const std::string&, const std::string&) override { std::fprintf(stderr, "a skin picture is missing\n"); }
-
- private:
-  const std::string& Caption() const override { return caption_; }
-  std::string caption_ = "pages_bench";
-};
-
-class NoDialog : public DownloadPropertiesOpener {
-  void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
-};
-
-bool StartDisplay(std::unique_ptr<testsupport::DesktopProcess>& xvfb) {
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) return true;
-  xvfb = std::make_unique<testsupport::DesktopProcess>(
-      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-      std::vector<std::string>{});
-  std::string number;
-  while (number.empty() && xvfb->ReadMore(30000)) {
-    std::istringstream lines(xvfb->Output());
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-    }
-  }
-  if (number.empty()) return false;
-  ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
 }
 
 // The tree's nodes: folders of files, every folder open.
@@ -207,28 +148,14 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("records", recordCount, 0);
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  if (!StartDisplay(xvfb)) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  ::setenv("GDK_BACKEND", "x11", 1);
-  ::setenv("NO_AT_BRIDGE", "1", 1);
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "the toolkit did not start\n");
-    return 1;
-  }
+  bench::WindowSession session(argv[0]);
+  if (!session.Started()) return 1;
 
   {
-    SkinColors colors(VORN_BIN);
-    StderrFailure failure;
-    const SkinContext skin = SkinContext::ForSkin(colors, failure, VORN_BIN, "sea");
-    platform::Clock clock;
-    ListSortState sortState;
-    NoDialog noDialog;
+    bench::SeaSkin sea("pages_bench");
+    const SkinContext& skin = sea.skin;
+    platform::Clock& clock = sea.clock;
+    ListSortState& sortState = sea.sortState;
     std::mt19937 random(20090326);
     std::vector<Result> results = MakeResults(recordCount, random);
     const auto columns = ResultColumns();
@@ -236,7 +163,7 @@ int main(int argc, char** argv) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "pages_bench", wxPoint(0, 0), wxSize(1240, 1000), wxBORDER_NONE);
     constexpr int kListWidth = 820;
     constexpr int kListHeight = 480;
-    auto* ours = new CStyledListCtrl(frame, skin, clock, sortState, noDialog);
+    auto* ours = new CStyledListCtrl(frame, skin, clock, sortState, sea.noDialog);
     RecordList<Result, ResultId> bound(ours->Model(), columns, [](const Result& r) { return ResultId{r.number}; });
     ours->SetSize(0, 0, kListWidth, kListHeight);
     ours->InitScrollBars();
@@ -261,7 +188,7 @@ int main(int argc, char** argv) {
 
     const auto fillStart = bench::SteadyClock::now();
     bound.Put(results);
-    out.Figure("records_fill_ms", Ms(fillStart));
+    out.Figure("records_fill_ms", bench::MsSince(fillStart));
     bound.SortByColumn(sortState, 3);  // by size, as a user sorts a result page
     Settle();
 
@@ -281,16 +208,16 @@ int main(int argc, char** argv) {
       }
       auto start = bench::SteadyClock::now();
       bound.Put(updates);
-      oursUpdate.Add(Ms(start));
-      PaintMs(ours);
-      oursUpdatePaint.Add(Ms(start));
+      oursUpdate.Add(bench::MsSince(start));
+      bench::PaintMs(ours);
+      oursUpdatePaint.Add(bench::MsSince(start));
 
       // The reference changes the same records in its vector and repaints.
       start = bench::SteadyClock::now();
       for (size_t i = 0; i < changed.size(); ++i) results[changed[i]] = updates[i];
       theirs->Refresh();
-      PaintMs(theirs);
-      theirsUpdatePaint.Add(Ms(start));
+      bench::PaintMs(theirs);
+      theirsUpdatePaint.Add(bench::MsSince(start));
       Settle();
 
       // The tree: 5,000 nodes built, every folder open, and one screen painted
@@ -305,9 +232,9 @@ int main(int argc, char** argv) {
           [&](TreeNodeId parent, const std::string& text) { model.Append(parent, text); });
       for (TreeNodeId folder : std::vector<TreeNodeId>(model.Children(kTreeRoot)))
         model.Expand(folder, TreeNotify::kQuiet);
-      treeBuild.Add(Ms(start));
+      treeBuild.Add(bench::MsSince(start));
       treePaint.Add(LayOutAndPaintMs(frame, tree));
-      treeTotal.Add(Ms(start));
+      treeTotal.Add(bench::MsSince(start));
       if (treePaints == paintsBefore) std::fprintf(stderr, "the skinned tree did not paint\n");
       if (round == 0) out.Figure("tree_nodes", static_cast<double>(model.Count()), 0);
 
@@ -325,9 +252,9 @@ int main(int argc, char** argv) {
           },
           [&](const wxTreeItemId& parent, const std::string& text) { theirTree->AppendItem(parent, ToWx(text)); });
       for (const wxTreeItemId& folder : folders) theirTree->Expand(folder);
-      theirTreeBuild.Add(Ms(start));
+      theirTreeBuild.Add(bench::MsSince(start));
       theirTreePaint.Add(LayOutAndPaintMs(frame, theirTree));
-      theirTreeTotal.Add(Ms(start));
+      theirTreeTotal.Add(bench::MsSince(start));
       if (theirTreePaints == paintsBefore) std::fprintf(stderr, "the toolkit's tree did not paint\n");
       Settle();
     }
@@ -346,6 +273,5 @@ int main(int argc, char** argv) {
     frame->Destroy();
     Settle();
   }
-  wxEntryCleanup();
   return 0;
 }

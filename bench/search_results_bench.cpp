@@ -30,10 +30,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 std::string Md5(int n) {
   char text[33];
   std::snprintf(text, sizeof text, "%032x", n);
@@ -76,21 +72,21 @@ int main(int argc, char** argv) {
   bench::Samples mergedAndFilled, plainCopy;
   int rows = 0;
   for (int round = 0; round < rounds; ++round) {
-    const auto start = Clock::now();
+    const auto start = bench::SteadyClock::now();
     SearchResultSet merged;
     MergeResults(merged, one);
     MergeResults(merged, two);
     ListModel model;
     for (int column = 0; column < kResultColumnCount; ++column) model.InsertColumn(column, "c", 50);
     FillSearchResultRows(model, merged, FileIconIndexForName);
-    mergedAndFilled.Add(Ms(Clock::now() - start));
+    mergedAndFilled.Add(bench::MsSince(start));
     rows = model.RowCount();
 
-    const auto plainStart = Clock::now();
+    const auto plainStart = bench::SteadyClock::now();
     std::vector<std::vector<std::string>> plain;
     plain.reserve(merged.items.size());
     for (size_t i = 0; i < merged.items.size(); ++i) plain.push_back(SearchRowCells(merged.items[i], i));
-    plainCopy.Add(Ms(Clock::now() - plainStart));
+    plainCopy.Add(bench::MsSince(plainStart));
   }
   // Goal: under 100 ms.
   out.BestAndMedian("merged_and_filled_ms", mergedAndFilled, false, 1);
@@ -98,8 +94,8 @@ int main(int argc, char** argv) {
   out.Figure("rows", rows, 0);
 
   // A result page of the assembled main window, over the right pane.
-  bench::Toolkit toolkit;
-  if (!toolkit.Start(argv[0])) return 1;
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
+  if (!session.Started()) return 1;
   {
     bench::ScratchMainWindow window("search-results-bench", VORN_BIN);
     if (!window.Ok()) return 1;
@@ -119,7 +115,7 @@ int main(int argc, char** argv) {
       bench::RunDry();
       int deliveries = 0;
       probe.Start();
-      const auto start = Clock::now();
+      const auto start = bench::SteadyClock::now();
       {
         // As a search runs: one worker per server, each merging its answer and posting a notice;
         // the page copies the merged set on the UI thread.
@@ -142,7 +138,7 @@ int main(int argc, char** argv) {
         }
       }
       bench::RunDry();
-      shown.Add(Ms(Clock::now() - start));
+      shown.Add(bench::MsSince(start));
       // The screen's next frames, drawn while the probes go on.
       bench::RunEventsFor(std::chrono::milliseconds(100));
       probe.Stop();

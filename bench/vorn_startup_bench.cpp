@@ -10,12 +10,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/display.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -83,29 +83,9 @@ int main(int argc, char** argv) {
 
   // A display of our own when there is none.
   std::unique_ptr<testsupport::DesktopProcess> xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    xvfb = std::make_unique<testsupport::DesktopProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"},
-        std::vector<std::string>{});
-    // It writes its display number on a line of its own (its warnings share the pipe).
-    auto displayNumber = [&xvfb] {
-      std::istringstream lines(xvfb->Output());
-      std::string number;
-      for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) number = line;
-      }
-      return number;
-    };
-    std::string number;
-    while ((number = displayNumber()).empty() && xvfb->ReadMore(kDeadlineMs)) {
-    }
-    if (number.empty()) {
-      std::fprintf(stderr, "Xvfb did not start: %s\n", xvfb->Output().c_str());
-      return 1;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  if (!bench::StartDisplay(xvfb, kDeadlineMs)) {
+    std::fprintf(stderr, "Xvfb did not start: %s\n", xvfb->Output().c_str());
+    return 1;
   }
 
   // A fresh program folder with the sea skin's default settings but the start picture off, and a

@@ -139,6 +139,10 @@ std::string Devnet::ServerFileText() const {
           XmlMakeElement("FunPort1", std::to_string(p.fun)) + XmlMakeElement("SearchUrl1", search) +
           XmlMakeElement("Md5SearchUrl1", search) + XmlMakeElement("DirUrl1", host) +
           XmlMakeElement("DirPort1", std::to_string(p.dir)) + XmlMakeElement("LogSvrUrl1", host) + "</HbSvr>\n";
+  // The desktop program's keyword and MD5 search lists (its result pages and download windows).
+  text += XmlMakeElement("SearchURLsNum", "1") + XmlMakeElement("SearchURLs", XmlMakeElement("SearchURL1", search)) +
+          XmlMakeElement("MD5SearchURLsNum", "1") +
+          XmlMakeElement("MD5SearchURLs", XmlMakeElement("MD5SearchURL1", search));
   text += "<Checker>\n";
   for (int i = 0; i < NatCheckerServers::kCount; ++i) {
     const std::string tag = "Checker" + std::to_string(i + 1);

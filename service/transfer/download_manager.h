@@ -6,8 +6,9 @@
 // state records the user interface polls, and ends a task with one TASKOVER notice when its file
 // is complete or when every source of it has failed (a task stopped by the user ends silently).
 // It also keeps each task's download report until the task's block writer sends it. A task that
-// comes without a digest asks its peers for the file's (ReqFileMd5), so that blocks a resumed
-// download takes over from disk are checked against what the source vouches for. The node
+// comes without a digest (32 zeros, as listings give, count as none) asks its peers for the
+// file's (ReqFileMd5), so that blocks a resumed download takes over from disk are checked against
+// what the source vouches for. The node
 // reaches it as NodeDownloads (pushed downloads, queue answers, digest answers).
 //
 // Threads: one set-up thread takes new tasks one after the other; the manager thread runs once a

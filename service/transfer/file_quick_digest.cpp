@@ -58,5 +58,6 @@ std::string QuickDigestText(const std::string& text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
     lower += c;
   }
+  if (lower.find_first_not_of('0') == std::string::npos) return {};
   return lower;
 }

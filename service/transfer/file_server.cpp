@@ -312,11 +312,15 @@ bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code
     return false;
   }
   if (!admissions_.Check(uid, code)) return false;
+  // A downloader keeps one link to this node: connecting again with its code, it has given up the
+  // link before, whose session may not know it yet (after a run it sleeps for the send limit
+  // before it reads the downloader's STOP and CLOSE; a link that died unseen lasts until it is
+  // idle). That session closes and this one takes the admission over: one serves at a time.
   for (const auto& other : sessions_) {
     if (other.get() != &session && other->IsAdmitted() && other->PeerUid() == uid &&
         other->GetState() < UploadSession::State::kCloseRequested) {
-      LogPrintf("upload: the admission of %u is in use by another session, refused", uid);
-      return false;
+      LogPrintf("upload: %u linked again, its earlier session closes", uid);
+      other->RequestClose();
     }
   }
   session.MarkAdmitted(uid);

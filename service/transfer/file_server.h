@@ -3,7 +3,8 @@
 // an accepted connection waits (AdmissionWaiter, no thread of its own) until it presents a
 // CLIENT_INFO with the admission code the upload queue gave its user, and only then becomes an
 // UploadSession (as does every connection this node opens back to a downloader). Only admitted
-// sessions count against MaxConnection, and a code admits one live session at a time. The service
+// sessions count against MaxConnection, and a code admits one live session at a time: the
+// user's newest (its earlier one is asked to close when it links again). The service
 // thread closes idle and finished sessions, and sessions never admitted within the waiter's time.
 // The server holds the four upload limits that each new session copies, and the admission codes.
 //
@@ -99,7 +100,8 @@ class FileServer final : public UploadAdmissions, public FileServerLimits, publi
   AdmissionWaiter::Verdict OnWaitingFrame(NetSocket& socket, const char* frame, uint32_t length);
   // The session of an admitted waiting connection: listed, ACCEPT queued, its threads started.
   bool AdmitWaiting(NetSocket& socket, uint32_t uid, uint32_t code);
-  // Under lock_: whether the code admits the session (see AdmitSession); marks it admitted.
+  // Under lock_: whether the code admits the session (see AdmitSession); marks it admitted and
+  // asks the user's earlier live session to close.
   bool AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code);
   bool OpenListener();
   void ListenThread();

@@ -45,8 +45,8 @@ class UploadAdmissions {
   virtual bool IsFull() = 0;
   // The admission code the user presents when it connects (see AdmissionTable).
   virtual uint32_t GetValidCode(uint32_t uid) = 0;
-  // Admits the session for the user when the user holds a valid admission with that code and no
-  // other live session of the user holds it: a code admits one session at a time.
+  // Admits the session for the user when the user holds a valid admission with that code; the
+  // user's other live session, if any, is asked to close: a code admits one session at a time.
   virtual bool AdmitSession(UploadSession& session, uint32_t uid, uint32_t code) = 0;
 };
 

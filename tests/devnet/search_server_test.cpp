@@ -148,6 +148,8 @@ TEST_F(SearchServerTest, ANewListingReplacesTheUsersFiles) {
 // The search library asks at the address the network's server directory names.
 TEST_F(SearchServerTest, TheSearchLibraryFindsFilesThroughTheWebServer) {
   EXPECT_EQ(XmlGetValue(net_.ServerFileText(), "SearchUrl1"), net_.SearchUrl());
+  // The desktop program's MD5 search list names it too.
+  EXPECT_EQ(XmlGetValue(net_.ServerFileText(), "MD5SearchURL1"), net_.SearchUrl());
   EXPECT_EQ(net_.SearchUrl(), "http://127.0.0.1:" + std::to_string(net_.Ports().web) + "/cgi-bin/ftp_search.exe?");
   testsupport::TempDir work;
   FileSearcher searcher;

@@ -3,8 +3,10 @@
 // Alice's download manager fetches the file by its vorn:// URL: it looks bob up, queues with him
 // through the heartbeat server's relay, presents his admission code to his file server and gets
 // the file byte for byte, and its download report reaches the report server. Stopped half-way
-// and started again, it fetches only the blocks its ".blk" bitmap lacks. A flood of connections
-// on bob's peer port leaves none of alice's tasks hanging.
+// and started again, it fetches only the blocks its ".blk" bitmap lacks. A task naming the file's
+// digest, or the zeros a listing gives for none, gets it whole too; alice linking to bob again at
+// once for her next file is served. A flood of connections on bob's peer port leaves none of
+// alice's tasks hanging.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +27,7 @@
 #include "platform/clock.h"
 #include "service/app/service.h"
 #include "service/transfer/download_manager.h"
+#include "service/transfer/file_quick_digest.h"
 #include "service/transfer/transfer_block.h"
 #include "tests/support/download_network.h"
 #include "tests/support/log_capture.h"
@@ -136,6 +140,74 @@ TEST(DownloadEndToEnd, TenMegabytesFromAPeerArriveWholeAndAStoppedDownloadResume
   ASSERT_TRUE(FirstRequestedBlock(console, first)) << "no block was asked for";
   EXPECT_EQ(first, firstMissing) << "the second start asks for the first block the bitmap lacks";
   EXPECT_EQ(console.find("Request Blocks from 0 "), std::string::npos) << "nothing is fetched twice";
+}
+
+// Bob sharing a file of a megabyte (his clock at real time) and alice's service, in this process,
+// downloading from him; her console is captured.
+class AliceFromBob : public ::testing::Test {
+ protected:
+  static constexpr uint64_t kFileSize = 1024u * 1024;
+
+  ::testing::AssertionResult Start(DownloadNetwork::Options options) {
+    options.bobClockScale = "1";
+    std::string why;
+    if (!network_.Start(kFileSize, options, why)) return ::testing::AssertionFailure() << why;
+    env_.emplace("VORN_HOME", network_.AliceHome());
+    alice_.emplace(network_.AliceHome());
+    testsupport::StartLogCapture();
+    if (alice_->Start() != Service::StartResult::kStarted) {
+      return ::testing::AssertionFailure() << testsupport::TakeLogCapture();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Adds the task and waits until its file holds those bytes.
+  bool Arrives(const std::string& url, const std::string& name, const std::string& md5, const std::string& bytes) {
+    const std::string target = network_.AliceHome() + "/downloads/" + name;
+    alice_->Downloads().AddTask({url}, target, "", md5, false);
+    return WaitUntil([&] { return testsupport::ReadBytes(target) == bytes; }, 60000);
+  }
+  // Stops alice; what she and bob said.
+  std::string Stop() {
+    alice_->Stop();
+    return "alice:\n" + testsupport::TakeLogCapture() + "\nbob:\n" + network_.Bob().Output();
+  }
+
+  DownloadNetwork network_;
+  std::optional<testsupport::ScopedEnv> env_;
+  std::optional<Service> alice_;
+};
+
+// A task may name the file's digest: a search result gives the real one, a peer's listing 32
+// zeros for "none". Either way the file arrives whole (a task that took the zeros for the digest
+// would drop every finished download as corrupt and fail).
+TEST_F(AliceFromBob, AFileArrivesWholeWithItsDigestOrTheZerosOfAListing) {
+  ASSERT_TRUE(Start({}));
+  const std::string digest = FileQuickDigest(network_.SharedFile());
+  ASSERT_EQ(digest.size(), 32u);
+  std::vector<std::string> missing;
+  for (const auto& [name, md5] : {std::pair<std::string, std::string>{"digest.bin", digest},
+                                  std::pair<std::string, std::string>{"zeros.bin", std::string(32, '0')}}) {
+    if (!Arrives(DownloadNetwork::FileUrl(), name, md5, network_.FileBytes())) missing.push_back(name);
+  }
+  const std::string console = Stop();
+  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing) << " did not arrive:\n" << console;
+}
+
+// Bob sends under his limit and, after a run, sleeps for it before he reads what comes: alice,
+// done with one file, links to him again at once for the next, and he serves her (the session of
+// her earlier link, whose STOP and CLOSE he has not read yet, no longer holds her admission).
+TEST_F(AliceFromBob, ADownloaderThatLinksAgainAtOnceIsServed) {
+  constexpr uint64_t kNextSize = 300u * 1000;
+  DownloadNetwork::Options options;
+  options.limitBps = 256u * 1024;  // the megabyte takes him about four seconds
+  options.moreFiles.emplace_back("films/next.bin", kNextSize);
+  ASSERT_TRUE(Start(options));
+  const bool first = Arrives(DownloadNetwork::FileUrl(), "ten.bin", "", network_.FileBytes());
+  const bool next =
+      first && Arrives("vorn://010002/films/next.bin", "next.bin", "", testsupport::PatternFile(kNextSize));
+  const std::string console = Stop();
+  ASSERT_TRUE(first) << console;
+  EXPECT_TRUE(next) << console;
 }
 
 // Opens count TCP connections to 127.0.0.1:port (none of which says anything), then closes them

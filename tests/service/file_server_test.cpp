@@ -1,6 +1,6 @@
 // The file server: a connection becomes a session once its CLIENT_INFO is admitted, and until
 // then holds nothing (no thread, no place against MaxConnection, closed after a while on the
-// stepped clock); a code admits one session at a time; the service pass closes a session idle for
+// stepped clock); a code admits one session at a time, the user's newest; the service pass closes a session idle for
 // more than 60 seconds and removes closed ones; the session list and its status rows, the
 // operator's disconnect and speed limit, and connections opened back to a downloader.
 
@@ -290,21 +290,36 @@ TEST_F(FileServerTest, ASlowSendLimitHoldsNoAdmissionUp) {
   EXPECT_EQ(server->SessionCount(), 2u);
 }
 
-// While a session holds a user's admission, another connection presenting that code is refused
-// (also one this node opened back to the downloader); once the session is gone, the code admits
-// the next one.
-TEST_F(FileServerTest, ACodeAdmitsOneSessionAtATime) {
+// A code admits one session at a time: the user's newest. A downloader that links again has given
+// its earlier link up, whose session may still sleep for the send limit after the last run with
+// the downloader's STOP and CLOSE unread (the clock stands still here): the new link is admitted
+// and served, and the earlier session closes. So with a connection this node opened back to the
+// downloader; a connection with a wrong code takes nothing over.
+TEST_F(FileServerTest, ACodeAdmitsOneSessionAtATimeTheUsersNewest) {
+  store.SetString("LimitBPS", "1000");
   StartServer();
+  const std::string path = ShareFile("one.mp3", std::string(1000, 'o'));
   const uint32_t code = server->GetValidCode(kPeerUid);
   auto first = std::make_unique<ScriptedDownloader>(server->ListenPort(), clock());
   first->SendClientInfo(code, kPeerUid);
   first->Expect(kFrameAccept);
-  for (int i = 0; i < 3; ++i) {
-    ScriptedDownloader again(server->ListenPort(), clock());
-    again.SendClientInfo(code, kPeerUid);
-    again.Expect(kFrameRefuse);
-    EXPECT_TRUE(again.Closed());
-  }
+  first->RequestFile(path);
+  first->Expect(kFrameFileSize);
+  first->RequestBlocks(0, 0);
+  EXPECT_EQ(first->Expect(kFrameBlock).block, 0u);
+  first->SendBare(kFrameStop);
+  first->SendBare(kFrameClose);
+
+  ScriptedDownloader wrong(server->ListenPort(), clock());
+  wrong.SendClientInfo(code ^ 1, kPeerUid);
+  wrong.Expect(kFrameRefuse);
+  ScriptedDownloader again(server->ListenPort(), clock());
+  again.SendClientInfo(code, kPeerUid);
+  again.Expect(kFrameAccept);
+  EXPECT_TRUE(ClosedByServer(*first));
+  again.RequestFile(path);
+  EXPECT_EQ(again.Expect(kFrameFileSize).sizeLow, 1000u);
+
   testsupport::LoopbackListener back;
   ASSERT_TRUE(server->ConnectBack(0x7F000001, back.Port()));
   auto accepted = std::make_unique<NetSocket>(clock());
@@ -312,19 +327,12 @@ TEST_F(FileServerTest, ACodeAdmitsOneSessionAtATime) {
   ASSERT_TRUE(accepted->IsValid());
   ScriptedDownloader backLink(std::move(accepted));
   backLink.SendClientInfo(code, kPeerUid);
-  backLink.Expect(kFrameRefuse);
-  EXPECT_TRUE(ClosedByServer(backLink));
+  backLink.Expect(kFrameAccept);
+  EXPECT_TRUE(ClosedByServer(again));
   EXPECT_TRUE(testsupport::WaitUntil([&] {
     server->ServicePass();
     return server->SessionCount() == 1;
   }));
-
-  first->SendBare(kFrameClose);
-  EXPECT_TRUE(ClosedByServer(*first));
-  ASSERT_TRUE(AllSessionsGone());
-  ScriptedDownloader next(server->ListenPort(), clock());
-  next.SendClientInfo(code, kPeerUid);
-  next.Expect(kFrameAccept);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace testsupport {
 
-// How long a wait lasts at most unless told otherwise.
-constexpr int kWaitBoundMs = 30000;
+// How long a wait lasts at most unless told otherwise: long enough for two services under
+// AddressSanitizer to log in on a machine at load 30 (30 s was not).
+constexpr int kWaitBoundMs = 120000;
 
 // True as soon as done() holds; false when it still does not after timeoutMs.
 inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitBoundMs) {

@@ -2,9 +2,9 @@
 // on ports the system picks, alice's and bob's real VornSvr): alice's program's main window is
 // made in this process by the program's own owner of its windows and linked to her service
 // through the built bridge. She types bob's folder address into the address row and clicks go,
-// opens "music", goes back, and downloads a file from the page (the download-properties dialog,
-// which another part brings, is stood in for by one that takes the file into a folder of the
-// test's own); the file arrives byte for byte. While it runs, bob's service lists alice among
+// opens "music", goes back, and downloads a file from the page with the digest its listing gives
+// (the download-properties dialog is stood in for by one that takes the file into a folder of
+// the test's own); the file arrives byte for byte. While it runs, bob's service lists alice among
 // the peers it serves, as his status page shows them; then bob denies her, which cuts her
 // download, and her next request is refused.
 
@@ -17,15 +17,13 @@
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
-#include "common/text_numbers.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
-#include "tests/ui_people/people_host.h"
+#include "tests/ui_people/local_program.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/reply_parsers.h"
-#include "ui/core/tray_animation.h"
 #include "ui/core/upload_rows.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/skin/vorn_combo_box.h"
@@ -40,21 +38,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using peopletest::BoxCloser;
 using peopletest::Bridge;
-using peopletest::PeopleHost;
+using peopletest::ConnectAsProgram;
+using peopletest::LocalProgram;
 using peopletest::ProgramHome;
 using svcxml::XmlGetValue;
 using viewtest::ClickOn;
 using viewtest::ModalDriver;
 
 constexpr int kDeadlineMs = 60000;
-
-class NoTray : public TraySink {
- public:
-  void ShowTray(const TrayLook&) override {}
-  void RemoveTray() override {}
-};
 
 // Stands in for the download-properties dialog: OK at once, the file going into `folder`, with
 // the sources and size the page handed over.
@@ -72,10 +64,7 @@ class TakeIntoFolder : public PageDialogs {
     download.sources = request.sources;
     download.localPath = *local;
     download.size = static_cast<uint32_t>(request.exactSize);
-    // The listing's digest is left out: a peer download that carries it is refused again and
-    // again by the uploader today (its first session stays "in use"), a fault of the download
-    // core that is reported, not worked around here.
-    download.md5.clear();
+    download.md5 = request.md5;
     downloads->AddTask(download);
   }
 
@@ -108,15 +97,10 @@ std::vector<std::string> BobsServedRows(commandtest::LinkClient& bob) {
   return shown;
 }
 
-class BrowseNetworkTest : public ::testing::Test {
- protected:
-  void SetUp() override { REQUIRE_TOOLKIT(); }
-};
+using BrowseNetworkTest = peopletest::LocalNetworkTest;
 
 TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) {
-  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
-  std::string why;
-  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::RunLayout& run = Run();
   ProgramHome home(Bridge::Built, run.AliceHome());
   testsupport::DesktopProcess& service = run.AliceService();
   testsupport::TempDir downloads;
@@ -125,36 +109,16 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
   ProgramWindows::Overrides windows;
   windows.pageDialogs = &properties;
 
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  PeopleHost host(home, nullptr, windows);
-  VornAppState& app = host.App();
-  BoxCloser boxes;
-  ModalDriver driver;
-  NoTray tray;
-  CMainFrame* frame = host.Windows().MakeMainFrame(&tray);
+  peopletest::BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
+  LocalProgram alice(home, driver, windows);
+  CMainFrame* frame = &alice.Frame();
   properties.frame = frame;
-  const wxWeakRef<CMainFrame> gone(frame);
-  struct FrameCloser {
-    const wxWeakRef<CMainFrame>& frame;
-    ModalDriver& driver;
-    ~FrameCloser() {
-      if (frame) frame->Destroy();
-      driver.RunUntil([this] { return !frame; });
-    }
-  } closer{gone, driver};
-  frame->Show();
-  BridgeBinding& bridge = host.Services().Bridge();
-  ASSERT_TRUE(bridge.LoadBridgeLibrary());
-  ASSERT_TRUE(bridge.BridgeSetMainFrm(frame->GetMessageHandle()));
-  ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
-  ASSERT_TRUE(driver.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == 10001; }, kDeadlineMs))
-      << service.Output();
+  ASSERT_TRUE(alice.LinkAndLogIn(10001)) << service.Output();
 
   // Bob's service, asked as his program asks it.
   commandtest::LinkClient bob;
-  const uint16_t bobPort = static_cast<uint16_t>(
-      StringToUInt(XmlGetValue(testsupport::ReadBytes(run.BobHome() + "/config.xml"), "AdminPort")));
-  ASSERT_TRUE(bob.Connect(bobPort) && bob.SendCookie(run.BobHome())) << run.BobService().Output();
+  ASSERT_TRUE(ConnectAsProgram(bob, run.BobHome())) << run.BobService().Output();
 
   // The address typed into the address row, then the go button.
   CVornView* top = frame->GetVornView();

@@ -15,10 +15,9 @@
 #include "common/gbk_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
-#include "tests/ui_people/people_host.h"
+#include "tests/ui_people/local_program.h"
 #include "tests/ui_skin/window_events.h"
 #include "ui/app/main_frame.h"
-#include "ui/core/tray_animation.h"
 #include "ui/people/add_group_dlg.h"
 #include "ui/people/myvorn_page.h"
 #include "ui/skin/skin_edit.h"
@@ -28,6 +27,7 @@ namespace {
 
 using peopletest::BoxCloser;
 using peopletest::Bridge;
+using peopletest::LocalProgram;
 using peopletest::PeopleHost;
 using peopletest::ProgramHome;
 using viewtest::ClickOn;
@@ -36,48 +36,20 @@ using viewtest::WhenShown;
 
 constexpr int kDeadlineMs = 60000;
 
-class NoTray : public TraySink {
- public:
-  void ShowTray(const TrayLook&) override {}
-  void RemoveTray() override {}
-};
-
-class NetworkPageTest : public ::testing::Test {
- protected:
-  void SetUp() override { REQUIRE_TOOLKIT(); }
-};
+using NetworkPageTest = peopletest::LocalNetworkTest;
 
 TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
-  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
-  std::string why;
-  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::RunLayout& run = Run();
   ProgramHome home(Bridge::Built, run.AliceHome());
   testsupport::DesktopProcess& service = run.AliceService();
 
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  PeopleHost host(home);
-  VornAppState& app = host.App();
-  BoxCloser boxes;
-  ModalDriver driver;
-  NoTray tray;
-  CMainFrame* frame = host.Windows().MakeMainFrame(&tray);
-  const wxWeakRef<CMainFrame> gone(frame);
-  struct FrameCloser {
-    const wxWeakRef<CMainFrame>& frame;
-    ModalDriver& driver;
-    ~FrameCloser() {
-      if (frame) frame->Destroy();
-      driver.RunUntil([this] { return !frame; });
-    }
-  } closer{gone, driver};
-  frame->Show();
+  BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
+  LocalProgram alice(home, driver);
+  PeopleHost& host = alice.Host();
+  CMainFrame* frame = &alice.Frame();
   frame->Raise();
-  BridgeBinding& bridge = host.Services().Bridge();
-  ASSERT_TRUE(bridge.LoadBridgeLibrary());
-  ASSERT_TRUE(bridge.BridgeSetMainFrm(frame->GetMessageHandle()));
-  ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
-  ASSERT_TRUE(driver.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == 10001; }, kDeadlineMs))
-      << service.Output();
+  ASSERT_TRUE(alice.LinkAndLogIn(10001)) << service.Output();
 
   auto* page = dynamic_cast<CMyvornPage*>(frame->GetLeftView()->GetFriendsPage());
   ASSERT_NE(page, nullptr);
@@ -179,9 +151,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedAndChattedWith) {
     page->FindChatWindow(10002)->Close(true);
   }
 
-  frame->Destroy();
-  EXPECT_TRUE(driver.RunUntil([&] { return !gone; }));
-  bridge.FreeBridgeLibrary();
+  EXPECT_TRUE(alice.Close());
   EXPECT_TRUE(run.Stop());
 }
 

@@ -15,19 +15,22 @@ ProgramHome::ProgramHome(Bridge bridge) : home_(own_.path()) {
   fs::create_directories(home / "Doc");
   fs::create_directories(home / "UserInfo");
   std::ofstream(home / "config.xml") << "<Configuration>\r\n<UID>10001</UID>\r\n</Configuration>\r\n";
-  Install(bridge);
+  Install(bridge, SearchLibrary::Empty);
 }
 
-ProgramHome::ProgramHome(Bridge bridge, std::string programFolder) : home_(std::move(programFolder)) {
-  Install(bridge);
+ProgramHome::ProgramHome(Bridge bridge, std::string programFolder, SearchLibrary search)
+    : home_(std::move(programFolder)) {
+  Install(bridge, search);
 }
 
-void ProgramHome::Install(Bridge bridge) {
+void ProgramHome::Install(Bridge bridge, SearchLibrary search) {
   const fs::path built = VORN_PROGRAM_DIR;
   const fs::path install = install_.path();
   for (const char* shared : {"skin", "res", "sound", "Doc", "flash"})
     fs::create_directory_symlink(built / shared, install / shared);
-  for (const char* library : {"search.so", "VornBrocast.so"}) fs::create_symlink(VORN_EMPTY_LIBRARY, install / library);
+  fs::create_symlink(VORN_EMPTY_LIBRARY, install / "VornBrocast.so");
+  fs::create_symlink(search == SearchLibrary::Built ? built / "search.so" : fs::path(VORN_EMPTY_LIBRARY),
+                     install / "search.so");
   switch (bridge) {
     case Bridge::None:
       break;

@@ -28,15 +28,18 @@ namespace peopletest {
 namespace fs = std::filesystem;
 
 enum class Bridge { None, Fake, Empty, Built };
+// The search library of the installation: one without exports (nothing is searched) or the built one.
+enum class SearchLibrary { Empty, Built };
 
 // A program folder (user 10001's settings) and an installation with the build's skins, sounds,
 // icons and shipped files and the bridge library asked for.
-// The search and broadcast libraries have no exports, so a log-in starts no broadcasts.
+// The broadcast library has no exports, so a log-in starts no broadcasts; nor, unless asked
+// for, has the search library.
 class ProgramHome {
  public:
   explicit ProgramHome(Bridge bridge);
   // The installation over a program folder someone else prepared (e.g. the local network's).
-  ProgramHome(Bridge bridge, std::string programFolder);
+  ProgramHome(Bridge bridge, std::string programFolder, SearchLibrary search = SearchLibrary::Empty);
   // The folders as the program names them (ending with a separator).
   std::string ProgramDir() const { return home_ + "/"; }
   std::string InstallDir() const { return install_.path() + "/"; }
@@ -47,7 +50,7 @@ class ProgramHome {
   std::string Installed(const std::string& name) const { return install_ / name; }
 
  private:
-  void Install(Bridge bridge);
+  void Install(Bridge bridge, SearchLibrary search);
 
   testsupport::TempDir own_;
   std::string home_;

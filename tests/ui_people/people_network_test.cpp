@@ -23,16 +23,14 @@
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
-#include "common/text_numbers.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
-#include "tests/ui_people/people_host.h"
+#include "tests/ui_people/local_program.h"
 #include "ui/app/frame_tray.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/friend_file.h"
-#include "ui/core/tray_animation.h"
 #include "ui/core/user_profile.h"
 #include "ui/people/login_dlg.h"
 #include "ui/people/add_friend_dlg.h"
@@ -52,7 +50,8 @@ namespace {
 namespace fs = std::filesystem;
 using peopletest::BoxCloser;
 using peopletest::Bridge;
-using peopletest::PeopleHost;
+using peopletest::ConnectAsProgram;
+using peopletest::LocalProgram;
 using peopletest::ProgramHome;
 using svcxml::XmlGetValue;
 using viewtest::ClickOn;
@@ -60,12 +59,6 @@ using viewtest::ModalDriver;
 using viewtest::WhenShown;
 
 constexpr int kDeadlineMs = 60000;
-
-class NoTray : public TraySink {
- public:
-  void ShowTray(const TrayLook&) override {}
-  void RemoveTray() override {}
-};
 
 std::string Joined(const std::vector<std::string>& boxes) {
   std::string all = "\nboxes:";
@@ -84,50 +77,7 @@ std::string NameBobsServiceKnows(commandtest::LinkClient& bob, uint32_t uid) {
   return XmlGetValue(XmlGetValue(XmlGetValue(*answer, "InfoList"), std::to_string(uid)), "Name");
 }
 
-class PeopleNetworkTest : public ::testing::Test {
- protected:
-  void SetUp() override { REQUIRE_TOOLKIT(); }
-};
-
-// The program of a folder made in this process, as it starts: the owner of its windows and its
-// main window, linked through the built bridge to the service running in that folder. It goes in
-// the order the program ends: the main window, then the bridge, then the rest.
-class LinkedProgram {
- public:
-  LinkedProgram(const ProgramHome& home, ModalDriver& driver) : host_(home), driver_(driver) {
-    frame_ = host_.Windows().MakeMainFrame(&tray_);
-    alive_ = frame_;
-    frame_->Show();
-  }
-  ~LinkedProgram() {
-    if (alive_) frame_->Destroy();
-    driver_.RunUntil([this] { return !alive_; });
-    if (linked_) host_.Services().Bridge().FreeBridgeLibrary();
-  }
-  LinkedProgram(const LinkedProgram&) = delete;
-  LinkedProgram& operator=(const LinkedProgram&) = delete;
-
-  // Linked to the service and logged in as uid.
-  bool LinkAndLogIn(uint32_t uid) {
-    BridgeBinding& bridge = host_.Services().Bridge();
-    linked_ = bridge.LoadBridgeLibrary();
-    if (!linked_ || !bridge.BridgeSetMainFrm(frame_->GetMessageHandle())) return false;
-    if (bridge.BridgeCommunicateWithVornSvr() != 1) return false;
-    VornAppState& app = host_.App();
-    return driver_.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == uid; }, kDeadlineMs);
-  }
-
-  PeopleHost& Host() { return host_; }
-  CMainFrame& Frame() { return *frame_; }
-
- private:
-  PeopleHost host_;
-  ModalDriver& driver_;
-  NoTray tray_;
-  CMainFrame* frame_ = nullptr;
-  wxWeakRef<CMainFrame> alive_;
-  bool linked_ = false;
-};
+using PeopleNetworkTest = peopletest::LocalNetworkTest;
 
 // The pop-up of a notice among the program's windows, null when none is open.
 CPeerInfoDlg* OpenPeerInfoPopup() {
@@ -159,20 +109,17 @@ std::vector<std::string> GroupsIn(FriendFile& file) {
 }
 
 TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServiceAndProgram) {
-  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
-  std::string why;
-  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::RunLayout& run = Run();
   ProgramHome home(Bridge::Built, run.AliceHome());
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  BoxCloser boxes;
-  ModalDriver driver;
+  BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
   const std::string defaultGroup = GBK("我的好友");
   const std::string friends = GBK("同学");
   const std::string renamed = GBK("老同学");
   const std::vector<std::string> expected{defaultGroup + ":", renamed + ":10002,"};
   const std::string accountCopy = home / "Doc/10001-Friends.txt";
   {
-    LinkedProgram alice(home, driver);
+    LocalProgram alice(home, driver);
     ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run.AliceService().Output();
     ViewContext& context = alice.Frame().Context();
     // Bob through the program's add-friend dialog, into the default group.
@@ -218,9 +165,10 @@ TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServic
         kDeadlineMs))
         << run.AliceService().Output();
   }
+  std::string why;
   ASSERT_TRUE(run.RestartAliceService(why)) << why;
   {
-    LinkedProgram alice(home, driver);
+    LocalProgram alice(home, driver);
     ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run.AliceService().Output();
     ViewContext& context = alice.Frame().Context();
     SkinFriendFileBoxes fileBoxes(context.skin, context.remote);
@@ -236,20 +184,15 @@ TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServic
 // link); bob's program keeps the notice until the tray's double click opens its pop-up, whose
 // information button asks his service for alice under the pop-up's request id and shows her.
 TEST_F(PeopleNetworkTest, BobsPopUpOfAlicesNoticeShowsHerInformation) {
-  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
-  std::string why;
-  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::RunLayout& run = Run();
   ProgramHome home(Bridge::Built, run.BobHome());
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  BoxCloser boxes;
-  ModalDriver driver;
-  auto bob = std::make_unique<LinkedProgram>(home, driver);
+  BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
+  auto bob = std::make_unique<LocalProgram>(home, driver);
   ASSERT_TRUE(bob->LinkAndLogIn(10002)) << run.BobService().Output();
 
   commandtest::LinkClient alice;
-  const uint16_t alicePort = static_cast<uint16_t>(
-      StringToUInt(XmlGetValue(testsupport::ReadBytes(run.AliceHome() + "/config.xml"), "AdminPort")));
-  ASSERT_TRUE(alice.Connect(alicePort) && alice.SendCookie(run.AliceHome())) << run.AliceService().Output();
+  ASSERT_TRUE(ConnectAsProgram(alice, run.AliceHome())) << run.AliceService().Output();
   ASSERT_TRUE(alice.SendCommand("<Cmd>ADDFRIEND</Cmd>\n<SID>10002</SID>\n<UID>10002</UID>\n<NAME>bob</NAME>\n"));
 
   TrayAnimator& tray = bob->Frame().Tray().Animator();
@@ -275,44 +218,23 @@ TEST_F(PeopleNetworkTest, BobsPopUpOfAlicesNoticeShowsHerInformation) {
 }
 
 TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccount) {
-  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
-  std::string why;
-  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::RunLayout& run = Run();
   ProgramHome home(Bridge::Built, run.AliceHome());
   testsupport::DesktopProcess& service = run.AliceService();
   testsupport::DesktopProcess& devnet = run.Network();
 
   // Alice's program: the bridge finds her running service through her program folder.
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  PeopleHost host(home);
-  VornAppState& app = host.App();
-  BoxCloser boxes;
-  ModalDriver driver;
-  NoTray tray;
-  CMainFrame* frame = host.Windows().MakeMainFrame(&tray);
-  // The main window goes before the owner of the windows, also when a check ends the test early.
-  const wxWeakRef<CMainFrame> gone(frame);
-  struct FrameCloser {
-    const wxWeakRef<CMainFrame>& frame;
-    ModalDriver& driver;
-    ~FrameCloser() {
-      if (frame) frame->Destroy();
-      driver.RunUntil([this] { return !frame; });
-    }
-  } closer{gone, driver};
-  frame->Show();
-  BridgeBinding& bridge = host.Services().Bridge();
-  ASSERT_TRUE(bridge.LoadBridgeLibrary());
-  ASSERT_TRUE(bridge.BridgeSetMainFrm(frame->GetMessageHandle()));
-  ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
+  BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
+  LocalProgram alice(home, driver);
+  VornAppState& app = alice.App();
+  CMainFrame* frame = &alice.Frame();
   const auto loggedInAs = [&app](uint32_t uid) { return app.loggedIn && app.selfStatus.uid == uid; };
-  ASSERT_TRUE(driver.RunUntil([&] { return loggedInAs(10001); }, kDeadlineMs)) << service.Output();
+  ASSERT_TRUE(alice.LinkAndLogIn(10001)) << service.Output();
 
   // Bob's service, asked as his program asks it.
   commandtest::LinkClient bob;
-  const uint16_t bobPort = static_cast<uint16_t>(
-      StringToUInt(XmlGetValue(testsupport::ReadBytes(run.BobHome() + "/config.xml"), "AdminPort")));
-  ASSERT_TRUE(bob.Connect(bobPort) && bob.SendCookie(run.BobHome())) << run.BobService().Output();
+  ASSERT_TRUE(ConnectAsProgram(bob, run.BobHome())) << run.BobService().Output();
 
   {
     SCOPED_TRACE("a nickname changed in the personal-information dialog");
@@ -378,9 +300,7 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
     EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), 10004)).description, GBK("新来的"));
   }
 
-  frame->Destroy();
-  EXPECT_TRUE(driver.RunUntil([&] { return !gone; }));
-  bridge.FreeBridgeLibrary();
+  EXPECT_TRUE(alice.Close());
   EXPECT_TRUE(run.Stop());
 }
 

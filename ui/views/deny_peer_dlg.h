@@ -5,28 +5,19 @@
 // dialog stays open with it. Cancel sends nothing.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "ui/skin/color_button.h"
-#include "ui/skin/skin_dialog.h"
-#include "ui/skin/skin_edit.h"
-#include "ui/views/view_context.h"
+#include "ui/views/number_field_dlg.h"
 
-class CDenyPeerDlg : public CSkinDialog {
+class CDenyPeerDlg : public CNumberFieldDlg {
  public:
   CDenyPeerDlg(wxWindow* parent, ViewContext& context, std::vector<uint32_t> userIds);
 
-  CSkinEdit* SecondsField() const { return seconds_; }
-  CColorButton* OkButton() const { return ok_; }
-  CColorButton* CancelButton() const { return cancel_; }
+  CSkinEdit* SecondsField() const { return Field(); }
 
  private:
-  void OnOk();
+  bool Accept(const std::string& text, std::string& refusal) override;
 
-  ViewContext& context_;
   const std::vector<uint32_t> userIds_;
-  CSkinBitmap okIn_, okOut_, cancelIn_, cancelOut_;
-  CSkinEdit* seconds_ = nullptr;
-  CColorButton* cancel_ = nullptr;
-  CColorButton* ok_ = nullptr;
 };

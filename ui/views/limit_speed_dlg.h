@@ -5,28 +5,19 @@
 // range is refused and the dialog stays open. Cancel sends nothing.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "ui/skin/color_button.h"
-#include "ui/skin/skin_dialog.h"
-#include "ui/skin/skin_edit.h"
-#include "ui/views/view_context.h"
+#include "ui/views/number_field_dlg.h"
 
-class CLimitSpeedDlg : public CSkinDialog {
+class CLimitSpeedDlg : public CNumberFieldDlg {
  public:
   CLimitSpeedDlg(wxWindow* parent, ViewContext& context, std::vector<uint32_t> userIds);
 
-  CSkinEdit* LimitField() const { return limit_; }
-  CColorButton* OkButton() const { return ok_; }
-  CColorButton* CancelButton() const { return cancel_; }
+  CSkinEdit* LimitField() const { return Field(); }
 
  private:
-  void OnOk();
+  bool Accept(const std::string& text, std::string& refusal) override;
 
-  ViewContext& context_;
   const std::vector<uint32_t> userIds_;
-  CSkinBitmap cancelOut_, cancelIn_, okOut_, okIn_;
-  CSkinEdit* limit_ = nullptr;
-  CColorButton* ok_ = nullptr;
-  CColorButton* cancel_ = nullptr;
 };
