@@ -5,22 +5,15 @@
 //     browse_bench [entries] [rounds]     (defaults 20000, 7)
 // Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 
-#include <stdlib.h>
-
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-
 #include "bench/bench_support.h"
-#include "bench/window_support.h"
+#include "bench/page_window.h"
 #include "common/tagged_text.h"
-#include "platform/clock.h"
-#include "ui/app/app_services.h"
-#include "ui/app/main_frame.h"
-#include "ui/app/program_windows.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/views/browse_page.h"
@@ -60,26 +53,19 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("entries", entries, 0);
 
-  bench::WindowSession session(argv[0]);
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
   if (!session.Started()) return 1;
-
-  std::string folder = (std::filesystem::temp_directory_path() / "vorn-browse-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "no scratch folder\n");
-    return 1;
-  }
   const std::string reply = Listing(entries);
   {
-    platform::Clock clock;
-    bench::StderrFailure failure("browse_bench");
-    AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
     // The requests go to the bridge library, which no service answers here.
-    services.Bridge().LoadBridgeLibrary();
-    ProgramWindows windows(services);
-    CMainFrame* frame = windows.MakeMainFrame();
-    frame->Show();
+    bench::ScratchMainWindow window("browse-bench", VORN_BIN, [](const std::string&, AppServices& services) {
+      services.Bridge().LoadBridgeLibrary();
+    });
+    if (!window.Ok()) return 1;
+    CMainFrame* frame = window.Frame();
     frame->GetRightView()->OpenAddress("vorn://10002/big/");
-    bench::RunDry();
+    // The page's own start-up work (its web view) is not the listing's.
+    window.Settle();
     CBrowsePage* page = frame->GetRightView()->GetTabs()->GetActivePage();
     auto* pane = page ? dynamic_cast<CDirListPane*>(page->GetDirList()) : nullptr;
     if (!pane) {
@@ -87,13 +73,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     bench::Samples shown, parsed;
+    bench::UiEventProbe probe;
     for (int round = 0; round < rounds; ++round) {
       pane->Refresh();  // asks again: the rows go
       bench::RunDry();
+      probe.Start();
       const auto start = bench::SteadyClock::now();
       frame->Context().answers.DeliverDirList(pane->AnswerId(), reply);
       bench::RunDry();
       shown.Add(bench::MsSince(start));
+      // The screen's next frames, drawn while the probes go on.
+      bench::RunEventsFor(std::chrono::milliseconds(100));
+      probe.Stop();
       if (pane->GetList()->Model().RowCount() < entries) {
         std::fprintf(stderr, "the listing was not shown\n");
         return 1;
@@ -106,10 +97,9 @@ int main(int argc, char** argv) {
     // Goal: under 200 ms from the answer to the drawn rows.
     out.BestAndMedian("listing_shown_ms", shown, false, 1);
     out.BestAndMedian("parse_only_ms", parsed, false, 1);
-    frame->Destroy();
-    bench::RunDry();
+    // Goal: no event waits longer than 50 ms while the page takes the listing.
+    probe.Figures(out);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  out.LoadAtEnd();
   return 0;
 }

@@ -5,23 +5,17 @@
 //     download_list_bench [tasks] [seconds]     (defaults 1000, 30)
 // Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 
-#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-
 #include "bench/bench_support.h"
-#include "bench/window_support.h"
-#include "platform/clock.h"
-#include "ui/app/app_services.h"
-#include "ui/app/main_frame.h"
-#include "ui/app/program_windows.h"
+#include "bench/page_window.h"
 #include "ui/files/download_view.h"
 
 namespace {
@@ -60,21 +54,13 @@ int main(int argc, char** argv) {
   out.Machine();
   out.Figure("tasks", taskCount, 0);
 
-  bench::WindowSession session(argv[0]);
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
   if (!session.Started()) return 1;
-
-  std::string folder = (std::filesystem::temp_directory_path() / "vorn-download-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "no scratch folder\n");
-    return 1;
-  }
   {
-    platform::Clock clock;
-    bench::StderrFailure failure("download_list_bench");
-    AppServices services(*wxTheApp, folder + "/", std::string(VORN_BIN) + "/", {1280, 1024}, clock, failure);
-    ProgramWindows windows(services);
-    CMainFrame* frame = windows.MakeMainFrame();
-    frame->Show();
+    bench::ScratchMainWindow window("download-bench", VORN_BIN);
+    if (!window.Ok()) return 1;
+    CMainFrame* frame = window.Frame();
+    const std::string folder = window.Folder();
     frame->ShowDownloadPane(true);
     bench::RunDry();
     auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
@@ -96,26 +82,31 @@ int main(int argc, char** argv) {
     }
     bench::RunDry();
     out.Figure("add_tasks_ms", ThreadCpuMs() - addStart, 1);
+    window.Settle();
 
     bench::Samples perUpdate;
+    bench::UiEventProbe probe;
     for (int second = 1; second <= seconds; ++second) {
       std::vector<DownloadStateItem> states;
       states.reserve(paths.size());
       for (int task = 0; task < taskCount; ++task)
         states.push_back(StateOf(paths[static_cast<size_t>(task)], task, second));
       // The reply is parsed before the list gets it; only the list's share is measured.
+      probe.Start();
       const double start = ThreadCpuMs();
       view->OnDownloadStates(states);
       bench::RunDry();
       perUpdate.Add(ThreadCpuMs() - start);
+      // The screen's next frames, drawn while the probes go on.
+      bench::RunEventsFor(std::chrono::milliseconds(100));
+      probe.Stop();
     }
     out.BestAndMedian("update_ms", perUpdate, false, 2);
     // One update a second: its milliseconds per 1,000 are the share of one core (goal under 5 %).
     out.Figure("ui_core_percent_median", perUpdate.Median() / 10.0, 2);
-    frame->Destroy();
-    bench::RunDry();
+    // Goal: no event waits longer than 50 ms while the list takes the states.
+    probe.Figures(out);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  out.LoadAtEnd();
   return 0;
 }

@@ -1,7 +1,10 @@
 // The my-network tree's friend branch with many friends: the branch built from a friend file of
-// 2,000 friends in 20 groups, then one answer with every friend's state put on the nodes (what
-// a refresh of the online states does), against the reference of looking each user's nodes up
-// one at a time over the whole branch. Prints one figure a line.
+// 2,000 friends in 20 groups, then one answer with every friend's information put on the nodes
+// (what a refresh of the friends does; the names change from round to round, so that every node's
+// text changes), against the reference of looking each user's nodes up one at a time over the
+// whole branch. Then the same on the my-network page of the assembled main window, every group
+// open, with the user-interface thread's responsiveness meanwhile (probes posted to its event
+// queue; see bench/page_window.h). Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 //     friend_tree_bench [friends] [groups] [rounds]     (defaults 2000, 20, 5)
 
 #include <algorithm>
@@ -15,9 +18,13 @@
 
 #include <unistd.h>
 
+#include "bench/bench_support.h"
+#include "bench/page_window.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "ui/core/myvorn_tree.h"
+#include "ui/people/myvorn_page.h"
+#include "ui/views/left_view.h"
 
 namespace {
 
@@ -54,19 +61,8 @@ class SilentLink : public MyvornLink, public FriendFileNotices {
   FriendFile file;
 };
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int friends = argc > 1 ? std::atoi(argv[1]) : 2000;
-  const int groups = std::max(1, argc > 2 ? std::atoi(argv[2]) : 20);
-  const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vorn-friend-tree-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "Doc");
+// The friend file of that many friends spread over the groups.
+std::string FriendFileText(int friends, int groups) {
   std::string body = "<Friends>";
   for (int g = 0; g < groups; ++g) {
     const std::string name = g == 0 ? DefaultFriendGroup() : "group" + std::to_string(g);
@@ -77,45 +73,119 @@ int main(int argc, char** argv) {
     }
     body += "</*" + name + "*>\r\n";
   }
-  std::ofstream(dir / "Doc/Friends.txt", std::ios::binary) << body << "</Friends>\r\n";
+  return body + "</Friends>\r\n";
+}
 
-  SilentLink link(dir.string() + "/");
-  TreeModel model;
-  MyvornTree tree(model, link);
-  tree.BuildTree();
-  auto start = std::chrono::steady_clock::now();
-  tree.RefreshFriends();
-  std::printf("build the branch of %d friends in %d groups: %.2f ms\n", friends, groups, MsSince(start));
-
+// The answer about every friend in round `round`: online or not, and a name that differs from
+// the last round's.
+std::vector<UserInfoItem> UsersOfRound(int friends, int round) {
   std::vector<UserInfoItem> users;
   for (int f = 0; f < friends; ++f) {
     UserInfoItem user;
     user.uid = static_cast<uint32_t>(20000 + f);
-    user.name = "friend" + std::to_string(f);
+    user.name = (round % 2 == 0 ? "friend" : "mate") + std::to_string(f);
     user.ip = "10.0." + std::to_string(f % 250) + ".7";
     user.level = 4;
+    user.state = round % 2 == 0 ? 224 : 192;
     users.push_back(user);
   }
-  double best = 1e9;
-  double reference = 1e9;
-  for (int round = 0; round < rounds; ++round) {
-    for (UserInfoItem& user : users) user.state = round % 2 == 0 ? 224 : 192;
-    start = std::chrono::steady_clock::now();
-    tree.OnRequestUserInfo(users);
-    best = std::min(best, MsSince(start));
-    // The reference: every user's nodes looked up alone over the whole branch.
-    start = std::chrono::steady_clock::now();
-    size_t found = 0;
-    for (const UserInfoItem& user : users) found += tree.CollectNodesForUid(user.uid, true).size();
-    reference = std::min(reference, MsSince(start));
-    if (found != users.size()) {
-      std::printf("expected %zu nodes, found %zu\n", users.size(), found);
+  return users;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int friends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+  const int groups = std::max(1, argc > 2 ? std::atoi(argv[2]) : 20);
+  const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
+  bench::FigureOutput out;
+  out.Machine();
+  out.Figure("friends", friends, 0);
+  out.Figure("groups", groups, 0);
+  const std::string friendFile = FriendFileText(friends, groups);
+
+  // The tree's model and its decisions alone.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vorn-friend-tree-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Doc");
+  std::ofstream(dir / "Doc/Friends.txt", std::ios::binary) << friendFile;
+  {
+    SilentLink link(dir.string() + "/");
+    TreeModel model;
+    MyvornTree tree(model, link);
+    tree.BuildTree();
+    auto start = bench::SteadyClock::now();
+    tree.RefreshFriends();
+    out.Figure("branch_build_ms", bench::MsSince(start), 2);
+    bench::Samples put, reference;
+    for (int round = 0; round < rounds; ++round) {
+      const std::vector<UserInfoItem> users = UsersOfRound(friends, round);
+      start = bench::SteadyClock::now();
+      tree.OnRequestUserInfo(users);
+      put.Add(bench::MsSince(start));
+      // The reference: every user's nodes looked up alone over the whole branch.
+      start = bench::SteadyClock::now();
+      size_t found = 0;
+      for (const UserInfoItem& user : users) found += tree.CollectNodesForUid(user.uid, true).size();
+      reference.Add(bench::MsSince(start));
+      if (found != users.size()) {
+        std::fprintf(stderr, "expected %zu nodes, found %zu\n", users.size(), found);
+        return 1;
+      }
+    }
+    // Goal: under 50 ms.
+    out.BestAndMedian("states_put_ms", put, false, 2);
+    out.BestAndMedian("reference_lookups_ms", reference, false, 2);
+  }
+  std::filesystem::remove_all(dir);
+
+  // The page of the assembled main window, every group open.
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
+  if (!session.Started()) return 1;
+  {
+    bench::ScratchMainWindow window("friend-tree-bench", VORN_BIN, [&](const std::string& folder, AppServices&) {
+      std::filesystem::create_directories(folder + "/Doc");
+      std::ofstream(folder + "/Doc/Friends.txt", std::ios::binary) << friendFile;
+    });
+    if (!window.Ok()) return 1;
+    CLeftView* left = window.Frame()->GetLeftView();
+    auto* page = left ? dynamic_cast<CMyvornPage*>(left->GetFriendsPage()) : nullptr;
+    if (!page) {
+      std::fprintf(stderr, "no my-network page\n");
       return 1;
     }
+    left->ShowPage(0);
+    MyvornTree& tree = page->Tree();
+    TreeModel& model = tree.Model();
+    // Opened as clicks open them: the branch from the file, then each group.
+    model.Expand(tree.FindRootItem(TreeBranch::kFriends), TreeNotify::kTell);
+    for (TreeNodeId group : std::vector<TreeNodeId>(model.Children(tree.FindRootItem(TreeBranch::kFriends)))) {
+      model.Expand(group, TreeNotify::kTell);
+    }
+    window.Settle();
+    bench::Samples shown;
+    bench::UiEventProbe probe;
+    for (int round = 0; round < rounds; ++round) {
+      const std::vector<UserInfoItem> users = UsersOfRound(friends, round + 1);
+      probe.Start();
+      const auto start = bench::SteadyClock::now();
+      // As the main window hands the service's answer to the page.
+      page->OnRequestUserInfo(users);
+      bench::RunDry();
+      shown.Add(bench::MsSince(start));
+      // The screen's next frames, drawn while the probes go on.
+      bench::RunEventsFor(std::chrono::milliseconds(100));
+      probe.Stop();
+      const TreeNodeId last = tree.CollectNodesForUid(static_cast<uint32_t>(20000 + friends - 1), true).at(0);
+      if (model.Text(last).rfind(users.back().name, 0) != 0) {
+        std::fprintf(stderr, "the page did not take the answer\n");
+        return 1;
+      }
+    }
+    out.BestAndMedian("page_states_shown_ms", shown, false, 2);
+    // Goal: no event waits longer than 50 ms while the page takes the answer.
+    probe.Figures(out);
   }
-  std::printf("online states of %d friends put on the tree (best of %d): %.2f ms (goal: under 50 ms)\n", friends,
-              rounds, best);
-  std::printf("reference, each user looked up alone: %.2f ms\n", reference);
-  std::filesystem::remove_all(dir);
+  out.LoadAtEnd();
   return 0;
 }

@@ -2,6 +2,10 @@
 // (half of them the same files, merged into one row with both sources) merged and put into the
 // list's rows, against a plain copy of the same texts into a vector of rows in the same run.
 // Goal: 10,000 files merged and shown in under 100 ms.
+// Then the same answers reach a result page of the assembled main window as a search brings them
+// (each server's answer merged on its worker thread, the page taking the merged set on the
+// user-interface thread), with that thread's responsiveness meanwhile (probes posted to its event
+// queue; see bench/page_window.h). Runs on $DISPLAY, or on an Xvfb of its own when there is none.
 //     search_results_bench [files] [rounds]     (defaults 10000, 5)
 
 #include <algorithm>
@@ -11,17 +15,20 @@
 #include <string>
 #include <vector>
 
+#include <wx/event.h>
+
+#include "bench/bench_support.h"
+#include "bench/page_window.h"
 #include "ui/core/file_icons.h"
 #include "ui/core/list_model.h"
 #include "ui/link/search_merge.h"
 #include "ui/link/search_result_order.h"
 #include "ui/link/search_result_rows.h"
+#include "ui/link/search_run.h"
+#include "ui/files/search_result_page.h"
+#include "ui/views/right_view.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::string Md5(int n) {
   char text[33];
@@ -55,28 +62,96 @@ SearchResultSet Answer(int first, int count, int server) {
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  bench::FigureOutput out;
+  out.Machine();
+  out.Figure("files", files, 0);
   const SearchResultSet one = Answer(0, files / 2 + files / 4, 1);
   const SearchResultSet two = Answer(files / 2, files / 2, 2);
-  double best = 1e9, bestPlain = 1e9;
-  size_t rows = 0;
+
+  // The merge and the rows alone, without a window.
+  bench::Samples mergedAndFilled, plainCopy;
+  int rows = 0;
   for (int round = 0; round < rounds; ++round) {
-    const auto start = Clock::now();
+    const auto start = bench::SteadyClock::now();
     SearchResultSet merged;
     MergeResults(merged, one);
     MergeResults(merged, two);
     ListModel model;
     for (int column = 0; column < kResultColumnCount; ++column) model.InsertColumn(column, "c", 50);
     FillSearchResultRows(model, merged, FileIconIndexForName);
-    best = std::min(best, Ms(Clock::now() - start));
-    rows = static_cast<size_t>(model.RowCount());
+    mergedAndFilled.Add(bench::MsSince(start));
+    rows = model.RowCount();
 
-    const auto plainStart = Clock::now();
+    const auto plainStart = bench::SteadyClock::now();
     std::vector<std::vector<std::string>> plain;
     plain.reserve(merged.items.size());
     for (size_t i = 0; i < merged.items.size(); ++i) plain.push_back(SearchRowCells(merged.items[i], i));
-    bestPlain = std::min(bestPlain, Ms(Clock::now() - plainStart));
+    plainCopy.Add(bench::MsSince(plainStart));
   }
-  std::printf("search results: %zu files from two answers merged and shown in %.1f ms (goal 100 ms)\n", rows, best);
-  std::printf("reference: the same cells copied into a vector of rows in %.1f ms\n", bestPlain);
+  // Goal: under 100 ms.
+  out.BestAndMedian("merged_and_filled_ms", mergedAndFilled, false, 1);
+  out.BestAndMedian("plain_copy_ms", plainCopy, false, 1);
+  out.Figure("rows", rows, 0);
+
+  // A result page of the assembled main window, over the right pane.
+  bench::WindowSession session(argv[0], bench::EventLoop::kActive);
+  if (!session.Started()) return 1;
+  {
+    bench::ScratchMainWindow window("search-results-bench", VORN_BIN);
+    if (!window.Ok()) return 1;
+    CMainFrame* frame = window.Frame();
+    CRightView* right = frame->GetRightView();
+    auto* page = new CSearchResultPage(right, frame->Context(), "file", {});
+    page->SetSize(right->GetClientSize());
+    page->Raise();
+    window.Settle();
+    SearchQuery query;
+    query.keyword = "file";
+    wxEvtHandler delivery;  // the answers reach the UI thread through it
+    bench::Samples shown;
+    bench::UiEventProbe probe;
+    for (int round = 0; round < rounds; ++round) {
+      page->ClearResults();
+      bench::RunDry();
+      int deliveries = 0;
+      probe.Start();
+      const auto start = bench::SteadyClock::now();
+      {
+        // As a search runs: one worker per server, each merging its answer and posting a notice;
+        // the page copies the merged set on the UI thread.
+        SearchRun run(
+            query, {"one", "two"},
+            [&one, &two](const SearchQuery& asked, SearchResultSet* results) {
+              *results = asked.searchAddress == "one" ? one : two;
+              return true;
+            },
+            [&] {
+              delivery.CallAfter([&] {
+                page->ShowResults(run.Merged());
+                ++deliveries;
+              });
+            });
+        run.Start();
+        if (!bench::RunEventsUntil([&] { return deliveries == 2; })) {
+          std::fprintf(stderr, "the answers did not reach the page\n");
+          return 1;
+        }
+      }
+      bench::RunDry();
+      shown.Add(bench::MsSince(start));
+      // The screen's next frames, drawn while the probes go on.
+      bench::RunEventsFor(std::chrono::milliseconds(100));
+      probe.Stop();
+      if (page->GetList()->Model().RowCount() != rows) {
+        std::fprintf(stderr, "the page shows %d rows of %d\n", page->GetList()->Model().RowCount(), rows);
+        return 1;
+      }
+    }
+    // From the search's start to both answers shown on the page.
+    out.BestAndMedian("page_shown_ms", shown, false, 1);
+    // Goal: no event waits longer than 50 ms while the page takes the answers.
+    probe.Figures(out);
+  }
+  out.LoadAtEnd();
   return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the drivers with windows in their own process share: the display (bench/display.h), the
-// toolkit started on it and ended at the end, its events run until none is left, and a missing
-// skin picture told on standard error.
+// toolkit started on it and ended at the end (with an event loop active, for the drivers that ask
+// for one), its events run until none is left, and a missing skin picture told on standard error.
 //
 // A file that includes this links the toolkit (vorn::ui_skin or a library above it).
 
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include "bench/display.h"
@@ -20,20 +21,32 @@
 
 namespace bench {
 
+// Whether an event loop is active while the driver runs. With none, the application's Pending
+// and Dispatch see no toolkit events, and RunDry runs the posted calls and idle work only. An
+// active loop, as the program's main loop is, lets them dispatch the toolkit's own events too
+// (paints, timers), which the drivers of whole pages measure along with the page's work.
+enum class EventLoop { kNone, kActive };
+
 // The toolkit in this process on the display (through X11, without the accessibility bridge), as
 // the program named program; ended when this goes. Started() is false when it did not start.
 class Toolkit {
  public:
-  explicit Toolkit(char* program) {
+  explicit Toolkit(char* program, EventLoop loop = EventLoop::kNone) {
     ::setenv("GDK_BACKEND", "x11", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
     wxApp::SetInstance(new wxApp);
     int argc = 1;
     char* argv[] = {program, nullptr};
     started_ = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    if (started_ && loop == EventLoop::kActive) {
+      loop_ = std::make_unique<wxEventLoop>();
+      activator_ = std::make_unique<wxEventLoopActivator>(loop_.get());
+    }
   }
   ~Toolkit() {
     if (!started_) return;
+    activator_.reset();
+    loop_.reset();
     wxTheApp->OnExit();
     wxEntryCleanup();
   }
@@ -44,18 +57,20 @@ class Toolkit {
 
  private:
   bool started_ = false;
+  std::unique_ptr<wxEventLoop> loop_;
+  std::unique_ptr<wxEventLoopActivator> activator_;
 };
 
 // The display for the toolkit, then the toolkit; the reason on standard error when either did not
 // start.
 class WindowSession {
  public:
-  explicit WindowSession(char* program) {
+  explicit WindowSession(char* program, EventLoop loop = EventLoop::kNone) {
     if (!StartDisplay(xvfb_)) {
       std::fprintf(stderr, "Xvfb did not start\n");
       return;
     }
-    toolkit_ = std::make_unique<Toolkit>(program);
+    toolkit_ = std::make_unique<Toolkit>(program, loop);
     if (!toolkit_->Started()) std::fprintf(stderr, "the toolkit did not start\n");
   }
 

@@ -1,11 +1,34 @@
 #include "common/tagged_text.h"
 
+#include <string.h>
+
 namespace taggedtext {
 namespace {
 
 std::string OpenTag(const std::string& tag) { return "<" + tag + ">"; }
 std::string CloseTag(const std::string& tag) { return "</" + tag + ">"; }
 std::string EmptyTag(const std::string& tag) { return "<" + tag + "/>"; }
+
+// Where the last occurrence of pattern in doc begins, as doc.rfind(pattern) answers, but looking
+// back only at the places that hold the pattern's first name character (the one after "</" or
+// "<") instead of comparing at every place: a listing's answer is megabytes long and read for
+// values that run to the last close tag.
+size_t FindLast(const std::string& doc, const std::string& pattern) {
+  if (pattern.size() > doc.size()) return npos;
+  if (pattern.empty()) return doc.size();
+  const size_t key = pattern.size() > 2 ? 2 : 0;
+  const char* data = doc.data();
+  // Candidates start at 0 .. starts - 1; the key character of a start s is data[s + key].
+  size_t starts = doc.size() - pattern.size() + 1;
+  while (starts > 0) {
+    const void* hit = ::memrchr(data + key, pattern[key], starts);
+    if (!hit) return npos;
+    const size_t start = static_cast<size_t>(static_cast<const char*>(hit) - data) - key;
+    if (doc.compare(start, pattern.size(), pattern) == 0) return start;
+    starts = start;
+  }
+  return npos;
+}
 
 bool IsLineBreak(char ch) { return ch == '\n' || ch == '\r'; }
 
@@ -36,7 +59,7 @@ std::string GetValue(TaggedTextVariant v, const std::string& doc, const std::str
   const size_t o = doc.find(OpenTag(tag));
   if (v == TaggedTextVariant::UserInterface) {
     // The value runs to the last close tag of the whole document.
-    const size_t c = doc.rfind(CloseTag(tag));
+    const size_t c = FindLast(doc, CloseTag(tag));
     if (c == npos) return {};
     return Between(doc, ValueStart(o, tag.size()), c);
   }
@@ -129,7 +152,7 @@ bool SetValue(TaggedTextVariant v, std::string& doc, const std::string& tag, con
     // The desktop program's copy replaces the whole element, up to the last close tag.
     const std::string element = MakeElement(tag, value);
     const size_t o = doc.find(OpenTag(tag));
-    const size_t c = doc.rfind(CloseTag(tag));
+    const size_t c = FindLast(doc, CloseTag(tag));
     if (o != npos && c != npos && o + tag.size() + 2 <= c) {
       doc = doc.substr(0, o) + element + RestAfterLineBreaks(doc, c + tag.size() + 3);
       return true;

@@ -203,6 +203,29 @@ TEST(TaggedTextTest, NamespacesPickTheirVariant) {
   EXPECT_TRUE(uixml::XmlFindElement(doc, "e"));
 }
 
+// The desktop program's value runs to the last close tag of the whole text, wherever it stands
+// (a long answer's value is looked for from its end).
+TEST(TaggedTextTest, DesktopValueRunsToTheLastCloseTag) {
+  std::string filler;
+  for (int i = 0; i < 20000; ++i) filler += "<RI><RP>/x</RP><RN>a</RN></RI>\n";
+  const struct {
+    const char* what;
+    std::string doc;
+    std::string tag;
+    std::string expected;
+  } cases[] = {
+      {"a close tag after the value", "<a>1</a>x</a>", "a", "1</a>x"},
+      {"a cut close tag and a longer name at the end", "<a>1</a></ab></a", "a", "1"},
+      {"the name's letters all around", "<a>aaaa</a>aaaa", "a", "aaaa"},
+      {"a close tag that opens the text", "</a>", "a", ""},
+      {"a longer name", "<abc>v</abc>x", "abc", "v"},
+      {"at the top of a long answer", "<Path>/big</Path>\n<DirList>" + filler + "</DirList>", "Path", "/big"},
+      {"at the end of a long answer", "<DirList>" + filler + "</DirList>\n<N>0</N>", "DirList", filler},
+      {"not in a long answer", "<Path>/big" + filler, "Path", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uixml::XmlGetValue(c.doc, c.tag), c.expected) << c.what;
+}
+
 TEST(TaggedTextTest, MakeElement) {
   EXPECT_EQ(taggedtext::MakeElement("a", ""), "<a/>\n");
   EXPECT_EQ(taggedtext::MakeElement("a", "v"), "<a>v</a>\n");

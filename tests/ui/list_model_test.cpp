@@ -116,6 +116,28 @@ TEST(ListModelTest, RepeatedTextsAreStoredOnce) {
 }
 
 // Emptying a list gives its room back, whether all at once or row by row.
+// Room reserved ahead (rows and texts, with rows and texts already in) changes nothing of what
+// the list holds, before or after.
+TEST(ListModelTest, ReservedRoomKeepsRowsAndTexts) {
+  ListModel model;
+  model.InsertColumn(0, "name", 100);
+  model.InsertColumn(1, "size", 50);
+  model.InsertRow(0, "a");
+  model.SetText(0, 1, "1K");
+  model.Select(0, true);
+  model.Reserve(5000, 20000, 1 << 20);
+  EXPECT_EQ(Column(model, 0), std::vector<std::string>({"a"}));
+  EXPECT_TRUE(model.IsSelected(0));
+  for (int row = 1; row < 5000; ++row) {
+    model.InsertRow(row, "name " + std::to_string(row));
+    model.SetText(row, 1, row % 2 == 0 ? "1K" : std::to_string(row) + "K");
+  }
+  EXPECT_EQ(model.RowCount(), 5000);
+  EXPECT_EQ(model.Text(4999, 0), "name 4999");
+  EXPECT_EQ(model.Text(4999, 1), "4999K");
+  EXPECT_EQ(model.TextId(4998, 1), model.TextId(0, 1));
+}
+
 TEST(ListModelTest, AnEmptiedListKeepsNoRoomOfItsRows) {
   ListModel model;
   model.InsertColumn(0, "n", 10);

@@ -31,13 +31,15 @@ TEST(TextPoolTest, EqualTextsShareOneEntryUntilTheirLastReference) {
 }
 
 // Random interning and releasing against a plain count of references: every live text reads
-// back, freed ones are gone, through growth of the index, reuse of entries and compaction.
+// back, freed ones are gone, through growth of the index (also ahead of need, by Reserve with
+// live texts in it), reuse of entries and compaction.
 TEST(TextPoolTest, RandomUseMatchesAReferenceCount) {
   TextPool pool;
   std::mt19937 random(7);
   std::map<std::string, std::pair<TextPool::Id, int>> expected;
   std::vector<std::string> live;
   for (int step = 0; step < 200000; ++step) {
+    if (step == 100000) pool.Reserve(60000, 1 << 20);
     const bool add = live.empty() || random() % 3 != 0;
     if (add) {
       std::string text = "name-" + std::to_string(random() % 20000) + std::string(random() % 40, 'x');

@@ -168,6 +168,14 @@ void DirBrowser::AppendEntries(const std::string& reply, const std::string& uidT
   const std::string refPath = items.empty() ? std::string() : items.front().path;
   const std::string refUid = items.empty() ? std::string() : std::to_string(items.front().ownerUid);
   ListModel::Batch batch(model_);
+  // Room for the entries at once: a folder of many thousand entries would otherwise grow the
+  // list's arrays and its texts' buffers a quarter at a time, copying them over and over.
+  size_t textBytes = 0;
+  for (const DirListItem& item : items) {
+    textBytes += item.fileName.size() + item.extension.size() + item.path.size() + item.md5.size() + item.time.size();
+  }
+  // Besides the name, digest and time, about three numbers a row (size, exact size, owner).
+  model_.Reserve(items.size() + 3, items.size() * 5, textBytes + items.size() * 24);
   if (model_.RowCount() == 0) {
     AddHomePageRow(uidText);
     model_.SetText(0, kDirColOwner, refUid);

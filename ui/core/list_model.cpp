@@ -136,6 +136,15 @@ void ListModel::ResetRows() {
   OrderChanged();
 }
 
+void ListModel::Reserve(size_t rows, size_t texts, size_t textBytes) {
+  data_.reserve(data_.size() + rows);
+  images_.reserve(images_.size() + rows);
+  flags_.reserve(flags_.size() + rows);
+  cells_.reserve(cells_.size() + rows * Stride());
+  order_.reserve(order_.size() + rows);
+  texts_.Reserve(texts, textBytes);
+}
+
 bool ListModel::SetText(int row, int column, std::string_view text) {
   if (!ValidRow(row) || column < 0 || static_cast<size_t>(column) >= Stride()) return false;
   TextPool::Id& cell = Cell(SlotOf(row), column);

@@ -76,6 +76,9 @@ class ListModel {
   bool DeleteRow(int row);
   void DeleteAllRows();
   int RowCount() const { return static_cast<int>(order_.size()); }
+  // Room for that many more rows and for their texts (that many more distinct texts of that many
+  // bytes), so that a large fill does not grow the arrays a step at a time.
+  void Reserve(size_t rows, size_t texts, size_t textBytes);
 
   // Cell texts (GBK). Column 0 is the row's own text; a row holds a text for every column.
   bool SetText(int row, int column, std::string_view text);

@@ -99,6 +99,12 @@ size_t TextPool::BookkeepingBytes() const {
          (bytes_.capacity() - liveBytes_);
 }
 
+void TextPool::Reserve(size_t texts, size_t bytes) {
+  entries_.reserve(entries_.size() + texts);
+  bytes_.reserve(bytes_.size() + bytes);
+  while ((liveTexts_ + texts + 1) * 4 > index_.size() * 3) Grow();
+}
+
 void TextPool::Grow() {
   std::vector<Id> bigger(index_.size() * 2, kEmpty);
   index_.swap(bigger);

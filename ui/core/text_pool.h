@@ -33,6 +33,9 @@ class TextPool {
   size_t BookkeepingBytes() const;
   // Drops every text.
   void Clear();
+  // Room for that many more distinct texts of that many bytes in all (the index sized for them
+  // at once), so that a large fill does not grow the buffers a step at a time.
+  void Reserve(size_t texts, size_t bytes);
 
  private:
   struct Entry {
