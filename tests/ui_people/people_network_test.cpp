@@ -330,19 +330,16 @@ std::string ListedUsers(CFindUsersDlg& dialog) {
 // message makes her tray blink, and the tray's double click opens the chat with it. Bob's closed
 // chat keeps the whole conversation in his log.
 TEST_F(PeopleNetworkTest, AliceAndBobChatBothWaysAndSheFindsHimByIdAndNickname) {
-  testsupport::RunLayout run(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
-  std::string why;
-  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::RunLayout& run = Run();
+  BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
   testsupport::XConnection x;
   ASSERT_TRUE(x.Ok());
   testsupport::DesktopProcess& bobs = run.StartBobDesktop();
   ASSERT_TRUE(bobs.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), kDeadlineMs)) << bobs.Output();
 
   ProgramHome home(Bridge::Built, run.AliceHome());
-  testsupport::ScopedEnv env("VORN_HOME", home.Path());
-  BoxCloser boxes;
-  ModalDriver driver;
-  auto alice = std::make_unique<LinkedProgram>(home, driver);
+  auto alice = std::make_unique<LocalProgram>(home, driver);
   ASSERT_TRUE(alice->LinkAndLogIn(10001)) << run.AliceService().Output();
   CMainFrame& frame = alice->Frame();
   ViewContext& context = frame.Context();
