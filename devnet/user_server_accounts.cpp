@@ -50,6 +50,9 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
     const std::string email = XmlGetValue(request, "EmailAddr");
     const std::string uid = XmlGetValue(request, "UID");
     if (name.empty() && email.empty() && uid.empty()) return Refuse(cmd, GBK("请输入查找条件"), summary, "no criteria");
+    // Each user found is an "Item" beside "Cmd": the service hands the whole answer on, and the
+    // program reads the "Item" children of it. Where a user is online only the heartbeat server
+    // knows, so no state or address is told.
     std::string users;
     int found = 0;
     for (const DevnetAccount& a : accounts_.All()) {
@@ -57,12 +60,13 @@ std::string UserServer::AnswerAccountCommand(const std::string& cmd, const std::
       if (!email.empty() && !SameText(a.email, email)) continue;
       if (!uid.empty() && std::to_string(a.uid) != uid) continue;
       users +=
-          XmlMakeElement("User", XmlMakeElement("UID", std::to_string(a.uid)) + XmlMakeElement("Name", a.nickname));
+          XmlMakeElement("Item", XmlMakeElement("UID", std::to_string(a.uid)) + XmlMakeElement("Name", a.nickname) +
+                                     XmlMakeElement("Level", std::to_string(a.level)));
       ++found;
     }
     if (found == 0) return Refuse(cmd, noUser, summary, "no user found");
     summary = std::to_string(found) + " user(s) found";
-    return Answer(cmd, XmlMakeElement("Users", users));
+    return Answer(cmd, users);
   }
   if (cmd == "GetQuestion" || cmd == "GetPassword") {
     const std::optional<DevnetAccount> account = accounts_.FindByUid(StringToUInt(XmlGetValue(request, "UID")));

@@ -5,7 +5,8 @@
 # sharing run/share/, and run/peer/ as the second, sharing run/peer-share/; both shares hold a few
 # generated files, so the local network always has a peer to browse and download from
 # (scripts/local_network.sh lays this out, for the tests too). When a display is set ($DISPLAY),
-# the desktop program Vorn starts too, for run/; closing it leaves the rest running. Every program
+# the desktop program Vorn starts too, once for run/ (alice) and once for run/peer/ (bob), so two
+# people use Vorn on this machine; closing either leaves the rest running. Every program
 # runs from build/bin/, where its libraries, skins, sounds and pages lie; the program folders hold
 # only the users' data. All run in the foreground; Ctrl-C (or SIGTERM to this script) stops them.
 set -euo pipefail
@@ -67,29 +68,36 @@ start_service() {
 }
 set +e
 # Each service writes a new command-link cookie once it holds its program folder.
-rm -f "$home/Doc/admin.cookie"
+rm -f "$home/Doc/admin.cookie" "$peer_home/Doc/admin.cookie"
 start_service "$home" ""
 svr_pid=$!
 start_service "$peer_home" "[peer] "
 peer_pid=$!
 echo "Stop all with Ctrl-C, or: kill -TERM $$"
 
-# The desktop program for alice's program folder, from the build's bin/ like the services, once
-# her service holds the folder: it finds the service running and links to it.
-desktop=()
-if [ -n "${DISPLAY:-}" ]; then
+# The desktop programs, from the build's bin/ like the services: alice's for her program folder
+# and bob's for his, each once its service holds the folder (it finds the service running and
+# links to it). Each writes its output into its folder's vorn.log.
+desktops=()
+start_desktop() { # folder, its service's process id, whose
   for _ in $(seq 1 300); do
-    if [ -f "$home/Doc/admin.cookie" ] || ! kill -0 "$svr_pid" 2>/dev/null; then break; fi
+    if [ -f "$1/Doc/admin.cookie" ] || ! kill -0 "$2" 2>/dev/null; then break; fi
     sleep 0.1
   done
-  VORN_HOME="$home" "$root/build/bin/Vorn" >"$home/vorn.log" 2>&1 &
-  desktop=("the desktop program (Vorn, $home)" "$!")
-  echo "Vorn runs on $DISPLAY for $home (its output: $home/vorn.log); closing it leaves the services running"
+  VORN_HOME="$1" "$root/build/bin/Vorn" >"$1/vorn.log" 2>&1 &
+  desktops+=("the desktop program of $3 (Vorn, $1)" "$!")
+  echo "Vorn runs on $DISPLAY for $3 in $1 (its output: $1/vorn.log)"
+}
+if [ -n "${DISPLAY:-}" ]; then
+  start_desktop "$home" "$svr_pid" alice
+  start_desktop "$peer_home" "$peer_pid" bob
+  echo "Both windows open in the middle of the screen, bob's on alice's: drag it aside by its top strip."
+  echo "Closing either leaves the rest running"
 fi
 
-# A stop ends them one after the other: the desktop program first (it would start a service that
-# went away under it again), then the services, which remove their port mappings from the
+# A stop ends them one after the other: the desktop programs first (each would start a service
+# that went away under it again), then the services, which remove their port mappings from the
 # stand-in gateway, and the local network once they have ended. A program that ends by itself
 # leaves the others running.
-supervise "${desktop[@]}" "the first service (alice, $home)" "$svr_pid" "the second service (bob, $peer_home)" "$peer_pid" \
+supervise "${desktops[@]}" "the first service (alice, $home)" "$svr_pid" "the second service (bob, $peer_home)" "$peer_pid" \
   "the local network (vorn-devnet)" "$devnet_pid"

@@ -80,6 +80,25 @@ TEST_F(AccountStandInTest, Refusals) {
   EXPECT_EQ(log.find("alice-pass"), std::string::npos);
 }
 
+// The users found by id, nickname or e-mail address, each an "Item" of the answer with his id,
+// nickname and level: the service hands the whole answer on and the program lists its "Item"
+// children.
+TEST_F(AccountStandInTest, FindUserAnswersEachUserFoundAsAnItem) {
+  for (const char* criterion : {"<UID>10002</UID>", "<Name>bob</Name>", "<EmailAddr>BOB@vorn.test</EmailAddr>"}) {
+    SCOPED_TRACE(criterion);
+    const std::string answer = Ask(std::string("<Cmd>FindUser</Cmd>\n") + criterion + "\n");
+    std::vector<std::string> items;
+    std::string tag, value;
+    for (size_t at = 0; uixml::XmlSplitChildren(answer, tag, value, at);) {
+      if (tag == "Item") items.push_back(value);
+    }
+    ASSERT_EQ(items.size(), 1u) << answer;
+    EXPECT_EQ(XmlGetValue(items[0], "UID"), "10002");
+    EXPECT_EQ(XmlGetValue(items[0], "Name"), "bob");
+    EXPECT_EQ(XmlGetValue(items[0], "Level"), std::to_string(accounts.FindByUid(10002)->level));
+  }
+}
+
 TEST_F(AccountStandInTest, SeedServerChecksTheCardAgainstPublishUidAndTheAdministrators) {
   SeedServer seeds{accounts, clock};
   seeds.AddAdministrator(10003);

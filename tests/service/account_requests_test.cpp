@@ -45,7 +45,7 @@ TEST_F(AccountRequestsTest, FindUserSendsTheGivenCriteriaInFixedOrderAndPassesTh
   client->FindUser("s1", "bob", "", "");
   EXPECT_EQ(LastRequest(), "<Cmd>FindUser</Cmd>\n<Name>bob</Name>\n");
   const std::string serverAnswer =
-      "<Cmd>FindUser</Cmd>\n<Users><User><UID>10002</UID>\n<Name>bob</Name>\n</User>\n</Users>\n";
+      "<Cmd>FindUser</Cmd>\n<Item><UID>10002</UID>\n<Name>bob</Name>\n<Level>1</Level>\n</Item>\n";
   EXPECT_EQ(LastAnswer(), UiAnswer("FINDUSER", "s1", "<USERS>" + serverAnswer + "</USERS>\n"));
 
   client->FindUser("s2", "bob", "10002", "BOB@vorn.test");

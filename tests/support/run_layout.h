@@ -3,22 +3,25 @@
 // a test runs beside run.sh and other tests: scripts/local_network.sh (the same description run.sh
 // uses) makes alice's program folder, bob's beside it and their shares and runs vorn-devnet, which
 // writes both folders' settings; two VornSvr from the build's bin/ with VORN_HOME, and the desktop
-// program Vorn from the build's bin/ with VORN_HOME of alice's folder. Nothing is linked or copied
+// program Vorn from the build's bin/ with VORN_HOME of alice's folder, and another with bob's
+// (run.sh starts both where a display is set). Nothing is linked or copied
 // into a program folder: the programs find their libraries, skins and pages where the build put
 // them. Apart from run.sh's, each program's environment names the UPnP discovery port of this
 // network's gateway (run.sh's is the system's), and the desktop program gets the test's own user
-// folders (XDG_*), debug lines (VORN_DEBUG) and the sanitizers' suppressions of the toolkit. Like
+// folders (XDG_*, the same for both desktop programs, as for two programs of one user), debug
+// lines (VORN_DEBUG) and the sanitizers' suppressions of the toolkit. Like
 // a desktop program started by run.sh on a bare display, it gets no session bus and no word
 // about the accessibility bridge (the test display's NO_AT_BRIDGE is taken away).
 //
 // Every process of a layout carries a marker in its environment: Stop ends them in run.sh's order
-// (the desktop program, the services, the local network last) and Leftovers finds any that
+// (the desktop programs, the services, the local network last) and Leftovers finds any that
 // remain, however they were started (the toolkit's helpers too).
 
 #include <signal.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -63,6 +66,7 @@ class RunLayout {
   DesktopProcess& AliceService() { return *alice_; }
   DesktopProcess& BobService() { return *bob_; }
   DesktopProcess& Desktop() { return *desktop_; }
+  DesktopProcess& BobDesktop() { return *bobDesktop_; }
 
   // The local network and both services, each service once logged in ("VornSvr started"). why
   // says what did not start.
@@ -114,26 +118,25 @@ class RunLayout {
   // extra: NAME=value entries (or NAME to take one away) beside DesktopEnvironment's.
   DesktopProcess& StartDesktop(const std::vector<std::string>& arguments = {},
                                const std::vector<std::string>& extra = {}) {
-    if (const std::optional<int> broadcast = BroadcastPort()) {
-      const std::string own = std::to_string(FreePort(SOCK_DGRAM));
-      std::filesystem::create_directories(UserConfig() + "/vorn");
-      std::ofstream(UserConfig() + "/vorn/registry.ini")
-          << "[VornBrocast]\nServerPort=" << *broadcast << "\nLocalPort=" << own << "\nPeerPort=" << own << "\n";
-    }
-    std::vector<std::string> argv{bin_ + "/Vorn"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = DesktopEnvironment();
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    desktop_ = std::make_unique<DesktopProcess>(argv, environment);
+    desktop_ = StartDesktopFor(AliceHome(), arguments, extra);
     return *desktop_;
   }
 
-  // The environment the desktop program gets beside the test's: see the top of this file.
-  std::vector<std::string> DesktopEnvironment() const {
+  // The desktop program for bob's folder, as run.sh starts it beside alice's, with the same user
+  // folders.
+  DesktopProcess& StartBobDesktop(const std::vector<std::string>& arguments = {},
+                                  const std::vector<std::string>& extra = {}) {
+    bobDesktop_ = StartDesktopFor(BobHome(), arguments, extra);
+    return *bobDesktop_;
+  }
+
+  // The environment a desktop program for the program folder home gets beside the test's: see the
+  // top of this file.
+  std::vector<std::string> DesktopEnvironment(const std::string& home) const {
     return {marker_,
             "NO_AT_BRIDGE",
             "DBUS_SESSION_BUS_ADDRESS",
-            "VORN_HOME=" + AliceHome(),
+            "VORN_HOME=" + home,
             "VORN_DEBUG=1",
             "VORN_UPNP_SSDP_PORT=" + ssdpPort_,
             "XDG_CONFIG_HOME=" + UserConfig(),
@@ -143,10 +146,11 @@ class RunLayout {
   }
 
   // Ends the programs in run.sh's order, with SIGTERM, each once the one before it has ended: the
-  // desktop program, the services, the local network. True when each ended within the deadline.
+  // desktop programs (alice's, bob's), the services, the local network. True when each ended
+  // within the deadline.
   bool Stop() {
     bool ended = true;
-    for (DesktopProcess* program : {desktop_.get(), alice_.get(), bob_.get(), network_.get()}) {
+    for (DesktopProcess* program : {desktop_.get(), bobDesktop_.get(), alice_.get(), bob_.get(), network_.get()}) {
       if (!program) continue;
       if (!program->WaitForExit(0)) ::kill(program->Pid(), SIGTERM);
       ended &= program->WaitForExit(kDeadlineMs).has_value();
@@ -180,6 +184,26 @@ class RunLayout {
     return true;
   }
 
+  // A desktop program for the program folder home. The user folders' registry names this
+  // network's broadcast server and a port of the user's own for the broadcast library; written by
+  // the first desktop program's start, read by both.
+  std::unique_ptr<DesktopProcess> StartDesktopFor(const std::string& home, const std::vector<std::string>& arguments,
+                                                  const std::vector<std::string>& extra) const {
+    const std::string registry = UserConfig() + "/vorn/registry.ini";
+    const std::optional<int> broadcast = BroadcastPort();
+    if (broadcast && !std::filesystem::exists(registry)) {
+      const std::string own = std::to_string(FreePort(SOCK_DGRAM));
+      std::filesystem::create_directories(UserConfig() + "/vorn");
+      std::ofstream(registry) << "[VornBrocast]\nServerPort=" << *broadcast << "\nLocalPort=" << own
+                              << "\nPeerPort=" << own << "\n";
+    }
+    std::vector<std::string> argv{bin_ + "/Vorn"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment = DesktopEnvironment(home);
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return std::make_unique<DesktopProcess>(argv, environment);
+  }
+
   static bool Fail(std::string& why, const std::string& what, const DesktopProcess& process) {
     why = what + " did not start:\n" + process.Output();
     return false;
@@ -211,6 +235,7 @@ class RunLayout {
   std::unique_ptr<DesktopProcess> alice_;
   std::unique_ptr<DesktopProcess> bob_;
   std::unique_ptr<DesktopProcess> desktop_;
+  std::unique_ptr<DesktopProcess> bobDesktop_;
 };
 
 }  // namespace testsupport

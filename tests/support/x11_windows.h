@@ -61,6 +61,12 @@ class XConnection {
     return XGetWindowAttributes(display_, window, &attributes) ? attributes.width : 0;
   }
 
+  // The window's height in pixels; 0 when it cannot be read.
+  int Height(Window window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) ? attributes.height : 0;
+  }
+
   // What a window manager sends when the user closes a window.
   void SendCloseRequest(Window window) const {
     XEvent event{};

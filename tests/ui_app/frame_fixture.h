@@ -129,7 +129,7 @@ class FrameFixture : public ::testing::Test {
     services_ = std::make_unique<AppServices>(*wxTheApp, home_.ProgramDir(), install_.InstallDir(), kDesktop, clock_,
                                               failure_, std::move(overrides));
     programWindows_ = std::make_unique<ProgramWindows>(*services_, windows_);
-    CMainFrame* frame = programWindows_->MakeMainFrame(&tray_);
+    CMainFrame* frame = programWindows_->MakeMainFrame(desktopTray_ ? nullptr : &tray_);
     frame_ = frame;
     frame->Show();
     EXPECT_TRUE(driver_.RunUntil([frame] { return frame->IsShownOnScreen(); }));
@@ -154,6 +154,7 @@ class FrameFixture : public ::testing::Test {
   platform::Clock clock_;
   skintest::NoFailure failure_;
   RecordingTray tray_;
+  bool desktopTray_ = false;  // the frame's icon on the desktop's tray (none on a bare X server) instead of tray_
   FakeService* service_ = nullptr;
   std::vector<std::vector<std::string>> launched_;
   std::unique_ptr<AppServices> services_;

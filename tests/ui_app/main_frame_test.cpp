@@ -609,5 +609,60 @@ TEST_F(MainFrameTest, AWaitingChatBlinksInTheTrayAndTheDoubleClickOpensItsWindow
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; }));
 }
 
+// A chat from bob as the service relays it to the main window.
+void ChatFrom10002(CMainFrame& frame, const UiMessageTable& messages, const std::string& text) {
+  const std::string message =
+      "<UID>10002</UID><MSG><MsgTp>Chat</MsgTp><Cnt>" + text + "</Cnt><Tm>2026.12.15 09:05:07</Tm></MSG>";
+  platform::SendMessageA(frame.GetMessageHandle(), messages[UiMessage::Chat], 0, PayloadParam(&message));
+}
+
+// Where the desktop has no tray (a bare X server), nobody could see the blink or double-click it:
+// a chat that waits opens its window at once with the message, and a friend notice its pop-up.
+TEST_F(MainFrameTest, WithoutATrayAWaitingChatOrFriendNoticeOpensAtOnce) {
+  desktopTray_ = true;
+  CMainFrame& frame = *MakeFrame();
+  if (std::string(frame.Tray().Kind()) != "none") GTEST_SKIP() << "the display has a tray: " << frame.Tray().Kind();
+  services_->State().selfStatus.uid = 10001;
+  CLeftView& left = *frame.GetLeftView();
+
+  ChatFrom10002(frame, services_->Messages(), "hello alice");
+  ASSERT_TRUE(driver_.RunUntil([&] { return left.FindChatWindow(10002) != nullptr; })) << "bob's chat opens";
+  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(10002));
+  ASSERT_NE(chat, nullptr);
+  EXPECT_NE(chat->Session().Conversation().find("hello alice"), std::string::npos);
+  EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kNewMessage)) << "nothing waits";
+
+  left.QueuePendingMessage("[10003]" + GBK(" 小红 把您加为好友!") + "\n2026-12-15 17:40", 1);
+  ASSERT_TRUE(driver_.RunUntil([&] { return OpenPeerInfoPopup() != nullptr; })) << "the notice's pop-up opens";
+  EXPECT_EQ(OpenPeerInfoPopup()->PeerId(), 10003u);
+  EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend));
+  frame.DoClose();
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_ && OpenPeerInfoPopup() == nullptr; }));
+}
+
+// The close path closes the program's windows that stand on their own, as their close buttons
+// would (a chat keeps its conversation in its log): one left open would keep the program running
+// after the main window has gone.
+TEST_F(MainFrameTest, TheClosePathClosesAnOpenChatAndAFriendNoticesPopUp) {
+  CMainFrame& frame = *MakeFrame();
+  services_->State().selfStatus.uid = 10001;
+  CLeftView& left = *frame.GetLeftView();
+  ChatFrom10002(frame, services_->Messages(), "hello alice");
+  frame.Tray().DoubleClick();
+  const wxWeakRef<wxWindow> chat(left.FindChatWindow(10002));
+  ASSERT_TRUE(chat);
+  const std::string conversation = dynamic_cast<CChatDlg*>(chat.get())->Session().Conversation();
+  left.QueuePendingMessage("[10003]" + GBK(" 小红 把您加为好友!") + "\n2026-12-15 17:40", 1);
+  frame.Tray().DoubleClick();
+  const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
+  ASSERT_TRUE(popup);
+
+  frame.DoClose();
+  EXPECT_TRUE(driver_.RunUntil([&] { return !frame_ && !chat && !popup; }))
+      << "left open: " << (chat ? "the chat " : "") << (popup ? "the pop-up" : "");
+  std::ifstream log(home_ / "Chat/10001/10002.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), LfToCrLf(conversation));
+}
+
 }  // namespace
 }  // namespace apptest

@@ -279,8 +279,9 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
 }
 
 // Alice's program beside Bob's service on the local network: Bob is among the neighbours the
-// program asks for after the log-in, his chat waits for Alice (the tray blinks), and a broadcast
-// of the stand-in broadcast server comes up in the pop-up and is logged with CR LF line ends.
+// program asks for after the log-in; his chat waits for Alice and, as the display has no tray to
+// blink, opens its window at once; a broadcast of the stand-in broadcast server comes up in the
+// pop-up and is logged with CR LF line ends; the close with the chat window open ends the program.
 TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLogsABroadcast) {
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.options.autoStartFlash = 0;
@@ -318,6 +319,7 @@ TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLo
                                   GBK("你好") + " alice</MSG>\n"));
   EXPECT_TRUE(vorn->WaitForOutput("Vorn: message of kind 0 waits (1 waiting)", kDeadlineMs))
       << vorn->Output() << bob.Output();
+  EXPECT_TRUE(vorn->WaitForOutput("Vorn: chat with 10002: 1 waiting messages shown", kDeadlineMs)) << vorn->Output();
 
   // A broadcast once the program's broadcast library has logged in.
   ASSERT_TRUE(testsupport::WaitUntil([&] {
@@ -494,7 +496,8 @@ TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBring
 // system picks): the desktop program finds its libraries, skins and pages in the build's bin/,
 // links to alice's running service (it neither stops it nor starts another), logs in and shows her
 // online with her status line; no box tells of a missing library and no page fails to open; a
-// search typed in the top pane opens the web search in the desktop's browser. The
+// search typed in the top pane opens the web search in the desktop's browser. Bob's desktop
+// program beside it links to his service and shows him online in a window of its own. The
 // run's stop ends every program with code 0 and leaves nothing behind, not even a session or
 // accessibility bus the toolkit would have started.
 TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShowsHerOnlineAndSearches) {
@@ -512,12 +515,17 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
   fs::permissions(opener / "xdg-open", fs::perms::owner_all);
   const char* path = std::getenv("PATH");
   testsupport::DesktopProcess& vorn = run.StartDesktop({}, {"PATH=" + opener.string() + ":" + (path ? path : "")});
+  testsupport::DesktopProcess& bobs = run.StartBobDesktop();
   EXPECT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
   EXPECT_NE(vorn.Output().find(GBK("Vorn: status Vorn后台共享服务已启动")), std::string::npos) << vorn.Output();
   EXPECT_TRUE(vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn.Output();
-  // Alice's service is the one the run started, and the only one of her folder.
+  EXPECT_TRUE(bobs.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs)) << bobs.Output();
+  EXPECT_TRUE(bobs.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << bobs.Output();
+  EXPECT_TRUE(WindowOf(bobs, "OrvikVorn")) << "bob's main window";
+  // Each service is the one the run started, and the only one of its folder.
   EXPECT_FALSE(run.AliceService().WaitForExit(0).has_value()) << run.AliceService().Output();
   EXPECT_EQ(FindServiceProcessId(VORN_SERVICE, run.AliceHome()), alice);
+  EXPECT_EQ(FindServiceProcessId(VORN_SERVICE, run.BobHome()), run.BobService().Pid());
   size_t services = 0;
   for (const int pid : run.Leftovers()) {
     std::error_code error;
@@ -527,15 +535,20 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
   for (const std::string& told : {GBK("找不到"), GBK("无法装载"), std::string("Vorn: page failed")}) {
     EXPECT_EQ(vorn.Output().find(told), std::string::npos) << vorn.Output();
   }
+  for (const std::string& told : {GBK("找不到"), GBK("无法装载")}) {
+    EXPECT_EQ(bobs.Output().find(told), std::string::npos) << bobs.Output();
+  }
 
   // A search typed in the top pane opens the local network's web search, which lists bob's files
-  // with links for the program.
+  // with links for the program. Both windows open in the middle of the screen: alice's is raised
+  // over bob's first, as the user would bring it forward.
   const std::optional<Window> window = WindowOf(vorn, "OrvikVorn");
   ASSERT_TRUE(window);
   const PixelPoint box = KeywordBox(x_.Width(*window), "sea");
-  testsupport::DesktopProcess typing({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window),
-                                      std::to_string(box.x), std::to_string(box.y), "click", "1", "type", "sample"},
-                                     {});
+  testsupport::DesktopProcess typing(
+      {"/usr/bin/xdotool", "windowraise", std::to_string(*window), "mousemove", "--window", std::to_string(*window),
+       std::to_string(box.x), std::to_string(box.y), "click", "1", "type", "sample"},
+      {});
   ASSERT_EQ(typing.WaitForExit(kDeadlineMs), 0) << typing.Output();
   ASSERT_TRUE(Type(*window, "Return"));
   std::string address;
@@ -559,7 +572,7 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
   EXPECT_NE(listed.find("vorn://"), std::string::npos) << listed;
 
   EXPECT_TRUE(run.Stop());
-  for (testsupport::DesktopProcess* program : {&vorn, &run.AliceService(), &run.BobService(), &run.Network()}) {
+  for (testsupport::DesktopProcess* program : {&vorn, &bobs, &run.AliceService(), &run.BobService(), &run.Network()}) {
     EXPECT_EQ(program->WaitForExit(0), 0) << program->Output();
   }
   std::vector<int> left;

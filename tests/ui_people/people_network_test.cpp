@@ -8,7 +8,9 @@
 // registration dialog (opened from the log-in dialog) is logged in. A group renamed and a friend
 // moved in alice's program survive a restart of her service and her program. Bob's program, made
 // here over his folder, opens the pop-up of alice's "someone added you" notice from the tray, and
-// its information button shows what bob's service tells of alice.
+// its information button shows what bob's service tells of alice. Alice and bob chat both ways,
+// bob through his desktop program started as the run command starts it (driven with xdotool), and
+// alice finds bob by his id and by his nickname in the find-users dialog.
 
 #include <sys/socket.h>
 
@@ -42,8 +44,15 @@
 #include "ui/people/personal_info_dlg.h"
 #include "ui/people/register_dlg.h"
 #include "ui/people/rename_group_dlg.h"
+#include "ui/people/chat_dlg.h"
+#include "ui/people/find_users_dlg.h"
+#include "ui/people/myvorn_page.h"
+#include "ui/core/chat_layout.h"
+#include "ui/core/friend_tree_rules.h"
 #include "ui/views/left_view.h"
 #include "ui/skin/wx_text.h"
+// Last: the X headers define names (None, Bool) that the headers above use.
+#include "tests/support/x11_windows.h"
 
 namespace {
 
@@ -302,6 +311,176 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
 
   EXPECT_TRUE(alice.Close());
   EXPECT_TRUE(run.Stop());
+}
+
+// The users a find-users dialog lists, as "id nickname;" per row.
+std::string ListedUsers(CFindUsersDlg& dialog) {
+  const ListModel& model = dialog.List()->Model();
+  std::string rows;
+  for (int row = 0; row < model.RowCount(); ++row) {
+    rows += std::string(model.Text(row, 0)) + " " + std::string(model.Text(row, kFindUsersNicknameColumn)) + ";";
+  }
+  return rows;
+}
+
+// Bob's desktop program started as the run command starts it, alice's program made here: she
+// finds him by id and by nickname; she opens a chat with him from the my-network page's menu and
+// sends; bob's program, on a display without a tray, opens her chat at once, and his answer typed
+// there (xdotool, Ctrl+Enter) reaches her open chat window. With her chat window closed, his next
+// message makes her tray blink, and the tray's double click opens the chat with it. Bob's closed
+// chat keeps the whole conversation in his log.
+TEST_F(PeopleNetworkTest, AliceAndBobChatBothWaysAndSheFindsHimByIdAndNickname) {
+  testsupport::RunLayout& run = Run();
+  BoxCloser& boxes = Boxes();
+  ModalDriver& driver = Driver();
+  testsupport::XConnection x;
+  ASSERT_TRUE(x.Ok());
+  testsupport::DesktopProcess& bobs = run.StartBobDesktop();
+  ASSERT_TRUE(bobs.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), kDeadlineMs)) << bobs.Output();
+
+  ProgramHome home(Bridge::Built, run.AliceHome());
+  auto alice = std::make_unique<LocalProgram>(home, driver);
+  ASSERT_TRUE(alice->LinkAndLogIn(10001)) << run.AliceService().Output();
+  CMainFrame& frame = alice->Frame();
+  ViewContext& context = frame.Context();
+  {
+    SCOPED_TRACE("alice finds bob by his id and by his nickname");
+    std::vector<std::string> listed;
+    WhenShown<CFindUsersDlg> find([&](CFindUsersDlg* dialog) {
+      const auto search = [&] {
+        ClickOn(driver, dialog->FindButton());
+        driver.RunUntil([&] { return dialog->List()->Model().RowCount() > 0 || !boxes.boxes.empty(); }, kDeadlineMs);
+        listed.push_back(ListedUsers(*dialog));
+      };
+      dialog->NumberField()->SetValue("10002");
+      search();
+      ClickOn(driver, dialog->NicknameChoice());
+      driver.RunUntil([&] { return dialog->Mode() == FindUsersMode::kNickname; });
+      dialog->NicknameField()->SetValue("bob");
+      search();
+      ClickOn(driver, dialog->CancelButton());
+    });
+    context.people.RunFindUsers(context, &frame);
+    ASSERT_TRUE(find.Done());
+    EXPECT_EQ(listed, (std::vector<std::string>{"10002 bob;", "10002 bob;"}))
+        << run.AliceService().Output() << Joined(boxes.boxes);
+  }
+
+  auto* page = dynamic_cast<CMyvornPage*>(frame.GetLeftView()->GetFriendsPage());
+  ASSERT_NE(page, nullptr);
+  CChatDlg* chat = nullptr;
+  {
+    SCOPED_TRACE("alice opens a chat with bob from the my-network page's menu and sends");
+    MyvornTree& tree = page->Tree();
+    TreeModel& model = tree.Model();
+    // The program's clock stands still in the test: it is moved past the frame's neighbour timer.
+    alice->Host().Clock().Step(3500);
+    frame.PumpTimers();
+    TreeNodeId bob = kNoNode;
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+          for (TreeNodeId node : tree.CollectNodesForUid(10002)) {
+            if (model.IsAncestor(tree.FindRootItem(TreeBranch::kNeighbours), node)) bob = node;
+          }
+          return bob != kNoNode;
+        },
+        kDeadlineMs))
+        << run.AliceService().Output();
+    model.Select(bob);
+    ASSERT_EQ(tree.MenuForSelection(), FriendTreeMenu::kSiteUser);
+    tree.RunCommand(kCmdChat);
+    ASSERT_TRUE(driver.RunUntil([&] { return page->FindChatWindow(10002) != nullptr; }, kDeadlineMs));
+    chat = dynamic_cast<CChatDlg*>(page->FindChatWindow(10002));
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return chat->IsShownOnScreen(); }));
+    chat->InputPane()->SetValue("hello bob");
+    ClickOn(driver, chat->SendButton());
+    ASSERT_TRUE(driver.RunUntil([&] { return chat->InputPane()->IsEmpty(); }));
+  }
+  // Bob's program opened alice's chat at once (no tray): his window, titled with her id.
+  ASSERT_TRUE(bobs.WaitForOutput("Vorn: chat with 10001: 1 waiting messages shown", kDeadlineMs))
+      << bobs.Output() << run.BobService().Output();
+  std::optional<Window> bobsChat;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        for (const char* title : {"与 10001 聊天中", "与 alice 聊天中"}) {
+          const std::vector<Window> found = x.WindowsOf(bobs.Pid(), title);
+          if (!found.empty()) bobsChat = found.front();
+        }
+        return bobsChat.has_value();
+      },
+      kDeadlineMs))
+      << bobs.Output();
+  // Bob clicks into his chat window's input pane (where the window's layout rules put it), types
+  // and sends with Ctrl+Enter.
+  const auto bobSends = [&](const std::string& text) {
+    const size_t before = bobs.Output().size();
+    const std::string window = std::to_string(*bobsChat);
+    const PixelRect input = LayOutChat({x.Width(*bobsChat), x.Height(*bobsChat)}, false, false, {}).input;
+    // xdotool's "type" takes the rest of its command line as text: the key goes in a second run.
+    testsupport::DesktopProcess typing(
+        {"/usr/bin/xdotool", "windowraise", window, "windowfocus", "--sync", window, "mousemove", "--window", window,
+         std::to_string((input.left + input.right) / 2), std::to_string((input.top + input.bottom) / 2), "click", "1",
+         "type", "--delay", "20", text},
+        {});
+    EXPECT_EQ(typing.WaitForExit(kDeadlineMs), 0) << typing.Output();
+    testsupport::DesktopProcess sending({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+Return"}, {});
+    EXPECT_EQ(sending.WaitForExit(kDeadlineMs), 0) << sending.Output();
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+          bobs.ReadMore(100);
+          return bobs.Output().find("Vorn: chat with 10001: sent", before) != std::string::npos;
+        },
+        kDeadlineMs))
+        << bobs.Output();
+  };
+  {
+    SCOPED_TRACE("bob's answer reaches alice's open chat window");
+    bobSends("hello alice");
+    EXPECT_TRUE(driver.RunUntil([&] { return chat->Session().Conversation().find("hello alice") != std::string::npos; },
+                                kDeadlineMs))
+        << chat->Session().Conversation() << run.BobService().Output() << run.AliceService().Output();
+    EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kNewMessage));
+  }
+  {
+    SCOPED_TRACE("with her chat window closed, bob's message makes her tray blink; the double click opens it");
+    const wxWeakRef<wxWindow> open(chat);
+    chat->Close();
+    ASSERT_TRUE(driver.RunUntil([&] { return !open; }));
+    bobSends("are you there");
+    ASSERT_TRUE(driver.RunUntil([&] { return frame.IsTrayBlinking(TrayAnimator::kNewMessage); }, kDeadlineMs))
+        << run.AliceService().Output();
+    EXPECT_EQ(page->FindChatWindow(10002), nullptr);
+    frame.Tray().DoubleClick();
+    chat = dynamic_cast<CChatDlg*>(page->FindChatWindow(10002));
+    ASSERT_NE(chat, nullptr) << "the double click opens the chat";
+    EXPECT_NE(chat->Session().Conversation().find("are you there"), std::string::npos)
+        << chat->Session().Conversation();
+    EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kNewMessage));
+    chat->Close();
+  }
+  {
+    SCOPED_TRACE("bob's chat, closed, keeps the conversation in his log");
+    x.SendCloseRequest(*bobsChat);
+    const std::string log = run.BobHome() + "/Chat/10002/10001.txt";
+    std::string kept;
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+          kept = testsupport::ReadBytes(log);
+          return kept.find("are you there") != std::string::npos;
+        },
+        kDeadlineMs))
+        << bobs.Output();
+    for (const char* text : {"hello bob", "hello alice"}) EXPECT_NE(kept.find(text), std::string::npos) << kept;
+  }
+  alice.reset();
+  EXPECT_TRUE(run.Stop());
+  EXPECT_EQ(bobs.WaitForExit(0), 0) << bobs.Output();
+  std::vector<int> left;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    left = run.Leftovers();
+    return left.empty();
+  })) << testsupport::DescribeProcesses(left);
 }
 
 }  // namespace

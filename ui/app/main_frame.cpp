@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
@@ -24,6 +25,7 @@
 #include "ui/core/user_names.h"
 #include "ui/link/broadcast_binding.h"
 #include "ui/link/message_payloads.h"
+#include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/skin_splitter_wnd.h"
 #include "ui/skin/work_area.h"
@@ -242,7 +244,7 @@ void CMainFrame::ChangeSkin(const std::string& skinType) {
 // then the program is closing: the broadcasts end, the service's start with the desktop
 // session follows the setting, the tray icon goes, the settings are saved with the skin folder
 // relative to the program folder, the service is stopped when the user asked for it (unless an
-// update is being installed), and the window goes.
+// update is being installed), the program's modeless windows close, and the window goes.
 void CMainFrame::DoClose() {
   if (closed_) return;
   bool saved = true;
@@ -271,10 +273,19 @@ void CMainFrame::DoClose() {
   const bool updating = updatePending_ || link_->UpdatePending();
   if (app.settings.options.closeSvrWhenClose && !updating) StopServiceAtClose();
 
+  CloseModelessDialogs();
   ReleaseMessageHandle();
   pump_.Stop();
   Iconize(true);
   Destroy();
+}
+
+void CMainFrame::CloseModelessDialogs() {
+  const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  for (wxWindow* window : windows) {
+    auto* dialog = dynamic_cast<CSkinDialog*>(window);
+    if (dialog && !dialog->IsModal() && !dialog->IsBeingDeleted()) dialog->Close(true);
+  }
 }
 
 // Stopped through the bridge when it is there; a bridge that is missing or cannot pass the
@@ -389,6 +400,15 @@ void CMainFrame::SetStatusText(const std::string& text) {
 void CMainFrame::StartTrayBlink(int kind) {
   if (!tray_->Animator().IsBlinking(kind)) LogDebug("Vorn: tray blinks (%d)\n", kind);
   tray_->Animator().StartTrayBlink(kind);
+  // After the handler that queued the message has returned, as a double click would come.
+  if (kind != TrayAnimator::kLoggingIn && !tray_->CanBringBack()) CallAfter([this] { OpenWaitingWithoutTray(); });
+}
+
+void CMainFrame::OpenWaitingWithoutTray() {
+  if (services_.State().closing.IsSet() || !left_) return;
+  TrayAnimator& tray = tray_->Animator();
+  if (tray.IsBlinking(TrayAnimator::kNewMessage) || tray.IsBlinking(TrayAnimator::kAddedAsFriend))
+    OpenWaitingMessages(context_, *left_);
 }
 bool CMainFrame::IsTrayBlinking(int kind) const { return tray_->Animator().IsBlinking(kind); }
 void CMainFrame::SetTrayOnline(bool online) { tray_->Animator().SetTrayOnline(online); }

@@ -72,6 +72,8 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void StartWindowMove(wxWindow* from) override;
   void StartWindowResize(wxWindow* from, ResizeZone zone) override;
   void SetStatusText(const std::string& text) override;
+  // Where the desktop has no tray, nobody could see the blink for a waiting chat or friend notice
+  // nor double-click it: what waits opens at once instead, as the double click would open it.
   void StartTrayBlink(int kind) override;
   bool IsTrayBlinking(int kind) const override;
   void SetTrayOnline(bool online) override;
@@ -143,6 +145,12 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   void StopServiceAtClose();
   // The close for an update: ends the innermost modal dialog and comes back, or closes.
   void ContinueCloseForUpdate();
+  // The program's windows that stand on their own (a chat, a friend notice's pop-up) close as
+  // their close buttons would close them (a chat keeps its conversation in its log): one left
+  // open would keep the program running after the main window has gone.
+  void CloseModelessDialogs();
+  // Opens the messages that wait while the tray blinks for them (a desktop without a tray).
+  void OpenWaitingWithoutTray();
 
   AppServices& services_;
   const WindowMakers& makers_;
