@@ -19,5 +19,6 @@ bool ComputeQuickDigest(const std::string& path, std::optional<bool> sampled, MD
 // 32 lower-case hexadecimal digits; the empty text when the file cannot be read.
 std::string FileQuickDigest(const std::string& path);
 
-// The text in lower case when it is a digest (32 hexadecimal digits); "" otherwise.
+// The text in lower case when it is a digest (32 hexadecimal digits, not all of them zeros, which
+// stand for an unknown digest); "" otherwise.
 std::string QuickDigestText(const std::string& text);
