@@ -183,7 +183,8 @@ TEST_F(DownloadNetworkTest, ADownloadFinishesAfterHerServiceIsKilledAndStartedAg
   VornAppState& app = alice.Host().App();
   frame.OpenCustomUrl("vorn://010002/sample-10MB.bin");
   const std::string local = downloads_.path() + "/sample-10MB.bin";
-  ASSERT_TRUE(driver_->RunUntil([&] { return Percent(frame, local) >= 5; }, kDeadlineMs)) << Outputs() << Rows(frame);
+  // Far enough for the marks of what arrived to be on disk.
+  ASSERT_TRUE(driver_->RunUntil([&] { return Percent(frame, local) >= 40; }, kDeadlineMs)) << Outputs() << Rows(frame);
   ASSERT_LT(Percent(frame, local), 100) << "the download ended before it could be cut";
 
   // Killed in the middle; the program sees its link go, and the user starts the service again.
@@ -198,6 +199,10 @@ TEST_F(DownloadNetworkTest, ADownloadFinishesAfterHerServiceIsKilledAndStartedAg
       << Outputs() << Rows(frame) << Boxes();
   ASSERT_TRUE(driver_->RunUntil([&] { return Percent(frame, local) == 100; }, kDeadlineMs)) << Rows(frame);
   EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(local)).stateText, GBK("下载完成"));
+  // It went on from the blocks its bitmap marked (they reach the disk every 2 seconds) instead
+  // of starting over.
+  run_.AliceService().WaitForOutput("\x01", 100);
+  EXPECT_EQ(run_.AliceService().Output().find("Request Blocks from 0 to 9 10002"), std::string::npos) << Outputs();
 }
 
 TEST_F(DownloadNetworkTest, AnUnfinishedDownloadComesBackWhenTheProgramStartsAgain) {
