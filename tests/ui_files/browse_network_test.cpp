@@ -66,10 +66,7 @@ class TakeIntoFolder : public PageDialogs {
     download.sources = request.sources;
     download.localPath = *local;
     download.size = static_cast<uint32_t>(request.exactSize);
-    // The listing's digest is left out: a peer download that carries it is refused again and
-    // again by the uploader today (its first session stays "in use"), a fault of the download
-    // core that is reported, not worked around here.
-    download.md5.clear();
+    download.md5 = request.md5;
     downloads->AddTask(download);
   }
 
