@@ -21,7 +21,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
 #include "tests/ui_files/peer_page_rows.h"
-#include "tests/ui_people/people_host.h"
+#include "tests/ui_people/local_program.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/download_task_table.h"
@@ -36,14 +36,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using filestest::RowNamed;
-using peopletest::BoxCloser;
 using peopletest::Bridge;
-using peopletest::LinkedProgram;
+using peopletest::LocalProgram;
 using peopletest::ProgramHome;
-using viewtest::ModalDriver;
 using viewtest::WhenShown;
 
-constexpr int kDeadlineMs = peopletest::kNetworkDeadlineMs;
+constexpr int kDeadlineMs = peopletest::kLocalNetworkDeadlineMs;
 // Bob's service sends at most about 1 MB a second to one peer (its LimitBPS).
 constexpr int kTransferDeadlineMs = 5 * kDeadlineMs;
 
@@ -81,66 +79,59 @@ bool Has(const std::vector<std::string>& boxes, const std::string& box) {
   return std::find(boxes.begin(), boxes.end(), box) != boxes.end();
 }
 
-class DownloadNetworkTest : public ::testing::Test {
+class DownloadNetworkTest : public peopletest::LocalNetworkTest {
  protected:
+  // A sub-folder in bob's "music", made before the network fills his share around it.
+  void BeforeStart(testsupport::RunLayout& run) override {
+    testsupport::WriteBytes(run.BobShare() + "/music/live/encore.bin", RandomBytes(300000, 7));
+  }
   void SetUp() override {
-    REQUIRE_TOOLKIT();
-    // A sub-folder in bob's "music", made before the network fills his share around it.
-    testsupport::WriteBytes(run_.BobShare() + "/music/live/encore.bin", RandomBytes(300000, 7));
-    std::string why;
-    ASSERT_TRUE(run_.StartNetworkAndServices(why)) << why;
-    home_ = std::make_unique<ProgramHome>(Bridge::Built, run_.AliceHome());
-    env_ = std::make_unique<testsupport::ScopedEnv>("VORN_HOME", home_->Path());
-    boxes_ = std::make_unique<BoxCloser>();
-    driver_ = std::make_unique<ModalDriver>();
+    peopletest::LocalNetworkTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    home_ = std::make_unique<ProgramHome>(Bridge::Built, Run().AliceHome());
   }
 
   // Logged in, with downloads saved into the test's folder (the link downloads' folder and the
   // folder the page proposes).
-  void Start(LinkedProgram& alice) {
-    ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run_.AliceService().Output();
-    VornAppState& app = alice.Host().App();
-    app.savePath = downloads_.path();
-    app.settings.options.savePath = downloads_.path();
+  void Start(LocalProgram& alice) {
+    ASSERT_TRUE(alice.LinkAndLogIn(10001)) << Run().AliceService().Output();
+    alice.App().savePath = downloads_.path();
+    alice.App().settings.options.savePath = downloads_.path();
   }
 
   // Waits until the file at path holds bytes.
   bool Arrives(const std::string& path, const std::string& bytes) {
-    return driver_->RunUntil([&] { return fs::exists(path) && testsupport::ReadBytes(path) == bytes; },
+    return Driver().RunUntil([&] { return fs::exists(path) && testsupport::ReadBytes(path) == bytes; },
                              kTransferDeadlineMs);
   }
 
   // What the services said lately (their lines are read as they are waited for).
   std::string Outputs() {
-    run_.AliceService().WaitForOutput("\x01", 100);
-    run_.BobService().WaitForOutput("\x01", 100);
+    Run().AliceService().WaitForOutput("\x01", 100);
+    Run().BobService().WaitForOutput("\x01", 100);
     const auto tail = [](const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); };
-    return "\nalice:\n" + tail(run_.AliceService().Output()) + "\nbob:\n" + tail(run_.BobService().Output());
+    return "\nalice:\n" + tail(Run().AliceService().Output()) + "\nbob:\n" + tail(Run().BobService().Output());
   }
 
-  std::string Boxes() const {
+  std::string BoxTexts() {
     std::string all = "\nboxes:";
-    for (const std::string& box : boxes_->boxes) all += "\n" + box;
+    for (const std::string& box : Boxes().boxes) all += "\n" + box;
     return all;
   }
 
-  testsupport::RunLayout run_{VORN_PROGRAM_DIR, VORN_SOURCE_DIR};
   testsupport::TempDir downloads_;
   std::unique_ptr<ProgramHome> home_;
-  std::unique_ptr<testsupport::ScopedEnv> env_;
-  std::unique_ptr<BoxCloser> boxes_;
-  std::unique_ptr<ModalDriver> driver_;
 };
 
 TEST_F(DownloadNetworkTest, BobsFolderDownloadsWholeFromItsRowOnHisPage) {
-  LinkedProgram alice(*home_, *driver_);
+  LocalProgram alice(*home_, Driver());
   Start(alice);
   CMainFrame& frame = alice.Frame();
 
   // Bob's link handed to the program opens his page.
   frame.OpenCustomUrl("vorn://010002/");
   CBrowsePage* page = nullptr;
-  ASSERT_TRUE(driver_->RunUntil(
+  ASSERT_TRUE(Driver().RunUntil(
       [&] {
         page = frame.GetRightView()->GetTabs()->GetActivePage();
         return page && page->IsDirListPage();
@@ -148,7 +139,7 @@ TEST_F(DownloadNetworkTest, BobsFolderDownloadsWholeFromItsRowOnHisPage) {
       kDeadlineMs));
   auto* pane = dynamic_cast<CDirListPane*>(page->GetDirList());
   ASSERT_NE(pane, nullptr);
-  ASSERT_TRUE(driver_->RunUntil([&] { return RowNamed(*pane, "music") >= 0; }, kDeadlineMs)) << Outputs();
+  ASSERT_TRUE(Driver().RunUntil([&] { return RowNamed(*pane, "music") >= 0; }, kDeadlineMs)) << Outputs();
 
   // "立即下载" on the folder's row; the download-properties dialog takes it into the folder
   // proposed (the test's).
@@ -161,77 +152,79 @@ TEST_F(DownloadNetworkTest, BobsFolderDownloadsWholeFromItsRowOnHisPage) {
   const std::string song = downloads_.path() + "/music/sample-song.mp3";
   const std::string encore = downloads_.path() + "/music/live/encore.bin";
   // The folder's listing makes a row of its file, the sub-folder's listing one of its own.
-  ASSERT_TRUE(driver_->RunUntil([&] { return Percent(frame, song) >= 0 && Percent(frame, encore) >= 0; }, kDeadlineMs))
-      << Outputs() << Rows(frame) << Boxes();
-  ASSERT_TRUE(Arrives(song, testsupport::ReadBytes(run_.BobShare() + "/music/sample-song.mp3")))
-      << Outputs() << Rows(frame) << Boxes();
-  ASSERT_TRUE(Arrives(encore, testsupport::ReadBytes(run_.BobShare() + "/music/live/encore.bin")))
-      << Outputs() << Rows(frame) << Boxes();
+  ASSERT_TRUE(Driver().RunUntil([&] { return Percent(frame, song) >= 0 && Percent(frame, encore) >= 0; }, kDeadlineMs))
+      << Outputs() << Rows(frame) << BoxTexts();
+  ASSERT_TRUE(Arrives(song, testsupport::ReadBytes(Run().BobShare() + "/music/sample-song.mp3")))
+      << Outputs() << Rows(frame) << BoxTexts();
+  ASSERT_TRUE(Arrives(encore, testsupport::ReadBytes(Run().BobShare() + "/music/live/encore.bin")))
+      << Outputs() << Rows(frame) << BoxTexts();
   // One row per file, none for a folder; both finished.
   ASSERT_TRUE(
-      driver_->RunUntil([&] { return Percent(frame, song) == 100 && Percent(frame, encore) == 100; }, kDeadlineMs))
+      Driver().RunUntil([&] { return Percent(frame, song) == 100 && Percent(frame, encore) == 100; }, kDeadlineMs))
       << Rows(frame);
   EXPECT_EQ(Tasks(frame).RowCount(), 2) << Rows(frame);
   EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(song)).stateText, GBK("下载完成"));
-  EXPECT_TRUE(boxes_->boxes.empty()) << Boxes();
+  EXPECT_TRUE(Boxes().boxes.empty()) << BoxTexts();
 }
 
 TEST_F(DownloadNetworkTest, ADownloadFinishesAfterHerServiceIsKilledAndStartedAgain) {
-  LinkedProgram alice(*home_, *driver_);
+  LocalProgram alice(*home_, Driver());
   Start(alice);
   CMainFrame& frame = alice.Frame();
-  VornAppState& app = alice.Host().App();
+  VornAppState& app = alice.App();
   frame.OpenCustomUrl("vorn://010002/sample-10MB.bin");
   const std::string local = downloads_.path() + "/sample-10MB.bin";
   // Far enough for the marks of what arrived to be on disk.
-  ASSERT_TRUE(driver_->RunUntil([&] { return Percent(frame, local) >= 40; }, kDeadlineMs)) << Outputs() << Rows(frame);
+  ASSERT_TRUE(Driver().RunUntil([&] { return Percent(frame, local) >= 40; }, kDeadlineMs)) << Outputs() << Rows(frame);
   ASSERT_LT(Percent(frame, local), 100) << "the download ended before it could be cut";
 
   // Killed in the middle; the program sees its link go, and the user starts the service again.
-  ASSERT_EQ(::kill(run_.AliceService().Pid(), SIGKILL), 0);
-  ASSERT_TRUE(run_.AliceService().WaitForExit(kDeadlineMs).has_value());
-  ASSERT_TRUE(driver_->RunUntil([&] { return app.userId == 0; }, kDeadlineMs));
+  ASSERT_EQ(::kill(Run().AliceService().Pid(), SIGKILL), 0);
+  ASSERT_TRUE(Run().AliceService().WaitForExit(kDeadlineMs).has_value());
+  ASSERT_TRUE(Driver().RunUntil([&] { return app.userId == 0; }, kDeadlineMs));
   std::string why;
-  ASSERT_TRUE(run_.RestartAliceService(why)) << why;
+  ASSERT_TRUE(Run().RestartAliceService(why)) << why;
 
   // Linked again and logged in, the program sends its tasks again and this one finishes.
-  EXPECT_TRUE(Arrives(local, testsupport::ReadBytes(run_.BobShare() + "/sample-10MB.bin")))
-      << Outputs() << Rows(frame) << Boxes();
-  ASSERT_TRUE(driver_->RunUntil([&] { return Percent(frame, local) == 100; }, kDeadlineMs)) << Rows(frame);
+  EXPECT_TRUE(Arrives(local, testsupport::ReadBytes(Run().BobShare() + "/sample-10MB.bin")))
+      << Outputs() << Rows(frame) << BoxTexts();
+  ASSERT_TRUE(Driver().RunUntil([&] { return Percent(frame, local) == 100; }, kDeadlineMs)) << Rows(frame);
   EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(local)).stateText, GBK("下载完成"));
   // It went on from the blocks its bitmap marked (they reach the disk every 2 seconds) instead
   // of starting over.
-  run_.AliceService().WaitForOutput("\x01", 100);
-  EXPECT_EQ(run_.AliceService().Output().find("Request Blocks from 0 to 9 10002"), std::string::npos) << Outputs();
+  Run().AliceService().WaitForOutput("\x01", 100);
+  EXPECT_EQ(Run().AliceService().Output().find("Request Blocks from 0 to 9 10002"), std::string::npos) << Outputs();
 }
 
 TEST_F(DownloadNetworkTest, AnUnfinishedDownloadComesBackWhenTheProgramStartsAgain) {
   const std::string local = downloads_.path() + "/sample-10MB.bin";
   const std::string taskFile = *home_ / "Doc/unFinishedTask.vrx";
   {
-    LinkedProgram alice(*home_, *driver_);
+    LocalProgram alice(*home_, Driver());
     Start(alice);
     alice.Frame().OpenCustomUrl("vorn://010002/sample-10MB.bin");
-    ASSERT_TRUE(driver_->RunUntil([&] { return Percent(alice.Frame(), local) >= 5; }, kDeadlineMs))
+    ASSERT_TRUE(Driver().RunUntil([&] { return Percent(alice.Frame(), local) >= 5; }, kDeadlineMs))
         << Outputs() << Rows(alice.Frame());
     ASSERT_LT(Percent(alice.Frame(), local), 100) << "the download ended before the program could close";
     // Closed as the user closes it: asked first, the task saved.
-    ASSERT_TRUE(alice.Close());
-    EXPECT_TRUE(Has(boxes_->boxes, GBK("VornTibo温馨提示") + "|" + GBK("您还有未下载完成的文件，是否真的要关闭Vorn？")))
-        << Boxes();
+    const wxWeakRef<CMainFrame> window(&alice.Frame());
+    alice.Frame().Close();
+    ASSERT_TRUE(Driver().RunUntil([&] { return !window; }, kDeadlineMs));
+    EXPECT_TRUE(Has(Boxes().boxes, GBK("VornTibo温馨提示") + "|" + GBK("您还有未下载完成的文件，是否真的要关闭Vorn？")))
+        << BoxTexts();
   }
   EXPECT_NE(testsupport::ReadBytes(taskFile).find("sample-10MB.bin"), std::string::npos)
       << testsupport::ReadBytes(taskFile);
-  EXPECT_NE(testsupport::ReadBytes(local), testsupport::ReadBytes(run_.BobShare() + "/sample-10MB.bin"));
+  EXPECT_NE(testsupport::ReadBytes(local), testsupport::ReadBytes(Run().BobShare() + "/sample-10MB.bin"));
 
   // Started again: the first log-in offers the task, the user accepts, and it finishes.
-  LinkedProgram again(*home_, *driver_);
+  LocalProgram again(*home_, Driver());
   Start(again);
   const std::string offer = GBK("温馨提示") + "|" + GBK("您上次关闭Vorn时有仍未下载完的任务，您要继续下载它们吗？");
-  ASSERT_TRUE(driver_->RunUntil([&] { return Has(boxes_->boxes, offer); }, kDeadlineMs)) << Boxes();
-  EXPECT_TRUE(Arrives(local, testsupport::ReadBytes(run_.BobShare() + "/sample-10MB.bin")))
-      << Outputs() << Rows(again.Frame()) << Boxes();
-  ASSERT_TRUE(driver_->RunUntil([&] { return Percent(again.Frame(), local) == 100; }, kDeadlineMs))
+  ASSERT_TRUE(Driver().RunUntil([&] { return Has(Boxes().boxes, offer); }, kDeadlineMs)) << BoxTexts();
+  EXPECT_TRUE(Arrives(local, testsupport::ReadBytes(Run().BobShare() + "/sample-10MB.bin")))
+      << Outputs() << Rows(again.Frame()) << BoxTexts();
+  ASSERT_TRUE(Driver().RunUntil([&] { return Percent(again.Frame(), local) == 100; }, kDeadlineMs))
       << Rows(again.Frame());
 }
 

@@ -58,6 +58,7 @@ class LocalNetworkTest : public ::testing::Test {
     run_ = std::make_unique<testsupport::RunLayout>(VORN_PROGRAM_DIR, VORN_SOURCE_DIR);
     boxes_ = std::make_unique<BoxCloser>();
     driver_ = std::make_unique<viewtest::ModalDriver>();
+    BeforeStart(*run_);
     std::string why;
     ASSERT_TRUE(run_->StartNetworkAndServices(why)) << why;
   }
@@ -66,6 +67,9 @@ class LocalNetworkTest : public ::testing::Test {
     boxes_.reset();
     run_.reset();
   }
+
+  // Runs before the network starts (its folders are not made yet), e.g. to add files to a share.
+  virtual void BeforeStart(testsupport::RunLayout&) {}
 
   testsupport::RunLayout& Run() { return *run_; }
   BoxCloser& Boxes() { return *boxes_; }
