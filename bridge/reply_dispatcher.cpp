@@ -119,6 +119,8 @@ constexpr Route kRoutes[] = {
     {cmdword::kGetFriendDesc, BridgeMessage::GetFriendDesc, RequestId::None, SendText, false},
     {cmdword::kGetFriendFriends, BridgeMessage::GetFriendFriends, RequestId::None, SendText, false},
     {cmdword::kNewVersion, BridgeMessage::NewVersion, RequestId::FromAnswer, SendText, false},
+    // The seed server's verdict on a published seed, whole, so that the user sees it.
+    {cmdword::kNewSeed, BridgeMessage::NewSeed, RequestId::None, SendText, false},
     // The numeric settings' confirmations, whole, so that the settings dialog shows what was saved.
     {cmdword::kSetMaxConnection, BridgeMessage::SettingReply, RequestId::None, SendText, false},
     {cmdword::kLimitSpeed, BridgeMessage::SettingReply, RequestId::None, SendText, false},

@@ -51,7 +51,8 @@ std::string FileQuickDigest(const std::string& path) {
 }
 
 std::string QuickDigestText(const std::string& text) {
-  if (text.size() != 32) return {};
+  // 32 zeros stand for a digest nobody computed (a listing's entry, every FTP and web task).
+  if (text.size() != 32 || text.find_first_not_of('0') == std::string::npos) return {};
   std::string lower;
   for (char c : text) {
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');

@@ -121,6 +121,8 @@ std::vector<Route> CommandRoutes() {
       text("GETFRIENDDESC", "GetFriendDesc", std::nullopt),
       text("GETFRIENDFRIENDS", "GetFriendFriends", std::nullopt),
       text("NewVersion", "WM_NewVersion", 77),
+      // The seed server's answer to a published seed: its SID is the publisher's id, not a request.
+      text("NEWSEED", "NewSeed", std::nullopt),
       // The close request before an update installs comes as the new-version message with its text.
       text("CLOSE", "WM_NewVersion", 77),
       // Request ids: missing gives 0; leading blanks and zeros are skipped.
@@ -227,15 +229,14 @@ TEST_F(ReplyDispatcherTest, EveryWordTheServiceAnswersWithIsRouted) {
   words.insert(words.end(), cmdword::kHandledByService.begin(), cmdword::kHandledByService.end());
   // Answers the service gives under another word, or not at all: GETSTRING and GETINT answer
   // with their values ("GetString" is not routed), SETLIMITBPS as "LIMITSPEED", and the service's
-  // stop, the relay, the downloads, seeds, friend names and the friend list's take-over answer
-  // nothing of their own.
+  // stop, the relay, the downloads, the seed commands but a new seed, friend names and the friend list's take-over
+  // answer nothing of their own.
   const std::set<std::string_view> silent = {
       cmdword::kStopService,      cmdword::kGetString,    cmdword::kGetInt,         cmdword::kSetString,
       cmdword::kSetLimitBps,      cmdword::kGetFtpStatus, cmdword::kGetQueueStatus, cmdword::kQueueUp,
       cmdword::kQueueDown,        cmdword::kQueueKick,    cmdword::kKillUser,       cmdword::kDownloadFile,
-      cmdword::kGetDownloadState, cmdword::kRelayMessage, cmdword::kGetSelfStatus,  cmdword::kNewSeed,
-      cmdword::kDelSeed,          cmdword::kHotSeed,      cmdword::kGetSeedInfo,    cmdword::kGetFriendName,
-      cmdword::kSyncFriends};
+      cmdword::kGetDownloadState, cmdword::kRelayMessage, cmdword::kGetSelfStatus,  cmdword::kDelSeed,
+      cmdword::kHotSeed,          cmdword::kGetSeedInfo,  cmdword::kGetFriendName,  cmdword::kSyncFriends};
   for (const std::string_view word : words) {
     if (silent.count(word)) continue;
     SCOPED_TRACE(word);

@@ -443,6 +443,27 @@ TEST_F(PeerDownload, AResumeOverACorruptedPartialFileEndsWithTheUploadersBytes) 
   EXPECT_EQ(peers.DigestAsks().size(), tasks);
 }
 
+// A task that knows no digest of its file ends with the uploader's bytes, its digest asked of
+// the peer: none given, or 32 zeros (what a peer's listing and every FTP or web task carry for a
+// digest nobody computed), which no file has and which is never what the data is checked against.
+TEST_F(PeerDownload, ATaskWithoutADigestOrWithZerosForItEndsWithTheUploadersBytes) {
+  const uint64_t size = 12 * kBlockSize + 9;
+  const std::string bytes = testsupport::PatternFile(size);
+  uploader.AddFile("/music/song.mp3", bytes);
+  AdmitAtOnce();
+  const std::vector<std::string> unknown = {"", std::string(32, '0')};
+  for (size_t i = 0; i < unknown.size(); ++i) {
+    SCOPED_TRACE("digest \"" + unknown[i] + "\"");
+    const std::string target = Share("song" + std::to_string(i) + ".mp3");
+    Add({"vorn://2001/music/song.mp3"}, target, "", unknown[i]);
+    const std::optional<TaskOverNotice> notice = WaitTaskOver(target);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->state, "1") << notice->reason;
+    EXPECT_TRUE(testsupport::ReadBytes(target) == bytes);
+    EXPECT_EQ(peers.DigestAsks().size(), i + 1) << "the peer is asked for the file's digest";
+  }
+}
+
 // The disk fills during a download: the task ends with the reason a lack of space has at the
 // start, what arrived stays marked, and once there is room again the download resumes where it
 // stopped and ends with the uploader's bytes.

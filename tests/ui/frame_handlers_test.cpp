@@ -442,6 +442,24 @@ TEST_F(FrameHandlersTest, AccountChangesAndFriendsAnswerInABox) {
                                       "box:" + GBK("添加结果") + "|" + GBK("添加失败，可能您已经添加了该好友")}));
 }
 
+// The make-seed dialog only says its request was sent; the seed server's verdict, when the
+// service's answer arrives, is shown in a box of its own.
+TEST_F(FrameHandlersTest, TheSeedServersAnswerToANewSeedIsShown) {
+  const std::string caption = GBK("操作结果") + "|";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"<Cmd>NEWSEED</Cmd>\n<SID>10001</SID>\n<Success/>\n", caption + GBK("种子制作成功，服务器已接受")},
+      {"<Cmd>NEWSEED</Cmd>\n<SID>10001</SID>\n<Err>" + GBK("创建种子失败") + "</Err>\n", caption + GBK("创建种子失败")},
+      {"<Cmd>NEWSEED</Cmd>\n<SID>10001</SID>\n<Err/>\n", caption + GBK("创建种子失败")},
+      {"<Cmd>NEWSEED</Cmd>\n", caption + GBK("创建种子失败")},
+  };
+  for (const auto& [answer, box] : cases) {
+    windows_.calls.clear();
+    Text("NewSeed", answer);
+    EXPECT_EQ(windows_.calls, std::vector<std::string>{"box:" + box}) << answer;
+  }
+  EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(FrameHandlersTest, UserListsAndTheOnlineCount) {
   const std::string list = E("OnlineNum", "11") + "<InfoList><5/><6/></InfoList>\n";
   SidText("FindNeighbor", 1, E("OnlineNum", "10") + "<InfoList><5/></InfoList>\n");

@@ -23,6 +23,7 @@
 #include "tests/service/command_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_layout.h"
+#include "tests/ui_files/peer_page_rows.h"
 #include "tests/ui_people/local_program.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/bottom_bar_model.h"
@@ -50,6 +51,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using filestest::RowNamed;
 using peopletest::Bridge;
 using peopletest::ConnectAsProgram;
 using peopletest::LocalProgram;
@@ -86,15 +88,6 @@ class TakeIntoFolder : public PageDialogs {
   CMainFrame* frame = nullptr;
   std::vector<DownloadPropertiesRequest> asked;
 };
-
-// The row of that name on the page's list, -1 for none.
-int RowNamed(CDirListPane& pane, const std::string& name) {
-  const ListModel& model = pane.GetList()->Model();
-  for (int row = 0; row < model.RowCount(); ++row) {
-    if (model.Text(row, kDirColName) == name) return row;
-  }
-  return -1;
-}
 
 // The peers bob's service serves now, as his status page's rows show them ("下载 10001").
 std::vector<std::string> BobsServedRows(commandtest::LinkClient& bob) {

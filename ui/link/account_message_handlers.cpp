@@ -131,6 +131,16 @@ void AccountMessageHandlers::OnAddFriend(uint32_t sid, const std::string& text) 
   windows_.ShowMessageBox(GBK("添加结果"), GBK("添加失败，可能您已经添加了该好友"));
 }
 
+void AccountMessageHandlers::OnNewSeed(const std::string& text) {
+  // The service answers "Success", or "Err" with the reason it gives.
+  if (XmlFindElement(text, answerfield::kSuccess) && !XmlFindElement(text, answerfield::kErr)) {
+    windows_.ShowMessageBox(GBK("操作结果"), GBK("种子制作成功，服务器已接受"));
+    return;
+  }
+  const std::string why = XmlGetValue(text, answerfield::kErr);
+  windows_.ShowMessageBox(GBK("操作结果"), why.empty() ? GBK("创建种子失败") : why);
+}
+
 void AccountMessageHandlers::OnFindNeighbor(uint32_t sid, const std::string& text) {
   const std::string online = XmlGetValue(text, "OnlineNum");
   const int32_t count = StringToInt(online);

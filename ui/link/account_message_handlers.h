@@ -35,6 +35,9 @@ class AccountMessageHandlers {
   void OnChangeResult(UiMessage message, bool success);
   // "AddFriend": sid is the friend's user id.
   void OnAddFriend(uint32_t sid, const std::string& text);
+  // "NewSeed": the seed server's verdict on the seed the make-seed dialog handed on (that dialog
+  // only says the request was sent).
+  void OnNewSeed(const std::string& text);
   // The request id of the open find-users dialog, to which "FindUsers" and "FindUser" go (0: none).
   uint32_t FindUsersRequest() const { return app_.findUsersWindow; }
   void OnFindNeighbor(uint32_t sid, const std::string& text);

@@ -61,6 +61,7 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   flag(UiMessage::ChgName);
   flag(UiMessage::ChgPwd);
   flag(UiMessage::UpdateQA);
+  text(UiMessage::NewSeed, [&account](const std::string& t) { account.OnNewSeed(t); });
   sidText(UiMessage::AddFriend, [&account](uint32_t sid, const std::string& t) { account.OnAddFriend(sid, t); });
   // A user search's answer goes to the open find-users dialog by its request id.
   text(UiMessage::FindUsers, [&account, &answers](const std::string& t) {

@@ -34,7 +34,7 @@ constexpr std::array<UiMessageInfo, kUiMessageCount> kMessages = {{
     {msgname::kChgPwd, false, kFlag},
     {msgname::kRegister, false, kRecord},
     {msgname::kLogin, false, kRecord},
-    {msgname::kNewSeed, false, kNone},
+    {msgname::kNewSeed, false, kText},
     {msgname::kDeleteSeed, false, kNone},
     {msgname::kAddUrl, false, kNone},
     {msgname::kDelUrl, false, kNone},
