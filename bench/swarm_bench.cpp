@@ -169,6 +169,15 @@ class Swarm {
     return net::SendAll(downloader.link.Get(), command.data(), command.size(), net::Deadline::RealTime(5000));
   }
 
+  // How many of the downloader's tasks for that file have ended as failed (state 6) so far.
+  static size_t Failures(const Peer& downloader, const std::string& name) {
+    const std::string output = downloader.process->Output();
+    const std::string line = "task " + downloader.Target(name) + " over: state 6";
+    size_t count = 0;
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + line.size())) ++count;
+    return count;
+  }
+
   static bool Arrived(const std::string& target, uint64_t size) {
     return !platform::FileExists(target + ".map") && platform::FileExists(target) &&
            platform::StatFile(target).size == size;
@@ -200,15 +209,30 @@ Outcome Round(const std::vector<Peer*>& downloaders, const std::vector<Peer*>& u
   const double uploadersBefore = CpuOf(uploaders);
   const double downloadersBefore = CpuOf(downloaders);
   const auto start = bench::SteadyClock::now();
+  // A task that fails (its queue request unanswered while the services still learn of each other
+  // after their log-ins: "排队出错") is asked for again, as the desktop program starts failed tasks
+  // again; at most kRetries times each.
+  constexpr int kRetries = 5;
+  std::vector<size_t> failedBefore;
+  std::vector<int> retries(downloaders.size(), 0);
+  for (const Peer* downloader : downloaders) failedBefore.push_back(Swarm::Failures(*downloader, name));
   for (Peer* downloader : downloaders) {
     if (!Swarm::Download(*downloader, uploaders, downloader->Target(name))) return outcome;
   }
   const bool done = servicetest::WaitUntil(
       [&] {
-        for (const Peer* downloader : downloaders) {
-          if (!Swarm::Arrived(downloader->Target(name), size)) return false;
+        bool all = true;
+        for (size_t i = 0; i < downloaders.size(); ++i) {
+          Peer& downloader = *downloaders[i];
+          if (Swarm::Arrived(downloader.Target(name), size)) continue;
+          all = false;
+          if (retries[i] < kRetries && Swarm::Failures(downloader, name) > failedBefore[i] + retries[i]) {
+            ++retries[i];
+            std::fprintf(stderr, "%s: the task of %u failed, asked again\n", name.c_str(), downloader.account.uid);
+            Swarm::Download(downloader, uploaders, downloader.Target(name));
+          }
         }
-        return true;
+        return all;
       },
       kDownloadTimeoutMs);
   outcome.seconds = bench::SecondsSince(start);
