@@ -243,6 +243,14 @@ bool DownloadTaskTable::PutStateSlice() {
   return true;
 }
 
+DownloadListTask DownloadTaskTable::RetryOf(const DownloadTaskRow& row) const {
+  DownloadListTask again;
+  again.localPath = row.localPath;
+  if (const std::list<std::string>* sources = SourcesOf(row.localPath)) again.sources = *sources;
+  again.size = row.size;
+  return again;
+}
+
 void DownloadTaskTable::PutState(const DownloadStateItem& state) {
   const int index = FindRow(state.localPath);
   // A state for no row, for a row at 100 % or for a stopped one changes nothing; the next
@@ -259,12 +267,9 @@ void DownloadTaskTable::PutState(const DownloadStateItem& state) {
   if (state.state == 6) {
     if (row.retries > 0) {
       // Failed with retries left: sent again in place. The next states show it.
-      DownloadListTask again;
-      again.localPath = row.localPath;
-      if (const std::list<std::string>* sources = SourcesOf(row.localPath)) again.sources = *sources;
+      DownloadListTask again = RetryOf(row);
       again.seedName = state.seedName;
       again.md5 = state.md5;
-      again.size = row.size;
       again.retries = --row.retries;
       Changed(index);
       AddTask(std::move(again), true);
@@ -318,12 +323,9 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
   if (row.retries <= 0) return;
   --row.retries;
   if (links_.options.autoStartFailedTask != 0 && row.retries == 0) row.retries = kRetries;
-  DownloadListTask again;
-  again.localPath = row.localPath;
-  if (const std::list<std::string>* sources = SourcesOf(row.localPath)) again.sources = *sources;
+  DownloadListTask again = RetryOf(row);
   again.md5 = row.md5;
   again.seedName = row.seedName;
-  again.size = row.size;
   again.retries = row.retries;
   AddTask(std::move(again), true);
 }

@@ -213,6 +213,8 @@ class DownloadTaskTable {
   void Changed(int index);
   // One state of an update onto its row; adds the row's sources downloading to downloading_.
   void PutState(const DownloadStateItem& state);
+  // The task that sends the row again with its path, sources and size (the rest is the caller's).
+  DownloadListTask RetryOf(const DownloadTaskRow& row) const;
   void SetTotals(uint32_t downloading);
   void PlayCompletionSound(const std::string& relative);
   // The path a second download of path goes to.
