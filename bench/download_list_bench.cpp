@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
       probe.Start();
       const double start = ThreadCpuMs();
       view->OnDownloadStates(states);
+      // The states go in a slice per turn of the event loop.
+      bench::RunEventsUntil([&table] { return !table.StatesPending(); });
       bench::RunDry();
       perUpdate.Add(ThreadCpuMs() - start);
       // The screen's next frames, drawn while the probes go on.

@@ -38,6 +38,7 @@ class SilentLink : public MyvornLink, public FriendFileNotices {
   void AskDescription(uint32_t) override {}
   void AskFriendList(uint32_t, uint32_t) override {}
   void AskUserInfo(const std::vector<uint32_t>&) override {}
+  void ContinueUserInfo() override {}
   bool LoadFriendGroups(std::vector<FriendGroup>& groups) override { return file.LoadFriendGroups(groups); }
   bool AddFriend(uint32_t, const std::string&) override { return false; }
   bool RemoveFriend(uint32_t) override { return false; }
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
       const std::vector<UserInfoItem> users = UsersOfRound(friends, round);
       start = bench::SteadyClock::now();
       tree.OnRequestUserInfo(users);
+      while (tree.PutUserInfoSlice()) {
+      }
       put.Add(bench::MsSince(start));
       // The reference: every user's nodes looked up alone over the whole branch.
       start = bench::SteadyClock::now();
@@ -169,8 +172,10 @@ int main(int argc, char** argv) {
       const std::vector<UserInfoItem> users = UsersOfRound(friends, round + 1);
       probe.Start();
       const auto start = bench::SteadyClock::now();
-      // As the main window hands the service's answer to the page.
+      // As the main window hands the service's answer to the page, which puts it in a slice per
+      // turn of the event loop.
       page->OnRequestUserInfo(users);
+      bench::RunEventsUntil([&tree] { return !tree.UserInfoPending(); });
       bench::RunDry();
       shown.Add(bench::MsSince(start));
       // The screen's next frames, drawn while the probes go on.

@@ -37,6 +37,7 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
     for (uint32_t uid : uids) line += " " + std::to_string(uid);
     sent.push_back(line);
   }
+  void ContinueUserInfo() override { ++continuations; }
   bool LoadFriendGroups(std::vector<FriendGroup>& groups) override { return file.LoadFriendGroups(groups); }
   bool AddFriend(uint32_t uid, const std::string& name) override {
     return Told(file.AddFriendToDefaultGroup(uid, name), "ADDFRIEND " + std::to_string(uid));
@@ -94,6 +95,7 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
   std::vector<std::string> boxes;
   std::vector<std::string> opened;
   std::vector<uint32_t> massMessage;
+  int continuations = 0;
 };
 
 std::string Disk(const std::string& text) {
@@ -417,3 +419,58 @@ TEST_F(MyvornTreeTest, BookmarksAndDoubleClicks) {
 }
 
 }  // namespace
+
+// A large answer goes in a slice at a time, one slice per turn the link is asked for; answers
+// that come meanwhile wait behind it, so each user ends with the newest word on him, and users
+// of the first answer that a later one leaves out still take the first one's.
+TEST_F(MyvornTreeTest, LargeAnswersGoInBySlicesInTheOrderTheyCame) {
+  const size_t count = 2 * MyvornTree::kUserInfoSlice + 50;
+  std::string body = "<*" + my + "*>";
+  std::vector<UserInfoItem> first;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t uid = static_cast<uint32_t>(20000 + i);
+    body += "<" + std::to_string(uid) + ">f" + std::to_string(i) + "</" + std::to_string(uid) + ">\n";
+    first.push_back(Site(uid, "a" + std::to_string(i)));
+  }
+  WriteFriends(body + "</*" + my + "*>\n");
+  tree.RefreshFriends();
+  const TreeNodeId root = Root(TreeBranch::kFriends);
+  const auto textOf = [&](size_t i) { return model.Text(model.Children(root).at(i)); };
+  const uint32_t lastUid = static_cast<uint32_t>(20000 + count - 1);
+
+  tree.OnRequestUserInfo(first);
+  EXPECT_EQ(textOf(0), "a0(20000)");
+  EXPECT_EQ(textOf(count - 1), "f" + std::to_string(count - 1) + "(" + std::to_string(lastUid) + ")");
+  EXPECT_TRUE(tree.UserInfoPending());
+  EXPECT_EQ(link.continuations, 1);
+
+  // While it goes in: an answer about the first ten users, then one about the last user alone.
+  std::vector<UserInfoItem> second;
+  for (size_t i = 0; i < 10; ++i) second.push_back(Site(static_cast<uint32_t>(20000 + i), "b" + std::to_string(i)));
+  tree.OnRequestUserInfo(second);
+  const UserInfoItem late = Site(lastUid, "late", 192);
+  tree.OnRequestUserInfo({late});
+  EXPECT_EQ(textOf(0), "a0(20000)");  // not before its turn
+  EXPECT_EQ(link.continuations, 1);   // one turn asked for at a time
+
+  int turns = 0;
+  while (link.continuations > 0) {
+    ASSERT_EQ(link.continuations, 1);
+    --link.continuations;
+    tree.PutUserInfoSlice();
+    ++turns;
+  }
+  EXPECT_EQ(turns, 2);  // 461 users: 200 at once, then 200 and 61
+  EXPECT_FALSE(tree.UserInfoPending());
+  for (size_t i = 0; i < count; ++i) {
+    const std::string name = i < 10 ? "b" + std::to_string(i) : i == count - 1 ? "late" : "a" + std::to_string(i);
+    EXPECT_EQ(textOf(i), name + "(" + std::to_string(20000 + i) + ")");
+  }
+  EXPECT_EQ(model.ToolTip(model.Children(root).back()), FriendToolTip(late, link.ownLevel));
+  EXPECT_EQ(tree.GetPeerNodeInfo(lastUid).name, "late");
+
+  // Once all is in, a small answer goes in at once and asks for no turn.
+  tree.OnRequestUserInfo({Site(20001, "c1")});
+  EXPECT_EQ(textOf(1), "c1(20001)");
+  EXPECT_EQ(link.continuations, 0);
+}

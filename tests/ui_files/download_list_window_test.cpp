@@ -118,4 +118,42 @@ TEST_F(DownloadListWindow, ADoubleClickOnTheCommentColumnOpensTheCommentPage) {
   EXPECT_EQ(argv[1].rfind("http://portal.example/filenote.jsp?obj=a%2Ebin&md5=", 0), 0u) << argv[1];
 }
 
+// The states of many tasks go in over turns of the loop, into the table and the list's cells; a
+// list closed before the rest of an update went in takes no more (its turns went with it).
+TEST_F(DownloadListWindow, ManyStatesGoInOverTurnsAndEndWithTheList) {
+  const std::string folder = services_->app.programDir;
+  const int count = static_cast<int>(DownloadTaskTable::kStateSlice) + 7;
+  std::vector<DownloadStateItem> states;
+  for (int i = 0; i < count; ++i) {
+    DownloadRequest request;
+    request.localPath = folder + "many" + std::to_string(i) + ".bin";
+    request.sources = {"vorn://10002/many.bin"};
+    if (i >= 3) list_->AddTask(request);  // a.bin, b.bin and c.bin are rows 0 to 2
+    DownloadStateItem state;
+    state.state = 1;
+    state.localPath = i < 3 ? folder + std::string(1, static_cast<char>('a' + i)) + ".bin" : request.localPath;
+    state.totalSize = 100;
+    state.downloadedSize = 40;
+    state.hostsDownloading = 1;
+    states.push_back(state);
+  }
+  ListModel& model = list_->List()->Model();
+  view_->OnDownloadStates(states);
+  EXPECT_EQ(model.Text(0, kDlColProgress), "40%");
+  EXPECT_EQ(model.Text(count - 1, kDlColProgress), "0%");
+  ASSERT_TRUE(driver_.RunUntil([this] { return !list_->Table().StatesPending(); }));
+  EXPECT_EQ(model.Text(count - 1, kDlColProgress), "40%");
+
+  for (DownloadStateItem& state : states) state.downloadedSize = 60;
+  view_->OnDownloadStates(states);
+  ASSERT_TRUE(list_->Table().StatesPending());
+  view_->Destroy();
+  view_ = nullptr;
+  list_ = nullptr;
+  // Posted after the list's next turn would have been: once it ran, that turn is past.
+  bool ran = false;
+  wxTheApp->CallAfter([&ran] { ran = true; });
+  EXPECT_TRUE(driver_.RunUntil([&] { return ran; }));
+}
+
 }  // namespace

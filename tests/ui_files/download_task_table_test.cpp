@@ -215,6 +215,59 @@ TEST_F(DownloadTaskTableTest, TheStatesOfTheServiceShowEverySecond) {
   }
 }
 
+// Many tasks' states go in a slice per turn the table asks for; an update that comes meanwhile
+// goes in behind, in order, so each row ends with the newest state; a row deleted before its
+// state's turn takes none, and the rows after it keep their own; the totals strip follows each
+// update once all of it went in.
+TEST_F(DownloadTaskTableTest, ManyStatesGoInBySlicesInTheOrderTheyCame) {
+  int asked = 0;
+  table_ = std::make_unique<DownloadTaskTable>(
+      DownloadTableLinks{service_, mirrors_, sound_, app_.settings.options, app_.programDir,
+                         [](const std::string&) { return false; }, [&asked] { ++asked; }});
+  windows_.table = table_.get();
+  const int count = static_cast<int>(2 * DownloadTaskTable::kStateSlice) + 10;
+  const auto name = [](int i) { return "f" + std::to_string(i) + ".bin"; };
+  std::vector<State> first;
+  for (int i = 0; i < count; ++i) {
+    Add(Path(name(i)));
+    // Each row its own percentage (half way between two), one source downloading.
+    first.push_back({Path(name(i)), 1, static_cast<uint32_t>((1 + i % 97) * 100 + 50), 10000, 100, 0, 0, 255, 0, 1});
+  }
+  std::vector<State> second;
+  for (int i = 0; i < 5; ++i) second.push_back({Path(name(i)), 1, 9950, 10000, 100, 0, 0, 255, 0, 2});
+  second.push_back({Path(name(count - 1)), 1, 9850, 10000, 100, 0, 0, 255, 0, 1});
+  const std::string none = GBK("下载任务数: ") + "0";
+
+  Send("GetDownloadState", States(first));
+  EXPECT_EQ(Row(0).CellText(kDlColProgress), "1%");
+  EXPECT_EQ(Row(count - 1).CellText(kDlColProgress), "0%");
+  EXPECT_EQ(asked, 1);
+  Send("GetDownloadState", States(second));
+  EXPECT_EQ(Row(0).CellText(kDlColProgress), "1%") << "not before its turn";
+  EXPECT_EQ(asked, 1) << "one turn asked for at a time";
+  const int gone = static_cast<int>(DownloadTaskTable::kStateSlice) + 40;
+  table_->DeleteRow(gone);
+
+  int turns = 0;
+  while (asked > 0) {
+    ASSERT_EQ(asked, 1);
+    --asked;
+    if (turns == 0) EXPECT_EQ(table_->CountStripText(), none) << "totals once the whole update went in";
+    table_->PutStateSlice();
+    ++turns;
+  }
+  EXPECT_EQ(turns, 2);
+  EXPECT_FALSE(table_->StatesPending());
+  ASSERT_EQ(table_->RowCount(), count - 1);
+  for (int index = 0; index < count - 1; ++index) {
+    const int i = index < gone ? index : index + 1;
+    const std::string percent = i < 5 ? "99" : i == count - 1 ? "98" : std::to_string(1 + i % 97);
+    ASSERT_EQ(Row(index).localPath, Path(name(i)));
+    EXPECT_EQ(Row(index).CellText(kDlColProgress), percent + "%") << name(i);
+  }
+  EXPECT_EQ(table_->CountStripText(), GBK("下载任务数: ") + "11");
+}
+
 // A link's download starts without a size; the size the service reports is shown from then on.
 TEST_F(DownloadTaskTableTest, ASizeNotKnownAtTheStartIsTakenFromTheStates) {
   Add(Path("a.bin"), 0);

@@ -165,4 +165,41 @@ TEST_F(MyvornPageTest, TheDeleteKeyRemovesAFriendAndTellsTheService) {
   EXPECT_TRUE(Called("DelFriend(10002,10002)"));
 }
 
+// A large answer goes in over turns of the event loop; a page closed before the rest of one went
+// in takes no more (its turns went with it).
+TEST_F(MyvornPageTest, ALargeAnswerGoesInOverTurnsAndEndsWithThePage) {
+  const std::string& my = GBK("我的好友");
+  const size_t count = 2 * MyvornTree::kUserInfoSlice + 1;
+  std::string body;
+  std::vector<UserInfoItem> users;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string uid = std::to_string(20000 + i);
+    body += "<" + uid + ">f" + std::to_string(i) + "</" + uid + ">\n";
+    UserInfoItem user;
+    user.uid = static_cast<uint32_t>(20000 + i);
+    user.name = "a" + std::to_string(i);
+    users.push_back(user);
+  }
+  testsupport::WriteBytes(home_ / "Doc/Friends.txt",
+                          Disk("<Friends><*" + my + "*>" + body + "</*" + my + "*>\n</Friends>\n"));
+  page_->RefreshFriends();
+  const TreeNodeId first = Model().Children(Root()).front();
+  const TreeNodeId last = Model().Children(Root()).back();
+  page_->OnRequestUserInfo(users);
+  EXPECT_EQ(Model().Text(first), "a0(20000)");
+  EXPECT_EQ(Model().Text(last), "f400(20400)");
+  ASSERT_TRUE(driver_->RunUntil([&] { return !page_->Tree().UserInfoPending(); }));
+  EXPECT_EQ(Model().Text(last), "a400(20400)");
+
+  for (UserInfoItem& user : users) user.name = "b" + user.name;
+  page_->OnRequestUserInfo(users);
+  ASSERT_TRUE(page_->Tree().UserInfoPending());
+  page_->Destroy();
+  page_ = nullptr;
+  // Posted after the page's next turn would have been: once it ran, that turn is past.
+  bool ran = false;
+  wxTheApp->CallAfter([&ran] { ran = true; });
+  EXPECT_TRUE(driver_->RunUntil([&] { return ran; }));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/core/download_task_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
@@ -214,61 +215,88 @@ void DownloadTaskTable::DeleteRow(int index) {
 }
 
 void DownloadTaskTable::UpdateStates(const std::vector<DownloadStateItem>& states) {
+  // An update that comes in from within a slice's work is not taken.
   if (updating_) return;
-  updating_ = true;
-  uint32_t downloading = 0;
-  for (const DownloadStateItem& state : states) {
-    const int index = FindRow(state.localPath);
-    // A state for no row, for a row at 100 % or for a stopped one changes nothing; the next
-    // states are still taken.
-    if (index < 0 || Row(index).percent == 100 || Row(index).IsStopped()) continue;
-    DownloadTaskRow& row = At(index);
-    row.mirrors = static_cast<int64_t>(state.hostUids.size()) + std::max<int32_t>(state.notVornSites, 0);
-    const int32_t percent = Percent(state.downloadedSize, state.totalSize);
-    row.percent = percent;
-    row.rate = state.downloadSpeed;
-    row.elapsed = static_cast<int32_t>(state.downloadElapsedTime);
-    if (state.totalSize != 0) row.size = state.totalSize;
+  const bool idle = pendingStates_.empty();
+  pendingStates_.push_back(states);
+  if (!idle) return;
+  while (PutStateSlice() && !links_.continueStates) {
+  }
+}
 
-    if (state.state == 6) {
-      if (row.retries > 0) {
-        // Failed with retries left: sent again in place. The next states show it.
-        DownloadListTask again;
-        again.localPath = row.localPath;
-        if (const std::list<std::string>* sources = SourcesOf(row.localPath)) again.sources = *sources;
-        again.seedName = state.seedName;
-        again.md5 = state.md5;
-        again.size = row.size;
-        again.retries = --row.retries;
-        Changed(index);
-        AddTask(std::move(again), true);
-        continue;
-      }
-    } else {
-      std::string text;
-      if (state.hostsDownloading > 0 || state.hostsQueueing > 0 || state.hostsInError > 0) {
-        row.image = kDlImageLoading;
-        downloading += state.hostsDownloading;
-        text = HostText(state);
-      } else if (state.queueNum != 255 && state.queueLen != 0) {
-        row.image = kDlImageQueued;
-        text = QueueText(state);
-      } else if (row.retries == 0) {
-        row.image = kDlImageWarning;
-        text = DlTextQueueError();
-      }
-      if (!text.empty()) row.stateText = text;
-    }
-    row.timeLeft = static_cast<int32_t>(state.downloadLeftTime);
-    if (percent == 100) {
-      row.image = kDlImageWarning;
-      row.stateText = DlTextComplete();
-      PlayCompletionSound(links_.options.successSnd);
-    }
-    Changed(index);
+bool DownloadTaskTable::PutStateSlice() {
+  if (pendingStates_.empty() || updating_) return false;
+  updating_ = true;
+  size_t budget = kStateSlice;
+  while (!pendingStates_.empty()) {
+    const std::vector<DownloadStateItem>& states = pendingStates_.front();
+    for (; budget > 0 && nextState_ < states.size(); --budget) PutState(states[nextState_++]);
+    if (nextState_ < states.size()) break;
+    pendingStates_.pop_front();
+    nextState_ = 0;
+    SetTotals(std::exchange(downloading_, 0));
+    if (budget == 0) break;
   }
   updating_ = false;
-  SetTotals(downloading);
+  if (pendingStates_.empty()) return false;
+  if (links_.continueStates) links_.continueStates();
+  return true;
+}
+
+DownloadListTask DownloadTaskTable::RetryOf(const DownloadTaskRow& row) const {
+  DownloadListTask again;
+  again.localPath = row.localPath;
+  if (const std::list<std::string>* sources = SourcesOf(row.localPath)) again.sources = *sources;
+  again.size = row.size;
+  return again;
+}
+
+void DownloadTaskTable::PutState(const DownloadStateItem& state) {
+  const int index = FindRow(state.localPath);
+  // A state for no row, for a row at 100 % or for a stopped one changes nothing; the next
+  // states are still taken.
+  if (index < 0 || Row(index).percent == 100 || Row(index).IsStopped()) return;
+  DownloadTaskRow& row = At(index);
+  row.mirrors = static_cast<int64_t>(state.hostUids.size()) + std::max<int32_t>(state.notVornSites, 0);
+  const int32_t percent = Percent(state.downloadedSize, state.totalSize);
+  row.percent = percent;
+  row.rate = state.downloadSpeed;
+  row.elapsed = static_cast<int32_t>(state.downloadElapsedTime);
+  if (state.totalSize != 0) row.size = state.totalSize;
+
+  if (state.state == 6) {
+    if (row.retries > 0) {
+      // Failed with retries left: sent again in place. The next states show it.
+      DownloadListTask again = RetryOf(row);
+      again.seedName = state.seedName;
+      again.md5 = state.md5;
+      again.retries = --row.retries;
+      Changed(index);
+      AddTask(std::move(again), true);
+      return;
+    }
+  } else {
+    std::string text;
+    if (state.hostsDownloading > 0 || state.hostsQueueing > 0 || state.hostsInError > 0) {
+      row.image = kDlImageLoading;
+      downloading_ += state.hostsDownloading;
+      text = HostText(state);
+    } else if (state.queueNum != 255 && state.queueLen != 0) {
+      row.image = kDlImageQueued;
+      text = QueueText(state);
+    } else if (row.retries == 0) {
+      row.image = kDlImageWarning;
+      text = DlTextQueueError();
+    }
+    if (!text.empty()) row.stateText = text;
+  }
+  row.timeLeft = static_cast<int32_t>(state.downloadLeftTime);
+  if (percent == 100) {
+    row.image = kDlImageWarning;
+    row.stateText = DlTextComplete();
+    PlayCompletionSound(links_.options.successSnd);
+  }
+  Changed(index);
 }
 
 void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
@@ -295,12 +323,9 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
   if (row.retries <= 0) return;
   --row.retries;
   if (links_.options.autoStartFailedTask != 0 && row.retries == 0) row.retries = kRetries;
-  DownloadListTask again;
-  again.localPath = row.localPath;
-  if (const std::list<std::string>* sources = SourcesOf(row.localPath)) again.sources = *sources;
+  DownloadListTask again = RetryOf(row);
   again.md5 = row.md5;
   again.seedName = row.seedName;
-  again.size = row.size;
   again.retries = row.retries;
   AddTask(std::move(again), true);
 }

@@ -11,6 +11,7 @@
 // a sum of numbers, not of texts read back. User-interface thread only.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -135,6 +136,9 @@ struct DownloadTableLinks {
   const UIOptionSettings& options;                     // FORBIDSOUND, SUCCESSSND, AUTOSTARTFAILEDTASK, read when used
   std::string programDir;                              // GBK, ends with a separator; the sounds lie below it
   std::function<bool(const std::string&)> fileExists;  // GBK path
+  // Asks for one call of PutStateSlice in a later turn of the event loop; none: every state of an
+  // update goes in at once.
+  std::function<void()> continueStates;
 };
 
 class DownloadTaskTable {
@@ -175,8 +179,15 @@ class DownloadTaskTable {
   // Stops the task in the service and removes its row (its sources stay known by its path).
   void DeleteRow(int index);
 
-  // The service's per-second states.
+  // The service's per-second states. Up to kStateSlice states go in now; the rest, and updates
+  // that come meanwhile (behind it, in order), one slice per PutStateSlice, asked for through
+  // continueStates while states remain. Each state finds its row by path when its turn comes;
+  // the totals strip follows each update once its last state went in.
+  static constexpr size_t kStateSlice = 250;
   void UpdateStates(const std::vector<DownloadStateItem>& states);
+  // Puts the next slice of states in; true while states remain.
+  bool PutStateSlice();
+  bool StatesPending() const { return !pendingStates_.empty(); }
   // The service ended a task.
   void OnTaskOver(const TaskOverInfo& info);
   // Every row: 5 retries, stopped, restarted.
@@ -200,6 +211,10 @@ class DownloadTaskTable {
  private:
   DownloadTaskRow& At(int index) { return rows_[static_cast<size_t>(index)]; }
   void Changed(int index);
+  // One state of an update onto its row; adds the row's sources downloading to downloading_.
+  void PutState(const DownloadStateItem& state);
+  // The task that sends the row again with its path, sources and size (the rest is the caller's).
+  DownloadListTask RetryOf(const DownloadTaskRow& row) const;
   void SetTotals(uint32_t downloading);
   void PlayCompletionSound(const std::string& relative);
   // The path a second download of path goes to.
@@ -214,7 +229,12 @@ class DownloadTaskTable {
   std::map<std::string, std::list<std::string>> sourceMap_;
   DownloadRowId nextId_ = 1;
   bool refreshing_ = false;
-  bool updating_ = false;  // one state update at a time
+  bool updating_ = false;  // one slice of states at a time
+  // The updates not yet in, the first from its state nextState_ on, and the sources downloading
+  // in the first one's states that went in.
+  std::deque<std::vector<DownloadStateItem>> pendingStates_;
+  size_t nextState_ = 0;
+  uint32_t downloading_ = 0;
   std::string rateStrip_;
   std::string countStrip_;
 };

@@ -1,5 +1,6 @@
 #include "ui/core/myvorn_tree.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "common/gbk_text.h"
@@ -255,12 +256,14 @@ void MyvornTree::AskGroupFriends(TreeNodeId group) {
 
 void MyvornTree::OnRequestUserInfo(const std::vector<UserInfoItem>& users) {
   if (users.empty()) return;
-  // One walk of the friend branch finds the nodes of every user of the answer (a whole group's
-  // states arrive in one answer).
+  // The nodes are found now, as the branch is when the answer comes (a node that goes before its
+  // user's turn takes nothing: ids are not used again).
   std::unordered_map<uint32_t, std::vector<TreeNodeId>> nodesOf;
   if (users.size() == 1) {
     nodesOf[users.front().uid] = CollectNodesForUid(users.front().uid, true);
   } else if (const TreeNodeId root = FindRootItem(TreeBranch::kFriends)) {
+    // One walk of the friend branch finds the nodes of every user of the answer (a whole group's
+    // states arrive in one answer).
     std::vector<TreeNodeId> pending(model_.Children(root).rbegin(), model_.Children(root).rend());
     while (!pending.empty()) {
       const TreeNodeId node = pending.back();
@@ -270,15 +273,38 @@ void MyvornTree::OnRequestUserInfo(const std::vector<UserInfoItem>& users) {
       pending.insert(pending.end(), children.rbegin(), children.rend());
     }
   }
+  const bool idle = !UserInfoPending();
+  if (idle) {
+    pendingUsers_.clear();
+    nextUser_ = 0;
+  }
   for (const UserInfoItem& user : users) {
     const auto found = nodesOf.find(user.uid);
-    const std::vector<TreeNodeId> nodes = found == nodesOf.end() ? std::vector<TreeNodeId>() : found->second;
-    peers_[user.uid] = PeerNodeInfo{user.uid, user.ip, user.name, 0, user.level};
-    const std::string tip = FriendToolTip(user, link_.OwnLevel());
-    for (TreeNodeId node : nodes) {
-      model_.SetToolTip(node, tip);
-      if (!user.name.empty()) model_.SetText(node, UserNodeText(user.name, user.uid));
-    }
+    pendingUsers_.push_back(PendingUser{user, found == nodesOf.end() ? std::vector<TreeNodeId>() : found->second});
+  }
+  // An answer that comes while an earlier one is still going in waits for its turn behind it.
+  if (idle) PutUserInfoSlice();
+}
+
+bool MyvornTree::PutUserInfoSlice() {
+  const size_t end = std::min(pendingUsers_.size(), nextUser_ + kUserInfoSlice);
+  for (; nextUser_ < end; ++nextUser_) PutUser(pendingUsers_[nextUser_]);
+  if (UserInfoPending()) {
+    link_.ContinueUserInfo();
+    return true;
+  }
+  pendingUsers_.clear();
+  nextUser_ = 0;
+  return false;
+}
+
+void MyvornTree::PutUser(const PendingUser& pending) {
+  const UserInfoItem& user = pending.user;
+  peers_[user.uid] = PeerNodeInfo{user.uid, user.ip, user.name, 0, user.level};
+  const std::string tip = FriendToolTip(user, link_.OwnLevel());
+  for (TreeNodeId node : pending.nodes) {
+    model_.SetToolTip(node, tip);
+    if (!user.name.empty()) model_.SetText(node, UserNodeText(user.name, user.uid));
   }
 }
 

@@ -45,6 +45,9 @@ class MyvornLink {
   // The user's friend list, sid naming the request.
   virtual void AskFriendList(uint32_t sid, uint32_t uid) = 0;
   virtual void AskUserInfo(const std::vector<uint32_t>& uids) = 0;
+  // A large answer about users is put on the nodes a slice at a time, so that the event loop
+  // turns between slices: PutUserInfoSlice is to be called once in a later turn.
+  virtual void ContinueUserInfo() = 0;
 
   // The friend file; each edit tells the service once the file took it.
   virtual bool LoadFriendGroups(std::vector<FriendGroup>& groups) = 0;
@@ -85,7 +88,15 @@ class MyvornTree : public TreeModelListener, public TreeDragRules {
   void OnSites(TreeBranch branch, const std::vector<UserInfoItem>& sites);
   void OnAckFriend(const FriendInfo& info);
   void OnAckDescribe(const DescribeInfo& info);
+  // An answer about users: each one's nodes in the friend branch (as they are when it comes)
+  // take his name and tooltip. Up to kUserInfoSlice users go in now; the rest, and answers that
+  // come meanwhile (in order, so the newest word on a user stays), one slice per
+  // PutUserInfoSlice, which the link is asked for (ContinueUserInfo) while users remain.
+  static constexpr size_t kUserInfoSlice = 200;
   void OnRequestUserInfo(const std::vector<UserInfoItem>& users);
+  // Puts the next slice in; true while users remain (the link was asked again).
+  bool PutUserInfoSlice();
+  bool UserInfoPending() const { return nextUser_ < pendingUsers_.size(); }
 
   // The friend branch from the file; opening: as when its root opens ("查询中" below friends).
   void BuildFriendBranch(bool opening);
@@ -135,6 +146,12 @@ class MyvornTree : public TreeModelListener, public TreeDragRules {
   void RenameGroupNode(TreeNodeId node);
   std::vector<uint32_t> ChildIds(TreeNodeId group, std::vector<std::string>* sites = nullptr) const;
   void Collect(TreeNodeId parent, uint32_t uid, std::vector<TreeNodeId>& out) const;
+  // A user of an answer with the nodes that named him when it came.
+  struct PendingUser {
+    UserInfoItem user;
+    std::vector<TreeNodeId> nodes;
+  };
+  void PutUser(const PendingUser& pending);
 
   TreeModel& model_;
   MyvornLink& link_;
@@ -143,4 +160,7 @@ class MyvornTree : public TreeModelListener, public TreeDragRules {
   std::vector<FriendGroup> groups_;
   std::vector<BookmarkGroup> bookmarks_;
   FriendListRequests requests_;
+  // The users of answers not yet on the nodes, from nextUser_ on.
+  std::vector<PendingUser> pendingUsers_;
+  size_t nextUser_ = 0;
 };

@@ -77,7 +77,10 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   table_ = std::make_unique<DownloadTaskTable>(
       DownloadTableLinks{service_, chooser_, context.sound, context.app.settings.options, context.app.programDir,
-                         [](const std::string& path) { return FileExists(path); }});
+                         [](const std::string& path) { return FileExists(path); },
+                         // The states of many tasks go in over turns of the loop, on the list's own
+                         // queue (so not once the list is gone).
+                         [this] { CallAfter([this] { table_->PutStateSlice(); }); }});
   directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
       *table_, listings_, context.clock,
       [&context] { return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId; },

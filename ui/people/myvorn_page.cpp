@@ -201,6 +201,12 @@ void CMyvornPage::AskUserInfo(const std::vector<uint32_t>& uids) {
   context_.bridge.BridgeRequestUserInfo(GetMessageHandle(), std::list<uint32_t>(uids.begin(), uids.end()));
 }
 
+// On the page's own queue: the next slice runs after the events posted meanwhile (clicks, paints,
+// window messages), and not at all once the page is gone.
+void CMyvornPage::ContinueUserInfo() {
+  CallAfter([this] { tree_.PutUserInfoSlice(); });
+}
+
 bool CMyvornPage::LoadBookmarks(std::vector<BookmarkGroup>& groups) {
   return LoadBookmarkGroups(context_.remote.Get("BOOKMARKS"), groups);
 }

@@ -76,6 +76,7 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   void AskDescription(uint32_t uid) override;
   void AskFriendList(uint32_t sid, uint32_t uid) override;
   void AskUserInfo(const std::vector<uint32_t>& uids) override;
+  void ContinueUserInfo() override;
   bool LoadFriendGroups(std::vector<FriendGroup>& groups) override { return link_.File().LoadFriendGroups(groups); }
   bool AddFriend(uint32_t uid, const std::string& name) override { return link_.AddFriend(uid, name, name); }
   bool RemoveFriend(uint32_t uid) override { return link_.RemoveFriend(uid); }

@@ -4,6 +4,7 @@
 
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
+#include <wx/graphics.h>
 
 #include "common/gbk_text.h"
 #include "ui/core/list_cell_colors.h"
@@ -382,7 +383,16 @@ void CSkinTreeCtrl::DrawLine(wxDC& dc, const TreeLayout& layout, int index, cons
   dc.SetTextForeground(labelText);
   const std::string& shown = model_.Text(line.node);
   if (!shown.empty()) {
-    dc.DrawText(ToWx(shown), label.x + metrics_.labelPadding, top + (metrics_.lineHeight - textHeight_) / 2);
+    const int textX = label.x + metrics_.labelPadding;
+    const int textY = top + (metrics_.lineHeight - textHeight_) / 2;
+    // Straight onto the drawing context where the DC has one: the DC's own DrawText measures
+    // every label again to track what it drew over, which costs as much as drawing it.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext()) {
+      context->SetFont(dc.GetFont(), labelText);
+      context->DrawText(ToWx(shown), textX, textY);
+    } else {
+      dc.DrawText(ToWx(shown), textX, textY);
+    }
   }
   if (selected && HasFocus() && !highlighted) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
