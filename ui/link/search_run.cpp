@@ -35,6 +35,13 @@ SearchResultSet SearchRun::Merged() const {
   return merged_;
 }
 
+std::optional<SearchResultSet> SearchRun::TakeMerged() {
+  std::optional<SearchResultSet> taken;
+  std::lock_guard<std::mutex> hold(lock_);
+  taken.swap(fresh_);
+  return taken;
+}
+
 void SearchRun::Work() {
   platform::NameThisThread("result-search");
   SearchQuery query;
@@ -52,10 +59,21 @@ void SearchRun::Work() {
   search_(query, &answer);
   KeepSizeRange(query_, answer);
   bool notify = false;
+  std::optional<SearchResultSet> replaced;  // let go after the lock
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (!closed_) {
       MergeResults(merged_, answer);
+      // The page's copy is made here, on the worker, not on the UI thread.
+      SearchResultSet shown;
+      shown.status = merged_.status;
+      shown.message = merged_.message;
+      shown.total = merged_.total;
+      shown.firstId = merged_.firstId;
+      shown.fileCount = merged_.fileCount;
+      shown.items = merged_.items;
+      replaced.swap(fresh_);
+      fresh_ = std::move(shown);
       notify = true;
     }
   }
