@@ -4,6 +4,8 @@
 // listing is handed to it as the main window hands on an answer.
 #include "ui/files/dir_list_ctrl.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <wx/frame.h>
 
 #include "common/tagged_text.h"
+#include "tests/support/thread_state.h"
 #include "tests/ui_views/view_host.h"
 
 namespace {
@@ -144,11 +147,23 @@ TEST_F(FolderPageWindows, ARefreshWhileTheListingIsParsedOrPutInDropsIt) {
   EXPECT_EQ(Rows(), kFixedRows + kEntries);
 }
 
-TEST_F(FolderPageWindows, APageClosedWhileItsListingIsParsedTakesNothingAfter) {
+// The page's parsing threads alive in this process.
+int ListingThreads() {
+  int count = 0;
+  for (const pid_t thread : testsupport::ThreadsOf(::getpid()))
+    if (testsupport::ThreadNameOf(::getpid(), thread) == "vorn-listing") ++count;
+  return count;
+}
+
+TEST_F(FolderPageWindows, APageClosedWhileItsListingIsParsedLeavesNoThreadBehind) {
   Deliver();
   ASSERT_TRUE(pane_->ListingPending());
-  pane_->Destroy();  // waits for the parse under way
+  EXPECT_EQ(ListingThreads(), 1);
+  // The close waits for the parse under way: no thread is left to hand its result to a page
+  // that is gone.
+  pane_->Destroy();
   pane_ = nullptr;
+  EXPECT_EQ(ListingThreads(), 0);
   driver_.Settle();
   EXPECT_TRUE(frame_->GetChildren().empty());
 }
