@@ -11,6 +11,7 @@
 // answers or the search library gives up).
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -59,8 +60,13 @@ class SearchRun {
   mutable std::mutex lock_;
   size_t nextServer_ = 0;
   SearchResultSet merged_;
-  std::optional<SearchResultSet> fresh_;  // merged_ after the last merge, for TakeMerged
+  uint64_t merges_ = 0;  // answers merged
   bool closed_ = false;
+  // A lock of its own, so that a take never waits for a merge: merged_ after merge number
+  // freshMerge_, the latest handed over.
+  std::mutex freshLock_;
+  std::optional<SearchResultSet> fresh_;
+  uint64_t freshMerge_ = 0;
   bool started_ = false;
   std::atomic<int> running_{0};
   std::vector<std::thread> workers_;
