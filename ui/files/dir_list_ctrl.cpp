@@ -1,6 +1,7 @@
 #include "ui/files/dir_list_ctrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/dcbuffer.h>
 
@@ -134,15 +135,16 @@ uint32_t CDirListPane::OwnUid() const {
 
 std::string CDirListPane::HomePageRoot() const { return context_.remote.GetWebRoots().webRoot3; }
 
-void CDirListPane::OnDirList(const std::string& reply) {
+void CDirListPane::OnDirList(std::string reply) {
   if (reply.size() < kParseAsideBytes) {
     if (browser_->OnListing(reply)) list_->Refresh(false);
     return;
   }
-  // Parsed aside, and taken only if no other visit began meanwhile.
+  // Parsed aside (the answer's text handed over, not copied), and taken only if no other visit
+  // began meanwhile.
   const uint64_t visit = browser_->Visit();
   ++parsing_;
-  parser_.Run([this, reply, visit]() -> std::function<void()> {
+  parser_.Run([this, reply = std::move(reply), visit]() -> std::function<void()> {
     auto listing = std::make_shared<DirListing>(DirBrowser::ParseListing(reply));
     return [this, listing, visit] {
       --parsing_;

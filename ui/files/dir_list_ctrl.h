@@ -88,7 +88,7 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   uint32_t OwnUid() const override;
   std::string HomePageRoot() const override;
   // AnswerReceiver.
-  void OnDirList(const std::string& reply) override;
+  void OnDirList(std::string reply) override;
 
   void TakeListing(DirListing listing, uint64_t visit);
   void DownloadSelected();
