@@ -80,6 +80,11 @@ int main(int argc, char** argv) {
       probe.Start();
       const auto start = bench::SteadyClock::now();
       frame->Context().answers.DeliverDirList(pane->AnswerId(), reply);
+      // Until the rows are all in (the listing is parsed aside, its rows go in over several turns).
+      if (!bench::RunEventsUntil([&] { return !pane->ListingPending(); })) {
+        std::fprintf(stderr, "the listing was not shown\n");
+        return 1;
+      }
       bench::RunDry();
       shown.Add(bench::MsSince(start));
       // The screen's next frames, drawn while the probes go on.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
       probe.Start();
       const auto start = bench::SteadyClock::now();
       {
-        // As a search runs: one worker per server, each merging its answer and posting a notice;
-        // the page copies the merged set on the UI thread.
+        // As a search runs: one worker per server, each merging its answer, copying the merged
+        // set and posting a notice; the page takes the copy on the UI thread.
         SearchRun run(
             query, {"one", "two"},
             [&one, &two](const SearchQuery& asked, SearchResultSet* results) {
@@ -127,12 +128,13 @@ int main(int argc, char** argv) {
             },
             [&] {
               delivery.CallAfter([&] {
-                page->ShowResults(run.Merged());
+                if (std::optional<SearchResultSet> merged = run.TakeMerged()) page->ShowResults(std::move(*merged));
                 ++deliveries;
               });
             });
         run.Start();
-        if (!bench::RunEventsUntil([&] { return deliveries == 2; })) {
+        // Until the second answer's rows are all in (a large set goes in over several turns).
+        if (!bench::RunEventsUntil([&] { return deliveries == 2 && !page->GetList()->RowsWaiting(); })) {
           std::fprintf(stderr, "the answers did not reach the page\n");
           return 1;
         }

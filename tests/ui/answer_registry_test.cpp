@@ -23,7 +23,7 @@ class Page : public AnswerReceiver {
   Page(AnswerRegistry& answers, std::vector<std::string>& log, std::string name,
        unsigned subscriptions = AnswerRegistry::kOwnAnswers)
       : log_(log), name_(std::move(name)), ticket(answers.Register(*this, subscriptions)) {}
-  void OnDirList(const std::string& answer) override { Log("dir " + answer); }
+  void OnDirList(std::string answer) override { Log("dir " + answer); }
   void OnUserInfo(const std::vector<UserInfoItem>& users) override { Log("users " + std::to_string(users.size())); }
   void OnFileMd5(const std::string& answer) override { Log("md5 " + answer); }
   void OnPeerVersion(const BrocastPeerInfo& peer) override { Log("version " + peer.version); }

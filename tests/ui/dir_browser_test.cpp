@@ -243,3 +243,75 @@ TEST_F(DirBrowserTest, ALinkOfNoPeerAsksNothingAndARefusedRequestIsReported) {
 }
 
 }  // namespace
+
+// A large folder goes in by steps: parsed apart, taken, its entries put in a slice at a time.
+TEST_F(DirBrowserTest, AListingPutInBySlicesEndsWithTheRowsAndCountOfOneGoingIn) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 7; ++i) entries.push_back({"f" + std::to_string(i) + ".mp3", "/music/"});
+  const std::string reply = Listing("123456", "/music", entries, "1");
+  browser.Navigate("vorn://123456/music/", false);
+  ASSERT_TRUE(browser.OnListing(reply));
+  const std::vector<std::string> atOnce = Names(model);
+  const std::string atOnceStatus = host.status;
+
+  ListModel sliced;
+  RecordingHost slicedHost;
+  DirBrowser stepped(sliced, slicedHost);
+  stepped.Navigate("vorn://123456/music/", false);
+  ASSERT_TRUE(stepped.TakeListing(DirBrowser::ParseListing(reply), stepped.Visit()));
+  EXPECT_EQ(sliced.RowCount(), 3) << "the fixed rows come with the listing";
+  int slices = 0;
+  while (stepped.PutEntries(3)) {
+    ++slices;
+    EXPECT_EQ(slicedHost.status, "") << "the count comes with the last slice";
+  }
+  EXPECT_EQ(slices, 2);
+  EXPECT_FALSE(stepped.EntriesWaiting());
+  EXPECT_EQ(Names(sliced), atOnce);
+  EXPECT_EQ(slicedHost.status, atOnceStatus);
+  EXPECT_EQ(sliced.Text(9, kDirColExactSize), "3000");
+
+  // A second listing of the folder taken while entries of the first wait goes in after them.
+  stepped.Navigate("vorn://123456/music/", false);
+  ASSERT_TRUE(stepped.TakeListing(DirBrowser::ParseListing(reply), stepped.Visit()));
+  stepped.PutEntries(2);
+  ASSERT_TRUE(stepped.TakeListing(DirBrowser::ParseListing(Listing("123456", "/music", {{"z.mp3", "/music/"}})),
+                                  stepped.Visit()));
+  while (stepped.PutEntries(2)) {
+  }
+  std::vector<std::string> both = atOnce;
+  both.push_back("z.mp3");
+  EXPECT_EQ(Names(sliced), both);
+  EXPECT_EQ(slicedHost.status, DirBrowser::CountText(8));
+}
+
+TEST_F(DirBrowserTest, ANewVisitDropsTheEntriesStillWaitingAndAListingThatCameBeforeIt) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 5; ++i) entries.push_back({"f" + std::to_string(i) + ".mp3", "/"});
+  const std::string reply = Listing("123456", "/", entries);
+  browser.Navigate("vorn://123456/", false);
+  ASSERT_TRUE(browser.TakeListing(DirBrowser::ParseListing(reply), browser.Visit()));
+  ASSERT_TRUE(browser.PutEntries(2));
+
+  // Asked again: the rows go, and so does what still waited of them.
+  browser.Reload();
+  EXPECT_FALSE(browser.EntriesWaiting());
+  EXPECT_FALSE(browser.PutEntries(2));
+  EXPECT_EQ(model.RowCount(), 0);
+
+  // An answer that came before the reload, parsed meanwhile, is not the new one.
+  const uint64_t before = browser.Visit();
+  DirListing parsed = DirBrowser::ParseListing(reply);
+  browser.Reload();
+  EXPECT_FALSE(browser.TakeListing(std::move(parsed), before));
+  EXPECT_EQ(model.RowCount(), 0);
+
+  // Another folder's listing is not taken either.
+  EXPECT_FALSE(browser.TakeListing(DirBrowser::ParseListing(Listing("654321", "/", entries)), browser.Visit()));
+  EXPECT_EQ(model.RowCount(), 0);
+  ASSERT_TRUE(browser.TakeListing(DirBrowser::ParseListing(reply), browser.Visit()));
+  while (browser.PutEntries(2)) {
+  }
+  EXPECT_EQ(model.RowCount(), 7);
+  EXPECT_EQ(host.status, DirBrowser::CountText(5));
+}

@@ -262,7 +262,7 @@ class AskingPage : public AnswerReceiver {
  public:
   AskingPage(AnswerRegistry& answers, unsigned subscriptions = AnswerRegistry::kOwnAnswers)
       : ticket(answers.Register(*this, subscriptions)) {}
-  void OnDirList(const std::string& answer) override { received.push_back("dir:" + answer); }
+  void OnDirList(std::string answer) override { received.push_back("dir:" + answer); }
   void OnUserInfo(const std::vector<UserInfoItem>& users) override {
     received.push_back("users:" + std::to_string(users.size()));
   }

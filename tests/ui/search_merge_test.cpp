@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -196,6 +197,42 @@ TEST(SearchRun, TwoWorkersAskTwoServersAndEachAnswerIsMergedAndNoticed) {
   EXPECT_EQ(merged.items[0].mirrorCount, 2);
   EXPECT_EQ(merged.items[0].name, "a2") << "the answer that came first decides";
   EXPECT_EQ(merged.total, 3);
+}
+
+TEST(SearchRun, ThePageTakesEachMergeOnceAsTheWorkerCopiedIt) {
+  GatedServers servers(
+      {{"http://one/?", Answer({Item(kA, "a", 1, {"vorn://1/a"})})},
+       {"http://two/?", Answer({Item(kA, "a2", 1, {"vorn://2/a"}), Item(kB, "b", 2, {"vorn://2/b"})})}});
+  Notices notices;
+  SearchRun run(
+      SearchQuery{}, {"http://one/?", "http://two/?"},
+      [&](const SearchQuery& q, SearchResultSet* results) { return servers.Search(q, results); },
+      [&] { notices.Add(); });
+  run.Start();
+  EXPECT_FALSE(run.TakeMerged()) << "nothing merged yet";
+  servers.Open("http://one/?");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return notices.Count() == 1; }));
+  std::optional<SearchResultSet> first = run.TakeMerged();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->items.size(), 1u);
+  EXPECT_EQ(first->items[0].name, "a");
+  EXPECT_FALSE(run.TakeMerged()) << "taken once";
+
+  // The second answer: its take holds the whole merge, as the run holds it.
+  servers.Open("http://two/?");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return notices.Count() == 2 && run.Running() == 0; }));
+  std::optional<SearchResultSet> second = run.TakeMerged();
+  ASSERT_TRUE(second);
+  const SearchResultSet merged = run.Merged();
+  ASSERT_EQ(second->items.size(), merged.items.size());
+  for (size_t i = 0; i < merged.items.size(); ++i) {
+    EXPECT_EQ(second->items[i].md5, merged.items[i].md5);
+    EXPECT_EQ(second->items[i].sources, merged.items[i].sources);
+  }
+  EXPECT_EQ(second->total, merged.total);
+  EXPECT_EQ(second->status, merged.status);
+  EXPECT_EQ(second->message, merged.message);
+  EXPECT_FALSE(run.TakeMerged());
 }
 
 TEST(SearchRun, AServerWithoutAnswerStillNoticesTheEmptySet) {

@@ -3,6 +3,8 @@
 // chooser.
 #include "ui/files/search_result_page.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "tests/ui_views/view_host.h"
 #include "ui/files/adv_search_dlg.h"
 #include "ui/files/site_chooser_dlg.h"
+#include "ui/link/search_merge.h"
 #include "ui/link/search_result_order.h"
 #include "ui/link/search_result_rows.h"
 #include "ui/skin/wx_text.h"
@@ -70,6 +73,22 @@ SearchResultSet Results() {
   return set;
 }
 
+// count files in that order, named by zero-padded numbers counting down (a name sort turns them
+// round); each names its set by prefix.
+SearchResultSet ManyFiles(int count, const std::string& prefix) {
+  SearchResultSet set;
+  set.total = count;
+  for (int i = 0; i < count; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%05d", count - 1 - i);
+    char md5[33];
+    std::snprintf(md5, sizeof md5, "%032x", i);
+    const std::string name = prefix + number + ".mp3";
+    set.items.push_back(File(md5, name, 1000, 2, {"vorn://10002/" + name}));
+  }
+  return set;
+}
+
 class SearchWindows : public viewtest::ViewWindowTest {
  protected:
   void TearDown() override {
@@ -115,6 +134,66 @@ TEST_F(SearchWindows, TheRowsTheSummaryAndTheSizeSort) {
   // A new answer brings the default order back.
   page->ShowResults(Results());
   EXPECT_EQ(Column(list, kResultName)[0], "song.mp3");
+}
+
+TEST_F(SearchWindows, ALargeSetGoesInBySlicesAndANewerSetReplacesWhatStillWaits) {
+  CSearchResultPage* page = ShowPage();
+  CSearchResultList* list = page->GetList();
+  const int slice = static_cast<int>(CSearchResultList::kRowsPerSlice);
+  const int many = 3 * slice + 10;
+  page->ShowResults(ManyFiles(many, "old-"));
+  EXPECT_EQ(list->Model().RowCount(), slice) << "the rows on the screen come at once";
+  EXPECT_TRUE(list->RowsWaiting());
+  EXPECT_EQ(page->StatusText(), SearchSummaryText(many, many));
+
+  // The second answer before the first is all in: its rows only, in its order.
+  const int fewer = 2 * slice + 3;
+  page->ShowResults(ManyFiles(fewer, "new-"));
+  ASSERT_TRUE(driver_.RunUntil([&] { return !list->RowsWaiting(); }));
+  driver_.Settle();
+  ASSERT_EQ(list->Model().RowCount(), fewer);
+  const std::vector<std::string> names = Column(list, kResultName);
+  const std::vector<std::string> numbers = Column(list, kResultNumber);
+  const SearchResultSet expected = ManyFiles(fewer, "new-");
+  for (int row = 0; row < fewer; ++row) {
+    ASSERT_EQ(names[static_cast<size_t>(row)], expected.items[static_cast<size_t>(row)].name) << row;
+    ASSERT_EQ(numbers[static_cast<size_t>(row)], std::to_string(row + 1)) << row;
+  }
+  EXPECT_EQ(page->StatusText(), SearchSummaryText(fewer, fewer));
+
+  // The page closed while rows still wait: nothing is left to run.
+  page->ShowResults(ManyFiles(many, "old-"));
+  ASSERT_TRUE(list->RowsWaiting());
+  frame_->Destroy();
+  frame_ = nullptr;
+  driver_.Settle();
+}
+
+TEST_F(SearchWindows, ASelectionOrASortWhileRowsArriveHoldsForEveryRow) {
+  CSearchResultPage* page = ShowPage();
+  CSearchResultList* list = page->GetList();
+  const int many = 3 * static_cast<int>(CSearchResultList::kRowsPerSlice);
+  page->ShowResults(ManyFiles(many, "f-"));
+  ASSERT_TRUE(list->RowsWaiting());
+  // A row selected meanwhile stays selected, and stays the same row, as the others come.
+  list->Model().Select(2, true);
+  const std::string selected = list->GetCellText(2, kResultName);
+  ASSERT_TRUE(driver_.RunUntil([&] { return !list->RowsWaiting(); }));
+  ASSERT_EQ(list->Model().RowCount(), many);
+  EXPECT_EQ(list->Model().SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(list->GetCellText(2, kResultName), selected);
+
+  // A name sort while rows arrive orders them all: those in and those still waiting.
+  page->ShowResults(ManyFiles(many, "f-"));
+  ASSERT_TRUE(list->RowsWaiting());
+  services_->listSort = ListSortState{};
+  list->OnSortByName();
+  EXPECT_FALSE(list->RowsWaiting());
+  driver_.Settle();
+  const std::vector<std::string> names = Column(list, kResultName);
+  ASSERT_EQ(names.size(), static_cast<size_t>(many));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << names.front() << " ... " << names.back();
+  EXPECT_EQ(names.front(), "f-00000.mp3");
 }
 
 TEST_F(SearchWindows, DoubleClicksOpenTheLinksTheFolderOrTheProperties) {

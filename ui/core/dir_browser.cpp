@@ -1,5 +1,8 @@
 #include "ui/core/dir_browser.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -71,6 +74,10 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   const std::string previous = current_;
   current_ = NormalLink(link);
   model_.DeleteAllRows();
+  // What still waits of the folder left is not for this visit.
+  waiting_.reset();
+  nextEntry_ = 0;
+  ++visit_;
   std::string peerText, folder;
   ParseLinkPath(current_, peerText, folder);
   const uint32_t peer = StringToULong(peerText);
@@ -142,9 +149,7 @@ void DirBrowser::AddHomePageRow(const std::string& uidText) {
   model_.SetText(row, kDirColType, kFolderType);
 }
 
-bool DirBrowser::OnListing(const std::string& reply) {
-  const std::string uidText = XmlGetValue(reply, "UID");
-  std::string path = XmlGetValue(reply, "Path");
+bool DirBrowser::IsShownFolder(const std::string& uidText, std::string path) const {
   if (path.empty() || path[0] != '/') path.insert(0, "/");
   std::string candidate = uidText + path;
   LowerScheme(candidate);
@@ -158,13 +163,31 @@ bool DirBrowser::OnListing(const std::string& reply) {
     }
     if (HasScheme(current) && !HasScheme(candidate)) candidate.insert(0, kScheme);
   }
-  if (current.empty() || candidate != current) return false;
-  AppendEntries(reply, uidText);
+  return !current.empty() && candidate == current;
+}
+
+DirListing DirBrowser::ParseListing(const std::string& reply) {
+  DirListing listing;
+  listing.uidText = XmlGetValue(reply, "UID");
+  listing.path = XmlGetValue(reply, "Path");
+  listing.badFileNum = XmlGetValue(reply, "BadFileNum");
+  listing.items = ParseDirList(reply);
+  return listing;
+}
+
+bool DirBrowser::OnListing(const std::string& reply) {
+  // Another folder's listing is not parsed.
+  if (!IsShownFolder(XmlGetValue(reply, "UID"), XmlGetValue(reply, "Path"))) return false;
+  TakeListing(ParseListing(reply), visit_);
+  PutEntries(SIZE_MAX);
   return true;
 }
 
-void DirBrowser::AppendEntries(const std::string& reply, const std::string& uidText) {
-  const std::vector<DirListItem> items = ParseDirList(reply);
+bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
+  if (visit != visit_ || !IsShownFolder(listing.uidText, listing.path)) return false;
+  // Listings of one visit go in in the order they came.
+  PutEntries(SIZE_MAX);
+  const std::vector<DirListItem>& items = listing.items;
   const std::string refPath = items.empty() ? std::string() : items.front().path;
   const std::string refUid = items.empty() ? std::string() : std::to_string(items.front().ownerUid);
   ListModel::Batch batch(model_);
@@ -177,10 +200,10 @@ void DirBrowser::AppendEntries(const std::string& reply, const std::string& uidT
   // Besides the name, digest and time, about three numbers a row (size, exact size, owner).
   model_.Reserve(items.size() + 3, items.size() * 5, textBytes + items.size() * 24);
   if (model_.RowCount() == 0) {
-    AddHomePageRow(uidText);
+    AddHomePageRow(listing.uidText);
     model_.SetText(0, kDirColOwner, refUid);
   }
-  if (model_.RowCount() == 1) AppendRow(DirRowKind::kNotice, NoticeText(XmlGetValue(reply, "BadFileNum")), 6);
+  if (model_.RowCount() == 1) AppendRow(DirRowKind::kNotice, NoticeText(listing.badFileNum), 6);
   if ((model_.RowCount() == 2 && refPath.size() > 1) || items.empty()) {
     const int up = AppendRow(DirRowKind::kUp, GBK("向上 ../"), FileIconIndex(kFileCategoryFolder));
     model_.SetText(up, kDirColPath, ParentPathText(refPath));
@@ -189,27 +212,46 @@ void DirBrowser::AppendEntries(const std::string& reply, const std::string& uidT
   }
   if (items.empty()) {
     host_.SetStatusText(EmptyText());
-    return;
+    return true;
   }
-  for (const DirListItem& item : items) {
-    const bool folder = item.typeCode == kFileCategoryFolder;
-    const int row = AppendRow(folder ? DirRowKind::kFolder : DirRowKind::kFile, item.fileName, EntryImage(item));
-    model_.SetText(row, kDirColExtension, item.extension);
-    model_.SetText(row, kDirColPath, item.path);
-    // A folder has no size of its own to show.
-    model_.SetText(row, kDirColSize, folder ? std::string() : FormatFileSize(item.size));
-    model_.SetText(row, kDirColType, std::to_string(item.typeCode));
-    model_.SetText(row, kDirColMd5, item.md5);
-    model_.SetText(row, kDirColTime, item.time);
-    model_.SetText(row, kDirColOwner, std::to_string(item.ownerUid));
-    model_.SetText(row, kDirColExactSize, std::to_string(item.size));
+  waiting_ = std::make_unique<DirListing>(std::move(listing));
+  nextEntry_ = 0;
+  return true;
+}
+
+bool DirBrowser::PutEntries(size_t maxRows) {
+  if (!waiting_) return false;
+  std::vector<DirListItem>& items = waiting_->items;
+  const size_t end = nextEntry_ + std::min(maxRows, items.size() - nextEntry_);
+  {
+    ListModel::Batch batch(model_);
+    for (; nextEntry_ < end; ++nextEntry_) {
+      DirListItem& item = items[nextEntry_];
+      const bool folder = item.typeCode == kFileCategoryFolder;
+      const int row = AppendRow(folder ? DirRowKind::kFolder : DirRowKind::kFile, item.fileName, EntryImage(item));
+      model_.SetText(row, kDirColExtension, item.extension);
+      model_.SetText(row, kDirColPath, item.path);
+      // A folder has no size of its own to show.
+      model_.SetText(row, kDirColSize, folder ? std::string() : FormatFileSize(item.size));
+      model_.SetText(row, kDirColType, std::to_string(item.typeCode));
+      model_.SetText(row, kDirColMd5, item.md5);
+      model_.SetText(row, kDirColTime, item.time);
+      model_.SetText(row, kDirColOwner, std::to_string(item.ownerUid));
+      model_.SetText(row, kDirColExactSize, std::to_string(item.size));
+      // Its texts are in the rows now: their room goes back a slice at a time, not all at the end.
+      item = DirListItem();
+    }
   }
+  if (nextEntry_ < items.size()) return true;
+  waiting_.reset();
+  nextEntry_ = 0;
   size_t entries = 0;
   for (int row = 0; row < model_.RowCount(); ++row) {
     const DirRowKind kind = KindAt(row);
     if (kind == DirRowKind::kFolder || kind == DirRowKind::kFile) ++entries;
   }
   host_.SetStatusText(CountText(entries));
+  return false;
 }
 
 DirRowKind DirBrowser::KindAt(int row) const { return static_cast<DirRowKind>(model_.Data(row)); }

@@ -8,10 +8,17 @@
 //
 // Each row keeps its kind as the row's data, so the fixed rows are known wherever a sort put
 // them. Names in a listing come from the peer: a download joins one to a local folder only when
-// it stays inside that folder (ConfinedChildPath). User-interface thread only.
+// it stays inside that folder (ConfinedChildPath). User-interface thread only, but ParseListing.
+//
+// A folder of many thousand entries goes in by steps, so that the UI thread stays free between
+// them: the answer parsed anywhere (ParseListing), taken with the visit it came during
+// (TakeListing: the fixed rows, when it is the folder shown), then its entries put in a slice at
+// a time (PutEntries). A new visit drops the entries still waiting, and a listing that came
+// during an earlier visit is dropped when it is taken.
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +27,16 @@
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
 #include "ui/core/popup_menu_model.h"
+#include "ui/core/reply_records.h"
+
+// A parsed listing: the peer's id and the folder as the answer writes them, the count of withheld
+// files, the entries.
+struct DirListing {
+  std::string uidText;
+  std::string path;
+  std::string badFileNum;
+  std::vector<DirListItem> items;
+};
 
 // What a row is; the row's data in the list model.
 enum class DirRowKind : uintptr_t { kNone = 0, kHomePage = 1, kNotice, kUp, kFolder, kFile };
@@ -94,7 +111,21 @@ class DirBrowser {
   void Reload();
 
   // A listing ("UID", "Path", "BadFileNum", "DirList"); false when it is not the folder shown.
+  // Puts every row in at once.
   bool OnListing(const std::string& reply);
+
+  // The listing by steps. Reads nothing of the browser: callable on any thread.
+  static DirListing ParseListing(const std::string& reply);
+  // Changes with every visit (a folder gone to, gone back to or asked again).
+  uint64_t Visit() const { return visit_; }
+  // Takes the listing that came during visit: puts the fixed rows in and keeps the entries for
+  // PutEntries. False, with nothing changed, when it is not the folder shown or another visit
+  // began since. Entries of an earlier listing that still wait are put in first.
+  bool TakeListing(DirListing listing, uint64_t visit);
+  // Puts up to maxRows of the waiting entries in (one change for the window), the status line's
+  // count after the last; true while entries still wait.
+  bool PutEntries(size_t maxRows);
+  bool EntriesWaiting() const { return waiting_ != nullptr; }
   // The home-page row from the peer's information, when the list has no rows yet.
   void AddHomePageRow(const std::string& uidText);
 
@@ -131,7 +162,8 @@ class DirBrowser {
 
  private:
   int AppendRow(DirRowKind kind, const std::string& name, int image);
-  void AppendEntries(const std::string& reply, const std::string& uidText);
+  // Whether a listing of the peer and folder as an answer writes them is of the folder shown.
+  bool IsShownFolder(const std::string& uidText, std::string path) const;
   std::string ParentLink() const;
 
   ListModel& model_;
@@ -139,4 +171,8 @@ class DirBrowser {
   std::string current_;
   std::vector<std::string> back_;    // newest at the end
   std::deque<std::string> forward_;  // newest at the front
+  uint64_t visit_ = 0;
+  // The entries of the listing taken that are not in the rows yet, from nextEntry_ on.
+  std::unique_ptr<DirListing> waiting_;
+  size_t nextEntry_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/files/dir_list_ctrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/dcbuffer.h>
 
@@ -37,11 +38,15 @@ int CDirListCtrl::GetSortKind(int column) {
 
 void CDirListCtrl::ShowPopupMenu() { pane_.ShowContextMenu(); }
 
+void CDirListCtrl::CompleteRows() { pane_.PutAllRows(); }
+
 CDirListPane::CDirListPane(wxWindow* page, DirPageHost& host, const std::string& address)
     : wxWindow(page, wxID_ANY, wxPoint(0, 0), page->GetClientSize(), wxBORDER_NONE),
       host_(host),
       context_(host.PageContext()),
-      icons_(context_.skin) {
+      icons_(context_.skin),
+      slices_(*this, [this] { return browser_->PutEntries(kRowsPerSlice); }),
+      parser_("vorn-listing", [this](std::function<void()> job) { CallAfter(std::move(job)); }) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   list_ = new CDirListCtrl(this, context_, *this);
   list_->SetFont(SkinFont(GBK("宋体"), 12));
@@ -130,10 +135,32 @@ uint32_t CDirListPane::OwnUid() const {
 
 std::string CDirListPane::HomePageRoot() const { return context_.remote.GetWebRoots().webRoot3; }
 
-void CDirListPane::OnDirList(const std::string& reply) {
-  if (!browser_->OnListing(reply)) return;
+void CDirListPane::OnDirList(std::string reply) {
+  if (reply.size() < kParseAsideBytes) {
+    if (browser_->OnListing(reply)) list_->Refresh(false);
+    return;
+  }
+  // Parsed aside (the answer's text handed over, not copied), and taken only if no other visit
+  // began meanwhile.
+  const uint64_t visit = browser_->Visit();
+  ++parsing_;
+  parser_.Run([this, reply = std::move(reply), visit]() -> std::function<void()> {
+    auto listing = std::make_shared<DirListing>(DirBrowser::ParseListing(reply));
+    return [this, listing, visit] {
+      --parsing_;
+      TakeListing(std::move(*listing), visit);
+    };
+  });
+}
+
+void CDirListPane::TakeListing(DirListing listing, uint64_t visit) {
+  if (!browser_->TakeListing(std::move(listing), visit)) return;
+  // The first slice at once (the rows on the screen), the rest while the program is idle.
+  if (browser_->PutEntries(kRowsPerSlice)) slices_.Start();
   list_->Refresh(false);
 }
+
+void CDirListPane::PutAllRows() { browser_->PutEntries(SIZE_MAX); }
 
 void CDirListPane::OpenAddress(const std::string& address) {
   OpenLinkAddress(address, LinkTarget::Web, context_.launch);

@@ -5,6 +5,9 @@
 // through the bridge with its own request id (the answer registry brings the answers back to
 // it), records visits in the browse history, starts downloads of files and folders, opens chats
 // and the peer's home page, adds the peer as a friend, and keeps the view mode in DIRBROWSETYPE.
+// A large listing is parsed on a thread of the pane's own and its rows are put in a slice at a
+// time while the program is idle, so the UI thread stays free for input and repaints meanwhile;
+// a sort first puts in every row still waiting.
 
 #include <memory>
 #include <string>
@@ -12,6 +15,8 @@
 #include <wx/window.h>
 
 #include "ui/core/dir_browser.h"
+#include "ui/core/off_thread_work.h"
+#include "ui/files/idle_slices.h"
 #include "ui/link/answer_registry.h"
 #include "ui/skin/file_icon_lists.h"
 #include "ui/skin/styled_list_ctrl.h"
@@ -30,6 +35,9 @@ class CDirListCtrl : public CStyledListCtrl {
   void OnSortByName() override { SortByColumn(kDirColName, 0); }
   void OnSortBySize() override { SortByColumn(kDirColSize, 2); }
   void OnSortByTime() override { SortByColumn(kDirColTime, 0); }
+
+ protected:
+  void CompleteRows() override;
 
  private:
   CDirListPane& pane_;
@@ -53,6 +61,14 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   DirBrowser& Browser() { return *browser_; }
   // The request id the listings come by.
   uint32_t AnswerId() const { return ticket_.Id(); }
+  // A listing is on its way into the rows (being parsed, or rows waiting to be put in).
+  bool ListingPending() const { return parsing_ > 0 || browser_->EntriesWaiting(); }
+  // Puts in at once every row of the listing taken that still waits.
+  void PutAllRows();
+
+  // Answers of at least this many bytes are parsed off the UI thread; a slice puts this many rows.
+  static constexpr size_t kParseAsideBytes = 64 * 1024;
+  static constexpr size_t kRowsPerSlice = 1000;
 
   // View modes: 0 large icons, 1 details, 2 small icons, 3 list; others do nothing.
   void SetViewMode(int mode);
@@ -72,8 +88,9 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   uint32_t OwnUid() const override;
   std::string HomePageRoot() const override;
   // AnswerReceiver.
-  void OnDirList(const std::string& reply) override;
+  void OnDirList(std::string reply) override;
 
+  void TakeListing(DirListing listing, uint64_t visit);
   void DownloadSelected();
   void OpenAddress(const std::string& address);
   void LayOut();
@@ -84,4 +101,8 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   CDirListCtrl* list_ = nullptr;
   std::unique_ptr<DirBrowser> browser_;
   AnswerRegistry::Ticket ticket_;
+  IdleSlices slices_;
+  int parsing_ = 0;  // answers handed to the parser, not taken yet
+  // Declared last: it goes first, waiting for a parse under way, while the rest still stands.
+  OffThreadWork parser_;
 };

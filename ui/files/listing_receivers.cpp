@@ -6,7 +6,7 @@ ListingReceivers::ListingReceivers(BridgeBinding& bridge, AnswerRegistry& answer
 ListingReceivers::~ListingReceivers() = default;
 
 // The answer may end this request (Forget) while it is handled: nothing of it is touched after.
-void ListingReceivers::Request::OnDirList(const std::string& reply) {
+void ListingReceivers::Request::OnDirList(std::string reply) {
   ListingReceivers& owner = owner_;
   const uint32_t id = ticket.Id();
   if (owner.answer_) owner.answer_(id, reply);

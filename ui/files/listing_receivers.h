@@ -36,7 +36,7 @@ class ListingReceivers : public ListingRequests {
   class Request : public AnswerReceiver {
    public:
     explicit Request(ListingReceivers& owner) : owner_(owner) {}
-    void OnDirList(const std::string& reply) override;
+    void OnDirList(std::string reply) override;
     AnswerRegistry::Ticket ticket;
 
    private:

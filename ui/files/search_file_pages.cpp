@@ -67,7 +67,9 @@ void SearchFilePages::StartSearch(SearchKey key) {
 void SearchFilePages::Deliver(SearchKey key) {
   const auto found = runs_.find(key);
   if (found == runs_.end() || !found->second.run || !found->second.pane) return;
-  found->second.pane->ShowResults(found->second.run->Merged());
+  // Nothing new when an earlier notice of the run took this answer's merge with its own.
+  std::optional<SearchResultSet> merged = found->second.run->TakeMerged();
+  if (merged) found->second.pane->ShowResults(std::move(*merged));
 }
 
 void SearchFilePages::Forget(SearchKey key) {

@@ -28,7 +28,8 @@
 CSearchResultList::CSearchResultList(wxWindow* parent, ViewContext& context, std::string searchWord)
     : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, context.pageDialogs),
       context_(context),
-      searchWord_(std::move(searchWord)) {
+      searchWord_(std::move(searchWord)),
+      slices_(*this, [this] { return PutRows(kRowsPerSlice); }) {
   Bind(EVT_SKIN_LIST_ROW_ACTIVATED, [this](wxCommandEvent& event) {
     const int column = HitTestColumn(ScreenToClient(wxGetMousePosition()));
     OnActivate(event.GetInt(), column);
@@ -43,9 +44,28 @@ void CSearchResultList::InitColumns() {
 
 int CSearchResultList::GetSortKind(int column) { return SearchResultSortKind(column); }
 
-void CSearchResultList::ShowResults(const SearchResultSet& results) {
-  FillSearchResultRows(Model(), results, FileIconIndexForName);
+void CSearchResultList::ShowResults(SearchResultSet results) {
+  ListModel::Batch batch(Model());
+  Model().DeleteAllRows();
+  // What waited of the last set goes: this one replaces it.
+  waiting_ = std::move(results);
+  nextRow_ = 0;
+  // The first slice at once (the rows on the screen), the rest while the program is idle.
+  if (PutRows(kRowsPerSlice)) slices_.Start();
 }
+
+bool CSearchResultList::PutRows(size_t count) {
+  const size_t first = nextRow_;
+  nextRow_ = PutSearchResultRows(Model(), waiting_, first, count, FileIconIndexForName);
+  // The files put in are in the rows' texts now: their room goes back a slice at a time.
+  for (size_t i = first; i < nextRow_; ++i) waiting_.items[i] = SearchResultItem();
+  if (nextRow_ < waiting_.items.size()) return true;
+  waiting_ = SearchResultSet{};
+  nextRow_ = 0;
+  return false;
+}
+
+void CSearchResultList::CompleteRows() { PutRows(SIZE_MAX); }
 
 std::string CSearchResultList::GetCellText(int row, int column) const { return std::string(Model().Text(row, column)); }
 
@@ -247,8 +267,8 @@ void CSearchResultPage::ReloadSkin() {
 void CSearchResultPage::ShowResults(SearchResultSet results) {
   // Files shown from a search say where the next download came from.
   context_.app.browseContext = 0;
-  list_->ShowResults(results);
-  status_ = SearchSummaryText(results.total, list_->Model().RowCount());
+  status_ = SearchSummaryText(results.total, static_cast<int64_t>(results.items.size()));
+  list_->ShowResults(std::move(results));
   wxWindow::Refresh(false);
 }
 

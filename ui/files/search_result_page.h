@@ -2,7 +2,10 @@
 // The search results page's contents: a status line over CSearchResultList, the list of the
 // merged files of one search (one row per MD5, its sources the mirrors). The page shows whatever
 // set it is handed (ShowResults: the search's merged answers, or a set the tab strip hands it);
-// each set replaces the rows, in the default order. From the list the user downloads (one file
+// each set replaces the rows, in the default order. A large set goes in a slice at a time while
+// the program is idle (the rows on the screen at once), so the UI thread stays free for input
+// and repaints; a newer set replaces what still waits of the last, and a sort first puts in
+// every row still waiting. From the list the user downloads (one file
 // through the download properties dialog, several straight into a chosen folder), opens the
 // folders that hold a file (the site chooser), sorts, and opens a file's comment or
 // mobile-download page inside the program.
@@ -12,6 +15,7 @@
 
 #include <wx/window.h>
 
+#include "ui/files/idle_slices.h"
 #include "ui/link/search_results.h"
 #include "ui/skin/file_icon_lists.h"
 #include "ui/skin/styled_list_ctrl.h"
@@ -31,7 +35,11 @@ class CSearchResultList : public CStyledListCtrl {
   CSearchResultList(wxWindow* parent, ViewContext& context, std::string searchWord);
 
   // Replaces every row by the files of the set, in its order.
-  void ShowResults(const SearchResultSet& results);
+  void ShowResults(SearchResultSet results);
+  // Rows of the last set still wait to be put in.
+  bool RowsWaiting() const { return !waiting_.items.empty(); }
+  // A slice puts this many rows in.
+  static constexpr size_t kRowsPerSlice = 500;
 
   int GetSortKind(int column) override;
   void InitColumns() override;
@@ -55,7 +63,12 @@ class CSearchResultList : public CStyledListCtrl {
   void SetFolderPicker(std::function<bool(std::string& folder)> pick) { pick_ = std::move(pick); }
   void SetFolderChooser(std::function<void(const std::vector<std::string>&)> choose) { choose_ = std::move(choose); }
 
+ protected:
+  void CompleteRows() override;
+
  private:
+  // Puts up to count rows of the set shown in; true while rows still wait.
+  bool PutRows(size_t count);
   void RunCommand(int command);
   DownloadPropertiesRequest RequestOfRow(int row) const;
   void OpenFolderPage(const std::string& address);
@@ -64,6 +77,9 @@ class CSearchResultList : public CStyledListCtrl {
   const std::string searchWord_;
   std::function<bool(std::string& folder)> pick_;
   std::function<void(const std::vector<std::string>&)> choose_;
+  SearchResultSet waiting_;  // the set being put in; empty once all of it is in
+  size_t nextRow_ = 0;       // its first file not in the rows yet
+  IdleSlices slices_;
 };
 
 class CSearchResultPage : public wxWindow, public SearchResultPane {

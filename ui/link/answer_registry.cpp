@@ -70,8 +70,8 @@ bool AnswerRegistry::Deliver(uint32_t id, Call call) {
   return true;
 }
 
-bool AnswerRegistry::DeliverDirList(uint32_t id, const std::string& answer) {
-  return Deliver(id, [&](AnswerReceiver& r) { r.OnDirList(answer); });
+bool AnswerRegistry::DeliverDirList(uint32_t id, std::string answer) {
+  return Deliver(id, [&](AnswerReceiver& r) { r.OnDirList(std::move(answer)); });
 }
 
 bool AnswerRegistry::DeliverUserInfo(uint32_t id, const std::vector<UserInfoItem>& users) {

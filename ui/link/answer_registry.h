@@ -28,8 +28,9 @@
 class AnswerReceiver {
  public:
   virtual ~AnswerReceiver() = default;
-  // A peer's folder listing ("ListDir" with the id as SID): the answer text.
-  virtual void OnDirList(const std::string&) {}
+  // A peer's folder listing ("ListDir" with the id as SID): the answer text, handed over (a
+  // large folder's is megabytes, which a receiver may keep without copying).
+  virtual void OnDirList(std::string) {}
   // Users' information ("RequestUserInfo").
   virtual void OnUserInfo(const std::vector<UserInfoItem>&) {}
   // The users a search found ("FindUser", "FindUsers"), in answer order: they carry no id and go
@@ -87,7 +88,7 @@ class AnswerRegistry {
 
   // The answers the main frame's routes hand on, by the SID they carry; true when a live
   // receiver took it.
-  bool DeliverDirList(uint32_t id, const std::string& answer);
+  bool DeliverDirList(uint32_t id, std::string answer);
   bool DeliverUserInfo(uint32_t id, const std::vector<UserInfoItem>& users);
   bool DeliverFoundUsers(uint32_t id, const std::vector<UserInfoItem>& users);
   bool DeliverFileMd5(uint32_t id, const std::string& answer);

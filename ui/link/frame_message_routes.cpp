@@ -1,5 +1,7 @@
 #include "ui/link/frame_message_routes.h"
 
+#include <utility>
+
 #include "ui/core/reply_parsers.h"
 #include "ui/link/message_payloads.h"
 
@@ -16,7 +18,7 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
       return LRESULT{0};
     });
   };
-  auto sidText = [&](UiMessage message, std::function<void(uint32_t, const std::string&)> run) {
+  auto sidText = [&](UiMessage message, std::function<void(uint32_t, std::string)> run) {
     add(messages[message], [run = std::move(run)](WPARAM wParam, LPARAM lParam) {
       run(SidOf(wParam), ReplyTextOf(lParam));
       return LRESULT{0};
@@ -41,7 +43,7 @@ void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHand
   text(UiMessage::TaskOver, [&state](const std::string& t) { state.OnTaskOver(t); });
   add(messages[UiMessage::StopDownload], [](WPARAM, LPARAM) { return LRESULT{0}; });
   // The answers for the page that asked, by their SID.
-  sidText(UiMessage::ListDir, [&answers](uint32_t sid, const std::string& t) { answers.DeliverDirList(sid, t); });
+  sidText(UiMessage::ListDir, [&answers](uint32_t sid, std::string t) { answers.DeliverDirList(sid, std::move(t)); });
   sidText(UiMessage::AckFileMd5, [&answers](uint32_t sid, const std::string& t) { answers.DeliverFileMd5(sid, t); });
   add(messages[UiMessage::SockError], [&state](WPARAM, LPARAM) {
     state.OnSockError();

@@ -1,5 +1,6 @@
 #include "ui/link/search_result_rows.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/gbk_text.h"
@@ -64,13 +65,21 @@ std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t ind
 void FillSearchResultRows(ListModel& model, const SearchResultSet& results, int (*image)(const std::string& name)) {
   ListModel::Batch batch(model);
   model.DeleteAllRows();
-  for (size_t i = 0; i < results.items.size(); ++i) {
+  PutSearchResultRows(model, results, 0, results.items.size(), image);
+}
+
+size_t PutSearchResultRows(ListModel& model, const SearchResultSet& results, size_t first, size_t count,
+                           int (*image)(const std::string& name)) {
+  const size_t end = first + std::min(count, results.items.size() - std::min(first, results.items.size()));
+  ListModel::Batch batch(model);
+  for (size_t i = first; i < end; ++i) {
     const SearchResultItem& item = results.items[i];
     const std::vector<std::string> cells = SearchRowCells(item, i);
-    const int row = model.InsertRow(static_cast<int>(i), cells[kResultNumber], image ? image(item.name) : -1);
+    const int row = model.InsertRow(model.RowCount(), cells[kResultNumber], image ? image(item.name) : -1);
     for (int column = 1; column < kResultColumnCount; ++column)
       if (!cells[static_cast<size_t>(column)].empty()) model.SetText(row, column, cells[static_cast<size_t>(column)]);
   }
+  return std::max(first, end);
 }
 
 std::list<std::string> RowSourceUrls(const std::string& sourcesCell) {

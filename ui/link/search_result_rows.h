@@ -43,6 +43,10 @@ std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t ind
 // Replaces the model's rows by the files of the set, in its order (one change for the window);
 // image gives a file's picture by its name.
 void FillSearchResultRows(ListModel& model, const SearchResultSet& results, int (*image)(const std::string& name));
+// Puts up to count files of the set, from index first on, after the model's rows (one change for
+// the window); answers the index after the last file put in. A fill by slices.
+size_t PutSearchResultRows(ListModel& model, const SearchResultSet& results, size_t first, size_t count,
+                           int (*image)(const std::string& name));
 
 // The sources of a row from its sources cell (each closed by "|"), a "vorn://" written in any case
 // made lower case.

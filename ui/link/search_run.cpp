@@ -35,6 +35,13 @@ SearchResultSet SearchRun::Merged() const {
   return merged_;
 }
 
+std::optional<SearchResultSet> SearchRun::TakeMerged() {
+  std::optional<SearchResultSet> taken;
+  std::lock_guard<std::mutex> hold(freshLock_);
+  taken.swap(fresh_);
+  return taken;
+}
+
 void SearchRun::Work() {
   platform::NameThisThread("result-search");
   SearchQuery query;
@@ -52,13 +59,34 @@ void SearchRun::Work() {
   search_(query, &answer);
   KeepSizeRange(query_, answer);
   bool notify = false;
+  std::optional<SearchResultSet> shown;
+  uint64_t merge = 0;
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (!closed_) {
       MergeResults(merged_, answer);
+      merge = ++merges_;
+      // The page's copy is made here, on the worker, not on the UI thread.
+      shown.emplace();
+      shown->status = merged_.status;
+      shown->message = merged_.message;
+      shown->total = merged_.total;
+      shown->firstId = merged_.firstId;
+      shown->fileCount = merged_.fileCount;
+      shown->items = merged_.items;
       notify = true;
     }
   }
+  if (shown) {
+    // A later merge holds this one: a copy that comes after it (taken or not) is dropped.
+    std::lock_guard<std::mutex> hold(freshLock_);
+    if (merge > freshMerge_) {
+      fresh_.swap(shown);
+      freshMerge_ = merge;
+    }
+  }
+  // What was replaced goes here, after the locks.
+  shown.reset();
   --running_;
   if (notify && notice_) notice_();
 }

@@ -23,7 +23,10 @@ void CStyledListCtrl::InitScrollBars() {
   InitColumns();
 }
 
-void CStyledListCtrl::SortByColumn(int column, int kind) { SortListByColumn(Model(), sortState_, column, kind); }
+void CStyledListCtrl::SortByColumn(int column, int kind) {
+  CompleteRows();
+  SortListByColumn(Model(), sortState_, column, kind);
+}
 
 std::string CStyledListCtrl::NormalizeVornLink(const std::string& link) { return ::NormalizeVornLink(link); }
 

@@ -56,6 +56,9 @@ class CStyledListCtrl : public CSkinListCtrl {
   virtual void OnSortByType() {}
 
  protected:
+  // A list that puts a large answer's rows in over several turns of the event loop puts in every
+  // row still waiting here, before a sort orders them.
+  virtual void CompleteRows() {}
   ListStyle CellStyle() const override { return ListStyle::kStyled; }
   void OnColumnClick(int column) override;
   void OnRowsRightClicked() override;
