@@ -140,15 +140,17 @@ TEST_F(LogUploaderTest, LargeTextGoesWholeAndSecretsNeverLeave) {
   EXPECT_NE(text.find("kept"), std::string::npos);
 }
 
-// Reads one connection in pieces of 512 bytes through a small window until the sender closes,
-// so a sender that stops after one partial send is caught.
+// Reads one connection in pieces of 16 KiB through a 64 KiB window until the sender closes: a text
+// larger than the sender's socket buffer can hold (4 MiB at most) plus that window takes several
+// sends, so a sender that stops after one partial send is caught. (A window of a few KiB made the
+// reader wake thousands of times, which on a busy machine outlasted the sender's 10 s deadline.)
 class SlowReceiver {
  public:
   SlowReceiver() {
     thread_ = std::thread([this] {
       const int fd = listener_.Accept(10000);
       if (fd < 0) return;
-      char piece[512];
+      char piece[16384];
       for (;;) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0) break;
@@ -170,7 +172,7 @@ class SlowReceiver {
   }
 
  private:
-  testsupport::LoopbackListener listener_{2048};
+  testsupport::LoopbackListener listener_{65536};
   std::string received_;
   std::thread thread_;
 };

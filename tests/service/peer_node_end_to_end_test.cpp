@@ -121,10 +121,10 @@ TEST_F(ServicePair, AReachableServiceReachesOneBehindAGatewayOnFirstContact) {
   devnet.Heartbeat().SetAnnounceAddresses(true);
   devnet.Heartbeat().WithholdAddressesFrom(kBob);
   // Alice's request waits for bob's answer to her Passive for the 6 s (of her clock) that any
-  // unanswered message is kept, 300 ms on a clock 20 times as fast: less than a busy machine may
-  // take to relay her Passive and bring his answer back. Clocks 4 times as fast leave 1.5 s (and
-  // a heartbeat every 15 s, which brings the states).
-  ASSERT_NO_FATAL_FAILURE(StartBoth("4"));
+  // unanswered message is kept: 300 ms on a clock 20 times as fast, 1.5 s on one 4 times as fast,
+  // both less than a machine at load 40 took to relay her Passive and bring his answer back. The
+  // clocks run in real time here (the heartbeat that brings the states every 60 s).
+  ASSERT_NO_FATAL_FAILURE(StartBoth("1"));
 
   // Bob acknowledges alice's request himself: it reached him straight.
   EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "AckNo ", "from 10002"); }))

@@ -279,6 +279,22 @@ TEST_F(DownloadTaskTableTest, ASizeNotKnownAtTheStartIsTakenFromTheStates) {
   EXPECT_EQ(Row(0).CellText(kDlColProgress), "0%") << "no percentage of an unknown total";
 }
 
+// A task from a link that named no size and that ended before any state told it (a small file):
+// the finished file gives the size and the average rate; a file that is not there leaves 0.
+TEST_F(DownloadTaskTableTest, ASizeNoStateToldIsTakenFromTheFinishedFile) {
+  const std::string path = Path("quick.bin");
+  Add(path, 0);
+  std::ofstream(path, std::ios::binary) << std::string(2 * 1024 * 1024, 'x');
+  Send("TaskOver", TaskOver(path, true));
+  EXPECT_EQ(Cells(0, kDlColProgress, kDlColRate), "100% | 2M/S");
+  EXPECT_EQ(Row(0).CellText(kDlColSize), "2M");
+
+  Add(Path("gone.bin"), 0);
+  Send("TaskOver", TaskOver(Path("gone.bin"), true));
+  EXPECT_EQ(Row(1).CellText(kDlColSize), "0B");
+  EXPECT_EQ(Row(1).stateText, GBK("下载完成"));
+}
+
 // A state for no row, for a row at 100 % or for a stopped row changes nothing; the states after
 // it are still shown, and so is the totals strip.
 TEST_F(DownloadTaskTableTest, StatesForRowsThatAreDoneOrStoppedOrMissingChangeNothing) {

@@ -1,6 +1,7 @@
 #include "ui/core/download_task_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "common/gbk_text.h"
@@ -9,6 +10,7 @@
 #include "ui/core/link_checks.h"
 #include "ui/core/name_lists.h"
 #include "ui/core/size_time_text.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -305,6 +307,14 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
   DownloadTaskRow& row = At(index);
   if (info.state != 0) {
     row.image = kDlImageComplete;
+    // A task that ended before any state told its size (a small file from a link that named
+    // none): the finished file gives it, so that the row shows its size and average rate, not 0.
+    if (row.size == 0) {
+      const platform::FileStatus finished = platform::StatFile(row.localPath);
+      if (finished.exists && !finished.isDirectory) {
+        row.size = static_cast<uint32_t>(std::min<uint64_t>(finished.size, UINT32_MAX));
+      }
+    }
     const uint32_t seconds = static_cast<uint32_t>(std::max<int32_t>(row.elapsed, 1));
     const uint32_t rate = row.size / seconds;
     if (rate <= kMaxBelievedRate) row.rate = rate;

@@ -45,3 +45,18 @@ struct PixelRect {
 constexpr int CentredTextBaseline(int top, int height, int emHeight) {
   return top + (50 * height + 38 * emHeight) / 100;
 }
+
+// Where a window width x height pixels goes to stand centred over its owner's rectangle, kept on
+// the screen's usable area: a dialog opens over the program window it belongs to, so that with two
+// programs side by side each one's dialogs open over its own window. An owner that is entirely
+// off the screen, or none (an empty rectangle), gives the middle of the screen.
+inline PixelPoint CentredOver(const PixelRect& owner, int width, int height, const PixelRect& screen) {
+  const PixelRect seen = owner.Intersect(screen);
+  const PixelRect over = seen.IsEmpty() ? screen : owner;
+  PixelPoint at{over.left + (over.Width() - width) / 2, over.top + (over.Height() - height) / 2};
+  // Past the right or bottom edge first, then the left and top edges, which win for a window
+  // larger than the screen: its caption stays reachable.
+  at.x = std::max(std::min(at.x, screen.right - width), screen.left);
+  at.y = std::max(std::min(at.y, screen.bottom - height), screen.top);
+  return at;
+}

@@ -77,7 +77,7 @@ CAdvSearchDlg::CAdvSearchDlg(wxWindow* parent, ViewContext& context)
   cancel_ = AddPictureButton(this, wxID_CANCEL, cancelIn_, cancelOut_,
                              wxPoint(client.x - cancelOut_.GetSize().x - 30, client.y - cancelOut_.GetSize().y - 30));
   SetDefaultItem(search_);
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CAdvSearchDlg::OnSearch() {

@@ -61,7 +61,7 @@ CChooseMirrorsDlg::CChooseMirrorsDlg(wxWindow* parent, const SkinContext& skin, 
       wxPoint(client.x - cancelOut_.GetSize().x - okOut_.GetSize().x - 40, client.y - okOut_.GetSize().y - 35));
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
   SetDefaultItem(ok_);
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CChooseMirrorsDlg::OnOk() {

@@ -145,7 +145,7 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
       if (ticket_) context.bridge.BridgeReqFileMd5(ticket_.Id(), OwnUid(context), peer, path);
     }
   }
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 CDownloadPropertiesDlg::~CDownloadPropertiesDlg() {

@@ -40,7 +40,7 @@ CMakeSeedDlg::CMakeSeedDlg(wxWindow* parent, ViewContext& context, std::string f
   CColorButton* ok = AddPictureButton(
       this, wxID_OK, okIn_, okOut_, wxPoint(cancelLeft - 10 - okOut_.GetSize().x, client.y - okOut_.GetSize().y - 35));
   ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CMakeSeedDlg::ShowBox(const std::string& caption, const std::string& text) {

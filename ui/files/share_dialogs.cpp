@@ -110,7 +110,7 @@ CAddShareDlg::CAddShareDlg(wxWindow* parent, ViewContext& context)
   browse_->Bind(wxEVT_BUTTON,
                 [this](wxCommandEvent&) { OnBrowse(GBK(" 请选择您要增加的共享目录，注意不要泄漏您的私人文件 ^_^ ")); });
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CAddShareDlg::OnOk() {
@@ -163,7 +163,7 @@ CChangeShareDlg::CChangeShareDlg(wxWindow* parent, ViewContext& context)
   browse_->Bind(wxEVT_BUTTON,
                 [this](wxCommandEvent&) { OnBrowse(GBK(" 请重新选择您的共享目录，注意不要泄漏您的私人文件 ^_^ ")); });
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CChangeShareDlg::OnOk() {

@@ -47,7 +47,7 @@ CSiteChooserDlg::CSiteChooserDlg(wxWindow* parent, ViewContext& context, std::ve
     if (event.ControlDown() && (event.GetKeyCode() == 'A' || event.GetKeyCode() == 'a')) ToggleSelectAll();
     event.Skip();
   });
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CSiteChooserDlg::ToggleSelectAll() {

@@ -34,7 +34,7 @@ CAddFriendDlg::CAddFriendDlg(wxWindow* parent, const PeopleContext& view, People
                                  wxPoint(client.x - 25 - picture.x, client.y - 30 - picture.y));
   add_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); });
   id_->GetTextCtrl()->SetFocus();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CAddFriendDlg::OnAdd() {

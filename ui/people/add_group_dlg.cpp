@@ -32,7 +32,7 @@ CAddGroupDlg::CAddGroupDlg(wxWindow* parent, const PeopleContext& view)
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
   field_->GetTextCtrl()->SetFocus();
   field_->GetTextCtrl()->SelectAll();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CAddGroupDlg::OnOk() {

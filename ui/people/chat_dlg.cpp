@@ -78,7 +78,7 @@ CChatDlg::CChatDlg(const ViewContext& context, PeopleAnswers& answers, FriendAdd
   Bind(wxEVT_CLOSE_WINDOW, &CChatDlg::OnClose, this);
   Bind(wxEVT_TEXT_URL, &CChatDlg::OnLink, this);
   LayOut();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   UpdatePeerInfoText();
   if (!IsPeerUnreachable(session_.Peer())) AskVersion();

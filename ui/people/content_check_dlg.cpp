@@ -35,7 +35,7 @@ CContentCheckDlg::CContentCheckDlg(wxWindow* parent, ViewContext& context)
   SetCaptionStyle(false, false);
   for (int i = 0; i < 12; ++i) context_.skin.Load(pictures_[i], kPictureNames[i]);
   BuildControls();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   punish_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPunish(); });
   unpunish_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnUnpunish(); });

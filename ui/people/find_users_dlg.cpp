@@ -39,7 +39,7 @@ CFindUsersDlg::CFindUsersDlg(wxWindow* parent, const ViewContext& context, Peopl
   ChooseMode(FindUsersMode::kNumber);
   // The main window hands the answers of user searches to this id while the dialog is open.
   context_.app.findUsersWindow = RequestId();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 CFindUsersDlg::~CFindUsersDlg() {

@@ -40,7 +40,7 @@ CLoginDlg::CLoginDlg(wxWindow* parent, ViewContext& context, std::function<bool(
   BuildControls();
   ChooseMode(LoginMode::ByEmail);
   autoLogin_->SetCheck(context_.app.settings.options.autoLogin ? 1 : 0);
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   emailChoice_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseMode(LoginMode::ByEmail); });
   numberChoice_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseMode(LoginMode::ByNumber); });

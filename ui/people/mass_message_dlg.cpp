@@ -43,7 +43,7 @@ CMassMessageDlg::CMassMessageDlg(wxWindow* parent, const PeopleContext& view, Pe
     event.Skip();
   });
   text_->GetTextCtrl()->SetFocus();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CMassMessageDlg::OnSend() {

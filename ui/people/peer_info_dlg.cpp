@@ -60,7 +60,7 @@ CPeerInfoDlg::CPeerInfoDlg(const PeopleContext& view, PeopleLink& link, const st
 CPeerInfoDlg* CPeerInfoDlg::Open(const PeopleContext& view, PeopleLink& link, const std::string& caption,
                                  const std::string& notice) {
   auto* popup = new CPeerInfoDlg(view, link, caption, notice);
-  popup->CentreOnScreen();
+  CentreOnProgramWindow(*popup);
   popup->Show();
   return popup;
 }

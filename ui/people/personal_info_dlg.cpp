@@ -51,7 +51,7 @@ CPersonalInfoDlg::CPersonalInfoDlg(wxWindow* parent, ViewContext& context)
   BuildControls();
   ShowProfile(ReadProfile(ProfilePath(context_.app.programDir, context_.app.selfStatus.uid)));
   EnableSecretFields();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   passwordBox_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TogglePassword(); });
   questionBox_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleQuestion(); });

@@ -62,7 +62,7 @@ CRegisterDlg::CRegisterDlg(wxWindow* parent, ViewContext& context, PasswordKeepe
     platform::RemoveFile(draftPath);
   }
   ShowForm(form);
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   faceButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFace(); });
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });

@@ -27,7 +27,7 @@ CRenameGroupDlg::CRenameGroupDlg(wxWindow* parent, const PeopleContext& view, st
   PlaceOkCancelButtons(this, okIn_, okOut_, cancelIn_, cancelOut_, ok_, cancel_);
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
   field_->GetTextCtrl()->SetFocus();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CRenameGroupDlg::OnOk() {

@@ -49,5 +49,5 @@ CWealthDlg::CWealthDlg(wxWindow* parent, ViewContext& context)
 
   ok_ = AddDefaultPictureButton(this, wxID_OK, okIn_, okOut_,
                                 wxPoint(client.x - okOut_.GetSize().x - 30, client.y - okOut_.GetSize().y - 35));
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }

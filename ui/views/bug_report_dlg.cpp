@@ -29,7 +29,7 @@ CBugReportDlg::CBugReportDlg(wxWindow* parent, ViewContext& context)
   cancel_ = AddPictureButton(this, wxID_CANCEL, cancelIn_, cancelOut_,
                              wxPoint(client.x - cancel.x - 25, client.y - cancel.y - 30));
   text_->GetTextCtrl()->SetFocus();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CBugReportDlg::DrawInside(wxDC& dc, const wxRect& client) {

@@ -1,8 +1,11 @@
 #include "ui/views/dialog_controls.h"
 
+#include <wx/app.h>
+#include <wx/display.h>
 #include <wx/valtext.h>
 
 #include "common/gbk_text.h"
+#include "ui/core/pixel_rect.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
@@ -41,6 +44,23 @@ CCheckSkinButton* AddCheckBox(wxWindow* parent, const SkinContext& skin, const s
   auto* box = new CCheckSkinButton(parent, wxID_ANY, skin, ToWx(gbk), at, wxSize(20, 20));
   box->SetSize(CheckBoxWidth(*box, skin, gbk), 20);
   return box;
+}
+
+void CentreOnProgramWindow(wxTopLevelWindow& window) {
+  wxWindow* owner =
+      window.GetParent() ? wxGetTopLevelParent(window.GetParent()) : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  const auto* frame = dynamic_cast<const wxTopLevelWindow*>(owner);
+  if (!owner || owner == &window || !owner->IsShown() || (frame && frame->IsIconized())) {
+    window.CentreOnScreen();
+    return;
+  }
+  const int display = wxDisplay::GetFromWindow(owner);
+  const wxRect usable = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect over = owner->GetScreenRect();
+  const wxSize size = window.GetSize();
+  const PixelPoint at = CentredOver(PixelRect::FromSize(over.x, over.y, over.width, over.height), size.x, size.y,
+                                    PixelRect::FromSize(usable.x, usable.y, usable.width, usable.height));
+  window.Move(at.x, at.y);
 }
 
 void AcceptDigitsOnly(CSkinEdit* field, unsigned long maxLength) {

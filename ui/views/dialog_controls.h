@@ -7,6 +7,7 @@
 
 #include <wx/dc.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #include "ui/core/skin_colors.h"
 #include "ui/skin/check_skin_button.h"
@@ -29,6 +30,11 @@ CColorButton* AddPictureButton(wxWindow* parent, wxWindowID id, const CSkinBitma
 CCheckSkinButton* AddCheckBox(wxWindow* parent, const SkinContext& skin, const std::string& gbk, const wxPoint& at);
 // That width for a check box window with that caption in its font.
 int CheckBoxWidth(const wxWindow& box, const SkinContext& skin, const std::string& gbk);
+
+// Puts a dialog or pop-up centred over the program window it belongs to (its parent's top-level
+// window, or the program's main window for one without a parent: a chat, a notice), kept on the
+// screen; in the middle of the screen when that window is not shown.
+void CentreOnProgramWindow(wxTopLevelWindow& window);
 
 // Typing in the field takes digits only, at most maxLength of them.
 void AcceptDigitsOnly(CSkinEdit* field, unsigned long maxLength);

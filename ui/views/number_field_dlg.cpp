@@ -28,7 +28,7 @@ void CNumberFieldDlg::AddOkCancel(int cancelRight) {
   cancel_ = AddPictureButton(this, wxID_CANCEL, cancelIn_, cancelOut_, wxPoint(cancelLeft, top));
   ok_ = AddPictureButton(this, wxID_OK, okIn_, okOut_, wxPoint(cancelLeft - 10 - okOut_.GetSize().x, top));
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 }
 
 void CNumberFieldDlg::OnOk() {

@@ -39,7 +39,7 @@ CServiceSettingsDlg::CServiceSettingsDlg(wxWindow* parent, ViewContext& context)
   skin.Load(arrowIn_, "buttons\\arrowBtnIn.bmp");
   BuildControls();
   ShowForm(ServiceSettingsFormFrom(context_.app));
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
   browse_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });

@@ -33,7 +33,7 @@ CSystemSettingsDlg::CSystemSettingsDlg(wxWindow* parent, ViewContext& context)
   skin.Load(arrowOut_, "buttons\\arrowBtnOut.bmp");
   BuildControls();
   ShowForm();
-  CentreOnScreen();
+  CentreOnProgramWindow(*this);
 
   noSound_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNoSound(); });
   noPopup_->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { form_.forbidPopupWnd = e.GetInt() != 0; });
