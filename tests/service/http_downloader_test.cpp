@@ -128,7 +128,8 @@ TEST_F(HttpDownloaderTest, AReadThatTimesOutResumesTheBlockWhereItStopped) {
 // 50 of them start the file over with a new HEAD. The time-out also bounds the wait for each
 // answer's head, and a GET whose head comes later ends the source (as it should); a loaded machine
 // now and then answers one of the 52 heads that late (beside a full test run: 3 tries in 47 with
-// 200 ms, 1 in 21 with 500 ms), so such a try is made again with a new file.
+// 200 ms, 1 in 21 with 500 ms; at load 35-40 every one of five tries with 200 ms), so such a try
+// is made again with a new file.
 TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWriterOnce) {
   constexpr int kTries = 5;
   size_t lateHeads = 0;
@@ -140,13 +141,13 @@ TEST_F(HttpDownloaderTest, AfterTooManyReadTimeOutsTheFileStartsOverHoldingTheWr
     script.stalls = -1;  // every GET stalls
     ScriptedHttpServer server(script);
     testsupport::StartLogCapture();
-    auto source = Fetch(server.Port(), server.Url("/f.bin"), target, 200);
+    auto source = Fetch(server.Port(), server.Url("/f.bin"), target, 500);
     auto heads = [&] {
       int count = 0;
       for (const std::string& request : server.Requests()) count += request.rfind("HEAD ", 0) == 0;
       return count;
     };
-    // The 51 stalls take about 10 s; on a busy machine this is one of the longest waits of the
+    // The 51 stalls take about 26 s; on a busy machine this is one of the longest waits of the
     // suite, so it gets three times the usual bound.
     const bool ended = testsupport::WaitUntil([&] { return heads() >= 2 || task_.Failures().size() > lateHeads; },
                                               3 * testsupport::kWaitBoundMs);
