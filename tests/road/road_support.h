@@ -168,6 +168,53 @@ class RoadTest : public ::testing::Test {
                     "--repeat", std::to_string(clicks), std::to_string(button)});
   }
 
+  // Waits until the program's output holds the text after its first `from` bytes; false when the
+  // program ends or the time runs out first.
+  static bool WaitForOutputAfter(testsupport::DesktopProcess& program, const std::string& text, size_t from,
+                                 int timeoutMs = kDeadlineMs) {
+    return testsupport::WaitUntil(
+        [&] {
+          if (program.Output().find(text, from) != std::string::npos) return true;
+          program.ReadMore(100);
+          return program.Output().find(text, from) != std::string::npos;
+        },
+        timeoutMs);
+  }
+
+  // Where the program tells (its VORN_DEBUG lines "Vorn: <kind> "<text>" at <x>,<y>") a row, line,
+  // button or menu item a user sees stands: in its top-level window, or on the screen for a menu.
+  struct ShownPlace {
+    int x = 0;
+    int y = 0;
+    bool onScreen = false;
+  };
+  // The last place told for that text (GBK) after the first `from` bytes of the output, once one is.
+  static std::optional<ShownPlace> Shown(testsupport::DesktopProcess& program, const std::string& kind,
+                                         const std::string& text, size_t from = 0, int timeoutMs = kDeadlineMs) {
+    const std::string line = "Vorn: " + kind + " \"" + text + "\" at ";
+    if (!WaitForOutputAfter(program, line, from, timeoutMs)) return std::nullopt;
+    const std::string& output = program.Output();
+    const size_t at = output.rfind(line) + line.size();
+    ShownPlace place;
+    if (std::sscanf(output.c_str() + at, "%d,%d", &place.x, &place.y) != 2) return std::nullopt;
+    place.onScreen = output.compare(output.find_first_of(" \n", at), 15, " of the screen\n") == 0;
+    return place;
+  }
+
+  // Clicks the button (1 left, 3 right) once or twice at the place, in the window it was told of.
+  static bool ClickAt(Window window, const ShownPlace& place, int button = 1, int clicks = 1) {
+    if (!place.onScreen) return Click(window, place.x, place.y, button, clicks);
+    return Xdotool({"mousemove", std::to_string(place.x), std::to_string(place.y), "click", "--repeat",
+                    std::to_string(clicks), std::to_string(button)});
+  }
+
+  // Chooses the item of the menu that opened after the first `from` bytes of the program's output,
+  // once the menu shows it: the pointer on it, then a click.
+  static bool ChooseMenuItem(testsupport::DesktopProcess& program, const std::string& text, size_t from) {
+    const std::optional<ShownPlace> item = Shown(program, "menu item", text, from);
+    return item && ClickAt(0, *item);
+  }
+
   // Gives the window the keyboard and presses the keys (xdotool's names: "Return", "ctrl+a",
   // "Tab Tab space").
   static bool Keys(Window window, const std::string& keys) {
