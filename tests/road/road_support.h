@@ -18,12 +18,16 @@
 
 #include <gtest/gtest.h>
 
+// The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
+#include "ui/core/top_pane_rules.h"
+
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
+#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -124,6 +128,25 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
   return std::fclose(out) == 0 && written;
 }
 
+// The top pane of a main window `width` pixels wide in a skin of the build, laid out by the
+// program's own rules from the sizes of the skin's pictures.
+inline TopPaneLayout TopPaneOf(int width, const std::string& skin = "sea") {
+  const std::string folder = std::string(VORN_PROGRAM_DIR) + "/skin/" + skin + "/";
+  TopPanePictures pictures;
+  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
+  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
+  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
+  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
+  pictures.search = {searchWidth, searchHeight};
+  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
+  pictures.go = {goWidth, goHeight};
+  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
+  pictures.captionBar = {barWidth, barHeight};
+  return LayOutTopPane(width, 108, pictures);
+}
+
+inline PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+
 // The base of a road test: its own screen, the run command's layout, the X connection, input and
 // pictures.
 class RoadTest : public ::testing::Test {
@@ -198,6 +221,33 @@ class RoadTest : public ::testing::Test {
     ShownPlace place;
     if (std::sscanf(output.c_str() + at, "%d,%d", &place.x, &place.y) != 2) return std::nullopt;
     place.onScreen = output.compare(output.find_first_of(" \n", at), 15, " of the screen\n") == 0;
+    return place;
+  }
+
+  // The last place told of a list row with a cell of that text (GBK) after the first `from` bytes
+  // of the output, once one is (a row is told as "|cell|cell|...|").
+  static std::optional<ShownPlace> ShownRow(testsupport::DesktopProcess& program, const std::string& cell,
+                                            size_t from = 0, int timeoutMs = kDeadlineMs) {
+    const std::string start = "Vorn: list row \"";
+    std::optional<ShownPlace> place;
+    testsupport::WaitUntil(
+        [&] {
+          program.ReadMore(100);
+          const std::string& output = program.Output();
+          for (size_t at = output.find(start, from); at != std::string::npos; at = output.find(start, at + 1)) {
+            const size_t end = output.find('\n', at);
+            if (end == std::string::npos) break;
+            const std::string line = output.substr(at, end - at);
+            const size_t where = line.rfind("\" at ");
+            ShownPlace found;
+            if (where == std::string::npos || line.substr(0, where).find("|" + cell + "|") == std::string::npos ||
+                std::sscanf(line.c_str() + where + 5, "%d,%d", &found.x, &found.y) != 2)
+              continue;
+            place = found;
+          }
+          return place.has_value();
+        },
+        timeoutMs);
     return place;
   }
 
