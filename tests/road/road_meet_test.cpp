@@ -11,6 +11,7 @@
 // The program's layout rules before Xlib's headers (in road_support.h), whose macros clash with them.
 #include "ui/core/chat_layout.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +50,42 @@ class RoadMeetTest : public RoadTest {
         },
         kDeadlineMs);
     return window;
+  }
+
+  // The last lines both services said so far, for a failure's message.
+  std::string ServiceOutputs() {
+    const auto tail = [](testsupport::DesktopProcess& service) {
+      service.ReadMore(100);
+      const std::string& text = service.Output();
+      return text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
+    };
+    return "\nalice's service:\n" + tail(run_->AliceService()) + "\nbob's service:\n" + tail(run_->BobService());
+  }
+
+  // Every file of the program's download list, as its lines name them: "Vorn: download <file>
+  // <progress> ...".
+  static std::vector<std::string> DownloadsOf(const testsupport::DesktopProcess& program) {
+    std::vector<std::string> files;
+    const std::string& output = program.Output();
+    const std::string start = "Vorn: download ";
+    for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
+      const size_t end = output.find('\n', at);
+      if (end == std::string::npos) break;
+      const std::string line = output.substr(at + start.size(), end - at - start.size());
+      const size_t percent = line.find('%');
+      if (line.rfind("of ", 0) == 0 || percent == std::string::npos) continue;
+      const std::string file = line.substr(0, line.rfind(' ', percent));
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    return files;
+  }
+
+  // Clicks the download button of a download-properties dialog: at its bottom right, 20 pixels in
+  // from the right edge and 22 up from the bottom.
+  bool ClickDownload(Window dialog) {
+    const auto [width, height] =
+        skintest::BmpSize(std::string(VORN_PROGRAM_DIR) + "/skin/sea/buttons/downloadBtnOut.bmp");
+    return Click(dialog, x_->Width(dialog) - 20 - width / 2, x_->Height(dialog) - 22 - height / 2);
   }
 
   // Answers the message box of that caption (UTF-8) with Return, once it is up.
@@ -181,8 +218,8 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     std::optional<Window> properties = WindowOf(alice, " 下载属性 ");
     ASSERT_TRUE(properties) << alice.Output();
     EXPECT_TRUE(Picture("meet-12-folder-download-properties"));
-    ASSERT_TRUE(Keys(*properties, "Return"));
-    ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: download of ", before)) << alice.Output();
+    ASSERT_TRUE(ClickDownload(*properties));
+    ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: folder vorn://10002/music asked for", before)) << alice.Output();
 
     // Bob opens his page of uploads with the bar's button while she downloads.
     const std::optional<ShownPlace> uploads = Shown(bob, "bar button", GBK("上传"));
@@ -192,34 +229,34 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
         [&] {
           const size_t asked = bob.Output().size();
           if (!ClickAt(*bobWindow, *uploads)) return false;
-          her = ShownRow(bob, "10001", asked, 2000);
+          her = ShownRow(bob, "10001", asked, 500);
           return her.has_value();
         },
         testsupport::kWaitBoundMs))
-        << bob.Output();
+        << bob.Output() << alice.Output() << ServiceOutputs();
     EXPECT_TRUE(Picture("meet-13-bobs-uploads-show-her"));
 
     // Into "music" with a double click; a double click on the song opens its download.
     before = alice.Output().size();
     ASSERT_TRUE(ClickAt(*aliceWindow, *music, 1, 2));
-    const std::optional<ShownPlace> song = ShownRow(alice, "sample-song.mp3", before);
+    // The folder's row of the song (its name, then its type), not the download list's.
+    const std::optional<ShownPlace> song = ShownRow(alice, "sample-song.mp3|mp3", before);
     ASSERT_TRUE(song) << alice.Output();
     EXPECT_TRUE(Picture("meet-14-bobs-music"));
     before = alice.Output().size();
     ASSERT_TRUE(ClickAt(*aliceWindow, *song, 1, 2));
     properties = WindowOf(alice, " 下载属性 ");
     ASSERT_TRUE(properties) << alice.Output();
-    ASSERT_TRUE(Keys(*properties, "Return"));
-    ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: download of ", before)) << alice.Output();
-    // Every download alice's program started: "Vorn: download of <source> to <file>".
-    const std::string& output = alice.Output();
-    for (size_t at = output.find("Vorn: download of "); at != std::string::npos;
-         at = output.find("Vorn: download of ", at + 1)) {
-      const std::string line = output.substr(at, output.find('\n', at) - at);
-      downloads.push_back(line.substr(line.find(" to ") + 4));
-    }
+    ASSERT_TRUE(ClickDownload(*properties));
+    // Her download list has the song besides the folder's.
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+      alice.ReadMore(100);
+      downloads = DownloadsOf(alice);
+      return downloads.size() == 2;
+    })) << alice.Output() << ServiceOutputs();
     EXPECT_TRUE(Picture("meet-15-downloads-started"));
   }
+  EXPECT_EQ(downloads.size(), 2u) << alice.Output();
   // Each file arrives byte for byte as bob has it (the song twice: alone and in the folder).
   ASSERT_FALSE(downloads.empty());
   const std::string song = testsupport::ReadBytes(run_->BobShare() + "/music/sample-song.mp3");
