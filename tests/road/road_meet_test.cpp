@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/text_encoding.h"
 #include "tests/road/road_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/ui_skin/test_bitmaps.h"
@@ -57,13 +58,13 @@ class RoadMeetTest : public RoadTest {
     const auto tail = [](testsupport::DesktopProcess& service) {
       service.ReadMore(100);
       const std::string& text = service.Output();
-      return text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
+      return text.substr(text.size() > 60000 ? text.size() - 60000 : 0);
     };
     return "\nalice's service:\n" + tail(run_->AliceService()) + "\nbob's service:\n" + tail(run_->BobService());
   }
 
-  // Every file of the program's download list, as its lines name them: "Vorn: download <file>
-  // <progress> ...".
+  // Every file of the program's download list, as its lines name them ("Vorn: download <file>
+  // <progress> ..."), in UTF-8.
   static std::vector<std::string> DownloadsOf(const testsupport::DesktopProcess& program) {
     std::vector<std::string> files;
     const std::string& output = program.Output();
@@ -74,7 +75,9 @@ class RoadMeetTest : public RoadTest {
       const std::string line = output.substr(at + start.size(), end - at - start.size());
       const size_t percent = line.find('%');
       if (line.rfind("of ", 0) == 0 || percent == std::string::npos) continue;
-      const std::string file = line.substr(0, line.rfind(' ', percent));
+      // The lines are GBK; the file system's names UTF-8.
+      std::string file;
+      if (!platform::GbkToUtf8(line.substr(0, line.rfind(' ', percent)), file)) continue;
       if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
     }
     return files;
@@ -132,7 +135,8 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     const int addLeft = x_->Width(*notice) - 20 - okWidth - 10 - addWidth;
     ASSERT_TRUE(Click(*notice, addLeft + addWidth / 2, x_->Height(*notice) - 50 + addHeight / 2));
     // His service's answer comes up in a box too.
-    ASSERT_TRUE(bob.WaitForOutput(GBK("Vorn: message box 添加结果: 添加好友 10001 成功！"), kDeadlineMs)) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput(GBK("Vorn: message box 添加结果: 添加好友 10001 成功！"), kDeadlineMs))
+        << bob.Output();
     ASSERT_TRUE(AnswerBox(bob, "添加结果"));
     const std::string bobsFriends = run_->BobHome() + "/Doc/Friends.txt";
     EXPECT_TRUE(testsupport::WaitUntil(
@@ -204,7 +208,8 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     EXPECT_TRUE(Picture("meet-10-source-folders"));
     const auto [browseWidth, browseHeight] =
         skintest::BmpSize(std::string(VORN_PROGRAM_DIR) + "/skin/sea/buttons/longbrowseBtnOut.bmp");
-    ASSERT_TRUE(Click(*chooser, x_->Width(*chooser) - 30 - browseWidth / 2, x_->Height(*chooser) - 80 + browseHeight / 2));
+    ASSERT_TRUE(
+        Click(*chooser, x_->Width(*chooser) - 30 - browseWidth / 2, x_->Height(*chooser) - 80 + browseHeight / 2));
     ASSERT_TRUE(ShownRow(alice, "music", before)) << alice.Output();
     EXPECT_TRUE(Picture("meet-11-bobs-folder"));
   }
@@ -253,7 +258,8 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
       alice.ReadMore(100);
       downloads = DownloadsOf(alice);
       return downloads.size() == 2;
-    })) << alice.Output() << ServiceOutputs();
+    })) << alice.Output()
+        << ServiceOutputs();
     EXPECT_TRUE(Picture("meet-15-downloads-started"));
   }
   EXPECT_EQ(downloads.size(), 2u) << alice.Output();

@@ -13,7 +13,8 @@
 
 class ShownPlaces {
  public:
-  // kind: what the places are ("list row", "tree line", "bar button"); each place: its text and a
+  // kind: what the places are ("list row", whose text is its cells' between bars, "tree line",
+  // "bar button", "menu item"); each place: its text and a
   // point inside it, in the window's client coordinates. Nothing is told when the debug lines are
   // off or nothing changed since the last time.
   // onScreen: the points are told in screen coordinates instead of the top-level window's.

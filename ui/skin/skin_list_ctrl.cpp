@@ -297,8 +297,11 @@ void CSkinListCtrl::TellShownRows(const ListLayout& layout) {
     const int top = std::max(item.top, area.top);
     const int bottom = std::min(item.bottom, area.bottom);
     if (bottom <= top) continue;
-    // A point in the row's first cell, a little in from its left edge.
-    rows.emplace_back(std::string(model_.Text(row, 0)), wxPoint(std::max(item.left, 0) + 24, (top + bottom) / 2));
+    // The texts of its cells, each between bars; a point in the row's first cell, a little in from
+    // its left edge.
+    std::string cells = "|";
+    for (int column = 0; column < model_.ColumnCount(); ++column) cells += std::string(model_.Text(row, column)) + "|";
+    rows.emplace_back(cells, wxPoint(std::max(item.left, 0) + 12, (top + bottom) / 2));
   }
   shownRows_.Tell(this, "list row", rows);
 }
