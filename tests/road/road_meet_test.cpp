@@ -100,15 +100,12 @@ class RoadMeetTest : public RoadTest {
 
 TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWhileHeSeesHer) {
   std::string why;
-  ASSERT_TRUE(run_->StartNetworkAndServices(why)) << why;
-  testsupport::DesktopProcess& alice = run_->StartDesktop();
-  testsupport::DesktopProcess& bob = run_->StartBobDesktop();
-  ASSERT_TRUE(alice.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << alice.Output();
-  ASSERT_TRUE(bob.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs)) << bob.Output();
-  const std::optional<Window> aliceWindow = WindowOf(alice, "OrvikVorn");
-  const std::optional<Window> bobWindow = WindowOf(bob, "OrvikVorn");
-  ASSERT_TRUE(aliceWindow && bobWindow);
-  ASSERT_TRUE(SideBySide(*aliceWindow, *bobWindow));
+  const std::optional<BothPrograms> both = StartBothSideBySide(why);
+  ASSERT_TRUE(both) << why;
+  testsupport::DesktopProcess& alice = both->alice;
+  testsupport::DesktopProcess& bob = both->bob;
+  const std::optional<Window> aliceWindow = both->aliceWindow;
+  const std::optional<Window> bobWindow = both->bobWindow;
   EXPECT_TRUE(Picture("meet-01-both-online"));
 
   {
@@ -226,7 +223,10 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     ASSERT_TRUE(ClickDownload(*properties));
     ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: folder vorn://10002/music asked for", before)) << alice.Output();
 
-    // Bob opens his page of uploads with the bar's button while she downloads.
+    // Bob opens his page of uploads with the bar's button while she downloads: once her list shows
+    // the transfer under way, and again while his page does not show her yet.
+    ASSERT_TRUE(WaitForOutputAfter(alice, GBK("1下载/"), before, testsupport::kWaitBoundMs))
+        << alice.Output() << ServiceOutputs();
     const std::optional<ShownPlace> uploads = Shown(bob, "bar button", GBK("上传"));
     ASSERT_TRUE(uploads) << bob.Output();
     std::optional<ShownPlace> her;
@@ -234,7 +234,7 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
         [&] {
           const size_t asked = bob.Output().size();
           if (!ClickAt(*bobWindow, *uploads)) return false;
-          her = ShownRow(bob, "10001", asked, 500);
+          her = ShownRow(bob, "10001", asked, 1000);
           return her.has_value();
         },
         testsupport::kWaitBoundMs))
@@ -273,12 +273,7 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
   }
   EXPECT_TRUE(Picture("meet-16-downloads-done"));
 
-  for (testsupport::DesktopProcess* program : {&alice, &bob}) {
-    x_->SendCloseRequest(program == &alice ? *aliceWindow : *bobWindow);
-    EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0) << program->Output();
-  }
-  EXPECT_TRUE(run_->Stop());
-  EXPECT_EQ(LeftRunning(), "");
+  CloseBothLeavingNothing(*both);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 // The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
-#include "ui/core/top_pane_rules.h"
+#include "tests/support/top_pane_places.h"
 
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
@@ -27,7 +27,6 @@
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
-#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -129,23 +128,11 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
 }
 
 // The top pane of a main window `width` pixels wide in a skin of the build, laid out by the
-// program's own rules from the sizes of the skin's pictures.
+// program's own rules.
 inline TopPaneLayout TopPaneOf(int width, const std::string& skin = "sea") {
-  const std::string folder = std::string(VORN_PROGRAM_DIR) + "/skin/" + skin + "/";
-  TopPanePictures pictures;
-  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
-  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
-  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
-  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
-  pictures.search = {searchWidth, searchHeight};
-  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
-  pictures.go = {goWidth, goHeight};
-  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
-  pictures.captionBar = {barWidth, barHeight};
-  return LayOutTopPane(width, 108, pictures);
+  return testsupport::TopPaneOf(VORN_PROGRAM_DIR, width, skin);
 }
-
-inline PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+using testsupport::MiddleOf;
 
 // The base of a road test: its own screen, the run command's layout, the X connection, input and
 // pictures.
@@ -329,6 +316,47 @@ class RoadTest : public ::testing::Test {
         10000);
     if (pixels.empty()) return false;
     return WritePng(std::string(VORN_ROAD_PICTURES) + "/" + name + ".png", kScreenWidth, kScreenHeight, pixels);
+  }
+
+  // The local network, both services and both desktop programs as the run command starts them,
+  // each logged in and showing its user online, their main windows side by side; nothing (and
+  // why) when one of them did not come.
+  struct BothPrograms {
+    testsupport::DesktopProcess& alice;
+    testsupport::DesktopProcess& bob;
+    Window aliceWindow;
+    Window bobWindow;
+  };
+  std::optional<BothPrograms> StartBothSideBySide(std::string& why) {
+    if (!run_->StartNetworkAndServices(why)) return std::nullopt;
+    testsupport::DesktopProcess& alice = run_->StartDesktop();
+    testsupport::DesktopProcess& bob = run_->StartBobDesktop();
+    for (const auto& [program, online] : {std::pair{&alice, GBK("Vorn: status 10001(alice),  状态: 联机")},
+                                          std::pair{&bob, GBK("Vorn: status 10002(bob),  状态: 联机")}}) {
+      if (!program->WaitForOutput(online, 3 * kDeadlineMs)) {
+        why = "not online:\n" + program->Output();
+        return std::nullopt;
+      }
+    }
+    const std::optional<Window> aliceWindow = WindowOf(alice, "OrvikVorn");
+    const std::optional<Window> bobWindow = WindowOf(bob, "OrvikVorn");
+    if (!aliceWindow || !bobWindow || !SideBySide(*aliceWindow, *bobWindow)) {
+      why = "the main windows are not side by side";
+      return std::nullopt;
+    }
+    return BothPrograms{alice, bob, *aliceWindow, *bobWindow};
+  }
+
+  // Closes both main windows as a window manager asks them to; each program ends with code 0, the
+  // run's stop ends the rest, and nothing of the layout is left running.
+  void CloseBothLeavingNothing(const BothPrograms& both) {
+    for (const auto& [program, window] :
+         {std::pair{&both.alice, both.aliceWindow}, std::pair{&both.bob, both.bobWindow}}) {
+      x_->SendCloseRequest(window);
+      EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0) << program->Output();
+    }
+    EXPECT_TRUE(run_->Stop());
+    EXPECT_EQ(LeftRunning(), "");
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.
