@@ -83,14 +83,6 @@ class RoadMeetTest : public RoadTest {
     return files;
   }
 
-  // Clicks the download button of a download-properties dialog: at its bottom right, 20 pixels in
-  // from the right edge and 22 up from the bottom.
-  bool ClickDownload(Window dialog) {
-    const auto [width, height] =
-        skintest::BmpSize(std::string(VORN_PROGRAM_DIR) + "/skin/sea/buttons/downloadBtnOut.bmp");
-    return Click(dialog, x_->Width(dialog) - 20 - width / 2, x_->Height(dialog) - 22 - height / 2);
-  }
-
   // Answers the message box of that caption (UTF-8) with Return, once it is up.
   bool AnswerBox(testsupport::DesktopProcess& program, const std::string& caption) {
     const std::optional<Window> box = WindowOf(program, caption);
@@ -186,27 +178,22 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     const std::optional<Window> dialog = WindowOf(alice, " OrvikVorn高级搜索 ");
     ASSERT_TRUE(dialog) << alice.Output();
     EXPECT_TRUE(Picture("meet-08-advanced-search"));
-    // Its search button, 230 pixels in and 34 above the bottom by its picture's height.
-    const int searchHeight =
-        skintest::BmpSize(std::string(VORN_PROGRAM_DIR) + "/skin/sea/buttons/searchBtnOut.bmp").second;
+    // Enter starts the search (its default button).
     size_t before = alice.Output().size();
-    ASSERT_TRUE(Click(*dialog, 240, x_->Height(*dialog) - 34 - searchHeight / 2));
+    ASSERT_TRUE(Keys(*dialog, "Return"));
     const std::optional<ShownPlace> result = ShownRow(alice, "sample-1MB.bin", before, testsupport::kWaitBoundMs);
     ASSERT_TRUE(result) << alice.Output();
     EXPECT_TRUE(Picture("meet-09-search-results"));
     before = alice.Output().size();
     ASSERT_TRUE(ClickAt(*aliceWindow, *result, 3));
     ASSERT_TRUE(ChooseMenuItem(alice, GBK("进入远程文件夹"), before)) << alice.Output();
-    // The dialog of the result's source folders: all chosen (Ctrl+A, as it says), then its browse
-    // button at the bottom right.
+    // The dialog of the result's source folders: all chosen (Ctrl+A, as it says), then Enter (its
+    // browse button).
     const std::optional<Window> chooser = WindowOf(alice, " 请选择你想浏览的站点及其目录 ");
     ASSERT_TRUE(chooser) << alice.Output();
     ASSERT_TRUE(Keys(*chooser, "ctrl+a"));
     EXPECT_TRUE(Picture("meet-10-source-folders"));
-    const auto [browseWidth, browseHeight] =
-        skintest::BmpSize(std::string(VORN_PROGRAM_DIR) + "/skin/sea/buttons/longbrowseBtnOut.bmp");
-    ASSERT_TRUE(
-        Click(*chooser, x_->Width(*chooser) - 30 - browseWidth / 2, x_->Height(*chooser) - 80 + browseHeight / 2));
+    ASSERT_TRUE(Keys(*chooser, "Return"));
     ASSERT_TRUE(ShownRow(alice, "music", before)) << alice.Output();
     EXPECT_TRUE(Picture("meet-11-bobs-folder"));
   }
@@ -220,7 +207,7 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     std::optional<Window> properties = WindowOf(alice, " 下载属性 ");
     ASSERT_TRUE(properties) << alice.Output();
     EXPECT_TRUE(Picture("meet-12-folder-download-properties"));
-    ASSERT_TRUE(ClickDownload(*properties));
+    ASSERT_TRUE(Keys(*properties, "Return"));
     ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: folder vorn://10002/music asked for", before)) << alice.Output();
 
     // Bob opens his page of uploads with the bar's button while she downloads: once her list shows
@@ -252,7 +239,7 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     ASSERT_TRUE(ClickAt(*aliceWindow, *song, 1, 2));
     properties = WindowOf(alice, " 下载属性 ");
     ASSERT_TRUE(properties) << alice.Output();
-    ASSERT_TRUE(ClickDownload(*properties));
+    ASSERT_TRUE(Keys(*properties, "Return"));
     // Her download list has the song besides the folder's.
     EXPECT_TRUE(testsupport::WaitUntil([&] {
       alice.ReadMore(100);
