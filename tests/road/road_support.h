@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+// The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
+#include "tests/support/top_pane_places.h"
+
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_scan.h"
@@ -124,6 +127,13 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
   return std::fclose(out) == 0 && written;
 }
 
+// The top pane of a main window `width` pixels wide in a skin of the build, laid out by the
+// program's own rules.
+inline TopPaneLayout TopPaneOf(int width, const std::string& skin = "sea") {
+  return testsupport::TopPaneOf(VORN_PROGRAM_DIR, width, skin);
+}
+using testsupport::MiddleOf;
+
 // The base of a road test: its own screen, the run command's layout, the X connection, input and
 // pictures.
 class RoadTest : public ::testing::Test {
@@ -166,6 +176,80 @@ class RoadTest : public ::testing::Test {
     const std::string id = std::to_string(window);
     return Xdotool({"windowraise", id, "mousemove", "--window", id, std::to_string(x), std::to_string(y), "click",
                     "--repeat", std::to_string(clicks), std::to_string(button)});
+  }
+
+  // Waits until the program's output holds the text after its first `from` bytes; false when the
+  // program ends or the time runs out first.
+  static bool WaitForOutputAfter(testsupport::DesktopProcess& program, const std::string& text, size_t from,
+                                 int timeoutMs = kDeadlineMs) {
+    return testsupport::WaitUntil(
+        [&] {
+          if (program.Output().find(text, from) != std::string::npos) return true;
+          program.ReadMore(100);
+          return program.Output().find(text, from) != std::string::npos;
+        },
+        timeoutMs);
+  }
+
+  // Where the program tells (its VORN_DEBUG lines "Vorn: <kind> "<text>" at <x>,<y>") a row, line,
+  // button or menu item a user sees stands: in its top-level window, or on the screen for a menu.
+  struct ShownPlace {
+    int x = 0;
+    int y = 0;
+    bool onScreen = false;
+  };
+  // The last place told for that text (GBK) after the first `from` bytes of the output, once one is.
+  static std::optional<ShownPlace> Shown(testsupport::DesktopProcess& program, const std::string& kind,
+                                         const std::string& text, size_t from = 0, int timeoutMs = kDeadlineMs) {
+    const std::string line = "Vorn: " + kind + " \"" + text + "\" at ";
+    if (!WaitForOutputAfter(program, line, from, timeoutMs)) return std::nullopt;
+    const std::string& output = program.Output();
+    const size_t at = output.rfind(line) + line.size();
+    ShownPlace place;
+    if (std::sscanf(output.c_str() + at, "%d,%d", &place.x, &place.y) != 2) return std::nullopt;
+    place.onScreen = output.compare(output.find_first_of(" \n", at), 15, " of the screen\n") == 0;
+    return place;
+  }
+
+  // The last place told of a list row with a cell of that text (GBK) after the first `from` bytes
+  // of the output, once one is (a row is told as "|cell|cell|...|").
+  static std::optional<ShownPlace> ShownRow(testsupport::DesktopProcess& program, const std::string& cell,
+                                            size_t from = 0, int timeoutMs = kDeadlineMs) {
+    const std::string start = "Vorn: list row \"";
+    std::optional<ShownPlace> place;
+    testsupport::WaitUntil(
+        [&] {
+          program.ReadMore(100);
+          const std::string& output = program.Output();
+          for (size_t at = output.find(start, from); at != std::string::npos; at = output.find(start, at + 1)) {
+            const size_t end = output.find('\n', at);
+            if (end == std::string::npos) break;
+            const std::string line = output.substr(at, end - at);
+            const size_t where = line.rfind("\" at ");
+            ShownPlace found;
+            if (where == std::string::npos || line.substr(0, where).find("|" + cell + "|") == std::string::npos ||
+                std::sscanf(line.c_str() + where + 5, "%d,%d", &found.x, &found.y) != 2)
+              continue;
+            place = found;
+          }
+          return place.has_value();
+        },
+        timeoutMs);
+    return place;
+  }
+
+  // Clicks the button (1 left, 3 right) once or twice at the place, in the window it was told of.
+  static bool ClickAt(Window window, const ShownPlace& place, int button = 1, int clicks = 1) {
+    if (!place.onScreen) return Click(window, place.x, place.y, button, clicks);
+    return Xdotool({"mousemove", std::to_string(place.x), std::to_string(place.y), "click", "--repeat",
+                    std::to_string(clicks), std::to_string(button)});
+  }
+
+  // Chooses the item of the menu that opened after the first `from` bytes of the program's output,
+  // once the menu shows it: the pointer on it, then a click.
+  static bool ChooseMenuItem(testsupport::DesktopProcess& program, const std::string& text, size_t from) {
+    const std::optional<ShownPlace> item = Shown(program, "menu item", text, from);
+    return item && ClickAt(0, *item);
   }
 
   // Gives the window the keyboard and presses the keys (xdotool's names: "Return", "ctrl+a",
@@ -232,6 +316,47 @@ class RoadTest : public ::testing::Test {
         10000);
     if (pixels.empty()) return false;
     return WritePng(std::string(VORN_ROAD_PICTURES) + "/" + name + ".png", kScreenWidth, kScreenHeight, pixels);
+  }
+
+  // The local network, both services and both desktop programs as the run command starts them,
+  // each logged in and showing its user online, their main windows side by side; nothing (and
+  // why) when one of them did not come.
+  struct BothPrograms {
+    testsupport::DesktopProcess& alice;
+    testsupport::DesktopProcess& bob;
+    Window aliceWindow;
+    Window bobWindow;
+  };
+  std::optional<BothPrograms> StartBothSideBySide(std::string& why) {
+    if (!run_->StartNetworkAndServices(why)) return std::nullopt;
+    testsupport::DesktopProcess& alice = run_->StartDesktop();
+    testsupport::DesktopProcess& bob = run_->StartBobDesktop();
+    for (const auto& [program, online] : {std::pair{&alice, GBK("Vorn: status 10001(alice),  状态: 联机")},
+                                          std::pair{&bob, GBK("Vorn: status 10002(bob),  状态: 联机")}}) {
+      if (!program->WaitForOutput(online, 3 * kDeadlineMs)) {
+        why = "not online:\n" + program->Output();
+        return std::nullopt;
+      }
+    }
+    const std::optional<Window> aliceWindow = WindowOf(alice, "OrvikVorn");
+    const std::optional<Window> bobWindow = WindowOf(bob, "OrvikVorn");
+    if (!aliceWindow || !bobWindow || !SideBySide(*aliceWindow, *bobWindow)) {
+      why = "the main windows are not side by side";
+      return std::nullopt;
+    }
+    return BothPrograms{alice, bob, *aliceWindow, *bobWindow};
+  }
+
+  // Closes both main windows as a window manager asks them to; each program ends with code 0, the
+  // run's stop ends the rest, and nothing of the layout is left running.
+  void CloseBothLeavingNothing(const BothPrograms& both) {
+    for (const auto& [program, window] :
+         {std::pair{&both.alice, both.aliceWindow}, std::pair{&both.bob, both.bobWindow}}) {
+      x_->SendCloseRequest(window);
+      EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0) << program->Output();
+    }
+    EXPECT_TRUE(run_->Stop());
+    EXPECT_EQ(LeftRunning(), "");
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.
