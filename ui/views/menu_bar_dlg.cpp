@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "platform/file_system.h"
 #include "platform/program_launcher.h"
 #include "ui/core/web_helpers.h"
@@ -95,6 +96,8 @@ void CMenuBarDlg::LayOut() {
   metrics.backWidth = width(kBarBack, kNavButtonPadding);
   metrics.forwardWidth = width(kBarForward, kNavButtonPadding);
   for (const auto& [id, r] : LayOutMenuBar(metrics)) GetButton(id)->SetSize(r.left, r.top, r.Width(), r.Height());
+  // The menu buttons' size follows the font: it tells where each stands (LayOutMenuBar).
+  LogDebug("Vorn: menu bar buttons %dx%d\n", metrics.width, metrics.height);
 }
 
 void CMenuBarDlg::OnPaint(wxPaintEvent&) {
