@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -18,12 +20,18 @@
 
 #include <gtest/gtest.h>
 
+// The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
+#include "ui/core/frame_layout.h"
+#include "ui/core/menu_bar_model.h"
+#include "ui/core/top_pane_rules.h"
+
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
+#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -232,6 +240,65 @@ class RoadTest : public ::testing::Test {
         10000);
     if (pixels.empty()) return false;
     return WritePng(std::string(VORN_ROAD_PICTURES) + "/" + name + ".png", kScreenWidth, kScreenHeight, pixels);
+  }
+
+  // The size of a picture of the built skin ("olive", "buttons/OKBtnOut.bmp").
+  static PixelSize SkinPicture(const std::string& skin, const std::string& file) {
+    const auto [width, height] = skintest::BmpSize(std::string(VORN_PROGRAM_DIR) + "/skin/" + skin + "/" + file);
+    return {width, height};
+  }
+
+  // The top pane of a main window `width` pixels wide in that skin, laid out by the program's own
+  // rules (the pane fills the window's top).
+  static TopPaneLayout TopPaneOf(int width, const std::string& skin) {
+    TopPanePictures pictures;
+    pictures.titleHeight = SkinPicture(skin, "frame/topMid.bmp").height;
+    pictures.leftWidth = SkinPicture(skin, "frame/left.bmp").width;
+    pictures.rightWidth = SkinPicture(skin, "frame/right.bmp").width;
+    pictures.search = SkinPicture(skin, "buttons/searchBtnOut.bmp");
+    pictures.go = SkinPicture(skin, "buttons/gotoBtnOut.bmp");
+    pictures.captionBar = SkinPicture(skin, "sysmenu/back.bmp");
+    return LayOutTopPane(width, FrameLayout::kTopRow, pictures);
+  }
+
+  static PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+
+  // Waits until the program's output after its first `from` bytes holds the text.
+  static bool WaitForOutputAfter(testsupport::DesktopProcess& program, const std::string& text, size_t from,
+                                 int timeoutMs = kDeadlineMs) {
+    return testsupport::WaitUntil(
+        [&] {
+          program.ReadMore(100);
+          return program.Output().find(text, std::min(from, program.Output().size())) != std::string::npos;
+        },
+        timeoutMs);
+  }
+
+  // Opens the menu of a button of the main window's menu bar (kBarOperate, kBarSettings, ...)
+  // with a click in the skin the window shows, then presses the keys in it ("Down Down Return").
+  // The buttons' size is the one the program's last layout of the bar told.
+  bool MenuCommand(const testsupport::DesktopProcess& program, Window window, const std::string& skin, int button,
+                   const std::string& keys) {
+    const std::string told = "Vorn: menu bar buttons ";
+    const size_t at = program.Output().rfind(told);
+    if (at == std::string::npos) return false;
+    MenuBarMetrics metrics;
+    metrics.width = std::atoi(program.Output().c_str() + at + told.size());
+    metrics.height = std::atoi(program.Output().c_str() + program.Output().find('x', at + told.size()) + 1);
+    const PixelRect bar = TopPaneOf(x_->Width(window), skin).menuBar;
+    for (const auto& [id, place] : LayOutMenuBar(metrics)) {
+      if (id != button) continue;
+      const PixelPoint middle = MiddleOf(place);
+      // The open menu holds the keyboard: the keys go where it is.
+      std::vector<std::string> press{"key", "--clearmodifiers", "--delay", "50"};
+      for (size_t start = 0; start < keys.size();) {
+        const size_t end = std::min(keys.find(' ', start), keys.size());
+        if (end > start) press.push_back(keys.substr(start, end - start));
+        start = end + 1;
+      }
+      return Click(window, bar.left + middle.x, bar.top + middle.y) && Xdotool(press);
+    }
+    return false;
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.
