@@ -60,11 +60,25 @@ class RoadRestartTest : public RoadTest {
     const size_t at = program.Output().rfind(line);
     return at == std::string::npos ? -1 : std::atoi(program.Output().c_str() + at + line.size());
   }
-  // Waits until the download list shows the task at `percent` or more.
-  static bool ReachesPercent(DesktopProcess& program, const std::string& local, int percent) {
+  // The percentages above 0 the download list showed for the task after the first `from` bytes
+  // of the program's output.
+  static std::vector<int> PercentsAfter(const DesktopProcess& program, const std::string& local, size_t from) {
+    const std::string line = "Vorn: download " + local + " ";
+    std::vector<int> percents;
+    for (size_t at = program.Output().find(line, from); at != std::string::npos;
+         at = program.Output().find(line, at + 1)) {
+      const int percent = std::atoi(program.Output().c_str() + at + line.size());
+      if (percent > 0) percents.push_back(percent);
+    }
+    return percents;
+  }
+  // Waits until the download list shows the task at `percent` or more after the first `from`
+  // bytes of the program's output.
+  static bool ReachesPercent(DesktopProcess& program, const std::string& local, int percent, size_t from = 0) {
     return testsupport::WaitUntil([&] {
       program.ReadMore(100);
-      return Percent(program, local) >= percent;
+      const std::vector<int> shown = PercentsAfter(program, local, from);
+      return !shown.empty() && shown.back() >= percent;
     });
   }
 
@@ -166,7 +180,8 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
   ASSERT_TRUE(SetRateCap(bob, *bobWindow, "sea", "204800", "restart-02-bob-caps-his-rate")) << bob.Output();
   EXPECT_EQ(ConfigValue(run_->BobHome(), "LimitBPS"), "204800");
   ASSERT_TRUE(RestartServiceFromMenu(bob, *bobWindow, "10002(bob)")) << bob.Output();
-  EXPECT_NE(ServiceOf(run_->BobHome()), run_->BobService().Pid());
+  EXPECT_TRUE(run_->BobService().WaitForExit(0).has_value()) << "the service the run started has ended";
+  EXPECT_NE(ServiceOf(run_->BobHome()), 0);
   EXPECT_TRUE(Picture("restart-03-bob-restarted-his-service"));
 
   // Alice types bob's link into her address row.
@@ -178,11 +193,13 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
   ASSERT_TRUE(alice->WaitForOutput("Vorn: download of " + link + " to " + local, kDeadlineMs)) << alice->Output();
   // Far enough for the marks of what arrived to be on disk (every 2 seconds).
   ASSERT_TRUE(ReachesPercent(*alice, local, 10)) << alice->Output();
-  const int beforeKill = Percent(*alice, local);
-  ASSERT_LT(beforeKill, 60) << "bob's cap did not slow the download";
   EXPECT_TRUE(Picture("restart-04-alice-downloads"));
 
   // Her service is killed; her program sees its link go and starts the service again by itself.
+  while (alice->ReadMore(0)) {
+  }
+  const int beforeKill = Percent(*alice, local);
+  ASSERT_LT(beforeKill, 60) << "bob's cap did not slow the download";
   const int killed = run_->AliceService().Pid();
   size_t mark = alice->Output().size();
   ASSERT_EQ(::kill(killed, SIGKILL), 0);
@@ -191,8 +208,13 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
   const int restarted = ServiceOf(run_->AliceHome());
   EXPECT_NE(restarted, 0);
   EXPECT_NE(restarted, killed);
-  // The download goes on from where it was.
-  ASSERT_TRUE(ReachesPercent(*alice, local, beforeKill + 5)) << alice->Output();
+  // The download goes on from the marks of what had arrived (on disk every 2 seconds, a few
+  // percent behind), not from the start: the list shows no smaller share after the service is back.
+  const size_t back = alice->Output().size();
+  ASSERT_TRUE(ReachesPercent(*alice, local, beforeKill + 5, back)) << alice->Output();
+  const std::vector<int> shown = PercentsAfter(*alice, local, back);
+  EXPECT_GE(*std::min_element(shown.begin(), shown.end()), beforeKill / 2) << "before the kill: " << beforeKill << "%\n"
+                                                                           << alice->Output().substr(back);
   EXPECT_TRUE(Picture("restart-05-after-the-killed-service"));
 
   // She closes her program with the download unfinished and answers its question with yes.
