@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,7 @@
 
 // The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
 #include "tests/support/top_pane_places.h"
+#include "ui/core/menu_bar_model.h"
 
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
@@ -27,6 +30,7 @@
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
+#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -255,7 +259,18 @@ class RoadTest : public ::testing::Test {
   // Gives the window the keyboard and presses the keys (xdotool's names: "Return", "ctrl+a",
   // "Tab Tab space").
   static bool Keys(Window window, const std::string& keys) {
-    return Xdotool({"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys});
+    return Xdotool(KeyArguments({"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers"}, keys));
+  }
+
+  // The xdotool arguments with each key of the sequence ("ctrl+a BackSpace") after them as an
+  // argument of its own, as xdotool takes them.
+  static std::vector<std::string> KeyArguments(std::vector<std::string> arguments, const std::string& keys) {
+    for (size_t start = 0; start < keys.size();) {
+      const size_t end = std::min(keys.find(' ', start), keys.size());
+      if (end > start) arguments.push_back(keys.substr(start, end - start));
+      start = end + 1;
+    }
+    return arguments;
   }
 
   // Types the text (UTF-8) into the window that has the keyboard.
@@ -357,6 +372,21 @@ class RoadTest : public ::testing::Test {
     }
     EXPECT_TRUE(run_->Stop());
     EXPECT_EQ(LeftRunning(), "");
+  }
+
+  // Where the program last told (its "bar button" lines) that the main window's menu bar shows
+  // the button of that id (kBarOperate, kBarUpload, ...), once it has told it.
+  static std::optional<ShownPlace> BarButton(testsupport::DesktopProcess& program, int id) {
+    for (const MenuBarButton& button : MenuBarButtons())
+      if (button.id == id) return Shown(program, "bar button", button.caption);
+    return std::nullopt;
+  }
+
+  // Opens the menu of a button of the main window's menu bar with a click where the button
+  // stands, then presses the keys in it ("Down Down Return"; the open menu holds the keyboard).
+  static bool MenuCommand(testsupport::DesktopProcess& program, Window window, int button, const std::string& keys) {
+    const std::optional<ShownPlace> place = BarButton(program, button);
+    return place && ClickAt(window, *place) && Xdotool(KeyArguments({"key", "--clearmodifiers", "--delay", "50"}, keys));
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.
