@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +19,16 @@
 
 #include <gtest/gtest.h>
 
+// The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
+#include "ui/core/top_pane_rules.h"
+
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
+#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -124,6 +129,40 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
   return std::fclose(out) == 0 && written;
 }
 
+// The top pane of a main window width pixels wide in a skin of the build, laid out by the program's
+// own rules from the skin's pictures (client pixels of the main window).
+inline TopPaneLayout TopPaneOf(int width, const std::string& skin) {
+  const std::string folder = std::string(VORN_PROGRAM_DIR) + "/skin/" + skin + "/";
+  TopPanePictures pictures;
+  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
+  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
+  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
+  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
+  pictures.search = {searchWidth, searchHeight};
+  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
+  pictures.go = {goWidth, goHeight};
+  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
+  pictures.captionBar = {barWidth, barHeight};
+  return LayOutTopPane(width, 108, pictures);
+}
+
+inline PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+
+// Waits until the program has written text at or after byte from of its output; where it starts,
+// npos when it did not come in time.
+inline size_t WaitForOutputAfter(testsupport::DesktopProcess& program, const std::string& text, size_t from,
+                                 int timeoutMs = kDeadlineMs) {
+  size_t at = std::string::npos;
+  testsupport::WaitUntil(
+      [&] {
+        program.ReadMore(100);
+        at = program.Output().find(text, from);
+        return at != std::string::npos;
+      },
+      timeoutMs);
+  return at;
+}
+
 // The base of a road test: its own screen, the run command's layout, the X connection, input and
 // pictures.
 class RoadTest : public ::testing::Test {
@@ -171,7 +210,14 @@ class RoadTest : public ::testing::Test {
   // Gives the window the keyboard and presses the keys (xdotool's names: "Return", "ctrl+a",
   // "Tab Tab space").
   static bool Keys(Window window, const std::string& keys) {
-    return Xdotool({"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys});
+    std::vector<std::string> arguments{"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers"};
+    // xdotool takes each key as an argument of its own.
+    for (size_t start = 0; start < keys.size();) {
+      const size_t end = std::min(keys.find(' ', start), keys.size());
+      if (end > start) arguments.push_back(keys.substr(start, end - start));
+      start = end + 1;
+    }
+    return Xdotool(arguments);
   }
 
   // Types the text (UTF-8) into the window that has the keyboard.
