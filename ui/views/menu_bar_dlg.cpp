@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "platform/file_system.h"
 #include "platform/program_launcher.h"
 #include "ui/core/web_helpers.h"
@@ -95,6 +96,9 @@ void CMenuBarDlg::LayOut() {
   metrics.backWidth = width(kBarBack, kNavButtonPadding);
   metrics.forwardWidth = width(kBarForward, kNavButtonPadding);
   for (const auto& [id, r] : LayOutMenuBar(metrics)) GetButton(id)->SetSize(r.left, r.top, r.Width(), r.Height());
+  // The widths come from the caption font: a driver of the program places its clicks by them.
+  LogDebug("Vorn: button bar: menu buttons %d, refresh %d, back %d, forward %d pixels wide\n", metrics.width,
+           metrics.refreshWidth, metrics.backWidth, metrics.forwardWidth);
 }
 
 void CMenuBarDlg::OnPaint(wxPaintEvent&) {
