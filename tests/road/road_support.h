@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 // The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
-#include "ui/core/top_pane_rules.h"
+#include "tests/support/top_pane_places.h"
 
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
@@ -28,7 +28,6 @@
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
-#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -129,24 +128,11 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
   return std::fclose(out) == 0 && written;
 }
 
-// The top pane of a main window width pixels wide in a skin of the build, laid out by the program's
-// own rules from the skin's pictures (client pixels of the main window).
+// The top pane of a main window width pixels wide in a skin of the build (client pixels).
 inline TopPaneLayout TopPaneOf(int width, const std::string& skin) {
-  const std::string folder = std::string(VORN_PROGRAM_DIR) + "/skin/" + skin + "/";
-  TopPanePictures pictures;
-  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
-  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
-  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
-  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
-  pictures.search = {searchWidth, searchHeight};
-  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
-  pictures.go = {goWidth, goHeight};
-  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
-  pictures.captionBar = {barWidth, barHeight};
-  return LayOutTopPane(width, 108, pictures);
+  return testsupport::TopPaneOf(VORN_PROGRAM_DIR, width, skin);
 }
-
-inline PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+using testsupport::MiddleOf;
 
 // Waits until the program has written text at or after byte from of its output; where it starts,
 // npos when it did not come in time.
@@ -176,6 +162,25 @@ class RoadTest : public ::testing::Test {
 
   void TearDown() override {
     if (run_) run_->Stop();
+  }
+
+  // Both desktop programs started as the run command starts them (once the services run), each
+  // logged in and showing its user online, their main windows side by side: alice_, bob_,
+  // aliceWindow_ and bobWindow_. A failure tells the step that did not come.
+  ::testing::AssertionResult StartBothSideBySide() {
+    alice_ = &run_->StartDesktop();
+    bob_ = &run_->StartBobDesktop();
+    if (!alice_->WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs))
+      return ::testing::AssertionFailure() << "alice is not online:\n" << alice_->Output();
+    if (!bob_->WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs))
+      return ::testing::AssertionFailure() << "bob is not online:\n" << bob_->Output();
+    const std::optional<Window> aliceWindow = WindowOf(*alice_, "OrvikVorn");
+    const std::optional<Window> bobWindow = WindowOf(*bob_, "OrvikVorn");
+    if (!aliceWindow || !bobWindow) return ::testing::AssertionFailure() << "a main window is not on the screen";
+    aliceWindow_ = *aliceWindow;
+    bobWindow_ = *bobWindow;
+    if (!SideBySide(aliceWindow_, bobWindow_)) return ::testing::AssertionFailure() << "the windows did not move";
+    return ::testing::AssertionSuccess();
   }
 
   // The top-level window of that title of the program, once it is on the screen.
@@ -293,6 +298,11 @@ class RoadTest : public ::testing::Test {
   RoadScreen screen_;
   std::unique_ptr<testsupport::XConnection> x_;
   std::unique_ptr<testsupport::RunLayout> run_;
+  // After StartBothSideBySide: the two desktop programs and their main windows.
+  testsupport::DesktopProcess* alice_ = nullptr;
+  testsupport::DesktopProcess* bob_ = nullptr;
+  Window aliceWindow_ = 0;
+  Window bobWindow_ = 0;
 };
 
 }  // namespace road
