@@ -69,16 +69,11 @@ TEST_P(RoadScreensTest, BothProgramsSideBySideAfterAShortRoad) {
   ASSERT_TRUE(run_->StartNetworkAndServices(why)) << why;
   ChooseSkin(run_->AliceHome(), skin, true);
   ChooseSkin(run_->BobHome(), skin, false);
-  testsupport::DesktopProcess& alice = run_->StartDesktop();
-  testsupport::DesktopProcess& bob = run_->StartBobDesktop();
-  ASSERT_TRUE(alice.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << alice.Output();
-  ASSERT_TRUE(bob.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs)) << bob.Output();
-  const std::optional<Window> aliceWindow = WindowOf(alice, "OrvikVorn");
-  const std::optional<Window> bobWindow = WindowOf(bob, "OrvikVorn");
-  ASSERT_TRUE(aliceWindow && bobWindow);
-  ASSERT_TRUE(SideBySide(*aliceWindow, *bobWindow));
-  const int aliceWidth = x_->Width(*aliceWindow);
-  const int bobWidth = x_->Width(*bobWindow);
+  ASSERT_TRUE(StartBothSideBySide());
+  testsupport::DesktopProcess& alice = *alice_;
+  testsupport::DesktopProcess& bob = *bob_;
+  const int aliceWidth = x_->Width(aliceWindow_);
+  const int bobWidth = x_->Width(bobWindow_);
   EXPECT_TRUE(Picture(skin + "-1-online"));
 
   {
@@ -88,7 +83,7 @@ TEST_P(RoadScreensTest, BothProgramsSideBySideAfterAShortRoad) {
     std::string summary;
     ASSERT_TRUE(testsupport::WaitUntil([&] {
       const size_t from = alice.Output().size();
-      if (!TypeIntoBox(*aliceWindow, TopPaneOf(aliceWidth, skin).keywordBox, "sample")) return false;
+      if (!TypeIntoBox(aliceWindow_, TopPaneOf(aliceWidth, skin).keywordBox, "sample")) return false;
       const size_t at = WaitForOutputAfter(alice, "Vorn: search results ", from);
       if (at == std::string::npos) return false;
       summary = alice.Output().substr(at, alice.Output().find('\n', at) - at);
@@ -100,7 +95,7 @@ TEST_P(RoadScreensTest, BothProgramsSideBySideAfterAShortRoad) {
   {
     SCOPED_TRACE("alice opens bob's \"music\" folder from her address row");
     const size_t from = alice.Output().size();
-    ASSERT_TRUE(TypeIntoBox(*aliceWindow, TopPaneOf(aliceWidth, skin).addressBox, "vorn://010002/music/"));
+    ASSERT_TRUE(TypeIntoBox(aliceWindow_, TopPaneOf(aliceWidth, skin).addressBox, "vorn://010002/music/"));
     ASSERT_NE(WaitForOutputAfter(alice, GBK("Vorn: folder page status 成功"), from), std::string::npos)
         << alice.Output();
   }
@@ -109,14 +104,14 @@ TEST_P(RoadScreensTest, BothProgramsSideBySideAfterAShortRoad) {
     ASSERT_TRUE(bob.WaitForOutput("Vorn: button bar: menu buttons ", kDeadlineMs)) << bob.Output();
     const std::optional<PixelPoint> upload = BarButton(bob, bobWidth, skin, kBarUpload);
     ASSERT_TRUE(upload) << bob.Output();
-    ASSERT_TRUE(Click(*bobWindow, upload->x, upload->y));
+    ASSERT_TRUE(Click(bobWindow_, upload->x, upload->y));
   }
   {
     SCOPED_TRACE("alice downloads bob's small file by its link; his upload list shows her meanwhile");
     const size_t from = bob.Output().size();
     const std::string link = "vorn://010002/sample-1MB.bin";
     const std::string local = run_->AliceShare() + "/sample-1MB.bin";
-    ASSERT_TRUE(TypeIntoBox(*aliceWindow, TopPaneOf(aliceWidth, skin).addressBox, link));
+    ASSERT_TRUE(TypeIntoBox(aliceWindow_, TopPaneOf(aliceWidth, skin).addressBox, link));
     ASSERT_TRUE(alice.WaitForOutput("Vorn: download of " + link + " to " + local, kDeadlineMs)) << alice.Output();
     EXPECT_NE(WaitForOutputAfter(bob, GBK("Vorn: upload list: 下载 10001;"), from, testsupport::kWaitBoundMs),
               std::string::npos)
@@ -129,7 +124,7 @@ TEST_P(RoadScreensTest, BothProgramsSideBySideAfterAShortRoad) {
   }
 
   for (testsupport::DesktopProcess* program : {&alice, &bob}) {
-    x_->SendCloseRequest(program == &alice ? *aliceWindow : *bobWindow);
+    x_->SendCloseRequest(program == &alice ? aliceWindow_ : bobWindow_);
     EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0) << program->Output();
   }
   EXPECT_TRUE(run_->Stop());
