@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -335,15 +336,18 @@ class RoadTest : public ::testing::Test {
 
   // The local network, both services and both desktop programs as the run command starts them,
   // each logged in and showing its user online, their main windows side by side; nothing (and
-  // why) when one of them did not come.
+  // why) when one of them did not come. beforeThePrograms runs once the services run, before the
+  // programs start (to put settings into their program folders).
   struct BothPrograms {
     testsupport::DesktopProcess& alice;
     testsupport::DesktopProcess& bob;
     Window aliceWindow;
     Window bobWindow;
   };
-  std::optional<BothPrograms> StartBothSideBySide(std::string& why) {
+  std::optional<BothPrograms> StartBothSideBySide(std::string& why,
+                                                  const std::function<void()>& beforeThePrograms = {}) {
     if (!run_->StartNetworkAndServices(why)) return std::nullopt;
+    if (beforeThePrograms) beforeThePrograms();
     testsupport::DesktopProcess& alice = run_->StartDesktop();
     testsupport::DesktopProcess& bob = run_->StartBobDesktop();
     for (const auto& [program, online] : {std::pair{&alice, GBK("Vorn: status 10001(alice),  状态: 联机")},
@@ -386,7 +390,8 @@ class RoadTest : public ::testing::Test {
   // stands, then presses the keys in it ("Down Down Return"; the open menu holds the keyboard).
   static bool MenuCommand(testsupport::DesktopProcess& program, Window window, int button, const std::string& keys) {
     const std::optional<ShownPlace> place = BarButton(program, button);
-    return place && ClickAt(window, *place) && Xdotool(KeyArguments({"key", "--clearmodifiers", "--delay", "50"}, keys));
+    return place && ClickAt(window, *place) &&
+           Xdotool(KeyArguments({"key", "--clearmodifiers", "--delay", "50"}, keys));
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.

@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/file_icons.h"
 #include "ui/core/list_sort.h"
@@ -249,6 +250,7 @@ void CSearchResultPage::ShowResults(SearchResultSet results) {
   context_.app.browseContext = 0;
   list_->ShowResults(results);
   status_ = SearchSummaryText(results.total, list_->Model().RowCount());
+  LogDebug("Vorn: search results %s\n", status_.c_str());
   wxWindow::Refresh(false);
 }
 
