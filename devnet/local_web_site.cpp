@@ -192,6 +192,7 @@ const std::vector<std::string>& LocalWebSite::Paths() {
       "/contact.html",
       "/download.html",
       "/vorn/register.jsp",
+      "/setCookie.html",
   };
   return paths;
 }
@@ -262,6 +263,8 @@ UpdateWebServer::RouteAnswer LocalWebSite::Page(const std::string& path, const s
     answer.body = FaqPage();
   } else if (path == "/contact.html") {
     answer.body = ContactPage(fields);
+  } else if (path == "/setCookie.html") {
+    answer.body = OnlineReportPage(fields);
   } else if (path == "/bbs.html") {
     answer.body = ForumPage();
   } else if (path == "/mianze.htm") {
@@ -479,6 +482,24 @@ std::string LocalWebSite::ContactPage(const std::string& text) {
   return ::Page(GBK("bug汇报"),
                 Paragraph(who + GBK("好！本地网络没有收集问题报告的网页。请用程序的“bug汇报”对话框描述问题；"
                                     "后台服务上传的日志记录在本地网络的日志服务器里（devnet.log）。")));
+}
+
+std::string LocalWebSite::OnlineReportPage(const std::string& text) {
+  const std::map<std::string, std::string> fields = Fields(text);
+  const auto field = [&fields](const char* name) {
+    const auto found = fields.find(name);
+    return found == fields.end() ? std::string() : found->second;
+  };
+  const uint32_t user = StringToUInt(field("UID"));
+  if (user == 0) {
+    return ::Page(GBK("在线状态"), Paragraph(GBK("这个网页记录Vorn程序发来的在线状态；这次没有收到用户号。")));
+  }
+  const std::string who = Escape(field("nick")) + " (" + UIntToPaddedString(user) + ")";
+  const std::string state = field("online") == "1" ? GBK("上线") : GBK("下线");
+  std::string body = Paragraph(who + GBK(" 已经") + state + GBK("。"));
+  const std::string version = field("vorn_version");
+  if (!version.empty()) body += Paragraph(GBK("程序版本：") + Escape(version));
+  return ::Page(GBK("在线状态"), body + Paragraph(Link("/vorn.html", GBK("网络上的用户"))));
 }
 
 std::string LocalWebSite::ForumPage() {

@@ -5,7 +5,8 @@
 // a small GBK page in the skins' colours that tells what this network is and who is on it; and
 // the remote settings file "/file/ConfigInfo8.vrx" that points the program at them. The search
 // results link every file with a "vorn://" link that the program takes (a download by MD5) and
-// every sharer's folder with the peer's "vorn://" address.
+// every sharer's folder with the peer's "vorn://" address. The program's online report is posted
+// to "setCookie.html", which answers with a page telling what it took.
 
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ class LocalWebSite {
 
   // The pages' paths ("/vorn.html", "/search", ...).
   static const std::vector<std::string>& Paths();
-  // The page at path for the fields after "?" (GBK HTML); a 404 answer for a path not in Paths.
+  // The page at path for the fields after "?" or of a posted form (GBK HTML); a 404 answer for a
+  // path not in Paths.
   UpdateWebServer::RouteAnswer Page(const std::string& path, const std::string& fields);
 
   // The remote settings file naming the pages below root: the three web roots, the web search,
@@ -56,6 +58,7 @@ class LocalWebSite {
   std::string FaqPage();
   std::string ContactPage(const std::string& fields);
   std::string ForumPage();
+  std::string OnlineReportPage(const std::string& fields);
 
   const AccountBook& accounts_;
   HeartbeatServer& heartbeat_;

@@ -1,5 +1,9 @@
 #include "devnet/update_web_server.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
 #include "common/net/net_io.h"
 #include "devnet/devnet_log.h"
 
@@ -21,6 +25,46 @@ bool ReadRequestHead(NetSocket& client, const net::Deadline& deadline, std::stri
   return true;
 }
 
+// The number a header of the request head gives ("Content-Length"), its name in any case; none
+// when the head has no such header or its value is no number.
+std::optional<size_t> HeaderNumber(const std::string& head, const std::string& name) {
+  std::string lower = head;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string wanted = "\n" + name + ":";
+  std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+  const size_t at = lower.find(wanted);
+  if (at == std::string::npos) return std::nullopt;
+  size_t digit = lower.find_first_not_of(" \t", at + wanted.size());
+  if (digit == std::string::npos || !std::isdigit(static_cast<unsigned char>(lower[digit]))) return std::nullopt;
+  size_t value = 0;
+  for (; digit < lower.size() && std::isdigit(static_cast<unsigned char>(lower[digit])); ++digit) {
+    value = value * 10 + static_cast<size_t>(lower[digit] - '0');
+    if (value > (1u << 30)) return std::nullopt;
+  }
+  return value;
+}
+
+// The body of a POST whose head (and the bytes after it read so far) is in head: what follows
+// the blank line, read on until Content-Length bytes have come; false when they do not come in
+// time, or the length is missing or above the limit.
+bool ReadRequestBody(NetSocket& client, const net::Deadline& deadline, const std::string& head, std::string& body) {
+  const std::optional<size_t> length = HeaderNumber(head, "Content-Length");
+  if (!length || *length > UpdateWebServer::kMaxPostBody) return false;
+  // The head ends at the first blank line, CR LF or LF.
+  const size_t crlf = head.find("\r\n\r\n");
+  const size_t lf = head.find("\n\n");
+  const size_t start = crlf != std::string::npos && (lf == std::string::npos || crlf < lf) ? crlf + 4 : lf + 2;
+  body = head.substr(start);
+  char buffer[1024];
+  while (body.size() < *length) {
+    const ssize_t n = net::ReceiveWithDeadline(client.Handle(), buffer, sizeof buffer, deadline);
+    if (n <= 0) return false;
+    body.append(buffer, static_cast<size_t>(n));
+  }
+  body.resize(*length);
+  return true;
+}
+
 std::string Answer(const char* status, const std::string& body, const std::string& contentType = kBinary) {
   return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: " + contentType +
          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -28,11 +72,12 @@ std::string Answer(const char* status, const std::string& body, const std::strin
 
 }  // namespace
 
-std::string RequestedPath(const std::string& requestLine) {
-  if (requestLine.compare(0, 4, "GET ") != 0) return {};
-  const size_t end = requestLine.find(' ', 4);
+std::string RequestedPath(const std::string& requestLine, const std::string& method) {
+  const std::string head = method + " ";
+  if (requestLine.compare(0, head.size(), head) != 0) return {};
+  const size_t end = requestLine.find(' ', head.size());
   if (end == std::string::npos) return {};
-  std::string target = requestLine.substr(4, end - 4);
+  std::string target = requestLine.substr(head.size(), end - head.size());
   if (target.compare(0, 7, "http://") == 0) {
     const size_t slash = target.find('/', 7);
     target = slash == std::string::npos ? std::string() : target.substr(slash);
@@ -88,24 +133,49 @@ std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& sum
   return Answer("404 Not Found", "not found\n");
 }
 
+std::string UpdateWebServer::AnswerPost(const std::string& path, const std::string& body, std::string& summary) {
+  Route route;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++requests_[path];
+    if (auto found = routes_.find(path); found != routes_.end()) route = found->second;
+  }
+  if (!route) {
+    summary = "404";
+    return Answer("404 Not Found", "not found\n");
+  }
+  const RouteAnswer answer = route(body);
+  summary = answer.status.substr(0, 3) + " " + answer.summary;
+  return Answer(answer.status.c_str(), answer.body, answer.contentType);
+}
+
 void UpdateWebServer::Serve(NetSocket& client) {
+  const net::Deadline deadline = net::Deadline::RealTime(deadlineMs_);
   std::string head;
-  if (!ReadRequestHead(client, net::Deadline::RealTime(deadlineMs_), head)) {
+  if (!ReadRequestHead(client, deadline, head)) {
     DevnetLog(Name(), "request incomplete, connection closed");
     return;
   }
   const std::string line = head.substr(0, head.find_first_of("\r\n"));
-  const std::string path = RequestedPath(line);
+  std::string method = "GET";
+  std::string path = RequestedPath(line);
+  if (path.empty() && !(path = RequestedPath(line, "POST")).empty()) method = "POST";
   std::string summary;
   std::string answer;
+  std::string body;
   if (path.empty()) {
     summary = "400";
     answer = Answer("400 Bad Request", "bad request\n");
-  } else {
+  } else if (method == "GET") {
     answer = AnswerFor(path, summary);
+  } else if (!ReadRequestBody(client, deadline, head, body)) {
+    summary = "400 (no whole body)";
+    answer = Answer("400 Bad Request", "bad request\n");
+  } else {
+    answer = AnswerPost(path, body, summary);
   }
   const bool sent = net::SendAll(client.Handle(), answer.data(), answer.size(), net::Deadline::RealTime(deadlineMs_));
   if (!sent) summary += ", not taken in time";
-  DevnetLog(Name(), "GET " + (path.empty() ? std::string("?") : path) + " from " +
+  DevnetLog(Name(), method + " " + (path.empty() ? std::string("?") : path) + " from " +
                         NetAddress::ToText(client.GetPeerName()) + " -> " + summary);
 }

@@ -2,7 +2,8 @@
 // The update web server stand-in: answers HTTP/1.0 GET requests for the files it holds (the
 // server directory and the protected word lists) and closes the connection after each answer.
 // The request may name the file by path or by absolute URL. A path can instead be answered by a
-// route, which is given the text after "?" (the search server and the web pages stand there).
+// route, which is given the text after "?" (the search server and the web pages stand there), or
+// for a POST (a web page's form) the request's body.
 // Up to kConnections clients are served side by side; each must send its request, and take its
 // answer, within the request deadline, so a silent or slow client holds back no other.
 
@@ -40,14 +41,17 @@ class UpdateWebServer : public TcpStandIn {
     std::string contentType = "application/octet-stream";
   };
   using Route = std::function<RouteAnswer(const std::string& fields)>;
-  // Answers GETs of path, with or without "?" and fields after it, by route.
+  // Answers GETs of path, with or without "?" and fields after it, by route; and POSTs of it,
+  // the route given the body (at most kMaxPostBody bytes, as its Content-Length says).
   void SetRoute(const std::string& path, Route route);
+  static constexpr size_t kMaxPostBody = 8192;
 
  protected:
   void Serve(NetSocket& client) override;
 
  private:
   std::string AnswerFor(const std::string& path, std::string& summary);
+  std::string AnswerPost(const std::string& path, const std::string& body, std::string& summary);
 
   struct File {
     std::string bytes;
@@ -63,5 +67,5 @@ class UpdateWebServer : public TcpStandIn {
 };
 
 // The path a request line names: "GET /a HTTP/1.0" and "GET http://host:port/a HTTP/1.0" both
-// give "/a"; empty for anything that is not a GET of a path.
-std::string RequestedPath(const std::string& requestLine);
+// give "/a"; empty for anything that is not a GET of a path (or, with method "POST", a POST).
+std::string RequestedPath(const std::string& requestLine, const std::string& method = "GET");

@@ -3,7 +3,10 @@
 # build/screens/<skin>/<window>.png and one contact sheet build/screens/contact.png. The windows
 # are those of the gallery's table (ui/app/gallery/gallery_windows.cpp), drawn with the pictures of
 # build/bin/ for a program folder the gallery makes for itself, among them main_frame_online: the
-# main window after log-in, started with the skin saved. Look at them.
+# main window after log-in, started with the skin saved. Then both_programs: alice's and bob's
+# programs side by side on the local network after a short road (tests/road/road_screens_test.cpp,
+# built with the tests in a build folder of its own, build-road/, and run on a screen of its own);
+# its pictures, build/road/<skin>-both-programs.png, are copied beside the gallery's. Look at them.
 #   scripts/screens.sh [window]    only that window (the contact sheet shows what there is)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,4 +32,15 @@ if [ ${#only[@]} -eq 0 ]; then rm -rf "$out"; fi
 for skin in sea olive pink; do
   build/bin/vorn-gallery --skin "$skin" --out "$out/$skin" "${only[@]}"
 done
+if [ ${#only[@]} -eq 0 ] || [ "${1:-}" = both_programs ]; then
+  build_with_progress "Configuring the road's build" build-road/configure.log \
+    cmake -S . -B build-road -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=ON
+  build_with_progress "Building the road" build-road/build.log \
+    cmake --build build-road -j "$jobs" --target vorn_road_tests
+  build-road/bin/vorn_road_tests --gtest_filter='EverySkin/RoadScreensTest.*'
+  for skin in sea olive pink; do
+    mkdir -p "$out/$skin"
+    cp "build/road/$skin-both-programs.png" "$out/$skin/both_programs.png"
+  done
+fi
 build/bin/vorn-gallery --contact "$out"

@@ -5,6 +5,7 @@
 // take as downloads.
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "common/tagged_text.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "platform/clock.h"
 #include "platform/text_encoding.h"
 #include "search/http_text_get.h"
+#include "service/messages/net_socket.h"
 #include "service/transfer/directory_upload.h"
 #include "tests/support/card_text.h"
 #include "tests/support/file_bytes.h"
@@ -25,6 +28,7 @@
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/custom_url.h"
 #include "ui/core/menu_bar_model.h"
+#include "ui/core/online_report.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/top_pane_search.h"
 #include "ui/core/web_helpers.h"
@@ -90,6 +94,25 @@ class LocalWebSiteTest : public ::testing::Test {
     EXPECT_EQ(result, HttpTextResult::kOk) << url << ": " << HttpTextResultName(result);
     return body;
   }
+  // A form posted to a page of the site as the program's browser posts it; the whole answer.
+  std::string Post(const std::string& path, const std::string& form) {
+    const std::string root = net_.WebRoot();
+    const int port = std::atoi(root.c_str() + root.rfind(':') + 1);
+    platform::Clock clock;
+    NetSocket socket(clock);
+    socket.CreateTcp();
+    socket.SetTimeout(5000);
+    if (socket.ConnectTo("127.0.0.1", static_cast<uint16_t>(port)) != 0) return "no connection";
+    const std::string request = "POST " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type:   "
+                                "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(form.size()) + "\r\n\r\n" + form;
+    socket.SendAll(request.data(), static_cast<int>(request.size()));
+    std::string answer;
+    char buffer[4096];
+    for (int n; (n = socket.Receive(buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    return answer;
+  }
   // The web search the top pane opens by default, as the page the user's browser shows.
   std::string WebSearch(const std::string& keyword, int category = 0, const std::string& type = GBK("类型")) {
     const std::string address =
@@ -150,6 +173,31 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
   std::string error;
   ASSERT_TRUE(net_.WriteServiceFolder(folder.path(), *net_.Accounts().FindByUid(kAlice), 30701, error)) << error;
   EXPECT_EQ(testsupport::ReadBytes(folder.path() + "/Doc/configInfo8.vrx"), Fetch(kRemoteSettingsPath));
+}
+
+// The online report the program posts at the log-in and at its close is answered with a page of
+// the site saying what it took, in the skins' colours like every page the program shows.
+TEST_F(LocalWebSiteTest, TheOnlineReportPostedToSetCookieIsAnsweredWithAPage) {
+  SelfStatusInfo own;
+  own.nickname = GBK("小明&UID=9");
+  own.uid = kBob;
+  own.ip = "127.0.0.1";
+  own.serverPort = 30701;
+  own.level = 3;
+  for (const bool online : {true, false}) {
+    const std::string answer = Post("/setCookie.html", OnlineReportText(online, own, "1.0.0.8"));
+    EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << answer;
+    EXPECT_NE(answer.find("<meta charset=\"gbk\">"), std::string::npos);
+    EXPECT_NE(answer.find("--vorn-text"), std::string::npos);
+    EXPECT_NE(answer.find(GBK("小明&amp;UID=9 (010002) 已经") + (online ? GBK("上线") : GBK("下线"))),
+              std::string::npos)
+        << Utf8(answer);
+    EXPECT_NE(answer.find("1.0.0.8"), std::string::npos);
+  }
+  // A report without a user id still gets a page, saying so.
+  const std::string empty = Post("/setCookie.html", "online=1");
+  EXPECT_EQ(empty.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << empty;
+  EXPECT_NE(empty.find(GBK("没有收到用户号")), std::string::npos) << Utf8(empty);
 }
 
 TEST_F(LocalWebSiteTest, TheWebSearchListsTheFilesWithLinksTheProgramTakes) {

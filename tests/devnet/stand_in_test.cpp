@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ TEST(RequestedPath, RequestLines) {
   EXPECT_EQ(RequestedPath("GET http://127.0.0.1:8080/a HTTP/1.0"), "/a");
   EXPECT_EQ(RequestedPath("GET http://127.0.0.1 HTTP/1.0"), "");
   EXPECT_EQ(RequestedPath("POST /a HTTP/1.0"), "");
+  EXPECT_EQ(RequestedPath("POST /a HTTP/1.1", "POST"), "/a");
+  EXPECT_EQ(RequestedPath("GET /a HTTP/1.1", "POST"), "");
   EXPECT_EQ(RequestedPath("GET a HTTP/1.0"), "");
   EXPECT_EQ(RequestedPath("GET /a"), "");
 }
@@ -79,6 +82,45 @@ TEST_F(StandInTest, WebServerAnswersGetsAndLogsEach) {
   web.Stop();
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[0].rfind("web: GET /file/x from 127.0.0.1:", 0), 0u) << log[0];
+}
+
+// A form posted to a routed path reaches the route as its body, as long as its Content-Length
+// says; a POST without a whole body, or of a path with no route, is refused.
+TEST_F(StandInTest, WebServerHandsAPostedFormToItsRoute) {
+  UpdateWebServer web;
+  web.SetRequestDeadline(1000);  // within the client's 2 s, for the body that never comes whole
+  ASSERT_TRUE(web.Start(0));
+  std::vector<std::string> taken;
+  web.SetRoute("/form.html", [&](const std::string& fields) {
+    taken.push_back(fields);
+    UpdateWebServer::RouteAnswer answer;
+    answer.body = "took " + fields;
+    answer.summary = "form";
+    return answer;
+  });
+  const std::string head =
+      "POST /form.html HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type:   application/x-www-form-urlencoded\r\ncontent-length: 13\r\n\r\n";
+  EXPECT_EQ(
+      Fetch(web.Port(), head + "online=1&UID=12"),
+      "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 18\r\n\r\ntook online=1&UID=");
+  struct Refused {
+    const char* why;
+    std::string request;
+    const char* status;
+  };
+  for (const Refused& c :
+       {Refused{"no length", "POST /form.html HTTP/1.0\r\n\r\nonline=1", "HTTP/1.0 400 "},
+        Refused{"too long", "POST /form.html HTTP/1.0\r\nContent-Length: 9000000\r\n\r\n", "HTTP/1.0 400 "},
+        Refused{"body cut short", "POST /form.html HTTP/1.0\r\nContent-Length: 20\r\n\r\nabc", "HTTP/1.0 400 "},
+        Refused{"no route", "POST /other.html HTTP/1.0\r\nContent-Length: 1\r\n\r\nx", "HTTP/1.0 404 "}}) {
+    EXPECT_EQ(Fetch(web.Port(), c.request).rfind(c.status, 0), 0u) << c.why;
+  }
+  EXPECT_EQ(taken, std::vector<std::string>{"online=1&UID="});
+  web.Stop();
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& line) { return line.rfind("web: POST /form.html from ", 0) == 0; }),
+            log.end());
 }
 
 // A plain client of a loopback port: connected at construction, closed with the object.

@@ -10,23 +10,11 @@ namespace {
 
 TEST_F(RoadTest, BothProgramsStartSideBySideLogInAndCloseLeavingNothingRunning) {
   std::string why;
-  ASSERT_TRUE(run_->StartNetworkAndServices(why)) << why;
-  testsupport::DesktopProcess& alice = run_->StartDesktop();
-  testsupport::DesktopProcess& bob = run_->StartBobDesktop();
-  ASSERT_TRUE(alice.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << alice.Output();
-  ASSERT_TRUE(bob.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs)) << bob.Output();
-  const std::optional<Window> aliceWindow = WindowOf(alice, "OrvikVorn");
-  const std::optional<Window> bobWindow = WindowOf(bob, "OrvikVorn");
-  ASSERT_TRUE(aliceWindow && bobWindow);
-  ASSERT_TRUE(SideBySide(*aliceWindow, *bobWindow));
+  const std::optional<BothPrograms> both = StartBothSideBySide(why);
+  ASSERT_TRUE(both) << why;
   EXPECT_TRUE(Picture("01-both-online"));
 
-  for (testsupport::DesktopProcess* program : {&alice, &bob}) {
-    x_->SendCloseRequest(program == &alice ? *aliceWindow : *bobWindow);
-    EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0) << program->Output();
-  }
-  EXPECT_TRUE(run_->Stop());
-  EXPECT_EQ(LeftRunning(), "");
+  CloseBothLeavingNothing(*both);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,12 +21,17 @@
 
 #include <gtest/gtest.h>
 
+// The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
+#include "tests/support/top_pane_places.h"
+#include "ui/core/menu_bar_model.h"
+
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
+#include "tests/ui_skin/test_bitmaps.h"
 
 namespace road {
 
@@ -124,6 +132,13 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
   return std::fclose(out) == 0 && written;
 }
 
+// The top pane of a main window `width` pixels wide in a skin of the build, laid out by the
+// program's own rules.
+inline TopPaneLayout TopPaneOf(int width, const std::string& skin = "sea") {
+  return testsupport::TopPaneOf(VORN_PROGRAM_DIR, width, skin);
+}
+using testsupport::MiddleOf;
+
 // The base of a road test: its own screen, the run command's layout, the X connection, input and
 // pictures.
 class RoadTest : public ::testing::Test {
@@ -168,10 +183,95 @@ class RoadTest : public ::testing::Test {
                     "--repeat", std::to_string(clicks), std::to_string(button)});
   }
 
+  // Waits until the program's output holds the text after its first `from` bytes; false when the
+  // program ends or the time runs out first.
+  static bool WaitForOutputAfter(testsupport::DesktopProcess& program, const std::string& text, size_t from,
+                                 int timeoutMs = kDeadlineMs) {
+    return testsupport::WaitUntil(
+        [&] {
+          if (program.Output().find(text, from) != std::string::npos) return true;
+          program.ReadMore(100);
+          return program.Output().find(text, from) != std::string::npos;
+        },
+        timeoutMs);
+  }
+
+  // Where the program tells (its VORN_DEBUG lines "Vorn: <kind> "<text>" at <x>,<y>") a row, line,
+  // button or menu item a user sees stands: in its top-level window, or on the screen for a menu.
+  struct ShownPlace {
+    int x = 0;
+    int y = 0;
+    bool onScreen = false;
+  };
+  // The last place told for that text (GBK) after the first `from` bytes of the output, once one is.
+  static std::optional<ShownPlace> Shown(testsupport::DesktopProcess& program, const std::string& kind,
+                                         const std::string& text, size_t from = 0, int timeoutMs = kDeadlineMs) {
+    const std::string line = "Vorn: " + kind + " \"" + text + "\" at ";
+    if (!WaitForOutputAfter(program, line, from, timeoutMs)) return std::nullopt;
+    const std::string& output = program.Output();
+    const size_t at = output.rfind(line) + line.size();
+    ShownPlace place;
+    if (std::sscanf(output.c_str() + at, "%d,%d", &place.x, &place.y) != 2) return std::nullopt;
+    place.onScreen = output.compare(output.find_first_of(" \n", at), 15, " of the screen\n") == 0;
+    return place;
+  }
+
+  // The last place told of a list row with a cell of that text (GBK) after the first `from` bytes
+  // of the output, once one is (a row is told as "|cell|cell|...|").
+  static std::optional<ShownPlace> ShownRow(testsupport::DesktopProcess& program, const std::string& cell,
+                                            size_t from = 0, int timeoutMs = kDeadlineMs) {
+    const std::string start = "Vorn: list row \"";
+    std::optional<ShownPlace> place;
+    testsupport::WaitUntil(
+        [&] {
+          program.ReadMore(100);
+          const std::string& output = program.Output();
+          for (size_t at = output.find(start, from); at != std::string::npos; at = output.find(start, at + 1)) {
+            const size_t end = output.find('\n', at);
+            if (end == std::string::npos) break;
+            const std::string line = output.substr(at, end - at);
+            const size_t where = line.rfind("\" at ");
+            ShownPlace found;
+            if (where == std::string::npos || line.substr(0, where).find("|" + cell + "|") == std::string::npos ||
+                std::sscanf(line.c_str() + where + 5, "%d,%d", &found.x, &found.y) != 2)
+              continue;
+            place = found;
+          }
+          return place.has_value();
+        },
+        timeoutMs);
+    return place;
+  }
+
+  // Clicks the button (1 left, 3 right) once or twice at the place, in the window it was told of.
+  static bool ClickAt(Window window, const ShownPlace& place, int button = 1, int clicks = 1) {
+    if (!place.onScreen) return Click(window, place.x, place.y, button, clicks);
+    return Xdotool({"mousemove", std::to_string(place.x), std::to_string(place.y), "click", "--repeat",
+                    std::to_string(clicks), std::to_string(button)});
+  }
+
+  // Chooses the item of the menu that opened after the first `from` bytes of the program's output,
+  // once the menu shows it: the pointer on it, then a click.
+  static bool ChooseMenuItem(testsupport::DesktopProcess& program, const std::string& text, size_t from) {
+    const std::optional<ShownPlace> item = Shown(program, "menu item", text, from);
+    return item && ClickAt(0, *item);
+  }
+
   // Gives the window the keyboard and presses the keys (xdotool's names: "Return", "ctrl+a",
   // "Tab Tab space").
   static bool Keys(Window window, const std::string& keys) {
-    return Xdotool({"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys});
+    return Xdotool(KeyArguments({"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers"}, keys));
+  }
+
+  // The xdotool arguments with each key of the sequence ("ctrl+a BackSpace") after them as an
+  // argument of its own, as xdotool takes them.
+  static std::vector<std::string> KeyArguments(std::vector<std::string> arguments, const std::string& keys) {
+    for (size_t start = 0; start < keys.size();) {
+      const size_t end = std::min(keys.find(' ', start), keys.size());
+      if (end > start) arguments.push_back(keys.substr(start, end - start));
+      start = end + 1;
+    }
+    return arguments;
   }
 
   // Types the text (UTF-8) into the window that has the keyboard.
@@ -232,6 +332,66 @@ class RoadTest : public ::testing::Test {
         10000);
     if (pixels.empty()) return false;
     return WritePng(std::string(VORN_ROAD_PICTURES) + "/" + name + ".png", kScreenWidth, kScreenHeight, pixels);
+  }
+
+  // The local network, both services and both desktop programs as the run command starts them,
+  // each logged in and showing its user online, their main windows side by side; nothing (and
+  // why) when one of them did not come. beforeThePrograms runs once the services run, before the
+  // programs start (to put settings into their program folders).
+  struct BothPrograms {
+    testsupport::DesktopProcess& alice;
+    testsupport::DesktopProcess& bob;
+    Window aliceWindow;
+    Window bobWindow;
+  };
+  std::optional<BothPrograms> StartBothSideBySide(std::string& why,
+                                                  const std::function<void()>& beforeThePrograms = {}) {
+    if (!run_->StartNetworkAndServices(why)) return std::nullopt;
+    if (beforeThePrograms) beforeThePrograms();
+    testsupport::DesktopProcess& alice = run_->StartDesktop();
+    testsupport::DesktopProcess& bob = run_->StartBobDesktop();
+    for (const auto& [program, online] : {std::pair{&alice, GBK("Vorn: status 10001(alice),  状态: 联机")},
+                                          std::pair{&bob, GBK("Vorn: status 10002(bob),  状态: 联机")}}) {
+      if (!program->WaitForOutput(online, 3 * kDeadlineMs)) {
+        why = "not online:\n" + program->Output();
+        return std::nullopt;
+      }
+    }
+    const std::optional<Window> aliceWindow = WindowOf(alice, "OrvikVorn");
+    const std::optional<Window> bobWindow = WindowOf(bob, "OrvikVorn");
+    if (!aliceWindow || !bobWindow || !SideBySide(*aliceWindow, *bobWindow)) {
+      why = "the main windows are not side by side";
+      return std::nullopt;
+    }
+    return BothPrograms{alice, bob, *aliceWindow, *bobWindow};
+  }
+
+  // Closes both main windows as a window manager asks them to; each program ends with code 0, the
+  // run's stop ends the rest, and nothing of the layout is left running.
+  void CloseBothLeavingNothing(const BothPrograms& both) {
+    for (const auto& [program, window] :
+         {std::pair{&both.alice, both.aliceWindow}, std::pair{&both.bob, both.bobWindow}}) {
+      x_->SendCloseRequest(window);
+      EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0) << program->Output();
+    }
+    EXPECT_TRUE(run_->Stop());
+    EXPECT_EQ(LeftRunning(), "");
+  }
+
+  // Where the program last told (its "bar button" lines) that the main window's menu bar shows
+  // the button of that id (kBarOperate, kBarUpload, ...), once it has told it.
+  static std::optional<ShownPlace> BarButton(testsupport::DesktopProcess& program, int id) {
+    for (const MenuBarButton& button : MenuBarButtons())
+      if (button.id == id) return Shown(program, "bar button", button.caption);
+    return std::nullopt;
+  }
+
+  // Opens the menu of a button of the main window's menu bar with a click where the button
+  // stands, then presses the keys in it ("Down Down Return"; the open menu holds the keyboard).
+  static bool MenuCommand(testsupport::DesktopProcess& program, Window window, int button, const std::string& keys) {
+    const std::optional<ShownPlace> place = BarButton(program, button);
+    return place && ClickAt(window, *place) &&
+           Xdotool(KeyArguments({"key", "--clearmodifiers", "--delay", "50"}, keys));
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.

@@ -22,6 +22,7 @@
 
 // The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
 #include "ui/core/caption_button_states.h"
+#include "tests/support/top_pane_places.h"
 #include "ui/core/top_pane_rules.h"
 
 #include "common/gbk_text.h"
@@ -437,28 +438,13 @@ PixelPoint CaptionCloseButton(int width, const std::string& skin) {
   return {bar.left + (close.left + close.right) / 2, bar.top + (close.top + close.bottom) / 2};
 }
 
-// The top pane of the main window (width pixels wide, in a skin of the build), laid out by the
-// program's own rules.
-TopPaneLayout TopPaneOf(int width, const std::string& skin) {
-  const std::string folder = kBin + "/skin/" + skin + "/";
-  TopPanePictures pictures;
-  pictures.titleHeight = skintest::BmpSize(folder + "frame/topMid.bmp").second;
-  pictures.leftWidth = skintest::BmpSize(folder + "frame/left.bmp").first;
-  pictures.rightWidth = skintest::BmpSize(folder + "frame/right.bmp").first;
-  const auto [searchWidth, searchHeight] = skintest::BmpSize(folder + "buttons/searchBtnOut.bmp");
-  pictures.search = {searchWidth, searchHeight};
-  const auto [goWidth, goHeight] = skintest::BmpSize(folder + "buttons/gotoBtnOut.bmp");
-  pictures.go = {goWidth, goHeight};
-  const auto [barWidth, barHeight] = skintest::BmpSize(folder + "sysmenu/back.bmp");
-  pictures.captionBar = {barWidth, barHeight};
-  return LayOutTopPane(width, 108, pictures);
-}
-
-PixelPoint MiddleOf(const PixelRect& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
-
 // The middle of the top pane's keyword box and of its address row.
-PixelPoint KeywordBox(int width, const std::string& skin) { return MiddleOf(TopPaneOf(width, skin).keywordBox); }
-PixelPoint AddressBoxMiddle(int width, const std::string& skin) { return MiddleOf(TopPaneOf(width, skin).addressBox); }
+PixelPoint KeywordBox(int width, const std::string& skin) {
+  return testsupport::MiddleOf(testsupport::TopPaneOf(kBin, width, skin).keywordBox);
+}
+PixelPoint AddressBoxMiddle(int width, const std::string& skin) {
+  return testsupport::MiddleOf(testsupport::TopPaneOf(kBin, width, skin).addressBox);
+}
 
 // A bare X server has no tray: a hidden window could never come back, so the caption's close
 // minimises the window, and a later start (with or without a link) brings the window back.

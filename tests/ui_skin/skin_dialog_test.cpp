@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/textctrl.h>
 
 #include "tests/ui_skin/ui_driver.h"
+#include "ui/skin/skin_button.h"
 #include "ui/skin/skin_caption_bar.h"
 
 namespace {
@@ -117,6 +119,27 @@ TEST_F(SkinDialogTest, TheCloseButtonClosesAndEscapeCancels) {
   ASSERT_TRUE(driver_.Activate(dialog));
   driver_.Input().Char(WXK_ESCAPE);
   ASSERT_TRUE(driver_.RunUntil([dialog] { return !dialog->IsShown(); }));
+}
+
+// Enter clicks the dialog's default button also while the keyboard is in a text field: the button
+// made as the default push button, or a button the dialog names its default item.
+TEST_F(SkinDialogTest, EnterClicksTheDefaultButtonFromATextField) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named the default item" : "made as the default push button");
+    CSkinDialog* dialog = Open(false);
+    skintest::WindowCloser closer{dialog, driver_};
+    auto* field = new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(20, 60), wxSize(160, 24));
+    auto* button = new CSkinButton(dialog, wxID_ANY, "OK", wxPoint(220, 60), wxSize(60, 24),
+                                   named ? CSkinButton::Type::Push : CSkinButton::Type::DefaultPush);
+    if (named) dialog->SetDefaultItem(button);
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent&) { ++clicks; });
+    ASSERT_TRUE(driver_.Activate(dialog));
+    field->SetFocus();
+    ASSERT_TRUE(driver_.RunUntil([field] { return wxWindow::FindFocus() == field; }));
+    driver_.Input().Char(WXK_RETURN);
+    EXPECT_TRUE(driver_.RunUntil([&clicks] { return clicks == 1; }));
+  }
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ class FakeFrameHost : public MainFrameHost, public PaneLinks {
   bool fitted = false;
   std::vector<std::string> customUrls;
   std::vector<std::string> addressTexts;  // what the top pane's address box was given
+  bool addressTyped = false;              // the user is typing in the address box
   std::vector<ResizeZone> resizes;
 
   // MainFrameHost
@@ -96,6 +97,7 @@ class FakeFrameHost : public MainFrameHost, public PaneLinks {
 
   // PaneLinks: the other panes are not there, but the address box and the download pane.
   void SetAddressText(const std::string& text) override { addressTexts.push_back(text); }
+  bool AddressBeingTyped() const override { return addressTyped; }
   void ShowLeftPage(int) override {}
   void ShowHistoryBranch(int) override {}
   void ClearHistory(int) override {}

@@ -329,6 +329,28 @@ TEST_F(RightViewTest, ThePostPageSubmitsItselfAndGivesWayToTheNextPage) {
   EXPECT_EQ(Tabs().GetPage(0), shown);
 }
 
+// The address box follows the post page when it loads, but not while the user types an address
+// of his own there: the page is opened at the log-in and may load at any time after it.
+TEST_F(RightViewTest, TheAddressBoxFollowsThePostPageUnlessTheUserIsTypingInIt) {
+  host_.addressTyped = true;
+  CBrowsePage* post = Tabs().OpenPage("online=1&UID=12", kPostPage);
+  ASSERT_NE(post, nullptr);
+  CHtmlCtrl* browser = post->GetBrowser();
+  const auto showsTheSetCookiePage = [&] {
+    return browser->GetLocationURL().find("setCookie.html") != std::string::npos && !browser->GetWebView()->IsBusy() &&
+           Tabs().GetPageTitle(Tabs().FindPageIndex(post)).find("setcookie.html") != std::string::npos;
+  };
+  ASSERT_TRUE(driver_.RunUntil(showsTheSetCookiePage, 20000)) << browser->GetLocationURL();
+  driver_.Settle();
+  EXPECT_EQ(host_.addressTexts, std::vector<std::string>{}) << "what the user typed stays";
+
+  // Once he is done, the page's next load shows its address there.
+  host_.addressTyped = false;
+  browser->Reload();
+  ASSERT_TRUE(driver_.RunUntil([&] { return !host_.addressTexts.empty(); }, 20000));
+  EXPECT_NE(host_.addressTexts.back().find("/root/setcookie.html"), std::string::npos) << host_.addressTexts.back();
+}
+
 TEST_F(RightViewTest, TheBrowserHandsLinksToFilesAndToTheProgramOver) {
   const std::string links = server_->Url("/links.html");
   view_->OpenWebPage(links);

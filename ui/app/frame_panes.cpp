@@ -11,6 +11,11 @@ void FramePanes::SetAddressText(const std::string& text) {
   if (CVornView* top = frame_.GetVornView()) top->SetAddressText(text);
 }
 
+bool FramePanes::AddressBeingTyped() const {
+  const CVornView* top = frame_.GetVornView();
+  return top && top->AddressHasFocus();
+}
+
 void FramePanes::ShowLeftPage(int page) {
   if (CLeftView* left = frame_.GetLeftView()) left->ShowPage(page);
 }

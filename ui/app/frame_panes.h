@@ -11,6 +11,7 @@ class FramePanes : public PaneLinks {
   explicit FramePanes(CMainFrame& frame) : frame_(frame) {}
 
   void SetAddressText(const std::string& text) override;
+  bool AddressBeingTyped() const override;
   void ShowLeftPage(int page) override;
   void ShowHistoryBranch(int kind) override;
   void ClearHistory(int kind) override;

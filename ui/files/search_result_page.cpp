@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/file_icons.h"
 #include "ui/core/list_sort.h"
@@ -268,6 +269,7 @@ void CSearchResultPage::ShowResults(SearchResultSet results) {
   // Files shown from a search say where the next download came from.
   context_.app.browseContext = 0;
   status_ = SearchSummaryText(results.total, static_cast<int64_t>(results.items.size()));
+  LogDebug("Vorn: search results %s\n", status_.c_str());
   list_->ShowResults(std::move(results));
   wxWindow::Refresh(false);
 }

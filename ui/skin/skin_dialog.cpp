@@ -264,6 +264,11 @@ void CSkinDialog::OnKey(wxKeyEvent& event) {
         return;
       }
     }
+    // A picture button the dialog named its default item is its default button too.
+    if (auto* named = dynamic_cast<CSkinButton*>(GetDefaultItem()); named && named->IsShown() && named->IsEnabled()) {
+      named->Click();
+      return;
+    }
   }
   event.Skip();
 }

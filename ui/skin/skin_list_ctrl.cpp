@@ -284,6 +284,26 @@ void CSkinListCtrl::OnPaint(wxPaintEvent&) {
     DrawTo(dc);
   }
   UpdateThumbs();
+  TellShownRows(layout);
+}
+
+void CSkinListCtrl::TellShownRows(const ListLayout& layout) {
+  if (!ShownPlaces::Wanted()) return;
+  std::vector<std::pair<std::string, wxPoint>> rows;
+  const auto [first, end] = layout.VisibleRows();
+  const PixelRect area = layout.RowsArea();
+  for (int row = first; row < end; ++row) {
+    const PixelRect item = layout.ItemRect(row);
+    const int top = std::max(item.top, area.top);
+    const int bottom = std::min(item.bottom, area.bottom);
+    if (bottom <= top) continue;
+    // The texts of its cells, each between bars; a point in the row's first cell, a little in from
+    // its left edge.
+    std::string cells = "|";
+    for (int column = 0; column < model_.ColumnCount(); ++column) cells += std::string(model_.Text(row, column)) + "|";
+    rows.emplace_back(cells, wxPoint(std::max(item.left, 0) + 12, (top + bottom) / 2));
+  }
+  shownRows_.Tell(this, "list row", rows);
 }
 
 void CSkinListCtrl::DrawTo(wxDC& dc) {

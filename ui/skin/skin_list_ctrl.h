@@ -32,6 +32,7 @@
 #include "ui/core/list_model.h"
 #include "ui/core/list_selection.h"
 #include "ui/skin/scroll_bar_owner.h"
+#include "ui/skin/shown_places.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
 
@@ -132,6 +133,7 @@ class CSkinListCtrl : public wxWindow, public ScrollBarOwner, private ListModelO
   void OnWheel(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnFocus(wxFocusEvent& event);
+  void TellShownRows(const ListLayout& layout);
   void DrawRow(wxDC& dc, const ListLayout& layout, int row, const wxRect& clip);
   void DrawCellText(wxDC& dc, std::string_view text, const wxRect& rect, ListAlign align);
   void DrawIconItem(wxDC& dc, const ListLayout& layout, int row);
@@ -162,6 +164,7 @@ class CSkinListCtrl : public wxWindow, public ScrollBarOwner, private ListModelO
   std::unordered_map<std::string, MeasuredText> measured_;
   int wheelRest_ = 0;  // wheel rotation short of a whole notch
   bool refreshPending_ = false;
+  ShownPlaces shownRows_;  // the rows painted last, told under VORN_DEBUG
   bool rightPressed_ = false;
   std::function<std::string(int row)> rowTip_;
   std::unique_ptr<RectToolTips> tips_;

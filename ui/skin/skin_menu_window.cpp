@@ -95,6 +95,15 @@ void SkinMenuWindow::OnPaint(wxPaintEvent&) {
   dc.SetPen(wxPen(Colour(colors_.border)));
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   dc.DrawRectangle(0, 0, size.x, size.y);
+  if (!ShownPlaces::Wanted()) return;
+  std::vector<std::pair<std::string, wxPoint>> items;
+  for (size_t i = 0; i < layout_.items.size(); ++i) {
+    const MenuItem& item = menu_.Items()[i];
+    if (item.kind == MenuItem::Kind::Separator) continue;
+    const PixelRect& r = layout_.items[i];
+    items.emplace_back(SplitMenuText(item.text).label, wxPoint(r.left + 30, (r.top + r.bottom) / 2));
+  }
+  shownItems_.Tell(this, "menu item", items, true);
 }
 
 // The skins' menu colours are strong; the menu draws them softened towards white, the picture

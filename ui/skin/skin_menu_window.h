@@ -13,6 +13,7 @@
 #include "ui/core/menu_layout.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/skin_colors.h"
+#include "ui/skin/shown_places.h"
 
 class SkinContext;
 
@@ -51,4 +52,5 @@ class SkinMenuWindow : public wxPopupWindow {
   wxFont font_;
   std::vector<wxBitmap> pictures_;  // per item; not IsOk() when it has none
   int highlight_ = -1;
+  ShownPlaces shownItems_;  // told under VORN_DEBUG
 };

@@ -170,6 +170,19 @@ wxRect CSkinTreeCtrl::LabelRect(TreeNodeId node) const {
   return wxRect(layout.ClientX(label.left), layout.LineTop(index), label.Width(), metrics_.lineHeight);
 }
 
+void CSkinTreeCtrl::TellShownLines() {
+  if (!ShownPlaces::Wanted()) return;
+  const TreeLayout layout = CurrentLayout();
+  const auto [first, end] = layout.VisibleLines();
+  std::vector<std::pair<std::string, wxPoint>> lines;
+  for (int index = first; index < end; ++index) {
+    const TreeNodeId node = model_.Lines()[static_cast<size_t>(index)].node;
+    const wxRect label = LabelRect(node);
+    lines.emplace_back(model_.Text(node), wxPoint(label.x + std::min(label.width / 2, 20), label.y + label.height / 2));
+  }
+  shownLines_.Tell(this, "tree line", lines);
+}
+
 void CSkinTreeCtrl::LayOutBars() {
   if (!vbar_ || !hbar_) return;
   const wxSize client = GetClientSize();
@@ -277,6 +290,7 @@ void CSkinTreeCtrl::OnPaint(wxPaintEvent&) {
     COffscreenDC dc(this);
     DrawTo(dc);
   }
+  TellShownLines();
   // The lines drawn may have widened the range, or the lines changed since the bars were laid.
   const bool verticalNeeded = static_cast<int>(linesBefore) * metrics_.lineHeight > GetClientSize().y;
   if (contentWidth_ != widthBefore || (vbar_ && vbar_->IsShown() != verticalNeeded)) {

@@ -35,6 +35,7 @@
 #include "ui/core/tree_layout.h"
 #include "ui/core/tree_model.h"
 #include "ui/skin/scroll_bar_owner.h"
+#include "ui/skin/shown_places.h"
 #include "ui/skin/skin_context.h"
 #include "ui/skin/skin_tree_pictures.h"
 
@@ -116,6 +117,7 @@ class CSkinTreeCtrl : public wxWindow, public ScrollBarOwner, private TreeModelO
   const wxBitmap* PictureOf(TreeNodeId node, const TreeLine& line) const;
   void DrawLine(wxDC& dc, const TreeLayout& layout, int index, const TreeLine& line);
   void DrawDragImage(wxDC& dc);
+  void TellShownLines();
   void SendNodeEvent(const wxEventType& type, TreeNodeId node, int value = 0, bool* handled = nullptr);
   void BeginDrag();
   void EndDrag(bool drop);
@@ -159,4 +161,5 @@ class CSkinTreeCtrl : public wxWindow, public ScrollBarOwner, private TreeModelO
   TreeNodeId rightPressed_ = kNoNode;
   int wheelRest_ = 0;
   bool refreshPending_ = false;
+  ShownPlaces shownLines_;  // the lines painted last, told under VORN_DEBUG
 };

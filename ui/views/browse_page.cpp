@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "platform/text_encoding.h"
 #include "ui/core/link_checks.h"
 #include "ui/core/peer_line.h"
@@ -150,6 +151,7 @@ void CBrowsePage::OnPaint(wxPaintEvent&) {
 void CBrowsePage::SetStatusText(const std::string& text) {
   if (status_ == text) return;
   status_ = text;
+  LogDebug("Vorn: folder page status %s\n", text.c_str());
   wxWindow::Refresh(false);
 }
 

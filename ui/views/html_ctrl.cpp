@@ -197,7 +197,9 @@ void CHtmlCtrl::NameTab() {
   shown.unreachedAddress = unreached_;
   strip->SetPageTitle(index, WebPageTabTitle(shown, context_.app.programDir));
   const std::string location = LowerGbk(shown.location);
-  if (AddressBoxFollows(location, context_.remote.GetWebRoots().webRoot1)) {
+  // The report page loads while the user may be typing an address of his own (it is opened at
+  // the log-in): what he typed stays.
+  if (AddressBoxFollows(location, context_.remote.GetWebRoots().webRoot1) && !context_.panes.AddressBeingTyped()) {
     context_.panes.SetAddressText(location);
   }
 }

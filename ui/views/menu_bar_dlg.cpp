@@ -101,6 +101,15 @@ void CMenuBarDlg::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   dc.SetBackground(wxBrush(ViewColour(context_.skin.Colors()[kMenuBkColor])));
   dc.Clear();
+  if (!ShownPlaces::Wanted()) return;
+  std::vector<std::pair<std::string, wxPoint>> places;
+  for (const MenuBarButton& b : MenuBarButtons()) {
+    if (const CColorButton* button = GetButton(b.id)) {
+      const wxRect rect = button->GetRect();
+      places.emplace_back(b.caption, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    }
+  }
+  shownButtons_.Tell(this, "bar button", places);
 }
 
 void CMenuBarDlg::OnCommand(int id) { commands_.Run(id); }

@@ -14,6 +14,7 @@
 #include "ui/core/menu_bar_commands.h"
 #include "ui/core/worker_thread.h"
 #include "ui/skin/color_button.h"
+#include "ui/skin/shown_places.h"
 #include "ui/views/view_context.h"
 
 class CMenuBarDlg : public wxWindow, private MenuBarCommandSink {
@@ -58,6 +59,7 @@ class CMenuBarDlg : public wxWindow, private MenuBarCommandSink {
   ViewContext& context_;
   MenuBarCommands commands_;
   std::map<int, CColorButton*> buttons_;
+  ShownPlaces shownButtons_;  // where the buttons stand, told under VORN_DEBUG
   wxTimer recommendWatch_;
   WorkerThread recommender_{"recommend"};
 };

@@ -17,6 +17,9 @@ class PaneLinks {
 
   // The top pane's address box shows the text (GBK).
   virtual void SetAddressText(const std::string& text) = 0;
+  // Whether the user is typing in the address box (it has the keyboard): a text the program puts
+  // there of itself, not in answer to the user, waits until he is done.
+  virtual bool AddressBeingTyped() const { return false; }
 
   // The left pane shows page (0 friends, 1 share, 2 personal information, 3 history).
   virtual void ShowLeftPage(int page) = 0;

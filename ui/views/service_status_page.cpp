@@ -5,6 +5,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "ui/core/file_helpers.h"
 #include "ui/skin/skin_menu_window.h"
 #include "ui/skin/skin_popup_menu.h"
@@ -66,6 +67,14 @@ void CServiceStatusPage::OnServiceStatus(const std::vector<UploadItem>& items, i
   // The status lists go to the page while it shows (the tab strip's page in front).
   if (!IsShownOnScreen()) return;
   list_->Rows().Update(items, kind);
+  // Who the page shows now ("下载 10001"), told when it changes.
+  const ListModel& model = list_->Model();
+  std::string shown;
+  for (int row = 0; row < model.RowCount(); ++row)
+    shown += " " + std::string(model.Text(row, 0)) + " " + std::string(model.Text(row, 1)) + ";";
+  if (shown == shownRows_) return;
+  shownRows_ = shown;
+  LogDebug("Vorn: upload list:%s\n", shown.c_str());
 }
 
 void CServiceStatusPage::ShowContextMenu() {

@@ -6,6 +6,7 @@
 // hold), and the answers come through the answer registry, for which it registers while it
 // lives. It takes them while it shows; showing it asks the service for both lists at once.
 
+#include <string>
 #include <vector>
 
 #include <wx/window.h>
@@ -65,4 +66,5 @@ class CServiceStatusPage : public wxWindow, public UploadListPane, private Answe
   ViewContext& context_;
   CUploadListCtrl* list_ = nullptr;
   AnswerRegistry::Ticket ticket_;
+  std::string shownRows_;  // the rows' first two cells as last told in a debug line
 };

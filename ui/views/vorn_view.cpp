@@ -191,6 +191,13 @@ void CVornView::SetStatusText(const std::string& text) {
 
 void CVornView::SetAddressText(const std::string& text) { address_->SetValue(ToWx(text)); }
 
+bool CVornView::AddressHasFocus() const {
+  for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+    if (window == address_) return true;
+  }
+  return false;
+}
+
 void CVornView::Draw(wxDC& dc) {
   if (!advertShown_) {
     // After the paint: the web root is the remote settings' by now, when they came.

@@ -63,6 +63,8 @@ class CVornView : public SkinView, public SkinBackgroundPainter {
   CVornComboBox* GetCategoryBox() const { return category_; }
   CVornComboBox* GetTypeBox() const { return type_; }
   CVornComboBox* GetAddressBox() const { return address_; }
+  // Whether the address box (or its text field) has the keyboard.
+  bool AddressHasFocus() const;
   CColorButton* GetSearchButton() const { return search_; }
   CColorButton* GetGoButton() const { return go_; }
   CColorButton* GetSkinButton() const { return skinButton_; }

@@ -126,6 +126,9 @@ class GalleryApp : public wxApp {
     if (!contact_.empty()) {
       std::vector<std::string> names;
       for (const GalleryWindow& w : GalleryWindows()) names.push_back(w.name);
+      // Both programs side by side after a short road, which scripts/screens.sh puts beside
+      // the gallery's pictures.
+      names.push_back("both_programs");
       if (!WriteContactSheet(contact_, names, {"sea", "olive", "pink"})) {
         std::fprintf(stderr, "vorn-gallery: no contact sheet written in %s\n", contact_.c_str());
         return 1;
