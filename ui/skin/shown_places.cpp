@@ -6,15 +6,16 @@
 
 bool ShownPlaces::Wanted() { return LogDebugEnabled(); }
 
+wxPoint ShownPlaces::OriginInTopLevel(const wxWindow* window) {
+  const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
+  if (!top) return window->ClientToScreen(wxPoint(0, 0));
+  return window->ClientToScreen(wxPoint(0, 0)) - top->ClientToScreen(wxPoint(0, 0));
+}
+
 void ShownPlaces::Tell(const wxWindow* window, const char* kind,
                        const std::vector<std::pair<std::string, wxPoint>>& places, bool onScreen) {
   if (!Wanted() || !window) return;
-  wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-  if (!onScreen) {
-    const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
-    if (!top) return;
-    origin -= top->GetScreenPosition();
-  }
+  const wxPoint origin = onScreen ? window->ClientToScreen(wxPoint(0, 0)) : OriginInTopLevel(window);
   std::string lines;
   for (const auto& [text, point] : places) {
     lines += "Vorn: " + std::string(kind) + " \"" + text + "\" at " + std::to_string(origin.x + point.x) + "," +

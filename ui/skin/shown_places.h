@@ -21,6 +21,11 @@ class ShownPlaces {
   void Tell(const wxWindow* window, const char* kind, const std::vector<std::pair<std::string, wxPoint>>& places,
             bool onScreen = false);
   static bool Wanted();
+  // Where the window's client area starts in its top-level window's client area, both origins asked
+  // of the display server: a top-level window moved from outside (by the user, a test driver) is
+  // known to the toolkit only once it handles the move, so the position it remembers may still be
+  // the old one, and a place told from that would stay wrong until the control changes again.
+  static wxPoint OriginInTopLevel(const wxWindow* window);
 
  private:
   std::string told_;
