@@ -67,7 +67,9 @@ void CServiceStatusPage::OnServiceStatus(const std::vector<UploadItem>& items, i
   // The status lists go to the page while it shows (the tab strip's page in front).
   if (!IsShownOnScreen()) return;
   list_->Rows().Update(items, kind);
-  // Who the page shows now ("下载 10001"), told when it changes.
+  // Who the page shows now ("下载 10001"), told when it changes; nothing is gathered for it
+  // without the debug lines (the status comes every second).
+  if (!LogDebugEnabled()) return;
   const ListModel& model = list_->Model();
   std::string shown;
   for (int row = 0; row < model.RowCount(); ++row)
