@@ -67,47 +67,69 @@ std::string ExecutableOf(int pid) {
   return std::string(target, static_cast<size_t>(length));
 }
 
-std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativePaths) {
-  std::vector<int> pids;
-  // By device and inode, and by the path the system shows (a file system that stacks others, such
-  // as overlayfs, may show another device in the mappings).
+namespace {
+
+// The files to look for, by device and inode and by the path the system shows (a file system that
+// stacks others, such as overlayfs, may show another device in the mappings).
+struct FileSet {
   std::set<std::pair<unsigned long long, unsigned long long>> files;
   std::set<std::string> paths;
+};
+
+FileSet FileSetOf(const std::vector<std::string>& nativePaths) {
+  FileSet set;
   for (const std::string& path : nativePaths) {
     struct stat file {};
     if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) continue;
-    files.emplace(file.st_dev, file.st_ino);
+    set.files.emplace(file.st_dev, file.st_ino);
     if (char* real = ::realpath(path.c_str(), nullptr)) {
-      paths.insert(real);
+      set.paths.insert(real);
       std::free(real);
     }
   }
-  if (files.empty()) return pids;
+  return set;
+}
+
+bool Uses(int pid, const FileSet& set) {
+  struct stat exe {};
+  const std::string base = "/proc/" + std::to_string(pid);
+  bool uses = ::stat((base + "/exe").c_str(), &exe) == 0 && set.files.count({exe.st_dev, exe.st_ino}) != 0;
+  // Lines read "start-end perms offset major:minor inode path", the device in hexadecimal.
+  std::ifstream maps(base + "/maps");
+  for (std::string line; !uses && std::getline(maps, line);) {
+    char device[32] = {};
+    unsigned long long inode = 0;
+    if (std::sscanf(line.c_str(), "%*s %*s %*s %31s %llu", device, &inode) != 2 || inode == 0) continue;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(device, "%x:%x", &major, &minor) != 2) continue;
+    const size_t slash = line.find('/');
+    uses = set.files.count({static_cast<unsigned long long>(::makedev(major, minor)), inode}) != 0 ||
+           (slash != std::string::npos && set.paths.count(line.substr(slash)) != 0);
+  }
+  return uses;
+}
+
+}  // namespace
+
+std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativePaths) {
+  std::vector<int> pids;
+  const FileSet set = FileSetOf(nativePaths);
+  if (set.files.empty()) return pids;
   DIR* proc = ::opendir("/proc");
   if (!proc) return pids;
   while (struct dirent* entry = ::readdir(proc)) {
     const int pid = PidOfName(entry->d_name);
-    if (pid == 0) continue;
-    struct stat exe {};
-    const std::string base = "/proc/" + std::to_string(pid);
-    bool uses = ::stat((base + "/exe").c_str(), &exe) == 0 && files.count({exe.st_dev, exe.st_ino}) != 0;
-    // Lines read "start-end perms offset major:minor inode path", the device in hexadecimal.
-    std::ifstream maps(base + "/maps");
-    for (std::string line; !uses && std::getline(maps, line);) {
-      char device[32] = {};
-      unsigned long long inode = 0;
-      if (std::sscanf(line.c_str(), "%*s %*s %*s %31s %llu", device, &inode) != 2 || inode == 0) continue;
-      unsigned major = 0, minor = 0;
-      if (std::sscanf(device, "%x:%x", &major, &minor) != 2) continue;
-      const size_t slash = line.find('/');
-      uses = files.count({static_cast<unsigned long long>(::makedev(major, minor)), inode}) != 0 ||
-             (slash != std::string::npos && paths.count(line.substr(slash)) != 0);
-    }
-    if (uses) pids.push_back(pid);
+    if (pid != 0 && Uses(pid, set)) pids.push_back(pid);
   }
   ::closedir(proc);
   std::sort(pids.begin(), pids.end());
   return pids;
+}
+
+bool ProcessUsesFiles(int pid, const std::vector<std::string>& nativePaths) {
+  if (pid <= 0) return false;
+  const FileSet set = FileSetOf(nativePaths);
+  return !set.files.empty() && Uses(pid, set);
 }
 
 namespace {

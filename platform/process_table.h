@@ -21,6 +21,8 @@ std::string ExecutableOf(int pid);
 // inode), and paths of no file are passed over. Processes whose executable and mappings cannot
 // be read are not listed.
 std::vector<int> FindProcessesUsingFiles(const std::vector<std::string>& nativePaths);
+// The same for one process: true while it runs or has mapped one of those files.
+bool ProcessUsesFiles(int pid, const std::vector<std::string>& nativePaths);
 
 // Id of the process holding an flock on the file at nativePath (from /proc/locks, else from the
 // processes' descriptors of the file); 0 when nobody holds one or the file does not exist.

@@ -123,8 +123,9 @@ class Updater {
   void ReportLastHandOver();
   // Starts the desktop program that the last hand-over closed, once.
   void RestartClosedProgram();
-  // Asks a running desktop program to close and waits for it.
-  Closing CloseDesktopProgram();
+  // Asks a running desktop program to close and waits for it: for its link and lock to go, and for
+  // its process (pid) to stop using the program files the update replaces.
+  Closing CloseDesktopProgram(int pid, const std::vector<std::string>& programFiles);
   // True when a process other than this one and the one named (the desktop program about to
   // close) runs one of the program files named or has one loaded.
   bool OthersUse(const std::vector<std::string>& programFiles, int closingPid) const;

@@ -97,7 +97,7 @@ bool Updater::Install() {
   }
   // The desktop program that closes for the hand-over is started again afterwards.
   const std::string closing = desktop_.Running() ? platform::ExecutableOf(desktopPid) : std::string();
-  switch (CloseDesktopProgram()) {
+  switch (CloseDesktopProgram(desktopPid, targets)) {
     case Closing::kClosed:
       break;
     case Closing::kStillRunning:
@@ -132,15 +132,18 @@ bool Updater::Install() {
   return true;
 }
 
-Updater::Closing Updater::CloseDesktopProgram() {
-  if (!desktop_.Running()) return Closing::kClosed;
+Updater::Closing Updater::CloseDesktopProgram(int pid, const std::vector<std::string>& programFiles) {
+  // The program lets its instance lock go before its process has ended, and while it ends it still
+  // runs from the program files: it is closed once its process no longer uses them either.
+  auto running = [&] { return desktop_.Running() || platform::ProcessUsesFiles(pid, programFiles); };
+  if (!running()) return Closing::kClosed;
   const std::string notice = XmlMakeElement(answerfield::kCmd, answerword::kClose) +
                              XmlMakeElement(answerfield::kText, GBK("vorn即将重起以完成自动更新"));
   // A program between two links is asked as soon as its next link is up.
   bool asked = desktop_.AskToClose(notice);
   platform::Clock& clock = clock_;
   const int64_t deadline = clock.NowMs() + kCloseWaitMs;
-  while (desktop_.Running()) {
+  while (running()) {
     const int64_t now = clock.NowMs();
     if (now >= deadline) return Closing::kStillRunning;
     if (!clock.SleepUntilWoken(std::min(kClosePollMs, deadline - now), open_)) return Closing::kStopping;

@@ -89,6 +89,11 @@ TEST(ProcessTableTest, FindsTheProcessesUsingFiles) {
   EXPECT_EQ(platform::FindProcessesUsingFiles({dir / "link/bin/sleeper"}), std::vector<int>{running});
   EXPECT_TRUE(platform::FindProcessesUsingFiles({dir / "program/copy"}).empty());
   EXPECT_TRUE(platform::FindProcessesUsingFiles({dir / "program", dir / "missing"}).empty()) << "no folder";
+  // One process asked about.
+  EXPECT_TRUE(platform::ProcessUsesFiles(running, {dir / "program/missing", dir / "link/bin/sleeper"}));
+  EXPECT_FALSE(platform::ProcessUsesFiles(running, {dir / "program/copy"}));
+  EXPECT_FALSE(platform::ProcessUsesFiles(::getpid(), {dir / "program/bin/sleeper"}));
+  EXPECT_FALSE(platform::ProcessUsesFiles(0, {dir / "program/bin/sleeper"}));
 
   // A file mapped by this process.
   const std::string mapped = dir / "program/data.bin";
@@ -105,6 +110,7 @@ TEST(ProcessTableTest, FindsTheProcessesUsingFiles) {
   ::kill(running, SIGKILL);
   ::waitpid(running, nullptr, 0);
   EXPECT_TRUE(platform::FindProcessesUsingFiles({dir / "program/bin/sleeper"}).empty());
+  EXPECT_FALSE(platform::ProcessUsesFiles(running, {dir / "program/bin/sleeper"}));
 }
 
 TEST(ProcessTableTest, AProcessThatIgnoresTheRequestIsEndedAfterTheGracePeriod) {

@@ -83,10 +83,19 @@ class ProcessDesktop final : public DesktopProgram {
     testsupport::WaitUntil([&] { return platform::ExecutableOf(pid_) == program_; });
   }
   ~ProcessDesktop() override { End(); }
-  bool Running() override { return pid_ > 0; }
+  bool Running() override {
+    // A program that lingers has let its instance lock go while its process still runs; the
+    // process ends at the second look after that.
+    if (released_ && ++looksSinceRelease_ == 2) End();
+    return pid_ > 0 && !released_;
+  }
   bool AskToClose(const std::string&) override {
     if (onAsk) onAsk();
-    if (!stays) End();
+    if (lingers) {
+      released_ = true;
+    } else if (!stays) {
+      End();
+    }
     return true;
   }
   int ProcessId() override { return pid_ > 0 ? pid_ : 0; }
@@ -100,12 +109,15 @@ class ProcessDesktop final : public DesktopProgram {
   }
 
   bool stays = false;
+  bool lingers = false;         // lets its lock go at once when asked, its process ending a little later
   std::function<void()> onAsk;  // when asked to close
   std::vector<std::string> started;
 
  private:
   const std::string program_;
   pid_t pid_ = -1;
+  bool released_ = false;
+  int looksSinceRelease_ = 0;
 };
 
 std::string UpdatedNotice() { return XmlMakeElement("Cmd", "Updated"); }
@@ -609,6 +621,23 @@ TEST_F(UpdaterTest, AVersionPutOffIsOfferedAgainAtTheNextRound) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(server.Requests("DownUpdateFiles"), 3);
   EXPECT_EQ(testsupport::ReadBytes(home / "Update/tried-version"), "900\nhanded-over\n");
+}
+
+// A desktop program lets its instance lock go before its process has ended, and while it ends it
+// still runs from the program files: the hand-over waits for the process itself, not taking the
+// closing program for one of another program folder (which would put the update off).
+TEST_F(UpdaterTest, TheHandOverWaitsForTheClosingProgramsProcessNotOnlyItsLock) {
+  ASSERT_TRUE(platform::MakeDirs(home / "program"));
+  const std::string program = home / "program/VornSvr";  // a file the update replaces
+  ASSERT_TRUE(platform::WriteFileAtomic(program, testsupport::ReadBytes("/bin/sleep"), 0755));
+  server.Offer("900", {{"app.tar.gz", archive}});
+  ProcessDesktop desktop(program);
+  desktop.lingers = true;
+  updater = std::make_unique<Updater>(config, sink, desktop, clock, paths, [this] { ++ended; });
+  Round();
+  EXPECT_EQ(ended, 1) << console;
+  EXPECT_EQ(testsupport::ReadBytes(home / "Update/tried-version"), "900\nhanded-over\n");
+  EXPECT_FALSE(Contains(console, "uses program files")) << console;
 }
 
 // The desktop program closed for the hand-over (its own process runs from the program files and
