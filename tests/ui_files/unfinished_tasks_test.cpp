@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -29,8 +30,10 @@ class ScriptedAsker : public DownloadListAsker {
   bool okAnswer = true;
   std::vector<std::string> asked;
   std::vector<std::string> told;
+  std::function<void()> whileAsking;  // what comes in while the question is on the screen
   bool AskOkCancel(const std::string& caption, const std::string& text) override {
     asked.push_back(caption + " / " + text);
+    if (whileAsking) whileAsking();
     return okAnswer;
   }
   bool AskYesNo(const std::string& caption, const std::string& text) override {
@@ -184,6 +187,23 @@ TEST_F(UnfinishedTasksTest, ACloseWritesEveryUnfinishedRowAndStopsEveryRow) {
   EXPECT_EQ(read[0].size, ParseFileSize(FormatFileSize(kTotal)));
   EXPECT_TRUE(read[0].seedName.empty());
   EXPECT_EQ(read[1].sources, std::list<std::string>{"c"});
+}
+
+// The question waits for the user while the service's states go on coming: a download that ends
+// meanwhile is not written as unfinished (it would be offered again at the next start).
+TEST_F(UnfinishedTasksTest, ADownloadThatEndsWhileTheQuestionIsOpenIsNotWritten) {
+  AddAt("half.bin", 45);
+  AddAt("third.bin", 30, {"c"});
+  TakeCalls();
+  asker_.whileAsking = [this] {
+    Send("GetDownloadState", States({{.path = Path("half.bin"), .downloaded = kTotal, .total = kTotal}}));
+  };
+  EXPECT_TRUE(tasks_->Save());
+  EXPECT_EQ(asker_.asked.size(), 1u);
+  EXPECT_EQ(Stops().size(), 2u);
+  const std::vector<DownloadListTask> read = ParseUnfinishedTasks(ReadFileToString(file_));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].localPath, Path("third.bin"));
 }
 
 TEST_F(UnfinishedTasksTest, ValuesHoldingBarsOrElementTextReadBackAsTheyWere) {

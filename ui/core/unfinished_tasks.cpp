@@ -107,17 +107,19 @@ bool UnfinishedTasks::WriteFile(const std::string& path, const std::string& text
 
 bool UnfinishedTasks::Save(bool ask) {
   DownloadTaskTable& table = links_.table;
+  bool anyUnfinished = false;
+  for (int index = 0; index < table.RowCount() && !anyUnfinished; ++index)
+    anyUnfinished = IsUnfinishedRow(table.Row(index));
+  if (ask && anyUnfinished &&
+      !links_.asker.AskOkCancel(GBK("VornTibo温馨提示"), GBK("您还有未下载完成的文件，是否真的要关闭Vorn？")))
+    return false;
+  // The rows as they stand once the user has answered: the states went on coming meanwhile.
   std::string text;
-  std::vector<int> unfinished;
   for (int index = 0; index < table.RowCount(); ++index) {
     if (!IsUnfinishedRow(table.Row(index))) continue;
-    unfinished.push_back(index);
     const std::list<std::string>* sources = table.SourcesOf(table.Row(index).localPath);
     text += MakeUnfinishedTaskElement(table.Row(index), sources ? *sources : table.Row(index).sources);
   }
-  if (ask && !unfinished.empty() &&
-      !links_.asker.AskOkCancel(GBK("VornTibo温馨提示"), GBK("您还有未下载完成的文件，是否真的要关闭Vorn？")))
-    return false;
   if (!links_.write(links_.filePath, text)) {
     // The old file is still there; the tasks are not stopped until the user says so.
     if (ask && !links_.asker.AskOkCancel(
