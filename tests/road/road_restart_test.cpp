@@ -181,10 +181,11 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
   ASSERT_TRUE(aliceWindow && bobWindow);
   EXPECT_TRUE(Picture("restart-01-both-online"));
 
-  // Bob caps what his service sends at 200 KB a second; the service reads the cap at its start,
+  // Bob caps what his service sends at 100 KB a second (the 10 MB take 100 seconds, enough for the
+  // steps below on a busy machine to find it unfinished); the service reads the cap at its start,
   // so he restarts it from his menu.
-  ASSERT_TRUE(SetRateCap(bob, *bobWindow, "sea", "204800", "restart-02-bob-caps-his-rate")) << bob.Output();
-  EXPECT_EQ(ConfigValue(run_->BobHome(), "LimitBPS"), "204800");
+  ASSERT_TRUE(SetRateCap(bob, *bobWindow, "sea", "102400", "restart-02-bob-caps-his-rate")) << bob.Output();
+  EXPECT_EQ(ConfigValue(run_->BobHome(), "LimitBPS"), "102400");
   ASSERT_TRUE(RestartServiceFromMenu(bob, *bobWindow, "10002(bob)")) << bob.Output();
   EXPECT_TRUE(run_->BobService().WaitForExit(0).has_value()) << "the service the run started has ended";
   EXPECT_NE(ServiceOf(run_->BobHome()), 0);
@@ -233,7 +234,7 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
   ASSERT_EQ(alice->WaitForExit(kDeadlineMs), 0) << alice->Output();
   EXPECT_NE(testsupport::ReadBytes(run_->AliceHome() + "/Doc/unFinishedTask.vrx").find("sample-10MB.bin"),
             std::string::npos);
-  EXPECT_NE(testsupport::ReadBytes(local), bobs);
+  EXPECT_TRUE(testsupport::ReadBytes(local) != bobs) << "the download was not unfinished";
 
   // Started again, her program offers the unfinished download; she accepts and it finishes.
   alice = &run_->StartDesktop({}, Browser());
