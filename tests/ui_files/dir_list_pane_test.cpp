@@ -15,6 +15,7 @@
 
 #include "common/tagged_text.h"
 #include "tests/support/thread_state.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui_views/view_host.h"
 
 namespace {
@@ -158,7 +159,8 @@ int ListingThreads() {
 TEST_F(FolderPageWindows, APageClosedWhileItsListingIsParsedLeavesNoThreadBehind) {
   Deliver();
   ASSERT_TRUE(pane_->ListingPending());
-  EXPECT_EQ(ListingThreads(), 1);
+  // The thread names itself once it runs, and stays for further listings until the page goes.
+  EXPECT_TRUE(testsupport::WaitUntil([] { return ListingThreads() == 1; }));
   // The close waits for the parse under way: no thread is left to hand its result to a page
   // that is gone.
   pane_->Destroy();
