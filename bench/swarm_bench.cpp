@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,10 @@ namespace {
 
 constexpr double kGiB = 1024.0 * 1024 * 1024;
 constexpr uint32_t kFirstUid = 20001;
-constexpr int kDownloadTimeoutMs = 600000;
+// The wait for a round: three minutes and two seconds a MiB (a round that takes longer has hung;
+// its downloaders' logs are printed).
+constexpr int kRoundBaseMs = 180000;
+constexpr int kRoundMsPerMiB = 2000;
 const char* const kSharedPath = "films/swarm.bin";
 
 // One VornSvr with its program folder and its command link.
@@ -234,7 +238,15 @@ Outcome Round(const std::vector<Peer*>& downloaders, const std::vector<Peer*>& u
         }
         return all;
       },
-      kDownloadTimeoutMs);
+      kRoundBaseMs + kRoundMsPerMiB * static_cast<int>(std::min<uint64_t>(size >> 20, 1u << 20)));
+  if (!done) {
+    for (Peer* downloader : downloaders) {
+      if (Swarm::Arrived(downloader->Target(name), size)) continue;
+      const std::string output = downloader->process->Output();
+      std::fprintf(stderr, "%s: %u has not got the file; the end of its service's output:\n%s\n", name.c_str(),
+                   downloader->account.uid, output.substr(output.size() > 4000 ? output.size() - 4000 : 0).c_str());
+    }
+  }
   outcome.seconds = bench::SecondsSince(start);
   outcome.uploaderCpu = CpuOf(uploaders) - uploadersBefore;
   outcome.downloaderCpu = CpuOf(downloaders) - downloadersBefore;

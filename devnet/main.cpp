@@ -32,19 +32,17 @@
 // whose services beat quicker, on a faster clock, sees one stop within seconds). It runs until
 // SIGINT or SIGTERM.
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "common/net/port_claim.h"
 #include "devnet/broadcast_server.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
@@ -101,33 +99,10 @@ bool ReadPort(const char* text, uint16_t& port) {
   return true;
 }
 
-// True when a socket of the type can bind the port on every address.
-bool CanBind(int type, uint16_t port) {
-  const int fd = ::socket(AF_INET, type, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return bound;
-}
-
 // A port free for TCP and UDP (a service binds its peer port for both), drawn below the range
-// the system hands out for port 0; 0 when none of many draws was free.
-uint16_t DrawFreePort() {
-  unsigned lowest = 32768;
-  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
-  if (!(range >> lowest) || lowest <= 2048 || lowest > 65535) lowest = 32768;
-  std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<unsigned> draw(lowest > 12000 ? 10000 : 2048, lowest - 1);
-  for (int i = 0; i < 1000; ++i) {
-    const auto port = static_cast<uint16_t>(draw(random));
-    if (CanBind(SOCK_STREAM, port) && CanBind(SOCK_DGRAM, port)) return port;
-  }
-  return 0;
-}
+// the system hands out for port 0 and claimed against other draws of this user's processes (a
+// test suite running beside); 0 when none of many draws was free.
+uint16_t DrawFreePort() { return net::ClaimFreePort(); }
 
 // "N,N,N,N": the four checkers' ports.
 bool ReadCheckerPorts(const std::string& text, uint16_t (&ports)[NatCheckerServers::kCount]) {
