@@ -181,7 +181,9 @@ TEST_F(BridgeLibraryTest, TheInstanceLockIsTheUsersAloneAndARefusalSaysWhy) {
   StartConnected();
   ASSERT_EQ(::stat(lock.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  if (testsupport::RunningAsRoot()) EXPECT_EQ(testsupport::OpenAsOtherUser(lock), EACCES);
+  if (testsupport::RunningAsRoot()) {
+    EXPECT_EQ(testsupport::OpenAsOtherUser(lock), EACCES);
+  }
 }
 
 TEST_F(BridgeLibraryTest, AnswersReachTheirWindowsInOrder) {

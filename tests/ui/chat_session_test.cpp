@@ -176,7 +176,7 @@ TEST(ChatAnswersTest, UserInformationFillsWhatTheOpenerLacked) {
   bob.uid = 10002;
   bob.name = "bob";
   bob.ip = "10.0.0.5";
-  bob.level = 0x10003;  // the low 16 bits count
+  bob.level = 3;
   const ChatSession::InfoUpdate update = session.ApplyUserInfo({bob});
   EXPECT_TRUE(update.changed);
   EXPECT_TRUE(update.askVersion);

@@ -35,12 +35,12 @@ TEST(PeerLineTest, TheOwnLevelDecidesWhetherTheAddressAndItsPlaceShow) {
 // Placeholders are whole addresses: "10.0.0.5" and "10.204.204.1" are real ones.
 TEST(PeerLineTest, APlaceholderAddressMakesTheSiteUnreachable) {
   const std::string unreachable = GBK("打开") + "bob(10002)" + GBK(" 站点失败,无法连接");
-  for (const std::string& ip : {"0.0.0.0", "204.204.1.2", "204.204.0.0"}) {
+  for (const char* ip : {"0.0.0.0", "204.204.1.2", "204.204.0.0"}) {
     const PeerLine line = MakePeerLine(Peer(ip), 9, PlaceOf);
     EXPECT_TRUE(line.unreachable) << ip;
     EXPECT_EQ(line.text, unreachable) << ip;
   }
-  for (const std::string& ip : {"10.0.0.5", "10.204.204.1", "100.0.0.1"}) {
+  for (const char* ip : {"10.0.0.5", "10.204.204.1", "100.0.0.1"}) {
     EXPECT_FALSE(MakePeerLine(Peer(ip), 1, PlaceOf).unreachable) << ip;
   }
   EXPECT_EQ(UnreachableStatus(), GBK("操作结束"));

@@ -46,8 +46,12 @@ TEST_F(ShareFolderRulesTest, TheAddDialogAcceptsAFolderItCanUseAndANamedShare) {
   for (const Case& c : cases) {
     const ShareAccept result = CheckAddShare(c.folder, c.name, Home(), false);
     EXPECT_EQ(result.outcome, c.outcome) << c.folder << " / " << c.name;
-    if (!c.message.empty()) EXPECT_EQ(result.message, InternGbkLiteral(c.message)) << c.folder;
-    if (c.outcome != ShareAcceptOutcome::kAccept) EXPECT_EQ(result.caption, GBK(" VornTibo小提示 "));
+    if (!c.message.empty()) {
+      EXPECT_EQ(result.message, InternGbkLiteral(c.message)) << c.folder;
+    }
+    if (c.outcome != ShareAcceptOutcome::kAccept) {
+      EXPECT_EQ(result.caption, GBK(" VornTibo小提示 "));
+    }
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "home/user/new"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "home/user/a"));

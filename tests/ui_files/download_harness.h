@@ -73,9 +73,14 @@ class DownloadHarness : public ::testing::Test {
     app_.userId = kOwnUid;
     downloads_ = home_ / "downloads";
     std::filesystem::create_directories(downloads_);
-    table_ = std::make_unique<DownloadTaskTable>(
-        DownloadTableLinks{service_, mirrors_, sound_, app_.settings.options, app_.programDir,
-                           [](const std::string& path) { return FileExists(path); }});
+    table_ =
+        std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
+                                                               mirrors_,
+                                                               sound_,
+                                                               app_.settings.options,
+                                                               app_.programDir,
+                                                               [](const std::string& path) { return FileExists(path); },
+                                                               {}});
     windows_.table = table_.get();
     directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
         *table_, listings_, clock_, [] { return kOwnUid; },

@@ -120,7 +120,7 @@ TEST_F(DownloadListCommandsTest, DeletingSelectedRowsTwoThreeAndFiveRemovesExact
   // Each deleted task was stopped in the service.
   const std::vector<std::string> calls = TakeCalls();
   EXPECT_EQ(calls.size(), 3u);
-  for (const std::string& name : {"c.bin", "d.bin", "f.bin"})
+  for (const char* name : {"c.bin", "d.bin", "f.bin"})
     EXPECT_NE(std::find(calls.begin(), calls.end(), "StopDownload(0," + Path(name) + ",0)"), calls.end()) << name;
 
   // Cancel deletes nothing; the Delete key with no row asks the same and deletes nothing.

@@ -195,8 +195,13 @@ TEST_F(DownloadTaskTableTest, TheStatesOfTheServiceShowEverySecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
-        service_, mirrors_, sound_, app_.settings.options, app_.programDir, [](const std::string&) { return false; }});
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
+                                                                    mirrors_,
+                                                                    sound_,
+                                                                    app_.settings.options,
+                                                                    app_.programDir,
+                                                                    [](const std::string&) { return false; },
+                                                                    {}});
     windows_.table = table_.get();
     sound_.played.clear();
     const std::string path = Path("a.bin");
@@ -252,7 +257,9 @@ TEST_F(DownloadTaskTableTest, ManyStatesGoInBySlicesInTheOrderTheyCame) {
   while (asked > 0) {
     ASSERT_EQ(asked, 1);
     --asked;
-    if (turns == 0) EXPECT_EQ(table_->CountStripText(), none) << "totals once the whole update went in";
+    if (turns == 0) {
+      EXPECT_EQ(table_->CountStripText(), none) << "totals once the whole update went in";
+    }
     table_->PutStateSlice();
     ++turns;
   }
@@ -348,8 +355,13 @@ TEST_F(DownloadTaskTableTest, ACompleteTaskShowsItsAverageRateUnlessItIsNotBelie
                         {10 * 1024 * 1024, 0, "100B/S"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
-        service_, mirrors_, sound_, app_.settings.options, app_.programDir, [](const std::string&) { return false; }});
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
+                                                                    mirrors_,
+                                                                    sound_,
+                                                                    app_.settings.options,
+                                                                    app_.programDir,
+                                                                    [](const std::string&) { return false; },
+                                                                    {}});
     windows_.table = table_.get();
     sound_.played.clear();
     const std::string path = Path("a.bin");
@@ -377,8 +389,13 @@ TEST_F(DownloadTaskTableTest, AFailedEndRetriesAndAutoStartGivesFiveAgain) {
   for (const bool autoStart : {true, false}) {
     SCOPED_TRACE(autoStart);
     app_.settings.options.autoStartFailedTask = autoStart ? 1 : 0;
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
-        service_, mirrors_, sound_, app_.settings.options, app_.programDir, [](const std::string&) { return false; }});
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
+                                                                    mirrors_,
+                                                                    sound_,
+                                                                    app_.settings.options,
+                                                                    app_.programDir,
+                                                                    [](const std::string&) { return false; },
+                                                                    {}});
     windows_.table = table_.get();
     const std::string path = Path("a.bin");
     Add(path);
