@@ -6,15 +6,6 @@
 
 namespace {
 
-// Where the response head ends: the earlier of "\r\n\r\n" and "\n\n"; the body starts after it.
-std::optional<size_t> BodyStart(const std::string& head) {
-  size_t crlf = head.find("\r\n\r\n");
-  size_t lf = head.find("\n\n");
-  if (crlf == std::string::npos && lf == std::string::npos) return std::nullopt;
-  if (lf == std::string::npos || (crlf != std::string::npos && crlf < lf)) return crlf + 4;
-  return lf + 2;
-}
-
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
@@ -44,7 +35,21 @@ bool ParseHead(const std::string& head, int64_t& contentLength) {
   if (blank == std::string::npos) return false;
   std::string code = status.substr(blank + 1, 4);
   if (code != "200" && code != "200 ") return false;
+  return HttpContentLength(head, contentLength);
+}
 
+}  // namespace
+
+std::optional<size_t> HttpBodyStart(const std::string& head) {
+  size_t crlf = head.find("\r\n\r\n");
+  size_t lf = head.find("\n\n");
+  if (crlf == std::string::npos && lf == std::string::npos) return std::nullopt;
+  if (lf == std::string::npos || (crlf != std::string::npos && crlf < lf)) return crlf + 4;
+  return lf + 2;
+}
+
+bool HttpContentLength(const std::string& head, int64_t& contentLength) {
+  size_t lineEnd = head.find('\n');
   contentLength = -1;
   while (lineEnd != std::string::npos) {
     size_t start = lineEnd + 1;
@@ -63,12 +68,10 @@ bool ParseHead(const std::string& head, int64_t& contentLength) {
   return true;
 }
 
-}  // namespace
-
 bool HttpAnswerReader::Feed(const char* data, size_t size, const BodySink& sink) {
   if (!inBody_) {
     head_.append(data, size);
-    std::optional<size_t> start = BodyStart(head_);
+    std::optional<size_t> start = HttpBodyStart(head_);
     if (!start) return head_.size() <= kMaxHeadLength;
     if (*start > kMaxHeadLength || !ParseHead(head_.substr(0, *start), contentLength_)) return false;
     if (contentLength_ >= 0 && static_cast<uint64_t>(contentLength_) > maxBytes_) return false;

@@ -6,7 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+// Where an HTTP head ends: the body starts after its first blank line (CR LF or LF); none while
+// the head is incomplete.
+std::optional<size_t> HttpBodyStart(const std::string& head);
+// The Content-Length that the header lines of a head (after its first line) give, in any case of
+// the name: -1 when none does. False when a value is no number or two differ.
+bool HttpContentLength(const std::string& head, int64_t& contentLength);
 
 class HttpAnswerReader {
  public:

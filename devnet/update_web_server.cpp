@@ -1,9 +1,8 @@
 #include "devnet/update_web_server.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "common/http_answer_reader.h"
 #include "common/net/net_io.h"
 #include "devnet/devnet_log.h"
 
@@ -25,43 +24,25 @@ bool ReadRequestHead(NetSocket& client, const net::Deadline& deadline, std::stri
   return true;
 }
 
-// The number a header of the request head gives ("Content-Length"), its name in any case; none
-// when the head has no such header or its value is no number.
-std::optional<size_t> HeaderNumber(const std::string& head, const std::string& name) {
-  std::string lower = head;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  std::string wanted = "\n" + name + ":";
-  std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
-  const size_t at = lower.find(wanted);
-  if (at == std::string::npos) return std::nullopt;
-  size_t digit = lower.find_first_not_of(" \t", at + wanted.size());
-  if (digit == std::string::npos || !std::isdigit(static_cast<unsigned char>(lower[digit]))) return std::nullopt;
-  size_t value = 0;
-  for (; digit < lower.size() && std::isdigit(static_cast<unsigned char>(lower[digit])); ++digit) {
-    value = value * 10 + static_cast<size_t>(lower[digit] - '0');
-    if (value > (1u << 30)) return std::nullopt;
-  }
-  return value;
-}
-
 // The body of a POST whose head (and the bytes after it read so far) is in head: what follows
 // the blank line, read on until Content-Length bytes have come; false when they do not come in
-// time, or the length is missing or above the limit.
+// time, or the length is missing, malformed or above the limit.
 bool ReadRequestBody(NetSocket& client, const net::Deadline& deadline, const std::string& head, std::string& body) {
-  const std::optional<size_t> length = HeaderNumber(head, "Content-Length");
-  if (!length || *length > UpdateWebServer::kMaxPostBody) return false;
-  // The head ends at the first blank line, CR LF or LF.
-  const size_t crlf = head.find("\r\n\r\n");
-  const size_t lf = head.find("\n\n");
-  const size_t start = crlf != std::string::npos && (lf == std::string::npos || crlf < lf) ? crlf + 4 : lf + 2;
-  body = head.substr(start);
+  const std::optional<size_t> start = HttpBodyStart(head);
+  int64_t length = -1;
+  if (!start || !HttpContentLength(head.substr(0, *start), length) || length < 0 ||
+      static_cast<uint64_t>(length) > UpdateWebServer::kMaxPostBody) {
+    return false;
+  }
+  const size_t wanted = static_cast<size_t>(length);
+  body = head.substr(*start);
   char buffer[1024];
-  while (body.size() < *length) {
+  while (body.size() < wanted) {
     const ssize_t n = net::ReceiveWithDeadline(client.Handle(), buffer, sizeof buffer, deadline);
     if (n <= 0) return false;
     body.append(buffer, static_cast<size_t>(n));
   }
-  body.resize(*length);
+  body.resize(wanted);
   return true;
 }
 
