@@ -135,6 +135,7 @@ int TransferManager::AddPeerSource(uint32_t uid, const TransferRequest& request,
   const std::optional<PeerContact> contact = links_.peers.FindPeer(uid);
   if (!contact) return -1;
   LogLine(GBK("远程节点ip为：") + platform::Ipv4ToText(contact->ip));
+  Reopen(request.localPath);
   for (;;) {
     std::shared_ptr<PeerSlot> slot;
     {
@@ -159,6 +160,7 @@ int TransferManager::AddPeerSource(uint32_t uid, const TransferRequest& request,
 int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_t port, const UrlSourceRequest& request,
                                   const TaskRef& task, const std::string& md5) {
   const std::string key = kind == UrlKind::kHttp ? HttpSourceKey(host, port) : FtpSourceKey(host, port);
+  Reopen(request.localPath);
   std::lock_guard<std::mutex> guard(clientLock_);
   if (stopping_) return -1;
   std::shared_ptr<ServerSlot>& slot = servers_[key];
@@ -168,6 +170,11 @@ int TransferManager::AddUrlSource(UrlKind kind, const std::string& host, uint16_
   // The source's thread serves its requests one after another; a running one takes this later.
   slot->source->Start();
   return before;
+}
+
+void TransferManager::Reopen(const std::string& localPath) {
+  std::lock_guard<std::mutex> guard(writerLock_);
+  ended_.erase(localPath);
 }
 
 std::shared_ptr<TransferManager::PeerSlot> TransferManager::FindPeer(uint32_t uid) {
@@ -249,7 +256,7 @@ BlockWriter* TransferManager::OpenWriter(const std::string& localPath, uint32_t 
                                          const std::string& md5, std::string& failure) {
   failure = GBK("打开文件错误");
   std::lock_guard<std::mutex> guard(writerLock_);
-  if (stopping_) return nullptr;
+  if (stopping_ || ended_.count(localPath) != 0) return nullptr;
   auto it = writers_.find(localPath);
   if (it != writers_.end()) return it->second->AddUser(sizeLow, sizeHigh) ? it->second.get() : nullptr;
   auto writer =
@@ -278,6 +285,9 @@ void TransferManager::ReleaseWriter(const std::string& localPath) {
     if (result.Closed()) {
       closed = std::move(it->second);
       writers_.erase(it);
+      if (result.state == BlockWriter::EndState::kComplete || result.state == BlockWriter::EndState::kFailed) {
+        ended_.insert(localPath);
+      }
     }
   }
   if (stopping_) return;

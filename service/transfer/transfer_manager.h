@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +161,8 @@ class TransferManager final {
 
   void CleanupThread();
   std::shared_ptr<PeerSlot> FindPeer(uint32_t uid);
+  // A new task's source is given the path: its writer may open again.
+  void Reopen(const std::string& localPath);
 
   DownloadEvents& events_;
   DownloadReportBook& reports_;
@@ -173,10 +176,15 @@ class TransferManager final {
   std::vector<std::shared_ptr<PeerSlot>> closing_;  // replaced while closing
   std::map<std::string, std::shared_ptr<ServerSlot>> servers_;
 
-  std::mutex writerLock_;  // guards the two maps below
+  std::mutex writerLock_;  // guards the two maps and the set below
   std::map<std::string, std::shared_ptr<BlockWriter>> writers_;
   // What the writer of a local path is told of the file's digest (an empty digest: awaited).
   std::map<std::string, std::string> digests_;
+  // Local paths whose writer closed and ended its task (complete or failed), until a source is
+  // given the path for a new task. A source that learns the file's size only after that close
+  // (before the task's StopTask reached it) opens no new writer: that writer would put the
+  // resume files of an unfinished download beside the finished file.
+  std::set<std::string> ended_;
 
   std::atomic<bool> running_{false};
   std::thread cleanup_;
