@@ -213,9 +213,8 @@ Outcome Round(const std::vector<Peer*>& downloaders, const std::vector<Peer*>& u
   const double uploadersBefore = CpuOf(uploaders);
   const double downloadersBefore = CpuOf(downloaders);
   const auto start = bench::SteadyClock::now();
-  // A task that fails (its queue request unanswered while the services still learn of each other
-  // after their log-ins: "排队出错") is asked for again, as the desktop program starts failed tasks
-  // again; at most kRetries times each.
+  // A task that fails (a queue request or its answer lost on the way: "排队出错") is asked for
+  // again, as the desktop program starts failed tasks again; at most kRetries times each.
   constexpr int kRetries = 5;
   std::vector<size_t> failedBefore;
   std::vector<int> retries(downloaders.size(), 0);

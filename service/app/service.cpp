@@ -201,8 +201,11 @@ Service::StartResult Service::Start() {
   uploadQueue_->StartThread();
   shares_->Start(config_->GetString("PubRoot"), *directoryUpload_);
   friendStore_->LoadFriends();
-  downloads_->Start();
+  // The download manager sets up tasks once the peer port is open: the log-in used a socket of
+  // its own, and a queue request sent through the node before it opens its port would be lost (the
+  // command link takes DOWNLOADFILE from the log-in on).
   node_->Start(true);
+  downloads_->Start();
   LogPrintf("VornSvr started in %s", home_.c_str());
   return StartResult::kStarted;
 }

@@ -166,15 +166,53 @@ TEST_F(ServiceTest, NamesEveryThreadItStarts) {
   Service service(home.path());
   ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
   ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); }));
+  // A thread names itself once it runs: the last ones the start made may not have run yet.
+  std::vector<std::string> unnamed;
   size_t started = 0;
-  for (pid_t tid : testsupport::ThreadsOf(self)) {
-    if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
-    const std::string name = testsupport::ThreadNameOf(self, tid);
-    if (name.empty()) continue;  // ended meanwhile
-    ++started;
-    EXPECT_NE(name, programName) << "thread " << tid;
-  }
+  WaitUntil([&] {
+    unnamed.clear();
+    started = 0;
+    for (pid_t tid : testsupport::ThreadsOf(self)) {
+      if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
+      const std::string name = testsupport::ThreadNameOf(self, tid);
+      if (name.empty()) continue;  // ended meanwhile
+      ++started;
+      if (name == programName) unnamed.push_back(std::to_string(tid));
+    }
+    return unnamed.empty();
+  });
+  EXPECT_EQ(unnamed, std::vector<std::string>{}) << "threads without a name of their own";
   EXPECT_GT(started, 10u);
+  service.Stop();
+}
+
+// A download asked for right after the log-in (the command link serves from then on) is set up
+// only once the peer node has opened the peer port: a queue request sent before would be lost, and
+// the task would fail with "排队出错" when the queue stayed silent. Threads are numbered as they
+// are made: the download manager's set-up thread comes after the node's receiver.
+TEST_F(ServiceTest, DownloadsAreSetUpOnlyOnceThePeerPortIsOpen) {
+  testsupport::ScopedEnv env("VORN_HOME", home.path());
+  testsupport::LogSilencer quiet;
+  const pid_t self = ::getpid();
+  const std::vector<pid_t> before = testsupport::ThreadsOf(self);
+  Service service(home.path());
+  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
+  std::vector<pid_t> setups, receivers;
+  // Each thread names itself once it runs.
+  WaitUntil([&] {
+    setups.clear();
+    receivers.clear();
+    for (pid_t tid : testsupport::ThreadsOf(self)) {
+      if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
+      const std::string name = testsupport::ThreadNameOf(self, tid);
+      if (name == "dl-setup") setups.push_back(tid);
+      if (name == "udp-recv") receivers.push_back(tid);
+    }
+    return !setups.empty() && !receivers.empty();
+  });
+  ASSERT_EQ(setups.size(), 1u);
+  ASSERT_EQ(receivers.size(), 1u);
+  EXPECT_GT(setups[0], receivers[0]) << "the download manager started before the peer node opened its port";
   service.Stop();
 }
 
