@@ -396,6 +396,8 @@ TEST_F(DirectoryUploadTest, ThreadWaitsForTheCardThenUploadsEveryThreeHours) {
   view.uid = kUid;
   EXPECT_EQ(Exchange(1).command, "InsertResource");
   ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 1; }));
+  // The pass is counted before the pause's sleep begins; a step before it would not count.
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
 
   clock.Step(DirectoryUpload::kUploadPeriodMs - 1);
   ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the thread has looked at the time and sleeps on";
@@ -411,6 +413,7 @@ TEST_F(DirectoryUploadTest, ThreadLooksAgainEveryTenMinutesWhilePunished) {
   WriteText(PunishMarkerPath(), "");
   ASSERT_TRUE(upload.Start());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 1; }));
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs)) << "the pause has begun";
   fs::remove(PunishMarkerPath());
 
   clock.Step(DirectoryUpload::kIdlePeriodMs - 1);
