@@ -7,6 +7,7 @@
 // the harness's clock stands for the time that passes.
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -66,6 +67,15 @@ class DownloadHarness : public ::testing::Test {
  protected:
   static constexpr uint32_t kOwnUid = 10001;
 
+  // A fresh task table in place of the one there: fileExists answers whether a file is there,
+  // continueStates (when set) is asked for each later slice of a state update.
+  void NewTable(std::function<bool(const std::string&)> fileExists, std::function<void()> continueStates = {}) {
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_, mirrors_, sound_, app_.settings.options,
+                                                                    app_.programDir, std::move(fileExists),
+                                                                    std::move(continueStates)});
+    windows_.table = table_.get();
+  }
+
   void SetUp() override {
     ASSERT_TRUE(bridge_.LoadBridgeLibrary());
     clock_.SetScale(0);
@@ -73,15 +83,7 @@ class DownloadHarness : public ::testing::Test {
     app_.userId = kOwnUid;
     downloads_ = home_ / "downloads";
     std::filesystem::create_directories(downloads_);
-    table_ =
-        std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
-                                                               mirrors_,
-                                                               sound_,
-                                                               app_.settings.options,
-                                                               app_.programDir,
-                                                               [](const std::string& path) { return FileExists(path); },
-                                                               {}});
-    windows_.table = table_.get();
+    NewTable([](const std::string& path) { return FileExists(path); });
     directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
         *table_, listings_, clock_, [] { return kOwnUid; },
         [](const std::string& folder) { return platform::MakeDirs(folder); },

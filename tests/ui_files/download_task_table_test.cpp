@@ -195,14 +195,7 @@ TEST_F(DownloadTaskTableTest, TheStatesOfTheServiceShowEverySecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
-                                                                    mirrors_,
-                                                                    sound_,
-                                                                    app_.settings.options,
-                                                                    app_.programDir,
-                                                                    [](const std::string&) { return false; },
-                                                                    {}});
-    windows_.table = table_.get();
+    NewTable([](const std::string&) { return false; });
     sound_.played.clear();
     const std::string path = Path("a.bin");
     Add(path);
@@ -226,10 +219,7 @@ TEST_F(DownloadTaskTableTest, TheStatesOfTheServiceShowEverySecond) {
 // update once all of it went in.
 TEST_F(DownloadTaskTableTest, ManyStatesGoInBySlicesInTheOrderTheyCame) {
   int asked = 0;
-  table_ = std::make_unique<DownloadTaskTable>(
-      DownloadTableLinks{service_, mirrors_, sound_, app_.settings.options, app_.programDir,
-                         [](const std::string&) { return false; }, [&asked] { ++asked; }});
-  windows_.table = table_.get();
+  NewTable([](const std::string&) { return false; }, [&asked] { ++asked; });
   const int count = static_cast<int>(2 * DownloadTaskTable::kStateSlice) + 10;
   const auto name = [](int i) { return "f" + std::to_string(i) + ".bin"; };
   std::vector<State> first;
@@ -355,14 +345,7 @@ TEST_F(DownloadTaskTableTest, ACompleteTaskShowsItsAverageRateUnlessItIsNotBelie
                         {10 * 1024 * 1024, 0, "100B/S"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
-                                                                    mirrors_,
-                                                                    sound_,
-                                                                    app_.settings.options,
-                                                                    app_.programDir,
-                                                                    [](const std::string&) { return false; },
-                                                                    {}});
-    windows_.table = table_.get();
+    NewTable([](const std::string&) { return false; });
     sound_.played.clear();
     const std::string path = Path("a.bin");
     Add(path, c.size);
@@ -389,14 +372,7 @@ TEST_F(DownloadTaskTableTest, AFailedEndRetriesAndAutoStartGivesFiveAgain) {
   for (const bool autoStart : {true, false}) {
     SCOPED_TRACE(autoStart);
     app_.settings.options.autoStartFailedTask = autoStart ? 1 : 0;
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_,
-                                                                    mirrors_,
-                                                                    sound_,
-                                                                    app_.settings.options,
-                                                                    app_.programDir,
-                                                                    [](const std::string&) { return false; },
-                                                                    {}});
-    windows_.table = table_.get();
+    NewTable([](const std::string&) { return false; });
     const std::string path = Path("a.bin");
     Add(path);
     const_cast<DownloadTaskRow&>(Row(0)).retries = 1;
