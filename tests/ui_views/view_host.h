@@ -4,11 +4,16 @@
 // a message-box sink that record their calls in the same list, a launcher that records what it
 // would start, and the application's state and services over the skins the build drew.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/thread.h>
+#include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
@@ -96,10 +101,16 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
   Calls& calls_;
 };
 
+// Boxes are shown on the UI thread only, as the program's own display shows them: the bindings
+// reach it through UiThreadMessageBoxes, which hands a box asked for on a worker to the UI thread.
 class RecordingBoxes : public MessageBoxSink {
  public:
   explicit RecordingBoxes(Calls& calls) : calls_(calls) {}
   void ShowPlainBox(const std::string& caption, const std::string& text) override {
+    if (!wxIsMainThread()) {
+      ADD_FAILURE() << "a box was shown off the UI thread: " << caption;
+      return;
+    }
     calls_.Add("box " + caption + "|" + text);
   }
 
@@ -132,6 +143,22 @@ class SilentSound : public SoundPlayer {
   void Play(const std::string&) override {}
 };
 
+// The wx event loop's thread, as the bindings see it in the program. A task posted and not yet run
+// when this object goes is dropped: it would reach fakes that went with it.
+class LoopThread : public UiThread {
+ public:
+  ~LoopThread() override { *open_ = false; }
+  bool IsCurrent() const override { return wxIsMainThread(); }
+  void Post(std::function<void()> task) override {
+    wxTheApp->CallAfter([open = open_, task = std::move(task)] {
+      if (*open) task();
+    });
+  }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
+};
+
 // The application's state and services for the views.
 struct ViewServices {
   ViewServices();
@@ -144,6 +171,8 @@ struct ViewServices {
   SkinContext skin;
   RemoteUISettings remote;
   RecordingBoxes boxes;
+  LoopThread loop;
+  UiThreadMessageBoxes anyThreadBoxes{loop, boxes};  // what the bindings and views are handed
   BridgeBinding bridge;
   CSearchClient search;
   LibraryModule kavel;
