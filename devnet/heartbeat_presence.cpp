@@ -111,6 +111,7 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     if (added) presence.since = clock_.WallSeconds();
     presence.address = from;
     presence.lastCard = clock_.WallSeconds();
+    ++presence.cards;
     presence.cardPort = ticket.Port();
     if (ticket.Ip() != from.HostIp() && presence.announcedIp != from.HostIp()) {
       presence.announcedIp = from.HostIp();
@@ -119,11 +120,17 @@ void HeartbeatServer::OnCardAccepted(uint32_t uid, const std::string& ticketText
     for (const auto& [other, state] : presence_) {
       if (other != uid) others.push_back(other);
     }
-    // The log-in cards (a node may send several) come while the node waits for their answer
-    // alone: the users introduced to it then are introduced again with its first card a second
-    // or more later, a heartbeat.
+    // The log-in cards (a node sends several at once) come while the node waits for their answer
+    // alone: the users introduced to it then are introduced again with its later cards, from a
+    // second after the log-in on. A log-in copy can come that late on a busy machine, so the
+    // introduction stays until it went with a card that no log-in copy can be (one past the
+    // copies, or one long after the log-in): the node's first heartbeat.
     if (cameOnline && announce_.load() && withheld_.count(uid) == 0) presence.introduceAgain = others;
-    if (!cameOnline && presence.lastCard - presence.since >= 1) introducedAgain.swap(presence.introduceAgain);
+    const int64_t online = presence.lastCard - presence.since;
+    if (!cameOnline && online >= 1) {
+      introducedAgain = presence.introduceAgain;
+      if (presence.cards > kLoginCopies || online >= kLoginSeconds) presence.introduceAgain.clear();
+    }
   }
   if (changeIp) {
     VornMsgChangeIP notice;

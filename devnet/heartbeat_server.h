@@ -108,8 +108,12 @@ class HeartbeatServer {
     uint16_t cardPort = 0;                 // the port the last accepted card names; 0: behind a gateway
     std::set<uint32_t> told;               // users whose InfoList this user was sent
     int64_t since = 0;                     // when it came online
+    int cards = 0;                         // cards accepted since it came online
     std::vector<uint32_t> introduceAgain;  // introduced at its log-in, until its first heartbeat
   };
+  // A node's log-in sends its card this many times at once; no copy comes this long after it.
+  static constexpr int kLoginCopies = 3;
+  static constexpr int64_t kLoginSeconds = 10;
   // heartbeat_presence.cpp
   void OnCardAccepted(uint32_t uid, const std::string& ticketText, const NetAddress& from);
   void PushStates(uint32_t to, const std::vector<VornUserState>& states);

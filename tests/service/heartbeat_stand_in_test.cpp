@@ -159,6 +159,31 @@ TEST_F(StandInPresence, AnnouncedAddressesArriveOnePushBeforeTheState) {
   EXPECT_TRUE(Texts(Beat(bob, kBob), VORN_MSG_INFO_LIST).empty());
 }
 
+// The log-in's copies of the card come at once, but on a busy machine the later ones may be taken
+// a second after the first; the node still does not listen then, and hears of those online before
+// it only if its first heartbeat brings their addresses again. Late copies: 2 (all three came),
+// 1 (one was lost on the way).
+class StandInLateLogIn : public StandInPresence, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StandInLateLogIn, TheFirstHeartbeatStillBringsTheAddressesOfThoseOnline) {
+  server.SetAnnounceAddresses(true);
+  UdpEndpoint alice;
+  UdpEndpoint bob;
+  Online(alice, kAlice);
+  Beat(bob, kBob);
+  clock.Step(1000);
+  for (int copy = 0; copy < GetParam(); ++copy) Beat(bob, kBob);  // taken by the log-in, not the node
+  clock.Step(29 * 1000);
+  const auto heartbeat = Beat(bob, kBob);
+  ASSERT_EQ(Texts(heartbeat, VORN_MSG_INFO_LIST).size(), 1u);
+  EXPECT_FALSE(
+      XmlGetValue(XmlGetValue(Texts(heartbeat, VORN_MSG_INFO_LIST)[0], "InfoList"), UIntToString(kAlice)).empty());
+  EXPECT_TRUE(Texts(Beat(bob, kBob), VORN_MSG_INFO_LIST).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, StandInLateLogIn, ::testing::Values(2, 1),
+                         [](const auto& info) { return "Late" + std::to_string(info.param); });
+
 // A node behind a gateway gets a card without a port: others see it "inGateway".
 TEST_F(StandInPresence, AUserWhoseCardNamesNoPortIsListedBehindAGateway) {
   server.SetAnnounceAddresses(true);
