@@ -58,6 +58,9 @@ PeerRecordPtr PeerDirectory::TouchPeer(uint32_t uid, const NetAddress& address) 
     // with its port. A peer behind a gateway stays so: the source of its datagram is where its
     // gateway lets this node's datagrams in, not a port that takes connections.
     if (peer.ip == 0 || (peer.ip == ip && (peer.port == 0 || peer.port == port))) {
+      // Known by a datagram alone, the user is not yet known as the server knows him (behind a
+      // gateway or not, which a download's route needs): a look-up still asks the server.
+      if (peer.ip == 0) peer.presenceChanged = true;
       peer.ip = ip;
       peer.port = port;
       peer.infoTime = now;
@@ -175,6 +178,9 @@ PeerRecordPtr PeerDirectory::NoteSender(uint32_t uid, const NetAddress& source, 
     // The source becomes the peer's address only when none is known (or it completes the known IP
     // with a port); a known address moves only by an InfoList or an answer to our Passive request.
     if (peer.ip == 0 || (peer.ip == ip && peer.port == 0)) {
+      // Known by a datagram alone, the user is not yet known as the server knows him (behind a
+      // gateway or not, which a download's route needs): a look-up still asks the server.
+      if (peer.ip == 0) peer.presenceChanged = true;
       peer.ip = ip;
       peer.port = port;
     }

@@ -109,8 +109,9 @@ struct PeerState {
   bool inGateway = false;
   uint16_t level = 0;
   uint32_t state = 0;  // bit 0x40: online
-  // A StateList reported the user going offline or online after the last InfoList on him: state
-  // is out of date, and a question about him goes to the server though his address is known.
+  // A StateList reported the user going offline or online after the last InfoList on him, or no
+  // InfoList described him yet (his address came from a datagram): state is out of date, and a
+  // question about him goes to the server though his address is known.
   bool presenceChanged = false;
   uint8_t version = 1;  // 2 or more: packed datagrams, else tagged text
   uint32_t routeState = kRouteUndecided;

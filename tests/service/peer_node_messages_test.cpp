@@ -24,6 +24,17 @@ class NodeMessages : public NodeFixture {
     NodeFixture::SetUp();
     OpenNode();
   }
+  // Whether a question about the user goes to the server: a UserInfo naming him alone (n, then
+  // the ids after the head).
+  bool AsksServerOf(uint32_t uid) {
+    function.Drain();
+    node->RequestUserInfo({uid}, false);
+    const auto sent = function.Drain();
+    if (sent.size() != 1 || sent[0].Type() != VORN_MSG_USER_INFO || sent[0].bytes.size() != 21) return false;
+    const std::vector<uint8_t>& bytes = sent[0].bytes;
+    return bytes[16] == 1 &&
+           static_cast<uint32_t>(bytes[17] | bytes[18] << 8 | bytes[19] << 16 | bytes[20] << 24) == uid;
+  }
 };
 
 TEST_F(NodeMessages, AcknowledgesInTheFormTheMessageCameIn) {
@@ -260,16 +271,7 @@ TEST_F(NodeMessages, AUserGoneOfflineOrBackIsAskedForAgain) {
                                           XmlMakeElement("Port", "9") + XmlMakeElement("State", state) +
                                           XmlMakeElement("Level", "1")));
   };
-  // Whether a question about bob goes to the server: a UserInfo naming him alone (n, then the
-  // ids after the head).
-  auto asksServer = [&] {
-    function.Drain();
-    node->RequestUserInfo({2002}, false);
-    const auto sent = function.Drain();
-    if (sent.size() != 1 || sent[0].Type() != VORN_MSG_USER_INFO || sent[0].bytes.size() != 21) return false;
-    const std::vector<uint8_t>& bytes = sent[0].bytes;
-    return bytes[16] == 1 && (bytes[17] | bytes[18] << 8 | bytes[19] << 16 | bytes[20] << 24) == 2002;
-  };
+  auto asksServer = [&] { return AsksServerOf(2002); };
   Deliver(function.Address(), infoList("224"));
   ASSERT_NE(node->FindPeerSlot(2002), nullptr);
   EXPECT_FALSE(asksServer());
@@ -291,6 +293,24 @@ TEST_F(NodeMessages, AUserGoneOfflineOrBackIsAskedForAgain) {
   EXPECT_FALSE(asksServer());
   Deliver(function.Address(), stateList("192"));
   EXPECT_FALSE(asksServer()) << "still online";
+}
+
+// A user's datagram can come before the server's list on him (he heard of this node first): his
+// address is then known, but not whether he sits behind a gateway (here at 203.0.113.20), which a
+// download's route needs; a look-up asks the server until its list describes him.
+TEST_F(NodeMessages, AUserKnownOnlyByHisDatagramIsAskedForUntilTheServerDescribesHim) {
+  UdpEndpoint peer;
+  Deliver(peer.Address(), Envelope(2002, kMyUid, 41, kReqDescribe, "ToSvr"));
+  ASSERT_NE(node->FindPeerSlot(2002), nullptr);
+  EXPECT_TRUE(AsksServerOf(2002));
+  Deliver(
+      function.Address(),
+      XmlMakeElement("Cmd", "InfoList") +
+          XmlMakeElement("InfoList",
+                         XmlMakeElement("2002", XmlMakeElement("Name", "bob") + XmlMakeElement("IP", "3405803796") +
+                                                    XmlMakeElement("State", "224") + XmlMakeElement("inGateway", ""))));
+  EXPECT_TRUE(node->FindPeerSlot(2002)->Snapshot().inGateway);
+  EXPECT_FALSE(AsksServerOf(2002));
 }
 
 TEST_F(NodeMessages, AnAckNoForNoPendingMessageChangesNothing) {
