@@ -295,22 +295,27 @@ TEST_F(NodeMessages, AUserGoneOfflineOrBackIsAskedForAgain) {
   EXPECT_FALSE(asksServer()) << "still online";
 }
 
-// A user's datagram can come before the server's list on him (he heard of this node first): his
-// address is then known, but not whether he sits behind a gateway (here at 203.0.113.20), which a
-// download's route needs; a look-up asks the server until its list describes him.
+// A user's datagram can come before the server's list on him (he heard of this node first), or
+// this node sends to an address it was handed: his address is then known, but not whether he sits
+// behind a gateway (here at 203.0.113.20), which a download's route needs; a look-up asks the
+// server until its list describes him.
 TEST_F(NodeMessages, AUserKnownOnlyByHisDatagramIsAskedForUntilTheServerDescribesHim) {
   UdpEndpoint peer;
   Deliver(peer.Address(), Envelope(2002, kMyUid, 41, kReqDescribe, "ToSvr"));
-  ASSERT_NE(node->FindPeerSlot(2002), nullptr);
-  EXPECT_TRUE(AsksServerOf(2002));
-  Deliver(
-      function.Address(),
-      XmlMakeElement("Cmd", "InfoList") +
-          XmlMakeElement("InfoList",
-                         XmlMakeElement("2002", XmlMakeElement("Name", "bob") + XmlMakeElement("IP", "3405803796") +
-                                                    XmlMakeElement("State", "224") + XmlMakeElement("inGateway", ""))));
-  EXPECT_TRUE(node->FindPeerSlot(2002)->Snapshot().inGateway);
-  EXPECT_FALSE(AsksServerOf(2002));
+  node->TouchPeer(2003, peer.Address());
+  for (const uint32_t uid : {2002u, 2003u}) {
+    SCOPED_TRACE(uid);
+    ASSERT_NE(node->FindPeerSlot(uid), nullptr);
+    EXPECT_TRUE(AsksServerOf(uid));
+    Deliver(function.Address(),
+            XmlMakeElement("Cmd", "InfoList") +
+                XmlMakeElement("InfoList",
+                               XmlMakeElement(UIntToString(uid),
+                                              XmlMakeElement("Name", "bob") + XmlMakeElement("IP", "3405803796") +
+                                                  XmlMakeElement("State", "224") + XmlMakeElement("inGateway", ""))));
+    EXPECT_TRUE(node->FindPeerSlot(uid)->Snapshot().inGateway);
+    EXPECT_FALSE(AsksServerOf(uid));
+  }
 }
 
 TEST_F(NodeMessages, AnAckNoForNoPendingMessageChangesNothing) {
