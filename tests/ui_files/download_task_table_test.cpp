@@ -104,6 +104,18 @@ TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndSt
   EXPECT_EQ(table_->RowCount(), 2);
 }
 
+// Whoever merged a task's sources, the service gets each user once, however his id is written.
+TEST_F(DownloadTaskTableTest, ATaskGoesToTheServiceWithEachSourceOnce) {
+  const std::string path = Path("a.bin");
+  ASSERT_TRUE(table_->AddTask(
+      Task(path, {"vorn://010002/a.bin", "vorn://10002/a.bin", "http://host/a.bin", "http://host/a.bin"}), false));
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://010002/a.bin;http://host/a.bin]," + path +
+                                                  ",seed,0123456789abcdef0123456789abcdef,0)"});
+  EXPECT_EQ(Row(0).mirrors, 2);
+  ASSERT_NE(table_->SourcesOf(path), nullptr);
+  EXPECT_EQ(table_->SourcesOf(path)->size(), 2u);
+}
+
 TEST_F(DownloadTaskTableTest, OneHundredSourcesOrMoreAskHowManyToUse) {
   const auto sources = [](int count) {
     std::list<std::string> list;

@@ -127,6 +127,7 @@ std::string DownloadTaskTable::UniquePath(const std::string& path) const {
 }
 
 bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
+  task.sources = DistinctSources(task.sources);
   int duplicates = 0;
   const int index = FindRow(task.localPath, quiet ? nullptr : &duplicates);
   if (task.sources.size() >= kMirrorLimit) {
