@@ -110,6 +110,20 @@ class RoadRestartTest : public RoadTest {
     return Click(window, middle.x, middle.y) && Keys(window, "ctrl+a") && Type(text);
   }
 
+  // Types the link into the sea skin's address row of the main window and presses Return.
+  bool OpenLink(Window window, const std::string& link) {
+    return TypeInto(window, TopPaneOf(x_->Width(window), "sea").addressBox, link) && Keys(window, "Return");
+  }
+
+  // The rate (bytes a second) the download list showed last for the task saved as local at 100 %.
+  static uint32_t FinishedRate(const DesktopProcess& program, const std::string& local) {
+    const std::string line = "Vorn: download " + local + " 100% ";
+    const size_t at = program.Output().rfind(line);
+    if (at == std::string::npos) return 0;
+    const size_t from = at + line.size();
+    return ParseFileSize(program.Output().substr(from, program.Output().find("/S ", from) - from));
+  }
+
   // The service settings dialog from the settings menu: the rate cap ("下载最大速度（字节）", the
   // bytes a second the service sends to each peer) typed in (left as shown when empty), a picture,
   // then OK, which closes the dialog once the service has confirmed the values.
@@ -363,9 +377,7 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   // The 1 MB sample arrives whole and is paid for once.
   const std::string small = run_->AliceShare() + "/sample-1MB.bin";
   const std::string account = run_->AliceHome() + "/account.txt";
-  ASSERT_TRUE(
-      TypeInto(*aliceWindow, TopPaneOf(x_->Width(*aliceWindow), "sea").addressBox, "vorn://010002/sample-1MB.bin") &&
-      Keys(*aliceWindow, "Return"));
+  ASSERT_TRUE(OpenLink(*aliceWindow, "vorn://010002/sample-1MB.bin"));
   ASSERT_TRUE(alice.WaitForOutput("Vorn: download " + small + " 100% ", kWaitBoundMs)) << alice.Output();
   std::string charge;
   ASSERT_TRUE(testsupport::WaitUntil([&] {
@@ -381,9 +393,7 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
 
   // The 10 MB sample is on its way when she restarts her service from her menu.
   const std::string large = run_->AliceShare() + "/sample-10MB.bin";
-  ASSERT_TRUE(
-      TypeInto(*aliceWindow, TopPaneOf(x_->Width(*aliceWindow), "sea").addressBox, "vorn://010002/sample-10MB.bin") &&
-      Keys(*aliceWindow, "Return"));
+  ASSERT_TRUE(OpenLink(*aliceWindow, "vorn://010002/sample-10MB.bin"));
   ASSERT_TRUE(ReachesPercent(alice, large, 30)) << alice.Output();
   EXPECT_TRUE(Picture("run-02-alice-restarts-her-service"));
   ASSERT_TRUE(RestartServiceFromMenu(alice, *aliceWindow, "10001(alice)")) << alice.Output();
@@ -406,10 +416,7 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   for (size_t at = charges.find(charge); at != std::string::npos; at = charges.find(charge, at + 1)) ++paid;
   EXPECT_EQ(paid, 1u) << charges;
   EXPECT_EQ(alice.Output().find("Vorn: download " + small + " 0% ", back), std::string::npos) << alice.Output();
-  const std::string done = "Vorn: download " + large + " 100% ";
-  const size_t shown = alice.Output().rfind(done) + done.size();
-  const std::string rate = alice.Output().substr(shown, alice.Output().find(' ', shown) - shown);
-  EXPECT_LE(ParseFileSize(rate.substr(0, rate.size() - 2)), kCap * 5 / 4) << rate;
+  EXPECT_LE(FinishedRate(alice, large), kCap * 5 / 4) << alice.Output().substr(back);
 
   // Both close; the services they started again run on, and the run command's stop ends them
   // with the rest. Its terminal showed the services' log-ins, their logs all they wrote.
