@@ -3,7 +3,8 @@
 // window of the skin its settings name (its pictures and its colours), ends with code 0 on a close
 // request, Alt+F4 or SIGTERM, and ends with code 1 after telling the user when a skin picture of
 // its installation is missing. Without a tray the caption's close minimises the window, and a
-// later start brings it back. On the local network it logs in, finds another user online, takes
+// later start brings it back. The link handler and autostart entries it writes name its program
+// folder, unless its settings leave them alone. On the local network it logs in, finds another user online, takes
 // his chat and shows and logs a server broadcast; laid out as scripts/run.sh lays it out, it links
 // to alice's running service.
 
@@ -213,6 +214,40 @@ TEST_F(VornProgramTest, EndsWithCodeZeroOnACloseRequestOrAltF4) {
     else
       x_.SendCloseRequest(*window);
     EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << (altF4 ? "Alt+F4: " : "close request: ") << vorn->Output();
+  }
+}
+
+// The desktop entries the program writes, the "vorn:" link handler at its start and the
+// service's autostart entry at its close, name its program folder (the service started at the next
+// log-in serves this folder, not the install folder); a folder whose settings say so (one the local
+// network prepared) leaves the user's entries as they are.
+TEST_F(VornProgramTest, ItsDesktopEntriesNameItsProgramFolderUnlessItsSettingsLeaveThemAlone) {
+  ChooseSkin("sea");
+  const fs::path handler = user_ / "data/applications/vorn-url-handler.desktop";
+  const fs::path autostart = user_ / "config/autostart/VornSvr.desktop";
+  for (const bool leave : {true, false}) {
+    SCOPED_TRACE(leave ? "DesktopEntries 0" : "no setting");
+    for (const fs::path& entry : {handler, autostart}) {
+      fs::create_directories(entry.parent_path());
+      std::ofstream(entry) << "the user's own";
+    }
+    std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>"
+                                        << (leave ? "<DesktopEntries>0</DesktopEntries>" : "");
+    auto vorn = StartVorn();
+    ASSERT_TRUE(vorn->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn->Output();
+    CloseVorn(*vorn);
+    const std::string handlerText = testsupport::ReadBytes(handler);
+    const std::string autostartText = testsupport::ReadBytes(autostart);
+    if (leave) {
+      EXPECT_EQ(handlerText, "the user's own");
+      EXPECT_EQ(autostartText, "the user's own");
+      continue;
+    }
+    const std::string env = "Exec=env \"VORN_HOME=" + home_.path() + "\" ";
+    EXPECT_NE(handlerText.find(env + "\"" + fs::canonical(VORN_PROGRAM).string() + "\" %u\n"), std::string::npos)
+        << handlerText;
+    EXPECT_NE(autostartText.find(env + "\"" + fs::canonical(kBin).string() + "/VornSvr\"\n"), std::string::npos)
+        << autostartText;
   }
 }
 
@@ -561,6 +596,9 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
   for (testsupport::DesktopProcess* program : {&vorn, &bobs, &run.AliceService(), &run.BobService(), &run.Network()}) {
     EXPECT_EQ(program->WaitForExit(0), 0) << program->Output();
   }
+  // The run's folders leave the user's autostart entry and link handler alone.
+  EXPECT_FALSE(fs::exists(run.UserConfig() + "/autostart"));
+  EXPECT_FALSE(fs::exists(run.UserData() + "/applications"));
   std::vector<int> left;
   EXPECT_TRUE(testsupport::WaitUntil([&] {
     left = run.Leftovers();

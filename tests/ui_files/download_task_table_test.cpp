@@ -104,6 +104,18 @@ TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndSt
   EXPECT_EQ(table_->RowCount(), 2);
 }
 
+// Whoever merged a task's sources, the service gets each user once, however his id is written.
+TEST_F(DownloadTaskTableTest, ATaskGoesToTheServiceWithEachSourceOnce) {
+  const std::string path = Path("a.bin");
+  ASSERT_TRUE(table_->AddTask(
+      Task(path, {"vorn://010002/a.bin", "vorn://10002/a.bin", "http://host/a.bin", "http://host/a.bin"}), false));
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://010002/a.bin;http://host/a.bin]," + path +
+                                                  ",seed,0123456789abcdef0123456789abcdef,0)"});
+  EXPECT_EQ(Row(0).mirrors, 2);
+  ASSERT_NE(table_->SourcesOf(path), nullptr);
+  EXPECT_EQ(table_->SourcesOf(path)->size(), 2u);
+}
+
 TEST_F(DownloadTaskTableTest, OneHundredSourcesOrMoreAskHowManyToUse) {
   const auto sources = [](int count) {
     std::list<std::string> list;
@@ -449,6 +461,55 @@ TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
   EXPECT_EQ(table_->FindRow(Path("a.bin")), -1);
   EXPECT_NE(table_->SourcesOf(Path("a.bin")), nullptr) << "the sources stay known by the path";
   EXPECT_EQ(table_->IndexOf(Row(0).id), 0);
+}
+
+// A resumed download's average rate counts the bytes of this run alone: 5 of its 10 MiB were on
+// disk when the service started it again (its first state tells 6 MiB after a second at 1 MiB a
+// second), so the 5 seconds brought 1 MiB a second, not 2. Sent again, the row takes the next
+// run's first state afresh.
+TEST_F(DownloadTaskTableTest, AResumedDownloadsRateCountsOnlyWhatArrivedSinceItsStart) {
+  const uint32_t mib = 1024 * 1024;
+  const std::string path = Path("a.bin");
+  Add(path, 10 * mib);
+  for (const auto& [downloaded, elapsed] : {std::pair{6 * mib, 1u}, std::pair{8 * mib, 3u}, std::pair{10 * mib, 5u}})
+    Send("GetDownloadState", States({{path, 1, downloaded, 10 * mib, mib, elapsed, 0, 255, 0, 1}}));
+  Send("TaskOver", TaskOver(path, true));
+  EXPECT_EQ(Row(0).CellText(kDlColRate), RateText(mib));
+
+  table_->RestartRow(0, false);
+  for (const auto& [downloaded, elapsed] : {std::pair{2 * mib, 1u}, std::pair{10 * mib, 5u}})
+    Send("GetDownloadState", States({{path, 1, downloaded, 10 * mib, 2 * mib, elapsed, 0, 255, 0, 1}}));
+  Send("TaskOver", TaskOver(path, true));
+  EXPECT_EQ(Row(0).CellText(kDlColRate), RateText(2 * mib));
+}
+
+// Restarting all (whenever the service comes back) leaves the files the service reported whole,
+// also one stopped since: sent again, each would be fetched and paid for once more. A row at
+// 100 % whose end was not reported yet is sent again (the service finds its blocks).
+TEST_F(DownloadTaskTableTest, RestartingAllLeavesTheFinishedFiles) {
+  for (const char* name : {"done.bin", "done-stopped.bin", "half.bin", "full.bin"}) Add(Path(name));
+  Send("TaskOver", TaskOver(Path("done.bin"), true));
+  Send("TaskOver", TaskOver(Path("done-stopped.bin"), true));
+  table_->StopRow(1);
+  Send("GetDownloadState", States({{Path("half.bin"), 1, 50, 100, 700, 3}, {Path("full.bin"), 1, 100, 100, 700, 3}}));
+  TakeCalls();
+
+  table_->RestartAll();
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<std::string>{
+                "StopDownload(0," + Path("half.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("half.bin") + ",,0123456789abcdef0123456789abcdef,0)",
+                "StopDownload(0," + Path("full.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("full.bin") + ",,0123456789abcdef0123456789abcdef,0)"}));
+  EXPECT_EQ(Row(0).percent, 100);
+  EXPECT_EQ(Row(0).stateText, GBK("下载完成"));
+  EXPECT_EQ(Row(1).stateText, GBK("已停止"));
+
+  // Sent again by the user, a finished file is the service's to fetch; the next restart takes it.
+  table_->RestartRow(0, false);
+  TakeCalls();
+  table_->RestartAll();
+  EXPECT_EQ(TakeCalls().size(), 6u);
 }
 
 // The total rate sums the rates of the rows not complete, as numbers; every zero rate the list

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -261,7 +262,12 @@ void CMainFrame::DoClose() {
     EndVornBrocast(services_.Brocast(), app.installDir, services_.Boxes());
     app.broadcastStarted = false;
   }
-  SetAutoStart(app.settings.options.autoStartServer != 0);
+  // The entry starts the service for this program folder; a folder the local network prepared
+  // leaves the user's entry alone.
+  if (app.config.desktopEntries) {
+    const char* home = std::getenv("VORN_HOME");
+    SetAutoStart(app.settings.options.autoStartServer != 0, home ? home : "");
+  }
   tray_->Animator().Remove();
 
   CUISettings settings = app.settings;

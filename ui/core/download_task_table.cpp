@@ -127,6 +127,7 @@ std::string DownloadTaskTable::UniquePath(const std::string& path) const {
 }
 
 bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
+  task.sources = DistinctSources(task.sources);
   int duplicates = 0;
   const int index = FindRow(task.localPath, quiet ? nullptr : &duplicates);
   if (task.sources.size() >= kMirrorLimit) {
@@ -179,6 +180,8 @@ void DownloadTaskTable::RestartRow(int index, bool retry) {
   const std::list<std::string>* sources = SourcesOf(row.localPath);
   links_.service.DownloadFile(sources ? *sources : row.sources, row.localPath, std::string(), row.md5, false);
   // Whatever the task showed before (even 100 %), it starts over and takes the next states.
+  row.finished = false;
+  row.resumedBytes.reset();
   row.image = kDlImageNew;
   row.percent = 0;
   row.rate = 0;
@@ -259,6 +262,11 @@ void DownloadTaskTable::PutState(const DownloadStateItem& state) {
   // states are still taken.
   if (index < 0 || Row(index).percent == 100 || Row(index).IsStopped()) return;
   DownloadTaskRow& row = At(index);
+  // Within the first second the rate tells nothing of what arrived.
+  if (!row.resumedBytes && state.downloadElapsedTime > 0) {
+    const uint64_t arrived = static_cast<uint64_t>(state.downloadSpeed) * state.downloadElapsedTime;
+    row.resumedBytes = state.downloadedSize - static_cast<uint32_t>(std::min<uint64_t>(arrived, state.downloadedSize));
+  }
   row.mirrors = static_cast<int64_t>(state.hostUids.size()) + std::max<int32_t>(state.notVornSites, 0);
   const int32_t percent = Percent(state.downloadedSize, state.totalSize);
   row.percent = percent;
@@ -307,6 +315,7 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
   DownloadTaskRow& row = At(index);
   if (info.state != 0) {
     row.image = kDlImageComplete;
+    row.finished = true;
     // A task that ended before any state told its size (a small file from a link that named
     // none): the finished file gives it, so that the row shows its size and average rate, not 0.
     if (row.size == 0) {
@@ -315,8 +324,9 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
         row.size = static_cast<uint32_t>(std::min<uint64_t>(finished.size, UINT32_MAX));
       }
     }
+    // The average of this run: the bytes resumed from disk came before it.
     const uint32_t seconds = static_cast<uint32_t>(std::max<int32_t>(row.elapsed, 1));
-    const uint32_t rate = row.size / seconds;
+    const uint32_t rate = (row.size - std::min(row.size, row.resumedBytes.value_or(0))) / seconds;
     if (rate <= kMaxBelievedRate) row.rate = rate;
     row.percent = 100;
     row.stateText = DlTextComplete();
@@ -342,6 +352,7 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
 
 void DownloadTaskTable::RestartAll() {
   for (int index = 0; index < RowCount(); ++index) {
+    if (Row(index).finished) continue;
     At(index).retries = kRetries;
     StopRow(index);
     RestartRow(index, false);

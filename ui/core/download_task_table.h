@@ -91,6 +91,12 @@ struct DownloadTaskRow {
   std::string seedName;
   bool preview = false;
   int image = kDlImageNew;
+  // The service reported the file whole; it stays so, stopped or not, until the task is sent again.
+  bool finished = false;
+  // The bytes the file held on disk when the service (re)started the task, from its first state
+  // a second or more into the run: what it had then less what its rate brought since the start.
+  // None before that state.
+  std::optional<uint32_t> resumedBytes;
 
   // The text of a cell (GBK).
   std::string CellText(int column) const;
@@ -190,7 +196,8 @@ class DownloadTaskTable {
   bool StatesPending() const { return !pendingStates_.empty(); }
   // The service ended a task.
   void OnTaskOver(const TaskOverInfo& info);
-  // Every row: 5 retries, stopped, restarted.
+  // Every row but the finished ones: 5 retries, stopped, restarted. Run whenever the service
+  // comes back, so a finished file would be fetched (and paid for) again.
   void RestartAll();
 
   // The summed rate of the rows not complete, in bytes a second, and as FormatFileSize text.
