@@ -6,6 +6,8 @@
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
+#include "ui/core/browser_rules.h"
+#include "ui/core/program_file_path.h"
 #include "ui/core/size_time_text.h"
 #include "ui/core/web_helpers.h"
 #include "ui/files/make_seed_dlg.h"
@@ -27,6 +29,9 @@ constexpr int kFieldLeft = 100;
 constexpr int kRowHeight = 24;
 constexpr int kRowGap = 10;
 constexpr int kListHeight = 150;
+constexpr int kAdvertGap = 5;
+constexpr int kAdvertWidth = 420;
+constexpr int kAdvertHeight = 80;
 
 DownloadPropertiesEnv EnvOf(const ViewContext& context) {
   DownloadPropertiesEnv env;
@@ -88,7 +93,14 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
       new CSkinEdit(this, 1081, skin, wxString(), wxPoint(kFieldLeft, top), wxSize(50, kRowHeight), wxTE_DONTWRAP);
   remember_ = AddCheckBox(this, skin, GBK("记住保存路径"), wxPoint(kFieldLeft + 80, top + 4));
   preview_ = AddCheckBox(this, skin, GBK("预览视频"), wxPoint(kFieldLeft + 220, top + 4));
-  top += kRowHeight + kRowGap;
+  top += kRowHeight;
+
+  // The advertisement strip under the retries' row, centred: the local page, from the program
+  // folder when the program has fetched one, else the one installed with it.
+  advert_ = new CFlashHtmlCtrl(this, wxRect((width - kAdvertWidth) / 2, top + kAdvertGap, kAdvertWidth, kAdvertHeight),
+                               context);
+  advert_->Navigate(ResolveShippedFile(context.app.programDir, context.app.installDir, kFlashLocalPage));
+  top += kAdvertGap + kAdvertHeight + kRowGap;
 
   // Size, mirrors and date in three columns.
   const int column = (width - 2 * kMargin) / 3;
