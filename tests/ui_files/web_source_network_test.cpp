@@ -4,9 +4,11 @@
 // the program's own owner of its windows and linked to her service through the built bridge.
 // A "vorn://http_" link clicked on a page in her web-page tab, and an FTP address typed into her
 // address row, each open the download-properties dialog for that one source: the source's kind
-// where the size stands, one mirror, the source listed, no MD5 and so no search; its download
-// button starts the download and her service fetches the file byte for byte.
+// where the size stands, one mirror, the source listed, no MD5 and so no search, and the local
+// advertisement page in its strip; its download button starts the download and her service
+// fetches the file byte for byte.
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -57,6 +59,7 @@ struct ShownDialog {
   std::string md5;
   bool statusShown = true;
   bool searching = true;
+  std::string advert;  // the address its advertisement strip shows
 };
 
 class WebSourceNetworkTest : public peopletest::LocalNetworkTest {
@@ -84,6 +87,12 @@ class WebSourceNetworkTest : public peopletest::LocalNetworkTest {
       shown.md5 = model.md5;
       shown.statusShown = dialog->StatusLine()->IsShown();
       shown.searching = model.searching;
+      CHtmlCtrl* advert = dialog->AdvertBrowser();
+      Driver().RunUntil([&] {
+        wxWebView* view = advert->GetWebView();
+        return view && !view->IsBusy() && advert->GetLocationURL().rfind("file://", 0) == 0;
+      });
+      shown.advert = advert->GetLocationURL();
       dialog->FolderBox()->SetValue(ToWx(downloads_.path()));
       ClickOn(Driver(), dialog->FindWindow(CDownloadPropertiesDlg::kDownloadId));
     });
@@ -120,7 +129,6 @@ TEST_F(WebSourceNetworkTest, AWebLinkClickedOnAPageOpensTheDownloadDialogForThat
   LocalProgram alice(*home_, Driver());
   Start(alice);
   CMainFrame& frame = alice.Frame();
-
   // The page typed into the address row opens in a web-page tab.
   const std::string page = nginx.Url("/links.html");
   CVornView* top = frame.GetVornView();
@@ -155,6 +163,9 @@ TEST_F(WebSourceNetworkTest, AWebLinkClickedOnAPageOpensTheDownloadDialogForThat
   EXPECT_EQ(shown.md5, kNoMd5);
   EXPECT_FALSE(shown.searching) << "no MD5, no search";
   EXPECT_FALSE(shown.statusShown);
+  const std::string strip = "/flash/vorn_flash_local.html";
+  EXPECT_EQ(shown.advert.substr(shown.advert.size() - std::min(shown.advert.size(), strip.size())), strip)
+      << shown.advert;
 
   EXPECT_TRUE(Arrives(downloads_ / "report.bin", bytes)) << Run().AliceService().Output() << nginx.AccessLog();
   EXPECT_NE(nginx.AccessLog().find("GET /files/report.bin"), std::string::npos) << nginx.AccessLog();
