@@ -270,6 +270,7 @@ TEST_F(UploadListNetworkTest, EachMenuCommandOfTheListReachesWhatItActsOn) {
   uint32_t limitedAt = 0;
   int chatsBefore = 0;
   const std::string report = run.AliceHome() + "/report.txt";
+  const std::string friendFile = run.AliceHome() + "/Doc/Friends.txt";
   const std::string message = "hello from the upload list";
   std::string textPage;
   QueueAskers waiting(static_cast<uint16_t>(
@@ -313,10 +314,14 @@ TEST_F(UploadListNetworkTest, EachMenuCommandOfTheListReachesWhatItActsOn) {
        [&] { chatsBefore = ChatWindows(); },
        [&] { return chatsBefore == 1 && ChatWindows() == 1 && frame.GetLeftView()->FindChatWindow(10002)->IsShown(); },
        [&] { frame.GetLeftView()->FindChatWindow(10002)->Close(); }},
-      {"add friend: bob in the friend file's new group", UploadRows::kAddFriend, served, kBob, nullptr,
+      {"add friend: bob in the friend file's new group, and told", UploadRows::kAddFriend, served, kBob,
+       [&] { ASSERT_EQ(testsupport::ReadBytes(friendFile).find("10002"), std::string::npos); },
        [&] {
-         const std::string friends = testsupport::ReadBytes(run.AliceHome() + "/Doc/Friends.txt");
-         return friends.find(GBK("新添好友")) != std::string::npos && friends.find("10002") != std::string::npos;
+         const std::string friends = testsupport::ReadBytes(friendFile);
+         return friends.find(GBK("新添好友")) != std::string::npos && friends.find("10002") != std::string::npos &&
+                bob.ReceiveMatching([](const std::string& text) { return text.find("AddFriend") != std::string::npos; },
+                                    50)
+                    .has_value();
        },
        nullptr},
       {"browse site: bob's folder page", UploadRows::kBrowseSite, served, kBob, nullptr,
