@@ -141,7 +141,7 @@ class UploadListNetworkTest : public peopletest::LocalNetworkTest {
   }
 
   // Bob's service starts a download from alice's share, as his program asks it.
-  bool BobDownloads(commandtest::LinkClient& bob, const std::string& file) {
+  bool BobDownloads(commandtest::LinkClient& bob, const std::string& file) const {
     return bob.SendCommand("<Cmd>DOWNLOADFILE</Cmd>\n<URLS><URL>vorn://10001/" + file + "</URL>\n</URLS>\n<LOCALPATH>" +
                            (bobs_ / file) + "</LOCALPATH>\n<SEEDNAME></SEEDNAME>\n<MD5></MD5>\n");
   }
@@ -159,7 +159,7 @@ class UploadListNetworkTest : public peopletest::LocalNetworkTest {
   }
 
   // The peer's row of that kind on the page; -1 while there is none.
-  static int RowOf(CServiceStatusPage* page, const std::string& kind, uint32_t uid) {
+  static int RowOf(const CServiceStatusPage* page, const std::string& kind, uint32_t uid) {
     const ListModel& rows = page->GetList()->Model();
     for (int row = 0; row < rows.RowCount(); ++row) {
       if (rows.Text(row, 0) == kind && rows.Text(row, 1) == std::to_string(uid)) return row;
@@ -232,170 +232,204 @@ class UploadListNetworkTest : public peopletest::LocalNetworkTest {
   static std::string Denied(uint32_t uid, int seconds) {
     return "user " + std::to_string(uid) + " may not download for " + std::to_string(seconds) + " seconds";
   }
-  size_t Count(const std::string& text, const std::string& what) {
+  static size_t Count(const std::string& text, const std::string& what) {
     size_t count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
     return count;
   }
 
+  // Alice's program linked and logged in, bob's service downloading her film, her status page
+  // showing him.
+  void StartUp() {
+    testsupport::RunLayout& run = Run();
+    home_ = std::make_unique<ProgramHome>(Bridge::Built, run.AliceHome());
+    alice_ = std::make_unique<LocalProgram>(*home_, Driver());
+    ASSERT_TRUE(alice_->LinkAndLogIn(10001)) << run.AliceService().Output();
+    ASSERT_TRUE(ConnectAsProgram(bob_, run.BobHome())) << run.BobService().Output();
+    ASSERT_TRUE(BobDownloads(bob_, kFilm));
+    page_ = ShowStatusPage(alice_->Frame());
+    ASSERT_NE(page_, nullptr);
+    ASSERT_TRUE(Driver().RunUntil([&] { return RowOf(page_, kServed, kBob) >= 0; }, kDeadlineMs)) << ServiceOutputs();
+    const std::string config = testsupport::ReadBytes(run.AliceHome() + "/config.xml");
+    waiting_ =
+        std::make_unique<QueueAskers>(static_cast<uint16_t>(StringToUInt(svcxml::XmlGetValue(config, "VornPort"))));
+  }
+  // The program goes before the network and the driver it runs on.
+  void TearDown() override {
+    alice_.reset();
+    peopletest::LocalNetworkTest::TearDown();
+  }
+
+  // Each step on the status page, shown again by the bar's button first (a step before may have
+  // opened another page): the row waited for, the menu's command chosen on it, its outcome waited for.
+  void RunSteps(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      dialog_.reset();
+      page_ = ShowStatusPage(alice_->Frame());
+      ASSERT_NE(page_, nullptr);
+      ASSERT_TRUE(Driver().RunUntil([&] { return RowOf(page_, step.rowKind, step.uid) >= 0; }, kDeadlineMs))
+          << ServiceOutputs() << RowsText(page_);
+      if (step.ready) step.ready();
+      ASSERT_TRUE(Choose(page_, RowOf(page_, step.rowKind, step.uid), step.command));
+      ASSERT_TRUE(Driver().RunUntil(step.done, kDeadlineMs)) << ServiceOutputs() << RowsText(page_);
+      if (step.after) step.after();
+    }
+  }
+
+  // A cell of bob's served row ("" while he has none).
+  std::string ServedCell(int column) const {
+    const int row = RowOf(page_, kServed, kBob);
+    return row < 0 ? std::string() : std::string(page_->GetList()->Model().Text(row, column));
+  }
+  // Answers the dialog of type Dialog once it shows.
+  template <class Dialog>
+  void Answer(std::function<void(Dialog*)> act) {
+    dialog_ = std::make_unique<WhenShown<Dialog>>(std::move(act));
+  }
+
+  std::vector<Step> PeerSteps();
+  std::vector<Step> QueueSteps();
+
+  const std::string kServed = GBK("下载");
+  const std::string kQueued = GBK("排队");
   testsupport::TempDir bobs_;
+  std::unique_ptr<ProgramHome> home_;
+  std::unique_ptr<LocalProgram> alice_;
+  commandtest::LinkClient bob_;
+  std::unique_ptr<QueueAskers> waiting_;
+  CServiceStatusPage* page_ = nullptr;
+  std::unique_ptr<wxEventFilter> dialog_;  // the answer of the dialog a step opens
+  uint32_t limitedAt_ = 0;
+  int chatsBefore_ = 0;
+  std::string textPage_;
 };
 
-TEST_F(UploadListNetworkTest, EachMenuCommandOfTheListReachesWhatItActsOn) {
-  testsupport::RunLayout& run = Run();
-  ProgramHome home(Bridge::Built, run.AliceHome());
-  LocalProgram alice(home, Driver());
-  ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run.AliceService().Output();
-  CMainFrame& frame = alice.Frame();
-  commandtest::LinkClient bob;
-  ASSERT_TRUE(ConnectAsProgram(bob, run.BobHome())) << run.BobService().Output();
-  ASSERT_TRUE(BobDownloads(bob, kFilm));
-
-  CServiceStatusPage* page = ShowStatusPage(frame);
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(Driver().RunUntil([&] { return RowOf(page, GBK("下载"), kBob) >= 0; }, kDeadlineMs)) << ServiceOutputs();
-
-  CVornTab* tabs = frame.GetRightView()->GetTabs();
-  const std::string served = GBK("下载");
-  const std::string queued = GBK("排队");
-  std::unique_ptr<wxEventFilter> dialog;  // the answer of the dialog a step opens
-  const auto servedSpeed = [&] {
-    const int row = RowOf(page, served, kBob);
-    return row < 0 ? -1.0 : SpeedKb(std::string(page->GetList()->Model().Text(row, 6)));
+// The commands on bob's served row that leave it there.
+std::vector<Step> UploadListNetworkTest::PeerSteps() {
+  const std::string home = Run().AliceHome();
+  CMainFrame* frame = &alice_->Frame();
+  CVornTab* tabs = frame->GetRightView()->GetTabs();
+  static const std::string kMessage = "hello from the upload list";
+  const auto told = [this](const std::string& what) {
+    return bob_.ReceiveMatching([&](const std::string& text) { return text.find(what) != std::string::npos; }, 50)
+        .has_value();
   };
-  const auto servedSize = [&] {
-    const int row = RowOf(page, served, kBob);
-    return row < 0 ? 0u : ParseFileSize(std::string(page->GetList()->Model().Text(row, 7)));
-  };
-  uint32_t limitedAt = 0;
-  int chatsBefore = 0;
-  const std::string report = run.AliceHome() + "/report.txt";
-  const std::string friendFile = run.AliceHome() + "/Doc/Friends.txt";
-  const std::string message = "hello from the upload list";
-  std::string textPage;
-  QueueAskers waiting(static_cast<uint16_t>(
-      StringToUInt(svcxml::XmlGetValue(testsupport::ReadBytes(run.AliceHome() + "/config.xml"), "VornPort"))));
-
-  const std::vector<Step> steps = {
-      {"limit speed: bob's upload goes on at about the 8 KB/s typed", UploadRows::kLimitSpeed, served, kBob,
-       [&] {
-         dialog = std::make_unique<WhenShown<CLimitSpeedDlg>>([&](CLimitSpeedDlg* shown) {
-           limitedAt = servedSize();
+  return {
+      {"limit speed: bob's upload goes on at about the 8 KB/s typed", UploadRows::kLimitSpeed, kServed, kBob,
+       [this] {
+         Answer<CLimitSpeedDlg>([this](CLimitSpeedDlg* shown) {
+           limitedAt_ = ParseFileSize(ServedCell(7));
            shown->LimitField()->SetValue("8");
            ClickOn(Driver(), shown->OkButton());
          });
        },
-       [&] {
-         // Its next ten-second window is measured under the limit (the limiter lets a 60 000-byte
-         // block through whole, so the rate can stand above 8 KB/s), and bytes went on.
-         const double speed = servedSpeed();
-         return speed > 0 && speed <= 16 && servedSize() > limitedAt;
+       // Its next ten-second window is measured under the limit (the limiter lets a 60 000-byte
+       // block through whole, so the rate can stand above 8 KB/s), and bytes went on.
+       [this] {
+         const double speed = SpeedKb(ServedCell(6));
+         return speed > 0 && speed <= 16 && ParseFileSize(ServedCell(7)) > limitedAt_;
        },
        nullptr},
-      {"refresh: both lists come again", UploadRows::kRefreshStatus, served, kBob, nullptr,
-       [&] { return RowOf(page, served, kBob) >= 0; }, nullptr},
-      {"message to all: bob's service gets the text", UploadRows::kMessageAll, served, kBob,
-       [&] {
-         dialog = std::make_unique<WhenShown<CMassMessageDlg>>([&](CMassMessageDlg* shown) {
-           shown->TextField()->SetValue(ToWx(message));
+      {"refresh: both lists come again", UploadRows::kRefreshStatus, kServed, kBob, nullptr,
+       [this] { return RowOf(page_, kServed, kBob) >= 0; }, nullptr},
+      {"message to all: bob's service gets the text", UploadRows::kMessageAll, kServed, kBob,
+       [this] {
+         Answer<CMassMessageDlg>([this](CMassMessageDlg* shown) {
+           shown->TextField()->SetValue(ToWx(kMessage));
            ClickOn(Driver(), shown->SendButton());
-           shown->CallAfter([&, shown] { ClickOn(Driver(), shown->CancelButton()); });
+           shown->CallAfter([this, shown] { ClickOn(Driver(), shown->CancelButton()); });
          });
        },
-       [&] {
-         return bob
-             .ReceiveMatching([&](const std::string& text) { return text.find(message) != std::string::npos; }, 50)
-             .has_value();
+       [told] { return told(kMessage); }, nullptr},
+      {"send message: a chat window with bob, kept by the friends page", UploadRows::kSendMessage, kServed, kBob,
+       nullptr, [frame] { return frame->GetLeftView()->FindChatWindow(kBob) != nullptr; }, nullptr},
+      {"send message again: the window open comes forward, no second one", UploadRows::kSendMessage, kServed, kBob,
+       [this] { chatsBefore_ = ChatWindows(); },
+       [this, frame] {
+         return chatsBefore_ == 1 && ChatWindows() == 1 && frame->GetLeftView()->FindChatWindow(kBob)->IsShown();
        },
-       nullptr},
-      {"send message: a chat window with bob, kept by the friends page", UploadRows::kSendMessage, served, kBob,
-       nullptr, [&] { return frame.GetLeftView()->FindChatWindow(10002) != nullptr; }, nullptr},
-      {"send message again: the window open comes forward, no second one", UploadRows::kSendMessage, served, kBob,
-       [&] { chatsBefore = ChatWindows(); },
-       [&] { return chatsBefore == 1 && ChatWindows() == 1 && frame.GetLeftView()->FindChatWindow(10002)->IsShown(); },
-       [&] { frame.GetLeftView()->FindChatWindow(10002)->Close(); }},
-      {"add friend: bob in the friend file's new group, and told", UploadRows::kAddFriend, served, kBob,
-       [&] { ASSERT_EQ(testsupport::ReadBytes(friendFile).find("10002"), std::string::npos); },
-       [&] {
-         const std::string friends = testsupport::ReadBytes(friendFile);
+       [frame] { frame->GetLeftView()->FindChatWindow(kBob)->Close(); }},
+      {"add friend: bob in the friend file's new group, and told", UploadRows::kAddFriend, kServed, kBob,
+       [home] { ASSERT_EQ(testsupport::ReadBytes(home + "/Doc/Friends.txt").find("10002"), std::string::npos); },
+       [home, told] {
+         const std::string friends = testsupport::ReadBytes(home + "/Doc/Friends.txt");
          return friends.find(GBK("新添好友")) != std::string::npos && friends.find("10002") != std::string::npos &&
-                bob.ReceiveMatching([](const std::string& text) { return text.find("AddFriend") != std::string::npos; },
-                                    50)
-                    .has_value();
+                told("AddFriend");
        },
        nullptr},
-      {"browse site: bob's folder page", UploadRows::kBrowseSite, served, kBob, nullptr,
-       [&] {
+      {"browse site: bob's folder page", UploadRows::kBrowseSite, kServed, kBob, nullptr,
+       [tabs] {
          CBrowsePage* shown = tabs->GetActivePage();
          auto* folder = shown && shown->IsDirListPage() ? dynamic_cast<CDirListPane*>(shown->GetDirList()) : nullptr;
          return folder && folder->Browser().CurrentLink() == "vorn://10002/";
        },
        nullptr},
-      {"served log: report.txt as a text page", UploadRows::kServedLog, served, kBob, nullptr,
-       [&] {
+      {"served log: report.txt as a text page", UploadRows::kServedLog, kServed, kBob, nullptr,
+       [this, tabs] {
          CBrowsePage* shown = tabs->GetActivePage();
          if (!shown || !shown->GetEdit() || tabs->GetPageTitle(tabs->FindPageIndex(shown)) != GBK("被下载日志"))
            return false;
-         FromWx(shown->GetEdit()->GetValue(), textPage);
-         return true;
+         return FromWx(shown->GetEdit()->GetValue(), textPage_);
        },
-       [&] {
-         EXPECT_NE(textPage.find("[010002]"), std::string::npos) << textPage;
-         EXPECT_EQ(textPage, ReadTextFile(report));
+       [this, home] {
+         EXPECT_NE(textPage_.find("[010002]"), std::string::npos) << textPage_;
+         EXPECT_EQ(textPage_, ReadTextFile(home + "/report.txt"));
        }},
-      {"service settings: one upload at a time, so that new requests wait", UploadRows::kServiceSettings, served, kBob,
-       [&] {
-         dialog = std::make_unique<WhenShown<CServiceSettingsDlg>>([&](CServiceSettingsDlg* shown) {
+  };
+}
+
+// The commands that reach the queue and cut peers: two more peers wait once alice's service
+// serves one peer at a time, the setting the step sets.
+std::vector<Step> UploadListNetworkTest::QueueSteps() {
+  const std::string home = Run().AliceHome();
+  return {
+      {"service settings: one upload at a time, so that new requests wait", UploadRows::kServiceSettings, kServed, kBob,
+       [this] {
+         Answer<CServiceSettingsDlg>([this](CServiceSettingsDlg* shown) {
            shown->Field(ServiceField::MaxConnection)->SetValue("1");
            ClickOn(Driver(), shown->OkButton());
          });
        },
-       [&] {
-         return svcxml::XmlGetValue(testsupport::ReadBytes(run.AliceHome() + "/config.xml"), "MaxConnection") == "1";
-       },
+       [home] { return svcxml::XmlGetValue(testsupport::ReadBytes(home + "/config.xml"), "MaxConnection") == "1"; },
        // Two peers ask for a place while bob's upload takes the one there is: they wait, in turn.
-       [&] {
-         ASSERT_TRUE(waiting.Ask(kCarol));
-         ASSERT_TRUE(Driver().RunUntil([&] { return QueuePlace(page, kCarol) == 1; }, kDeadlineMs)) << RowsText(page);
-         ASSERT_TRUE(waiting.Ask(kDave));
+       [this] {
+         ASSERT_TRUE(waiting_->Ask(kCarol));
+         ASSERT_TRUE(Driver().RunUntil([&] { return QueuePlace(page_, kCarol) == 1; }, kDeadlineMs)) << RowsText(page_);
+         ASSERT_TRUE(waiting_->Ask(kDave));
        }},
-      {"queue down: the first waiting peer goes behind the other", UploadRows::kQueueDown, queued, kCarol, nullptr,
-       [&] { return QueuePlace(page, kDave) == 1 && QueuePlace(page, kCarol) == 2; }, nullptr},
-      {"queue up: he comes to the front again", UploadRows::kQueueUp, queued, kCarol, nullptr,
-       [&] { return QueuePlace(page, kCarol) == 1 && QueuePlace(page, kDave) == 2; }, nullptr},
-      {"queue kick: the other leaves the queue", UploadRows::kQueueKick, queued, kDave, nullptr,
-       [&] { return RowOf(page, queued, kDave) < 0 && QueuePlace(page, kCarol) == 1; }, nullptr},
-      {"kill: the waiting peer may not download for 60 seconds", UploadRows::kKillConnection, queued, kCarol, nullptr,
-       [&] { return AliceSaid().find(Denied(kCarol, 60)) != std::string::npos; }, nullptr},
-      {"deny: he may not download for the 600 seconds typed", UploadRows::kDenyUser, queued, kCarol,
-       [&] {
-         dialog = std::make_unique<WhenShown<CDenyPeerDlg>>([&](CDenyPeerDlg* shown) {
+      {"queue down: the first waiting peer goes behind the other", UploadRows::kQueueDown, kQueued, kCarol, nullptr,
+       [this] { return QueuePlace(page_, kDave) == 1 && QueuePlace(page_, kCarol) == 2; }, nullptr},
+      {"queue up: he comes to the front again", UploadRows::kQueueUp, kQueued, kCarol, nullptr,
+       [this] { return QueuePlace(page_, kCarol) == 1 && QueuePlace(page_, kDave) == 2; }, nullptr},
+      {"queue kick: the other leaves the queue", UploadRows::kQueueKick, kQueued, kDave, nullptr,
+       [this] { return RowOf(page_, kQueued, kDave) < 0 && QueuePlace(page_, kCarol) == 1; }, nullptr},
+      {"kill: the waiting peer may not download for 60 seconds", UploadRows::kKillConnection, kQueued, kCarol, nullptr,
+       [this] { return AliceSaid().find(Denied(kCarol, 60)) != std::string::npos; }, nullptr},
+      {"deny: he may not download for the 600 seconds typed", UploadRows::kDenyUser, kQueued, kCarol,
+       [this] {
+         Answer<CDenyPeerDlg>([this](CDenyPeerDlg* shown) {
            shown->SecondsField()->SetValue("600");
            ClickOn(Driver(), shown->OkButton());
          });
        },
-       [&] { return AliceSaid().find(Denied(kCarol, 600)) != std::string::npos; }, nullptr},
-      {"kill all: every peer listed is cut, bob's upload too", UploadRows::kKillAll, served, kBob, nullptr,
-       [&] {
+       [this] { return AliceSaid().find(Denied(kCarol, 600)) != std::string::npos; }, nullptr},
+      {"kill all: every peer listed is cut, bob's upload too", UploadRows::kKillAll, kServed, kBob, nullptr,
+       [this] {
          const std::string said = AliceSaid();
          return said.find(Denied(kBob, 60)) != std::string::npos && Count(said, Denied(kCarol, 60)) == 2 &&
-                RowOf(page, served, kBob) < 0;
+                RowOf(page_, kServed, kBob) < 0;
        },
        nullptr},
   };
+}
 
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    dialog.reset();
-    page = ShowStatusPage(frame);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(Driver().RunUntil([&] { return RowOf(page, step.rowKind, step.uid) >= 0; }, kDeadlineMs))
-        << ServiceOutputs() << RowsText(page);
-    if (step.ready) step.ready();
-    ASSERT_TRUE(Choose(page, RowOf(page, step.rowKind, step.uid), step.command));
-    ASSERT_TRUE(Driver().RunUntil(step.done, kDeadlineMs)) << ServiceOutputs() << RowsText(page);
-    if (step.after) step.after();
-  }
+TEST_F(UploadListNetworkTest, EachMenuCommandOfTheListReachesWhatItActsOn) {
+  StartUp();
+  if (HasFatalFailure()) return;
+  RunSteps(PeerSteps());
+  if (HasFatalFailure()) return;
+  RunSteps(QueueSteps());
 }
 
 }  // namespace

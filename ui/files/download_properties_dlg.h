@@ -61,6 +61,12 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
   void ShowAnswer(const FoundSources& found);
 
  private:
+  // The rows from top down, each part returning where the next begins: the name, folder and
+  // retries with the advertisement strip; the size, mirrors, date, sources and status line; the
+  // buttons along the bottom, which end the dialog's height.
+  int MakeEntryRows(int top);
+  int MakeFileRows(int top);
+  void MakeButtons(int buttonTop);
   void OnFileMd5(const std::string& reply) override;
   void StartMd5Search();
   // Moves the model into the controls, or the controls into the model.
