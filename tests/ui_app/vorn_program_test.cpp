@@ -516,8 +516,9 @@ TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBring
 // The programs as scripts/run.sh lays them out (scripts/local_network.sh, here on ports the
 // system picks): the desktop program finds its libraries, skins and pages in the build's bin/,
 // links to alice's running service (it neither stops it nor starts another), logs in and shows her
-// online with her status line; no box tells of a missing library and no page fails to open; a
-// search typed in the top pane opens the web search in the desktop's browser. Bob's desktop
+// online with her status line and fetches the download dialog's advertisement page from the
+// network's web site into her folder; no box tells of a missing library and no page fails to
+// open; a search typed in the top pane opens the web search in the desktop's browser. Bob's desktop
 // program beside it links to his service and shows him online in a window of its own. The
 // run's stop ends every program with code 0 and leaves nothing behind, not even a session or
 // accessibility bus the toolkit would have started.
@@ -543,6 +544,11 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
   EXPECT_TRUE(bobs.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs)) << bobs.Output();
   EXPECT_TRUE(bobs.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << bobs.Output();
   EXPECT_TRUE(WindowOf(bobs, "OrvikVorn")) << "bob's main window";
+  // The download dialog's advertisement page, fetched from the network's web site into her folder.
+  const std::string strip = run.AliceHome() + "/flash/vorn_flash_local.html";
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return testsupport::ReadBytes(strip).find(GBK("本地网络用户的共享目录")) != std::string::npos;
+  })) << strip;
   // Each service is the one the run started, and the only one of its folder.
   EXPECT_FALSE(run.AliceService().WaitForExit(0).has_value()) << run.AliceService().Output();
   EXPECT_EQ(FindServiceProcessId(VORN_SERVICE, run.AliceHome()), alice);

@@ -46,11 +46,12 @@ void LocalHomePage(const PaintJob&, const std::string& path) {
 }
 
 void LocalFlashPage(const PaintJob&, const std::string& path) {
-  WriteBytes(path, "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n<style>" +
-                       PageColorDefaults() +
-                       "body{margin:0;font:13px sans-serif;color:var(--vorn-text);"
-                       "background:linear-gradient(#ffffff,var(--vorn-band))}div{padding:8px 12px}</style></head>\r\n"
-                       "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
+  WriteBytes(path,
+             "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n<style>" +
+                 PageColorDefaults() +
+                 "html,body{height:100%;overflow:hidden}body{margin:0;font:13px sans-serif;color:var(--vorn-text);"
+                 "background:linear-gradient(#ffffff,var(--vorn-band))}div{padding:8px 12px}</style></head>\r\n"
+                 "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
 }
 
 // A note: frequency in Hz, start and length in seconds, loudness 0..1.
