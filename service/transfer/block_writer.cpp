@@ -76,7 +76,7 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
     return false;
   }
   const uint32_t count = BlockCount(size);
-  std::vector<uint32_t> stored;
+  BlockMapFile::StoredBitmap stored;
   bool resume = file_.CanResume();
   if (resume && !ReadFittingBitmap(count, size, stored)) {
     // What is on disk belongs to another file (or cannot be read): the download starts over
@@ -104,9 +104,9 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   bool dropped = false;
   fresh_.Reset(count);
   takenOver_ = false;
+  takenOverChecked_ = false;
   if (resume) {
-    dropped = LoadBitmap(count, size, stored);
-    for (uint32_t block = 0; block < count && !takenOver_; ++block) takenOver_ = bitmap_.Has(block);
+    dropped = ResumeMarks(count, size, stored);
   } else {
     if (!file_.CreateFresh()) {
       LogPrintf("Could not create file.");
@@ -119,13 +119,14 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   }
   lastSampleDone_ = done_;
   lastSampleTime_ = startTime_;
-  if (!file_.OpenData(bitmap_.WordCount())) {
+  if (!file_.OpenData(bitmap_.WordCount(), BlockDigestTable::TableBytes(count))) {
     LogPrintf("Could not create file.");
     return false;
   }
   // Marks dropped at the resume leave the file before the data file can grow past them again
-  // (only the words that change are written from here on).
-  if (dropped && !(file_.WriteBitmapWords(0, bitmap_.Words()) && file_.SyncBitmap())) {
+  // (only the words that change are written from here on), and before the digests start afresh.
+  if ((dropped && !(file_.WriteBitmapWords(0, bitmap_.Words()) && file_.SyncBitmap())) ||
+      !digests_.Open(size, resume && BlockDigestTable::HeadFits(stored.tailHead, size))) {
     LogPrintf("Could not create file.");
     file_.CloseData();
     return false;
@@ -200,10 +201,29 @@ void BlockWriter::FlushThread() {
   }
 }
 
-bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words) {
-  bool longer = false;
-  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), words, longer)) return false;
-  return !longer && file_.DataLength() <= size;
+bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, BlockMapFile::StoredBitmap& stored) {
+  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), BlockDigestTable::TableBytes(count), BlockDigestTable::kHeadBytes,
+                        stored)) {
+    return false;
+  }
+  return !stored.longer && file_.DataLength() <= size;
+}
+
+bool BlockWriter::ResumeMarks(uint32_t count, uint64_t size, const BlockMapFile::StoredBitmap& stored) {
+  bool dropped = LoadBitmap(count, size, stored.words);
+  for (uint32_t block = 0; block < count && !takenOver_; ++block) takenOver_ = bitmap_.Has(block);
+  if (takenOver_ && !BlockDigestTable::HeadFits(stored.tailHead, size)) {
+    // Without the digests of what was written, no mark can be trusted.
+    LogPrintf("The partial download of %s keeps no digests of its blocks: they are fetched again",
+              file_.DataPath().c_str());
+    bitmap_.Reset(count);
+    cursor_ = 0;
+    done_ = 0;
+    doneAtStart_ = 0;
+    takenOver_ = false;
+    dropped = true;
+  }
+  return dropped;
 }
 
 bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored) {
@@ -284,9 +304,15 @@ bool BlockWriter::DropUnvouchedLocked() {
     std::lock_guard<std::mutex> write(writeLock_);
     // Only once every block is in and written: no write is under way.
     if (!takenOver_ || writesUnderWay_ > 0 || !bitmap_.AllSet()) return false;
-    // Without a digest to come (a server source without one) the blocks are taken as they are.
-    if (expected.empty() && !awaited) return false;
   }
+  // Each block taken over must still hold the bytes written into it; those that do not are
+  // fetched first, and the rest is vouched for once every block is in again.
+  if (!takenOverChecked_) {
+    takenOverChecked_ = true;
+    if (DropUnmatchedLocked()) return true;
+  }
+  // Without a digest to come (a server source without one) the checked blocks are taken.
+  if (expected.empty() && !awaited) return false;
   std::string found;
   if (!expected.empty()) {
     found = FileQuickDigest(file_.DataPath());
@@ -323,6 +349,31 @@ bool BlockWriter::DropUnvouchedLocked() {
   dirtyTo_ = bitmap_.WordCount();
   cursor_ = 0;
   changed_ = true;
+  return true;
+}
+
+bool BlockWriter::DropUnmatchedLocked() {
+  std::vector<uint32_t> takenOver;
+  {
+    std::lock_guard<std::mutex> write(writeLock_);
+    for (uint32_t block = 0; block < bitmap_.Count(); ++block) {
+      if (bitmap_.Has(block) && !fresh_.Has(block)) takenOver.push_back(block);
+    }
+  }
+  // Every block is marked, so no source writes while their bytes are read.
+  const std::vector<uint32_t> unmatched = digests_.Unmatched(takenOver);
+  if (unmatched.empty()) return false;
+  std::lock_guard<std::mutex> write(writeLock_);
+  for (const uint32_t block : unmatched) bitmap_.Clear(block);
+  const uint32_t lower = std::min<uint32_t>(static_cast<uint32_t>(unmatched.size()), doneAtStart_);
+  doneAtStart_ -= lower;
+  done_ -= lower;
+  dirtyFrom_ = 0;
+  dirtyTo_ = bitmap_.WordCount();
+  cursor_ = 0;
+  changed_ = true;
+  LogPrintf("%zu of %zu blocks of %s taken over from disk no longer hold what was written: fetched again",
+            unmatched.size(), takenOver.size(), target_.c_str());
   return true;
 }
 
@@ -414,6 +465,11 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
     for (size_t k = first; k < end; ++k) written[mine[k]] = failure == 0;
     first = end;
   }
+  // What a resume checks the blocks' bytes against; worked out on the sources' own threads.
+  std::vector<BlockDigestTable::Digest> sums(records.size());
+  for (size_t i : mine) {
+    if (written[i]) sums[i] = BlockDigestTable::Of(records[i].data, records[i].count);
+  }
   bool due = false;
   bool flusher = false;
   bool backlog = false;
@@ -430,6 +486,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
       // The mark follows the data; it reaches ".blk" only after the data is synced.
       bitmap_.Mark(number);
       fresh_.Mark(number);
+      digests_.Add(number, sums[i]);
       const size_t word = number / 32;
       if (dirtyFrom_ == dirtyTo_) {
         dirtyFrom_ = word;
@@ -471,6 +528,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
 
 bool BlockWriter::FlushHoldingFlushLock() {
   std::vector<uint32_t> words;
+  BlockDigestTable::Entries entries;
   size_t from = 0;
   {
     std::lock_guard<std::mutex> lock(writeLock_);
@@ -479,12 +537,17 @@ bool BlockWriter::FlushHoldingFlushLock() {
     // the words that changed go to ".blk".
     from = dirtyFrom_;
     words = bitmap_.Words(dirtyFrom_, dirtyTo_);
+    entries = digests_.TakePending();
     dirtyFrom_ = 0;
     dirtyTo_ = 0;
     unsyncedBytes_ = 0;
     lastFlushMs_ = links_.clock.NowMs();
   }
-  if (file_.SyncData() && (words.empty() || file_.WriteBitmapWords(from, words))) return true;
+  // A block's digest goes before its mark: a crash that keeps the mark alone costs a fetch.
+  if (file_.SyncData() && digests_.Write(std::move(entries)) &&
+      (words.empty() || file_.WriteBitmapWords(from, words))) {
+    return true;
+  }
   const int error = errno != 0 ? errno : EIO;
   std::lock_guard<std::mutex> lock(writeLock_);
   writeFailed_ = true;
@@ -509,8 +572,9 @@ bool BlockWriter::IsComplete() const {
   const uint32_t count = bitmap_.Count();
   const uint32_t done = done_;
   if (count == 0) return true;
-  // Blocks taken over from disk count once the source has vouched for them (NextRange).
-  if (takenOver_ && DigestExpected()) return false;
+  // Blocks taken over from disk count once their bytes are checked and the source has vouched
+  // for them (NextRange).
+  if (takenOver_ && (!takenOverChecked_ || DigestExpected())) return false;
   if (done == count) return true;
   if (done > count) {
     LogPrintf("%s", GBK("计数出错").c_str());
