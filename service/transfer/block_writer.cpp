@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
 #include "platform/thread_name.h"
@@ -56,18 +57,18 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
   if (begun_) {
     if (size == size_) return true;
-    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), target_.c_str(),
+    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), QuoteForLog(target_).c_str(),
               static_cast<ull>(size_));
     return false;
   }
-  LogPrintf("Begin to downloading file %s...", target.c_str());
+  LogPrintf("Begin to downloading file %s...", QuoteForLog(target).c_str());
   if (size > kMaxBlockedFileSize) {
-    LogPrintf("File size %llu of %s is beyond the block numbers", static_cast<ull>(size), target.c_str());
+    LogPrintf("File size %llu of %s is beyond the block numbers", static_cast<ull>(size), QuoteForLog(target).c_str());
     return false;
   }
   std::string folder, name;
   if (!SplitPath(target, folder, name) || name.empty()) {
-    LogPrintf("No folder or no file name in %s", target.c_str());
+    LogPrintf("No folder or no file name in %s", QuoteForLog(target).c_str());
     return false;
   }
   platform::MakeDirs(folder);
@@ -81,15 +82,15 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   if (resume && !ReadFittingBitmap(count, size, stored)) {
     // What is on disk belongs to another file (or cannot be read): the download starts over
     // rather than fail on it at every attempt.
-    LogPrintf("The partial download of %s does not fit a file of %llu bytes: it starts over", file_.DataPath().c_str(),
-              static_cast<ull>(size));
+    LogPrintf("The partial download of %s does not fit a file of %llu bytes: it starts over",
+              QuoteForLog(file_.DataPath()).c_str(), static_cast<ull>(size));
     resume = false;
   }
   std::string problem;
   const BlockMapFile::Capacity capacity =
       BlockMapFile::CheckCapacity(folder, size, resume ? file_.DataAllocated() : 0, problem);
   if (capacity != BlockMapFile::Capacity::kFits) {
-    LogPrintf("Cannot download %s: %s", target.c_str(), problem.c_str());
+    LogPrintf("Cannot download %s: %s", QuoteForLog(target).c_str(), problem.c_str());
     if (capacity == BlockMapFile::Capacity::kNoSpace) beginFailure_ = GBK("硬盘空间不足");
     return false;
   }
@@ -215,7 +216,7 @@ bool BlockWriter::ResumeMarks(uint32_t count, uint64_t size, const BlockMapFile:
   if (takenOver_ && !BlockDigestTable::HeadFits(stored.tailHead, size)) {
     // Without the digests of what was written, no mark can be trusted.
     LogPrintf("The partial download of %s keeps no digests of its blocks: they are fetched again",
-              file_.DataPath().c_str());
+              QuoteForLog(file_.DataPath()).c_str());
     bitmap_.Reset(count);
     cursor_ = 0;
     done_ = 0;
@@ -253,7 +254,7 @@ bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<ui
 bool BlockWriter::AddUser(uint32_t sizeLow, uint32_t sizeHigh) {
   const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
   if (size != size_) {
-    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), target_.c_str(),
+    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), QuoteForLog(target_).c_str(),
               static_cast<ull>(size_));
     return false;
   }
@@ -335,12 +336,12 @@ bool BlockWriter::DropUnvouchedLocked() {
   if (dropped == 0) return false;
   if (expected.empty()) {
     LogPrintf("%u blocks of %s were taken over from disk and no digest of the file came: fetched again", dropped,
-              target_.c_str());
+              QuoteForLog(target_).c_str());
   } else {
     LogPrintf(
         "%u blocks of %s were taken over from disk and the data does not match (quick digest %s, the source's "
         "%s): fetched again",
-        dropped, target_.c_str(), found.c_str(), expected.c_str());
+        dropped, QuoteForLog(target_).c_str(), found.c_str(), expected.c_str());
   }
   // Only blocks this writer wrote stay: the progress counts them alone.
   done_ = done_ - doneAtStart_;
@@ -373,7 +374,7 @@ bool BlockWriter::DropUnmatchedLocked() {
   cursor_ = 0;
   changed_ = true;
   LogPrintf("%zu of %zu blocks of %s taken over from disk no longer hold what was written: fetched again",
-            unmatched.size(), takenOver.size(), target_.c_str());
+            unmatched.size(), takenOver.size(), QuoteForLog(target_).c_str());
   return true;
 }
 
@@ -428,8 +429,8 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
       const BlockRecord& record = records[i];
       const uint32_t expected = ExpectedByteCount(record.number);
       if (expected == 0 || record.count != expected || record.data == nullptr) {
-        LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count, target_.c_str(),
-                  bitmap_.Count());
+        LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count,
+                  QuoteForLog(target_).c_str(), bitmap_.Count());
         results[i] = WriteResult::kRefused;
         continue;
       }
@@ -650,18 +651,18 @@ BlockWriter::FinishResult BlockWriter::CloseFiles() {
   const std::string problem = VerifyData();
   if (!problem.empty()) {
     // Never presented as the finished file: the data goes, and the next attempt starts afresh.
-    LogPrintf("Downloaded file %s dropped: %s", target_.c_str(), problem.c_str());
+    LogPrintf("Downloaded file %s dropped: %s", QuoteForLog(target_).c_str(), problem.c_str());
     file_.RemoveData();
     file_.RemoveBitmap();
     return {EndState::kFailed, GBK("文件校验错误")};
   }
   if (!file_.MoveDataOnto(target_)) {
     // ".blk" stays, so the next attempt finds the download complete and moves it again.
-    LogPrintf("Move File %s", target_.c_str());
+    LogPrintf("Move File %s", QuoteForLog(target_).c_str());
     return {EndState::kFailed, GBK("移动文件错误")};
   }
   file_.RemoveBitmap();
-  LogPrintf("Downloading file %s finished!", target_.c_str());
+  LogPrintf("Downloading file %s finished!", QuoteForLog(target_).c_str());
   return {EndState::kComplete, {}};
 }
 
