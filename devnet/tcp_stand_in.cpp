@@ -12,6 +12,9 @@ namespace {
 // The listener looks at the connections' deadlines at least this often.
 constexpr int kTendMs = 100;
 
+// The number of the connection a thread serves.
+thread_local uint64_t servedConnection = 0;
+
 }  // namespace
 
 TcpStandIn::~TcpStandIn() { Stop(); }
@@ -80,6 +83,7 @@ void TcpStandIn::Admit(std::unique_ptr<NetSocket> client) {
   Connection& connection = connections_.emplace_back();
   connection.socket = std::move(client);
   connection.peer = peer;
+  connection.number = ++accepted_;
   connection.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs_);
   try {
     connection.thread = std::thread([this, &connection] { ServeAndClose(connection); });
@@ -89,7 +93,10 @@ void TcpStandIn::Admit(std::unique_ptr<NetSocket> client) {
   }
 }
 
+uint64_t TcpStandIn::ConnectionNumber() { return servedConnection; }
+
 void TcpStandIn::ServeAndClose(Connection& connection) {
+  servedConnection = connection.number;
   Serve(*connection.socket);
   connection.socket->Close();
   std::lock_guard<std::mutex> guard(connectionLock_);

@@ -50,6 +50,9 @@ class TcpStandIn {
   virtual void Serve(NetSocket& client) = 0;
   // Reads the client's one length-framed request into request; false (logged) when none came.
   bool ReadRequestFrame(NetSocket& client, std::string& request);
+  // In Serve: the number of the connection served, counted from 1 in the order of the accepts
+  // (for a server that records what it received in the order it came).
+  static uint64_t ConnectionNumber();
 
   static constexpr int kClientTimeoutMs = 2000;
 
@@ -58,6 +61,7 @@ class TcpStandIn {
   struct Connection {
     std::unique_ptr<NetSocket> socket;
     std::string peer;
+    uint64_t number = 0;
     Instant deadline;
     std::thread thread;
     bool cut = false;   // stopped before it ended: at its deadline, for a newer one, or by Stop
@@ -86,5 +90,6 @@ class TcpStandIn {
   std::thread thread_;
   std::mutex connectionLock_;          // guards the fields below
   std::list<Connection> connections_;  // oldest first
+  uint64_t accepted_ = 0;
   bool stopping_ = false;
 };

@@ -136,6 +136,24 @@ TEST_F(StandInConnectionsTest, ATricklingClientIsCutAtItsDeadline) {
   EXPECT_TRUE(Contains(asking.ReadToEnd(), "GetQuestion"));
 }
 
+// Served side by side, a sink still keeps the reports in the order their connections came: the
+// first one's report is first though it ends after the second's.
+TEST_F(StandInConnectionsTest, ASinkKeepsReportsInTheOrderTheirConnectionsCame) {
+  ReportSink sink("report-sink");
+  ASSERT_TRUE(sink.Start(0));
+  RawClient first(sink.Port());
+  first.Send("first ");
+  RawClient second(sink.Port());
+  second.Send("second report");
+  second.ShutDownSending();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Received().size() == 1; }));
+  EXPECT_EQ(sink.Received(), std::vector<std::string>{"second report"});
+  first.Send("report");
+  first.ShutDownSending();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Received().size() == 2; }));
+  EXPECT_EQ(sink.Received(), (std::vector<std::string>{"first report", "second report"}));
+}
+
 // A client that comes while the limit of connections is served takes the place of the oldest,
 // which is cut: the accept never waits for a place.
 TEST_F(StandInConnectionsTest, ANewcomerBeyondTheLimitTakesTheOldestPlace) {
