@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
@@ -102,7 +103,7 @@ std::string ShareManager::ListDirectory(const std::string& path, bool recursive,
   ListingKind kind = ListingKind::Listed;
   std::string text = ListInWalk(walk, path, recursive, total, digest, kind);
   if (walk.unconvertible > 0) {
-    LogPrintf("%zu names left out of the listing of %s: not GBK", walk.unconvertible, path.c_str());
+    LogPrintf("%zu names left out of the listing of %s: not GBK", walk.unconvertible, QuoteForLog(path).c_str());
   }
   return text;
 }

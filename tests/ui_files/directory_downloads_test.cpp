@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/ui_files/download_harness.h"
 
 namespace {
@@ -157,6 +158,18 @@ TEST_F(DirectoryDownloadsTest, HostileNamesInAListingAreRefused) {
   SendWithSid("ListDir", id, Listing("/music", entries));
   EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/ok.mp3"), Path("music/" + gbkName)}));
   EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{}) << "no folder of a hostile name is asked for";
+}
+
+// A refused name is written to the console quoted, escapes and line breaks shown as text: what
+// the peer sent neither ends the line nor reaches the terminal.
+TEST_F(DirectoryDownloadsTest, ARefusedNameIsLoggedQuoted) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  testsupport::StartLogCapture();
+  SendWithSid("ListDir", id, Listing("/music", Entry("../\x1b[2J\x1b]0;x\x07\nfake line", 2, 1)));
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_EQ(console,
+            "Vorn: the name \"../\\x1B[2J\\x1B]0;x\\x07\\nfake line\" in the listing of \"vorn://10002/music\" is "
+            "refused\n");
 }
 
 // A large folder comes in several answers ("Total"): the request stays until the last.

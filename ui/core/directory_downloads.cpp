@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/gbk_scan.h"
@@ -115,7 +116,8 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
   for (const DirListItem& item : ParseDirList(reply)) {
     const std::optional<std::string> local = ConfinedChildPath(taken.localFolder, item.fileName);
     if (!local) {
-      LogFormat("Vorn: the name \"%s\" in the listing of %s is refused\n", item.fileName.c_str(), taken.source.c_str());
+      LogFormat("Vorn: the name %s in the listing of %s is refused\n", QuoteForLog(item.fileName).c_str(),
+                QuoteForLog(taken.source).c_str());
       continue;
     }
     DownloadListTask task;
