@@ -79,18 +79,32 @@ void DirectoryDownloads::FollowPending() {
   if (links_.expiryNeeded) links_.expiryNeeded(needed);
 }
 
+FolderListing DirectoryDownloads::ReadListing(const std::string& reply) {
+  FolderListing listing;
+  listing.peerUid = StringToULong(XmlGetValue(reply, "UID"));
+  listing.folder = NormalFolderPath(XmlGetValue(reply, "Path"));
+  listing.noSuchFolder = XmlGetValue(XmlGetValue(reply, "DirList"), "RESULT") == "NOSUCHDIR";
+  listing.total = StringToULong(XmlGetValue(reply, "Total"));
+  if (!listing.noSuchFolder) listing.items = ParseDirList(reply);
+  return listing;
+}
+
 void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply) {
+  // An answer for no request is not read.
+  if (pending_.count(requestId) == 0) return;
+  OnListing(requestId, ReadListing(reply));
+}
+
+void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   const auto found = pending_.find(requestId);
   if (found == pending_.end()) return;
   Pending& pending = found->second;
   // The answer must be the asked peer's, for the asked folder; anything else is not taken.
-  if (StringToULong(XmlGetValue(reply, "UID")) != pending.peerUid ||
-      NormalFolderPath(XmlGetValue(reply, "Path")) != pending.folder) {
+  if (listing.peerUid != pending.peerUid || listing.folder != pending.folder) {
     LogDebug("Vorn: listing for request %u is not of %s, dropped\n", requestId, pending.source.c_str());
     return;
   }
-  const std::string list = XmlGetValue(reply, "DirList");
-  if (XmlGetValue(list, "RESULT") == "NOSUCHDIR") {
+  if (listing.noSuchFolder) {
     const std::string source = pending.source;
     pending_.erase(found);
     links_.listings.Forget(requestId);
@@ -100,8 +114,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
   }
   // A large folder comes in parts ("Total"); the request stays until the last has come.
   const Pending taken = pending;
-  const uint32_t total = std::max<uint32_t>(StringToULong(XmlGetValue(reply, "Total")), 1);
-  if (++pending.partsReceived >= total) {
+  if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
   } else {
@@ -112,7 +125,8 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
     return;
   }
-  for (const DirListItem& item : ParseDirList(reply)) {
+  const bool idle = waiting_.empty();
+  for (DirListItem& item : listing.items) {
     const std::optional<std::string> local = ConfinedChildPath(taken.localFolder, item.fileName);
     if (!local) {
       LogFormat("Vorn: the name \"%s\" in the listing of %s is refused\n", item.fileName.c_str(), taken.source.c_str());
@@ -121,7 +135,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     DownloadListTask task;
     task.localPath = *local;
     task.sources = {taken.source + "/" + item.fileName};
-    task.md5 = item.md5;
+    task.md5 = std::move(item.md5);
     task.size = item.size;
     task.retries = taken.retries;
     task.seedName = taken.seedName;
@@ -129,9 +143,28 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     if (task.directory)
       RequestDirectory(task);
     else
-      links_.table.AddTask(std::move(task), false);
+      waiting_.push_back(std::move(task));
   }
   FollowPending();
+  // The first slice now; the rest over later turns, after the files that waited already.
+  if (idle) {
+    while (PutTaskSlice() && !links_.continueTasks) {
+    }
+  }
+}
+
+bool DirectoryDownloads::PutTaskSlice() {
+  if (waiting_.empty() || putting_) return false;
+  putting_ = true;
+  for (size_t budget = kTaskSlice; budget > 0 && !waiting_.empty(); --budget) {
+    DownloadListTask task = std::move(waiting_.front());
+    waiting_.pop_front();
+    links_.table.AddTask(std::move(task), false);
+  }
+  putting_ = false;
+  if (waiting_.empty()) return false;
+  if (links_.continueTasks) links_.continueTasks();
+  return true;
 }
 
 void DirectoryDownloads::ExpireOverdue() {

@@ -8,9 +8,15 @@
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
 // A listing that does not arrive within kListingTimeoutMs is given up. Names in a listing come
 // from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
-// User-interface thread only.
+//
+// A folder of many thousand files goes into the table by steps, so that the UI thread stays free
+// between them: a large answer can be read anywhere (ReadListing) and handed over read; its files
+// wait in order and go into the table kTaskSlice at a time, one slice per PutTaskSlice, asked for
+// through continueTasks while files wait (without it, all at once). User-interface thread only,
+// but ReadListing.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +24,7 @@
 
 #include "platform/clock.h"
 #include "ui/core/download_task_table.h"
+#include "ui/core/reply_records.h"
 
 // Sends listing requests and hands their answers back by request id. The files pages implement
 // it over the bridge; tests record.
@@ -44,6 +51,19 @@ struct DirectoryDownloadLinks {
   // Told true when a listing comes to be asked for and false when none is left: the caller calls
   // ExpireOverdue about once a second in between, and not at all otherwise.
   std::function<void(bool)> expiryNeeded;
+  // Asks for one call of PutTaskSlice in a later turn of the event loop; none: the files of a
+  // listing go into the table at once.
+  std::function<void()> continueTasks;
+};
+
+// A listing answer as read apart from the requests: the peer and the folder it names, whether the
+// peer has no such folder, the entries.
+struct FolderListing {
+  uint32_t peerUid = 0;
+  std::string folder;  // "/" first, no final "/" unless it is the share's top
+  bool noSuchFolder = false;
+  uint32_t total = 0;  // the parts the listing comes in ("Total"), 0 when missing
+  std::vector<DirListItem> items;
 };
 
 class DirectoryDownloads {
@@ -58,8 +78,18 @@ class DirectoryDownloads {
   // Asks for the listing of the task's folder (task.localPath receives it): the peer sources in
   // order, up to the first that is not one ("vorn://" in any case, a user id, "/" and a path).
   void RequestDirectory(const DownloadListTask& task);
+  // Files of a listing put into the table at a turn.
+  static constexpr size_t kTaskSlice = 500;
+
   // The answer of a request ("UID", "Path", "DirList"). Files become tasks, sub-folders requests.
   void OnListing(uint32_t requestId, const std::string& reply);
+  // The same for an answer read already.
+  void OnListing(uint32_t requestId, FolderListing listing);
+  // Reads an answer; reads nothing of the downloads: callable on any thread.
+  static FolderListing ReadListing(const std::string& reply);
+  // Puts the next slice of waiting files into the table; true while files wait.
+  bool PutTaskSlice();
+  size_t TasksWaiting() const { return waiting_.size(); }
   // Gives up the requests whose listing is overdue (called about once a second while any is
   // under way).
   void ExpireOverdue();
@@ -84,7 +114,9 @@ class DirectoryDownloads {
 
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
-  bool expiring_ = false;  // expiryNeeded was last told true
+  bool expiring_ = false;                 // expiryNeeded was last told true
+  std::deque<DownloadListTask> waiting_;  // files not in the table yet, in order
+  bool putting_ = false;                  // one slice at a time
 };
 
 // A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and
