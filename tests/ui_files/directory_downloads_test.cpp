@@ -66,16 +66,15 @@ TEST_F(DirectoryDownloadsTest, AFolderWithTwoFilesAndASubFolderIsFetchedLevelByL
   EXPECT_EQ(table_->Row(1).size, 2000u);
   EXPECT_EQ(table_->Row(1).md5, "00112233445566778899aabbccddeeff");
   EXPECT_EQ(table_->Row(1).seedName, "seed");
-  // The sub-folder is asked for as the listing is read, its files go into the table after.
   const std::vector<std::string> calls = TakeCalls();
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].substr(calls[0].find(',') + 1), "10001,10002,/music/pop,0)");
-  EXPECT_EQ(calls[1], "DownloadFile([vorn://10002/music/a.mp3]," + Path("music/a.mp3") +
+  EXPECT_EQ(calls[0], "DownloadFile([vorn://10002/music/a.mp3]," + Path("music/a.mp3") +
                           ",seed,00112233445566778899aabbccddeeff,0)");
+  EXPECT_EQ(calls[1].substr(calls[1].find(',') + 1), "10001,10002,/music/pop,0)");
   EXPECT_TRUE(std::filesystem::is_directory(local)) << "the folder is made for the service to write into";
 
   // The sub-folder's listing comes with its path without the leading "/".
-  const uint32_t sub = std::stoul(calls[0].substr(7));
+  const uint32_t sub = std::stoul(calls[1].substr(7));
   SendWithSid("ListDir", sub, Listing("music/pop", Entry("c.ogg", 2, 3000, "/music/pop")));
   EXPECT_EQ(table_->RowCount(), 3);
   EXPECT_EQ(table_->Row(2).localPath, Path("music/pop/c.ogg"));

@@ -72,6 +72,12 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
   }
 }
 
+std::vector<uint32_t> DirectoryDownloads::RequestIds() const {
+  std::vector<uint32_t> ids;
+  for (const auto& [id, pending] : pending_) ids.push_back(id);
+  return ids;
+}
+
 void DirectoryDownloads::FollowPending() {
   const bool needed = !pending_.empty();
   if (needed == expiring_) return;
@@ -125,46 +131,54 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
     return;
   }
+  // Its entries go in by slices, after those that waited already: the first slice now.
   const bool idle = waiting_.empty();
-  for (DirListItem& item : listing.items) {
-    const std::optional<std::string> local = ConfinedChildPath(taken.localFolder, item.fileName);
-    if (!local) {
-      LogFormat("Vorn: the name \"%s\" in the listing of %s is refused\n", item.fileName.c_str(), taken.source.c_str());
-      continue;
-    }
-    DownloadListTask task;
-    task.localPath = *local;
-    task.sources = {taken.source + "/" + item.fileName};
-    task.md5 = std::move(item.md5);
-    task.size = item.size;
-    task.retries = taken.retries;
-    task.seedName = taken.seedName;
-    task.directory = item.typeCode == kFolderType;
-    if (task.directory)
-      RequestDirectory(task);
-    else
-      waiting_.push_back(std::move(task));
+  if (!listing.items.empty()) {
+    waitingCount_ += listing.items.size();
+    waiting_.push_back({taken, std::move(listing.items)});
   }
-  FollowPending();
-  // The first slice now; the rest over later turns, after the files that waited already.
   if (idle) {
     while (PutTaskSlice() && !links_.continueTasks) {
     }
   }
+  FollowPending();
 }
 
 bool DirectoryDownloads::PutTaskSlice() {
   if (waiting_.empty() || putting_) return false;
   putting_ = true;
   for (size_t budget = kTaskSlice; budget > 0 && !waiting_.empty(); --budget) {
-    DownloadListTask task = std::move(waiting_.front());
-    waiting_.pop_front();
-    links_.table.AddTask(std::move(task), false);
+    WaitingPart& part = waiting_.front();
+    const Pending from = part.from;
+    DirListItem item = std::move(part.items[part.next++]);
+    --waitingCount_;
+    if (part.next == part.items.size()) waiting_.pop_front();
+    PutEntry(from, item);
   }
   putting_ = false;
   if (waiting_.empty()) return false;
   if (links_.continueTasks) links_.continueTasks();
   return true;
+}
+
+void DirectoryDownloads::PutEntry(const Pending& from, DirListItem& item) {
+  const std::optional<std::string> local = ConfinedChildPath(from.localFolder, item.fileName);
+  if (!local) {
+    LogFormat("Vorn: the name \"%s\" in the listing of %s is refused\n", item.fileName.c_str(), from.source.c_str());
+    return;
+  }
+  DownloadListTask task;
+  task.localPath = *local;
+  task.sources = {from.source + "/" + item.fileName};
+  task.md5 = std::move(item.md5);
+  task.size = item.size;
+  task.retries = from.retries;
+  task.seedName = from.seedName;
+  task.directory = item.typeCode == kFolderType;
+  if (task.directory)
+    RequestDirectory(task);
+  else
+    links_.table.AddTask(std::move(task), false);
 }
 
 void DirectoryDownloads::ExpireOverdue() {

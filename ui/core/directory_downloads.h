@@ -9,11 +9,11 @@
 // A listing that does not arrive within kListingTimeoutMs is given up. Names in a listing come
 // from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
 //
-// A folder of many thousand files goes into the table by steps, so that the UI thread stays free
-// between them: a large answer can be read anywhere (ReadListing) and handed over read; its files
-// wait in order and go into the table kTaskSlice at a time, one slice per PutTaskSlice, asked for
-// through continueTasks while files wait (without it, all at once). User-interface thread only,
-// but ReadListing.
+// A folder of many thousand entries goes in by steps, so that the UI thread stays free between
+// them: a large answer can be read anywhere (ReadListing) and handed over read; its entries wait
+// in order and go in kTaskSlice at a time (files into the table, sub-folders asked for), one
+// slice per PutTaskSlice, asked for through continueTasks while entries wait (without it, all at
+// once). User-interface thread only, but ReadListing.
 
 #include <cstdint>
 #include <deque>
@@ -78,7 +78,7 @@ class DirectoryDownloads {
   // Asks for the listing of the task's folder (task.localPath receives it): the peer sources in
   // order, up to the first that is not one ("vorn://" in any case, a user id, "/" and a path).
   void RequestDirectory(const DownloadListTask& task);
-  // Files of a listing put into the table at a turn.
+  // Entries of a listing put in at a turn.
   static constexpr size_t kTaskSlice = 500;
 
   // The answer of a request ("UID", "Path", "DirList"). Files become tasks, sub-folders requests.
@@ -87,15 +87,17 @@ class DirectoryDownloads {
   void OnListing(uint32_t requestId, FolderListing listing);
   // Reads an answer; reads nothing of the downloads: callable on any thread.
   static FolderListing ReadListing(const std::string& reply);
-  // Puts the next slice of waiting files into the table; true while files wait.
+  // Puts the next slice of waiting entries in; true while entries wait.
   bool PutTaskSlice();
-  size_t TasksWaiting() const { return waiting_.size(); }
+  // Entries of listings that wait to go in.
+  size_t TasksWaiting() const { return waitingCount_; }
   // Gives up the requests whose listing is overdue (called about once a second while any is
   // under way).
   void ExpireOverdue();
 
-  // The requests under way.
+  // The requests under way, and their ids.
   size_t PendingCount() const { return pending_.size(); }
+  std::vector<uint32_t> RequestIds() const;
 
  private:
   struct Pending {
@@ -109,14 +111,25 @@ class DirectoryDownloads {
     uint32_t partsReceived = 0;
   };
 
+  // A part of a listing whose entries wait, with the request it answered.
+  struct WaitingPart {
+    Pending from;
+    std::vector<DirListItem> items;
+    size_t next = 0;
+  };
+
   // Tells expiryNeeded when requests came to be under way or none is left.
   void FollowPending();
+  // One entry of a listing: a file becomes a task, a sub-folder a request; a name that could
+  // leave the folder is refused.
+  void PutEntry(const Pending& from, DirListItem& item);
 
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
-  bool expiring_ = false;                 // expiryNeeded was last told true
-  std::deque<DownloadListTask> waiting_;  // files not in the table yet, in order
-  bool putting_ = false;                  // one slice at a time
+  bool expiring_ = false;            // expiryNeeded was last told true
+  std::deque<WaitingPart> waiting_;  // entries not put in yet, in order
+  size_t waitingCount_ = 0;
+  bool putting_ = false;  // one slice at a time
 };
 
 // A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and

@@ -53,6 +53,9 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
 
   // A file task (quiet: the list's own request again), or a folder of a peer.
   void AddTask(const DownloadRequest& request);
+  // A folder listing of a request (its answer, as the answer registry hands it over), read here
+  // or, when large, aside.
+  void TakeListing(uint32_t requestId, std::string reply);
 
   // A folder listing of at least this size is read aside.
   static constexpr size_t kParseAsideBytes = 64 * 1024;
@@ -109,8 +112,6 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   void LayOut();
   void OnPaint(wxPaintEvent& event);
   void FolderFailed(const std::string& source, const std::string& why);
-  // A folder listing of a request, read here or aside.
-  void TakeListing(uint32_t requestId, std::string reply);
   void OnActivated(int row);
 
   ViewContext& context_;
