@@ -25,6 +25,8 @@
 #include "tests/ui/recorded_frame_windows.h"
 #include "ui/core/about_box_rules.h"
 #include "ui/core/message_handler_table.h"
+#include "ui/core/pending_peer_messages.h"
+#include "ui/core/people_dialog_rules.h"
 #include "ui/core/size_time_text.h"
 #include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
@@ -535,15 +537,27 @@ TEST_F(FrameHandlersTest, ChatIsQueuedAsKindZeroAndFriendNoticesAsKindOneAndLogg
   EXPECT_EQ(windows_.Count("chat-window:9"), 1u);
   EXPECT_EQ(sound_.played, (std::vector<std::string>{"msg.wav", "msg.wav"}));
 
+  // The notice names its sender (9): a content without an id gets his in front.
   const std::string content = GBK("张三已经把您加为好友了");
+  const std::string named = "[000009] " + content;
   windows_.calls.clear();
   sound_.played.clear();
   Text("BeAddedFriend", Relayed(9, E("MsgTp", "Notice") + E("Cnt", content) + E("Tm", "2009-3-26 8:05")));
   Text("BeAddedFriend", Relayed(9, E("MsgTp", "Notice") + E("Cnt", "") + E("Tm", "x")));
-  EXPECT_EQ(windows_.calls, std::vector<std::string>{"pending:1|" + content + "\n2009-3-26 8:05"});
+  EXPECT_EQ(windows_.calls, std::vector<std::string>{"pending:1|" + named + "\n2009-3-26 8:05"});
   EXPECT_EQ(sound_.played, std::vector<std::string>{"system.wav"});
-  EXPECT_EQ(File("Chat/SysMsg.txt"), GBK(" ===== 加好友消息 ===== ") + FormatDateTime(1238000000) + "\r\n" + content +
+  EXPECT_EQ(File("Chat/SysMsg.txt"), GBK(" ===== 加好友消息 ===== ") + FormatDateTime(1238000000) + "\r\n" + named +
                                          "\r\n2009-3-26 8:05\r\n\r\n");
+
+  // A notice from 10002 that writes another user's id: the pop-up would look up and add 10003.
+  windows_.calls.clear();
+  Text("BeAddedFriend", Relayed(10002, E("MsgTp", "Notice") + E("Cnt", "[10003]" + GBK(" 小红 把您加为好友!")) +
+                                           E("Tm", "2009-3-26 8:06")));
+  ASSERT_EQ(windows_.calls.size(), 1u);
+  const std::string queued = windows_.calls[0].substr(std::string("pending:1|").size());
+  EXPECT_EQ(queued, "[010002]" + GBK(" 小红 把您加为好友!") + "\n2009-3-26 8:06");
+  EXPECT_EQ(PeerIdOfNotice(queued), 10002u);
+  EXPECT_EQ(PendingPeerMessages::SenderOf(queued, PendingPeerMessages::kFriendNotice), 10002u);
 }
 
 TEST_F(FrameHandlersTest, ForbiddenSoundsStaySilent) {
