@@ -2,7 +2,8 @@
 // Carries out the button bar's commands (MenuBarCommand) on what the bar's window hands in as a
 // MenuBarCommandSink: it opens pages, dialogs and outside addresses, keeps a second service
 // restart within 800 ms from going out, loads text pages on a later turn of the UI loop (the
-// last command's title and file win), asks before it deletes a record file, and leads the user
+// last command's title and file win), asks before it deletes a record file or empties a history,
+// and leads the user
 // through the personal recommendation. Runs on the UI thread.
 
 #include <cstdint>
