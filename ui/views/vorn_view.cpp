@@ -20,6 +20,7 @@
 #include "ui/views/page_dialogs.h"
 #include "ui/views/sizing_cursor.h"
 #include "ui/views/menu_bar_dlg.h"
+#include "ui/views/outside_links.h"
 #include "ui/views/pane_links.h"
 
 namespace {
@@ -276,7 +277,8 @@ void CVornView::OnSearch() {
   const std::string address =
       WebSearchAddress(context().remote.GetWebRoots().searchBase, keyword, category_->GetSelection(), BoxText(type_),
                        std::to_string(static_cast<int32_t>(context().app.userId)));
-  OpenLinkAddress(BlanksEscaped(address), LinkTarget::Web, context().launch);
+  const std::string escaped = BlanksEscaped(address);
+  if (IsWebAddress(escaped)) OpenOutsideAddress(*this, context(), escaped);
 }
 
 void CVornView::OnAdvancedSearch() {
