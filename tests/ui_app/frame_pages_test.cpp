@@ -1,5 +1,6 @@
 // The main window's pages as the user reaches them: what the top row hands to the desktop's
-// opener opens in the program or is told where that opener is missing or fails.
+// opener opens in the program or is told where that opener is missing or fails, and a page opened
+// again comes to the front instead of taking another tab.
 
 #include <sys/stat.h>
 
@@ -133,6 +134,44 @@ TEST_F(FramePagesTest, WhereTheDesktopsOpenerFailsWebAddressesOpenInTheProgramAn
     }
     EXPECT_EQ(tabs.GetPageCount(), 2);
   }
+}
+
+// 论坛, the served-files log and a "vorn://" address opened again bring their tab to the front
+// (the log with its text read again) instead of opening another.
+TEST_F(FramePagesTest, APageOpenedAgainComesToTheFrontInsteadOfANewTab) {
+  CMainFrame& frame = *MakeFrame();
+  BoxRecorder boxes;  // the folder cannot be read without a service
+  CVornTab& tabs = *frame.GetRightView()->GetTabs();
+  CColorButton* forum = frame.GetVornView()->GetMenuBar()->GetButton(kBarForum);
+  std::ofstream(home_ / "report.txt") << "first\n";
+  const auto logText = [&tabs]() -> std::string {
+    const CBrowsePage* page = tabs.GetActivePage();
+    return page && page->GetEdit() ? page->GetEdit()->GetValue().utf8_string() : std::string();
+  };
+
+  ClickOn(forum);
+  ASSERT_TRUE(driver_.RunUntil([&] { return tabs.GetPageCount() == 1; }));
+  CBrowsePage* forumPage = tabs.GetPage(0);
+  RunBarCommand(frame, 32868);  // 被下载日志
+  ASSERT_TRUE(driver_.RunUntil([&] { return tabs.GetPageCount() == 2 && logText().find("first") == 0; }));
+  CBrowsePage* logPage = tabs.GetPage(1);
+  frame.OpenCustomUrl("vorn://10002");
+  ASSERT_EQ(tabs.GetPageCount(), 3);
+  CBrowsePage* folderPage = tabs.GetPage(2);
+
+  ClickOn(forum);
+  EXPECT_TRUE(driver_.RunUntil([&] { return tabs.GetActivePage() == forumPage; }));
+  EXPECT_TRUE(forumPage->IsShown());
+  EXPECT_FALSE(folderPage->IsShown());
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
+  std::ofstream(home_ / "report.txt") << "second\n";
+  RunBarCommand(frame, 32868);
+  EXPECT_TRUE(driver_.RunUntil([&] { return tabs.GetActivePage() == logPage && logText().find("second") == 0; }));
+  frame.OpenCustomUrl("vorn://10002");
+  EXPECT_EQ(tabs.GetActivePage(), folderPage);
+  EXPECT_TRUE(frame.IsDownloadPaneShown());
+  EXPECT_EQ(tabs.GetPageCount(), 3);
+  EXPECT_EQ(tabs.GetTabCtrl()->GetCurSel(), 2);
 }
 
 }  // namespace

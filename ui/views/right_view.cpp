@@ -186,9 +186,9 @@ void CRightView::OpenWebPage(const std::string& address) {
 }
 
 void CRightView::ShowTextPage(const std::string& title, const std::string& body) {
-  tabs_->OpenPage(title, kTextPage);
+  CBrowsePage* page = tabs_->OpenPage(title, kTextPage);
   context().frame.ShowDownloadPane(true);
-  tabs_->SetPageText(tabs_->GetPageCount() - 1, body);
+  if (page) page->SetText(body);
 }
 
 void CRightView::ShowSearchPage(SearchQuery query) {
