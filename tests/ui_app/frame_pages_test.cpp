@@ -1,6 +1,6 @@
 // The main window's pages as the user reaches them: what the top row hands to the desktop's
-// opener opens in the program or is told where that opener is missing or fails, and a page opened
-// again comes to the front instead of taking another tab.
+// opener opens in the program or is told where that opener is missing or fails, a page opened
+// again comes to the front instead of taking another tab, and a web page shows no download list.
 
 #include <sys/stat.h>
 
@@ -20,6 +20,7 @@
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/views/browse_page.h"
+#include "ui/views/download_pane.h"
 #include "ui/views/menu_bar_dlg.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
@@ -172,6 +173,26 @@ TEST_F(FramePagesTest, APageOpenedAgainComesToTheFrontInsteadOfANewTab) {
   EXPECT_TRUE(frame.IsDownloadPaneShown());
   EXPECT_EQ(tabs.GetPageCount(), 3);
   EXPECT_EQ(tabs.GetTabCtrl()->GetCurSel(), 2);
+}
+
+// A web page leaves no download list on the screen: the list shown under a folder page goes when
+// the forum's page comes to the front, and the page takes its room.
+TEST_F(FramePagesTest, AWebPageShowsNoDownloadList) {
+  CMainFrame& frame = *MakeFrame();
+  BoxRecorder boxes;  // the folder cannot be read without a service
+  CVornTab& tabs = *frame.GetRightView()->GetTabs();
+  wxWindow* list = frame.GetDownloadView()->GetWindow();
+  frame.OpenCustomUrl("vorn://10002");
+  ASSERT_TRUE(frame.IsDownloadPaneShown());
+  ASSERT_TRUE(driver_.RunUntil([&] { return list->IsShownOnScreen(); }));
+  const wxRect listed = list->GetScreenRect();
+
+  ClickOn(frame.GetVornView()->GetMenuBar()->GetButton(kBarForum));
+  ASSERT_TRUE(driver_.RunUntil([&] { return tabs.GetActivePage() && tabs.GetActivePage()->IsWebPage(); }));
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
+  EXPECT_TRUE(driver_.RunUntil([&] { return !list->IsShownOnScreen(); })) << "the list stays over the page";
+  const wxPoint middle(listed.x + listed.width / 2, listed.y + listed.height / 2);
+  EXPECT_TRUE(tabs.GetActivePage()->GetScreenRect().Contains(middle));
 }
 
 }  // namespace
