@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,12 @@ TEST_F(FramePagesTest, AWebPageShowsNoDownloadList) {
   EXPECT_TRUE(driver_.RunUntil([&] { return !list->IsShownOnScreen(); })) << "the list stays over the page";
   const wxPoint middle(listed.x + listed.width / 2, listed.y + listed.height / 2);
   EXPECT_TRUE(tabs.GetActivePage()->GetScreenRect().Contains(middle));
+
+  // A link to no user is refused, and the page in front stays without the list.
+  boxes.texts.clear();
+  frame.OpenCustomUrl("vorn://nobody");
+  EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), GBK("不合法的Vorn ID")), boxes.texts.end());
+  EXPECT_FALSE(frame.IsDownloadPaneShown());
 }
 
 }  // namespace
