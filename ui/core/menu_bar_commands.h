@@ -22,7 +22,8 @@ class MenuBarCommandSink {
   // A page of the right view (a web address or a file of the program folder).
   virtual void OpenPage(const std::string& address) = 0;
   // The desktop's opener; only a well-formed web or contact address or a file of the program
-  // folder is handed over.
+  // folder is handed over (where the opener cannot open it, a web address opens in a page of the
+  // program and the rest is told).
   virtual void OpenOutside(const std::string& address) = 0;
   virtual void ShowLeftPage(int page) = 0;
   virtual void ShowHistoryBranch(int kind) = 0;

@@ -273,7 +273,7 @@ void CVornView::OnSearch() {
     context().frame.ShowDownloadPane(true);
     return;
   }
-  // On the web, in the user's browser; nothing is remembered.
+  // On the web, in the user's browser (or a page of the program without one); nothing is remembered.
   const std::string address =
       WebSearchAddress(context().remote.GetWebRoots().searchBase, keyword, category_->GetSelection(), BoxText(type_),
                        std::to_string(static_cast<int32_t>(context().app.userId)));
