@@ -3,10 +3,12 @@
 // caller, on the UI thread, when that did not work: the opener is not installed or could not be
 // started (told before Open returns), or it ended with a failure soon after (no handler for the
 // address, no browser): an end after kVerdictMs is the end of the program it handed over to and
-// tells nothing. A verdict that comes after the opener object went is dropped.
+// tells nothing. What the caller is told with stays on the UI thread (the opener's thread only
+// posts the verdict), and a verdict that comes after the opener object went is dropped.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,13 +41,18 @@ class OutsideOpener {
   void Open(const std::string& address, std::function<void()> failed);
 
  private:
-  // What the reaper's thread reaches: the UI thread while this object lives.
+  // What the opener's thread reaches: the UI thread and this object, while it lives.
   struct Shared {
     std::mutex lock;
     UiThread* ui = nullptr;
+    OutsideOpener* owner = nullptr;
   };
+  // UI thread: the opener started as `id` ended, with a failure within the verdict's time or not.
+  void Ended(uint64_t id, bool failed);
 
   Start start_;
   platform::Clock& clock_;
   std::shared_ptr<Shared> shared_;
+  std::map<uint64_t, std::function<void()>> waiting_;  // UI thread only: the openers still running
+  uint64_t nextId_ = 0;
 };
