@@ -2,11 +2,11 @@
 // build's bin/ (its install folder) for a program folder of the test's own: it shows the main
 // window of the skin its settings name (its pictures and its colours), ends with code 0 on a close
 // request, Alt+F4 or SIGTERM, and ends with code 1 after telling the user when a skin picture of
-// its installation is missing. Without a tray the caption's close minimises the window, and a
-// later start brings it back. The link handler and autostart entries it writes name its program
-// folder, unless its settings leave them alone. On the local network it logs in, finds another user online, takes
-// his chat and shows and logs a server broadcast; laid out as scripts/run.sh lays it out, it links
-// to alice's running service.
+// its installation is missing. Under a window manager without a tray the caption's close
+// minimises the window, and a later start brings it back. The link handler and autostart entries it
+// writes name its program folder, unless its settings leave them alone. On the local network it
+// logs in, finds another user online, takes his chat and shows and logs a server broadcast; laid out
+// as scripts/run.sh lays it out, it links to alice's running service.
 
 #include <algorithm>
 #include <cstdlib>
@@ -481,9 +481,11 @@ PixelPoint AddressBoxMiddle(int width, const std::string& skin) {
   return testsupport::MiddleOf(testsupport::TopPaneOf(kBin, width, skin).addressBox);
 }
 
-// A bare X server has no tray: a hidden window could never come back, so the caption's close
+// A window manager without a tray: a hidden window could never come back, so the caption's close
 // minimises the window, and a later start (with or without a link) brings the window back.
 TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBringsTheWindowBack) {
+  const testsupport::StandInWindowManager windowManager;
+  ASSERT_TRUE(windowManager.Ok());
   ChooseSkin("sea");
   auto first = StartVorn();
   ASSERT_TRUE(first->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << first->Output();
