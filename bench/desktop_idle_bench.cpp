@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   bench::FigureOutput out;
   out.Machine();
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  std::unique_ptr<testsupport::VirtualDisplay> xvfb;
   if (!bench::StartDisplay(xvfb, kDeadlineMs)) return Fail("Xvfb did not start: " + xvfb->Output()), 1;
 
   // Alice's program folder as the run command lays it out (the skins, sounds and pictures of the

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   out.Machine();
 
   // A display of our own when there is none.
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  std::unique_ptr<testsupport::VirtualDisplay> xvfb;
   if (!bench::StartDisplay(xvfb, kDeadlineMs)) {
     std::fprintf(stderr, "Xvfb did not start: %s\n", xvfb->Output().c_str());
     return 1;
