@@ -30,6 +30,7 @@
 #include "devnet/broadcast_server.h"
 #include "tests/service/command_test_support.h"
 #include "tests/support/desktop_process.h"
+#include "tests/support/display_required.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/process_scan.h"
@@ -55,7 +56,7 @@ class VornProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)";
+    VORN_REQUIRE_DISPLAY(display && *display, "no display is set");
     ASSERT_TRUE(x_.Ok());
     // A user who logs in by himself and has a share root, so no start-up gate waits for input.
     // The program finds its libraries, skins and icons where the build put them.

@@ -1,7 +1,9 @@
 // Test main of the toolkit tests: GoogleTest, and wxWidgets started on the display when there is
-// one; a toolkit assertion fails the test. Death tests re-run the binary, as forking a process
+// one and its server answers in time (a wedged server would hold the toolkit's start for good);
+// a toolkit assertion fails the test. Death tests re-run the binary, as forking a process
 // with toolkit threads is unsafe.
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,9 +12,11 @@
 #include <wx/init.h>
 
 #include "tests/support/toolkit_suppressions.h"
+#include "tests/support/virtual_display.h"
 #include "tests/ui_skin/toolkit.h"
 
 namespace {
+constexpr int kDisplayAnswerMs = 30000;
 bool toolkitStarted = false;
 
 // A toolkit assertion fails the test that set it off, where the program would show a box for it
@@ -39,7 +43,10 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   // Listing the tests needs no toolkit: the listing stays quick, whatever the display and the
   // machine's load.
-  if (display && *display && !GTEST_FLAG_GET(list_tests)) {
+  const bool wanted = display && *display && !GTEST_FLAG_GET(list_tests);
+  if (wanted && !testsupport::XServerAnswers(display, kDisplayAnswerMs)) {
+    std::fprintf(stderr, "no X server of %s answered within %d ms\n", display, kDisplayAnswerMs);
+  } else if (wanted) {
     wxSetAssertHandler(FailOnAssertion);
     wxApp::SetInstance(new wxApp);
     toolkitStarted = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
