@@ -83,10 +83,11 @@ class VornProgramTest : public ::testing::Test {
     if (!link.empty()) argv.push_back(link);
     return std::make_unique<testsupport::DesktopProcess>(
         argv,
-        // The user's configuration and applications folders are the test's own.
+        // The user's configuration, applications and runtime folders (the instance socket) are the
+        // test's own.
         std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
                                  "VORN_SERVICE_PROGRAM=" + service, "XDG_CONFIG_HOME=" + (user_ / "config"),
-                                 "XDG_DATA_HOME=" + (user_ / "data"),
+                                 "XDG_DATA_HOME=" + (user_ / "data"), "XDG_RUNTIME_DIR=" + (user_ / "run"),
                                  WithSuppressions("LSAN_OPTIONS", user_ / "leaks.supp"),
                                  WithSuppressions("TSAN_OPTIONS", user_ / "races.supp")});
   }
