@@ -1,7 +1,8 @@
 // Test main of the toolkit tests: GoogleTest, and wxWidgets started on the display when there is
 // one and its server answers in time (a wedged server would hold the toolkit's start for good);
-// a toolkit assertion fails the test. Death tests re-run the binary, as forking a process
-// with toolkit threads is unsafe.
+// a toolkit assertion fails the test. The tests run in a child process with user folders that
+// outlive the web engine's processes (tests/support/process_sandbox.h). Death tests re-run the binary, as forking a
+// process with toolkit threads is unsafe.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "tests/support/process_sandbox.h"
 #include "tests/support/toolkit_suppressions.h"
 #include "tests/support/virtual_display.h"
 #include "tests/ui_skin/toolkit.h"
@@ -37,6 +39,7 @@ extern "C" const char* __tsan_default_suppressions() { return testsupport::kTool
 extern "C" const char* __ubsan_default_options() { return "suppressions=" VORN_TOOLKIT_UNDEFINED_SUPPRESSIONS; }
 
 int main(int argc, char** argv) {
+  testsupport::RunInUserFolderSandbox();
   ::testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::setenv("GDK_BACKEND", "x11", 0);
