@@ -83,9 +83,10 @@ asan_tests() (
 # ThreadSanitizer: the history store's two-thread run, the broadcast and bridge libraries,
 # window messages and their delivery to the program's UI thread, the remote settings worker,
 # the tab strip's page list that search workers read, a result page's search workers. Each
-# binary runs whatever the one before it did.
+# binary runs whatever the one before it did. The suites of the desktop program's own libraries
+# build as one binary of their own there (vorn_ui_threads_tests, tests/ui/CMakeLists.txt).
 tsan_targets=(vorn_history_tests vorn_broadcast_tests vorn_bridge_tests vorn_platform_tests vorn_ui_delivery_tests
-  vorn_ui_core_tests vorn_ui_link_tests)
+  vorn_ui_threads_tests)
 tsan_library_tests() (
   bad=0
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
@@ -94,9 +95,8 @@ tsan_library_tests() (
   build-tsan/bin/vorn_bridge_tests --gtest_brief=1 || bad=1
   build-tsan/bin/vorn_platform_tests --gtest_brief=1 --gtest_filter='WindowMessages.*' || bad=1
   build-tsan/bin/vorn_ui_delivery_tests --gtest_brief=1 || bad=1
-  build-tsan/bin/vorn_ui_core_tests --gtest_brief=1 \
-    --gtest_filter='RemoteUISettingsTest.*:RemoteConfigTest.*:TabStripModelTest.*' || bad=1
-  build-tsan/bin/vorn_ui_link_tests --gtest_brief=1 --gtest_filter='SearchRun.*:SearchMerge.*' || bad=1
+  build-tsan/bin/vorn_ui_threads_tests --gtest_brief=1 \
+    --gtest_filter='RemoteUISettingsTest.*:RemoteConfigTest.*:TabStripModelTest.*:SearchRun.*:SearchMerge.*' || bad=1
   exit "$bad"
 )
 
