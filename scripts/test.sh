@@ -17,6 +17,8 @@ bash scripts/setup.sh
 bash scripts/format.sh --all --check
 
 run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorn-run-XXXXXX")
+# Other users reach into it as into /tmp (the tests that act as another user open files there).
+chmod 0755 "$run_tmp"
 export TMPDIR="$run_tmp"
 # The window tests (desktop program, skinned controls) run on a virtual display of their own;
 # there, a window test that cannot start the toolkit fails instead of skipping.
