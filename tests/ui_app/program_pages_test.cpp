@@ -16,6 +16,7 @@
 #include "common/gbk_text.h"
 #include "ui/core/pixel_rect.h"
 
+#include "tests/support/display_required.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
@@ -56,7 +57,7 @@ PixelPoint ScreenOrigin(const testsupport::XConnection& x, Window window) {
 
 TEST(ProgramPagesTest, APageIsDrawnAgainWhereAClosedMenuCoveredIt) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)";
+  VORN_REQUIRE_DISPLAY(display && *display, "no display is set");
   testsupport::XConnection x;
   ASSERT_TRUE(x.Ok());
   // A user who needs no start-up dialog; the service is a stand-in that ends at once.
@@ -70,8 +71,9 @@ TEST(ProgramPagesTest, APageIsDrawnAgainWhereAClosedMenuCoveredIt) {
   testsupport::DesktopProcess vorn(
       {VORN_PROGRAM},
       {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1", "VORN_SERVICE_PROGRAM=/bin/true",
-       "XDG_CONFIG_HOME=" + (user / "config"), "XDG_DATA_HOME=" + (user / "data"), "WEBKIT_DISABLE_COMPOSITING_MODE",
-       WithSuppressions("LSAN_OPTIONS", user / "leaks.supp"), WithSuppressions("TSAN_OPTIONS", user / "races.supp")});
+       "XDG_CONFIG_HOME=" + (user / "config"), "XDG_DATA_HOME=" + (user / "data"), "XDG_RUNTIME_DIR=" + (user / "run"),
+       "WEBKIT_DISABLE_COMPOSITING_MODE", WithSuppressions("LSAN_OPTIONS", user / "leaks.supp"),
+       WithSuppressions("TSAN_OPTIONS", user / "races.supp")});
   ASSERT_TRUE(vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn.Output();
   std::optional<Window> window;
   ASSERT_TRUE(testsupport::WaitUntil([&] {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/desktop_process.h"
+#include "tests/support/display_required.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
@@ -34,7 +35,7 @@ class VornProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)";
+    VORN_REQUIRE_DISPLAY(display && *display, "no display is set");
     ASSERT_TRUE(x_.Ok());
     // A user who logs in by himself and has a share root, so no start-up gate waits for input.
     // The program finds its libraries, skins and icons where the build put them.
@@ -61,10 +62,11 @@ class VornProgramTest : public ::testing::Test {
     if (!link.empty()) argv.push_back(link);
     return std::make_unique<testsupport::DesktopProcess>(
         argv,
-        // The user's configuration and applications folders are the test's own.
+        // The user's configuration, applications and runtime folders (the instance socket) are the
+        // test's own.
         std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
                                  "VORN_SERVICE_PROGRAM=" + service, "XDG_CONFIG_HOME=" + (user_ / "config"),
-                                 "XDG_DATA_HOME=" + (user_ / "data"),
+                                 "XDG_DATA_HOME=" + (user_ / "data"), "XDG_RUNTIME_DIR=" + (user_ / "run"),
                                  WithSuppressions("LSAN_OPTIONS", user_ / "leaks.supp"),
                                  WithSuppressions("TSAN_OPTIONS", user_ / "races.supp")});
   }
