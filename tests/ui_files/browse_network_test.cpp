@@ -45,6 +45,7 @@
 #include "ui/views/download_pane.h"
 #include "ui/views/left_view.h"
 #include "ui/views/pane_links.h"
+#include "ui/views/people_opener.h"
 #include "ui/views/right_view.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
@@ -221,6 +222,20 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
   EXPECT_FALSE(fs::exists(downloads.path() + "/readme.txt"));
   EXPECT_TRUE(std::find(boxes.boxes.begin(), boxes.boxes.end(), GBK("操作失败") + "|" + GBK("浏览目录不成功")) ==
               boxes.boxes.end());
+
+  // "聊天" on the page, twice: one chat window with bob, kept by the friends page, which hands it
+  // his messages; the second click brings it forward instead of opening another.
+  pane->RunCommand(DirBrowser::kChat);
+  wxWindow* chat = frame->GetLeftView()->FindChatWindow(10002);
+  ASSERT_NE(chat, nullptr);
+  pane->RunCommand(DirBrowser::kChat);
+  EXPECT_EQ(frame->GetLeftView()->FindChatWindow(10002), chat);
+  const auto shownChats = [] {
+    return std::count_if(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                         [](wxWindow* window) { return dynamic_cast<ChatWindow*>(window) && window->IsShown(); });
+  };
+  EXPECT_EQ(shownChats(), 1);
+  chat->Close();
 }
 
 // Bob's service asked, as his program's folder page asks it, for a folder of alice's shares; the

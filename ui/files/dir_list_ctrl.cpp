@@ -247,12 +247,8 @@ void CDirListPane::RunCommand(int id) {
       DownloadSelected();
       break;
     case DirBrowser::kChat:
-      if (peer != 0) {
-        ChatPeer chat;
-        chat.uid = peer;
-        chat.address = "0.0.0.0";
-        context_.people.OpenChat(context_, chat);
-      }
+      // The chat open with the peer comes forward; a new one is kept with the friends page.
+      if (peer != 0) OpenChatWithPeer(context_, peer);
       break;
     case DirBrowser::kAddFriend:
       if (peer != 0) context_.people.AddFriend(peer);

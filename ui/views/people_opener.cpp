@@ -5,6 +5,7 @@
 #include "common/gbk_text.h"
 #include "ui/core/program_dialogs.h"
 #include "ui/views/left_pages.h"
+#include "ui/views/pane_links.h"
 #include "ui/views/view_context.h"
 
 ChatWindow* PeopleOpenerPlaceholder::OpenChat(const ViewContext& context, const ChatPeer&) {
@@ -30,4 +31,12 @@ ChatWindow* OpenOrRaiseChat(const ViewContext& context, FriendsPage& friends, co
   ChatWindow* chat = context.people.OpenChat(context, peer);
   if (chat) friends.AddChatWindow(peer.uid, chat->GetChatWindow());
   return chat;
+}
+
+ChatWindow* OpenChatWithPeer(const ViewContext& context, uint32_t uid) {
+  ChatPeer peer;
+  peer.uid = uid;
+  peer.address = "0.0.0.0";
+  if (FriendsPage* friends = context.panes.Friends()) return OpenOrRaiseChat(context, *friends, peer);
+  return context.people.OpenChat(context, peer);
 }

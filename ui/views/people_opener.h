@@ -53,3 +53,7 @@ class PeopleOpenerPlaceholder : public PeopleOpener {
 // The peer's chat window recorded by the friends page brought forward, else a new one opened
 // through the context's opener and recorded; null when none could be opened.
 ChatWindow* OpenOrRaiseChat(const ViewContext& context, FriendsPage& friends, const ChatPeer& peer);
+
+// The chat with a peer known only by number, from a page outside the friends page: the open one
+// brought forward, else a new one kept with the friends page (where the frame has none, a new one).
+ChatWindow* OpenChatWithPeer(const ViewContext& context, uint32_t uid);

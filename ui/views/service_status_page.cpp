@@ -101,15 +101,7 @@ void CServiceStatusPage::RunCommand(int id) {
     case UploadRows::kSendMessage:
       // A chat window open with the peer comes forward; a new one is kept with the friends page,
       // which hands it the peer's messages.
-      for (uint32_t uid : selected) {
-        ChatPeer peer;
-        peer.uid = uid;
-        peer.address = "0.0.0.0";
-        if (FriendsPage* friends = context_.panes.Friends())
-          OpenOrRaiseChat(context_, *friends, peer);
-        else
-          context_.people.OpenChat(context_, peer);
-      }
+      for (uint32_t uid : selected) OpenChatWithPeer(context_, uid);
       break;
     case UploadRows::kBrowseSite:
       for (uint32_t uid : selected) context_.panes.OpenAddress(std::to_string(uid));
