@@ -24,6 +24,33 @@ bool ReadRequestNumber(const uint8_t* data, size_t length, VornMsgHead& head, ui
 
 bool IsPeerKind(uint8_t type) { return type >= VORN_MSG_REQ_DESCRIBE && type <= VORN_MSG_ACK_NAT_INFO; }
 
+// The head of a relayed message or notice, with its request number when it is numbered.
+bool ReadNodeHead(const uint8_t* data, size_t length, bool numbered, VornMsgHead& head, uint32_t& reqNo) {
+  if (numbered) return ReadRequestNumber(data, length, head, reqNo);
+  ByteReader reader(data, length);
+  return UnPackHead(reader, head, VORN_ANY_TYPE);
+}
+
+// The server's AckNo of request number ackNo, for user des.
+VornMsgDatagram AckNoDatagram(uint32_t des, uint32_t ackNo) {
+  VornMsgAckNo ack;
+  ack.m_head.des = des;
+  ack.ackNo = ackNo;
+  VornMsgDatagram datagram;
+  ack.Pack(datagram);
+  return datagram;
+}
+
+void AnswerSocketAddr(NetSocket& socket, const NetAddress& from, std::string& summary) {
+  VornMsgAckReqSocketAddr answer;
+  answer.ip = from.HostIp();
+  answer.port = from.HostPort();
+  VornMsgDatagram datagram;
+  answer.Pack(datagram);
+  socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), from);
+  summary = "ReqSocketAddr -> Ack_ReqSocketAddr " + NetAddress::ToText(from);
+}
+
 }  // namespace
 
 bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from,
@@ -32,13 +59,7 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
   const uint8_t type = data[3];
 
   if (type == VORN_MSG_REQ_SOCKET_ADDR) {
-    VornMsgAckReqSocketAddr answer;
-    answer.ip = from.HostIp();
-    answer.port = from.HostPort();
-    VornMsgDatagram datagram;
-    answer.Pack(datagram);
-    port.socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), from);
-    summary = "ReqSocketAddr -> Ack_ReqSocketAddr " + NetAddress::ToText(from);
+    AnswerSocketAddr(port.socket, from, summary);
     return true;
   }
   if (type == VORN_MSG_USER_INFO) {
@@ -52,79 +73,74 @@ bool HeartbeatServer::HandleNodeMessage(Port& port, const uint8_t* data, size_t 
     return true;
   }
   if (type == VORN_MSG_ACK_NO) {
-    // A target acknowledging a relayed message: the sender hears it from the server.
-    VornMsgAckNo ack;
-    if (!ack.UnPack(data, length) || !IsOnlineAt(ack.m_head.src, from)) {
-      summary = "AckNo from an address that is no online user's ignored";
-      return true;
-    }
-    const VornSiteInfo sender = SiteOf(ack.m_head.des);
-    if (sender.state == 0) {
-      summary =
-          "AckNo " + std::to_string(ack.ackNo) + " for user " + std::to_string(ack.m_head.des) + ", who is offline";
-      return true;
-    }
-    VornMsgAckNo forward;
-    forward.m_head.des = ack.m_head.des;
-    forward.ackNo = ack.ackNo;
-    VornMsgDatagram datagram;
-    forward.Pack(datagram);
-    SendToNode(NetAddress::SetHostOrder(sender.ip, sender.port), datagram);
-    summary = "AckNo " + std::to_string(ack.ackNo) + " from user " + std::to_string(ack.m_head.src) +
-              " handed to user " + std::to_string(ack.m_head.des);
+    HandOnAckNo(data, length, from, summary);
     return true;
   }
   const bool notice = type == VORN_MSG_CONTACT_LIST || type == VORN_MSG_PUNISH || type == VORN_MSG_MY_PORT;
   if (!notice && !IsPeerKind(type)) return false;
+  RelayOrAcknowledge(port, type, data, length, from, summary);
+  return true;
+}
 
+void HeartbeatServer::HandOnAckNo(const uint8_t* data, size_t length, const NetAddress& from, std::string& summary) {
+  VornMsgAckNo ack;
+  if (!ack.UnPack(data, length) || !IsOnlineAt(ack.m_head.src, from)) {
+    summary = "AckNo from an address that is no online user's ignored";
+    return;
+  }
+  const VornSiteInfo sender = SiteOf(ack.m_head.des);
+  if (sender.state == 0) {
+    summary = "AckNo " + std::to_string(ack.ackNo) + " for user " + std::to_string(ack.m_head.des) + ", who is offline";
+    return;
+  }
+  SendToNode(NetAddress::SetHostOrder(sender.ip, sender.port), AckNoDatagram(ack.m_head.des, ack.ackNo));
+  summary = "AckNo " + std::to_string(ack.ackNo) + " from user " + std::to_string(ack.m_head.src) + " handed to user " +
+            std::to_string(ack.m_head.des);
+}
+
+void HeartbeatServer::RelayOrAcknowledge(Port& port, uint8_t type, const uint8_t* data, size_t length,
+                                         const NetAddress& from, std::string& summary) {
   VornMsgHead head;
   uint32_t reqNo = 0;
   const bool numbered = type != VORN_MSG_ACK_PASSIVE;  // the Passive answer carries no number
-  bool readable = false;
-  if (numbered) {
-    readable = ReadRequestNumber(data, length, head, reqNo);
-  } else {
-    ByteReader reader(data, length);
-    readable = UnPackHead(reader, head, VORN_ANY_TYPE);
-  }
-  if (!readable) {
+  if (!ReadNodeHead(data, length, numbered, head, reqNo)) {
     summary = "unreadable message of type " + std::to_string(type) + " ignored";
-    return true;
+    return;
   }
   VornMsgDatagram relay(data, data + length);
   if (type == VORN_MSG_REQ_TRAVERSAL) {
     relay = TraversalToRelay(data, length, from, summary);
-    if (relay.empty()) return true;
+    if (relay.empty()) return;
   } else if (!IsOnlineAt(head.src, from)) {
     summary = "message of type " + std::to_string(type) + " from user " + std::to_string(head.src) +
               ", who is not online there, ignored";
-    return true;
+    return;
   }
 
   if (IsPeerKind(type)) {
-    const VornSiteInfo target = SiteOf(head.des);
-    if (target.state == 0) {
-      summary = "message of type " + std::to_string(type) + " for user " + std::to_string(head.des) +
-                ", who is offline, not relayed";
-      return true;
-    }
-    ++relayed_;
-    SendToNode(NetAddress::SetHostOrder(target.ip, target.port), relay);
-    summary = "relayed type " + std::to_string(type) + " from user " + std::to_string(head.src) + " to user " +
-              std::to_string(head.des);
-    return true;  // the target's AckNo comes back through the server
+    RelayToTarget(type, head, relay, summary);  // the target's AckNo comes back through the server
+    return;
   }
   summary = "notice of type " + std::to_string(type) + " from user " + std::to_string(head.src);
   if (numbered) {
-    VornMsgAckNo ack;
-    ack.m_head.des = head.src;
-    ack.ackNo = reqNo;
-    VornMsgDatagram datagram;
-    ack.Pack(datagram);
+    const VornMsgDatagram datagram = AckNoDatagram(head.src, reqNo);
     port.socket.SendTo(datagram.data(), static_cast<int>(datagram.size()), from);
     summary += ", AckNo " + std::to_string(reqNo);
   }
-  return true;
+}
+
+void HeartbeatServer::RelayToTarget(uint8_t type, const VornMsgHead& head, const VornMsgDatagram& relay,
+                                    std::string& summary) {
+  const VornSiteInfo target = SiteOf(head.des);
+  if (target.state == 0) {
+    summary = "message of type " + std::to_string(type) + " for user " + std::to_string(head.des) +
+              ", who is offline, not relayed";
+    return;
+  }
+  ++relayed_;
+  SendToNode(NetAddress::SetHostOrder(target.ip, target.port), relay);
+  summary = "relayed type " + std::to_string(type) + " from user " + std::to_string(head.src) + " to user " +
+            std::to_string(head.des);
 }
 
 VornMsgDatagram HeartbeatServer::TraversalToRelay(const uint8_t* data, size_t length, const NetAddress& from,

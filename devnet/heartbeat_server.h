@@ -126,6 +126,12 @@ class HeartbeatServer {
   // heartbeat_relay.cpp: what nodes send besides log-in and heartbeat; false when the datagram is
   // none of it.
   bool HandleNodeMessage(Port& port, const uint8_t* data, size_t length, const NetAddress& from, std::string& summary);
+  // An AckNo from a relayed message's target, handed to its sender as the server's own.
+  void HandOnAckNo(const uint8_t* data, size_t length, const NetAddress& from, std::string& summary);
+  // A peer message (relayed to its target) or a numbered notice (acknowledged), from an online user.
+  void RelayOrAcknowledge(Port& port, uint8_t type, const uint8_t* data, size_t length, const NetAddress& from,
+                          std::string& summary);
+  void RelayToTarget(uint8_t type, const VornMsgHead& head, const VornMsgDatagram& relay, std::string& summary);
   bool IsOnlineAt(uint32_t uid, const NetAddress& from);
   // The sender of a ReqTraversal, online at the datagram's address (any port): the datagram to
   // relay, with that address as the sender's public one; empty when it is not to be relayed.

@@ -245,21 +245,19 @@ bool StartNetwork(Options& options, Devnet& devnet) {
   return devnet.Start(options.ports);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
-
-  // The signals are taken by sigwait below, on this thread only.
+// The signals that stop the network, blocked on every thread so that main takes them with sigwait.
+sigset_t BlockStopSignals() {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  return stopSignals;
+}
 
-  Devnet devnet;
+// Fills and starts the stand-ins as the options say; 0, or the exit code of what failed.
+int StartDevnet(Options& options, Devnet& devnet) {
   devnet.Heartbeat().SetPresenceSeconds(options.presenceSeconds);
   if (!FillAccounts(options, devnet.Accounts()) || !OfferUpdate(options, devnet.Versions())) return 2;
   if (std::string why; !options.dirFolder.empty() && !devnet.Directory().KeepIn(options.dirFolder, why)) {
@@ -272,16 +270,11 @@ int main(int argc, char** argv) {
   }
   if (options.seedAdmins.empty()) options.seedAdmins.push_back(devnet.Accounts().All().front().uid);
   for (uint32_t uid : options.seedAdmins) devnet.AddAdministrator(uid);
-  // UPnP gateway and report sinks; one that cannot have its port is left out.
-  GatewayAndSinks gatewayAndSinks;
-  gatewayAndSinks.Start(options.gatewayPorts);
-  devnet.AddServerFileText(gatewayAndSinks.ServerFileSections());
-  // The broadcast server, left out when its port cannot be had.
-  BroadcastServer broadcast;
-  broadcast.SetGreeting(LocalWebSite::Introduction(devnet.WebRoot()));
-  if (broadcast.Start(options.broadcastPort)) {
-    DevnetLog("vorn-devnet", "broadcast server 127.0.0.1:" + std::to_string(broadcast.Port()));
-  }
+  return 0;
+}
+
+// Where every server listens, and the accounts.
+void LogServers(const Options& options, Devnet& devnet) {
   const DevnetPorts ports = devnet.Ports();
   DevnetLog("vorn-devnet",
             "update web server http://127.0.0.1:" + std::to_string(ports.web) +
@@ -306,31 +299,59 @@ int main(int argc, char** argv) {
   for (const DevnetAccount& account : devnet.Accounts().All()) {
     DevnetLog("vorn-devnet", "account " + std::to_string(account.uid) + " " + account.email);
   }
+}
 
-  for (FolderOption& folder : options.folders) {
-    if (folder.folder.empty()) continue;
-    for (uint16_t* port : {&folder.settings.peerPort, &folder.settings.adminPort}) {
-      if (*port == 0 && (*port = DrawFreePort()) == 0) {
-        std::fprintf(stderr, "vorn-devnet: no free port for %s\n", folder.folder.c_str());
-        return 1;
-      }
-    }
-    const std::vector<DevnetAccount> all = devnet.Accounts().All();
-    std::optional<DevnetAccount> account =
-        folder.uid != 0 ? devnet.Accounts().FindByUid(folder.uid) : std::optional(all.front());
-    std::string error;
-    if (!account) {
-      std::fprintf(stderr, "vorn-devnet: no account %u\n", folder.uid);
-      return 2;
-    }
-    if (!devnet.WriteServiceFolder(folder.folder, *account, folder.settings, error)) {
-      std::fprintf(stderr, "vorn-devnet: %s\n", error.c_str());
+// Prepares one --write-config folder (its free ports drawn first); 0, or the exit code of what failed.
+int PrepareFolder(FolderOption& folder, Devnet& devnet) {
+  if (folder.folder.empty()) return 0;
+  for (uint16_t* port : {&folder.settings.peerPort, &folder.settings.adminPort}) {
+    if (*port == 0 && (*port = DrawFreePort()) == 0) {
+      std::fprintf(stderr, "vorn-devnet: no free port for %s\n", folder.folder.c_str());
       return 1;
     }
-    DevnetLog("vorn-devnet", "program folder " + folder.folder + " logs in as " + std::to_string(account->uid) +
-                                 " (peer port " + std::to_string(folder.settings.peerPort) + ", command port " +
-                                 std::to_string(folder.settings.adminPort) + ")" +
-                                 (folder.settings.shareRoot.empty() ? "" : ", sharing " + folder.settings.shareRoot));
+  }
+  const std::vector<DevnetAccount> all = devnet.Accounts().All();
+  std::optional<DevnetAccount> account =
+      folder.uid != 0 ? devnet.Accounts().FindByUid(folder.uid) : std::optional(all.front());
+  std::string error;
+  if (!account) {
+    std::fprintf(stderr, "vorn-devnet: no account %u\n", folder.uid);
+    return 2;
+  }
+  if (!devnet.WriteServiceFolder(folder.folder, *account, folder.settings, error)) {
+    std::fprintf(stderr, "vorn-devnet: %s\n", error.c_str());
+    return 1;
+  }
+  DevnetLog("vorn-devnet", "program folder " + folder.folder + " logs in as " + std::to_string(account->uid) +
+                               " (peer port " + std::to_string(folder.settings.peerPort) + ", command port " +
+                               std::to_string(folder.settings.adminPort) + ")" +
+                               (folder.settings.shareRoot.empty() ? "" : ", sharing " + folder.settings.shareRoot));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
+  // The signals are taken by sigwait below, on this thread only.
+  const sigset_t stopSignals = BlockStopSignals();
+
+  Devnet devnet;
+  if (const int failure = StartDevnet(options, devnet); failure != 0) return failure;
+  // UPnP gateway and report sinks; one that cannot have its port is left out.
+  GatewayAndSinks gatewayAndSinks;
+  gatewayAndSinks.Start(options.gatewayPorts);
+  devnet.AddServerFileText(gatewayAndSinks.ServerFileSections());
+  // The broadcast server, left out when its port cannot be had.
+  BroadcastServer broadcast;
+  broadcast.SetGreeting(LocalWebSite::Introduction(devnet.WebRoot()));
+  if (broadcast.Start(options.broadcastPort)) {
+    DevnetLog("vorn-devnet", "broadcast server 127.0.0.1:" + std::to_string(broadcast.Port()));
+  }
+  LogServers(options, devnet);
+  for (FolderOption& folder : options.folders) {
+    if (const int failure = PrepareFolder(folder, devnet); failure != 0) return failure;
   }
   DevnetLog("vorn-devnet", "ready; stop with Ctrl-C or SIGTERM");
 

@@ -47,8 +47,6 @@ class UserServer : public TcpStandIn {
   void Serve(NetSocket& client) override;
 
  private:
-  std::string AnswerChgAccount(const std::string& request, std::string& summary);
-
   AccountBook& accounts_;
   const platform::Clock& clock_;
   std::atomic<bool> mute_{false};

@@ -28,11 +28,12 @@
 #include "ui/core/advert_pages.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/custom_url.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/core/menu_bar_actions.h"
 #include "ui/core/online_report.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/top_pane_search.h"
 #include "ui/core/web_helpers.h"
+#include "ui/core/menu_command_ids.h"
 
 using namespace svcxml;
 
@@ -149,7 +150,9 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
       BlanksEscaped(WebSearchAddress(roots.searchBase, "sample", 0, GBK("类型"), "10001")),
   };
   // The button bar's web pages: the content menu, the forum button and the registration.
-  for (int command : {32787, 32786, 32785, 32882, 32788, 32816, 32789, 32878, 32790, 32899, 32817}) {
+  for (int command : {menucmd::kHomePage, menucmd::kForum, menucmd::kSeeds, menucmd::kDisclaimer, menucmd::kQuestions,
+                      menucmd::kWebSearch, menucmd::kCourses, menucmd::kTelevision, menucmd::kBugReport,
+                      menucmd::kVideo, menucmd::kRegister}) {
     const MenuBarAction action = MenuBarCommand(command, MenuBarEnvironment{roots, kAlice});
     ASSERT_TRUE(IsWebAddress(action.text)) << command;
     addresses.push_back(OnNetwork(action.text, net_.WebRoot()));
@@ -172,7 +175,7 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
 
   // The bug report page points to what the program has: the contact menu item, no dialog.
   const std::string report =
-      FetchUrl(OnNetwork(MenuBarCommand(32790, MenuBarEnvironment{roots, kAlice}).text, net_.WebRoot()));
+      FetchUrl(OnNetwork(MenuBarCommand(menucmd::kBugReport, MenuBarEnvironment{roots, kAlice}).text, net_.WebRoot()));
   EXPECT_NE(report.find(GBK("内容 -> 联系我们")), std::string::npos) << report;
   EXPECT_EQ(report.find(GBK("对话框")), std::string::npos) << report;
 

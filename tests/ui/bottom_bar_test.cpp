@@ -2,6 +2,7 @@
 // introduction line, and where the buttons stand.
 
 #include "ui/core/bottom_bar_model.h"
+#include "ui/core/menu_command_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,23 @@ namespace {
 
 using K = BottomActionKind;
 
+// An item of the start menu's second pop-up, which is never shown: it does nothing.
+constexpr int kNeverShownItem = 32887;
+
 TEST(BottomBarTest, StartMenuAndCommands) {
   const PopupMenuModel menu = StartMenu();
-  const int order[] = {32889, 32891, 32892, 32890, 32886, 32897, 32885, 32895, 32894, 32896, 32893};
+  const int order[] = {menucmd::kStartAddShareFolder, menucmd::kStartChangeShareRoot,
+                       menucmd::kStartFindUsers,      menucmd::kStartEditMyInfo,
+                       menucmd::kStartAddFriend,      menucmd::kStartMisClick,
+                       menucmd::kStartMyWealth,       menucmd::kStartMyInfo,
+                       menucmd::kStartLocalFolders,   menucmd::kStartHistory,
+                       menucmd::kStartSites};
   ASSERT_EQ(menu.Items().size(), 11u);
   for (size_t i = 0; i < 11; ++i) {
     const MenuItem& item = menu.Items()[i];
     EXPECT_EQ(item.id, order[i]);
     EXPECT_NE(BottomBarCommand(item.id).kind, K::None) << item.id;
-    EXPECT_EQ(item.picture.empty(), item.id == 32897) << item.id;  // the mistaken item has no picture
+    EXPECT_EQ(item.picture.empty(), item.id == menucmd::kStartMisClick) << item.id;  // the mistaken item has no picture
   }
   EXPECT_EQ(menu.Items()[1].text, GBK("改变共享目录"));
   EXPECT_EQ(menu.Items()[10].text, GBK("下载站点列表"));
@@ -34,21 +43,21 @@ TEST(BottomBarTest, StartMenuAndCommands) {
       {kBottomStart, K::OpenStartMenu, 0, ProgramDialog::Login},
       {kBottomOneFrame, K::Layout, 0, ProgramDialog::Login},
       {kBottomTwoFrame, K::Layout, 1, ProgramDialog::Login},
-      {32885, K::Dialog, 0, ProgramDialog::Wealth},
-      {32886, K::Dialog, 0, ProgramDialog::AddFriend},
-      {32889, K::Dialog, 0, ProgramDialog::AddShareFolder},
-      {32890, K::Dialog, 0, ProgramDialog::PersonalInfo},
-      {12307, K::Dialog, 0, ProgramDialog::PersonalInfo},
-      {32891, K::Dialog, 0, ProgramDialog::ChangeShareRoot},
-      {12308, K::Dialog, 0, ProgramDialog::ChangeShareRoot},
-      {32892, K::Dialog, 0, ProgramDialog::FindUsers},
-      {12309, K::Dialog, 0, ProgramDialog::FindUsers},
-      {32893, K::LeftPage, 0, ProgramDialog::Login},
-      {32894, K::LeftPage, 1, ProgramDialog::Login},
-      {32895, K::LeftPage, 2, ProgramDialog::Login},
-      {32896, K::LeftPage, 3, ProgramDialog::Login},
-      {32897, K::MisClick, 0, ProgramDialog::Login},
-      {32887, K::None, 0, ProgramDialog::Login},
+      {menucmd::kStartMyWealth, K::Dialog, 0, ProgramDialog::Wealth},
+      {menucmd::kStartAddFriend, K::Dialog, 0, ProgramDialog::AddFriend},
+      {menucmd::kStartAddShareFolder, K::Dialog, 0, ProgramDialog::AddShareFolder},
+      {menucmd::kStartEditMyInfo, K::Dialog, 0, ProgramDialog::PersonalInfo},
+      {kBottomEditMyInfo, K::Dialog, 0, ProgramDialog::PersonalInfo},
+      {menucmd::kStartChangeShareRoot, K::Dialog, 0, ProgramDialog::ChangeShareRoot},
+      {kBottomChangeShareRoot, K::Dialog, 0, ProgramDialog::ChangeShareRoot},
+      {menucmd::kStartFindUsers, K::Dialog, 0, ProgramDialog::FindUsers},
+      {kBottomFindUsers, K::Dialog, 0, ProgramDialog::FindUsers},
+      {menucmd::kStartSites, K::LeftPage, 0, ProgramDialog::Login},
+      {menucmd::kStartLocalFolders, K::LeftPage, 1, ProgramDialog::Login},
+      {menucmd::kStartMyInfo, K::LeftPage, 2, ProgramDialog::Login},
+      {menucmd::kStartHistory, K::LeftPage, 3, ProgramDialog::Login},
+      {menucmd::kStartMisClick, K::MisClick, 0, ProgramDialog::Login},
+      {kNeverShownItem, K::None, 0, ProgramDialog::Login},
   };
   for (const Case& c : cases) {
     const BottomAction a = BottomBarCommand(c.command);

@@ -16,7 +16,9 @@
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
 #include "ui/core/menu_bar_commands.h"
+#include "ui/core/menu_bar_actions.h"
 #include "ui/core/menu_bar_model.h"
+#include "ui/core/menu_command_ids.h"
 
 namespace {
 
@@ -61,12 +63,12 @@ TEST(MenuBarModelTest, ButtonsAndMenus) {
   EXPECT_EQ(commands.size(), 52u);
 
   PopupMenuModel content = MenuBarMenu(kBarContent);
-  ASSERT_NE(content.FindCommand(32899), nullptr);
-  EXPECT_EQ(content.FindCommand(32899)->text, "VornVOD");
-  EXPECT_TRUE(content.FindCommand(32899)->picture.empty());
+  ASSERT_NE(content.FindCommand(menucmd::kVideo), nullptr);
+  EXPECT_EQ(content.FindCommand(menucmd::kVideo)->text, "VornVOD");
+  EXPECT_TRUE(content.FindCommand(menucmd::kVideo)->picture.empty());
   EXPECT_EQ(content.Items()[13].kind, MenuItem::Kind::Separator);
   PopupMenuModel friends = MenuBarMenu(kBarFriends);
-  EXPECT_EQ(friends.FindCommand(32900)->picture, friends.FindCommand(32782)->picture);
+  EXPECT_EQ(friends.FindCommand(menucmd::kAddFriendGroup)->picture, friends.FindCommand(menucmd::kAddFriend)->picture);
   const PopupMenuModel settings = MenuBarMenu(kBarSettings);
   ASSERT_EQ(settings.Items().size(), 3u);
   EXPECT_EQ(settings.Items()[2].kind, MenuItem::Kind::Submenu);
@@ -101,53 +103,53 @@ TEST(MenuBarModelTest, CommandTable) {
     std::string text;
   };
   const Case cases[] = {
-      {32817, K::OpenOutside, 0, kRegistrationPage},
-      {32871, K::RestartService, 0, ""},
-      {32772, K::Close, 0, ""},
-      {32774, K::ChangeSkin, 0, "sea"},
-      {32775, K::ChangeSkin, 0, "olive"},
-      {32859, K::ChangeSkin, 0, "pink"},
-      {32776, K::LeftPage, 2, ""},
-      {32778, K::LeftPageDialog, 2, ""},
-      {32780, K::LeftPage, 0, ""},
-      {32900, K::AddFriendGroup, 0, ""},
-      {32787, K::OpenPage, 0, "http://r1/vorn.html"},
-      {32786, K::OpenPage, 0, "http://r1/bbs.html"},
+      {menucmd::kRegister, K::OpenOutside, 0, kRegistrationPage},
+      {menucmd::kRestartService, K::RestartService, 0, ""},
+      {menucmd::kExit, K::Close, 0, ""},
+      {menucmd::kSkinSea, K::ChangeSkin, 0, "sea"},
+      {menucmd::kSkinOlive, K::ChangeSkin, 0, "olive"},
+      {menucmd::kSkinPink, K::ChangeSkin, 0, "pink"},
+      {menucmd::kPersonalPage, K::LeftPage, 2, ""},
+      {menucmd::kMyWealth, K::LeftPageDialog, 2, ""},
+      {menucmd::kFriendsPage, K::LeftPage, 0, ""},
+      {menucmd::kAddFriendGroup, K::AddFriendGroup, 0, ""},
+      {menucmd::kHomePage, K::OpenPage, 0, "http://r1/vorn.html"},
+      {menucmd::kForum, K::OpenPage, 0, "http://r1/bbs.html"},
       {kBarForum, K::OpenPage, 0, "http://r1/bbs.html"},
-      {32785, K::OpenPage, 0, "http://r2/seed/hotseed.htm"},
-      {32882, K::OpenPage, 0, "http://r1/mianze.htm"},
-      {32788, K::OpenPage, 0, "http://r1/vorn_faq.htm"},
-      {32816, K::OpenPage, 0, "http://r1/"},
-      {32789, K::OpenPage, 0, kCoursePage},
-      {32878, K::OpenPage, 0, "http://r1/channels.html"},
-      {32792, K::OpenNewVersion, 0, ""},
-      {32790, K::OpenPage, 0, "http://r3/contact.html?uid=1234"},
-      {32791, K::OpenContact, 0, ""},
-      {32899, K::OpenPage, 0, kVideoPage},
-      {32865, K::Recommendation, 0, ""},
-      {32881, K::Recompute, 0, ""},
-      {32794, K::LeftPage, 1, ""},
+      {menucmd::kSeeds, K::OpenPage, 0, "http://r2/seed/hotseed.htm"},
+      {menucmd::kDisclaimer, K::OpenPage, 0, "http://r1/mianze.htm"},
+      {menucmd::kQuestions, K::OpenPage, 0, "http://r1/vorn_faq.htm"},
+      {menucmd::kWebSearch, K::OpenPage, 0, "http://r1/"},
+      {menucmd::kCourses, K::OpenPage, 0, kCoursePage},
+      {menucmd::kTelevision, K::OpenPage, 0, "http://r1/channels.html"},
+      {menucmd::kNewVersion, K::OpenNewVersion, 0, ""},
+      {menucmd::kBugReport, K::OpenPage, 0, "http://r3/contact.html?uid=1234"},
+      {menucmd::kContactUs, K::OpenContact, 0, ""},
+      {menucmd::kVideo, K::OpenPage, 0, kVideoPage},
+      {menucmd::kRecommendation, K::Recommendation, 0, ""},
+      {menucmd::kRecomputeRecommendation, K::Recompute, 0, ""},
+      {menucmd::kSharePage, K::LeftPage, 1, ""},
       {kBarDirectory, K::LeftPage, 1, ""},
-      {32806, K::ServiceStatus, 0, ""},
+      {menucmd::kServiceStatus, K::ServiceStatus, 0, ""},
       {kBarUpload, K::ServiceStatus, 0, ""},
-      {32898, K::OpenProgramFile, 0, "doc//badfiles.txt"},
-      {32807, K::TextPageDialog, 0, "Doc\\VornVersion.txt"},
-      {32808, K::TextPage, 0, "Doc\\AccountRule.txt"},
-      {32809, K::TextPage, 0, "Doc\\PunishRule.txt"},
-      {32810, K::OpenProgramFile, 0, "Doc\\VornHelp.chm"},
-      {32779, K::TextPage, 0, "account.txt"},
-      {32872, K::ConfirmDelete, 0, "account.txt"},
-      {32796, K::HistoryBranch, 1, ""},
-      {32797, K::HistoryBranch, 2, ""},
-      {32798, K::HistoryBranch, 3, ""},
-      {32799, K::ClearHistory, 1, ""},
-      {32800, K::ClearHistory, 2, ""},
-      {32801, K::ClearHistory, 3, ""},
-      {32802, K::ClearHistory, 0, ""},
-      {32783, K::TextPage, 0, "Chat\\SysMsg.txt"},
-      {32884, K::ConfirmDelete, 0, "Chat\\SysMsg.txt"},
-      {32868, K::TextPage, 0, "report.txt"},
-      {32879, K::ConfirmDelete, 0, "report.txt"},
+      {menucmd::kSensitiveFiles, K::OpenProgramFile, 0, "doc//badfiles.txt"},
+      {menucmd::kAbout, K::TextPageDialog, 0, "Doc\\VornVersion.txt"},
+      {menucmd::kPointsRules, K::TextPage, 0, "Doc\\AccountRule.txt"},
+      {menucmd::kPenaltyRules, K::TextPage, 0, "Doc\\PunishRule.txt"},
+      {menucmd::kUserGuide, K::OpenProgramFile, 0, "Doc\\VornHelp.chm"},
+      {menucmd::kPointsRecord, K::TextPage, 0, "account.txt"},
+      {menucmd::kClearPointsRecord, K::ConfirmDelete, 0, "account.txt"},
+      {menucmd::kSearchHistory, K::HistoryBranch, 1, ""},
+      {menucmd::kBrowseHistory, K::HistoryBranch, 2, ""},
+      {menucmd::kDownloadHistory, K::HistoryBranch, 3, ""},
+      {menucmd::kClearSearchHistory, K::ClearHistory, 1, ""},
+      {menucmd::kClearBrowseHistory, K::ClearHistory, 2, ""},
+      {menucmd::kClearDownloadHistory, K::ClearHistory, 3, ""},
+      {menucmd::kClearAllHistory, K::ClearHistory, 0, ""},
+      {menucmd::kSystemMessages, K::TextPage, 0, "Chat\\SysMsg.txt"},
+      {menucmd::kClearSystemMessages, K::ConfirmDelete, 0, "Chat\\SysMsg.txt"},
+      {menucmd::kServedLog, K::TextPage, 0, "report.txt"},
+      {menucmd::kClearServedLog, K::ConfirmDelete, 0, "report.txt"},
       {kBarHistory, K::LeftPage, 3, ""},
       {kBarForward, K::Forward, 0, ""},
       {kBarBack, K::Back, 0, ""},
@@ -167,15 +169,20 @@ TEST(MenuBarModelTest, CommandTable) {
     ProgramDialog dialog;
   };
   const DialogCase dialogs[] = {
-      {32771, ProgramDialog::Login},           {32793, ProgramDialog::SystemSettings},
-      {32805, ProgramDialog::ServiceSettings}, {32777, ProgramDialog::PersonalInfo},
-      {32778, ProgramDialog::Wealth},          {32781, ProgramDialog::FindUsers},
-      {32782, ProgramDialog::AddFriend},       {32803, ProgramDialog::ChangeShareRoot},
-      {32804, ProgramDialog::AddShareFolder},  {32807, ProgramDialog::About},
+      {menucmd::kLogin, ProgramDialog::Login},
+      {menucmd::kSystemSettings, ProgramDialog::SystemSettings},
+      {menucmd::kServiceSettings, ProgramDialog::ServiceSettings},
+      {menucmd::kEditMyInfo, ProgramDialog::PersonalInfo},
+      {menucmd::kMyWealth, ProgramDialog::Wealth},
+      {menucmd::kFindUsers, ProgramDialog::FindUsers},
+      {menucmd::kAddFriend, ProgramDialog::AddFriend},
+      {menucmd::kChangeShareRoot, ProgramDialog::ChangeShareRoot},
+      {menucmd::kAddShareFolder, ProgramDialog::AddShareFolder},
+      {menucmd::kAbout, ProgramDialog::About},
   };
   for (const DialogCase& c : dialogs) EXPECT_EQ(MenuBarCommand(c.command, env).dialog, c.dialog) << c.command;
-  EXPECT_EQ(MenuBarCommand(32807, env).caption, GBK(" 版本说明 "));  // the blanks stay
-  EXPECT_EQ(MenuBarCommand(32872, env).caption, GBK("您确实要清空积分增减记录吗？"));
+  EXPECT_EQ(MenuBarCommand(menucmd::kAbout, env).caption, GBK(" 版本说明 "));  // the blanks stay
+  EXPECT_EQ(MenuBarCommand(menucmd::kClearPointsRecord, env).caption, GBK("您确实要清空积分增减记录吗？"));
 }
 
 // Records what the commands ask for.
@@ -236,12 +243,12 @@ class MenuBarCommandsTest : public ::testing::Test {
 };
 
 TEST_F(MenuBarCommandsTest, ASecondRestartWithin800MsIsIgnored) {
-  commands_.Run(32871);
+  commands_.Run(menucmd::kRestartService);
   clock_.Step(799);
-  commands_.Run(32871);
+  commands_.Run(menucmd::kRestartService);
   EXPECT_EQ(sink_.Take(), std::vector<std::string>{"stop"});
   clock_.Step(1);
-  commands_.Run(32871);
+  commands_.Run(menucmd::kRestartService);
   EXPECT_EQ(sink_.Take(), std::vector<std::string>{"stop"});
 }
 
@@ -250,20 +257,20 @@ TEST_F(MenuBarCommandsTest, TextPagesShowTheLastCommandsTitleAndFile) {
   Write("Doc/PunishRule.txt", "punish\n");
   commands_.OnShowText();  // nothing asked yet
   EXPECT_TRUE(sink_.Take().empty());
-  commands_.Run(32808);
-  commands_.Run(32809);  // faster than the first page opens
+  commands_.Run(menucmd::kPointsRules);
+  commands_.Run(menucmd::kPenaltyRules);  // faster than the first page opens
   commands_.OnShowText();
   commands_.OnShowText();
   const std::string page = "text " + GBK(" Vorn处罚规则 ") + "|punish\n\r\n";  // each line read, then "\r\n"
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{"post", "post", page, page}));
   // A missing file gives an empty page; the About box follows its text page.
-  commands_.Run(32807);
+  commands_.Run(menucmd::kAbout);
   commands_.OnShowText();
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{"post", "dialog 3", "text " + GBK(" 版本说明 ") + "|"}));
   // A page shipped with the program is read where the program is installed.
   std::filesystem::create_directories(install_ / "Doc");
   std::ofstream(install_ / "Doc/VornVersion.txt", std::ios::binary) << "version\n";
-  commands_.Run(32807);
+  commands_.Run(menucmd::kAbout);
   commands_.OnShowText();
   EXPECT_EQ(sink_.Take(),
             (std::vector<std::string>{"post", "dialog 3", "text " + GBK(" 版本说明 ") + "|version\n\r\n"}));
@@ -272,19 +279,20 @@ TEST_F(MenuBarCommandsTest, TextPagesShowTheLastCommandsTitleAndFile) {
 TEST_F(MenuBarCommandsTest, ClearingARecordAsksFirst) {
   Write("report.txt", "served\n");
   sink_.answer = false;
-  commands_.Run(32879);
+  commands_.Run(menucmd::kClearServedLog);
   EXPECT_TRUE(std::filesystem::exists(Path("report.txt")));
   sink_.answer = true;
-  commands_.Run(32879);
+  commands_.Run(menucmd::kClearServedLog);
   EXPECT_FALSE(std::filesystem::exists(Path("report.txt")));
   EXPECT_EQ(sink_.Take(),
             std::vector<std::string>(2, "confirm " + GBK("警告") + "|" + GBK("您确实要清空被下载日志吗？")));
 
   // The histories are emptied only after the same question.
-  const std::pair<int, std::pair<const char*, int>> histories[] = {{32799, {"您确实要清空搜索记录吗？", 1}},
-                                                                   {32800, {"您确实要清空浏览记录吗？", 2}},
-                                                                   {32801, {"您确实要清空下载记录吗？", 3}},
-                                                                   {32802, {"您确实要清空所有记录吗？", 0}}};
+  const std::pair<int, std::pair<const char*, int>> histories[] = {
+      {menucmd::kClearSearchHistory, {"您确实要清空搜索记录吗？", 1}},
+      {menucmd::kClearBrowseHistory, {"您确实要清空浏览记录吗？", 2}},
+      {menucmd::kClearDownloadHistory, {"您确实要清空下载记录吗？", 3}},
+      {menucmd::kClearAllHistory, {"您确实要清空所有记录吗？", 0}}};
   for (const auto& [command, what] : histories) {
     const std::string ask = "confirm " + GBK("警告") + "|" + InternGbkLiteral(what.first);
     sink_.answer = false;
@@ -305,26 +313,26 @@ TEST_F(MenuBarCommandsTest, Recommendation) {
   const std::string page = "page " + dir_.path() + "/History/tj1.html";
 
   // Not ready: two boxes in a row, nothing computed.
-  commands_.Run(32865);
+  commands_.Run(menucmd::kRecommendation);
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{box1, box2}));
-  commands_.Run(32881);
+  commands_.Run(menucmd::kRecomputeRecommendation);
   EXPECT_EQ(sink_.Take(), std::vector<std::string>{box2});
 
   // Ready, not logged in: asked, nothing computed.
   app_.recommendReady = true;
-  commands_.Run(32881);
+  commands_.Run(menucmd::kRecomputeRecommendation);
   EXPECT_EQ(sink_.Take(), std::vector<std::string>{ask});
   EXPECT_TRUE(app_.recommendReady);
-  commands_.Run(32865);
+  commands_.Run(menucmd::kRecommendation);
   EXPECT_EQ(sink_.Take(), std::vector<std::string>{page});
 
   // Logged in: computed and watched; the page opens once the worker is done.
   app_.loggedIn = true;
   sink_.answer = false;
-  commands_.Run(32881);
+  commands_.Run(menucmd::kRecomputeRecommendation);
   EXPECT_EQ(sink_.Take(), std::vector<std::string>{ask});
   sink_.answer = true;
-  commands_.Run(32881);
+  commands_.Run(menucmd::kRecomputeRecommendation);
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{ask, "recommend", "watch"}));
   EXPECT_FALSE(commands_.OnRecommendTick());
   app_.recommendReady = true;
@@ -340,33 +348,35 @@ TEST_F(MenuBarCommandsTest, OutsideAddressesOpenOnlyWhenWellFormed) {
   };
   const std::string defaultPage = "outside " + remote_.Get("WEBROOTURL1") + "download.html";
   const Case cases[] = {
-      {"<NEWVERDLDURL>http://dl.test/VornSetup.exe</NEWVERDLDURL>", 32792, {"outside http://dl.test/VornSetup.exe"}},
+      {"<NEWVERDLDURL>http://dl.test/VornSetup.exe</NEWVERDLDURL>",
+       menucmd::kNewVersion,
+       {"outside http://dl.test/VornSetup.exe"}},
       // An address that is no well-formed web address counts as none: the default page opens.
-      {"<NEWVERDLDURL>file:///etc/passwd</NEWVERDLDURL>", 32792, {defaultPage}},
-      {"<NEWVERDLDURL>/usr/bin/xterm</NEWVERDLDURL>", 32792, {defaultPage}},
-      {"<NEWVERDLDURL>http://dl.test/a b</NEWVERDLDURL>", 32792, {defaultPage}},
-      {"", 32792, {defaultPage}},
-      {"<OUREMAIL>help@vorn.test</OUREMAIL>", 32791, {"outside mailto:help@vorn.test"}},
-      {"<OUREMAIL>x --help</OUREMAIL>", 32791, {}},
-      {"", 32791, {"outside mailto:support@vorn.test"}},
+      {"<NEWVERDLDURL>file:///etc/passwd</NEWVERDLDURL>", menucmd::kNewVersion, {defaultPage}},
+      {"<NEWVERDLDURL>/usr/bin/xterm</NEWVERDLDURL>", menucmd::kNewVersion, {defaultPage}},
+      {"<NEWVERDLDURL>http://dl.test/a b</NEWVERDLDURL>", menucmd::kNewVersion, {defaultPage}},
+      {"", menucmd::kNewVersion, {defaultPage}},
+      {"<OUREMAIL>help@vorn.test</OUREMAIL>", menucmd::kContactUs, {"outside mailto:help@vorn.test"}},
+      {"<OUREMAIL>x --help</OUREMAIL>", menucmd::kContactUs, {}},
+      {"", menucmd::kContactUs, {"outside mailto:support@vorn.test"}},
   };
   for (const Case& c : cases) {
     Write("Doc/configInfo8.vrx", c.file);
     commands_.Run(c.command);
     EXPECT_EQ(sink_.Take(), c.calls) << c.file;
   }
-  commands_.Run(32817);
-  commands_.Run(32810);
+  commands_.Run(menucmd::kRegister);
+  commands_.Run(menucmd::kUserGuide);
   EXPECT_EQ(sink_.Take(), (std::vector<std::string>{std::string("outside ") + kRegistrationPage,
                                                     "outside " + dir_.path() + "/Doc/VornHelp.chm"}));
 }
 
 TEST_F(MenuBarCommandsTest, PagesDialogsAndViews) {
   const std::pair<int, std::vector<std::string>> cases[] = {
-      {32778, {"left 2", "dialog 5"}},
-      {32859, {"skin pink"}},
-      {32797, {"branch 2"}},
-      {32900, {"group"}},
+      {menucmd::kMyWealth, {"left 2", "dialog 5"}},
+      {menucmd::kSkinPink, {"skin pink"}},
+      {menucmd::kBrowseHistory, {"branch 2"}},
+      {menucmd::kAddFriendGroup, {"group"}},
       {kBarBack, {"back"}},
       {kBarForum, {"page " + remote_.Get("WEBROOTURL1") + "bbs.html"}},
   };

@@ -97,12 +97,15 @@ std::vector<int> GrayedItems(bool selection, bool rows) {
 
 // Without a selection the peer commands are grayed, cutting every connection only with no rows.
 TEST(UploadRowsTest, TheMenuGraysPeerCommandsWithoutASelection) {
-  const std::vector<int> peerCommands = {32832, 32833, 32834, 32831, 32835, 32836, 32837, 32838, 32839, 32840};
+  using R = UploadRows;
+  const std::vector<int> peerCommands = {R::kMessageAll, R::kSendMessage,    R::kBrowseSite, R::kAddFriend,
+                                         R::kLimitSpeed, R::kKillConnection, R::kDenyUser,   R::kQueueKick,
+                                         R::kQueueUp,    R::kQueueDown};
   EXPECT_TRUE(GrayedItems(true, true).empty());
   EXPECT_TRUE(GrayedItems(true, false).empty());
   EXPECT_EQ(GrayedItems(false, true), peerCommands);
   std::vector<int> all = peerCommands;
-  all.insert(all.begin() + 7, 32883);
+  all.insert(all.begin() + 7, R::kKillAll);
   EXPECT_EQ(GrayedItems(false, false), all);
   const PopupMenuModel menu = UploadRows::ContextMenu(true, true);
   int separators = 0;

@@ -22,10 +22,11 @@
 #include "common/gbk_text.h"
 #include "tests/support/shared_library.h"
 #include "tests/ui_app/frame_fixture.h"
-#include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/core/bottom_bar_model.h"
+#include "ui/core/menu_bar_actions.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/program_dialogs.h"
 #include "ui/files/choose_mirrors_dlg.h"
@@ -183,83 +184,83 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
 
   const std::vector<Row> rows = {
       // 操作
-      {B, 32771, {"log-in"}},
-      {B, 32817, {}, -1, "", kWebPage, kRegistrationPage},
-      {B, 32871, {}, -1, "", kWebPage, "", "StopService"},
+      {B, menucmd::kLogin, {"log-in"}},
+      {B, menucmd::kRegister, {}, -1, "", kWebPage, kRegistrationPage},
+      {B, menucmd::kRestartService, {}, -1, "", kWebPage, "", "StopService"},
       // 设置
-      {B, 32793, {"system settings"}},
-      {B, 32805, {"service settings"}},
-      {B, 32775, {}, -1, "", kWebPage, "", "", "olive"},
-      {B, 32859, {}, -1, "", kWebPage, "", "", "pink"},
-      {B, 32774, {}, -1, "", kWebPage, "", "", "sea"},
+      {B, menucmd::kSystemSettings, {"system settings"}},
+      {B, menucmd::kServiceSettings, {"service settings"}},
+      {B, menucmd::kSkinOlive, {}, -1, "", kWebPage, "", "", "olive"},
+      {B, menucmd::kSkinPink, {}, -1, "", kWebPage, "", "", "pink"},
+      {B, menucmd::kSkinSea, {}, -1, "", kWebPage, "", "", "sea"},
       // 个人
-      {B, 32776, {}, CLeftView::kPersonal},
-      {B, 32777, {"personal information"}},
-      {B, 32778, {"wealth"}, CLeftView::kPersonal},
+      {B, menucmd::kPersonalPage, {}, CLeftView::kPersonal},
+      {B, menucmd::kEditMyInfo, {"personal information"}},
+      {B, menucmd::kMyWealth, {"wealth"}, CLeftView::kPersonal},
       // 好友
-      {B, 32780, {}, CLeftView::kFriends},
-      {B, 32781, {"find users"}},
-      {B, 32782, {"add friend"}},
-      {B, 32900, {"add group"}, CLeftView::kFriends},
+      {B, menucmd::kFriendsPage, {}, CLeftView::kFriends},
+      {B, menucmd::kFindUsers, {"find users"}},
+      {B, menucmd::kAddFriend, {"add friend"}},
+      {B, menucmd::kAddFriendGroup, {"add group"}, CLeftView::kFriends},
       // 内容
-      {B, 32787, {}, -1, w1 + "vorn.html"},
-      {B, 32786, {}, -1, w1 + "bbs.html"},
-      {B, 32785, {}, -1, roots.webRoot2 + "seed/hotseed.htm"},
-      {B, 32882, {}, -1, w1 + "mianze.htm"},
-      {B, 32788, {}, -1, w1 + "vorn_faq.htm"},
-      {B, 32865, {recommend, "box:" + GBK("正在为您定制个性化推荐")}},
-      {B, 32881, {"box:" + GBK("正在为您定制个性化推荐")}},
-      {B, 32816, {}, -1, w1},
-      {B, 32789, {}, -1, kCoursePage},
-      {B, 32878, {}, -1, w1 + "channels.html"},
-      {B, 32792, {}, -1, "", kWebPage, w1 + "download.html"},
-      {B, 32790, {}, -1, roots.webRoot3 + "contact.html?uid=10001"},
-      {B, 32791, {}, -1, "", kWebPage, "mailto:"},
-      {B, 32899, {}, -1, kVideoPage},
+      {B, menucmd::kHomePage, {}, -1, w1 + "vorn.html"},
+      {B, menucmd::kForum, {}, -1, w1 + "bbs.html"},
+      {B, menucmd::kSeeds, {}, -1, roots.webRoot2 + "seed/hotseed.htm"},
+      {B, menucmd::kDisclaimer, {}, -1, w1 + "mianze.htm"},
+      {B, menucmd::kQuestions, {}, -1, w1 + "vorn_faq.htm"},
+      {B, menucmd::kRecommendation, {recommend, "box:" + GBK("正在为您定制个性化推荐")}},
+      {B, menucmd::kRecomputeRecommendation, {"box:" + GBK("正在为您定制个性化推荐")}},
+      {B, menucmd::kWebSearch, {}, -1, w1},
+      {B, menucmd::kCourses, {}, -1, kCoursePage},
+      {B, menucmd::kTelevision, {}, -1, w1 + "channels.html"},
+      {B, menucmd::kNewVersion, {}, -1, "", kWebPage, w1 + "download.html"},
+      {B, menucmd::kBugReport, {}, -1, roots.webRoot3 + "contact.html?uid=10001"},
+      {B, menucmd::kContactUs, {}, -1, "", kWebPage, "mailto:"},
+      {B, menucmd::kVideo, {}, -1, kVideoPage},
       // 共享
-      {B, 32794, {}, CLeftView::kShare},
-      {B, 32803, {"change share"}},
-      {B, 32804, {"add share"}},
-      {B, 32806, {}, -1, GBK("对外服务状态"), kServiceStatusPage},
-      {B, 32898, {}, -1, "", kWebPage, "badfiles.txt"},
+      {B, menucmd::kSharePage, {}, CLeftView::kShare},
+      {B, menucmd::kChangeShareRoot, {"change share"}},
+      {B, menucmd::kAddShareFolder, {"add share"}},
+      {B, menucmd::kServiceStatus, {}, -1, GBK("对外服务状态"), kServiceStatusPage},
+      {B, menucmd::kSensitiveFiles, {}, -1, "", kWebPage, "badfiles.txt"},
       // 帮助
-      {B, 32807, {"about"}, -1, GBK(" 版本说明 "), kTextPage},
-      {B, 32808, {}, -1, GBK(" Vorn积分规则 "), kTextPage},
-      {B, 32809, {}, -1, GBK(" Vorn处罚规则 "), kTextPage},
-      {B, 32810, {"box:" + GBK("找不到文件 ") + home_ / "Doc/VornHelp.chm"}},
+      {B, menucmd::kAbout, {"about"}, -1, GBK(" 版本说明 "), kTextPage},
+      {B, menucmd::kPointsRules, {}, -1, GBK(" Vorn积分规则 "), kTextPage},
+      {B, menucmd::kPenaltyRules, {}, -1, GBK(" Vorn处罚规则 "), kTextPage},
+      {B, menucmd::kUserGuide, {"box:" + GBK("找不到文件 ") + home_ / "Doc/VornHelp.chm"}},
       // 记录
-      {B, 32779, {}, -1, GBK(" 积分增减记录 "), kTextPage},
-      {B, 32872, {"box:" + GBK("您确实要清空积分增减记录吗？")}},
-      {B, 32796, {}, CLeftView::kHistory},
-      {B, 32797, {}, CLeftView::kHistory},
-      {B, 32798, {}, CLeftView::kHistory},
-      {B, 32799, {"box:" + GBK("您确实要清空搜索记录吗？")}},
-      {B, 32800, {"box:" + GBK("您确实要清空浏览记录吗？")}},
-      {B, 32801, {"box:" + GBK("您确实要清空下载记录吗？")}},
-      {B, 32802, {"box:" + GBK("您确实要清空所有记录吗？")}},
-      {B, 32783, {}, -1, GBK(" Vorn 系统消息 "), kTextPage},
-      {B, 32884, {"box:" + GBK("您确实要清空消息记录吗？")}},
-      {B, 32868, {}, -1, GBK(" 被下载日志 "), kTextPage},
-      {B, 32879, {"box:" + GBK("您确实要清空被下载日志吗？")}},
+      {B, menucmd::kPointsRecord, {}, -1, GBK(" 积分增减记录 "), kTextPage},
+      {B, menucmd::kClearPointsRecord, {"box:" + GBK("您确实要清空积分增减记录吗？")}},
+      {B, menucmd::kSearchHistory, {}, CLeftView::kHistory},
+      {B, menucmd::kBrowseHistory, {}, CLeftView::kHistory},
+      {B, menucmd::kDownloadHistory, {}, CLeftView::kHistory},
+      {B, menucmd::kClearSearchHistory, {"box:" + GBK("您确实要清空搜索记录吗？")}},
+      {B, menucmd::kClearBrowseHistory, {"box:" + GBK("您确实要清空浏览记录吗？")}},
+      {B, menucmd::kClearDownloadHistory, {"box:" + GBK("您确实要清空下载记录吗？")}},
+      {B, menucmd::kClearAllHistory, {"box:" + GBK("您确实要清空所有记录吗？")}},
+      {B, menucmd::kSystemMessages, {}, -1, GBK(" Vorn 系统消息 "), kTextPage},
+      {B, menucmd::kClearSystemMessages, {"box:" + GBK("您确实要清空消息记录吗？")}},
+      {B, menucmd::kServedLog, {}, -1, GBK(" 被下载日志 "), kTextPage},
+      {B, menucmd::kClearServedLog, {"box:" + GBK("您确实要清空被下载日志吗？")}},
       // The start menu and the layout buttons beside it.
-      {S, 32893, {}, CLeftView::kFriends},
-      {S, 32885, {"wealth"}},
-      {S, 32895, {}, CLeftView::kPersonal},
-      {S, 32892, {"find users"}},
-      {S, 32886, {"add friend"}},
-      {S, 32890, {"personal information"}},
-      {S, 32894, {}, CLeftView::kShare},
-      {S, 32891, {"change share"}},
-      {S, 32889, {"add share"}},
-      {S, 32896, {}, CLeftView::kHistory},
-      {S, 32897, {"box:" + GBK("点错了")}},
+      {S, menucmd::kStartSites, {}, CLeftView::kFriends},
+      {S, menucmd::kStartMyWealth, {"wealth"}},
+      {S, menucmd::kStartMyInfo, {}, CLeftView::kPersonal},
+      {S, menucmd::kStartFindUsers, {"find users"}},
+      {S, menucmd::kStartAddFriend, {"add friend"}},
+      {S, menucmd::kStartEditMyInfo, {"personal information"}},
+      {S, menucmd::kStartLocalFolders, {}, CLeftView::kShare},
+      {S, menucmd::kStartChangeShareRoot, {"change share"}},
+      {S, menucmd::kStartAddShareFolder, {"add share"}},
+      {S, menucmd::kStartHistory, {}, CLeftView::kHistory},
+      {S, menucmd::kStartMisClick, {"box:" + GBK("点错了")}},
       {S, kBottomOneFrame, {}, -1, "", kWebPage, "", "", "", 0},
       {S, kBottomTwoFrame, {}, -1, "", kWebPage, "", "", "", 1},
       // The tray menu.
-      {T, kCmdHideWindow, {}, -1, "", kWebPage, "", "", "", -1, 0},
-      {T, kCmdShowWindow, {}, -1, "", kWebPage, "", "", "", -1, 1},
-      {T, kCmdDefaultSize, {}, -1, "", kWebPage, "", "", "", -1, 1},
-      {T, kCmdAbout, {"about"}},
+      {T, menucmd::kHideWindow, {}, -1, "", kWebPage, "", "", "", -1, 0},
+      {T, menucmd::kShowWindow, {}, -1, "", kWebPage, "", "", "", -1, 1},
+      {T, menucmd::kDefaultSize, {}, -1, "", kWebPage, "", "", "", -1, 1},
+      {T, menucmd::kAbout, {"about"}},
   };
 
   // The table holds every item of every menu; "退出" closes the window and has a test of its own.
@@ -267,8 +268,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
   for (const MenuBarButton& button : MenuBarButtons()) CommandsOf(MenuBarMenu(button.id), bar);
   CommandsOf(StartMenu(), start);
   CommandsOf(TrayMenu(), tray);
-  bar.erase(kCmdExit);
-  tray.erase(kCmdExit);
+  bar.erase(menucmd::kExit);
+  tray.erase(menucmd::kExit);
   for (const Row& row : rows) {
     (row.source == B ? bar : row.source == S ? start : tray).erase(row.command);
   }
@@ -374,7 +375,7 @@ TEST_F(FrameCommandsTest, TheCloseReportsOfflineAlsoWhenTheUserCallsItOff) {
 
   // Agreed: the button bar's "退出" closes the window.
   downloads.pane->refuse = false;
-  wxCommandEvent exit(wxEVT_MENU, kCmdExit);
+  wxCommandEvent exit(wxEVT_MENU, menucmd::kExit);
   frame.GetVornView()->GetMenuBar()->ProcessWindowEvent(exit);
   EXPECT_EQ(downloads.asked, 2);
   EXPECT_TRUE(services_->State().closing.IsSet());

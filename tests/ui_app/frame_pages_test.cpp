@@ -14,8 +14,10 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui_app/frame_fixture.h"
+#include "ui/core/menu_bar_actions.h"
 #include "ui/core/menu_bar_model.h"
 #include "ui/core/remote_ui_settings.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/skin/close_tab_ctrl.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_msg_box_dlg.h"
@@ -119,14 +121,15 @@ TEST_F(FramePagesTest, WhereTheDesktopsOpenerFailsWebAddressesOpenInTheProgramAn
     SearchInTopRow(frame, "sample");
     EXPECT_TRUE(ShowsWebPage(tabs, roots.searchBase + "sample"));
     EXPECT_FALSE(frame.IsDownloadPaneShown());
-    RunBarCommand(frame, 32817);  // 注册新ID
+    RunBarCommand(frame, menucmd::kRegister);  // 注册新ID
     EXPECT_TRUE(ShowsWebPage(tabs, kRegistrationPage));
 
     BoxRecorder boxes;
     const std::pair<int, std::string> told[] = {
-        {32791, GBK("没有可以写邮件的程序。请用您的邮件程序写信到 ") + mail},       // 联系我们
-        {32810, GBK("找不到文件 ") + home_ / "Doc/VornHelp.chm"},                   // 使用指南
-        {32898, GBK("没有可以打开这个文件的程序：") + home_ / "Doc/badfiles.txt"},  // 查看敏感文件列表
+        {menucmd::kContactUs, GBK("没有可以写邮件的程序。请用您的邮件程序写信到 ") + mail},  // 联系我们
+        {menucmd::kUserGuide, GBK("找不到文件 ") + home_ / "Doc/VornHelp.chm"},              // 使用指南
+        {menucmd::kSensitiveFiles,
+         GBK("没有可以打开这个文件的程序：") + home_ / "Doc/badfiles.txt"},  // 查看敏感文件列表
     };
     for (const auto& [command, text] : told) {
       RunBarCommand(frame, command);
@@ -154,7 +157,7 @@ TEST_F(FramePagesTest, APageOpenedAgainComesToTheFrontInsteadOfANewTab) {
   ClickOn(forum);
   ASSERT_TRUE(driver_.RunUntil([&] { return tabs.GetPageCount() == 1; }));
   CBrowsePage* forumPage = tabs.GetPage(0);
-  RunBarCommand(frame, 32868);  // 被下载日志
+  RunBarCommand(frame, menucmd::kServedLog);  // 被下载日志
   ASSERT_TRUE(driver_.RunUntil([&] { return tabs.GetPageCount() == 2 && logText().find("first") == 0; }));
   CBrowsePage* logPage = tabs.GetPage(1);
   frame.OpenCustomUrl("vorn://10002");
@@ -167,7 +170,7 @@ TEST_F(FramePagesTest, APageOpenedAgainComesToTheFrontInsteadOfANewTab) {
   EXPECT_FALSE(folderPage->IsShown());
   EXPECT_FALSE(frame.IsDownloadPaneShown());
   std::ofstream(home_ / "report.txt") << "second\n";
-  RunBarCommand(frame, 32868);
+  RunBarCommand(frame, menucmd::kServedLog);
   EXPECT_TRUE(driver_.RunUntil([&] { return tabs.GetActivePage() == logPage && logText().find("second") == 0; }));
   frame.OpenCustomUrl("vorn://10002");
   EXPECT_EQ(tabs.GetActivePage(), folderPage);

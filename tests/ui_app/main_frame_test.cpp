@@ -23,6 +23,7 @@
 #include "platform/window_messages.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui_app/frame_fixture.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/user_names.h"
 #include "ui/link/message_payloads.h"
@@ -39,7 +40,6 @@
 #include "ui/views/service_status_page.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
-#include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
 #include "ui/people/peer_info_dlg.h"
@@ -281,7 +281,7 @@ TEST_F(MainFrameTest, TheUpdateCloseEndsADialogTheUserOpened) {
     stayed = dialog->IsModal();
     if (stayed) dialog->EndModal(wxID_CANCEL);
   });
-  frame.RunCommand(kCmdAbout);  // returns once the dialog has ended
+  frame.RunCommand(menucmd::kAbout);  // returns once the dialog has ended
   EXPECT_TRUE(about.Seen());
   EXPECT_FALSE(stayed) << "the dialog stayed open";
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";

@@ -21,6 +21,7 @@
 #include "platform/window_messages.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui_app/frame_fixture.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/user_names.h"
 #include "ui/link/message_payloads.h"
@@ -37,7 +38,6 @@
 #include "ui/views/service_status_page.h"
 #include "ui/views/vorn_tab.h"
 #include "ui/views/vorn_view.h"
-#include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_tray.h"
 #include "ui/people/peer_info_dlg.h"
@@ -111,15 +111,15 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   const WindowRect defaults = DefaultUISettings(kDesktop).window.rect;
   EXPECT_EQ(ScreenPlaceOf(frame), wxPoint(defaults.left, defaults.top)) << "made at its placement";
 
-  frame.RunCommand(kCmdHideWindow);
+  frame.RunCommand(menucmd::kHideWindow);
   ASSERT_TRUE(driver_.RunUntil([&] { return !frame.IsShownOnScreen(); }));
   // A double click while nothing waits: the icon as the log-in stands, the window back.
   frame.Tray().DoubleClick();
   EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
   EXPECT_EQ(tray_.shown.back(), (TrayLook{TrayIcon::LoggingIn, GBK("OrvikVorn 2009 正在登录中")}));
-  frame.RunCommand(kCmdHideWindow);
+  frame.RunCommand(menucmd::kHideWindow);
   ASSERT_TRUE(driver_.RunUntil([&] { return !frame.IsShownOnScreen(); }));
-  frame.RunCommand(kCmdShowWindow);
+  frame.RunCommand(menucmd::kShowWindow);
   EXPECT_TRUE(driver_.RunUntil([&] { return frame.IsShownOnScreen(); }));
 
   // "恢复缺省大小": a window moved, grown and fitted goes back to the default place and size.
@@ -128,7 +128,7 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   frame.SetSize(10, 20, 1260, 1000);
   services_->State().fit.fitted = true;
   ASSERT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == wxRect(10, 20, 1260, 1000); }));
-  frame.RunCommand(kCmdDefaultSize);
+  frame.RunCommand(menucmd::kDefaultSize);
   const wxRect expected(defaults.left, defaults.top, defaults.right, defaults.bottom);
   EXPECT_TRUE(driver_.RunUntil([&] { return frame.GetScreenRect() == expected; }))
       << "now " << frame.GetScreenRect().width;
@@ -136,7 +136,7 @@ TEST_F(MainFrameTest, TheTrayMenusCommandsAndTheDoubleClickBringTheWindowBack) {
   EXPECT_FALSE(services_->State().fit.fitted);
 
   // "退出": the close path.
-  frame.RunCommand(kCmdExit);
+  frame.RunCommand(menucmd::kExit);
   EXPECT_TRUE(services_->State().closing.IsSet());
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_; })) << "the window goes";
 }

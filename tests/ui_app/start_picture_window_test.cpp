@@ -14,6 +14,7 @@
 #include "ui/app/flash_dlg.h"
 #include "ui/app/vorn_app.h"
 #include "ui/core/start_picture.h"
+#include "ui/core/menu_command_ids.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
 #include "tests/ui_app/screen_place.h"
 
@@ -148,7 +149,7 @@ TEST(ClosingFilterTest, InputCommandsAndTimersAreSwallowedButNotPainting) {
     bool swallowed;
   };
   Case cases[] = {
-      {std::make_unique<wxCommandEvent>(wxEVT_MENU, 32772), true},
+      {std::make_unique<wxCommandEvent>(wxEVT_MENU, menucmd::kExit), true},
       {std::make_unique<wxCommandEvent>(wxEVT_BUTTON), true},
       {std::make_unique<wxTimerEvent>(), true},
       {std::make_unique<wxMouseEvent>(wxEVT_LEFT_DOWN), true},

@@ -30,6 +30,7 @@
 #include "ui/core/download_paths.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/core/upload_rows.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/files/download_properties_dlg.h"
 #include "ui/files/history_page.h"
@@ -305,7 +306,7 @@ TEST_F(BrowseNetworkTest, AShareAliceAddsReachesBobAndHerDownloadShowsInHerHisto
     CBottomView* bottom = frame->GetBottomView();
     ClickOn(driver, bottom->GetButton(kBottomStart));
     ASSERT_TRUE(driver.RunUntil([&] { return bottom->OpenStartMenu() != nullptr; }));
-    ChooseMenuItem(driver, bottom->OpenStartMenu(), MenuIndexOf(StartMenu(), 32889));
+    ChooseMenuItem(driver, bottom->OpenStartMenu(), MenuIndexOf(StartMenu(), menucmd::kStartAddShareFolder));
     ASSERT_TRUE(
         driver.RunUntil([&] { return dialog.Done() && app.config.shareMap.count(shareName) == 1; }, kDeadlineMs))
         << "the dialog took it";

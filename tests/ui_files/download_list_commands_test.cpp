@@ -104,12 +104,15 @@ TEST_F(DownloadListCommandsTest, TheMenuGraysWhatDoesNotFitTheSelection) {
   };
   for (const Case& c : cases) EXPECT_EQ(Grayed(c.selected), c.grayed) << c.selected.size();
 
-  // The entries in their order, with the separators after 32847, 32851 and 32855.
+  // The entries in their order, with the separators after the deletes of the selected, the
+  // failed and all tasks.
   std::vector<int> ids;
   const PopupMenuModel menu = DownloadListMenu(*table_, {0});
   for (const MenuItem& item : menu.Items()) ids.push_back(item.kind == MenuItem::Kind::Separator ? 0 : item.id);
   EXPECT_EQ(ids,
-            (std::vector<int>{32845, 32846, 32847, 0, 32854, 32850, 32851, 0, 32852, 32853, 32855, 0, 32849, 32848}));
+            (std::vector<int>{kDlCmdStopSelected, kDlCmdRestartSelected, kDlCmdDeleteSelected, 0, kDlCmdStopAll,
+                              kDlCmdRestartStopped, kDlCmdRestartFailed, 0, kDlCmdDeleteCompleted, kDlCmdDeleteFailed,
+                              kDlCmdDeleteAll, 0, kDlCmdOpenSaveFolder, kDlCmdTaskProperties}));
 }
 
 TEST_F(DownloadListCommandsTest, DeletingSelectedRowsTwoThreeAndFiveRemovesExactlyThose) {

@@ -23,9 +23,10 @@
 #include "tests/ui_skin/test_bitmaps.h"
 #include "ui/assets/manifest.h"
 #include "ui/core/file_helpers.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/core/menu_bar_actions.h"
 #include "ui/core/program_file_path.h"
 #include "ui/core/skin_colors.h"
+#include "ui/core/menu_command_ids.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ TEST(SkinAssets, TheHelpMenusTextPagesShipWithTheProgram) {
   const struct {
     int command;
     const char* word;  // UTF-8, found in the page once it is read as GBK
-  } pages[] = {{32807, "版本说明"}, {32808, "积分规则"}, {32809, "处罚规则"}};
+  } pages[] = {
+      {menucmd::kAbout, "版本说明"}, {menucmd::kPointsRules, "积分规则"}, {menucmd::kPenaltyRules, "处罚规则"}};
   for (const auto& page : pages) {
     const MenuBarAction action = MenuBarCommand(page.command, MenuBarEnvironment{});
     ASSERT_FALSE(action.text.empty()) << page.command;

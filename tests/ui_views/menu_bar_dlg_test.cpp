@@ -12,6 +12,7 @@
 #include "common/gbk_text.h"
 #include "tests/ui_views/view_host.h"
 #include "ui/core/menu_bar_model.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/views/menu_bar_dlg.h"
@@ -88,20 +89,23 @@ std::string DialogCall(ProgramDialog d) { return "dialog " + std::to_string(stat
 TEST_F(MenuBarDlgTest, EachMenuOpensAndAChoiceRunsItsCommand) {
   const std::string webRoot = services_->remote.GetWebRoots().webRoot1;
   const MenuCase cases[] = {
-      {kBarOperate, 32772, [](ViewServices& s, ViewHost&) { return Called(s, "close"); }},
-      {kBarOperate, 32771, [](ViewServices& s, ViewHost&) { return Called(s, DialogCall(ProgramDialog::Login)); }},
-      {kBarSettings, 32793, [](ViewServices& s, ViewHost&) { return Called(s, "dialog system settings"); }},
-      {kBarSettings, 32775, [](ViewServices& s, ViewHost&) { return Called(s, "skin olive"); }},
-      {kBarPersonal, 32776,
+      {kBarOperate, menucmd::kExit, [](ViewServices& s, ViewHost&) { return Called(s, "close"); }},
+      {kBarOperate, menucmd::kLogin,
+       [](ViewServices& s, ViewHost&) { return Called(s, DialogCall(ProgramDialog::Login)); }},
+      {kBarSettings, menucmd::kSystemSettings,
+       [](ViewServices& s, ViewHost&) { return Called(s, "dialog system settings"); }},
+      {kBarSettings, menucmd::kSkinOlive, [](ViewServices& s, ViewHost&) { return Called(s, "skin olive"); }},
+      {kBarPersonal, menucmd::kPersonalPage,
        [](ViewServices&, ViewHost& h) { return h.GetLeftView()->GetCurrentPage() == CLeftView::kPersonal; }},
-      {kBarFriends, 32781, [](ViewServices& s, ViewHost&) { return Called(s, DialogCall(ProgramDialog::FindUsers)); }},
-      {kBarContent, 32787,
+      {kBarFriends, menucmd::kFindUsers,
+       [](ViewServices& s, ViewHost&) { return Called(s, DialogCall(ProgramDialog::FindUsers)); }},
+      {kBarContent, menucmd::kHomePage,
        [webRoot](ViewServices& s, ViewHost&) { return Called(s, "page " + webRoot + "vorn.html"); }},
-      {kBarShare, 32806, [](ViewServices& s, ViewHost&) { return Called(s, "status"); }},
-      {kBarRecords, 32797,
+      {kBarShare, menucmd::kServiceStatus, [](ViewServices& s, ViewHost&) { return Called(s, "status"); }},
+      {kBarRecords, menucmd::kBrowseHistory,
        [](ViewServices&, ViewHost& h) { return h.GetLeftView()->GetCurrentPage() == CLeftView::kHistory; }},
-      {kBarHelp, 32808, [](ViewServices& s, ViewHost&) { return TextShown(s, GBK(" Vorn积分规则 ")); }},
-      {kBarHelp, 32807,
+      {kBarHelp, menucmd::kPointsRules, [](ViewServices& s, ViewHost&) { return TextShown(s, GBK(" Vorn积分规则 ")); }},
+      {kBarHelp, menucmd::kAbout,
        [](ViewServices& s, ViewHost&) { return TextShown(s, GBK(" 版本说明 ")) && Called(s, "dialog about"); }},
   };
   for (const MenuCase& c : cases) {
@@ -126,12 +130,12 @@ TEST_F(MenuBarDlgTest, MovingToAnotherSubmenuItemShowsThatSubmenu) {
   ASSERT_EQ(model.Items()[served].text, GBK("被下载记录"));
   PointAt(menu, 0, points);
   ASSERT_TRUE(driver_.RunUntil([menu] { return menu->LevelCount() == 2 && menu->Level(1)->IsShown(); }));
-  ASSERT_EQ(menu->Level(1)->Menu().Items()[0].id, 32779);
+  ASSERT_EQ(menu->Level(1)->Menu().Items()[0].id, menucmd::kPointsRecord);
 
   PointAt(menu, 0, served);
   ASSERT_TRUE(driver_.RunUntil([menu] { return menu->LevelCount() == 2 && menu->Level(1)->IsShown(); }));
   SkinMenuWindow* submenu = menu->Level(1);
-  EXPECT_EQ(submenu->Menu().Items()[0].id, 32868) << "the served log's submenu, not the points' one";
+  EXPECT_EQ(submenu->Menu().Items()[0].id, menucmd::kServedLog) << "the served log's submenu, not the points' one";
   const wxRect item = menu->Level(0)->ItemScreenRect(served);
   const wxRect shown = submenu->GetScreenRect();
   EXPECT_LE(std::abs(shown.y - item.y), item.height) << "beside its own item";

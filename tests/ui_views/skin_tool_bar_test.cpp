@@ -12,6 +12,7 @@
 
 #include "tests/ui_views/dialog_test_host.h"
 #include "ui/skin/skin_menu_window.h"
+#include "ui/core/menu_command_ids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(SkinToolBarTest, AButtonLightsActsOnItsClickAndTheHelpMenuHandsItsChoiceO
   EXPECT_EQ(commands.actions, std::vector<ToolBarAction>{ToolBarAction::ShowServiceStatus});
   EXPECT_EQ(bar->ButtonState(3), CTriStateBitmap::kNormal) << "back to normal once it has acted";
 
-  // The help button's menu opens under it; its first item is "关于Vorn" (32807).
+  // The help button's menu opens under it; its first item is "关于Vorn" (menucmd::kAbout).
   ASSERT_TRUE(driver.MoveTo(bar, middleOf(7)));
   driver.Input().MouseClick();
   SkinMenuWindow* menu = nullptr;
@@ -69,7 +70,7 @@ TEST_F(SkinToolBarTest, AButtonLightsActsOnItsClickAndTheHelpMenuHandsItsChoiceO
   ASSERT_TRUE(driver.MoveTo(menu, menu->ScreenToClient(item.GetPosition() + wxPoint(item.width / 2, item.height / 2))));
   driver.Input().MouseClick();
   ASSERT_TRUE(driver.RunUntil([&] { return !commands.commands.empty(); }));
-  EXPECT_EQ(commands.commands, std::vector<int>{32807});
+  EXPECT_EQ(commands.commands, std::vector<int>{menucmd::kAbout});
   EXPECT_EQ(commands.actions.size(), 1u) << "the menu buttons run no action of their own";
   frame->Destroy();
   wxTheApp->ProcessIdle();  // deletes the frame

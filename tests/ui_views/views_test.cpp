@@ -18,6 +18,7 @@
 #include "ui/skin/link_static.h"
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/core/top_pane_search.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/menu_bar_dlg.h"
@@ -268,7 +269,7 @@ TEST_F(BottomBarWindowTest, TheStartMenuOpensUpwardAndRunsItsCommands) {
   int history = -1;
   const PopupMenuModel model = StartMenu();
   for (size_t i = 0; i < model.Items().size(); ++i) {
-    if (model.Items()[i].id == 32896) history = static_cast<int>(i);
+    if (model.Items()[i].id == menucmd::kStartHistory) history = static_cast<int>(i);
   }
   ASSERT_GE(history, 0);
   const wxRect item = level->ItemScreenRect(history);

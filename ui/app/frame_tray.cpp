@@ -6,8 +6,8 @@
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "ui/app/app_services.h"
-#include "ui/app/frame_commands.h"
 #include "ui/app/tray_icon_host.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/skin/skin_popup_menu.h"
 
@@ -20,11 +20,11 @@ struct TrayMenuItem {
   const char* picture;
 };
 const TrayMenuItem kTrayMenu[] = {
-    {kCmdShowWindow, "显示主窗口", "sysmenu\\showWindow.bmp"},
-    {kCmdHideWindow, "隐藏主窗口", "sysmenu\\hideWindow.bmp"},
-    {kCmdDefaultSize, "恢复缺省大小", "sysmenu\\defaultSize.bmp"},
-    {kCmdAbout, "关于Vorn", ""},
-    {kCmdExit, "退出", ""},
+    {menucmd::kShowWindow, "显示主窗口", "sysmenu\\showWindow.bmp"},
+    {menucmd::kHideWindow, "隐藏主窗口", "sysmenu\\hideWindow.bmp"},
+    {menucmd::kDefaultSize, "恢复缺省大小", "sysmenu\\defaultSize.bmp"},
+    {menucmd::kAbout, "关于Vorn", ""},
+    {menucmd::kExit, "退出", ""},
 };
 
 // The icons lie in "res" of the install folder.
@@ -75,7 +75,7 @@ void FrameTray::DoubleClick() {
 PopupMenuModel TrayMenu() {
   PopupMenuModel menu;
   for (const TrayMenuItem& item : kTrayMenu) {
-    if (item.id == kCmdAbout) menu.AddSeparator();
+    if (item.id == menucmd::kAbout) menu.AddSeparator();
     menu.AddCommand(item.id, InternGbkLiteral(item.text), item.picture);
   }
   return menu;

@@ -15,12 +15,13 @@
 #include "ui/app/app_services.h"
 #include "ui/app/custom_url_opener.h"
 #include "ui/app/desktop_session.h"
-#include "ui/app/frame_commands.h"
+#include "ui/app/frame_timers.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_panes.h"
 #include "ui/app/frame_tray.h"
 #include "ui/app/frame_waiting_messages.h"
 #include "ui/app/window_drag.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/core/own_status_line.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/core/service_program.h"
@@ -444,19 +445,19 @@ void CMainFrame::OpenCustomUrl(const std::string& link) {
 
 void CMainFrame::RunCommand(int id) {
   switch (id) {
-    case kCmdShowWindow:
+    case menucmd::kShowWindow:
       RestoreWindow();
       break;
-    case kCmdHideWindow:
+    case menucmd::kHideWindow:
       Hide();
       break;
-    case kCmdDefaultSize:
+    case menucmd::kDefaultSize:
       MoveToDefaultPlace();
       break;
-    case kCmdAbout:
+    case menucmd::kAbout:
       dialogs_->OpenAbout(this);
       break;
-    case kCmdExit:
+    case menucmd::kExit:
       DoClose();
       break;
     default:

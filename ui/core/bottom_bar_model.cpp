@@ -1,21 +1,26 @@
 #include "ui/core/bottom_bar_model.h"
 
+#include <unordered_map>
+
 #include "common/gbk_text.h"
+#include "ui/core/menu_command_ids.h"
 #include "ui/core/web_helpers.h"
+
+using namespace menucmd;
 
 PopupMenuModel StartMenu() {
   PopupMenuModel menu;
-  menu.AddCommand(32889, GBK("增加共享目录"), "pic\\bottomMenuPic\\addShareDirOut.bmp")
-      .AddCommand(32891, GBK("改变共享目录"), "pic\\bottomMenuPic\\changeShareDirOut.bmp")
-      .AddCommand(32892, GBK("查找在线用户"), "pic\\bottomMenuPic\\findUserOut.bmp")
-      .AddCommand(32890, GBK("修改个人信息"), "pic\\bottomMenuPic\\changeMyInfoOut.bmp")
-      .AddCommand(32886, GBK("添加本地好友"), "pic\\bottomMenuPic\\addFriendOut.bmp")
-      .AddCommand(32897, GBK("--分割线--"))
-      .AddCommand(32885, GBK("查看我的财富"), "pic\\bottomMenuPic\\accountRecordOut.bmp")
-      .AddCommand(32895, GBK("查看我的信息"), "pic\\bottomMenuPic\\myinfo.bmp")
-      .AddCommand(32894, GBK("查看本地目录"), "pic\\bottomMenuPic\\directory.bmp")
-      .AddCommand(32896, GBK("查看历史记录"), "pic\\bottomMenuPic\\history.bmp")
-      .AddCommand(32893, GBK("下载站点列表"), "pic\\bottomMenuPic\\sites.bmp");
+  menu.AddCommand(kStartAddShareFolder, GBK("增加共享目录"), "pic\\bottomMenuPic\\addShareDirOut.bmp")
+      .AddCommand(kStartChangeShareRoot, GBK("改变共享目录"), "pic\\bottomMenuPic\\changeShareDirOut.bmp")
+      .AddCommand(kStartFindUsers, GBK("查找在线用户"), "pic\\bottomMenuPic\\findUserOut.bmp")
+      .AddCommand(kStartEditMyInfo, GBK("修改个人信息"), "pic\\bottomMenuPic\\changeMyInfoOut.bmp")
+      .AddCommand(kStartAddFriend, GBK("添加本地好友"), "pic\\bottomMenuPic\\addFriendOut.bmp")
+      .AddCommand(kStartMisClick, GBK("--分割线--"))
+      .AddCommand(kStartMyWealth, GBK("查看我的财富"), "pic\\bottomMenuPic\\accountRecordOut.bmp")
+      .AddCommand(kStartMyInfo, GBK("查看我的信息"), "pic\\bottomMenuPic\\myinfo.bmp")
+      .AddCommand(kStartLocalFolders, GBK("查看本地目录"), "pic\\bottomMenuPic\\directory.bmp")
+      .AddCommand(kStartHistory, GBK("查看历史记录"), "pic\\bottomMenuPic\\history.bmp")
+      .AddCommand(kStartSites, GBK("下载站点列表"), "pic\\bottomMenuPic\\sites.bmp");
   return menu;
 }
 
@@ -23,41 +28,27 @@ BottomAction BottomBarCommand(int command) {
   using K = BottomActionKind;
   const auto dialog = [](ProgramDialog d) { return BottomAction{K::Dialog, d}; };
   const auto left = [](int n) { return BottomAction{K::LeftPage, {}, n}; };
-  switch (command) {
-    case kBottomStart:
-      return {K::OpenStartMenu};
-    case kBottomOneFrame:
-      return {K::Layout, {}, 0};
-    case kBottomTwoFrame:
-      return {K::Layout, {}, 1};
-    case 32885:
-      return dialog(ProgramDialog::Wealth);
-    case 32886:
-      return dialog(ProgramDialog::AddFriend);
-    case 32889:
-      return dialog(ProgramDialog::AddShareFolder);
-    case 32890:
-    case 12307:
-      return dialog(ProgramDialog::PersonalInfo);
-    case 32891:
-    case 12308:
-      return dialog(ProgramDialog::ChangeShareRoot);
-    case 32892:
-    case 12309:
-      return dialog(ProgramDialog::FindUsers);
-    case 32893:
-      return left(0);
-    case 32894:
-      return left(1);
-    case 32895:
-      return left(2);
-    case 32896:
-      return left(3);
-    case 32897:
-      return {K::MisClick};
-    default:
-      return {};
-  }
+  static const std::unordered_map<int, BottomAction> actions = {
+      {kBottomStart, {K::OpenStartMenu}},
+      {kBottomOneFrame, {K::Layout, {}, 0}},
+      {kBottomTwoFrame, {K::Layout, {}, 1}},
+      {kBottomEditMyInfo, dialog(ProgramDialog::PersonalInfo)},
+      {kBottomChangeShareRoot, dialog(ProgramDialog::ChangeShareRoot)},
+      {kBottomFindUsers, dialog(ProgramDialog::FindUsers)},
+      {kStartMyWealth, dialog(ProgramDialog::Wealth)},
+      {kStartAddFriend, dialog(ProgramDialog::AddFriend)},
+      {kStartAddShareFolder, dialog(ProgramDialog::AddShareFolder)},
+      {kStartEditMyInfo, dialog(ProgramDialog::PersonalInfo)},
+      {kStartChangeShareRoot, dialog(ProgramDialog::ChangeShareRoot)},
+      {kStartFindUsers, dialog(ProgramDialog::FindUsers)},
+      {kStartSites, left(0)},
+      {kStartLocalFolders, left(1)},
+      {kStartMyInfo, left(2)},
+      {kStartHistory, left(3)},
+      {kStartMisClick, {K::MisClick}},
+  };
+  const auto action = actions.find(command);
+  return action == actions.end() ? BottomAction{} : action->second;
 }
 
 std::string OnlineCountText(const std::string& users) { return GBK("在线:") + users; }

@@ -14,13 +14,18 @@ enum BottomBarId : int {
   kBottomStart = 12304,
   kBottomOneFrame = 12305,
   kBottomTwoFrame = 12306,
+  // The bar's small menu buttons, which no window makes; their commands still run.
+  kBottomEditMyInfo = 12307,
+  kBottomChangeShareRoot = 12308,
+  kBottomFindUsers = 12309,
 };
 
 // The bar's own window message (not a registered one): another window asks it to open the web
 // address on the clipboard in the right pane.
 inline constexpr uint32_t kOpenClipboardAddressMessage = 9999;
 
-// The start menu as it opens: its items in their order, each with its shown text and picture.
+// The start menu as it opens: its items (menu_command_ids.h) in their order, each with its shown
+// text and picture.
 PopupMenuModel StartMenu();
 
 enum class BottomActionKind {
@@ -36,6 +41,7 @@ struct BottomAction {
   ProgramDialog dialog = ProgramDialog::Login;
   int number = 0;
 };
+// What a start-menu command or a button of the bar does; None for any other id.
 BottomAction BottomBarCommand(int command);
 
 // The online count: "在线:" and the number as the service's answer wrote it; "在线:未知" before

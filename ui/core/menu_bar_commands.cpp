@@ -41,25 +41,15 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
     case K::OpenProgramFile:
       sink_.OpenOutside(ProgramFile(action.text));
       break;
-    case K::OpenNewVersion: {
-      // A remote setting that anyone on the path can change: only a web address goes out.
-      const std::string address = GetNewVersionUrl(programDir_, remote_);
-      if (IsWebAddress(address)) sink_.OpenOutside(address);
+    case K::OpenNewVersion:
+      OpenNewVersion();
       break;
-    }
-    case K::OpenContact: {
-      const std::string address = GetContactEmail(programDir_);
-      if (IsContactAddress(address)) sink_.OpenOutside(address);
+    case K::OpenContact:
+      OpenContact();
       break;
-    }
-    case K::RestartService: {
-      const int64_t now = clock_.NowMs();
-      if (restarted_ && now - lastRestartMs_ < kRestartQuietMs) break;
-      restarted_ = true;
-      lastRestartMs_ = now;
-      sink_.StopService();
+    case K::RestartService:
+      RestartService();
       break;
-    }
     case K::Close:
       sink_.CloseMainWindow();
       break;
@@ -67,11 +57,9 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       sink_.ChangeSkin(action.text);
       break;
     case K::LeftPage:
-      sink_.ShowLeftPage(action.number);
-      break;
     case K::LeftPageDialog:
       sink_.ShowLeftPage(action.number);
-      sink_.RunDialog(action.dialog);
+      if (action.kind == K::LeftPageDialog) sink_.RunDialog(action.dialog);
       break;
     case K::AddFriendGroup:
       sink_.AddFriendGroup();
@@ -81,10 +69,7 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       break;
     case K::TextPage:
     case K::TextPageDialog:
-      textTitle_ = action.caption;
-      textPath_ = ReadableFile(action.text);
-      sink_.PostShowText();
-      if (action.kind == K::TextPageDialog) sink_.RunDialog(action.dialog);
+      ShowTextPage(action);
       break;
     case K::ConfirmDelete:
       if (sink_.Confirm(GBK("警告"), action.caption)) platform::RemoveFile(ProgramFile(action.text));
@@ -96,13 +81,7 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       if (sink_.Confirm(GBK("警告"), action.caption)) sink_.ClearHistory(action.number);
       break;
     case K::Recommendation:
-      if (app_.recommendReady.load()) {
-        sink_.OpenPage(ProgramFile(kRecommendationPage));
-      } else {
-        sink_.ShowBox(GBK("提示"), GBK("正在为您定制个性化推荐，请稍等1-2分钟再点击本按钮,") +
-                                       GBK("我们计算完以后，也会自动弹出向您推荐的下载目录"));
-        Recompute();
-      }
+      OpenRecommendation();
       break;
     case K::Recompute:
       Recompute();
@@ -117,6 +96,42 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       sink_.RefreshPage();
       break;
   }
+}
+
+void MenuBarCommands::OpenNewVersion() {
+  // A remote setting that anyone on the path can change: only a web address goes out.
+  const std::string address = GetNewVersionUrl(programDir_, remote_);
+  if (IsWebAddress(address)) sink_.OpenOutside(address);
+}
+
+void MenuBarCommands::OpenContact() {
+  const std::string address = GetContactEmail(programDir_);
+  if (IsContactAddress(address)) sink_.OpenOutside(address);
+}
+
+void MenuBarCommands::RestartService() {
+  const int64_t now = clock_.NowMs();
+  if (restarted_ && now - lastRestartMs_ < kRestartQuietMs) return;
+  restarted_ = true;
+  lastRestartMs_ = now;
+  sink_.StopService();
+}
+
+void MenuBarCommands::ShowTextPage(const MenuBarAction& action) {
+  textTitle_ = action.caption;
+  textPath_ = ReadableFile(action.text);
+  sink_.PostShowText();
+  if (action.kind == BarActionKind::TextPageDialog) sink_.RunDialog(action.dialog);
+}
+
+void MenuBarCommands::OpenRecommendation() {
+  if (app_.recommendReady.load()) {
+    sink_.OpenPage(ProgramFile(kRecommendationPage));
+    return;
+  }
+  sink_.ShowBox(GBK("提示"), GBK("正在为您定制个性化推荐，请稍等1-2分钟再点击本按钮,") +
+                                 GBK("我们计算完以后，也会自动弹出向您推荐的下载目录"));
+  Recompute();
 }
 
 void MenuBarCommands::Recompute() {

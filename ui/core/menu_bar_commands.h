@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/core/menu_bar_actions.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/vorn_app_state.h"
 
@@ -69,6 +69,14 @@ class MenuBarCommands {
   bool OnRecommendTick();
 
  private:
+  // The new-version download address and the contact address of the remote settings, outside.
+  void OpenNewVersion();
+  void OpenContact();
+  // Stops the service, unless it was restarted less than kRestartQuietMs ago.
+  void RestartService();
+  void ShowTextPage(const MenuBarAction& action);
+  // The recommendation page when it is ready; else says it is being made, and makes it.
+  void OpenRecommendation();
   void Recompute();
   // A file of the program folder (the user's data).
   std::string ProgramFile(const std::string& relative) const;

@@ -1,7 +1,7 @@
 #pragma once
 // The button bar under the top pane's advertisement strip, apart from its window: its sixteen
-// buttons with their captions, tooltips and menus, where they stand, and what each menu command
-// and plain button does (MenuBarCommand). The texts are GBK.
+// buttons with their captions, tooltips and menus, and where they stand. What each menu command
+// and plain button does is in menu_bar_actions.h. The texts are GBK.
 
 #include <string>
 #include <utility>
@@ -9,8 +9,6 @@
 
 #include "ui/core/pixel_rect.h"
 #include "ui/core/popup_menu_model.h"
-#include "ui/core/program_dialogs.h"
-#include "ui/core/remote_ui_settings.h"
 
 // The buttons' ids.
 enum MenuBarButtonId : int {
@@ -55,53 +53,3 @@ struct MenuBarMetrics {
   int forwardWidth = 0;
 };
 std::vector<std::pair<int, PixelRect>> LayOutMenuBar(const MenuBarMetrics& m);
-
-// What a command of the bar's menus, or a click on a plain button, does.
-enum class BarActionKind {
-  None,
-  Dialog,           // run `dialog`
-  OpenPage,         // `text` in a page of the right view
-  OpenOutside,      // `text`, a web address, with the desktop's opener
-  OpenProgramFile,  // `text`, a file of the program folder, with the desktop's opener
-  OpenNewVersion,   // the new-version download address of the remote settings, outside
-  OpenContact,      // the contact address of the remote settings, outside
-  RestartService,   // stop the service (the main frame starts it again)
-  Close,            // the main window's close path
-  ChangeSkin,       // to the skin `text`
-  LeftPage,         // left page `number` (0 friends, 1 share, 2 personal, 3 history)
-  LeftPageDialog,   // left page `number`, then run `dialog`
-  AddFriendGroup,   // the friends page, then its add-group command
-  ServiceStatus,    // the service (upload) status page of the right view
-  TextPage,         // a text page titled `caption` of the file `text` of the program folder
-  TextPageDialog,   // that, then run `dialog`
-  ConfirmDelete,    // ask `caption`; on OK delete the file `text` of the program folder
-  HistoryBranch,    // the history page's branch `number`
-  ClearHistory,     // ask `caption`; on OK clear the history `number`
-  Recommendation,   // the personal recommendation page
-  Recompute,        // compute the personal recommendation again
-  Back,
-  Forward,
-  Refresh,
-};
-struct MenuBarAction {
-  BarActionKind kind = BarActionKind::None;
-  ProgramDialog dialog = ProgramDialog::Login;
-  int number = 0;
-  std::string text{};
-  std::string caption{};
-};
-
-// What the actions are made of: the web roots and the user id read from "config.xml". Files
-// of the program folder are named relative to it ("Doc\\AccountRule.txt").
-struct MenuBarEnvironment {
-  WebRoots roots;
-  uint32_t configUserId = 0;
-};
-MenuBarAction MenuBarCommand(int command, const MenuBarEnvironment& env);
-
-// The product's own pages that the commands open.
-extern const char kRegistrationPage[];
-extern const char kCoursePage[];
-extern const char kVideoPage[];
-// The personal recommendation page below the program folder.
-inline constexpr const char kRecommendationPage[] = "History\\tj1.html";

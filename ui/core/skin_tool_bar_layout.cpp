@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/gbk_text.h"
+#include "ui/core/menu_command_ids.h"
 
 namespace {
 
@@ -58,17 +59,17 @@ PixelPoint ToolBarMenuPoint(int index, PixelSize button, int clientHeight) {
 
 PopupMenuModel ToolBarSettingsMenu() {
   PopupMenuModel menu;
-  menu.AddCommand(32793, GBK("系统设置"))
-      .AddCommand(32803, GBK("修改共享目录"))
-      .AddCommand(32794, GBK("转到共享设置页面"));
+  menu.AddCommand(menucmd::kSystemSettings, GBK("系统设置"))
+      .AddCommand(menucmd::kChangeShareRoot, GBK("修改共享目录"))
+      .AddCommand(menucmd::kSharePage, GBK("转到共享设置页面"));
   return menu;
 }
 
 PopupMenuModel ToolBarAboutMenu() {
   PopupMenuModel menu;
-  menu.AddCommand(32807, GBK("关于Vorn"))
-      .AddCommand(32808, GBK("Vorn积分规则"))
-      .AddCommand(32809, GBK("Vorn处罚规则"))
-      .AddCommand(32810, GBK("Vorn使用指南"));
+  menu.AddCommand(menucmd::kAbout, GBK("关于Vorn"))
+      .AddCommand(menucmd::kPointsRules, GBK("Vorn积分规则"))
+      .AddCommand(menucmd::kPenaltyRules, GBK("Vorn处罚规则"))
+      .AddCommand(menucmd::kUserGuide, GBK("Vorn使用指南"));
   return menu;
 }
