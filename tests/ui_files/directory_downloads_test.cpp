@@ -141,6 +141,26 @@ TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsGivenUp) {
   EXPECT_EQ(table_->RowCount(), 0);
 }
 
+// A folder download whose sub-folders' listings never come is told once, when the last of them
+// is given up (not once a folder: the boxes opened over one another); another folder download
+// under way meanwhile is told on its own.
+TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceWhateverNumberOfItsFoldersFailed) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  std::string folders;
+  for (int i = 0; i < 20; ++i) folders += Entry("s" + std::to_string(i), 128, 0);
+  SendWithSid("ListDir", id, Listing("/music", folders));
+  EXPECT_EQ(directories_->PendingCount(), 20u);
+  const uint32_t other = RequestFolder("vorn://10002/films", Path("films"));
+  SendWithSid("ListDir", other, Listing("/films", E("RESULT", "NOSUCHDIR"), 10002));
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/films " + GBK("对方没有这个目录")});
+
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+  directories_->ExpireOverdue();
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  ASSERT_EQ(failed_.size(), 2u);
+  EXPECT_EQ(failed_[1], "vorn://10002/music/s0 " + GBK("目录列表没有到达（另有 19 个目录也无法下载）"));
+}
+
 // Names in a listing come from the peer: one that could lead out of the folder is refused, the
 // others are downloaded.
 TEST_F(DirectoryDownloadsTest, HostileNamesInAListingAreRefused) {

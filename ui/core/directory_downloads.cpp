@@ -46,6 +46,13 @@ DirectoryDownloads::~DirectoryDownloads() {
 }
 
 void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
+  const uint32_t download = ++lastDownload_;
+  downloads_[download];
+  RequestFolders(task, download);
+  TellSettled();
+}
+
+void DirectoryDownloads::RequestFolders(const DownloadListTask& task, uint32_t download) {
   for (const std::string& source : task.sources) {
     // The peer sources come first; the first that is none ends the requests.
     if (!StartsWithNoCase(source, kScheme)) return;
@@ -56,6 +63,7 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
       continue;
     }
     const size_t slash = source.find('/', kSchemeLength);
+    pending.download = download;
     pending.source = kScheme + source.substr(kSchemeLength, slash - kSchemeLength) + (path == "/" ? "" : path);
     pending.localFolder = task.localPath;
     pending.retries = task.retries;
@@ -63,12 +71,42 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
     pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
     const uint32_t id = links_.listings.RequestListing(links_.ownUid(), pending.peerUid, pending.folder);
     if (id == 0) {
-      links_.failed(pending.source, GBK("无法向对方请求目录"));
+      Failed(download, pending.source, GBK("无法向对方请求目录"));
       continue;
     }
     LogDebug("Vorn: folder %s asked for (request %u)\n", pending.source.c_str(), id);
+    ++downloads_[download].underWay;
     pending_[id] = std::move(pending);
     FollowPending();
+  }
+}
+
+void DirectoryDownloads::Done(uint32_t download) {
+  const auto found = downloads_.find(download);
+  if (found != downloads_.end() && found->second.underWay > 0) --found->second.underWay;
+}
+
+void DirectoryDownloads::Failed(uint32_t download, const std::string& source, const std::string& why) {
+  LogDebug("Vorn: folder %s not fetched: %s\n", source.c_str(), why.c_str());
+  Outcome& outcome = downloads_[download];
+  if (outcome.failures++ == 0) {
+    outcome.firstSource = source;
+    outcome.firstWhy = why;
+  }
+}
+
+void DirectoryDownloads::TellSettled() {
+  for (auto it = downloads_.begin(); it != downloads_.end();) {
+    if (it->second.underWay > 0) {
+      ++it;
+      continue;
+    }
+    const Outcome outcome = std::move(it->second);
+    it = downloads_.erase(it);
+    if (outcome.failures == 0) continue;
+    std::string why = outcome.firstWhy;
+    if (outcome.failures > 1) why += GBK("（另有 ") + std::to_string(outcome.failures - 1) + GBK(" 个目录也无法下载）");
+    links_.failed(outcome.firstSource, why);
   }
 }
 
@@ -91,11 +129,13 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
   }
   const std::string list = XmlGetValue(reply, "DirList");
   if (XmlGetValue(list, "RESULT") == "NOSUCHDIR") {
-    const std::string source = pending.source;
+    const Pending gone = std::move(pending);
     pending_.erase(found);
     links_.listings.Forget(requestId);
+    Done(gone.download);
+    Failed(gone.download, gone.source, GBK("对方没有这个目录"));
     FollowPending();
-    links_.failed(source, GBK("对方没有这个目录"));
+    TellSettled();
     return;
   }
   // A large folder comes in parts ("Total"); the request stays until the last has come.
@@ -104,12 +144,14 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
   if (++pending.partsReceived >= total) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
+    Done(taken.download);
   } else {
     pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
   }
   if (!links_.makeFolder(taken.localFolder)) {
+    Failed(taken.download, taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
     FollowPending();
-    links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
+    TellSettled();
     return;
   }
   for (const DirListItem& item : ParseDirList(reply)) {
@@ -127,11 +169,12 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     task.seedName = taken.seedName;
     task.directory = item.typeCode == kFolderType;
     if (task.directory)
-      RequestDirectory(task);
+      RequestFolders(task, taken.download);
     else
       links_.table.AddTask(std::move(task), false);
   }
   FollowPending();
+  TellSettled();
 }
 
 void DirectoryDownloads::ExpireOverdue() {
@@ -141,10 +184,12 @@ void DirectoryDownloads::ExpireOverdue() {
       ++it;
       continue;
     }
-    const std::string source = it->second.source;
+    const Pending gone = std::move(it->second);
     links_.listings.Forget(it->first);
     it = pending_.erase(it);
-    links_.failed(source, GBK("目录列表没有到达"));
+    Done(gone.download);
+    Failed(gone.download, gone.source, GBK("目录列表没有到达"));
   }
   FollowPending();
+  TellSettled();
 }
