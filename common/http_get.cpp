@@ -16,6 +16,7 @@
 #include "common/gbk_text.h"
 #include "common/http_answer_reader.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/net/net_io.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
@@ -174,7 +175,7 @@ Outcome Fetch(const std::string& url, const std::string& path, int64_t periodSec
     usable = FitsRequestLine(url) && ParseHttpUrl(url, host, port, urlPath);
   }
   if (!usable) {
-    if (service) LogPrintf("%s no updatable", url.c_str());
+    if (service) LogPrintf("%s no updatable", QuoteForLog(url).c_str());
     return unusable;
   }
   return FetchFrom(url, host, port, path, nullptr, service, limits);
@@ -191,7 +192,7 @@ bool HttpGetToFile(const std::string& url, const std::string& path, time_t now, 
     Outcome outcome = Fetch(url, path, 86400, now, true, limits);
     return outcome == Outcome::kReplaced || outcome == Outcome::kReplacedCloseFailed;
   } catch (const std::exception& e) {
-    LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
+    LogPrintf("HttpGet: %s failed: %s", QuoteForLog(url).c_str(), e.what());
     return false;
   }
 }
@@ -202,7 +203,7 @@ int HttpGetToFileUi(const std::string& url, const std::string& path, int periodH
   try {
     outcome = Fetch(url, path, static_cast<int64_t>(periodHours) * 3600, now, false, limits);
   } catch (const std::exception& e) {
-    LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
+    LogPrintf("HttpGet: %s failed: %s", QuoteForLog(url).c_str(), e.what());
     outcome = Outcome::kBadAnswer;
   }
   switch (outcome) {
@@ -238,7 +239,7 @@ HttpFetchResult HttpGetToFileFrom(const std::string& url, const std::string& hos
   try {
     outcome = FetchFrom(url, host, port, path, accept, true, limits);
   } catch (const std::exception& e) {
-    LogPrintf("HttpGet: %s failed: %s", url.c_str(), e.what());
+    LogPrintf("HttpGet: %s failed: %s", QuoteForLog(url).c_str(), e.what());
     outcome = Outcome::kBadAnswer;
   }
   switch (outcome) {

@@ -221,6 +221,9 @@ bool Devnet::WriteServiceFolder(const std::string& folder, const DevnetAccount& 
       {"VerSvrPubKey", versions_.PublicKey()},
       {"DirSvr", host_},
       {"DirSvrPort", std::to_string(p.dir)},
+      // The desktop program of a prepared folder leaves the user's autostart entry and link
+      // handler alone: they belong to the user's own installation.
+      {"DesktopEntries", "0"},
   };
   std::vector<std::pair<std::string, std::string>> extra;
   if (!settings.shareRoot.empty()) {

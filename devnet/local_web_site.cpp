@@ -179,6 +179,7 @@ const std::vector<std::string>& LocalWebSite::Paths() {
       "/index.html",
       "/vorn.html",
       "/vorn_flash.html",
+      "/flash/vorn_flash_local.html",
       "/loginmsg.html",
       "/welcome.html",
       "/search",
@@ -215,6 +216,7 @@ std::string LocalWebSite::RemoteSettingsText(const std::string& root) {
       {"WEBROOTURL3", root},
       {"NEWVERDLDURL", root + "download.html"},
       {"TOOLBARADURL1", root + "vorn_flash.html"},
+      {"LOCALADBIG", DownloadStripDescription(root)},
       {"JOBURL", root + "search?q="},
       {"TODAYINTRODUCE0", Introduction(root)},
       {"TODAYINTRODUCE", Introduction(root)},
@@ -251,6 +253,8 @@ UpdateWebServer::RouteAnswer LocalWebSite::Page(const std::string& path, const s
     answer.body = HomePage();
   } else if (path == "/vorn_flash.html") {
     answer.body = AdvertStrip();
+  } else if (path == "/flash/vorn_flash_local.html") {
+    answer.body = DownloadStrip();
   } else if (path == "/loginmsg.html") {
     answer.body = LoginNotice();
   } else if (path == "/welcome.html") {
@@ -338,6 +342,21 @@ std::string LocalWebSite::AdvertStrip() {
          GBK("Vorn本地网络") + "</b><br>" + std::to_string(members.size()) + GBK(" 个用户") + " &#183; " +
          std::to_string(online) + GBK(" 人在线") + " &#183; " + GBK("共享 ") + std::to_string(shared) + GBK(" 个条目") +
          "</div></body></html>\r\n";
+}
+
+std::string LocalWebSite::DownloadStripDescription(const std::string& root) {
+  // No movies: the page alone, which the program keeps in its folder for a day.
+  return XmlMakeElement("total", "0") + XmlMakeElement("flashurl", root + "flash/") +
+         XmlMakeElement("flashhtmlurl", root + "flash/vorn_flash_local.html");
+}
+
+std::string LocalWebSite::DownloadStrip() {
+  // A strip of 420 x 80 pixels: no links, and nothing that changes within the day it is kept.
+  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\"><title>Vorn</title>\r\n<style>" + Style() +
+         "html,body{height:100%;overflow:hidden}body{background:linear-gradient(#ffffff,var(--vorn-band))}"
+         "div{padding:8px 12px;font-size:13px;line-height:20px}b{font-size:14px}</style></head>\r\n<body><div><b>" +
+         GBK("Vorn本地网络") + "</b><br>" + GBK("下载的文件来自本地网络用户的共享目录，由共享它的用户负责。") + "<br>" +
+         GBK("下载以前请确认您有权使用这些文件。") + "</div></body></html>\r\n";
 }
 
 std::string LocalWebSite::LoginNotice() {
@@ -480,7 +499,7 @@ std::string LocalWebSite::ContactPage(const std::string& text) {
   const std::optional<DevnetAccount> account = accounts_.FindByUid(user);
   const std::string who = account ? Escape(account->nickname) + " (" + UIntToPaddedString(user) + ")" : GBK("您");
   return ::Page(GBK("bug汇报"),
-                Paragraph(who + GBK("好！本地网络没有收集问题报告的网页。请用程序的“bug汇报”对话框描述问题；"
+                Paragraph(who + GBK("好！本地网络没有收集问题报告的网页。请用程序的“内容 -> 联系我们”写信描述问题；"
                                     "后台服务上传的日志记录在本地网络的日志服务器里（devnet.log）。")));
 }
 

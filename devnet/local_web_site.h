@@ -1,6 +1,6 @@
 #pragma once
 // The local network's web site, on the update web server: the pages the desktop program opens
-// (the home page, the advertisement strip, the log-in notice, the greeting's page, the pages of
+// (the home page, the advertisement strips, the log-in notice, the greeting's page, the pages of
 // the content and help menus, the registration page) and the web search with its results, each
 // a small GBK page in the skins' colours that tells what this network is and who is on it; and
 // the remote settings file "/file/ConfigInfo8.vrx" that points the program at them. The search
@@ -40,7 +40,8 @@ class LocalWebSite {
   UpdateWebServer::RouteAnswer Page(const std::string& path, const std::string& fields);
 
   // The remote settings file naming the pages below root: the three web roots, the web search,
-  // the advertisement strip, the new version's page and the introduction line.
+  // the advertisement strips (the top pane's, and the download dialog's page that the program
+  // fetches into its folder), the new version's page and the introduction line.
   static std::string RemoteSettingsText(const std::string& root);
   // The introduction line "$title$#address#" that greets a user: the welcome page below root.
   static std::string Introduction(const std::string& root);
@@ -51,6 +52,9 @@ class LocalWebSite {
 
   std::string HomePage();
   std::string AdvertStrip();
+  // The big advertisement description (LOCALADBIG) below root and the page it names.
+  static std::string DownloadStripDescription(const std::string& root);
+  static std::string DownloadStrip();
   std::string LoginNotice();
   std::string WelcomePage();
   std::string SearchPage(const std::string& fields);

@@ -23,11 +23,17 @@ std::string ReadText(NetSocket& client, const std::string& endMark) {
   return text;
 }
 
+std::vector<std::string> InOrder(const std::map<uint64_t, std::string>& received) {
+  std::vector<std::string> texts;
+  for (const auto& [number, text] : received) texts.push_back(text);
+  return texts;
+}
+
 }  // namespace
 
 std::vector<std::string> ReportSink::Received() {
   std::lock_guard<std::mutex> guard(lock_);
-  return received_;
+  return InOrder(received_);
 }
 
 void ReportSink::Serve(NetSocket& client) {
@@ -35,12 +41,12 @@ void ReportSink::Serve(NetSocket& client) {
   DevnetLog(Name(),
             "report of " + std::to_string(text.size()) + " bytes from " + NetAddress::ToText(client.GetPeerName()));
   std::lock_guard<std::mutex> guard(lock_);
-  received_.push_back(text);
+  received_[ConnectionNumber()] = text;
 }
 
 std::vector<std::string> LogUploadServer::Received() {
   std::lock_guard<std::mutex> guard(lock_);
-  return received_;
+  return InOrder(received_);
 }
 
 void LogUploadServer::SetFriendsAnswer(const std::string& answer) {
@@ -56,7 +62,7 @@ void LogUploadServer::Serve(NetSocket& client) {
   std::string answer;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    received_.push_back(text);
+    received_[ConnectionNumber()] = text;
     if (cmd == "FriendsLog") answer = friendsAnswer_;
   }
   if (!answer.empty()) client.SendAll(answer.data(), static_cast<int>(answer.size()));

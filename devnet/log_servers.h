@@ -1,9 +1,11 @@
 #pragma once
 // The log servers of the local network: the upload server for the downloads, friends and NAT
 // logs (it answers a friends log with the exact "FriendsLog upload!" confirmation) and the sinks
-// of the download and ping reports. Each records what it received.
+// of the download and ping reports. Each records what it received, in the order the connections
+// came (they are served side by side).
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ class ReportSink : public TcpStandIn {
 
  private:
   std::mutex lock_;
-  std::vector<std::string> received_;
+  std::map<uint64_t, std::string> received_;  // by connection number
 };
 
 class LogUploadServer : public TcpStandIn {
@@ -39,6 +41,6 @@ class LogUploadServer : public TcpStandIn {
 
  private:
   std::mutex lock_;
-  std::vector<std::string> received_;
+  std::map<uint64_t, std::string> received_;  // by connection number
   std::string friendsAnswer_ = "FriendsLog upload!";
 };

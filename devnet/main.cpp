@@ -16,7 +16,9 @@
 // Without accounts from a file or an option it knows three default accounts. With
 // --write-config it prepares FOLDER as a service's program folder logging in as the account UID
 // (the first account by default), with the peer port, the command port and the share root given
-// after it; several --write-config prepare several folders. The administrators are the --seed-admin users
+// after it; several --write-config prepare several folders. A prepared folder's desktop program
+// leaves the user's autostart entry and "vorn:" link handler alone ("DesktopEntries" 0 in its
+// config.xml). The administrators are the --seed-admin users
 // (the first account by default): the seed server takes their seed commands, and their log-in
 // answer names them. The version server offers no update unless --update-version
 // names one, with its .tar.gz archives given by --update-file (signed with the stand-in key,

@@ -4,8 +4,8 @@
 // The request may name the file by path or by absolute URL. A path can instead be answered by a
 // route, which is given the text after "?" (the search server and the web pages stand there), or
 // for a POST (a web page's form) the request's body.
-// Up to kConnections clients are served side by side; each must send its request, and take its
-// answer, within the request deadline, so a silent or slow client holds back no other.
+// Clients are served side by side (TcpStandIn); each must send its request, and take its answer,
+// within the request deadline, so a silent or slow client holds back no other.
 
 #include <functional>
 #include <map>
@@ -16,14 +16,16 @@
 
 class UpdateWebServer : public TcpStandIn {
  public:
-  static constexpr size_t kConnections = 16;
   static constexpr int kRequestDeadlineMs = 10000;
 
-  UpdateWebServer() : TcpStandIn("web") { SetConnectionLimit(kConnections); }
+  UpdateWebServer() : TcpStandIn("web") { SetConnectionDeadline(2 * kRequestDeadlineMs); }
   ~UpdateWebServer() override { Stop(); }
 
   // The time a client has to send its request head, and again to take its answer; before Start.
-  void SetRequestDeadline(int milliseconds) { deadlineMs_ = milliseconds; }
+  void SetRequestDeadline(int milliseconds) {
+    deadlineMs_ = milliseconds;
+    SetConnectionDeadline(2 * milliseconds);
+  }
 
   // Serves bytes at a path ("/file/vorn-svr.vrx"), of the content type given.
   void SetFile(const std::string& path, const std::string& bytes,

@@ -75,12 +75,14 @@ void UserServer::Serve(NetSocket& client) {
       DevnetLog(Name(), "Login from " + peer + " -> not answered (mute)");
       return;
     }
+    std::lock_guard<std::mutex> guard(answerLock_);
     answer = AnswerLogin(request, client.GetPeerName().HostIp(), summary);
   } else {
     if (mute_) {
       DevnetLog(Name(), cmd + " from " + peer + " -> not answered (mute)");
       return;
     }
+    std::lock_guard<std::mutex> guard(answerLock_);
     answer = AnswerAccountCommand(cmd, request, summary);
   }
   WriteFrame(client, answer.c_str(), static_cast<uint32_t>(answer.size() + 1));

@@ -55,4 +55,7 @@ class UserServer : public TcpStandIn {
   std::atomic<int> logins_{0};
   mutable std::mutex requestsLock_;
   std::vector<std::string> requests_;
+  // One answer is worked out at a time, as connections are served side by side: a command that
+  // checks an account and then changes it (a points upload and its check word) does so in one step.
+  std::mutex answerLock_;
 };

@@ -30,7 +30,8 @@ std::string DesktopExecArgument(const std::string& argument) {
   return value;
 }
 
-bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram, bool on) {
+bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram, bool on,
+                       const std::string& programHome) {
   // The file functions take GBK paths; a configuration folder GBK cannot name is refused.
   std::string folder, path;
   if (!Utf8ToGbk(XdgConfigHome() + "/autostart", folder) || !Utf8ToGbk(AutostartEntryPath(name), path)) {
@@ -41,8 +42,12 @@ bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram
     if (!NativePath(path, native)) return false;
     return ::unlink(native.c_str()) == 0 || errno == ENOENT;
   }
-  if (nativeProgram.find_first_of("\r\n") != std::string::npos) return false;
+  if (nativeProgram.find_first_of("\r\n") != std::string::npos ||
+      programHome.find_first_of("\r\n") != std::string::npos)
+    return false;
   if (!MakeDirs(folder)) return false;
+  std::string exec = DesktopExecArgument(nativeProgram);
+  if (!programHome.empty()) exec = "env " + DesktopExecArgument("VORN_HOME=" + programHome) + " " + exec;
   const std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
@@ -50,7 +55,7 @@ bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram
       name +
       "\n"
       "Exec=" +
-      DesktopExecArgument(nativeProgram) +
+      exec +
       "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";

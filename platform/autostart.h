@@ -10,9 +10,11 @@ namespace platform {
 std::string AutostartEntryPath(const std::string& name);
 
 // on: writes (or rewrites) the entry that starts nativeProgram (a UTF-8 path) without
-// arguments; off: removes it. True when the entry is as asked afterwards; a program path
-// holding a line break is refused.
-bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram, bool on);
+// arguments, in the program folder programHome when that is not empty (given through
+// VORN_HOME); off: removes it. True when the entry is as asked afterwards; a path holding a line
+// break is refused.
+bool SetAutostartEntry(const std::string& name, const std::string& nativeProgram, bool on,
+                       const std::string& programHome = {});
 
 // One argument as a desktop entry's Exec value writes it: in double quotes, with the quoting
 // and value escapes of the freedesktop.org desktop-entry format and "%" doubled.

@@ -5,7 +5,9 @@
 //
 // Another local user must not be able to take or hold the lock: the lock file is the owner's
 // alone (mode 0600; an older, wider one is narrowed) in a folder that only its owner can write,
-// and a file of another owner, a link or such a folder is refused rather than used.
+// and a link or such a folder is refused rather than used. In a folder of the user's own, a lock
+// file of another owner, or one that a process of another user holds (it opened the file while
+// an older version left it readable), is removed and made afresh; elsewhere it is refused.
 
 #include <string>
 
@@ -16,7 +18,8 @@ class NamedMutex {
   // Why the last TryAcquire failed.
   enum class Refusal {
     kNone,          // it succeeded (or was never tried)
-    kHeld,          // another process holds the lock (HolderPid and HolderIsOwnUser tell which)
+    kHeld,          // a process of this user, or of another one where the file cannot be replaced, holds
+                    // the lock (HolderPid and HolderIsOwnUser tell which)
     kUnsafe,        // the folder can be written by others, or the lock file is not the user's own
     kCannotCreate,  // the lock file cannot be opened or made
   };
@@ -45,7 +48,10 @@ class NamedMutex {
   bool HolderIsOwnUser() const { return holderOwnUser_; }
 
  private:
+  enum class Attempt { kTaken, kRefused, kAgain };
   void Refuse(Refusal refusal, std::string why);
+  // One try at the lock file at path; kAgain when it was replaced (or changed) under the try.
+  Attempt TryLockFile(const std::string& path, bool ownFolder);
 
   int fd_ = -1;
   Refusal refusal_ = Refusal::kNone;

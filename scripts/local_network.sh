@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The local network as the run command lays it out, described once for scripts/run.sh and for the
-# tests that start the programs the same way (tests/support/run_layout.h):
+# The local network as the run command lays it out, described once for scripts/run_programs.sh
+# and for the tests that start the programs the same way (tests/support/run_layout.h):
 #
 #   scripts/local_network.sh BIN ROOT [--picked-ports]
 #

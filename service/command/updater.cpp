@@ -11,6 +11,7 @@
 #include "common/gbk_text.h"
 #include "common/http_get.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
@@ -147,7 +148,7 @@ bool Updater::CheckVersion() {
   std::string version = VersionProtocol::NewVersionOf(answer);
   if (!version.empty()) {
     if (!IsVersionText(version)) {
-      LogPrintf("the version server offers \"%s\", which is no version; no update", version.c_str());
+      LogPrintf("the version server offers %s, which is no version; no update", QuoteForLog(version).c_str());
       version.clear();
     } else if (CompareVersions(version, installed) <= 0) {
       LogPrintf("the version server offers version %s, not newer than %s; no update", version.c_str(),

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "service/foundation/report_sender.h"
 #include "service/messages/net_address.h"
 
@@ -47,13 +48,13 @@ bool SendDownloadReport(ReportSender& reports, DownloadReport& report, uint64_t 
   report.sizeLow = static_cast<uint32_t>(fileSize);
   report.sizeHigh = static_cast<uint32_t>(fileSize >> 32);
   const std::string text = WriteDownloadReport(report);
-  LogFormat("%s", text.c_str());
+  LogFormat("%s\n", QuoteForLog(text).c_str());
   NetAddress address;
   if (!ParseNetAddress(address, destination) || address.port == 0) {
     LogFormat("download report not sent: no address in %s\n", destination.c_str());
     return false;
   }
   reports.Queue(address, text.data(), text.size());
-  LogFormat("Send Log to Server %s \n%s\n", NetAddress::ToText(address).c_str(), text.c_str());
+  LogFormat("Send Log to Server %s \n%s\n", NetAddress::ToText(address).c_str(), QuoteForLog(text).c_str());
   return true;
 }

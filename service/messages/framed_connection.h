@@ -125,9 +125,9 @@ class FramedConnection {
   // socket drains in real time); true when fewer do. Woken whenever the writer takes a frame.
   bool WaitForOutgoingBelow(size_t count, int timeoutMs);
 
-  // Rate limits in bytes per second; 0 means no limit.
-  void SetSendLimit(uint32_t bytesPerSecond) { sendWindow_.SetLimit(bytesPerSecond); }
-  void SetReceiveLimit(uint32_t bytesPerSecond) { receiveWindow_.SetLimit(bytesPerSecond); }
+  // Rate limits in bytes per second; 0 means no limit. A changed limit counts from now.
+  void SetSendLimit(uint32_t bytesPerSecond) { sendWindow_.SetLimit(bytesPerSecond, Now()); }
+  void SetReceiveLimit(uint32_t bytesPerSecond) { receiveWindow_.SetLimit(bytesPerSecond, Now()); }
   // Rates measured over the last closed 10-second window.
   uint32_t SendRate() const { return sendWindow_.Rate(); }
   uint32_t ReceiveRate() const { return receiveWindow_.Rate(); }

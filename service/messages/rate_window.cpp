@@ -27,9 +27,12 @@ int64_t RateWindow::AddLimited(uint32_t bytes, time_t now) {
   return std::max<int64_t>(sleepSeconds, 0);
 }
 
-void RateWindow::SetLimit(uint32_t bytesPerSecond) {
+void RateWindow::SetLimit(uint32_t bytesPerSecond, time_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (bytesPerSecond == limit_) return;
   limit_ = bytesPerSecond;
+  start_ = now;
+  bytes_ = 0;
 }
 
 uint32_t RateWindow::Limit() const {

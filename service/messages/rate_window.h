@@ -20,7 +20,10 @@ class RateWindow {
   // and closes the window (measuring its rate) once 10 seconds have passed since it began.
   int64_t AddLimited(uint32_t bytes, time_t now);
 
-  void SetLimit(uint32_t bytesPerSecond);
+  // A limit other than the one in force starts a new window at now (the measured rate stays): the
+  // bytes sent under the old limit do not hold back the next under the new one, as a peer limited
+  // after a fast start would otherwise wait for minutes before its next byte.
+  void SetLimit(uint32_t bytesPerSecond, time_t now);
   uint32_t Limit() const;
   uint32_t Rate() const;
   uint64_t Bytes() const;

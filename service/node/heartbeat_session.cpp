@@ -5,6 +5,7 @@
 #include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
@@ -162,8 +163,8 @@ void HeartbeatSession::OnAckReqSocketAddr(const std::string& text) {
   const std::string portText = XmlGetValue(text, "Port");
   const uint32_t ip = static_cast<uint32_t>(StringToInt(ipText));
   const uint16_t port = StringToUShort(portText);
-  LogLine("ip(str):" + ipText);
-  LogLine("Port(str):" + portText);
+  LogLine("ip(str):" + QuoteForLog(ipText));
+  LogLine("Port(str):" + QuoteForLog(portText));
   LogLine("ip(int):" + UIntToString(ip));
   LogLine("Port(short)" + UShortToString(port));
   links_.nat.SetPublicAddress(ip, port);

@@ -2,6 +2,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/foundation/config_store.h"
@@ -54,7 +55,7 @@ bool MPeer2SeedSvr::Exchange(const Operation& op, const std::string& request, st
   }
   socket.Close();
   if (XmlFindElement(answer, "Err")) {
-    if (op.printsRefusal) LogLine(XmlGetValue(answer, "Err"));
+    if (op.printsRefusal) LogLine(QuoteForLog(XmlGetValue(answer, "Err")));
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/process_utils.h"
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
@@ -253,8 +254,8 @@ void NatChecker::UpnpThread(uint16_t port) {
       std::lock_guard<std::mutex> guard(lock_);
       info_.upnp = true;
     }
-    LogPrintf("UPnP: port %u mapped (UDP and TCP) on %s, external address %s", port, mapper_.Host().c_str(),
-              mapper_.ExternalAddress().c_str());
+    LogPrintf("UPnP: port %u mapped (UDP and TCP) on %s, external address %s", port,
+              QuoteForLog(mapper_.Host()).c_str(), QuoteForLog(mapper_.ExternalAddress()).c_str());
     PrintState();
   }
   upnpAttempted_.store(true);

@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
@@ -56,7 +57,7 @@ bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
 }
 
 void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
-  LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, job.path.c_str());
+  LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, QuoteForLog(job.path).c_str());
   // A path that leaves the shares is answered as a missing folder, without a look at the disk.
   std::vector<std::string> parts;
   if (job.refused || !links_.shares.IsSharedPath(job.path)) {

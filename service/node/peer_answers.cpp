@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -62,7 +63,7 @@ void PeerHandlers::OnPunishNotice(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnAckDir(const PeerMessage& m) {
-  LogLine("AckDir msg " + m.message);
+  LogLine("AckDir msg " + QuoteForLog(m.message));
   std::string shown = m.message;
   if (!XmlFindElement(XmlGetValue(m.message, "DirList"), "BadFileNum")) shown = FilterListing(m.message);
   NotifyUI(m.sender, shown);

@@ -3,6 +3,7 @@
 #include "common/command_words.h"
 #include "common/answer_words.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/clock.h"
@@ -23,17 +24,17 @@ PeerHandlers::PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, Nod
 void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& message, uint8_t version,
                                        const NetAddress& source) {
   const std::string type = XmlGetValue(message, "MsgTp");
-  LogLine("recv....:" + message);
+  LogLine("recv....:" + QuoteForLog(message));
   std::string kind = XmlGetValue(message, "Fun");
   if (kind.empty()) kind = type;
-  LogDebug("peer message %s from %u \r\n", kind.c_str(), sender);
+  LogDebug("peer message %s from %u \r\n", QuoteForLog(kind).c_str(), sender);
   const PeerMessage m{sender, message, XmlGetValue(message, "Cnt"), version, source};
   if (type == "ToSvr") {
     if (!serving_.load()) return;
     const Table& requests = RequestTable();
     const auto handler = requests.find(XmlGetValue(m.cnt, "Fun"));
     if (handler == requests.end()) {
-      LogLine("received Error msg:" + message);
+      LogLine("received Error msg:" + QuoteForLog(message));
       return;
     }
     (this->*handler->second)(m);

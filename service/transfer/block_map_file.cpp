@@ -43,6 +43,18 @@ bool WriteAll(int fd, const uint8_t* data, size_t count, uint64_t offset) {
   return true;
 }
 
+// Reads up to count bytes at offset; the bytes read (fewer at the end of the file or on an error).
+size_t ReadAt(int fd, uint8_t* out, size_t count, uint64_t offset) {
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 bool CreateEmpty(const std::string& native) {
   const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -157,26 +169,28 @@ std::vector<std::pair<uint64_t, uint64_t>> BlockMapFile::DataHoles() const {
   return holes;
 }
 
-bool BlockMapFile::ReadBitmap(size_t maxWords, std::vector<uint32_t>& words, bool& longer) const {
+bool BlockMapFile::ReadBitmap(size_t maxWords, uint64_t maxTail, size_t headBytes, StoredBitmap& stored) const {
   const int fd = ::open(nativeBitmap_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   const uint64_t length = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  longer = length / 4 > maxWords;
+  const uint64_t wordBytes = uint64_t{maxWords} * 4;
+  stored.longer = length > wordBytes && length - wordBytes > maxTail;
   const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length / 4, maxWords));
   std::vector<uint8_t> bytes(wanted * 4);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a read error ends the words read so far
-    got += static_cast<size_t>(n);
+  const size_t got = ReadAt(fd, bytes.data(), bytes.size(), 0);
+  stored.words.assign(got / 4, 0);
+  for (size_t i = 0; i < stored.words.size(); ++i) {
+    for (int b = 0; b < 4; ++b) stored.words[i] |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+  }
+  stored.tailHead.clear();
+  if (got == wordBytes && length > wordBytes) {
+    stored.tailHead.resize(static_cast<size_t>(std::min<uint64_t>(length - wordBytes, headBytes)));
+    const size_t head =
+        ReadAt(fd, reinterpret_cast<uint8_t*>(stored.tailHead.data()), stored.tailHead.size(), wordBytes);
+    stored.tailHead.resize(head);
   }
   ::close(fd);
-  words.assign(got / 4, 0);
-  for (size_t i = 0; i < words.size(); ++i) {
-    for (int b = 0; b < 4; ++b) words[i] |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
-  }
   return true;
 }
 
@@ -186,12 +200,13 @@ bool BlockMapFile::CreateFresh() {
   return CreateEmpty(nativeData_) && CreateEmpty(nativeBitmap_);
 }
 
-bool BlockMapFile::OpenData(size_t bitmapWords) {
+bool BlockMapFile::OpenData(size_t bitmapWords, uint64_t tailBytes) {
   CloseData();
-  dataFd_ = ::open(nativeData_.c_str(), O_WRONLY | O_CLOEXEC);
-  bitmapFd_ = ::open(nativeBitmap_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  dataFd_ = ::open(nativeData_.c_str(), O_RDWR | O_CLOEXEC);
+  bitmapFd_ = ::open(nativeBitmap_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   struct stat st {};
-  const off_t length = static_cast<off_t>(bitmapWords * 4);
+  tailStart_ = uint64_t{bitmapWords} * 4;
+  const off_t length = static_cast<off_t>(tailStart_ + tailBytes);
   // Zero words are blocks not written: a file cut short by a crash reads the same.
   if (dataFd_ < 0 || bitmapFd_ < 0 || ::fstat(bitmapFd_, &st) != 0 ||
       (st.st_size < length && ::ftruncate(bitmapFd_, length) != 0)) {
@@ -237,6 +252,23 @@ int BlockMapFile::WriteData(uint64_t offset, std::vector<iovec> parts) {
 }
 
 bool BlockMapFile::SyncBitmap() { return bitmapFd_ >= 0 && ::fdatasync(bitmapFd_) == 0; }
+
+bool BlockMapFile::ReadData(uint64_t offset, uint8_t* out, size_t count) const {
+  return dataFd_ >= 0 && ReadAt(dataFd_, out, count, offset) == count;
+}
+
+bool BlockMapFile::ReadTail(uint64_t offset, uint8_t* out, size_t count) const {
+  return bitmapFd_ >= 0 && ReadAt(bitmapFd_, out, count, tailStart_ + offset) == count;
+}
+
+bool BlockMapFile::WriteTail(uint64_t offset, const uint8_t* data, size_t count) {
+  return bitmapFd_ >= 0 && WriteAll(bitmapFd_, data, count, tailStart_ + offset);
+}
+
+bool BlockMapFile::ResetTail(uint64_t tailBytes) {
+  return bitmapFd_ >= 0 && ::ftruncate(bitmapFd_, static_cast<off_t>(tailStart_)) == 0 &&
+         ::ftruncate(bitmapFd_, static_cast<off_t>(tailStart_ + tailBytes)) == 0;
+}
 
 bool BlockMapFile::SyncData() { return dataFd_ >= 0 && ::fdatasync(dataFd_) == 0; }
 

@@ -7,7 +7,9 @@
 // words are then overwritten in place: marks are only ever added, and each reaches the file after
 // the data it marks is on disk, so whatever part of a write a crash keeps marks only blocks that
 // are there. (Older versions replaced the file through T + ".blk.new"; such a file left behind is
-// removed.) Paths are GBK texts; they are converted to the on-disk form once, when the stem is set.
+// removed.) Behind the words the bitmap file may hold a tail of the writer's (the digests of the
+// blocks, BlockDigestTable), which this class reads and writes as bytes at offsets from its start.
+// Paths are GBK texts; they are converted to the on-disk form once, when the stem is set.
 
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -61,16 +63,23 @@ class BlockMapFile {
   // The holes of the data file, [start, end) byte ranges nothing was ever written to (they read
   // as zeros), as the file system reports them; none when it cannot tell.
   std::vector<std::pair<uint64_t, uint64_t>> DataHoles() const;
-  // Reads whole words from the start of the bitmap file, at most maxWords of them; longer is set
-  // when the file holds more than maxWords words. False when it cannot be opened.
-  bool ReadBitmap(size_t maxWords, std::vector<uint32_t>& words, bool& longer) const;
+  struct StoredBitmap {
+    std::vector<uint32_t> words;
+    std::string tailHead;  // the first bytes after maxWords words, at most as many as asked for
+    bool longer = false;   // the file holds more than the words and the tail may
+  };
+  // Reads whole words from the start of the bitmap file, at most maxWords of them, and the first
+  // headBytes bytes of the tail behind maxWords words; longer is set when the file holds more
+  // than maxWords words and a tail of maxTail bytes. False when it cannot be opened.
+  bool ReadBitmap(size_t maxWords, uint64_t maxTail, size_t headBytes, StoredBitmap& stored) const;
   // A fresh start: drops an old bitmap first (so it can never describe the new data file), then
   // creates an empty data file and an empty bitmap file.
   bool CreateFresh();
 
-  // Opens the existing data file for writing, and the bitmap file (made when missing, extended
-  // with zero words to bitmapWords words when shorter) for writing in place.
-  bool OpenData(size_t bitmapWords);
+  // Opens the existing data file for reading and writing, and the bitmap file (made when
+  // missing, extended with zeros to bitmapWords words and a tail of tailBytes when shorter) for
+  // writing in place.
+  bool OpenData(size_t bitmapWords, uint64_t tailBytes = 0);
   bool IsDataOpen() const { return dataFd_ >= 0; }
   // How data writes reach the disk (SystemDataWrite unless set).
   void SetDataWrite(DataWriteCall write) { write_ = std::move(write); }
@@ -87,6 +96,13 @@ class BlockMapFile {
   bool WriteBitmapWords(size_t firstWord, const std::vector<uint32_t>& words);
   // fdatasync of the bitmap file.
   bool SyncBitmap();
+  // Reads count bytes of the data file at offset; false when they are not all there.
+  bool ReadData(uint64_t offset, uint8_t* out, size_t count) const;
+  // The tail behind the words of the open bitmap file: reads (false when the bytes are not all
+  // there), writes in place (errno tells why it failed), and empties it to tailBytes of zeros.
+  bool ReadTail(uint64_t offset, uint8_t* out, size_t count) const;
+  bool WriteTail(uint64_t offset, const uint8_t* data, size_t count);
+  bool ResetTail(uint64_t tailBytes);
   // Closes the data and the bitmap file.
   void CloseData();
 
@@ -103,5 +119,6 @@ class BlockMapFile {
   std::string nativeBitmapTemp_;
   int dataFd_ = -1;
   int bitmapFd_ = -1;
+  uint64_t tailStart_ = 0;  // the byte where the open bitmap file's tail begins
   DataWriteCall write_ = SystemDataWrite;
 };

@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
 #include "platform/thread_name.h"
@@ -56,18 +57,18 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
   if (begun_) {
     if (size == size_) return true;
-    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), target_.c_str(),
+    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), QuoteForLog(target_).c_str(),
               static_cast<ull>(size_));
     return false;
   }
-  LogPrintf("Begin to downloading file %s...", target.c_str());
+  LogPrintf("Begin to downloading file %s...", QuoteForLog(target).c_str());
   if (size > kMaxBlockedFileSize) {
-    LogPrintf("File size %llu of %s is beyond the block numbers", static_cast<ull>(size), target.c_str());
+    LogPrintf("File size %llu of %s is beyond the block numbers", static_cast<ull>(size), QuoteForLog(target).c_str());
     return false;
   }
   std::string folder, name;
   if (!SplitPath(target, folder, name) || name.empty()) {
-    LogPrintf("No folder or no file name in %s", target.c_str());
+    LogPrintf("No folder or no file name in %s", QuoteForLog(target).c_str());
     return false;
   }
   platform::MakeDirs(folder);
@@ -76,20 +77,20 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
     return false;
   }
   const uint32_t count = BlockCount(size);
-  std::vector<uint32_t> stored;
+  BlockMapFile::StoredBitmap stored;
   bool resume = file_.CanResume();
   if (resume && !ReadFittingBitmap(count, size, stored)) {
     // What is on disk belongs to another file (or cannot be read): the download starts over
     // rather than fail on it at every attempt.
-    LogPrintf("The partial download of %s does not fit a file of %llu bytes: it starts over", file_.DataPath().c_str(),
-              static_cast<ull>(size));
+    LogPrintf("The partial download of %s does not fit a file of %llu bytes: it starts over",
+              QuoteForLog(file_.DataPath()).c_str(), static_cast<ull>(size));
     resume = false;
   }
   std::string problem;
   const BlockMapFile::Capacity capacity =
       BlockMapFile::CheckCapacity(folder, size, resume ? file_.DataAllocated() : 0, problem);
   if (capacity != BlockMapFile::Capacity::kFits) {
-    LogPrintf("Cannot download %s: %s", target.c_str(), problem.c_str());
+    LogPrintf("Cannot download %s: %s", QuoteForLog(target).c_str(), problem.c_str());
     if (capacity == BlockMapFile::Capacity::kNoSpace) beginFailure_ = GBK("硬盘空间不足");
     return false;
   }
@@ -104,9 +105,9 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   bool dropped = false;
   fresh_.Reset(count);
   takenOver_ = false;
+  takenOverChecked_ = false;
   if (resume) {
-    dropped = LoadBitmap(count, size, stored);
-    for (uint32_t block = 0; block < count && !takenOver_; ++block) takenOver_ = bitmap_.Has(block);
+    dropped = ResumeMarks(count, size, stored);
   } else {
     if (!file_.CreateFresh()) {
       LogPrintf("Could not create file.");
@@ -119,13 +120,14 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
   }
   lastSampleDone_ = done_;
   lastSampleTime_ = startTime_;
-  if (!file_.OpenData(bitmap_.WordCount())) {
+  if (!file_.OpenData(bitmap_.WordCount(), BlockDigestTable::TableBytes(count))) {
     LogPrintf("Could not create file.");
     return false;
   }
   // Marks dropped at the resume leave the file before the data file can grow past them again
-  // (only the words that change are written from here on).
-  if (dropped && !(file_.WriteBitmapWords(0, bitmap_.Words()) && file_.SyncBitmap())) {
+  // (only the words that change are written from here on), and before the digests start afresh.
+  if ((dropped && !(file_.WriteBitmapWords(0, bitmap_.Words()) && file_.SyncBitmap())) ||
+      !digests_.Open(size, resume && BlockDigestTable::HeadFits(stored.tailHead, size))) {
     LogPrintf("Could not create file.");
     file_.CloseData();
     return false;
@@ -200,10 +202,29 @@ void BlockWriter::FlushThread() {
   }
 }
 
-bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words) {
-  bool longer = false;
-  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), words, longer)) return false;
-  return !longer && file_.DataLength() <= size;
+bool BlockWriter::ReadFittingBitmap(uint32_t count, uint64_t size, BlockMapFile::StoredBitmap& stored) {
+  if (!file_.ReadBitmap(BlockBitmap::WordsFor(count), BlockDigestTable::TableBytes(count), BlockDigestTable::kHeadBytes,
+                        stored)) {
+    return false;
+  }
+  return !stored.longer && file_.DataLength() <= size;
+}
+
+bool BlockWriter::ResumeMarks(uint32_t count, uint64_t size, const BlockMapFile::StoredBitmap& stored) {
+  bool dropped = LoadBitmap(count, size, stored.words);
+  for (uint32_t block = 0; block < count && !takenOver_; ++block) takenOver_ = bitmap_.Has(block);
+  if (takenOver_ && !BlockDigestTable::HeadFits(stored.tailHead, size)) {
+    // Without the digests of what was written, no mark can be trusted.
+    LogPrintf("The partial download of %s keeps no digests of its blocks: they are fetched again",
+              QuoteForLog(file_.DataPath()).c_str());
+    bitmap_.Reset(count);
+    cursor_ = 0;
+    done_ = 0;
+    doneAtStart_ = 0;
+    takenOver_ = false;
+    dropped = true;
+  }
+  return dropped;
 }
 
 bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored) {
@@ -233,7 +254,7 @@ bool BlockWriter::LoadBitmap(uint32_t count, uint64_t size, const std::vector<ui
 bool BlockWriter::AddUser(uint32_t sizeLow, uint32_t sizeHigh) {
   const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
   if (size != size_) {
-    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), target_.c_str(),
+    LogPrintf("File size %llu of %s differs from %llu", static_cast<ull>(size), QuoteForLog(target_).c_str(),
               static_cast<ull>(size_));
     return false;
   }
@@ -284,9 +305,15 @@ bool BlockWriter::DropUnvouchedLocked() {
     std::lock_guard<std::mutex> write(writeLock_);
     // Only once every block is in and written: no write is under way.
     if (!takenOver_ || writesUnderWay_ > 0 || !bitmap_.AllSet()) return false;
-    // Without a digest to come (a server source without one) the blocks are taken as they are.
-    if (expected.empty() && !awaited) return false;
   }
+  // Each block taken over must still hold the bytes written into it; those that do not are
+  // fetched first, and the rest is vouched for once every block is in again.
+  if (!takenOverChecked_) {
+    takenOverChecked_ = true;
+    if (DropUnmatchedLocked()) return true;
+  }
+  // Without a digest to come (a server source without one) the checked blocks are taken.
+  if (expected.empty() && !awaited) return false;
   std::string found;
   if (!expected.empty()) {
     found = FileQuickDigest(file_.DataPath());
@@ -309,12 +336,12 @@ bool BlockWriter::DropUnvouchedLocked() {
   if (dropped == 0) return false;
   if (expected.empty()) {
     LogPrintf("%u blocks of %s were taken over from disk and no digest of the file came: fetched again", dropped,
-              target_.c_str());
+              QuoteForLog(target_).c_str());
   } else {
     LogPrintf(
         "%u blocks of %s were taken over from disk and the data does not match (quick digest %s, the source's "
         "%s): fetched again",
-        dropped, target_.c_str(), found.c_str(), expected.c_str());
+        dropped, QuoteForLog(target_).c_str(), found.c_str(), expected.c_str());
   }
   // Only blocks this writer wrote stay: the progress counts them alone.
   done_ = done_ - doneAtStart_;
@@ -323,6 +350,31 @@ bool BlockWriter::DropUnvouchedLocked() {
   dirtyTo_ = bitmap_.WordCount();
   cursor_ = 0;
   changed_ = true;
+  return true;
+}
+
+bool BlockWriter::DropUnmatchedLocked() {
+  std::vector<uint32_t> takenOver;
+  {
+    std::lock_guard<std::mutex> write(writeLock_);
+    for (uint32_t block = 0; block < bitmap_.Count(); ++block) {
+      if (bitmap_.Has(block) && !fresh_.Has(block)) takenOver.push_back(block);
+    }
+  }
+  // Every block is marked, so no source writes while their bytes are read.
+  const std::vector<uint32_t> unmatched = digests_.Unmatched(takenOver);
+  if (unmatched.empty()) return false;
+  std::lock_guard<std::mutex> write(writeLock_);
+  for (const uint32_t block : unmatched) bitmap_.Clear(block);
+  const uint32_t lower = std::min<uint32_t>(static_cast<uint32_t>(unmatched.size()), doneAtStart_);
+  doneAtStart_ -= lower;
+  done_ -= lower;
+  dirtyFrom_ = 0;
+  dirtyTo_ = bitmap_.WordCount();
+  cursor_ = 0;
+  changed_ = true;
+  LogPrintf("%zu of %zu blocks of %s taken over from disk no longer hold what was written: fetched again",
+            unmatched.size(), takenOver.size(), QuoteForLog(target_).c_str());
   return true;
 }
 
@@ -377,8 +429,8 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
       const BlockRecord& record = records[i];
       const uint32_t expected = ExpectedByteCount(record.number);
       if (expected == 0 || record.count != expected || record.data == nullptr) {
-        LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count, target_.c_str(),
-                  bitmap_.Count());
+        LogPrintf("Block %u with %u bytes refused: %s has %u blocks", record.number, record.count,
+                  QuoteForLog(target_).c_str(), bitmap_.Count());
         results[i] = WriteResult::kRefused;
         continue;
       }
@@ -414,6 +466,11 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
     for (size_t k = first; k < end; ++k) written[mine[k]] = failure == 0;
     first = end;
   }
+  // What a resume checks the blocks' bytes against; worked out on the sources' own threads.
+  std::vector<BlockDigestTable::Digest> sums(records.size());
+  for (size_t i : mine) {
+    if (written[i]) sums[i] = BlockDigestTable::Of(records[i].data, records[i].count);
+  }
   bool due = false;
   bool flusher = false;
   bool backlog = false;
@@ -430,6 +487,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
       // The mark follows the data; it reaches ".blk" only after the data is synced.
       bitmap_.Mark(number);
       fresh_.Mark(number);
+      digests_.Add(number, sums[i]);
       const size_t word = number / 32;
       if (dirtyFrom_ == dirtyTo_) {
         dirtyFrom_ = word;
@@ -471,6 +529,7 @@ std::vector<BlockWriter::WriteResult> BlockWriter::WriteBlocks(std::span<const B
 
 bool BlockWriter::FlushHoldingFlushLock() {
   std::vector<uint32_t> words;
+  BlockDigestTable::Entries entries;
   size_t from = 0;
   {
     std::lock_guard<std::mutex> lock(writeLock_);
@@ -479,12 +538,17 @@ bool BlockWriter::FlushHoldingFlushLock() {
     // the words that changed go to ".blk".
     from = dirtyFrom_;
     words = bitmap_.Words(dirtyFrom_, dirtyTo_);
+    entries = digests_.TakePending();
     dirtyFrom_ = 0;
     dirtyTo_ = 0;
     unsyncedBytes_ = 0;
     lastFlushMs_ = links_.clock.NowMs();
   }
-  if (file_.SyncData() && (words.empty() || file_.WriteBitmapWords(from, words))) return true;
+  // A block's digest goes before its mark: a crash that keeps the mark alone costs a fetch.
+  if (file_.SyncData() && digests_.Write(std::move(entries)) &&
+      (words.empty() || file_.WriteBitmapWords(from, words))) {
+    return true;
+  }
   const int error = errno != 0 ? errno : EIO;
   std::lock_guard<std::mutex> lock(writeLock_);
   writeFailed_ = true;
@@ -509,8 +573,9 @@ bool BlockWriter::IsComplete() const {
   const uint32_t count = bitmap_.Count();
   const uint32_t done = done_;
   if (count == 0) return true;
-  // Blocks taken over from disk count once the source has vouched for them (NextRange).
-  if (takenOver_ && DigestExpected()) return false;
+  // Blocks taken over from disk count once their bytes are checked and the source has vouched
+  // for them (NextRange).
+  if (takenOver_ && (!takenOverChecked_ || DigestExpected())) return false;
   if (done == count) return true;
   if (done > count) {
     LogPrintf("%s", GBK("计数出错").c_str());
@@ -586,18 +651,18 @@ BlockWriter::FinishResult BlockWriter::CloseFiles() {
   const std::string problem = VerifyData();
   if (!problem.empty()) {
     // Never presented as the finished file: the data goes, and the next attempt starts afresh.
-    LogPrintf("Downloaded file %s dropped: %s", target_.c_str(), problem.c_str());
+    LogPrintf("Downloaded file %s dropped: %s", QuoteForLog(target_).c_str(), problem.c_str());
     file_.RemoveData();
     file_.RemoveBitmap();
     return {EndState::kFailed, GBK("文件校验错误")};
   }
   if (!file_.MoveDataOnto(target_)) {
     // ".blk" stays, so the next attempt finds the download complete and moves it again.
-    LogPrintf("Move File %s", target_.c_str());
+    LogPrintf("Move File %s", QuoteForLog(target_).c_str());
     return {EndState::kFailed, GBK("移动文件错误")};
   }
   file_.RemoveBitmap();
-  LogPrintf("Downloading file %s finished!", target_.c_str());
+  LogPrintf("Downloading file %s finished!", QuoteForLog(target_).c_str());
   return {EndState::kComplete, {}};
 }
 

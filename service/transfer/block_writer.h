@@ -22,9 +22,10 @@
 // finish lock, then users lock or flush lock, then write lock; range lock, then write lock. The
 // write lock is never held during a write or a sync. FillState takes none.
 //
-// A resumed download trusts the marks of ".blk" only where the data file holds data, and once
-// every block is in, only as far as the source vouches for the data (NextRange): blocks taken
-// over from disk whose data does not match the file's digest are fetched again.
+// A resumed download trusts the marks of ".blk" only where the data file holds data and ".blk"
+// keeps the digests of the blocks (BlockDigestTable, kept under the write lock). Once every block
+// is in, each block taken over from disk must still hold the bytes written into it, and then the
+// source must vouch for the data (NextRange): blocks that fail either are fetched again.
 
 #include <atomic>
 #include <condition_variable>
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "service/transfer/block_bitmap.h"
+#include "service/transfer/block_digest_table.h"
 #include "service/transfer/block_map_file.h"
 #include "service/transfer/block_writer_links.h"
 #include "service/transfer/download_state_record.h"
@@ -93,9 +95,9 @@ class BlockWriter {
 
   // The next run of at most 10 blocks from the first missing block at or after the scan cursor
   // (wrapping to block 0 once); false when no block is missing. Blocks a resumed download took
-  // over from disk are fetched again when nothing else is missing and the source does not vouch
-  // for them: the data does not match the expected digest, or a digest is awaited and has not
-  // come (without either, they are taken as they are).
+  // over from disk are fetched again when nothing else is missing and their bytes are no longer
+  // those written, and then when the source does not vouch for them: the data does not match the
+  // expected digest, or a digest is awaited and has not come (without either, they are taken).
   bool NextRange(uint32_t& first, uint32_t& last);
   // The digest the data must match, given by a peer after Begin; a digest the task gave keeps its
   // place. Not a quick-digest text: ignored.
@@ -153,9 +155,16 @@ class BlockWriter {
   // Every block is in: the blocks taken over from disk that the source does not vouch for lose
   // their marks; true when any did. The range lock is held.
   bool DropUnvouchedLocked();
+  // Every block is in: the blocks taken over from disk whose bytes do not match their digests
+  // lose their marks; true when any did. The range lock is held.
+  bool DropUnmatchedLocked();
   // Reads the stored bitmap of a resumed download; false when it cannot be read or does not fit
-  // a file of that size (more words than its blocks need, or a data file longer than the file).
-  bool ReadFittingBitmap(uint32_t count, uint64_t size, std::vector<uint32_t>& words);
+  // a file of that size (more words than its blocks and their digests need, or a data file
+  // longer than the file).
+  bool ReadFittingBitmap(uint32_t count, uint64_t size, BlockMapFile::StoredBitmap& stored);
+  // Takes the stored marks (LoadBitmap); without the digests of a file of this size none is
+  // kept. True when marks of the file were dropped so.
+  bool ResumeMarks(uint32_t count, uint64_t size, const BlockMapFile::StoredBitmap& stored);
   // Takes the stored words; a block beyond the end of the data file counts as missing. True when
   // marks of the file were dropped so.
   bool LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored);
@@ -182,6 +191,7 @@ class BlockWriter {
   bool digestAwaited_ = false;     // a peer was asked for it
   uint64_t size_ = 0;
   BlockMapFile file_;
+  BlockDigestTable digests_{file_};  // pending entries under the write lock
   BlockBitmap bitmap_;
 
   uint32_t cursor_ = 0;            // under the range lock
@@ -199,7 +209,8 @@ class BlockWriter {
   BlockBitmap claimed_;                 // blocks being written (set and cleared under the write lock)
   BlockBitmap fresh_;                   // blocks this writer wrote (under the write lock)
   std::atomic<bool> takenOver_{false};  // marks taken over from disk not yet vouched for (set under the write lock)
-  int writesUnderWay_ = 0;              // under the write lock
+  std::atomic<bool> takenOverChecked_{false};  // their bytes were checked (set under the range lock)
+  int writesUnderWay_ = 0;                     // under the write lock
   std::condition_variable writesDone_;
   size_t dirtyFrom_ = 0;         // under the write lock: bitmap words changed since the
   size_t dirtyTo_ = 0;           // last flush, [from, to)

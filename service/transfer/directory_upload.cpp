@@ -7,11 +7,13 @@
 #include <cstring>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include <zlib.h>
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/net/net_io.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -116,6 +118,7 @@ void DirectoryUpload::UploadThread() {
 void DirectoryUpload::Pause(int64_t ms) {
   // The pause is measured from here, before the pass is counted.
   const int64_t end = clock_.NowMs() + ms;
+  int64_t nextCheck = clock_.NowMs() + kListingCheckMs;
   passes_.fetch_add(1);
   while (KeepGoing()) {
     const int64_t left = end - clock_.NowMs();
@@ -125,6 +128,14 @@ void DirectoryUpload::Pause(int64_t ms) {
     if (logins != loginsSeen_) {
       loginsSeen_ = logins;
       if (AccountSwitched()) return;
+    }
+    // A server that lost the listing (it restarted without it) gets it whole at once.
+    if (clock_.NowMs() >= nextCheck) {
+      nextCheck = clock_.NowMs() + kListingCheckMs;
+      if (!ListingKept()) {
+        wholeNext_ = true;
+        return;
+      }
     }
     // Sliced to look at the service's own flag, which its stop clears before it stops this, and
     // at the log-ins.
@@ -153,12 +164,9 @@ DirectoryUpload::Result DirectoryUpload::UploadDirectory() {
   loginsSeen_ = server_.LoginsDone();
   const uint32_t uid = server_.CardUid();
   passUid_.store(uid);
-  const ServerEntry directory = server_.Address();
+  const bool whole = std::exchange(wholeNext_, false);
   NetAddress address;
-  if (directory.host.empty() || directory.port == 0 ||
-      !ResolveNetAddress(address, directory.host.c_str(), directory.port)) {
-    return Result::NoServer;
-  }
+  if (!ServerAddress(address)) return Result::NoServer;
   std::string site;
   if (!BuildSiteText(site)) return Result::BuildFailed;
 
@@ -172,15 +180,38 @@ DirectoryUpload::Result DirectoryUpload::UploadDirectory() {
   const bool unchanged = lastSize == static_cast<uint32_t>(site.size()) &&
                          config_.GetString("LastDirMD5") == digestText &&
                          static_cast<uint32_t>(config_.GetInt("LastDirUID")) == uid;
-  if (unchanged && now - static_cast<int64_t>(lastTime) < kFullUploadAfterSeconds) {
+  if (unchanged && !whole && now - static_cast<int64_t>(lastTime) < kFullUploadAfterSeconds) {
     std::string answer;
     const Result dated = Send(address, "UpdateUploadDate", false, {}, &answer);
     if (dated != Result::DateOnly || !XmlFindElement(answer, "Err")) return dated;
     // The server has no listing to date: it gets the whole one.
     LogPrintf("the directory server refused the date notice (%s); the whole listing goes out",
-              XmlGetValue(answer, "Err").c_str());
+              QuoteForLog(XmlGetValue(answer, "Err")).c_str());
   }
   return SendWhole(address, site, digestText, uid, now);
+}
+
+bool DirectoryUpload::ServerAddress(NetAddress& address) {
+  const ServerEntry directory = server_.Address();
+  return !directory.host.empty() && directory.port != 0 &&
+         ResolveNetAddress(address, directory.host.c_str(), directory.port);
+}
+
+bool DirectoryUpload::ListingKept() {
+  const uint32_t uid = server_.CardUid();
+  NetAddress address;
+  if (uid == 0 || config_.GetString("LastDirMD5").empty() ||
+      static_cast<uint32_t>(config_.GetInt("LastDirUID")) != uid || platform::FileExists(PunishMarkerPath()) ||
+      !ServerAddress(address)) {
+    return true;
+  }
+  std::string answer;
+  if (Send(address, "UpdateUploadDate", false, {}, &answer) != Result::DateOnly || !XmlFindElement(answer, "Err")) {
+    return true;
+  }
+  LogPrintf("the directory server holds the listing no more (%s); the whole listing goes out",
+            QuoteForLog(XmlGetValue(answer, "Err")).c_str());
+  return false;
 }
 
 DirectoryUpload::Result DirectoryUpload::SendWhole(const NetAddress& address, const std::string& site,

@@ -8,7 +8,9 @@
 // frames. After a date notice the service closes its sending side and reads the server's answer,
 // if one comes: a refusal ("Err": the server holds no listing of the user, as after a restart of a
 // server that kept none) is followed at once by the whole listing. A server that answers nothing
-// is taken to have accepted the notice.
+// is taken to have accepted the notice. Between the three-hourly passes the date notice goes out
+// every ten minutes on its own (the listing is not built again for it), so that a server that
+// lost the listing while the service ran gets it whole within minutes, not hours.
 //
 // "LastDirSize", "LastDirTime", "LastDirMD5" and "LastDirUID" describe the last listing the
 // server received and the user it went out under: they are written only once every frame of a
@@ -43,6 +45,7 @@ class DirectoryUpload {
  public:
   static constexpr int64_t kUploadPeriodMs = 10'800'000;  // three hours after an upload
   static constexpr int64_t kIdlePeriodMs = 600'000;       // without a user, or punished
+  static constexpr int64_t kListingCheckMs = 600'000;     // a date notice between passes
   static constexpr int64_t kFullUploadAfterSeconds = 259'200;
   static constexpr int64_t kCardPollMs = 20;
   static constexpr int64_t kNetworkTimeoutMs = 30'000;
@@ -95,6 +98,11 @@ class DirectoryUpload {
   void Pause(int64_t ms);
   // True when the log-in holds another user's card than the one the last pass went out under.
   bool AccountSwitched() const;
+  // The directory server's address; false when it has none or it does not resolve.
+  bool ServerAddress(NetAddress& address);
+  // Dates the listing last sent under the card's user, when there is one; false when the server
+  // refused: it holds the listing no more.
+  bool ListingKept();
 
   ShareManager& shares_;
   ConfigStore& config_;
@@ -106,5 +114,6 @@ class DirectoryUpload {
   // The user of the last pass's card, and the count of log-ins the thread has looked at.
   std::atomic<uint32_t> passUid_{0};
   uint64_t loginsSeen_ = 0;
+  bool wholeNext_ = false;  // the next pass sends the listing whole (the upload thread's)
   std::thread thread_;
 };

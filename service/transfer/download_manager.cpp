@@ -6,6 +6,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/text_numbers.h"
 #include "platform/network_adapters.h"
 #include "platform/thread_name.h"
@@ -192,7 +193,7 @@ bool DownloadManager::OnFileDigest(uint32_t peer, const std::string& sid, const 
   }
   const std::string text = QuickDigestText(digest);
   if (text.empty()) {
-    LogPrintf("Peer %u gave no digest of %s", peer, path.c_str());
+    LogPrintf("Peer %u gave no digest of %s", peer, QuoteForLog(path).c_str());
     return true;
   }
   bool live = false;

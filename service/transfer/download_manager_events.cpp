@@ -3,6 +3,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "platform/thread_name.h"
 #include "service/transfer/download_manager.h"
 
@@ -112,7 +113,8 @@ void DownloadManager::TaskOver(const std::string& localPath, uint64_t taskId, Ta
     transfers_.StopTask(localPath);
     // A task that ends before any source opened its writer leaves no report to send.
     if (!transfers_.HasWriter(localPath)) reports_.Drop(localPath);
-    LogDebug("task %s over: state %u, %s\n", localPath.c_str(), static_cast<unsigned>(state), reason.c_str());
+    LogDebug("task %s over: state %u, %s\n", QuoteForLog(localPath).c_str(), static_cast<unsigned>(state),
+             QuoteForLog(reason).c_str());
     links_.ui.SendToUI(TaskOverText(localPath, state, reason));
   }
   // A finished file in the share becomes a peer source of its seed.

@@ -5,6 +5,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "platform/clock.h"
 #include "service/transfer/block_writer.h"
 #include "service/transfer/protocol_argument.h"
@@ -41,7 +42,7 @@ FtpClient::Attempt FtpClient::GiveUp(const std::string& reason) {
 
 void FtpClient::ServeFile() {
   if (!IsSafeProtocolArgument(Current().remotePath)) {
-    LogPrintf("FTP path of %s refused: it holds a line break or a zero byte", Current().localPath.c_str());
+    LogPrintf("FTP path of %s refused: it holds a line break or a zero byte", QuoteForLog(Current().localPath).c_str());
     FailFile(GBK("网络出错"));
     return;
   }
@@ -54,11 +55,12 @@ void FtpClient::ServeFile() {
     EndConnection();
     if (end == Attempt::kFileEnded) break;
     if (attempt == kAttempts && KeepServing()) {
-      LogPrintf("FTP %s:%u: %s failed %d times", ServerHost().c_str(), Port(), Current().remotePath.c_str(), kAttempts);
+      LogPrintf("FTP %s:%u: %s failed %d times", QuoteForLog(ServerHost()).c_str(), Port(),
+                QuoteForLog(Current().remotePath).c_str(), kAttempts);
       FailFile(reason);
     }
   }
-  LogPrintf(GBK("结束FTP://%s的服务").c_str(), ServerHost().c_str());
+  LogPrintf(GBK("结束FTP://%s的服务").c_str(), QuoteForLog(ServerHost()).c_str());
 }
 
 FtpClient::Attempt FtpClient::TryOnce(std::string& reason) {
@@ -103,7 +105,7 @@ FtpClient::Attempt FtpClient::DownloadFile(std::string& reason) {
     uint32_t first = 0;
     uint32_t last = 0;
     if (!Writer()->NextRange(first, last)) {
-      LogPrintf(GBK("当前文件已经下载完 %s").c_str(), Current().localPath.c_str());
+      LogPrintf(GBK("当前文件已经下载完 %s").c_str(), QuoteForLog(Current().localPath).c_str());
       EndConnection();
       CompleteFile();
       return Attempt::kFileEnded;
@@ -133,7 +135,7 @@ FtpClient::Attempt FtpClient::DownloadFile(std::string& reason) {
     if (result == NetSocket::kInterrupted) return Attempt::kRetry;
     if (result < 1) return GiveUp(reason);
     if (control_.LastCode() / 100 != 1) {
-      LogPrintf(GBK("读取远程文件出错, 当前Host为:%s").c_str(), ServerHost().c_str());
+      LogPrintf(GBK("读取远程文件出错, 当前Host为:%s").c_str(), QuoteForLog(ServerHost()).c_str());
       if (control_.LastCode() == 550) reason = GBK("没有这个文件");
       lastResult_ = kProtocolFailure;
       return Attempt::kRetry;
@@ -155,7 +157,7 @@ FtpClient::Attempt FtpClient::DownloadFile(std::string& reason) {
     }
     if (written == 0) {
       // A server that ends every transfer early would be asked for the same run for ever.
-      LogPrintf("FTP run %u..%u of %s brought no block", first, last, Current().remotePath.c_str());
+      LogPrintf("FTP run %u..%u of %s brought no block", first, last, QuoteForLog(Current().remotePath).c_str());
       lastResult_ = kProtocolFailure;
       return Attempt::kRetry;
     }

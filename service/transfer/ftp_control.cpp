@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/net/net_io.h"
 #include "common/tagged_text.h"
 #include "service/messages/ftp_reply_code.h"
@@ -97,7 +98,7 @@ int FtpControl::ReadLine(std::string& line) {
   const int read = control_.ReadLine(buffer, kReplyMax);
   if (read < 0) return read == NetSocket::kInterrupted ? read : -1;
   line.assign(buffer, static_cast<size_t>(read));
-  if (greeting_ && read > 0) LogLine(svcxml::XmlMakeElement("RES", WithoutLineEnd(line)));
+  if (greeting_ && read > 0) LogLine(svcxml::XmlMakeElement("RES", QuoteForLog(WithoutLineEnd(line))));
   return read;
 }
 
@@ -165,7 +166,7 @@ int FtpControl::Passive() {
   std::string named;
   uint16_t port = 0;
   if (!ParsePassiveReply(reply, named, port)) {
-    LogPrintf("PASV answer without an address: %s", WithoutLineEnd(reply).c_str());
+    LogPrintf("PASV answer without an address: %s", QuoteForLog(WithoutLineEnd(reply)).c_str());
     return 0;
   }
   return OpenDataConnection(named, port);
@@ -176,7 +177,7 @@ int FtpControl::OpenDataConnection(const std::string& named, uint16_t port) {
   NetAddress server = control_.PeerAddress();
   server.port = htons(port);
   if (named != DottedIp(server)) {
-    LogPrintf("PASV answer names %s; the data connection goes to the server at %s", named.c_str(),
+    LogPrintf("PASV answer names %s; the data connection goes to the server at %s", QuoteForLog(named).c_str(),
               DottedIp(server).c_str());
   }
   if (!ConnectSocket(data_, server)) {

@@ -13,6 +13,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "service/transfer/block_writer.h"
 #include "service/transfer/protocol_argument.h"
 #include "service/transfer/transfer_block.h"
@@ -71,7 +72,8 @@ int CHTTPDOwnloader::Exchange(const std::string& method, const std::string& rang
 
 void CHTTPDOwnloader::ServeFile() {
   if (!IsSafeProtocolArgument(Current().remotePath)) {
-    LogPrintf("HTTP path of %s refused: it holds a line break or a zero byte", Current().localPath.c_str());
+    LogPrintf("HTTP path of %s refused: it holds a line break or a zero byte",
+              QuoteForLog(Current().localPath).c_str());
     FailFile(GBK("网络出错"));
     return;
   }
@@ -126,7 +128,7 @@ bool CHTTPDOwnloader::RequestFile(uint64_t& size, std::string& reason) {
       reason = GBK("无法连接！");
       return false;
     } catch (const Poco::Exception& e) {
-      LogPrintf("HEAD %s failed: %s", Current().remotePath.c_str(), e.displayText().c_str());
+      LogPrintf("HEAD %s failed: %s", QuoteForLog(Current().remotePath).c_str(), QuoteForLog(e.displayText()).c_str());
     }
     CloseSession();
   }
@@ -143,7 +145,8 @@ int CHTTPDOwnloader::GetFileSize(uint64_t& size, int& status) {
   const int64_t length = response.getContentLength64();
   LogFormat("File Size:%lld\n", static_cast<long long>(length));
   if (length < 0) return -2;
-  LogFormat("Receive File size %lld from %s\n", static_cast<long long>(length), Current().remotePath.c_str());
+  LogFormat("Receive File size %lld from %s\n", static_cast<long long>(length),
+            QuoteForLog(Current().remotePath).c_str());
   size = static_cast<uint64_t>(length);
   return 0;
 }
@@ -158,7 +161,8 @@ bool CHTTPDOwnloader::RequestRange(uint64_t begin, uint64_t end, std::string& re
     reason = GBK("无法连接！");
     return false;
   } catch (const Poco::Exception& e) {
-    LogPrintf("GET bytes=%s of %s failed: %s", range.c_str(), Current().remotePath.c_str(), e.displayText().c_str());
+    LogPrintf("GET bytes=%s of %s failed: %s", range.c_str(), QuoteForLog(Current().remotePath).c_str(),
+              QuoteForLog(e.displayText()).c_str());
     reason = GBK("网络出错");
     return false;
   }
@@ -189,7 +193,7 @@ CHTTPDOwnloader::RunsEnd CHTTPDOwnloader::FetchRuns(uint64_t size, std::string& 
     if (end != RunsEnd::kRunEnded) return end;
     idleRuns = written > 0 ? 0 : idleRuns + 1;
     if (idleRuns >= kMaxIdleRuns) {
-      LogPrintf("No block of %s arrived in %d runs", Current().remotePath.c_str(), idleRuns);
+      LogPrintf("No block of %s arrived in %d runs", QuoteForLog(Current().remotePath).c_str(), idleRuns);
       reason = GBK("网络出错");
       return RunsEnd::kFailed;
     }

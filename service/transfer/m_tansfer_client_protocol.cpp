@@ -5,6 +5,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "service/messages/net_address.h"
 #include "service/transfer/block_writer.h"
 #include "service/transfer/m_tansfer_client.h"
@@ -197,7 +198,7 @@ void MTansferClient::OnErrorFrame(uint32_t code, const std::string& text) {
     current = fileActive_ && (pendingFiles_.empty() || pendingFiles_.front() == fileSerial_);
     if (!pendingFiles_.empty()) pendingFiles_.pop_front();
   }
-  LogPrintf("Error %u from %u: %s", code, uid_, text.c_str());
+  LogPrintf("Error %u from %u: %s", code, uid_, QuoteForLog(text).c_str());
   if (code != kErrorTooManyFiles && code != kErrorTooManyBytes && current) FailCurrentFile(text);
   bool remain = false;
   {
@@ -247,7 +248,7 @@ void MTansferClient::OnFileSizeFrame(uint32_t sizeLow, uint32_t sizeHigh) {
     return;
   }
   if (!RequestBlocks()) {
-    LogLine(GBK("当前文件已经下载完毕 :") + request.localPath);
+    LogLine(GBK("当前文件已经下载完毕 :") + QuoteForLog(request.localPath));
     FileDone(request.localPath);
   }
 }
@@ -315,7 +316,7 @@ void MTansferClient::OnBlockFrame(TransferLink& link, const BlockRecord& record,
   if (next == NextRun::kNoneMissing) next = AskNextRun();
   if (next == NextRun::kNoneMissing) {
     ReleaseFile();
-    LogPrintf(GBK("当前文件已经下载完 %s").c_str(), localPath.c_str());
+    LogPrintf(GBK("当前文件已经下载完 %s").c_str(), QuoteForLog(localPath).c_str());
     FileDone(localPath);
   }
 }

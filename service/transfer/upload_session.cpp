@@ -5,6 +5,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "common/text_numbers.h"
 #include "platform/thread_name.h"
 #include "service/foundation/config_store.h"
@@ -181,7 +182,7 @@ bool UploadSession::OpenFile(const std::string& path) {
   requestedPath_ = path;
   const std::string local = links_.shares.ResolvePath(path);
   if (local.empty() || !reader_.Open(local, blockSender_)) {
-    LogPrintf("upload: %u asked for %s, which is not a shared file", peerUid_.load(), path.c_str());
+    LogPrintf("upload: %u asked for %s, which is not a shared file", peerUid_.load(), QuoteForLog(path).c_str());
     return false;
   }
   fileBytes_.store(0);

@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
+#include "common/log_quote.h"
 #include "platform/thread_name.h"
 #include "service/transfer/block_writer.h"
 
@@ -77,7 +78,7 @@ void UrlSource::ThreadMain() {
     try {
       ServeFile();
     } catch (const std::exception& e) {
-      LogPrintf("Source %s:%u: %s", serverHost_.c_str(), port_, e.what());
+      LogPrintf("Source %s:%u: %s", QuoteForLog(serverHost_).c_str(), port_, QuoteForLog(e.what()).c_str());
       failed = true;
     }
     bool active;
@@ -140,6 +141,6 @@ void UrlSource::CompleteFile() {
 
 void UrlSource::FailFile(const std::string& reason) {
   if (EndFile()) return;
-  LogPrintf("Source %s:%u gives up %s", serverHost_.c_str(), port_, current_.url.c_str());
+  LogPrintf("Source %s:%u gives up %s", QuoteForLog(serverHost_).c_str(), port_, QuoteForLog(current_.url).c_str());
   host_.SourceFailed(current_.localPath, reason, current_.url);
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <list>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -141,44 +142,21 @@ TEST_F(BridgeLibraryTest, TheInstanceLockKeepsASecondStartOutAndNoPortDoes) {
   EXPECT_NE(platform::FindFlockHolder(home_ / ".VornUI2VornSvr.lock"), 0);
 }
 
-// Everything the library writes to standard error while f runs.
-template <typename F>
-std::string StandardErrorOf(const std::string& file, F f) {
-  std::fflush(stderr);
-  const int saved = ::dup(2);
-  const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ::dup2(into, 2);
-  f();
-  std::fflush(stderr);
-  ::dup2(saved, 2);
-  ::close(saved);
-  ::close(into);
-  return testsupport::ReadBytes(file);
-}
-
-// The instance lock is the user's alone; one that an older program left readable, on which
-// another user holds a shared lock, keeps the bridge out with a line that says who holds it.
-TEST_F(BridgeLibraryTest, TheInstanceLockIsTheUsersAloneAndARefusalSaysWhy) {
+// The instance lock is the user's alone: one that an older program left readable, on which
+// another user holds a shared lock, is replaced in the user's own program folder, and the bridge
+// starts; nobody else can open the new one.
+TEST_F(BridgeLibraryTest, TheInstanceLockIsTheUsersAloneAndAnotherUsersHoldIsLeftBehind) {
   const std::string lock = home_ / ".VornUI2VornSvr.lock";
   ASSERT_EQ(::chmod(home_.path().c_str(), 0755), 0);  // others may pass through the folder
-  struct stat st {};
+  std::optional<testsupport::OtherUserSharedLock> other;
   if (testsupport::RunningAsRoot()) {
     testsupport::WriteBytes(lock, "");
     ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
-    testsupport::OtherUserSharedLock other(lock);
-    ASSERT_TRUE(other.Held());
-    int result = 0;
-    const std::string said = StandardErrorOf(home_ / "stderr.txt", [&] { result = CALL(CommunicateWithVornSvr); });
-    EXPECT_EQ(result, -3);
-    EXPECT_NE(said.find("bridge: no link to the service: the lock file " + lock + " is held by process " +
-                        std::to_string(other.Pid()) + " of user nobody\n"),
-              std::string::npos)
-        << said;
-    ASSERT_EQ(::stat(lock.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    other.emplace(lock);
+    ASSERT_TRUE(other->Held());
   }
-  // Once the other process has gone, the bridge starts; nobody else can open its lock file.
   StartConnected();
+  struct stat st {};
   ASSERT_EQ(::stat(lock.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   if (testsupport::RunningAsRoot()) {

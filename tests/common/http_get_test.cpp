@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/log_quote.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -275,7 +276,7 @@ TEST_F(HttpGetTest, UnusableUrls) {
     SCOPED_TRACE(c.url);
     testsupport::StartLogCapture();
     EXPECT_FALSE(HttpGetToFile(c.url, target_, Now()));
-    EXPECT_NE(testsupport::TakeLogCapture().find(c.url + " no updatable"), std::string::npos);
+    EXPECT_NE(testsupport::TakeLogCapture().find(QuoteForLog(c.url) + " no updatable"), std::string::npos);
     EXPECT_EQ(HttpGetToFileUi(c.url, target_, 24, Now()), c.uiResult);
   }
   EXPECT_EQ(server.connections(), 0);

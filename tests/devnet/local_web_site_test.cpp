@@ -1,5 +1,5 @@
 // The local network's web site as the desktop program sees it: every address the program builds
-// from the remote settings the network hands out (home page, advertisement strip, log-in notice,
+// from the remote settings the network hands out (home page, advertisement strips, log-in notice,
 // greeting, the menus' pages, the new version, the web search) is a page of the network, and
 // the web search lists the users' files with "vorn://" links that the program's link rules
 // take as downloads.
@@ -25,6 +25,7 @@
 #include "tests/support/card_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "ui/core/advert_pages.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/custom_url.h"
 #include "ui/core/menu_bar_model.h"
@@ -153,6 +154,14 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
     ASSERT_TRUE(IsWebAddress(action.text)) << command;
     addresses.push_back(OnNetwork(action.text, net_.WebRoot()));
   }
+  // The advertisement pages the program fetches into its folder: the download dialog's strip.
+  std::vector<std::string> fetched;
+  for (const AdvertFetch& fetch : AdvertFetchPlan(settings_)) {
+    if (fetch.file.rfind("flash\\", 0) != 0) continue;
+    fetched.push_back(fetch.file);
+    addresses.push_back(fetch.url);
+  }
+  EXPECT_EQ(fetched, std::vector<std::string>{"flash\\vorn_flash_local.html"});
   for (const std::string& address : addresses) {
     ASSERT_EQ(address.rfind(net_.WebRoot(), 0), 0u) << address;
     const std::string page = FetchUrl(address);
@@ -160,6 +169,12 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
     EXPECT_NE(page.find("--vorn-text"), std::string::npos) << address << " takes no skin colours";
     EXPECT_EQ(page.find(GBK("找不到网页")), std::string::npos) << address;
   }
+
+  // The bug report page points to what the program has: the contact menu item, no dialog.
+  const std::string report =
+      FetchUrl(OnNetwork(MenuBarCommand(32790, MenuBarEnvironment{roots, kAlice}).text, net_.WebRoot()));
+  EXPECT_NE(report.find(GBK("内容 -> 联系我们")), std::string::npos) << report;
+  EXPECT_EQ(report.find(GBK("对话框")), std::string::npos) << report;
 
   // The home page says who is on the network; an address it has no page for is a 404.
   const std::string home = FetchUrl(roots.webRoot1 + "vorn.html");

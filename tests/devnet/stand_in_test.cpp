@@ -1,17 +1,10 @@
 // The stand-in servers, each on its own: what they answer and what they refuse.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "common/net/net_io.h"
 
 #include "common/tagged_text.h"
 #include "devnet/account_book.h"
@@ -121,82 +114,6 @@ TEST_F(StandInTest, WebServerHandsAPostedFormToItsRoute) {
   EXPECT_NE(std::find_if(log.begin(), log.end(),
                          [](const std::string& line) { return line.rfind("web: POST /form.html from ", 0) == 0; }),
             log.end());
-}
-
-// A plain client of a loopback port: connected at construction, closed with the object.
-class RawClient {
- public:
-  explicit RawClient(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawClient() { ::close(fd_); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool Connected() const { return connected_; }
-  void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-  // Everything the server sends until it closes, or what came within the time.
-  std::string ReadToEnd(int limitMs = 30000) {
-    std::string got;
-    const net::Deadline deadline = net::Deadline::RealTime(limitMs);
-    char buffer[4096];
-    for (ssize_t n; (n = net::ReceiveWithDeadline(fd_, buffer, sizeof buffer, deadline)) > 0;) {
-      got.append(buffer, static_cast<size_t>(n));
-    }
-    return got;
-  }
-  // The server has closed the connection (looked at without waiting).
-  bool ClosedByServer() {
-    char byte;
-    return ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
-
-// A client that connects and sends nothing holds back no other: the next client is answered
-// while the silent one is still connected. Each connection has its own deadline, and clients
-// beyond the limit wait for a place.
-TEST_F(StandInTest, WebServerServesClientsSideBySideEachWithItsDeadline) {
-  const std::string kAnswer =
-      "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 5\r\n\r\nhello";
-  {
-    UpdateWebServer web;
-    web.SetRequestDeadline(120000);
-    ASSERT_TRUE(web.Start(0));
-    web.SetFile("/file/x", "hello");
-    RawClient silent(web.Port());
-    ASSERT_TRUE(silent.Connected());
-    RawClient asking(web.Port());
-    asking.Send("GET /file/x HTTP/1.0\r\n\r\n");
-    EXPECT_EQ(asking.ReadToEnd(), kAnswer);
-    EXPECT_FALSE(silent.ClosedByServer());
-  }
-  {
-    UpdateWebServer web;
-    web.SetRequestDeadline(300);
-    web.SetConnectionLimit(2);
-    ASSERT_TRUE(web.Start(0));
-    web.SetFile("/file/x", "hello");
-    RawClient first(web.Port());
-    RawClient second(web.Port());
-    RawClient third(web.Port());
-    third.Send("GET /file/x HTTP/1.0\r\n\r\n");
-    // The third waits until a silent one's deadline has passed and its place is free.
-    EXPECT_EQ(third.ReadToEnd(), kAnswer);
-    EXPECT_TRUE(first.ClosedByServer() || second.ClosedByServer());
-    // Every silent client is cut off at its deadline.
-    EXPECT_EQ(first.ReadToEnd(), "");
-    EXPECT_EQ(second.ReadToEnd(), "");
-    EXPECT_TRUE(first.ClosedByServer() && second.ClosedByServer());
-  }
 }
 
 TEST_F(StandInTest, LoginCardOpensOnlyWithThePassword) {

@@ -37,6 +37,12 @@ TEST(AutostartTest, WritesAndRemovesTheEntry) {
             "[Desktop Entry]\nType=Application\nName=Prog\nExec=\"/opt/x/Prog\"\nTerminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");
   EXPECT_FALSE(platform::SetAutostartEntry("Prog", "/opt/x\n[Other]/Prog", true));
+  // For another program folder the entry names it, quoted as any argument.
+  EXPECT_TRUE(platform::SetAutostartEntry("Prog", "/opt/x/Prog", true, "/home/u/my $vorn"));
+  EXPECT_EQ(testsupport::ReadBytes(entry),
+            "[Desktop Entry]\nType=Application\nName=Prog\nExec=env \"VORN_HOME=/home/u/my \\\\$vorn\" "
+            "\"/opt/x/Prog\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+  EXPECT_FALSE(platform::SetAutostartEntry("Prog", "/opt/x/Prog", true, "/home/u\nExec=/bin/evil"));
   EXPECT_TRUE(platform::SetAutostartEntry("Prog", "", false));
   EXPECT_FALSE(std::filesystem::exists(entry));
   EXPECT_TRUE(platform::SetAutostartEntry("Prog", "", false));

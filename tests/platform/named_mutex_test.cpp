@@ -1,11 +1,14 @@
 #include "platform/named_mutex.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,30 +85,93 @@ TEST(NamedMutex, TheLockFileIsTheOwnersAlone) {
   EXPECT_EQ(testsupport::OpenAsOtherUser(path), EACCES);
 }
 
-// A user who got hold of a lock file (one an older program left readable) and holds a shared lock
-// on it keeps the program out, but not silently: the refusal names the process and its user.
-TEST(NamedMutex, AnotherUsersLockIsNamedAsTheReason) {
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+// A user who got hold of a lock file (one an older program left readable) and holds a lock on it,
+// or who owns the file, keeps nobody out of a folder of the owner's own: the file is made afresh,
+// the owner's alone, and the old one stays with whoever holds it. A second instance of the owner
+// is still kept out.
+TEST(NamedMutex, AnotherUsersLockFileIsReplacedInTheOwnersFolder) {
+  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "another user needs root";
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held by another user" : "owned by another user");
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string path = platform::NamedMutex::LockFilePath("CustomProtocalOnceMutex", dir.path());
+    std::ofstream(path).close();
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    if (!held) {
+      ASSERT_EQ(::chown(path.c_str(), testsupport::OtherUserId(), testsupport::OtherUserId()), 0);
+    }
+    const ino_t old = StatOf(path).st_ino;
+    std::optional<testsupport::OtherUserSharedLock> other;
+    if (held) {
+      other.emplace(path);
+      ASSERT_TRUE(other->Held());
+    }
+    platform::NamedMutex mine;
+    EXPECT_TRUE(mine.TryAcquire("CustomProtocalOnceMutex", dir.path())) << mine.WhyText();
+    EXPECT_EQ(mine.Why(), platform::NamedMutex::Refusal::kNone);
+    // Made afresh: the old file is still open in the holder (its number is not free for the new
+    // one), and a foreign owner's file gives way to one of the owner's.
+    if (held) {
+      EXPECT_NE(StatOf(path).st_ino, old);
+    }
+    EXPECT_EQ(StatOf(path).st_uid, ::geteuid());
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(testsupport::OpenAsOtherUser(path), EACCES) << "no other user opens it again";
+    platform::NamedMutex second;
+    EXPECT_FALSE(second.TryAcquire("CustomProtocalOnceMutex", dir.path()));
+    EXPECT_EQ(second.Why(), platform::NamedMutex::Refusal::kHeld);
+    EXPECT_TRUE(second.HolderIsOwnUser());
+  }
+}
+
+// Where the lock file cannot be replaced (a folder of root's, to another user), another user's
+// lock keeps the program out, but not silently: the refusal names the process and its user.
+TEST(NamedMutex, AnotherUsersLockIsNamedWhereTheFileCannotBeReplaced) {
   if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "another user needs root";
   testsupport::TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string path = platform::NamedMutex::LockFilePath("CustomProtocalOnceMutex", dir.path());
+  const std::string path = platform::NamedMutex::LockFilePath("VornSvr", dir.path());
   std::ofstream(path).close();
+  ASSERT_EQ(::chown(path.c_str(), testsupport::OtherUserId(), testsupport::OtherUserId()), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  testsupport::OtherUserSharedLock other(path);
-  ASSERT_TRUE(other.Held());
-  platform::NamedMutex mine;
-  EXPECT_FALSE(mine.TryAcquire("CustomProtocalOnceMutex", dir.path()));
-  EXPECT_EQ(mine.Why(), platform::NamedMutex::Refusal::kHeld);
-  EXPECT_EQ(mine.HolderPid(), other.Pid());
-  EXPECT_FALSE(mine.HolderIsOwnUser());
-  EXPECT_EQ(mine.WhyText(),
-            "the lock file " + path + " is held by process " + std::to_string(other.Pid()) + " of user nobody");
-  EXPECT_EQ(ModeOf(path), 0600u) << "no other user opens it again";
+  const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_SH | LOCK_NB), 0);
+  // The other user tries in a child and reports what it found.
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string found = "no other user";
+    if (::setgid(testsupport::OtherUserId()) == 0 && ::setuid(testsupport::OtherUserId()) == 0) {
+      platform::NamedMutex theirs;
+      found = theirs.TryAcquire("VornSvr", dir.path()) ? "taken" : theirs.WhyText();
+    }
+    (void)!::write(report[1], found.data(), found.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string found;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<size_t>(n));
+  ::close(report[0]);
+  ::waitpid(child, nullptr, 0);
+  ::close(held);
+  EXPECT_EQ(found, "the lock file " + path + " is held by process " + std::to_string(::getpid()) + " of user " +
+                       testsupport::UserNameOf(::getuid()));
 }
 
 // Lock files in a folder that others can write could be replaced under the program: such a
-// folder, a lock file of another owner and a link in its place are refused, each with its reason.
-TEST(NamedMutex, AFolderOthersCanWriteOrAForeignLockFileIsRefused) {
+// folder and a link in the lock file's place are refused, each with its reason.
+TEST(NamedMutex, AFolderOthersCanWriteOrALinkIsRefused) {
   testsupport::TempDir dir;
   const std::string path = platform::NamedMutex::LockFilePath("VornSvr", dir.path());
   platform::NamedMutex mutex;
@@ -125,14 +191,6 @@ TEST(NamedMutex, AFolderOthersCanWriteOrAForeignLockFileIsRefused) {
   EXPECT_EQ(mutex.Why(), platform::NamedMutex::Refusal::kUnsafe);
   EXPECT_NE(mutex.WhyText().find("cannot be opened"), std::string::npos) << mutex.WhyText();
   EXPECT_EQ(ModeOf(dir / "elsewhere"), 0u) << "the link was not followed";
-  ASSERT_EQ(::unlink(path.c_str()), 0);
-
-  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "a file of another owner needs root";
-  std::ofstream(path).close();
-  ASSERT_EQ(::chown(path.c_str(), testsupport::OtherUserId(), testsupport::OtherUserId()), 0);
-  EXPECT_FALSE(mutex.TryAcquire("VornSvr", dir.path()));
-  EXPECT_EQ(mutex.Why(), platform::NamedMutex::Refusal::kUnsafe);
-  EXPECT_EQ(mutex.WhyText(), "the lock file " + path + " belongs to nobody");
 }
 
 }  // namespace

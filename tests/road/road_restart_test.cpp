@@ -14,9 +14,11 @@
 
 // The program's layout rules and settings before Xlib's headers (road_support.h), whose macros
 // (None, ...) would clash with them.
+#include "ui/core/size_time_text.h"
 #include "ui/core/ui_settings.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
@@ -106,6 +108,20 @@ class RoadRestartTest : public RoadTest {
   static bool TypeInto(Window window, const PixelRect& field, const std::string& text) {
     const PixelPoint middle = MiddleOf(field);
     return Click(window, middle.x, middle.y) && Keys(window, "ctrl+a") && Type(text);
+  }
+
+  // Types the link into the sea skin's address row of the main window and presses Return.
+  bool OpenLink(Window window, const std::string& link) {
+    return TypeInto(window, TopPaneOf(x_->Width(window), "sea").addressBox, link) && Keys(window, "Return");
+  }
+
+  // The rate (bytes a second) the download list showed last for the task saved as local at 100 %.
+  static uint32_t FinishedRate(const DesktopProcess& program, const std::string& local) {
+    const std::string line = "Vorn: download " + local + " 100% ";
+    const size_t at = program.Output().rfind(line);
+    if (at == std::string::npos) return 0;
+    const size_t from = at + line.size();
+    return ParseFileSize(program.Output().substr(from, program.Output().find("/S ", from) - from));
   }
 
   // The service settings dialog from the settings menu: the rate cap ("下载最大速度（字节）", the
@@ -334,6 +350,91 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
   for (const int service : services) EXPECT_GT(service, 0);
   for (const int service : services) ::kill(service, SIGTERM);
   EXPECT_EQ(LeftRunning(), "");
+}
+
+// The run command itself (scripts/run_programs.sh, as run.sh runs it once built, here without a
+// display) starts the local network and both services; alice's and bob's desktop programs start
+// as it starts them, with its VORN_RUN. With bob's rate capped, alice downloads his 1 MB sample to
+// its end, starts his 10 MB one and restarts her service from her menu in the middle: the finished
+// file is neither fetched nor paid for again, the 10 MB one goes on and arrives byte for byte, and
+// its rate counts only what arrived after the restart. Both programs close; the services they
+// started again stay, and the run command's stop (SIGTERM) ends them with the rest. The terminal
+// shows the services' log-ins, not their tagged text, which their log files keep.
+TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRunsStopLeavesNothing) {
+  constexpr uint32_t kCap = 204800;
+  std::string why;
+  ASSERT_TRUE(run_->StartRunCommand(why)) << why;
+  DesktopProcess& alice = run_->StartDesktop();
+  DesktopProcess& bob = run_->StartBobDesktop();
+  ASSERT_TRUE(alice.WaitForOutput(Online("10001(alice)"), kWaitBoundMs)) << alice.Output();
+  ASSERT_TRUE(bob.WaitForOutput(Online("10002(bob)"), kWaitBoundMs)) << bob.Output();
+  const std::optional<Window> aliceWindow = MainWindow(alice, true);
+  const std::optional<Window> bobWindow = MainWindow(bob, false);
+  ASSERT_TRUE(aliceWindow && bobWindow);
+  ASSERT_TRUE(SetRateCap(bob, *bobWindow, "sea", std::to_string(kCap), "run-01-bob-caps-his-rate")) << bob.Output();
+  ASSERT_TRUE(RestartServiceFromMenu(bob, *bobWindow, "10002(bob)")) << bob.Output();
+
+  // The 1 MB sample arrives whole and is paid for once.
+  const std::string small = run_->AliceShare() + "/sample-1MB.bin";
+  const std::string account = run_->AliceHome() + "/account.txt";
+  ASSERT_TRUE(OpenLink(*aliceWindow, "vorn://010002/sample-1MB.bin"));
+  ASSERT_TRUE(alice.WaitForOutput("Vorn: download " + small + " 100% ", kWaitBoundMs)) << alice.Output();
+  std::string charge;
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    const std::string text = testsupport::ReadBytes(account);
+    const size_t at = text.find(GBK("原因:我下载"));
+    if (at == std::string::npos) return false;
+    charge = text.substr(at, text.find('\t', at) - at);
+    return true;
+  })) << alice.Output();
+  struct stat before {};
+  ASSERT_EQ(::stat(small.c_str(), &before), 0);
+  EXPECT_EQ(testsupport::ReadBytes(small), testsupport::ReadBytes(run_->BobShare() + "/sample-1MB.bin"));
+
+  // The 10 MB sample is on its way when she restarts her service from her menu.
+  const std::string large = run_->AliceShare() + "/sample-10MB.bin";
+  ASSERT_TRUE(OpenLink(*aliceWindow, "vorn://010002/sample-10MB.bin"));
+  ASSERT_TRUE(ReachesPercent(alice, large, 30)) << alice.Output();
+  EXPECT_TRUE(Picture("run-02-alice-restarts-her-service"));
+  ASSERT_TRUE(RestartServiceFromMenu(alice, *aliceWindow, "10001(alice)")) << alice.Output();
+  const size_t back = alice.Output().size();
+  ASSERT_TRUE(alice.WaitForOutput("Vorn: download " + large + " 100% ", 3 * kWaitBoundMs)) << alice.Output();
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return testsupport::ReadBytes(large) == testsupport::ReadBytes(run_->BobShare() + "/sample-10MB.bin");
+  })) << "the 10 MB file is bob's byte for byte";
+  EXPECT_TRUE(Picture("run-03-both-downloads-finished"));
+
+  // The finished file was not written again, nor paid for twice; the resumed one's rate is its
+  // last run's, under bob's cap.
+  struct stat after {};
+  ASSERT_EQ(::stat(small.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  const std::string charges = testsupport::ReadBytes(account);
+  size_t paid = 0;
+  for (size_t at = charges.find(charge); at != std::string::npos; at = charges.find(charge, at + 1)) ++paid;
+  EXPECT_EQ(paid, 1u) << charges;
+  EXPECT_EQ(alice.Output().find("Vorn: download " + small + " 0% ", back), std::string::npos) << alice.Output();
+  EXPECT_LE(FinishedRate(alice, large), kCap * 5 / 4) << alice.Output().substr(back);
+
+  // Both close; the services they started again run on, and the run command's stop ends them
+  // with the rest. Its terminal showed the services' log-ins, their logs all they wrote.
+  ASSERT_TRUE(CloseFromMenu(alice, *aliceWindow));
+  EXPECT_EQ(alice.WaitForExit(kDeadlineMs), 0) << alice.Output();
+  ASSERT_TRUE(CloseFromMenu(bob, *bobWindow));
+  EXPECT_EQ(bob.WaitForExit(kDeadlineMs), 0) << bob.Output();
+  EXPECT_NE(ServiceOf(run_->AliceHome()), 0);
+  EXPECT_NE(ServiceOf(run_->BobHome()), 0);
+  DesktopProcess& command = run_->RunCommand();
+  ASSERT_EQ(::kill(command.Pid(), SIGTERM), 0);
+  EXPECT_EQ(command.WaitForExit(3 * kDeadlineMs), 0) << command.Output();
+  EXPECT_EQ(LeftRunning(), "");
+  const std::string terminal = command.Output();
+  EXPECT_NE(terminal.find("\nVornSvr started in " + run_->AliceHome() + "/"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\n[peer] VornSvr started in " + run_->BobHome() + "/"), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("<Cmd>"), std::string::npos) << terminal;
+  EXPECT_NE(testsupport::ReadBytes(run_->AliceHome() + "/VornSvr.log").find("<Cmd>Login</Cmd>"), std::string::npos);
 }
 
 }  // namespace

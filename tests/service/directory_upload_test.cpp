@@ -400,13 +400,52 @@ TEST_F(DirectoryUploadTest, ThreadWaitsForTheCardThenUploadsEveryThreeHours) {
   ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
 
   clock.Step(DirectoryUpload::kUploadPeriodMs - 1);
+  EXPECT_EQ(Exchange(2).command, "UpdateUploadDate") << "the date notice between passes";
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
   ASSERT_TRUE(testsupport::WaitUntilIdle()) << "the thread has looked at the time and sleeps on";
-  EXPECT_EQ(directory.Exchanges().size(), 1u) << "three hours have not passed";
+  EXPECT_EQ(directory.Exchanges().size(), 2u);
+  EXPECT_EQ(upload.Passes(), 1u) << "three hours have not passed";
   clock.Step(1);
-  EXPECT_EQ(Exchange(2).command, "UpdateUploadDate");
+  EXPECT_EQ(Exchange(3).command, "UpdateUploadDate");
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 2; }));
 
   upload.Stop();
   EXPECT_FALSE(upload.Running());
+}
+
+// Between the three-hourly passes a date notice goes out every ten minutes: a server that still
+// holds the listing dates it, and one that lost it (the local network restarted with its store
+// emptied) refuses and gets it whole at once.
+TEST_F(DirectoryUploadTest, AServerThatLostTheListingGetsItWholeWithinMinutes) {
+  ASSERT_TRUE(upload.Start());
+  EXPECT_EQ(Exchange(1).command, "InsertResource");
+  const std::string site = directory.ListingOf(kUid)->site;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return upload.Passes() == 1; }));
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
+
+  clock.Step(DirectoryUpload::kListingCheckMs);
+  const DirectoryExchange dated = Exchange(2);
+  EXPECT_EQ(dated.command, "UpdateUploadDate");
+  EXPECT_TRUE(dated.accepted) << dated.summary;
+  ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  EXPECT_EQ(directory.Exchanges().size(), 2u) << "a server that holds the listing gets only the date";
+
+  DirectoryServer emptied{accounts, serverClock};
+  ASSERT_TRUE(emptied.Start(0));
+  view.Point("127.0.0.1", emptied.Port());
+  clock.Step(DirectoryUpload::kListingCheckMs);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return emptied.Exchanges().size() >= 2; }));
+  const std::vector<DirectoryExchange> seen = emptied.Exchanges();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].command, "UpdateUploadDate");
+  EXPECT_FALSE(seen[0].accepted);
+  EXPECT_EQ(seen[1].command, "InsertResource");
+  EXPECT_TRUE(seen[1].accepted) << seen[1].summary;
+  ASSERT_TRUE(emptied.ListingOf(kUid));
+  EXPECT_EQ(emptied.ListingOf(kUid)->site, site);
+  upload.Stop();
+  emptied.Stop();
 }
 
 TEST_F(DirectoryUploadTest, ThreadLooksAgainEveryTenMinutesWhilePunished) {

@@ -117,7 +117,7 @@ TEST_F(FtpClientTest, APasswordAndAMultiLineGreetingAreHandled) {
   console = testsupport::TakeLogCapture();
   ASSERT_TRUE(complete);
   EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
-  EXPECT_NE(console.find("<RES>220-Welcome to the test server</RES>"), std::string::npos) << console;
+  EXPECT_NE(console.find("<RES>\"220-Welcome to the test server\"</RES>"), std::string::npos) << console;
   const std::vector<std::string> commands = Commands(vsftpd.ProtocolLog());
   EXPECT_NE(std::find(commands.begin(), commands.end(), "PASS <password>"), commands.end());
 }

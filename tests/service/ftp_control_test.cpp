@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log_quote.h"
 #include "platform/clock.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_ftp_server.h"
@@ -88,7 +89,7 @@ TEST_P(FtpGreeting, TheLastLineOfTheReplyDecidesAndEveryLineIsPrinted) {
   std::string console;
   EXPECT_EQ(testsupport::CapturingLog(console, [&] { return ConnectTo(server); }), GetParam().result);
   for (const std::string& line : GetParam().lines) {
-    EXPECT_NE(console.find("<RES>" + line + "</RES>"), std::string::npos) << console;
+    EXPECT_NE(console.find("<RES>" + QuoteForLog(line) + "</RES>"), std::string::npos) << console;
   }
   // The reply was read to its end: the next answer is the one to USER.
   if (GetParam().result == 1) {
@@ -192,7 +193,7 @@ TEST_F(FtpControlTest, TheDataConnectionGoesToTheServerWhateverThePassiveAnswerN
   std::string console;
   EXPECT_EQ(testsupport::CapturingLog(console, [&] { return control_.Passive(); }), 1);
   EXPECT_TRUE(control_.PassiveMode());
-  EXPECT_NE(console.find("PASV answer names 127.0.0.2"), std::string::npos);
+  EXPECT_NE(console.find("PASV answer names \"127.0.0.2\""), std::string::npos);
   std::string reply;
   ASSERT_EQ(control_.SendCommand("RETR", "/f.bin", reply), 1);
   char data[8] = {};

@@ -30,7 +30,7 @@ class RateWindowTest : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(RateWindowTest, SleepsAndMeasures) {
   const WindowCase& c = GetParam();
   RateWindow window(kStart);
-  window.SetLimit(c.limit);
+  window.SetLimit(c.limit, kStart);
   for (size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     EXPECT_EQ(window.AddLimited(step.bytes, kStart + step.secondsIn), step.expectedSleep) << c.name << " step " << i;
@@ -55,12 +55,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RateWindow, AddNeverClosesTheWindow) {
   RateWindow window(kStart);
-  window.SetLimit(1);
+  window.SetLimit(1, kStart);
   window.Add(1000);
   window.Add(1000);
   EXPECT_EQ(window.Bytes(), 2000u);
   EXPECT_EQ(window.Start(), kStart);
   EXPECT_EQ(window.Rate(), 0u);
+}
+
+// A peer limited after a fast start: the bytes sent before the limit do not count against it, so
+// the next frame waits only for its own bytes; the rate measured before stays until the next
+// window closes. The same limit again changes nothing.
+TEST(RateWindow, ALimitSetLaterCountsFromTheChange) {
+  RateWindow window(kStart);
+  EXPECT_EQ(window.AddLimited(2'000'000, kStart), 0);
+  EXPECT_EQ(window.AddLimited(3'000'000, kStart + 10), 0);  // closes the window: 500 000 a second
+  EXPECT_EQ(window.AddLimited(2'000'000, kStart + 12), 0);
+  window.SetLimit(8192, kStart + 12);
+  EXPECT_EQ(window.Start(), kStart + 12);
+  EXPECT_EQ(window.Bytes(), 0u);
+  EXPECT_EQ(window.Rate(), 500'000u);
+  EXPECT_EQ(window.AddLimited(60'000, kStart + 12), 7);  // 60 000 / 8 192, not minutes
+  window.SetLimit(8192, kStart + 19);
+  EXPECT_EQ(window.Start(), kStart + 12) << "the same limit keeps the window";
+  EXPECT_EQ(window.AddLimited(60'000, kStart + 19), 7);  // 120 000 / 8 192 + 12 - 19
 }
 
 }  // namespace

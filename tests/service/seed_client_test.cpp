@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "common/log_quote.h"
 #include "devnet/devnet_log.h"
 #include "devnet/seed_server.h"
 #include "platform/clock.h"
@@ -130,7 +131,7 @@ TEST_F(SeedClientTest, NonAdministratorsAndBorrowedIdsAreRefused) {
   EXPECT_FALSE(Contains(console, GBK("没有管理员权限")));
   EXPECT_FALSE(seeds.Seeds()[0].hot);
   EXPECT_FALSE(Captured([&] { return client.DelSeed("1"); }));
-  EXPECT_TRUE(Contains(console, GBK("没有管理员权限") + "\n"));
+  EXPECT_TRUE(Contains(console, QuoteForLog(GBK("没有管理员权限")) + "\n"));
   EXPECT_FALSE(client.NewSeed({"b.iso", "m2", "1", "", false, ""}));
   EXPECT_EQ(seeds.Seeds().size(), 1u);
 

@@ -16,6 +16,11 @@
 // Every process of a layout carries a marker in its environment: Stop ends them in run.sh's order
 // (the desktop programs, the services, the local network last) and Leftovers finds any that
 // remain, however they were started (the toolkit's helpers too).
+//
+// StartRunCommand starts the local network and both services through the run command itself
+// (scripts/run_programs.sh, as run.sh runs it once it has built, here without a display and on
+// ports the system picks): the desktop programs started afterwards carry the run's VORN_RUN, as
+// those the run command starts do, so that its stop counts them and what they start as its own.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,13 +62,16 @@ class RunLayout {
   std::string BobHome() const { return dir_ / "run/peer"; }
   std::string AliceShare() const { return dir_ / "run/share"; }
   std::string BobShare() const { return dir_ / "run/peer-share"; }
-  // The test's own user folders, given to the desktop program as XDG_CONFIG_HOME and XDG_DATA_HOME.
+  // The test's own user folders, given to the desktop program as XDG_CONFIG_HOME, XDG_DATA_HOME
+  // and XDG_RUNTIME_DIR (where its instance socket is, made private by the program).
   std::string UserConfig() const { return dir_ / "user/config"; }
   std::string UserData() const { return dir_ / "user/data"; }
+  std::string UserRuntime() const { return dir_ / "user-run"; }
   // The marker entry every process of the layout carries ("NAME=value").
   const std::string& Marker() const { return marker_; }
 
   DesktopProcess& Network() { return *network_; }
+  DesktopProcess& RunCommand() { return *runCommand_; }
   DesktopProcess& AliceService() { return *alice_; }
   DesktopProcess& BobService() { return *bob_; }
   DesktopProcess& Desktop() { return *desktop_; }
@@ -89,6 +98,33 @@ class RunLayout {
     return true;
   }
 
+  // The run command without a display: the local network and both services, each service once
+  // logged in ("VornSvr started" in its folder's VornSvr.log). why says what did not start.
+  bool StartRunCommand(std::string& why) {
+    runCommand_ =
+        std::make_unique<DesktopProcess>(std::vector<std::string>{"/bin/bash", source_ + "/scripts/run_programs.sh",
+                                                                  bin_, AliceHome(), "--picked-ports"},
+                                         std::vector<std::string>{marker_, "DISPLAY"});
+    for (const std::string& home : {AliceHome(), BobHome()}) {
+      const bool started = WaitUntil(
+          [&] {
+            runCommand_->ReadMore(0);
+            return ReadText(home + "/VornSvr.log").find("VornSvr started") != std::string::npos;
+          },
+          3 * kDeadlineMs);
+      if (!started) return Fail(why, "the service of " + home, *runCommand_);
+    }
+    const std::optional<int> ssdp = PortAfter(NetworkOutput(), "SSDP on 127.0.0.1:");
+    if (!ssdp) return Fail(why, "the gateway's SSDP port", *runCommand_);
+    ssdpPort_ = std::to_string(*ssdp);
+    for (const int pid : Leftovers()) {
+      const std::string entry = EnvironmentEntry(pid, "VORN_RUN=");
+      if (!entry.empty()) runEntry_ = entry;
+    }
+    if (runEntry_.empty()) return Fail(why, "a process with the run's VORN_RUN", *runCommand_);
+    return true;
+  }
+
   // Alice's service ended with SIGTERM and started again in her folder, as a user restarts it;
   // true once the new one is logged in ("VornSvr started").
   bool RestartAliceService(std::string& why) {
@@ -109,9 +145,7 @@ class RunLayout {
   }
 
   // The broadcast server's port, from the local network's output; nothing before it is ready.
-  std::optional<int> BroadcastPort() const {
-    return network_ ? PortAfter(network_->Output(), "broadcast server 127.0.0.1:") : std::nullopt;
-  }
+  std::optional<int> BroadcastPort() const { return PortAfter(NetworkOutput(), "broadcast server 127.0.0.1:"); }
 
   // The desktop program for alice's folder, as run.sh starts it; its broadcast library talks to
   // this network's broadcast server (the user folders' registry names it) from a port of its own.
@@ -133,16 +167,19 @@ class RunLayout {
   // The environment a desktop program for the program folder home gets beside the test's: see the
   // top of this file.
   std::vector<std::string> DesktopEnvironment(const std::string& home) const {
-    return {marker_,
-            "NO_AT_BRIDGE",
-            "DBUS_SESSION_BUS_ADDRESS",
-            "VORN_HOME=" + home,
-            "VORN_DEBUG=1",
-            "VORN_UPNP_SSDP_PORT=" + ssdpPort_,
-            "XDG_CONFIG_HOME=" + UserConfig(),
-            "XDG_DATA_HOME=" + UserData(),
-            WithSuppressions("LSAN_OPTIONS", dir_ / "leaks.supp"),
-            WithSuppressions("TSAN_OPTIONS", dir_ / "races.supp")};
+    std::vector<std::string> environment = {marker_,
+                                            "NO_AT_BRIDGE",
+                                            "DBUS_SESSION_BUS_ADDRESS",
+                                            "VORN_HOME=" + home,
+                                            "VORN_DEBUG=1",
+                                            "VORN_UPNP_SSDP_PORT=" + ssdpPort_,
+                                            "XDG_CONFIG_HOME=" + UserConfig(),
+                                            "XDG_DATA_HOME=" + UserData(),
+                                            "XDG_RUNTIME_DIR=" + UserRuntime(),
+                                            WithSuppressions("LSAN_OPTIONS", dir_ / "leaks.supp"),
+                                            WithSuppressions("TSAN_OPTIONS", dir_ / "races.supp")};
+    if (!runEntry_.empty()) environment.push_back(runEntry_);
+    return environment;
   }
 
   // Ends the programs in run.sh's order, with SIGTERM, each once the one before it has ended: the
@@ -150,7 +187,8 @@ class RunLayout {
   // within the deadline.
   bool Stop() {
     bool ended = true;
-    for (DesktopProcess* program : {desktop_.get(), bobDesktop_.get(), alice_.get(), bob_.get(), network_.get()}) {
+    for (DesktopProcess* program :
+         {desktop_.get(), bobDesktop_.get(), alice_.get(), bob_.get(), network_.get(), runCommand_.get()}) {
       if (!program) continue;
       if (!program->WaitForExit(0)) ::kill(program->Pid(), SIGTERM);
       ended &= program->WaitForExit(kDeadlineMs).has_value();
@@ -204,6 +242,29 @@ class RunLayout {
     return std::make_unique<DesktopProcess>(argv, environment);
   }
 
+  // What the local network wrote: its output, or the run command's log of it.
+  std::string NetworkOutput() const {
+    if (network_) return network_->Output();
+    return runCommand_ ? ReadText(AliceHome() + "/devnet.log") : std::string();
+  }
+
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // The entry of the process's environment that starts with prefix ("NAME="); "" for none.
+  static std::string EnvironmentEntry(int pid, const std::string& prefix) {
+    const std::string environment = ReadText("/proc/" + std::to_string(pid) + "/environ");
+    for (size_t at = 0; at < environment.size();) {
+      size_t next = environment.find('\0', at);
+      if (next == std::string::npos) next = environment.size();
+      if (environment.compare(at, prefix.size(), prefix) == 0) return environment.substr(at, next - at);
+      at = next + 1;
+    }
+    return {};
+  }
+
   static bool Fail(std::string& why, const std::string& what, const DesktopProcess& process) {
     why = what + " did not start:\n" + process.Output();
     return false;
@@ -231,11 +292,13 @@ class RunLayout {
   std::string ssdpPort_ = "0";
   std::string clockScale_;       // empty: the services' clocks run in real time
   std::string presenceSeconds_;  // empty: the heartbeat server's own presence time
+  std::string runEntry_;         // VORN_RUN=... of the run command's run; empty without one
   std::unique_ptr<DesktopProcess> network_;
   std::unique_ptr<DesktopProcess> alice_;
   std::unique_ptr<DesktopProcess> bob_;
   std::unique_ptr<DesktopProcess> desktop_;
   std::unique_ptr<DesktopProcess> bobDesktop_;
+  std::unique_ptr<DesktopProcess> runCommand_;
 };
 
 }  // namespace testsupport

@@ -101,6 +101,36 @@ TEST(LinkChecksTest, TrimListRandomly) {
   EXPECT_TRUE(list.empty());
 }
 
+// One user is one source however his id is written; other sources are one when their texts are.
+TEST(LinkChecksTest, SameSource) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"vorn://10002/sample-10MB.bin", "vorn://010002/sample-10MB.bin", true},
+      {"vorn://10002/a.bin", "VORN://10002/a.bin", true},
+      {"vorn://10002/a.bin", "vorn://10002/music/a.bin", true},
+      {"vorn://10002", "vorn://0010002/x", true},
+      {"vorn://10002/a.bin", "vorn://10003/a.bin", false},
+      {"vorn://10002/a.bin", "http://10002/a.bin", false},
+      {"vorn://10.0.0.5/a", "vorn://10.0.0.5/a", true},
+      {"vorn://10.0.0.5/a", "vorn://10.0.0.6/a", false},
+      {"http://h/a.bin", "http://h/a.bin", true},
+      {"http://h/a.bin", "ftp://h/a.bin", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameSource(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(SameSource(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
+  std::list<std::string> sources = {"vorn://10002/a.bin", "http://h/a.bin"};
+  EXPECT_FALSE(AddSourceOnce(sources, "vorn://010002/a.bin"));
+  EXPECT_TRUE(AddSourceOnce(sources, "vorn://10003/a.bin"));
+  EXPECT_EQ(DistinctSources({"vorn://010002/a", "vorn://10002/a", "http://h/a", "http://h/a", "vorn://10003/a"}),
+            (std::list<std::string>{"vorn://010002/a", "http://h/a", "vorn://10003/a"}));
+}
+
 TEST(LinkChecksTest, GetErrElement) {
   EXPECT_EQ(GetErrElement("<Cmd>LOGIN</Cmd>\n<Err>bad</Err>\n"), "bad");
   EXPECT_EQ(GetErrElement("<Cmd>LOGIN</Cmd>\n<Success/>\n"), "");

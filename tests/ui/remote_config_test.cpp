@@ -100,12 +100,13 @@ TEST_F(RemoteConfigTest, ConfigValuesAndTheirDefaults) {
   EXPECT_EQ(none.downloadMaxSize, 2000u);
   EXPECT_EQ(none.limitBps, 1024000u);
   EXPECT_EQ(none.maxConnection, 10u);
+  EXPECT_TRUE(none.desktopEntries);
 
   WriteFile(home_ / "config.xml",
             "<Configuration>\r\n<UID>123456</UID>\r\n<PubRoot>/srv/share</PubRoot>\r\n<VornPort>40000</VornPort>\r\n"
             "<AdminPort></AdminPort>\r\n<MaxConnection>20</MaxConnection>\r\n<LimitBPS>5</LimitBPS>\r\n"
             "<MAP><A>/music</A><B>/home/u/Music</B><C>/films</C><D>/data/films</D><E>/odd</E></MAP>\r\n"
-            "</Configuration>\r\n");
+            "<DesktopEntries>0</DesktopEntries>\r\n</Configuration>\r\n");
   const UiConfig config = LoadConfig(Dir());
   EXPECT_EQ(config.uid, 123456u);
   EXPECT_EQ(config.pubRoot, "/srv/share");
@@ -114,6 +115,7 @@ TEST_F(RemoteConfigTest, ConfigValuesAndTheirDefaults) {
   EXPECT_EQ(config.maxConnection, 20u);
   EXPECT_EQ(config.limitBps, 5u);
   EXPECT_EQ(config.fileLimit, 2000u);
+  EXPECT_FALSE(config.desktopEntries);
   const std::map<std::string, std::string> expected = {
       {"/music", "/home/u/Music"}, {"/films", "/data/films"}, {"/odd", "/odd"}};
   EXPECT_EQ(config.shareMap, expected);

@@ -111,21 +111,27 @@ TEST_F(ServiceProgramTest, ServiceProgramLiesBesideTheDesktopProgram) {
 TEST_F(ServiceProgramTest, AutoStartEntry) {
   testsupport::ScopedEnv config("XDG_CONFIG_HOME", dir_ / "config");
   const std::string entry = dir_ / "config/autostart/VornSvr.desktop";
-  EXPECT_TRUE(SetAutoStart(false, Service()));  // nothing to remove
+  EXPECT_TRUE(SetAutoStart(false, "", Service()));  // nothing to remove
   EXPECT_FALSE(std::filesystem::exists(entry));
 
   const std::string spaced = dir_ / "Program Files/VornSvr";
-  EXPECT_TRUE(SetAutoStart(true, spaced));
-  EXPECT_TRUE(SetAutoStart(true, spaced));
+  EXPECT_TRUE(SetAutoStart(true, "", spaced));
+  EXPECT_TRUE(SetAutoStart(true, "", spaced));
   EXPECT_EQ(testsupport::ReadBytes(entry), "[Desktop Entry]\nType=Application\nName=VornSvr\nExec=\"" + spaced +
                                                "\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+  // The service it starts at the next log-in serves the program folder the entry was written for.
+  EXPECT_TRUE(SetAutoStart(true, "/home/u/alice", spaced));
+  EXPECT_EQ(testsupport::ReadBytes(entry),
+            "[Desktop Entry]\nType=Application\nName=VornSvr\nExec=env "
+            "\"VORN_HOME=/home/u/alice\" \"" +
+                spaced + "\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_ / "config/autostart")) ++files;
   EXPECT_EQ(files, 1u);
 
-  EXPECT_TRUE(SetAutoStart(false, spaced));
+  EXPECT_TRUE(SetAutoStart(false, "", spaced));
   EXPECT_FALSE(std::filesystem::exists(entry));
-  EXPECT_FALSE(SetAutoStart(true, ""));
+  EXPECT_FALSE(SetAutoStart(true, "", ""));
 }
 
 // The service the desktop program starts holds none of the program's files or sockets (the web

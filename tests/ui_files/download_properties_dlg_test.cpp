@@ -1,16 +1,22 @@
 // The download-properties dialog as a window over the views' stand-in main window: the sources it
 // lists, an MD5 server's answer joining them, the checks of the download button and the request's
-// road to the main window; and the make-seed dialog's checks before it hands NEWSEED on.
+// road to the main window, its advertisement strip; and the make-seed dialog's checks before it
+// hands NEWSEED on.
 
 #include "ui/files/download_properties_dlg.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/webview.h>
 
 #include "common/gbk_text.h"
 #include "tests/ui_views/view_host.h"
+#include "ui/core/browser_rules.h"
+#include "ui/core/download_request.h"
 #include "ui/files/make_seed_dlg.h"
 #include "ui/skin/wx_text.h"
 
@@ -75,6 +81,38 @@ TEST_F(DownloadPropertiesWindow, AnswersJoinTheListAndTheDownloadGoesToTheMainWi
   dialog_->OnDownload();
   EXPECT_TRUE(services_->calls.Has("download pane shown"));
   EXPECT_EQ(services_->app.recentSaveFolders.back(), request.saveFolder);
+}
+
+// The advertisement strip: 420 x 80, centred under the retries' row, showing the program folder's page once
+// the program has fetched one, else the page installed with the program.
+TEST_F(DownloadPropertiesWindow, TheAdvertStripShowsTheFetchedPageElseTheInstalledOne) {
+  DownloadPropertiesRequest request;
+  request.fileName = "a.bin";
+  request.sizeText = GBK("HTTP类型");
+  request.sources = {"http://127.0.0.1:1/a.bin"};
+  request.mirrorCount = 1;
+  request.md5 = kNoMd5;
+  const auto shows = [this](const std::string& file) {
+    wxWebView* view = dialog_->AdvertBrowser()->GetWebView();
+    const std::string expected = FileAddress(file);
+    const bool shown = driver_.RunUntil([&] { return !view->IsBusy() && view->GetCurrentURL() == ToWx(expected); });
+    return shown ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure() << view->GetCurrentURL().utf8_string() << " for " << expected;
+  };
+  Open(request);
+  ASSERT_TRUE(dialog_->AdvertBrowser()->HasBrowser());
+  const wxRect strip = dialog_->AdvertBrowser()->GetRect();
+  EXPECT_EQ(strip, wxRect((dialog_->GetClientSize().x - 420) / 2, dialog_->RetryField()->GetRect().GetBottom() + 1 + 5,
+                          420, 80));
+  EXPECT_GT(dialog_->Sources()->GetRect().GetTop(), strip.GetBottom()) << "the rows below make room for it";
+  EXPECT_TRUE(shows(services_->app.installDir + "flash/vorn_flash_local.html"));
+  dialog_->Destroy();
+
+  const std::string fetched = services_->app.programDir + "flash/vorn_flash_local.html";
+  std::filesystem::create_directories(services_->app.programDir + "flash");
+  std::ofstream(fetched) << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>fetched</body></html>";
+  Open(request);
+  EXPECT_TRUE(shows(fetched));
 }
 
 TEST_F(DownloadPropertiesWindow, TheMakeSeedDialogChecksBeforeItSends) {

@@ -84,6 +84,21 @@ TEST(DownloadPropertiesModelTest, AnswersOfTheMd5ServersJoinTheSourcesOnce) {
   EXPECT_EQ(model.mirrorCount, 4);
 }
 
+// A peer is one mirror however his id is written: bob's link "vorn://010002/..." and the MD5
+// server's "vorn://10002/..." are one line and one source, as are repeats in the request.
+TEST(DownloadPropertiesModelTest, OneUserIsOneSourceWhateverHisIdsWrittenForm) {
+  DownloadPropertiesModel model(Request({"vorn://010002/song.mp3", "vorn://10002/song.mp3", "http://h/song.mp3"}),
+                                Env());
+  EXPECT_EQ(model.Lines(), (std::vector<std::string>{"vorn://010002/song.mp3", "http://h/song.mp3"}));
+  ASSERT_TRUE(model.BeginMd5Search());
+  model.TakeAnswer(Found({"vorn://10002/song.mp3", "vorn://00010002/music/song.mp3", "vorn://10003/song.mp3"}));
+  EXPECT_EQ(model.Lines(),
+            (std::vector<std::string>{"vorn://010002/song.mp3", "http://h/song.mp3", "vorn://10003/song.mp3"}));
+  EXPECT_EQ(model.MakeRequest().sources,
+            (std::list<std::string>{"vorn://010002/song.mp3", "http://h/song.mp3", "vorn://10003/song.mp3"}));
+  EXPECT_EQ(model.status, GBK("再次搜到") + "1" + GBK("条新结果"));
+}
+
 TEST(DownloadPropertiesModelTest, AnEmptySizeTakesTheAnswersSizeAndDate) {
   DownloadPropertiesRequest request = Request({}, kMd5);
   request.sizeText.clear();

@@ -84,6 +84,24 @@ TEST_F(DownloadTaskTableTest, DuplicatePathsTakeTheSmallestFreeNumber) {
   EXPECT_EQ(paths.size(), static_cast<size_t>(table_->RowCount())) << "every row has a file of its own";
 }
 
+// Many tasks of one name: each free number is looked for from where the last was found, so the
+// files already numbered on the disk are looked at once in all, not again for every task (which
+// made adding N tasks of one name grow with N squared). Half the numbers are files, half rows.
+TEST_F(DownloadTaskTableTest, ManyTasksOfOneNameLookAtEachNumberedFileOnce) {
+  const int files = 400;
+  size_t looks = 0;
+  std::set<std::string> onDisk;
+  for (int n = 1; n <= 2 * files; n += 2) onDisk.insert(Path("song(" + std::to_string(n) + ").mp3"));
+  NewTable([&](const std::string& path) {
+    ++looks;
+    return onDisk.count(path) > 0;
+  });
+  for (int task = 0; task <= files; ++task) Add(Path("song.mp3"));
+  ASSERT_EQ(table_->RowCount(), files + 1);
+  EXPECT_EQ(Row(files).localPath, Path("song(" + std::to_string(2 * files) + ").mp3"));
+  EXPECT_LE(looks, static_cast<size_t>(3 * files)) << "each numbered file once, each new path once";
+}
+
 TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndStartsAgain) {
   const std::string path = Path("a.bin");
   Add(path);
@@ -102,6 +120,18 @@ TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndSt
   // Without the flag the same request is a second download.
   Add(path);
   EXPECT_EQ(table_->RowCount(), 2);
+}
+
+// Whoever merged a task's sources, the service gets each user once, however his id is written.
+TEST_F(DownloadTaskTableTest, ATaskGoesToTheServiceWithEachSourceOnce) {
+  const std::string path = Path("a.bin");
+  ASSERT_TRUE(table_->AddTask(
+      Task(path, {"vorn://010002/a.bin", "vorn://10002/a.bin", "http://host/a.bin", "http://host/a.bin"}), false));
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://010002/a.bin;http://host/a.bin]," + path +
+                                                  ",seed,0123456789abcdef0123456789abcdef,0)"});
+  EXPECT_EQ(Row(0).mirrors, 2);
+  ASSERT_NE(table_->SourcesOf(path), nullptr);
+  EXPECT_EQ(table_->SourcesOf(path)->size(), 2u);
 }
 
 TEST_F(DownloadTaskTableTest, OneHundredSourcesOrMoreAskHowManyToUse) {
@@ -449,6 +479,55 @@ TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
   EXPECT_EQ(table_->FindRow(Path("a.bin")), -1);
   EXPECT_NE(table_->SourcesOf(Path("a.bin")), nullptr) << "the sources stay known by the path";
   EXPECT_EQ(table_->IndexOf(Row(0).id), 0);
+}
+
+// A resumed download's average rate counts the bytes of this run alone: 5 of its 10 MiB were on
+// disk when the service started it again (its first state tells 6 MiB after a second at 1 MiB a
+// second), so the 5 seconds brought 1 MiB a second, not 2. Sent again, the row takes the next
+// run's first state afresh.
+TEST_F(DownloadTaskTableTest, AResumedDownloadsRateCountsOnlyWhatArrivedSinceItsStart) {
+  const uint32_t mib = 1024 * 1024;
+  const std::string path = Path("a.bin");
+  Add(path, 10 * mib);
+  for (const auto& [downloaded, elapsed] : {std::pair{6 * mib, 1u}, std::pair{8 * mib, 3u}, std::pair{10 * mib, 5u}})
+    Send("GetDownloadState", States({{path, 1, downloaded, 10 * mib, mib, elapsed, 0, 255, 0, 1}}));
+  Send("TaskOver", TaskOver(path, true));
+  EXPECT_EQ(Row(0).CellText(kDlColRate), RateText(mib));
+
+  table_->RestartRow(0, false);
+  for (const auto& [downloaded, elapsed] : {std::pair{2 * mib, 1u}, std::pair{10 * mib, 5u}})
+    Send("GetDownloadState", States({{path, 1, downloaded, 10 * mib, 2 * mib, elapsed, 0, 255, 0, 1}}));
+  Send("TaskOver", TaskOver(path, true));
+  EXPECT_EQ(Row(0).CellText(kDlColRate), RateText(2 * mib));
+}
+
+// Restarting all (whenever the service comes back) leaves the files the service reported whole,
+// also one stopped since: sent again, each would be fetched and paid for once more. A row at
+// 100 % whose end was not reported yet is sent again (the service finds its blocks).
+TEST_F(DownloadTaskTableTest, RestartingAllLeavesTheFinishedFiles) {
+  for (const char* name : {"done.bin", "done-stopped.bin", "half.bin", "full.bin"}) Add(Path(name));
+  Send("TaskOver", TaskOver(Path("done.bin"), true));
+  Send("TaskOver", TaskOver(Path("done-stopped.bin"), true));
+  table_->StopRow(1);
+  Send("GetDownloadState", States({{Path("half.bin"), 1, 50, 100, 700, 3}, {Path("full.bin"), 1, 100, 100, 700, 3}}));
+  TakeCalls();
+
+  table_->RestartAll();
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<std::string>{
+                "StopDownload(0," + Path("half.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("half.bin") + ",,0123456789abcdef0123456789abcdef,0)",
+                "StopDownload(0," + Path("full.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("full.bin") + ",,0123456789abcdef0123456789abcdef,0)"}));
+  EXPECT_EQ(Row(0).percent, 100);
+  EXPECT_EQ(Row(0).stateText, GBK("下载完成"));
+  EXPECT_EQ(Row(1).stateText, GBK("已停止"));
+
+  // Sent again by the user, a finished file is the service's to fetch; the next restart takes it.
+  table_->RestartRow(0, false);
+  TakeCalls();
+  table_->RestartAll();
+  EXPECT_EQ(TakeCalls().size(), 6u);
 }
 
 // The total rate sums the rates of the rows not complete, as numbers; every zero rate the list

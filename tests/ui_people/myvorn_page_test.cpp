@@ -114,7 +114,7 @@ TEST_F(MyvornPageTest, AFriendDraggedOntoAGroupMovesInTreeAndFile) {
   const TreeNodeId work = Child(Root(), "work");
   ASSERT_NE(bob, kNoNode);
   ASSERT_NE(work, kNoNode);
-  CSkinTreeCtrl* tree = page_->GetTree();
+  CFriendTree* tree = page_->GetTree();
   input_.Press(tree, Label(bob));
   ASSERT_TRUE(driver_->RunUntil([&] { return Model().Selected() == bob; }));
   View().clock.Step(100);
@@ -132,7 +132,7 @@ TEST_F(MyvornPageTest, AFriendDraggedOntoAGroupMovesInTreeAndFile) {
 }
 
 TEST_F(MyvornPageTest, TheRootsMenuAddsAGroupThroughTheDialog) {
-  CSkinTreeCtrl* tree = page_->GetTree();
+  CFriendTree* tree = page_->GetTree();
   WhenShown<CAddGroupDlg> dialog([&](CAddGroupDlg* shown) {
     shown->NameField()->SetValue("play");
     ClickOn(*driver_, shown->OkButton());

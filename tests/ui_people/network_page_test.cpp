@@ -132,7 +132,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisited
     ASSERT_NE(group, kNoNode);
     const TreeNodeId bob = onlineNode(TreeBranch::kFriends);
     ASSERT_NE(bob, kNoNode);
-    CSkinTreeCtrl* ctrl = page->GetTree();
+    CFriendTree* ctrl = page->GetTree();
     ctrl->EnsureVisible(bob);
     ctrl->EnsureVisible(group);
     ASSERT_TRUE(driver.RunUntil([&] { return !ctrl->LabelRect(group).IsEmpty(); }));
@@ -193,7 +193,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisited
         << network.Output();
     const TreeNodeId group = tree.FindGroupNode("buddies");
     ASSERT_NE(group, kNoNode);
-    CSkinTreeCtrl* ctrl = page->GetTree();
+    CFriendTree* ctrl = page->GetTree();
     ctrl->EnsureVisible(group);
     ASSERT_TRUE(driver.RunUntil([&] { return !ctrl->LabelRect(group).IsEmpty(); }));
     // The group's open/close box, left of its label.
@@ -214,7 +214,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisited
     SCOPED_TRACE("a double click on him opens his site");
     const TreeNodeId bob = onlineNode(TreeBranch::kFriends);
     ASSERT_NE(bob, kNoNode);
-    CSkinTreeCtrl* ctrl = page->GetTree();
+    CFriendTree* ctrl = page->GetTree();
     ctrl->EnsureVisible(bob);
     ASSERT_TRUE(driver.RunUntil([&] { return !ctrl->LabelRect(bob).IsEmpty(); }));
     const wxRect label = ctrl->LabelRect(bob);

@@ -90,3 +90,8 @@ void FramePanes::RefreshPage() {
 }
 
 DownloadPane* FramePanes::Downloads() { return frame_.GetDownloadView(); }
+
+FriendsPage* FramePanes::Friends() {
+  CLeftView* left = frame_.GetLeftView();
+  return left ? left->GetFriendsPage() : nullptr;
+}

@@ -29,6 +29,7 @@ class FramePanes : public PaneLinks {
   void GoForward() override;
   void RefreshPage() override;
   DownloadPane* Downloads() override;
+  FriendsPage* Friends() override;
 
  private:
   CMainFrame& frame_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "common/log.h"
 #include "ui/app/app_services.h"
 #include "ui/app/custom_url_opener.h"
+#include "ui/app/desktop_session.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_panes.h"
@@ -263,7 +265,12 @@ void CMainFrame::DoClose() {
     EndVornBrocast(services_.Brocast(), app.installDir, services_.Boxes());
     app.broadcastStarted = false;
   }
-  SetAutoStart(app.settings.options.autoStartServer != 0);
+  // The entry starts the service for this program folder; a folder the local network prepared
+  // leaves the user's entry alone.
+  if (app.config.desktopEntries) {
+    const char* home = std::getenv("VORN_HOME");
+    SetAutoStart(app.settings.options.autoStartServer != 0, home ? home : "");
+  }
   tray_->Animator().Remove();
 
   CUISettings settings = app.settings;
@@ -345,6 +352,13 @@ void CMainFrame::CloseOnRequest() {
 }
 
 bool CMainFrame::Show(bool show) {
+  if (!show && !closed_ && tray_ && !tray_->CanBringBack() && !WindowManagerRuns()) {
+    // Nothing could bring a hidden window back, and nothing can minimise it: the close asks
+    // what closing the program asks.
+    LogDebug("Vorn: main window closes (no tray and no window manager to keep it)\n");
+    DoClose();
+    return false;
+  }
   if (!show && !closed_ && tray_ && !tray_->CanBringBack()) {
     Iconize(true);
     LogDebug("Vorn: main window minimised (no tray to bring it back)\n");

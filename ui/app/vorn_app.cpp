@@ -212,8 +212,11 @@ platform::HWND CVornApp::ShowMainWindow() {
   SetTopWindow(frame_);
   frame_->Show();
   PaintNow(*painted);
-  const char* home = std::getenv("VORN_HOME");
-  RegisterUrlProtocol("vorn", platform::ExecutablePath(), home ? home : "");
+  // A folder the local network prepared leaves the user's link handler alone.
+  if (services_->State().config.desktopEntries) {
+    const char* home = std::getenv("VORN_HOME");
+    RegisterUrlProtocol("vorn", platform::ExecutablePath(), home ? home : "");
+  }
   return frame_->GetMessageHandle();
 }
 

@@ -46,11 +46,12 @@ void LocalHomePage(const PaintJob&, const std::string& path) {
 }
 
 void LocalFlashPage(const PaintJob&, const std::string& path) {
-  WriteBytes(path, "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n<style>" +
-                       PageColorDefaults() +
-                       "body{margin:0;font:13px sans-serif;color:var(--vorn-text);"
-                       "background:linear-gradient(#ffffff,var(--vorn-band))}div{padding:8px 12px}</style></head>\r\n"
-                       "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
+  WriteBytes(path,
+             "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title>Vorn</title>\r\n<style>" +
+                 PageColorDefaults() +
+                 "html,body{height:100%;overflow:hidden}body{margin:0;font:13px sans-serif;color:var(--vorn-text);"
+                 "background:linear-gradient(#ffffff,var(--vorn-band))}div{padding:8px 12px}</style></head>\r\n"
+                 "<body><div><b>OrvikVorn</b> &#8212; 共享、搜索、下载</div></body></html>\r\n");
 }
 
 // A note: frequency in Hz, start and length in seconds, loudness 0..1.
@@ -196,14 +197,15 @@ void TextPage(const PaintJob& job, const std::string& path) {
         "本版本包括：",
         "  - 后台服务 VornSvr：登录用户服务器和心跳服务器，上传共享目录，多源下载和断点续传，",
         "    HTTP 和 FTP 下载，上传队列，积分记账，自动更新；",
-        "  - 桌面程序 Vorn：主窗口和三套皮肤（深海蓝、橄榄绿、玫瑰红），搜索栏和地址栏，",
-        "    vorn:// 链接，设置对话框，系统托盘图标，系统广播；",
+        "  - 桌面程序 Vorn：主窗口和三套皮肤（深海蓝、橄榄绿、玫瑰红），搜索栏和地址栏，vorn:// 链接；",
+        "    下载列表：多个来源同时下载，停止、重启和删除任务，没有下载完的任务下次启动时接着下载；",
+        "    下载属性对话框；",
+        "    程序里的搜索结果页和高级搜索，按文件的 MD5 找到所有共享它的用户；",
+        "    浏览别人的共享目录，下载其中的文件或者整个目录；",
+        "    本地共享目录和共享设置，被下载状态和上传队列，下载、搜索和浏览的历史纪录；",
+        "    我的网络（站点、好友分组、推荐链接），查找在线用户，加好友，聊天窗口，群发消息；",
+        "    登录、注册、个人资料、财富和设置对话框，系统托盘图标，系统广播；",
         "  - 广播库、历史纪录库和 IP 地址查询库。",
-        "",
-        "尚未完成：",
-        "  - 下载列表、搜索结果列表、对方的共享目录和上传列表只是占位页面；",
-        "  - 下载属性对话框还没有做好；",
-        "  - 聊天窗口还没有做好：收到的消息会保存下来，托盘图标闪烁提示。",
         "",
         "本地网络：vorn-devnet 在本机运行一组替身中心服务器（用户、心跳、目录、搜索、种子、",
         "版本、广播服务器等），供开发和测试使用。",

@@ -31,7 +31,7 @@ DownloadPropertiesModel::DownloadPropertiesModel(const DownloadPropertiesRequest
       dateText(request.dateText),
       md5(request.md5),
       mirrorCount(request.mirrorCount),
-      sources(request.sources),
+      sources(DistinctSources(request.sources)),
       directory(request.directory),
       quiet(request.quiet),
       exactSize(request.exactSize),
@@ -72,10 +72,10 @@ bool DownloadPropertiesModel::BeginMd5Search() {
 
 bool DownloadPropertiesModel::Listed(const std::string& url) const {
   // A line that begins with the address (compared without case) counts as listed; so does a
-  // hidden source already among the sources.
+  // source already among the sources, hidden or not, or the same peer written otherwise.
   for (const std::string& line : lines_)
     if (StartsWithNoCase(line, url)) return true;
-  return std::find(sources.begin(), sources.end(), url) != sources.end();
+  return std::any_of(sources.begin(), sources.end(), [&](const std::string& had) { return SameSource(had, url); });
 }
 
 void DownloadPropertiesModel::ShowSource(const std::string& url) {

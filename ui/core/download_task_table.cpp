@@ -114,19 +114,29 @@ int DownloadTaskTable::IndexOf(DownloadRowId id) const {
 
 int DownloadTaskTable::FindRow(const std::string& path, int* duplicates) const {
   if (duplicates) {
-    for (const DownloadTaskRow& row : rows_) *duplicates += row.askedPath == path ? 1 : 0;
+    const auto asked = askedCount_.find(path);
+    if (asked != askedCount_.end()) *duplicates += asked->second;
   }
   const auto found = byPath_.find(path);
   return found == byPath_.end() ? -1 : IndexOf(found->second);
 }
 
-std::string DownloadTaskTable::UniquePath(const std::string& path) const {
-  return FreeNumberedPath(path, [this](const std::string& candidate) {
-    return byPath_.count(candidate) > 0 || (links_.fileExists && links_.fileExists(candidate));
-  });
+std::string DownloadTaskTable::UniquePath(const std::string& path, DownloadRowId id) {
+  int32_t& next = nextNumber_.try_emplace(path, 1).first->second;
+  int32_t number = 0;
+  std::string unique = FreeNumberedPath(
+      path,
+      [this](const std::string& candidate) {
+        return byPath_.count(candidate) > 0 || (links_.fileExists && links_.fileExists(candidate));
+      },
+      next, &number);
+  next = number + 1;
+  numberOf_[id] = number;
+  return unique;
 }
 
 bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
+  task.sources = DistinctSources(task.sources);
   int duplicates = 0;
   const int index = FindRow(task.localPath, quiet ? nullptr : &duplicates);
   if (task.sources.size() >= kMirrorLimit) {
@@ -151,7 +161,7 @@ bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
   DownloadTaskRow row;
   row.id = nextId_++;
   row.askedPath = task.localPath;
-  row.localPath = duplicates > 0 ? UniquePath(task.localPath) : task.localPath;
+  row.localPath = duplicates > 0 ? UniquePath(task.localPath, row.id) : task.localPath;
   row.sources = task.sources;
   row.mirrors = static_cast<int64_t>(task.sources.size());
   row.stateText = DlTextNew();
@@ -167,6 +177,7 @@ bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
   const int added = RowCount() - 1;
   byPath_.emplace(row.localPath, row.id);
   indexOf_[row.id] = added;
+  ++askedCount_[row.askedPath];
   if (observer_) observer_->OnRowInserted(added);
   links_.service.DownloadFile(row.sources, row.localPath, row.seedName, row.md5, row.preview);
   return true;
@@ -179,6 +190,8 @@ void DownloadTaskTable::RestartRow(int index, bool retry) {
   const std::list<std::string>* sources = SourcesOf(row.localPath);
   links_.service.DownloadFile(sources ? *sources : row.sources, row.localPath, std::string(), row.md5, false);
   // Whatever the task showed before (even 100 %), it starts over and takes the next states.
+  row.finished = false;
+  row.resumedBytes.reset();
   row.image = kDlImageNew;
   row.percent = 0;
   row.rate = 0;
@@ -211,6 +224,12 @@ void DownloadTaskTable::StopRow(int index) {
 void DownloadTaskTable::DeleteRow(int index) {
   if (index < 0 || index >= RowCount()) return;
   links_.service.StopDownload(Row(index).localPath);
+  // Its number is free again for the path it asked for.
+  if (const auto numbered = numberOf_.find(Row(index).id); numbered != numberOf_.end()) {
+    int32_t& next = nextNumber_[Row(index).askedPath];
+    next = std::min(next, numbered->second);
+    numberOf_.erase(numbered);
+  }
   rows_.erase(rows_.begin() + index);
   Reindex();
   if (observer_) observer_->OnRowRemoved(index);
@@ -259,6 +278,11 @@ void DownloadTaskTable::PutState(const DownloadStateItem& state) {
   // states are still taken.
   if (index < 0 || Row(index).percent == 100 || Row(index).IsStopped()) return;
   DownloadTaskRow& row = At(index);
+  // Within the first second the rate tells nothing of what arrived.
+  if (!row.resumedBytes && state.downloadElapsedTime > 0) {
+    const uint64_t arrived = static_cast<uint64_t>(state.downloadSpeed) * state.downloadElapsedTime;
+    row.resumedBytes = state.downloadedSize - static_cast<uint32_t>(std::min<uint64_t>(arrived, state.downloadedSize));
+  }
   row.mirrors = static_cast<int64_t>(state.hostUids.size()) + std::max<int32_t>(state.notVornSites, 0);
   const int32_t percent = Percent(state.downloadedSize, state.totalSize);
   row.percent = percent;
@@ -307,6 +331,7 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
   DownloadTaskRow& row = At(index);
   if (info.state != 0) {
     row.image = kDlImageComplete;
+    row.finished = true;
     // A task that ended before any state told its size (a small file from a link that named
     // none): the finished file gives it, so that the row shows its size and average rate, not 0.
     if (row.size == 0) {
@@ -315,8 +340,9 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
         row.size = static_cast<uint32_t>(std::min<uint64_t>(finished.size, UINT32_MAX));
       }
     }
+    // The average of this run: the bytes resumed from disk came before it.
     const uint32_t seconds = static_cast<uint32_t>(std::max<int32_t>(row.elapsed, 1));
-    const uint32_t rate = row.size / seconds;
+    const uint32_t rate = (row.size - std::min(row.size, row.resumedBytes.value_or(0))) / seconds;
     if (rate <= kMaxBelievedRate) row.rate = rate;
     row.percent = 100;
     row.stateText = DlTextComplete();
@@ -342,6 +368,7 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
 
 void DownloadTaskTable::RestartAll() {
   for (int index = 0; index < RowCount(); ++index) {
+    if (Row(index).finished) continue;
     At(index).retries = kRetries;
     StopRow(index);
     RestartRow(index, false);
@@ -391,8 +418,10 @@ void DownloadTaskTable::PlayCompletionSound(const std::string& relative) {
 void DownloadTaskTable::Reindex() {
   byPath_.clear();
   indexOf_.clear();
+  askedCount_.clear();
   for (int index = 0; index < RowCount(); ++index) {
     byPath_.emplace(Row(index).localPath, Row(index).id);
     indexOf_[Row(index).id] = index;
+    ++askedCount_[Row(index).askedPath];
   }
 }

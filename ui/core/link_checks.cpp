@@ -1,11 +1,14 @@
 #include "ui/core/link_checks.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "ui/core/gbk_scan.h"
 
 namespace {
 
@@ -15,6 +18,16 @@ constexpr uint16_t kDefaultVornPort = 30701;
 bool IsEmailCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
          c == '@' || c == '.';
+}
+
+// The user id of a peer source, the scheme written in any case; none for another source.
+std::optional<uint32_t> PeerOf(const std::string& source) {
+  const std::string scheme = kVornScheme;
+  if (!StartsWithNoCase(source, scheme)) return std::nullopt;
+  uint32_t uid = 0;
+  std::string path;
+  if (!ParseVornUrl(scheme + source.substr(scheme.size()), uid, path)) return std::nullopt;
+  return uid;
 }
 
 }  // namespace
@@ -43,6 +56,26 @@ bool IsValidEmail(const std::string& text) {
   const size_t dot = domain.find('.');
   if (dot == std::string::npos || dot == 0) return false;
   return domain.find("..") == std::string::npos;
+}
+
+bool SameSource(const std::string& a, const std::string& b) {
+  const std::optional<uint32_t> peerA = PeerOf(a);
+  const std::optional<uint32_t> peerB = PeerOf(b);
+  if (peerA || peerB) return peerA == peerB;
+  return a == b;
+}
+
+bool AddSourceOnce(std::list<std::string>& sources, const std::string& source) {
+  if (std::any_of(sources.begin(), sources.end(), [&](const std::string& had) { return SameSource(had, source); }))
+    return false;
+  sources.push_back(source);
+  return true;
+}
+
+std::list<std::string> DistinctSources(const std::list<std::string>& sources) {
+  std::list<std::string> distinct;
+  for (const std::string& source : sources) AddSourceOnce(distinct, source);
+  return distinct;
 }
 
 void TrimString(std::string& text, const std::string& chars) {

@@ -23,6 +23,15 @@ bool ParseVornHostLink(const std::string& link, std::string& host, std::string& 
 // character and no two "." in a row.
 bool IsValidEmail(const std::string& text);
 
+// Whether two download sources name one source: peer links ("vorn://<user id>/...", the scheme in
+// any case) of the same user id, however the id is written ("010002" is 10002) and whatever path
+// follows; any other two when their texts are equal.
+bool SameSource(const std::string& a, const std::string& b);
+// Appends the source unless the list holds the same source already; true when it was appended.
+bool AddSourceOnce(std::list<std::string>& sources, const std::string& source);
+// The sources with each repeat of a source left out (the first stands).
+std::list<std::string> DistinctSources(const std::list<std::string>& sources);
+
 // Removes every leading and trailing character that is one of chars.
 void TrimString(std::string& text, const std::string& chars);
 

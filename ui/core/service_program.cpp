@@ -15,9 +15,9 @@ std::string ServiceExecutablePath() {
   return self.substr(0, slash + 1) + kServiceProgramName;
 }
 
-bool SetAutoStart(bool on, const std::string& servicePath) {
+bool SetAutoStart(bool on, const std::string& programHome, const std::string& servicePath) {
   if (on && servicePath.empty()) return false;
-  return platform::SetAutostartEntry(kServiceProgramName, servicePath, on);
+  return platform::SetAutostartEntry(kServiceProgramName, servicePath, on, programHome);
 }
 
 int FindServiceProcessId(const std::string& servicePath, const std::string& programDirNative) {

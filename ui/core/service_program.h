@@ -10,9 +10,10 @@ inline constexpr const char kServiceProgramName[] = "VornSvr";
 // program's path cannot be read.
 std::string ServiceExecutablePath();
 
-// on: an autostart entry that starts the service program with the desktop session; off: no
-// entry. True when the entry is as asked afterwards.
-bool SetAutoStart(bool on, const std::string& servicePath = ServiceExecutablePath());
+// on: an autostart entry that starts the service program with the desktop session, for the
+// program folder programHome (UTF-8; empty: the service's own folder); off: no entry. True when
+// the entry is as asked afterwards.
+bool SetAutoStart(bool on, const std::string& programHome, const std::string& servicePath = ServiceExecutablePath());
 
 // The process id of the service that serves the program folder: a process that runs the file
 // servicePath (UTF-8) and holds the folder's single-instance lock. 0 when none runs. Never

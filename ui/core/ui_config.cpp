@@ -42,5 +42,6 @@ UiConfig LoadConfig(const std::string& programDir) {
   ReadNumber(text, "DownloadMaxSize", config.downloadMaxSize);
   ReadNumber(text, "LimitBPS", config.limitBps);
   ReadNumber(text, "MaxConnection", config.maxConnection);
+  config.desktopEntries = XmlGetValue(text, "DesktopEntries") != "0";
   return config;
 }

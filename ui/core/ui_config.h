@@ -18,6 +18,9 @@ struct UiConfig {
   uint32_t downloadMaxSize = 2000;
   uint32_t limitBps = 1024000;
   uint32_t maxConnection = 10;  // the program's own default; the service's is 20
+  // "DesktopEntries" 0: the program leaves the user's autostart entry and "vorn:" link handler
+  // alone (a folder the local network prepared, beside the user's own installation).
+  bool desktopEntries = true;
 };
 
 // Reads programDir + "config.xml" (a missing file gives every default). "MAP" is taken in pairs

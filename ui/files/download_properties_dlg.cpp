@@ -6,6 +6,8 @@
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
+#include "ui/core/browser_rules.h"
+#include "ui/core/program_file_path.h"
 #include "ui/core/size_time_text.h"
 #include "ui/core/web_helpers.h"
 #include "ui/files/make_seed_dlg.h"
@@ -27,6 +29,9 @@ constexpr int kFieldLeft = 100;
 constexpr int kRowHeight = 24;
 constexpr int kRowGap = 10;
 constexpr int kListHeight = 150;
+constexpr int kAdvertGap = 5;
+constexpr int kAdvertWidth = 420;
+constexpr int kAdvertHeight = 80;
 
 DownloadPropertiesEnv EnvOf(const ViewContext& context) {
   DownloadPropertiesEnv env;
@@ -63,66 +68,7 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
   skin.Load(commentOut_, "buttons\\searchMoreBtnOut.bmp");
   skin.Load(commentIn_, "buttons\\searchMoreBtnIn.bmp");
 
-  const COLORREF text = skin.Colors()[kTextColor];
-  const int width = GetClientSize().x;
-  int top = TopBandHeight() + 14;
-  const int fieldWidth = width - kFieldLeft - kMargin;
-
-  AddRowLabel(this, GBK("文件名字："), kMargin, top, kRowHeight, text);
-  name_ = new CSkinEdit(this, 1080, skin, wxString(), wxPoint(kFieldLeft, top), wxSize(fieldWidth, kRowHeight),
-                        wxTE_DONTWRAP);
-  top += kRowHeight + kRowGap;
-
-  AddRowLabel(this, GBK("保存路径："), kMargin, top, kRowHeight, text);
-  const int arrowLeft = width - kMargin - arrowOut_.GetSize().x;
-  folderBox_ =
-      new CVornComboBox(this, 1090, skin, wxPoint(kFieldLeft, top), wxSize(arrowLeft - 6 - kFieldLeft, kRowHeight));
-  for (const std::string& folder : context.app.recentSaveFolders) folderBox_->Insert(ToWx(folder), 0);
-  CColorButton* arrow = AddPictureButton(this, kChooseFileId, arrowIn_, arrowOut_,
-                                         wxPoint(arrowLeft, top + (kRowHeight - arrowOut_.GetSize().y) / 2));
-  arrow->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChooseFile(); });
-  top += kRowHeight + kRowGap;
-
-  AddRowLabel(this, GBK("重试次数:"), kMargin, top, kRowHeight, text);
-  retries_ =
-      new CSkinEdit(this, 1081, skin, wxString(), wxPoint(kFieldLeft, top), wxSize(50, kRowHeight), wxTE_DONTWRAP);
-  remember_ = AddCheckBox(this, skin, GBK("记住保存路径"), wxPoint(kFieldLeft + 80, top + 4));
-  preview_ = AddCheckBox(this, skin, GBK("预览视频"), wxPoint(kFieldLeft + 220, top + 4));
-  top += kRowHeight + kRowGap;
-
-  // Size, mirrors and date in three columns.
-  const int column = (width - 2 * kMargin) / 3;
-  const wxStaticText* label = AddRowLabel(this, GBK("大小："), kMargin, top, kRowHeight, text);
-  size_ = AddRowLabel(this, std::string(), label->GetRect().GetRight() + 4, top, kRowHeight, text);
-  label = AddRowLabel(this, GBK("镜像数："), kMargin + column, top, kRowHeight, text);
-  mirrors_ = AddRowLabel(this, std::string(), label->GetRect().GetRight() + 4, top, kRowHeight, text);
-  label = AddRowLabel(this, GBK("日期："), kMargin + 2 * column, top, kRowHeight, text);
-  date_ = AddRowLabel(this, std::string(), label->GetRect().GetRight() + 4, top, kRowHeight, text);
-  top += kRowHeight + 6;
-
-  sources_ = new wxListBox(this, 1089, wxPoint(kMargin, top), wxSize(width - 2 * kMargin, kListHeight), 0, nullptr,
-                           wxLB_SINGLE | wxLB_HSCROLL | wxBORDER_SIMPLE);
-  sources_->SetFont(SkinFont(GBK("宋体"), 12));
-  sources_->SetBackgroundColour(ToWxColour(skin.Colors()[kListBkColor]));
-  sources_->SetForegroundColour(ToWxColour(text));
-  top += kListHeight + 6;
-
-  status_ = AddRowLabel(this, GBK("隐藏"), kMargin, top, kRowHeight, text);
-  status_->SetSize(width - 2 * kMargin, -1);
-  top += kRowHeight + 10;
-
-  // The buttons along the bottom: comment and seed at the left, download at the right.
-  const int buttonTop = top;
-  CColorButton* comment = AddPictureButton(this, kCommentId, commentIn_, commentOut_, wxPoint(kMargin, buttonTop));
-  comment->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommentPage(); });
-  CColorButton* seed =
-      AddPictureButton(this, kMakeSeedId, seedIn_, seedOut_, wxPoint(comment->GetRect().GetRight() + 10, buttonTop));
-  seed->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMakeSeed(); });
-  CColorButton* download = AddPictureButton(this, kDownloadId, downloadIn_, downloadOut_,
-                                            wxPoint(width - kMargin - downloadOut_.GetSize().x, buttonTop));
-  download->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDownload(); });
-  SetDefaultItem(download);
-  SetClientSize(width, buttonTop + downloadOut_.GetSize().y + 22);
+  MakeButtons(MakeFileRows(MakeEntryRows(TopBandHeight() + 14)));
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
@@ -146,6 +92,84 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
     }
   }
   CentreOnProgramWindow(*this);
+}
+
+int CDownloadPropertiesDlg::MakeEntryRows(int top) {
+  const SkinContext& skin = context_.skin;
+  const COLORREF text = skin.Colors()[kTextColor];
+  const int width = GetClientSize().x;
+  const int fieldWidth = width - kFieldLeft - kMargin;
+
+  AddRowLabel(this, GBK("文件名字："), kMargin, top, kRowHeight, text);
+  name_ = new CSkinEdit(this, 1080, skin, wxString(), wxPoint(kFieldLeft, top), wxSize(fieldWidth, kRowHeight),
+                        wxTE_DONTWRAP);
+  top += kRowHeight + kRowGap;
+
+  AddRowLabel(this, GBK("保存路径："), kMargin, top, kRowHeight, text);
+  const int arrowLeft = width - kMargin - arrowOut_.GetSize().x;
+  folderBox_ =
+      new CVornComboBox(this, 1090, skin, wxPoint(kFieldLeft, top), wxSize(arrowLeft - 6 - kFieldLeft, kRowHeight));
+  for (const std::string& folder : context_.app.recentSaveFolders) folderBox_->Insert(ToWx(folder), 0);
+  CColorButton* arrow = AddPictureButton(this, kChooseFileId, arrowIn_, arrowOut_,
+                                         wxPoint(arrowLeft, top + (kRowHeight - arrowOut_.GetSize().y) / 2));
+  arrow->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChooseFile(); });
+  top += kRowHeight + kRowGap;
+
+  AddRowLabel(this, GBK("重试次数:"), kMargin, top, kRowHeight, text);
+  retries_ =
+      new CSkinEdit(this, 1081, skin, wxString(), wxPoint(kFieldLeft, top), wxSize(50, kRowHeight), wxTE_DONTWRAP);
+  remember_ = AddCheckBox(this, skin, GBK("记住保存路径"), wxPoint(kFieldLeft + 80, top + 4));
+  preview_ = AddCheckBox(this, skin, GBK("预览视频"), wxPoint(kFieldLeft + 220, top + 4));
+  top += kRowHeight;
+
+  // The advertisement strip under the retries' row, centred: the local page, from the program
+  // folder when the program has fetched one, else the one installed with it.
+  advert_ = new CFlashHtmlCtrl(this, wxRect((width - kAdvertWidth) / 2, top + kAdvertGap, kAdvertWidth, kAdvertHeight),
+                               context_);
+  advert_->Navigate(ResolveShippedFile(context_.app.programDir, context_.app.installDir, kFlashLocalPage));
+  return top + kAdvertGap + kAdvertHeight + kRowGap;
+}
+
+int CDownloadPropertiesDlg::MakeFileRows(int top) {
+  const SkinContext& skin = context_.skin;
+  const COLORREF text = skin.Colors()[kTextColor];
+  const int width = GetClientSize().x;
+
+  // Size, mirrors and date in three columns.
+  const int column = (width - 2 * kMargin) / 3;
+  const wxStaticText* label = AddRowLabel(this, GBK("大小："), kMargin, top, kRowHeight, text);
+  size_ = AddRowLabel(this, std::string(), label->GetRect().GetRight() + 4, top, kRowHeight, text);
+  label = AddRowLabel(this, GBK("镜像数："), kMargin + column, top, kRowHeight, text);
+  mirrors_ = AddRowLabel(this, std::string(), label->GetRect().GetRight() + 4, top, kRowHeight, text);
+  label = AddRowLabel(this, GBK("日期："), kMargin + 2 * column, top, kRowHeight, text);
+  date_ = AddRowLabel(this, std::string(), label->GetRect().GetRight() + 4, top, kRowHeight, text);
+  top += kRowHeight + 6;
+
+  sources_ = new wxListBox(this, 1089, wxPoint(kMargin, top), wxSize(width - 2 * kMargin, kListHeight), 0, nullptr,
+                           wxLB_SINGLE | wxLB_HSCROLL | wxBORDER_SIMPLE);
+  sources_->SetFont(SkinFont(GBK("宋体"), 12));
+  sources_->SetBackgroundColour(ToWxColour(skin.Colors()[kListBkColor]));
+  sources_->SetForegroundColour(ToWxColour(text));
+  top += kListHeight + 6;
+
+  status_ = AddRowLabel(this, GBK("隐藏"), kMargin, top, kRowHeight, text);
+  status_->SetSize(width - 2 * kMargin, -1);
+  return top + kRowHeight + 10;
+}
+
+// Comment and seed at the left, download at the right.
+void CDownloadPropertiesDlg::MakeButtons(int buttonTop) {
+  const int width = GetClientSize().x;
+  CColorButton* comment = AddPictureButton(this, kCommentId, commentIn_, commentOut_, wxPoint(kMargin, buttonTop));
+  comment->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommentPage(); });
+  CColorButton* seed =
+      AddPictureButton(this, kMakeSeedId, seedIn_, seedOut_, wxPoint(comment->GetRect().GetRight() + 10, buttonTop));
+  seed->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMakeSeed(); });
+  CColorButton* download = AddPictureButton(this, kDownloadId, downloadIn_, downloadOut_,
+                                            wxPoint(width - kMargin - downloadOut_.GetSize().x, buttonTop));
+  download->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDownload(); });
+  SetDefaultItem(download);
+  SetClientSize(width, buttonTop + downloadOut_.GetSize().y + 22);
 }
 
 CDownloadPropertiesDlg::~CDownloadPropertiesDlg() {

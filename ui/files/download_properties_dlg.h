@@ -6,7 +6,8 @@
 // sources of the file (one search per server, on a small pool of workers; each answer joins the
 // list on the user-interface thread), or, for a file of one peer opened in the browser, first
 // asks that peer for the file's MD5 ("AckFileMd5" by its request id). It warns of and refuses a
-// file that the servers or a source mark as sensitive or not recommended. The seed button opens
+// file that the servers or a source mark as sensitive or not recommended. Under the retries it
+// shows the local advertisement page "flash\vorn_flash_local.html". The seed button opens
 // the make-seed dialog, the comment button the file's comment page. The decisions are in
 // DownloadPropertiesModel (ui/core).
 
@@ -24,6 +25,7 @@
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
 #include "ui/skin/vorn_combo_box.h"
+#include "ui/views/flash_html_ctrl.h"
 #include "ui/views/view_context.h"
 
 class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
@@ -44,6 +46,7 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
   CSkinEdit* NameField() const { return name_; }
   CVornComboBox* FolderBox() const { return folderBox_; }
   CSkinEdit* RetryField() const { return retries_; }
+  CFlashHtmlCtrl* AdvertBrowser() const { return advert_; }
 
   // Where the dialog's message boxes go instead of the screen (tests).
   void SetBoxHook(std::function<void(const PropertiesBox&)> hook) { boxHook_ = std::move(hook); }
@@ -58,6 +61,12 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
   void ShowAnswer(const FoundSources& found);
 
  private:
+  // The rows from top down, each part returning where the next begins: the name, folder and
+  // retries with the advertisement strip; the size, mirrors, date, sources and status line; the
+  // buttons along the bottom, which end the dialog's height.
+  int MakeEntryRows(int top);
+  int MakeFileRows(int top);
+  void MakeButtons(int buttonTop);
   void OnFileMd5(const std::string& reply) override;
   void StartMd5Search();
   // Moves the model into the controls, or the controls into the model.
@@ -82,6 +91,7 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
   wxStaticText* date_ = nullptr;
   wxListBox* sources_ = nullptr;
   wxStaticText* status_ = nullptr;
+  CFlashHtmlCtrl* advert_ = nullptr;
   size_t nextServer_ = 0;  // the MD5 servers from here on have not been asked yet
   AnswerRegistry::Ticket ticket_;
   std::unique_ptr<Md5SourceSearches> searches_;  // last: no answer arrives once it is gone

@@ -9,6 +9,7 @@
 #include "ui/core/gbk_scan.h"
 #include "ui/core/right_pane_layout.h"
 #include "ui/skin/stretch_bitmap.h"
+#include "ui/views/page_dialogs.h"
 
 namespace {
 
@@ -95,12 +96,27 @@ void CDownloadView::DownloadByMd5(const std::string& md5, const std::string& loc
 }
 
 void CDownloadView::DownloadFtpUrl(const std::string& url, const std::string& saveFolder, const std::string& fileName) {
-  DownloadFromLink(url, saveFolder, fileName, kNoMd5);
+  AskAboutWebSource(url, saveFolder, fileName, GBK("FTP类型"));
 }
 
 void CDownloadView::DownloadHttpUrl(const std::string& url, const std::string& saveFolder,
                                     const std::string& fileName) {
-  DownloadFromLink(url, saveFolder, fileName, kNoMd5);
+  AskAboutWebSource(url, saveFolder, fileName, GBK("HTTP类型"));
+}
+
+void CDownloadView::AskAboutWebSource(const std::string& url, const std::string& saveFolder,
+                                      const std::string& fileName, const std::string& kindText) {
+  const VornAppState& app = context().app;
+  DownloadPropertiesRequest request;
+  request.fileName = fileName;
+  request.saveFolder = SaveFolderFor(saveFolder, app.config.pubRoot, app.programDir);
+  // The kind of source stands where the size would: a web or FTP source tells none beforehand.
+  request.sizeText = kindText;
+  request.mirrorCount = 1;
+  request.sources = {url};
+  request.md5 = kNoMd5;
+  LogDebug("Vorn: download dialog for %s\n", url.c_str());
+  context().pageDialogs.ShowDownloadProperties(request);
 }
 
 void CDownloadView::DownloadPeerFile(const std::string& link, const std::string& saveFolder,
@@ -108,11 +124,11 @@ void CDownloadView::DownloadPeerFile(const std::string& link, const std::string&
   // The service takes peer sources by their scheme written in lower case.
   std::string source = link;
   if (StartsWithNoCase(source, "vorn://")) source.replace(0, 7, "vorn://");
-  DownloadFromLink(source, saveFolder, fileName, std::string());
+  DownloadFromLink(source, saveFolder, fileName);
 }
 
 void CDownloadView::DownloadFromLink(const std::string& source, const std::string& saveFolder,
-                                     const std::string& fileName, const std::string& md5) {
+                                     const std::string& fileName) {
   const VornAppState& app = context().app;
   const std::string folder = SaveFolderFor(saveFolder, app.config.pubRoot, app.programDir);
   const std::optional<std::string> local = ConfinedChildPath(folder, fileName);
@@ -124,7 +140,6 @@ void CDownloadView::DownloadFromLink(const std::string& source, const std::strin
   DownloadRequest request;
   request.sources = {source};
   request.localPath = *local;
-  request.md5 = md5;
   AddTask(request);
   context().frame.ShowDownloadPane(true);
 }

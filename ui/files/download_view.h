@@ -6,9 +6,10 @@
 // figures, the log-in and the close; links and pages hand it downloads. It keeps no download
 // data of its own. A press near the main window's right edge resizes the border-less window.
 //
-// Downloads from a link (an FTP or HTTP address, a peer's file) start at once, saved under the
-// save folder (the share root when none is chosen); a name that could leave that folder is
-// refused with a box. Folder listings come back per request, not to a list window: GetListHwnd is
+// An FTP or HTTP address opens the download-properties dialog for that one source (its kind
+// where the size would stand, no MD5); a peer's file link downloads at once. Either is saved
+// under the save folder (the share root when none is chosen); a name that could leave that
+// folder is refused with a box. Folder listings come back per request, not to a list window: GetListHwnd is
 // 0. The list keeps the unfinished tasks at close and offers them at the first log-in; a download
 // by MD5 runs the list's MD5 search.
 
@@ -55,9 +56,11 @@ class CDownloadView : public SkinView, public DownloadPane {
   void Draw(wxDC& dc) override;
 
  private:
+  // The download-properties dialog for one FTP or HTTP source; kindText stands for its size.
+  void AskAboutWebSource(const std::string& url, const std::string& saveFolder, const std::string& fileName,
+                         const std::string& kindText);
   // One source, saved as fileName in the save folder.
-  void DownloadFromLink(const std::string& source, const std::string& saveFolder, const std::string& fileName,
-                        const std::string& md5);
+  void DownloadFromLink(const std::string& source, const std::string& saveFolder, const std::string& fileName);
   void LayOut();
   void OnLeftDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);

@@ -139,10 +139,9 @@ void CChatDlg::MakeControls() {
   mode_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleInputOnly(); });
   send_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Send(); });
 
-  conversation_ = new CLinkRichEdit(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxTE_AUTO_URL);
+  conversation_ = new CChatSessionEdit(this);
   input_ = new CLinkRichEdit(this, wxID_ANY);
-  logPane_ = new CLinkRichEdit(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxTE_AUTO_URL);
-  logPane_->Hide();
+  logPane_ = new CChatLogEdit(this);
   input_->Bind(wxEVT_CHAR_HOOK, &CChatDlg::OnInputKey, this);
 }
 

@@ -4,10 +4,10 @@
 // user's level shows them) and the program version his broadcast library reports; it asks the
 // service about the peer while it has no usable address for him (at most three times). Texts go
 // out through the service (BridgeChat) and show, with their headings, in the conversation pane
-// and the log pane; texts from the peer come in through the main frame and the friends page.
-// Ctrl+Enter in the input pane sends, Enter breaks the line. Its buttons add the peer as a
-// friend, open his shared folders, show or hide the stored log and switch between both panes
-// and the input pane alone.
+// (CChatSessionEdit) and the log pane (CChatLogEdit); texts from the peer come in through the
+// main frame and the friends page. Ctrl+Enter in the input pane sends, Enter breaks the line. Its
+// buttons add the peer as a friend, open his shared folders, show or hide the stored log and
+// switch between both panes and the input pane alone.
 //
 // Closing the window (its close button, Escape, the desktop) appends the conversation to the
 // peer's chat log and destroys the window; a log that cannot be written is reported. Links in
@@ -29,8 +29,10 @@
 #include "ui/skin/color_button.h"
 #include "ui/skin/link_rich_edit.h"
 #include "ui/skin/skin_dialog.h"
-#include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
+#include "ui/people/chat_friend_adder.h"
+#include "ui/people/chat_log_edit.h"
+#include "ui/people/chat_session_edit.h"
 #include "ui/views/people_opener.h"
 #include "ui/views/view_context.h"
 
@@ -59,9 +61,9 @@ class CChatDlg : public CSkinDialog, public ChatWindow, private PeopleAnswerRece
   bool InputOnly() const { return inputOnly_; }
   // How often the window asked the desktop for attention.
   int AttentionRequests() const { return attentionRequests_; }
-  CLinkRichEdit* ConversationPane() const { return conversation_; }
+  CChatSessionEdit* ConversationPane() const { return conversation_; }
   CLinkRichEdit* InputPane() const { return input_; }
-  CLinkRichEdit* LogPane() const { return logPane_; }
+  CChatLogEdit* LogPane() const { return logPane_; }
   wxStaticText* InfoText() const { return info_; }
   wxStaticText* VersionText() const { return version_; }
   CColorButton* SendButton() const { return send_; }
@@ -109,7 +111,7 @@ class CChatDlg : public CSkinDialog, public ChatWindow, private PeopleAnswerRece
   CColorButton* logButton_ = nullptr;
   CColorButton* mode_ = nullptr;
   CColorButton* send_ = nullptr;
-  CLinkRichEdit* conversation_ = nullptr;
+  CChatSessionEdit* conversation_ = nullptr;
   CLinkRichEdit* input_ = nullptr;
-  CLinkRichEdit* logPane_ = nullptr;
+  CChatLogEdit* logPane_ = nullptr;
 };

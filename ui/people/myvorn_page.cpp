@@ -72,29 +72,21 @@ CMyvornPage::CMyvornPage(wxWindow* parent, ViewContext& context, PeopleLink& lin
       link_(link),
       dialogs_(dialogs),
       images_(std::make_unique<wxImageList>(kPictureSide, kPictureSide, true, kPictureCount)),
-      ctrl_(new CSkinTreeCtrl(this, context.skin, context.clock, kFriendTreeColor, kTreeId)),
+      ctrl_(new CFriendTree(this, context.skin, context.clock)),
       tree_(ctrl_->Model(), *this),
       chats_(context.frame, context.app),
       timeout_(this) {
   SetBackgroundColour(ToWxColour(context.skin.Colors()[kFriendTreeColor]));
   LoadPictures();
   ctrl_->SetImageList(images_.get());
-  ctrl_->SetToolTipText([this](TreeNodeId node) { return tree_.ToolTipOf(node); });
-  // A group held under a dragged friend opens as a click would, asking for its friends.
-  ctrl_->SetDragRules(&tree_, TreeNotify::kTell);
+  ctrl_->Attach(tree_);
   tree_.BuildTree();
 
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     ctrl_->SetSize(GetClientSize());
     event.Skip();
   });
-  // A double click opens a user's site or a bookmark; it neither opens nor closes the node.
-  ctrl_->Bind(EVT_SKIN_TREE_ACTIVATED,
-              [this](wxCommandEvent& event) { tree_.Activate(static_cast<TreeNodeId>(event.GetExtraLong())); });
   ctrl_->Bind(EVT_SKIN_TREE_RIGHT_CLICK, &CMyvornPage::OnRightClick, this);
-  ctrl_->Bind(EVT_SKIN_TREE_KEY_DOWN, [this](wxCommandEvent& event) {
-    if (event.GetInt() == WXK_DELETE) tree_.DeleteSelected();
-  });
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { tree_.CheckFriendListTimeouts(context_.clock.NowMs()); });
   timeout_.Start(kTimeoutTimerMs);
 }
@@ -102,10 +94,7 @@ CMyvornPage::CMyvornPage(wxWindow* parent, ViewContext& context, PeopleLink& lin
 CMyvornPage::~CMyvornPage() {
   timeout_.Stop();
   // The tree window goes after the page's members: it keeps none of them.
-  ctrl_->SetDragRules(nullptr);
-  ctrl_->SetImageList(nullptr);
-  ctrl_->SetToolTipText({});
-  ctrl_->Model().SetListener(nullptr);
+  ctrl_->Detach();
 }
 
 void CMyvornPage::LoadPictures() {

@@ -1,6 +1,6 @@
 #pragma once
-// CMyvornPage: the left pane's my-network page, one skinned tree of six branches (neighbour,
-// independent, good and administrators' sites, the user's friends in the groups of
+// CMyvornPage: the left pane's my-network page, one tree (CFriendTree) of six branches
+// (neighbour, independent, good and administrators' sites, the user's friends in the groups of
 // "Doc\Friends.txt", recommended links). MyvornTree decides everything; the page links it to the
 // service (the bridge), the friend file (PeopleLink: each edit changes the file, then tells the
 // service), the group and mass-message dialogs (FriendDialogs), the other panes (a user's site
@@ -19,22 +19,21 @@
 
 #include "ui/core/myvorn_tree.h"
 #include "ui/people/friend_dialogs.h"
+#include "ui/people/friend_tree.h"
 #include "ui/people/people_link.h"
 #include "ui/skin/message_window.h"
-#include "ui/skin/skin_tree_ctrl.h"
 #include "ui/views/left_pages.h"
 #include "ui/views/peer_message_record.h"
 #include "ui/views/view_context.h"
 
 class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, private MyvornLink {
  public:
-  static constexpr int kTreeId = 12293;
   static constexpr int kTimeoutTimerMs = 8000;
 
   CMyvornPage(wxWindow* parent, ViewContext& context, PeopleLink& link, FriendDialogs& dialogs);
   ~CMyvornPage() override;
 
-  CSkinTreeCtrl* GetTree() const { return ctrl_; }
+  CFriendTree* GetTree() const { return ctrl_; }
   MyvornTree& Tree() { return tree_; }
   // The page's boxes (caption, text; GBK) go here instead of the skinned box, with the answer
   // given back (tests, the gallery).
@@ -108,7 +107,7 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   PeopleLink& link_;
   FriendDialogs& dialogs_;
   std::unique_ptr<wxImageList> images_;
-  CSkinTreeCtrl* ctrl_ = nullptr;
+  CFriendTree* ctrl_ = nullptr;
   MyvornTree tree_;
   PeerMessageRecord chats_;
   wxTimer timeout_;

@@ -10,6 +10,7 @@
 #include "search/api/search_exports.h"
 
 class DownloadPane;
+class FriendsPage;
 
 class PaneLinks {
  public:
@@ -50,4 +51,6 @@ class PaneLinks {
 
   // The download pane; null while there is none.
   virtual DownloadPane* Downloads() = 0;
+  // The left pane's friends page, which keeps the open chat windows; null while there is none.
+  virtual FriendsPage* Friends() { return nullptr; }
 };

@@ -12,6 +12,7 @@
 #include "ui/skin/wx_colour.h"
 #include "ui/views/deny_peer_dlg.h"
 #include "ui/views/dialog_opener.h"
+#include "ui/views/left_pages.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/pane_links.h"
 #include "ui/views/people_opener.h"
@@ -98,11 +99,16 @@ void CServiceStatusPage::RunCommand(int id) {
       context_.pageDialogs.RunMassMessage(nullptr, list_->Rows().AllUids());
       break;
     case UploadRows::kSendMessage:
+      // A chat window open with the peer comes forward; a new one is kept with the friends page,
+      // which hands it the peer's messages.
       for (uint32_t uid : selected) {
         ChatPeer peer;
         peer.uid = uid;
         peer.address = "0.0.0.0";
-        context_.people.OpenChat(context_, peer);
+        if (FriendsPage* friends = context_.panes.Friends())
+          OpenOrRaiseChat(context_, *friends, peer);
+        else
+          context_.people.OpenChat(context_, peer);
       }
       break;
     case UploadRows::kBrowseSite:

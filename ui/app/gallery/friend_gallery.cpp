@@ -173,7 +173,7 @@ wxTopLevelWindow* MakeMyNetworkMenu(const GalleryContext& c) {
     if (opened) return;
     opened = true;
     page->CallAfter([page] {
-      CSkinTreeCtrl* tree = page->GetTree();
+      CFriendTree* tree = page->GetTree();
       const wxRect label = tree->LabelRect(tree->Model().Selected());
       if (SkinPopupMenu* menu = page->OpenContextMenu(tree->ClientToScreen(label.GetBottomRight()))) {
         menu->HoverItem(0, 0);

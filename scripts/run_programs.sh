@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# What the run command does once Vorn is built: starts the local network of stand-in central
+# servers (vorn-devnet) and two services VornSvr, each with a program folder of its own (given
+# through VORN_HOME): ROOT/ logs in as the first default account, sharing ROOT/share/, and
+# ROOT/peer/ as the second, sharing ROOT/peer-share/ (scripts/local_network.sh lays this out).
+# When a display is set ($DISPLAY), the desktop program Vorn starts too, once for ROOT/ (alice)
+# and once for ROOT/peer/ (bob); closing either leaves the rest running. Every program runs from
+# BIN/; the program folders hold only the users' data.
+#
+#   scripts/run_programs.sh BIN ROOT [--picked-ports]
+#
+# Each program's whole output goes to its log file (ROOT/devnet.log, each folder's VornSvr.log
+# and vorn.log); the terminal shows what a user reads there: the local network's addresses, each
+# service's log-in, NAT type, port mapping and errors, and where the logs are. All run in the
+# foreground; Ctrl-C (or SIGTERM to this script) stops them, and with them whatever they started
+# (a service a desktop program started again): every process of the run carries VORN_RUN in its
+# environment. With --picked-ports every server and service takes a port the system picks, so
+# that the run can go beside another (the tests run it so).
+set -euo pipefail
+if [ $# -lt 2 ] || { [ $# -eq 3 ] && [ "$3" != "--picked-ports" ]; } || [ $# -gt 3 ]; then
+  echo "usage: scripts/run_programs.sh BIN ROOT [--picked-ports]" >&2
+  exit 2
+fi
+scripts="$(cd "$(dirname "$0")" && pwd)"
+bin=$(cd "$1" && pwd)
+mkdir -p "$2"
+home=$(cd "$2" && pwd)
+picked=${3:-}
+peer_home="$home/peer"
+devnet_log="$home/devnet.log"
+source "$scripts/supervise.sh"
+export VORN_RUN="$$-$(date +%s%N)"
+
+# Earlier versions of the run command linked the build's skins, sounds and icons into run/; the
+# program finds them where it is installed now.
+for shared in skin res sound Doc/skinControl.vrx; do
+  if [ -L "$home/$shared" ]; then rm -f "$home/$shared"; fi
+done
+
+# GBK text from the programs, shown in UTF-8.
+utf8() { iconv -f GBK -t UTF-8 -c; }
+
+# The local network on 127.0.0.1, which writes config.xml and Doc/vorn-svr.vrx of both program
+# folders: ROOT/ for the first default account (alice@vorn.test, password alice-pass), ROOT/peer/
+# for the second (bob@vorn.test, bob-pass) with its own peer and command ports, well apart from the
+# first's; each with its share.
+bash "$scripts/local_network.sh" "$bin" "$home" ${picked:+"$picked"} >"$devnet_log" 2>&1 &
+devnet_pid=$!
+for _ in $(seq 1 100); do
+  if grep -q "ready;" "$devnet_log" 2>/dev/null || ! kill -0 "$devnet_pid" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if ! grep -q "ready;" "$devnet_log" 2>/dev/null; then
+  echo "vorn-devnet did not start:"
+  utf8 <"$devnet_log" | sed 's/^/  /'
+  kill -TERM "$devnet_pid" 2>/dev/null || true
+  exit 1
+fi
+grep -E "^vorn-devnet: (update web|version server|account|program folder|UPnP gateway|NAT checkers|log server|broadcast server)" "$devnet_log" | utf8
+# On picked ports the services look for this network's gateway, not the system's.
+if [ -n "$picked" ]; then
+  ssdp=$(grep -o -m 1 "SSDP on 127.0.0.1:[0-9]*" "$devnet_log" | sed 's/.*://')
+  export VORN_UPNP_SSDP_PORT="$ssdp"
+fi
+
+echo "VornSvr program folders: $home (alice, sharing $home/share) and $peer_home (bob, sharing $home/peer-share)"
+echo "  (config.xml, the word lists in data/ and each service's other files live there)"
+echo "The local network logs each exchange in $devnet_log"
+echo "  (among them the share listing each service uploads to the directory server after its log-in)"
+echo "Each service's whole output goes to its folder's VornSvr.log (GBK text: iconv -f GBK -t UTF-8);"
+echo "  here: its log-in, NAT type (\"NAT type: ...\"), the port the stand-in gateway mapped (\"UPnP: ...\") and errors"
+
+# The lines of a service a user reads: its start, log-in, NAT type, port mapping and errors (GBK
+# patterns, matched byte for byte).
+shown_patterns=()
+for pattern in "VornSvr started" "NAT type:" "UPnP:" "登陆用户服务器和心跳服务器都成功" "登录失败" "登陆失败" "Error" "error" \
+  "出错" "失败" "Cannot" "cannot" "refused"; do
+  shown_patterns+=("$(printf '%s' "$pattern" | iconv -f UTF-8 -t GBK)")
+done
+# Reads a service's output: every line into the log file $1, the lines a user reads also onto the
+# terminal in UTF-8 after the prefix $2. Tagged text (a line that starts with "<") stays in the log.
+show_service_lines() {
+  local LC_ALL=C line pattern
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >&3
+    line=${line%$'\r'}
+    if [[ $line == "<"* ]]; then continue; fi
+    for pattern in "${shown_patterns[@]}"; do
+      if [[ $line == *"$pattern"* ]]; then
+        printf '%s%s\n' "$2" "$line" | utf8
+        break
+      fi
+    done
+  done 3>>"$1"
+}
+
+# A service in its program folder.
+start_service() {
+  VORN_HOME="$1" "$bin/VornSvr" > >(show_service_lines "$1/VornSvr.log" "$2") 2>&1 &
+}
+set +e
+# Each service writes a new command-link cookie once it holds its program folder.
+rm -f "$home/Doc/admin.cookie" "$peer_home/Doc/admin.cookie"
+start_service "$home" ""
+svr_pid=$!
+start_service "$peer_home" "[peer] "
+peer_pid=$!
+echo "Stop all with Ctrl-C, or: kill -TERM $$"
+
+# The desktop programs, from BIN/ like the services: alice's for her program folder and bob's for
+# his, each once its service holds the folder (it finds the service running and links to it).
+# Each writes its output into its folder's vorn.log.
+desktops=()
+start_desktop() { # folder, its service's process id, whose
+  for _ in $(seq 1 300); do
+    if [ -f "$1/Doc/admin.cookie" ] || ! kill -0 "$2" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  VORN_HOME="$1" "$bin/Vorn" >"$1/vorn.log" 2>&1 &
+  desktops+=("the desktop program of $3 (Vorn, $1)" "$!")
+  echo "Vorn runs on $DISPLAY for $3 in $1 (its output: $1/vorn.log)"
+}
+if [ -n "${DISPLAY:-}" ]; then
+  start_desktop "$home" "$svr_pid" alice
+  start_desktop "$peer_home" "$peer_pid" bob
+  echo "Both windows open in the middle of the screen, bob's on alice's: drag it aside by its top strip."
+  echo "Closing either leaves the rest running"
+fi
+
+# A stop ends them one after the other: the desktop programs first (each would start a service
+# that went away under it again), then what they started that outlived them (a service started
+# again), then the services, which remove their port mappings from the stand-in gateway, and the
+# local network once they have ended. A program that ends by itself leaves the others running.
+supervise "${desktops[@]}" "what the desktop programs started" others \
+  "the first service (alice, $home)" "$svr_pid" "the second service (bob, $peer_home)" "$peer_pid" \
+  "the local network (vorn-devnet)" "$devnet_pid"
+status=$?
+# Whatever of the run is still there ends with it.
+sweep_run
+exit "$status"
