@@ -235,6 +235,31 @@ TEST_F(DirectoryDownloadsTest, TheFilesOfALargeFolderGoInBySlicesInTheirOrder) {
   EXPECT_FALSE(directories_->PutTaskSlice());
 }
 
+// A folder download whose entries still wait to go in is not settled: a sub-folder that failed
+// from the first slice is told with the one that fails from the last, in one notice.
+TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceItsWaitingEntriesHaveGoneIn) {
+  directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
+      *table_, listings_, clock_, [] { return kOwnUid; },
+      [](const std::string& folder) { return platform::MakeDirs(folder); },
+      [this](const std::string& source, const std::string& why) { failed_.push_back(source + " " + why); }, [](bool) {},
+      [] {}});
+  std::string entries = Entry("gone", 128, 0);
+  for (size_t i = 0; i < DirectoryDownloads::kTaskSlice; ++i) entries += Entry("f" + std::to_string(i) + ".mp3", 2, 1);
+  entries += Entry("late", 128, 0);
+  const uint32_t music = RequestFolder("vorn://10002/music", Path("music"));
+  SendWithSid("ListDir", music, Listing("/music", entries));
+  const uint32_t gone = LastRequestId();
+  SendWithSid("ListDir", gone, Listing("/music/gone", E("RESULT", "NOSUCHDIR")));
+  EXPECT_EQ(failed_, std::vector<std::string>{}) << "entries of the folder still wait";
+  while (directories_->PutTaskSlice()) {
+  }
+  const uint32_t late = LastRequestId();
+  ASSERT_NE(late, gone);
+  SendWithSid("ListDir", late, Listing("/music/late", E("RESULT", "NOSUCHDIR")));
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/music/gone " +
+                                              GBK("对方没有这个目录（另有 1 个目录也无法下载）")});
+}
+
 // Answers that are not the asked peer's, for the asked folder, are not taken; a folder the peer
 // does not have is told; sources that are not a peer's folder are not asked for.
 TEST_F(DirectoryDownloadsTest, WrongAnswersAndSourcesAreNotTaken) {
