@@ -53,8 +53,14 @@ struct ThreadQueue {
 
 struct Receiver {
   std::shared_ptr<MessageHandler> handler;
-  std::shared_ptr<ThreadQueue> queue;
+  std::shared_ptr<ThreadQueue> queue;  // null: any thread runs the handler
 };
+
+// The handler a message to this receiver runs on the calling thread itself, without a hand-over:
+// the thread's own receivers' and those of no thread. Null otherwise.
+std::shared_ptr<MessageHandler> DirectHandler(const Receiver& receiver, const std::shared_ptr<ThreadQueue>& mine) {
+  return !receiver.queue || receiver.queue == mine ? receiver.handler : nullptr;
+}
 
 // One lock guards names, receivers and every thread's queue: the traffic is small and a single
 // lock leaves no lock order to get wrong.
@@ -193,17 +199,35 @@ UINT RegisterWindowMessageA(const char* name) {
   return id;
 }
 
-HWND CreateMessageReceiver(MessageHandler handler) {
-  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
-  Table& table = GetTable();
-  std::lock_guard<std::mutex> guard(table.mutex);
-  if (queue->closed) return 0;
+namespace {
+
+// Under the lock: a handle not in use, never 0.
+HWND NextHandle(Table& table) {
   HWND hwnd = table.lastHandle;
   do {
     ++hwnd;
   } while (hwnd == 0 || table.receivers.count(hwnd) != 0);
   table.lastHandle = hwnd;
+  return hwnd;
+}
+
+}  // namespace
+
+HWND CreateMessageReceiver(MessageHandler handler) {
+  const std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  if (queue->closed) return 0;
+  const HWND hwnd = NextHandle(table);
   table.receivers.emplace(hwnd, Receiver{std::make_shared<MessageHandler>(std::move(handler)), queue});
+  return hwnd;
+}
+
+HWND CreateAnyThreadReceiver(MessageHandler handler) {
+  Table& table = GetTable();
+  std::lock_guard<std::mutex> guard(table.mutex);
+  const HWND hwnd = NextHandle(table);
+  table.receivers.emplace(hwnd, Receiver{std::make_shared<MessageHandler>(std::move(handler)), nullptr});
   return hwnd;
 }
 
@@ -213,7 +237,7 @@ bool DestroyMessageReceiver(HWND hwnd) {
   auto it = table.receivers.find(hwnd);
   if (it == table.receivers.end()) return false;
   // Senders waiting for this receiver are answered now: its thread may never pump again.
-  DropMessagesFor(*it->second.queue, hwnd);
+  if (it->second.queue) DropMessagesFor(*it->second.queue, hwnd);
   table.receivers.erase(it);
   return true;
 }
@@ -247,8 +271,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::unique_lock<std::mutex> lock(table.mutex);
   auto it = table.receivers.find(hwnd);
   if (it == table.receivers.end()) return 0;
-  if (it->second.queue == mine) {
-    std::shared_ptr<MessageHandler> handler = it->second.handler;
+  if (std::shared_ptr<MessageHandler> handler = DirectHandler(it->second, mine)) {
     lock.unlock();
     return (*handler)(message, wParam, lParam);
   }
@@ -284,8 +307,7 @@ void SendMessagesA(std::vector<MessageCall>& calls) {
       ++next;
       continue;
     }
-    if (it->second.queue == mine) {
-      std::shared_ptr<MessageHandler> handler = it->second.handler;
+    if (std::shared_ptr<MessageHandler> handler = DirectHandler(it->second, mine)) {
       lock.unlock();
       first.result = (*handler)(first.message, first.wParam, first.lParam);
       ++next;
@@ -331,6 +353,13 @@ bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::unique_lock<std::mutex> lock(table.mutex);
   auto it = table.receivers.find(hwnd);
   if (it == table.receivers.end()) return false;
+  if (!it->second.queue) {
+    // A receiver of no thread takes it at once.
+    const std::shared_ptr<MessageHandler> handler = it->second.handler;
+    lock.unlock();
+    (*handler)(message, wParam, lParam);
+    return true;
+  }
   const std::shared_ptr<ThreadQueue> target = it->second.queue;
   target->posted.push_back(PostedMessage{hwnd, message, wParam, lParam});
   lock.unlock();

@@ -33,6 +33,11 @@ UINT RegisterWindowMessageA(const char* name);
 // Makes a receiver bound to the calling thread; its handle is never 0 and is not reused (0 when
 // the thread is ending).
 HWND CreateMessageReceiver(MessageHandler handler);
+// Makes a receiver that belongs to no thread: its handler runs on whichever thread sends or posts
+// to it, at once, and the sender waits for nothing else (the handler hands on what its own thread
+// is to do). The handler must be safe to call from any thread, several at a time; its handle is
+// never 0.
+HWND CreateAnyThreadReceiver(MessageHandler handler);
 // Forgets the receiver; senders waiting for it are answered with 0 at once and messages posted
 // to it are dropped. A handler that runs at this moment finishes. False when the handle names no
 // receiver.

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include <chrono>
 #include <utility>
 
 #include "common/log.h"
@@ -32,42 +31,33 @@ void AdminSession::Start() {
 
 void AdminSession::Send(const std::string& text) {
   if (!linkUp_.load()) return;
-  std::string frame = FrameText(text);
-  size_t waiting = 0;
-  {
-    std::unique_lock<std::mutex> guard(outgoingLock_);
-    if (outgoing_.empty() && !writing_ && running_) {
-      // With nothing before it, the frame is offered to the socket from this thread (one try that
-      // never waits) instead of waking the writer; what the socket does not take goes to the writer.
-      writing_ = true;
-      guard.unlock();
-      const ssize_t sent = ::send(link_.Get(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      guard.lock();
-      writing_ = false;
-      if (sent == static_cast<ssize_t>(frame.size()) && outgoing_.empty()) return;
-      if (sent == static_cast<ssize_t>(frame.size())) {
-        frame.clear();
-      } else if (sent > 0) {
-        frame.erase(0, static_cast<size_t>(sent));
-      }
-      // Frames queued meanwhile go after its rest.
-      if (!frame.empty()) {
-        queuedBytes_ += frame.size();
-        outgoing_.push_front(std::move(frame));
-      }
-    } else if (outgoing_.empty() || queuedBytes_ + frame.size() <= kMaxQueuedBytes) {
-      queuedBytes_ += frame.size();
-      outgoing_.push_back(std::move(frame));
-    } else {
-      waiting = queuedBytes_;
-    }
-  }
-  if (waiting == 0) {
-    outgoingReady_.notify_one();
+  std::unique_lock<std::mutex> guard(outgoingLock_);
+  if (outgoing_.Empty() && !writing_ && running_) {
+    // With nothing before it, the frame is offered to the socket from this thread (one try that
+    // never waits) instead of waking the writer; what the socket does not take goes to the writer.
+    writing_ = true;
+    const AnswerQueue::Drops drops = TakeDropsLocked();
+    guard.unlock();
+    ReportDrops(drops);
+    std::string frame = FrameText(text);
+    const ssize_t sent = ::send(link_.Get(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    guard.lock();
+    writing_ = false;
+    if (sent > 0) frame.erase(0, static_cast<size_t>(sent));
+    // Frames queued meanwhile go after its rest.
+    outgoing_.PushRest(std::move(frame));
+    if (outgoing_.Empty()) return;
+  } else if (!outgoing_.Push(text) && !dropping_) {
+    // Said once a time the program falls behind; the count follows once it has caught up.
+    dropping_ = true;
+    const size_t waiting = outgoing_.Bytes();
+    guard.unlock();
+    LogPrintf("AdminSession: the desktop program reads slowly (%zu bytes wait); answers beyond that are dropped",
+              waiting);
     return;
   }
-  LogPrintf("AdminSession: the desktop program reads no answers (%zu bytes wait); its command link is closed", waiting);
-  RequestClose();
+  guard.unlock();
+  outgoingReady_.notify_one();
 }
 
 void AdminSession::RequestClose() {
@@ -97,9 +87,13 @@ void AdminSession::Close() {
   if (writer_.joinable()) writer_.join();
   workers_.Stop();
   link_.Close();
-  std::lock_guard<std::mutex> guard(outgoingLock_);
-  outgoing_.clear();
-  queuedBytes_ = 0;
+  AnswerQueue::Drops drops;
+  {
+    std::lock_guard<std::mutex> guard(outgoingLock_);
+    outgoing_.Clear();
+    drops = TakeDropsLocked();
+  }
+  ReportDrops(drops);
 }
 
 void AdminSession::HoldAnswers(bool hold) {
@@ -123,17 +117,19 @@ void AdminSession::WriteLoop() {
   platform::NameThisThread("cmd-write");
   for (;;) {
     std::string frame;
+    AnswerQueue::Drops drops;
     {
       std::unique_lock<std::mutex> guard(outgoingLock_);
-      outgoingReady_.wait(guard, [this] { return !running_ || (!outgoing_.empty() && !writing_); });
+      outgoingReady_.wait(guard, [this] { return !running_ || (!outgoing_.Empty() && !writing_); });
       if (!running_) return;
-      frame = std::move(outgoing_.front());
-      outgoing_.pop_front();
-      queuedBytes_ -= frame.size();
+      frame = outgoing_.PopFront();
+      if (outgoing_.Empty()) drops = TakeDropsLocked();
       writing_ = true;
     }
-    const bool sent = net::SendAll(link_.Get(), frame.data(), frame.size(),
-                                   net::Deadline::OnClock(clock_, kSendTimeoutMs), &running_);
+    ReportDrops(drops);
+    // However long the program takes to read, the frame waits for it; only Close ends the wait.
+    const bool sent =
+        net::SendAll(link_.Get(), frame.data(), frame.size(), net::Deadline::OnClockWoken(clock_, -1), &running_);
     {
       std::lock_guard<std::mutex> guard(outgoingLock_);
       writing_ = false;
@@ -143,4 +139,16 @@ void AdminSession::WriteLoop() {
       return;
     }
   }
+}
+
+AnswerQueue::Drops AdminSession::TakeDropsLocked() {
+  const AnswerQueue::Drops drops = outgoing_.TakeDrops();
+  if (drops.count != 0) dropping_ = false;
+  return drops;
+}
+
+void AdminSession::ReportDrops(const AnswerQueue::Drops& drops) {
+  if (drops.count == 0) return;
+  LogPrintf("AdminSession: the desktop program reads slowly: %llu answers to it (%llu bytes) were dropped",
+            static_cast<unsigned long long>(drops.count), static_cast<unsigned long long>(drops.bytes));
 }

@@ -7,9 +7,10 @@
 // one read are held in the socket (TCP_CORK) until the last of them is made, so they leave in one
 // segment and the bridge reads them with one wake-up. A read or write failure, or the
 // bridge closing the link, takes the link down at once and asks the server to close the session:
-// texts pushed from then on wait in the pending list instead of being queued on a dead link. A
-// bridge that stops reading its answers is cut off too: once more than kMaxQueuedBytes wait to be
-// sent, the link is closed rather than queue without bound.
+// texts pushed from then on wait in the pending list instead of being queued on a dead link.
+// A program that reads slowly keeps its link, however slowly it reads: what waits for it is
+// bounded (answer_queue.h: state answers merged, other texts beyond kMaxQueuedBytes dropped and
+// counted on the console once the queue has drained).
 //
 // Threads: the command workers, the writer; the server's listener closes and deletes the session.
 // Locks: the outgoing lock guards the outgoing queue; the state lock guards the close request;
@@ -18,7 +19,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,13 +26,12 @@
 
 #include "common/net/unique_fd.h"
 #include "platform/clock.h"
+#include "service/command/answer_queue.h"
 #include "service/command/command_table.h"
 #include "service/command/command_workers.h"
 
 class AdminSession final : public CommandReply {
  public:
-  // A link whose answers do not drain for this long (clock time) is closed.
-  static constexpr int64_t kSendTimeoutMs = 60000;
   // The most bytes queued for sending; one text larger than that still goes alone.
   static constexpr size_t kMaxQueuedBytes = 16u << 20;
 
@@ -46,7 +45,7 @@ class AdminSession final : public CommandReply {
   // a thread cannot be made.
   void Start();
   // Queues one text (a notice or an answer) for the writer; never waits on the network. A text
-  // that would take the queue past kMaxQueuedBytes closes the link instead.
+  // that would take the queue past kMaxQueuedBytes is dropped (a state answer merges instead).
   void Send(const std::string& text) override;
   bool IsLinkUp() const { return linkUp_.load(); }
 
@@ -59,6 +58,10 @@ class AdminSession final : public CommandReply {
 
  private:
   void WriteLoop();
+  // The texts dropped since the last call; the outgoing lock held.
+  AnswerQueue::Drops TakeDropsLocked();
+  // The console line for the texts dropped, once the queue has drained; no lock held.
+  void ReportDrops(const AnswerQueue::Drops& drops);
   // Corks (hold) or uncorks the link; on the workers' reader.
   void HoldAnswers(bool hold);
   // Waits for the link and reads what it holds, up to size bytes; 0 when the link failed, closed
@@ -76,9 +79,9 @@ class AdminSession final : public CommandReply {
 
   std::mutex outgoingLock_;
   std::condition_variable outgoingReady_;
-  std::deque<std::string> outgoing_;  // whole frames: length word, text, zero byte
-  size_t queuedBytes_ = 0;            // of outgoing_
-  bool writing_ = false;              // a frame is going out (the writer's, or one Send offers at once)
+  AnswerQueue outgoing_{kMaxQueuedBytes};
+  bool writing_ = false;   // a frame is going out (the writer's, or one Send offers at once)
+  bool dropping_ = false;  // texts are being dropped and the count is not written yet
 
   CommandWorkers workers_;
   std::thread writer_;

@@ -34,7 +34,9 @@ const PeerHandlers::Table& PeerHandlers::AnswerTable() {
 
 void PeerHandlers::OnIgnored(const PeerMessage&) {}
 
-void PeerHandlers::OnForUser(const PeerMessage& m) { NotifyUI(m.sender, m.message); }
+void PeerHandlers::OnForUser(const PeerMessage& m) {
+  if (fromPeers_.Admit(m.sender)) NotifyUI(m.sender, m.message);
+}
 
 void PeerHandlers::OnAckFileMd5(const PeerMessage& m) {
   // A digest a download asked for stays with the downloads; the others are the desktop program's.
@@ -92,7 +94,7 @@ void PeerHandlers::OnPushdownNotice(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnChat(const PeerMessage& m) {
-  if (links_.shares.IsForbiddenChat(m.cnt)) return;
+  if (links_.shares.IsForbiddenChat(m.cnt) || !fromPeers_.Admit(m.sender)) return;
   NotifyUI(m.sender, m.message);
 }
 

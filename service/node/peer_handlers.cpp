@@ -50,6 +50,7 @@ void PeerHandlers::Stop() {
   answering_.store(false);
   clock_.Wake();
   answers_.Stop();
+  fromPeers_.Report();
 }
 
 void PeerHandlers::NotifyUI(uint32_t sender, const std::string& message) {

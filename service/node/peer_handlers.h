@@ -13,7 +13,9 @@
 // stranger behind no gateway first reaches this node), one straight from a peer only for a peer the
 // node already had a route to, and at most one AckPassive goes to one address a second. Server
 // notices count only when the heartbeat server relayed them. Answers to a datagram's source take
-// the form (packed or text) of that datagram.
+// the form (packed or text) of that datagram. A peer's own messages to the user (chats, notices,
+// kinds without a handler) go to the desktop program at most PeerMessageLimit's number a window;
+// a sender that floods has the rest dropped, with a count on the console.
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +31,7 @@
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
 #include "service/node/peer_directory.h"
+#include "service/node/peer_message_limit.h"
 #include "service/node/user_queries.h"
 
 // One ReqDir to answer: who asked, what, and where from (all zero when relayed, with version the
@@ -138,6 +141,7 @@ class PeerHandlers final : public NodeDispatch {
   const std::atomic<bool>& serving_;
   platform::Clock& clock_;
   AnswerPool answers_;
+  PeerMessageLimit fromPeers_{clock_};                    // the peers' own messages to the user, bounded per sender
   std::atomic<bool> answering_{true};                     // false once the node stops: answers end their pauses
   std::mutex ackPassiveLock_;                             // guards the map below
   std::unordered_map<uint64_t, int64_t> lastAckPassive_;  // target address and port -> clock ms

@@ -1,6 +1,7 @@
 // Registered window messages and receivers: names, sending within and across threads, posting,
 // and handles of receivers that are gone.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -288,6 +289,44 @@ TEST(WindowMessages, ABatchReachesTheReceiversThreadTogetherInOrder) {
   const std::vector<LRESULT> results{calls[0].result, calls[1].result, calls[2].result, calls[3].result,
                                      calls[4].result};
   EXPECT_EQ(results, (std::vector<LRESULT>{11, 21, 31, 0, 51}));
+}
+
+// A receiver of no thread runs on each sender's own thread at once, in a batch too, however busy
+// the thread that made it is; posting to it calls it as well, its handle is refused once it is
+// forgotten, and forgetting its maker's receivers leaves it alone.
+TEST(WindowMessages, AReceiverOfNoThreadRunsOnEachSendersThread) {
+  std::mutex lock;
+  std::vector<Seen> seen;
+  const HWND any = CreateAnyThreadReceiver([&](UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    std::lock_guard<std::mutex> guard(lock);
+    seen.push_back({m, w, l, std::this_thread::get_id()});
+    return l * 2;
+  });
+  ASSERT_NE(any, 0u);
+  std::vector<std::thread::id> senders;
+  std::vector<std::thread> threads;
+  std::mutex sendersLock;
+  // This thread never pumps meanwhile: no sender waits for it.
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      EXPECT_EQ(SendMessageA(any, 0xC10E, 0, 10 + t), 2 * (10 + t));
+      std::vector<MessageCall> calls{{any, 0xC10E, 1, 100}, {any, 0xC10E, 2, 200}};
+      SendMessagesA(calls);
+      EXPECT_EQ(calls[1].result, 400);
+      EXPECT_TRUE(PostMessageA(any, 0xC10E, 3, 300));
+      std::lock_guard<std::mutex> guard(sendersLock);
+      senders.push_back(std::this_thread::get_id());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(DestroyThreadReceivers(), 0);
+  ASSERT_EQ(seen.size(), 12u);
+  for (const Seen& one : seen) {
+    EXPECT_NE(std::find(senders.begin(), senders.end(), one.thread), senders.end());
+  }
+  EXPECT_TRUE(DestroyMessageReceiver(any));
+  EXPECT_EQ(SendMessageA(any, 0xC10E, 0, 1), 0);
+  EXPECT_FALSE(PostMessageA(any, 0xC10E, 0, 1));
 }
 
 }  // namespace

@@ -244,29 +244,70 @@ TEST_F(AdminServerTest, SilentLinksHoldNoOtherBack) {
   EXPECT_FALSE(silent.back()->ClosedByServer(0));
 }
 
-// A client that sends commands and reads none of the answers: the answers waiting for it stay
-// bounded, its link is closed, and the next client is served.
-TEST_F(AdminServerTest, AClientThatReadsNoAnswersIsCutOff) {
+// A client that sends commands and reads none of their answers for a while: its link stays up,
+// what waits for it stays bounded (beyond the bound answers are dropped, with a count on the
+// console once it reads again), a task's state is never lost but merged (the states it gets hold
+// each task's newest), and once it reads it is served as before.
+TEST_F(AdminServerTest, AClientThatReadsSlowlyKeepsItsLinkAndGetsItsNewestStates) {
   config.SetString("Long", std::string(60000, 'x'));
+  table.RegisterQuick("STATE", [](const std::string& command, CommandReply& reply) {
+    reply.Send("<Cmd>DOWNLOADSTATE</Cmd>\n<DSTATES><ONESTATE><DOWNLOADEDSIZE>" + XmlGetValue(command, "V") +
+               "</DOWNLOADEDSIZE>\n<LOCALPATH>" + XmlGetValue(command, "P") +
+               "</LOCALPATH>\n</ONESTATE>\n</DSTATES>\n");
+  });
   server = MakeServer();
   ASSERT_TRUE(server->Start());
-  auto greedy = Attach();
+  auto slow = Attach();
   testsupport::StartLogCapture();
-  const std::string ask = FrameText("<Cmd>GETSTRING</Cmd>\n<NAME>Long</NAME>\n");
-  // Far more answers than the queue and both sockets' buffers hold.
-  bool sent = true;
-  for (int i = 0; i < 1000 && sent && Connected(); ++i) sent = greedy->SendBytes(ask);
-  const bool cutOff = testsupport::WaitUntil([&] { return !Connected(); });
-  const std::string console = testsupport::TakeLogCapture();
-  ASSERT_TRUE(cutOff) << "the link stays open while answers pile up";
-  const size_t at = console.find("reads no answers (");
-  ASSERT_NE(at, std::string::npos) << console;
-  EXPECT_LE(std::stoull(console.substr(at + 18)), AdminSession::kMaxQueuedBytes);
+  // Far more answers than the queue and both sockets' buffers hold, then a task's states.
+  std::string burst;
+  for (int i = 0; i < 600; ++i) burst += FrameText("<Cmd>GETSTRING</Cmd>\n<NAME>Long</NAME>\n");
+  ASSERT_TRUE(slow->SendBytes(burst));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return testsupport::PeekLogCapture().find("answers beyond") != std::string::npos || !Connected(); }));
+  ASSERT_TRUE(Connected()) << "the link was closed: " << testsupport::PeekLogCapture();
+  std::string states = FrameText("<Cmd>STATE</Cmd>\n<P>/d/b</P>\n<V>7</V>\n");
+  for (int v = 1; v <= 100; ++v)
+    states += FrameText("<Cmd>STATE</Cmd>\n<P>/d/a</P>\n<V>" + std::to_string(v) + "</V>\n");
+  ASSERT_TRUE(slow->SendBytes(states));
 
-  clock().Step(AdminServer::kFlushDelayMs);
-  auto next = Attach();
-  ASSERT_TRUE(next->SendCommand(kAskMaxConnection));
-  EXPECT_EQ(next->Receive(), "20");
+  int longAnswers = 0;
+  int stateAnswers = 0;
+  std::string newest;
+  std::string seenB;
+  while (newest != "100") {
+    const std::optional<std::string> answer = slow->Receive();
+    ASSERT_TRUE(answer.has_value()) << "the link closed or went silent; states so far: " << stateAnswers;
+    if (XmlGetValue(*answer, "Cmd") != "DOWNLOADSTATE") {
+      ++longAnswers;
+      continue;
+    }
+    ++stateAnswers;
+    if (answer->find("<LOCALPATH>/d/b</LOCALPATH>") != std::string::npos) seenB = "7";
+    const size_t a = answer->find("<LOCALPATH>/d/a</LOCALPATH>");
+    if (a != std::string::npos) newest = XmlGetValue(answer->substr(answer->rfind("<ONESTATE>", a)), "DOWNLOADEDSIZE");
+  }
+  EXPECT_TRUE(Connected());
+  EXPECT_EQ(seenB, "7") << "the other task's state went missing in a merge";
+  EXPECT_LT(stateAnswers, 100);
+  // Served as before; the answers still on their way are read first.
+  ASSERT_TRUE(slow->SendCommand(kAskMaxConnection));
+  for (std::optional<std::string> answer = slow->Receive(); answer != "20"; answer = slow->Receive()) {
+    ASSERT_TRUE(answer.has_value());
+    longAnswers += XmlGetValue(*answer, "Cmd") != "DOWNLOADSTATE";
+  }
+  EXPECT_LT(longAnswers, 600);
+  EXPECT_LE(static_cast<size_t>(longAnswers) * 60000, AdminSession::kMaxQueuedBytes + (24u << 20))
+      << "more waited for the client than its bound and the sockets hold";
+  // Counted once the queue had drained.
+  const std::string console = testsupport::TakeLogCapture();
+  const size_t at = console.find("reads slowly: ");
+  ASSERT_NE(at, std::string::npos) << console;
+  // Each answer was read or counted as dropped (one still being made may come after the ask's).
+  const int dropped = std::stoi(console.substr(at + 14));
+  EXPECT_GT(dropped, 0) << console;
+  EXPECT_LE(dropped + longAnswers, 600) << console;
+  EXPECT_GE(dropped + longAnswers, 600 - 5) << console;
 }
 
 TEST_F(AdminServerTest, FiveCommandsBackToBackRunOnFiveWorkers) {

@@ -12,6 +12,7 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "service/node/peer_message_limit.h"
 #include "tests/service/peer_dispatch_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/wait_until.h"
@@ -231,6 +232,28 @@ TEST_F(DispatchTest, ChatWithAForbiddenWordNeverReachesTheUserInterface) {
   for (const std::string& text : ui.Texts()) {
     EXPECT_EQ(text.rfind("<Cmd>MSG</Cmd>\n<UID>2002</UID>\n<MSG>", 0), 0u) << text;
   }
+}
+
+// A peer that floods the user with chats and notices has the limit's number go through in a
+// window and the rest dropped, with a count on the console when the window has ended; another
+// peer's chats pass meanwhile, and the next window lets the first through again.
+TEST_F(DispatchTest, APeerThatFloodsTheUserIsCutAtTheLimitWithACount) {
+  OpenDispatchingNode();
+  constexpr uint32_t kOther = 2003;
+  const uint32_t limit = PeerMessageLimit::kMaxPerWindow;
+  testsupport::StartLogCapture();
+  for (uint32_t i = 0; i < limit + 30; ++i) {
+    Send(true, 800 + i, XmlMakeElement("Text", "flood"), i % 2 == 0 ? "Chat" : "AddFriend");
+  }
+  Deliver(function.Address(), Envelope(kOther, kMyUid, 900, XmlMakeElement("Text", "other"), "Chat"));
+  EXPECT_EQ(UiTextsHolding("flood"), limit);
+  EXPECT_EQ(UiTextsHolding("other"), 1u);
+
+  Step(static_cast<int>(PeerMessageLimit::kWindowMs / 1000));
+  Send(true, 950, XmlMakeElement("Text", "again"), "Chat");
+  EXPECT_EQ(UiTextsHolding("again"), 1u);
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_NE(console.find("30 messages from 2002 were dropped"), std::string::npos) << console;
 }
 
 // A file digest answers either a question of the downloads (a task's file) or one of the desktop

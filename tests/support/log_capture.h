@@ -1,7 +1,7 @@
 #pragma once
 // Captures the console lines written through the log sink, in place of the console.
 // StartLogCapture() begins (nesting is not supported); TakeLogCapture() ends it and returns what
-// was written to either channel since.
+// was written to either channel since; PeekLogCapture() reads it without ending it.
 
 #include <atomic>
 #include <cstddef>
@@ -44,6 +44,13 @@ inline std::string TakeLogCapture() {
   state.previous = nullptr;
   std::lock_guard<std::mutex> lock(state.mutex);
   return std::move(state.text);
+}
+
+// What was captured so far; the capture goes on.
+inline std::string PeekLogCapture() {
+  auto& state = detail::CaptureState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.text;
 }
 
 // Runs f with the console captured into console; f's result.

@@ -1,6 +1,8 @@
 // The boxes of the bindings reach the UI thread: at once when asked for there, queued (and the
 // asking thread goes on) when asked for on another thread.
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +32,49 @@ TEST(UiThreadMessageBoxes, BoxesOfWorkersWaitForTheUiThreadInOrder) {
   EXPECT_EQ(ui.RunPending(), 2u);
   using Box = std::pair<std::string, std::string>;
   EXPECT_EQ(display.Shown(), (std::vector<Box>{{"now", "on the UI thread"}, {"worker", "box 1"}, {"worker", "box 2"}}));
+}
+
+// A box asked for while the UI thread handles a delivered message waits for the handler to
+// return; one asked for while another is open waits for it to close: boxes never nest.
+TEST(UiThreadMessageBoxes, NoBoxOpensInsideADeliveryOrOverAnother) {
+  class DeliveringUiThread : public testsupport::FakeUiThread {
+   public:
+    bool IsDelivering() const override { return delivering; }
+    bool delivering = false;
+  } ui;
+  std::vector<std::string> shown;
+  size_t open = 0;
+  size_t deepest = 0;
+  class NestingDisplay : public MessageBoxSink {
+   public:
+    explicit NestingDisplay(std::function<void(const std::string&)> show) : show_(std::move(show)) {}
+    void ShowPlainBox(const std::string&, const std::string& text) override { show_(text); }
+
+   private:
+    std::function<void(const std::string&)> show_;
+  };
+  UiThreadMessageBoxes* sink = nullptr;
+  NestingDisplay display([&](const std::string& text) {
+    shown.push_back(text);
+    deepest = std::max(deepest, ++open);
+    // Its modal loop runs what was posted meanwhile, which asks for more boxes.
+    if (text == "first") {
+      sink->ShowPlainBox("c", "second");
+      ui.RunPending();
+    }
+    --open;
+  });
+  UiThreadMessageBoxes boxes(ui, display);
+  sink = &boxes;
+
+  ui.delivering = true;
+  boxes.ShowPlainBox("c", "first");
+  EXPECT_TRUE(shown.empty()) << "a box opened inside the delivery";
+  ui.delivering = false;
+  boxes.ShowPlainBox("c", "third");
+  EXPECT_EQ(ui.RunPending(), 1u);
+  EXPECT_EQ(deepest, 1u) << "boxes opened over one another";
+  EXPECT_EQ(shown, (std::vector<std::string>{"third", "first", "second"}));
 }
 
 }  // namespace

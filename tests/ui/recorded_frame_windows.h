@@ -111,9 +111,9 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
   void ShowDescription(const DescribeInfo& info) override { calls.push_back("describe:" + info.statement); }
 
   // BroadcastWindows
-  bool AskOkCancel(const std::string& caption, const std::string&) override {
+  void AskOkCancel(const std::string& caption, const std::string&, std::function<void()> onOk) override {
     calls.push_back("ask:" + caption);
-    return answerOk;
+    if (answerOk) onOk();
   }
   void OpenWebAddress(const std::string& address) override { calls.push_back("open:" + address); }
   void CloseProgram() override { calls.push_back("close"); }

@@ -68,7 +68,7 @@ class VornProgramTest : public ::testing::Test {
                                  "VORN_SERVICE_PROGRAM=" + service, "XDG_CONFIG_HOME=" + (user_ / "config"),
                                  "XDG_DATA_HOME=" + (user_ / "data"), "XDG_RUNTIME_DIR=" + (user_ / "run"),
                                  WithSuppressions("LSAN_OPTIONS", user_ / "leaks.supp"),
-                                 WithSuppressions("TSAN_OPTIONS", user_ / "races.supp")});
+                                 WithSuppressions("TSAN_OPTIONS", user_ / "races.supp"), home_env_});
   }
 
   // NAME=value: the sanitizer options of this process with the program's suppressions added.
@@ -134,6 +134,8 @@ class VornProgramTest : public ::testing::Test {
 
   testsupport::TempDir home_;
   testsupport::TempDir user_;
+  // The user's home folder the program sees: this process's unless a test names another.
+  std::string home_env_ = std::string("HOME=") + (std::getenv("HOME") ? std::getenv("HOME") : "/");
   testsupport::XConnection x_;
   SkinColors colors_{kBin};  // the built colour file's tables
 };

@@ -226,6 +226,28 @@ TEST_F(VornProgramTest, EndsInOrderWithCodeZeroOnSigterm) {
   EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
 }
 
+// SIGTERM ends the program in order whatever modal windows are open over one another: here the
+// start-up's change-share dialog and, over it, the box that refuses the folder it proposes (in a
+// home folder that is not there), reached by a click on its OK button.
+TEST_F(VornProgramTest, EndsInOrderOnSigtermWithABoxOverADialog) {
+  fs::remove_all(home_ / "share");
+  home_env_ = "HOME=" + (user_ / "no-such-home");
+  auto vorn = StartVorn();
+  const std::optional<Window> dialog = WindowOf(*vorn, " 修改共享目录 ");
+  ASSERT_TRUE(dialog) << vorn->Output();
+  // A click on its OK button (64 x 24, its right edge 10 pixels left of the middle, its top 45
+  // pixels above the bottom).
+  const int x = x_.Width(*dialog) / 2 - 10 - 32;
+  const int y = x_.Height(*dialog) - 45 + 12;
+  testsupport::DesktopProcess click({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*dialog),
+                                     std::to_string(x), std::to_string(y), "click", "1"},
+                                    {});
+  ASSERT_EQ(click.WaitForExit(kDeadlineMs), 0);
+  ASSERT_TRUE(vorn->WaitForOutput("Vorn: message box", kDeadlineMs)) << vorn->Output();
+  ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
+  EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+}
+
 // Where the caption's close button of the main window (width pixels wide, in a skin of the
 // build) stands in the window: the caption strip at the top right of the top view, which fills
 // the window's top, laid out by the program's own rules.

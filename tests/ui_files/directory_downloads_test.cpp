@@ -143,6 +143,26 @@ TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsGivenUp) {
   EXPECT_EQ(table_->RowCount(), 0);
 }
 
+// A folder download whose sub-folders' listings never come is told once, when the last of them
+// is given up (not once a folder: the boxes opened over one another); another folder download
+// under way meanwhile is told on its own.
+TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceWhateverNumberOfItsFoldersFailed) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  std::string folders;
+  for (int i = 0; i < 20; ++i) folders += Entry("s" + std::to_string(i), 128, 0);
+  SendWithSid("ListDir", id, Listing("/music", folders));
+  EXPECT_EQ(directories_->PendingCount(), 20u);
+  const uint32_t other = RequestFolder("vorn://10002/films", Path("films"));
+  SendWithSid("ListDir", other, Listing("/films", E("RESULT", "NOSUCHDIR"), 10002));
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/films " + GBK("对方没有这个目录")});
+
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+  directories_->ExpireOverdue();
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  ASSERT_EQ(failed_.size(), 2u);
+  EXPECT_EQ(failed_[1], "vorn://10002/music/s0 " + GBK("目录列表没有到达（另有 19 个目录也无法下载）"));
+}
+
 // Names in a listing come from the peer: one that could lead out of the folder is refused, the
 // others are downloaded.
 TEST_F(DirectoryDownloadsTest, HostileNamesInAListingAreRefused) {
@@ -213,6 +233,31 @@ TEST_F(DirectoryDownloadsTest, TheFilesOfALargeFolderGoInBySlicesInTheirOrder) {
     ASSERT_EQ(table_->Row(static_cast<int>(i)).localPath, Path("music/f" + std::to_string(i) + ".mp3")) << i;
   EXPECT_EQ(table_->Row(static_cast<int>(count)).localPath, Path("video/v.mp4"));
   EXPECT_FALSE(directories_->PutTaskSlice());
+}
+
+// A folder download whose entries still wait to go in is not settled: a sub-folder that failed
+// from the first slice is told with the one that fails from the last, in one notice.
+TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceItsWaitingEntriesHaveGoneIn) {
+  directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
+      *table_, listings_, clock_, [] { return kOwnUid; },
+      [](const std::string& folder) { return platform::MakeDirs(folder); },
+      [this](const std::string& source, const std::string& why) { failed_.push_back(source + " " + why); }, [](bool) {},
+      [] {}});
+  std::string entries = Entry("gone", 128, 0);
+  for (size_t i = 0; i < DirectoryDownloads::kTaskSlice; ++i) entries += Entry("f" + std::to_string(i) + ".mp3", 2, 1);
+  entries += Entry("late", 128, 0);
+  const uint32_t music = RequestFolder("vorn://10002/music", Path("music"));
+  SendWithSid("ListDir", music, Listing("/music", entries));
+  const uint32_t gone = LastRequestId();
+  SendWithSid("ListDir", gone, Listing("/music/gone", E("RESULT", "NOSUCHDIR")));
+  EXPECT_EQ(failed_, std::vector<std::string>{}) << "entries of the folder still wait";
+  while (directories_->PutTaskSlice()) {
+  }
+  const uint32_t late = LastRequestId();
+  ASSERT_NE(late, gone);
+  SendWithSid("ListDir", late, Listing("/music/late", E("RESULT", "NOSUCHDIR")));
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/music/gone " +
+                                              GBK("对方没有这个目录（另有 1 个目录也无法下载）")});
 }
 
 // Answers that are not the asked peer's, for the asked folder, are not taken; a folder the peer

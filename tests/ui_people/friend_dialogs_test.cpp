@@ -261,6 +261,8 @@ TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
     ClickOn(*driver_, box->OkButton());
   });
   EXPECT_TRUE(View().answers.DeliverUserInfo(popup->RequestId(), users));
+  // Once the answer's handler has returned.
+  EXPECT_TRUE(driver_->RunUntil([&] { return !text.empty(); }));
   EXPECT_TRUE(info.Done());
   EXPECT_EQ(caption, GBK("用户 10002 的个人信息"));
   EXPECT_EQ(text, "bob(10002)\n10.1.*.*" + GBK(" (内网用户)"));
@@ -297,6 +299,7 @@ TEST_F(FriendDialogsTest, ALateAnswerForAClosedPopUpIsDropped) {
     ClickOn(*driver_, box->OkButton());
   });
   EXPECT_TRUE(View().answers.DeliverUserInfo(id, users));
+  EXPECT_TRUE(driver_->RunUntil([&] { return !text.empty(); }));
   EXPECT_EQ(text, "eve(7)\n1.2.*.*" + GBK(" (独立站点)"));
 
   ClickOn(*driver_, popup->InfoButton());

@@ -35,7 +35,8 @@ std::string NativeFolder(const std::string& gbk) {
 
 }  // namespace
 
-AppServices::WxUiThread::WxUiThread(wxEvtHandler& loop) : loop_(loop), id_(std::this_thread::get_id()) {}
+AppServices::WxUiThread::WxUiThread(wxEvtHandler& loop, const UiThreadDelivery& delivery)
+    : loop_(loop), delivery_(delivery), id_(std::this_thread::get_id()) {}
 
 bool AppServices::WxUiThread::IsCurrent() const { return std::this_thread::get_id() == id_; }
 
@@ -56,7 +57,7 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       delivery_(loop),
       answers_(messages_,
                [this](platform::MessageHandler handler) { return delivery_.CreateReceiver(std::move(handler)); }),
-      ui_(loop),
+      ui_(loop, delivery_),
       display_(*this),
       boxes_(ui_, display_),
       bridge_(installDir, boxes_),

@@ -93,12 +93,14 @@ class AppServices {
   // The UI thread of the wx event loop.
   class WxUiThread : public UiThread {
    public:
-    explicit WxUiThread(wxEvtHandler& loop);
+    WxUiThread(wxEvtHandler& loop, const UiThreadDelivery& delivery);
     bool IsCurrent() const override;
+    bool IsDelivering() const override { return delivery_.Delivering(); }
     void Post(std::function<void()> task) override;
 
    private:
     wxEvtHandler& loop_;
+    const UiThreadDelivery& delivery_;
     const std::thread::id id_;
   };
   // Shows a box as the program's skinned message box with an OK button.

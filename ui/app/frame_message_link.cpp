@@ -131,11 +131,14 @@ void FrameMessageLink::StartBroadcast() {
 void FrameMessageLink::StartNeighbourThread() { services_.Bridge().BridgeNeighbor(1); }
 
 void FrameMessageLink::ShowSensitiveFilesWarning(const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0);
+  ShowMessageBox(caption, text);
 }
 
+// It asks whether to go on with them: after the handler, in turn with the boxes asked before.
 void FrameMessageLink::RestoreUnfinishedTasks() {
-  if (DownloadPane* view = frame_.GetDownloadView()) view->RestoreUnfinishedTasks();
+  AfterHandler([this] {
+    if (DownloadPane* view = frame_.GetDownloadView()) view->RestoreUnfinishedTasks();
+  });
 }
 
 void FrameMessageLink::InitHistory(uint32_t uid, const std::string& folder) {
@@ -274,8 +277,10 @@ FriendsPage* FrameMessageLink::Friends() const {
 
 // ---- BroadcastWindows ----
 
-bool FrameMessageLink::AskOkCancel(const std::string& caption, const std::string& text) {
-  return ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 1) == 1;
+void FrameMessageLink::AskOkCancel(const std::string& caption, const std::string& text, std::function<void()> onOk) {
+  AfterHandler([this, caption, text, onOk = std::move(onOk)] {
+    if (ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 1) == 1) onOk();
+  });
 }
 
 void FrameMessageLink::OpenWebAddress(const std::string& address) {

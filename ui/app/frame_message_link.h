@@ -93,7 +93,7 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   void ShowDescription(const DescribeInfo& info) override;
 
   // BroadcastWindows
-  bool AskOkCancel(const std::string& caption, const std::string& text) override;
+  void AskOkCancel(const std::string& caption, const std::string& text, std::function<void()> onOk) override;
   void OpenWebAddress(const std::string& address) override;
   void CloseProgram() override;
   void ShowTopAdvert(const std::string& address) override;

@@ -27,6 +27,7 @@
 #include "ui/core/service_program.h"
 #include "ui/core/user_names.h"
 #include "ui/link/broadcast_binding.h"
+#include "ui/link/message_copies.h"
 #include "ui/link/message_payloads.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_msg_box_dlg.h"
@@ -52,7 +53,8 @@ constexpr unsigned kAllPainted = (1u << kViewCount) - 1;
 }  // namespace
 
 CMainFrame::CMainFrame(AppServices& services, const WindowMakers& makers, TraySink* tray)
-    : MessageWindow(services.Delivery(), services.State().closing),
+    : MessageWindow(services.Delivery(), services.State().closing, FrameMessageCopier(services.Messages()),
+                    MergeFrameMessages),
       services_(services),
       makers_(makers),
       panes_(std::make_unique<FramePanes>(*this)),

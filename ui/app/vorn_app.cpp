@@ -14,6 +14,7 @@
 #include <wx/evtloop.h>
 #include <wx/icon.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/toplevel.h>
 
 #include "common/gbk_text.h"
@@ -53,8 +54,27 @@ bool CameIgnored(int signal) {
 
 }  // namespace
 
+// Once a stop was asked for, a modal dialog answers Cancel at once instead of opening, and the end
+// of one that was open brings the next step of the stop.
+class CVornApp::StopModalHook : public wxModalDialogHook {
+ public:
+  explicit StopModalHook(CVornApp& app) : app_(app) { Register(); }
+  ~StopModalHook() override { Unregister(); }
+  StopModalHook(const StopModalHook&) = delete;
+  StopModalHook& operator=(const StopModalHook&) = delete;
+
+ protected:
+  int Enter(wxDialog*) override { return app_.stopRequested_ ? wxID_CANCEL : wxID_NONE; }
+  void Exit(wxDialog*) override {
+    if (app_.stopRequested_) app_.CallAfter([this] { app_.ContinueStop(); });
+  }
+
+ private:
+  CVornApp& app_;
+};
+
 CVornApp::CVornApp(SingleInstance& instance, std::string startLink)
-    : instance_(instance), startLink_(std::move(startLink)) {}
+    : instance_(instance), startLink_(std::move(startLink)), stopHook_(std::make_unique<StopModalHook>(*this)) {}
 
 CVornApp::~CVornApp() = default;
 
@@ -69,11 +89,8 @@ void CVornApp::RequestStop() {
   LogDebug("Vorn: asked to end\n");
   stopRequested_ = true;
   // A dialog waiting for the user gives way; the start-up's gates then answer at once. The
-  // program's own dialogs are the toolkit's top-level windows; the native ones (the folder
-  // picker) are GTK dialogs only, which end as if the user cancelled them.
-  for (wxWindow* window : wxTopLevelWindows) {
-    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-  }
+  // program's own dialogs are the toolkit's top-level windows, ended one after the other; the
+  // native ones (the folder picker) are GTK dialogs only, which end as if the user cancelled them.
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item != nullptr; item = item->next) {
     auto* window = static_cast<GtkWindow*>(item->data);
@@ -81,11 +98,22 @@ void CVornApp::RequestStop() {
       gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
   }
   g_list_free(windows);
+  CallAfter([this] { ContinueStop(); });
+}
+
+void CVornApp::ContinueStop() {
+  // The innermost modal dialog (the last made that runs modal) ends as its cancel would; its end
+  // brings the next step, from the loop outside it.
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+    auto* dialog = dynamic_cast<wxDialog*>(*it);
+    if (dialog != nullptr && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+  }
   // During the start-up, OnInit closes once the start-up is over.
-  if (startingUp_) return;
-  CallAfter([this] {
-    if (frame_) frame_->CloseOnRequest();
-  });
+  if (startingUp_ || !frame_) return;
+  frame_->CloseOnRequest();
 }
 
 void CVornApp::TakeHandedLink(const std::string& link) {

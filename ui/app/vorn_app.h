@@ -6,9 +6,11 @@
 // configuration update, runs the start-up (AppStartup: start picture, main window, service,
 // bridge, log-in and share-root gates, libraries) and frees the libraries at the end. From the
 // start of the close path it swallows input, command and timer events (painting goes on).
-// SIGTERM (and SIGINT and SIGHUP, unless they came ignored) ask it to end: open dialogs are
-// cancelled, the start-up's gates give way, and the main window's close path runs, so the
-// program ends in order with code 0.
+// SIGTERM (and SIGINT and SIGHUP, unless they came ignored) ask it to end: the open modal dialogs
+// are cancelled one after the other, the innermost first (each once its caller has the loop
+// back, so none is left in a loop that nobody ends), no new one opens (each answers Cancel at
+// once), the start-up's gates give way, and once no dialog is left the main window's close path
+// runs, so the program ends in order with code 0 whatever boxes were open.
 
 #include <memory>
 #include <string>
@@ -63,6 +65,9 @@ class CVornApp : public wxApp, private StartupSteps {
 
   // Takes the stop signals on the UI thread's main loop.
   void WatchStopSignals();
+  // The next step of a stop: the innermost modal dialog ends; once none is left, the close path.
+  void ContinueStop();
+  class StopModalHook;
   // A later start of the program handed its link over ("" without one): the main window comes
   // back in front and opens the link.
   void TakeHandedLink(const std::string& link);
@@ -76,5 +81,6 @@ class CVornApp : public wxApp, private StartupSteps {
   std::unique_ptr<AppServices> services_;
   std::unique_ptr<ProgramWindows> windows_;
   std::unique_ptr<RemoteConfigUpdater> updater_;
+  std::unique_ptr<StopModalHook> stopHook_;
   CMainFrame* frame_ = nullptr;
 };

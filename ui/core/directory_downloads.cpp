@@ -47,6 +47,13 @@ DirectoryDownloads::~DirectoryDownloads() {
 }
 
 void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
+  const uint32_t download = ++lastDownload_;
+  downloads_[download];
+  RequestFolders(task, download);
+  TellSettled();
+}
+
+void DirectoryDownloads::RequestFolders(const DownloadListTask& task, uint32_t download) {
   for (const std::string& source : task.sources) {
     // The peer sources come first; the first that is none ends the requests.
     if (!StartsWithNoCase(source, kScheme)) return;
@@ -57,6 +64,7 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
       continue;
     }
     const size_t slash = source.find('/', kSchemeLength);
+    pending.download = download;
     pending.source = kScheme + source.substr(kSchemeLength, slash - kSchemeLength) + (path == "/" ? "" : path);
     pending.localFolder = task.localPath;
     pending.retries = task.retries;
@@ -64,12 +72,42 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
     pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
     const uint32_t id = links_.listings.RequestListing(links_.ownUid(), pending.peerUid, pending.folder);
     if (id == 0) {
-      links_.failed(pending.source, GBK("无法向对方请求目录"));
+      Failed(download, pending.source, GBK("无法向对方请求目录"));
       continue;
     }
     LogDebug("Vorn: folder %s asked for (request %u)\n", pending.source.c_str(), id);
+    ++downloads_[download].underWay;
     pending_[id] = std::move(pending);
     FollowPending();
+  }
+}
+
+void DirectoryDownloads::Done(uint32_t download) {
+  const auto found = downloads_.find(download);
+  if (found != downloads_.end() && found->second.underWay > 0) --found->second.underWay;
+}
+
+void DirectoryDownloads::Failed(uint32_t download, const std::string& source, const std::string& why) {
+  LogDebug("Vorn: folder %s not fetched: %s\n", source.c_str(), why.c_str());
+  Outcome& outcome = downloads_[download];
+  if (outcome.failures++ == 0) {
+    outcome.firstSource = source;
+    outcome.firstWhy = why;
+  }
+}
+
+void DirectoryDownloads::TellSettled() {
+  for (auto it = downloads_.begin(); it != downloads_.end();) {
+    if (it->second.underWay > 0) {
+      ++it;
+      continue;
+    }
+    const Outcome outcome = std::move(it->second);
+    it = downloads_.erase(it);
+    if (outcome.failures == 0) continue;
+    std::string why = outcome.firstWhy;
+    if (outcome.failures > 1) why += GBK("（另有 ") + std::to_string(outcome.failures - 1) + GBK(" 个目录也无法下载）");
+    links_.failed(outcome.firstSource, why);
   }
 }
 
@@ -112,11 +150,13 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     return;
   }
   if (listing.noSuchFolder) {
-    const std::string source = pending.source;
+    const Pending gone = std::move(pending);
     pending_.erase(found);
     links_.listings.Forget(requestId);
+    Done(gone.download);
+    Failed(gone.download, gone.source, GBK("对方没有这个目录"));
     FollowPending();
-    links_.failed(source, GBK("对方没有这个目录"));
+    TellSettled();
     return;
   }
   // A large folder comes in parts ("Total"); the request stays until the last has come.
@@ -124,18 +164,22 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
+    Done(taken.download);
   } else {
     pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
   }
   if (!links_.makeFolder(taken.localFolder)) {
+    Failed(taken.download, taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
     FollowPending();
-    links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
+    TellSettled();
     return;
   }
   // Its entries go in by slices, after those that waited already: the first slice now.
   const bool idle = waiting_.empty();
   if (!listing.items.empty()) {
     waitingCount_ += listing.items.size();
+    // Entries that wait keep their download under way: their sub-folders are still to be asked for.
+    ++downloads_[taken.download].underWay;
     waiting_.push_back({taken, std::move(listing.items)});
   }
   if (idle) {
@@ -143,6 +187,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     }
   }
   FollowPending();
+  TellSettled();
 }
 
 bool DirectoryDownloads::PutTaskSlice() {
@@ -153,10 +198,13 @@ bool DirectoryDownloads::PutTaskSlice() {
     const Pending from = part.from;
     DirListItem item = std::move(part.items[part.next++]);
     --waitingCount_;
-    if (part.next == part.items.size()) waiting_.pop_front();
+    const bool last = part.next == part.items.size();
+    if (last) waiting_.pop_front();
     PutEntry(from, item);
+    if (last) Done(from.download);
   }
   putting_ = false;
+  TellSettled();
   if (waiting_.empty()) return false;
   if (links_.continueTasks) links_.continueTasks();
   return true;
@@ -178,7 +226,7 @@ void DirectoryDownloads::PutEntry(const Pending& from, DirListItem& item) {
   task.seedName = from.seedName;
   task.directory = item.typeCode == kFolderType;
   if (task.directory)
-    RequestDirectory(task);
+    RequestFolders(task, from.download);
   else
     links_.table.AddTask(std::move(task), false);
 }
@@ -190,10 +238,12 @@ void DirectoryDownloads::ExpireOverdue() {
       ++it;
       continue;
     }
-    const std::string source = it->second.source;
+    const Pending gone = std::move(it->second);
     links_.listings.Forget(it->first);
     it = pending_.erase(it);
-    links_.failed(source, GBK("目录列表没有到达"));
+    Done(gone.download);
+    Failed(gone.download, gone.source, GBK("目录列表没有到达"));
   }
   FollowPending();
+  TellSettled();
 }

@@ -8,6 +8,9 @@
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
 // A listing that does not arrive within kListingTimeoutMs is given up. Names in a listing come
 // from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
+// A folder download (one folder asked for, with the sub-folders found in it) that could not be
+// fetched whole is told once, when none of its listings is under way or waits to go in any more:
+// the first folder that failed and why, with the number of the others that failed too.
 //
 // A folder of many thousand entries goes in by steps, so that the UI thread stays free between
 // them: a large answer can be read anywhere (ReadListing) and handed over read; its entries wait
@@ -46,7 +49,8 @@ struct DirectoryDownloadLinks {
   std::function<uint32_t()> ownUid;  // the user's own id at the time of a request
   // Makes a local folder (GBK) with its parents; false when it cannot be made.
   std::function<bool(const std::string&)> makeFolder;
-  // Told when a folder could not be fetched: its source and why (GBK).
+  // Told once for a folder download that could not be fetched whole: the source of its first
+  // folder that failed and why (GBK; the count of the others that failed follows the reason).
   std::function<void(const std::string& source, const std::string& why)> failed;
   // Told true when a listing comes to be asked for and false when none is left: the caller calls
   // ExpireOverdue about once a second in between, and not at all otherwise.
@@ -101,7 +105,8 @@ class DirectoryDownloads {
 
  private:
   struct Pending {
-    std::string source;  // "vorn://" + the peer's user id + the folder path, without a final "/"
+    uint32_t download = 0;  // the folder download it belongs to
+    std::string source;     // "vorn://" + the peer's user id + the folder path, without a final "/"
     uint32_t peerUid = 0;
     std::string folder;  // the folder path asked for (NormalFolderPath)
     std::string localFolder;
@@ -118,6 +123,21 @@ class DirectoryDownloads {
     size_t next = 0;
   };
 
+  // What went wrong in a folder download so far.
+  struct Outcome {
+    size_t underWay = 0;  // its listings asked for and not done, and its parts whose entries wait
+    size_t failures = 0;
+    std::string firstSource;
+    std::string firstWhy;
+  };
+
+  // Asks for the task's folders as part of download.
+  void RequestFolders(const DownloadListTask& task, uint32_t download);
+  // A request or a waiting part of the download is done (or never went out).
+  void Done(uint32_t download);
+  void Failed(uint32_t download, const std::string& source, const std::string& why);
+  // Tells the failures of the downloads that have nothing under way any more.
+  void TellSettled();
   // Tells expiryNeeded when requests came to be under way or none is left.
   void FollowPending();
   // One entry of a listing: a file becomes a task, a sub-folder a request; a name that could
@@ -126,6 +146,8 @@ class DirectoryDownloads {
 
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
+  std::map<uint32_t, Outcome> downloads_;
+  uint32_t lastDownload_ = 0;
   bool expiring_ = false;            // expiryNeeded was last told true
   std::deque<WaitingPart> waiting_;  // entries not put in yet, in order
   size_t waitingCount_ = 0;

@@ -4,6 +4,7 @@
 // tests implement them with recorders, so every handler runs without a display.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ class StatusWindows {
   // The first log-in's steps.
   virtual void StartBroadcast() = 0;
   virtual void StartNeighbourThread() = 0;
-  // The modal warning of sensitive files in the share.
+  // The warning of sensitive files in the share, shown once the handler has returned.
   virtual void ShowSensitiveFilesWarning(const std::string& caption, const std::string& text) = 0;
+  // The unfinished tasks of the last run, offered once the handler has returned (it asks).
   virtual void RestoreUnfinishedTasks() = 0;
   virtual void InitHistory(uint32_t uid, const std::string& folder) = 0;
   // The right view's tab strip opens a page that posts the form text (kind 5).
@@ -98,8 +100,9 @@ class BroadcastWindows {
  public:
   virtual ~BroadcastWindows() = default;
 
-  // The program's message box with OK and Cancel (modal); true for OK.
-  virtual bool AskOkCancel(const std::string& caption, const std::string& text) = 0;
+  // The program's message box with OK and Cancel, shown once the handler that asks has returned;
+  // onOk runs when the user chose OK.
+  virtual void AskOkCancel(const std::string& caption, const std::string& text, std::function<void()> onOk) = 0;
   // Opens a web address in the user's browser (well-formed addresses only).
   virtual void OpenWebAddress(const std::string& address) = 0;
   // The main frame's close path.

@@ -23,9 +23,11 @@ void ServerBroadcastHandler::OnServerBrocastMsg(const std::string& text) {
       return;
     case BroadcastStep::AskToClose:
       // Cancel keeps the program running; OK opens the new version's page, then the program closes.
-      if (!windows_.AskOkCancel(ExpiredVersionCaption(), ExpiredVersionText())) return;
-      windows_.OpenWebAddress(GetNewVersionUrl(app_.programDir, remote_));
-      windows_.CloseProgram();
+      windows_.AskOkCancel(ExpiredVersionCaption(), ExpiredVersionText(),
+                           [this, address = GetNewVersionUrl(app_.programDir, remote_)] {
+                             windows_.OpenWebAddress(address);
+                             windows_.CloseProgram();
+                           });
       return;
     case BroadcastStep::SetTopAdvert:
       SetConfigFileElement(settingsFile, decision.key, value);

@@ -81,8 +81,12 @@ void CPeerInfoDlg::ShowInformation(const std::vector<UserInfoItem>& users) {
   wait_->Hide();
   if (view_.app.closing.IsSet() || users.empty()) return;
   const PeerInfoBox box = MakePeerInfoBox(users.front());
-  // The pop-up may be closed while the box is open.
-  const wxWeakRef<CPeerInfoDlg> self(this);
-  ShowSkinMessageBox(view_.skin, view_.remote, box.caption, box.text, 0);
-  if (self) Raise();
+  // Shown once the answer's handler has returned: the link that brought it goes on meanwhile.
+  CallAfter([this, box] {
+    if (view_.app.closing.IsSet()) return;
+    // The pop-up may be closed while the box is open.
+    const wxWeakRef<CPeerInfoDlg> self(this);
+    ShowSkinMessageBox(view_.skin, view_.remote, box.caption, box.text, 0);
+    if (self) Raise();
+  });
 }

@@ -42,7 +42,8 @@ class CPeerInfoDlg : public CSkinDialog, private AnswerReceiver {
   CColorButton* InfoButton() const { return info_; }
   wxStaticText* WaitHint() const { return wait_; }
 
-  // The answer to an information request: the first user's information in a box.
+  // The answer to an information request: the first user's information in a box, shown once
+  // the answer's handler has returned.
   void ShowInformation(const std::vector<UserInfoItem>& users);
 
  private:

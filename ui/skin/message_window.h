@@ -6,15 +6,21 @@
 // reaches a window that is being torn down (a send to the handle then gets 0, as for any handle
 // of no live window).
 
+#include <memory>
+
 #include "platform/window_messages.h"
 #include "ui/core/closing_flag.h"
 #include "ui/core/message_handler_table.h"
+#include "ui/core/message_inbox.h"
 #include "ui/skin/ui_thread_delivery.h"
 
 class MessageWindow {
  public:
   // Made on the UI thread; the handle is 0 when made elsewhere or after the delivery shut down.
   MessageWindow(UiThreadDelivery& delivery, const ClosingFlag& closing);
+  // The same for a window whose senders on other threads never wait for the UI thread: what they
+  // send is copied by copy and handled at a later turn (UiThreadDelivery::CreateQueuedReceiver).
+  MessageWindow(UiThreadDelivery& delivery, const ClosingFlag& closing, MessageCopier copy, MessageInbox::Merge merge);
   virtual ~MessageWindow();
   MessageWindow(const MessageWindow&) = delete;
   MessageWindow& operator=(const MessageWindow&) = delete;
@@ -29,5 +35,6 @@ class MessageWindow {
 
  private:
   MessageHandlerTable handlers_;
+  std::shared_ptr<MessageInbox> inbox_;  // a queued receiver's; null for an ordinary one
   platform::HWND handle_ = 0;
 };

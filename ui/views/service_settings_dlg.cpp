@@ -247,12 +247,13 @@ void CServiceSettingsDlg::SendSettings() {
   FinishWhenAnswered();
 }
 
+// The dialog ends (with a box for what the service refused) once the answer's handler has returned.
 void CServiceSettingsDlg::OnSettingReply(const std::string& answer) {
-  if (confirmation_ && confirmation_->OnSettingReply(answer)) FinishWhenAnswered();
+  if (confirmation_ && confirmation_->OnSettingReply(answer)) CallAfter([this] { FinishWhenAnswered(); });
 }
 
 void CServiceSettingsDlg::OnShareRootReply(bool saved) {
-  if (confirmation_ && confirmation_->OnShareRootReply(saved)) FinishWhenAnswered();
+  if (confirmation_ && confirmation_->OnShareRootReply(saved)) CallAfter([this] { FinishWhenAnswered(); });
 }
 
 void CServiceSettingsDlg::FinishWhenAnswered() {
