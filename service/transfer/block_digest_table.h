@@ -9,9 +9,9 @@
 //
 // An entry reaches the file in the same flush as the mark of its block and before it, after the
 // data is synced; a crash that keeps a mark but not its entry only makes the block be fetched
-// again. The table has no lock of its own: the writer's write lock guards the pending entries
-// (Add, TakePending); the file work (Open, Write, Unmatched) runs under the writer's flush or
-// range lock, outside the write lock.
+// again. The table has no lock of its own: the write path's write lock guards the pending entries
+// (Add, TakePending); the file work runs outside it, Write under the write path's flush lock,
+// Open and Unmatched under the block writer's begin and range lock (BlockResume).
 
 #include <array>
 #include <cstdint>
