@@ -8,7 +8,7 @@
 // the table of another size or kind ("VornSum1" held halves of SHA-256), gives no block a digest:
 // its marks are not trusted. The digest guards against accidental change of the data file (another
 // program, a user, the disk), not against someone who writes it on purpose: a fast checksum does,
-// at a tenth of a cryptographic digest's cost to the source that writes the block.
+// at about a fifth of SHA-256's cost to the source that writes the block.
 //
 // An entry reaches the file in the same flush as the mark of its block and before it, after the
 // data is synced; a crash that keeps a mark but not its entry only makes the block be fetched

@@ -18,9 +18,9 @@
 //
 // Locks: the flush lock (one sync and ".blk" write at a time, in the order of the marks), then the
 // write lock (claims, marks, progress counts, the flush bookkeeping and the pending digests of
-// BlockDigestTable). The write lock is never held during a write, a sync or a call out of this
-// class; the flusher is asked after it is released. Callers may hold their own locks around any
-// call (BlockWriter's header says which); the flusher's flush takes the flush lock.
+// BlockDigestTable). The write lock is never held during a write or a sync, nor while the flusher
+// is asked for a flush. Callers may hold their own locks around any call (BlockWriter's header
+// says which); the flusher's flush takes the flush lock.
 
 #include <atomic>
 #include <condition_variable>
