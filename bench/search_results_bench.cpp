@@ -9,6 +9,7 @@
 //     search_results_bench [files] [rounds]     (defaults 10000, 5)
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
         // set and posting a notice; the page takes the copy on the UI thread.
         SearchRun run(
             query, {"one", "two"},
-            [&one, &two](const SearchQuery& asked, SearchResultSet* results) {
+            [&one, &two](const SearchQuery& asked, SearchResultSet* results, const std::atomic<bool>&) {
               *results = asked.searchAddress == "one" ? one : two;
               return true;
             },

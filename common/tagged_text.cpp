@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <string_view>
+
 namespace taggedtext {
 namespace {
 
@@ -18,11 +20,18 @@ size_t FindLast(const std::string& doc, const std::string& pattern) {
   if (pattern.empty()) return doc.size();
   const size_t key = pattern.size() > 2 ? 2 : 0;
   const char* data = doc.data();
-  // Candidates start at 0 .. starts - 1; the key character of a start s is data[s + key].
+  // Candidates start at 0 .. starts - 1; the key character of a start s is data[s + key]. Each
+  // look covers a window of at most kWindow places, so that a checker of memory (which looks at
+  // the whole range handed to memrchr) also takes time in step with the places passed.
+  constexpr size_t kWindow = 4096;
   size_t starts = doc.size() - pattern.size() + 1;
   while (starts > 0) {
-    const void* hit = ::memrchr(data + key, pattern[key], starts);
-    if (!hit) return npos;
+    const size_t width = starts < kWindow ? starts : kWindow;
+    const void* hit = ::memrchr(data + key + (starts - width), pattern[key], width);
+    if (!hit) {
+      starts -= width;
+      continue;
+    }
     const size_t start = static_cast<size_t>(static_cast<const char*>(hit) - data) - key;
     if (doc.compare(start, pattern.size(), pattern) == 0) return start;
     starts = start;
@@ -70,14 +79,30 @@ std::string GetValue(TaggedTextVariant v, const std::string& doc, const std::str
 }
 
 std::string GetValueAt(TaggedTextVariant v, const std::string& doc, const std::string& tag, size_t& pos) {
+  if (v == TaggedTextVariant::UserInterface) {
+    // The open tag is looked for only before the close tag, and a close tag without one is
+    // passed over: a walk through the elements reads each byte a bounded number of times, where
+    // going back to the document's head for every missing open tag made it quadratic.
+    const std::string close = CloseTag(tag);
+    const size_t c = doc.find(close, pos);
+    if (c == npos) return {};
+    const std::string open = OpenTag(tag);
+    const size_t o = std::string_view(doc).substr(0, c).find(open, pos);
+    if (o == npos) {
+      pos = c + close.size();
+      return {};
+    }
+    // The desktop program's copy reports where the value begins.
+    pos = o + open.size();
+    return Between(doc, pos, c);
+  }
   const size_t o = doc.find(OpenTag(tag), pos);
-  if (o == npos && v != TaggedTextVariant::UserInterface) return {};
+  if (o == npos) return {};
   const size_t c = doc.find(CloseTag(tag), pos);
   if (c == npos) return {};
-  const size_t s = ValueStart(o, tag.size());
-  // The service's copy reports where the element begins, the desktop program's where its value does.
-  pos = v == TaggedTextVariant::UserInterface ? s : o;
-  return Between(doc, s, c);
+  // The service's copy reports where the element begins.
+  pos = o;
+  return Between(doc, o + tag.size() + 2, c);
 }
 
 bool FindElement(TaggedTextVariant v, const std::string& doc, const std::string& tag) {

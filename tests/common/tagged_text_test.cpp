@@ -70,8 +70,11 @@ TEST_P(TaggedTextVariantTest, GetValueAt) {
       {"first element", two, 0, {"1", "1", "1"}, {0, 0, 3}},
       {"second element", two, 8, {"22", "22", "22"}, {9, 9, 12}},
       {"past the last element", two, 18, {"", "", ""}, {18, 18, 18}},
-      // The desktop program's copy does not test for the open tag: its value starts at L + 1.
-      {"open tag missing after pos", "<H>1</H>", 1, {"", "", ">1"}, {1, 1, 2}},
+      // The desktop program's copy passes over a close tag without its open tag, so that the
+      // next look goes on behind it (not from the head of the document again).
+      {"open tag missing after pos", "<H>1</H>", 1, {"", "", ""}, {1, 1, 8}},
+      {"a close tag before the element", "x</H><H>2</H>", 0, {"", "", ""}, {5, 5, 5}},
+      {"open tag only after the close tag", "</H><H>", 0, {"", "", ""}, {4, 4, 4}},
   };
   for (const auto& c : cases) {
     size_t pos = c.pos;
@@ -224,6 +227,26 @@ TEST(TaggedTextTest, DesktopValueRunsToTheLastCloseTag) {
       {"not in a long answer", "<Path>/big" + filler, "Path", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(uixml::XmlGetValue(c.doc, c.tag), c.expected) << c.what;
+}
+
+// The desktop program's walk through numbered elements goes forward past close tags that have no
+// open tag: each call moves behind the one it passed, so the element after a thousand of them
+// comes with the thousand-and-first call (it went back to the document's head and stayed there).
+TEST(TaggedTextTest, DesktopWalkPassesOverCloseTagsWithoutOpenTags) {
+  std::string doc;
+  for (int i = 0; i < 1000; ++i) doc += "</H>";
+  doc += "<H>v</H>";
+  size_t pos = 0;
+  int calls = 0;
+  std::string value;
+  while (value.empty() && calls < 2000) {
+    const size_t before = pos;
+    value = uixml::XmlGetValueAt(doc, "H", pos);
+    ++calls;
+    ASSERT_GT(pos, before) << "call " << calls;
+  }
+  EXPECT_EQ(value, "v");
+  EXPECT_EQ(calls, 1001);
 }
 
 TEST(TaggedTextTest, MakeElement) {

@@ -41,7 +41,7 @@ struct Entry {
 };
 
 std::string Listing(const std::string& uid, const std::string& path, const std::vector<Entry>& entries,
-                    const std::string& bad = "") {
+                    const std::string& bad = "", const std::string& total = "") {
   std::string list;
   for (const Entry& e : entries) {
     list += XmlMakeElement("RI", XmlMakeElement("RU", uid) + XmlMakeElement("RN", e.name) +
@@ -53,6 +53,7 @@ std::string Listing(const std::string& uid, const std::string& path, const std::
   std::string reply = XmlMakeElement("Cmd", "ListDir") + XmlMakeElement("UID", uid) + XmlMakeElement("Path", path) +
                       XmlMakeElement("DirList", list);
   if (!bad.empty()) reply += XmlMakeElement("BadFileNum", bad);
+  if (!total.empty()) reply += XmlMakeElement("Total", total);
   return reply;
 }
 
@@ -94,7 +95,7 @@ TEST_F(DirBrowserTest, ABareIdOpensThePeersRootAndItsListingIsMatchedWithOrWitho
   // Another peer's listing is dropped; the root's with Path "" or "/" is taken.
   EXPECT_FALSE(browser.OnListing(Listing("654321", "/", {{"a.mp3", "/"}})));
   EXPECT_EQ(model.RowCount(), 0);
-  EXPECT_TRUE(browser.OnListing(Listing("123456", "", {{"a.mp3", "/"}, {"music", "/", 128}}, "2")));
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "", {{"a.mp3", "/"}, {"music", "/", 128}}, "2", "2")));
   EXPECT_EQ(Names(model), (std::vector<std::string>{home, GBK("OrvikVorn系统提示：该用户有2个可能敏感的文件被过滤"),
                                                     "a.mp3", "music"}));
   EXPECT_EQ(model.Text(0, kDirColPath), "http://web/homepage.jsp?vornid=123456&sbj=10001");
@@ -104,7 +105,7 @@ TEST_F(DirBrowserTest, ABareIdOpensThePeersRootAndItsListingIsMatchedWithOrWitho
   EXPECT_EQ(model.Text(3, kDirColSize), "");
   EXPECT_EQ(host.status, DirBrowser::CountText(2));
   // A second part of the same listing is added below.
-  EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {{"b.mp3", "/"}})));
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {{"b.mp3", "/"}}, "", "2")));
   EXPECT_EQ(model.RowCount(), 5);
   EXPECT_EQ(host.status, DirBrowser::CountText(3));
 
@@ -248,7 +249,7 @@ TEST_F(DirBrowserTest, ALinkOfNoPeerAsksNothingAndARefusedRequestIsReported) {
 TEST_F(DirBrowserTest, AListingPutInBySlicesEndsWithTheRowsAndCountOfOneGoingIn) {
   std::vector<Entry> entries;
   for (int i = 0; i < 7; ++i) entries.push_back({"f" + std::to_string(i) + ".mp3", "/music/"});
-  const std::string reply = Listing("123456", "/music", entries, "1");
+  const std::string reply = Listing("123456", "/music", entries, "1", "2");
   browser.Navigate("vorn://123456/music/", false);
   ASSERT_TRUE(browser.OnListing(reply));
   const std::vector<std::string> atOnce = Names(model);
@@ -283,6 +284,46 @@ TEST_F(DirBrowserTest, AListingPutInBySlicesEndsWithTheRowsAndCountOfOneGoingIn)
   both.push_back("z.mp3");
   EXPECT_EQ(Names(sliced), both);
   EXPECT_EQ(slicedHost.status, DirBrowser::CountText(8));
+}
+
+// A peer that sends more parts than its listing announced: the visit takes as many parts as the
+// first one named, whatever the later ones name, and one without a total; each visit anew.
+TEST_F(DirBrowserTest, AListingEndsAtTheTotalItsFirstPartAnnounced) {
+  struct Part {
+    std::string total;
+    bool taken;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Part> parts;
+  };
+  const std::vector<Case> cases = {
+      {"two announced, a third dropped", {{"2", true}, {"2", true}, {"2", false}}},
+      {"a later part cannot raise the total", {{"2", true}, {"9", true}, {"9", false}, {"9", false}}},
+      {"no total: one part", {{"", true}, {"", false}}},
+      {"total 0: one part", {{"0", true}, {"3", false}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool sliced : {false, true}) {
+      browser.Navigate("vorn://123456/", false);
+      size_t entries = 0;
+      for (size_t i = 0; i < c.parts.size(); ++i) {
+        const std::string reply =
+            Listing("123456", "/", {{"p" + std::to_string(i) + ".mp3", "/"}}, "", c.parts[i].total);
+        const bool taken =
+            sliced ? browser.TakeListing(DirBrowser::ParseListing(reply), browser.Visit()) : browser.OnListing(reply);
+        EXPECT_EQ(taken, c.parts[i].taken) << c.what << ", part " << i << (sliced ? ", by slices" : "");
+        while (browser.PutEntries(1)) {
+        }
+        if (c.parts[i].taken) ++entries;
+      }
+      EXPECT_EQ(model.RowCount(), static_cast<int>(2 + entries)) << c.what;
+      EXPECT_EQ(host.status, DirBrowser::CountText(entries)) << c.what;
+    }
+  }
+  // Asked again, the folder takes its listing anew.
+  browser.Reload();
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/", {{"a.mp3", "/"}}, "", "1")));
 }
 
 TEST_F(DirBrowserTest, ANewVisitDropsTheEntriesStillWaitingAndAListingThatCameBeforeIt) {

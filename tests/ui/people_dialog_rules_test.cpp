@@ -55,6 +55,26 @@ TEST(PeopleDialogRules, TheNoticeNamesTheOtherUserBetweenTheBrackets) {
   EXPECT_EQ(PeerIdOfNotice(""), 0u);
 }
 
+// The notice kept names the user it came from, whatever id its content wrote.
+TEST(PeopleDialogRules, ANoticeNamesItsSender) {
+  const struct {
+    const char* what;
+    std::string content;
+    std::string kept;
+  } cases[] = {
+      {"the sender's own id", "[010002] bob", "[010002] bob"},
+      {"another user's id", "[10003] bob", "[010002] bob"},
+      {"an empty id", "[] bob", "[010002] bob"},
+      {"no id", "bob", "[010002] bob"},
+      {"an open bracket only", "[10003 bob", "[010002] [10003 bob"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NoticeFromSender(10002, c.content), c.kept) << c.what;
+    EXPECT_EQ(PeerIdOfNotice(NoticeFromSender(10002, c.content)), 10002u) << c.what;
+  }
+  EXPECT_EQ(NoticeFromSender(12345678, "x"), "[12345678] x");
+}
+
 TEST(PeopleDialogRules, TheInformationBoxHidesTheLastTwoFieldsOfTheAddress) {
   UserInfoItem behindGateway;
   behindGateway.uid = 10002;

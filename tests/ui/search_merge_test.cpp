@@ -2,6 +2,7 @@
 // bounds of an advanced search, the servers asked, the summary line, and the run of one worker
 // per server (also under ThreadSanitizer: scripts/test.sh runs SearchRun.* there).
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -178,7 +180,9 @@ TEST(SearchRun, TwoWorkersAskTwoServersAndEachAnswerIsMergedAndNoticed) {
   query.keyword = "sample";
   SearchRun run(
       query, {"http://one/?", "http://two/?"},
-      [&](const SearchQuery& q, SearchResultSet* results) { return servers.Search(q, results); },
+      [&](const SearchQuery& q, SearchResultSet* results, const std::atomic<bool>&) {
+        return servers.Search(q, results);
+      },
       [&] { notices.Add(); });
   run.Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return servers.Asked().size() == 2; }));
@@ -206,7 +210,9 @@ TEST(SearchRun, ThePageTakesEachMergeOnceAsTheWorkerCopiedIt) {
   Notices notices;
   SearchRun run(
       SearchQuery{}, {"http://one/?", "http://two/?"},
-      [&](const SearchQuery& q, SearchResultSet* results) { return servers.Search(q, results); },
+      [&](const SearchQuery& q, SearchResultSet* results, const std::atomic<bool>&) {
+        return servers.Search(q, results);
+      },
       [&] { notices.Add(); });
   run.Start();
   EXPECT_FALSE(run.TakeMerged()) << "nothing merged yet";
@@ -240,7 +246,9 @@ TEST(SearchRun, AServerWithoutAnswerStillNoticesTheEmptySet) {
   Notices notices;
   SearchRun run(
       SearchQuery{}, {"http://none/?"},
-      [&](const SearchQuery& q, SearchResultSet* results) { return servers.Search(q, results); },
+      [&](const SearchQuery& q, SearchResultSet* results, const std::atomic<bool>&) {
+        return servers.Search(q, results);
+      },
       [&] { notices.Add(); });
   run.Start();
   servers.Open("http://none/?");
@@ -256,7 +264,9 @@ TEST(SearchRun, APageClosedMidSearchDropsTheAnswer) {
   Notices notices;
   SearchRun run(
       SearchQuery{}, {"http://slow/?"},
-      [&](const SearchQuery& q, SearchResultSet* results) { return servers.Search(q, results); },
+      [&](const SearchQuery& q, SearchResultSet* results, const std::atomic<bool>&) {
+        return servers.Search(q, results);
+      },
       [&] { notices.Add(); });
   run.Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return servers.Asked().size() == 1; }));
@@ -268,20 +278,38 @@ TEST(SearchRun, APageClosedMidSearchDropsTheAnswer) {
   EXPECT_TRUE(run.Merged().items.empty());
 }
 
-TEST(SearchRun, ClosingBeforeAnyAnswerLetsTheRunEndWhileServersAreSlow) {
-  // Destroying a run joins its workers: they end when their servers answer.
+TEST(SearchRun, ARunGoesAtOnceWhileItsServersAreSlowAndItsWorkersEndLater) {
+  // Destroying a run waits for no worker: each is asked to stop and ends when its server answers.
   GatedServers servers({});
   Notices notices;
+  std::atomic<int> searching{0};
+  std::atomic<int> stopSeen{0};
   auto run = std::make_unique<SearchRun>(
       SearchQuery{}, std::vector<std::string>{"http://x/?", "http://y/?"},
-      [&](const SearchQuery& q, SearchResultSet* results) { return servers.Search(q, results); },
+      [&](const SearchQuery& q, SearchResultSet* results, const std::atomic<bool>& stop) {
+        ++searching;
+        const bool found = servers.Search(q, results);
+        if (stop) ++stopSeen;
+        --searching;
+        return found;
+      },
       [&] { notices.Add(); });
   run->Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return servers.Asked().size() == 2; }));
-  run->Close();
+  // Gone while both workers still wait for their servers (on a thread of its own, so that a run
+  // that waited for them fails the test instead of holding it).
+  std::atomic<bool> gone{false};
+  std::thread closer([&] {
+    run.reset();
+    gone = true;
+  });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return gone.load(); }));
+  EXPECT_EQ(searching.load(), 2);
   servers.Open("http://x/?");
   servers.Open("http://y/?");
-  run.reset();
+  closer.join();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return searching.load() == 0; }));
+  EXPECT_EQ(stopSeen.load(), 2) << "the searches were told to stop";
   EXPECT_EQ(notices.Count(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,45 @@ TEST(SearchResultFile, AHugeLastResultIdWalksOnlyTheResultsPresent) {
   SearchResultSet set;
   EXPECT_FALSE(ReadSearchResultText(odd, set));
   EXPECT_EQ(set.fileCount, 0);
+}
+
+// Hostile answers read in one pass: end tags without their start tags (each look for a start tag
+// went back to the head of the text) and results inside results (each value copied the rest of
+// the text). About 1.5 MB each; read in time that grows with the square of the length, each took
+// the reader minutes.
+TEST(SearchResultFile, AnswersOfMisplacedTagsAreReadInOnePass) {
+  const auto one = [](int number, const std::string& md5) {
+    const std::string tag = "Result" + std::to_string(number);
+    return "<" + tag + "><Size>9</Size><MD5>" + md5 + "</MD5><Name>n</Name><Type>1</Type><Path>vorn://7/</Path></" +
+           tag + ">";
+  };
+  const int count = 100000;
+  std::string endTagsOnly =
+      "<OrvikSearch><ResultNum>1</ResultNum><LastResultID>" + std::to_string(count + 1) + "</LastResultID>";
+  for (int i = 1; i <= count; ++i) endTagsOnly += "</Result" + std::to_string(i) + ">";
+  endTagsOnly += one(count + 1, kA) + "</OrvikSearch>";
+  EXPECT_EQ(FilesReadInAChild(endTagsOnly), 1) << "the one whole result after them is read";
+
+  const int depth = 50000;
+  std::string nested =
+      "<OrvikSearch><ResultNum>1</ResultNum><LastResultID>" + std::to_string(depth) + "</LastResultID>";
+  for (int i = 1; i <= depth; ++i) nested += "<Result" + std::to_string(i) + ">";
+  nested += one(depth + 1, kB);
+  for (int i = depth; i >= 1; --i) nested += "</Result" + std::to_string(i) + ">";
+  nested += "</OrvikSearch>";
+  EXPECT_EQ(FilesReadInAChild(nested), 1) << "the outermost result, holding the others, is read once";
+}
+
+TEST(SearchResultFile, AStopTurnedOnEndsTheReading) {
+  std::vector<Result> many;
+  for (int i = 0; i < 50; ++i) many.push_back(R(std::string(31, 'a') + static_cast<char>('a' + i % 26), "x.bin"));
+  std::atomic<bool> stop{true};
+  SearchResultSet set;
+  EXPECT_FALSE(ReadSearchResultText(FileText(many), set, &stop));
+  EXPECT_TRUE(set.items.empty());
+  stop = false;
+  EXPECT_TRUE(ReadSearchResultText(FileText(many), set, &stop));
+  EXPECT_EQ(set.items.size(), 26u);
 }
 
 TEST(SearchResultFile, TheDefaultOrderPutsMostMirrorsFirst) {

@@ -4,6 +4,7 @@
 // folder they belong to, a listing that never comes is given up, and one folder asked for twice
 // keeps both requests.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,37 @@ TEST_F(DirectoryDownloadsTest, AListingInPartsIsTakenWhole) {
   SendWithSid("ListDir", id, Listing("/music", Entry("b.mp3", 2, 1), 10002, 2, true));
   EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3")}));
   EXPECT_EQ(directories_->PendingCount(), 0u);
+}
+
+// The files of a large folder go into the table a slice a turn, asked for through continueTasks,
+// in the order of the listing; a listing that comes meanwhile goes in after them.
+TEST_F(DirectoryDownloadsTest, TheFilesOfALargeFolderGoInBySlicesInTheirOrder) {
+  int asked = 0;
+  directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
+      *table_, listings_, clock_, [] { return kOwnUid; },
+      [](const std::string& folder) { return platform::MakeDirs(folder); },
+      [this](const std::string& source, const std::string& why) { failed_.push_back(source + " " + why); }, [](bool) {},
+      [&asked] { ++asked; }});
+  const size_t slice = DirectoryDownloads::kTaskSlice;
+  const size_t count = 2 * slice + 7;
+  std::string entries;
+  for (size_t i = 0; i < count; ++i) entries += Entry("f" + std::to_string(i) + ".mp3", 2, 1);
+  const uint32_t music = RequestFolder("vorn://10002/music", Path("music"));
+  const uint32_t video = RequestFolder("vorn://10002/video", Path("video"));
+  SendWithSid("ListDir", music, Listing("/music", entries));
+  EXPECT_EQ(table_->RowCount(), static_cast<int>(slice)) << "the first slice at once";
+  EXPECT_EQ(asked, 1);
+  SendWithSid("ListDir", video, Listing("/video", Entry("v.mp4", 2, 1, "/video")));
+  EXPECT_EQ(table_->RowCount(), static_cast<int>(slice)) << "behind the files that wait";
+  EXPECT_EQ(directories_->TasksWaiting(), count - slice + 1);
+  while (directories_->PutTaskSlice()) {
+  }
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(table_->RowCount(), static_cast<int>(count + 1));
+  for (size_t i = 0; i < count; ++i)
+    ASSERT_EQ(table_->Row(static_cast<int>(i)).localPath, Path("music/f" + std::to_string(i) + ".mp3")) << i;
+  EXPECT_EQ(table_->Row(static_cast<int>(count)).localPath, Path("video/v.mp4"));
+  EXPECT_FALSE(directories_->PutTaskSlice());
 }
 
 // Answers that are not the asked peer's, for the asked folder, are not taken; a folder the peer

@@ -85,10 +85,14 @@ class DownloadHarness : public ::testing::Test {
     std::filesystem::create_directories(downloads_);
     NewTable([](const std::string& path) { return FileExists(path); });
     directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
-        *table_, listings_, clock_, [] { return kOwnUid; },
+        *table_,
+        listings_,
+        clock_,
+        [] { return kOwnUid; },
         [](const std::string& folder) { return platform::MakeDirs(folder); },
         [this](const std::string& source, const std::string& why) { failed_.push_back(source + " " + why); },
-        [this](bool needed) { expiryTold_.push_back(needed); }});
+        [this](bool needed) { expiryTold_.push_back(needed); },
+        {}});
     listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
 
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, "OrvikVorn 2009.3.26");

@@ -84,6 +84,24 @@ TEST_F(DownloadTaskTableTest, DuplicatePathsTakeTheSmallestFreeNumber) {
   EXPECT_EQ(paths.size(), static_cast<size_t>(table_->RowCount())) << "every row has a file of its own";
 }
 
+// Many tasks of one name: each free number is looked for from where the last was found, so the
+// files already numbered on the disk are looked at once in all, not again for every task (which
+// made adding N tasks of one name grow with N squared). Half the numbers are files, half rows.
+TEST_F(DownloadTaskTableTest, ManyTasksOfOneNameLookAtEachNumberedFileOnce) {
+  const int files = 400;
+  size_t looks = 0;
+  std::set<std::string> onDisk;
+  for (int n = 1; n <= 2 * files; n += 2) onDisk.insert(Path("song(" + std::to_string(n) + ").mp3"));
+  NewTable([&](const std::string& path) {
+    ++looks;
+    return onDisk.count(path) > 0;
+  });
+  for (int task = 0; task <= files; ++task) Add(Path("song.mp3"));
+  ASSERT_EQ(table_->RowCount(), files + 1);
+  EXPECT_EQ(Row(files).localPath, Path("song(" + std::to_string(2 * files) + ").mp3"));
+  EXPECT_LE(looks, static_cast<size_t>(3 * files)) << "each numbered file once, each new path once";
+}
+
 TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndStartsAgain) {
   const std::string path = Path("a.bin");
   Add(path);

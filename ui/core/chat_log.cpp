@@ -4,6 +4,7 @@
 
 #include "common/line_ends.h"
 #include "platform/file_system.h"
+#include "ui/core/capped_log.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ bool MakeChatLogFolder(const std::string& programDir, uint32_t ownUid) {
 }
 
 bool AppendChatLog(const std::string& path, const std::string& conversation) {
-  if (conversation.empty()) return true;
-  FILE* file = platform::OpenFile(path, "ab");
-  if (!file) return false;
-  const std::string bytes = LfToCrLf(conversation);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  return written && flushed && closed;
+  return AppendToCappedLog(path, LfToCrLf(conversation));
 }
 
 std::string ReadChatLogTail(const std::string& path) {

@@ -3,7 +3,8 @@
 // the conversations of every closed chat window with that peer, one after another. A
 // conversation is appended as text (each line end written as CR LF, so the CR LF that ends a
 // chat line stands as CR CR LF, and reads back as CR LF); the window shows the log's last
-// 51,200 bytes. Every path is built whole from the program folder: nothing here changes or
+// 51,200 bytes. A log is kept under a cap (capped_log.h): what a peer sends cannot make it grow
+// without end. Every path is built whole from the program folder: nothing here changes or
 // relies on the process's current folder.
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 namespace {
 
 ConsoleCheck Refuse(const std::string& message, ConsoleField field) { return {false, message, field}; }
-constexpr ConsoleCheck kAccepted{true, {}, ConsoleField::None};
+const ConsoleCheck kAccepted{true, {}, ConsoleField::None};
 
 }  // namespace
 

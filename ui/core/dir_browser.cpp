@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "ui/core/download_paths.h"
@@ -78,6 +79,8 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   waiting_.reset();
   nextEntry_ = 0;
   ++visit_;
+  partsTaken_ = 0;
+  partsAnnounced_ = 0;
   std::string peerText, folder;
   ParseLinkPath(current_, peerText, folder);
   const uint32_t peer = StringToULong(peerText);
@@ -171,6 +174,7 @@ DirListing DirBrowser::ParseListing(const std::string& reply) {
   listing.uidText = XmlGetValue(reply, "UID");
   listing.path = XmlGetValue(reply, "Path");
   listing.badFileNum = XmlGetValue(reply, "BadFileNum");
+  listing.total = StringToULong(XmlGetValue(reply, "Total"));
   listing.items = ParseDirList(reply);
   return listing;
 }
@@ -178,13 +182,19 @@ DirListing DirBrowser::ParseListing(const std::string& reply) {
 bool DirBrowser::OnListing(const std::string& reply) {
   // Another folder's listing is not parsed.
   if (!IsShownFolder(XmlGetValue(reply, "UID"), XmlGetValue(reply, "Path"))) return false;
-  TakeListing(ParseListing(reply), visit_);
+  if (!TakeListing(ParseListing(reply), visit_)) return false;
   PutEntries(SIZE_MAX);
   return true;
 }
 
 bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
   if (visit != visit_ || !IsShownFolder(listing.uidText, listing.path)) return false;
+  if (partsTaken_ == 0) partsAnnounced_ = std::max<uint32_t>(listing.total, 1);
+  if (partsTaken_ >= partsAnnounced_) {
+    LogDebug("Vorn: a part of %s beyond the %u announced is dropped\n", current_.c_str(), partsAnnounced_);
+    return false;
+  }
+  ++partsTaken_;
   // Listings of one visit go in in the order they came.
   PutEntries(SIZE_MAX);
   const std::vector<DirListItem>& items = listing.items;

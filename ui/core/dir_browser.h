@@ -15,6 +15,10 @@
 // (TakeListing: the fixed rows, when it is the folder shown), then its entries put in a slice at
 // a time (PutEntries). A new visit drops the entries still waiting, and a listing that came
 // during an earlier visit is dropped when it is taken.
+//
+// A large folder comes in parts, each naming how many there are ("Total"). A visit takes as many
+// parts as its first part named (one when it named none); parts beyond that are dropped, so a
+// peer cannot make the page hold more than the listing it announced.
 
 #include <cstdint>
 #include <deque>
@@ -30,11 +34,12 @@
 #include "ui/core/reply_records.h"
 
 // A parsed listing: the peer's id and the folder as the answer writes them, the count of withheld
-// files, the entries.
+// files, the number of parts the listing comes in ("Total", 0 when missing), the entries.
 struct DirListing {
   std::string uidText;
   std::string path;
   std::string badFileNum;
+  uint32_t total = 0;
   std::vector<DirListItem> items;
 };
 
@@ -110,8 +115,8 @@ class DirBrowser {
   // Asks for the folder shown once more (the page's refresh).
   void Reload();
 
-  // A listing ("UID", "Path", "BadFileNum", "DirList"); false when it is not the folder shown.
-  // Puts every row in at once.
+  // A listing ("UID", "Path", "BadFileNum", "Total", "DirList"); false when it is not taken (not
+  // the folder shown, or a part beyond the listing's total). Puts every row in at once.
   bool OnListing(const std::string& reply);
 
   // The listing by steps. Reads nothing of the browser: callable on any thread.
@@ -119,8 +124,9 @@ class DirBrowser {
   // Changes with every visit (a folder gone to, gone back to or asked again).
   uint64_t Visit() const { return visit_; }
   // Takes the listing that came during visit: puts the fixed rows in and keeps the entries for
-  // PutEntries. False, with nothing changed, when it is not the folder shown or another visit
-  // began since. Entries of an earlier listing that still wait are put in first.
+  // PutEntries. False, with nothing changed, when it is not the folder shown, another visit
+  // began since or the visit has taken every part of its listing. Entries of an earlier listing
+  // that still wait are put in first.
   bool TakeListing(DirListing listing, uint64_t visit);
   // Puts up to maxRows of the waiting entries in (one change for the window), the status line's
   // count after the last; true while entries still wait.
@@ -172,6 +178,9 @@ class DirBrowser {
   std::vector<std::string> back_;    // newest at the end
   std::deque<std::string> forward_;  // newest at the front
   uint64_t visit_ = 0;
+  // Parts of the listing taken in this visit, and how many its first part announced.
+  uint32_t partsTaken_ = 0;
+  uint32_t partsAnnounced_ = 0;
   // The entries of the listing taken that are not in the rows yet, from nextEntry_ on.
   std::unique_ptr<DirListing> waiting_;
   size_t nextEntry_ = 0;

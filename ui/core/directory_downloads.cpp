@@ -73,6 +73,12 @@ void DirectoryDownloads::RequestDirectory(const DownloadListTask& task) {
   }
 }
 
+std::vector<uint32_t> DirectoryDownloads::RequestIds() const {
+  std::vector<uint32_t> ids;
+  for (const auto& [id, pending] : pending_) ids.push_back(id);
+  return ids;
+}
+
 void DirectoryDownloads::FollowPending() {
   const bool needed = !pending_.empty();
   if (needed == expiring_) return;
@@ -80,18 +86,32 @@ void DirectoryDownloads::FollowPending() {
   if (links_.expiryNeeded) links_.expiryNeeded(needed);
 }
 
+FolderListing DirectoryDownloads::ReadListing(const std::string& reply) {
+  FolderListing listing;
+  listing.peerUid = StringToULong(XmlGetValue(reply, "UID"));
+  listing.folder = NormalFolderPath(XmlGetValue(reply, "Path"));
+  listing.noSuchFolder = XmlGetValue(XmlGetValue(reply, "DirList"), "RESULT") == "NOSUCHDIR";
+  listing.total = StringToULong(XmlGetValue(reply, "Total"));
+  if (!listing.noSuchFolder) listing.items = ParseDirList(reply);
+  return listing;
+}
+
 void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply) {
+  // An answer for no request is not read.
+  if (pending_.count(requestId) == 0) return;
+  OnListing(requestId, ReadListing(reply));
+}
+
+void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   const auto found = pending_.find(requestId);
   if (found == pending_.end()) return;
   Pending& pending = found->second;
   // The answer must be the asked peer's, for the asked folder; anything else is not taken.
-  if (StringToULong(XmlGetValue(reply, "UID")) != pending.peerUid ||
-      NormalFolderPath(XmlGetValue(reply, "Path")) != pending.folder) {
+  if (listing.peerUid != pending.peerUid || listing.folder != pending.folder) {
     LogDebug("Vorn: listing for request %u is not of %s, dropped\n", requestId, pending.source.c_str());
     return;
   }
-  const std::string list = XmlGetValue(reply, "DirList");
-  if (XmlGetValue(list, "RESULT") == "NOSUCHDIR") {
+  if (listing.noSuchFolder) {
     const std::string source = pending.source;
     pending_.erase(found);
     links_.listings.Forget(requestId);
@@ -101,8 +121,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
   }
   // A large folder comes in parts ("Total"); the request stays until the last has come.
   const Pending taken = pending;
-  const uint32_t total = std::max<uint32_t>(StringToULong(XmlGetValue(reply, "Total")), 1);
-  if (++pending.partsReceived >= total) {
+  if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
   } else {
@@ -113,27 +132,55 @@ void DirectoryDownloads::OnListing(uint32_t requestId, const std::string& reply)
     links_.failed(taken.source, GBK("无法建立本地目录 ") + taken.localFolder);
     return;
   }
-  for (const DirListItem& item : ParseDirList(reply)) {
-    const std::optional<std::string> local = ConfinedChildPath(taken.localFolder, item.fileName);
-    if (!local) {
-      LogFormat("Vorn: the name %s in the listing of %s is refused\n", QuoteForLog(item.fileName).c_str(),
-                QuoteForLog(taken.source).c_str());
-      continue;
+  // Its entries go in by slices, after those that waited already: the first slice now.
+  const bool idle = waiting_.empty();
+  if (!listing.items.empty()) {
+    waitingCount_ += listing.items.size();
+    waiting_.push_back({taken, std::move(listing.items)});
+  }
+  if (idle) {
+    while (PutTaskSlice() && !links_.continueTasks) {
     }
-    DownloadListTask task;
-    task.localPath = *local;
-    task.sources = {taken.source + "/" + item.fileName};
-    task.md5 = item.md5;
-    task.size = item.size;
-    task.retries = taken.retries;
-    task.seedName = taken.seedName;
-    task.directory = item.typeCode == kFolderType;
-    if (task.directory)
-      RequestDirectory(task);
-    else
-      links_.table.AddTask(std::move(task), false);
   }
   FollowPending();
+}
+
+bool DirectoryDownloads::PutTaskSlice() {
+  if (waiting_.empty() || putting_) return false;
+  putting_ = true;
+  for (size_t budget = kTaskSlice; budget > 0 && !waiting_.empty(); --budget) {
+    WaitingPart& part = waiting_.front();
+    const Pending from = part.from;
+    DirListItem item = std::move(part.items[part.next++]);
+    --waitingCount_;
+    if (part.next == part.items.size()) waiting_.pop_front();
+    PutEntry(from, item);
+  }
+  putting_ = false;
+  if (waiting_.empty()) return false;
+  if (links_.continueTasks) links_.continueTasks();
+  return true;
+}
+
+void DirectoryDownloads::PutEntry(const Pending& from, DirListItem& item) {
+  const std::optional<std::string> local = ConfinedChildPath(from.localFolder, item.fileName);
+  if (!local) {
+    LogFormat("Vorn: the name %s in the listing of %s is refused\n", QuoteForLog(item.fileName).c_str(),
+              QuoteForLog(from.source).c_str());
+    return;
+  }
+  DownloadListTask task;
+  task.localPath = *local;
+  task.sources = {from.source + "/" + item.fileName};
+  task.md5 = std::move(item.md5);
+  task.size = item.size;
+  task.retries = from.retries;
+  task.seedName = from.seedName;
+  task.directory = item.typeCode == kFolderType;
+  if (task.directory)
+    RequestDirectory(task);
+  else
+    links_.table.AddTask(std::move(task), false);
 }
 
 void DirectoryDownloads::ExpireOverdue() {

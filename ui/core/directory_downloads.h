@@ -8,9 +8,15 @@
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
 // A listing that does not arrive within kListingTimeoutMs is given up. Names in a listing come
 // from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
-// User-interface thread only.
+//
+// A folder of many thousand entries goes in by steps, so that the UI thread stays free between
+// them: a large answer can be read anywhere (ReadListing) and handed over read; its entries wait
+// in order and go in kTaskSlice at a time (files into the table, sub-folders asked for), one
+// slice per PutTaskSlice, asked for through continueTasks while entries wait (without it, all at
+// once). User-interface thread only, but ReadListing.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +24,7 @@
 
 #include "platform/clock.h"
 #include "ui/core/download_task_table.h"
+#include "ui/core/reply_records.h"
 
 // Sends listing requests and hands their answers back by request id. The files pages implement
 // it over the bridge; tests record.
@@ -44,6 +51,19 @@ struct DirectoryDownloadLinks {
   // Told true when a listing comes to be asked for and false when none is left: the caller calls
   // ExpireOverdue about once a second in between, and not at all otherwise.
   std::function<void(bool)> expiryNeeded;
+  // Asks for one call of PutTaskSlice in a later turn of the event loop; none: the files of a
+  // listing go into the table at once.
+  std::function<void()> continueTasks;
+};
+
+// A listing answer as read apart from the requests: the peer and the folder it names, whether the
+// peer has no such folder, the entries.
+struct FolderListing {
+  uint32_t peerUid = 0;
+  std::string folder;  // "/" first, no final "/" unless it is the share's top
+  bool noSuchFolder = false;
+  uint32_t total = 0;  // the parts the listing comes in ("Total"), 0 when missing
+  std::vector<DirListItem> items;
 };
 
 class DirectoryDownloads {
@@ -58,14 +78,26 @@ class DirectoryDownloads {
   // Asks for the listing of the task's folder (task.localPath receives it): the peer sources in
   // order, up to the first that is not one ("vorn://" in any case, a user id, "/" and a path).
   void RequestDirectory(const DownloadListTask& task);
+  // Entries of a listing put in at a turn.
+  static constexpr size_t kTaskSlice = 500;
+
   // The answer of a request ("UID", "Path", "DirList"). Files become tasks, sub-folders requests.
   void OnListing(uint32_t requestId, const std::string& reply);
+  // The same for an answer read already.
+  void OnListing(uint32_t requestId, FolderListing listing);
+  // Reads an answer; reads nothing of the downloads: callable on any thread.
+  static FolderListing ReadListing(const std::string& reply);
+  // Puts the next slice of waiting entries in; true while entries wait.
+  bool PutTaskSlice();
+  // Entries of listings that wait to go in.
+  size_t TasksWaiting() const { return waitingCount_; }
   // Gives up the requests whose listing is overdue (called about once a second while any is
   // under way).
   void ExpireOverdue();
 
-  // The requests under way.
+  // The requests under way, and their ids.
   size_t PendingCount() const { return pending_.size(); }
+  std::vector<uint32_t> RequestIds() const;
 
  private:
   struct Pending {
@@ -79,12 +111,25 @@ class DirectoryDownloads {
     uint32_t partsReceived = 0;
   };
 
+  // A part of a listing whose entries wait, with the request it answered.
+  struct WaitingPart {
+    Pending from;
+    std::vector<DirListItem> items;
+    size_t next = 0;
+  };
+
   // Tells expiryNeeded when requests came to be under way or none is left.
   void FollowPending();
+  // One entry of a listing: a file becomes a task, a sub-folder a request; a name that could
+  // leave the folder is refused.
+  void PutEntry(const Pending& from, DirListItem& item);
 
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
-  bool expiring_ = false;  // expiryNeeded was last told true
+  bool expiring_ = false;            // expiryNeeded was last told true
+  std::deque<WaitingPart> waiting_;  // entries not put in yet, in order
+  size_t waitingCount_ = 0;
+  bool putting_ = false;  // one slice at a time
 };
 
 // A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and

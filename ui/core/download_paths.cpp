@@ -1,5 +1,7 @@
 #include "ui/core/download_paths.h"
 
+#include <algorithm>
+
 #include "platform/file_system.h"
 #include "ui/core/custom_url.h"
 #include "ui/core/gbk_scan.h"
@@ -38,14 +40,17 @@ std::string LocalFileName(const std::string& path) {
   return last == std::string::npos ? path : path.substr(last + 1);
 }
 
-std::string FreeNumberedPath(const std::string& path, const std::function<bool(const std::string&)>& taken) {
+std::string FreeNumberedPath(const std::string& path, const std::function<bool(const std::string&)>& taken,
+                             int32_t first, int32_t* number) {
   // The number goes into the file's name, never into a folder name that holds a ".".
   const size_t last = LastSeparator(path);
   const std::string folder = last == std::string::npos ? std::string() : path.substr(0, last + 1);
   const std::string name = last == std::string::npos ? path : path.substr(last + 1);
-  for (int32_t n = 1;; ++n) {
+  for (int32_t n = std::max<int32_t>(first, 1);; ++n) {
     std::string numbered = folder + AddNumberToFileName(name, n);
-    if (!taken(numbered)) return numbered;
+    if (taken(numbered)) continue;
+    if (number) *number = n;
+    return numbered;
   }
 }
 

@@ -3,6 +3,7 @@
 // server supplied becomes a path only inside the folder chosen for it; a duplicate download gets
 // a numbered path that no task and no file has.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ std::string LocalFileName(const std::string& path);
 std::string LocalFolderOf(const std::string& path);
 
 // The path with "(N)" put into its file name (AddNumberToFileName: "a(1).txt", "README(1)") for the
-// smallest N from 1 on whose path is not taken.
-std::string FreeNumberedPath(const std::string& path, const std::function<bool(const std::string&)>& taken);
+// smallest N from first on whose path is not taken; number, when given, receives that N.
+std::string FreeNumberedPath(const std::string& path, const std::function<bool(const std::string&)>& taken,
+                             int32_t first = 1, int32_t* number = nullptr);
 
 // The folder a download from a link is saved in: the folder chosen, else the share root, else the
 // program folder's "Download".

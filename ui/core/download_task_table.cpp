@@ -114,16 +114,25 @@ int DownloadTaskTable::IndexOf(DownloadRowId id) const {
 
 int DownloadTaskTable::FindRow(const std::string& path, int* duplicates) const {
   if (duplicates) {
-    for (const DownloadTaskRow& row : rows_) *duplicates += row.askedPath == path ? 1 : 0;
+    const auto asked = askedCount_.find(path);
+    if (asked != askedCount_.end()) *duplicates += asked->second;
   }
   const auto found = byPath_.find(path);
   return found == byPath_.end() ? -1 : IndexOf(found->second);
 }
 
-std::string DownloadTaskTable::UniquePath(const std::string& path) const {
-  return FreeNumberedPath(path, [this](const std::string& candidate) {
-    return byPath_.count(candidate) > 0 || (links_.fileExists && links_.fileExists(candidate));
-  });
+std::string DownloadTaskTable::UniquePath(const std::string& path, DownloadRowId id) {
+  int32_t& next = nextNumber_.try_emplace(path, 1).first->second;
+  int32_t number = 0;
+  std::string unique = FreeNumberedPath(
+      path,
+      [this](const std::string& candidate) {
+        return byPath_.count(candidate) > 0 || (links_.fileExists && links_.fileExists(candidate));
+      },
+      next, &number);
+  next = number + 1;
+  numberOf_[id] = number;
+  return unique;
 }
 
 bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
@@ -152,7 +161,7 @@ bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
   DownloadTaskRow row;
   row.id = nextId_++;
   row.askedPath = task.localPath;
-  row.localPath = duplicates > 0 ? UniquePath(task.localPath) : task.localPath;
+  row.localPath = duplicates > 0 ? UniquePath(task.localPath, row.id) : task.localPath;
   row.sources = task.sources;
   row.mirrors = static_cast<int64_t>(task.sources.size());
   row.stateText = DlTextNew();
@@ -168,6 +177,7 @@ bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
   const int added = RowCount() - 1;
   byPath_.emplace(row.localPath, row.id);
   indexOf_[row.id] = added;
+  ++askedCount_[row.askedPath];
   if (observer_) observer_->OnRowInserted(added);
   links_.service.DownloadFile(row.sources, row.localPath, row.seedName, row.md5, row.preview);
   return true;
@@ -214,6 +224,12 @@ void DownloadTaskTable::StopRow(int index) {
 void DownloadTaskTable::DeleteRow(int index) {
   if (index < 0 || index >= RowCount()) return;
   links_.service.StopDownload(Row(index).localPath);
+  // Its number is free again for the path it asked for.
+  if (const auto numbered = numberOf_.find(Row(index).id); numbered != numberOf_.end()) {
+    int32_t& next = nextNumber_[Row(index).askedPath];
+    next = std::min(next, numbered->second);
+    numberOf_.erase(numbered);
+  }
   rows_.erase(rows_.begin() + index);
   Reindex();
   if (observer_) observer_->OnRowRemoved(index);
@@ -402,8 +418,10 @@ void DownloadTaskTable::PlayCompletionSound(const std::string& relative) {
 void DownloadTaskTable::Reindex() {
   byPath_.clear();
   indexOf_.clear();
+  askedCount_.clear();
   for (int index = 0; index < RowCount(); ++index) {
     byPath_.emplace(Row(index).localPath, Row(index).id);
     indexOf_[Row(index).id] = index;
+    ++askedCount_[Row(index).askedPath];
   }
 }

@@ -7,8 +7,12 @@
 //
 // Local paths are the tasks' keys: a second download of a path gets a numbered path ("a(1).txt")
 // that no row and no file has, unless the refreshing flag asks the existing row to take the new
-// sources. Rates are kept in bytes a second and shown with FormatFileSize, so the total rate is
-// a sum of numbers, not of texts read back. User-interface thread only.
+// sources. An added task finds its path's row and the rows that asked for the same path in
+// indexes, and the look for a free number goes on from the last number taken for that path (a
+// deleted row's number is free again), so adding many tasks of one folder or one name does not
+// look at every row, nor at every file numbered before, again for each. Rates are kept in bytes
+// a second and shown with FormatFileSize, so the total rate is a sum of numbers, not of texts
+// read back. User-interface thread only.
 
 #include <cstdint>
 #include <deque>
@@ -224,8 +228,8 @@ class DownloadTaskTable {
   DownloadListTask RetryOf(const DownloadTaskRow& row) const;
   void SetTotals(uint32_t downloading);
   void PlayCompletionSound(const std::string& relative);
-  // The path a second download of path goes to.
-  std::string UniquePath(const std::string& path) const;
+  // The path a second download of path goes to, for the row id.
+  std::string UniquePath(const std::string& path, DownloadRowId id);
   void Reindex();
 
   DownloadTableLinks links_;
@@ -233,6 +237,11 @@ class DownloadTaskTable {
   std::vector<DownloadTaskRow> rows_;
   std::unordered_map<std::string, DownloadRowId> byPath_;  // the first row of each local path
   std::unordered_map<DownloadRowId, int> indexOf_;
+  std::unordered_map<std::string, int> askedCount_;  // rows by the path they asked for
+  // Per path asked for, the number the next look for a free "(N)" starts from; the number each
+  // numbered row took.
+  std::unordered_map<std::string, int32_t> nextNumber_;
+  std::unordered_map<DownloadRowId, int32_t> numberOf_;
   std::map<std::string, std::list<std::string>> sourceMap_;
   DownloadRowId nextId_ = 1;
   bool refreshing_ = false;

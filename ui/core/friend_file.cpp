@@ -207,29 +207,36 @@ bool FriendFile::Run(ChangeFn&& change) {
   return result.result;
 }
 
+std::string ReadFriendGroups(std::string body, std::vector<FriendGroup>& groups) {
+  groups.clear();
+  std::string converted;
+  if (!XmlFindElement(body, DefaultTag())) {
+    body = WithDefaultGroup(body);
+    converted = body;
+  }
+  std::string tag;
+  std::string value;
+  for (size_t pos = 0; XmlSplitChildren(body, tag, value, pos);) {
+    if (!IsGroupTag(tag)) continue;  // a friend outside every group belongs to none
+    FriendGroup group{GroupNameOf(tag), {}};
+    std::string uid;
+    std::string name;
+    for (size_t inner = 0; XmlSplitChildren(value, uid, name, inner);) {
+      group.friends.push_back({StringToULong(uid), name});
+    }
+    groups.push_back(std::move(group));
+  }
+  return converted;
+}
+
 bool FriendFile::LoadFriendGroups(std::vector<FriendGroup>& groups) {
   groups.clear();
   std::vector<FriendGroup> loaded;
-  const bool ok = Run([&](const std::string&, std::string body) {
+  const bool ok = Run([&](const std::string&, const std::string& body) {
     Change change;
     if (body.empty()) return change;
-    if (!XmlFindElement(body, DefaultTag())) {
-      body = WithDefaultGroup(body);
-      change.write = true;
-      change.body = body;
-    }
-    std::string tag;
-    std::string value;
-    for (size_t pos = 0; XmlSplitChildren(body, tag, value, pos);) {
-      if (!IsGroupTag(tag)) continue;  // a friend outside every group belongs to none
-      FriendGroup group{GroupNameOf(tag), {}};
-      std::string uid;
-      std::string name;
-      for (size_t inner = 0; XmlSplitChildren(value, uid, name, inner);) {
-        group.friends.push_back({StringToULong(uid), name});
-      }
-      loaded.push_back(std::move(group));
-    }
+    change.body = ReadFriendGroups(body, loaded);
+    change.write = !change.body.empty();
     change.result = true;
     return change;
   });

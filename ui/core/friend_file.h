@@ -130,6 +130,12 @@ class FriendFile {
   platform::Clock& clock_;
 };
 
+// The groups of a friend list's body (the value of "Friends", not empty) and their friends in
+// body order, as FriendFile::LoadFriendGroups reads them. A body of the older layout is read
+// converted (its friends in the default group); the converted body is returned, "" when the body
+// needed no conversion.
+std::string ReadFriendGroups(std::string body, std::vector<FriendGroup>& groups);
+
 // The bookmark groups of the remote setting "BOOKMARKS": each child a group named by its tag
 // without the first and last character, each grandchild a bookmark (title: its tag, link: its
 // value). False (list empty) for an empty text; true otherwise, also when nothing was found.

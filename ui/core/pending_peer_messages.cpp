@@ -53,4 +53,8 @@ size_t PendingPeerMessages::Count() const {
   return count;
 }
 
+void PendingPeerMessages::BlinkForNext(PendingMessageTray& tray) const {
+  if (const int next = NextKind(); next >= 0) tray.StartTrayBlink(BlinkFor(next));
+}
+
 int PendingPeerMessages::NextKind() const { return bySender_.empty() ? -1 : bySender_.begin()->second.front().kind; }

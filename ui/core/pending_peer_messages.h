@@ -46,6 +46,11 @@ class PendingPeerMessages {
   size_t Count() const;
   // The kind of the message that would be taken next; -1 when nothing waits.
   int NextKind() const;
+  // The sender of the messages that would be taken next; 0 when nothing waits.
+  uint32_t NextSender() const { return bySender_.empty() ? 0 : bySender_.begin()->first; }
+  // Makes the tray blink for the message that would be taken next, when one waits (again after
+  // it could not be opened).
+  void BlinkForNext(PendingMessageTray& tray) const;
 
  private:
   std::map<uint32_t, std::vector<PendingPeerMessage>> bySender_;

@@ -33,6 +33,15 @@ uint32_t PeerIdOfNotice(const std::string& notice) {
   return StringToULong(notice.substr(1, close - 1));
 }
 
+std::string NoticeFromSender(uint32_t sender, const std::string& content) {
+  const std::string id = "[" + UIntToPaddedString(sender) + "]";
+  if (!content.empty() && content[0] == '[') {
+    const size_t close = content.find(']', 1);
+    if (close != std::string::npos) return id + content.substr(close + 1);
+  }
+  return id + " " + content;
+}
+
 PeerInfoBox MakePeerInfoBox(const UserInfoItem& user) {
   const std::string id = UIntToString(user.uid);
   return {GBK("用户 ") + id + GBK(" 的个人信息"), user.name + "(" + id + ")\n" + MaskIpLastTwoFields(user.ip) +

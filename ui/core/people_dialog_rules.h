@@ -24,6 +24,11 @@ std::string GroupNameProblem(const std::string& name);
 // The other user's id in a notice "[<id>]...": the text between the first character and the first
 // "]" after it, as a number; 0 without a "]" or with nothing before it.
 uint32_t PeerIdOfNotice(const std::string& notice);
+// A "someone added you" notice as the program keeps, shows and logs it: the content whose leading
+// "[<id>]" names the user the message came from, whatever id the content wrote (it is the
+// sender's text); a content without one gets it in front, followed by a blank. The id has at least
+// six digits, as the service writes it. So the pop-up looks up and adds the sender.
+std::string NoticeFromSender(uint32_t sender, const std::string& content);
 
 struct PeerInfoBox {
   std::string caption;  // "用户 <id> 的个人信息"

@@ -1,8 +1,9 @@
 #include "ui/core/system_message_log.h"
 
 #include "common/gbk_text.h"
+#include "common/line_ends.h"
 #include "platform/file_system.h"
-#include "ui/core/file_helpers.h"
+#include "ui/core/capped_log.h"
 #include "ui/core/size_time_text.h"
 
 std::string BroadcastLogEntry(const std::string& text, time_t now) {
@@ -15,5 +16,5 @@ std::string FriendNoticeLogEntry(const std::string& content, const std::string& 
 
 bool AppendSystemMessage(const std::string& programDir, const std::string& entry) {
   platform::MakeDirs(platform::JoinPath(programDir, "Chat"));
-  return AppendStringToFile(platform::JoinPath(programDir, kSystemMessageLogFile), entry);
+  return AppendToCappedLog(platform::JoinPath(programDir, kSystemMessageLogFile), LfToCrLf(entry));
 }

@@ -73,7 +73,8 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       service_(context.bridge),
       chooser_(context.skin, [&context] { return static_cast<wxWindow*>(context.frame.GetFrameWindow()); }),
       listings_(context.bridge, context.answers),
-      asker_(context) {
+      asker_(context),
+      parser_("vorn-folder-list", [this](std::function<void()> job) { CallAfter(std::move(job)); }) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   table_ = std::make_unique<DownloadTaskTable>(
       DownloadTableLinks{service_, chooser_, context.sound, context.app.settings.options, context.app.programDir,
@@ -92,8 +93,10 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
           expiry_.Start(kExpiryTimerMs);
         else
           expiry_.Stop();
-      }});
-  listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
+      },
+      // The files of a large folder go in over turns of the loop, on the list's own queue.
+      [this] { CallAfter([this] { directories_->PutTaskSlice(); }); }});
+  listings_.SetAnswer([this](uint32_t id, std::string reply) { TakeListing(id, std::move(reply)); });
 
   commands_ = std::make_unique<DownloadListCommands>(DownloadListCommandLinks{
       *table_, asker_, [](const std::string& path) { return FileExists(path); },
@@ -141,6 +144,18 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
     event.Skip();
   });
   expiry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { directories_->ExpireOverdue(); });
+}
+
+void CDownloadListDlg::TakeListing(uint32_t requestId, std::string reply) {
+  if (reply.size() < kParseAsideBytes) {
+    directories_->OnListing(requestId, reply);
+    return;
+  }
+  // Read aside (the answer's text handed over, not copied); what it holds goes in here.
+  parser_.Run([this, requestId, reply = std::move(reply)]() -> std::function<void()> {
+    auto listing = std::make_shared<FolderListing>(DirectoryDownloads::ReadListing(reply));
+    return [this, requestId, listing] { directories_->OnListing(requestId, std::move(*listing)); };
+  });
 }
 
 CDownloadListDlg::~CDownloadListDlg() {

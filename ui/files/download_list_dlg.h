@@ -10,6 +10,9 @@
 // the list's cells as it happens (only the cells whose text changed), so the list repaints only
 // what is in view.
 //
+// A large folder listing is read on a thread of its own and its files go into the table a slice
+// at a time over turns of the event loop (DirectoryDownloads), so the list stays responsive.
+//
 // Its commands (DownloadListCommands): the right-click menu, the Delete key, the double click on a
 // row (its comment page on the second column, else its file) and the tooltip of a row's sources;
 // the task properties open the download-properties dialog of the page dialogs for the row. It
@@ -29,6 +32,7 @@
 #include "ui/core/download_list_commands.h"
 #include "ui/core/download_task_table.h"
 #include "ui/core/md5_source_search.h"
+#include "ui/core/off_thread_work.h"
 #include "ui/core/unfinished_tasks.h"
 #include "ui/files/bridge_download_service.h"
 #include "ui/files/choose_mirrors_dlg.h"
@@ -49,6 +53,12 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
 
   // A file task (quiet: the list's own request again), or a folder of a peer.
   void AddTask(const DownloadRequest& request);
+  // A folder listing of a request (its answer, as the answer registry hands it over), read here
+  // or, when large, aside.
+  void TakeListing(uint32_t requestId, std::string reply);
+
+  // A folder listing of at least this size is read aside.
+  static constexpr size_t kParseAsideBytes = 64 * 1024;
 
   // The totals strip: 0 download rate, 1 download count, 2 upload rate, 3 upload count.
   void SetStripText(int index, const std::string& text);
@@ -118,4 +128,5 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   std::unique_ptr<Md5SourceSearches> searches_;
   std::unique_ptr<UnfinishedTasks> unfinished_;
   wxTimer expiry_;
+  OffThreadWork parser_;  // last: gone first, so no listing it read reaches the folders afterwards
 };

@@ -9,7 +9,7 @@ ListingReceivers::~ListingReceivers() = default;
 void ListingReceivers::Request::OnDirList(std::string reply) {
   ListingReceivers& owner = owner_;
   const uint32_t id = ticket.Id();
-  if (owner.answer_) owner.answer_(id, reply);
+  if (owner.answer_) owner.answer_(id, std::move(reply));
 }
 
 uint32_t ListingReceivers::RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) {

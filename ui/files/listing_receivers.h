@@ -17,7 +17,7 @@
 
 class ListingReceivers : public ListingRequests {
  public:
-  using Answer = std::function<void(uint32_t requestId, const std::string& reply)>;
+  using Answer = std::function<void(uint32_t requestId, std::string reply)>;
 
   ListingReceivers(BridgeBinding& bridge, AnswerRegistry& answers);
   ~ListingReceivers() override;

@@ -8,11 +8,8 @@ SearchFilePages::SearchFilePages(std::function<ViewContext&()> context, FilePage
     : context_(std::move(context)), next_(next) {}
 
 SearchFilePages::~SearchFilePages() {
-  for (auto& [key, page] : runs_) page.run->Close();
-  for (auto& run : closed_) run->Close();
-  // Joined here, before the delivery handler goes.
+  // Closed before the delivery handler goes: no notice reaches it afterwards.
   runs_.clear();
-  closed_.clear();
 }
 
 ViewContext& SearchFilePages::ContextOf(wxWindow* page) const {
@@ -25,7 +22,6 @@ DirListPane* SearchFilePages::MakeDirList(wxWindow* page, const std::string& add
 }
 
 SearchResultPane* SearchFilePages::MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) {
-  DropEndedRuns();
   ViewContext& context = ContextOf(page);
   auto* pane = new CSearchResultPage(page, context, query.keyword, [this, key] { StartSearch(key); });
   queries_[key] = query;
@@ -49,18 +45,14 @@ void SearchFilePages::StartSearch(SearchKey key) {
   const auto found = runs_.find(key);
   if (found == runs_.end()) return;
   Page& page = found->second;
-  if (page.run) {
-    page.run->Close();
-    closed_.push_back(std::move(page.run));
-  }
+  // The last run's workers end by themselves; its answers are dropped.
+  page.run.reset();
   ViewContext& context = ContextOf(page.pane->GetParent());
-  CSearchClient& search = context.search;
   // A worker only posts: the page takes the merged set on the UI thread, so no worker ever waits
   // for the UI thread (nor the UI thread for a worker) while a page closes.
   page.run = std::make_unique<SearchRun>(
       queries_[key], SearchServerList(context.app.selfStatus.searchCgi, context.app.searchUrls.keyword),
-      [&search](const SearchQuery& query, SearchResultSet* results) { return search.QueryFile(query, results); },
-      [this, key] { delivery_.CallAfter([this, key] { Deliver(key); }); });
+      context.search.DetachedQuery(), [this, key] { delivery_.CallAfter([this, key] { Deliver(key); }); });
   page.run->Start();
 }
 
@@ -73,16 +65,6 @@ void SearchFilePages::Deliver(SearchKey key) {
 }
 
 void SearchFilePages::Forget(SearchKey key) {
-  const auto found = runs_.find(key);
-  if (found == runs_.end()) return;
-  if (found->second.run) {
-    found->second.run->Close();
-    closed_.push_back(std::move(found->second.run));
-  }
-  runs_.erase(found);
+  runs_.erase(key);
   queries_.erase(key);
-}
-
-void SearchFilePages::DropEndedRuns() {
-  closed_.remove_if([](const std::unique_ptr<SearchRun>& run) { return run->Running() == 0; });
 }

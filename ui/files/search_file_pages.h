@@ -3,11 +3,10 @@
 // over a SearchRun: the query sent to every search server at once, one worker per server) and
 // hands the folder pages on to the next FilePages. The answers reach the UI thread through a
 // posted call; the page then copies the merged set from its run. A page that closes mid-search
-// closes its run, whose late answers are dropped; the runs are joined when this goes away (a
-// worker ends when its server answers or the search library gives up).
+// closes its run, whose late answers are dropped; nothing waits for its workers, which end by
+// themselves (SearchRun), neither then nor when this goes away.
 
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 
@@ -30,8 +29,6 @@ class SearchFilePages : public FilePages {
 
   // The run of the page of key; null when that page is gone.
   SearchRun* RunOf(SearchKey key) const;
-  // Runs closed or finished that still hold threads (ended ones are let go as new pages come).
-  size_t RunCount() const { return runs_.size() + closed_.size(); }
 
  private:
   struct Page {
@@ -45,12 +42,10 @@ class SearchFilePages : public FilePages {
   // UI thread: the page of key shows what its run has merged.
   void Deliver(SearchKey key);
   void Forget(SearchKey key);
-  void DropEndedRuns();
 
   std::function<ViewContext&()> context_;
   FilePages& next_;
   std::map<SearchKey, SearchQuery> queries_;
   std::map<SearchKey, Page> runs_;  // UI thread only
-  std::list<std::unique_ptr<SearchRun>> closed_;
-  wxEvtHandler delivery_;  // answers reach the UI thread through it
+  wxEvtHandler delivery_;           // answers reach the UI thread through it
 };

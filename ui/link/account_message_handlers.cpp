@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/file_helpers.h"
+#include "ui/core/people_dialog_rules.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/core/system_message_log.h"
 #include "ui/link/message_payloads.h"
@@ -182,11 +183,14 @@ void AccountMessageHandlers::OnChat(const std::string& text) {
 }
 
 void AccountMessageHandlers::OnBeAddedFriend(const std::string& text) {
-  if (XmlGetValue(text, answerfield::kUid).empty()) return;
+  const std::string sender = XmlGetValue(text, answerfield::kUid);
+  if (sender.empty()) return;
   const std::string inner = XmlGetValue(text, answerfield::kMsg);
-  const std::string content = XmlGetValue(inner, answerfield::kContent);
+  const std::string written = XmlGetValue(inner, answerfield::kContent);
   const std::string time = XmlGetValue(inner, answerfield::kTime);
-  if (content.empty()) return;
+  if (written.empty()) return;
+  // The id the notice names is the sender's, not one the sender wrote into it.
+  const std::string content = NoticeFromSender(StringToUInt(sender), written);
   PlaySound("sound\\system.wav");
   if (windows_.HasLeftView()) windows_.QueuePendingMessage(content + "\n" + time, kFriendNotice);
   AppendSystemMessage(app_.programDir, FriendNoticeLogEntry(content, time, now_()));

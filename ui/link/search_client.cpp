@@ -69,12 +69,12 @@ void CSearchClient::SetSearchMD5URL(const std::string& url) {
   if (auto* set = module_.Find<decltype(::SetSearchMD5URL)>("SetSearchMD5URL")) set(url);
 }
 
-bool CSearchClient::QueryFile(SearchQuery query, SearchResultSet* results) {
-  if (!Load()) {
-    boxes_.ShowPlainBox(GBK("警告"), MissingLibraryText(GBK("链接不到查询文件的动态库，请与作者联系:")));
-    return false;
-  }
-  auto* queryFile = module_.Find<decltype(::QueryFile)>("QueryFile");
+namespace {
+
+// The search through the library and the reading of its result file.
+bool QueryThrough(const LibraryModule& module, SearchQuery query, SearchResultSet* results,
+                  const std::atomic<bool>* stop) {
+  auto* queryFile = module.Find<decltype(::QueryFile)>("QueryFile");
   if (queryFile == nullptr || results == nullptr) return false;
   SearchAnswer buffer;
   const SearchAnswer* given = queryFile(&buffer, &query);
@@ -86,7 +86,7 @@ bool CSearchClient::QueryFile(SearchQuery query, SearchResultSet* results) {
     return false;
   }
   if (answer.resultFile.empty()) return false;
-  if (!ReadSearchResultFile(answer.resultFile, *results)) {
+  if (!ReadSearchResultFile(answer.resultFile, *results, stop)) {
     results->status = -1;
     results->message = kNoResultMessage;
     results->total = results->firstId = results->fileCount = 0;
@@ -94,6 +94,27 @@ bool CSearchClient::QueryFile(SearchQuery query, SearchResultSet* results) {
   }
   SortSearchResults(results->items, kOrderByMirrors);
   return true;
+}
+
+}  // namespace
+
+bool CSearchClient::QueryFile(SearchQuery query, SearchResultSet* results) {
+  if (!Load()) {
+    boxes_.ShowPlainBox(GBK("警告"), MissingLibraryText(GBK("链接不到查询文件的动态库，请与作者联系:")));
+    return false;
+  }
+  return QueryThrough(module_, std::move(query), results, nullptr);
+}
+
+CSearchClient::DetachedSearch CSearchClient::DetachedQuery() {
+  auto library = std::make_shared<LibraryModule>();
+  if (!Load() || !library->LoadAgain(module_)) {
+    boxes_.ShowPlainBox(GBK("警告"), MissingLibraryText(GBK("链接不到查询文件的动态库，请与作者联系:")));
+    return [](const SearchQuery&, SearchResultSet*, const std::atomic<bool>&) { return false; };
+  }
+  return [library](const SearchQuery& query, SearchResultSet* results, const std::atomic<bool>& stop) {
+    return QueryThrough(*library, query, results, &stop);
+  };
 }
 
 bool CSearchClient::RefreshAd(const std::string& keyword) {

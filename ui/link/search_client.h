@@ -8,6 +8,7 @@
 // result set; the library is loaded once, by whichever call needs it first. A missing library is
 // reported when loading fails and again at every search; a missing export is passed over.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,15 @@ class CSearchClient {
   // with the set as the result file reader leaves it, or with status -1 when the library found
   // nothing; false at once (and the box "链接不到查询文件的动态库...") without the library.
   bool QueryFile(SearchQuery query, SearchResultSet* results);
+
+  // QueryFile for a worker that nobody waits for (a result page's search, SearchRun): the
+  // function holds the library itself (a hold of its own, so it stays loaded should this client
+  // go first), touches nothing of this client, and ends its reading early once stop reads true.
+  // Made on the UI thread; without the library the box is shown now and the function finds
+  // nothing.
+  using DetachedSearch =
+      std::function<bool(const SearchQuery& query, SearchResultSet* results, const std::atomic<bool>& stop)>;
+  DetachedSearch DetachedQuery();
 
   // Hands the library one advertisement from the table for the keyword shown; false once "max"
   // texts were handed over in this run, or when the table has none.

@@ -34,13 +34,20 @@ uint64_t ReadSize(const std::string& text) {
   return value;
 }
 
+// A result's number and where its last end tag stands.
+struct ResultEnd {
+  int64_t number;
+  size_t lastEnd;
+};
+
 // The numbers n, ascending and each once, of the results the text holds: the "</Resultn>" tags
-// written as "Result" followed by n in decimal (no leading zero), n from 1 to last. A result is
-// read only where its end tag stands, so the walk from 1 to last finds nothing at any other
-// number: walking these alone reads the same results, however far last lies past them.
-std::vector<int64_t> PresentResultNumbers(const std::string& text, int64_t last) {
+// written as "Result" followed by n in decimal (no leading zero), n from 1 to last, each with the
+// place of its last end tag. A result is read only where its end tag stands, so the walk from 1
+// to last finds nothing at any other number: walking these alone reads the same results, however
+// far last lies past them.
+std::vector<ResultEnd> PresentResults(const std::string& text, int64_t last) {
   static const std::string kEndTag = "</Result";
-  std::vector<int64_t> numbers;
+  std::vector<ResultEnd> ends;
   for (size_t at = text.find(kEndTag); at != std::string::npos; at = text.find(kEndTag, at + kEndTag.size())) {
     size_t i = at + kEndTag.size();
     if (i >= text.size() || text[i] < '1' || text[i] > '9') continue;
@@ -49,11 +56,16 @@ std::vector<int64_t> PresentResultNumbers(const std::string& text, int64_t last)
       number = number * 10 + (text[i] - '0');
       ++i;
     }
-    if (i < text.size() && text[i] == '>' && number <= last) numbers.push_back(number);
+    if (i < text.size() && text[i] == '>' && number <= last) ends.push_back({number, at});
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+  // By number, the last end tag of each number first, so that unique keeps it.
+  std::sort(ends.begin(), ends.end(), [](const ResultEnd& a, const ResultEnd& b) {
+    return a.number != b.number ? a.number < b.number : a.lastEnd > b.lastEnd;
+  });
+  ends.erase(std::unique(ends.begin(), ends.end(),
+                         [](const ResultEnd& a, const ResultEnd& b) { return a.number == b.number; }),
+             ends.end());
+  return ends;
 }
 
 // What follows the first "/" of the name, or the name.
@@ -109,16 +121,16 @@ bool TakeResult(const std::string& result, SearchResultSet& results) {
 
 }  // namespace
 
-bool ReadSearchResultFile(const std::string& path, SearchResultSet& results) {
+bool ReadSearchResultFile(const std::string& path, SearchResultSet& results, const std::atomic<bool>* stop) {
   std::string text;
   if (!platform::ReadWholeFile(path, text) || text.empty()) {
     SetNoResult(results, kNoResultMessage);
     return false;
   }
-  return ReadSearchResultText(text, results);
+  return ReadSearchResultText(text, results, stop);
 }
 
-bool ReadSearchResultText(const std::string& text, SearchResultSet& results) {
+bool ReadSearchResultText(const std::string& text, SearchResultSet& results, const std::atomic<bool>* stop) {
   if (text.empty()) {
     SetNoResult(results, kNoResultMessage);
     return false;
@@ -140,10 +152,20 @@ bool ReadSearchResultText(const std::string& text, SearchResultSet& results) {
   results.total = resultNum;
   results.firstId = firstId;
   results.fileCount = 0;
+  // Each result is read from behind the one before: no part of the text is read twice, however
+  // its tags are placed (results inside others, end tags without their start tags).
   size_t pos = 0;
-  for (const int64_t i : PresentResultNumbers(root, lastId)) {
-    const std::string result = XmlGetValueAt(root, "Result" + std::to_string(i), pos);
-    TakeResult(result, results);
+  for (const ResultEnd& end : PresentResults(root, lastId)) {
+    if (stop && stop->load(std::memory_order_relaxed)) return false;
+    // All of its end tags lie behind: nothing to find.
+    if (end.lastEnd < pos) continue;
+    const std::string tag = "Result" + std::to_string(end.number);
+    const std::string result = XmlGetValueAt(root, tag, pos);
+    if (!result.empty()) TakeResult(result, results);
+    // From the value's start (or from behind a lone end tag) on to behind its end tag.
+    pos += result.size();
+    const std::string endTag = "</" + tag + ">";
+    if (root.compare(pos, endTag.size(), endTag) == 0) pos += endTag.size();
   }
   if (results.byMd5.empty()) {
     results.status = -1;

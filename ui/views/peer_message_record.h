@@ -3,9 +3,16 @@
 // weakly, so a window that closed is not found) and the messages that wait because no window
 // was open for their sender, with the tray blinking while any waits. The friends page (and its
 // placeholder) own one and answer the FriendsPage calls of chats and waiting messages with it.
+//
+// Chats from others open at most kMaxOpenChatWindows windows: while that many are open, the
+// chats of a sender without a window of his own stay waiting (the tray blinks for them) and are
+// not handed out; once a chat window is destroyed, the tray is made to blink for them again
+// (which, without a tray, opens the next at once). So senders without number cannot make the program
+// hold windows without number.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,20 +25,31 @@
 
 class PeerMessageRecord : private PendingMessageTray {
  public:
+  static constexpr size_t kMaxOpenChatWindows = 30;
+
   // frame: the tray; app: whether the user is logged in (the tray's plain look).
   PeerMessageRecord(MainFrameHost& frame, const VornAppState& app) : frame_(frame), app_(app) {}
+  ~PeerMessageRecord() override;
+  PeerMessageRecord(const PeerMessageRecord&) = delete;
+  PeerMessageRecord& operator=(const PeerMessageRecord&) = delete;
 
   wxWindow* FindChatWindow(uint32_t peer) const;
   // Hands the message to the peer's open chat window; false when none is open.
   bool DeliverChatMessage(uint32_t peer, const std::string& message);
   void AddChatWindow(uint32_t peer, wxWindow* chat);
   void RemoveChatWindow(uint32_t peer);
+  // The chat windows open now.
+  size_t OpenChatWindows() const;
 
   void OnPeerMessage(const std::string& text, int kind);
+  // The next sender's waiting messages; none when nothing waits, or when they are chats of a
+  // sender without a window while kMaxOpenChatWindows chat windows are open.
   std::vector<PendingPeerMessage> PopPendingMessages();
   const PendingPeerMessages& Pending() const { return pending_; }
 
  private:
+  // A recorded chat window is being destroyed.
+  void OnChatWindowGone(uint32_t peer, wxWindow* chat);
   bool IsTrayBlinking(int kind) const override { return frame_.IsTrayBlinking(kind); }
   void StartTrayBlink(int kind) override { frame_.StartTrayBlink(kind); }
   void SetTrayOnline(bool online) override { frame_.SetTrayOnline(online); }
@@ -40,4 +58,6 @@ class PeerMessageRecord : private PendingMessageTray {
   const VornAppState& app_;
   std::map<uint32_t, wxWeakRef<wxWindow>> chats_;
   PendingPeerMessages pending_;
+  // False once the record is gone: what its chat windows' destroy handlers look at.
+  const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
