@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # Ninja, which the test command builds with. clang-format, which the test command runs to check the tree's layout. GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/,
-# POCO, which the build requires and the HTTP source downloads use, and the web and FTP servers
+# POCO, which the build requires and the HTTP source downloads use, xxHash, whose checksums the
+# block store keeps of each block of a partial download, and the web and FTP servers
 # that the tests of the HTTP and FTP sources start themselves on loopback (and curl, which the
 # transfer benchmark times beside the web server). The downloads through
 # real gateways build network namespaces with iproute2 and iptables (legacy tables, the ones
@@ -18,7 +19,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libssl-dev libpoco-dev
+  zlib1g-dev libssl-dev libpoco-dev libxxhash-dev
   nginx-light vsftpd curl
   iproute2 iptables miniupnpd-iptables
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libcairo2-dev libpango1.0-dev

@@ -1,6 +1,6 @@
 #include "service/transfer/block_digest_table.h"
 
-#include <openssl/evp.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,18 +10,16 @@
 
 namespace {
 
-constexpr char kTag[] = "VornSum1";
+constexpr char kTag[] = "VornSum2";
 constexpr size_t kTagBytes = sizeof kTag - 1;
 
 }  // namespace
 
 BlockDigestTable::Digest BlockDigestTable::Of(const uint8_t* data, size_t count) {
-  unsigned char full[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
+  XXH128_canonical_t canonical;
+  XXH128_canonicalFromHash(&canonical, XXH3_128bits(data, count));
   Digest digest{};
-  if (EVP_Digest(data, count, full, &length, EVP_sha256(), nullptr) == 1 && length >= digest.size()) {
-    std::copy_n(full, digest.size(), digest.begin());
-  }
+  std::copy_n(canonical.digest, digest.size(), digest.begin());
   return digest;
 }
 

@@ -2,16 +2,19 @@
 // The digests of a partial download's blocks, kept in ".blk" behind the bitmap words, so that a
 // resumed download trusts a block only while its bytes in ".map" are still the ones written.
 //
-// The table: a 16-byte head (the text "VornSum1" and the file's size, 64-bit little-endian), then
-// 16 bytes per block: the first half of the SHA-256 of the block's bytes as written, or zeros for
-// a block without one. A ".blk" without the table (older versions wrote none), or with the table
-// of another size, gives no block a digest: its marks are not trusted.
+// The table: a 16-byte head (the text "VornSum2" and the file's size, 64-bit little-endian), then
+// 16 bytes per block: the 128-bit XXH3 hash of the block's bytes as written (canonical form), or
+// zeros for a block without one. A ".blk" without the table (older versions wrote none), or with
+// the table of another size or kind ("VornSum1" held halves of SHA-256), gives no block a digest:
+// its marks are not trusted. The digest guards against accidental change of the data file (another
+// program, a user, the disk), not against someone who writes it on purpose: a fast checksum does,
+// at about a fifth of SHA-256's cost to the source that writes the block.
 //
 // An entry reaches the file in the same flush as the mark of its block and before it, after the
 // data is synced; a crash that keeps a mark but not its entry only makes the block be fetched
-// again. The table has no lock of its own: the writer's write lock guards the pending entries
-// (Add, TakePending); the file work (Open, Write, Unmatched) runs under the writer's flush or
-// range lock, outside the write lock.
+// again. The table has no lock of its own: the write path's write lock guards the pending entries
+// (Add, TakePending); the file work runs outside it, Write under the write path's flush lock,
+// Open and Unmatched under the block writer's begin and range lock (BlockResume).
 
 #include <array>
 #include <cstdint>

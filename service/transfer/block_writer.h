@@ -4,61 +4,41 @@
 // writing of arriving blocks, the progress figures of the task's state, and at the end the move
 // of the data onto the target, the download report and the points charge.
 //
-// Crash safety: a block's data is written with pwrite and marked in memory once the write is
-// done; the words of the bitmap that changed are written into ".blk" (in place) only after an
-// fdatasync of the data they mark, once enough bytes or time have passed (FlushPolicy) and
-// whenever the writer closes. A crash loses at most the unsynced tail and never leaves a block
-// marked that is not on disk. The flushes that fall due while blocks arrive run on the writer's
-// flusher thread, so sources do not wait for the disk; a source waits only when the data not yet
-// synced grows past kMaxUnsyncedPolicies times the policy's bytes (the disk is slower than the
-// network), which bounds what a crash can lose.
+// Its parts: the write path (BlockWritePath: claims, writes, marks and flushes, with the crash
+// safety of the marks), the flusher thread that runs the flushes falling due while blocks arrive
+// (BlockFlusher), and the resume (BlockResume: what the files keep when a download begins again,
+// and the check of the blocks taken over from them).
 //
-// Sources write side by side: a block is claimed under the write lock and written outside it, so
-// one source's write never waits for another's.
-//
-// Locks: begin lock (Begin), range lock (NextRange), flush lock (one sync and bitmap write at a
-// time), write lock (claims, marks, the flush bookkeeping and the flusher's requests), finish lock
-// (Finish), users lock (the users count), digest lock (the expected digest, taken alone). Order:
-// finish lock, then users lock or flush lock, then write lock; range lock, then write lock. The
-// write lock is never held during a write or a sync. FillState takes none.
-//
-// A resumed download trusts the marks of ".blk" only where the data file holds data and ".blk"
-// keeps the digests of the blocks (BlockDigestTable, kept under the write lock). Once every block
-// is in, each block taken over from disk must still hold the bytes written into it, and then the
-// source must vouch for the data (NextRange): blocks that fail either are fetched again.
+// Locks: begin lock (Begin, the flusher's start and stop), range lock (NextRange, with the check
+// of the blocks taken over), finish lock (Finish), users lock (the users count), digest lock (the
+// expected digest). Order: finish lock, then users lock or begin lock; begin lock, then the
+// flusher's lock; finish, begin or range lock, then the write path's locks (flush lock, then
+// write lock, see BlockWritePath); the digest lock last (nothing is taken while it is held). The
+// flusher's thread holds none of these while it flushes. FillState takes none.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "service/transfer/block_bitmap.h"
 #include "service/transfer/block_digest_table.h"
+#include "service/transfer/block_flusher.h"
 #include "service/transfer/block_map_file.h"
+#include "service/transfer/block_resume.h"
+#include "service/transfer/block_write_path.h"
 #include "service/transfer/block_writer_links.h"
 #include "service/transfer/download_state_record.h"
 #include "service/transfer/transfer_block.h"
 
 class BlockWriter {
  public:
-  struct FlushPolicy {
-    uint64_t bytes = 16u << 20;  // marks reach ".blk" after this much new data...
-    int64_t ms = 2000;           // ...or this much clock time, whichever comes first
-  };
-  // A source waits for the disk once this many policies' bytes are written but not yet synced.
-  static constexpr uint64_t kMaxUnsyncedPolicies = 8;
-
-  enum class WriteResult {
-    kWritten,
-    kAlreadyWritten,  // counts as written
-    kRefused,         // not a block of this file, or the wrong byte count: ignore it
-    kFailed,          // the file could not be written: the source fails (WriteFailure says why)
-  };
+  using FlushPolicy = BlockWritePath::FlushPolicy;
+  static constexpr uint64_t kMaxUnsyncedPolicies = BlockWritePath::kMaxUnsyncedPolicies;
+  // kFailed: the file could not be written, the source fails (WriteFailure says why).
+  using WriteResult = BlockWritePath::WriteResult;
 
   enum class EndState {
     kUsersRemain,  // other sources still hold the writer
@@ -130,7 +110,7 @@ class BlockWriter {
 
   uint32_t FileSize() const { return static_cast<uint32_t>(size_); }
   uint64_t FileSize64() const { return size_; }
-  uint32_t BlockTotal() const { return bitmap_.Count(); }
+  uint32_t BlockTotal() const { return writes_.Marks().Count(); }
   uint32_t Users() const { return users_.load(); }
   const std::string& Target() const { return target_; }
   const std::string& DataPath() const { return file_.DataPath(); }
@@ -150,87 +130,47 @@ class BlockWriter {
   FinishResult Finish();
 
  private:
+  // The size is the writer's; one that differs is logged.
+  bool SizeFits(uint64_t size) const;
+  // The target's folder is made and the files' stem set; false (logged) when the size or the
+  // path cannot be taken.
+  bool PlaceFiles(const std::string& target, uint64_t size, std::string& folder);
+  // The folder holds a file of that size, counting what a resumed data file already holds.
+  bool HasRoom(const std::string& target, const std::string& folder, uint64_t size, bool resume);
   // NextRange's scan from the cursor. The range lock is held.
   bool ScanLocked(uint32_t& first, uint32_t& last);
-  // Every block is in: the blocks taken over from disk that the source does not vouch for lose
-  // their marks; true when any did. The range lock is held.
-  bool DropUnvouchedLocked();
-  // Every block is in: the blocks taken over from disk whose bytes do not match their digests
-  // lose their marks; true when any did. The range lock is held.
-  bool DropUnmatchedLocked();
-  // Reads the stored bitmap of a resumed download; false when it cannot be read or does not fit
-  // a file of that size (more words than its blocks and their digests need, or a data file
-  // longer than the file).
-  bool ReadFittingBitmap(uint32_t count, uint64_t size, BlockMapFile::StoredBitmap& stored);
-  // Takes the stored marks (LoadBitmap); without the digests of a file of this size none is
-  // kept. True when marks of the file were dropped so.
-  bool ResumeMarks(uint32_t count, uint64_t size, const BlockMapFile::StoredBitmap& stored);
-  // Takes the stored words; a block beyond the end of the data file counts as missing. True when
-  // marks of the file were dropped so.
-  bool LoadBitmap(uint32_t count, uint64_t size, const std::vector<uint32_t>& stored);
-  // Syncs the data and writes the marks made so far; a failure is sticky. The caller holds the
-  // flush lock, which keeps the bitmap writes in the order of their marks.
-  bool FlushHoldingFlushLock();
-  // Closes the files once no write is under way. The caller holds the write lock.
-  void CloseDataLocked(std::unique_lock<std::mutex>& write);
   FinishResult CloseFiles();
-  // The flusher thread runs the flushes that WriteBlock asks for. Started by Begin; stopped (and
-  // joined) before the writer's files close. Without it WriteBlock flushes on its own thread.
-  void StartFlusher();
-  void StopFlusher();
-  void FlushThread();
   // "" when the finished data file is what the task asked for, else why not.
   std::string VerifyData();
   void ChargePoints();
 
   BlockWriterLinks links_;
-  FlushPolicy policy_;
   std::string target_;
-  mutable std::mutex digestLock_;  // guards the two fields below (taken alone)
+  mutable std::mutex digestLock_;  // guards the two fields below
   std::string expectedDigest_;     // lower-case, or "" when none is known
   bool digestAwaited_ = false;     // a peer was asked for it
   uint64_t size_ = 0;
-  BlockMapFile file_;
-  BlockDigestTable digests_{file_};  // pending entries under the write lock
-  BlockBitmap bitmap_;
-
-  uint32_t cursor_ = 0;            // under the range lock
-  std::atomic<uint32_t> done_{0};  // blocks marked since Begin, plus the resume point
-  std::atomic<uint32_t> doneAtStart_{0};
-  std::atomic<uint32_t> users_{0};
   std::atomic<bool> changed_{false};
+  BlockMapFile file_;
+  BlockDigestTable digests_{file_};
+  BlockWritePath writes_;
+  BlockResume resume_{file_, digests_, writes_};
+  BlockFlusher flusher_{[this] { writes_.Flush(); }};  // a failed flush is sticky: the next writes report it
+
+  uint32_t cursor_ = 0;  // under the range lock
+  std::atomic<uint32_t> users_{0};
   std::atomic<bool> begun_{false};
   bool finished_ = false;  // under the finish lock
   FinishResult closed_;    // what the closing Finish found
   std::atomic<bool> previewStarted_{false};
-  std::string beginFailure_;            // under the begin lock
-  bool writeFailed_ = false;            // under the write lock
-  int writeError_ = 0;                  // under the write lock: the error number of the last failure
-  BlockBitmap claimed_;                 // blocks being written (set and cleared under the write lock)
-  BlockBitmap fresh_;                   // blocks this writer wrote (under the write lock)
-  std::atomic<bool> takenOver_{false};  // marks taken over from disk not yet vouched for (set under the write lock)
-  std::atomic<bool> takenOverChecked_{false};  // their bytes were checked (set under the range lock)
-  int writesUnderWay_ = 0;                     // under the write lock
-  std::condition_variable writesDone_;
-  size_t dirtyFrom_ = 0;         // under the write lock: bitmap words changed since the
-  size_t dirtyTo_ = 0;           // last flush, [from, to)
-  uint64_t unsyncedBytes_ = 0;   // under the write lock
-  int64_t lastFlushMs_ = 0;      // under the write lock
-  bool flushRequested_ = false;  // under the write lock
-  bool flusherRunning_ = false;  // under the write lock
-  bool flusherStop_ = false;     // under the write lock
-  std::condition_variable flushWanted_;
-  std::thread flusher_;  // started and joined under the begin lock
+  std::string beginFailure_;  // under the begin lock
 
   time_t startTime_ = 0;
-  time_t endTime_ = 0;
   time_t lastSampleTime_ = 0;  // FillState's thread only
   uint32_t lastSampleDone_ = 0;
 
   std::mutex beginLock_;
   std::mutex rangeLock_;
-  std::mutex flushLock_;
-  std::mutex writeLock_;
   std::mutex finishLock_;
   std::mutex usersLock_;
 };

@@ -31,14 +31,17 @@ std::set<uint32_t> Range(uint32_t first, uint32_t last) {
 }
 
 // Writes a ".blk" file of a file of that size marking the given blocks, and keeping the digests
-// of their pattern data, as the writer does (without them, as older versions did).
-void WriteBitmapFile(const std::string& path, const std::set<uint32_t>& marked, uint64_t size,
-                     bool withDigests = true) {
+// of their pattern data, as the writer does (without them, as older versions did; or under the
+// head of an older kind of digest).
+void WriteBitmapFile(const std::string& path, const std::set<uint32_t>& marked, uint64_t size, bool withDigests = true,
+                     bool olderKind = false) {
   const uint32_t count = BlockCount(size);
   std::string bytes(BlockBitmap::WordsFor(count) * 4, '\0');
   for (uint32_t b : marked) bytes[b / 8] = static_cast<char>(bytes[b / 8] | (1 << (b % 8)));
   if (withDigests) {
-    bytes += BlockDigestTable::Head(size);
+    std::string head = BlockDigestTable::Head(size);
+    if (olderKind) head.replace(0, 8, "VornSum1");
+    bytes += head;
     for (uint32_t b = 0; b < count; ++b) {
       const std::vector<uint8_t> data = testsupport::PatternBlock(size, b);
       BlockDigestTable::Digest digest{};
@@ -211,18 +214,23 @@ TEST_F(BlockWriterResumeTest, AResumedBlockWhoseBytesChangedIsFetchedAgain) {
   }
 }
 
-// A ".blk" without the digests of its blocks (as older versions wrote it), or with those of a
-// file of another size, vouches for no block: its marks go at once, from the file too.
+// A ".blk" without the digests of its blocks (as older versions wrote it), with those of a file
+// of another size, or with a table whose head names an older kind of digest, vouches for no
+// block: its marks go at once, from the file too.
 TEST_F(BlockWriterResumeTest, MarksWithoutTheirDigestsAreNotTakenOver) {
   const uint64_t size = 6 * 60000ull;
   const struct {
     const char* name;
     uint64_t digestsOf;  // the size of the file whose digests ".blk" keeps (0: none)
-  } cases[] = {{"no digests", 0}, {"the digests of a file one byte shorter", size - 1}};
+    bool olderKind;
+  } cases[] = {{"no digests", 0, false},
+               {"the digests of a file one byte shorter", size - 1, false},
+               {"a table of an older kind of digest", size, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteDataFile(target_ + ".map", size, Range(0, 5));
-    WriteBitmapFile(target_ + ".blk", Range(0, 5), c.digestsOf == 0 ? size : c.digestsOf, c.digestsOf != 0);
+    WriteBitmapFile(target_ + ".blk", Range(0, 5), c.digestsOf == 0 ? size : c.digestsOf, c.digestsOf != 0,
+                    c.olderKind);
     auto writer = Begun(size);
     EXPECT_FALSE(writer->HasBlock(0));
     EXPECT_TRUE(MarkedBlocks(target_ + ".blk", 6).empty());
