@@ -158,14 +158,25 @@ TEST(DownloadPropertiesModelTest, OkChecksInOrderAndHandsOnTheRequest) {
   EXPECT_EQ(DownloadPropertiesModel(Request({}), Env("/data/keep")).folder, "/data/keep");
 }
 
-TEST(DownloadPropertiesModelTest, APeerAddressInTheBrowserAsksThePeerForTheMd5First) {
+TEST(DownloadPropertiesModelTest, AFileOfAPeersFolderPageAsksThePeerForTheMd5First) {
   uint32_t peer = 0;
   std::string path;
-  DownloadPropertiesModel model(Request({"vorn://10002/music/a.mp3"}, ""), Env());
-  EXPECT_TRUE(model.AsksPeerForMd5(1, peer, path));
+  DownloadPropertiesRequest fromFolder = Request({"vorn://10002/music/a.mp3"}, "");
+  fromFolder.origin = DownloadOrigin::kPeerFolder;
+  DownloadPropertiesModel model(fromFolder, Env());
+  EXPECT_FALSE(model.SearchesAtOnce());
+  EXPECT_TRUE(model.AsksPeerForMd5(peer, path));
   EXPECT_EQ(peer, 10002u);
   EXPECT_EQ(path, "/music/a.mp3");
-  EXPECT_FALSE(model.AsksPeerForMd5(0, peer, path));
+  // Chosen anywhere else, the same file has the servers asked at once and its peer not.
+  for (const DownloadOrigin elsewhere :
+       {DownloadOrigin::kSearchResult, DownloadOrigin::kDownloadList, DownloadOrigin::kLink}) {
+    DownloadPropertiesRequest request = fromFolder;
+    request.origin = elsewhere;
+    const DownloadPropertiesModel other(request, Env());
+    EXPECT_TRUE(other.SearchesAtOnce());
+    EXPECT_FALSE(other.AsksPeerForMd5(peer, path));
+  }
   EXPECT_FALSE(model.BeginMd5Search());                                     // no MD5 yet
   EXPECT_FALSE(model.TakeFileMd5Reply("<FileMd5>" + kMd5 + "</FileMd5>"));  // no UID: ignored
   EXPECT_TRUE(model.TakeFileMd5Reply("<UID>10002</UID><FileMd5>" + kMd5 + "</FileMd5>"));
@@ -174,8 +185,9 @@ TEST(DownloadPropertiesModelTest, APeerAddressInTheBrowserAsksThePeerForTheMd5Fi
   // An FTP address with 32 zeros: no search, no question, no comment page.
   DownloadPropertiesRequest ftp = Request({"ftp://h/a.mp3"}, kNoMd5);
   ftp.sizeText = GBK("FTP类型");
+  ftp.origin = DownloadOrigin::kPeerFolder;
   DownloadPropertiesModel web(ftp, Env());
-  EXPECT_FALSE(web.AsksPeerForMd5(1, peer, path));
+  EXPECT_FALSE(web.AsksPeerForMd5(peer, path));
   EXPECT_FALSE(web.BeginMd5Search());
   EXPECT_EQ(web.CommentPageAddress("http://portal.example/", 10001), "");
 }

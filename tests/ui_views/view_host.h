@@ -91,7 +91,10 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
   }
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
     calls_.Add("download properties " + request.md5);
+    properties.push_back(request);
   }
+
+  std::vector<DownloadPropertiesRequest> properties;  // in the order they came
 
  private:
   bool Add(const std::string& call) {

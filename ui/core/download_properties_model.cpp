@@ -24,7 +24,8 @@ const std::string& WarningCaption() { return GBK("OrvikVorn警告"); }
 const std::string& DownloadPropertiesModel::HiddenSourceLine() { return GBK("vorn://显示出错,但仍然可以下载..."); }
 
 DownloadPropertiesModel::DownloadPropertiesModel(const DownloadPropertiesRequest& request, DownloadPropertiesEnv env)
-    : searchWord(request.searchWord),
+    : origin(request.origin),
+      searchWord(request.searchWord),
       fileName(request.fileName),
       folder(request.saveFolder),
       sizeText(request.sizeText),
@@ -131,8 +132,9 @@ bool DownloadPropertiesModel::TakeFileMd5Reply(const std::string& reply) {
   return HasMd5(md5);
 }
 
-bool DownloadPropertiesModel::AsksPeerForMd5(int webSource, uint32_t& peer, std::string& path) const {
-  if (directory || sources.size() != 1 || webSource != 1 || sizeText == GBK("FTP类型") || sizeText == GBK("HTTP类型"))
+bool DownloadPropertiesModel::AsksPeerForMd5(uint32_t& peer, std::string& path) const {
+  if (directory || sources.size() != 1 || origin != DownloadOrigin::kPeerFolder || sizeText == GBK("FTP类型") ||
+      sizeText == GBK("HTTP类型"))
     return false;
   return ParseVornLink(sources.front(), peer, path);
 }

@@ -49,7 +49,6 @@ struct VornAppState {
   bool punished = false;  // "punish.txt" lay in the program folder at start
   std::string savePath;   // the save folder chosen last in a download dialog
   std::deque<std::string> recentSaveFolders;
-  int browseContext = 0;                    // 1 after a peer-folder page was opened or chosen, 0 after a search
   std::atomic<bool> recommendReady{false};  // set once the recommendation run has ended
   // Called on the UI thread after recommendReady was set there: the history page then watches
   // for the log-in that lets it open the page (it keeps no timer running before).

@@ -28,13 +28,9 @@ constexpr char kFilteredFilesHelp[] = "http://www.orvik.com/help/filtered.html";
 }  // namespace
 
 CDirListCtrl::CDirListCtrl(wxWindow* parent, ViewContext& context, CDirListPane& pane)
-    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, context.pageDialogs), pane_(pane) {}
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort), pane_(pane) {}
 
-int CDirListCtrl::GetSortKind(int column) {
-  if (column == kDirColSize) return 2;
-  if (column == kDirColType || column == kDirColOwner) return 1;
-  return 0;
-}
+int CDirListCtrl::GetSortKind(int column) { return pane_.Browser().SortKind(column); }
 
 void CDirListCtrl::ShowPopupMenu() { pane_.ShowContextMenu(); }
 
@@ -55,8 +51,8 @@ CDirListPane::CDirListPane(wxWindow* page, DirPageHost& host, const std::string&
   list_->SetImageList(icons_.Large(), true);
   list_->InitScrollBars();
   list_->SetRowToolTips([this](int row) {
-    return list_->GetView() == ListViewType::kReport ? std::string(list_->Model().Text(row, kDirColName))
-                                                     : std::string();
+    const DirRow* record = browser_->RecordAt(row);
+    return record && list_->GetView() == ListViewType::kReport ? record->item.fileName : std::string();
   });
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
@@ -177,7 +173,7 @@ void CDirListPane::ShowContextMenu() {
 void CDirListPane::ActivateRow(int row) {
   switch (browser_->KindAt(row)) {
     case DirRowKind::kHomePage:
-      OpenAddress(std::string(list_->Model().Text(row, kDirColPath)));
+      OpenAddress(browser_->RecordAt(row)->item.path);
       break;
     case DirRowKind::kNotice:
       OpenAddress(kFilteredFilesHelp);
@@ -207,7 +203,7 @@ void CDirListPane::DownloadSelected() {
   const VornAppState& app = context_.app;
   if (entries.size() == 1) {
     const int row = entries.front();
-    const std::string name(list_->Model().Text(row, kDirColName));
+    const std::string name = browser_->RecordAt(row)->item.fileName;
     std::string folder = app.savePath;
     if (folder.empty()) {
       folder = app.config.pubRoot;
@@ -219,7 +215,7 @@ void CDirListPane::DownloadSelected() {
       ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("不能保存为这个文件名: ") + name, 0);
       return;
     }
-    list_->ShowDownloadPropertiesDlg(browser_->PropertiesRequest(row, folder));
+    context_.pageDialogs.ShowDownloadProperties(browser_->PropertiesRequest(row, folder));
     return;
   }
   std::string folder = app.savePath.empty() ? app.config.pubRoot : app.savePath;
@@ -232,7 +228,7 @@ void CDirListPane::DownloadSelected() {
     if (const std::optional<DownloadRequest> request = browser_->DownloadInto(row, folder, retries)) {
       downloads->AddTask(*request);
     } else {
-      refused += std::string(list_->Model().Text(row, kDirColName)) + " ";
+      refused += browser_->RecordAt(row)->item.fileName + " ";
     }
   }
   if (!refused.empty())

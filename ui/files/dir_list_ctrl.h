@@ -29,12 +29,11 @@ class CDirListCtrl : public CStyledListCtrl {
  public:
   CDirListCtrl(wxWindow* parent, ViewContext& context, CDirListPane& pane);
 
-  // Column 3 sorts as sizes, 4 and 7 as integers, the others as text.
   int GetSortKind(int column) override;
   void ShowPopupMenu() override;
-  void OnSortByName() override { SortByColumn(kDirColName, 0); }
-  void OnSortBySize() override { SortByColumn(kDirColSize, 2); }
-  void OnSortByTime() override { SortByColumn(kDirColTime, 0); }
+  void OnSortByName() override { SortByColumn(kDirColName, kSortText); }
+  void OnSortBySize() override { SortByColumn(kDirColSize, kSortSize); }
+  void OnSortByTime() override { SortByColumn(kDirColTime, kSortText); }
 
  protected:
   void CompleteRows() override;

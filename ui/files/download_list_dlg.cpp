@@ -293,6 +293,7 @@ void CDownloadListDlg::ShowTaskProperties() {
   const DownloadTaskRow& row = table_->Row(selected[0]);
   const VornAppState& app = context_.app;
   DownloadPropertiesRequest request;
+  request.origin = DownloadOrigin::kDownloadList;
   request.fileName = row.CellText(kDlColName);
   request.saveFolder =
       !app.savePath.empty() ? app.savePath : platform::JoinPath(app.config.pubRoot, GetFileTypeName(request.fileName));

@@ -83,10 +83,10 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
       [this](std::function<void()> job) { CallAfter(std::move(job)); });
   ToControls();
   if (searchServers_) {
-    if (context.app.browseContext != 1) StartMd5Search();
+    if (model_.SearchesAtOnce()) StartMd5Search();
     uint32_t peer = 0;
     std::string path;
-    if (model_.AsksPeerForMd5(context.app.browseContext, peer, path)) {
+    if (model_.AsksPeerForMd5(peer, path)) {
       ticket_ = context.answers.Register(*this);
       if (ticket_) context.bridge.BridgeReqFileMd5(ticket_.Id(), OwnUid(context), peer, path);
     }

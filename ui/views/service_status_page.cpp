@@ -18,9 +18,7 @@
 #include "ui/views/people_opener.h"
 
 CUploadListCtrl::CUploadListCtrl(wxWindow* parent, ViewContext& context, CServiceStatusPage& page)
-    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, noDownloads_),
-      page_(page),
-      rows_(Model()) {}
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort), page_(page), rows_(Model()) {}
 
 void CUploadListCtrl::ShowPopupMenu() { page_.ShowContextMenu(); }
 

@@ -363,8 +363,6 @@ void CVornTab::OnSelChange(wxCommandEvent& event) {
   if (auto* active = GetActivePage(); active && active != page) active->Hide();
   model_.SetActive(page);
   if (page) {
-    if (page->IsDirListPage()) context_.app.browseContext = 1;
-    if (page->IsSearchResultPage()) context_.app.browseContext = 0;
     ShowDownloadPane(page->GetPageKind() != kWebPage);
     ReportPage(page);
   }
