@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   bench::FigureOutput out;
   out.Machine();
 
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  std::unique_ptr<testsupport::VirtualDisplay> xvfb;
   if (!bench::StartDisplay(xvfb, kDeadlineMs)) return Fail("Xvfb did not start: " + xvfb->Output()), 1;
 
   // Alice's program folder as the run command lays it out (the skins, sounds and pictures of the
@@ -136,10 +136,11 @@ int main(int argc, char** argv) {
 
   testsupport::DesktopProcess bobService({VORNSVR_PATH}, {"VORN_HOME=" + bob.path(), gateway});
   // The desktop program starts alice's service itself, as on the run command's network.
-  testsupport::DesktopProcess vorn({VORN_PROGRAM},
-                                   {"VORN_HOME=" + alice.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
-                                    "VORN_SERVICE_PROGRAM=" + std::string(VORNSVR_PATH), gateway,
-                                    "XDG_CONFIG_HOME=" + (user / "config"), "XDG_DATA_HOME=" + (user / "data")});
+  testsupport::DesktopProcess vorn(
+      {VORN_PROGRAM},
+      {"VORN_HOME=" + alice.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
+       "VORN_SERVICE_PROGRAM=" + std::string(VORNSVR_PATH), gateway, "XDG_CONFIG_HOME=" + (user / "config"),
+       "XDG_DATA_HOME=" + (user / "data"), "XDG_RUNTIME_DIR=" + (user / "run")});
   const bool up = vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs) &&
                   vorn.WaitForOutput(GBK("状态: 联机"), kDeadlineMs) &&
                   devnet.WaitForOutput("log-in of user 10001", kDeadlineMs);

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   out.Machine();
 
   // A display of our own when there is none.
-  std::unique_ptr<testsupport::DesktopProcess> xvfb;
+  std::unique_ptr<testsupport::VirtualDisplay> xvfb;
   if (!bench::StartDisplay(xvfb, kDeadlineMs)) {
     std::fprintf(stderr, "Xvfb did not start: %s\n", xvfb->Output().c_str());
     return 1;
@@ -99,8 +99,12 @@ int main(int argc, char** argv) {
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.options.autoStartFlash = 0;
   SaveUISettings(settings, home.path(), "");
-  const std::vector<std::string> env = {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-                                        "VORN_SERVICE_PROGRAM=/bin/true"};
+  const std::vector<std::string> env = {"VORN_HOME=" + home.path(),
+                                        "VORN_DEBUG=1",
+                                        "GDK_BACKEND=x11",
+                                        "NO_AT_BRIDGE=1",
+                                        "VORN_SERVICE_PROGRAM=/bin/true",
+                                        "XDG_RUNTIME_DIR=" + (home / "xdg-run")};
 
   bench::Samples vornSeconds, vornKib, referenceSeconds, referenceKib, vornIdle, vornIdleAnon, referenceIdle,
       referenceIdleAnon;

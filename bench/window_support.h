@@ -16,7 +16,6 @@
 #include <wx/init.h>
 
 #include "bench/display.h"
-#include "tests/support/desktop_process.h"
 #include "ui/skin/picture_failure.h"
 
 namespace bench {
@@ -78,7 +77,7 @@ class WindowSession {
 
  private:
   // Ended in reverse order: the toolkit first, then the display.
-  std::unique_ptr<testsupport::DesktopProcess> xvfb_;
+  std::unique_ptr<testsupport::VirtualDisplay> xvfb_;
   std::unique_ptr<Toolkit> toolkit_;
 };
 

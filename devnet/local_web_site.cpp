@@ -499,7 +499,7 @@ std::string LocalWebSite::ContactPage(const std::string& text) {
   const std::optional<DevnetAccount> account = accounts_.FindByUid(user);
   const std::string who = account ? Escape(account->nickname) + " (" + UIntToPaddedString(user) + ")" : GBK("您");
   return ::Page(GBK("bug汇报"),
-                Paragraph(who + GBK("好！本地网络没有收集问题报告的网页。请用程序的“bug汇报”对话框描述问题；"
+                Paragraph(who + GBK("好！本地网络没有收集问题报告的网页。请用程序的“内容 -> 联系我们”写信描述问题；"
                                     "后台服务上传的日志记录在本地网络的日志服务器里（devnet.log）。")));
 }
 

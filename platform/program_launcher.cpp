@@ -13,15 +13,19 @@
 
 namespace platform {
 
-bool SpawnDetached(const std::vector<std::string>& argv) {
+bool SpawnDetached(const std::vector<std::string>& argv) { return SpawnDetachedWatched(argv, ProgramEnded()); }
+
+bool SpawnDetachedWatched(const std::vector<std::string>& argv, ProgramEnded ended) {
   const pid_t pid = SpawnProcess(argv, {.newSession = true, .quietOutput = false, .searchPath = true});
   if (pid <= 0) return false;
   // The child is nobody's to wait for: a small thread reaps it so that it leaves no zombie.
-  std::thread([pid] {
+  std::thread([pid, ended = std::move(ended)] {
     NameThisThread("child-reaper");
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped = -1;
+    while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (reaped == pid && ended) ended(status);
   }).detach();
   return true;
 }

@@ -15,6 +15,12 @@ namespace platform {
 // signal handling.
 bool SpawnDetached(const std::vector<std::string>& argv);
 
+// How a program started detached ended: its wait status (as waitpid gives it), told once on the
+// thread that reaped it.
+using ProgramEnded = std::function<void(int waitStatus)>;
+// SpawnDetached, and `ended` is called when the program ends (not when it could not start).
+bool SpawnDetachedWatched(const std::vector<std::string>& argv, ProgramEnded ended);
+
 // How callers start programs; tests hand in a recorder instead of SpawnDetached.
 using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 

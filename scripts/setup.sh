@@ -3,7 +3,7 @@
 # Idempotent: installs only what is missing and says nothing when all is there.
 set -euo pipefail
 
-# clang-format, which the test command runs to check the tree's layout. GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/,
+# Ninja, which the test command builds with. clang-format, which the test command runs to check the tree's layout. GoogleTest with GoogleMock (linked into every test binary), Google Benchmark for bench/,
 # POCO, which the build requires and the HTTP source downloads use, and the web and FTP servers
 # that the tests of the HTTP and FTP sources start themselves on loopback (and curl, which the
 # transfer benchmark times beside the web server). The downloads through
@@ -16,7 +16,7 @@ set -euo pipefail
 # the desktop's keyring through libsecret; their tests run gnome-keyring's Secret Service on a
 # session bus of their own.
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libssl-dev libpoco-dev
   nginx-light vsftpd curl

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "common/net/unique_fd.h"
 
@@ -55,10 +57,34 @@ std::string MakeClaimFolder() {
   return folder;
 }
 
+// One port's claim: its file, locked while it is the file under the port's name. The claim ends
+// with this owner: the file is removed while still locked, then let go, and the folder with it when
+// no other claim is left there. Only the process that drew the port ends its claim: a child forked
+// from it shares the lock, and its exit leaves the parent's claims alone.
+class Claim {
+ public:
+  Claim(std::string folder, std::string path, UniqueFd fd)
+      : folder_(std::move(folder)), path_(std::move(path)), fd_(std::move(fd)), owner_(::getpid()) {}
+  ~Claim() {
+    if (!fd_.IsValid() || owner_ != ::getpid()) return;
+    ::unlink(path_.c_str());
+    fd_.Close();
+    ::rmdir(folder_.c_str());
+  }
+  Claim(Claim&&) noexcept = default;
+  Claim& operator=(Claim&&) = delete;
+
+ private:
+  std::string folder_;
+  std::string path_;
+  UniqueFd fd_;
+  pid_t owner_;
+};
+
 struct Claims {
   std::mutex lock;
   std::mt19937 random{std::random_device{}()};
-  std::deque<UniqueFd> held;
+  std::deque<Claim> held;
 };
 
 Claims& TheClaims() {
@@ -66,12 +92,29 @@ Claims& TheClaims() {
   return claims;
 }
 
+// True when the open file is the one linked under path.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 // Locks the port's file; an empty owner when another draw holds it (or the file cannot be made).
+// A lock taken on a file that an ending claim removed meanwhile claims nothing: the name is tried
+// again, and the folder made again when the last claim took it away.
 UniqueFd LockPortFile(const std::string& folder, uint16_t port) {
   const std::string path = folder + "/" + std::to_string(port);
-  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.IsValid() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) fd.Reset();
-  return fd;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.IsValid()) {
+      if (errno == ENOENT && MakeClaimFolder() == folder) continue;
+      return fd;
+    }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return {};
+    if (StillNamed(fd.Get(), path)) return fd;
+  }
+  return {};
 }
 
 }  // namespace
@@ -102,7 +145,7 @@ uint16_t ClaimFreePortIn(uint16_t low, uint16_t high) {
     }
     if (!CanBind(SOCK_STREAM, port) || !CanBind(SOCK_DGRAM, port)) continue;
     if (claim.IsValid()) {
-      claims.held.push_back(std::move(claim));
+      claims.held.emplace_back(folder, folder + "/" + std::to_string(port), std::move(claim));
       if (claims.held.size() > kMaxHeldClaims) claims.held.pop_front();
     }
     return port;

@@ -10,7 +10,8 @@
 // datagram sockets set SO_REUSEADDR and their listeners SO_REUSEPORT, so neither bind fails and
 // each takes the other's messages. A draw therefore also takes an exclusive lock on a file named
 // after the port in a folder of this user's own ("/tmp/vorn-ports-<uid>"), held until the process
-// ends; a port whose file another draw holds is passed over.
+// ends; a port whose file another draw holds is passed over. A claim that ends removes its file
+// (and the folder once it is empty), so draws leave nothing behind.
 
 #include <cstdint>
 

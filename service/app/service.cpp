@@ -210,14 +210,31 @@ Service::StartResult Service::Start() {
   return StartResult::kStarted;
 }
 
+// Every part, in the order of the start: each gets the references it needs as it is made.
 void Service::BuildParts() {
+  BuildSettingsAndStores();
+  BuildServerClients();
+  BuildNode();
+  BuildUploadSide();
+  BuildDownloadSide();
+  directoryUpload_ = std::make_unique<DirectoryUpload>(*shares_, *config_, *directory_, clock_, running_);
+
+  directory_->Load();
+  admin_->MarkManagersCreated();
+  // The command server listens from here on, before the log-in (which may wait for the desktop
+  // program to log in through it).
+  StartCommandServer();
+}
+
+// The keys, the reports, the settings and the filters come first: everything after reads them.
+// Then the command server and the stores of friends and shares.
+void Service::BuildSettingsAndStores() {
   const Keys keys = LoadKeys();
   codec_ = std::make_unique<TextCodec>(keys.codecKey);
   cardCheck_ = std::make_unique<CardCheck>(keys.cardCheck);
   reports_ = std::make_unique<ReportSender>(clock_);
   reports_->Start();
 
-  // The settings and the filters come first: everything after reads them.
   config_ = std::make_unique<ConfigStore>();
   config_->Load();
   PrepareFilters(*config_, clock_.WallSeconds());
@@ -233,7 +250,11 @@ void Service::BuildParts() {
   classifier_ = std::make_unique<FileNameClassifier>();
   identity_ = std::make_unique<NodeIdentity>();
   shares_ = std::make_unique<ShareManager>(*config_, *messageFilter_, *classifier_, *identity_, clock_);
+}
 
+// What the node reads and sends through (its settings, the relay to the transfers, its transport
+// and NAT checker), the clients of the central servers, the log uploader and the updater.
+void Service::BuildServerClients() {
   uploadRelay_ = std::make_unique<UploadRelay>();
   nodeConfig_ = std::make_unique<StoreConfig>(*config_, *friendStore_);
   transport_ = std::make_unique<NodeTransport>(clock_);
@@ -250,7 +271,9 @@ void Service::BuildParts() {
   updater_ = std::make_unique<Updater>(*config_, *admin_, *desktop_, clock_, UpdaterPaths::ForService(),
                                        [this] { RequestStop(); });
   updater_->Start();
+}
 
+void Service::BuildNode() {
   nodeJobs_ = std::make_unique<TimedJobs>(*updater_, *userClient_, *reports_, *directory_, *config_, clock_);
   nodeShares_ = std::make_unique<ServiceShares>(*shares_, *fileFilter_, *messageFilter_, *friendStore_);
   node_ = std::make_unique<PeerNode>(*identity_, *transport_,
@@ -268,17 +291,21 @@ void Service::BuildParts() {
                                      clock_);
   // The friend commands' operations reach the node.
   friends_ = std::make_unique<FriendList>(*friendStore_, *node_, *config_);
+}
 
-  // The upload side: the file server, its queue and the glue the node reaches them through.
+// The upload side: the file server, its queue and the glue the node reaches them through.
+void Service::BuildUploadSide() {
   nodeUpload_ = std::make_unique<PeerNodeUpload>(*node_, *nat_);
   uploadPoints_ = std::make_unique<UserSvrPointsCharge>(*userClient_);
   fileServer_ = std::make_unique<FileServer>(
       UploadLinks{*config_, *shares_, *nodeUpload_, *uploadPoints_, *logUploader_, clock_});
   uploadQueue_ = std::make_unique<UploadQueue>(*fileServer_, *nodeUpload_, clock_);
+}
 
-  // The download side: the node's peers, the seed server, the report server (the block writers'
-  // reports reach it through the manager's report book) and the points account; its notices go
-  // to the desktop program through the command server.
+// The download side: the node's peers, the seed server, the report server (the block writers'
+// reports reach it through the manager's report book) and the points account; its notices go
+// to the desktop program through the command server.
+void Service::BuildDownloadSide() {
   downloadRoutes_ = std::make_unique<PeerNodeRoutes>(*node_, *nat_, *logUploader_);
   downloadReports_ = std::make_unique<DirectoryReportOutlet>(*reports_, *directory_);
   downloads_ = std::make_unique<DownloadManager>(DownloadLinks{*node_, *downloadRoutes_, *seedClient_, *admin_,
@@ -286,14 +313,6 @@ void Service::BuildParts() {
                                                                platform::SpawnDetached});
   // The node reaches the upload queue, the file server and the download manager.
   uploadRelay_->Bind(*uploadQueue_, *fileServer_, *downloads_);
-
-  directoryUpload_ = std::make_unique<DirectoryUpload>(*shares_, *config_, *directory_, clock_, running_);
-
-  directory_->Load();
-  admin_->MarkManagersCreated();
-  // The command server listens from here on, before the log-in (which may wait for the desktop
-  // program to log in through it).
-  StartCommandServer();
 }
 
 void Service::StartCommandServer() {

@@ -74,6 +74,11 @@ class Service final : private ServiceParts {
   // What a new command link sets off, and what the words STOPSERVICE and NewVersion reach.
   friend class ServiceCommandLinks;
   void BuildParts();
+  void BuildSettingsAndStores();
+  void BuildServerClients();
+  void BuildNode();
+  void BuildUploadSide();
+  void BuildDownloadSide();
   void StopThreads();
   void Flush();
   void DestroyParts();

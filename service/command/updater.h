@@ -119,6 +119,12 @@ class Updater {
   enum class Closing { kClosed, kStillRunning, kStopping };
 
   void Run();
+  // Checks the update's files again and unpacks them into the staging folder (native path), with
+  // the version they bring; false when the update was refused.
+  bool StageUpdate(const std::vector<UpdateFile>& files, std::string& staging, std::string& version);
+  // Closes the desktop program and starts the installing program on the staged files; false when
+  // the try was refused or put off.
+  bool HandOver(const std::string& staging, const std::string& version);
   // Reports once a hand-over of the last start that did not install its version.
   void ReportLastHandOver();
   // Starts the desktop program that the last hand-over closed, once.

@@ -54,15 +54,23 @@ bool Updater::Install() {
     std::lock_guard<std::mutex> state(stateLock_);
     files.swap(files_);
   }
+  std::string staging;
+  std::string version;
+  if (!StageUpdate(files, staging, version) || !HandOver(staging, version)) return false;
+  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated));
+  LogLine(GBK("vorn即将重起以完成自动更新"));
+  work.unlock();
+  endService_();
+  return true;
+}
 
+bool Updater::StageUpdate(const std::vector<UpdateFile>& files, std::string& staging, std::string& version) {
   // Checked again here: the files may have changed on disk since they were downloaded.
   if (files.empty() || !FilesMatch(files)) {
     RemoveFiles(files);
     Refuse(GBK("更新文件不完整或已被改动，自动更新失败"));
     return false;
   }
-
-  std::string staging;
   const std::string stagingGbk = UpdateFolder() + "files";
   if (!platform::NativePath(stagingGbk, staging)) {
     RemoveFiles(files);
@@ -78,14 +86,17 @@ bool Updater::Install() {
     Refuse(reason.empty() ? GBK("解压更新文件失败，自动更新失败") : reason);
     return false;
   }
-
   // The installed files carry their version, so that a restart knows what it runs.
-  const std::string version = NewVersionText();
+  version = NewVersionText();
   if (!UpdateHistory::StageInstalled(staging, version)) {
     RemoveTree(staging);
     Refuse(GBK("解压更新文件失败，自动更新失败"));
     return false;
   }
+  return true;
+}
+
+bool Updater::HandOver(const std::string& staging, const std::string& version) {
   // Files that a program of another program folder uses are never replaced under it (the desktop
   // program of this folder is about to close).
   const std::vector<std::string> targets = ProgramFilesOf(staging, paths_.programFiles);
@@ -125,10 +136,6 @@ bool Updater::Install() {
     Refuse(GBK("无法启动安装程序，自动更新失败"));
     return false;
   }
-  ui_.SendToUI(XmlMakeElement(answerfield::kCmd, answerword::kUpdated));
-  LogLine(GBK("vorn即将重起以完成自动更新"));
-  work.unlock();
-  endService_();
   return true;
 }
 

@@ -283,85 +283,82 @@ PeerRecordPtr PeerDirectory::ServerRecord() {
 int32_t PeerDirectory::SendToUser(OutgoingMessage message) {
   const uint32_t reqNo = nextReqNo_.fetch_add(1);
   const uint32_t now = NodeNow(clock_);
-
-  std::string text;
-  if (XmlFindElement(message.content, "MsgTp")) {
-    text = message.content;
-  } else {
-    const std::string myUid = UIntToString(identity_.GetMyUid());
-    text = XmlMakeElement("UID", myUid) + XmlMakeElement("ReqNo", UIntToString(reqNo)) + XmlMakeElement("Cmd", "Msg") +
-           XmlMakeElement("FromUID", myUid) + XmlMakeElement("ToUID", UIntToString(message.toUid)) +
-           XmlMakeElement("Msg", XmlMakeElement("Cnt", message.content) +
-                                     XmlMakeElement("Tm", FormatCTimeText(static_cast<time_t>(now))) +
-                                     XmlMakeElement("MsgTp", message.msgType));
-  }
-
   OutgoingEntry entry;
   entry.sendTime = now;
   entry.toUid = message.toUid;
   entry.reqNo = reqNo;
-  entry.text = text;
+  entry.text = MessageText(message, reqNo, now);
 
   if (message.relay) {
-    transport_.SendDatagram(identity_.GetFunctionAddress(), text, true);
+    transport_.SendDatagram(identity_.GetFunctionAddress(), entry.text, true);
     return static_cast<int32_t>(reqNo);
   }
+  if (message.address.port != 0) return SendToAddress(message, entry) ? static_cast<int32_t>(reqNo) : -1;
+  if (message.toUid != 0 && SendAlongPeerRoute(message.toUid, entry, now)) return static_cast<int32_t>(reqNo);
+  SendThroughServer(entry);
+  return static_cast<int32_t>(reqNo);
+}
 
-  if (message.address.port != 0) {
-    if (!IsAllowedPeerAddress(message.address.HostIp())) {
-      LogDebug("refused to send to %s \r\n", NetAddress::ToText(message.address).c_str());
-      return -1;
-    }
-    PeerRecordPtr record = TouchPeer(message.toUid, message.address);
-    entry.address = message.address;
-    entry.version = message.version;
-    const uint8_t version = record->Locked([&](PeerState& peer) {
+std::string PeerDirectory::MessageText(const OutgoingMessage& message, uint32_t reqNo, uint32_t now) const {
+  if (XmlFindElement(message.content, "MsgTp")) return message.content;
+  const std::string myUid = UIntToString(identity_.GetMyUid());
+  return XmlMakeElement("UID", myUid) + XmlMakeElement("ReqNo", UIntToString(reqNo)) + XmlMakeElement("Cmd", "Msg") +
+         XmlMakeElement("FromUID", myUid) + XmlMakeElement("ToUID", UIntToString(message.toUid)) +
+         XmlMakeElement("Msg", XmlMakeElement("Cnt", message.content) +
+                                   XmlMakeElement("Tm", FormatCTimeText(static_cast<time_t>(now))) +
+                                   XmlMakeElement("MsgTp", message.msgType));
+}
+
+bool PeerDirectory::SendToAddress(const OutgoingMessage& message, OutgoingEntry entry) {
+  if (!IsAllowedPeerAddress(message.address.HostIp())) {
+    LogDebug("refused to send to %s \r\n", NetAddress::ToText(message.address).c_str());
+    return false;
+  }
+  PeerRecordPtr record = TouchPeer(message.toUid, message.address);
+  entry.address = message.address;
+  entry.version = message.version;
+  const uint8_t version = record->Locked([&](PeerState& peer) {
+    peer.sent.push_back(entry);
+    return message.version != 0 ? message.version : peer.version;
+  });
+  transport_.SendDatagram(message.address, entry.text, version >= 2);
+  return true;
+}
+
+bool PeerDirectory::SendAlongPeerRoute(uint32_t toUid, OutgoingEntry entry, uint32_t now) {
+  PeerRecordPtr record = peers_.FindOrAdd(toUid, now);
+  enum class Route { Server, Direct, Wait } route = Route::Server;
+  uint8_t version = 1;
+  NetAddress to;
+  record->Locked([&](PeerState& peer) {
+    if (peer.ip == 0 || !IsAllowedPeerAddress(peer.ip)) {
+      route = Route::Server;
+    } else if (peer.port != 0) {
+      route = Route::Direct;
+      to = peer.Address();
+      entry.address = to;
       peer.sent.push_back(entry);
-      return message.version != 0 ? message.version : peer.version;
-    });
-    transport_.SendDatagram(message.address, text, version >= 2);
-    return static_cast<int32_t>(reqNo);
-  }
-
-  if (message.toUid != 0) {
-    PeerRecordPtr record = peers_.FindOrAdd(message.toUid, now);
-    enum class Route { Server, Direct, Wait } route = Route::Server;
-    uint8_t version = 1;
-    NetAddress to;
-    record->Locked([&](PeerState& peer) {
-      if (peer.ip == 0 || !IsAllowedPeerAddress(peer.ip)) {
-        route = Route::Server;
-      } else if (peer.port != 0) {
-        route = Route::Direct;
-        to = peer.Address();
-        entry.address = to;
-        peer.sent.push_back(entry);
-        version = peer.version;
-      } else if (peer.routeState == kRouteSameNetwork || peer.routeState == kRoutePassiveDue) {
-        route = Route::Wait;
-        peer.waiting.push_back(entry);
-      }
-      // Without a port in any other route state no peer could receive the message at the IP
-      // alone, so it goes through the server.
-    });
-    if (route == Route::Direct) {
-      transport_.SendDatagram(to, text, version >= 2);
-      return static_cast<int32_t>(reqNo);
+      version = peer.version;
+    } else if (peer.routeState == kRouteSameNetwork || peer.routeState == kRoutePassiveDue) {
+      route = Route::Wait;
+      peer.waiting.push_back(entry);
     }
-    if (route == Route::Wait) {
-      RequestPassive(record);
-      return static_cast<int32_t>(reqNo);
-    }
-  }
+    // Without a port in any other route state no peer could receive the message at the IP
+    // alone, so it goes through the server.
+  });
+  if (route == Route::Direct) transport_.SendDatagram(to, entry.text, version >= 2);
+  if (route == Route::Wait) RequestPassive(record);
+  return route != Route::Server;
+}
 
-  // Through the heartbeat server, waiting for the server's AckNo on the server's record.
+// Through the heartbeat server, waiting for the server's AckNo on the server's record.
+void PeerDirectory::SendThroughServer(OutgoingEntry entry) {
   PeerRecordPtr server = ServerRecord();
   const NetAddress function = identity_.GetFunctionAddress();
   entry.address = function;
   entry.relayed = true;
   server->Locked([&](PeerState& peer) { peer.sent.push_back(entry); });
-  transport_.SendDatagram(function, text, true);
-  return static_cast<int32_t>(reqNo);
+  transport_.SendDatagram(function, entry.text, true);
 }
 
 void PeerDirectory::SweepPeers(bool serving) {

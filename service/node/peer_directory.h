@@ -82,6 +82,14 @@ class PeerDirectory {
 
  private:
   PeerRecordPtr ServerRecord();
+  // The message's text: its own envelope, or one built around its content.
+  std::string MessageText(const OutgoingMessage& message, uint32_t reqNo, uint32_t now) const;
+  // To the message's address, when a remote party may make the node send there.
+  bool SendToAddress(const OutgoingMessage& message, OutgoingEntry entry);
+  // Straight to the user's known address, or held back for a Passive answer; false when the
+  // table knows no way and the message goes through the server.
+  bool SendAlongPeerRoute(uint32_t toUid, OutgoingEntry entry, uint32_t now);
+  void SendThroughServer(OutgoingEntry entry);
 
   NodeIdentity& identity_;
   NodeTransport& transport_;

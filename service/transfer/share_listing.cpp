@@ -108,6 +108,20 @@ std::string ShareManager::ListDirectory(const std::string& path, bool recursive,
   return text;
 }
 
+// Where one folder's listing stands, and what it adds up.
+struct ShareManager::ListingPlace {
+  const std::string& base;   // the folder of the share it belongs to
+  const std::string& local;  // the folder on disk
+  const std::string& path;   // its virtual path
+  bool recursive;
+};
+
+struct ShareManager::ListingSums {
+  std::string& text;
+  uint64_t& total;
+  MD5Digest& digest;
+};
+
 std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total,
                                      MD5Digest& digest, ListingKind& kind) {
   kind = ListingKind::NoSuchDir;
@@ -131,67 +145,15 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
   if (path == "/") text = ListRootShares(walk, recursive);
 
   DirIterator folder;
-  if (!folder.Open(local, path, true)) {
-    // Not a folder: a single file gives its own entry.
-    if (!platform::FileExists(local)) return NoSuchDir();
-    DirIterator single;
-    DirEntry found;
-    if (!single.Open(local, path, false) || !single.Next(found)) return NoSuchDir();
-    FileInfo file = walk.Entry();
-    file.SetFromDirEntry(found, found.folder, path);
-    file.ComputeDigest();
-    kind = ListingKind::FileOnly;
-    return XmlMakeElement("RESULT", "FILEONLY") + file.ToXml();
-  }
+  if (!folder.Open(local, path, true)) return ListSingleFile(walk, local, path, kind);
   walk.unconvertible += folder.Unconvertible();
   if (const auto observer = WalkObserver()) observer(local);
   std::string real;
   const bool tracked = platform::RealPath(local, real) && walk.open.insert(real).second;
 
   digest.Clear();
-  uint32_t count = 0;
-  for (const DirEntry& found : ReadFolder(folder)) {
-    // A link that leads out of the share, or into a private folder, is no entry of it: it would
-    // show its target's size and time, and its target cannot be reached anyway.
-    if (found.isLink && !IsSharedRealLocation(base, local + "/" + found.name)) continue;
-    ++count;
-    FileInfo entry = walk.Entry();
-    entry.SetFromDirEntry(found, local, path);
-    if (entry.type == kFolderType) {
-      if (path == "/" && walk.shares.count(entry.name)) continue;
-      if (entry.name == PrivateFolderName()) continue;
-      const std::string key = ChildKey(path, entry.name);
-      if (recursive) {
-        std::string childReal;
-        const bool loops = platform::RealPath(local + "/" + entry.name, childReal) && walk.open.count(childReal);
-        if (!loops) {
-          uint64_t subTotal = 0;
-          MD5Digest subDigest;
-          ListingKind subKind;
-          std::string sub = ListInWalk(walk, ChildPath(path, entry.name), true, subTotal, subDigest, subKind);
-          if (subKind == ListingKind::Listed) {
-            text += sub;
-            entry.SetSize(subTotal);
-            entry.digest = subDigest;
-            StoreListingCache(key, entry);
-            total += subTotal;
-            XorInto(digest, subDigest);
-          }
-        }
-      } else {
-        TakeCachedTotals(key, entry);
-      }
-      text += entry.ToXml();
-      continue;
-    }
-    if (entry.type == kBlockStoreType) continue;
-    if (recursive) {
-      entry.ComputeDigest();
-      XorInto(digest, entry.digest);
-      total += entry.Size();
-    }
-    text += entry.ToXml();
-  }
+  ListingSums sums{text, total, digest};
+  const uint32_t count = ListFolderEntries(walk, folder, ListingPlace{base, local, path, recursive}, sums);
   if (tracked) walk.open.erase(real);
   AddToFirstWord(digest, count);
   kind = ListingKind::Listed;
@@ -204,6 +166,70 @@ std::string ShareManager::ListInWalk(ListingWalk& walk, const std::string& path,
     cache.Write(local);
   }
   return text;
+}
+
+// Not a folder: a single file gives its own entry.
+std::string ShareManager::ListSingleFile(ListingWalk& walk, const std::string& local, const std::string& path,
+                                         ListingKind& kind) {
+  if (!platform::FileExists(local)) return NoSuchDir();
+  DirIterator single;
+  DirEntry found;
+  if (!single.Open(local, path, false) || !single.Next(found)) return NoSuchDir();
+  FileInfo file = walk.Entry();
+  file.SetFromDirEntry(found, found.folder, path);
+  file.ComputeDigest();
+  kind = ListingKind::FileOnly;
+  return XmlMakeElement("RESULT", "FILEONLY") + file.ToXml();
+}
+
+uint32_t ShareManager::ListFolderEntries(ListingWalk& walk, DirIterator& folder, const ListingPlace& place,
+                                         ListingSums& sums) {
+  uint32_t count = 0;
+  for (const DirEntry& found : ReadFolder(folder)) {
+    // A link that leads out of the share, or into a private folder, is no entry of it: it would
+    // show its target's size and time, and its target cannot be reached anyway.
+    if (found.isLink && !IsSharedRealLocation(place.base, place.local + "/" + found.name)) continue;
+    ++count;
+    FileInfo entry = walk.Entry();
+    entry.SetFromDirEntry(found, place.local, place.path);
+    if (entry.type == kFolderType) {
+      if (place.path == "/" && walk.shares.count(entry.name)) continue;
+      if (entry.name == PrivateFolderName()) continue;
+      AddSubFolder(walk, place, entry, sums);
+      sums.text += entry.ToXml();
+      continue;
+    }
+    if (entry.type == kBlockStoreType) continue;
+    if (place.recursive) {
+      entry.ComputeDigest();
+      XorInto(sums.digest, entry.digest);
+      sums.total += entry.Size();
+    }
+    sums.text += entry.ToXml();
+  }
+  return count;
+}
+
+void ShareManager::AddSubFolder(ListingWalk& walk, const ListingPlace& place, FileInfo& entry, ListingSums& sums) {
+  const std::string key = ChildKey(place.path, entry.name);
+  if (!place.recursive) {
+    TakeCachedTotals(key, entry);
+    return;
+  }
+  std::string childReal;
+  const bool loops = platform::RealPath(place.local + "/" + entry.name, childReal) && walk.open.count(childReal);
+  if (loops) return;
+  uint64_t subTotal = 0;
+  MD5Digest subDigest;
+  ListingKind subKind;
+  std::string sub = ListInWalk(walk, ChildPath(place.path, entry.name), true, subTotal, subDigest, subKind);
+  if (subKind != ListingKind::Listed) return;
+  sums.text += sub;
+  entry.SetSize(subTotal);
+  entry.digest = subDigest;
+  StoreListingCache(key, entry);
+  sums.total += subTotal;
+  XorInto(sums.digest, subDigest);
 }
 
 std::string ShareManager::ListRootShares(ListingWalk& walk, bool recursive) {

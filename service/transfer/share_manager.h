@@ -20,6 +20,7 @@
 #include "service/transfer/transfer_controls.h"
 
 class ConfigStore;
+class DirIterator;
 class DirectoryUpload;
 class FileNameClassifier;
 class NodeIdentity;
@@ -90,6 +91,15 @@ class ShareManager final : public BadFileCount {
 
   std::string ListInWalk(ListingWalk& walk, const std::string& path, bool recursive, uint64_t& total, MD5Digest& digest,
                          ListingKind& kind);
+  struct ListingPlace;
+  struct ListingSums;
+  // A path that names a single file: its own entry.
+  std::string ListSingleFile(ListingWalk& walk, const std::string& local, const std::string& path, ListingKind& kind);
+  // The entries of an open folder, added to the sums; the number of entries it holds.
+  uint32_t ListFolderEntries(ListingWalk& walk, DirIterator& folder, const ListingPlace& place, ListingSums& sums);
+  // A sub-folder's entry: a recursive listing lists the folder first and takes its totals, another
+  // the totals the last recursive one stored.
+  void AddSubFolder(ListingWalk& walk, const ListingPlace& place, FileInfo& entry, ListingSums& sums);
   std::string ListRootShares(ListingWalk& walk, bool recursive);
   // A punished node (a Punish message, or "punish.txt" present) shows one notice entry instead of
   // its shares.

@@ -170,6 +170,12 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
     EXPECT_EQ(page.find(GBK("找不到网页")), std::string::npos) << address;
   }
 
+  // The bug report page points to what the program has: the contact menu item, no dialog.
+  const std::string report =
+      FetchUrl(OnNetwork(MenuBarCommand(32790, MenuBarEnvironment{roots, kAlice}).text, net_.WebRoot()));
+  EXPECT_NE(report.find(GBK("内容 -> 联系我们")), std::string::npos) << report;
+  EXPECT_EQ(report.find(GBK("对话框")), std::string::npos) << report;
+
   // The home page says who is on the network; an address it has no page for is a 404.
   const std::string home = FetchUrl(roots.webRoot1 + "vorn.html");
   for (const char* nickname : {"alice", "bob", "carol"}) EXPECT_NE(home.find(nickname), std::string::npos);

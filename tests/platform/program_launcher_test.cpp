@@ -1,7 +1,9 @@
 #include "platform/program_launcher.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,24 @@ TEST(ProgramLauncherTest, StartsProgramsWithAnArgumentVector) {
     return true;
   }));
   EXPECT_EQ(recorded, (std::vector<std::string>{"xdg-open", "file.txt"}));
+}
+
+// The end of a detached program is told with its status, once; a program that could not start
+// tells nothing.
+TEST(ProgramLauncherTest, TellsHowADetachedProgramEnded) {
+  testsupport::TempDir dir;
+  MakeScript(dir / "fails", "exit 4\n");
+  std::atomic<int> status{-1};
+  std::atomic<int> told{0};
+  ASSERT_TRUE(platform::SpawnDetachedWatched({dir / "fails"}, [&](int waitStatus) {
+    status = waitStatus;
+    ++told;
+  }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return told.load() == 1; }));
+  EXPECT_TRUE(WIFEXITED(status.load()));
+  EXPECT_EQ(WEXITSTATUS(status.load()), 4);
+  EXPECT_FALSE(platform::SpawnDetachedWatched({dir / "missing"}, [&](int) { ++told; }));
+  EXPECT_EQ(told.load(), 1);
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     EXPECT_TRUE(Picture("meet-07-she-has-his-answer"));
     x_->SendCloseRequest(*his);
     x_->SendCloseRequest(*hers);
+    // The keys typed next go where the pointer is only once the chat that held them is gone.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !x_->Viewable(*hers) && !x_->Viewable(*his); },
+                                       testsupport::kWaitBoundMs));
   }
 
   std::vector<std::string> downloads;  // the files alice's program downloads, as it names them

@@ -1,7 +1,7 @@
 // The road's first step: the run command's layout on a screen of its own, alice's and bob's
 // desktop programs side by side, each logged in and showing its user online; each ends with code
-// 0 on its window's close request (the caption's close would only minimise it on a display without
-// a tray) and nothing of the layout is left running once the run's stop has ended the rest.
+// 0 on its window's close request (as a window manager sends it) and nothing of the layout is left
+// running once the run's stop has ended the rest.
 
 #include "tests/road/road_support.h"
 

@@ -29,6 +29,7 @@
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
+#include "tests/support/virtual_display.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
 #include "tests/ui_skin/test_bitmaps.h"
@@ -39,28 +40,19 @@ constexpr int kDeadlineMs = 30000;
 constexpr int kScreenWidth = 2560;
 constexpr int kScreenHeight = 1024;
 
-// An Xvfb of kScreenWidth x kScreenHeight on a display number the server picks (-displayfd); the
-// test process and everything it starts afterwards draw there (DISPLAY is set in this process).
+// An Xvfb of kScreenWidth x kScreenHeight on a display number of its own
+// (tests/support/virtual_display.h); the test process and everything it starts afterwards draw
+// there (DISPLAY is set in this process).
 class RoadScreen {
  public:
-  RoadScreen()
-      : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
-                 std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
-                {}) {
-    testsupport::WaitUntil(
-        [&] {
-          server_.ReadMore(100);
-          number_ = DisplayNumber(server_.Output());
-          return !number_.empty();
-        },
-        kDeadlineMs);
-    if (number_.empty()) return;
+  RoadScreen() {
+    if (!server_.Ok()) return;
     const char* before = std::getenv("DISPLAY");
     if (before) previous_ = before;
-    ::setenv("DISPLAY", (":" + number_).c_str(), 1);
+    ::setenv("DISPLAY", (":" + server_.Number()).c_str(), 1);
   }
   ~RoadScreen() {
-    if (number_.empty()) return;
+    if (!server_.Ok()) return;
     if (previous_.empty())
       ::unsetenv("DISPLAY");
     else
@@ -69,23 +61,11 @@ class RoadScreen {
   RoadScreen(const RoadScreen&) = delete;
   RoadScreen& operator=(const RoadScreen&) = delete;
 
-  bool Ok() const { return !number_.empty(); }
-  const std::string& Output() const { return server_.Output(); }
+  bool Ok() const { return server_.Ok(); }
+  std::string Output() const { return server_.Output(); }
 
  private:
-  // The first line of the server's output that is a number alone (-displayfd writes it there;
-  // its warnings share the pipe).
-  static std::string DisplayNumber(const std::string& output) {
-    size_t start = 0;
-    for (size_t end = output.find('\n'); end != std::string::npos; start = end + 1, end = output.find('\n', start)) {
-      const std::string line = output.substr(start, end - start);
-      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
-    }
-    return {};
-  }
-
-  testsupport::DesktopProcess server_;
-  std::string number_;
+  testsupport::VirtualDisplay server_{kScreenWidth, kScreenHeight, kDeadlineMs};
   std::string previous_;
 };
 

@@ -22,6 +22,7 @@
 
 #include "service/messages/length_frame.h"
 #include "tests/service/socket_test_util.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -92,6 +93,7 @@ class FramedConnectionTest : public sockettest::ClockTest {
     ASSERT_TRUE(server_.WaitFor(FramedConnection::kAccepted));
   }
 
+  testsupport::TempDir dir_;  // the files that file frames send
   RecordingConnection server_{clock()};
   std::unique_ptr<NetSocket> raw_;
 };
@@ -323,7 +325,7 @@ std::string ReadRawFrame(NetSocket& raw) {
 TEST_F(FramedConnectionTest, AFileFrameCarriesItsHeadTheFileBytesAndZerosInOrder) {
   AcceptRawPeer();
   const std::string file = std::string(200000, 'x') + "tail of the file";
-  const std::string path = ::testing::TempDir() + "/framed-connection-file.bin";
+  const std::string path = dir_ / "file.bin";
   { std::ofstream(path, std::ios::binary) << file; }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
@@ -358,7 +360,7 @@ TEST_F(FramedConnectionTest, AFileFrameCarriesItsHeadTheFileBytesAndZerosInOrder
 TEST_F(FramedConnectionTest, TheLastFileFrameOfARunLeavesWholeWithNothingAfterIt) {
   AcceptRawPeer();
   const std::string file(50000, 'r');
-  const std::string path = ::testing::TempDir() + "/framed-connection-run.bin";
+  const std::string path = dir_ / "run.bin";
   { std::ofstream(path, std::ios::binary) << file; }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
@@ -392,7 +394,7 @@ TEST_F(FramedConnectionTest, TheLastFileFrameOfARunLeavesWholeWithNothingAfterIt
 // down (its peer sees it end instead of a frame out of step) and its reader reports the failure.
 TEST_F(FramedConnectionTest, AFileFrameTheFileCannotFillBreaksTheLink) {
   AcceptRawPeer();
-  const std::string path = ::testing::TempDir() + "/framed-connection-short.bin";
+  const std::string path = dir_ / "short.bin";
   { std::ofstream(path, std::ios::binary) << std::string(1000, 'y'); }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);

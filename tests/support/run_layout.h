@@ -62,9 +62,11 @@ class RunLayout {
   std::string BobHome() const { return dir_ / "run/peer"; }
   std::string AliceShare() const { return dir_ / "run/share"; }
   std::string BobShare() const { return dir_ / "run/peer-share"; }
-  // The test's own user folders, given to the desktop program as XDG_CONFIG_HOME and XDG_DATA_HOME.
+  // The test's own user folders, given to the desktop program as XDG_CONFIG_HOME, XDG_DATA_HOME
+  // and XDG_RUNTIME_DIR (where its instance socket is, made private by the program).
   std::string UserConfig() const { return dir_ / "user/config"; }
   std::string UserData() const { return dir_ / "user/data"; }
+  std::string UserRuntime() const { return dir_ / "user-run"; }
   // The marker entry every process of the layout carries ("NAME=value").
   const std::string& Marker() const { return marker_; }
 
@@ -173,6 +175,7 @@ class RunLayout {
                                             "VORN_UPNP_SSDP_PORT=" + ssdpPort_,
                                             "XDG_CONFIG_HOME=" + UserConfig(),
                                             "XDG_DATA_HOME=" + UserData(),
+                                            "XDG_RUNTIME_DIR=" + UserRuntime(),
                                             WithSuppressions("LSAN_OPTIONS", dir_ / "leaks.supp"),
                                             WithSuppressions("TSAN_OPTIONS", dir_ / "races.supp")};
     if (!runEntry_.empty()) environment.push_back(runEntry_);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -25,6 +26,35 @@ class TempDir {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
  private:
+  std::string path_;
+};
+
+// A TempDir that the children of threadsafe death tests share with the test: such a child runs the
+// test's body again and ends by exit, so a folder of its own would stay behind. The test names its
+// folder in the environment variable; a child finds it there and leaves it to the test to remove.
+class DeathTestTempDir {
+ public:
+  explicit DeathTestTempDir(const char* variable) : variable_(variable) {
+    if (const char* parents = std::getenv(variable); parents && *parents) {
+      path_ = parents;
+      return;
+    }
+    own_.emplace();
+    path_ = own_->path();
+    ::setenv(variable, path_.c_str(), 1);
+  }
+  ~DeathTestTempDir() {
+    if (own_) ::unsetenv(variable_.c_str());
+  }
+  DeathTestTempDir(const DeathTestTempDir&) = delete;
+  DeathTestTempDir& operator=(const DeathTestTempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string variable_;
+  std::optional<TempDir> own_;
   std::string path_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The X server side of window tests: find a program's top-level window by its process id and
-// title, ask it to close as a window manager would (WM_DELETE_WINDOW), and read screen pixels.
+// title, ask it to close as a window manager would (WM_DELETE_WINDOW), read screen pixels, and
+// stand in for a window manager.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -119,6 +120,44 @@ class XConnection {
   }
 
   Display* display_;
+};
+
+// A window manager as far as programs can tell (the desktop's window manager standard): a window
+// of its own named on the root and on itself as the supporting window, with a name. It manages
+// nothing. The suite's display is shared by the tests holding the vorn_display lock; the stand-in
+// goes with this object, or with the test process (its window is gone with its connection).
+class StandInWindowManager {
+ public:
+  StandInWindowManager() {
+    if (!x_.Ok()) return;
+    Display* d = x_.display();
+    const Window root = DefaultRootWindow(d);
+    check_ = XCreateSimpleWindow(d, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom supporting = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const Window on : {check_, root}) {
+      XChangeProperty(d, on, supporting, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check_), 1);
+    }
+    const std::string name = "stand-in";
+    XChangeProperty(d, check_, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
+                    static_cast<int>(name.size()));
+    XSync(d, False);
+  }
+  ~StandInWindowManager() {
+    if (!check_) return;
+    Display* d = x_.display();
+    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
+    XDestroyWindow(d, check_);
+    XSync(d, False);
+  }
+  StandInWindowManager(const StandInWindowManager&) = delete;
+  StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+  bool Ok() const { return check_ != 0; }
+
+ private:
+  XConnection x_;
+  Window check_ = 0;
 };
 
 }  // namespace testsupport

@@ -86,14 +86,6 @@ TEST(BrowserRulesTest, TabTitlesAndTheAddressBox) {
     EXPECT_EQ(WebPageTabTitle(c.page, dir), c.title) << c.page.location << " " << c.page.title;
     EXPECT_EQ(WebPageTabTitle(c.page, dir).find("/opt/"), std::string::npos) << c.page.location;
   }
-
-  // The location is compared in lower case with the web root and "setCookie.html": the box
-  // follows whatever the case.
-  const std::string root = "http://Web.Example.com/";
-  EXPECT_TRUE(AddressBoxFollows("http://web.example.com/setcookie.html", root));
-  EXPECT_TRUE(AddressBoxFollows("http://web.example.com/setCookie.html?x=1", root));
-  EXPECT_FALSE(AddressBoxFollows("http://web.example.com/other.html", root));
-  EXPECT_FALSE(AddressBoxFollows("http://elsewhere.example.com/setcookie.html", root));
 }
 
 TEST(BrowserRulesTest, FallsBackOnceForTheLoadItWasWaitingFor) {

@@ -279,6 +279,21 @@ TEST_F(MenuBarCommandsTest, ClearingARecordAsksFirst) {
   EXPECT_FALSE(std::filesystem::exists(Path("report.txt")));
   EXPECT_EQ(sink_.Take(),
             std::vector<std::string>(2, "confirm " + GBK("警告") + "|" + GBK("您确实要清空被下载日志吗？")));
+
+  // The histories are emptied only after the same question.
+  const std::pair<int, std::pair<const char*, int>> histories[] = {{32799, {"您确实要清空搜索记录吗？", 1}},
+                                                                   {32800, {"您确实要清空浏览记录吗？", 2}},
+                                                                   {32801, {"您确实要清空下载记录吗？", 3}},
+                                                                   {32802, {"您确实要清空所有记录吗？", 0}}};
+  for (const auto& [command, what] : histories) {
+    const std::string ask = "confirm " + GBK("警告") + "|" + InternGbkLiteral(what.first);
+    sink_.answer = false;
+    commands_.Run(command);
+    EXPECT_EQ(sink_.Take(), std::vector<std::string>{ask}) << command;
+    sink_.answer = true;
+    commands_.Run(command);
+    EXPECT_EQ(sink_.Take(), (std::vector<std::string>{ask, "clear " + std::to_string(what.second)})) << command;
+  }
 }
 
 TEST_F(MenuBarCommandsTest, Recommendation) {
@@ -351,7 +366,6 @@ TEST_F(MenuBarCommandsTest, PagesDialogsAndViews) {
       {32778, {"left 2", "dialog 5"}},
       {32859, {"skin pink"}},
       {32797, {"branch 2"}},
-      {32802, {"clear 0"}},
       {32900, {"group"}},
       {kBarBack, {"back"}},
       {kBarForum, {"page " + remote_.Get("WEBROOTURL1") + "bbs.html"}},

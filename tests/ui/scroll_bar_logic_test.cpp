@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/core/arrow_repeat.h"
-#include "ui/core/horizontal_bar_logic.h"
-#include "ui/core/vertical_bar_logic.h"
+#include "ui/core/list_bar_logic.h"
 
 namespace {
 
@@ -75,10 +74,10 @@ TEST(ScrollBarLogicTest, HoldingAnArrowScrollsOnceAtReleaseAndEveryFiftyMillisec
   for (const Hold& hold : holds) {
     FakeList list(1000);
     list.y = 500;
-    VerticalBarLogic bar;
+    ListBarLogic bar(BarAxis::kVertical);
     bar.SetList(&list);
     bar.SetPieces({{16, 16}, {16, 16}, {16, 5}, {16, 5}});
-    bar.SetHeight(300);
+    bar.SetLength(300);
     bar.UpdateThumb();
     bar.Press({5, 5}, 0);
     for (int t = 0; t <= hold.holdMs; t += 10) bar.Tick(t);
@@ -88,10 +87,10 @@ TEST(ScrollBarLogicTest, HoldingAnArrowScrollsOnceAtReleaseAndEveryFiftyMillisec
     EXPECT_FALSE(bar.NextTickMs()) << "a timer still runs after a release at " << hold.holdMs;
 
     FakeList wide(10);
-    HorizontalBarLogic hbar;
+    ListBarLogic hbar(BarAxis::kHorizontal);
     hbar.SetList(&wide);
     hbar.SetPieces({{16, 16}, {16, 16}, {5, 16}, {5, 16}});
-    hbar.SetWidth(400);
+    hbar.SetLength(400);
     hbar.UpdateThumb();
     hbar.Press({395, 5}, 0);
     for (int t = 0; t <= hold.holdMs; t += 10) hbar.Tick(t);
@@ -104,13 +103,13 @@ TEST(ScrollBarLogicTest, HoldingAnArrowScrollsOnceAtReleaseAndEveryFiftyMillisec
 TEST(ScrollBarLogicTest, TrackClicksPageTowardTheClick) {
   FakeList list(1000);
   list.y = 500;
-  VerticalBarLogic bar;
+  ListBarLogic bar(BarAxis::kVertical);
   bar.SetList(&list);
   bar.SetPieces({{16, 16}, {16, 16}, {16, 5}, {16, 5}});
-  bar.SetHeight(300);
+  bar.SetLength(300);
   bar.UpdateThumb();
   const int thumb = bar.ThumbPosition();
-  ASSERT_GT(bar.ThumbHeight(), 0);
+  ASSERT_GT(bar.ThumbLength(), 0);
   bar.Press({5, thumb + 40}, 0);
   bar.Release({5, thumb + 40});
   bar.Press({5, 30}, 0);
@@ -119,12 +118,12 @@ TEST(ScrollBarLogicTest, TrackClicksPageTowardTheClick) {
 
   FakeList wide(10);
   wide.x = 200;
-  HorizontalBarLogic hbar;
+  ListBarLogic hbar(BarAxis::kHorizontal);
   hbar.SetList(&wide);
   hbar.SetPieces({{16, 16}, {16, 16}, {5, 16}, {5, 16}});
-  hbar.SetWidth(400);
+  hbar.SetLength(400);
   hbar.UpdateThumb();
-  ASSERT_EQ(hbar.ThumbWidth(), 200);
+  ASSERT_EQ(hbar.ThumbLength(), 200);
   hbar.Press({hbar.ThumbPosition() + 210, 5}, 0);
   hbar.Release({hbar.ThumbPosition() + 210, 5});
   EXPECT_EQ(wide.calls, (std::vector<std::string>{"h.pageDown"}));
@@ -134,10 +133,10 @@ TEST(ScrollBarLogicTest, TrackClicksPageTowardTheClick) {
 // line, the vertical one does not (its arrow was not the one held).
 TEST(ScrollBarLogicTest, ReleasingADraggedThumbOnTheArrow) {
   FakeList wide(10);
-  HorizontalBarLogic hbar;
+  ListBarLogic hbar(BarAxis::kHorizontal);
   hbar.SetList(&wide);
   hbar.SetPieces({{16, 16}, {16, 16}, {5, 16}, {5, 16}});
-  hbar.SetWidth(400);
+  hbar.SetLength(400);
   hbar.UpdateThumb();
   hbar.Press({hbar.ThumbPosition() + 100, 5}, 0);
   hbar.Move({250, 5});
@@ -147,10 +146,10 @@ TEST(ScrollBarLogicTest, ReleasingADraggedThumbOnTheArrow) {
   EXPECT_EQ(wide.calls.front().rfind("pixels ", 0), 0u);
 
   FakeList list(1000);
-  VerticalBarLogic bar;
+  ListBarLogic bar(BarAxis::kVertical);
   bar.SetList(&list);
   bar.SetPieces({{16, 16}, {16, 16}, {16, 5}, {16, 5}});
-  bar.SetHeight(300);
+  bar.SetLength(300);
   bar.UpdateThumb();
   bar.Press({5, bar.ThumbPosition() + 2}, 0);
   bar.Move({5, 150});
@@ -159,7 +158,7 @@ TEST(ScrollBarLogicTest, ReleasingADraggedThumbOnTheArrow) {
   ASSERT_FALSE(list.calls.empty());
   for (const std::string& call : list.calls) EXPECT_EQ(call.rfind("pixels ", 0), 0u) << call;
   EXPECT_EQ(list.y, 990);
-  EXPECT_EQ(bar.ThumbPosition() + bar.ThumbHeight(), 300 - 16);
+  EXPECT_EQ(bar.ThumbPosition() + bar.ThumbLength(), 300 - 16);
 }
 
 // A list that cannot scroll sideways or holds less than a page: no thumbs.
@@ -171,24 +170,24 @@ TEST(ScrollBarLogicTest, ABarWithoutAThumb) {
       return vertical ? ScrollAxis{0, 0, 4, 10} : ScrollAxis{0, 0, 299, 400};
     }
   } list;
-  HorizontalBarLogic hbar;
+  ListBarLogic hbar(BarAxis::kHorizontal);
   hbar.SetList(&list);
   hbar.SetPieces({{16, 16}, {16, 16}, {5, 16}, {5, 16}});
-  hbar.SetWidth(400);
+  hbar.SetLength(400);
   hbar.UpdateThumb();
-  EXPECT_EQ(hbar.ThumbWidth(), 0);
+  EXPECT_EQ(hbar.ThumbLength(), 0);
   EXPECT_EQ(hbar.ThumbPosition(), 16);
   // Nothing to hold: a press and a move do not drag; the release pages, which such a list ignores.
   hbar.Press({100, 5}, 0);
   hbar.Move({300, 5});
   hbar.Release({300, 5});
   EXPECT_EQ(list.calls, (std::vector<std::string>{"h.pageDown"}));
-  VerticalBarLogic bar;
+  ListBarLogic bar(BarAxis::kVertical);
   bar.SetList(&list);
   bar.SetPieces({{16, 16}, {16, 16}, {16, 5}, {16, 5}});
-  bar.SetHeight(300);
+  bar.SetLength(300);
   bar.UpdateThumb();
-  EXPECT_EQ(bar.ThumbHeight(), 0);
+  EXPECT_EQ(bar.ThumbLength(), 0);
 }
 
 }  // namespace

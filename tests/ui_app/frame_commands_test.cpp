@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -177,6 +178,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
   const Source B = Source::Bar, S = Source::Start, T = Source::Tray;
   const std::string recommend = "box:" + GBK("正在为您定制个性化推荐，请稍等1-2分钟再点击本按钮,") +
                                 GBK("我们计算完以后，也会自动弹出向您推荐的下载目录");
+  // The service's list of sensitive files is there; the help file is not.
+  std::ofstream(home_ / "Doc/badfiles.txt") << "share/a.txt ---> x\r\n";
 
   const std::vector<Row> rows = {
       // 操作
@@ -223,17 +226,17 @@ TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuilt
       {B, 32807, {"about"}, -1, GBK(" 版本说明 "), kTextPage},
       {B, 32808, {}, -1, GBK(" Vorn积分规则 "), kTextPage},
       {B, 32809, {}, -1, GBK(" Vorn处罚规则 "), kTextPage},
-      {B, 32810, {}, -1, "", kWebPage, "VornHelp.chm"},
+      {B, 32810, {"box:" + GBK("找不到文件 ") + home_ / "Doc/VornHelp.chm"}},
       // 记录
       {B, 32779, {}, -1, GBK(" 积分增减记录 "), kTextPage},
       {B, 32872, {"box:" + GBK("您确实要清空积分增减记录吗？")}},
       {B, 32796, {}, CLeftView::kHistory},
       {B, 32797, {}, CLeftView::kHistory},
       {B, 32798, {}, CLeftView::kHistory},
-      {B, 32799, {}, CLeftView::kHistory},
-      {B, 32800, {}, CLeftView::kHistory},
-      {B, 32801, {}, CLeftView::kHistory},
-      {B, 32802, {}, CLeftView::kHistory},
+      {B, 32799, {"box:" + GBK("您确实要清空搜索记录吗？")}},
+      {B, 32800, {"box:" + GBK("您确实要清空浏览记录吗？")}},
+      {B, 32801, {"box:" + GBK("您确实要清空下载记录吗？")}},
+      {B, 32802, {"box:" + GBK("您确实要清空所有记录吗？")}},
       {B, 32783, {}, -1, GBK(" Vorn 系统消息 "), kTextPage},
       {B, 32884, {"box:" + GBK("您确实要清空消息记录吗？")}},
       {B, 32868, {}, -1, GBK(" 被下载日志 "), kTextPage},

@@ -122,10 +122,12 @@ class FrameFixture : public ::testing::Test {
     auto service = std::make_unique<FakeService>();
     service_ = service.get();
     overrides.service = std::move(service);
-    overrides.launch = [this](const std::vector<std::string>& argv) {
-      launched_.push_back(argv);
-      return true;
-    };
+    if (!desktopOpener_) {
+      overrides.launch = [this](const std::vector<std::string>& argv) {
+        launched_.push_back(argv);
+        return true;
+      };
+    }
     services_ = std::make_unique<AppServices>(*wxTheApp, home_.ProgramDir(), install_.InstallDir(), kDesktop, clock_,
                                               failure_, std::move(overrides));
     programWindows_ = std::make_unique<ProgramWindows>(*services_, windows_);
@@ -154,7 +156,8 @@ class FrameFixture : public ::testing::Test {
   platform::Clock clock_;
   skintest::NoFailure failure_;
   RecordingTray tray_;
-  bool desktopTray_ = false;  // the frame's icon on the desktop's tray (none on a bare X server) instead of tray_
+  bool desktopTray_ = false;    // the frame's icon on the desktop's tray (none on a bare X server) instead of tray_
+  bool desktopOpener_ = false;  // outside programs started for real (the desktop's opener as PATH finds it)
   FakeService* service_ = nullptr;
   std::vector<std::vector<std::string>> launched_;
   std::unique_ptr<AppServices> services_;

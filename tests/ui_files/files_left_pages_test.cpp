@@ -23,9 +23,10 @@ TEST_F(FilesLeftView, TheShareAndHistoryPagesAreTheFilesPartsAndTakeWhatTheLeftV
   LeftPagePlaceholders others;
   FilesLeftPages pages(others);
   const ViewContext& c = host_->Context();
-  ViewContext context{c.app,    c.skin,     c.colors,      c.remote, c.bridge,    c.boxes,   c.search,   c.kavel,
-                      c.ipvane, c.messages, c.delivery,    c.sound,  c.clock,     c.frame,   c.launch,   c.brocast,
-                      c.panes,  c.dialogs,  c.pageDialogs, pages,    c.filePages, c.answers, c.listSort, c.people};
+  ViewContext context{c.app,       c.skin,    c.colors,   c.remote,   c.bridge,  c.boxes,       c.search,
+                      c.kavel,     c.ipvane,  c.messages, c.delivery, c.sound,   c.clock,       c.frame,
+                      c.launch,    c.opener,  c.brocast,  c.panes,    c.dialogs, c.pageDialogs, pages,
+                      c.filePages, c.answers, c.listSort, c.people};
   auto* frame = new wxFrame(nullptr, wxID_ANY, "left", wxPoint(60, 60), wxSize(200, 400), wxBORDER_NONE);
   auto* left = new CLeftView(frame, context);
   left->SetSize(frame->GetClientSize());

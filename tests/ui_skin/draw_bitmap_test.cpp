@@ -27,7 +27,7 @@ uint32_t Pattern(int x, int y) {
 class DrawBitmapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveToolkit()) GTEST_SKIP() << "needs a display (scripts/test.sh runs under Xvfb)";
+    REQUIRE_TOOLKIT();
     skintest::WriteBmp(dir_ / "p.bmp", 3, 2, Pattern);
     picture_.LoadFromFile(dir_ / "p.bmp", failure_);
   }

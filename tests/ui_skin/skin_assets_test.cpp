@@ -228,4 +228,14 @@ TEST(SkinAssets, TheHelpMenusTextPagesShipWithTheProgram) {
     EXPECT_NE(utf8.find(page.word), std::string::npos) << action.text;
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << action.text;
   }
+  // The version notes tell what this version does, and call none of its windows unfinished.
+  std::string notes;
+  ASSERT_TRUE(platform::GbkToUtf8(
+      ReadTextFile(ResolveProgramFile(std::string(VORN_PROGRAM_DIR) + "/", "Doc\\VornVersion.txt")), notes));
+  for (const char* unfinished : {"占位", "还没有做好", "尚未完成"}) {
+    EXPECT_EQ(notes.find(unfinished), std::string::npos) << unfinished;
+  }
+  for (const char* part : {"下载列表", "下载属性对话框", "搜索结果页", "共享目录", "聊天窗口"}) {
+    EXPECT_NE(notes.find(part), std::string::npos) << part;
+  }
 }

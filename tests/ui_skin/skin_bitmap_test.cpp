@@ -20,7 +20,7 @@ using skintest::NoFailure;
 using skintest::StderrFailure;
 
 TEST(SkinBitmap, APictureThatCannotBeLoadedShowsTheSentenceAndEndsWithCode1) {
-  testsupport::TempDir dir;
+  const testsupport::DeathTestTempDir dir("VORN_SKIN_BITMAP_DEATH_DIR");
   std::ofstream(dir / "text.bmp") << "not a bitmap at all";
   std::ofstream(dir / "empty.bmp");
   std::filesystem::create_directory(dir / "folder.bmp");

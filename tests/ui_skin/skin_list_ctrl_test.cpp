@@ -15,9 +15,8 @@
 
 #include "tests/ui_skin/toolkit.h"
 #include "tests/ui_skin/window_events.h"
-#include "ui/skin/list_hscroll_bar.h"
 #include "ui/skin/list_header_ctrl.h"
-#include "ui/skin/list_vscroll_bar.h"
+#include "ui/skin/list_scroll_bar.h"
 #include "ui/skin/wx_colour.h"
 
 namespace {
@@ -183,7 +182,7 @@ TEST_F(ListWindowTest, AQuickClickOnAnArrowScrollsOneLineAndLeavesNoTimerRunning
 
 TEST_F(ListWindowTest, ClicksOnTheTrackPageTowardThem) {
   CListVScrollBar* bar = list_->GetVerticalBar();
-  const int below = bar->Logic().ThumbPosition() + bar->Logic().ThumbHeight() + 20;
+  const int below = bar->Logic().ThumbPosition() + bar->Logic().ThumbLength() + 20;
   input_.Click(bar, wxPoint(8, below));
   ASSERT_TRUE(RunEventsUntil([&] { return list_->GetTopIndex() == Page(); }));
   input_.Click(bar, wxPoint(8, 20));
@@ -200,7 +199,7 @@ TEST_F(ListWindowTest, BarsBesideTheListInEachView) {
                              list.height - list_->GetHeaderHeight()));
   EXPECT_EQ(list_->GetHorizontalBar()->GetRect(),
             wxRect(list.x, list.GetBottom() + 1, list.width, list_->GetHScrollBarHeight()));
-  EXPECT_EQ(list_->GetHorizontalBar()->Logic().ThumbWidth(), 0);
+  EXPECT_EQ(list_->GetHorizontalBar()->Logic().ThumbLength(), 0);
   list_->SetView(ListViewType::kIcon);
   EXPECT_EQ(list_->GetVerticalBar()->GetRect().y, list.y);
   list_->SetView(ListViewType::kList);

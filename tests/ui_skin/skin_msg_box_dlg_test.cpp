@@ -1,5 +1,6 @@
 // The message box run modally, answered with real input: Escape, its buttons, and the box's
-// own layout per button set: its place over the main window and its height for long messages.
+// own layout per button set: its place over the main window and its height for long messages; a
+// box opened while the program has not the keyboard is kept over the window the user is in.
 
 #include "ui/skin/skin_msg_box_dlg.h"
 
@@ -10,6 +11,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 
 #include "common/gbk_text.h"
 #include "tests/ui_skin/ui_driver.h"
@@ -18,6 +20,11 @@
 #include "ui/skin/link_static.h"
 #include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"
+
+// Xlib's macros (None, Status ...) after the program's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -114,6 +121,92 @@ TEST_F(SkinMsgBoxTest, TheBoxIsCentredOnTheMainWindowWithItsButtonsAndWelcomeLin
   const wxFont bigger(wxFontInfo(14));
   box->SetTextFont(bigger);
   wxTheApp->SetTopWindow(nullptr);
+}
+
+// The X window of a top-level window.
+Window XWindowOf(wxWindow* window) { return gdk_x11_window_get_xid(gtk_widget_get_window(window->GetHandle())); }
+
+// What an X window is transient for; 0 for none.
+Window TransientFor(Window window) {
+  Window owner = 0;
+  if (!XGetTransientForHint(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), window, &owner)) return 0;
+  return owner;
+}
+
+// Another program's window, which takes the keyboard from this program.
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+  }
+  ~OtherProgramWindow() {
+    if (!display_) return;
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+  bool TakeKeyboard() {
+    if (!display_) return false;
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    return true;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+// Runs the events until done holds, from inside a modal loop (the driver steps a loop of its own).
+bool StepUntil(const std::function<bool()>& done) {
+  wxGUIEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    wxTheApp->ProcessPendingEvents();
+    if (loop.Pending())
+      loop.Dispatch();
+    else
+      loop.DispatchTimeout(10);
+  }
+  return done();
+}
+
+// A message handler opens a box while a modal dialog of the program runs and another program has
+// the keyboard: the box is transient for that dialog, which the user is in (the toolkit alone
+// makes it the main window's, which waits frozen behind the dialog).
+TEST_F(SkinMsgBoxTest, ABoxOpenedByAHandlerIsKeptOverTheModalWindowTheUserIsIn) {
+  auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(60, 40), wxSize(900, 700), wxBORDER_NONE);
+  skintest::WindowCloser mainCloser{main, driver_};
+  wxTheApp->SetTopWindow(main);
+  main->Show();
+  ASSERT_TRUE(driver_.RunUntil([main] { return main->IsShownOnScreen(); }));
+
+  OtherProgramWindow other;
+  CSkinDialog dialog(main, built_.skin, wxSize(400, 300));
+  Window boxOwner = 0;
+  Window boxWindow = 0;
+  bool keyboardGone = false;
+  AnswerWhenShown answer([&](CSkinMsgBoxDlg* box) {
+    boxWindow = XWindowOf(box);
+    boxOwner = TransientFor(boxWindow);
+    box->EndModal(wxID_OK);
+  });
+  dialog.CallAfter([&] {
+    ASSERT_TRUE(StepUntil([&] { return dialog.IsShownOnScreen(); }));
+    ASSERT_TRUE(other.TakeKeyboard());
+    keyboardGone = StepUntil([&] { return !dialog.IsActive(); });
+    // The handler's box, with no window of its own to go to.
+    ShowSkinMessageBox(built_.skin, settings_, GBK("提示"), GBK("后台服务已经停止"), 0);
+    dialog.EndModal(wxID_CANCEL);
+  });
+  dialog.ShowModal();
+  wxTheApp->SetTopWindow(nullptr);
+  EXPECT_TRUE(keyboardGone);
+  ASSERT_NE(boxWindow, 0u);
+  EXPECT_EQ(boxOwner, XWindowOf(&dialog)) << "the main window is " << XWindowOf(main);
 }
 
 // The boxes with the program's longest texts show every line above the strip, and without a

@@ -15,7 +15,7 @@
 
 #include "tests/ui_skin/toolkit.h"
 #include "tests/ui_skin/window_events.h"
-#include "ui/skin/list_vscroll_bar.h"
+#include "ui/skin/list_scroll_bar.h"
 #include "ui/skin/wx_colour.h"
 
 namespace {

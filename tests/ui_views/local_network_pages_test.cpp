@@ -88,8 +88,14 @@ class LocalNetworkPagesTest : public ::testing::Test {
     ASSERT_TRUE(bob_->Started());
 
     // Alice's program: its remote settings as the network hands them out.
+    // The desktop's opener records what it is asked to open.
+    AppServices::Overrides overrides;
+    overrides.launch = [this](const std::vector<std::string>& argv) {
+      launched_.push_back(argv);
+      return true;
+    };
     services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
-                                              DesktopSize{1280, 1024}, clock_, failure_);
+                                              DesktopSize{1280, 1024}, clock_, failure_, std::move(overrides));
     services_->Remote().ApplyFileText(testsupport::ReadBytes(home_ / "Doc/configInfo8.vrx"));
     services_->State().userId = 10001;
     windows_ = std::make_unique<ProgramWindows>(*services_);
@@ -97,10 +103,6 @@ class LocalNetworkPagesTest : public ::testing::Test {
     makers_.emplace(
         WindowMakers{made.leftPages, made.filePages, made.downloadPane, pageDialogs_, made.console, made.people});
     context_.emplace(services_->MakeViewContext(host_, host_, dialogs_, *makers_));
-    context_->launch = [this](const std::vector<std::string>& argv) {
-      launched_.push_back(argv);
-      return true;
-    };
     frame_ = new wxFrame(nullptr, wxID_ANY, "local network", wxPoint(20, 20), wxSize(1000, 700));
     host_.window = frame_;
     top_ = new CVornView(frame_, *context_);

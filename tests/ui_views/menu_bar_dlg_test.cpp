@@ -1,8 +1,10 @@
 // The button bar with real input: each of the eight menu buttons opens its menu, and an item
-// chosen with the pointer (in a submenu where it lies in one) runs its command; the plain
-// buttons act at once.
+// chosen with the pointer (in a submenu where it lies in one) runs its command; a submenu shown is
+// the one of the item under the pointer; the plain buttons act at once.
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,34 @@ TEST_F(MenuBarDlgTest, EachMenuOpensAndAChoiceRunsItsCommand) {
     CColorButton* button = Bar()->GetButton(c.button);
     ASSERT_TRUE(driver_.RunUntil([button] { return !button->IsMenuOpen(); }));
   }
+}
+
+// The pointer moves from one submenu's item straight to another's: the open submenu is replaced by
+// the new one, beside its own item, and what it shows is what a click runs.
+TEST_F(MenuBarDlgTest, MovingToAnotherSubmenuItemShowsThatSubmenu) {
+  SkinPopupMenu* menu = OpenMenuOf(kBarRecords);
+  ASSERT_NE(menu, nullptr);
+  const PopupMenuModel model = MenuBarMenu(kBarRecords);
+  const int points = 0;
+  const int served = 3;
+  ASSERT_EQ(model.Items()[served].text, GBK("被下载记录"));
+  PointAt(menu, 0, points);
+  ASSERT_TRUE(driver_.RunUntil([menu] { return menu->LevelCount() == 2 && menu->Level(1)->IsShown(); }));
+  ASSERT_EQ(menu->Level(1)->Menu().Items()[0].id, 32779);
+
+  PointAt(menu, 0, served);
+  ASSERT_TRUE(driver_.RunUntil([menu] { return menu->LevelCount() == 2 && menu->Level(1)->IsShown(); }));
+  SkinMenuWindow* submenu = menu->Level(1);
+  EXPECT_EQ(submenu->Menu().Items()[0].id, 32868) << "the served log's submenu, not the points' one";
+  const wxRect item = menu->Level(0)->ItemScreenRect(served);
+  const wxRect shown = submenu->GetScreenRect();
+  EXPECT_LE(std::abs(shown.y - item.y), item.height) << "beside its own item";
+
+  std::ofstream(services_->home / "report.txt") << "served\n";
+  services_->calls.list.clear();
+  PointAt(menu, 1, 0);
+  driver_.Input().MouseClick();
+  EXPECT_TRUE(driver_.RunUntil([this] { return TextShown(*services_, GBK(" 被下载日志 ")); }));
 }
 
 TEST_F(MenuBarDlgTest, ThePlainButtonsActAtOnce) {

@@ -328,10 +328,14 @@ TEST_F(RightViewTest, ThePostPageSubmitsItselfAndGivesWayToTheNextPage) {
   EXPECT_EQ(Tabs().GetPage(0), shown);
 }
 
-// The address box follows the post page when it loads, but not while the user types an address
-// of his own there: the page is opened at the log-in and may load at any time after it.
-TEST_F(RightViewTest, TheAddressBoxFollowsThePostPageUnlessTheUserIsTypingInIt) {
-  host_.addressTyped = true;
+// The address box names the home page the view starts with, and again when the last tab closes
+// (not while the user types an address of his own there); the hidden post page, opened at the
+// log-in, never puts its address there.
+TEST_F(RightViewTest, TheAddressBoxNamesTheHomePageNotTheHiddenPostPage) {
+  const std::string home = server_->Url("/root/vorn.html");
+  EXPECT_EQ(host_.addressTexts, std::vector<std::string>{home});
+  host_.addressTexts.clear();
+
   CBrowsePage* post = Tabs().OpenPage("online=1&UID=12", kPostPage);
   ASSERT_NE(post, nullptr);
   CHtmlCtrl* browser = post->GetBrowser();
@@ -341,13 +345,18 @@ TEST_F(RightViewTest, TheAddressBoxFollowsThePostPageUnlessTheUserIsTypingInIt) 
   };
   ASSERT_TRUE(driver_.RunUntil(showsTheSetCookiePage, 20000)) << browser->GetLocationURL();
   driver_.Settle();
-  EXPECT_EQ(host_.addressTexts, std::vector<std::string>{}) << "what the user typed stays";
+  EXPECT_EQ(host_.addressTexts, std::vector<std::string>{});
 
-  // Once he is done, the page's next load shows its address there.
+  view_->OpenAddress("12345");
+  host_.addressTexts.clear();
+  host_.addressTyped = true;
+  Tabs().ClosePage(0);
+  EXPECT_TRUE(view_->IsHomeMode());
+  EXPECT_EQ(host_.addressTexts, std::vector<std::string>{}) << "what the user typed stays";
+  view_->OpenAddress("12345");
   host_.addressTyped = false;
-  browser->Reload();
-  ASSERT_TRUE(driver_.RunUntil([&] { return !host_.addressTexts.empty(); }, 20000));
-  EXPECT_NE(host_.addressTexts.back().find("/root/setcookie.html"), std::string::npos) << host_.addressTexts.back();
+  Tabs().ClosePage(0);
+  EXPECT_EQ(host_.addressTexts, (std::vector<std::string>{"12345", home}));
 }
 
 TEST_F(RightViewTest, TheBrowserHandsLinksToFilesAndToTheProgramOver) {

@@ -45,6 +45,7 @@ ViewHost::ViewHost(ViewServices& s)
                  s.launched.push_back(argv);
                  return true;
                },
+               s.opener,
                s.brocast,
                *this,
                s.dialogs,

@@ -193,6 +193,12 @@ struct ViewServices {
   FilePagesPlaceholder filePages;
   RecordingPeople people{calls};
   std::vector<std::vector<std::string>> launched;  // what the launcher was asked to start
+  bool openerStarts = true;                        // false: the desktop's opener is not installed
+  OutsideOpener opener{OutsideOpener::Untold([this](const std::vector<std::string>& argv) {
+                         launched.push_back(argv);
+                         return openerStarts;
+                       }),
+                       loop, clock};
 };
 
 // The main window's stand-in: the top pane, the left view beside the right view and the bottom

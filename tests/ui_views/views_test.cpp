@@ -71,8 +71,11 @@ class TopPaneWindowTest : public ViewWindowTest {
 };
 
 // The keyword and address boxes show their hints while empty; a hint is no part of what a box
-// holds: typing into a fresh box gives just the typed text, and a resize keeps it.
+// holds: typing into an empty box gives just the typed text, and a resize keeps it. The address
+// box starts with the home page's address, the page the right pane shows.
 TEST_F(TopPaneWindowTest, TheHintsAreNoPartOfTheBoxesText) {
+  EXPECT_EQ(Text(Top()->GetAddressBox()->GetValue()), services_->remote.GetWebRoots().webRoot1 + "vorn.html");
+  Top()->GetAddressBox()->SetValue("");
   struct Case {
     CVornComboBox* box;
     std::string hint;

@@ -15,6 +15,10 @@
 int main(int argc, char** argv) {
   // Border-less windows are placed and sized by the program, which GTK allows on X11 only.
   ::setenv("GDK_BACKEND", "x11", 0);
+  // The web pages are drawn by the browser engine itself, not in its compositing mode: without a
+  // compositing manager (a bare X server, many desktops) a page drawn that way is not drawn again
+  // where a menu or a list covered it.
+  ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   KeepSessionHelpersFromStarting();
   std::string link;
   if (!platform::Utf8ToGbk(SingleInstance::StartLink(argc, argv), link)) link.clear();

@@ -65,8 +65,11 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       service_(overrides.service
                    ? std::move(overrides.service)
                    : std::make_unique<ProgramServiceLauncher>(ServiceProgram(), NativeFolder(programDir))),
-      launch_(overrides.launch ? std::move(overrides.launch) : platform::ProgramLauncher(platform::SpawnDetached)),
-      keeper_(overrides.keeper ? std::move(overrides.keeper) : std::make_unique<SecretServiceKeeper>(programDir)) {}
+      launch_(std::move(overrides.launch)),
+      opener_(launch_ ? OutsideOpener::Untold(launch_) : OutsideOpener::Detached(), ui_, clock_),
+      keeper_(overrides.keeper ? std::move(overrides.keeper) : std::make_unique<SecretServiceKeeper>(programDir)) {
+  if (!launch_) launch_ = platform::SpawnDetached;
+}
 
 AppServices::~AppServices() { delivery_.Shutdown(); }
 
@@ -81,28 +84,17 @@ void AppServices::SwitchSkin(const std::string& skinType) {
 
 ViewContext AppServices::MakeViewContext(MainFrameHost& frame, PaneLinks& panes, DialogOpener& dialogs,
                                          const WindowMakers& makers) {
-  return ViewContext{state_,
-                     skin_,
-                     colors_,
-                     remote_,
-                     bridge_,
-                     boxes_,
-                     search_,
-                     kavel_,
-                     ipvane_,
-                     messages_,
-                     delivery_,
-                     *sound_,
-                     clock_,
-                     frame,
-                     launch_,
-                     brocast_,
-                     panes,
-                     dialogs,
-                     makers.pageDialogs,
-                     makers.leftPages,
-                     makers.filePages,
-                     answers_,
-                     listSort_,
+  return ViewContext{state_,           skin_,
+                     colors_,          remote_,
+                     bridge_,          boxes_,
+                     search_,          kavel_,
+                     ipvane_,          messages_,
+                     delivery_,        *sound_,
+                     clock_,           frame,
+                     launch_,          opener_,
+                     brocast_,         panes,
+                     dialogs,          makers.pageDialogs,
+                     makers.leftPages, makers.filePages,
+                     answers_,         listSort_,
                      makers.people};
 }

@@ -26,6 +26,7 @@
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
+#include "ui/link/outside_opener.h"
 #include "ui/link/search_client.h"
 #include "ui/link/ui_message_table.h"
 #include "ui/skin/picture_failure.h"
@@ -132,5 +133,6 @@ class AppServices {
   std::unique_ptr<SoundPlayer> sound_;
   std::unique_ptr<ServiceLauncher> service_;
   platform::ProgramLauncher launch_;
+  OutsideOpener opener_;
   std::unique_ptr<PasswordKeeper> keeper_;
 };

@@ -29,8 +29,8 @@ void OpenCustomUrlIn(ViewContext& context, const std::string& link) {
   switch (action.kind) {
     case CustomUrlKind::PeerAddress:
       LogDebug("Vorn: peer link %s\n", action.address.c_str());
+      // A folder's page shows the download pane; a refused address leaves the page in front as it is.
       context.panes.OpenAddress(action.address);
-      context.frame.ShowDownloadPane(true);
       break;
     case CustomUrlKind::Md5Download: {
       LogDebug("Vorn: file link %s %s\n", action.md5.c_str(), action.fileName.c_str());

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+
 bool SessionBusReachable() {
   const char* address = ::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (address && *address) return std::string(address) != "disabled:";
@@ -19,4 +22,11 @@ void KeepSessionHelpersFromStarting() {
   ::setenv("NO_AT_BRIDGE", "1", 1);
   // Settings the toolkit writes (the folder picker's) stay in memory: dconf would need the bus.
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
+}
+
+bool WindowManagerRuns() {
+  GdkScreen* screen = gdk_screen_get_default();
+  if (!screen || !GDK_IS_X11_SCREEN(screen)) return true;  // another backend: its own compositor
+  const char* name = gdk_x11_screen_get_window_manager_name(screen);
+  return name && std::string(name) != "unknown";
 }

@@ -14,3 +14,7 @@ bool SessionBusReachable();
 // settings it writes in memory ($GSETTINGS_BACKEND "memory", unless one is named). With a bus,
 // nothing changes.
 void KeepSessionHelpersFromStarting();
+
+// A window manager runs on the display (one that names itself as the desktop's window manager
+// standard asks): without one nothing can minimise a window. Asks the toolkit, which must run.
+bool WindowManagerRuns();

@@ -14,6 +14,7 @@
 #include "common/log.h"
 #include "ui/app/app_services.h"
 #include "ui/app/custom_url_opener.h"
+#include "ui/app/desktop_session.h"
 #include "ui/app/frame_commands.h"
 #include "ui/app/frame_message_link.h"
 #include "ui/app/frame_panes.h"
@@ -349,6 +350,13 @@ void CMainFrame::CloseOnRequest() {
 }
 
 bool CMainFrame::Show(bool show) {
+  if (!show && !closed_ && tray_ && !tray_->CanBringBack() && !WindowManagerRuns()) {
+    // Nothing could bring a hidden window back, and nothing can minimise it: the close asks
+    // what closing the program asks.
+    LogDebug("Vorn: main window closes (no tray and no window manager to keep it)\n");
+    DoClose();
+    return false;
+  }
   if (!show && !closed_ && tray_ && !tray_->CanBringBack()) {
     Iconize(true);
     LogDebug("Vorn: main window minimised (no tray to bring it back)\n");

@@ -101,9 +101,9 @@ class CMainFrame : public wxFrame, public MainFrameHost, public MessageWindow {
   // user's close, and the question about unfinished downloads cannot call it off (nobody may be
   // there to answer).
   void CloseOnRequest();
-  // Hiding the main window: only where a tray icon can bring it back; without one (a bare X
-  // server, a desktop without a status area) the window is minimised instead, so it is never
-  // lost.
+  // Hiding the main window: only where a tray icon can bring it back; without one (a desktop
+  // without a status area) the window is minimised instead, so it is never lost, and where no
+  // window manager can minimise it either (a bare X server) the close path runs (DoClose).
   bool Show(bool show = true) override;
   // The handlers of the service's messages and of the server broadcasts.
   FrameMessageLink& MessageLink() { return *link_; }

@@ -111,10 +111,6 @@ std::string WebPageTabTitle(const WebPageShown& page, const std::string& program
   return lower;
 }
 
-bool AddressBoxFollows(const std::string& location, const std::string& webRoot) {
-  return LowerGbk(location).find(LowerGbk(webRoot + "setCookie.html")) != std::string::npos;
-}
-
 std::string LocalHomePageAddress(const std::string& programDir, const std::string& installDir) {
   return FileAddress(ResolveShippedFile(programDir, installDir, kLocalHomePage));
 }

@@ -51,9 +51,6 @@ struct WebPageShown {
 // page shown in place of another, the address that could not be reached; else the page's title,
 // or its location in lower case when it has none.
 std::string WebPageTabTitle(const WebPageShown& page, const std::string& programDir);
-// The address box follows the page when its location holds the web root followed by
-// "setCookie.html" (the location is lower case, so the comparison ignores case).
-bool AddressBoxFollows(const std::string& location, const std::string& webRoot);
 
 // The address the browser shows the local home page at: the program folder's copy when there is
 // one, else the install folder's.

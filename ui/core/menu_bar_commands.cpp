@@ -93,7 +93,7 @@ void MenuBarCommands::RunAction(const MenuBarAction& action) {
       sink_.ShowHistoryBranch(action.number);
       break;
     case K::ClearHistory:
-      sink_.ClearHistory(action.number);
+      if (sink_.Confirm(GBK("警告"), action.caption)) sink_.ClearHistory(action.number);
       break;
     case K::Recommendation:
       if (app_.recommendReady.load()) {

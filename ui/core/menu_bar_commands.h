@@ -2,7 +2,8 @@
 // Carries out the button bar's commands (MenuBarCommand) on what the bar's window hands in as a
 // MenuBarCommandSink: it opens pages, dialogs and outside addresses, keeps a second service
 // restart within 800 ms from going out, loads text pages on a later turn of the UI loop (the
-// last command's title and file win), asks before it deletes a record file, and leads the user
+// last command's title and file win), asks before it deletes a record file or empties a history,
+// and leads the user
 // through the personal recommendation. Runs on the UI thread.
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class MenuBarCommandSink {
   // A page of the right view (a web address or a file of the program folder).
   virtual void OpenPage(const std::string& address) = 0;
   // The desktop's opener; only a well-formed web or contact address or a file of the program
-  // folder is handed over.
+  // folder is handed over (where the opener cannot open it, a web address opens in a page of the
+  // program and the rest is told).
   virtual void OpenOutside(const std::string& address) = 0;
   virtual void ShowLeftPage(int page) = 0;
   virtual void ShowHistoryBranch(int kind) = 0;

@@ -153,6 +153,9 @@ MenuBarAction MenuBarCommand(int command, const MenuBarEnvironment& env) {
   const auto confirmDelete = [](const char* question, const char* file) {
     return MenuBarAction{K::ConfirmDelete, {}, 0, file, InternGbkLiteral(question)};
   };
+  const auto clearHistory = [](int kind, const char* question) {
+    return MenuBarAction{K::ClearHistory, {}, kind, {}, InternGbkLiteral(question)};
+  };
   const WebRoots& roots = env.roots;
   switch (command) {
     case 32771:
@@ -251,13 +254,13 @@ MenuBarAction MenuBarCommand(int command, const MenuBarEnvironment& env) {
     case 32798:
       return {K::HistoryBranch, {}, 3};
     case 32799:
-      return {K::ClearHistory, {}, 1};
+      return clearHistory(1, "您确实要清空搜索记录吗？");
     case 32800:
-      return {K::ClearHistory, {}, 2};
+      return clearHistory(2, "您确实要清空浏览记录吗？");
     case 32801:
-      return {K::ClearHistory, {}, 3};
+      return clearHistory(3, "您确实要清空下载记录吗？");
     case 32802:
-      return {K::ClearHistory, {}, 0};
+      return clearHistory(0, "您确实要清空所有记录吗？");
     case 32783:
       return text(" Vorn 系统消息 ", "Chat\\SysMsg.txt");
     case 32884:

@@ -76,7 +76,7 @@ enum class BarActionKind {
   TextPageDialog,   // that, then run `dialog`
   ConfirmDelete,    // ask `caption`; on OK delete the file `text` of the program folder
   HistoryBranch,    // the history page's branch `number`
-  ClearHistory,     // clear the history `number`
+  ClearHistory,     // ask `caption`; on OK clear the history `number`
   Recommendation,   // the personal recommendation page
   Recompute,        // compute the personal recommendation again
   Back,

@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/region.h>
 #include <wx/stattext.h>
+
+#include <gtk/gtk.h>
 
 #include "common/gbk_text.h"
 #include "ui/skin/skin_button.h"
@@ -278,5 +281,40 @@ void CSkinDialog::OnInitDialog(wxInitDialogEvent& event) {
   for (wxWindow* child : GetChildren()) {
     if (dynamic_cast<wxStaticText*>(child)) child->SetForegroundColour(text);
   }
+  KeepOverOwner();
   event.Skip();
+}
+
+int CSkinDialog::ShowModal() {
+  showingModal_ = true;
+  const int result = wxDialog::ShowModal();
+  showingModal_ = false;
+  return result;
+}
+
+wxTopLevelWindow* CSkinDialog::OwnerWindow() const {
+  const auto usable = [this](wxWindow* window) -> wxTopLevelWindow* {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+    if (!top || top == this || top->IsBeingDeleted() || !top->IsShownOnScreen() || top->IsIconized()) return nullptr;
+    return top;
+  };
+  if (GetParent()) return usable(wxGetTopLevelParent(GetParent()));
+  if (!showingModal_) return nullptr;  // a window of its own
+  // The innermost other modal window of the program, which the user is in; else the main window.
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+    auto* dialog = dynamic_cast<wxDialog*>(*it);
+    if (dialog && dialog->IsModal() && usable(dialog)) return dialog;
+  }
+  return usable(wxTheApp->GetTopWindow());
+}
+
+// Transient for its owner, so that the window manager keeps it over that window whatever the
+// toolkit chose (it takes the active window, which is none while another program has the
+// keyboard), and raised: a box that a message handler opens does not stay behind another
+// program's window while its owner waits for it.
+void CSkinDialog::KeepOverOwner() {
+  if (wxTopLevelWindow* owner = OwnerWindow()) {
+    gtk_window_set_transient_for(GTK_WINDOW(GetHandle()), GTK_WINDOW(owner->GetHandle()));
+  }
+  Raise();
 }

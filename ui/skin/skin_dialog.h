@@ -5,7 +5,8 @@
 // maximises to the work area on a double click in the title band. A double click on the top-left
 // picture closes it. The caption bar at the top right carries the close button (and minimise and
 // maximise). Labels are drawn in the skin's text colour over the dialog's background; Escape
-// closes the dialog with wxID_CANCEL and Enter clicks its default button.
+// closes the dialog with wxID_CANCEL and Enter clicks its default button. Shown, it is kept over
+// the window it belongs to (OwnerWindow) and raised.
 
 #include <array>
 #include <string>
@@ -45,6 +46,12 @@ class CSkinDialog : public wxDialog, public SkinBackgroundPainter {
 
   void PaintChildBackground(wxDC& dc, const wxRect& area) override;
 
+  int ShowModal() override;
+  // The program's window this one belongs to and is kept over: its parent's top-level window, or
+  // for a modal one without a parent the innermost other modal window, else the main window;
+  // null when that is not on the screen, or for a window without a parent that is not modal.
+  wxTopLevelWindow* OwnerWindow() const;
+
  protected:
   // The inside of the frame: the skin's dialog background. Derived dialogs may draw more.
   virtual void DrawInside(wxDC& dc, const wxRect& client);
@@ -59,6 +66,7 @@ class CSkinDialog : public wxDialog, public SkinBackgroundPainter {
   void OnMouse(wxMouseEvent& event);
   void OnKey(wxKeyEvent& event);
   void OnInitDialog(wxInitDialogEvent& event);
+  void KeepOverOwner();
   void CutCorners();
   void PlaceCaptionBar();
 
@@ -73,4 +81,5 @@ class CSkinDialog : public wxDialog, public SkinBackgroundPainter {
   ResizeZone dragZone_ = ResizeZone::None;
   wxPoint dragStart_;
   PixelRect dragRect_;
+  bool showingModal_ = false;
 };

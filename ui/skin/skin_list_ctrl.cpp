@@ -2,29 +2,22 @@
 
 #include <algorithm>
 
-#include <wx/control.h>
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
 #include "ui/core/list_selection.h"
 #include "ui/skin/list_header_ctrl.h"
-#include "ui/skin/list_hscroll_bar.h"
-#include "ui/skin/list_vscroll_bar.h"
+#include "ui/skin/list_scroll_bar.h"
 #include "ui/skin/offscreen_dc.h"
 #include "ui/skin/rect_tooltips.h"
 #include "ui/skin/skin_fonts.h"
+#include "ui/skin/skin_list_painter.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 
 namespace {
 
-// Texts of a list are plain text (file names from peers among them): an "&" marks no mnemonic.
-constexpr int kPlainText = wxELLIPSIZE_FLAGS_NONE;
-constexpr int kSmallIcon = 16;
-constexpr int kLargeIcon = 32;
-constexpr int kCellPadding = 4;
 constexpr int kDefaultListColumnWidth = 160;
-constexpr size_t kMeasuredTexts = 16384;
 
 }  // namespace
 
@@ -70,7 +63,7 @@ CSkinListCtrl::~CSkinListCtrl() {
 
 bool CSkinListCtrl::SetFont(const wxFont& font) {
   const bool changed = wxWindow::SetFont(font);
-  measured_.clear();
+  measured_.Clear();
   UpdateMetrics();
   RefreshSoon();
   return changed;
@@ -78,7 +71,7 @@ bool CSkinListCtrl::SetFont(const wxFont& font) {
 
 void CSkinListCtrl::UpdateMetrics() {
   textHeight_ = GetTextExtent(ToWx(GBK("国Ag"))).y;
-  metrics_.rowHeight = std::max(textHeight_ + 4, kSmallIcon + 2);
+  metrics_.rowHeight = std::max(textHeight_ + 4, kListSmallIcon + 2);
   metrics_.headerHeight = header_ ? header_->GetHeight() : 0;
   const int first = model_.ColumnCount() > 0 ? model_.Column(0).width : 0;
   metrics_.listColumnWidth = first > 0 ? first : kDefaultListColumnWidth;
@@ -314,164 +307,16 @@ void CSkinListCtrl::DrawTo(wxDC& dc) {
   dc.DrawRectangle(0, 0, size.x, size.y);
   dc.SetFont(GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  const SkinListPainter painter(
+      {model_, skin_.Colors(), background_, CellStyle(), view_, smallImages_, largeImages_, textHeight_, HasFocus()},
+      measured_);
   const auto [first, end] = layout.VisibleRows();
   const wxRect clip(0, 0, size.x, size.y);
   for (int row = first; row < end; ++row) {
     if (view_ == ListViewType::kReport)
-      DrawRow(dc, layout, row, clip);
+      painter.DrawRow(dc, layout, row, clip);
     else
-      DrawIconItem(dc, layout, row);
-  }
-}
-
-namespace {
-
-// The selection's colours (ListSelectionColours).
-struct SelectionLook {
-  wxColour back;
-  wxColour text;
-};
-
-SelectionLook Selection(const SkinColorTable& colors, bool focused) {
-  const ListCellColours look = ListSelectionColours(colors, focused);
-  return {ToWxColour(look.background), ToWxColour(look.text)};
-}
-
-}  // namespace
-
-void CSkinListCtrl::DrawRow(wxDC& dc, const ListLayout& layout, int row, const wxRect& clip) {
-  const PixelRect item = layout.ItemRect(row);
-  const SkinColorTable& colors = skin_.Colors();
-  const bool selected = model_.IsSelected(row);
-  const SelectionLook selection = Selection(colors, HasFocus());
-  const ListStyle style = CellStyle();
-  int x = item.left;
-  for (int column = 0; column < model_.ColumnCount(); ++column) {
-    const ListColumn& info = model_.Column(column);
-    const wxRect cell(x, item.top, info.width, item.Height());
-    x += info.width;
-    if (info.width <= 0 || cell.GetRight() < clip.x || cell.x > clip.GetRight()) continue;
-    const ListCellColours look = ListCellColoursOf(style, colors, row, column);
-    const wxColour back = selected ? selection.back : ToWxColour(look.ownBackground ? look.background : background_);
-    dc.SetBrush(wxBrush(back));
-    dc.DrawRectangle(cell);
-    wxRect text = cell;
-    if (column == 0 && smallImages_ && model_.Image(row) >= 0) {
-      smallImages_->Draw(model_.Image(row), dc, cell.x + 2, cell.y + (cell.height - kSmallIcon) / 2,
-                         wxIMAGELIST_DRAW_TRANSPARENT);
-      text.x += kSmallIcon + 2;
-      text.width -= kSmallIcon + 2;
-    }
-    dc.SetTextForeground(selected ? selection.text : ToWxColour(look.text));
-    DrawCellText(dc, model_.Text(row, column), text.Deflate(kCellPadding, 0), info.align);
-  }
-  if (model_.IsFocused(row) && HasFocus()) {
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(selected ? selection.text : ToWxColour(colors[kTextColor]), 1, wxPENSTYLE_DOT));
-    dc.DrawRectangle(item.left, item.top, item.Width(), item.Height());
-    dc.SetPen(*wxTRANSPARENT_PEN);
-  }
-}
-
-void CSkinListCtrl::DrawCellText(wxDC& dc, std::string_view text, const wxRect& rect, ListAlign align) {
-  if (text.empty() || rect.width <= 0) return;
-  if (measured_.size() > kMeasuredTexts) measured_.clear();
-  auto [it, fresh] = measured_.try_emplace(std::string(text));
-  MeasuredText& m = it->second;
-  wxString shown = ToWx(text);
-  if (fresh) m.width = dc.GetTextExtent(shown).x;
-  int width = m.width;
-  if (width > rect.width) {
-    if (m.cutFor != rect.width) {
-      m.cut = wxControl::Ellipsize(shown, dc, wxELLIPSIZE_END, rect.width, kPlainText);
-      m.cutWidth = dc.GetTextExtent(m.cut).x;
-      m.cutFor = rect.width;
-    }
-    shown = m.cut;
-    width = m.cutWidth;
-  }
-  int x = rect.x;
-  if (align == ListAlign::kRight)
-    x = rect.GetRight() + 1 - width;
-  else if (align == ListAlign::kCenter)
-    x = rect.x + (rect.width - width) / 2;
-  dc.DrawText(shown, x, rect.y + (rect.height - textHeight_) / 2);
-}
-
-void CSkinListCtrl::DrawIconItem(wxDC& dc, const ListLayout& layout, int row) {
-  const PixelRect item = layout.ItemRect(row);
-  const SkinColorTable& colors = skin_.Colors();
-  const bool selected = model_.IsSelected(row);
-  const SelectionLook selection = Selection(colors, HasFocus());
-  const wxString label = ToWx(model_.Text(row, 0));
-  dc.SetTextForeground(selected ? selection.text : ToWxColour(colors[kTextColor]));
-  if (view_ == ListViewType::kIcon) {
-    if (largeImages_ && model_.Image(row) >= 0) {
-      largeImages_->Draw(model_.Image(row), dc, item.left + (item.Width() - kLargeIcon) / 2, item.top + 4,
-                         wxIMAGELIST_DRAW_TRANSPARENT);
-    }
-    // The label under the icon: two lines at most, each centred, the second cut with "...".
-    const int room = item.Width() - 4;
-    wxArrayInt widths;
-    dc.GetPartialTextExtents(label, widths);
-    size_t cut = 0;
-    while (cut < widths.size() && widths[cut] <= room) ++cut;
-    if (cut < label.size()) {
-      // A line breaks after a blank, or before the extension's dot, when the first line keeps
-      // something; otherwise between any two characters.
-      const size_t blank = label.Left(cut + 1).find_last_of(' ');
-      const size_t dot = label.Left(cut + 1).find_last_of('.');
-      if (blank != wxString::npos && blank > 0)
-        cut = blank + 1;
-      else if (dot != wxString::npos && dot > 0)
-        cut = dot;
-    }
-    wxString lines[2] = {label.Left(cut), label.Mid(cut)};
-    if (cut == 0) {
-      lines[0] = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, room, kPlainText);
-      lines[1].clear();
-    } else if (!lines[1].empty()) {
-      lines[1] = wxControl::Ellipsize(lines[1], dc, wxELLIPSIZE_END, room, kPlainText);
-    }
-    const int count = lines[1].empty() ? 1 : 2;
-    int textWidth = 0;
-    for (int i = 0; i < count; ++i) textWidth = std::max(textWidth, dc.GetTextExtent(lines[i]).x);
-    const int top = item.top + 4 + kLargeIcon + 3;
-    if (selected) {
-      dc.SetBrush(wxBrush(selection.back));
-      dc.DrawRectangle(item.left + (item.Width() - textWidth) / 2 - 2, top - 1, textWidth + 4, count * textHeight_ + 2);
-    }
-    for (int i = 0; i < count; ++i) {
-      const int width = dc.GetTextExtent(lines[i]).x;
-      dc.DrawText(lines[i], item.left + (item.Width() - width) / 2, top + i * textHeight_);
-    }
-    if (model_.IsFocused(row) && HasFocus()) {
-      dc.SetBrush(*wxTRANSPARENT_BRUSH);
-      dc.SetPen(wxPen(ToWxColour(colors[kTextColor]), 1, wxPENSTYLE_DOT));
-      dc.DrawRectangle(item.left + (item.Width() - textWidth) / 2 - 2, top - 1, textWidth + 4, count * textHeight_ + 2);
-      dc.SetPen(*wxTRANSPARENT_PEN);
-    }
-    return;
-  }
-  // Small icons and the list view: the icon, then the label on one line.
-  int x = item.left + 2;
-  if (smallImages_ && model_.Image(row) >= 0) {
-    smallImages_->Draw(model_.Image(row), dc, x, item.top + (item.Height() - kSmallIcon) / 2,
-                       wxIMAGELIST_DRAW_TRANSPARENT);
-  }
-  x += kSmallIcon + 3;
-  const wxString shown = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(0, item.right - x - 4), kPlainText);
-  const int width = dc.GetTextExtent(shown).x;
-  if (selected) {
-    dc.SetBrush(wxBrush(selection.back));
-    dc.DrawRectangle(x - 2, item.top + 1, width + 4, item.Height() - 2);
-  }
-  dc.DrawText(shown, x, item.top + (item.Height() - textHeight_) / 2);
-  if (model_.IsFocused(row) && HasFocus()) {
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(ToWxColour(colors[kTextColor]), 1, wxPENSTYLE_DOT));
-    dc.DrawRectangle(x - 2, item.top + 1, width + 4, item.Height() - 2);
-    dc.SetPen(*wxTRANSPARENT_PEN);
+      painter.DrawItem(dc, layout, row);
   }
 }
 

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include <wx/font.h>
 #include <wx/imaglist.h>
@@ -35,6 +34,7 @@
 #include "ui/skin/shown_places.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
+#include "ui/skin/skin_list_painter.h"
 
 class CListHeaderCtrl;
 class CListHScrollBar;
@@ -134,9 +134,6 @@ class CSkinListCtrl : public wxWindow, public ScrollBarOwner, private ListModelO
   void OnKeyDown(wxKeyEvent& event);
   void OnFocus(wxFocusEvent& event);
   void TellShownRows(const ListLayout& layout);
-  void DrawRow(wxDC& dc, const ListLayout& layout, int row, const wxRect& clip);
-  void DrawCellText(wxDC& dc, std::string_view text, const wxRect& rect, ListAlign align);
-  void DrawIconItem(wxDC& dc, const ListLayout& layout, int row);
 
   SkinContext skin_;
   platform::Clock& clock_;
@@ -154,15 +151,8 @@ class CSkinListCtrl : public wxWindow, public ScrollBarOwner, private ListModelO
   CSkinBitmap verticalSpan_;  // the bars' widths before the bars exist
   CSkinBitmap horizontalSpan_;
   int textHeight_ = 0;
-  // Widths of the texts drawn lately, and their cut forms, so that painting measures a text once.
-  struct MeasuredText {
-    int width = 0;
-    int cutFor = -1;  // the room `cut` was made for
-    wxString cut;
-    int cutWidth = 0;
-  };
-  std::unordered_map<std::string, MeasuredText> measured_;
-  int wheelRest_ = 0;  // wheel rotation short of a whole notch
+  ListTextWidths measured_;  // so that painting measures a text once
+  int wheelRest_ = 0;        // wheel rotation short of a whole notch
   bool refreshPending_ = false;
   ShownPlaces shownRows_;  // the rows painted last, told under VORN_DEBUG
   bool rightPressed_ = false;

@@ -32,6 +32,8 @@ class SkinMenuWindow : public wxPopupWindow {
   SkinMenuWindow(wxWindow* parent, const SkinContext& skin, const PopupMenuModel& menu, const SkinMenuColors& colors);
 
   const MenuLevelLayout& Layout() const { return layout_; }
+  // The menu level this window shows.
+  const PopupMenuModel& Menu() const { return menu_; }
   int Highlight() const { return highlight_; }
   void SetHighlight(int index);
   // The item under a screen point, or -1 (also outside the window).

@@ -1,5 +1,6 @@
 #include "ui/skin/skin_popup_menu.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <wx/app.h>
@@ -156,8 +157,17 @@ int SkinPopupMenu::FilterEvent(wxEvent& event) {
 void SkinPopupMenu::Sync() {
   if (closed_) return;
   const auto& wanted = tracker_.Levels();
-  // Levels the tracker closed go away.
-  while (levels_.size() > wanted.size()) {
+  // Levels the tracker closed go away, and so does every level from the first one that shows
+  // another menu than the tracker's (the pointer moved from one submenu's item to another's).
+  size_t kept = std::min(levels_.size(), wanted.size());
+  for (size_t i = 1; i < kept; ++i) {
+    const SkinMenuWindow* level = levels_[i].get();
+    if (!level || &level->Menu() != wanted[i].menu) {
+      kept = i;
+      break;
+    }
+  }
+  while (levels_.size() > kept) {
     if (SkinMenuWindow* level = levels_.back().get()) level->Destroy();
     levels_.pop_back();
   }

@@ -44,6 +44,8 @@ void CSkinSplitterWnd::SetPane(int row, int column, wxWindow* pane) {
   const int index = IndexOf(row, column);
   if (index < 0) return;
   panes_[static_cast<size_t>(index)] = pane;
+  collapsed_.resize(panes_.size(), false);
+  collapsed_[static_cast<size_t>(index)] = false;  // shown as it comes
   ApplyColour(pane);
   RecalcLayout();
 }
@@ -89,9 +91,17 @@ void CSkinSplitterWnd::RecalcLayout() {
   if (panes_.empty()) return;
   const wxSize size = GetClientSize();
   extents_ = LayOutPanes(Vertical() ? size.y : size.x, gap_, sizes_);
+  collapsed_.resize(panes_.size(), false);
   for (size_t i = 0; i < panes_.size(); ++i) {
     if (!panes_[i]) continue;
     const PaneExtent& e = extents_[i];
+    // A pane left without room is hidden: the toolkit keeps a window's last size when it is
+    // given none, and the pane would stay on the screen over its neighbour.
+    const bool collapsed = e.size <= 0;
+    if (collapsed != collapsed_[i]) {
+      collapsed_[i] = collapsed;
+      panes_[i]->Show(!collapsed);
+    }
     if (Vertical())
       panes_[i]->SetSize(0, e.start, size.x, e.size);
     else

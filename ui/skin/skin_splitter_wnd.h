@@ -2,9 +2,9 @@
 // CSkinSplitterWnd: the main window's splitter: a static row or column of panes with gaps in
 // the skin's splitter colour between them. The owner sets the colour, the gap width (2 unless
 // set) or the thin mode (1-pixel gaps) before creating it, then puts a pane window (a child of
-// the splitter) in each cell and sets the panes' ideal sizes; the last pane takes the rest. The
-// user drags a gap to move it. Panes other than edit controls take the splitter colour as their
-// background.
+// the splitter) in each cell and sets the panes' ideal sizes; the last pane takes the rest, and a
+// pane left without room is hidden until it has some again. The user drags a gap to move it. Panes other than edit
+// controls take the splitter colour as their background.
 
 #include <vector>
 
@@ -61,6 +61,7 @@ class CSkinSplitterWnd : public wxWindow {
   std::vector<wxWindow*> panes_;
   std::vector<SplitterPane> sizes_;
   std::vector<PaneExtent> extents_;
-  int dragging_ = -1;  // the bar being dragged
+  std::vector<bool> collapsed_;  // panes the layout left without room, which it hid
+  int dragging_ = -1;            // the bar being dragged
   int grabOffset_ = 0;
 };

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
-#include <wx/control.h>
 #include <wx/dcbuffer.h>
-#include <wx/graphics.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/list_cell_colors.h"
-#include "ui/skin/list_hscroll_bar.h"
-#include "ui/skin/list_vscroll_bar.h"
+#include "ui/skin/list_scroll_bar.h"
 #include "ui/skin/offscreen_dc.h"
 #include "ui/skin/rect_tooltips.h"
 #include "ui/skin/skin_fonts.h"
+#include "ui/skin/skin_tree_painter.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 
@@ -22,11 +19,7 @@ wxDEFINE_EVENT(EVT_SKIN_TREE_KEY_DOWN, wxCommandEvent);
 
 namespace {
 
-// Labels come from outside (file names, nicknames): an "&" marks no mnemonic.
-constexpr int kPlainText = wxELLIPSIZE_FLAGS_NONE;
 constexpr size_t kMeasuredTexts = 16384;
-// The drag picture's hot spot: the mouse holds it this far into the picture.
-constexpr int kDragHotSpot = 8;
 
 }  // namespace
 
@@ -309,137 +302,16 @@ void CSkinTreeCtrl::DrawTo(wxDC& dc) {
   dc.DrawRectangle(0, 0, size.x, size.y);
   dc.SetFont(GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  const SkinTreePainter painter(
+      {model_, metrics_, pictures_, images_, colors, backgroundEntry_, textHeight_, HasFocus()});
   const TreeLayout layout = CurrentLayout();
   const std::vector<TreeLine>& lines = model_.Lines();
   const auto [first, end] = layout.VisibleLines();
-  for (int index = first; index < end; ++index) DrawLine(dc, layout, index, lines[static_cast<size_t>(index)]);
-  if (tracker_.Dragging()) DrawDragImage(dc);
-}
-
-const wxBitmap* CSkinTreeCtrl::PictureOf(TreeNodeId node, const TreeLine& line) const {
-  const int image = model_.Image(node);
-  if (image >= 0) {
-    if (images_ && image < images_->GetImageCount()) return nullptr;  // drawn from the list
-    // A number past the page's pictures shows none (a placeholder line).
-    if (images_) return &wxNullBitmap;
+  for (int index = first; index < end; ++index) {
+    const TreeLine& line = lines[static_cast<size_t>(index)];
+    contentWidth_ = std::max(contentWidth_, painter.DrawLine(dc, layout, index, line, LabelTextWidth(line.node)));
   }
-  const wxBitmap& picture = line.hasChildren ? pictures_.Branch() : pictures_.Leaf();
-  return &picture;
-}
-
-void CSkinTreeCtrl::DrawLine(wxDC& dc, const TreeLayout& layout, int index, const TreeLine& line) {
-  const SkinColorTable& colors = skin_.Colors();
-  const wxColour background = ToWxColour(colors[backgroundEntry_]);
-  const wxColour text = ToWxColour(colors[kTextColor]);
-  const wxColour rule = MixColours(background, text, 0.45);
-  const int top = layout.LineTop(index);
-  const int indent = metrics_.indent;
-  const int middle = top + metrics_.lineHeight / 2;
-  const int labelWidth = LabelTextWidth(line.node);
-  const TreeLineParts parts = TreeLinePartsOf(metrics_, line, labelWidth);
-  contentWidth_ = std::max(contentWidth_, parts.label.right + 2);
-  const auto x = [&layout](int contentX) { return layout.ClientX(contentX); };
-
-  // Dotted lines: on through this line for each ancestor with siblings to come, and from the
-  // parent's line to this node (ending here for a last child).
-  dc.SetPen(wxPen(rule, 1, wxPENSTYLE_DOT));
-  for (int depth = 0; depth < line.depth && depth < 64; ++depth) {
-    if (line.continues & (uint64_t{1} << depth)) {
-      const int cx = x(depth * indent + indent / 2);
-      dc.DrawLine(cx, top, cx, top + metrics_.lineHeight);
-    }
-  }
-  const int cx = x(line.depth * indent + indent / 2);
-  const bool firstOfAll = index == 0;
-  dc.DrawLine(cx, firstOfAll ? middle : top, cx, line.last ? middle + 1 : top + metrics_.lineHeight);
-  dc.DrawLine(cx, middle, x(parts.picture.left) - 1, middle);
-  if (line.expanded && !model_.Children(line.node).empty()) {
-    const int childX = x((line.depth + 1) * indent + indent / 2);
-    dc.DrawLine(childX, middle + metrics_.pictureSize / 2, childX, top + metrics_.lineHeight);
-  }
-
-  // The open/close box.
-  if (line.hasChildren) {
-    const wxRect box(x(parts.button.left), top + parts.button.top, parts.button.Width(), parts.button.Height());
-    dc.SetPen(wxPen(rule, 1));
-    dc.SetBrush(wxBrush(MixColours(background, *wxWHITE, 0.6)));
-    dc.DrawRectangle(box);
-    dc.SetPen(wxPen(text, 1));
-    const int bx = box.x + box.width / 2;
-    const int by = box.y + box.height / 2;
-    dc.DrawLine(box.x + 2, by, box.GetRight() - 1, by);
-    if (!line.expanded) dc.DrawLine(bx, box.y + 2, bx, box.GetBottom() - 1);
-  }
-
-  // The picture.
-  const int px = x(parts.picture.left);
-  const int py = top + parts.picture.top;
-  const wxBitmap* picture = PictureOf(line.node, line);
-  if (!picture) {
-    images_->Draw(model_.Image(line.node), dc, px, py, wxIMAGELIST_DRAW_TRANSPARENT);
-  } else if (picture->IsOk()) {
-    dc.DrawBitmap(*picture, px + (metrics_.pictureSize - picture->GetWidth()) / 2,
-                  py + (metrics_.pictureSize - picture->GetHeight()) / 2, true);
-  }
-
-  // The label, on the selection's colours when selected or under a drop.
-  const bool selected = line.node == model_.Selected();
-  const bool highlighted = line.node == model_.DropHighlight();
-  const wxRect label(x(parts.label.left), top + 1, parts.label.Width(), metrics_.lineHeight - 2);
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  wxColour labelText = text;
-  if (highlighted || selected) {
-    const ListCellColours look = ListSelectionColours(colors, highlighted || HasFocus());
-    dc.SetBrush(wxBrush(ToWxColour(look.background)));
-    dc.DrawRectangle(label);
-    labelText = ToWxColour(look.text);
-  }
-  dc.SetTextForeground(labelText);
-  const std::string& shown = model_.Text(line.node);
-  if (!shown.empty()) {
-    const int textX = label.x + metrics_.labelPadding;
-    const int textY = top + (metrics_.lineHeight - textHeight_) / 2;
-    // Straight onto the drawing context where the DC has one: the DC's own DrawText measures
-    // every label again to track what it drew over, which costs as much as drawing it.
-    if (wxGraphicsContext* context = dc.GetGraphicsContext()) {
-      context->SetFont(dc.GetFont(), labelText);
-      context->DrawText(ToWx(shown), textX, textY);
-    } else {
-      dc.DrawText(ToWx(shown), textX, textY);
-    }
-  }
-  if (selected && HasFocus() && !highlighted) {
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(labelText, 1, wxPENSTYLE_DOT));
-    dc.DrawRectangle(label);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-  }
-}
-
-void CSkinTreeCtrl::DrawDragImage(wxDC& dc) {
-  // The dragged node's picture and label, held by the hot spot, on a pale plate.
-  const SkinColorTable& colors = skin_.Colors();
-  const int index = model_.LineOf(dragged_);
-  TreeLine line;
-  line.node = dragged_;
-  line.hasChildren = model_.HasChildren(dragged_);
-  if (index >= 0) line = model_.Lines()[static_cast<size_t>(index)];
-  const wxString label = wxControl::Ellipsize(ToWx(model_.Text(dragged_)), dc, wxELLIPSIZE_END, 240, kPlainText);
-  const int textWidth = dc.GetTextExtent(label).x;
-  const int left = mouse_.x - kDragHotSpot;
-  const int top = mouse_.y - kDragHotSpot;
-  const wxRect plate(left - 2, top - 2, metrics_.pictureSize + metrics_.pictureGap + textWidth + 8,
-                     std::max(metrics_.pictureSize, textHeight_) + 4);
-  dc.SetPen(wxPen(MixColours(ToWxColour(colors[kTextColor]), *wxWHITE, 0.5), 1));
-  dc.SetBrush(wxBrush(MixColours(ToWxColour(colors[backgroundEntry_]), *wxWHITE, 0.7)));
-  dc.DrawRectangle(plate);
-  const wxBitmap* picture = PictureOf(dragged_, line);
-  if (!picture)
-    images_->Draw(model_.Image(dragged_), dc, left, top, wxIMAGELIST_DRAW_TRANSPARENT);
-  else if (picture->IsOk())
-    dc.DrawBitmap(*picture, left, top, true);
-  dc.SetTextForeground(ToWxColour(colors[kTextColor]));
-  dc.DrawText(label, left + metrics_.pictureSize + metrics_.pictureGap, top + (metrics_.pictureSize - textHeight_) / 2);
+  if (tracker_.Dragging()) painter.DrawDragImage(dc, dragged_, mouse_);
 }
 
 // --- input

@@ -114,9 +114,6 @@ class CSkinTreeCtrl : public wxWindow, public ScrollBarOwner, private TreeModelO
   void RefreshSoon();
   int LabelTextWidth(TreeNodeId node) const;
   int TextWidth(const std::string& text) const;
-  const wxBitmap* PictureOf(TreeNodeId node, const TreeLine& line) const;
-  void DrawLine(wxDC& dc, const TreeLayout& layout, int index, const TreeLine& line);
-  void DrawDragImage(wxDC& dc);
   void TellShownLines();
   void SendNodeEvent(const wxEventType& type, TreeNodeId node, int value = 0, bool* handled = nullptr);
   void BeginDrag();

@@ -196,12 +196,6 @@ void CHtmlCtrl::NameTab() {
       FileAddress(ResolveShippedFile(context_.app.programDir, context_.app.installDir, FallbackPage()));
   shown.unreachedAddress = unreached_;
   strip->SetPageTitle(index, WebPageTabTitle(shown, context_.app.programDir));
-  const std::string location = LowerGbk(shown.location);
-  // The report page loads while the user may be typing an address of his own (it is opened at
-  // the log-in): what he typed stays.
-  if (AddressBoxFollows(location, context_.remote.GetWebRoots().webRoot1) && !context_.panes.AddressBeingTyped()) {
-    context_.panes.SetAddressText(location);
-  }
 }
 
 PagePanelMaker BrowserPagePanel(ViewContext& context) {

@@ -4,8 +4,7 @@
 // web view, which it makes from the event loop (pages asked for before wait for it). Besides browsing it catches
 // links to downloadable files (the download dialog opens in their place) and "vorn://" links (handed to the program),
 // falls back once in its life to a local page when a page cannot be reached, and names the tab that holds it after
-// every page change (by the page's title, or the address) (and, for the web root's "setCookie.html", the top view's
-// address box too).
+// every page change (by the page's title, or the address).
 
 #include <string>
 

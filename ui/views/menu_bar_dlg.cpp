@@ -13,6 +13,7 @@
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
+#include "ui/views/outside_links.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/pane_links.h"
 #include "ui/views/skin_view.h"
@@ -121,13 +122,10 @@ void CMenuBarDlg::RunDialog(ProgramDialog dialog) {
 void CMenuBarDlg::OpenPage(const std::string& address) { context_.panes.OpenWebPage(address); }
 
 void CMenuBarDlg::OpenOutside(const std::string& address) {
-  if (IsWebAddress(address) || IsContactAddress(address)) {
-    OpenLinkAddress(address, LinkTarget::WebOrContact, context_.launch);
-    return;
-  }
-  // A file of the program folder.
-  std::string native;
-  if (platform::NativePath(address, native)) platform::OpenWithDesktop(native, context_.launch);
+  if (IsWebAddress(address) || IsContactAddress(address))
+    OpenOutsideAddress(*this, context_, address);
+  else
+    OpenFileOutside(*this, context_, address);  // a file of the program folder
 }
 
 void CMenuBarDlg::ShowLeftPage(int page) { context_.panes.ShowLeftPage(page); }

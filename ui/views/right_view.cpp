@@ -107,10 +107,13 @@ void CRightView::SetHomeMode(bool home) {
 
 void CRightView::ApplyMode() {
   if (homeMode_) {
+    const std::string home = context().remote.GetWebRoots().webRoot1 + "vorn.html";
     if (!homeLoaded_) {
       homeLoaded_ = true;
-      homeBrowser_->Navigate(context().remote.GetWebRoots().webRoot1 + "vorn.html");
+      homeBrowser_->Navigate(home);
     }
+    // The address row names the page shown (unless the user is typing one of his own there).
+    if (!context().panes.AddressBeingTyped()) context().panes.SetAddressText(home);
     tabs_->Hide();
     homeBrowser_->Show();
   } else {
@@ -182,9 +185,9 @@ void CRightView::OpenWebPage(const std::string& address) {
 }
 
 void CRightView::ShowTextPage(const std::string& title, const std::string& body) {
-  tabs_->OpenPage(title, kTextPage);
+  CBrowsePage* page = tabs_->OpenPage(title, kTextPage);
   context().frame.ShowDownloadPane(true);
-  tabs_->SetPageText(tabs_->GetPageCount() - 1, body);
+  if (page) page->SetText(body);
 }
 
 void CRightView::ShowSearchPage(SearchQuery query) {

@@ -56,7 +56,8 @@ class CRightView : public SkinView {
   // A fresh list of the uploads (kind 0) or of the upload queue (kind 1) for the status page.
   // Takes a title and does nothing with it.
   void ShowPageTitle(const std::string& title);
-  // true: the home page instead of the strip, and the download pane hidden; false: the strip
+  // true: the home page instead of the strip, its address in the address row, and the download
+  // pane hidden; false: the strip
   // (only once the home browser exists).
   void SetHomeMode(bool home);
   bool IsHomeMode() const { return homeMode_; }

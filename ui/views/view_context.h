@@ -17,6 +17,7 @@
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
+#include "ui/link/outside_opener.h"
 #include "ui/link/search_client.h"
 #include "ui/link/ui_message_table.h"
 #include "ui/skin/skin_context.h"
@@ -46,6 +47,7 @@ struct ViewContext {
   platform::Clock& clock;
   MainFrameHost& frame;              // the main window itself: its panes' room, skin, close, tray
   platform::ProgramLauncher launch;  // starts outside programs (the desktop's opener)
+  OutsideOpener& opener;             // the desktop's opener, telling when it did not open
   LibraryModule& brocast;            // the broadcast library (ui/link/broadcast_binding.h)
   PaneLinks& panes;                  // the other panes of the main window
   DialogOpener& dialogs;             // the settings, limit-speed, About, avatar and bug-report dialogs

@@ -172,6 +172,15 @@ void CVornTab::AddPage(int index, CBrowsePage* page, const std::string& title, b
 CBrowsePage* CVornTab::OpenPage(const std::string& address, int kind) {
   ClosePostPage();
   const std::string normal = NormalizePageAddress(address, kind);
+  // A folder, web or text page that is open already comes to the front instead of a second tab.
+  if (kind == kPeerFolderPage || kind == kWebPage || kind == kTextPage) {
+    for (int i = 0; i < model_.Count(); ++i) {
+      CBrowsePage* open = AsPage(model_.At(i));
+      if (open->GetPageKind() != kind || open->GetAddress() != normal) continue;
+      SelectPage(i);
+      return open;
+    }
+  }
   // A page whose window cannot be made leaves no tab.
   CBrowsePage* page = MakePage(normal, kind);
   if (!page) return nullptr;
@@ -356,8 +365,11 @@ void CVornTab::LayOut() {
   wxWindow::Refresh(false);
 }
 
-void CVornTab::OnSelChange(wxCommandEvent& event) {
-  const int selected = event.GetInt();
+void CVornTab::OnSelChange(wxCommandEvent& event) { SelectPage(event.GetInt()); }
+
+void CVornTab::SelectPage(int selected) {
+  if (selected < 0 || selected >= model_.Count()) return;
+  tabCtrl_->SetCurSel(selected);
   if (CBrowsePage* previous = GetPage(tabCtrl_->GetPrevSel())) previous->Hide();
   CBrowsePage* page = GetPage(selected);
   if (auto* active = GetActivePage(); active && active != page) active->Hide();

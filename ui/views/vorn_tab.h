@@ -46,7 +46,8 @@ class CVornTab : public wxWindow {
 
   // Opens a page of that kind at the end of the row and shows it (a post page, kind 5, stays
   // hidden and is closed by the next page opened); null when its window cannot be made, which
-  // leaves no tab.
+  // leaves no tab. A peer folder, web or text page opened already with that address is shown
+  // instead (answered) and no tab is added.
   CBrowsePage* OpenPage(const std::string& address, int kind);
   // Opens a search-results page titled with the query's keyword.
   CBrowsePage* OpenSearchPage(SearchQuery query);
@@ -121,6 +122,8 @@ class CVornTab : public wxWindow {
   void OnSize(wxSizeEvent& event);
   void OnPaint(wxPaintEvent& event);
   void OnSelChange(wxCommandEvent& event);
+  // The page of that tab becomes the page shown, as when the user clicks its tab.
+  void SelectPage(int index);
   void OnCloseClick(wxCommandEvent& event);
   void LayOut();
   void PaintRow(CCloseTabCtrl& row, wxDC& dc);

@@ -20,6 +20,7 @@
 #include "ui/views/page_dialogs.h"
 #include "ui/views/sizing_cursor.h"
 #include "ui/views/menu_bar_dlg.h"
+#include "ui/views/outside_links.h"
 #include "ui/views/pane_links.h"
 
 namespace {
@@ -272,11 +273,12 @@ void CVornView::OnSearch() {
     context().frame.ShowDownloadPane(true);
     return;
   }
-  // On the web, in the user's browser; nothing is remembered.
+  // On the web, in the user's browser (or a page of the program without one); nothing is remembered.
   const std::string address =
       WebSearchAddress(context().remote.GetWebRoots().searchBase, keyword, category_->GetSelection(), BoxText(type_),
                        std::to_string(static_cast<int32_t>(context().app.userId)));
-  OpenLinkAddress(BlanksEscaped(address), LinkTarget::Web, context().launch);
+  const std::string escaped = BlanksEscaped(address);
+  if (IsWebAddress(escaped)) OpenOutsideAddress(*this, context(), escaped);
 }
 
 void CVornView::OnAdvancedSearch() {

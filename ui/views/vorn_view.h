@@ -5,7 +5,8 @@
 // advertisement strip (a browser that opens the web root's "vorn_flash.html" at the first paint),
 // the file search row (keyword, category, file type, search and advanced search), the address row
 // and the button bar. A search opens a results page in the right view (when pop-ups are forbidden) or a
-// web search in the user's browser; an address goes to the right view. The decisions are in
+// web search in the user's browser (in a page of the right view where the desktop's opener cannot
+// open it); an address goes to the right view. The decisions are in
 // ui/core (top_pane_search.h, top_pane_rules.h).
 
 #include <string>

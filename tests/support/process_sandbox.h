@@ -1,0 +1,80 @@
+#pragma once
+// User folders of a toolkit test process that outlive everything the process starts. The web
+// engine keeps its storage and cache under the user's data and cache folders ($XDG_DATA_HOME,
+// $XDG_CACHE_HOME, read once per process), and its own processes write there until after the test
+// process has ended, so a folder that the test, or the test process at its end, removed comes back.
+// So the test runs in a child process whose folders are in a temporary folder of this process;
+// this process is the reaper of what the child leaves running, waits until that has ended (for
+// kLeftoverWaitMs at most), removes the folder and ends as the child ended.
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+constexpr int kLeftoverWaitMs = 30000;
+
+// Reaps every child of this process until none is left or the deadline passes; false then.
+// SIGCHLD is blocked, so each end is taken as it comes.
+inline bool ReapAllChildren(const sigset_t& childSignal, int deadlineMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+  for (;;) {
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    if (reaped < 0 && errno == ECHILD) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const timespec wait{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+    ::sigtimedwait(&childSignal, nullptr, &wait);
+  }
+}
+
+// Returns in the child, with XDG_DATA_HOME and XDG_CACHE_HOME set; never returns in this process.
+// Returns at once, in this process, when the folder or the child cannot be made.
+inline void RunInUserFolderSandbox() {
+  static TempDir* folder = new TempDir;  // removed by this process before it ends
+  sigset_t childSignal;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigset_t before;
+  if (folder->path().empty() || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 ||
+      ::sigprocmask(SIG_BLOCK, &childSignal, &before) != 0) {
+    return;
+  }
+  const pid_t child = ::fork();
+  if (child <= 0) {
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (child == 0) {
+      ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+      ::setenv("XDG_DATA_HOME", (*folder / "data").c_str(), 1);
+      ::setenv("XDG_CACHE_HOME", (*folder / "cache").c_str(), 1);
+    }
+    return;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!ReapAllChildren(childSignal, kLeftoverWaitMs)) {
+    std::fprintf(stderr, "processes the test left were still running after %d ms\n", kLeftoverWaitMs);
+  }
+  delete folder;
+  if (WIFSIGNALED(status)) {
+    ::signal(WTERMSIG(status), SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::raise(WTERMSIG(status));
+  }
+  std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
+}  // namespace testsupport
