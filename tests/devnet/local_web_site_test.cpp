@@ -150,7 +150,7 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
   };
   // The button bar's web pages: the content menu, the forum button and the registration.
   for (int command : {32787, 32786, 32785, 32882, 32788, 32816, 32789, 32878, 32790, 32899, 32817}) {
-    const MenuBarAction action = MenuBarCommand(command, MenuBarEnvironment{roots, kAlice});
+    const MenuBarAction action = MenuBarCommand(command, MenuBarEnvironment{roots, UserId{kAlice}});
     ASSERT_TRUE(IsWebAddress(action.text)) << command;
     addresses.push_back(OnNetwork(action.text, net_.WebRoot()));
   }
@@ -172,7 +172,7 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
 
   // The bug report page points to what the program has: the contact menu item, no dialog.
   const std::string report =
-      FetchUrl(OnNetwork(MenuBarCommand(32790, MenuBarEnvironment{roots, kAlice}).text, net_.WebRoot()));
+      FetchUrl(OnNetwork(MenuBarCommand(32790, MenuBarEnvironment{roots, UserId{kAlice}}).text, net_.WebRoot()));
   EXPECT_NE(report.find(GBK("内容 -> 联系我们")), std::string::npos) << report;
   EXPECT_EQ(report.find(GBK("对话框")), std::string::npos) << report;
 
@@ -195,7 +195,7 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
 TEST_F(LocalWebSiteTest, TheOnlineReportPostedToSetCookieIsAnsweredWithAPage) {
   SelfStatusInfo own;
   own.nickname = GBK("小明&UID=9");
-  own.uid = kBob;
+  own.uid = UserId{kBob};
   own.ip = "127.0.0.1";
   own.serverPort = 30701;
   own.level = 3;

@@ -15,17 +15,17 @@ using uixml::XmlMakeElement;
 
 class RecordingHost : public DirBrowserHost {
  public:
-  bool RequestListing(uint32_t peer, const std::string& folder) override {
-    calls.push_back("ReqDir(" + std::to_string(peer) + "," + folder + ")");
+  bool RequestListing(UserId peer, const std::string& folder) override {
+    calls.push_back("ReqDir(" + ToString(peer) + "," + folder + ")");
     return accept;
   }
-  void RecordVisit(const std::string& visit, uint32_t peer) override {
-    calls.push_back("Visit(" + visit + "," + std::to_string(peer) + ")");
+  void RecordVisit(const std::string& visit, UserId peer) override {
+    calls.push_back("Visit(" + visit + "," + ToString(peer) + ")");
   }
   void ShowLink(const std::string& link) override { shown = link; }
   void SetStatusText(const std::string& text) override { status = text; }
   void ReportRequestFailed() override { calls.push_back("Failed"); }
-  uint32_t OwnUid() const override { return 10001; }
+  UserId OwnUid() const override { return UserId{10001}; }
   std::string HomePageRoot() const override { return "http://web/"; }
 
   std::vector<std::string> calls;
@@ -91,7 +91,7 @@ TEST_F(DirBrowserTest, ABareIdOpensThePeersRootAndItsListingIsMatchedWithOrWitho
   EXPECT_EQ(browser.CurrentLink(), "vorn://123456/");
   EXPECT_EQ(host.shown, "123456");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"Visit(vorn://123456/,123456)", "ReqDir(123456,/)"}));
-  EXPECT_EQ(browser.PeerUid(), 123456u);
+  EXPECT_EQ(browser.PeerUid(), UserId{123456});
 
   // Another peer's listing is dropped; the root's with Path "" or "/" is taken.
   EXPECT_FALSE(browser.OnListing(Listing("654321", "/", {{"a.mp3", "/"}})));

@@ -32,7 +32,7 @@ TEST(FindUsersRulesTest, EachModeSendsItsArgumentsOrRefusesAnEmptyInput) {
     SCOPED_TRACE(c.number + "/" + c.nickname);
     const FindUsersSearch search = DecideFindUsers(c.mode, c.number, c.nickname);
     EXPECT_EQ(search.send, c.send);
-    EXPECT_EQ(search.uid, c.uid);
+    EXPECT_EQ(search.uid, UserId{c.uid});
     EXPECT_EQ(search.name, c.name);
     EXPECT_EQ(search.email, "");
     EXPECT_EQ(search.message, c.message);
@@ -42,7 +42,7 @@ TEST(FindUsersRulesTest, EachModeSendsItsArgumentsOrRefusesAnEmptyInput) {
 
 TEST(FindUsersRulesTest, RowsMaskTheAddressByTheViewersLevel) {
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "10.20.30.40";
   bob.level = 4;
@@ -77,11 +77,11 @@ TEST(FindUsersRulesTest, RowsMaskTheAddressByTheViewersLevel) {
 // The result list's rows are the answer's users, each drawn as the viewer's level sees him.
 TEST(FindUsersRulesTest, TheListsRowsAreTheAnswersUsers) {
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "10.20.30.40";
   UserInfoItem carol = bob;
-  carol.uid = 10003;
+  carol.uid = UserId{10003};
   carol.name = "carol";
   ListModel model;
   FoundUserRows rows(model, FoundUserColumns(), FoundUserIdOf);
@@ -95,7 +95,7 @@ TEST(FindUsersRulesTest, TheListsRowsAreTheAnswersUsers) {
     for (size_t column = 0; column < cells.size(); ++column)
       EXPECT_EQ(model.Text(row, static_cast<int>(column)), cells[column]) << row << " " << column;
   }
-  EXPECT_EQ(rows.RecordAt(1)->user.uid, 10003u);
+  EXPECT_EQ(rows.RecordAt(1)->user.uid, UserId{10003});
   EXPECT_EQ(model.Text(2, 5), "10.20.30.*");
 }
 
@@ -124,7 +124,7 @@ TEST(FindUsersRulesTest, ColumnsCountsAndHomePages) {
                                               " IP ", GBK("内网")}));
   EXPECT_EQ(OnlineServersText(0), GBK("未知"));
   EXPECT_EQ(OnlineServersText(37), "37");
-  EXPECT_EQ(UserHomePageAddress("http://web.example/", 12345, 678),
+  EXPECT_EQ(UserHomePageAddress("http://web.example/", UserId{12345}, UserId{678}),
             "http://web.example/homepage.jsp?vornid=12345&sbj=678");
 }
 

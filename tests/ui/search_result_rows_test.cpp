@@ -182,8 +182,8 @@ TEST(SearchResultRows, WhereADownloadIsProposedAndWhatTheLinksOpen) {
   EXPECT_EQ(ProposedSaveFolder("/home/a/got/", "/srv/share", "f.avi"), "/home/a/got/");
   EXPECT_EQ(ProposedSaveFolder("", "/srv/share", "f.avi"), "/srv/share/" + GBK("影片"));
   EXPECT_EQ(ProposedSaveFolder("", "/srv/share/", "f.mp3"), "/srv/share/" + GBK("音乐"));
-  EXPECT_EQ(CommentPageAddress("http://w/", "a b", "md5", 7), "http://w/filenote.jsp?obj=a b&md5=md5&uid=7");
-  EXPECT_EQ(MobilePageAddress("http://w/", "a", 7), "http://w/cellphone.jsp?obj=a&uid=7");
+  EXPECT_EQ(CommentPageAddress("http://w/", "a b", "md5", UserId{7}), "http://w/filenote.jsp?obj=a b&md5=md5&uid=7");
+  EXPECT_EQ(MobilePageAddress("http://w/", "a", UserId{7}), "http://w/cellphone.jsp?obj=a&uid=7");
 }
 
 TEST(SearchResultRows, TheSiteChooserAsksBeforeOpeningMoreThanTwentyFolders) {

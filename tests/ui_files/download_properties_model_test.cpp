@@ -159,14 +159,14 @@ TEST(DownloadPropertiesModelTest, OkChecksInOrderAndHandsOnTheRequest) {
 }
 
 TEST(DownloadPropertiesModelTest, AFileOfAPeersFolderPageAsksThePeerForTheMd5First) {
-  uint32_t peer = 0;
+  UserId peer;
   std::string path;
   DownloadPropertiesRequest fromFolder = Request({"vorn://10002/music/a.mp3"}, "");
   fromFolder.origin = DownloadOrigin::kPeerFolder;
   DownloadPropertiesModel model(fromFolder, Env());
   EXPECT_FALSE(model.SearchesAtOnce());
   EXPECT_TRUE(model.AsksPeerForMd5(peer, path));
-  EXPECT_EQ(peer, 10002u);
+  EXPECT_EQ(peer, UserId{10002});
   EXPECT_EQ(path, "/music/a.mp3");
   // Chosen anywhere else, the same file has the servers asked at once and its peer not.
   for (const DownloadOrigin elsewhere :
@@ -189,7 +189,7 @@ TEST(DownloadPropertiesModelTest, AFileOfAPeersFolderPageAsksThePeerForTheMd5Fir
   DownloadPropertiesModel web(ftp, Env());
   EXPECT_FALSE(web.AsksPeerForMd5(peer, path));
   EXPECT_FALSE(web.BeginMd5Search());
-  EXPECT_EQ(web.CommentPageAddress("http://portal.example/", 10001), "");
+  EXPECT_EQ(web.CommentPageAddress("http://portal.example/", UserId{10001}), "");
 }
 
 TEST(DownloadPropertiesModelTest, FoldersCommentPageAndFilter) {
@@ -202,9 +202,9 @@ TEST(DownloadPropertiesModelTest, FoldersCommentPageAndFilter) {
   DownloadPropertiesRequest request = Request({});
   request.searchWord = "a&b";
   DownloadPropertiesModel model(request, Env());
-  EXPECT_EQ(model.CommentPageAddress("http://portal.example/", 10001),
+  EXPECT_EQ(model.CommentPageAddress("http://portal.example/", UserId{10001}),
             "http://portal.example/filenote.jsp?obj=song%2Emp3&md5=" + kMd5 + "&uid=10001&searchWord=a%26b");
-  EXPECT_EQ(model.CommentPageAddress("file:///etc/", 10001), "");
+  EXPECT_EQ(model.CommentPageAddress("file:///etc/", UserId{10001}), "");
 
   EXPECT_EQ(DownloadPropertiesModel::FileFilter("movie.part.rmvb"), "rmvb Files(*.rmvb)|*.rmvb||");
   EXPECT_EQ(DownloadPropertiesModel::FileFilter("README"), "ALL Files(*.*)|*.*||");

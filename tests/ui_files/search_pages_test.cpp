@@ -197,7 +197,7 @@ TEST_F(SearchWindows, ASelectionOrASortWhileRowsArriveHoldsForEveryRow) {
 
 TEST_F(SearchWindows, DoubleClicksOpenTheLinksTheFolderOrTheProperties) {
   CSearchResultList* list = ShowPage()->GetList();
-  services_->app.userId = 7;
+  services_->app.userId = UserId{7};
   // The comment link of row 1 opens inside the program, even with another row selected.
   list->Model().Select(2, true);
   list->OnActivate(0, kResultComment);

@@ -103,7 +103,7 @@ std::string DirBrowser::CellText(const DirRow& row, int column) {
     case kDirColTime:
       return item.time;
     case kDirColOwner:
-      return IsEntry(row) || row.ownerShown ? std::to_string(item.ownerUid) : std::string();
+      return IsEntry(row) || row.ownerShown ? ToString(item.ownerUid) : std::string();
     case kDirColExactSize:
       return IsEntry(row) ? std::to_string(item.size) : std::string();
     default:
@@ -118,9 +118,9 @@ std::string DirBrowser::NormalLink(const std::string& link) {
   LowerScheme(normal);
   if (!HasScheme(normal)) normal.insert(0, kScheme);
   // The peer's id as its answers write it ("vorn://010002/" is 10002's root).
-  uint32_t uid = 0;
+  UserId uid;
   std::string path;
-  if (ParseVornLink(normal, uid, path) && uid != 0) normal = kScheme + std::to_string(uid) + path;
+  if (ParseVornLink(normal, uid, path) && uid.IsSet()) normal = kScheme + ToString(uid) + path;
   return normal;
 }
 
@@ -137,9 +137,9 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   partsAnnounced_ = 0;
   std::string peerText, folder;
   ParseLinkPath(current_, peerText, folder);
-  const uint32_t peer = StringToULong(peerText);
-  if (peer != 0) {
-    host_.RecordVisit(kScheme + std::to_string(peer) + folder, peer);
+  const UserId peer{StringToULong(peerText)};
+  if (peer.IsSet()) {
+    host_.RecordVisit(kScheme + ToString(peer) + folder, peer);
     if (!host_.RequestListing(peer, folder)) host_.ReportRequestFailed();
   }
   if (!fromHistory && !previous.empty()) {
@@ -171,14 +171,14 @@ void DirBrowser::Reload() {
   if (!current_.empty()) Navigate(current_, true);
 }
 
-uint32_t DirBrowser::PeerUid() const {
-  uint32_t uid = 0;
+UserId DirBrowser::PeerUid() const {
+  UserId uid;
   std::string path;
-  return ParseVornLink(current_, uid, path) ? uid : 0;
+  return ParseVornLink(current_, uid, path) ? uid : UserId();
 }
 
 std::string DirBrowser::HomePageAddress(const std::string& uidText) const {
-  return host_.HomePageRoot() + "homepage.jsp?vornid=" + uidText + "&sbj=" + std::to_string(host_.OwnUid());
+  return host_.HomePageRoot() + "homepage.jsp?vornid=" + uidText + "&sbj=" + ToString(host_.OwnUid());
 }
 
 std::string DirBrowser::CountText(size_t files) { return GBK("成功,共") + std::to_string(files) + GBK("个文件，右键"); }

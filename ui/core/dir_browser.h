@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
@@ -79,9 +80,9 @@ class DirBrowserHost {
   virtual ~DirBrowserHost() = default;
   // Asks the peer for the listing of folder (its answer comes to OnListing); false when the
   // request could not be handed to the service.
-  virtual bool RequestListing(uint32_t peer, const std::string& folder) = 0;
+  virtual bool RequestListing(UserId peer, const std::string& folder) = 0;
   // The browse history records the visit ("vorn://" + the peer's id + the folder).
-  virtual void RecordVisit(const std::string& visitAddress, uint32_t peer) = 0;
+  virtual void RecordVisit(const std::string& visitAddress, UserId peer) = 0;
   // The page's tab title and the address row show the link.
   virtual void ShowLink(const std::string& link) = 0;
   // The page's status line.
@@ -89,7 +90,7 @@ class DirBrowserHost {
   // The request could not be sent ("浏览目录不成功").
   virtual void ReportRequestFailed() = 0;
   // The user's own id and the web root of the users' home pages (WEBROOTURL3).
-  virtual uint32_t OwnUid() const = 0;
+  virtual UserId OwnUid() const = 0;
   virtual std::string HomePageRoot() const = 0;
 };
 
@@ -152,7 +153,7 @@ class DirBrowser {
   const std::vector<std::string>& BackHistory() const { return back_; }
   const std::deque<std::string>& ForwardHistory() const { return forward_; }
   // The peer of the folder shown; 0 for none.
-  uint32_t PeerUid() const;
+  UserId PeerUid() const;
   // The address of the peer's home page.
   std::string HomePageAddress(const std::string& uidText) const;
 

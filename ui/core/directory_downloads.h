@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/clock.h"
 #include "ui/core/download_task_table.h"
 #include "ui/core/reply_records.h"
@@ -34,7 +35,7 @@ class ListingRequests {
   // Asks peerUid for the listing of folder path (not recursive) in the name of ownUid; the
   // request's id, which comes back with the answer (DirectoryDownloads::OnListing), or 0 when
   // it could not be sent.
-  virtual uint32_t RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) = 0;
+  virtual uint32_t RequestListing(UserId ownUid, UserId peerUid, const std::string& path) = 0;
   // The request is done or given up: its answer, should it still come, is dropped.
   virtual void Forget(uint32_t requestId) = 0;
 };
@@ -43,7 +44,7 @@ struct DirectoryDownloadLinks {
   DownloadTaskTable& table;
   ListingRequests& listings;
   platform::Clock& clock;
-  std::function<uint32_t()> ownUid;  // the user's own id at the time of a request
+  std::function<UserId()> ownUid;  // the user's own id at the time of a request
   // Makes a local folder (GBK) with its parents; false when it cannot be made.
   std::function<bool(const std::string&)> makeFolder;
   // Told when a folder could not be fetched: its source and why (GBK).
@@ -59,7 +60,7 @@ struct DirectoryDownloadLinks {
 // A listing answer as read apart from the requests: the peer and the folder it names, whether the
 // peer has no such folder, the entries.
 struct FolderListing {
-  uint32_t peerUid = 0;
+  UserId peerUid;
   std::string folder;  // "/" first, no final "/" unless it is the share's top
   bool noSuchFolder = false;
   uint32_t total = 0;  // the parts the listing comes in ("Total"), 0 when missing
@@ -102,7 +103,7 @@ class DirectoryDownloads {
  private:
   struct Pending {
     std::string source;  // "vorn://" + the peer's user id + the folder path, without a final "/"
-    uint32_t peerUid = 0;
+    UserId peerUid;
     std::string folder;  // the folder path asked for (NormalFolderPath)
     std::string localFolder;
     int32_t retries = 0;
@@ -135,4 +136,4 @@ class DirectoryDownloads {
 // A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and
 // the folder path, "/" first and without a final "/" (except the share's top, "/"). False for
 // any other text, and for a source without "/" after its user id.
-bool SplitPeerFolderSource(const std::string& source, uint32_t& uid, std::string& path);
+bool SplitPeerFolderSource(const std::string& source, UserId& uid, std::string& path);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/md5_source_search.h"
@@ -58,7 +59,7 @@ class DownloadPropertiesModel {
   bool SearchesAtOnce() const { return origin != DownloadOrigin::kPeerFolder; }
   // Whether the dialog asks the peer of its one source for the MD5 (a file of a peer's folder
   // page), with the peer and the path.
-  bool AsksPeerForMd5(uint32_t& peer, std::string& path) const;
+  bool AsksPeerForMd5(UserId& peer, std::string& path) const;
 
   // What OK does.
   enum class Ok { kPunished, kNoMirrors, kNotRecommended, kNoFolder, kBadName, kDownload };
@@ -70,7 +71,7 @@ class DownloadPropertiesModel {
   DownloadRequest MakeRequest() const;
 
   // The comment page of the file ("" without an MD5 or a web root).
-  std::string CommentPageAddress(const std::string& webRoot, uint32_t ownUid) const;
+  std::string CommentPageAddress(const std::string& webRoot, UserId ownUid) const;
 
   // Puts a folder at the end of the recent folders, dropping the oldest of max.
   static void AddRecentFolder(std::deque<std::string>& recent, const std::string& folder, size_t max);

@@ -15,7 +15,7 @@ FindUsersSearch DecideFindUsers(FindUsersMode mode, const std::string& numberTex
       return search;
     }
     search.send = true;
-    search.uid = StringToULong(numberText);
+    search.uid = UserId{StringToULong(numberText)};
     return search;
   }
   if (nickname.empty()) {
@@ -52,7 +52,7 @@ std::vector<int> FitFindUsersColumns(int clientWidth) {
 std::string FindUsersCell(const UserInfoItem& user, int32_t viewerLevel, int column) {
   switch (column) {
     case 0:
-      return std::to_string(user.uid);
+      return ToString(user.uid);
     case kFindUsersHomePageColumn:
       return GBK("评论/快照");
     case kFindUsersNicknameColumn:
@@ -97,8 +97,8 @@ std::vector<FoundUserRow> FoundUserRecords(const std::vector<UserInfoItem>& user
 
 std::string OnlineServersText(uint32_t count) { return count == 0 ? GBK("未知") : std::to_string(count); }
 
-std::string UserHomePageAddress(const std::string& webRoot, uint32_t uid, uint32_t ownUid) {
-  return webRoot + "homepage.jsp?vornid=" + std::to_string(uid) + "&sbj=" + std::to_string(ownUid);
+std::string UserHomePageAddress(const std::string& webRoot, UserId uid, UserId ownUid) {
+  return webRoot + "homepage.jsp?vornid=" + ToString(uid) + "&sbj=" + ToString(ownUid);
 }
 
 const std::string& NoUsersFoundCaption() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/record_list.h"
 #include "ui/core/reply_records.h"
 
@@ -21,7 +22,7 @@ struct FindUsersSearch {
   bool send = false;  // false: show caption and message, send nothing
   std::string caption;
   std::string message;
-  uint32_t uid = 0;  // BridgeFindUser's arguments
+  UserId uid;  // BridgeFindUser's arguments
   std::string email;
   std::string name;
 };
@@ -64,7 +65,7 @@ std::vector<std::string> FindUsersRow(const UserInfoItem& user, int32_t viewerLe
 // The decimal count, or "未知" while it is 0.
 std::string OnlineServersText(uint32_t count);
 // webRoot + "homepage.jsp?vornid=<uid>&sbj=<ownUid>".
-std::string UserHomePageAddress(const std::string& webRoot, uint32_t uid, uint32_t ownUid);
+std::string UserHomePageAddress(const std::string& webRoot, UserId uid, UserId ownUid);
 
 // The box of an answer without users (caption "查找结果") and of an add-friend without a chosen
 // row (caption "提示").

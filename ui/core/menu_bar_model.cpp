@@ -210,7 +210,7 @@ MenuBarAction MenuBarCommand(int command, const MenuBarEnvironment& env) {
     case 32792:
       return {K::OpenNewVersion};
     case 32790:
-      return page(roots.webRoot3 + "contact.html?uid=" + std::to_string(env.configUserId));
+      return page(roots.webRoot3 + "contact.html?uid=" + ToString(env.configUserId));
     case 32791:
       return {K::OpenContact};
     case 32899:

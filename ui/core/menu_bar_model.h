@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/pixel_rect.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/program_dialogs.h"
@@ -95,7 +96,7 @@ struct MenuBarAction {
 // of the program folder are named relative to it ("Doc\\AccountRule.txt").
 struct MenuBarEnvironment {
   WebRoots roots;
-  uint32_t configUserId = 0;
+  UserId configUserId;
 };
 MenuBarAction MenuBarCommand(int command, const MenuBarEnvironment& env);
 

@@ -111,13 +111,13 @@ void CDirListPane::SetViewMode(int mode) {
   LayOut();
 }
 
-bool CDirListPane::RequestListing(uint32_t peer, const std::string& folder) {
+bool CDirListPane::RequestListing(UserId peer, const std::string& folder) {
   return ticket_ && context_.bridge.BridgeReqDir(ticket_.Id(), OwnUid(), peer, folder, false);
 }
 
-void CDirListPane::RecordVisit(const std::string& visitAddress, uint32_t peer) {
+void CDirListPane::RecordVisit(const std::string& visitAddress, UserId peer) {
   KavelProfileAppBrowse(context_.kavel, static_cast<int32_t>(context_.clock.WallSeconds()), visitAddress,
-                        static_cast<int32_t>(peer));
+                        static_cast<int32_t>(peer.value()));
   KavelProfileWriteBrowse(context_.kavel);
 }
 
@@ -125,8 +125,8 @@ void CDirListPane::ReportRequestFailed() {
   ShowSkinMessageBox(context_.skin, context_.remote, GBK("操作失败"), GBK("浏览目录不成功"), 0);
 }
 
-uint32_t CDirListPane::OwnUid() const {
-  return context_.app.selfStatus.uid != 0 ? context_.app.selfStatus.uid : context_.app.userId;
+UserId CDirListPane::OwnUid() const {
+  return context_.app.selfStatus.uid.IsSet() ? context_.app.selfStatus.uid : context_.app.userId;
 }
 
 std::string CDirListPane::HomePageRoot() const { return context_.remote.GetWebRoots().webRoot3; }
@@ -236,14 +236,14 @@ void CDirListPane::DownloadSelected() {
 }
 
 void CDirListPane::RunCommand(int id) {
-  const uint32_t peer = browser_->PeerUid();
+  const UserId peer = browser_->PeerUid();
   switch (id) {
     case DirBrowser::kDownloadNow:
     case DirBrowser::kProperties:
       DownloadSelected();
       break;
     case DirBrowser::kChat:
-      if (peer != 0) {
+      if (peer.IsSet()) {
         ChatPeer chat;
         chat.uid = peer;
         chat.address = "0.0.0.0";
@@ -251,10 +251,10 @@ void CDirListPane::RunCommand(int id) {
       }
       break;
     case DirBrowser::kAddFriend:
-      if (peer != 0) context_.people.AddFriend(peer);
+      if (peer.IsSet()) context_.people.AddFriend(peer);
       break;
     case DirBrowser::kBrowseHomePage:
-      if (peer != 0) OpenAddress(browser_->HomePageAddress(std::to_string(peer)));
+      if (peer.IsSet()) OpenAddress(browser_->HomePageAddress(ToString(peer)));
       break;
     case DirBrowser::kEnterFolder:
       if (const std::string link = browser_->SelectedFolderLink(); !link.empty()) browser_->Navigate(link, false);

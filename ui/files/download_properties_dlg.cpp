@@ -44,8 +44,8 @@ DownloadPropertiesEnv EnvOf(const ViewContext& context) {
   return env;
 }
 
-uint32_t OwnUid(const ViewContext& context) {
-  return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId;
+UserId OwnUid(const ViewContext& context) {
+  return context.app.selfStatus.uid.IsSet() ? context.app.selfStatus.uid : context.app.userId;
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
   ToControls();
   if (searchServers_) {
     if (model_.SearchesAtOnce()) StartMd5Search();
-    uint32_t peer = 0;
+    UserId peer;
     std::string path;
     if (model_.AsksPeerForMd5(peer, path)) {
       ticket_ = context.answers.Register(*this);

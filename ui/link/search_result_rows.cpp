@@ -214,12 +214,12 @@ std::string ProposedSaveFolder(const std::string& savePath, const std::string& s
 }
 
 std::string CommentPageAddress(const std::string& webRoot, const std::string& name, const std::string& md5,
-                               uint32_t userId) {
-  return webRoot + "filenote.jsp?obj=" + name + "&md5=" + md5 + "&uid=" + std::to_string(userId);
+                               UserId userId) {
+  return webRoot + "filenote.jsp?obj=" + name + "&md5=" + md5 + "&uid=" + ToString(userId);
 }
 
-std::string MobilePageAddress(const std::string& webRoot, const std::string& name, uint32_t userId) {
-  return webRoot + "cellphone.jsp?obj=" + name + "&uid=" + std::to_string(userId);
+std::string MobilePageAddress(const std::string& webRoot, const std::string& name, UserId userId) {
+  return webRoot + "cellphone.jsp?obj=" + name + "&uid=" + ToString(userId);
 }
 
 FolderChoice CheckFolderChoice(size_t selected) {

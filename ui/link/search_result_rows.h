@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
@@ -100,8 +101,8 @@ std::string ProposedSaveFolder(const std::string& savePath, const std::string& s
 
 // The portal's comment page and mobile-download page of a file.
 std::string CommentPageAddress(const std::string& webRoot, const std::string& name, const std::string& md5,
-                               uint32_t userId);
-std::string MobilePageAddress(const std::string& webRoot, const std::string& name, uint32_t userId);
+                               UserId userId);
+std::string MobilePageAddress(const std::string& webRoot, const std::string& name, UserId userId);
 
 // The site chooser's check of how many folders are selected: none is refused, more than 20 are
 // opened only after a question.

@@ -199,10 +199,10 @@ int CFindUsersDlg::ColumnAt(int x) const {
 void CFindUsersDlg::OpenUserAt(const wxPoint& point) {
   const std::vector<int> selected = list_->Model().SelectedRows();
   if (selected.empty()) return;
-  const uint32_t uid = users_->RecordAt(selected.front())->user.uid;
-  const std::string uidText = std::to_string(uid);
+  const UserId uid = users_->RecordAt(selected.front())->user.uid;
+  const std::string uidText = ToString(uid);
   if (ColumnAt(point.x) == kFindUsersHomePageColumn) {
-    const uint32_t own = context_.app.selfStatus.uid != 0 ? context_.app.selfStatus.uid : context_.app.userId;
+    const UserId own = context_.app.selfStatus.uid.IsSet() ? context_.app.selfStatus.uid : context_.app.userId;
     const std::string address = UserHomePageAddress(context_.remote.GetWebRoots().webRoot3, uid, own);
     OpenLinkAddress(address, LinkTarget::Web, context_.launch);
     return;

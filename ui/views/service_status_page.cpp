@@ -90,7 +90,7 @@ void CServiceStatusPage::ShowContextMenu() {
 
 void CServiceStatusPage::RunCommand(int id) {
   // The peers of the rows selected now, read by their ids (a refresh may have moved the rows).
-  const std::vector<uint32_t> selected = list_->Rows().SelectedUids();
+  const std::vector<UserId> selected = list_->Rows().SelectedUids();
   BridgeBinding& bridge = context_.bridge;
   switch (id) {
     case UploadRows::kMessageAll:
@@ -99,7 +99,7 @@ void CServiceStatusPage::RunCommand(int id) {
     case UploadRows::kSendMessage:
       // A chat window open with the peer comes forward; a new one is kept with the friends page,
       // which hands it the peer's messages.
-      for (uint32_t uid : selected) {
+      for (const UserId uid : selected) {
         ChatPeer peer;
         peer.uid = uid;
         peer.address = "0.0.0.0";
@@ -110,16 +110,16 @@ void CServiceStatusPage::RunCommand(int id) {
       }
       break;
     case UploadRows::kBrowseSite:
-      for (uint32_t uid : selected) context_.panes.OpenAddress(std::to_string(uid));
+      for (const UserId uid : selected) context_.panes.OpenAddress(ToString(uid));
       break;
     case UploadRows::kAddFriend:
-      for (uint32_t uid : selected) context_.people.AddFriend(uid);
+      for (const UserId uid : selected) context_.people.AddFriend(uid);
       break;
     case UploadRows::kLimitSpeed:
       if (!selected.empty()) context_.dialogs.OpenLimitSpeed(nullptr, selected);
       break;
     case UploadRows::kKillConnection:
-      for (uint32_t uid : selected) bridge.BridgeKillUser(uid, 60);
+      for (const UserId uid : selected) bridge.BridgeKillUser(uid, 60);
       break;
     case UploadRows::kDenyUser:
       if (!selected.empty()) {
@@ -128,16 +128,16 @@ void CServiceStatusPage::RunCommand(int id) {
       }
       break;
     case UploadRows::kKillAll:
-      for (uint32_t uid : list_->Rows().AllUids()) bridge.BridgeKillUser(uid, 60);
+      for (const UserId uid : list_->Rows().AllUids()) bridge.BridgeKillUser(uid, 60);
       break;
     case UploadRows::kQueueKick:
-      for (uint32_t uid : selected) bridge.BridgeQueueKick(uid);
+      for (const UserId uid : selected) bridge.BridgeQueueKick(uid);
       break;
     case UploadRows::kQueueUp:
-      for (uint32_t uid : selected) bridge.BridgeQueueUp(uid);
+      for (const UserId uid : selected) bridge.BridgeQueueUp(uid);
       break;
     case UploadRows::kQueueDown:
-      for (uint32_t uid : selected) bridge.BridgeQueueDown(uid);
+      for (const UserId uid : selected) bridge.BridgeQueueDown(uid);
       break;
     case UploadRows::kServedLog:
       context_.panes.ShowTextPage(GBK("被下载日志"), ReadTextFile(context_.app.programDir + "report.txt"));
