@@ -37,7 +37,7 @@ DownloadStateItem StateOf(const std::string& path, int task, int second) {
   item.downloadSpeed = static_cast<uint32_t>(1024 * (10 + (task * 7 + second * 13) % 500));
   item.downloadElapsedTime = static_cast<uint32_t>(second);
   item.downloadLeftTime = (item.totalSize - item.downloadedSize) / std::max<uint32_t>(item.downloadSpeed, 1);
-  item.hostUids = {10002, 10005, static_cast<uint32_t>(10010 + task % 50)};
+  item.hostUids = {UserId{10002}, UserId{10005}, UserId{static_cast<uint32_t>(10010 + task % 50)}};
   item.queueNum = task % 10 == 0 ? 3 + second % 5 : 255;
   item.queueLen = task % 10 == 0 ? 9 : 0;
   item.hostsDownloading = task % 10 == 0 ? 0 : 1 + task % 3;

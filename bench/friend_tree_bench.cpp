@@ -31,31 +31,31 @@ namespace {
 class SilentLink : public MyvornLink, public FriendFileNotices {
  public:
   explicit SilentLink(const std::string& dir) : file(dir, *this, clock) {}
-  uint32_t OwnUid() const override { return 10001; }
+  UserId OwnUid() const override { return UserId{10001}; }
   int32_t OwnLevel() const override { return 3; }
   int64_t NowMs() const override { return 0; }
   void AskSites(TreeBranch) override {}
-  void AskDescription(uint32_t) override {}
-  void AskFriendList(uint32_t, uint32_t) override {}
-  void AskUserInfo(const std::vector<uint32_t>&) override {}
+  void AskDescription(UserId) override {}
+  void AskFriendList(uint32_t, UserId) override {}
+  void AskUserInfo(const std::vector<UserId>&) override {}
   void ContinueUserInfo() override {}
   bool LoadFriendGroups(std::vector<FriendGroup>& groups) override { return file.LoadFriendGroups(groups); }
-  bool AddFriend(uint32_t, const std::string&) override { return false; }
-  bool RemoveFriend(uint32_t) override { return false; }
+  bool AddFriend(UserId, const std::string&) override { return false; }
+  bool RemoveFriend(UserId) override { return false; }
   bool AddGroup(const std::string&) override { return false; }
   bool DeleteGroup(const std::string&, bool) override { return false; }
   bool RenameGroup(const std::string&, const std::string&) override { return false; }
-  bool MoveFriend(uint32_t, const std::string&) override { return false; }
+  bool MoveFriend(UserId, const std::string&) override { return false; }
   bool LoadBookmarks(std::vector<BookmarkGroup>&) override { return false; }
   void ShowBox(const std::string&, const std::string&) override {}
   void ShowFriendFileBox(const std::string&, const std::string&) override {}
   bool Confirm(const std::string&, const std::string&) override { return false; }
   bool AskGroupName(std::string&) override { return false; }
   bool AskNewGroupName(const std::string&, std::string&) override { return false; }
-  void RunMassMessage(const std::vector<uint32_t>&) override {}
+  void RunMassMessage(const std::vector<UserId>&) override {}
   void OpenSite(const std::string&) override {}
   void OpenWebLink(const std::string&) override {}
-  void OpenHomePage(uint32_t) override {}
+  void OpenHomePage(UserId) override {}
   void OpenChat(const PeerNodeInfo&) override {}
 
   platform::Clock clock;
@@ -83,7 +83,7 @@ std::vector<UserInfoItem> UsersOfRound(int friends, int round) {
   std::vector<UserInfoItem> users;
   for (int f = 0; f < friends; ++f) {
     UserInfoItem user;
-    user.uid = static_cast<uint32_t>(20000 + f);
+    user.uid = UserId{static_cast<uint32_t>(20000 + f)};
     user.name = (round % 2 == 0 ? "friend" : "mate") + std::to_string(f);
     user.ip = "10.0." + std::to_string(f % 250) + ".7";
     user.level = 4;
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
       // The screen's next frames, drawn while the probes go on.
       bench::RunEventsFor(std::chrono::milliseconds(100));
       probe.Stop();
-      const TreeNodeId last = tree.CollectNodesForUid(static_cast<uint32_t>(20000 + friends - 1), true).at(0);
+      const TreeNodeId last = tree.CollectNodesForUid(UserId{static_cast<uint32_t>(20000 + friends - 1)}, true).at(0);
       if (model.Text(last).rfind(users.back().name, 0) != 0) {
         std::fprintf(stderr, "the page did not take the answer\n");
         return 1;

@@ -96,7 +96,7 @@ class AliceProgram {
         bridge.BridgeCommunicateWithVornSvr() != 1)
       return false;
     VornAppState& app = services_->State();
-    return bench::RunEventsUntil([&] { return app.loggedIn && app.selfStatus.uid == 10001; });
+    return bench::RunEventsUntil([&] { return app.loggedIn && app.selfStatus.uid == UserId{10001}; });
   }
   // Asks for bob's folder to be downloaded into folder, as the download-properties dialog hands it on.
   bool DownloadFolder(const std::string& source, const std::string& folder) {
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     alice.DownloadFolder("vorn://10002/flood", downloads / "flood");
     bench::RunEventsUntil(
         [&] {
-          linkHeld = linkHeld && app.userId == 10001;
+          linkHeld = linkHeld && app.userId == UserId{10001};
           return !linkHeld || whole == files;
         },
         std::chrono::minutes(30));

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "list_bench", wxPoint(0, 0), wxSize(1040, 1000), wxBORDER_NONE);
     constexpr int kWidth = 1000;
     constexpr int kHeight = 480;
-    auto* ours = new CStyledListCtrl(frame, skin, sea.clock, sea.sortState, sea.noDialog);
+    auto* ours = new CStyledListCtrl(frame, skin, sea.clock, sea.sortState);
     ours->SetImageList(icons.get(), false);
     auto* theirs = new VirtualList(frame, rows, skin.Colors());
     theirs->SetImageList(icons.get(), wxIMAGE_LIST_SMALL);

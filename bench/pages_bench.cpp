@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "pages_bench", wxPoint(0, 0), wxSize(1240, 1000), wxBORDER_NONE);
     constexpr int kListWidth = 820;
     constexpr int kListHeight = 480;
-    auto* ours = new CStyledListCtrl(frame, skin, clock, sortState, sea.noDialog);
+    auto* ours = new CStyledListCtrl(frame, skin, clock, sortState);
     RecordList<Result, ResultId> bound(ours->Model(), columns, [](const Result& r) { return ResultId{r.number}; });
     ours->SetSize(0, 0, kListWidth, kListHeight);
     ours->InitScrollBars();

@@ -78,16 +78,21 @@ int main(int argc, char** argv) {
     SearchResultSet merged;
     MergeResults(merged, one);
     MergeResults(merged, two);
+    const double mergeMs = bench::MsSince(start);
+    // The rows take the files into their records: the plain copy reads a copy of the set, made
+    // outside the timing.
+    const SearchResultSet kept = merged;
+    const auto fillStart = bench::SteadyClock::now();
     ListModel model;
-    for (int column = 0; column < kResultColumnCount; ++column) model.InsertColumn(column, "c", 50);
-    FillSearchResultRows(model, merged, FileIconIndexForName);
-    mergedAndFilled.Add(bench::MsSince(start));
+    SearchResultRows bound(model, FileIconIndexForName);
+    bound.Put(merged, 0, merged.items.size());
+    mergedAndFilled.Add(mergeMs + bench::MsSince(fillStart));
     rows = model.RowCount();
 
     const auto plainStart = bench::SteadyClock::now();
     std::vector<std::vector<std::string>> plain;
-    plain.reserve(merged.items.size());
-    for (size_t i = 0; i < merged.items.size(); ++i) plain.push_back(SearchRowCells(merged.items[i], i));
+    plain.reserve(kept.items.size());
+    for (size_t i = 0; i < kept.items.size(); ++i) plain.push_back(SearchRowCells(kept.items[i], i));
     plainCopy.Add(bench::MsSince(plainStart));
   }
   // Goal: under 100 ms.

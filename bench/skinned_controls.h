@@ -17,17 +17,11 @@
 #include "bench/bench_support.h"
 #include "bench/window_support.h"
 #include "platform/clock.h"
-#include "ui/core/download_properties_request.h"
 #include "ui/core/list_sort.h"
 #include "ui/core/skin_colors.h"
 #include "ui/skin/skin_context.h"
 
 namespace bench {
-
-// Opens no dialog.
-class NoDialog : public DownloadPropertiesOpener {
-  void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
-};
 
 // The build's "sea" skin and what the skinned controls take beside it; a missing picture is told
 // under the driver's name.
@@ -40,7 +34,6 @@ struct SeaSkin {
   const SkinContext skin;
   platform::Clock clock;
   ListSortState sortState;
-  NoDialog noDialog;
 };
 
 // Draws a widget whole, children included, through the toolkit's own drawing of it (the road a

@@ -19,12 +19,12 @@
 
 class FuzzDirHost : public DirBrowserHost {
  public:
-  bool RequestListing(uint32_t, const std::string&) override { return true; }
-  void RecordVisit(const std::string&, uint32_t) override {}
+  bool RequestListing(UserId, const std::string&) override { return true; }
+  void RecordVisit(const std::string&, UserId) override {}
   void ShowLink(const std::string&) override {}
   void SetStatusText(const std::string&) override {}
   void ReportRequestFailed() override {}
-  uint32_t OwnUid() const override { return 10001; }
+  UserId OwnUid() const override { return UserId{10001}; }
   std::string HomePageRoot() const override { return "http://web/"; }
 };
 

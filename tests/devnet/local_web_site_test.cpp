@@ -153,7 +153,7 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
   for (int command : {menucmd::kHomePage, menucmd::kForum, menucmd::kSeeds, menucmd::kDisclaimer, menucmd::kQuestions,
                       menucmd::kWebSearch, menucmd::kCourses, menucmd::kTelevision, menucmd::kBugReport,
                       menucmd::kVideo, menucmd::kRegister}) {
-    const MenuBarAction action = MenuBarCommand(command, MenuBarEnvironment{roots, kAlice});
+    const MenuBarAction action = MenuBarCommand(command, MenuBarEnvironment{roots, UserId{kAlice}});
     ASSERT_TRUE(IsWebAddress(action.text)) << command;
     addresses.push_back(OnNetwork(action.text, net_.WebRoot()));
   }
@@ -174,8 +174,8 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
   }
 
   // The bug report page points to what the program has: the contact menu item, no dialog.
-  const std::string report =
-      FetchUrl(OnNetwork(MenuBarCommand(menucmd::kBugReport, MenuBarEnvironment{roots, kAlice}).text, net_.WebRoot()));
+  const std::string report = FetchUrl(
+      OnNetwork(MenuBarCommand(menucmd::kBugReport, MenuBarEnvironment{roots, UserId{kAlice}}).text, net_.WebRoot()));
   EXPECT_NE(report.find(GBK("内容 -> 联系我们")), std::string::npos) << report;
   EXPECT_EQ(report.find(GBK("对话框")), std::string::npos) << report;
 
@@ -198,7 +198,7 @@ TEST_F(LocalWebSiteTest, EveryAddressTheProgramOpensIsAPageOfTheNetwork) {
 TEST_F(LocalWebSiteTest, TheOnlineReportPostedToSetCookieIsAnsweredWithAPage) {
   SelfStatusInfo own;
   own.nickname = GBK("小明&UID=9");
-  own.uid = kBob;
+  own.uid = UserId{kBob};
   own.ip = "127.0.0.1";
   own.serverPort = 30701;
   own.level = 3;

@@ -100,7 +100,7 @@ class FakeSteps : public StartupSteps {
 class AppStartupTest : public ::testing::Test {
  protected:
   AppStartupTest() {
-    state_.userId = 10001;
+    state_.userId = UserId{10001};
     state_.settings.options.autoLogin = 1;
     state_.settings.options.autoStartFlash = 0;
     state_.config.pubRoot = share_.path();
@@ -175,7 +175,7 @@ TEST_F(AppStartupTest, TheLogInGateOpensTheDialogWithoutAUserOrAutomaticLogIn) {
     FakeBridge bridge(log);
     FakeSteps steps(log);
     steps.loginAccepted = false;
-    state_.userId = c.uid;
+    state_.userId = UserId{c.uid};
     state_.settings.options.autoLogin = c.autoLogin;
     AppStartup startup(state_, service, bridge, steps);
     EXPECT_EQ(startup.EnsureLogin(), !c.dialog) << "a cancelled dialog answers false";

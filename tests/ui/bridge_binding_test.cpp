@@ -110,15 +110,15 @@ const std::vector<Wrapper>& Wrappers() {
           "RemoveSharePath", [](BridgeBinding& b) { return b.BridgeRemoveSharePath("/p"); }, "RemoveSharePath(/p)",
           "Function RemoveSharePath can not be found in dll"),
       Handed(
-          "KillUser", [](BridgeBinding& b) { return b.BridgeKillUser(5, 60); }, "KillUser(5,60)"),
+          "KillUser", [](BridgeBinding& b) { return b.BridgeKillUser(UserId{5}, 60); }, "KillUser(5,60)"),
       Handed(
-          "LimitSpeed", [](BridgeBinding& b) { return b.BridgeLimitSpeed(5, 1000); }, "LimitSpeed(5,1000)"),
+          "LimitSpeed", [](BridgeBinding& b) { return b.BridgeLimitSpeed(UserId{5}, 1000); }, "LimitSpeed(5,1000)"),
       Handed(
-          "QueueUp", [](BridgeBinding& b) { return b.BridgeQueueUp(5); }, "QueueUp(5)"),
+          "QueueUp", [](BridgeBinding& b) { return b.BridgeQueueUp(UserId{5}); }, "QueueUp(5)"),
       Handed(
-          "QueueDown", [](BridgeBinding& b) { return b.BridgeQueueDown(6); }, "QueueDown(6)"),
+          "QueueDown", [](BridgeBinding& b) { return b.BridgeQueueDown(UserId{6}); }, "QueueDown(6)"),
       Handed(
-          "QueueKick", [](BridgeBinding& b) { return b.BridgeQueueKick(7); }, "QueueKick(7)"),
+          "QueueKick", [](BridgeBinding& b) { return b.BridgeQueueKick(UserId{7}); }, "QueueKick(7)"),
       Handed(
           "DownloadFile",
           [](BridgeBinding& b) {
@@ -131,7 +131,8 @@ const std::vector<Wrapper>& Wrappers() {
           "StopDownload", [](BridgeBinding& b) { return b.BridgeStopDownload(3, "/d/a.bin", true); },
           "StopDownload(3,/d/a.bin,1)"),
       Handed(
-          "FindUser", [](BridgeBinding& b) { return b.BridgeFindUser(1, 2, "e@x", "bob"); }, "FindUser(1,2,e@x,bob)"),
+          "FindUser", [](BridgeBinding& b) { return b.BridgeFindUser(1, UserId{2}, "e@x", "bob"); },
+          "FindUser(1,2,e@x,bob)"),
       Handed(
           "FindRandomUsers", [](BridgeBinding& b) { return b.BridgeFindRandomUsers(); }, "FindRandomUsers(0)"),
       Handed(
@@ -145,19 +146,19 @@ const std::vector<Wrapper>& Wrappers() {
       Handed(
           "RequestUserAddr",
           [](BridgeBinding& b) {
-            return b.BridgeRequestUserAddr({1, 2});
+            return b.BridgeRequestUserAddr({UserId{1}, UserId{2}});
           },
           "RequestUserAddr([1;2])"),
       Handed(
           "RequestUserInfo",
           [](BridgeBinding& b) {
-            return b.BridgeRequestUserInfo(9, {1, 2});
+            return b.BridgeRequestUserInfo(9, {UserId{1}, UserId{2}});
           },
           "RequestUserInfo(9,[1;2])"),
       Handed(
-          "GetQuestion", [](BridgeBinding& b) { return b.BridgeGetQuestion(5); }, "GetQuestion(5)"),
+          "GetQuestion", [](BridgeBinding& b) { return b.BridgeGetQuestion(UserId{5}); }, "GetQuestion(5)"),
       Handed(
-          "GetPassword", [](BridgeBinding& b) { return b.BridgeGetPassword(5, "cat"); }, "GetPassword(5,cat)"),
+          "GetPassword", [](BridgeBinding& b) { return b.BridgeGetPassword(UserId{5}, "cat"); }, "GetPassword(5,cat)"),
       Handed(
           "UpdateQA", [](BridgeBinding& b) { return b.BridgeUpdateQA("pet?", "cat"); }, "UpdateQA(pet?,cat)"),
       Handed(
@@ -168,13 +169,13 @@ const std::vector<Wrapper>& Wrappers() {
           "ChgAccount", [](BridgeBinding& b) { return b.BridgeChgAccount("card", "serial", 9); },
           "ChgAccount(card,serial,9)"),
       Handed(
-          "LogClient", [](BridgeBinding& b) { return b.BridgeLogClient(5, "line"); }, "LogClient(5,line)"),
+          "LogClient", [](BridgeBinding& b) { return b.BridgeLogClient(UserId{5}, "line"); }, "LogClient(5,line)"),
       Handed(
           "Register",
           [](BridgeBinding& b) { return b.BridgeRegister("nick", "pwd", "e@x", "4th", "5th", "q", "a", "d"); },
           "Register(nick,pwd,e@x,4th,5th,q,a,d)"),
       Handed(
-          "LoginByID", [](BridgeBinding& b) { return b.BridgeLoginByID(5, "pwd"); }, "LoginByID(5,pwd)"),
+          "LoginByID", [](BridgeBinding& b) { return b.BridgeLoginByID(UserId{5}, "pwd"); }, "LoginByID(5,pwd)"),
       Handed(
           "LoginByEmail", [](BridgeBinding& b) { return b.BridgeLoginByEmail("e@x", "pwd"); }, "LoginByEmail(e@x,pwd)"),
       Handed(
@@ -186,49 +187,54 @@ const std::vector<Wrapper>& Wrappers() {
       Handed(
           "MoveHot", [](BridgeBinding& b) { return b.BridgeMoveHot(1, 3); }, "MoveHot(1,3)"),
       Handed(
-          "AddURL", [](BridgeBinding& b) { return b.BridgeAddURL(1, "f", "m5", "u"); }, "AddURL(1,f,m5,u)"),
+          "AddURL", [](BridgeBinding& b) { return b.BridgeAddURL(UserId{1}, "f", "m5", "u"); }, "AddURL(1,f,m5,u)"),
       Handed(
-          "DeleteURL", [](BridgeBinding& b) { return b.BridgeDeleteURL(1, "f", "m5", "u"); }, "DeleteURL(1,f,m5,u)"),
+          "DeleteURL", [](BridgeBinding& b) { return b.BridgeDeleteURL(UserId{1}, "f", "m5", "u"); },
+          "DeleteURL(1,f,m5,u)"),
       Handed(
-          "GetURL", [](BridgeBinding& b) { return b.BridgeGetURL(1, "f", "m5"); }, "GetURL(1,f,m5)"),
+          "GetURL", [](BridgeBinding& b) { return b.BridgeGetURL(UserId{1}, "f", "m5"); }, "GetURL(1,f,m5)"),
       Handed(
-          "AddFriend", [](BridgeBinding& b) { return b.BridgeAddFriend(1, 2, "bob"); }, "AddFriend(1,2,bob)"),
+          "AddFriend", [](BridgeBinding& b) { return b.BridgeAddFriend(1, UserId{2}, "bob"); }, "AddFriend(1,2,bob)"),
       Handed(
-          "DelFriend", [](BridgeBinding& b) { return b.BridgeDelFriend(1, 2); }, "DelFriend(1,2)"),
+          "DelFriend", [](BridgeBinding& b) { return b.BridgeDelFriend(1, UserId{2}); }, "DelFriend(1,2)"),
       Handed(
-          "GetFriendDesc", [](BridgeBinding& b) { return b.BridgeGetFriendDesc(1, 3); }, "GetFriendDesc(1,3)"),
+          "GetFriendDesc", [](BridgeBinding& b) { return b.BridgeGetFriendDesc(1, UserId{3}); }, "GetFriendDesc(1,3)"),
       Handed(
-          "GetFriendFriends", [](BridgeBinding& b) { return b.BridgeGetFriendFriends(1, 4); }, "GetFriendFriends(1,4)"),
+          "GetFriendFriends", [](BridgeBinding& b) { return b.BridgeGetFriendFriends(1, UserId{4}); },
+          "GetFriendFriends(1,4)"),
       Handed(
           "SyncFriends", [](BridgeBinding& b) { return b.BridgeSyncFriends(); }, "SyncFriends()"),
       Handed(
-          "Chat", [](BridgeBinding& b) { return b.BridgeChat(5, "hi"); }, "Chat(5,hi)"),
+          "Chat", [](BridgeBinding& b) { return b.BridgeChat(UserId{5}, "hi"); }, "Chat(5,hi)"),
       Handed(
-          "ReqDescribe", [](BridgeBinding& b) { return b.BridgeReqDescribe(1, 2, 3); }, "ReqDescribe(1,2,3)"),
+          "ReqDescribe", [](BridgeBinding& b) { return b.BridgeReqDescribe(1, UserId{2}, UserId{3}); },
+          "ReqDescribe(1,2,3)"),
       Handed(
-          "ReqDir", [](BridgeBinding& b) { return b.BridgeReqDir(1, 2, 3, "/p", true); }, "ReqDir(1,2,3,/p,1)"),
+          "ReqDir", [](BridgeBinding& b) { return b.BridgeReqDir(1, UserId{2}, UserId{3}, "/p", true); },
+          "ReqDir(1,2,3,/p,1)"),
       Handed(
-          "DownloadDir", [](BridgeBinding& b) { return b.BridgeDownloadDir(1, 2, 3, "/l", "/p", 4); },
+          "DownloadDir", [](BridgeBinding& b) { return b.BridgeDownloadDir(1, UserId{2}, UserId{3}, "/l", "/p", 4); },
           "DownloadDir(1,2,3,/l,/p,4)"),
       Handed(
-          "ReqFileMd5", [](BridgeBinding& b) { return b.BridgeReqFileMd5(1, 2, 3, "/p"); }, "ReqFileMd5(1,2,3,/p)"),
+          "ReqFileMd5", [](BridgeBinding& b) { return b.BridgeReqFileMd5(1, UserId{2}, UserId{3}, "/p"); },
+          "ReqFileMd5(1,2,3,/p)"),
       Handed(
-          "ReqFriend", [](BridgeBinding& b) { return b.BridgeReqFriend(1, 2, 3); }, "ReqFriend(1,2,3)"),
+          "ReqFriend", [](BridgeBinding& b) { return b.BridgeReqFriend(1, UserId{2}, UserId{3}); }, "ReqFriend(1,2,3)"),
       Handed(
-          "ReqQueue", [](BridgeBinding& b) { return b.BridgeReqQueue(1, 2, "x"); }, "ReqQueue(1,2,x)"),
+          "ReqQueue", [](BridgeBinding& b) { return b.BridgeReqQueue(UserId{1}, UserId{2}, "x"); }, "ReqQueue(1,2,x)"),
       Handed(
-          "ReQueue", [](BridgeBinding& b) { return b.BridgeReQueue(1, 2, "y"); }, "ReQueue(1,2,y)"),
+          "ReQueue", [](BridgeBinding& b) { return b.BridgeReQueue(UserId{1}, UserId{2}, "y"); }, "ReQueue(1,2,y)"),
       Handed(
-          "Punish", [](BridgeBinding& b) { return b.BridgePunish(1, "who", "days", "type", "why"); },
+          "Punish", [](BridgeBinding& b) { return b.BridgePunish(UserId{1}, "who", "days", "type", "why"); },
           "Punish(1,who,days,type,why)"),
       Handed(
-          "UnPunish", [](BridgeBinding& b) { return b.BridgeUnPunish(1, "who"); }, "UnPunish(1,who)"),
+          "UnPunish", [](BridgeBinding& b) { return b.BridgeUnPunish(UserId{1}, "who"); }, "UnPunish(1,who)"),
       Handed(
-          "Multicast", [](BridgeBinding& b) { return b.BridgeMulticast(1, "all"); }, "Multicast(1,all)"),
+          "Multicast", [](BridgeBinding& b) { return b.BridgeMulticast(UserId{1}, "all"); }, "Multicast(1,all)"),
       Handed(
           "ContactList",
           [](BridgeBinding& b) {
-            return b.BridgeContactList(1, {4, 5});
+            return b.BridgeContactList(UserId{1}, {UserId{4}, UserId{5}});
           },
           "ContactList(1,[4;5])"),
   };
@@ -321,19 +327,19 @@ TEST(BridgeBinding, RequestsAboutOtherUsersWaitForTheLogIn) {
     BridgeBinding bridge(folder, boxes);
     const bool loaded = bridge.LoadBridgeLibrary();
     boxes.Clear();
-    EXPECT_FALSE(bridge.BridgeRequestUserInfo(9, {1, 2})) << folder;
-    EXPECT_FALSE(bridge.BridgeReqFriend(1, 2, 3)) << folder;
+    EXPECT_FALSE(bridge.BridgeRequestUserInfo(9, {UserId{1}, UserId{2}})) << folder;
+    EXPECT_FALSE(bridge.BridgeReqFriend(1, UserId{2}, UserId{3})) << folder;
     EXPECT_TRUE(boxes.Shown().empty()) << folder;
     if (folder != kComplete) continue;
     ASSERT_TRUE(loaded);
     Recorded recorded(folder);
     recorded.Calls().clear();
-    EXPECT_FALSE(bridge.BridgeReqFriend(1, 2, 3));
+    EXPECT_FALSE(bridge.BridgeReqFriend(1, UserId{2}, UserId{3}));
     EXPECT_TRUE(recorded.Calls().empty()) << "nothing reaches the bridge";
     bridge.SetLoggedIn(true);
-    EXPECT_TRUE(bridge.BridgeReqFriend(1, 2, 3));
+    EXPECT_TRUE(bridge.BridgeReqFriend(1, UserId{2}, UserId{3}));
     bridge.SetLoggedIn(false);
-    EXPECT_FALSE(bridge.BridgeRequestUserInfo(9, {1}));
+    EXPECT_FALSE(bridge.BridgeRequestUserInfo(9, {UserId{1}}));
     EXPECT_EQ(recorded.Calls(), std::vector<std::string>{"ReqFriend(1,2,3)"});
   }
 }

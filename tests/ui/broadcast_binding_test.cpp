@@ -70,7 +70,7 @@ TEST(BroadcastBinding, AnnouncesTheUserAndAsksVersionsThroughTheLibrary) {
   {
     LibraryModule brocast;
     MessageBoxes boxes;
-    EXPECT_NE(StartVornBrocast(brocast, VORN_LIBRARY_DIR, BrocastUser{0, 10001, "alice", "", 4}, boxes), 0u);
+    EXPECT_NE(StartVornBrocast(brocast, VORN_LIBRARY_DIR, BrocastUser{0, UserId{10001}, "alice", "", 4}, boxes), 0u);
     const std::optional<std::string> login = server.Receive(testsupport::kWaitBoundMs);
     ASSERT_TRUE(login);
     EXPECT_EQ(*login, BrocastServerMessage("LOGINMSG", 10001, kProgramVersionText));
@@ -116,7 +116,7 @@ TEST(BroadcastBinding, PeerVersionAnswers) {
   };
   for (const Case& c : cases) {
     const BrocastPeerInfo peer = ParsePeerVersion(c.text);
-    EXPECT_EQ(peer.uid, c.uid) << c.what;
+    EXPECT_EQ(peer.uid, UserId{c.uid}) << c.what;
     EXPECT_EQ(peer.nickname, c.nickname) << c.what;
     EXPECT_EQ(peer.ip, c.ip) << c.what;
     EXPECT_EQ(peer.level, c.level) << c.what;

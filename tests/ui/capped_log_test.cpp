@@ -73,8 +73,8 @@ TEST(CappedLog, FloodsLeaveTheSystemMessageLogAndAChatLogUnderTheCap) {
   ASSERT_GE(log.size(), lastOnDisk.size());
   EXPECT_EQ(log.substr(log.size() - lastOnDisk.size()), lastOnDisk);
 
-  ASSERT_TRUE(MakeChatLogFolder(programDir, 10001));
-  const std::string chat = ChatLogPath(programDir, 10001, "10002");
+  ASSERT_TRUE(MakeChatLogFolder(programDir, UserId{10001}));
+  const std::string chat = ChatLogPath(programDir, UserId{10001}, "10002");
   const std::string line = "bob(10002) 2009.3.26 09:05:07\r\n" + std::string(6800, 'y') + "\r\n";
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(AppendChatLog(chat, line + line));
   EXPECT_LE(fs::file_size(chat), kTextLogCapBytes);

@@ -34,17 +34,17 @@ class ChatLogTest : public ::testing::Test {
 
 TEST_F(ChatLogTest, TheLogOfAPeerLiesInTheOwnFolderOfChatMadeByItsWholePath) {
   const fs::path before = fs::current_path();
-  EXPECT_EQ(ChatLogPath(ProgramDir(), 10001, "10002"), home_ / "Chat/10001/10002.txt");
+  EXPECT_EQ(ChatLogPath(ProgramDir(), UserId{10001}, "10002"), home_ / "Chat/10001/10002.txt");
   EXPECT_FALSE(fs::exists(home_ / "Chat"));
-  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), 10001));
+  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), UserId{10001}));
   EXPECT_TRUE(fs::is_directory(home_ / "Chat/10001"));
-  EXPECT_TRUE(MakeChatLogFolder(ProgramDir(), 10001)) << "an existing folder is fine";
+  EXPECT_TRUE(MakeChatLogFolder(ProgramDir(), UserId{10001})) << "an existing folder is fine";
   EXPECT_EQ(fs::current_path(), before);
 }
 
 TEST_F(ChatLogTest, ConversationsAreAppendedAsTextAndReadBackAsTheyWere) {
-  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), 10001));
-  const std::string path = ChatLogPath(ProgramDir(), 10001, "10002");
+  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), UserId{10001}));
+  const std::string path = ChatLogPath(ProgramDir(), UserId{10001}, "10002");
   const std::string first = "bob(10002) 2009.3.26 09:05:07\r\n" + GBK("你好") + "\r\n";
   const std::string second = "alice(10001) 2009.3.26 09:06:00\r\nhi\r\n";
   ASSERT_TRUE(AppendChatLog(path, first));
@@ -53,20 +53,20 @@ TEST_F(ChatLogTest, ConversationsAreAppendedAsTextAndReadBackAsTheyWere) {
   EXPECT_EQ(Bytes(path), "bob(10002) 2009.3.26 09:05:07\r\r\n" + GBK("你好") +
                              "\r\r\nalice(10001) 2009.3.26 09:06:00\r\r\nhi\r\r\n");
   EXPECT_EQ(ReadChatLogTail(path), first + second);
-  EXPECT_EQ(ReadChatLogTail(ChatLogPath(ProgramDir(), 10001, "10003")), "") << "no log yet";
+  EXPECT_EQ(ReadChatLogTail(ChatLogPath(ProgramDir(), UserId{10001}, "10003")), "") << "no log yet";
 }
 
 TEST_F(ChatLogTest, AFailedWriteIsReported) {
   // The own folder is missing: nothing can be written there.
-  EXPECT_FALSE(AppendChatLog(ChatLogPath(ProgramDir(), 10001, "10002"), "a\r\n"));
+  EXPECT_FALSE(AppendChatLog(ChatLogPath(ProgramDir(), UserId{10001}, "10002"), "a\r\n"));
   // A folder where the log should be.
-  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), 10001));
+  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), UserId{10001}));
   fs::create_directories(home_ / "Chat/10001/10002.txt");
-  EXPECT_FALSE(AppendChatLog(ChatLogPath(ProgramDir(), 10001, "10002"), "a\r\n"));
+  EXPECT_FALSE(AppendChatLog(ChatLogPath(ProgramDir(), UserId{10001}, "10002"), "a\r\n"));
 }
 
 TEST_F(ChatLogTest, TheWindowShowsTheLast51200BytesFromAWholeLine) {
-  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), 10001));
+  ASSERT_TRUE(MakeChatLogFolder(ProgramDir(), UserId{10001}));
   std::string chars;  // 96 bytes of double-byte characters
   for (int i = 0; i < 48; ++i) chars += GBK("聊");
   struct Case {
@@ -82,7 +82,7 @@ TEST_F(ChatLogTest, TheWindowShowsTheLast51200BytesFromAWholeLine) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string path = ChatLogPath(ProgramDir(), 10001, std::to_string(++n));
+    const std::string path = ChatLogPath(ProgramDir(), UserId{10001}, std::to_string(++n));
     std::string all;
     for (int i = 0; i < 1000; ++i) all += c.line + "\r\n";
     ASSERT_TRUE(AppendChatLog(path, all));
@@ -93,7 +93,7 @@ TEST_F(ChatLogTest, TheWindowShowsTheLast51200BytesFromAWholeLine) {
   }
 
   // A log that fits is shown whole, its first line too.
-  const std::string small = ChatLogPath(ProgramDir(), 10001, "small");
+  const std::string small = ChatLogPath(ProgramDir(), UserId{10001}, "small");
   ASSERT_TRUE(AppendChatLog(small, chars + "\r\n"));
   EXPECT_EQ(ReadChatLogTail(small), chars + "\r\n");
 }

@@ -50,7 +50,7 @@ TEST_F(ChatLinesTest, ASentLineCarriesTheOwnNameIdAndTheClocksTimeAndTheTextAlon
   when.tm_min = 5;
   when.tm_sec = 7;
   ChatViewer me;
-  me.uid = 1234;
+  me.uid = UserId{1234};
   me.nickname = "nick1";
   EXPECT_EQ(SentChatLine(me, timegm(&when), "hello"), "nick1(1234) 2009.3.26 09:05:07\r\nhello\r\n");
 
@@ -76,7 +76,7 @@ TEST_F(ChatLinesTest, AReceivedLineIsBuiltFromTheMessageOrIgnored) {
 
 TEST(ChatPeerTest, CaptionTitleFaceAndReachability) {
   ChatPeer peer;
-  peer.uid = 10002;
+  peer.uid = UserId{10002};
   EXPECT_EQ(ChatCaption(peer), GBK("您正在跟 10002 聊天中"));
   peer.name = "bob";
   EXPECT_EQ(ChatCaption(peer), GBK("您正在跟 bob 聊天中"));
@@ -98,7 +98,7 @@ TEST(ChatPeerTest, CaptionTitleFaceAndReachability) {
 
 ChatViewer Viewer(int32_t level, std::string address = "192.168.1.9", std::string prefix = "") {
   ChatViewer me;
-  me.uid = 10001;
+  me.uid = UserId{10001};
   me.nickname = "alice";
   me.level = level;
   me.address = std::move(address);
@@ -110,7 +110,7 @@ std::string Place(const std::string& address) { return "place of " + address; }
 
 TEST(ChatInfoLineTest, TheAddressAndPlaceShowByTheViewersLevelOrTheOperatorsNetwork) {
   ChatPeer peer;
-  peer.uid = 10002;
+  peer.uid = UserId{10002};
   peer.name = "bob";
   peer.address = "10.0.0.5";
   peer.level = 3;
@@ -140,7 +140,7 @@ TEST(ChatInfoLineTest, TheAddressAndPlaceShowByTheViewersLevelOrTheOperatorsNetw
 // giving no address; the third answer's line ends with the text that says so, and asks no more.
 TEST(ChatInfoLineTest, AnUnreachablePeerIsAskedAboutAtMostThreeTimes) {
   ChatPeer peer;
-  peer.uid = 10002;
+  peer.uid = UserId{10002};
   peer.address = "0.0.0.0";
   ChatSession session(peer);
   const ChatViewer me = Viewer(9);
@@ -148,7 +148,7 @@ TEST(ChatInfoLineTest, AnUnreachablePeerIsAskedAboutAtMostThreeTimes) {
   EXPECT_TRUE(line.askUserInfo);
   int asked = 1;
   UserInfoItem answer;
-  answer.uid = 10002;
+  answer.uid = UserId{10002};
   answer.ip = "0.0.0.0";
   for (int reply = 1; reply <= 5; ++reply) {
     const ChatSession::InfoUpdate update = session.ApplyUserInfo({answer});
@@ -168,12 +168,12 @@ TEST(ChatInfoLineTest, AnUnreachablePeerIsAskedAboutAtMostThreeTimes) {
 
 TEST(ChatAnswersTest, UserInformationFillsWhatTheOpenerLacked) {
   ChatPeer peer;  // opened from a waiting message: no name, no address
-  peer.uid = 10002;
+  peer.uid = UserId{10002};
   peer.address = "0.0.0.0";
   ChatSession session(peer);
   EXPECT_FALSE(session.ApplyUserInfo({}).used);
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "10.0.0.5";
   bob.level = 3;
@@ -192,23 +192,23 @@ TEST(ChatAnswersTest, UserInformationFillsWhatTheOpenerLacked) {
   unknown.address = "0.0.0.0";
   ChatSession anonymous(unknown);
   anonymous.ApplyUserInfo({bob});
-  EXPECT_EQ(anonymous.Peer().uid, 10002u);
+  EXPECT_EQ(anonymous.Peer().uid, UserId{10002});
   EXPECT_EQ(anonymous.PeerIdText(), "0") << "the log keeps the name it was opened with";
 }
 
 TEST(ChatAnswersTest, AVersionAnswerForThePeerUpdatesNameAddressAndAnUnknownLevel) {
   ChatPeer peer;
-  peer.uid = 10002;
+  peer.uid = UserId{10002};
   peer.name = "old";
   peer.address = "10.0.0.5";
   ChatSession session(peer);
   bool changed = true;
-  PeerVersion other{10003, "carol", "10.0.0.7", 4, "v"};
+  PeerVersion other{UserId{10003}, "carol", "10.0.0.7", 4, "v"};
   EXPECT_FALSE(session.ApplyVersion(other, changed));
   EXPECT_FALSE(changed);
   EXPECT_EQ(session.Peer().name, "old");
 
-  PeerVersion answer{10002, "bob", "10.0.0.9", 4, "OrvikVorn 2009.3.26"};
+  PeerVersion answer{UserId{10002}, "bob", "10.0.0.9", 4, "OrvikVorn 2009.3.26"};
   EXPECT_TRUE(session.ApplyVersion(answer, changed));
   EXPECT_TRUE(changed);
   EXPECT_EQ(session.Peer().name, "bob");

@@ -40,8 +40,9 @@ TEST(DenyPeerRequestTest, WholeNumbersGoOutAsEnteredOthersAreRefused) {
 }
 
 TEST(DenyPeerRequestTest, OneKillPerPeerInTheOrderOfTheList) {
-  EXPECT_EQ(DenyPeerCalls({7, 3, 9}, 600), (std::vector<KillUserCall>{{7, 600}, {3, 600}, {9, 600}}));
-  EXPECT_EQ(DenyPeerCalls({7}, -1), (std::vector<KillUserCall>{{7, 0xFFFFFFFFu}}));
+  EXPECT_EQ(DenyPeerCalls({UserId{7}, UserId{3}, UserId{9}}, 600),
+            (std::vector<KillUserCall>{{UserId{7}, 600}, {UserId{3}, 600}, {UserId{9}, 600}}));
+  EXPECT_EQ(DenyPeerCalls({UserId{7}}, -1), (std::vector<KillUserCall>{{UserId{7}, 0xFFFFFFFFu}}));
   EXPECT_TRUE(DenyPeerCalls({}, 5).empty());
 }
 

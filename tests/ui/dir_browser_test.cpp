@@ -7,6 +7,7 @@
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
+#include "ui/core/list_sort.h"
 
 namespace {
 
@@ -14,17 +15,17 @@ using uixml::XmlMakeElement;
 
 class RecordingHost : public DirBrowserHost {
  public:
-  bool RequestListing(uint32_t peer, const std::string& folder) override {
-    calls.push_back("ReqDir(" + std::to_string(peer) + "," + folder + ")");
+  bool RequestListing(UserId peer, const std::string& folder) override {
+    calls.push_back("ReqDir(" + ToString(peer) + "," + folder + ")");
     return accept;
   }
-  void RecordVisit(const std::string& visit, uint32_t peer) override {
-    calls.push_back("Visit(" + visit + "," + std::to_string(peer) + ")");
+  void RecordVisit(const std::string& visit, UserId peer) override {
+    calls.push_back("Visit(" + visit + "," + ToString(peer) + ")");
   }
   void ShowLink(const std::string& link) override { shown = link; }
   void SetStatusText(const std::string& text) override { status = text; }
   void ReportRequestFailed() override { calls.push_back("Failed"); }
-  uint32_t OwnUid() const override { return 10001; }
+  UserId OwnUid() const override { return UserId{10001}; }
   std::string HomePageRoot() const override { return "http://web/"; }
 
   std::vector<std::string> calls;
@@ -90,7 +91,7 @@ TEST_F(DirBrowserTest, ABareIdOpensThePeersRootAndItsListingIsMatchedWithOrWitho
   EXPECT_EQ(browser.CurrentLink(), "vorn://123456/");
   EXPECT_EQ(host.shown, "123456");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"Visit(vorn://123456/,123456)", "ReqDir(123456,/)"}));
-  EXPECT_EQ(browser.PeerUid(), 123456u);
+  EXPECT_EQ(browser.PeerUid(), UserId{123456});
 
   // Another peer's listing is dropped; the root's with Path "" or "/" is taken.
   EXPECT_FALSE(browser.OnListing(Listing("654321", "/", {{"a.mp3", "/"}})));
@@ -185,6 +186,54 @@ TEST_F(DirBrowserTest, TheWayUpLeadsToTheParentAndAnEmptyFolderShowsIt) {
   EXPECT_EQ(browser.RowLink(0), "vorn://123456/aa");
 }
 
+// The list's own column sort (the header, the menu's sort items) leaves every row what it is: the
+// menu, the double click and the downloads of a row read its record, wherever the sort put it.
+TEST_F(DirBrowserTest, RowsStayWhatTheyAreThroughTheListsColumnSorts) {
+  browser.Navigate("vorn://123456/music/", false);
+  browser.OnListing(Listing("123456", "/music", {{"zz.mp3", "/music/", 2, 9000}, {"aa", "/music/", 128}}));
+  struct Sort {
+    int column;
+    int kind;
+  };
+  ListSortState state;
+  for (const Sort& sort : {Sort{kDirColName, kSortText}, Sort{kDirColSize, kSortSize}, Sort{kDirColName, kSortText},
+                           Sort{kDirColOwner, kSortInteger}}) {
+    ASSERT_TRUE(SortListByColumn(model, state, sort.column, browser.SortKind(sort.column)));
+    EXPECT_EQ(browser.SortKind(sort.column), sort.kind);
+    for (int row = 0; row < model.RowCount(); ++row) {
+      const std::string name(model.Text(row, kDirColName));
+      SelectOnly(row);
+      if (name == "zz.mp3") {
+        EXPECT_EQ(browser.KindAt(row), DirRowKind::kFile);
+        EXPECT_EQ(Grayed(), (std::vector<int>{DirBrowser::kEnterFolder, DirBrowser::kOpenInNewPage}));
+        const std::optional<DownloadRequest> file = browser.DownloadInto(row, "/tmp/in", 5);
+        ASSERT_TRUE(file) << sort.column;
+        EXPECT_EQ(file->size, 9000u);
+        EXPECT_EQ(browser.PropertiesRequest(row, "/tmp/in/").sources,
+                  std::list<std::string>{"vorn://123456/music/zz.mp3"});
+      } else if (name == "aa") {
+        EXPECT_EQ(browser.KindAt(row), DirRowKind::kFolder);
+        EXPECT_EQ(browser.SelectedFolderLink(), "vorn://123456/music/aa/");
+      } else if (name == up) {
+        EXPECT_EQ(browser.KindAt(row), DirRowKind::kUp);
+        EXPECT_EQ(browser.SelectedFolderLink(), browser.RowLink(row));
+        EXPECT_NE(browser.RowLink(row), "");
+      } else if (name == home) {
+        EXPECT_EQ(browser.KindAt(row), DirRowKind::kHomePage);
+        EXPECT_FALSE(browser.DownloadInto(row, "/tmp/in", 5));
+      } else {
+        EXPECT_EQ(browser.KindAt(row), DirRowKind::kNotice) << name;
+      }
+    }
+  }
+  // The next folder shows in its listing's order again, its fixed rows first.
+  browser.Navigate("vorn://123456/music/aa/", false);
+  browser.OnListing(Listing("123456", "/music/aa", {{"zz.mp3", "/music/aa/"}, {"aa.mp3", "/music/aa/"}}));
+  EXPECT_EQ(Names(model)[0], home);
+  EXPECT_EQ(Names(model)[3], "zz.mp3");
+  EXPECT_EQ(Names(model)[4], "aa.mp3");
+}
+
 TEST_F(DirBrowserTest, TheMenuGraysWhatTheSelectionCannotDo) {
   browser.Navigate("vorn://123456/music/", false);
   browser.OnListing(Listing("123456", "/music", {{"a.mp3", "/music/"}, {"b", "/music/", 128}}));
@@ -223,6 +272,7 @@ TEST_F(DirBrowserTest, DownloadsKeepPeerNamesInsideTheChosenFolder) {
   EXPECT_FALSE(browser.DownloadInto(0, "/tmp/in", 5));  // the home page is no file
 
   const DownloadPropertiesRequest properties = browser.PropertiesRequest(2, "/tmp/in/");
+  EXPECT_EQ(properties.origin, DownloadOrigin::kPeerFolder);
   EXPECT_EQ(properties.fileName, "a.mp3");
   EXPECT_EQ(properties.sources, std::list<std::string>{"vorn://123456/a.mp3"});
   EXPECT_EQ(properties.exactSize, 3000);

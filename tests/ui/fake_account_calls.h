@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/account_calls.h"
 
 namespace uitest {
@@ -16,8 +17,8 @@ class FakeAccountCalls : public AccountCalls {
  public:
   bool BridgeLoaded() const override { return loaded; }
   bool SetRequestSelfState(bool on) override { return Record("SetRequestSelfState(" + Flag(on) + ")"); }
-  bool LoginById(uint32_t uid, const std::string& password) override {
-    return Record("LoginById(" + std::to_string(uid) + "," + password + ")");
+  bool LoginById(UserId uid, const std::string& password) override {
+    return Record("LoginById(" + ToString(uid) + "," + password + ")");
   }
   bool LoginByEmail(const std::string& email, const std::string& password) override {
     return Record("LoginByEmail(" + email + "," + password + ")");

@@ -32,7 +32,7 @@ TEST(FindUsersRulesTest, EachModeSendsItsArgumentsOrRefusesAnEmptyInput) {
     SCOPED_TRACE(c.number + "/" + c.nickname);
     const FindUsersSearch search = DecideFindUsers(c.mode, c.number, c.nickname);
     EXPECT_EQ(search.send, c.send);
-    EXPECT_EQ(search.uid, c.uid);
+    EXPECT_EQ(search.uid, UserId{c.uid});
     EXPECT_EQ(search.name, c.name);
     EXPECT_EQ(search.email, "");
     EXPECT_EQ(search.message, c.message);
@@ -42,7 +42,7 @@ TEST(FindUsersRulesTest, EachModeSendsItsArgumentsOrRefusesAnEmptyInput) {
 
 TEST(FindUsersRulesTest, RowsMaskTheAddressByTheViewersLevel) {
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "10.20.30.40";
   bob.level = 4;
@@ -74,6 +74,31 @@ TEST(FindUsersRulesTest, RowsMaskTheAddressByTheViewersLevel) {
   EXPECT_EQ(FindUsersRow(bob, 9)[6], GBK("不是"));
 }
 
+// The result list's rows are the answer's users, each drawn as the viewer's level sees him.
+TEST(FindUsersRulesTest, TheListsRowsAreTheAnswersUsers) {
+  UserInfoItem bob;
+  bob.uid = UserId{10002};
+  bob.name = "bob";
+  bob.ip = "10.20.30.40";
+  UserInfoItem carol = bob;
+  carol.uid = UserId{10003};
+  carol.name = "carol";
+  ListModel model;
+  FoundUserRows rows(model, FoundUserColumns(), FoundUserIdOf);
+  rows.Put(FoundUserRecords({bob, carol, bob}, 6));
+  ASSERT_EQ(model.RowCount(), 3);
+  ASSERT_EQ(model.ColumnCount(), static_cast<int>(FindUsersColumns().size()));
+  EXPECT_EQ(model.Column(kFindUsersNicknameColumn).title, GBK("昵称"));
+  for (int row = 0; row < 3; ++row) {
+    const UserInfoItem& user = rows.RecordAt(row)->user;
+    const std::vector<std::string> cells = FindUsersRow(user, 6);
+    for (size_t column = 0; column < cells.size(); ++column)
+      EXPECT_EQ(model.Text(row, static_cast<int>(column)), cells[column]) << row << " " << column;
+  }
+  EXPECT_EQ(rows.RecordAt(1)->user.uid, UserId{10003});
+  EXPECT_EQ(model.Text(2, 5), "10.20.30.*");
+}
+
 // The nickname column gives up what the columns overrun the list by, down to its floor; the
 // others keep their widths.
 TEST(FindUsersRulesTest, TheNicknameColumnNarrowsSoThatEveryColumnFits) {
@@ -99,7 +124,7 @@ TEST(FindUsersRulesTest, ColumnsCountsAndHomePages) {
                                               " IP ", GBK("内网")}));
   EXPECT_EQ(OnlineServersText(0), GBK("未知"));
   EXPECT_EQ(OnlineServersText(37), "37");
-  EXPECT_EQ(UserHomePageAddress("http://web.example/", 12345, 678),
+  EXPECT_EQ(UserHomePageAddress("http://web.example/", UserId{12345}, UserId{678}),
             "http://web.example/homepage.jsp?vornid=12345&sbj=678");
 }
 

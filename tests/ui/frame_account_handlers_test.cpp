@@ -61,8 +61,8 @@ TEST_F(FrameHandlersTest, RegistrationLogsInWithTheStoredPasswordAndKeepsTheProf
             (std::vector<std::string>{
                 "blink:0", "box:" + GBK("注册成功") + "|" + GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t80001",
                 "own-status"}));
-  EXPECT_EQ(app_.userId, 80001u);
-  EXPECT_EQ(app_.selfStatus.uid, 80001u);
+  EXPECT_EQ(app_.userId, UserId{80001});
+  EXPECT_EQ(app_.selfStatus.uid, UserId{80001});
   EXPECT_EQ(app_.selfStatus.onlineState, 1);
   EXPECT_EQ(app_.selfStatus.level, 1);
   EXPECT_EQ(app_.selfStatus.account, 4096u);
@@ -213,7 +213,7 @@ TEST_F(FrameHandlersTest, UserSearchesGoToTheOpenFindUsersDialogByItsId) {
 TEST_F(FrameHandlersTest, ChatIsQueuedAsKindZeroAndFriendNoticesAsKindOneAndLogged) {
   const std::string chat = Relayed(9, E("MsgTp", "Chat") + E("Cnt", "hi") + E("Tm", "12:00"));
   Text("Chat", chat);
-  windows_.chatWindows = {9};
+  windows_.chatWindows = {UserId{9}};
   Text("Chat", chat);
   Text("Chat", "");
   Text("Chat", "<Cmd>MSG</Cmd>\n<UID></UID>\n" + E("MSG", E("Cnt", "hi")));
@@ -240,8 +240,8 @@ TEST_F(FrameHandlersTest, ChatIsQueuedAsKindZeroAndFriendNoticesAsKindOneAndLogg
   ASSERT_EQ(windows_.calls.size(), 1u);
   const std::string queued = windows_.calls[0].substr(std::string("pending:1|").size());
   EXPECT_EQ(queued, "[010002]" + GBK(" 小红 把您加为好友!") + "\n2009-3-26 8:06");
-  EXPECT_EQ(PeerIdOfNotice(queued), 10002u);
-  EXPECT_EQ(PendingPeerMessages::SenderOf(queued, PendingPeerMessages::kFriendNotice), 10002u);
+  EXPECT_EQ(PeerIdOfNotice(queued), UserId{10002});
+  EXPECT_EQ(PendingPeerMessages::SenderOf(queued, PendingPeerMessages::kFriendNotice), UserId{10002});
 }
 
 TEST_F(FrameHandlersTest, ForbiddenSoundsStaySilent) {

@@ -46,7 +46,7 @@ TEST_F(FrameHandlersTest, TheFirstLogInRunsOnceAndReportsOnce) {
   EXPECT_FALSE(std::filesystem::exists(home_ / "cache/old.html"));
   // The new user restarts every task once.
   EXPECT_EQ(windows_.Count("restart-tasks"), 1u);
-  EXPECT_EQ(app_.userId, 5u);
+  EXPECT_EQ(app_.userId, UserId{5});
 }
 
 // The administrators' console is offered while the service reports the user logged in and named
@@ -126,7 +126,7 @@ TEST_F(FrameHandlersTest, SearchAddressesAreHandedOnWhenTheyChange) {
 }
 
 TEST_F(FrameHandlersTest, TwoSockErrorsWithinFiveSecondsRestartTheServiceOnce) {
-  app_.userId = 5;
+  app_.userId = UserId{5};
   SockError();
   SockError();
   EXPECT_EQ(windows_.Count("end-service"), 1u);
@@ -135,7 +135,7 @@ TEST_F(FrameHandlersTest, TwoSockErrorsWithinFiveSecondsRestartTheServiceOnce) {
   EXPECT_EQ(windows_.Count("set-timer:0,500"), 1u);
   EXPECT_EQ(windows_.Calls("status:"), std::vector<std::string>{"status:" + GBK("后台正在启动中,请稍候...")});
   EXPECT_EQ(app_.selfStatus.onlineState, 256);
-  EXPECT_EQ(app_.userId, 0u);
+  EXPECT_EQ(app_.userId, UserId{0});
   EXPECT_TRUE(frame_.loggingIn);
 
   // Timer 3 lifts the guard and stops (it has nothing more to do until the next lost link): the

@@ -85,7 +85,7 @@ TEST_F(FriendFileTest, AMissingFileStartsAsTheDefaultList) {
 
   // The first friend of a new installation is added, not refused as a duplicate.
   std::filesystem::remove(home / "Doc/Friends.txt");
-  ASSERT_TRUE(file.AddFriendToDefaultGroup(10002, "bob"));
+  ASSERT_TRUE(file.AddFriendToDefaultGroup(UserId{10002}, "bob"));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<10002>bob</10002>\n" + Close(My()) + "\n</Friends>\n"));
   EXPECT_TRUE(notices.boxes.empty());
 
@@ -99,20 +99,20 @@ TEST_F(FriendFileTest, AMissingFileStartsAsTheDefaultList) {
 // and the group that receives a friend moves to the end of the file.
 TEST_F(FriendFileTest, AddsKeepTheirOrderAndTheReceivingGroupMovesToTheEnd) {
   SetFile("<Friends>" + Empty(My()) + "</Friends>\n");
-  ASSERT_TRUE(file.AddFriendToDefaultGroup(10002, "bob"));
+  ASSERT_TRUE(file.AddFriendToDefaultGroup(UserId{10002}, "bob"));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<10002>bob</10002>\n" + Close(My()) + "\n</Friends>\n"));
 
   ASSERT_TRUE(file.AddFriendGroup("work"));
-  ASSERT_TRUE(file.AddFriendToDefaultGroup(10003, GBK("小红")));
+  ASSERT_TRUE(file.AddFriendToDefaultGroup(UserId{10003}, GBK("小红")));
   EXPECT_EQ(File(), Disk("<Friends>" + Empty("work") + Open(My()) + "<10002>bob</10002>\n<10003>" + GBK("小红") +
                          "</10003>\n" + Close(My()) + "\n</Friends>\n"));
-  ASSERT_TRUE(file.AddFriendToGroup(10004, "", "work"));
+  ASSERT_TRUE(file.AddFriendToGroup(UserId{10004}, "", "work"));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<10002>bob</10002>\n<10003>" + GBK("小红") + "</10003>\n" +
                          Close(My()) + "\n" + Open("work") + "<10004/>\n" + Close("work") + "\n</Friends>\n"));
 
   // A friend already in the file, in whatever group: the box, and nothing written.
   const std::string before = File();
-  EXPECT_FALSE(file.AddFriendToDefaultGroup(10004, "again"));
+  EXPECT_FALSE(file.AddFriendToDefaultGroup(UserId{10004}, "again"));
   EXPECT_EQ(File(), before);
   ASSERT_EQ(notices.boxes.size(), 1u);
   EXPECT_EQ(notices.boxes[0], std::make_pair(GBK("添加结果"), GBK("添加失败，可能您已经添加了该好友,或者重名冲突")));
@@ -143,15 +143,15 @@ TEST_F(FriendFileTest, TheEmptyListIsRebuiltAroundTheDefaultGroup) {
        "<Friends>" + Empty(My()) + Empty("work") + "</Friends>\n"},
       {"add the default group", [](FriendFile& f) { return f.AddFriendGroup(My()); }, true,
        "<Friends>" + Empty(My()) + "</Friends>\n"},
-      {"add a friend to another group", [](FriendFile& f) { return f.AddFriendToGroup(7, "x", "work"); }, true,
+      {"add a friend to another group", [](FriendFile& f) { return f.AddFriendToGroup(UserId{7}, "x", "work"); }, true,
        "<Friends>" + Open(My()) + "<7>x</7>\n" + Close(My()) + "\n</Friends>\n"},
       {"delete group", [](FriendFile& f) { return f.DeleteFriendGroup("work", true); }, false,
        "<Friends>" + Empty(My()) + "</Friends>\n"},
       {"rename group", [](FriendFile& f) { return f.RenameFriendGroup("a", "b"); }, false,
        "<Friends>" + Empty(My()) + "</Friends>\n"},
-      {"remove friend", [](FriendFile& f) { return f.RemoveFriend(7); }, false,
+      {"remove friend", [](FriendFile& f) { return f.RemoveFriend(UserId{7}); }, false,
        "<Friends>" + Empty(My()) + "</Friends>\n"},
-      {"move friend", [](FriendFile& f) { return f.MoveFriendToGroup(7, My()); }, false,
+      {"move friend", [](FriendFile& f) { return f.MoveFriendToGroup(UserId{7}, My()); }, false,
        "<Friends>" + Empty(My()) + "</Friends>\n"},
   };
   for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(FriendFileTest, DeleteNeedsForceForAGroupWithFriends) {
   EXPECT_EQ(File(), Disk("<Friends>" + Empty(My()) + Open("work") + "<2>b</2>\n" + Close("work") + "\n</Friends>\n"));
   // The last friend removed leaves the emptied form, which loads as an empty group and goes
   // without force.
-  ASSERT_TRUE(file.RemoveFriend(2));
+  ASSERT_TRUE(file.RemoveFriend(UserId{2}));
   EXPECT_EQ(File(), Disk("<Friends>" + Empty(My()) + Open("work") + Close("work") + "\n</Friends>\n"));
   EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {}}, {"work", {}}}));
   ASSERT_TRUE(file.DeleteFriendGroup("work", false));
@@ -211,21 +211,22 @@ TEST_F(FriendFileTest, MovesTakeTheStoredNameToTheEndOfTheGroup) {
   const std::string start =
       "<Friends>" + Open(My()) + "<1>a</1>\n<5/>\n<6>f</6>\n" + Close(My()) + "\n" + Empty("work") + "</Friends>\n";
   SetFile(start);
-  EXPECT_FALSE(file.MoveFriendToGroup(1, "none"));
-  EXPECT_FALSE(file.MoveFriendToGroup(9, "work"));
+  EXPECT_FALSE(file.MoveFriendToGroup(UserId{1}, "none"));
+  EXPECT_FALSE(file.MoveFriendToGroup(UserId{9}, "work"));
   EXPECT_EQ(File(), Disk(start));
 
-  ASSERT_TRUE(file.MoveFriendToGroup(1, "work"));
+  ASSERT_TRUE(file.MoveFriendToGroup(UserId{1}, "work"));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<5/>\n<6>f</6>\n" + Close(My()) + "\n" + Open("work") +
                          "<1>a</1>\n" + Close("work") + "\n</Friends>\n"));
   // A nameless friend moves nameless; a move into its own group puts it last there.
-  ASSERT_TRUE(file.MoveFriendToGroup(5, "work"));
-  ASSERT_TRUE(file.MoveFriendToGroup(6, My()));
+  ASSERT_TRUE(file.MoveFriendToGroup(UserId{5}, "work"));
+  ASSERT_TRUE(file.MoveFriendToGroup(UserId{6}, My()));
   EXPECT_EQ(File(), Disk("<Friends>" + Open("work") + "<1>a</1>\n<5/>\n" + Close("work") + "\n" + Open(My()) +
                          "<6>f</6>\n" + Close(My()) + "\n</Friends>\n"));
-  EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{"work", {{1, "a"}, {5, ""}}}, {My(), {{6, "f"}}}}));
-  ASSERT_TRUE(file.RemoveFriend(5));
-  EXPECT_TRUE(file.RemoveFriend(5)) << "a friend who is not there is removed too";
+  EXPECT_EQ(Groups(),
+            (std::vector<FriendGroup>{{"work", {{UserId{1}, "a"}, {UserId{5}, ""}}}, {My(), {{UserId{6}, "f"}}}}));
+  ASSERT_TRUE(file.RemoveFriend(UserId{5}));
+  EXPECT_TRUE(file.RemoveFriend(UserId{5})) << "a friend who is not there is removed too";
   EXPECT_EQ(File(), Disk("<Friends>" + Open("work") + "<1>a</1>\n" + Close("work") + "\n" + Open(My()) + "<6>f</6>\n" +
                          Close(My()) + "\n</Friends>\n"));
 }
@@ -234,11 +235,12 @@ TEST_F(FriendFileTest, MovesTakeTheStoredNameToTheEndOfTheGroup) {
 // beside them stay groups.
 TEST_F(FriendFileTest, TheOlderLayoutIsConverted) {
   SetFile("<Friends><10002>bob</10002>\n<10003/>\n</Friends>\n");
-  EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {{10002, "bob"}, {10003, ""}}}}));
+  EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {{UserId{10002}, "bob"}, {UserId{10003}, ""}}}}));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<10002>bob</10002>\n<10003/>\n" + Close(My()) + "\n</Friends>\n"));
 
   SetFile("<Friends><10002>bob</10002>\n" + Open("work") + "<7>x</7>\n" + Close("work") + "\n<10003/>\n</Friends>\n");
-  EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {{10002, "bob"}, {10003, ""}}}, {"work", {{7, "x"}}}}));
+  EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {{UserId{10002}, "bob"}, {UserId{10003}, ""}}},
+                                                {"work", {{UserId{7}, "x"}}}}));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<10002>bob</10002>\n<10003/>\n" + Close(My()) + "\n" +
                          Open("work") + "<7>x</7>\n" + Close("work") + "\n</Friends>\n"));
 }
@@ -256,19 +258,19 @@ TEST_F(FriendFileTest, NamesFromOtherUsersCannotBreakTheFile) {
   for (const auto& [name, stored] : names) {
     SCOPED_TRACE(stored);
     SetFile("<Friends>" + Empty(My()) + "</Friends>\n");
-    ASSERT_TRUE(file.AddFriendToDefaultGroup(10002, name));
+    ASSERT_TRUE(file.AddFriendToDefaultGroup(UserId{10002}, name));
     EXPECT_EQ(File(),
               Disk("<Friends>" + Open(My()) + "<10002>" + stored + "</10002>\n" + Close(My()) + "\n</Friends>\n"));
-    EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {{10002, stored}}}}));
+    EXPECT_EQ(Groups(), (std::vector<FriendGroup>{{My(), {{UserId{10002}, stored}}}}));
   }
   // Group names that would break the file, and ids the service refuses, are not stored.
   SetFile("<Friends>" + Empty(My()) + "</Friends>\n");
   for (const std::string& group : {std::string("a*><1>x</1><*b"), std::string("a\nb"), std::string()}) {
     EXPECT_FALSE(file.AddFriendGroup(group)) << group;
-    EXPECT_FALSE(file.AddFriendToGroup(8, "x", group)) << group;
+    EXPECT_FALSE(file.AddFriendToGroup(UserId{8}, "x", group)) << group;
   }
-  for (uint32_t uid : {0u, 30000001u}) EXPECT_FALSE(file.AddFriendToDefaultGroup(uid, "x")) << uid;
-  EXPECT_TRUE(file.AddFriendToDefaultGroup(30000000, "top"));
+  for (uint32_t uid : {0u, 30000001u}) EXPECT_FALSE(file.AddFriendToDefaultGroup(UserId{uid}, "x")) << uid;
+  EXPECT_TRUE(file.AddFriendToDefaultGroup(UserId{30000000}, "top"));
   EXPECT_EQ(File(), Disk("<Friends>" + Open(My()) + "<30000000>top</30000000>\n" + Close(My()) + "\n</Friends>\n"));
   EXPECT_TRUE(notices.boxes.empty());
 }
@@ -291,8 +293,8 @@ TEST_F(FriendFileTest, AFileThatCannotBeUsedIsReportedAndLeftAlone) {
   notices.boxes.clear();
   std::filesystem::remove(home / "Doc/Friends.txt");
   std::filesystem::create_directories(home / "Doc/Friends.txt/inside");
-  EXPECT_FALSE(file.AddFriendToDefaultGroup(7, "x"));
-  EXPECT_FALSE(file.RemoveFriend(7));
+  EXPECT_FALSE(file.AddFriendToDefaultGroup(UserId{7}, "x"));
+  EXPECT_FALSE(file.RemoveFriend(UserId{7}));
   EXPECT_TRUE(std::filesystem::is_directory(home / "Doc/Friends.txt/inside"));
   EXPECT_EQ(notices.boxes, (std::vector<std::pair<std::string, std::string>>(2, {GBK("提示"), unreadable})));
 }
@@ -330,7 +332,7 @@ TEST_F(FriendFileTest, AFileLockedByTheServiceIsWaitedForThenReported) {
   done = false;
   bool removed = true;
   std::thread stuck([&] {
-    removed = file.RemoveFriend(7);
+    removed = file.RemoveFriend(UserId{7});
     done = true;
   });
   while (!done) {
@@ -352,7 +354,7 @@ TEST_F(FriendFileTest, TheFileIsReplacedAtomically) {
   ASSERT_EQ(::stat((home / "Doc/Friends.txt").c_str(), &before), 0);
   const int reader = ::open((home / "Doc/Friends.txt").c_str(), O_RDONLY);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(file.AddFriendToDefaultGroup(10002, "bob"));
+  ASSERT_TRUE(file.AddFriendToDefaultGroup(UserId{10002}, "bob"));
   std::string seen(64, '\0');
   seen.resize(static_cast<size_t>(::pread(reader, seen.data(), seen.size(), 0)));
   ::close(reader);

@@ -31,17 +31,17 @@ TEST(FriendTreeRules, NodeTextsNameTheirUser) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ParseUidFromNodeText(c.text), c.parsed);
-    EXPECT_EQ(UidByParentheses(c.text), c.byBrackets);
+    EXPECT_EQ(ParseUidFromNodeText(c.text), UserId{c.parsed});
+    EXPECT_EQ(UidByParentheses(c.text), UserId{c.byBrackets});
     EXPECT_EQ(NodeNameOf(c.text), c.name);
     EXPECT_EQ(SiteIdOfNodeText(c.text), c.site);
   }
-  EXPECT_EQ(UserNodeText("nick1", 12345), "nick1(12345)");
+  EXPECT_EQ(UserNodeText("nick1", UserId{12345}), "nick1(12345)");
 }
 
 UserInfoItem User(uint32_t state, const std::string& ip, uint16_t level) {
   UserInfoItem user;
-  user.uid = 7;
+  user.uid = UserId{7};
   user.state = state;
   user.ip = ip;
   user.level = level;
@@ -167,9 +167,9 @@ TEST(FriendTreeRules, MenusFollowTheNode) {
 // Requests are told apart by user and request: the same user asked twice keeps two requests.
 TEST(FriendTreeRules, FriendListRequestsTimeOutByRequest) {
   FriendListRequests requests;
-  const uint32_t first = requests.Add(7, 100, 0);
-  const uint32_t second = requests.Add(7, 101, 5000);
-  const uint32_t other = requests.Add(9, 100, 5000);
+  const uint32_t first = requests.Add(UserId{7}, 100, 0);
+  const uint32_t second = requests.Add(UserId{7}, 101, 5000);
+  const uint32_t other = requests.Add(UserId{9}, 100, 5000);
   EXPECT_NE(first, 0u);
   EXPECT_NE(first, second);
   EXPECT_NE(second, other);

@@ -40,7 +40,8 @@ TEST(LimitSpeedRequest, TheLimitIsWholeKilobytesSentAsBytesPerSecond) {
       EXPECT_FALSE(check.message.empty()) << c.text;
     }
   }
-  EXPECT_EQ(LimitSpeedCalls({10002, 10005}, 102400), (std::vector<LimitSpeedCall>{{10002, 102400}, {10005, 102400}}));
+  EXPECT_EQ(LimitSpeedCalls({UserId{10002}, UserId{10005}}, 102400),
+            (std::vector<LimitSpeedCall>{{UserId{10002}, 102400}, {UserId{10005}, 102400}}));
   EXPECT_TRUE(LimitSpeedCalls({}, 102400).empty());
 }
 

@@ -36,10 +36,10 @@ TEST(LinkChecksTest, ParseVornLink) {
       {"vorn:/", false, 99, "?"},
   };
   for (const auto& c : cases) {
-    uint32_t uid = 99;
+    UserId uid{99};
     std::string path = "?";
     EXPECT_EQ(ParseVornLink(c.link, uid, path), c.ok) << c.link;
-    EXPECT_EQ(uid, c.uid) << c.link;
+    EXPECT_EQ(uid, UserId{c.uid}) << c.link;
     EXPECT_EQ(path, c.path) << c.link;
   }
 }

@@ -67,7 +67,7 @@ class SubmitLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app_.programDir = dir_.path() + "/";
-    app_.userId = 10001;
+    app_.userId = UserId{10001};
     app_.loggedIn = true;
     app_.settings.options.autoLogin = 1;
   }
@@ -88,7 +88,7 @@ TEST_F(SubmitLoginTest, TheAutomaticLogInChoiceIsTakenOverEvenWhenACheckRefuses)
   EXPECT_EQ(refused.caption, GBK("输入信息有误"));
   EXPECT_EQ(app_.settings.options.autoLogin, 0) << "cleared before the check";
   EXPECT_TRUE(calls_.calls.empty()) << "nothing sent";
-  EXPECT_EQ(app_.userId, 10001u);
+  EXPECT_EQ(app_.userId, UserId{10001});
 
   form.number = "1234";
   form.password = "secret1";
@@ -107,7 +107,7 @@ TEST_F(SubmitLoginTest, ByNumberTheNumberBecomesTheUserIdAndTheRequestGoesOut) {
                                              "SetStatusText(" + GBK("您正在登录到Vorn系统中，请稍候...") + ")",
                                              "StartLoggingIn()"};
   EXPECT_EQ(calls_.calls, expected);
-  EXPECT_EQ(app_.userId, 1234u);
+  EXPECT_EQ(app_.userId, UserId{1234});
   EXPECT_FALSE(app_.loggedIn) << "the service's own status sets it again";
 }
 
@@ -118,7 +118,7 @@ TEST_F(SubmitLoginTest, ByEmailTheUserIdStays) {
   EXPECT_EQ(SubmitLogin(form, app_, calls_, 3).outcome, LoginOutcome::Sent);
   ASSERT_GE(calls_.calls.size(), 2u);
   EXPECT_EQ(calls_.calls[1], "LoginByEmail(alice@vorn.local,secret1)");
-  EXPECT_EQ(app_.userId, 10001u);
+  EXPECT_EQ(app_.userId, UserId{10001});
 }
 
 // The dialog stays open and says why when the bridge library or its export is missing; nothing
@@ -145,7 +145,7 @@ TEST_F(SubmitLoginTest, WithoutTheBridgeOrItsExportNothingChangesAndTheDialogSay
   EXPECT_EQ(result.message, RequestNotSentText(true));
   EXPECT_NE(RequestNotSentText(true), RequestNotSentText(false));
 
-  EXPECT_EQ(app_.userId, 10001u);
+  EXPECT_EQ(app_.userId, UserId{10001});
   EXPECT_TRUE(app_.loggedIn);
   for (const std::string& call : calls_.calls) EXPECT_EQ(call.rfind("SetStatusText", 0), std::string::npos) << call;
   EXPECT_FALSE(HasDescribe(app_.programDir)) << "nothing is written for a log-in that did not go out";

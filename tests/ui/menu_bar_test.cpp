@@ -49,7 +49,7 @@ TEST(MenuBarModelTest, ButtonsAndMenus) {
   EXPECT_EQ(menus, 8);
 
   // Every command of every menu does something, and no command stands in two menus.
-  const MenuBarEnvironment env{{"http://r1/", "http://r2/", "http://r3/", "http://s/?q="}, 7};
+  const MenuBarEnvironment env{{"http://r1/", "http://r2/", "http://r3/", "http://s/?q="}, UserId{7}};
   std::set<int> commands;
   for (const MenuBarButton& b : buttons) {
     const PopupMenuModel menu = MenuBarMenu(b.id);
@@ -95,7 +95,7 @@ TEST(MenuBarModelTest, ButtonPlaces) {
 }
 
 TEST(MenuBarModelTest, CommandTable) {
-  const MenuBarEnvironment env{{"http://r1/", "http://r2/", "http://r3/", "http://s/?q="}, 1234};
+  const MenuBarEnvironment env{{"http://r1/", "http://r2/", "http://r3/", "http://s/?q="}, UserId{1234}};
   struct Case {
     int command;
     K kind;

@@ -23,26 +23,26 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
  public:
   explicit RecordingLink(const std::string& dir) : file(dir, *this, clock) {}
 
-  uint32_t OwnUid() const override { return ownUid; }
+  UserId OwnUid() const override { return ownUid; }
   int32_t OwnLevel() const override { return ownLevel; }
   int64_t NowMs() const override { return now; }
   void AskSites(TreeBranch branch) override { sent.push_back("sites " + std::to_string(static_cast<int>(branch))); }
-  void AskDescription(uint32_t uid) override { sent.push_back("describe " + std::to_string(uid)); }
-  void AskFriendList(uint32_t sid, uint32_t uid) override {
-    sent.push_back("friends " + std::to_string(uid));
+  void AskDescription(UserId uid) override { sent.push_back("describe " + ToString(uid)); }
+  void AskFriendList(uint32_t sid, UserId uid) override {
+    sent.push_back("friends " + ToString(uid));
     lastSid = sid;
   }
-  void AskUserInfo(const std::vector<uint32_t>& uids) override {
+  void AskUserInfo(const std::vector<UserId>& uids) override {
     std::string line = "info";
-    for (uint32_t uid : uids) line += " " + std::to_string(uid);
+    for (UserId uid : uids) line += " " + ToString(uid);
     sent.push_back(line);
   }
   void ContinueUserInfo() override { ++continuations; }
   bool LoadFriendGroups(std::vector<FriendGroup>& groups) override { return file.LoadFriendGroups(groups); }
-  bool AddFriend(uint32_t uid, const std::string& name) override {
-    return Told(file.AddFriendToDefaultGroup(uid, name), "ADDFRIEND " + std::to_string(uid));
+  bool AddFriend(UserId uid, const std::string& name) override {
+    return Told(file.AddFriendToDefaultGroup(uid, name), "ADDFRIEND " + ToString(uid));
   }
-  bool RemoveFriend(uint32_t uid) override { return Told(file.RemoveFriend(uid), "DELFRIEND " + std::to_string(uid)); }
+  bool RemoveFriend(UserId uid) override { return Told(file.RemoveFriend(uid), "DELFRIEND " + ToString(uid)); }
   bool AddGroup(const std::string& name) override { return Told(file.AddFriendGroup(name), "SYNCFRIENDS"); }
   bool DeleteGroup(const std::string& name, bool force) override {
     return Told(file.DeleteFriendGroup(name, force), "SYNCFRIENDS");
@@ -50,7 +50,7 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
   bool RenameGroup(const std::string& oldName, const std::string& newName) override {
     return Told(file.RenameFriendGroup(oldName, newName), "SYNCFRIENDS");
   }
-  bool MoveFriend(uint32_t uid, const std::string& group) override {
+  bool MoveFriend(UserId uid, const std::string& group) override {
     return Told(file.MoveFriendToGroup(uid, group), "SYNCFRIENDS");
   }
   bool LoadBookmarks(std::vector<BookmarkGroup>& groups) override { return LoadBookmarkGroups(bookmarks, groups); }
@@ -68,12 +68,12 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
     name = groupName;
     return groupDialogOk;
   }
-  void RunMassMessage(const std::vector<uint32_t>& uids) override { massMessage = uids; }
+  void RunMassMessage(const std::vector<UserId>& uids) override { massMessage = uids; }
   void OpenSite(const std::string& uid) override { opened.push_back("site " + uid); }
   void OpenWebLink(const std::string& link) override { opened.push_back("web " + link); }
-  void OpenHomePage(uint32_t uid) override { opened.push_back("home " + std::to_string(uid)); }
+  void OpenHomePage(UserId uid) override { opened.push_back("home " + ToString(uid)); }
   void OpenChat(const PeerNodeInfo& peer) override {
-    opened.push_back("chat " + std::to_string(peer.uid) + " " + peer.name + " " + peer.ip);
+    opened.push_back("chat " + ToString(peer.uid) + " " + peer.name + " " + peer.ip);
   }
 
   bool Told(bool changed, const std::string& command) {
@@ -83,7 +83,7 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
 
   platform::Clock clock;
   FriendFile file;
-  uint32_t ownUid = 10001;
+  UserId ownUid{10001};
   int32_t ownLevel = 3;
   uint32_t lastSid = 0;
   int64_t now = 0;
@@ -94,7 +94,7 @@ class RecordingLink : public MyvornLink, public FriendFileNotices {
   std::vector<std::string> sent;
   std::vector<std::string> boxes;
   std::vector<std::string> opened;
-  std::vector<uint32_t> massMessage;
+  std::vector<UserId> massMessage;
   int continuations = 0;
 };
 
@@ -132,7 +132,7 @@ class MyvornTreeTest : public ::testing::Test {
   }
   UserInfoItem Site(uint32_t uid, const std::string& name, uint32_t state = 224) {
     UserInfoItem user;
-    user.uid = uid;
+    user.uid = UserId{uid};
     user.name = name;
     user.ip = "10.1.2.3";
     user.level = 4;
@@ -175,7 +175,7 @@ TEST_F(MyvornTreeTest, SiteBranchesAskOnEveryOpeningFromClosedAndFillFromAnswers
   EXPECT_EQ(Texts(Child(neighbours, "bob(2)")), (std::vector<std::string>{GBK("查询中")}));
   EXPECT_EQ(link.sent, (std::vector<std::string>{"describe 2", "describe 3"}));
   EXPECT_EQ(model.ToolTip(Child(neighbours, "carol(3)")), SiteToolTip(Site(3, "carol", 160), link.ownLevel, true));
-  EXPECT_EQ(tree.GetPeerNodeInfo(2).ip, "10.1.2.3");
+  EXPECT_EQ(tree.GetPeerNodeInfo(UserId{2}).ip, "10.1.2.3");
 
   // The timer's opening is quiet: the flag is set, no request, and the next user click closes.
   link.sent.clear();
@@ -237,16 +237,16 @@ TEST_F(MyvornTreeTest, AckFriendRules) {
   link.sent.clear();
   FriendInfo entry;
   entry.answeringUid = link.ownUid;  // the own list changes nothing
-  entry.uid = 5;
+  entry.uid = UserId{5};
   entry.name = "eve";
   entry.ip = "10.9.9.9";
   tree.OnAckFriend(entry);
-  entry.answeringUid = 99;  // an owner shown nowhere changes nothing and sends nothing
+  entry.answeringUid = UserId{99};  // an owner shown nowhere changes nothing and sends nothing
   tree.OnAckFriend(entry);
   EXPECT_TRUE(link.sent.empty());
   EXPECT_EQ(Texts(bob), (std::vector<std::string>{GBK("查询中")}));
 
-  entry.answeringUid = 2;
+  entry.answeringUid = UserId{2};
   tree.OnAckFriend(entry);
   tree.OnAckFriend(entry);  // not twice, but asked for again
   EXPECT_EQ(Texts(bob), (std::vector<std::string>{"eve(5)"}));
@@ -255,7 +255,7 @@ TEST_F(MyvornTreeTest, AckFriendRules) {
   EXPECT_EQ(link.sent, (std::vector<std::string>{"info 5", "describe 5", "info 5", "describe 5"}));
 
   DescribeInfo describe;
-  describe.uid = 5;
+  describe.uid = UserId{5};
   describe.faceImage = 85;
   describe.statement = "hi";
   tree.OnAckDescribe(describe);
@@ -289,7 +289,7 @@ TEST_F(MyvornTreeTest, FriendListTimeOutByRequestSurvivesARefill) {
   EXPECT_EQ(Texts(newCarol), (std::vector<std::string>{GBK("查询中")}));
 
   // Nothing is asked while the user is not logged in.
-  link.ownUid = 0;
+  link.ownUid = UserId{};
   link.sent.clear();
   model.Toggle(newCarol);
   EXPECT_TRUE(link.sent.empty());
@@ -355,7 +355,7 @@ TEST_F(MyvornTreeTest, DeletingAGroupWithFriendsAsksFirst) {
   EXPECT_EQ(Texts(root), (std::vector<std::string>{"work"}));
   EXPECT_EQ(ReadFriends(), before);
   tree.RunCommand(kCmdMassMessage);
-  EXPECT_EQ(link.massMessage, (std::vector<uint32_t>{10003}));
+  EXPECT_EQ(link.massMessage, (std::vector<UserId>{UserId{10003}}));
   tree.RunCommand(kCmdBrowseGroupSites);
   EXPECT_EQ(link.opened, (std::vector<std::string>{"site 10003"}));
   link.confirm = true;
@@ -467,7 +467,7 @@ TEST_F(MyvornTreeTest, LargeAnswersGoInBySlicesInTheOrderTheyCame) {
     EXPECT_EQ(textOf(i), name + "(" + std::to_string(20000 + i) + ")");
   }
   EXPECT_EQ(model.ToolTip(model.Children(root).back()), FriendToolTip(late, link.ownLevel));
-  EXPECT_EQ(tree.GetPeerNodeInfo(lastUid).name, "late");
+  EXPECT_EQ(tree.GetPeerNodeInfo(UserId{lastUid}).name, "late");
 
   // Once all is in, a small answer goes in at once and asks for no turn.
   tree.OnRequestUserInfo({Site(20001, "c1")});

@@ -11,7 +11,7 @@ namespace {
 TEST(OnlineReport, ValuesAreEncodedSoNoneInjectsAField) {
   SelfStatusInfo own;
   own.nickname = "bob&UID=1&online=0";
-  own.uid = 4000000000u;
+  own.uid = UserId{4000000000};
   own.ip = "192.0.2.7";
   own.serverPort = 30701;
   own.level = 3;

@@ -11,7 +11,7 @@ namespace {
 
 UserInfoItem Peer(const std::string& ip, bool gateway = false) {
   UserInfoItem peer;
-  peer.uid = 10002;
+  peer.uid = UserId{10002};
   peer.name = "bob";
   peer.ip = ip;
   peer.level = 3;

@@ -64,11 +64,11 @@ TEST(PendingPeerMessagesTest, ASendersOtherKindStaysAndTheTrayBlinksForIt) {
 }
 
 TEST(PendingPeerMessagesTest, SendersAndDroppedMessages) {
-  EXPECT_EQ(PendingPeerMessages::SenderOf(Chat(10002, "x"), 0), 10002u);
-  EXPECT_EQ(PendingPeerMessages::SenderOf("[12345]x", 1), 12345u);
-  EXPECT_EQ(PendingPeerMessages::SenderOf("]x", 1), 0u);
-  EXPECT_EQ(PendingPeerMessages::SenderOf("[x", 1), 0u) << "without ] the notice goes under user 0";
-  EXPECT_EQ(PendingPeerMessages::SenderOf("[12345]x", 2), 0u);
+  EXPECT_EQ(PendingPeerMessages::SenderOf(Chat(10002, "x"), 0), UserId{10002});
+  EXPECT_EQ(PendingPeerMessages::SenderOf("[12345]x", 1), UserId{12345});
+  EXPECT_EQ(PendingPeerMessages::SenderOf("]x", 1), UserId{0});
+  EXPECT_EQ(PendingPeerMessages::SenderOf("[x", 1), UserId{0}) << "without ] the notice goes under user 0";
+  EXPECT_EQ(PendingPeerMessages::SenderOf("[12345]x", 2), UserId{0});
 
   RecordingTray tray;
   PendingPeerMessages pending;

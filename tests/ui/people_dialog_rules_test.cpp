@@ -31,7 +31,7 @@ TEST(PeopleDialogRules, TheAddFriendDialogTakesTheIdsTheServiceTakes) {
   for (const Case& c : cases) {
     const AddFriendCheck check = CheckAddFriendId(c.text);
     EXPECT_EQ(check.accepted, c.accepted) << c.text;
-    EXPECT_EQ(check.uid, c.uid) << c.text;
+    EXPECT_EQ(check.uid, UserId{c.uid}) << c.text;
     EXPECT_EQ(check.message.empty(), c.accepted) << c.text;
   }
   EXPECT_EQ(CheckAddFriendId("").message, GBK("     您想加谁为好友呢？"));
@@ -47,12 +47,12 @@ TEST(PeopleDialogRules, GroupNamesThatWouldBreakTheFileAreRefused) {
 }
 
 TEST(PeopleDialogRules, TheNoticeNamesTheOtherUserBetweenTheBrackets) {
-  EXPECT_EQ(PeerIdOfNotice("[12345] bob " + GBK("把您加为好友!")), 12345u);
-  EXPECT_EQ(PeerIdOfNotice("[010001] alice"), 10001u);
-  EXPECT_EQ(PeerIdOfNotice("[] nobody"), 0u);
-  EXPECT_EQ(PeerIdOfNotice("]x] nobody"), 0u);
-  EXPECT_EQ(PeerIdOfNotice("[12345 no bracket"), 0u);
-  EXPECT_EQ(PeerIdOfNotice(""), 0u);
+  EXPECT_EQ(PeerIdOfNotice("[12345] bob " + GBK("把您加为好友!")), UserId{12345});
+  EXPECT_EQ(PeerIdOfNotice("[010001] alice"), UserId{10001});
+  EXPECT_EQ(PeerIdOfNotice("[] nobody"), UserId{0});
+  EXPECT_EQ(PeerIdOfNotice("]x] nobody"), UserId{0});
+  EXPECT_EQ(PeerIdOfNotice("[12345 no bracket"), UserId{0});
+  EXPECT_EQ(PeerIdOfNotice(""), UserId{0});
 }
 
 // The notice kept names the user it came from, whatever id its content wrote.
@@ -69,15 +69,15 @@ TEST(PeopleDialogRules, ANoticeNamesItsSender) {
       {"an open bracket only", "[10003 bob", "[010002] [10003 bob"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(NoticeFromSender(10002, c.content), c.kept) << c.what;
-    EXPECT_EQ(PeerIdOfNotice(NoticeFromSender(10002, c.content)), 10002u) << c.what;
+    EXPECT_EQ(NoticeFromSender(UserId{10002}, c.content), c.kept) << c.what;
+    EXPECT_EQ(PeerIdOfNotice(NoticeFromSender(UserId{10002}, c.content)), UserId{10002}) << c.what;
   }
-  EXPECT_EQ(NoticeFromSender(12345678, "x"), "[12345678] x");
+  EXPECT_EQ(NoticeFromSender(UserId{12345678}, "x"), "[12345678] x");
 }
 
 TEST(PeopleDialogRules, TheInformationBoxHidesTheLastTwoFieldsOfTheAddress) {
   UserInfoItem behindGateway;
-  behindGateway.uid = 10002;
+  behindGateway.uid = UserId{10002};
   behindGateway.name = "bob";
   behindGateway.ip = "192.168.0.7";
   behindGateway.inGateway = true;

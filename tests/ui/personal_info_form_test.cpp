@@ -28,7 +28,7 @@ class PersonalInfoFormTest : public ::testing::Test {
     form_.profile.icon = 7;
     form_.profile.description = GBK("我的站点");
   }
-  PersonalInfoResult Submit() { return SubmitPersonalInfo(form_, "alice", dir_.path() + "/", 10001, calls_); }
+  PersonalInfoResult Submit() { return SubmitPersonalInfo(form_, "alice", dir_.path() + "/", UserId{10001}, calls_); }
   std::string Profile() const { return dir_ / "UserInfo/10001.vrx"; }
 
   testsupport::TempDir dir_;

@@ -166,6 +166,29 @@ TEST(RecordListTest, ASortOfEachKindHoldsThroughUpdates) {
   }
 }
 
+// Pictures come from the records as their texts do; a list cleared starts again from no sort, so
+// the next records show in the order they come.
+TEST(RecordListTest, PicturesFollowTheRecordsAndClearingEndsTheSort) {
+  ListModel model;
+  RecordList<Task, TaskId> list(model, TaskColumns(), IdOf, [](const Task& t) { return t.sources > 5 ? 1 : 0; });
+  std::vector<Task> tasks = {{1, "b", 9, 10}, {2, "a", 2, 20}};
+  list.Put(std::move(tasks));
+  EXPECT_EQ(model.Image(list.RowOf(TaskId{1})), 1);
+  EXPECT_EQ(model.Image(list.RowOf(TaskId{2})), 0);
+  ASSERT_NE(list.Find(TaskId{1}), nullptr);
+  EXPECT_EQ(list.Find(TaskId{1})->name, "b");
+  list.Put(Task{2, "a", 7, 20});
+  EXPECT_EQ(model.Image(list.RowOf(TaskId{2})), 1);
+
+  ListSortState state;
+  ASSERT_TRUE(list.SortByColumn(state, 0));
+  EXPECT_EQ(Shown(list), (std::vector<uint32_t>{2, 1}));
+  list.Clear();
+  EXPECT_FALSE(model.SortInForce().Active());
+  list.Put({{3, "z", 0, 0}, {4, "y", 0, 0}, {5, "x", 0, 0}});
+  EXPECT_EQ(Shown(list), (std::vector<uint32_t>{3, 4, 5}));
+}
+
 TEST(RecordListTest, ARowWhoseSortedTextStaysKeepsItsPlaceAmongEqualOnes) {
   ListModel model;
   RecordList<Task, TaskId> list(model, TaskColumns(), IdOf);

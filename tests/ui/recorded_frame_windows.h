@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/window_messages.h"
 #include "ui/core/sound_player.h"
 #include "ui/link/frame_windows.h"
@@ -27,7 +28,7 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
   std::set<int> blinking;
   bool serviceRunning = true;
   platform::HWND friendsPage = 0;
-  std::set<uint32_t> chatWindows;
+  std::set<UserId> chatWindows;
   bool answerOk = false;
 
   // The calls that begin with prefix.
@@ -59,8 +60,8 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
     calls.push_back("warning:" + caption);
   }
   void RestoreUnfinishedTasks() override { calls.push_back("restore-tasks"); }
-  void InitHistory(uint32_t uid, const std::string& folder) override {
-    calls.push_back("history:" + std::to_string(uid) + "," + std::filesystem::path(folder).filename().string());
+  void InitHistory(UserId uid, const std::string& folder) override {
+    calls.push_back("history:" + ToString(uid) + "," + std::filesystem::path(folder).filename().string());
   }
   void OpenFormPage(const std::string& form) override { calls.push_back("form:" + form); }
   void RestartAllTasks() override { calls.push_back("restart-tasks"); }
@@ -90,10 +91,10 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
   }
   void StartTrayBlink(int kind) override { calls.push_back("blink:" + std::to_string(kind)); }
   void ShowLoginDialog() override { calls.push_back("login-dialog"); }
-  void ReloadFriends(uint32_t uid) override { calls.push_back("reload-friends:" + std::to_string(uid)); }
-  bool DeliverToChatWindow(uint32_t uid, const std::string&) override {
+  void ReloadFriends(UserId uid) override { calls.push_back("reload-friends:" + ToString(uid)); }
+  bool DeliverToChatWindow(UserId uid, const std::string&) override {
     if (!chatWindows.count(uid)) return false;
-    calls.push_back("chat-window:" + std::to_string(uid));
+    calls.push_back("chat-window:" + ToString(uid));
     return true;
   }
   void QueuePendingMessage(const std::string& text, int kind) override {
@@ -107,7 +108,7 @@ class RecordedWindows : public StatusWindows, public PeopleWindows, public Broad
   void AddRequestedUserInfo(const std::vector<UserInfoItem>& users) override {
     calls.push_back("user-info:" + std::to_string(users.size()));
   }
-  void ShowFriend(const FriendInfo& info) override { calls.push_back("friend:" + std::to_string(info.uid)); }
+  void ShowFriend(const FriendInfo& info) override { calls.push_back("friend:" + ToString(info.uid)); }
   void ShowDescription(const DescribeInfo& info) override { calls.push_back("describe:" + info.statement); }
 
   // BroadcastWindows

@@ -90,7 +90,7 @@ class RemoteConfigTest : public ::testing::Test {
 
 TEST_F(RemoteConfigTest, ConfigValuesAndTheirDefaults) {
   const UiConfig none = LoadConfig(Dir());
-  EXPECT_EQ(none.uid, 0u);
+  EXPECT_EQ(none.uid, UserId{0});
   EXPECT_EQ(none.pubRoot, "");
   EXPECT_TRUE(none.shareMap.empty());
   EXPECT_EQ(none.vornPort, 30701);
@@ -108,7 +108,7 @@ TEST_F(RemoteConfigTest, ConfigValuesAndTheirDefaults) {
             "<MAP><A>/music</A><B>/home/u/Music</B><C>/films</C><D>/data/films</D><E>/odd</E></MAP>\r\n"
             "<DesktopEntries>0</DesktopEntries>\r\n</Configuration>\r\n");
   const UiConfig config = LoadConfig(Dir());
-  EXPECT_EQ(config.uid, 123456u);
+  EXPECT_EQ(config.uid, UserId{123456});
   EXPECT_EQ(config.pubRoot, "/srv/share");
   EXPECT_EQ(config.vornPort, 40000);
   EXPECT_EQ(config.adminPort, 30706);  // empty: the default

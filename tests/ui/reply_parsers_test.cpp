@@ -27,7 +27,7 @@ TEST(ReplyParsers, SelfStatusReadsEveryFieldAndTheAddressNumber) {
       E("SearchCGI", "http://s/?") + E("Md5SearchCGI", "http://m/?"));
   EXPECT_EQ(info.onlineState, 128);
   EXPECT_EQ(info.nickname, GBK("小明"));
-  EXPECT_EQ(info.uid, 4000000000u);
+  EXPECT_EQ(info.uid, UserId{4000000000});
   EXPECT_EQ(info.ip, "192.168.1.1");
   EXPECT_EQ(info.serverPort, 30701u);
   EXPECT_EQ(info.level, -2);
@@ -67,7 +67,7 @@ TEST(ReplyParsers, DirListStopsAtTheFirstChildThatIsNotAnEntry) {
                                         E("RT", "128") + E("SL", "4096") + E("M", "0123abcd") + E("T", "2009-3-26"));
   const std::vector<DirListItem> items = ParseDirList(E("DirList", entry + entry + "<X/>" + entry));
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].ownerUid, 9u);
+  EXPECT_EQ(items[0].ownerUid, UserId{9});
   EXPECT_EQ(items[0].fileName, "a.mp3");
   EXPECT_EQ(items[0].path, "/music/");
   EXPECT_EQ(items[0].extension, "mp3");
@@ -108,7 +108,7 @@ TEST(ReplyParsers, DownloadStatesKeepLongTextsAndStopHostIdsAtAForeignChild) {
   EXPECT_EQ(item.localPath, longPath);
   EXPECT_EQ(item.md5, std::string(300, 'f'));
   EXPECT_EQ(item.seedName, longSeed);
-  EXPECT_EQ(item.hostUids, (std::vector<uint32_t>{11, 12}));
+  EXPECT_EQ(item.hostUids, (std::vector<UserId>{UserId{11}, UserId{12}}));
   EXPECT_EQ(item.hostsDownloading, 2u);
   EXPECT_EQ(item.hostsQueueing, 1u);
   EXPECT_EQ(item.hostsInError, 4u);
@@ -132,7 +132,7 @@ TEST(ReplyParsers, UploadItemsShowTheUploadedKibAsASizeText) {
                               E("CONNECTTIME", "c") + E("SPEED", "1.5K/S") + E("UPSIZE", c.upsize))));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].uploaded, c.shown) << c.upsize;
-    EXPECT_EQ(items[0].uid, 5u);
+    EXPECT_EQ(items[0].uid, UserId{5});
     EXPECT_EQ(items[0].ip, "10.0.0.1");
     EXPECT_EQ(items[0].fileName, "f.avi");
     EXPECT_EQ(items[0].beginTime, "b");
@@ -150,14 +150,14 @@ TEST(ReplyParsers, UserListsAndTheirDefaults) {
                                                        "<inGateway/>" + E("Level", "7") + E("State", "192")) +
                                           E("9", E("Name", "bo") + E("IP", "") + E("Port", "") + E("Level", ""))));
   ASSERT_EQ(info.size(), 3u);
-  EXPECT_EQ(info[0].uid, 12345u);
+  EXPECT_EQ(info[0].uid, UserId{12345});
   EXPECT_EQ(info[0].name, "");
   EXPECT_EQ(info[0].ip, GBK("未知"));
   EXPECT_EQ(info[0].port, 10000);
   EXPECT_EQ(info[0].level, 99);
   EXPECT_EQ(info[0].state, 160u);
   EXPECT_FALSE(info[0].inGateway);
-  EXPECT_EQ(info[1].uid, 678u);
+  EXPECT_EQ(info[1].uid, UserId{678});
   EXPECT_EQ(info[1].name, "ann");
   EXPECT_EQ(info[1].ip, "1.0.0.127");
   EXPECT_EQ(info[1].port, 3000);
@@ -174,18 +174,18 @@ TEST(ReplyParsers, UserListsAndTheirDefaults) {
   const std::vector<UserInfoItem> users =
       ParseUserList(E("USERS", item + E("Count", "2") + "<Other/>" + E("Item", E("UID", "43")) + item));
   ASSERT_EQ(users.size(), 3u);
-  EXPECT_EQ(users[0].uid, 42u);
+  EXPECT_EQ(users[0].uid, UserId{42});
   EXPECT_EQ(users[0].name, "cy");
   EXPECT_EQ(users[0].ip, "192.168.1.1");
   EXPECT_EQ(users[0].port, 81);
   EXPECT_FALSE(users[0].inGateway);
   EXPECT_EQ(users[0].level, 3);
-  EXPECT_EQ(users[1].uid, 43u);
+  EXPECT_EQ(users[1].uid, UserId{43});
   EXPECT_EQ(users[1].ip, "0.0.0.0");  // read as it stands: no default survives
   EXPECT_EQ(users[1].port, 0);
   EXPECT_EQ(users[1].level, 0);
   EXPECT_EQ(users[1].state, 0u);
-  EXPECT_EQ(users[2].uid, 42u);
+  EXPECT_EQ(users[2].uid, UserId{42});
 }
 
 TEST(ReplyParsers, RelayedMessagesAndNotices) {
@@ -194,20 +194,20 @@ TEST(ReplyParsers, RelayedMessagesAndNotices) {
       E("MSG", E("MsgTp", "Chat") + E("Cnt", E("Statement", "hi there") + E("Name", "dee") + E("FaceImage", "12")) +
                    E("Tm", "12:00"));
   const DescribeInfo describe = ParseDescribe(relay);
-  EXPECT_EQ(describe.uid, 77u);
+  EXPECT_EQ(describe.uid, UserId{77});
   EXPECT_EQ(describe.statement, "hi there");
   EXPECT_EQ(describe.name, "dee");
   EXPECT_EQ(describe.faceImage, 12);
 
   const ChatMessageItem chat = ParseChatMessage(E("Cmd", "MSG") + E("UID", "78") +
                                                 E("MSG", E("MsgTp", "1") + E("Cnt", GBK("你好")) + E("Tm", "t")));
-  EXPECT_EQ(chat.uid, 78u);
+  EXPECT_EQ(chat.uid, UserId{78});
   EXPECT_EQ(chat.msgType, "1");
   EXPECT_EQ(chat.content, GBK("你好"));
   EXPECT_EQ(chat.time, "t");
 
   const PunishInfo punish = ParsePunish(E("AdminUID", "5") + E("days", "3") + E("type", "2") + E("why", GBK("违规")));
-  EXPECT_EQ(punish.adminUid, 5u);
+  EXPECT_EQ(punish.adminUid, UserId{5});
   EXPECT_EQ(punish.days, 3);
   EXPECT_EQ(punish.type, 2);
   EXPECT_EQ(punish.reason, GBK("违规"));
@@ -225,18 +225,18 @@ TEST(ReplyParsers, AckFriendGivesOneRecordPerFriendWithFaceImageFiveByDefault) {
                                                        E("FaceImage", "8") + E("Statement", "s") + E("Name", "n")) +
                                               E("302", E("FaceImage", "")) + E("303", E("Name", "x")))));
   ASSERT_EQ(friends.size(), 3u);
-  EXPECT_EQ(friends[0].answeringUid, 300u);
-  EXPECT_EQ(friends[0].uid, 301u);
+  EXPECT_EQ(friends[0].answeringUid, UserId{300});
+  EXPECT_EQ(friends[0].uid, UserId{301});
   EXPECT_EQ(friends[0].ip, "192.168.1.1");
   EXPECT_EQ(friends[0].level, 4);
   EXPECT_EQ(friends[0].port, 30701);
   EXPECT_EQ(friends[0].faceImage, 8);
   EXPECT_EQ(friends[0].statement, "s");
   EXPECT_EQ(friends[0].name, "n");
-  EXPECT_EQ(friends[1].uid, 302u);
+  EXPECT_EQ(friends[1].uid, UserId{302});
   EXPECT_EQ(friends[1].faceImage, 5);  // empty
   EXPECT_EQ(friends[2].faceImage, 5);  // missing
-  EXPECT_EQ(friends[2].answeringUid, 300u);
+  EXPECT_EQ(friends[2].answeringUid, UserId{300});
   EXPECT_TRUE(ParseAckFriend(E("UID", "1")).empty());
 }
 

@@ -56,7 +56,7 @@ class RoadWindows : public testsupport::RecordedWindows {
   void ShowUserList(UserListKind kind, const std::vector<UserInfoItem>& users) override {
     RecordedWindows::ShowUserList(kind, users);
     if (kind != UserListKind::Neighbours) return;
-    for (const UserInfoItem& user : users) neighbours.push_back(user.uid);
+    for (const UserInfoItem& user : users) neighbours.push_back(user.uid.value());
   }
 };
 
@@ -149,7 +149,7 @@ TEST(ServiceLinkRoad, AliceSeesBobGetsHisChatAndAServerBroadcast) {
   ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
   ASSERT_TRUE(pumpUntil([&] { return frame.firstLoginDone; })) << alice.Output();
   EXPECT_TRUE(app.loggedIn);
-  EXPECT_EQ(app.selfStatus.uid, DownloadNetwork::kAlice);
+  EXPECT_EQ(app.selfStatus.uid, UserId{DownloadNetwork::kAlice});
   EXPECT_EQ(windows.Count("broadcast"), 1u);
 
   // Bob online in the my-network tree (its own request has SID 0).

@@ -144,7 +144,7 @@ TEST(OwnStatusLineTest, TheLineNamesIdNicknameStateAndLevel) {
   };
   for (const Case& c : cases) {
     SelfStatusInfo status;
-    status.uid = c.uid;
+    status.uid = UserId{c.uid};
     status.nickname = c.nickname;
     status.onlineState = c.state;
     status.level = c.level;

@@ -46,7 +46,7 @@ TEST(UploadRateText, SizesOfAKibibyteOrLessAreEmpty) {
 TEST(UploadRateText, TotalsOfTheServedPeers) {
   auto items = [](std::vector<std::string> speeds) {
     std::vector<UploadItem> list;
-    for (std::string& speed : speeds) list.push_back(UploadItem{1, "", "", "", "", std::move(speed), ""});
+    for (std::string& speed : speeds) list.push_back(UploadItem{UserId{1}, "", "", "", "", std::move(speed), ""});
     return list;
   };
   EXPECT_EQ(UploadRateText({}), GBK("上传总速率: ") + "0K/S");

@@ -11,7 +11,7 @@ namespace {
 
 UploadItem Item(uint32_t uid, const std::string& file = "a.mp3", const std::string& uploaded = "3K") {
   UploadItem item;
-  item.uid = uid;
+  item.uid = UserId{uid};
   item.ip = "10.0.0." + std::to_string(uid);
   item.fileName = file;
   item.speed = "1.50K/S";
@@ -49,7 +49,7 @@ TEST(UploadRowsTest, EachAnswerReplacesTheRowsOfItsKindInPlace) {
   model.SetFocusRow(1);
   rows.Update({Item(9, "c.txt")}, UploadRows::kQueued);
   EXPECT_EQ(Shown(model), (std::vector<std::string>{kQueued + " 9 c.txt", kServed + " 7 b.rmvb"}));
-  EXPECT_EQ(rows.SelectedUids(), std::vector<uint32_t>{9});
+  EXPECT_EQ(rows.SelectedUids(), std::vector<UserId>{UserId{9}});
   EXPECT_EQ(model.FocusRow(), 0);
   // An empty answer empties its kind alone.
   rows.Update({}, UploadRows::kQueued);
@@ -65,7 +65,7 @@ TEST(UploadRowsTest, APeerListedTwiceHasTwoRows) {
   rows.Update({Item(5, "y2")}, UploadRows::kServing);
   EXPECT_EQ(Shown(model), std::vector<std::string>{kServed + " 5 y2"});
   rows.Update({Item(6), Item(5, "z")}, UploadRows::kServing);
-  EXPECT_EQ(rows.AllUids(), (std::vector<uint32_t>{5, 6}));
+  EXPECT_EQ(rows.AllUids(), (std::vector<UserId>{UserId{5}, UserId{6}}));
 }
 
 // The ids sort as text, the state and begin time as integers; a sort holds through refreshes.
@@ -78,9 +78,9 @@ TEST(UploadRowsTest, SortsHoldThroughRefreshes) {
   rows.Update({Item(100), Item(20), Item(3)}, UploadRows::kServing);
   ListSortState state;
   ASSERT_TRUE(rows.Records().SortByColumn(state, 1));
-  EXPECT_EQ(rows.AllUids(), (std::vector<uint32_t>{100, 20, 3}));
+  EXPECT_EQ(rows.AllUids(), (std::vector<UserId>{UserId{100}, UserId{20}, UserId{3}}));
   rows.Update({Item(100), Item(20), Item(3), Item(1)}, UploadRows::kServing);
-  EXPECT_EQ(rows.AllUids(), (std::vector<uint32_t>{1, 100, 20, 3}));
+  EXPECT_EQ(rows.AllUids(), (std::vector<UserId>{UserId{1}, UserId{100}, UserId{20}, UserId{3}}));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(UserProfileTest, AProfileRoundTripsThroughItsFileInTheFileOrder) {
   profile.province = 34;
   profile.city = GBK("杭州");
   profile.description = GBK("第一行") + "\n" + GBK("第二行");
-  const std::string path = ProfilePath(dir.path() + "/", 10001);
+  const std::string path = ProfilePath(dir.path() + "/", UserId{10001});
   EXPECT_EQ(path, dir.path() + "/UserInfo/10001.vrx");
   std::filesystem::create_directories(dir / "UserInfo");
   ASSERT_TRUE(WriteProfile(path, profile));

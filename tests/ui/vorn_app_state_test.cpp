@@ -34,7 +34,7 @@ TEST(VornAppStateTest, TheStateIsReadFromTheProgramFolder) {
   EXPECT_EQ(state.skinType, "pink");
   EXPECT_EQ(state.skinPath, installDir + "skin/pink/");
   EXPECT_EQ(state.savePath, "/data/downloads/");
-  EXPECT_EQ(state.userId, 10001u);
+  EXPECT_EQ(state.userId, UserId{10001});
   EXPECT_EQ(state.config.pubRoot, "/data/share/");
   EXPECT_EQ(state.dialogBkColor, (*colors.LoadSkinColors("pink"))[kBkColor]);
   EXPECT_EQ(state.splitterColor, (*colors.LoadSkinColors("pink"))[kSplitterBkColor]);

@@ -35,7 +35,7 @@ TEST(WealthTextTest, TheWealthDialogCongratulatesOnlyOnPointsItHasHeardOf) {
 
 TEST(WealthTextTest, ThePersonalPageListsTheOwnDataUnderTheirHeadings) {
   SelfStatusInfo status;
-  status.uid = 10001;
+  status.uid = UserId{10001};
   status.nickname = "alice";
   status.level = 2;
   status.account = 100000005;

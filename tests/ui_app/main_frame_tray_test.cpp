@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, TheDoubleClickOpensAWaitingFriendNoticeInItsPopUp) {
   frame.Tray().DoubleClick();
   const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
   ASSERT_TRUE(popup) << "the notice opens in the friend dialogs' pop-up";
-  EXPECT_EQ(popup->PeerId(), 10002u);
+  EXPECT_EQ(popup->PeerId(), UserId{10002});
   EXPECT_TRUE(popup->IsShown());
   EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend)) << "nothing else waits";
 
@@ -175,8 +175,8 @@ TEST_F(MainFrameTest, TheDoubleClickOpensAWaitingFriendNoticeInItsPopUp) {
 TEST_F(MainFrameTest, AWaitingChatBlinksInTheTrayAndTheDoubleClickOpensItsWindow) {
   CMainFrame& frame = *MakeFrame();
   VornAppState& app = services_->State();
-  app.userId = 10001;
-  app.selfStatus.uid = 10001;
+  app.userId = UserId{10001};
+  app.selfStatus.uid = UserId{10001};
   app.selfStatus.nickname = "alice";
   const UiMessageTable& messages = services_->Messages();
   const auto chatFromBob = [&](const std::string& text) {
@@ -187,10 +187,10 @@ TEST_F(MainFrameTest, AWaitingChatBlinksInTheTrayAndTheDoubleClickOpensItsWindow
   CLeftView& left = *frame.GetLeftView();
 
   chatFromBob("hello alice");
-  EXPECT_EQ(left.FindChatWindow(10002), nullptr);
+  EXPECT_EQ(left.FindChatWindow(UserId{10002}), nullptr);
   EXPECT_TRUE(frame.IsTrayBlinking(1)) << "the new-message blink";
   frame.Tray().DoubleClick();
-  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(10002));
+  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(UserId{10002}));
   ASSERT_NE(chat, nullptr) << "the double click opens bob's chat";
   const wxWeakRef<wxWindow> alive(chat);
   EXPECT_NE(chat->Session().Conversation().find("hello alice"), std::string::npos);
@@ -203,7 +203,7 @@ TEST_F(MainFrameTest, AWaitingChatBlinksInTheTrayAndTheDoubleClickOpensItsWindow
   const std::string conversation = chat->Session().Conversation();
   chat->Close();
   ASSERT_TRUE(driver_.RunUntil([&] { return !alive; }));
-  EXPECT_EQ(left.FindChatWindow(10002), nullptr);
+  EXPECT_EQ(left.FindChatWindow(UserId{10002}), nullptr);
   std::ifstream log(home_ / "Chat/10001/10002.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), LfToCrLf(conversation));
   frame.DoClose();
@@ -223,19 +223,19 @@ TEST_F(MainFrameTest, WithoutATrayAWaitingChatOrFriendNoticeOpensAtOnce) {
   desktopTray_ = true;
   CMainFrame& frame = *MakeFrame();
   if (std::string(frame.Tray().Kind()) != "none") GTEST_SKIP() << "the display has a tray: " << frame.Tray().Kind();
-  services_->State().selfStatus.uid = 10001;
+  services_->State().selfStatus.uid = UserId{10001};
   CLeftView& left = *frame.GetLeftView();
 
   ChatFrom10002(frame, services_->Messages(), "hello alice");
-  ASSERT_TRUE(driver_.RunUntil([&] { return left.FindChatWindow(10002) != nullptr; })) << "bob's chat opens";
-  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(10002));
+  ASSERT_TRUE(driver_.RunUntil([&] { return left.FindChatWindow(UserId{10002}) != nullptr; })) << "bob's chat opens";
+  auto* chat = dynamic_cast<CChatDlg*>(left.FindChatWindow(UserId{10002}));
   ASSERT_NE(chat, nullptr);
   EXPECT_NE(chat->Session().Conversation().find("hello alice"), std::string::npos);
   EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kNewMessage)) << "nothing waits";
 
   left.QueuePendingMessage("[10003]" + GBK(" 小红 把您加为好友!") + "\n2026-12-15 17:40", 1);
   ASSERT_TRUE(driver_.RunUntil([&] { return OpenPeerInfoPopup() != nullptr; })) << "the notice's pop-up opens";
-  EXPECT_EQ(OpenPeerInfoPopup()->PeerId(), 10003u);
+  EXPECT_EQ(OpenPeerInfoPopup()->PeerId(), UserId{10003});
   EXPECT_FALSE(frame.IsTrayBlinking(TrayAnimator::kAddedAsFriend));
   frame.DoClose();
   EXPECT_TRUE(driver_.RunUntil([&] { return !frame_ && OpenPeerInfoPopup() == nullptr; }));
@@ -246,11 +246,11 @@ TEST_F(MainFrameTest, WithoutATrayAWaitingChatOrFriendNoticeOpensAtOnce) {
 // after the main window has gone.
 TEST_F(MainFrameTest, TheClosePathClosesAnOpenChatAndAFriendNoticesPopUp) {
   CMainFrame& frame = *MakeFrame();
-  services_->State().selfStatus.uid = 10001;
+  services_->State().selfStatus.uid = UserId{10001};
   CLeftView& left = *frame.GetLeftView();
   ChatFrom10002(frame, services_->Messages(), "hello alice");
   frame.Tray().DoubleClick();
-  const wxWeakRef<wxWindow> chat(left.FindChatWindow(10002));
+  const wxWeakRef<wxWindow> chat(left.FindChatWindow(UserId{10002}));
   ASSERT_TRUE(chat);
   const std::string conversation = dynamic_cast<CChatDlg*>(chat.get())->Session().Conversation();
   left.QueuePendingMessage("[10003]" + GBK(" 小红 把您加为好友!") + "\n2026-12-15 17:40", 1);

@@ -41,21 +41,21 @@ size_t OpenChatWindows() {
 
 TEST_F(WaitingChatsTest, WithATrayDoubleClicksOpenChatsUpToTheCapAndTheNextOnceOneCloses) {
   CMainFrame& frame = *MakeFrame();
-  services_->State().selfStatus.uid = 10001;
+  services_->State().selfStatus.uid = UserId{10001};
   CLeftView& left = *frame.GetLeftView();
   for (uint32_t i = 0; i < kSenders; ++i) ChatFrom(frame, services_->Messages(), kFirstSender + i);
   for (size_t i = 0; i < kSenders; ++i) frame.Tray().DoubleClick();
   driver_.Settle();
   EXPECT_EQ(OpenChatWindows(), kCap);
-  EXPECT_EQ(left.FindChatWindow(kFirstSender + kCap), nullptr);
+  EXPECT_EQ(left.FindChatWindow(UserId{static_cast<uint32_t>(kFirstSender + kCap)}), nullptr);
   EXPECT_TRUE(frame.IsTrayBlinking(TrayAnimator::kNewMessage)) << "the other senders' chats wait";
 
-  const wxWeakRef<wxWindow> first(left.FindChatWindow(kFirstSender));
+  const wxWeakRef<wxWindow> first(left.FindChatWindow(UserId{kFirstSender}));
   ASSERT_TRUE(first);
   first->Close();
   ASSERT_TRUE(driver_.RunUntil([&] { return !first; }));
   frame.Tray().DoubleClick();
-  auto* next = dynamic_cast<CChatDlg*>(left.FindChatWindow(kFirstSender + kCap));
+  auto* next = dynamic_cast<CChatDlg*>(left.FindChatWindow(UserId{static_cast<uint32_t>(kFirstSender + kCap)}));
   ASSERT_NE(next, nullptr) << "the next sender's chat opens in the window that became free";
   EXPECT_NE(next->Session().Conversation().find("hello"), std::string::npos);
   EXPECT_EQ(OpenChatWindows(), kCap);
@@ -67,19 +67,20 @@ TEST_F(WaitingChatsTest, WithoutATrayChatsOpenUpToTheCapAndTheNextAsOneCloses) {
   desktopTray_ = true;
   CMainFrame& frame = *MakeFrame();
   if (std::string(frame.Tray().Kind()) != "none") GTEST_SKIP() << "the display has a tray: " << frame.Tray().Kind();
-  services_->State().selfStatus.uid = 10001;
+  services_->State().selfStatus.uid = UserId{10001};
   CLeftView& left = *frame.GetLeftView();
   for (uint32_t i = 0; i < kSenders; ++i) ChatFrom(frame, services_->Messages(), kFirstSender + i);
   ASSERT_TRUE(driver_.RunUntil([] { return OpenChatWindows() == kCap; }));
   driver_.Settle();
   EXPECT_EQ(OpenChatWindows(), kCap);
-  EXPECT_EQ(left.FindChatWindow(kFirstSender + kCap), nullptr);
+  EXPECT_EQ(left.FindChatWindow(UserId{static_cast<uint32_t>(kFirstSender + kCap)}), nullptr);
 
-  const wxWeakRef<wxWindow> first(left.FindChatWindow(kFirstSender));
+  const wxWeakRef<wxWindow> first(left.FindChatWindow(UserId{kFirstSender}));
   ASSERT_TRUE(first);
   first->Close();
-  ASSERT_TRUE(driver_.RunUntil([&] { return left.FindChatWindow(kFirstSender + kCap) != nullptr; }))
-      << "the next sender's chat opens once a window is free";
+  ASSERT_TRUE(driver_.RunUntil([&] {
+    return left.FindChatWindow(UserId{static_cast<uint32_t>(kFirstSender + kCap)}) != nullptr;
+  })) << "the next sender's chat opens once a window is free";
   driver_.Settle();
   EXPECT_EQ(OpenChatWindows(), kCap);
   frame.DoClose();

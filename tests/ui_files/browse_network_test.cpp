@@ -226,10 +226,10 @@ TEST_F(BrowseNetworkTest, AliceBrowsesBobsFoldersDownloadsAFileAndBobDeniesHer) 
   // "聊天" on the page, twice: one chat window with bob, kept by the friends page, which hands it
   // his messages; the second click brings it forward instead of opening another.
   pane->RunCommand(DirBrowser::kChat);
-  wxWindow* chat = frame->GetLeftView()->FindChatWindow(10002);
+  wxWindow* chat = frame->GetLeftView()->FindChatWindow(UserId{10002});
   ASSERT_NE(chat, nullptr);
   pane->RunCommand(DirBrowser::kChat);
-  EXPECT_EQ(frame->GetLeftView()->FindChatWindow(10002), chat);
+  EXPECT_EQ(frame->GetLeftView()->FindChatWindow(UserId{10002}), chat);
   const auto shownChats = [] {
     return std::count_if(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
                          [](wxWindow* window) { return dynamic_cast<ChatWindow*>(window) && window->IsShown(); });

@@ -65,7 +65,7 @@ class ForwardingWindows : public testsupport::RecordedWindows {
 
 class DownloadHarness : public ::testing::Test {
  protected:
-  static constexpr uint32_t kOwnUid = 10001;
+  static constexpr UserId kOwnUid{10001};
 
   // A fresh task table in place of the one there: fileExists answers whether a file is there,
   // continueStates (when set) is asked for each later slice of a state update.

@@ -181,7 +181,7 @@ TEST_F(DownloadNetworkTest, ADownloadFinishesAfterHerServiceIsKilledAndStartedAg
   // Killed in the middle; the program sees its link go, and the user starts the service again.
   ASSERT_EQ(::kill(Run().AliceService().Pid(), SIGKILL), 0);
   ASSERT_TRUE(Run().AliceService().WaitForExit(kDeadlineMs).has_value());
-  ASSERT_TRUE(Driver().RunUntil([&] { return app.userId == 0; }, kDeadlineMs));
+  ASSERT_TRUE(Driver().RunUntil([&] { return !app.userId.IsSet(); }, kDeadlineMs));
   std::string why;
   ASSERT_TRUE(Run().RestartAliceService(why)) << why;
 

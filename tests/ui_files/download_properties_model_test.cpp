@@ -158,14 +158,25 @@ TEST(DownloadPropertiesModelTest, OkChecksInOrderAndHandsOnTheRequest) {
   EXPECT_EQ(DownloadPropertiesModel(Request({}), Env("/data/keep")).folder, "/data/keep");
 }
 
-TEST(DownloadPropertiesModelTest, APeerAddressInTheBrowserAsksThePeerForTheMd5First) {
-  uint32_t peer = 0;
+TEST(DownloadPropertiesModelTest, AFileOfAPeersFolderPageAsksThePeerForTheMd5First) {
+  UserId peer;
   std::string path;
-  DownloadPropertiesModel model(Request({"vorn://10002/music/a.mp3"}, ""), Env());
-  EXPECT_TRUE(model.AsksPeerForMd5(1, peer, path));
-  EXPECT_EQ(peer, 10002u);
+  DownloadPropertiesRequest fromFolder = Request({"vorn://10002/music/a.mp3"}, "");
+  fromFolder.origin = DownloadOrigin::kPeerFolder;
+  DownloadPropertiesModel model(fromFolder, Env());
+  EXPECT_FALSE(model.SearchesAtOnce());
+  EXPECT_TRUE(model.AsksPeerForMd5(peer, path));
+  EXPECT_EQ(peer, UserId{10002});
   EXPECT_EQ(path, "/music/a.mp3");
-  EXPECT_FALSE(model.AsksPeerForMd5(0, peer, path));
+  // Chosen anywhere else, the same file has the servers asked at once and its peer not.
+  for (const DownloadOrigin elsewhere :
+       {DownloadOrigin::kSearchResult, DownloadOrigin::kDownloadList, DownloadOrigin::kLink}) {
+    DownloadPropertiesRequest request = fromFolder;
+    request.origin = elsewhere;
+    const DownloadPropertiesModel other(request, Env());
+    EXPECT_TRUE(other.SearchesAtOnce());
+    EXPECT_FALSE(other.AsksPeerForMd5(peer, path));
+  }
   EXPECT_FALSE(model.BeginMd5Search());                                     // no MD5 yet
   EXPECT_FALSE(model.TakeFileMd5Reply("<FileMd5>" + kMd5 + "</FileMd5>"));  // no UID: ignored
   EXPECT_TRUE(model.TakeFileMd5Reply("<UID>10002</UID><FileMd5>" + kMd5 + "</FileMd5>"));
@@ -174,10 +185,11 @@ TEST(DownloadPropertiesModelTest, APeerAddressInTheBrowserAsksThePeerForTheMd5Fi
   // An FTP address with 32 zeros: no search, no question, no comment page.
   DownloadPropertiesRequest ftp = Request({"ftp://h/a.mp3"}, kNoMd5);
   ftp.sizeText = GBK("FTP类型");
+  ftp.origin = DownloadOrigin::kPeerFolder;
   DownloadPropertiesModel web(ftp, Env());
-  EXPECT_FALSE(web.AsksPeerForMd5(1, peer, path));
+  EXPECT_FALSE(web.AsksPeerForMd5(peer, path));
   EXPECT_FALSE(web.BeginMd5Search());
-  EXPECT_EQ(web.CommentPageAddress("http://portal.example/", 10001), "");
+  EXPECT_EQ(web.CommentPageAddress("http://portal.example/", UserId{10001}), "");
 }
 
 TEST(DownloadPropertiesModelTest, FoldersCommentPageAndFilter) {
@@ -190,9 +202,9 @@ TEST(DownloadPropertiesModelTest, FoldersCommentPageAndFilter) {
   DownloadPropertiesRequest request = Request({});
   request.searchWord = "a&b";
   DownloadPropertiesModel model(request, Env());
-  EXPECT_EQ(model.CommentPageAddress("http://portal.example/", 10001),
+  EXPECT_EQ(model.CommentPageAddress("http://portal.example/", UserId{10001}),
             "http://portal.example/filenote.jsp?obj=song%2Emp3&md5=" + kMd5 + "&uid=10001&searchWord=a%26b");
-  EXPECT_EQ(model.CommentPageAddress("file:///etc/", 10001), "");
+  EXPECT_EQ(model.CommentPageAddress("file:///etc/", UserId{10001}), "");
 
   EXPECT_EQ(DownloadPropertiesModel::FileFilter("movie.part.rmvb"), "rmvb Files(*.rmvb)|*.rmvb||");
   EXPECT_EQ(DownloadPropertiesModel::FileFilter("README"), "ALL Files(*.*)|*.*||");

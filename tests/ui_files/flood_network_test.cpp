@@ -130,7 +130,7 @@ TEST_F(FloodNetworkTest, DISABLED_HerServiceAndLinkHoldWhileBobFloodsHerAndEvery
   // A lost link makes the program forget the user (and start the service again).
   bool linkLost = false;
   const auto linkHeld = [&] {
-    linkLost = linkLost || app.userId != 10001;
+    linkLost = linkLost || app.userId != UserId{10001};
     return !linkLost;
   };
 

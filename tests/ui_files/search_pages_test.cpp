@@ -123,7 +123,6 @@ TEST_F(SearchWindows, TheRowsTheSummaryAndTheSizeSort) {
   EXPECT_EQ(Column(list, kResultNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(page->StatusText(),
             GBK("共搜索到6条记录，相同镜像合并后的文件数为:4 (点击上面的 前进=> 可以得到更多搜索结果!)"));
-  EXPECT_EQ(services_->app.browseContext, 0);
 
   // A click on the size header: 0B, 900K, 1.5M, 2G; the next click reverses.
   services_->listSort = ListSortState{};
@@ -198,7 +197,7 @@ TEST_F(SearchWindows, ASelectionOrASortWhileRowsArriveHoldsForEveryRow) {
 
 TEST_F(SearchWindows, DoubleClicksOpenTheLinksTheFolderOrTheProperties) {
   CSearchResultList* list = ShowPage()->GetList();
-  services_->app.userId = 7;
+  services_->app.userId = UserId{7};
   // The comment link of row 1 opens inside the program, even with another row selected.
   list->Model().Select(2, true);
   list->OnActivate(0, kResultComment);
@@ -211,6 +210,9 @@ TEST_F(SearchWindows, DoubleClicksOpenTheLinksTheFolderOrTheProperties) {
   // Elsewhere: the first selected row's properties.
   list->OnActivate(0, kResultName);
   EXPECT_TRUE(services_->calls.Has("download properties " + list->GetCellText(2, kResultMd5)));
+  ASSERT_FALSE(services_->dialogs.properties.empty());
+  EXPECT_EQ(services_->dialogs.properties.back().origin, DownloadOrigin::kSearchResult);
+  EXPECT_EQ(services_->dialogs.properties.back().fileName, list->GetCellText(2, kResultName));
 
   // A folder row opens its folder page.
   list->Model().ClearSelection();

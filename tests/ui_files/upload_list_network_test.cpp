@@ -343,13 +343,14 @@ std::vector<Step> UploadListNetworkTest::PeerSteps() {
        },
        [told] { return told(kMessage); }, nullptr},
       {"send message: a chat window with bob, kept by the friends page", UploadRows::kSendMessage, kServed, kBob,
-       nullptr, [frame] { return frame->GetLeftView()->FindChatWindow(kBob) != nullptr; }, nullptr},
+       nullptr, [frame] { return frame->GetLeftView()->FindChatWindow(UserId{kBob}) != nullptr; }, nullptr},
       {"send message again: the window open comes forward, no second one", UploadRows::kSendMessage, kServed, kBob,
        [this] { chatsBefore_ = ChatWindows(); },
        [this, frame] {
-         return chatsBefore_ == 1 && ChatWindows() == 1 && frame->GetLeftView()->FindChatWindow(kBob)->IsShown();
+         return chatsBefore_ == 1 && ChatWindows() == 1 &&
+                frame->GetLeftView()->FindChatWindow(UserId{kBob})->IsShown();
        },
-       [frame] { frame->GetLeftView()->FindChatWindow(kBob)->Close(); }},
+       [frame] { frame->GetLeftView()->FindChatWindow(UserId{kBob})->Close(); }},
       {"add friend: bob in the friend file's new group, and told", UploadRows::kAddFriend, kServed, kBob,
        [home] { ASSERT_EQ(testsupport::ReadBytes(home + "/Doc/Friends.txt").find("10002"), std::string::npos); },
        [home, told] {

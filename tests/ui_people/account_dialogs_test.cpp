@@ -106,7 +106,7 @@ TEST_F(AccountDialogsTest, LogInByNumberHandsTheNumberAndPasswordToTheBridgeAndC
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0], GBK("输入信息有误") + "|" + GBK("请输入您的Vorn号"));
   EXPECT_EQ(bridge.Calls(), (std::vector<std::string>{"SetRequestSelfState(1)", "LoginByID(1234,secret1)"}));
-  EXPECT_EQ(host.App().userId, 1234u);
+  EXPECT_EQ(host.App().userId, UserId{1234});
 }
 
 // The log-in used to close as if sent when the bridge library or its export was missing.
@@ -135,7 +135,7 @@ TEST_F(AccountDialogsTest, TheLogInDialogStaysOpenAndSaysSoWithoutTheBridgeOrIts
     EXPECT_FALSE(host.Windows().People().RunLogin(nullptr));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(boxes.boxes.back(), GBK("提示") + "|" + RequestNotSentText(kind == Bridge::Empty));
-    EXPECT_EQ(host.App().userId, 10001u);
+    EXPECT_EQ(host.App().userId, UserId{10001});
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(AccountDialogsTest, ThePersonalInformationDialogShowsTheProfileAndChecksE
   ASSERT_TRUE(host.Services().Bridge().LoadBridgeLibrary());
   FakeBridge bridge(home);
   bridge.Calls().clear();
-  host.App().selfStatus.uid = 10001;
+  host.App().selfStatus.uid = UserId{10001};
   host.App().selfStatus.nickname = "alice";
   testsupport::WriteBytes(home / "UserInfo/10001.vrx",
                           "<EMAIL>alice@vorn.test</EMAIL>\r\n<AGE>28</AGE>\r\n<SEX>1</SEX>\r\n<ICON>85</ICON>\r\n"

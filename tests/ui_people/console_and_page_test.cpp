@@ -42,7 +42,7 @@ TEST_F(ConsoleAndPageTest, TheConsoleChecksItsFieldsAndSaysASeedRequestWasSentNo
   ASSERT_TRUE(host.Services().Bridge().LoadBridgeLibrary());
   FakeBridge bridge(home);
   bridge.Calls().clear();
-  host.App().selfStatus.uid = 10001;
+  host.App().selfStatus.uid = UserId{10001};
   ModalDriver driver;
   BoxCloser boxes;
   WhenShown<CContentCheckDlg> use([&](CContentCheckDlg* console) {
@@ -153,7 +153,7 @@ TEST_F(ConsoleAndPageTest, ThePersonalPageFillsItsTextWhenShownLoggedInAndFitsTh
   EXPECT_EQ(page->StatusText(), "") << "not logged in yet";
 
   SelfStatusInfo& status = host.App().selfStatus;
-  status.uid = 10001;
+  status.uid = UserId{10001};
   status.nickname = "alice";
   status.level = 3;
   status.account = 100000005;

@@ -165,7 +165,7 @@ TEST_F(FriendDialogsTest, AMassMessageGoesToEveryRecipientInOrderAndTheDialogSta
     ASSERT_TRUE(driver_->RunUntil([&] { return Calls().size() == 6; }));
     ClickOn(*driver_, dialog->CancelButton());
   });
-  dialogs_->RunMassMessage(nullptr, {10002, 10005, 10003});
+  dialogs_->RunMassMessage(nullptr, {UserId{10002}, UserId{10005}, UserId{10003}});
   EXPECT_TRUE(emptiedAndOpen);
   const std::string text = GBK("今晚见");
   EXPECT_EQ(Calls(),
@@ -216,12 +216,12 @@ TEST_F(FriendDialogsTest, TheGroupDialogsHandBackWhatWasTypedAndRefuseNamesThatB
 TEST_F(FriendDialogsTest, GroupEditsAreSentAfterTheFileTookThem) {
   ASSERT_TRUE(link_->AddGroup("work"));
   EXPECT_FALSE(link_->AddGroup("work"));
-  ASSERT_TRUE(file_->AddFriendToDefaultGroup(10002, "bob"));
-  ASSERT_TRUE(link_->MoveFriend(10002, "work"));
-  EXPECT_FALSE(link_->MoveFriend(10002, "none"));
+  ASSERT_TRUE(file_->AddFriendToDefaultGroup(UserId{10002}, "bob"));
+  ASSERT_TRUE(link_->MoveFriend(UserId{10002}, "work"));
+  EXPECT_FALSE(link_->MoveFriend(UserId{10002}, "none"));
   ASSERT_TRUE(link_->RenameGroup("work", "school"));
   ASSERT_TRUE(link_->DeleteGroup("school", true));
-  ASSERT_TRUE(link_->RemoveFriend(10003));
+  ASSERT_TRUE(link_->RemoveFriend(UserId{10003}));
   EXPECT_EQ(Calls(), (std::vector<std::string>{"SyncFriends()", "SyncFriends()", "SyncFriends()", "SyncFriends()",
                                                "DelFriend(10003,10003)"}));
   EXPECT_EQ(File(), Disk("<Friends>" + GBK("<*我的好友*></*我的好友*>") + "\n</Friends>\n"));
@@ -236,7 +236,7 @@ TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
   CPeerInfoDlg* popup = CPeerInfoDlg::Open(View(), *link_, GBK("有人加你为好友啦！"), notice);
   const wxWeakRef<CPeerInfoDlg> alive(popup);
   ASSERT_TRUE(driver_->RunUntil([&] { return popup->IsShownOnScreen(); }));
-  EXPECT_EQ(popup->PeerId(), 10002u);
+  EXPECT_EQ(popup->PeerId(), UserId{10002});
   EXPECT_EQ(popup->GetTitle(), ToWx(GBK("系统消息")));
   EXPECT_EQ(popup->GetParent(), nullptr);
   ASSERT_NE(popup->RequestId(), 0u);
@@ -248,7 +248,7 @@ TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
   EXPECT_TRUE(popup->WaitHint()->IsShown());
 
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "10.1.2.3";
   bob.inGateway = true;
@@ -280,7 +280,7 @@ TEST_F(FriendDialogsTest, ThePopUpAsksUnderItsOwnIdShowsTheAnswerAndAddsTheUser)
 TEST_F(FriendDialogsTest, ALateAnswerForAClosedPopUpIsDropped) {
   bridge_.SetLoggedIn(true);
   UserInfoItem eve;
-  eve.uid = 7;
+  eve.uid = UserId{7};
   eve.name = "eve";
   eve.ip = "1.2.3.4";
   const std::vector<UserInfoItem> users{eve};
@@ -345,14 +345,14 @@ TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThr
     ASSERT_TRUE(driver.RunUntil([&] { return bridge.Calls().size() == 2; }));
     ClickOn(driver, dialog->CancelButton());
   });
-  head.RunMassMessage(nullptr, {10002, 10003});
+  head.RunMassMessage(nullptr, {UserId{10002}, UserId{10003}});
   ASSERT_TRUE(send.Done()) << "the mass-message dialog opened";
   EXPECT_EQ(bridge.Calls(), (std::vector<std::string>{"Chat(10002,hi)", "Chat(10003,hi)"}));
 
   head.ShowPeerNotice(GBK("有人加你为好友啦！"), "[10005]" + GBK(" 小红 把您加为好友!"));
   const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
   ASSERT_TRUE(popup) << "the notice opened in the friend dialogs' pop-up";
-  EXPECT_EQ(popup->PeerId(), 10005u);
+  EXPECT_EQ(popup->PeerId(), UserId{10005});
   popup->Close();
   ASSERT_TRUE(driver.RunUntil([&] { return !popup; }));
 
@@ -360,7 +360,7 @@ TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThr
   peopletest::BoxCloser boxes;
   bridge.Calls().clear();
   ChatPeer bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.address = "127.0.0.1";
   auto* chat = dynamic_cast<CChatDlg*>(host.Windows().Makers().people.OpenChat(host.Context(), bob));

@@ -117,7 +117,7 @@ class LocalProgram {
     if (bridge.BridgeCommunicateWithVornSvr() != 1)
       return ::testing::AssertionFailure() << "the bridge did not link to the service";
     VornAppState& app = App();
-    if (!driver_.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == uid; }, kLocalNetworkDeadlineMs))
+    if (!driver_.RunUntil([&] { return app.loggedIn && app.selfStatus.uid == UserId{uid}; }, kLocalNetworkDeadlineMs))
       return ::testing::AssertionFailure() << "not logged in as " << uid;
     return ::testing::AssertionSuccess();
   }

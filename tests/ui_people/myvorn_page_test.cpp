@@ -176,7 +176,7 @@ TEST_F(MyvornPageTest, ALargeAnswerGoesInOverTurnsAndEndsWithThePage) {
     const std::string uid = std::to_string(20000 + i);
     body += "<" + uid + ">f" + std::to_string(i) + "</" + uid + ">\n";
     UserInfoItem user;
-    user.uid = static_cast<uint32_t>(20000 + i);
+    user.uid = UserId{static_cast<uint32_t>(20000 + i)};
     user.name = "a" + std::to_string(i);
     users.push_back(user);
   }

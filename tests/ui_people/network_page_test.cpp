@@ -78,7 +78,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisited
     return text;
   };
   const auto onlineNode = [&](TreeBranch branch) -> TreeNodeId {
-    for (TreeNodeId node : tree.CollectNodesForUid(10002)) {
+    for (TreeNodeId node : tree.CollectNodesForUid(UserId{10002})) {
       if (!model.IsAncestor(tree.FindRootItem(branch), node)) continue;
       if (model.ToolTip(node).find(answered) != std::string::npos) return node;
     }
@@ -158,7 +158,7 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisited
   // made), online (his tooltip names the state of a user online) or offline (an answer named none).
   enum class Shown { kNothing, kOnline, kOffline };
   const auto bobShown = [&] {
-    for (TreeNodeId node : tree.CollectNodesForUid(10002, true)) {
+    for (TreeNodeId node : tree.CollectNodesForUid(UserId{10002}, true)) {
       const std::string tip = model.ToolTip(node);
       if (tip.empty()) return Shown::kNothing;
       return tip.find(answered) != std::string::npos ? Shown::kOnline : Shown::kOffline;
@@ -234,8 +234,8 @@ TEST_F(NetworkPageTest, BobOnlineAmongNeighboursAddedDraggedOfflineOnlineVisited
   {
     SCOPED_TRACE("the chat command opens a chat window with him");
     tree.RunCommand(kCmdChat);
-    ASSERT_TRUE(driver.RunUntil([&] { return page->FindChatWindow(10002) != nullptr; }, kDeadlineMs));
-    page->FindChatWindow(10002)->Close(true);
+    ASSERT_TRUE(driver.RunUntil([&] { return page->FindChatWindow(UserId{10002}) != nullptr; }, kDeadlineMs));
+    page->FindChatWindow(UserId{10002})->Close(true);
   }
 
   EXPECT_TRUE(alice.Close());

@@ -111,7 +111,7 @@ std::vector<std::string> GroupsIn(FriendFile& file) {
   std::vector<std::string> lines;
   for (const FriendGroup& group : groups) {
     std::string line = group.name + ":";
-    for (const FriendEntry& entry : group.friends) line += std::to_string(entry.uid) + ",";
+    for (const FriendEntry& entry : group.friends) line += ToString(entry.uid) + ",";
     lines.push_back(line);
   }
   return lines;
@@ -166,7 +166,7 @@ TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServic
     std::string newName;
     ASSERT_TRUE(dialogs.RunRenameGroup(nullptr, friends, newName));
     ASSERT_TRUE(link.RenameGroup(friends, newName));
-    ASSERT_TRUE(link.MoveFriend(10002, renamed));
+    ASSERT_TRUE(link.MoveFriend(UserId{10002}, renamed));
     EXPECT_EQ(GroupsIn(file), expected);
     // The service took the file over into the account's copy, which its next start gives back.
     EXPECT_TRUE(testsupport::WaitUntil(
@@ -210,7 +210,7 @@ TEST_F(PeopleNetworkTest, BobsPopUpOfAlicesNoticeShowsHerInformation) {
   bob->Frame().Tray().DoubleClick();
   CPeerInfoDlg* popup = OpenPeerInfoPopup();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->PeerId(), 10001u);
+  EXPECT_EQ(popup->PeerId(), UserId{10001});
   ASSERT_TRUE(driver.RunUntil([&] { return popup->IsShownOnScreen(); }));
   const std::string shown = GBK("用户 10001 的个人信息") + "|alice(10001)";
   ClickOn(driver, popup->InfoButton());
@@ -238,7 +238,7 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
   LocalProgram alice(home, driver);
   VornAppState& app = alice.App();
   CMainFrame* frame = &alice.Frame();
-  const auto loggedInAs = [&app](uint32_t uid) { return app.loggedIn && app.selfStatus.uid == uid; };
+  const auto loggedInAs = [&app](uint32_t uid) { return app.loggedIn && app.selfStatus.uid == UserId{uid}; };
   ASSERT_TRUE(alice.LinkAndLogIn(10001)) << service.Output();
 
   // Bob's service, asked as his program asks it.
@@ -262,7 +262,7 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
     EXPECT_TRUE(devnet.WaitForOutput("nickname of user 10001 changed", kDeadlineMs)) << devnet.Output();
     // The service logs in again with the new name, and her own status shows it.
     EXPECT_TRUE(driver.RunUntil([&] { return app.selfStatus.nickname == "alice2"; }, kDeadlineMs));
-    EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), 10001)).city, GBK("杭州"));
+    EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), UserId{10001})).city, GBK("杭州"));
     EXPECT_TRUE(driver.RunUntil([&] { return NameBobsServiceKnows(bob, 10001) == "alice2"; }, kDeadlineMs))
         << run.BobService().Output();
   }
@@ -280,7 +280,7 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
     });
     frame->Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr);
     ASSERT_TRUE(login.Done());
-    EXPECT_EQ(app.userId, 10002u);
+    EXPECT_EQ(app.userId, UserId{10002});
     ASSERT_TRUE(driver.RunUntil([&] { return loggedInAs(10002); }, kDeadlineMs)) << service.Output();
     EXPECT_EQ(app.selfStatus.nickname, "bob");
   }
@@ -306,7 +306,7 @@ TEST_F(PeopleNetworkTest, ProfileChangeLogInAsAnotherUserAndANewRegisteredAccoun
     const std::string welcome = GBK("注册成功") + "|" + GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t10004";
     EXPECT_NE(std::find(boxes.boxes.begin(), boxes.boxes.end(), welcome), boxes.boxes.end());
     // The draft became dave's profile.
-    EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), 10004)).description, GBK("新来的"));
+    EXPECT_EQ(ReadProfile(ProfilePath(home.ProgramDir(), UserId{10004})).description, GBK("新来的"));
   }
 
   EXPECT_TRUE(alice.Close());
@@ -379,7 +379,7 @@ TEST_F(PeopleNetworkTest, AliceAndBobChatBothWaysAndSheFindsHimByIdAndNickname) 
     TreeNodeId bob = kNoNode;
     ASSERT_TRUE(driver.RunUntil(
         [&] {
-          for (TreeNodeId node : tree.CollectNodesForUid(10002)) {
+          for (TreeNodeId node : tree.CollectNodesForUid(UserId{10002})) {
             if (model.IsAncestor(tree.FindRootItem(TreeBranch::kNeighbours), node)) bob = node;
           }
           return bob != kNoNode;
@@ -389,8 +389,8 @@ TEST_F(PeopleNetworkTest, AliceAndBobChatBothWaysAndSheFindsHimByIdAndNickname) 
     model.Select(bob);
     ASSERT_EQ(tree.MenuForSelection(), FriendTreeMenu::kSiteUser);
     tree.RunCommand(kCmdChat);
-    ASSERT_TRUE(driver.RunUntil([&] { return page->FindChatWindow(10002) != nullptr; }, kDeadlineMs));
-    chat = dynamic_cast<CChatDlg*>(page->FindChatWindow(10002));
+    ASSERT_TRUE(driver.RunUntil([&] { return page->FindChatWindow(UserId{10002}) != nullptr; }, kDeadlineMs));
+    chat = dynamic_cast<CChatDlg*>(page->FindChatWindow(UserId{10002}));
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return chat->IsShownOnScreen(); }));
     chat->InputPane()->SetValue("hello bob");
@@ -450,9 +450,9 @@ TEST_F(PeopleNetworkTest, AliceAndBobChatBothWaysAndSheFindsHimByIdAndNickname) 
     bobSends("are you there");
     ASSERT_TRUE(driver.RunUntil([&] { return frame.IsTrayBlinking(TrayAnimator::kNewMessage); }, kDeadlineMs))
         << run.AliceService().Output();
-    EXPECT_EQ(page->FindChatWindow(10002), nullptr);
+    EXPECT_EQ(page->FindChatWindow(UserId{10002}), nullptr);
     frame.Tray().DoubleClick();
-    chat = dynamic_cast<CChatDlg*>(page->FindChatWindow(10002));
+    chat = dynamic_cast<CChatDlg*>(page->FindChatWindow(UserId{10002}));
     ASSERT_NE(chat, nullptr) << "the double click opens the chat";
     EXPECT_NE(chat->Session().Conversation().find("are you there"), std::string::npos)
         << chat->Session().Conversation();

@@ -24,12 +24,6 @@ namespace {
 using skintest::Input;
 using skintest::RunEventsUntil;
 
-class NoDialog : public DownloadPropertiesOpener {
- public:
-  void ShowDownloadProperties(const DownloadPropertiesRequest& request) override { shown.push_back(request.fileName); }
-  std::vector<std::string> shown;
-};
-
 // A styled list of 100 rows ("row 000" ... in column 0, a number in column 1) in a borderless
 // window, 400 x 300 with its bars beside it, on a clock that moves only when the test steps it.
 class ListWindowTest : public ::testing::Test {
@@ -40,7 +34,7 @@ class ListWindowTest : public ::testing::Test {
     // raised above any other first.
     clock_.SetScale(0);
     frame_ = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(60, 60), wxSize(460, 360), wxBORDER_NONE);
-    list_ = new CStyledListCtrl(frame_, skin_.skin, clock_, sortState_, dialog_);
+    list_ = new CStyledListCtrl(frame_, skin_.skin, clock_, sortState_);
     ListModel& model = list_->Model();
     model.InsertColumn(0, "name", 150);
     model.InsertColumn(1, "number", 100);
@@ -75,7 +69,6 @@ class ListWindowTest : public ::testing::Test {
   platform::Clock clock_;
   skintest::BuiltSkin skin_;
   ListSortState sortState_;
-  NoDialog dialog_;
   wxFrame* frame_ = nullptr;
   CStyledListCtrl* list_ = nullptr;
   Input input_;
@@ -343,13 +336,6 @@ TEST_F(ListWindowTest, RowsShowTheirTooltips) {
   EXPECT_EQ(list_->RowToolTipAt(RowPoint(5)), "tip of row 005");
   list_->SetRowToolTips({});
   EXPECT_EQ(list_->RowToolTipAt(RowPoint(5)), "");
-}
-
-TEST_F(ListWindowTest, TheDownloadPropertiesHookReachesTheOpener) {
-  DownloadPropertiesRequest request;
-  request.fileName = "a.mp3";
-  list_->ShowDownloadPropertiesDlg(request);
-  EXPECT_EQ(dialog_.shown, std::vector<std::string>{"a.mp3"});
 }
 
 }  // namespace

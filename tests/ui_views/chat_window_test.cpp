@@ -38,8 +38,8 @@ class ChatWindowTest : public ::testing::Test {
     host_ = std::make_unique<DialogHost>();
     AppServices& services = host_->Services();
     VornAppState& app = services.State();
-    app.userId = 1234;
-    app.selfStatus.uid = 1234;
+    app.userId = UserId{1234};
+    app.selfStatus.uid = UserId{1234};
     app.selfStatus.nickname = "nick1";
     answers_ = std::make_unique<RegistryPeopleAnswers>(services.Answers());
     friends_ = std::make_unique<FriendAdderPlaceholder>(services.Boxes());
@@ -48,7 +48,7 @@ class ChatWindowTest : public ::testing::Test {
   // A chat with peer 10002 ("bob", address not known yet), shown and holding the keyboard.
   CChatDlg* Open() {
     ChatPeer bob;
-    bob.uid = 10002;
+    bob.uid = UserId{10002};
     bob.name = "bob";
     bob.address = "0.0.0.0";
     auto* chat = new CChatDlg(host_->Context(), *answers_, *friends_, bob);
@@ -62,7 +62,7 @@ class ChatWindowTest : public ::testing::Test {
   // The peer's log as the file system names it.
   std::string LogPath() const {
     std::string native;
-    EXPECT_TRUE(platform::NativePath(ChatLogPath(host_->Services().State().programDir, 1234, "10002"), native));
+    EXPECT_TRUE(platform::NativePath(ChatLogPath(host_->Services().State().programDir, UserId{1234}, "10002"), native));
     return native;
   }
 
@@ -143,7 +143,7 @@ TEST_F(ChatWindowTest, ALogThatCannotBeWrittenIsReported) {
 TEST_F(ChatWindowTest, TheFindUsersListShowsEveryColumn) {
   CFindUsersDlg dialog(nullptr, host_->Context(), *answers_, *friends_);
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "192.168.1.20";
   bob.state = 128;

@@ -55,7 +55,7 @@ class NoDialogs : public DialogOpener {
  public:
   bool OpenServiceSettings(wxWindow*) override { return false; }
   bool OpenSystemSettings(wxWindow*) override { return false; }
-  bool OpenLimitSpeed(wxWindow*, const std::vector<uint32_t>&) override { return false; }
+  bool OpenLimitSpeed(wxWindow*, const std::vector<UserId>&) override { return false; }
   void OpenAbout(wxWindow*) override {}
   int OpenAvatarChoice(wxWindow*) override { return -1; }
   void OpenBugReport(wxWindow*) override {}

@@ -97,7 +97,7 @@ class LocalNetworkPagesTest : public ::testing::Test {
     services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
                                               DesktopSize{1280, 1024}, clock_, failure_, std::move(overrides));
     services_->Remote().ApplyFileText(testsupport::ReadBytes(home_ / "Doc/configInfo8.vrx"));
-    services_->State().userId = 10001;
+    services_->State().userId = UserId{10001};
     windows_ = std::make_unique<ProgramWindows>(*services_);
     const WindowMakers& made = windows_->Makers();
     makers_.emplace(

@@ -209,7 +209,6 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
   Select(1);
   EXPECT_EQ(Tabs().GetActivePage(), Tabs().GetPage(1));
   EXPECT_TRUE(host_.downloadShown);
-  EXPECT_EQ(services_->State().browseContext, 0);
   CBrowsePage* third = Tabs().GetPage(2);
   Tabs().ClosePage(1);
   ASSERT_EQ(Tabs().GetPageCount(), 2);

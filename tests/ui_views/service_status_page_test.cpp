@@ -16,9 +16,16 @@
 namespace viewtest {
 namespace {
 
+// The ids as their numbers, in their order.
+std::vector<uint32_t> Numbers(const std::vector<UserId>& ids) {
+  std::vector<uint32_t> numbers;
+  for (UserId id : ids) numbers.push_back(id.value());
+  return numbers;
+}
+
 UploadItem Item(uint32_t uid, const std::string& speed) {
   UploadItem item;
-  item.uid = uid;
+  item.uid = UserId{uid};
   item.ip = "127.0.0.1";
   item.fileName = "f" + std::to_string(uid) + ".bin";
   item.speed = speed;
@@ -36,7 +43,7 @@ class ServiceStatusPageTest : public ViewWindowTest {
     ASSERT_TRUE(driver_.RunUntil([this] { return page_->IsShownOnScreen(); }));
     driver_.Settle();
   }
-  std::vector<uint32_t> Uids() const { return page_->GetList()->Rows().AllUids(); }
+  std::vector<uint32_t> Uids() const { return Numbers(page_->GetList()->Rows().AllUids()); }
   // The middle of a row's first cell.
   wxPoint RowPoint(int row) const {
     const PixelRect r = page_->GetList()->CurrentLayout().ItemRect(row);
@@ -56,7 +63,8 @@ TEST_F(ServiceStatusPageTest, StatusAnswersRefreshTheRowsAndTheSelectionAndSortH
 
   // The user picks a row; a header click sorts the ids (as text).
   ClickAt(page_->GetList(), RowPoint(1));
-  ASSERT_TRUE(driver_.RunUntil([&] { return page_->GetList()->Rows().SelectedUids() == std::vector<uint32_t>{200}; }));
+  ASSERT_TRUE(
+      driver_.RunUntil([&] { return page_->GetList()->Rows().SelectedUids() == std::vector<UserId>{UserId{200}}; }));
   CListHeaderCtrl* header = page_->GetList()->GetHeaderCtrl();
   ClickAt(header, wxPoint(70 + 30, header->GetClientSize().y / 2));
   ASSERT_TRUE(driver_.RunUntil([&] { return Uids() == std::vector<uint32_t>{200, 30, 4, 9}; }));
@@ -66,7 +74,7 @@ TEST_F(ServiceStatusPageTest, StatusAnswersRefreshTheRowsAndTheSelectionAndSortH
   // selected where it now stands.
   answers.DeliverServiceStatus({Item(4, "5K/S"), Item(200, "9K/S"), Item(1000, "1K/S")}, 0);
   EXPECT_EQ(Uids(), (std::vector<uint32_t>{1000, 200, 4, 9}));
-  EXPECT_EQ(page_->GetList()->Rows().SelectedUids(), std::vector<uint32_t>{200});
+  EXPECT_EQ(Numbers(page_->GetList()->Rows().SelectedUids()), std::vector<uint32_t>{200});
   EXPECT_EQ(rows.Text(1, 6), "9K/S");
 
   // A hidden page takes no answer; a closed one is no longer registered.

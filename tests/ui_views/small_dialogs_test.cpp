@@ -126,7 +126,7 @@ TEST_F(LimitSpeedOverTheLink, ALimitOf100GoesToEachChosenPeerAsBytesPerSecond) {
     dialog->LimitField()->SetValue("12k");
     ClickOn(driver, dialog->OkButton());
   });
-  EXPECT_TRUE(host.Dialogs().OpenLimitSpeed(nullptr, {10002, 10005}));
+  EXPECT_TRUE(host.Dialogs().OpenLimitSpeed(nullptr, {UserId{10002}, UserId{10005}}));
   EXPECT_TRUE(refusal.Done());
   EXPECT_TRUE(refusedQuietly);
   ASSERT_TRUE(driver.RunUntil([&] { return Sent("LIMITSPEED").size() >= 2; }));
@@ -141,7 +141,7 @@ TEST_F(LimitSpeedOverTheLink, ALimitOf100GoesToEachChosenPeerAsBytesPerSecond) {
     dialog->LimitField()->SetValue("7");
     ClickOn(driver, dialog->CancelButton());
   });
-  EXPECT_FALSE(host.Dialogs().OpenLimitSpeed(nullptr, {10002}));
+  EXPECT_FALSE(host.Dialogs().OpenLimitSpeed(nullptr, {UserId{10002}}));
   bridge.BridgeSetFileLimit(5);
   ASSERT_TRUE(driver.RunUntil([&] { return !Sent("SETFILELIMIT").empty(); }));
   EXPECT_EQ(Sent("LIMITSPEED").size(), 2u);
@@ -183,7 +183,7 @@ TEST_F(LimitSpeedOverTheLink, DenyingPeersCutsEachForTheSecondsTyped) {
     ClickOn(driver, dialog->OkButton());
   });
   {
-    CDenyPeerDlg dialog(nullptr, host.Context(), {10002, 10005, 10007});
+    CDenyPeerDlg dialog(nullptr, host.Context(), {UserId{10002}, UserId{10005}, UserId{10007}});
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
   }
   EXPECT_TRUE(refused.Done());
@@ -200,7 +200,7 @@ TEST_F(LimitSpeedOverTheLink, DenyingPeersCutsEachForTheSecondsTyped) {
 
   WhenShown<CDenyPeerDlg> cancel([&](CDenyPeerDlg* dialog) { ClickOn(driver, dialog->CancelButton()); });
   {
-    CDenyPeerDlg dialog(nullptr, host.Context(), {10002});
+    CDenyPeerDlg dialog(nullptr, host.Context(), {UserId{10002}});
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
   }
   bridge.BridgeSetFileLimit(5);

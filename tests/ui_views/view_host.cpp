@@ -20,8 +20,8 @@ ViewServices::ViewServices()
   app.programDir = home.path() + "/";
   app.installDir = std::string(VORN_PROGRAM_DIR) + "/";
   app.skinType = "sea";
-  app.userId = 1000;
-  app.config.uid = 1000;
+  app.userId = UserId{1000};
+  app.config.uid = UserId{1000};
 }
 
 ViewHost::ViewHost(ViewServices& s)

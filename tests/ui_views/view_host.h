@@ -15,6 +15,7 @@
 #include <wx/thread.h>
 #include <gtest/gtest.h>
 
+#include "common/user_id.h"
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui_skin/ui_driver.h"
@@ -76,7 +77,7 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
   explicit RecordingDialogs(Calls& calls) : calls_(calls) {}
   bool OpenServiceSettings(wxWindow*) override { return Add("dialog service settings"); }
   bool OpenSystemSettings(wxWindow*) override { return Add("dialog system settings"); }
-  bool OpenLimitSpeed(wxWindow*, const std::vector<uint32_t>&) override { return Add("dialog limit speed"); }
+  bool OpenLimitSpeed(wxWindow*, const std::vector<UserId>&) override { return Add("dialog limit speed"); }
   void OpenAbout(wxWindow*) override { Add("dialog about"); }
   int OpenAvatarChoice(wxWindow*) override { return Add("dialog avatar") ? -1 : -1; }
   void OpenBugReport(wxWindow*) override { Add("dialog bug report"); }
@@ -91,7 +92,10 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
   }
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
     calls_.Add("download properties " + request.md5);
+    properties.push_back(request);
   }
+
+  std::vector<DownloadPropertiesRequest> properties;  // in the order they came
 
  private:
   bool Add(const std::string& call) {
@@ -124,7 +128,7 @@ class RecordingPeople : public PeopleOpener {
  public:
   explicit RecordingPeople(Calls& calls) : calls_(calls) {}
   ChatWindow* OpenChat(const ViewContext&, const ChatPeer& peer) override {
-    calls_.Add("chat " + std::to_string(peer.uid));
+    calls_.Add("chat " + ToString(peer.uid));
     return nullptr;
   }
   void ShowFriendNotice(const ViewContext&, const std::string& caption, const std::string& notice) override {

@@ -34,8 +34,8 @@ void OpenCustomUrlIn(ViewContext& context, const std::string& link) {
       break;
     case CustomUrlKind::Md5Download: {
       LogDebug("Vorn: file link %s %s\n", action.md5.c_str(), action.fileName.c_str());
-      state.browseContext = 0;
       DownloadPropertiesRequest request;
+      request.origin = DownloadOrigin::kLink;
       request.fileName = action.fileName;
       request.md5 = action.md5;
       context.pageDialogs.ShowDownloadProperties(request);

@@ -141,8 +141,8 @@ void FrameMessageLink::RestoreUnfinishedTasks() {
   });
 }
 
-void FrameMessageLink::InitHistory(uint32_t uid, const std::string& folder) {
-  KavelProfileInit(services_.Kavel(), static_cast<int32_t>(uid), folder);
+void FrameMessageLink::InitHistory(UserId uid, const std::string& folder) {
+  KavelProfileInit(services_.Kavel(), static_cast<int32_t>(uid.value()), folder);
 }
 
 // The strip posts the form from a page it never shows; the next page opened closes it.
@@ -214,11 +214,11 @@ void FrameMessageLink::ShowLoginDialog() {
   AfterHandler([this] { frame_.Context().pageDialogs.RunDialog(ProgramDialog::Login, nullptr); });
 }
 
-void FrameMessageLink::ReloadFriends(uint32_t) {
+void FrameMessageLink::ReloadFriends(UserId) {
   if (CLeftView* left = frame_.GetLeftView()) left->ReloadFriends();
 }
 
-bool FrameMessageLink::DeliverToChatWindow(uint32_t uid, const std::string& text) {
+bool FrameMessageLink::DeliverToChatWindow(UserId uid, const std::string& text) {
   FriendsPage* friends = Friends();
   return friends && friends->DeliverChatMessage(uid, text);
 }

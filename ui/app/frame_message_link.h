@@ -15,6 +15,7 @@
 
 #include <wx/weakref.h>
 
+#include "common/user_id.h"
 #include "ui/core/frame_timers.h"
 #include "ui/link/account_message_handlers.h"
 #include "ui/link/frame_message_routes.h"
@@ -65,7 +66,7 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   void StartNeighbourThread() override;
   void ShowSensitiveFilesWarning(const std::string& caption, const std::string& text) override;
   void RestoreUnfinishedTasks() override;
-  void InitHistory(uint32_t uid, const std::string& folder) override;
+  void InitHistory(UserId uid, const std::string& folder) override;
   void OpenFormPage(const std::string& form) override;
   void RestartAllTasks() override;
   void ShowDownloadStates(const std::vector<DownloadStateItem>& states) override;
@@ -82,8 +83,8 @@ class FrameMessageLink : public StatusWindows, public PeopleWindows, public Broa
   void ShowMessageBox(const std::string& caption, const std::string& text) override;
   void StartTrayBlink(int kind) override;
   void ShowLoginDialog() override;
-  void ReloadFriends(uint32_t uid) override;
-  bool DeliverToChatWindow(uint32_t uid, const std::string& text) override;
+  void ReloadFriends(UserId uid) override;
+  bool DeliverToChatWindow(UserId uid, const std::string& text) override;
   void QueuePendingMessage(const std::string& text, int kind) override;
   void SetOnlineText(const std::string& text) override;
   platform::HWND FriendsPageWindow() const override;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/app/app_services.h"
 #include "ui/core/friend_file.h"
 #include "ui/files/download_properties_dlg.h"
@@ -117,7 +118,7 @@ class ProgramWindows {
     void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
       RunDownloadPropertiesDialog(owner_.DialogContext(), request);
     }
-    void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
+    void RunMassMessage(wxWindow* parent, const std::vector<UserId>& userIds) override {
       others_.RunMassMessage(parent, userIds);
     }
     void ShowPeerNotice(const std::string& caption, const std::string& notice) override {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
+
 struct RegistrationRequest {
   std::string nickname;
   std::string password;
@@ -31,7 +33,7 @@ class AccountCalls {
 
   virtual bool BridgeLoaded() const = 0;
   virtual bool SetRequestSelfState(bool on) = 0;
-  virtual bool LoginById(uint32_t uid, const std::string& password) = 0;
+  virtual bool LoginById(UserId uid, const std::string& password) = 0;
   virtual bool LoginByEmail(const std::string& email, const std::string& password) = 0;
   virtual bool Register(const RegistrationRequest& request) = 0;
   virtual bool ChangeName(const std::string& nickname) = 0;

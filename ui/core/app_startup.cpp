@@ -49,7 +49,7 @@ bool AppStartup::Run() {
 }
 
 bool AppStartup::EnsureLogin() {
-  if (state_.userId != 0 && state_.settings.options.autoLogin) {
+  if (state_.userId.IsSet() && state_.settings.options.autoLogin) {
     steps_.SetStatusText(GBK("您正在登录到Vorn系统中，请稍候..."));
     return true;
   }

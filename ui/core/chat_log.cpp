@@ -12,15 +12,15 @@ constexpr uint64_t kTailBytes = 51200;
 
 }  // namespace
 
-std::string ChatLogFolder(const std::string& programDir, uint32_t ownUid) {
-  return platform::JoinPath(programDir, "Chat\\" + std::to_string(ownUid));
+std::string ChatLogFolder(const std::string& programDir, UserId ownUid) {
+  return platform::JoinPath(programDir, "Chat\\" + ToString(ownUid));
 }
 
-std::string ChatLogPath(const std::string& programDir, uint32_t ownUid, const std::string& peerIdText) {
+std::string ChatLogPath(const std::string& programDir, UserId ownUid, const std::string& peerIdText) {
   return platform::JoinPath(ChatLogFolder(programDir, ownUid), peerIdText + ".txt");
 }
 
-bool MakeChatLogFolder(const std::string& programDir, uint32_t ownUid) {
+bool MakeChatLogFolder(const std::string& programDir, UserId ownUid) {
   return platform::MakeDirs(ChatLogFolder(programDir, ownUid));
 }
 

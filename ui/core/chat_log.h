@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
+
 // The program folder (GBK, ending with a separator) + "Chat\" + own id.
-std::string ChatLogFolder(const std::string& programDir, uint32_t ownUid);
+std::string ChatLogFolder(const std::string& programDir, UserId ownUid);
 // The folder + "\" + peerIdText + ".txt".
-std::string ChatLogPath(const std::string& programDir, uint32_t ownUid, const std::string& peerIdText);
+std::string ChatLogPath(const std::string& programDir, UserId ownUid, const std::string& peerIdText);
 // Creates the folder (and "Chat") when missing; true when it exists afterwards.
-bool MakeChatLogFolder(const std::string& programDir, uint32_t ownUid);
+bool MakeChatLogFolder(const std::string& programDir, UserId ownUid);
 
 // Appends a conversation; true when it was written whole. An empty conversation writes nothing
 // and is no failure.

@@ -12,7 +12,7 @@ using namespace uixml;
 
 namespace {
 
-std::string NameOrId(const ChatPeer& peer) { return peer.name.empty() ? std::to_string(peer.uid) : peer.name; }
+std::string NameOrId(const ChatPeer& peer) { return peer.name.empty() ? ToString(peer.uid) : peer.name; }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ bool IsPeerUnreachable(const ChatPeer& peer) { return IsPlaceholderAddress(peer.
 std::string ChatText(const std::string& typed) { return LfToCrLf(CrLfToLf(typed)); }
 
 std::string SentChatLine(const ChatViewer& me, time_t now, const std::string& text) {
-  return me.nickname + "(" + std::to_string(me.uid) + ") " + FormatDateTime(now) + "\r\n" + text + "\r\n";
+  return me.nickname + "(" + ToString(me.uid) + ") " + FormatDateTime(now) + "\r\n" + text + "\r\n";
 }
 
 std::string ReceivedChatLine(const std::string& peerName, const std::string& message) {
@@ -50,14 +50,14 @@ const std::string& PeerInfoUnavailableText() {
   return text;
 }
 
-ChatSession::ChatSession(ChatPeer peer) : peer_(std::move(peer)), peerIdText_(std::to_string(peer_.uid)) {
+ChatSession::ChatSession(ChatPeer peer) : peer_(std::move(peer)), peerIdText_(ToString(peer_.uid)) {
   peer_.face = NormalizeFace(peer_.face);
 }
 
 ChatSession::InfoLine ChatSession::BuildInfoLine(const ChatViewer& me,
                                                  const std::function<std::string(const std::string&)>& locate) {
   InfoLine line;
-  line.text = peer_.name + "(" + std::to_string(peer_.uid) + ")" + "\t" + GetLevelName(peer_.level);
+  line.text = peer_.name + "(" + ToString(peer_.uid) + ")" + "\t" + GetLevelName(peer_.level);
   if (!IsPeerUnreachable(peer_)) {
     const bool operatorNetwork = IsInAddressPrefix(me.address, me.operatorPrefix);
     if (me.level > 4 || operatorNetwork) line.text += "\n" + peer_.address;
@@ -97,7 +97,7 @@ ChatSession::InfoUpdate ChatSession::ApplyUserInfo(const std::vector<UserInfoIte
   if (users.empty()) return update;
   update.used = true;
   const UserInfoItem& user = users.front();
-  if (peer_.uid == 0 && user.uid != 0) {
+  if (!peer_.uid.IsSet() && user.uid.IsSet()) {
     peer_.uid = user.uid;
     update.changed = true;
   }

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/reply_records.h"
 
 // The other user of a chat, as the opener knows him.
 struct ChatPeer {
-  uint32_t uid = 0;     // 0 when the opener has none (the first user information fills it)
+  UserId uid;           // 0 when the opener has none (the first user information fills it)
   std::string name;     // nickname, "" when the opener has none
   std::string address;  // dotted IPv4 address; a placeholder when unknown
   int32_t level = 0;    // stored level, 0 when unknown
@@ -27,7 +28,7 @@ struct ChatPeer {
 
 // The user at this end, as the window reads him from the application.
 struct ChatViewer {
-  uint32_t uid = 0;
+  UserId uid;
   std::string nickname;
   int32_t level = 0;           // stored level
   std::string address;         // the own local address
@@ -36,7 +37,7 @@ struct ChatViewer {
 
 // A peer's answer to the version question (the broadcast library's "MYVERSION").
 struct PeerVersion {
-  uint32_t uid = 0;
+  UserId uid;
   std::string nickname;
   std::string address;
   int32_t level = 0;

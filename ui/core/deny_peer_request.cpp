@@ -36,9 +36,9 @@ DenyPeerCheck CheckDenySeconds(const std::string& text) {
   return check;
 }
 
-std::vector<KillUserCall> DenyPeerCalls(const std::vector<uint32_t>& userIds, int32_t seconds) {
+std::vector<KillUserCall> DenyPeerCalls(const std::vector<UserId>& userIds, int32_t seconds) {
   std::vector<KillUserCall> calls;
   calls.reserve(userIds.size());
-  for (uint32_t id : userIds) calls.push_back({id, static_cast<uint32_t>(seconds)});
+  for (const UserId id : userIds) calls.push_back({id, static_cast<uint32_t>(seconds)});
   return calls;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
+
 struct DenyPeerCheck {
   bool accepted = false;
   int32_t seconds = 0;
@@ -16,9 +18,9 @@ struct DenyPeerCheck {
 DenyPeerCheck CheckDenySeconds(const std::string& text);
 
 struct KillUserCall {
-  uint32_t userId = 0;
+  UserId userId;
   uint32_t seconds = 0;  // the number as entered, in the 32 bits the command carries
   bool operator==(const KillUserCall&) const = default;
 };
 // One call per peer, in the order of the list.
-std::vector<KillUserCall> DenyPeerCalls(const std::vector<uint32_t>& userIds, int32_t seconds);
+std::vector<KillUserCall> DenyPeerCalls(const std::vector<UserId>& userIds, int32_t seconds);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr char kScheme[] = "vorn://";
 constexpr size_t kSchemeLength = 7;
-constexpr char kFolderType[] = "128";
 
 bool EndsWithSlash(const std::string& text) { return !text.empty() && text.back() == '/'; }
 
@@ -39,23 +38,77 @@ std::string NoticeText(const std::string& badFiles) {
          GBK("个可能敏感的文件被过滤");
 }
 
-int EntryImage(const DirListItem& item) {
-  if (item.typeCode == kFileCategoryFolder) return FileIconIndex(kFileCategoryFolder);
-  return item.extension.empty() ? FileIconIndex(0) : FileIconIndexForName("." + item.extension);
+bool IsEntry(const DirRow& row) { return row.kind == DirRowKind::kFolder || row.kind == DirRowKind::kFile; }
+
+int RowImage(const DirRow& row) {
+  switch (row.kind) {
+    case DirRowKind::kHomePage:
+      return FileIconIndex(8);
+    case DirRowKind::kNotice:
+      return 6;
+    case DirRowKind::kUp:
+    case DirRowKind::kFolder:
+      return FileIconIndex(kFileCategoryFolder);
+    case DirRowKind::kFile:
+      return row.item.extension.empty() ? FileIconIndex(0) : FileIconIndexForName("." + row.item.extension);
+    default:
+      return -1;
+  }
+}
+
+RecordList<DirRow, DirRowId>::Columns DirColumns() {
+  // The size, type and owner sort by their numbers; the type, MD5, owner and exact size are hidden.
+  const struct {
+    std::string title;
+    int width;
+    int sortKind;
+  } columns[kDirColumnCount] = {
+      {GBK("文件名"), 360, kSortText},   {GBK("后缀名"), 70, kSortText},   {GBK("路径"), 250, kSortText},
+      {GBK("大小"), 80, kSortSize},      {GBK("类型"), 0, kSortInteger},   {"md5", 0, kSortText},
+      {GBK("发布时间"), 160, kSortText}, {GBK("对方ID"), 0, kSortInteger}, {GBK("精确大小"), 0, kSortText},
+  };
+  RecordList<DirRow, DirRowId>::Columns bound;
+  for (int column = 0; column < kDirColumnCount; ++column) {
+    const auto& c = columns[column];
+    bound.push_back(
+        {c.title, c.width, c.sortKind, [column](const DirRow& row) { return DirBrowser::CellText(row, column); }});
+  }
+  return bound;
 }
 
 }  // namespace
 
-DirBrowser::DirBrowser(ListModel& model, DirBrowserHost& host) : model_(model), host_(host) {
-  struct Column {
-    std::string title;
-    int width;
-  };
-  const Column columns[kDirColumnCount] = {
-      {GBK("文件名"), 360}, {GBK("后缀名"), 70},    {GBK("路径"), 250}, {GBK("大小"), 80},    {GBK("类型"), 0},
-      {"md5", 0},           {GBK("发布时间"), 160}, {GBK("对方ID"), 0}, {GBK("精确大小"), 0},
-  };
-  for (const Column& column : columns) model_.InsertColumn(model_.ColumnCount(), column.title, column.width);
+DirBrowser::DirBrowser(ListModel& model, DirBrowserHost& host)
+    : model_(model),
+      host_(host),
+      rows_(
+          model, DirColumns(), [](const DirRow& row) { return DirRowId{row.number}; }, RowImage) {}
+
+std::string DirBrowser::CellText(const DirRow& row, int column) {
+  const DirListItem& item = row.item;
+  switch (column) {
+    case kDirColName:
+      return item.fileName;
+    case kDirColExtension:
+      return item.extension;
+    case kDirColPath:
+      return item.path;
+    case kDirColSize:
+      // A folder has no size of its own to show.
+      return row.kind == DirRowKind::kFile ? FormatFileSize(item.size) : std::string();
+    case kDirColType:
+      return row.kind == DirRowKind::kNotice ? std::string() : std::to_string(item.typeCode);
+    case kDirColMd5:
+      return item.md5;
+    case kDirColTime:
+      return item.time;
+    case kDirColOwner:
+      return IsEntry(row) || row.ownerShown ? ToString(item.ownerUid) : std::string();
+    case kDirColExactSize:
+      return IsEntry(row) ? std::to_string(item.size) : std::string();
+    default:
+      return {};
+  }
 }
 
 std::string DirBrowser::NormalLink(const std::string& link) {
@@ -65,16 +118,17 @@ std::string DirBrowser::NormalLink(const std::string& link) {
   LowerScheme(normal);
   if (!HasScheme(normal)) normal.insert(0, kScheme);
   // The peer's id as its answers write it ("vorn://010002/" is 10002's root).
-  uint32_t uid = 0;
+  UserId uid;
   std::string path;
-  if (ParseVornLink(normal, uid, path) && uid != 0) normal = kScheme + std::to_string(uid) + path;
+  if (ParseVornLink(normal, uid, path) && uid.IsSet()) normal = kScheme + ToString(uid) + path;
   return normal;
 }
 
 void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   const std::string previous = current_;
   current_ = NormalLink(link);
-  model_.DeleteAllRows();
+  rows_.Clear();
+  nextNumber_ = 0;
   // What still waits of the folder left is not for this visit.
   waiting_.reset();
   nextEntry_ = 0;
@@ -83,9 +137,9 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   partsAnnounced_ = 0;
   std::string peerText, folder;
   ParseLinkPath(current_, peerText, folder);
-  const uint32_t peer = StringToULong(peerText);
-  if (peer != 0) {
-    host_.RecordVisit(kScheme + std::to_string(peer) + folder, peer);
+  const UserId peer{StringToULong(peerText)};
+  if (peer.IsSet()) {
+    host_.RecordVisit(kScheme + ToString(peer) + folder, peer);
     if (!host_.RequestListing(peer, folder)) host_.ReportRequestFailed();
   }
   if (!fromHistory && !previous.empty()) {
@@ -117,14 +171,14 @@ void DirBrowser::Reload() {
   if (!current_.empty()) Navigate(current_, true);
 }
 
-uint32_t DirBrowser::PeerUid() const {
-  uint32_t uid = 0;
+UserId DirBrowser::PeerUid() const {
+  UserId uid;
   std::string path;
-  return ParseVornLink(current_, uid, path) ? uid : 0;
+  return ParseVornLink(current_, uid, path) ? uid : UserId();
 }
 
 std::string DirBrowser::HomePageAddress(const std::string& uidText) const {
-  return host_.HomePageRoot() + "homepage.jsp?vornid=" + uidText + "&sbj=" + std::to_string(host_.OwnUid());
+  return host_.HomePageRoot() + "homepage.jsp?vornid=" + uidText + "&sbj=" + ToString(host_.OwnUid());
 }
 
 std::string DirBrowser::CountText(size_t files) { return GBK("成功,共") + std::to_string(files) + GBK("个文件，右键"); }
@@ -137,19 +191,24 @@ std::string DirBrowser::ParentPathText(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(0, slash + 1);
 }
 
-int DirBrowser::AppendRow(DirRowKind kind, const std::string& name, int image) {
-  const int row = model_.InsertRow(model_.RowCount(), name, image);
-  model_.SetData(row, static_cast<uintptr_t>(kind));
+DirRow DirBrowser::NextRow(DirRowKind kind, const std::string& name) {
+  DirRow row;
+  row.kind = kind;
+  row.number = nextNumber_++;
+  row.item.fileName = name;
+  return row;
+}
+
+DirRow DirBrowser::HomePageRow(const std::string& uidText) {
+  DirRow row = NextRow(DirRowKind::kHomePage, GBK("该站点主页-发表评论，离线浏览，资源交易, 更多.."));
+  row.item.extension = ".html";
+  row.item.path = HomePageAddress(uidText);
+  row.item.typeCode = kFileCategoryFolder;
   return row;
 }
 
 void DirBrowser::AddHomePageRow(const std::string& uidText) {
-  if (model_.RowCount() != 0) return;
-  const int row =
-      AppendRow(DirRowKind::kHomePage, GBK("该站点主页-发表评论，离线浏览，资源交易, 更多.."), FileIconIndex(8));
-  model_.SetText(row, kDirColExtension, ".html");
-  model_.SetText(row, kDirColPath, HomePageAddress(uidText));
-  model_.SetText(row, kDirColType, kFolderType);
+  if (rows_.Size() == 0) rows_.Put(HomePageRow(uidText));
 }
 
 bool DirBrowser::IsShownFolder(const std::string& uidText, std::string path) const {
@@ -199,7 +258,12 @@ bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
   PutEntries(SIZE_MAX);
   const std::vector<DirListItem>& items = listing.items;
   const std::string refPath = items.empty() ? std::string() : items.front().path;
-  const std::string refUid = items.empty() ? std::string() : std::to_string(items.front().ownerUid);
+  // The fixed rows name the listing's peer as their owner, when it lists anything.
+  const auto ownedBy = [&items](DirRow row) {
+    row.ownerShown = !items.empty();
+    if (!items.empty()) row.item.ownerUid = items.front().ownerUid;
+    return row;
+  };
   ListModel::Batch batch(model_);
   // Room for the entries at once: a folder of many thousand entries would otherwise grow the
   // list's arrays and its texts' buffers a quarter at a time, copying them over and over.
@@ -209,16 +273,13 @@ bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
   }
   // Besides the name, digest and time, about three numbers a row (size, exact size, owner).
   model_.Reserve(items.size() + 3, items.size() * 5, textBytes + items.size() * 24);
-  if (model_.RowCount() == 0) {
-    AddHomePageRow(listing.uidText);
-    model_.SetText(0, kDirColOwner, refUid);
-  }
-  if (model_.RowCount() == 1) AppendRow(DirRowKind::kNotice, NoticeText(listing.badFileNum), 6);
-  if ((model_.RowCount() == 2 && refPath.size() > 1) || items.empty()) {
-    const int up = AppendRow(DirRowKind::kUp, GBK("向上 ../"), FileIconIndex(kFileCategoryFolder));
-    model_.SetText(up, kDirColPath, ParentPathText(refPath));
-    model_.SetText(up, kDirColType, kFolderType);
-    model_.SetText(up, kDirColOwner, refUid);
+  if (rows_.Size() == 0) rows_.Put(ownedBy(HomePageRow(listing.uidText)));
+  if (rows_.Size() == 1) rows_.Put(NextRow(DirRowKind::kNotice, NoticeText(listing.badFileNum)));
+  if ((rows_.Size() == 2 && refPath.size() > 1) || items.empty()) {
+    DirRow up = ownedBy(NextRow(DirRowKind::kUp, GBK("向上 ../")));
+    up.item.path = ParentPathText(refPath);
+    up.item.typeCode = kFileCategoryFolder;
+    rows_.Put(std::move(up));
   }
   if (items.empty()) {
     host_.SetStatusText(EmptyText());
@@ -233,38 +294,31 @@ bool DirBrowser::PutEntries(size_t maxRows) {
   if (!waiting_) return false;
   std::vector<DirListItem>& items = waiting_->items;
   const size_t end = nextEntry_ + std::min(maxRows, items.size() - nextEntry_);
-  {
-    ListModel::Batch batch(model_);
-    for (; nextEntry_ < end; ++nextEntry_) {
-      DirListItem& item = items[nextEntry_];
-      const bool folder = item.typeCode == kFileCategoryFolder;
-      const int row = AppendRow(folder ? DirRowKind::kFolder : DirRowKind::kFile, item.fileName, EntryImage(item));
-      model_.SetText(row, kDirColExtension, item.extension);
-      model_.SetText(row, kDirColPath, item.path);
-      // A folder has no size of its own to show.
-      model_.SetText(row, kDirColSize, folder ? std::string() : FormatFileSize(item.size));
-      model_.SetText(row, kDirColType, std::to_string(item.typeCode));
-      model_.SetText(row, kDirColMd5, item.md5);
-      model_.SetText(row, kDirColTime, item.time);
-      model_.SetText(row, kDirColOwner, std::to_string(item.ownerUid));
-      model_.SetText(row, kDirColExactSize, std::to_string(item.size));
-      // Its texts are in the rows now: their room goes back a slice at a time, not all at the end.
-      item = DirListItem();
-    }
+  std::vector<DirRow> slice;
+  slice.reserve(end - nextEntry_);
+  for (; nextEntry_ < end; ++nextEntry_) {
+    DirRow row;
+    row.kind = items[nextEntry_].typeCode == kFileCategoryFolder ? DirRowKind::kFolder : DirRowKind::kFile;
+    row.number = nextNumber_++;
+    // The entry moves into its record: the listing's room goes back a slice at a time.
+    row.item = std::move(items[nextEntry_]);
+    slice.push_back(std::move(row));
   }
+  rows_.Put(std::move(slice));
   if (nextEntry_ < items.size()) return true;
   waiting_.reset();
   nextEntry_ = 0;
   size_t entries = 0;
-  for (int row = 0; row < model_.RowCount(); ++row) {
-    const DirRowKind kind = KindAt(row);
-    if (kind == DirRowKind::kFolder || kind == DirRowKind::kFile) ++entries;
-  }
+  for (int row = 0; row < model_.RowCount(); ++row)
+    if (const DirRow* record = RecordAt(row); record && IsEntry(*record)) ++entries;
   host_.SetStatusText(CountText(entries));
   return false;
 }
 
-DirRowKind DirBrowser::KindAt(int row) const { return static_cast<DirRowKind>(model_.Data(row)); }
+DirRowKind DirBrowser::KindAt(int row) const {
+  const DirRow* record = RecordAt(row);
+  return record ? record->kind : DirRowKind::kNone;
+}
 
 std::string DirBrowser::ParentLink() const {
   // The link without its trailing "/", cut after its last "/"; the root stays itself.
@@ -273,9 +327,10 @@ std::string DirBrowser::ParentLink() const {
 
 std::string DirBrowser::RowLink(int row) const {
   if (KindAt(row) == DirRowKind::kUp) return ParentLink();
+  const DirRow* record = RecordAt(row);
   std::string link = current_;
   if (!EndsWithSlash(link)) link += "/";
-  return link + std::string(model_.Text(row, kDirColName));
+  return record ? link + record->item.fileName : link;
 }
 
 std::string DirBrowser::SelectedFolderLink() const {
@@ -336,30 +391,34 @@ PopupMenuModel DirBrowser::ContextMenu() const {
 
 DownloadPropertiesRequest DirBrowser::PropertiesRequest(int row, const std::string& saveFolder) const {
   DownloadPropertiesRequest request;
-  request.fileName = std::string(model_.Text(row, kDirColName));
+  request.origin = DownloadOrigin::kPeerFolder;
   request.saveFolder = saveFolder;
-  request.sizeText = std::string(model_.Text(row, kDirColSize));
-  request.dateText = std::string(model_.Text(row, kDirColTime));
   request.mirrorCount = 1;
   request.sources = {RowLink(row)};
-  request.md5 = std::string(model_.Text(row, kDirColMd5));
-  request.directory = KindAt(row) == DirRowKind::kFolder;
-  request.exactSize = StringToInt(std::string(model_.Text(row, kDirColExactSize)));
+  const DirRow* record = RecordAt(row);
+  if (!record) return request;
+  request.fileName = record->item.fileName;
+  request.sizeText = CellText(*record, kDirColSize);
+  request.dateText = record->item.time;
+  request.md5 = record->item.md5;
+  request.directory = record->kind == DirRowKind::kFolder;
+  // The size as a signed 32-bit number: a file of 2 GiB or more gives none (the size text's).
+  request.exactSize = IsEntry(*record) ? static_cast<int32_t>(record->item.size) : 0;
   return request;
 }
 
 std::optional<DownloadRequest> DirBrowser::DownloadInto(int row, const std::string& folder, int32_t retries) const {
-  const DirRowKind kind = KindAt(row);
-  if (kind != DirRowKind::kFile && kind != DirRowKind::kFolder) return std::nullopt;
-  const std::optional<std::string> local = ConfinedChildPath(folder, std::string(model_.Text(row, kDirColName)));
+  const DirRow* record = RecordAt(row);
+  if (!record || !IsEntry(*record)) return std::nullopt;
+  const std::optional<std::string> local = ConfinedChildPath(folder, record->item.fileName);
   if (!local) return std::nullopt;
   DownloadRequest request;
   request.sources = {RowLink(row)};
   request.localPath = *local;
   // The exact size, not the rounded size text.
-  request.size = StringToULong(std::string(model_.Text(row, kDirColExactSize)));
-  request.md5 = std::string(model_.Text(row, kDirColMd5));
+  request.size = record->item.size;
+  request.md5 = record->item.md5;
   request.retries = retries;
-  request.directory = kind == DirRowKind::kFolder;
+  request.directory = record->kind == DirRowKind::kFolder;
   return request;
 }

@@ -6,9 +6,10 @@
 // page, the notice of withheld files, the way up, then one row per entry. A listing for any
 // other folder (one the user has left) changes nothing.
 //
-// Each row keeps its kind as the row's data, so the fixed rows are known wherever a sort put
-// them. Names in a listing come from the peer: a download joins one to a local folder only when
-// it stays inside that folder (ConfinedChildPath). User-interface thread only, but ParseListing.
+// Each row is bound to its record (DirRow: what the row is and the entry it shows), so the rows
+// are known for what they are wherever a sort put them, and every command reads the record.
+// Names in a listing come from the peer: a download joins one to a local folder only when it
+// stays inside that folder (ConfinedChildPath). User-interface thread only, but ParseListing.
 //
 // A folder of many thousand entries goes in by steps, so that the UI thread stays free between
 // them: the answer parsed anywhere (ParseListing), taken with the visit it came during
@@ -27,10 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
 #include "ui/core/popup_menu_model.h"
+#include "ui/core/record_list.h"
 #include "ui/core/reply_records.h"
 
 // A parsed listing: the peer's id and the folder as the answer writes them, the count of withheld
@@ -43,8 +46,19 @@ struct DirListing {
   std::vector<DirListItem> items;
 };
 
-// What a row is; the row's data in the list model.
-enum class DirRowKind : uintptr_t { kNone = 0, kHomePage = 1, kNotice, kUp, kFolder, kFile };
+// What a row is.
+enum class DirRowKind : uint8_t { kNone = 0, kHomePage = 1, kNotice, kUp, kFolder, kFile };
+
+// A row's record. An entry's row shows the listed entry; the fixed rows keep what they show in
+// the same fields: the home page's address and the way up's parent folder as their paths, and
+// (ownerShown) the listing's peer as their owner.
+struct DirRow {
+  DirRowKind kind = DirRowKind::kNone;
+  uint32_t number = 0;  // names the row: the rows put in during the visit, counted from 0
+  DirListItem item;
+  bool ownerShown = false;  // an entry's owner shows always
+};
+enum class DirRowId : uint32_t {};
 
 // Columns of the directory list.
 enum DirColumn : int {
@@ -66,9 +80,9 @@ class DirBrowserHost {
   virtual ~DirBrowserHost() = default;
   // Asks the peer for the listing of folder (its answer comes to OnListing); false when the
   // request could not be handed to the service.
-  virtual bool RequestListing(uint32_t peer, const std::string& folder) = 0;
+  virtual bool RequestListing(UserId peer, const std::string& folder) = 0;
   // The browse history records the visit ("vorn://" + the peer's id + the folder).
-  virtual void RecordVisit(const std::string& visitAddress, uint32_t peer) = 0;
+  virtual void RecordVisit(const std::string& visitAddress, UserId peer) = 0;
   // The page's tab title and the address row show the link.
   virtual void ShowLink(const std::string& link) = 0;
   // The page's status line.
@@ -76,7 +90,7 @@ class DirBrowserHost {
   // The request could not be sent ("浏览目录不成功").
   virtual void ReportRequestFailed() = 0;
   // The user's own id and the web root of the users' home pages (WEBROOTURL3).
-  virtual uint32_t OwnUid() const = 0;
+  virtual UserId OwnUid() const = 0;
   virtual std::string HomePageRoot() const = 0;
 };
 
@@ -139,11 +153,17 @@ class DirBrowser {
   const std::vector<std::string>& BackHistory() const { return back_; }
   const std::deque<std::string>& ForwardHistory() const { return forward_; }
   // The peer of the folder shown; 0 for none.
-  uint32_t PeerUid() const;
+  UserId PeerUid() const;
   // The address of the peer's home page.
   std::string HomePageAddress(const std::string& uidText) const;
 
   DirRowKind KindAt(int row) const;
+  // How a column sorts (ListSortKind): the size as sizes, the type and owner as integers.
+  int SortKind(int column) const { return rows_.SortKind(column); }
+  // The record of the row at an index; null for none.
+  const DirRow* RecordAt(int row) const { return rows_.RecordAt(row); }
+  // The text of a record's cell (GBK).
+  static std::string CellText(const DirRow& row, int column);
   // The link a row leads to: the folder's with the row's name; for the way up the parent folder.
   std::string RowLink(int row) const;
   // The link of the folder selected (first selected row), "" when that is no folder or the
@@ -167,13 +187,17 @@ class DirBrowser {
   static std::string NormalLink(const std::string& link);
 
  private:
-  int AppendRow(DirRowKind kind, const std::string& name, int image);
+  // A record of the visit's next number.
+  DirRow NextRow(DirRowKind kind, const std::string& name);
+  DirRow HomePageRow(const std::string& uidText);
   // Whether a listing of the peer and folder as an answer writes them is of the folder shown.
   bool IsShownFolder(const std::string& uidText, std::string path) const;
   std::string ParentLink() const;
 
   ListModel& model_;
   DirBrowserHost& host_;
+  RecordList<DirRow, DirRowId> rows_;
+  uint32_t nextNumber_ = 0;
   std::string current_;
   std::vector<std::string> back_;    // newest at the end
   std::deque<std::string> forward_;  // newest at the front

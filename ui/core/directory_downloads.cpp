@@ -29,13 +29,13 @@ std::string NormalFolderPath(std::string path) {
 
 }  // namespace
 
-bool SplitPeerFolderSource(const std::string& source, uint32_t& uid, std::string& path) {
+bool SplitPeerFolderSource(const std::string& source, UserId& uid, std::string& path) {
   if (!StartsWithNoCase(source, kScheme)) return false;
   const size_t slash = source.find('/', kSchemeLength);
   if (slash == std::string::npos) return false;
   const std::string id = source.substr(kSchemeLength, slash - kSchemeLength);
   if (!IsDigitString(id)) return false;
-  uid = StringToULong(id);
+  uid = UserId{StringToULong(id)};
   path = NormalFolderPath(source.substr(slash));
   return true;
 }
@@ -126,7 +126,7 @@ void DirectoryDownloads::FollowPending() {
 
 FolderListing DirectoryDownloads::ReadListing(const std::string& reply) {
   FolderListing listing;
-  listing.peerUid = StringToULong(XmlGetValue(reply, "UID"));
+  listing.peerUid = UserId{StringToULong(XmlGetValue(reply, "UID"))};
   listing.folder = NormalFolderPath(XmlGetValue(reply, "Path"));
   listing.noSuchFolder = XmlGetValue(XmlGetValue(reply, "DirList"), "RESULT") == "NOSUCHDIR";
   listing.total = StringToULong(XmlGetValue(reply, "Total"));

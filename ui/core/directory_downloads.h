@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/clock.h"
 #include "ui/core/download_task_table.h"
 #include "ui/core/reply_records.h"
@@ -37,7 +38,7 @@ class ListingRequests {
   // Asks peerUid for the listing of folder path (not recursive) in the name of ownUid; the
   // request's id, which comes back with the answer (DirectoryDownloads::OnListing), or 0 when
   // it could not be sent.
-  virtual uint32_t RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) = 0;
+  virtual uint32_t RequestListing(UserId ownUid, UserId peerUid, const std::string& path) = 0;
   // The request is done or given up: its answer, should it still come, is dropped.
   virtual void Forget(uint32_t requestId) = 0;
 };
@@ -46,7 +47,7 @@ struct DirectoryDownloadLinks {
   DownloadTaskTable& table;
   ListingRequests& listings;
   platform::Clock& clock;
-  std::function<uint32_t()> ownUid;  // the user's own id at the time of a request
+  std::function<UserId()> ownUid;  // the user's own id at the time of a request
   // Makes a local folder (GBK) with its parents; false when it cannot be made.
   std::function<bool(const std::string&)> makeFolder;
   // Told once for a folder download that could not be fetched whole: the source of its first
@@ -63,7 +64,7 @@ struct DirectoryDownloadLinks {
 // A listing answer as read apart from the requests: the peer and the folder it names, whether the
 // peer has no such folder, the entries.
 struct FolderListing {
-  uint32_t peerUid = 0;
+  UserId peerUid;
   std::string folder;  // "/" first, no final "/" unless it is the share's top
   bool noSuchFolder = false;
   uint32_t total = 0;  // the parts the listing comes in ("Total"), 0 when missing
@@ -107,7 +108,7 @@ class DirectoryDownloads {
   struct Pending {
     uint32_t download = 0;  // the folder download it belongs to
     std::string source;     // "vorn://" + the peer's user id + the folder path, without a final "/"
-    uint32_t peerUid = 0;
+    UserId peerUid;
     std::string folder;  // the folder path asked for (NormalFolderPath)
     std::string localFolder;
     int32_t retries = 0;
@@ -157,4 +158,4 @@ class DirectoryDownloads {
 // A peer source "vorn://<user id>/<path>" (the scheme in any case) split into the user id and
 // the folder path, "/" first and without a final "/" (except the share's top, "/"). False for
 // any other text, and for a source without "/" after its user id.
-bool SplitPeerFolderSource(const std::string& source, uint32_t& uid, std::string& path);
+bool SplitPeerFolderSource(const std::string& source, UserId& uid, std::string& path);

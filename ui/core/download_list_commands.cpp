@@ -58,21 +58,19 @@ std::vector<std::string> PartialFilesOf(const std::string& localPath) {
   return {localPath + ".blk", localPath + ".map"};
 }
 
-std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow& row, uint32_t ownUid) {
+std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow& row, UserId ownUid) {
   if (!IsWebAddress(webRoot)) return {};
   const std::string name = LocalFileName(row.localPath);
   if (NoMd5(row.md5)) {
-    uint32_t peer = 0;
+    UserId peer;
     for (const std::string& source : row.sources) {
       std::string path;
       if (source.compare(0, 7, "vorn://") == 0 && ParseVornLink(source, peer, path)) break;
-      peer = 0;
+      peer = UserId();
     }
-    return webRoot + "homepage.jsp?vornid=" + std::to_string(peer) + "&sbj=" + std::to_string(ownUid) +
-           "&obj=" + UrlEncode(name);
+    return webRoot + "homepage.jsp?vornid=" + ToString(peer) + "&sbj=" + ToString(ownUid) + "&obj=" + UrlEncode(name);
   }
-  return webRoot + "filenote.jsp?obj=" + UrlEncode(name) + "&md5=" + UrlEncode(row.md5) +
-         "&uid=" + std::to_string(ownUid);
+  return webRoot + "filenote.jsp?obj=" + UrlEncode(name) + "&md5=" + UrlEncode(row.md5) + "&uid=" + ToString(ownUid);
 }
 
 std::string SourcesToolTip(const DownloadTaskRow& row) {

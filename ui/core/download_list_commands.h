@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/program_launcher.h"
 #include "ui/core/download_task_table.h"
 #include "ui/core/popup_menu_model.h"
@@ -62,7 +63,7 @@ struct DownloadListCommandLinks {
   std::function<bool(const std::string&)> openWeb;
   // The portal web root ("WEBROOTURL3" of the remote settings) and the user's own id, read when used.
   std::function<std::string()> webRoot;
-  std::function<uint32_t()> ownUid;
+  std::function<UserId()> ownUid;
 };
 
 // The file name of a local path followed by ".blk" and ".map": the service's block files of a
@@ -71,7 +72,7 @@ std::vector<std::string> PartialFilesOf(const std::string& localPath);
 
 // The comment page of a row: on a task without an MD5 the publisher's home page, else the file's
 // comment page; "" when the web root is not a web address.
-std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow& row, uint32_t ownUid);
+std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow& row, UserId ownUid);
 
 // The tooltip of a row: its sources, one a line.
 std::string SourcesToolTip(const DownloadTaskRow& row);

@@ -24,7 +24,8 @@ const std::string& WarningCaption() { return GBK("OrvikVorn警告"); }
 const std::string& DownloadPropertiesModel::HiddenSourceLine() { return GBK("vorn://显示出错,但仍然可以下载..."); }
 
 DownloadPropertiesModel::DownloadPropertiesModel(const DownloadPropertiesRequest& request, DownloadPropertiesEnv env)
-    : searchWord(request.searchWord),
+    : origin(request.origin),
+      searchWord(request.searchWord),
       fileName(request.fileName),
       folder(request.saveFolder),
       sizeText(request.sizeText),
@@ -52,9 +53,9 @@ DownloadPropertiesModel::DownloadPropertiesModel(const DownloadPropertiesRequest
 
 bool DownloadPropertiesModel::IsShownSource(const std::string& url) const {
   if (url.find("vorn://") != std::string::npos) {
-    uint32_t uid = 0;
+    UserId uid;
     std::string path;
-    if (ParseVornLink(url.substr(url.find("vorn://")), uid, path) && uid < env_.blockIdMax) return false;
+    if (ParseVornLink(url.substr(url.find("vorn://")), uid, path) && uid.value() < env_.blockIdMax) return false;
   }
   if (url.find("http://") != std::string::npos || url.find("ftp://") != std::string::npos) {
     if (env_.blockedHost && env_.blockedHost(url)) return false;
@@ -131,8 +132,9 @@ bool DownloadPropertiesModel::TakeFileMd5Reply(const std::string& reply) {
   return HasMd5(md5);
 }
 
-bool DownloadPropertiesModel::AsksPeerForMd5(int webSource, uint32_t& peer, std::string& path) const {
-  if (directory || sources.size() != 1 || webSource != 1 || sizeText == GBK("FTP类型") || sizeText == GBK("HTTP类型"))
+bool DownloadPropertiesModel::AsksPeerForMd5(UserId& peer, std::string& path) const {
+  if (directory || sources.size() != 1 || origin != DownloadOrigin::kPeerFolder || sizeText == GBK("FTP类型") ||
+      sizeText == GBK("HTTP类型"))
     return false;
   return ParseVornLink(sources.front(), peer, path);
 }
@@ -176,10 +178,10 @@ DownloadRequest DownloadPropertiesModel::MakeRequest() const {
   return request;
 }
 
-std::string DownloadPropertiesModel::CommentPageAddress(const std::string& webRoot, uint32_t ownUid) const {
+std::string DownloadPropertiesModel::CommentPageAddress(const std::string& webRoot, UserId ownUid) const {
   if (!HasMd5(md5) || !IsWebAddress(webRoot)) return {};
-  return webRoot + "filenote.jsp?obj=" + UrlEncode(fileName) + "&md5=" + UrlEncode(md5) +
-         "&uid=" + std::to_string(ownUid) + "&searchWord=" + UrlEncode(searchWord);
+  return webRoot + "filenote.jsp?obj=" + UrlEncode(fileName) + "&md5=" + UrlEncode(md5) + "&uid=" + ToString(ownUid) +
+         "&searchWord=" + UrlEncode(searchWord);
 }
 
 void DownloadPropertiesModel::AddRecentFolder(std::deque<std::string>& recent, const std::string& folder, size_t max) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/md5_source_search.h"
@@ -53,9 +54,12 @@ class DownloadPropertiesModel {
   // A peer's answer to the question for the file's MD5: true when it brought one (search now).
   bool TakeFileMd5Reply(const std::string& reply);
 
-  // Whether the dialog asks the peer of its one source for the MD5 (a file from a peer's address
-  // opened in the browser, webSource 1), with the peer and the path.
-  bool AsksPeerForMd5(int webSource, uint32_t& peer, std::string& path) const;
+  // Whether the dialog asks the MD5 servers for more sources as it opens: for a file chosen
+  // anywhere but on a peer's folder page.
+  bool SearchesAtOnce() const { return origin != DownloadOrigin::kPeerFolder; }
+  // Whether the dialog asks the peer of its one source for the MD5 (a file of a peer's folder
+  // page), with the peer and the path.
+  bool AsksPeerForMd5(UserId& peer, std::string& path) const;
 
   // What OK does.
   enum class Ok { kPunished, kNoMirrors, kNotRecommended, kNoFolder, kBadName, kDownload };
@@ -67,7 +71,7 @@ class DownloadPropertiesModel {
   DownloadRequest MakeRequest() const;
 
   // The comment page of the file ("" without an MD5 or a web root).
-  std::string CommentPageAddress(const std::string& webRoot, uint32_t ownUid) const;
+  std::string CommentPageAddress(const std::string& webRoot, UserId ownUid) const;
 
   // Puts a folder at the end of the recent folders, dropping the oldest of max.
   static void AddRecentFolder(std::deque<std::string>& recent, const std::string& folder, size_t max);
@@ -75,6 +79,7 @@ class DownloadPropertiesModel {
   static std::string FileFilter(const std::string& fileName);
 
   // The fields the dialog shows and edits.
+  DownloadOrigin origin = DownloadOrigin::kSearchResult;
   std::string searchWord;
   std::string fileName;
   std::string folder;

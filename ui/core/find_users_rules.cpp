@@ -15,7 +15,7 @@ FindUsersSearch DecideFindUsers(FindUsersMode mode, const std::string& numberTex
       return search;
     }
     search.send = true;
-    search.uid = StringToULong(numberText);
+    search.uid = UserId{StringToULong(numberText)};
     return search;
   }
   if (nickname.empty()) {
@@ -49,20 +49,56 @@ std::vector<int> FitFindUsersColumns(int clientWidth) {
   return widths;
 }
 
+std::string FindUsersCell(const UserInfoItem& user, int32_t viewerLevel, int column) {
+  switch (column) {
+    case 0:
+      return ToString(user.uid);
+    case kFindUsersHomePageColumn:
+      return GBK("评论/快照");
+    case kFindUsersNicknameColumn:
+      return user.name;
+    case 3:
+      return GetLevelName(static_cast<int32_t>(user.level & 0xFFFF));
+    case 4:
+      return GetOnlineStateName(user.state);
+    case 5:
+      return MaskAddressForLevel(viewerLevel, user.ip);
+    case 6:
+      return user.inGateway ? GBK("是") : GBK("不是");
+    default:
+      return {};
+  }
+}
+
 std::vector<std::string> FindUsersRow(const UserInfoItem& user, int32_t viewerLevel) {
-  return {std::to_string(user.uid),
-          GBK("评论/快照"),
-          user.name,
-          GetLevelName(static_cast<int32_t>(user.level & 0xFFFF)),
-          GetOnlineStateName(user.state),
-          MaskAddressForLevel(viewerLevel, user.ip),
-          user.inGateway ? GBK("是") : GBK("不是")};
+  std::vector<std::string> cells;
+  for (size_t column = 0; column < FindUsersColumns().size(); ++column)
+    cells.push_back(FindUsersCell(user, viewerLevel, static_cast<int>(column)));
+  return cells;
+}
+
+FoundUserRows::Columns FoundUserColumns() {
+  FoundUserRows::Columns columns;
+  for (size_t i = 0; i < FindUsersColumns().size(); ++i) {
+    const int column = static_cast<int>(i);
+    columns.push_back({FindUsersColumns()[i].title, FindUsersColumns()[i].width, kSortText,
+                       [column](const FoundUserRow& row) { return FindUsersCell(row.user, row.viewerLevel, column); }});
+  }
+  return columns;
+}
+
+FoundUserId FoundUserIdOf(const FoundUserRow& row) { return FoundUserId{row.number}; }
+
+std::vector<FoundUserRow> FoundUserRecords(const std::vector<UserInfoItem>& users, int32_t viewerLevel) {
+  std::vector<FoundUserRow> records;
+  for (const UserInfoItem& user : users) records.push_back({static_cast<uint32_t>(records.size()), viewerLevel, user});
+  return records;
 }
 
 std::string OnlineServersText(uint32_t count) { return count == 0 ? GBK("未知") : std::to_string(count); }
 
-std::string UserHomePageAddress(const std::string& webRoot, uint32_t uid, uint32_t ownUid) {
-  return webRoot + "homepage.jsp?vornid=" + std::to_string(uid) + "&sbj=" + std::to_string(ownUid);
+std::string UserHomePageAddress(const std::string& webRoot, UserId uid, UserId ownUid) {
+  return webRoot + "homepage.jsp?vornid=" + ToString(uid) + "&sbj=" + ToString(ownUid);
 }
 
 const std::string& NoUsersFoundCaption() {

@@ -86,11 +86,11 @@ std::string WithDefaultGroup(const std::string& body) {
 }
 
 // The friend appended to the group, which moves to the end of the body (made when missing).
-void AppendToGroup(std::string& body, uint32_t uid, const std::string& name, const std::string& group) {
+void AppendToGroup(std::string& body, UserId uid, const std::string& name, const std::string& group) {
   const std::string tag = GroupTag(group);
   std::string value = XmlGetValue(body, tag);
   XmlRemoveElement(body, tag);
-  value += XmlMakeElement(UIntToString(uid), FriendNameForFile(name));
+  value += XmlMakeElement(ToString(uid), FriendNameForFile(name));
   body += XmlMakeElement(tag, value);
 }
 
@@ -127,7 +127,7 @@ bool IsStorableGroupName(const std::string& name) {
   return true;
 }
 
-bool IsFriendId(uint32_t uid) { return uid >= 1 && uid <= kLargestFriendId; }
+bool IsFriendId(UserId uid) { return uid.value() >= 1 && uid.value() <= kLargestFriendId; }
 
 FriendFile::FriendFile(std::string programDir, FriendFileNotices& notices, platform::Clock& clock)
     : programDir_(std::move(programDir)), notices_(notices), clock_(clock) {}
@@ -222,7 +222,7 @@ std::string ReadFriendGroups(std::string body, std::vector<FriendGroup>& groups)
     std::string uid;
     std::string name;
     for (size_t inner = 0; XmlSplitChildren(value, uid, name, inner);) {
-      group.friends.push_back({StringToULong(uid), name});
+      group.friends.push_back({UserId{StringToULong(uid)}, name});
     }
     groups.push_back(std::move(group));
   }
@@ -292,17 +292,17 @@ bool FriendFile::RenameFriendGroup(const std::string& oldName, const std::string
   });
 }
 
-bool FriendFile::AddFriendToGroup(uint32_t uid, const std::string& name, const std::string& group) {
+bool FriendFile::AddFriendToGroup(UserId uid, const std::string& name, const std::string& group) {
   if (!IsFriendId(uid) || !IsStorableGroupName(group)) return false;
   return Run([&](const std::string& text, std::string body) {
     Change change;
-    if (XmlFindElement(text, UIntToString(uid))) {
+    if (XmlFindElement(text, ToString(uid))) {
       notices_.ShowFriendFileBox(GBK("添加结果"), GBK("添加失败，可能您已经添加了该好友,或者重名冲突"));
       return change;
     }
     if (body.empty()) {
       // An empty list: the friend goes into the default group, whatever group was asked.
-      body = XmlMakeElement(DefaultTag(), XmlMakeElement(UIntToString(uid), FriendNameForFile(name)));
+      body = XmlMakeElement(DefaultTag(), XmlMakeElement(ToString(uid), FriendNameForFile(name)));
     } else {
       AppendToGroup(body, uid, name, group);
     }
@@ -311,23 +311,23 @@ bool FriendFile::AddFriendToGroup(uint32_t uid, const std::string& name, const s
   });
 }
 
-bool FriendFile::AddFriendToDefaultGroup(uint32_t uid, const std::string& name) {
+bool FriendFile::AddFriendToDefaultGroup(UserId uid, const std::string& name) {
   return AddFriendToGroup(uid, name, DefaultFriendGroup());
 }
 
-bool FriendFile::RemoveFriend(uint32_t uid) {
+bool FriendFile::RemoveFriend(UserId uid) {
   return Run([&](const std::string&, std::string body) {
     if (body.empty()) return Change{false, true, DefaultBody()};
-    XmlRemoveElement(body, UIntToString(uid));
+    XmlRemoveElement(body, ToString(uid));
     return Change{true, true, body};
   });
 }
 
-bool FriendFile::MoveFriendToGroup(uint32_t uid, const std::string& group) {
+bool FriendFile::MoveFriendToGroup(UserId uid, const std::string& group) {
   return Run([&](const std::string&, std::string body) {
     Change change;
     if (body.empty()) return Change{false, true, DefaultBody()};
-    const std::string id = UIntToString(uid);
+    const std::string id = ToString(uid);
     if (!XmlFindElement(body, id) || !XmlFindElement(body, GroupTag(group))) return change;
     const std::string name = XmlGetValue(body, id);
     XmlRemoveElement(body, id);

@@ -25,13 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/clock.h"
 
 // The largest user id the service accepts.
 inline constexpr uint32_t kLargestFriendId = 30000000;
 
 struct FriendEntry {
-  uint32_t uid = 0;
+  UserId uid;
   std::string name;  // GBK; "" for a nameless friend
   bool operator==(const FriendEntry&) const = default;
 };
@@ -72,7 +73,7 @@ std::string FriendNameForFile(const std::string& name);
 // character.
 bool IsStorableGroupName(const std::string& name);
 // Whether the service takes the id (1..kLargestFriendId).
-bool IsFriendId(uint32_t uid);
+bool IsFriendId(UserId uid);
 
 class FriendFile {
  public:
@@ -102,13 +103,13 @@ class FriendFile {
   // Appends the friend to the group, which moves to the end of the file (and is made when
   // missing). A user id already in the file shows "添加失败，可能您已经添加了该好友,或者重名冲突"
   // (caption "添加结果") and returns false.
-  bool AddFriendToGroup(uint32_t uid, const std::string& name, const std::string& group);
-  bool AddFriendToDefaultGroup(uint32_t uid, const std::string& name);
+  bool AddFriendToGroup(UserId uid, const std::string& name, const std::string& group);
+  bool AddFriendToDefaultGroup(UserId uid, const std::string& name);
   // Removes the friend from whatever group holds it; true also when it was not there.
-  bool RemoveFriend(uint32_t uid);
+  bool RemoveFriend(UserId uid);
   // Moves the friend, with its stored name, to the end of the group, which moves to the end of
   // the file. False when the friend or the group is missing.
-  bool MoveFriendToGroup(uint32_t uid, const std::string& group);
+  bool MoveFriendToGroup(UserId uid, const std::string& group);
 
  private:
   // What an operation makes of the list: its result, and the new body when it changed it.

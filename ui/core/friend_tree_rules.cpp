@@ -65,27 +65,27 @@ const std::string& ExpandingText() { return GBK("正在展开中"); }
 const std::string& NoFriendsText() { return GBK("没有好友"); }
 const std::string& NoBookmarksText() { return GBK("没有推荐"); }
 
-std::string UserNodeText(const std::string& nick, uint32_t uid) { return nick + "(" + std::to_string(uid) + ")"; }
+std::string UserNodeText(const std::string& nick, UserId uid) { return nick + "(" + ToString(uid) + ")"; }
 
-uint32_t ParseUidFromNodeText(const std::string& text) {
+UserId ParseUidFromNodeText(const std::string& text) {
   const size_t open = text.rfind('(');
-  if (open == std::string::npos) return 0;
+  if (open == std::string::npos) return UserId();
   std::string rest = text.substr(open + 1);
   if (!rest.empty()) rest.pop_back();
-  return LeadingNumber(rest);
+  return UserId{LeadingNumber(rest)};
 }
 
-uint32_t UidByParentheses(const std::string& text) {
+UserId UidByParentheses(const std::string& text) {
   const size_t open = text.rfind('(');
   const size_t close = text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close <= open) return 0;
+  if (open == std::string::npos || close == std::string::npos || close <= open) return UserId();
   const std::string inside = text.substr(open + 1, close - open - 1);
-  if (inside.empty() || inside.size() > 10) return 0;
+  if (inside.empty() || inside.size() > 10) return UserId();
   for (char c : inside) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    if (!std::isdigit(static_cast<unsigned char>(c))) return UserId();
   }
   const uint64_t value = std::stoull(inside);
-  return value > UINT32_MAX ? 0 : static_cast<uint32_t>(value);
+  return value > UINT32_MAX ? UserId() : UserId{static_cast<uint32_t>(value)};
 }
 
 std::string NodeNameOf(const std::string& text) {
@@ -219,7 +219,7 @@ std::vector<std::pair<int, std::string>> FriendTreeMenuItems(FriendTreeMenu menu
   return items;
 }
 
-uint32_t FriendListRequests::Add(uint32_t uid, uint32_t node, int64_t nowMs) {
+uint32_t FriendListRequests::Add(UserId uid, uint32_t node, int64_t nowMs) {
   std::lock_guard<std::mutex> hold(lock_);
   if (++lastRequest_ == 0) ++lastRequest_;
   requests_[{uid, lastRequest_}] = Entry{node, nowMs};

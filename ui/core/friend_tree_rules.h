@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/reply_records.h"
 
 // The tree's pictures by node kind (a user node with a known face shows face 0 to 84).
@@ -40,12 +41,12 @@ const std::string& NoFriendsText();    // "没有好友"
 const std::string& NoBookmarksText();  // "没有推荐"
 
 // nick + "(" + uid + ")".
-std::string UserNodeText(const std::string& nick, uint32_t uid);
+std::string UserNodeText(const std::string& nick, UserId uid);
 // The characters after the last "(" less the text's last character, read as a decimal number
 // (0 when they do not start with a digit or there is no "(").
-uint32_t ParseUidFromNodeText(const std::string& text);
+UserId ParseUidFromNodeText(const std::string& text);
 // The number between the last "(" and the last ")"; 0 when there is none.
-uint32_t UidByParentheses(const std::string& text);
+UserId UidByParentheses(const std::string& text);
 // The text before the last "("; empty when there is none.
 std::string NodeNameOf(const std::string& text);
 // What the site and group commands hand on as a user id: the text after the last "(" with every
@@ -117,7 +118,7 @@ class FriendListRequests {
   static constexpr int64_t kTimeoutMs = 8000;
 
   // A new request of the user's list for that node; its request id (never 0).
-  uint32_t Add(uint32_t uid, uint32_t node, int64_t nowMs);
+  uint32_t Add(UserId uid, uint32_t node, int64_t nowMs);
   // The nodes of the requests older than kTimeoutMs, which are forgotten.
   std::vector<uint32_t> TakeExpired(int64_t nowMs);
   size_t Count() const;
@@ -129,5 +130,5 @@ class FriendListRequests {
   };
   mutable std::mutex lock_;
   uint32_t lastRequest_ = 0;
-  std::map<std::pair<uint32_t, uint32_t>, Entry> requests_;
+  std::map<std::pair<UserId, uint32_t>, Entry> requests_;
 };

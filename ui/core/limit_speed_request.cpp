@@ -41,9 +41,9 @@ LimitSpeedCheck CheckLimitSpeed(const std::string& text) {
   return check;
 }
 
-std::vector<LimitSpeedCall> LimitSpeedCalls(const std::vector<uint32_t>& userIds, uint32_t bytesPerSecond) {
+std::vector<LimitSpeedCall> LimitSpeedCalls(const std::vector<UserId>& userIds, uint32_t bytesPerSecond) {
   std::vector<LimitSpeedCall> calls;
   calls.reserve(userIds.size());
-  for (uint32_t id : userIds) calls.push_back({id, bytesPerSecond});
+  for (const UserId id : userIds) calls.push_back({id, bytesPerSecond});
   return calls;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
+
 // The largest limit whose bytes a second still fit the 32 bits the service reads.
 inline constexpr uint32_t kLargestSpeedLimitK = 4194303;
 
@@ -20,9 +22,9 @@ struct LimitSpeedCheck {
 LimitSpeedCheck CheckLimitSpeed(const std::string& text);
 
 struct LimitSpeedCall {
-  uint32_t userId = 0;
+  UserId userId;
   uint32_t bytesPerSecond = 0;
   bool operator==(const LimitSpeedCall&) const = default;
 };
 // One call per peer, in the order of the list.
-std::vector<LimitSpeedCall> LimitSpeedCalls(const std::vector<uint32_t>& userIds, uint32_t bytesPerSecond);
+std::vector<LimitSpeedCall> LimitSpeedCalls(const std::vector<UserId>& userIds, uint32_t bytesPerSecond);

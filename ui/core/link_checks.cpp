@@ -21,12 +21,12 @@ bool IsEmailCharacter(char c) {
 }
 
 // The user id of a peer source, the scheme written in any case; none for another source.
-std::optional<uint32_t> PeerOf(const std::string& source) {
+std::optional<UserId> PeerOf(const std::string& source) {
   const std::string scheme = kVornScheme;
   if (!StartsWithNoCase(source, scheme)) return std::nullopt;
-  uint32_t uid = 0;
+  UserId uid;
   std::string path;
-  if (!ParseVornUrl(scheme + source.substr(scheme.size()), uid, path)) return std::nullopt;
+  if (!ParseVornLink(scheme + source.substr(scheme.size()), uid, path)) return std::nullopt;
   return uid;
 }
 
@@ -37,7 +37,13 @@ bool IsDigitString(const std::string& text) {
   return text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool ParseVornLink(const std::string& link, uint32_t& uid, std::string& path) { return ParseVornUrl(link, uid, path); }
+bool ParseVornLink(const std::string& link, UserId& uid, std::string& path) {
+  // The text's number as the service reads it, the id made of it.
+  uint32_t number = uid.value();
+  const bool parsed = ParseVornUrl(link, number, path);
+  uid = UserId{number};
+  return parsed;
+}
 
 bool ParseVornHostLink(const std::string& link, std::string& host, std::string& path, uint16_t& port) {
   return ParseHostUrl(link, kVornScheme, kDefaultVornPort, host, port, path);
@@ -59,8 +65,8 @@ bool IsValidEmail(const std::string& text) {
 }
 
 bool SameSource(const std::string& a, const std::string& b) {
-  const std::optional<uint32_t> peerA = PeerOf(a);
-  const std::optional<uint32_t> peerB = PeerOf(b);
+  const std::optional<UserId> peerA = PeerOf(a);
+  const std::optional<UserId> peerB = PeerOf(b);
   if (peerA || peerB) return peerA == peerB;
   return a == b;
 }

@@ -7,13 +7,15 @@
 #include <list>
 #include <string>
 
+#include "common/user_id.h"
+
 // True for 1 to 8 characters, all "0"-"9".
 bool IsDigitString(const std::string& text);
 
 // "vorn://<user id>/<path>": the id is the text up to the first "/" from index 8 on (the whole
 // rest when there is none; the path is then "/"); the path runs from that "/" to the end. A
 // dotted address or any id that reads as 0 makes the link unusable, unless the id is all "0".
-bool ParseVornLink(const std::string& link, uint32_t& uid, std::string& path);
+bool ParseVornLink(const std::string& link, UserId& uid, std::string& path);
 // "vorn://<host>[:port]/<path>": port 30701 unless the host part has a ":" at index 1 or later.
 // False only for another scheme.
 bool ParseVornHostLink(const std::string& link, std::string& host, std::string& path, uint16_t& port);

@@ -35,10 +35,10 @@ std::string NormalizeVornLink(const std::string& link) {
 }
 
 bool ParseLinkPath(const std::string& link, std::string& peer, std::string& folder) {
-  uint32_t uid = 0;
+  UserId uid;
   std::string path;
   const bool ok = ParseVornLink(link, uid, path);
-  peer = UIntToString(uid);
+  peer = ToString(uid);
   const size_t last = path.rfind('/');
   folder = last == std::string::npos ? path : path.substr(0, last);
   if (folder.empty()) folder = "/";

@@ -47,7 +47,7 @@ LoginResult SubmitLogin(const LoginForm& form, VornAppState& app, AccountCalls& 
 
   if (!calls.SetRequestSelfState(true)) return NotSent(calls);
   if (form.mode == LoginMode::ByNumber) {
-    const uint32_t uid = StringToULong(form.number);
+    const UserId uid{StringToULong(form.number)};
     if (!calls.LoginById(uid, form.password)) return NotSent(calls);
     // No answer is handled before this returns (they come on this thread), so the id is set
     // before any answer as the log-in asks.

@@ -82,7 +82,7 @@ void AddContentActions(ActionTable& table) {
       {kBugReport,
        [](const MenuBarEnvironment& env) {
          return MenuBarAction{
-             K::OpenPage, {}, 0, env.roots.webRoot3 + "contact.html?uid=" + std::to_string(env.configUserId)};
+             K::OpenPage, {}, 0, env.roots.webRoot3 + "contact.html?uid=" + ToString(env.configUserId)};
        }},
       {kContactUs, Do(K::OpenContact)},
       {kVideo, Page(kVideoPage)},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/core/program_dialogs.h"
 #include "ui/core/remote_ui_settings.h"
 
@@ -47,7 +48,7 @@ struct MenuBarAction {
 // of the program folder are named relative to it ("Doc\\AccountRule.txt").
 struct MenuBarEnvironment {
   WebRoots roots;
-  uint32_t configUserId = 0;
+  UserId configUserId;
 };
 // The action of a menu command or a plain button's id; None for any other id.
 MenuBarAction MenuBarCommand(int command, const MenuBarEnvironment& env);

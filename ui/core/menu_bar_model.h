@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/pixel_rect.h"
 #include "ui/core/popup_menu_model.h"
 

@@ -110,8 +110,8 @@ void MyvornTree::OnExpansionChanged(TreeModel&, TreeNodeId node, bool) {
 }
 
 void MyvornTree::AskFriendListOf(TreeNodeId node) {
-  if (link_.OwnUid() == 0) return;
-  const uint32_t uid = ParseUidFromNodeText(model_.Text(node));
+  if (!link_.OwnUid().IsSet()) return;
+  const UserId uid = ParseUidFromNodeText(model_.Text(node));
   const uint32_t sid = requests_.Add(uid, node, link_.NowMs());
   link_.AskFriendList(sid, uid);
 }
@@ -163,16 +163,16 @@ void MyvornTree::OnAckDescribe(const DescribeInfo& info) {
 
 // ---- finding nodes ----
 
-void MyvornTree::Collect(TreeNodeId parent, uint32_t uid, std::vector<TreeNodeId>& out) const {
+void MyvornTree::Collect(TreeNodeId parent, UserId uid, std::vector<TreeNodeId>& out) const {
   for (TreeNodeId child : model_.Children(parent)) {
     if (UidByParentheses(model_.Text(child)) == uid) out.push_back(child);
     Collect(child, uid, out);
   }
 }
 
-std::vector<TreeNodeId> MyvornTree::CollectNodesForUid(uint32_t uid, bool friendsOnly) const {
+std::vector<TreeNodeId> MyvornTree::CollectNodesForUid(UserId uid, bool friendsOnly) const {
   std::vector<TreeNodeId> nodes;
-  if (uid == 0) return nodes;
+  if (!uid.IsSet()) return nodes;
   for (TreeBranch branch : kUserBranches) {
     if (friendsOnly && branch != TreeBranch::kFriends) continue;
     if (const TreeNodeId root = FindRootItem(branch)) Collect(root, uid, nodes);
@@ -180,7 +180,7 @@ std::vector<TreeNodeId> MyvornTree::CollectNodesForUid(uint32_t uid, bool friend
   return nodes;
 }
 
-PeerNodeInfo MyvornTree::GetPeerNodeInfo(uint32_t uid) {
+PeerNodeInfo MyvornTree::GetPeerNodeInfo(UserId uid) {
   PeerNodeInfo& peer = peers_[uid];
   peer.uid = uid;
   return peer;
@@ -235,7 +235,7 @@ void MyvornTree::BuildFriendBranch(bool opening) {
     } else if (group.friends.empty() && groups_.size() < 2) {
       AddPlaceholder(root, NoFriendsText());
     }
-    std::vector<uint32_t> uids;
+    std::vector<UserId> uids;
     for (const FriendEntry& entry : group.friends) uids.push_back(entry.uid);
     link_.AskUserInfo(uids);
     for (const FriendEntry& entry : group.friends) {
@@ -248,17 +248,17 @@ void MyvornTree::BuildFriendBranch(bool opening) {
 void MyvornTree::AskGroupFriends(TreeNodeId group) {
   const TreeNodeId first = model_.FirstChild(group);
   if (!first || model_.Text(first).empty() || model_.Text(first) == NoFriendsText()) return;
-  std::vector<uint32_t> uids;
+  std::vector<UserId> uids;
   for (TreeNodeId child : model_.Children(group)) uids.push_back(ParseUidFromNodeText(model_.Text(child)));
   link_.AskUserInfo(uids);
-  for (uint32_t uid : uids) link_.AskDescription(uid);
+  for (const UserId uid : uids) link_.AskDescription(uid);
 }
 
 void MyvornTree::OnRequestUserInfo(const std::vector<UserInfoItem>& users) {
   if (users.empty()) return;
   // The nodes are found now, as the branch is when the answer comes (a node that goes before its
   // user's turn takes nothing: ids are not used again).
-  std::unordered_map<uint32_t, std::vector<TreeNodeId>> nodesOf;
+  std::unordered_map<UserId, std::vector<TreeNodeId>> nodesOf;
   if (users.size() == 1) {
     nodesOf[users.front().uid] = CollectNodesForUid(users.front().uid, true);
   } else if (const TreeNodeId root = FindRootItem(TreeBranch::kFriends)) {
@@ -268,7 +268,7 @@ void MyvornTree::OnRequestUserInfo(const std::vector<UserInfoItem>& users) {
     while (!pending.empty()) {
       const TreeNodeId node = pending.back();
       pending.pop_back();
-      if (const uint32_t uid = UidByParentheses(model_.Text(node))) nodesOf[uid].push_back(node);
+      if (const UserId uid = UidByParentheses(model_.Text(node)); uid.IsSet()) nodesOf[uid].push_back(node);
       const std::vector<TreeNodeId>& children = model_.Children(node);
       pending.insert(pending.end(), children.rbegin(), children.rend());
     }
@@ -357,8 +357,8 @@ FriendTreeMenu MyvornTree::MenuForSelection() const {
   return ChooseFriendTreeMenu(input);
 }
 
-std::vector<uint32_t> MyvornTree::ChildIds(TreeNodeId group, std::vector<std::string>* sites) const {
-  std::vector<uint32_t> uids;
+std::vector<UserId> MyvornTree::ChildIds(TreeNodeId group, std::vector<std::string>* sites) const {
+  std::vector<UserId> uids;
   for (TreeNodeId child : model_.Children(group)) {
     const std::string& text = model_.Text(child);
     if (text.empty() || text == NoFriendsText()) continue;
@@ -429,7 +429,7 @@ void MyvornTree::RunCommand(int command) {
 
 void MyvornTree::AddFriendFromNode(TreeNodeId node) {
   const std::string text = model_.Text(node);
-  const uint32_t uid = ParseUidFromNodeText(text);
+  const UserId uid = ParseUidFromNodeText(text);
   if (!link_.AddFriend(uid, NodeNameOf(text))) return;
   const TreeNodeId root = FindRootItem(TreeBranch::kFriends);
   if (!root) return;
@@ -522,7 +522,7 @@ void MyvornTree::Drop(TreeModel&, TreeNodeId dragged, TreeNodeId target) {
   if (!CanDropOn(model_, dragged, target)) return;
   model_.Expand(target, TreeNotify::kQuiet);
   const TreeNodeId parent = model_.Parent(dragged);
-  const uint32_t uid = ParseUidFromNodeText(model_.Text(dragged));
+  const UserId uid = ParseUidFromNodeText(model_.Text(dragged));
   link_.MoveFriend(uid, model_.Text(target));
   model_.Move(dragged, target, kTreeLast);
   if (model_.Children(parent).empty()) AddPlaceholder(parent, NoFriendsText());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/friend_file.h"
 #include "ui/core/friend_tree_rules.h"
 #include "ui/core/reply_records.h"
@@ -23,7 +24,7 @@
 
 // What the tree knows of a user shown in it.
 struct PeerNodeInfo {
-  uint32_t uid = 0;
+  UserId uid;
   std::string ip;
   std::string name;
   int32_t faceImage = 0;
@@ -34,29 +35,29 @@ class MyvornLink {
  public:
   virtual ~MyvornLink() = default;
   // The own user id and level (0 while not logged in).
-  virtual uint32_t OwnUid() const = 0;
+  virtual UserId OwnUid() const = 0;
   virtual int32_t OwnLevel() const = 0;
   // The clock of the friend-list requests' time-out.
   virtual int64_t NowMs() const = 0;
 
   // Requests to the service.
   virtual void AskSites(TreeBranch branch) = 0;
-  virtual void AskDescription(uint32_t uid) = 0;
+  virtual void AskDescription(UserId uid) = 0;
   // The user's friend list, sid naming the request.
-  virtual void AskFriendList(uint32_t sid, uint32_t uid) = 0;
-  virtual void AskUserInfo(const std::vector<uint32_t>& uids) = 0;
+  virtual void AskFriendList(uint32_t sid, UserId uid) = 0;
+  virtual void AskUserInfo(const std::vector<UserId>& uids) = 0;
   // A large answer about users is put on the nodes a slice at a time, so that the event loop
   // turns between slices: PutUserInfoSlice is to be called once in a later turn.
   virtual void ContinueUserInfo() = 0;
 
   // The friend file; each edit tells the service once the file took it.
   virtual bool LoadFriendGroups(std::vector<FriendGroup>& groups) = 0;
-  virtual bool AddFriend(uint32_t uid, const std::string& name) = 0;
-  virtual bool RemoveFriend(uint32_t uid) = 0;
+  virtual bool AddFriend(UserId uid, const std::string& name) = 0;
+  virtual bool RemoveFriend(UserId uid) = 0;
   virtual bool AddGroup(const std::string& name) = 0;
   virtual bool DeleteGroup(const std::string& name, bool force) = 0;
   virtual bool RenameGroup(const std::string& oldName, const std::string& newName) = 0;
-  virtual bool MoveFriend(uint32_t uid, const std::string& group) = 0;
+  virtual bool MoveFriend(UserId uid, const std::string& group) = 0;
   // The recommended links; false when there are none to read.
   virtual bool LoadBookmarks(std::vector<BookmarkGroup>& groups) = 0;
 
@@ -65,11 +66,11 @@ class MyvornLink {
   virtual bool Confirm(const std::string& caption, const std::string& text) = 0;
   virtual bool AskGroupName(std::string& name) = 0;
   virtual bool AskNewGroupName(const std::string& oldName, std::string& newName) = 0;
-  virtual void RunMassMessage(const std::vector<uint32_t>& uids) = 0;
+  virtual void RunMassMessage(const std::vector<UserId>& uids) = 0;
   // A user's site (his number as the address row takes it).
   virtual void OpenSite(const std::string& uid) = 0;
   virtual void OpenWebLink(const std::string& link) = 0;
-  virtual void OpenHomePage(uint32_t uid) = 0;
+  virtual void OpenHomePage(UserId uid) = 0;
   virtual void OpenChat(const PeerNodeInfo& peer) = 0;
 };
 
@@ -112,8 +113,8 @@ class MyvornTree : public TreeModelListener, public TreeDragRules {
   bool IsGroupNode(TreeNodeId node) const;
   TreeNodeId FindGroupNode(const std::string& name) const;
   // Every node below the five user branches whose text names the user, depth first.
-  std::vector<TreeNodeId> CollectNodesForUid(uint32_t uid, bool friendsOnly = false) const;
-  PeerNodeInfo GetPeerNodeInfo(uint32_t uid);
+  std::vector<TreeNodeId> CollectNodesForUid(UserId uid, bool friendsOnly = false) const;
+  PeerNodeInfo GetPeerNodeInfo(UserId uid);
   const std::vector<FriendGroup>& FriendGroups() const { return groups_; }
 
   // What the tree shows as the node's tooltip.
@@ -144,8 +145,8 @@ class MyvornTree : public TreeModelListener, public TreeDragRules {
   void DeleteFriendOrGroup(TreeNodeId node);
   void AddFriendFromNode(TreeNodeId node);
   void RenameGroupNode(TreeNodeId node);
-  std::vector<uint32_t> ChildIds(TreeNodeId group, std::vector<std::string>* sites = nullptr) const;
-  void Collect(TreeNodeId parent, uint32_t uid, std::vector<TreeNodeId>& out) const;
+  std::vector<UserId> ChildIds(TreeNodeId group, std::vector<std::string>* sites = nullptr) const;
+  void Collect(TreeNodeId parent, UserId uid, std::vector<TreeNodeId>& out) const;
   // A user of an answer with the nodes that named him when it came.
   struct PendingUser {
     UserInfoItem user;
@@ -156,7 +157,7 @@ class MyvornTree : public TreeModelListener, public TreeDragRules {
   TreeModel& model_;
   MyvornLink& link_;
   bool expanded_[kTreeBranchCount] = {};
-  std::map<uint32_t, PeerNodeInfo> peers_;
+  std::map<UserId, PeerNodeInfo> peers_;
   std::vector<FriendGroup> groups_;
   std::vector<BookmarkGroup> bookmarks_;
   FriendListRequests requests_;

@@ -4,8 +4,8 @@
 #include "ui/core/user_names.h"
 
 std::string BuildOwnStatusLine(const SelfStatusInfo& status) {
-  if (status.uid == 0) return {};
-  std::string line = std::to_string(status.uid);
+  if (!status.uid.IsSet()) return {};
+  std::string line = ToString(status.uid);
   if (!status.nickname.empty()) line += "(" + status.nickname + GBK("),  状态: ");
   line += GetOnlineStateName(static_cast<uint32_t>(status.onlineState));
   if (status.level >= 0) line += GBK(",  级别: ") + GetLevelName(status.level);

@@ -12,7 +12,7 @@ constexpr int32_t kLevelSeeingAddresses = 5;
 
 PeerLine MakePeerLine(const UserInfoItem& peer, int32_t ownLevel,
                       const std::function<std::string(const std::string& address)>& placeOf) {
-  const std::string who = peer.name + "(" + std::to_string(peer.uid) + ")";
+  const std::string who = peer.name + "(" + ToString(peer.uid) + ")";
   PeerLine line;
   // Judged on the address as the server sent it, not on its masked form.
   if (IsPlaceholderAddress(peer.ip)) {

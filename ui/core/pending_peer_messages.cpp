@@ -16,11 +16,11 @@ int BlinkFor(int kind) { return kind == PendingPeerMessages::kChat ? kMessageBli
 
 }  // namespace
 
-uint32_t PendingPeerMessages::SenderOf(const std::string& text, int kind) {
-  if (kind == kChat) return StringToULong(XmlGetValue(text, "UID"));
-  if (kind != kFriendNotice || text.empty()) return 0;
+UserId PendingPeerMessages::SenderOf(const std::string& text, int kind) {
+  if (kind == kChat) return UserId{StringToULong(XmlGetValue(text, "UID"))};
+  if (kind != kFriendNotice || text.empty()) return UserId();
   const size_t close = text.find(']', 1);
-  return close == std::string::npos ? 0 : StringToULong(text.substr(1, close - 1));
+  return close == std::string::npos ? UserId() : UserId{StringToULong(text.substr(1, close - 1))};
 }
 
 bool PendingPeerMessages::Queue(const std::string& text, int kind, PendingMessageTray& tray) {

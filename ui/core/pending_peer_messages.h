@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
+
 struct PendingPeerMessage {
   int kind = 0;      // 0 chat, 1 added-as-friend notice
   std::string text;  // the chat message as relayed, or the notice text ("[<id>]...")
@@ -32,7 +34,7 @@ class PendingPeerMessages {
 
   // The sender of a message of that kind: a chat's "UID", a notice's id between the leading
   // character and the first "]"; 0 when there is none.
-  static uint32_t SenderOf(const std::string& text, int kind);
+  static UserId SenderOf(const std::string& text, int kind);
 
   // Keeps the message under its sender and, unless the tray blinks for a waiting message already,
   // makes it blink for this kind. A chat message without "UID" or content is dropped (false).
@@ -47,11 +49,11 @@ class PendingPeerMessages {
   // The kind of the message that would be taken next; -1 when nothing waits.
   int NextKind() const;
   // The sender of the messages that would be taken next; 0 when nothing waits.
-  uint32_t NextSender() const { return bySender_.empty() ? 0 : bySender_.begin()->first; }
+  UserId NextSender() const { return bySender_.empty() ? UserId() : bySender_.begin()->first; }
   // Makes the tray blink for the message that would be taken next, when one waits (again after
   // it could not be opened).
   void BlinkForNext(PendingMessageTray& tray) const;
 
  private:
-  std::map<uint32_t, std::vector<PendingPeerMessage>> bySender_;
+  std::map<UserId, std::vector<PendingPeerMessage>> bySender_;
 };

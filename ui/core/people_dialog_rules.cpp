@@ -12,7 +12,7 @@ AddFriendCheck CheckAddFriendId(const std::string& text) {
     check.message = GBK("     您想加谁为好友呢？");
     return check;
   }
-  const uint32_t uid = StringToULong(text);
+  const UserId uid{StringToULong(text)};
   if (!IsFriendId(uid)) {
     check.message = GBK("对方ID不正确：Vorn号是 1 到 30000000 之间的数字");
     return check;
@@ -27,14 +27,14 @@ std::string GroupNameProblem(const std::string& name) {
   return GBK("组名中不能有 <、> 或换行，请换一个组名");
 }
 
-uint32_t PeerIdOfNotice(const std::string& notice) {
+UserId PeerIdOfNotice(const std::string& notice) {
   const size_t close = notice.find(']', 1);
-  if (close == std::string::npos || close <= 1) return 0;
-  return StringToULong(notice.substr(1, close - 1));
+  if (close == std::string::npos || close <= 1) return UserId();
+  return UserId{StringToULong(notice.substr(1, close - 1))};
 }
 
-std::string NoticeFromSender(uint32_t sender, const std::string& content) {
-  const std::string id = "[" + UIntToPaddedString(sender) + "]";
+std::string NoticeFromSender(UserId sender, const std::string& content) {
+  const std::string id = "[" + UIntToPaddedString(sender.value()) + "]";
   if (!content.empty() && content[0] == '[') {
     const size_t close = content.find(']', 1);
     if (close != std::string::npos) return id + content.substr(close + 1);
@@ -43,7 +43,7 @@ std::string NoticeFromSender(uint32_t sender, const std::string& content) {
 }
 
 PeerInfoBox MakePeerInfoBox(const UserInfoItem& user) {
-  const std::string id = UIntToString(user.uid);
+  const std::string id = ToString(user.uid);
   return {GBK("用户 ") + id + GBK(" 的个人信息"), user.name + "(" + id + ")\n" + MaskIpLastTwoFields(user.ip) +
                                                       (user.inGateway ? GBK(" (内网用户)") : GBK(" (独立站点)"))};
 }

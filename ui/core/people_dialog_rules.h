@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/core/reply_records.h"
 
 struct AddFriendCheck {
   bool accepted = false;
-  uint32_t uid = 0;
+  UserId uid;
   std::string message;  // why it was refused (GBK); "" when accepted
 };
 // An empty text is refused with "     您想加谁为好友呢？"; a number outside the ids the service takes
@@ -23,12 +24,12 @@ std::string GroupNameProblem(const std::string& name);
 
 // The other user's id in a notice "[<id>]...": the text between the first character and the first
 // "]" after it, as a number; 0 without a "]" or with nothing before it.
-uint32_t PeerIdOfNotice(const std::string& notice);
+UserId PeerIdOfNotice(const std::string& notice);
 // A "someone added you" notice as the program keeps, shows and logs it: the content whose leading
 // "[<id>]" names the user the message came from, whatever id the content wrote (it is the
 // sender's text); a content without one gets it in front, followed by a blank. The id has at least
 // six digits, as the service writes it. So the pop-up looks up and adds the sender.
-std::string NoticeFromSender(uint32_t sender, const std::string& content);
+std::string NoticeFromSender(UserId sender, const std::string& content);
 
 struct PeerInfoBox {
   std::string caption;  // "用户 <id> 的个人信息"

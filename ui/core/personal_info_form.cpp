@@ -48,7 +48,7 @@ PersonalInfoCheck CheckPersonalInfo(const PersonalInfoForm& form) {
 }
 
 PersonalInfoResult SubmitPersonalInfo(const PersonalInfoForm& form, const std::string& shownNickname,
-                                      const std::string& programDir, uint32_t uid, AccountCalls& calls) {
+                                      const std::string& programDir, UserId uid, AccountCalls& calls) {
   PersonalInfoResult result;
   result.check = CheckPersonalInfo(form);
   if (!result.check.accepted) return result;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/core/account_calls.h"
 #include "ui/core/user_profile.h"
 
@@ -48,4 +49,4 @@ struct PersonalInfoResult {
 // OK: checks, requests, profile file of uid below programDir, self-description. shownNickname:
 // the nickname the dialog opened with.
 PersonalInfoResult SubmitPersonalInfo(const PersonalInfoForm& form, const std::string& shownNickname,
-                                      const std::string& programDir, uint32_t uid, AccountCalls& calls);
+                                      const std::string& programDir, UserId uid, AccountCalls& calls);

@@ -11,14 +11,16 @@
 // force new rows go to the end. Hand many records at once (Put of a list, Replace): the rows are
 // placed in one pass and the list repaints once.
 //
-// Record: a value type. RowId: what names a record's row (equality and Hash). The binding owns
-// the model's rows: nothing else adds, deletes or reorders them except the model's own sort.
+// Record: a value type. RowId: what names a record's row (equality and Hash). A row's picture,
+// when the list shows pictures, comes from the record too (ImageOf). The binding owns the model's
+// rows: nothing else adds, deletes or reorders them except the model's own sort.
 // User-interface thread only.
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,11 +44,12 @@ class RecordList {
  public:
   using Columns = std::vector<RecordColumn<Record>>;
   using IdOf = std::function<RowId(const Record&)>;
+  using ImageOf = std::function<int(const Record&)>;
   using Handle = ListModel::RowHandle;
 
-  // Puts the columns into the model, which has none yet.
-  RecordList(ListModel& model, Columns columns, IdOf idOf)
-      : model_(model), columns_(std::move(columns)), idOf_(std::move(idOf)) {
+  // Puts the columns into the model, which has none yet. imageOf: the row's picture (none: -1).
+  RecordList(ListModel& model, Columns columns, IdOf idOf, ImageOf imageOf = {})
+      : model_(model), columns_(std::move(columns)), idOf_(std::move(idOf)), imageOf_(std::move(imageOf)) {
     for (const RecordColumn<Record>& c : columns_) model_.InsertColumn(model_.ColumnCount(), c.title, c.width, c.align);
   }
   RecordList(const RecordList&) = delete;
@@ -62,14 +65,10 @@ class RecordList {
     return ValidColumn(column) ? columns_[static_cast<size_t>(column)].text(record) : std::string();
   }
 
-  // Adds each record as a new row, or updates the row of its id.
-  void Put(const std::vector<Record>& records) {
-    ListModel::Batch batch(model_);
-    const ListSortOrder sort = model_.SortInForce();
-    std::vector<Handle> moved;
-    for (const Record& record : records) PutOne(record, sort, moved);
-    Place(sort, moved);
-  }
+  // Adds each record as a new row, or updates the row of its id. The records handed over by
+  // value are moved in.
+  void Put(const std::vector<Record>& records) { PutAll(records); }
+  void Put(std::vector<Record>&& records) { PutAll(std::move(records)); }
   void Put(const Record& record) { Put(std::vector<Record>{record}); }
   // The records become exactly these: rows of other ids go, the others are put.
   void Replace(const std::vector<Record>& records) {
@@ -94,10 +93,14 @@ class RecordList {
   bool Remove(const RowId& id) {
     return RemoveRowsIf([&](const Record& record) { return idOf_(record) == id; }, &id) > 0;
   }
+  // Removes every row. The sort in force ends with them: the next records show in the order
+  // they are put, until the next sort.
   void Clear() {
     ids_.clear();
     bySlot_.clear();
+    ListModel::Batch batch(model_);
     model_.DeleteAllRows();
+    model_.SetSortInForce({});
   }
 
   size_t Size() const { return ids_.size(); }
@@ -144,15 +147,33 @@ class RecordList {
     return handle < bySlot_.size() && bySlot_[handle] ? &*bySlot_[handle] : nullptr;
   }
 
-  void PutOne(const Record& record, const ListSortOrder& sort, std::vector<Handle>& moved) {
+  // Records: a vector to copy from (an lvalue) or to move from.
+  template <typename Records>
+  void PutAll(Records&& records) {
+    ListModel::Batch batch(model_);
+    const ListSortOrder sort = model_.SortInForce();
+    std::vector<Handle> moved;
+    for (auto& record : records) {
+      if constexpr (std::is_lvalue_reference_v<Records>)
+        PutOne(record, sort, moved);
+      else
+        PutOne(std::move(record), sort, moved);
+    }
+    Place(sort, moved);
+  }
+
+  // record: a const or a movable Record.
+  template <typename R>
+  void PutOne(R&& record, const ListSortOrder& sort, std::vector<Handle>& moved) {
     const RowId id = idOf_(record);
+    const int image = imageOf_ ? imageOf_(record) : -1;
     const auto it = ids_.find(id);
     if (it == ids_.end()) {
-      const int row = model_.InsertRow(model_.RowCount(), CellText(record, 0));
+      const int row = model_.InsertRow(model_.RowCount(), CellText(record, 0), image);
       const Handle handle = model_.HandleOf(row);
       for (int column = 1; column < ColumnCount(); ++column) model_.SetTextOf(handle, column, CellText(record, column));
       if (bySlot_.size() <= handle) bySlot_.resize(handle + 1);
-      bySlot_[handle] = record;
+      bySlot_[handle] = std::forward<R>(record);
       ids_.emplace(id, handle);
       if (sort.Active()) moved.push_back(handle);
       return;
@@ -162,7 +183,11 @@ class RecordList {
       const bool changed = model_.SetTextOf(handle, column, CellText(record, column));
       if (changed && column == sort.column) moved.push_back(handle);
     }
-    bySlot_[handle] = record;
+    if (imageOf_) {
+      const int row = model_.RowOf(handle);
+      if (model_.Image(row) != image) model_.SetImage(row, image);
+    }
+    bySlot_[handle] = std::forward<R>(record);
   }
 
   // Puts the moved rows where the sort wants them: the other rows keep their order (they are in
@@ -264,6 +289,7 @@ class RecordList {
   ListModel& model_;
   const Columns columns_;
   const IdOf idOf_;
+  const ImageOf imageOf_;
   std::unordered_map<RowId, Handle, Hash> ids_;
   std::vector<std::optional<Record>> bySlot_;  // a row's record by its handle
   std::vector<double> keys_;                   // by handle: the number of the sort's column

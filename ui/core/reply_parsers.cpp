@@ -43,7 +43,7 @@ SelfStatusInfo ParseSelfStatus(const std::string& text) {
   SelfStatusInfo info;
   info.onlineState = Int(text, "ONLINESTATE");
   info.nickname = Text(text, "NICKNAME");
-  info.uid = UInt(text, "UID");
+  info.uid = UserId{UInt(text, "UID")};
   info.ip = Address(text, "IP");
   info.serverPort = UInt(text, "SERVERPORT");
   info.level = Int(text, "LEVEL");
@@ -60,7 +60,7 @@ std::vector<DirListItem> ParseDirList(const std::string& text) {
   ForEachChild(XmlGetValue(text, "DirList"), [&](const std::string& tag, const std::string& child) {
     if (tag != "RI") return false;
     DirListItem item;
-    item.ownerUid = UInt(child, "RU");
+    item.ownerUid = UserId{UInt(child, "RU")};
     item.fileName = Text(child, "RN");
     item.path = Text(child, "RP");
     item.extension = Text(child, "RE");
@@ -92,7 +92,7 @@ std::vector<DownloadStateItem> ParseDownloadStates(const std::string& text) {
     item.seedName = Text(task, "SEEDNAME");
     ForEachChild(XmlGetValue(task, "HOSTUIDLIST"), [&](const std::string& tag, const std::string& id) {
       if (tag != "HOSTUID") return false;
-      item.hostUids.push_back(StringToULong(id));
+      item.hostUids.push_back(UserId{StringToULong(id)});
       return true;
     });
     item.hostsDownloading = UInt(task, "NUMOFHOSTDOWNLOADING");
@@ -109,7 +109,7 @@ std::vector<UploadItem> ParseUploadItems(const std::string& text) {
   std::vector<UploadItem> items;
   ForEachChild(XmlGetValue(text, "ITEMS"), [&](const std::string&, const std::string& child) {
     UploadItem item;
-    item.uid = UInt(child, "UID");
+    item.uid = UserId{UInt(child, "UID")};
     item.ip = Text(child, "IP");
     item.fileName = Text(child, "FILENAME");
     item.beginTime = Text(child, "BEGINTIME");
@@ -127,7 +127,7 @@ std::vector<UserInfoItem> ParseUserInfoList(const std::string& text) {
   std::vector<UserInfoItem> items;
   ForEachChild(XmlGetValue(text, "InfoList"), [&](const std::string& tag, const std::string& child) {
     UserInfoItem item;
-    item.uid = StringToULong(tag);
+    item.uid = UserId{StringToULong(tag)};
     item.name = Text(child, "Name");
     if (!child.empty()) {
       item.inGateway = XmlFindElement(child, "inGateway");
@@ -147,7 +147,7 @@ std::vector<UserInfoItem> ParseUserList(const std::string& text) {
   ForEachChild(XmlGetValue(text, "USERS"), [&](const std::string& tag, const std::string& child) {
     if (tag != "Item") return true;
     UserInfoItem item;
-    item.uid = UInt(child, "UID");
+    item.uid = UserId{UInt(child, "UID")};
     item.name = Text(child, "Name");
     item.ip = Address(child, "IP");
     item.port = UShort(child, "Port");
@@ -171,7 +171,7 @@ TaskOverInfo ParseTaskOver(const std::string& text) {
 DescribeInfo ParseDescribe(const std::string& text) {
   DescribeInfo info;
   const std::string content = XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kContent);
-  info.uid = UInt(text, answerfield::kUid);
+  info.uid = UserId{UInt(text, answerfield::kUid)};
   info.statement = Text(content, "Statement");
   info.name = Text(content, "Name");
   info.faceImage = Int(content, "FaceImage");
@@ -180,7 +180,7 @@ DescribeInfo ParseDescribe(const std::string& text) {
 
 ChatMessageItem ParseChatMessage(const std::string& text) {
   ChatMessageItem item;
-  item.uid = UInt(text, answerfield::kUid);
+  item.uid = UserId{UInt(text, answerfield::kUid)};
   const std::string message = XmlGetValue(text, answerfield::kMsg);
   item.msgType = Text(message, answerfield::kMsgKind);
   item.content = Text(message, answerfield::kContent);
@@ -190,7 +190,7 @@ ChatMessageItem ParseChatMessage(const std::string& text) {
 
 PunishInfo ParsePunish(const std::string& text) {
   PunishInfo info;
-  info.adminUid = UInt(text, "AdminUID");
+  info.adminUid = UserId{UInt(text, "AdminUID")};
   info.days = Int(text, "days");
   info.type = Int(text, "type");
   info.reason = Text(text, "why");
@@ -200,11 +200,11 @@ PunishInfo ParsePunish(const std::string& text) {
 std::vector<FriendInfo> ParseAckFriend(const std::string& text) {
   std::vector<FriendInfo> friends;
   const std::string content = XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kContent);
-  const uint32_t answering = UInt(text, answerfield::kUid);
+  const UserId answering{UInt(text, answerfield::kUid)};
   ForEachChild(content, [&](const std::string& tag, const std::string& child) {
     FriendInfo info;
     info.answeringUid = answering;
-    info.uid = StringToULong(tag);
+    info.uid = UserId{StringToULong(tag)};
     info.ip = Address(child, "IP");
     info.level = Int(child, "Level");
     info.port = UShort(child, "Port");

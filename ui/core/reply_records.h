@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "common/answer_records.h"
+#include "common/user_id.h"
 
 // The user's own state ("SELFSTATUS").
 struct SelfStatusInfo {
   int32_t onlineState = 0;  // 0 off or network error, 1 logging in, 128 logged in, 256 retrying, 257 authenticating
   std::string nickname;
-  uint32_t uid = 0;
+  UserId uid;
   std::string ip;  // dotted
   uint32_t serverPort = 0;
   int32_t level = 0;
@@ -26,7 +27,7 @@ struct SelfStatusInfo {
 
 // One entry of a peer's directory listing ("ListDir").
 struct DirListItem {
-  uint32_t ownerUid = 0;
+  UserId ownerUid;
   std::string fileName;
   std::string path;
   std::string extension;
@@ -50,7 +51,7 @@ struct DownloadStateItem {
   std::string localPath;
   std::string md5;
   std::string seedName;
-  std::vector<uint32_t> hostUids;
+  std::vector<UserId> hostUids;
   uint32_t hostsDownloading = 0;
   uint32_t hostsQueueing = 0;
   uint32_t hostsInError = 0;
@@ -59,7 +60,7 @@ struct DownloadStateItem {
 
 // A peer that downloads from this user or waits in the upload queue ("FTPSTATUS", "QUEUESTATUS").
 struct UploadItem {
-  uint32_t uid = 0;
+  UserId uid;
   std::string ip;  // as written
   std::string fileName;
   std::string connectTime;
@@ -71,7 +72,7 @@ struct UploadItem {
 // One user of a user list ("FINDUSERS", "FINDNEIGHBOR", "REQUSERINFO", "FINDUSER" ...).
 struct UserInfoItem {
   UserInfoItem();
-  uint32_t uid = 0;
+  UserId uid;
   std::string name;
   std::string ip;  // dotted, "未知" until known
   uint16_t port = 10000;
@@ -89,7 +90,7 @@ struct TaskOverInfo {
 
 // A peer's self-description (relayed "AckDescribe").
 struct DescribeInfo {
-  uint32_t uid = 0;
+  UserId uid;
   std::string statement;
   std::string name;
   int32_t faceImage = 0;
@@ -97,8 +98,8 @@ struct DescribeInfo {
 
 // One friend of a relayed "AckFriend" answer.
 struct FriendInfo {
-  uint32_t answeringUid = 0;
-  uint32_t uid = 0;
+  UserId answeringUid;
+  UserId uid;
   std::string ip;  // dotted
   uint16_t port = 0;
   int32_t level = 0;
@@ -109,7 +110,7 @@ struct FriendInfo {
 
 // A relayed peer message: chat, friend notice, server message.
 struct ChatMessageItem {
-  uint32_t uid = 0;
+  UserId uid;
   std::string msgType;
   std::string content;
   std::string time;
@@ -117,7 +118,7 @@ struct ChatMessageItem {
 
 // An administrator's punishment notice (relayed "Punish").
 struct PunishInfo {
-  uint32_t adminUid = 0;
+  UserId adminUid;
   int32_t days = 0;
   int32_t type = 0;
   std::string reason;

@@ -25,7 +25,9 @@ void ReadPort(const std::string& text, const char* key, uint16_t& value) {
 UiConfig LoadConfig(const std::string& programDir) {
   UiConfig config;
   const std::string text = ReadTextFile(platform::JoinPath(programDir, "config.xml"));
-  ReadNumber(text, "UID", config.uid);
+  uint32_t number = 0;
+  ReadNumber(text, "UID", number);
+  config.uid = UserId{number};
   config.pubRoot = XmlGetValue(text, "PubRoot");
 
   const std::string map = XmlGetValue(text, "MAP");

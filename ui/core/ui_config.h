@@ -7,8 +7,10 @@
 #include <map>
 #include <string>
 
+#include "common/user_id.h"
+
 struct UiConfig {
-  uint32_t uid = 0;
+  UserId uid;
   std::string pubRoot;
   std::map<std::string, std::string> shareMap;  // virtual share paths ("MAP")
   uint16_t vornPort = 30701;

@@ -10,7 +10,7 @@ UploadRows::Rows::Columns Columns() {
   // Titles and widths of the status list; the state and begin time sort as integers.
   return {
       {GBK(" 连接状态 "), 70, kSortInteger, [](const UploadRow& r) { return UploadRows::KindText(r.kind); }},
-      {GBK(" Vorn ID "), 60, kSortText, [](const UploadRow& r) { return std::to_string(r.item.uid); }},
+      {GBK(" Vorn ID "), 60, kSortText, [](const UploadRow& r) { return ToString(r.item.uid); }},
       {GBK(" IP "), 110, kSortText, [](const UploadRow& r) { return r.item.ip; }},
       {GBK(" 下载的文件名 "), 160, kSortText, [](const UploadRow& r) { return r.item.fileName; }},
       {GBK(" 连接时间 "), 80, kSortText, [](const UploadRow& r) { return r.item.connectTime; }},
@@ -33,19 +33,19 @@ void UploadRows::Update(const std::vector<UploadItem>& items, int kind) {
   const int rowKind = kind == kQueued ? kQueued : kServing;
   std::vector<UploadRow> records;
   records.reserve(items.size());
-  std::unordered_map<uint32_t, uint32_t> entries;
+  std::unordered_map<UserId, uint32_t> entries;
   for (const UploadItem& item : items) records.push_back({rowKind, entries[item.uid]++, item});
   rows_.ReplaceWhere([rowKind](const UploadRow& row) { return row.kind == rowKind; }, records);
 }
 
-std::vector<uint32_t> UploadRows::SelectedUids() const {
-  std::vector<uint32_t> uids;
+std::vector<UserId> UploadRows::SelectedUids() const {
+  std::vector<UserId> uids;
   for (const UploadRowId& id : rows_.SelectedIds()) uids.push_back(id.uid);
   return uids;
 }
 
-std::vector<uint32_t> UploadRows::AllUids() const {
-  std::vector<uint32_t> uids;
+std::vector<UserId> UploadRows::AllUids() const {
+  std::vector<UserId> uids;
   for (int row = 0; row < rows_.Model().RowCount(); ++row) uids.push_back(rows_.RecordAt(row)->item.uid);
   return uids;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/record_list.h"
 #include "ui/core/reply_records.h"
@@ -24,14 +25,14 @@ struct UploadRow {
 
 struct UploadRowId {
   int kind = 0;
-  uint32_t uid = 0;
+  UserId uid;
   uint32_t entry = 0;
   bool operator==(const UploadRowId&) const = default;
 };
 
 struct UploadRowIdHash {
   size_t operator()(const UploadRowId& id) const {
-    return (size_t{id.uid} * 1000003u) ^ (size_t{id.entry} << 1) ^ static_cast<size_t>(id.kind);
+    return (size_t{id.uid.value()} * 1000003u) ^ (size_t{id.entry} << 1) ^ static_cast<size_t>(id.kind);
   }
 };
 
@@ -67,8 +68,8 @@ class UploadRows {
   Rows& Records() { return rows_; }
   const Rows& Records() const { return rows_; }
   // The user ids of the selected rows, in the order they show; of all rows, first row first.
-  std::vector<uint32_t> SelectedUids() const;
-  std::vector<uint32_t> AllUids() const;
+  std::vector<UserId> SelectedUids() const;
+  std::vector<UserId> AllUids() const;
 
   // The menu: without a selection the commands on chosen peers are grayed, and cutting every
   // connection too when there are no rows.

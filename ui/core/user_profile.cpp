@@ -45,8 +45,8 @@ UserProfile ClampedProfile(UserProfile profile) {
   return profile;
 }
 
-std::string ProfilePath(const std::string& programDir, uint32_t uid) {
-  return platform::JoinPath(programDir, "UserInfo\\" + std::to_string(uid) + ".vrx");
+std::string ProfilePath(const std::string& programDir, UserId uid) {
+  return platform::JoinPath(programDir, "UserInfo\\" + ToString(uid) + ".vrx");
 }
 
 std::string ProfileText(const UserProfile& profile) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
+
 inline constexpr int kProvinceCount = 35;
 inline constexpr int kFixedQuestionCount = 5;
 // A question the user typed rather than chose from the list.
@@ -43,7 +45,7 @@ struct UserProfile {
 UserProfile ClampedProfile(UserProfile profile);
 
 // programDir (ending with a separator) + "UserInfo\<uid>.vrx".
-std::string ProfilePath(const std::string& programDir, uint32_t uid);
+std::string ProfilePath(const std::string& programDir, UserId uid);
 // The file's text: EMAIL, AGE, SEX, ICON, PROVINCE, CITY, DESCRIPTION.
 std::string ProfileText(const UserProfile& profile);
 // The values of a profile text, clamped; a missing element reads as empty (or 0).

@@ -13,6 +13,7 @@
 
 #include "common/keys.h"
 #include "common/text_codec.h"
+#include "common/user_id.h"
 #include "platform/window_messages.h"
 #include "ui/core/caption_button_states.h"
 #include "ui/core/closing_flag.h"
@@ -35,7 +36,7 @@ struct VornAppState {
   CUISettings settings;                     // the program's copy; saved when the main window closes
   UiConfig config;                          // "config.xml" as read at start
 
-  uint32_t userId = 0;         // "UID" of "config.xml", later the logged-in user's id; 0 = none
+  UserId userId;               // "UID" of "config.xml", later the logged-in user's id; 0 = none
   SelfStatusInfo selfStatus;   // the last own-status answer of the service
   bool loggedIn = false;       // the service reports the user logged in (state 128)
   bool administrator = false;  // the server reported the logged-in user as an administrator
@@ -49,7 +50,6 @@ struct VornAppState {
   bool punished = false;  // "punish.txt" lay in the program folder at start
   std::string savePath;   // the save folder chosen last in a download dialog
   std::deque<std::string> recentSaveFolders;
-  int browseContext = 0;                    // 1 after a peer-folder page was opened or chosen, 0 after a search
   std::atomic<bool> recommendReady{false};  // set once the recommendation run has ended
   // Called on the UI thread after recommendReady was set there: the history page then watches
   // for the log-in that lets it open the page (it keeps no timer running before).

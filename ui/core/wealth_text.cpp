@@ -36,7 +36,7 @@ std::string WealthMessage(uint32_t account) {
 }
 
 std::string PersonalStatusText(const SelfStatusInfo& status, const std::string& heartServer) {
-  return GBK("您的Vorn ID号\n") + LongToString(static_cast<int32_t>(status.uid)) + GBK("\n\n您的昵称\n") +
+  return GBK("您的Vorn ID号\n") + LongToString(static_cast<int32_t>(status.uid.value())) + GBK("\n\n您的昵称\n") +
          status.nickname + GBK("\n\n您的级别\n") + GetLevelName(status.level) + GBK("\n\n您的财富\n") +
          WealthText(status.account) + GBK(" vorn元") + GBK("\n\n您来自\n") + status.ip + GBK("\n\n您目前的登录方式\n") +
          (heartServer.empty() ? GBK("未知心跳") : heartServer);

@@ -28,13 +28,9 @@ constexpr char kFilteredFilesHelp[] = "http://www.orvik.com/help/filtered.html";
 }  // namespace
 
 CDirListCtrl::CDirListCtrl(wxWindow* parent, ViewContext& context, CDirListPane& pane)
-    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, context.pageDialogs), pane_(pane) {}
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort), pane_(pane) {}
 
-int CDirListCtrl::GetSortKind(int column) {
-  if (column == kDirColSize) return 2;
-  if (column == kDirColType || column == kDirColOwner) return 1;
-  return 0;
-}
+int CDirListCtrl::GetSortKind(int column) { return pane_.Browser().SortKind(column); }
 
 void CDirListCtrl::ShowPopupMenu() { pane_.ShowContextMenu(); }
 
@@ -55,8 +51,8 @@ CDirListPane::CDirListPane(wxWindow* page, DirPageHost& host, const std::string&
   list_->SetImageList(icons_.Large(), true);
   list_->InitScrollBars();
   list_->SetRowToolTips([this](int row) {
-    return list_->GetView() == ListViewType::kReport ? std::string(list_->Model().Text(row, kDirColName))
-                                                     : std::string();
+    const DirRow* record = browser_->RecordAt(row);
+    return record && list_->GetView() == ListViewType::kReport ? record->item.fileName : std::string();
   });
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
@@ -115,13 +111,13 @@ void CDirListPane::SetViewMode(int mode) {
   LayOut();
 }
 
-bool CDirListPane::RequestListing(uint32_t peer, const std::string& folder) {
+bool CDirListPane::RequestListing(UserId peer, const std::string& folder) {
   return ticket_ && context_.bridge.BridgeReqDir(ticket_.Id(), OwnUid(), peer, folder, false);
 }
 
-void CDirListPane::RecordVisit(const std::string& visitAddress, uint32_t peer) {
+void CDirListPane::RecordVisit(const std::string& visitAddress, UserId peer) {
   KavelProfileAppBrowse(context_.kavel, static_cast<int32_t>(context_.clock.WallSeconds()), visitAddress,
-                        static_cast<int32_t>(peer));
+                        static_cast<int32_t>(peer.value()));
   KavelProfileWriteBrowse(context_.kavel);
 }
 
@@ -129,8 +125,8 @@ void CDirListPane::ReportRequestFailed() {
   ShowSkinMessageBox(context_.skin, context_.remote, GBK("操作失败"), GBK("浏览目录不成功"), 0);
 }
 
-uint32_t CDirListPane::OwnUid() const {
-  return context_.app.selfStatus.uid != 0 ? context_.app.selfStatus.uid : context_.app.userId;
+UserId CDirListPane::OwnUid() const {
+  return context_.app.selfStatus.uid.IsSet() ? context_.app.selfStatus.uid : context_.app.userId;
 }
 
 std::string CDirListPane::HomePageRoot() const { return context_.remote.GetWebRoots().webRoot3; }
@@ -177,7 +173,7 @@ void CDirListPane::ShowContextMenu() {
 void CDirListPane::ActivateRow(int row) {
   switch (browser_->KindAt(row)) {
     case DirRowKind::kHomePage:
-      OpenAddress(std::string(list_->Model().Text(row, kDirColPath)));
+      OpenAddress(browser_->RecordAt(row)->item.path);
       break;
     case DirRowKind::kNotice:
       OpenAddress(kFilteredFilesHelp);
@@ -207,7 +203,7 @@ void CDirListPane::DownloadSelected() {
   const VornAppState& app = context_.app;
   if (entries.size() == 1) {
     const int row = entries.front();
-    const std::string name(list_->Model().Text(row, kDirColName));
+    const std::string name = browser_->RecordAt(row)->item.fileName;
     std::string folder = app.savePath;
     if (folder.empty()) {
       folder = app.config.pubRoot;
@@ -219,7 +215,7 @@ void CDirListPane::DownloadSelected() {
       ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("不能保存为这个文件名: ") + name, 0);
       return;
     }
-    list_->ShowDownloadPropertiesDlg(browser_->PropertiesRequest(row, folder));
+    context_.pageDialogs.ShowDownloadProperties(browser_->PropertiesRequest(row, folder));
     return;
   }
   std::string folder = app.savePath.empty() ? app.config.pubRoot : app.savePath;
@@ -232,7 +228,7 @@ void CDirListPane::DownloadSelected() {
     if (const std::optional<DownloadRequest> request = browser_->DownloadInto(row, folder, retries)) {
       downloads->AddTask(*request);
     } else {
-      refused += std::string(list_->Model().Text(row, kDirColName)) + " ";
+      refused += browser_->RecordAt(row)->item.fileName + " ";
     }
   }
   if (!refused.empty())
@@ -240,7 +236,7 @@ void CDirListPane::DownloadSelected() {
 }
 
 void CDirListPane::RunCommand(int id) {
-  const uint32_t peer = browser_->PeerUid();
+  const UserId peer = browser_->PeerUid();
   switch (id) {
     case DirBrowser::kDownloadNow:
     case DirBrowser::kProperties:
@@ -248,13 +244,13 @@ void CDirListPane::RunCommand(int id) {
       break;
     case DirBrowser::kChat:
       // The chat open with the peer comes forward; a new one is kept with the friends page.
-      if (peer != 0) OpenChatWithPeer(context_, peer);
+      if (peer.IsSet()) OpenChatWithPeer(context_, peer);
       break;
     case DirBrowser::kAddFriend:
-      if (peer != 0) context_.people.AddFriend(peer);
+      if (peer.IsSet()) context_.people.AddFriend(peer);
       break;
     case DirBrowser::kBrowseHomePage:
-      if (peer != 0) OpenAddress(browser_->HomePageAddress(std::to_string(peer)));
+      if (peer.IsSet()) OpenAddress(browser_->HomePageAddress(ToString(peer)));
       break;
     case DirBrowser::kEnterFolder:
       if (const std::string link = browser_->SelectedFolderLink(); !link.empty()) browser_->Navigate(link, false);

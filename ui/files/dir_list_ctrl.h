@@ -14,6 +14,7 @@
 
 #include <wx/window.h>
 
+#include "common/user_id.h"
 #include "ui/core/dir_browser.h"
 #include "ui/core/off_thread_work.h"
 #include "ui/files/idle_slices.h"
@@ -29,12 +30,11 @@ class CDirListCtrl : public CStyledListCtrl {
  public:
   CDirListCtrl(wxWindow* parent, ViewContext& context, CDirListPane& pane);
 
-  // Column 3 sorts as sizes, 4 and 7 as integers, the others as text.
   int GetSortKind(int column) override;
   void ShowPopupMenu() override;
-  void OnSortByName() override { SortByColumn(kDirColName, 0); }
-  void OnSortBySize() override { SortByColumn(kDirColSize, 2); }
-  void OnSortByTime() override { SortByColumn(kDirColTime, 0); }
+  void OnSortByName() override { SortByColumn(kDirColName, kSortText); }
+  void OnSortBySize() override { SortByColumn(kDirColSize, kSortSize); }
+  void OnSortByTime() override { SortByColumn(kDirColTime, kSortText); }
 
  protected:
   void CompleteRows() override;
@@ -80,12 +80,12 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
 
  private:
   // DirBrowserHost.
-  bool RequestListing(uint32_t peer, const std::string& folder) override;
-  void RecordVisit(const std::string& visitAddress, uint32_t peer) override;
+  bool RequestListing(UserId peer, const std::string& folder) override;
+  void RecordVisit(const std::string& visitAddress, UserId peer) override;
   void ShowLink(const std::string& link) override { host_.ShowLink(link); }
   void SetStatusText(const std::string& text) override { host_.SetStatusText(text); }
   void ReportRequestFailed() override;
-  uint32_t OwnUid() const override;
+  UserId OwnUid() const override;
   std::string HomePageRoot() const override;
   // AnswerReceiver.
   void OnDirList(std::string reply) override;

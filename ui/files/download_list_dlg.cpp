@@ -84,7 +84,7 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
                          [this] { CallAfter([this] { table_->PutStateSlice(); }); }});
   directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
       *table_, listings_, context.clock,
-      [&context] { return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId; },
+      [&context] { return context.app.selfStatus.uid.IsSet() ? context.app.selfStatus.uid : context.app.userId; },
       [](const std::string& folder) { return platform::MakeDirs(folder); },
       [this](const std::string& source, const std::string& why) { FolderFailed(source, why); },
       // The expiry tick runs while a listing is asked for: an idle list wakes nobody.
@@ -105,7 +105,7 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       [&context](const std::string& path) { return OpenLocal(path, context.launch); },
       [&context](const std::string& address) { return OpenWebAddress(address, context.launch); },
       [&context] { return context.remote.GetWebRoots().webRoot3; },
-      [&context] { return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId; }});
+      [&context] { return context.app.selfStatus.uid.IsSet() ? context.app.selfStatus.uid : context.app.userId; }});
   searches_ = std::make_unique<Md5SourceSearches>(
       [&search = context.search](const std::string& md5, const std::string& server) {
         return SearchSourcesByMd5(search, md5, server);
@@ -293,6 +293,7 @@ void CDownloadListDlg::ShowTaskProperties() {
   const DownloadTaskRow& row = table_->Row(selected[0]);
   const VornAppState& app = context_.app;
   DownloadPropertiesRequest request;
+  request.origin = DownloadOrigin::kDownloadList;
   request.fileName = row.CellText(kDlColName);
   request.saveFolder =
       !app.savePath.empty() ? app.savePath : platform::JoinPath(app.config.pubRoot, GetFileTypeName(request.fileName));

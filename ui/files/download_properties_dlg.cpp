@@ -44,8 +44,8 @@ DownloadPropertiesEnv EnvOf(const ViewContext& context) {
   return env;
 }
 
-uint32_t OwnUid(const ViewContext& context) {
-  return context.app.selfStatus.uid != 0 ? context.app.selfStatus.uid : context.app.userId;
+UserId OwnUid(const ViewContext& context) {
+  return context.app.selfStatus.uid.IsSet() ? context.app.selfStatus.uid : context.app.userId;
 }
 
 }  // namespace
@@ -83,10 +83,10 @@ CDownloadPropertiesDlg::CDownloadPropertiesDlg(wxWindow* parent, ViewContext& co
       [this](std::function<void()> job) { CallAfter(std::move(job)); });
   ToControls();
   if (searchServers_) {
-    if (context.app.browseContext != 1) StartMd5Search();
-    uint32_t peer = 0;
+    if (model_.SearchesAtOnce()) StartMd5Search();
+    UserId peer;
     std::string path;
-    if (model_.AsksPeerForMd5(context.app.browseContext, peer, path)) {
+    if (model_.AsksPeerForMd5(peer, path)) {
       ticket_ = context.answers.Register(*this);
       if (ticket_) context.bridge.BridgeReqFileMd5(ticket_.Id(), OwnUid(context), peer, path);
     }

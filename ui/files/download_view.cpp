@@ -108,6 +108,7 @@ void CDownloadView::AskAboutWebSource(const std::string& url, const std::string&
                                       const std::string& fileName, const std::string& kindText) {
   const VornAppState& app = context().app;
   DownloadPropertiesRequest request;
+  request.origin = DownloadOrigin::kLink;
   request.fileName = fileName;
   request.saveFolder = SaveFolderFor(saveFolder, app.config.pubRoot, app.programDir);
   // The kind of source stands where the size would: a web or FTP source tells none beforehand.

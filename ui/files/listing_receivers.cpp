@@ -12,7 +12,7 @@ void ListingReceivers::Request::OnDirList(std::string reply) {
   if (owner.answer_) owner.answer_(id, std::move(reply));
 }
 
-uint32_t ListingReceivers::RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) {
+uint32_t ListingReceivers::RequestListing(UserId ownUid, UserId peerUid, const std::string& path) {
   auto request = std::make_unique<Request>(*this);
   request->ticket = answers_.Register(*request);
   const uint32_t id = request->ticket.Id();

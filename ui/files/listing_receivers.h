@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/core/directory_downloads.h"
 #include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
@@ -27,7 +28,7 @@ class ListingReceivers : public ListingRequests {
   // Where the answers go (set once, before the first request).
   void SetAnswer(Answer answer) { answer_ = std::move(answer); }
 
-  uint32_t RequestListing(uint32_t ownUid, uint32_t peerUid, const std::string& path) override;
+  uint32_t RequestListing(UserId ownUid, UserId peerUid, const std::string& path) override;
   void Forget(uint32_t requestId) override;
 
   size_t LiveCount() const { return live_.size(); }

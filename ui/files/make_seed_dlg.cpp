@@ -62,9 +62,10 @@ void CMakeSeedDlg::OnOk() {
     ShowBox(GBK("提示"), SeedCheckText(check));
     return;
   }
-  const uint32_t own = context_.app.selfStatus.uid;
+  // The answer comes by the user's own id.
+  const uint32_t sid = context_.app.selfStatus.uid.value();
   const bool sent =
-      context_.bridge.BridgeNewSeed(own, fileName_, StringToUInt(sizeText_), md5_, mirrors_, description, directory_);
+      context_.bridge.BridgeNewSeed(sid, fileName_, StringToUInt(sizeText_), md5_, mirrors_, description, directory_);
   ShowBox(GBK("操作结果"), SeedSentText(sent));
   if (IsModal()) EndModal(wxID_OK);
 }

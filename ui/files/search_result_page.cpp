@@ -1,7 +1,6 @@
 #include "ui/files/search_result_page.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -27,9 +26,10 @@
 #include "ui/views/pane_links.h"
 
 CSearchResultList::CSearchResultList(wxWindow* parent, ViewContext& context, std::string searchWord)
-    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, context.pageDialogs),
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort),
       context_(context),
       searchWord_(std::move(searchWord)),
+      rows_(Model(), FileIconIndexForName),
       slices_(*this, [this] { return PutRows(kRowsPerSlice); }) {
   Bind(EVT_SKIN_LIST_ROW_ACTIVATED, [this](wxCommandEvent& event) {
     const int column = HitTestColumn(ScreenToClient(wxGetMousePosition()));
@@ -37,17 +37,9 @@ CSearchResultList::CSearchResultList(wxWindow* parent, ViewContext& context, std
   });
 }
 
-void CSearchResultList::InitColumns() {
-  const auto& columns = SearchResultColumns();
-  for (size_t i = 0; i < columns.size(); ++i)
-    Model().InsertColumn(static_cast<int>(i), InternGbkLiteral(columns[i].title), columns[i].width);
-}
-
-int CSearchResultList::GetSortKind(int column) { return SearchResultSortKind(column); }
-
 void CSearchResultList::ShowResults(SearchResultSet results) {
   ListModel::Batch batch(Model());
-  Model().DeleteAllRows();
+  rows_.Clear();
   // What waited of the last set goes: this one replaces it.
   waiting_ = std::move(results);
   nextRow_ = 0;
@@ -56,10 +48,7 @@ void CSearchResultList::ShowResults(SearchResultSet results) {
 }
 
 bool CSearchResultList::PutRows(size_t count) {
-  const size_t first = nextRow_;
-  nextRow_ = PutSearchResultRows(Model(), waiting_, first, count, FileIconIndexForName);
-  // The files put in are in the rows' texts now: their room goes back a slice at a time.
-  for (size_t i = first; i < nextRow_; ++i) waiting_.items[i] = SearchResultItem();
+  nextRow_ = rows_.Put(waiting_, nextRow_, count);
   if (nextRow_ < waiting_.items.size()) return true;
   waiting_ = SearchResultSet{};
   nextRow_ = 0;
@@ -127,27 +116,24 @@ void CSearchResultList::OnSortBySize() { SortByColumn(kResultSize, kSortSize); }
 void CSearchResultList::OnSortByTime() { SortByColumn(kResultTime, kSortText); }
 void CSearchResultList::OnSortByType() { SortByColumn(kResultType, kSortText); }
 
-DownloadPropertiesRequest CSearchResultList::RequestOfRow(int row) const {
-  DownloadPropertiesRequest request;
-  request.searchWord = searchWord_;
-  request.fileName = GetCellText(row, kResultName);
-  request.saveFolder = ProposedSaveFolder(context_.app.savePath, context_.app.config.pubRoot, request.fileName);
-  request.sizeText = GetCellText(row, kResultSize);
-  request.dateText = GetCellText(row, kResultTime);
-  request.mirrorCount = SortIntegerValue(GetCellText(row, kResultMirrors));
-  request.sources = RowSourceUrls(GetCellText(row, kResultSources));
-  request.md5 = GetCellText(row, kResultMd5);
-  request.directory = IsDirectoryTypeText(GetCellText(row, kResultType));
-  const std::string exact = GetCellText(row, kResultExactSize);
-  request.exactSize = exact.empty() ? -1 : static_cast<int64_t>(std::strtoll(exact.c_str(), nullptr, 10));
-  return request;
+std::vector<const SearchResultRow*> CSearchResultList::SelectedRecords() const {
+  std::vector<const SearchResultRow*> records;
+  for (const int row : Model().SelectedRows())
+    if (const SearchResultRow* record = rows_.RecordAt(row)) records.push_back(record);
+  return records;
+}
+
+void CSearchResultList::ShowProperties(const SearchResultRow& row) {
+  const std::string folder =
+      ProposedSaveFolder(context_.app.savePath, context_.app.config.pubRoot, SearchRowCell(row, kResultName));
+  context_.pageDialogs.ShowDownloadProperties(SearchRowPropertiesRequest(row, searchWord_, folder));
 }
 
 void CSearchResultList::OnDownloadNow() {
-  const std::vector<int> rows = Model().SelectedRows();
-  if (rows.empty()) return;
-  if (rows.size() == 1) {
-    ShowDownloadPropertiesDlg(RequestOfRow(rows.front()));
+  const std::vector<const SearchResultRow*> records = SelectedRecords();
+  if (records.empty()) return;
+  if (records.size() == 1) {
+    ShowProperties(*records.front());
     return;
   }
   std::string folder;
@@ -155,26 +141,15 @@ void CSearchResultList::OnDownloadNow() {
   if (!picked || folder.empty()) return;
   DownloadPane* downloads = context_.panes.Downloads();
   if (!downloads) return;
-  for (const int row : rows) {
-    // The name comes from a search server: it becomes a file only inside the chosen folder.
-    const std::optional<std::string> path = ConfinedChildPath(folder, GetCellText(row, kResultName));
-    if (!path) continue;
-    DownloadRequest request;
-    request.sources = RowSourceUrls(GetCellText(row, kResultSources));
-    request.localPath = *path;
-    request.size = ParseFileSize(GetCellText(row, kResultSize));
-    request.md5 = GetCellText(row, kResultMd5);
-    request.preview = false;
-    request.retries = context_.app.settings.options.autoStartFailedTask ? 5 : 0;
-    request.directory = IsDirectoryTypeText(GetCellText(row, kResultType));
-    request.quiet = false;
-    downloads->AddTask(request);
-  }
+  const int32_t retries = context_.app.settings.options.autoStartFailedTask ? 5 : 0;
+  for (const SearchResultRow* record : records)
+    if (const std::optional<DownloadRequest> request = SearchRowDownload(*record, folder, retries))
+      downloads->AddTask(*request);
 }
 
 void CSearchResultList::OnEnterRemoteFolder() {
-  for (const int row : Model().SelectedRows()) {
-    const std::vector<std::string> folders = SourceFolders(RowSourceUrls(GetCellText(row, kResultSources)));
+  for (const SearchResultRow* record : SelectedRecords()) {
+    const std::vector<std::string> folders = SourceFolders(SearchRowSources(*record));
     if (choose_) {
       choose_(folders);
       continue;
@@ -186,23 +161,25 @@ void CSearchResultList::OnEnterRemoteFolder() {
 
 void CSearchResultList::OnActivate(int row, int column) {
   const std::string& webRoot = context_.remote.GetWebRoots().webRoot3;
-  if ((column == kResultComment || column == kResultMobile) && row >= 0 && row < Model().RowCount()) {
-    const std::string name = GetCellText(row, kResultName);
+  const SearchResultRow* record = rows_.RecordAt(row);
+  if ((column == kResultComment || column == kResultMobile) && record) {
+    const std::string name = SearchRowCell(*record, kResultName);
     if (name.empty()) return;
     // The portal's pages open in the program's own browser.
     context_.panes.OpenWebPage(
-        column == kResultComment ? CommentPageAddress(webRoot, name, GetCellText(row, kResultMd5), context_.app.userId)
-                                 : MobilePageAddress(webRoot, name, context_.app.userId));
+        column == kResultComment
+            ? CommentPageAddress(webRoot, name, SearchRowCell(*record, kResultMd5), context_.app.userId)
+            : MobilePageAddress(webRoot, name, context_.app.userId));
     return;
   }
-  const std::vector<int> rows = Model().SelectedRows();
-  if (rows.empty()) return;
-  const int first = rows.front();
-  if (IsDirectoryTypeText(GetCellText(first, kResultType))) {
-    OpenFolderPage(DirectoryRowAddress(RowFirstUrl(GetCellText(first, kResultSources))));
+  const std::vector<const SearchResultRow*> records = SelectedRecords();
+  if (records.empty()) return;
+  const SearchResultRow& first = *records.front();
+  if (IsSearchRowFolder(first)) {
+    OpenFolderPage(DirectoryRowAddress(SearchRowFirstSource(first)));
     return;
   }
-  ShowDownloadPropertiesDlg(RequestOfRow(first));
+  ShowProperties(first);
 }
 
 void CSearchResultList::OpenFolderPage(const std::string& address) {
@@ -223,7 +200,10 @@ CSearchResultPage::CSearchResultPage(wxWindow* page, ViewContext& context, const
   list_->SetImageList(icons_.Small(), false);
   list_->SetImageList(icons_.Large(), true);
   list_->InitScrollBars();
-  list_->SetRowToolTips([this](int row) { return list_->GetCellText(row, kResultName); });
+  list_->SetRowToolTips([this](int row) {
+    const SearchResultRow* record = list_->Rows().RecordAt(row);
+    return record ? SearchRowCell(*record, kResultName) : std::string();
+  });
   status_ = GBK("正在搜索……");
   Bind(wxEVT_PAINT, &CSearchResultPage::OnPaint, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -266,8 +246,6 @@ void CSearchResultPage::ReloadSkin() {
 }
 
 void CSearchResultPage::ShowResults(SearchResultSet results) {
-  // Files shown from a search say where the next download came from.
-  context_.app.browseContext = 0;
   status_ = SearchSummaryText(results.total, static_cast<int64_t>(results.items.size()));
   LogDebug("Vorn: search results %s\n", status_.c_str());
   list_->ShowResults(std::move(results));

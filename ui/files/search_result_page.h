@@ -1,6 +1,7 @@
 #pragma once
 // The search results page's contents: a status line over CSearchResultList, the list of the
-// merged files of one search (one row per MD5, its sources the mirrors). The page shows whatever
+// merged files of one search (one row per MD5, its sources the mirrors), each row bound to the
+// file it shows (SearchResultRows), which its commands read. The page shows whatever
 // set it is handed (ShowResults: the search's merged answers, or a set the tab strip hands it);
 // each set replaces the rows, in the default order. A large set goes in a slice at a time while
 // the program is idle (the rows on the screen at once), so the UI thread stays free for input
@@ -16,6 +17,7 @@
 #include <wx/window.h>
 
 #include "ui/files/idle_slices.h"
+#include "ui/link/search_result_rows.h"
 #include "ui/link/search_results.h"
 #include "ui/skin/file_icon_lists.h"
 #include "ui/skin/styled_list_ctrl.h"
@@ -41,8 +43,7 @@ class CSearchResultList : public CStyledListCtrl {
   // A slice puts this many rows in.
   static constexpr size_t kRowsPerSlice = 500;
 
-  int GetSortKind(int column) override;
-  void InitColumns() override;
+  int GetSortKind(int column) override { return rows_.Records().SortKind(column); }
   void ShowPopupMenu() override;
   void OnSortByName() override;
   void OnSortByMirrors() override;
@@ -57,8 +58,9 @@ class CSearchResultList : public CStyledListCtrl {
   // the pointer; elsewhere the first selected row is downloaded, or its folder opened.
   void OnActivate(int row, int column);
 
-  // A cell's text (GBK); "" out of range.
+  // A cell's text as the row shows it (GBK); "" out of range.
   std::string GetCellText(int row, int column) const;
+  const SearchResultRows& Rows() const { return rows_; }
   // In place of the folder picker and the site chooser (tests).
   void SetFolderPicker(std::function<bool(std::string& folder)> pick) { pick_ = std::move(pick); }
   void SetFolderChooser(std::function<void(const std::vector<std::string>&)> choose) { choose_ = std::move(choose); }
@@ -70,11 +72,14 @@ class CSearchResultList : public CStyledListCtrl {
   // Puts up to count rows of the set shown in; true while rows still wait.
   bool PutRows(size_t count);
   void RunCommand(int command);
-  DownloadPropertiesRequest RequestOfRow(int row) const;
+  // The records of the selected rows, in the order they show.
+  std::vector<const SearchResultRow*> SelectedRecords() const;
+  void ShowProperties(const SearchResultRow& row);
   void OpenFolderPage(const std::string& address);
 
   ViewContext& context_;
   const std::string searchWord_;
+  SearchResultRows rows_;
   std::function<bool(std::string& folder)> pick_;
   std::function<void(const std::vector<std::string>&)> choose_;
   SearchResultSet waiting_;  // the set being put in; empty once all of it is in

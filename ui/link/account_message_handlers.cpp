@@ -27,9 +27,9 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 // Copies the profile written during registration to the new user's name; an existing profile
 // of that user is kept.
-void KeepRegisteredProfile(const std::string& programDir, uint32_t uid) {
+void KeepRegisteredProfile(const std::string& programDir, UserId uid) {
   const std::string from = platform::JoinPath(programDir, "UserInfo\\tmp_reg.vrx");
-  const std::string to = platform::JoinPath(programDir, "UserInfo\\" + std::to_string(uid) + ".vrx");
+  const std::string to = platform::JoinPath(programDir, "UserInfo\\" + ToString(uid) + ".vrx");
   std::string bytes;
   if (!platform::FileExists(to) && platform::ReadWholeFile(from, bytes)) platform::WriteFileAtomic(to, bytes);
   platform::RemoveFile(from);
@@ -87,13 +87,14 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
     windows_.ShowMessageBox(GBK("注册失败"), GBK("注册失败了...原因是: ") + reason + GBK("\n请重试一次 "));
     return;
   }
-  app_.userId = reply.uid;
-  app_.selfStatus.uid = reply.uid;
+  const UserId registered{reply.uid};
+  app_.userId = registered;
+  app_.selfStatus.uid = registered;
   app_.selfStatus.onlineState = 1;
   app_.selfStatus.nickname.clear();
   app_.selfStatus.level = 1;
   app_.selfStatus.account = 4096;
-  const std::string message = GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t" + std::to_string(reply.uid);
+  const std::string message = GBK("祝贺! 注册成功了! 您的Vorn号为 ") + "\n\t" + ToString(registered);
   // The password the registration dialog left in the keyring; without a keyring, the service's
   // own copy in config.xml (the user's alone).
   std::string password;
@@ -101,11 +102,11 @@ void AccountMessageHandlers::OnRegister(const RegisterReply& reply) {
     const std::string config = ReadTextFile(platform::JoinPath(app_.programDir, "config.xml"));
     password = app_.codec.Decode(XmlGetValue(config, "Pwd"));
   }
-  bridge_.BridgeLoginByID(reply.uid, password);
+  bridge_.BridgeLoginByID(registered, password);
   windows_.StartTrayBlink(0);
   windows_.ShowMessageBox(GBK("注册成功"), message);
   windows_.ShowOwnStatus();
-  KeepRegisteredProfile(app_.programDir, reply.uid);
+  KeepRegisteredProfile(app_.programDir, registered);
 }
 
 void AccountMessageHandlers::OnChangeResult(UiMessage message, bool success) {
@@ -125,7 +126,8 @@ void AccountMessageHandlers::OnChangeResult(UiMessage message, bool success) {
 void AccountMessageHandlers::OnAddFriend(uint32_t sid, const std::string& text) {
   if (Contains(text, cmdword::kAddFriend) && Contains(text, answerfield::kSuccess)) {
     const std::string message = GBK("添加好友 ") + std::to_string(sid) + GBK(" 成功！");
-    windows_.ReloadFriends(sid);
+    // The answer's request id is the friend's user id.
+    windows_.ReloadFriends(UserId{sid});
     windows_.ShowMessageBox(GBK("添加结果"), message);
     return;
   }
@@ -179,7 +181,8 @@ void AccountMessageHandlers::OnChat(const std::string& text) {
   if (uidText.empty()) return;
   if (!windows_.HasLeftView()) return;
   PlaySound("sound\\msg.wav");
-  if (!windows_.DeliverToChatWindow(StringToUInt(uidText), text)) windows_.QueuePendingMessage(text, kChatMessage);
+  if (!windows_.DeliverToChatWindow(UserId{StringToUInt(uidText)}, text))
+    windows_.QueuePendingMessage(text, kChatMessage);
 }
 
 void AccountMessageHandlers::OnBeAddedFriend(const std::string& text) {
@@ -190,7 +193,7 @@ void AccountMessageHandlers::OnBeAddedFriend(const std::string& text) {
   const std::string time = XmlGetValue(inner, answerfield::kTime);
   if (written.empty()) return;
   // The id the notice names is the sender's, not one the sender wrote into it.
-  const std::string content = NoticeFromSender(StringToUInt(sender), written);
+  const std::string content = NoticeFromSender(UserId{StringToUInt(sender)}, written);
   PlaySound("sound\\system.wav");
   if (windows_.HasLeftView()) windows_.QueuePendingMessage(content + "\n" + time, kFriendNotice);
   AppendSystemMessage(app_.programDir, FriendNoticeLogEntry(content, time, now_()));
@@ -202,7 +205,7 @@ void AccountMessageHandlers::OnPunish(const std::string& text) {
   if (XmlGetValue(XmlGetValue(text, answerfield::kMsg), answerfield::kMsgKind) != answerword::kPunish) return;
   const PunishInfo info = ParsePunish(text);
   const std::string message = GBK("    很抱歉，由于 ") + info.reason + GBK(" 的原因，您被管理员 ") +
-                              std::to_string(info.adminUid) + GBK(" 取消了文件检索和下载的权力。") +
+                              ToString(info.adminUid) + GBK(" 取消了文件检索和下载的权力。") +
                               GBK("\n    请在改正错误后到Orvik搜索论坛Vorn版向管理员申请解封。") +
                               GBK("\n    论坛地址：") + kPunishForumAddress;
   app_.punished = true;

@@ -20,6 +20,19 @@ Result MissingResult() {
   }
 }
 
+// The numbers of user ids, as the exports take them.
+std::list<uint32_t> UserIdNumbers(const std::list<UserId>& ids) {
+  std::list<uint32_t> numbers;
+  for (const UserId id : ids) numbers.push_back(id.value());
+  return numbers;
+}
+
+// A temporary as the reference an export takes; it lives until the export's call has returned.
+template <class T>
+T& Held(T&& value) {
+  return value;
+}
+
 }  // namespace
 
 BridgeBinding::BridgeBinding(std::string libraryFolder, MessageBoxSink& boxes)

@@ -10,13 +10,15 @@
 //                -6, "" or nothing
 //   gate         kLoggedIn: false at once, without a box, while the user is not logged in
 //   parameters   the wrapper's parameters; texts are copied into the export's arguments, and a
-//                list is the wrapper's own copy, of which the export gets a reference
+//                list is the wrapper's own copy, of which the export gets a reference; a user id
+//                is a UserId, whose number the export gets (a list of them as a list of numbers)
 //   arguments    what the export is called with, in its order
 
 #include <cstdint>
 #include <list>
 #include <string>
 
+#include "common/user_id.h"
 #include "platform/window_messages.h"
 
 // clang-format off
@@ -52,12 +54,13 @@
     (const std::string& localPath, const std::string& path), (localPath, path))                                      \
   X(RemoveSharePath,        bool,    {false}, "Function RemoveSharePath can not be found in dll", kAnyTime,          \
     (const std::string& path), (path))                                                                               \
-  X(KillUser,               bool,    {false}, kNamedText, kAnyTime, (uint32_t uid, uint32_t seconds), (uid, seconds)) \
+  X(KillUser,               bool,    {false}, kNamedText, kAnyTime,                                                  \
+    (UserId uid, uint32_t seconds), (uid.value(), seconds))                                                          \
   X(LimitSpeed,             bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t uid, uint32_t bytesPerSecond), (uid, bytesPerSecond))                                                  \
-  X(QueueUp,                bool,    {false}, kNamedText, kAnyTime, (uint32_t uid), (uid))                           \
-  X(QueueDown,              bool,    {false}, kNamedText, kAnyTime, (uint32_t uid), (uid))                           \
-  X(QueueKick,              bool,    {false}, kNamedText, kAnyTime, (uint32_t uid), (uid))                           \
+    (UserId uid, uint32_t bytesPerSecond), (uid.value(), bytesPerSecond))                                            \
+  X(QueueUp,                bool,    {false}, kNamedText, kAnyTime, (UserId uid), (uid.value()))                     \
+  X(QueueDown,              bool,    {false}, kNamedText, kAnyTime, (UserId uid), (uid.value()))                     \
+  X(QueueKick,              bool,    {false}, kNamedText, kAnyTime, (UserId uid), (uid.value()))                     \
   /* downloads */                                                                                                    \
   X(DownloadFile,           bool,    {false}, kNamedText, kAnyTime,                                                  \
     (std::list<std::string> urls, const std::string& localPath, const std::string& seedName,                         \
@@ -67,18 +70,19 @@
     (uint32_t sid, const std::string& localPath, bool deleteFile), (sid, localPath, deleteFile))                     \
   /* users and account */                                                                                            \
   X(FindUser,               bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t sid, uint32_t uid, const std::string& email, const std::string& name), (sid, uid, email, name))        \
+    (uint32_t sid, UserId uid, const std::string& email, const std::string& name), (sid, uid.value(), email, name))  \
   X(FindRandomUsers,        bool,    {false}, kNamedText, kAnyTime, (), (0))                                         \
   X(Neighbor,               bool,    {false}, kNamedText, kAnyTime, (uint32_t sid), (sid))                           \
   X(PublicIpUser,           bool,    {false}, kNamedText, kAnyTime, (uint32_t sid), (sid))                           \
   X(GoodSite,               bool,    {false}, kNamedText, kAnyTime, (uint32_t sid), (sid))                           \
   X(ManagerSite,            bool,    {false}, kNamedText, kAnyTime, (uint32_t sid), (sid))                           \
-  X(RequestUserAddr,        bool,    {false}, kNamedText, kAnyTime, (std::list<uint32_t> uids), (uids))              \
+  X(RequestUserAddr,        bool,    {false}, kNamedText, kAnyTime,                                                  \
+    (std::list<UserId> uids), (Held(UserIdNumbers(uids))))                                                           \
   X(RequestUserInfo,        bool,    {false}, kNamedText, kLoggedIn,                                                 \
-    (uint32_t sid, std::list<uint32_t> uids), (sid, uids))                                                           \
-  X(GetQuestion,            bool,    {false}, kNamedText, kAnyTime, (uint32_t uid), (uid))                           \
+    (uint32_t sid, std::list<UserId> uids), (sid, Held(UserIdNumbers(uids))))                                        \
+  X(GetQuestion,            bool,    {false}, kNamedText, kAnyTime, (UserId uid), (uid.value()))                     \
   X(GetPassword,            bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t uid, const std::string& answer), (uid, answer))                                                        \
+    (UserId uid, const std::string& answer), (uid.value(), answer))                                                  \
   X(UpdateQA,               bool,    {false}, kNamedText, kAnyTime,                                                  \
     (const std::string& question, const std::string& answer), (question, answer))                                    \
   X(ChgPwd,                 bool,    {false}, kNamedText, kAnyTime,                                                  \
@@ -87,17 +91,17 @@
   X(ChgAccount,             bool,    {false}, kNamedText, kAnyTime,                                                  \
     (const std::string& card, const std::string& serial, uint32_t money), (card, serial, money))                     \
   X(LogClient,              bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t uid, const std::string& log), (uid, log))                                                              \
+    (UserId uid, const std::string& log), (uid.value(), log))                                                        \
   X(Register,               bool,    {false}, kNamedText, kAnyTime,                                                  \
     (const std::string& nickname, const std::string& password, const std::string& email,                             \
      const std::string& fourth, const std::string& fifth, const std::string& question,                               \
      const std::string& answer, const std::string& description),                                                     \
     (nickname, password, email, fourth, fifth, question, answer, description))                                       \
   X(LoginByID,              bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t uid, const std::string& password), (uid, password))                                                    \
+    (UserId uid, const std::string& password), (uid.value(), password))                                              \
   X(LoginByEmail,           bool,    {false}, kNamedText, kAnyTime,                                                  \
     (const std::string& email, const std::string& password), (email, password))                                      \
-  /* seeds and published addresses */                                                                               \
+  /* seeds and published addresses */                                                                                \
   X(NewSeed,                bool,    {false}, kNamedText, kAnyTime,                                                  \
     (uint32_t sid, const std::string& fileName, uint32_t fileSize, const std::string& md5,                           \
      const std::list<std::string>& urls, const std::string& description, bool directory),                            \
@@ -105,47 +109,48 @@
   X(DelSeed,                bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t seed), (sid, seed))      \
   X(MoveHot,                bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t seed), (sid, seed))      \
   X(AddURL,                 bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t publisher, const std::string& fileName, const std::string& md5, const std::string& url),               \
-    (publisher, fileName, md5, url))                                                                                 \
+    (UserId publisher, const std::string& fileName, const std::string& md5, const std::string& url),                 \
+    (publisher.value(), fileName, md5, url))                                                                         \
   X(DeleteURL,              bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t publisher, const std::string& fileName, const std::string& md5, const std::string& url),               \
-    (publisher, fileName, md5, url))                                                                                 \
+    (UserId publisher, const std::string& fileName, const std::string& md5, const std::string& url),                 \
+    (publisher.value(), fileName, md5, url))                                                                         \
   X(GetURL,                 bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t publisher, const std::string& fileName, const std::string& md5), (publisher, fileName, md5))           \
+    (UserId publisher, const std::string& fileName, const std::string& md5), (publisher.value(), fileName, md5))     \
   /* friends */                                                                                                      \
   X(AddFriend,              bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t sid, uint32_t uid, const std::string& name), (sid, uid, name))                                         \
-  X(DelFriend,              bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t uid), (sid, uid))        \
-  X(GetFriendDesc,          bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t uid), (sid, uid))        \
-  X(GetFriendFriends,       bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, uint32_t uid), (sid, uid))        \
+    (uint32_t sid, UserId uid, const std::string& name), (sid, uid.value(), name))                                   \
+  X(DelFriend,              bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, UserId uid), (sid, uid.value()))  \
+  X(GetFriendDesc,          bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, UserId uid), (sid, uid.value()))  \
+  X(GetFriendFriends,       bool,    {false}, kNamedText, kAnyTime, (uint32_t sid, UserId uid), (sid, uid.value()))  \
   X(SyncFriends,            bool,    {false}, kNamedText, kAnyTime, (), ())                                          \
   /* messages relayed to other peers */                                                                              \
-  X(Chat,                   bool,    {false}, kNamedText, kAnyTime, (uint32_t uid, const std::string& text), (uid, text)) \
+  X(Chat,                   bool,    {false}, kNamedText, kAnyTime,                                                  \
+    (UserId uid, const std::string& text), (uid.value(), text))                                                      \
   X(ReqDescribe,            bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t sid, uint32_t second, uint32_t uid), (sid, second, uid))                                               \
+    (uint32_t sid, UserId second, UserId uid), (sid, second.value(), uid.value()))                                   \
   X(ReqDir,                 bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t sid, uint32_t second, uint32_t uid, const std::string& path, bool flag),                               \
-    (sid, second, uid, path, flag))                                                                                  \
+    (uint32_t sid, UserId second, UserId uid, const std::string& path, bool flag),                                   \
+    (sid, second.value(), uid.value(), path, flag))                                                                  \
   X(DownloadDir,            bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t sid, uint32_t second, uint32_t uid, const std::string& localPath, const std::string& path,             \
+    (uint32_t sid, UserId second, UserId uid, const std::string& localPath, const std::string& path,                 \
      uint32_t number),                                                                                               \
-    (sid, second, uid, localPath, path, number))                                                                     \
+    (sid, second.value(), uid.value(), localPath, path, number))                                                     \
   X(ReqFileMd5,             bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t sid, uint32_t second, uint32_t uid, const std::string& path), (sid, second, uid, path))                \
+    (uint32_t sid, UserId second, UserId uid, const std::string& path), (sid, second.value(), uid.value(), path))    \
   X(ReqFriend,              bool,    {false}, kNamedText, kLoggedIn,                                                 \
-    (uint32_t sid, uint32_t second, uint32_t uid), (sid, second, uid))                                               \
+    (uint32_t sid, UserId second, UserId uid), (sid, second.value(), uid.value()))                                   \
   X(ReqQueue,               bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t first, uint32_t uid, const std::string& extra), (first, uid, extra))                                   \
+    (UserId first, UserId uid, const std::string& extra), (first.value(), uid.value(), extra))                       \
   X(ReQueue,                bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t first, uint32_t uid, const std::string& extra), (first, uid, extra))                                   \
+    (UserId first, UserId uid, const std::string& extra), (first.value(), uid.value(), extra))                       \
   X(Punish,                 bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t first, const std::string& who, const std::string& days, const std::string& type,                       \
+    (UserId first, const std::string& who, const std::string& days, const std::string& type,                         \
      const std::string& why),                                                                                        \
-    (first, who, days, type, why))                                                                                   \
+    (first.value(), who, days, type, why))                                                                           \
   X(UnPunish,               bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t first, const std::string& who), (first, who))                                                          \
+    (UserId first, const std::string& who), (first.value(), who))                                                    \
   X(Multicast,              bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t first, const std::string& content), (first, content))                                                  \
+    (UserId first, const std::string& content), (first.value(), content))                                            \
   X(ContactList,            bool,    {false}, kNamedText, kAnyTime,                                                  \
-    (uint32_t first, std::list<uint32_t> uids), (first, uids))
+    (UserId first, std::list<UserId> uids), (first.value(), Held(UserIdNumbers(uids))))
 // clang-format on

@@ -22,7 +22,7 @@ uintptr_t StartVornBrocast(LibraryModule& brocast, const std::string& libraryFol
   self.level = user.level;
   self.version = kProgramVersionText;
   if (auto* init = brocast.Find<decltype(Init)>("Init")) {
-    init(user.mainWindow, self.uid, self.nickname, self.ip, self.level, self.version);
+    init(user.mainWindow, self.uid.value(), self.nickname, self.ip, self.level, self.version);
   }
   auto* start = brocast.Find<decltype(StartVornBrocastThread)>("StartVornBrocastThread");
   return start != nullptr ? start() : 0;
@@ -47,7 +47,7 @@ void BrocastGetHisVersion(LibraryModule& brocast, const std::string& libraryFold
 BrocastPeerInfo ParsePeerVersion(const std::string& text) {
   BrocastPeerInfo peer;
   if (XmlGetValue(text, "PEERMSGTYPE") != "MYVERSION") return peer;
-  peer.uid = StringToUInt(XmlGetValue(text, "UID"));
+  peer.uid = UserId{StringToUInt(XmlGetValue(text, "UID"))};
   peer.version = XmlGetValue(text, "VERSION");
   peer.ip = XmlGetValue(text, "IP");
   peer.level = StringToInt(XmlGetValue(text, "LEVEL"));

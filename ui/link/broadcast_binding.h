@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "platform/window_messages.h"
 #include "ui/link/library_module.h"
 
@@ -15,7 +16,7 @@ inline constexpr char kProgramVersionText[] = "OrvikVorn 2009.3.26";
 // A user as the library announces it (the user's own identity), or as a peer's version answer
 // describes the peer.
 struct BrocastPeerInfo {
-  uint32_t uid = 0;
+  UserId uid;
   std::string nickname;
   std::string ip = "0.0.0.0";  // dotted IPv4 address
   int32_t level = 0;
@@ -25,7 +26,7 @@ struct BrocastPeerInfo {
 // The user as the library announces it after the first log-in.
 struct BrocastUser {
   platform::HWND mainWindow = 0;  // receives "OnServerBrocastMsg"
-  uint32_t uid = 0;
+  UserId uid;
   std::string nickname;
   std::string localIp;  // "" when not known: announced as "0.0.0.0"
   int32_t level = 0;

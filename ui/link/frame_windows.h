@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/window_messages.h"
 #include "ui/core/reply_records.h"
 
@@ -40,7 +41,7 @@ class StatusWindows {
   virtual void ShowSensitiveFilesWarning(const std::string& caption, const std::string& text) = 0;
   // The unfinished tasks of the last run, offered once the handler has returned (it asks).
   virtual void RestoreUnfinishedTasks() = 0;
-  virtual void InitHistory(uint32_t uid, const std::string& folder) = 0;
+  virtual void InitHistory(UserId uid, const std::string& folder) = 0;
   // The right view's tab strip opens a page that posts the form text (kind 5).
   virtual void OpenFormPage(const std::string& form) = 0;
   virtual void RestartAllTasks() = 0;
@@ -80,9 +81,9 @@ class PeopleWindows {
   // The log-in dialog, modal.
   virtual void ShowLoginDialog() = 0;
 
-  virtual void ReloadFriends(uint32_t uid) = 0;
+  virtual void ReloadFriends(UserId uid) = 0;
   // Hands a relayed chat text to the open chat window of uid; false when none is open.
-  virtual bool DeliverToChatWindow(uint32_t uid, const std::string& text) = 0;
+  virtual bool DeliverToChatWindow(UserId uid, const std::string& text) = 0;
   // kind 0 a chat message, 1 a friend notice; the tray blinks until the user opens it.
   virtual void QueuePendingMessage(const std::string& text, int kind) = 0;
   virtual void SetOnlineText(const std::string& text) = 0;

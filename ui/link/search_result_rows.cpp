@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/gbk_text.h"
+#include "ui/core/download_paths.h"
 #include "ui/core/file_category.h"
 #include "ui/core/list_sort.h"
 #include "ui/core/name_lists.h"
@@ -42,59 +43,151 @@ int SearchResultSortKind(int column) {
   return kSortText;
 }
 
+namespace {
+
+SearchResultRows::Rows::Columns Columns() {
+  SearchResultRows::Rows::Columns columns;
+  const std::vector<SearchColumnSpec>& specs = SearchResultColumns();
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const int column = static_cast<int>(i);
+    columns.push_back({InternGbkLiteral(specs[i].title), specs[i].width, SearchResultSortKind(column),
+                       [column](const SearchResultRow& row) { return SearchRowCell(row, column); }});
+  }
+  return columns;
+}
+
+}  // namespace
+
+namespace {
+
+// A row shows its file only when the file has a name and a time; its sources only when it has
+// an MD5 too.
+bool ShowsFile(const SearchResultItem& item) { return !item.name.empty() && !item.time.empty(); }
+bool ShowsSources(const SearchResultItem& item) { return ShowsFile(item) && !item.md5.empty(); }
+
+std::string SourcesText(const std::vector<std::string>& sources) {
+  std::string text;
+  for (const std::string& url : sources) text += url + "|";
+  return text;
+}
+
+}  // namespace
+
+std::string SearchRowCell(const SearchResultRow& row, int column) {
+  const SearchResultItem& item = row.item;
+  if (column == kResultNumber) return std::to_string(size_t{row.index} + 1);
+  if (!ShowsFile(item)) return {};
+  switch (column) {
+    case kResultName:
+      return item.name;
+    case kResultComment:
+      return GBK("|评论/描述|");
+    case kResultMobile:
+      return GBK("|手机下载|");
+    case kResultMirrors:
+      return std::to_string(item.mirrorCount);
+    case kResultSize:
+      return FormatLargeFileSize(item.size);
+    case kResultType:
+      return GetFileCategoryName(item.type);
+    case kResultTime:
+      return item.time;
+    default:
+      break;
+  }
+  if (item.md5.empty()) return {};
+  switch (column) {
+    case kResultSources:
+      return SourcesText(item.sources);
+    case kResultMd5:
+      return item.md5;
+    case kResultExactSize:
+      return std::to_string(item.size);
+    default:
+      return {};
+  }
+}
+
 std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t index) {
+  const SearchResultRow row{static_cast<uint32_t>(index), item};
   std::vector<std::string> cells(kResultColumnCount);
-  cells[kResultNumber] = std::to_string(index + 1);
-  if (item.name.empty() || item.time.empty()) return cells;
-  cells[kResultName] = item.name;
-  cells[kResultComment] = GBK("|评论/描述|");
-  cells[kResultMobile] = GBK("|手机下载|");
-  cells[kResultMirrors] = std::to_string(item.mirrorCount);
-  cells[kResultSize] = FormatLargeFileSize(item.size);
-  cells[kResultType] = GetFileCategoryName(item.type);
-  cells[kResultTime] = item.time;
-  if (item.md5.empty()) return cells;
-  std::string sources;
-  for (const std::string& url : item.sources) sources += url + "|";
-  cells[kResultSources] = std::move(sources);
-  cells[kResultMd5] = item.md5;
-  cells[kResultExactSize] = std::to_string(item.size);
+  for (int column = 0; column < kResultColumnCount; ++column)
+    cells[static_cast<size_t>(column)] = SearchRowCell(row, column);
   return cells;
 }
 
-void FillSearchResultRows(ListModel& model, const SearchResultSet& results, int (*image)(const std::string& name)) {
-  ListModel::Batch batch(model);
-  model.DeleteAllRows();
-  PutSearchResultRows(model, results, 0, results.items.size(), image);
+std::list<std::string> SearchRowSources(const SearchResultRow& row) {
+  if (!ShowsSources(row.item)) return {};
+  std::list<std::string> sources;
+  for (const std::string& url : row.item.sources) sources.push_back(NormalScheme(url));
+  return sources;
 }
 
-size_t PutSearchResultRows(ListModel& model, const SearchResultSet& results, size_t first, size_t count,
-                           int (*image)(const std::string& name)) {
-  const size_t end = first + std::min(count, results.items.size() - std::min(first, results.items.size()));
-  ListModel::Batch batch(model);
-  for (size_t i = first; i < end; ++i) {
-    const SearchResultItem& item = results.items[i];
-    const std::vector<std::string> cells = SearchRowCells(item, i);
-    const int row = model.InsertRow(model.RowCount(), cells[kResultNumber], image ? image(item.name) : -1);
-    for (int column = 1; column < kResultColumnCount; ++column)
-      if (!cells[static_cast<size_t>(column)].empty()) model.SetText(row, column, cells[static_cast<size_t>(column)]);
-  }
-  return std::max(first, end);
-}
-
-std::list<std::string> RowSourceUrls(const std::string& sourcesCell) {
-  std::list<std::string> fields;
-  SplitBarFields(NormalScheme(sourcesCell), fields);
-  return fields;
-}
-
-std::string RowFirstUrl(const std::string& sourcesCell) {
-  std::string first = NormalScheme(sourcesCell.substr(0, sourcesCell.find('|')));
+std::string SearchRowFirstSource(const SearchResultRow& row) {
+  if (!ShowsSources(row.item) || row.item.sources.empty()) return {};
+  std::string first = NormalScheme(row.item.sources.front());
   if (!first.empty() && first.back() == '/') first.pop_back();
   return first;
 }
 
-bool IsDirectoryTypeText(const std::string& typeCell) { return typeCell == GetFileCategoryName(kFileCategoryFolder); }
+bool IsSearchRowFolder(const SearchResultRow& row) {
+  return ShowsFile(row.item) && row.item.type == kFileCategoryFolder;
+}
+
+DownloadPropertiesRequest SearchRowPropertiesRequest(const SearchResultRow& row, const std::string& searchWord,
+                                                     const std::string& saveFolder) {
+  DownloadPropertiesRequest request;
+  request.origin = DownloadOrigin::kSearchResult;
+  request.searchWord = searchWord;
+  request.saveFolder = saveFolder;
+  request.sources = SearchRowSources(row);
+  request.directory = IsSearchRowFolder(row);
+  const SearchResultItem& item = row.item;
+  if (!ShowsFile(item)) return request;
+  request.fileName = item.name;
+  request.sizeText = FormatLargeFileSize(item.size);
+  request.dateText = item.time;
+  request.mirrorCount = item.mirrorCount;
+  if (item.md5.empty()) return request;
+  request.md5 = item.md5;
+  request.exactSize = static_cast<int64_t>(item.size);
+  return request;
+}
+
+std::optional<DownloadRequest> SearchRowDownload(const SearchResultRow& row, const std::string& folder,
+                                                 int32_t retries) {
+  const SearchResultItem& item = row.item;
+  // The name comes from a search server: it becomes a file only inside the chosen folder.
+  const std::optional<std::string> path = ConfinedChildPath(folder, ShowsFile(item) ? item.name : std::string());
+  if (!path) return std::nullopt;
+  DownloadRequest request;
+  request.sources = SearchRowSources(row);
+  request.localPath = *path;
+  // The size the list shows, as bytes; a service's state later tells the file's own.
+  request.size = ShowsFile(item) ? static_cast<uint32_t>(item.size) : 0;
+  request.md5 = ShowsSources(item) ? item.md5 : std::string();
+  request.preview = false;
+  request.retries = retries;
+  request.directory = IsSearchRowFolder(row);
+  request.quiet = false;
+  return request;
+}
+
+SearchResultRows::SearchResultRows(ListModel& model, int (*image)(const std::string& name))
+    : rows_(
+          model, Columns(), [](const SearchResultRow& row) { return SearchRowId{row.index}; },
+          [image](const SearchResultRow& row) { return image ? image(row.item.name) : -1; }) {}
+
+size_t SearchResultRows::Put(SearchResultSet& results, size_t first, size_t count) {
+  const size_t end = first + std::min(count, results.items.size() - std::min(first, results.items.size()));
+  if (end <= first) return std::max(first, end);
+  std::vector<SearchResultRow> records;
+  records.reserve(end - first);
+  // The files go into the rows' records: the set's room goes back a slice at a time.
+  for (size_t i = first; i < end; ++i) records.push_back({static_cast<uint32_t>(i), std::move(results.items[i])});
+  rows_.Put(std::move(records));
+  return end;
+}
 
 std::string DirectoryRowAddress(const std::string& firstUrl) {
   const size_t slash = firstUrl.rfind('/');
@@ -121,12 +214,12 @@ std::string ProposedSaveFolder(const std::string& savePath, const std::string& s
 }
 
 std::string CommentPageAddress(const std::string& webRoot, const std::string& name, const std::string& md5,
-                               uint32_t userId) {
-  return webRoot + "filenote.jsp?obj=" + name + "&md5=" + md5 + "&uid=" + std::to_string(userId);
+                               UserId userId) {
+  return webRoot + "filenote.jsp?obj=" + name + "&md5=" + md5 + "&uid=" + ToString(userId);
 }
 
-std::string MobilePageAddress(const std::string& webRoot, const std::string& name, uint32_t userId) {
-  return webRoot + "cellphone.jsp?obj=" + name + "&uid=" + std::to_string(userId);
+std::string MobilePageAddress(const std::string& webRoot, const std::string& name, UserId userId) {
+  return webRoot + "cellphone.jsp?obj=" + name + "&uid=" + ToString(userId);
 }
 
 FolderChoice CheckFolderChoice(size_t selected) {

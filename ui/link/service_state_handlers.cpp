@@ -70,7 +70,7 @@ void ServiceStateHandlers::OnGetSelfStatus(const std::string& text) {
     windows_.KillFrameTimer(kLoggingInTimer);
     if (!windows_.IsTrayBlinking(1) && !windows_.IsTrayBlinking(2)) windows_.SetTrayOnline(true);
   }
-  if (!frame_.firstLoginDone && status.uid != 0) RunFirstLogin(text);
+  if (!frame_.firstLoginDone && status.uid.IsSet()) RunFirstLogin(text);
   if (app_.userId != status.uid) {
     // A restarted service or another user: every task is started again.
     app_.userId = status.uid;
@@ -127,8 +127,8 @@ void ServiceStateHandlers::OnSockError() {
     frame_.loggingIn = true;
     windows_.SetStatusText(GBK("后台正在启动中,请稍候..."));
     app_.selfStatus.onlineState = 256;
-    app_.selfStatus.uid = 0;
-    app_.userId = 0;
+    app_.selfStatus.uid = UserId();
+    app_.userId = UserId();
     if (windows_.ServiceRunning()) windows_.EndService();
     windows_.StartService();
   } catch (...) {

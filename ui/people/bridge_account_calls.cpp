@@ -6,7 +6,7 @@ bool BridgeAccountCalls::BridgeLoaded() const { return context_.bridge.IsLoaded(
 
 bool BridgeAccountCalls::SetRequestSelfState(bool on) { return context_.bridge.BridgeSetRequestSelfState(on); }
 
-bool BridgeAccountCalls::LoginById(uint32_t uid, const std::string& password) {
+bool BridgeAccountCalls::LoginById(UserId uid, const std::string& password) {
   return context_.bridge.BridgeLoginByID(uid, password);
 }
 

@@ -3,6 +3,7 @@
 // binding, with the status line and the tray of the main window the context names. A new log-in
 // also closes the logged-in gate of the bridge's wrappers until the service reports the user in.
 
+#include "common/user_id.h"
 #include "ui/core/account_calls.h"
 #include "ui/views/view_context.h"
 
@@ -12,7 +13,7 @@ class BridgeAccountCalls : public AccountCalls {
 
   bool BridgeLoaded() const override;
   bool SetRequestSelfState(bool on) override;
-  bool LoginById(uint32_t uid, const std::string& password) override;
+  bool LoginById(UserId uid, const std::string& password) override;
   bool LoginByEmail(const std::string& email, const std::string& password) override;
   bool Register(const RegistrationRequest& request) override;
   bool ChangeName(const std::string& nickname) override;

@@ -97,7 +97,7 @@ CChatDlg::~CChatDlg() = default;
 ChatViewer CChatDlg::Viewer() const {
   const VornAppState& app = context_.app;
   ChatViewer me;
-  me.uid = app.selfStatus.uid != 0 ? app.selfStatus.uid : app.userId;
+  me.uid = app.selfStatus.uid.IsSet() ? app.selfStatus.uid : app.userId;
   me.nickname = app.selfStatus.nickname;
   me.level = app.selfStatus.level;
   me.address = app.localIp;
@@ -241,7 +241,7 @@ void CChatDlg::BringForward() {
 
 void CChatDlg::AddPeerAsFriend() { friends_.AddFriend(session_.Peer().uid, GBK("新添好友"), ""); }
 
-void CChatDlg::BrowsePeer() { context_.panes.OpenAddress("vorn://" + std::to_string(session_.Peer().uid)); }
+void CChatDlg::BrowsePeer() { context_.panes.OpenAddress("vorn://" + ToString(session_.Peer().uid)); }
 
 void CChatDlg::ToggleLog() {
   logShown_ = !logShown_;

@@ -3,7 +3,7 @@
 #include "common/gbk_text.h"
 #include "ui/core/program_dialogs.h"
 
-bool FriendAdderPlaceholder::AddFriend(uint32_t, const std::string&, const std::string&) {
+bool FriendAdderPlaceholder::AddFriend(UserId, const std::string&, const std::string&) {
   boxes_.ShowPlainBox(NotBuiltYetCaption(), NotBuiltYetText(GBK("“好友列表”")));
   return false;
 }

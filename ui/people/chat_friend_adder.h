@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/link/message_box_sink.h"
 
 class FriendAdder {
@@ -13,13 +14,13 @@ class FriendAdder {
   virtual ~FriendAdder() = default;
   // The user into the default group under nameInFile, then ADDFRIEND with the id as its SID and
   // nameSent. False when the file refused it (and said why) or the service could not be told.
-  virtual bool AddFriend(uint32_t uid, const std::string& nameInFile, const std::string& nameSent) = 0;
+  virtual bool AddFriend(UserId uid, const std::string& nameInFile, const std::string& nameSent) = 0;
 };
 
 class FriendAdderPlaceholder : public FriendAdder {
  public:
   explicit FriendAdderPlaceholder(MessageBoxSink& boxes) : boxes_(boxes) {}
-  bool AddFriend(uint32_t uid, const std::string& nameInFile, const std::string& nameSent) override;
+  bool AddFriend(UserId uid, const std::string& nameInFile, const std::string& nameSent) override;
 
  private:
   MessageBoxSink& boxes_;

@@ -25,4 +25,4 @@ void PeopleWindowOpener::RunFindUsers(const ViewContext& context, wxWindow* pare
   dialog.ShowModal();
 }
 
-bool PeopleWindowOpener::AddFriend(uint32_t uid) { return friends_.AddFriend(uid, GBK("新添好友"), ""); }
+bool PeopleWindowOpener::AddFriend(UserId uid) { return friends_.AddFriend(uid, GBK("新添好友"), ""); }

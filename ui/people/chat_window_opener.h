@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/people/chat_friend_adder.h"
 #include "ui/people/chat_answers.h"
 #include "ui/views/people_opener.h"
@@ -22,7 +23,7 @@ class PeopleWindowOpener : public PeopleOpener {
   ChatWindow* OpenChat(const ViewContext& context, const ChatPeer& peer) override;
   void ShowFriendNotice(const ViewContext& context, const std::string& caption, const std::string& notice) override;
   void RunFindUsers(const ViewContext& context, wxWindow* parent) override;
-  bool AddFriend(uint32_t uid) override;
+  bool AddFriend(UserId uid) override;
 
  private:
   PeopleAnswers& answers_;

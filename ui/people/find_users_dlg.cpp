@@ -100,8 +100,7 @@ void CFindUsersDlg::MakeControls() {
   }
 
   list_ = new CSkinListCtrl(this, skin, context_.clock);
-  for (const FindUsersColumn& column : FindUsersColumns())
-    list_->Model().InsertColumn(list_->Model().ColumnCount(), column.title, column.width);
+  users_ = std::make_unique<FoundUserRows>(list_->Model(), FoundUserColumns(), FoundUserIdOf);
   list_->SetBkColor(skin.Colors()[kListBkColor]);
   list_->InitScrollBars();
   list_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
@@ -138,7 +137,7 @@ void CFindUsersDlg::ChooseMode(FindUsersMode mode) {
 void CFindUsersDlg::StartSearching() {
   hint_->Hide();
   searching_->Show();
-  list_->Model().DeleteAllRows();
+  users_->Clear();
 }
 
 void CFindUsersDlg::Find() {
@@ -172,15 +171,8 @@ void CFindUsersDlg::ShowUsers(const std::vector<UserInfoItem>& users) {
         [this] { ShowSkinMessageBox(context_.skin, context_.remote, NoUsersFoundCaption(), NoUsersFoundText(), 0); });
     return;
   }
-  ListModel& model = list_->Model();
-  model.DeleteAllRows();
-  const int32_t level = context_.app.selfStatus.level;
-  for (const UserInfoItem& user : users) {
-    const std::vector<std::string> cells = FindUsersRow(user, level);
-    const int row = model.InsertRow(model.RowCount(), cells[0]);
-    for (size_t column = 1; column < cells.size(); ++column)
-      model.SetText(row, static_cast<int>(column), cells[column]);
-  }
+  users_->Clear();
+  users_->Put(FoundUserRecords(users, context_.app.selfStatus.level));
 }
 
 void CFindUsersDlg::AddSelectedFriend() {
@@ -189,10 +181,8 @@ void CFindUsersDlg::AddSelectedFriend() {
     ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), ChooseAUserText(), 0);
     return;
   }
-  const ListModel& model = list_->Model();
-  const uint32_t uid = static_cast<uint32_t>(StringToLong(std::string(model.Text(selected.front(), 0))));
-  const std::string name(model.Text(selected.front(), 2));
-  friends_.AddFriend(uid, name, name);
+  const UserInfoItem& user = users_->RecordAt(selected.front())->user;
+  friends_.AddFriend(user.uid, user.name, user.name);
 }
 
 int CFindUsersDlg::ColumnAt(int x) const {
@@ -209,12 +199,11 @@ int CFindUsersDlg::ColumnAt(int x) const {
 void CFindUsersDlg::OpenUserAt(const wxPoint& point) {
   const std::vector<int> selected = list_->Model().SelectedRows();
   if (selected.empty()) return;
-  const std::string uidText(list_->Model().Text(selected.front(), 0));
+  const UserId uid = users_->RecordAt(selected.front())->user.uid;
+  const std::string uidText = ToString(uid);
   if (ColumnAt(point.x) == kFindUsersHomePageColumn) {
-    if (uidText.empty()) return;
-    const uint32_t own = context_.app.selfStatus.uid != 0 ? context_.app.selfStatus.uid : context_.app.userId;
-    const std::string address =
-        UserHomePageAddress(context_.remote.GetWebRoots().webRoot3, static_cast<uint32_t>(StringToLong(uidText)), own);
+    const UserId own = context_.app.selfStatus.uid.IsSet() ? context_.app.selfStatus.uid : context_.app.userId;
+    const std::string address = UserHomePageAddress(context_.remote.GetWebRoots().webRoot3, uid, own);
     OpenLinkAddress(address, LinkTarget::Web, context_.launch);
     return;
   }

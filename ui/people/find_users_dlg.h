@@ -41,6 +41,8 @@ class CFindUsersDlg : public CSkinDialog, private PeopleAnswerReceiver {
   FindUsersMode Mode() const { return mode_; }
   uint32_t RequestId() const { return answers_ ? answers_->Id() : 0; }
   CSkinListCtrl* List() const { return list_; }
+  // The record of the row at an index; null for none.
+  const FoundUserRow* UserAt(int row) const { return users_ ? users_->RecordAt(row) : nullptr; }
   CSkinEdit* NumberField() const { return number_; }
   CSkinEdit* NicknameField() const { return nickname_; }
   CSkinCheckBox* NumberChoice() const { return byNumber_; }
@@ -72,6 +74,7 @@ class CFindUsersDlg : public CSkinDialog, private PeopleAnswerReceiver {
   CSkinEdit* number_ = nullptr;
   CSkinEdit* nickname_ = nullptr;
   CSkinListCtrl* list_ = nullptr;
+  std::unique_ptr<FoundUserRows> users_;  // the list's rows
   CColorButton* find_ = nullptr;
   CColorButton* addFriend_ = nullptr;
   CColorButton* random_ = nullptr;

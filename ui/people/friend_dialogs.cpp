@@ -25,7 +25,7 @@ void FriendDialogs::ShowDownloadProperties(const DownloadPropertiesRequest& requ
   if (next_) next_->ShowDownloadProperties(request);
 }
 
-void FriendDialogs::RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {
+void FriendDialogs::RunMassMessage(wxWindow* parent, const std::vector<UserId>& userIds) {
   CMassMessageDlg dialog(parent, view_, link_, userIds);
   dialog.ShowModal();
 }

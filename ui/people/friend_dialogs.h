@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/people/people_context.h"
 #include "ui/people/people_link.h"
 #include "ui/views/page_dialogs.h"
@@ -21,7 +22,7 @@ class FriendDialogs : public PageDialogs {
 
   void RunDialog(ProgramDialog dialog, wxWindow* parent) override;
   bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) override;
-  void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override;
+  void RunMassMessage(wxWindow* parent, const std::vector<UserId>& userIds) override;
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override;
   // The modeless pop-up of a notice; it asks for the user's information through the bridge under
   // its request id in the answer registry, and deletes itself when closed.

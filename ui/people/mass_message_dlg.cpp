@@ -10,7 +10,7 @@
 #include "ui/views/dialog_controls.h"
 
 CMassMessageDlg::CMassMessageDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link,
-                                 std::vector<uint32_t> recipients)
+                                 std::vector<UserId> recipients)
     : CSkinDialog(parent, view.skin, wxSize(DialogUnitsX(190), DialogUnitsY(121))),
       view_(view),
       link_(link),
@@ -53,7 +53,7 @@ void CMassMessageDlg::OnSend() {
     text_->GetTextCtrl()->SetFocus();
     return;
   }
-  for (const uint32_t uid : recipients_) link_.Chat(uid, text);
+  for (const UserId uid : recipients_) link_.Chat(uid, text);
   text_->SetValue(wxString());
   text_->GetTextCtrl()->SetFocus();
 }

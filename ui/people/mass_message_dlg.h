@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/people/people_link.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
@@ -16,7 +17,7 @@
 
 class CMassMessageDlg : public CSkinDialog {
  public:
-  CMassMessageDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link, std::vector<uint32_t> recipients);
+  CMassMessageDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link, std::vector<UserId> recipients);
 
   CSkinEdit* TextField() const { return text_; }
   CColorButton* SendButton() const { return send_; }
@@ -27,7 +28,7 @@ class CMassMessageDlg : public CSkinDialog {
 
   PeopleContext view_;
   PeopleLink& link_;
-  const std::vector<uint32_t> recipients_;
+  const std::vector<UserId> recipients_;
   CSkinBitmap sendOut_, sendIn_, cancelOut_, cancelIn_;
   CSkinEdit* text_ = nullptr;
   CColorButton* send_ = nullptr;

@@ -153,7 +153,7 @@ SkinPopupMenu* CMyvornPage::OpenContextMenu(const wxPoint& at) {
 void CMyvornPage::OnSites(TreeBranch branch, const std::vector<UserInfoItem>& sites) {
   static const char* const kNames[] = {"neighbours", "independent sites", "good sites", "manager sites"};
   std::string ids;
-  for (const UserInfoItem& site : sites) ids += " " + std::to_string(site.uid);
+  for (const UserInfoItem& site : sites) ids += " " + ToString(site.uid);
   LogDebug("Vorn: user list %s:%s\n", kNames[static_cast<int>(branch) % 4], ids.c_str());
   tree_.OnSites(branch, sites);
 }
@@ -182,12 +182,12 @@ void CMyvornPage::AskSites(TreeBranch branch) {
   }
 }
 
-void CMyvornPage::AskDescription(uint32_t uid) { context_.bridge.BridgeReqDescribe(0, OwnUid(), uid); }
+void CMyvornPage::AskDescription(UserId uid) { context_.bridge.BridgeReqDescribe(0, OwnUid(), uid); }
 
-void CMyvornPage::AskFriendList(uint32_t sid, uint32_t uid) { context_.bridge.BridgeReqFriend(sid, OwnUid(), uid); }
+void CMyvornPage::AskFriendList(uint32_t sid, UserId uid) { context_.bridge.BridgeReqFriend(sid, OwnUid(), uid); }
 
-void CMyvornPage::AskUserInfo(const std::vector<uint32_t>& uids) {
-  context_.bridge.BridgeRequestUserInfo(GetMessageHandle(), std::list<uint32_t>(uids.begin(), uids.end()));
+void CMyvornPage::AskUserInfo(const std::vector<UserId>& uids) {
+  context_.bridge.BridgeRequestUserInfo(GetMessageHandle(), std::list<UserId>(uids.begin(), uids.end()));
 }
 
 // On the page's own queue: the next slice runs after the events posted meanwhile (clicks, paints,
@@ -220,9 +220,9 @@ void CMyvornPage::OpenSite(const std::string& uid) {
 
 void CMyvornPage::OpenWebLink(const std::string& link) { OpenLinkAddress(link, LinkTarget::Web, context_.launch); }
 
-void CMyvornPage::OpenHomePage(uint32_t uid) {
-  const std::string address = context_.remote.GetWebRoots().webRoot3 + "homepage.jsp?vornid=" + std::to_string(uid) +
-                              "&sbj=" + std::to_string(OwnUid());
+void CMyvornPage::OpenHomePage(UserId uid) {
+  const std::string address =
+      context_.remote.GetWebRoots().webRoot3 + "homepage.jsp?vornid=" + ToString(uid) + "&sbj=" + ToString(OwnUid());
   OpenLinkAddress(address, LinkTarget::Web, context_.launch);
 }
 

@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "common/user_id.h"
 #include "ui/core/myvorn_tree.h"
 #include "ui/people/friend_dialogs.h"
 #include "ui/people/friend_tree.h"
@@ -57,34 +58,34 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   void OnAckFriend(const FriendInfo& info) override { tree_.OnAckFriend(info); }
   void OnAckDescribe(const DescribeInfo& info) override { tree_.OnAckDescribe(info); }
   platform::HWND GetRequestHandle() const override { return GetMessageHandle(); }
-  wxWindow* FindChatWindow(uint32_t peer) override { return chats_.FindChatWindow(peer); }
-  bool DeliverChatMessage(uint32_t peer, const std::string& text) override {
+  wxWindow* FindChatWindow(UserId peer) override { return chats_.FindChatWindow(peer); }
+  bool DeliverChatMessage(UserId peer, const std::string& text) override {
     return chats_.DeliverChatMessage(peer, text);
   }
-  void AddChatWindow(uint32_t peer, wxWindow* chat) override { chats_.AddChatWindow(peer, chat); }
-  void RemoveChatWindow(uint32_t peer) override { chats_.RemoveChatWindow(peer); }
+  void AddChatWindow(UserId peer, wxWindow* chat) override { chats_.AddChatWindow(peer, chat); }
+  void RemoveChatWindow(UserId peer) override { chats_.RemoveChatWindow(peer); }
   void OnPeerMessage(const std::string& text, int kind) override { chats_.OnPeerMessage(text, kind); }
   std::vector<PendingPeerMessage> PopPendingMessages() override { return chats_.PopPendingMessages(); }
 
  private:
   // MyvornLink
-  uint32_t OwnUid() const override { return context_.app.selfStatus.uid; }
+  UserId OwnUid() const override { return context_.app.selfStatus.uid; }
   int32_t OwnLevel() const override { return context_.app.selfStatus.level; }
   int64_t NowMs() const override { return context_.clock.NowMs(); }
   void AskSites(TreeBranch branch) override;
-  void AskDescription(uint32_t uid) override;
-  void AskFriendList(uint32_t sid, uint32_t uid) override;
-  void AskUserInfo(const std::vector<uint32_t>& uids) override;
+  void AskDescription(UserId uid) override;
+  void AskFriendList(uint32_t sid, UserId uid) override;
+  void AskUserInfo(const std::vector<UserId>& uids) override;
   void ContinueUserInfo() override;
   bool LoadFriendGroups(std::vector<FriendGroup>& groups) override { return link_.File().LoadFriendGroups(groups); }
-  bool AddFriend(uint32_t uid, const std::string& name) override { return link_.AddFriend(uid, name, name); }
-  bool RemoveFriend(uint32_t uid) override { return link_.RemoveFriend(uid); }
+  bool AddFriend(UserId uid, const std::string& name) override { return link_.AddFriend(uid, name, name); }
+  bool RemoveFriend(UserId uid) override { return link_.RemoveFriend(uid); }
   bool AddGroup(const std::string& name) override { return link_.AddGroup(name); }
   bool DeleteGroup(const std::string& name, bool force) override { return link_.DeleteGroup(name, force); }
   bool RenameGroup(const std::string& oldName, const std::string& newName) override {
     return link_.RenameGroup(oldName, newName);
   }
-  bool MoveFriend(uint32_t uid, const std::string& group) override { return link_.MoveFriend(uid, group); }
+  bool MoveFriend(UserId uid, const std::string& group) override { return link_.MoveFriend(uid, group); }
   bool LoadBookmarks(std::vector<BookmarkGroup>& groups) override;
   void ShowBox(const std::string& caption, const std::string& text) override;
   bool Confirm(const std::string& caption, const std::string& text) override;
@@ -92,10 +93,10 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   bool AskNewGroupName(const std::string& oldName, std::string& newName) override {
     return dialogs_.RunRenameGroup(this, oldName, newName);
   }
-  void RunMassMessage(const std::vector<uint32_t>& uids) override { dialogs_.RunMassMessage(nullptr, uids); }
+  void RunMassMessage(const std::vector<UserId>& uids) override { dialogs_.RunMassMessage(nullptr, uids); }
   void OpenSite(const std::string& uid) override;
   void OpenWebLink(const std::string& link) override;
-  void OpenHomePage(uint32_t uid) override;
+  void OpenHomePage(UserId uid) override;
   void OpenChat(const PeerNodeInfo& peer) override;
 
   void LoadPictures();

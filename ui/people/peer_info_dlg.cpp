@@ -66,7 +66,7 @@ CPeerInfoDlg* CPeerInfoDlg::Open(const PeopleContext& view, PeopleLink& link, co
 }
 
 void CPeerInfoDlg::OnAdd() {
-  if (peerId_ != 0) link_.AddFriend(peerId_, GBK("新添好友"), "");
+  if (peerId_.IsSet()) link_.AddFriend(peerId_, GBK("新添好友"), "");
   Close();
 }
 

@@ -17,6 +17,7 @@
 
 #include <wx/stattext.h>
 
+#include "common/user_id.h"
 #include "ui/core/reply_records.h"
 #include "ui/link/answer_registry.h"
 #include "ui/people/people_context.h"
@@ -34,7 +35,7 @@ class CPeerInfoDlg : public CSkinDialog, private AnswerReceiver {
   static CPeerInfoDlg* Open(const PeopleContext& view, PeopleLink& link, const std::string& caption,
                             const std::string& notice);
 
-  uint32_t PeerId() const { return peerId_; }
+  UserId PeerId() const { return peerId_; }
   // The id its information request carries (0: none could be made).
   uint32_t RequestId() const { return ticket_.Id(); }
   CColorButton* OkButton() const { return ok_; }
@@ -53,7 +54,7 @@ class CPeerInfoDlg : public CSkinDialog, private AnswerReceiver {
 
   PeopleContext view_;
   PeopleLink& link_;
-  const uint32_t peerId_;
+  const UserId peerId_;
   CSkinBitmap okOut_, okIn_, addOut_, addIn_, infoOut_, infoIn_;
   CColorButton* ok_ = nullptr;
   CColorButton* add_ = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/account_calls.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/view_context.h"
@@ -27,7 +28,7 @@ class PeopleDialogs : public PageDialogs {
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
     others_.ShowDownloadProperties(request);
   }
-  void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) override {
+  void RunMassMessage(wxWindow* parent, const std::vector<UserId>& userIds) override {
     others_.RunMassMessage(parent, userIds);
   }
   void ShowPeerNotice(const std::string& caption, const std::string& notice) override {

@@ -1,14 +1,15 @@
 #include "ui/people/people_link.h"
 
-bool PeopleLink::AddFriend(uint32_t uid, const std::string& nameInFile, const std::string& nameSent) {
+bool PeopleLink::AddFriend(UserId uid, const std::string& nameInFile, const std::string& nameSent) {
   if (!file_.AddFriendToDefaultGroup(uid, nameInFile)) return false;
-  bridge_.BridgeAddFriend(uid, uid, nameSent);
+  // The answer comes by the friend's id as its request id.
+  bridge_.BridgeAddFriend(uid.value(), uid, nameSent);
   return true;
 }
 
-bool PeopleLink::RemoveFriend(uint32_t uid) {
+bool PeopleLink::RemoveFriend(UserId uid) {
   if (!file_.RemoveFriend(uid)) return false;
-  bridge_.BridgeDelFriend(uid, uid);
+  bridge_.BridgeDelFriend(uid.value(), uid);
   return true;
 }
 
@@ -27,8 +28,8 @@ bool PeopleLink::RenameGroup(const std::string& oldName, const std::string& newN
   return Synced(file_.RenameFriendGroup(oldName, newName));
 }
 
-bool PeopleLink::MoveFriend(uint32_t uid, const std::string& group) {
+bool PeopleLink::MoveFriend(UserId uid, const std::string& group) {
   return Synced(file_.MoveFriendToGroup(uid, group));
 }
 
-bool PeopleLink::Chat(uint32_t uid, const std::string& text) { return bridge_.BridgeChat(uid, text); }
+bool PeopleLink::Chat(UserId uid, const std::string& text) { return bridge_.BridgeChat(uid, text); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/core/friend_file.h"
 #include "ui/people/chat_friend_adder.h"
 #include "ui/link/bridge_binding.h"
@@ -22,16 +23,16 @@ class PeopleLink : public FriendAdder {
 
   // Into the default group under nameInFile, then ADDFRIEND with the id as its SID and nameSent
   // (the chat window's and the find-users dialog's way to add a friend too).
-  bool AddFriend(uint32_t uid, const std::string& nameInFile, const std::string& nameSent) override;
+  bool AddFriend(UserId uid, const std::string& nameInFile, const std::string& nameSent) override;
   // Out of the file, then DELFRIEND with the id as its SID.
-  bool RemoveFriend(uint32_t uid);
+  bool RemoveFriend(UserId uid);
   // The group edits, each followed by SYNCFRIENDS when the file took it.
   bool AddGroup(const std::string& name);
   bool DeleteGroup(const std::string& name, bool force);
   bool RenameGroup(const std::string& oldName, const std::string& newName);
-  bool MoveFriend(uint32_t uid, const std::string& group);
+  bool MoveFriend(UserId uid, const std::string& group);
   // One chat text to the user; true when handed to the bridge.
-  bool Chat(uint32_t uid, const std::string& text);
+  bool Chat(UserId uid, const std::string& text);
 
  private:
   bool Synced(bool changed);

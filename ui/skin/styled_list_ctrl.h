@@ -6,14 +6,11 @@
 // asks the derived list for its pop-up menu; the menus' sort commands reach the derived list's
 // handlers. Its link column is column 2, and every cell takes its row's colour.
 //
-// What a derived list supplies: InitColumns (its columns, called at the end of
-// InitScrollBars), GetSortKind for each column not sorted as text, ShowPopupMenu, and the sort
-// command handlers its menu offers, each sorting with SortByColumn.
+// What a derived list supplies: GetSortKind for each column not sorted as text, ShowPopupMenu,
+// and the sort command handlers its menu offers, each sorting with SortByColumn.
 
-#include <string>
 #include <vector>
 
-#include "ui/core/download_properties_request.h"
 #include "ui/core/list_sort.h"
 #include "ui/skin/skin_list_ctrl.h"
 
@@ -29,18 +26,10 @@ class CStyledListCtrl : public CSkinListCtrl {
   };
 
   CStyledListCtrl(wxWindow* parent, const SkinContext& skin, platform::Clock& clock, ListSortState& sortState,
-                  DownloadPropertiesOpener& downloadProperties, ListViewType view = ListViewType::kReport,
-                  wxWindowID id = wxID_ANY);
+                  ListViewType view = ListViewType::kReport, wxWindowID id = wxID_ANY);
 
-  // The bars, then the derived list's columns.
-  void InitScrollBars() override;
   // Sorts the rows by the column's texts: 0 text, 1 integer, 2 size (see SortListByColumn).
   void SortByColumn(int column, int kind);
-  // The folder part of a "vorn://" link, and its split into the peer and the folder.
-  static std::string NormalizeVornLink(const std::string& link);
-  static bool ParseLinkPath(const std::string& link, std::string& peer, std::string& folder);
-  // Opens the download-properties dialog for one file, modally.
-  void ShowDownloadPropertiesDlg(const DownloadPropertiesRequest& request);
   // The rows that were selected at the last right click, in increasing order.
   const std::vector<int>& GetSelectedRowsAtRightClick() const { return selectedRows_; }
   const ListSortState& SortState() const { return sortState_; }
@@ -48,7 +37,6 @@ class CStyledListCtrl : public CSkinListCtrl {
   // The hooks of the derived lists; all but GetSortKind (text for every column) do nothing.
   virtual int GetSortKind(int column);
   virtual void ShowPopupMenu() {}
-  virtual void InitColumns() {}
   virtual void OnSortByName() {}
   virtual void OnSortByMirrors() {}
   virtual void OnSortBySize() {}
@@ -65,6 +53,5 @@ class CStyledListCtrl : public CSkinListCtrl {
 
  private:
   ListSortState& sortState_;
-  DownloadPropertiesOpener& downloadProperties_;
   std::vector<int> selectedRows_;
 };

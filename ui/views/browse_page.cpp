@@ -168,18 +168,18 @@ void CBrowsePage::OpenInNewPage(const std::string& link) {
 
 void CBrowsePage::RequestPeerInfo() {
   ticket_ = context_.answers.Register(*this);
-  uint32_t peer = 0;
+  UserId peer;
   std::string path;
   std::string link = address_;
   if (link.compare(0, 7, "vorn://") != 0) link.insert(0, "vorn://");
-  if (ticket_ && ParseVornLink(link, peer, path) && peer != 0)
-    context_.bridge.BridgeRequestUserInfo(ticket_.Id(), std::list<uint32_t>{peer});
+  if (ticket_ && ParseVornLink(link, peer, path) && peer.IsSet())
+    context_.bridge.BridgeRequestUserInfo(ticket_.Id(), std::list<UserId>{peer});
 }
 
 void CBrowsePage::OnUserInfo(const std::vector<UserInfoItem>& users) {
   if (context_.app.closing.IsSet() || users.empty()) return;
   const UserInfoItem& peer = users.front();
-  if (dirList_) dirList_->AddHomePageRow(std::to_string(peer.uid));
+  if (dirList_) dirList_->AddHomePageRow(ToString(peer.uid));
   const PeerLine line = MakePeerLine(
       peer, static_cast<int32_t>(context_.app.selfStatus.level),
       [this](const std::string& ip) { return IpvaneIPLookUp(context_.ipvane, context_.app.programDir, ip); });

@@ -7,7 +7,7 @@
 #include "ui/core/dialog_units.h"
 #include "ui/views/dialog_controls.h"
 
-CDenyPeerDlg::CDenyPeerDlg(wxWindow* parent, ViewContext& context, std::vector<uint32_t> userIds)
+CDenyPeerDlg::CDenyPeerDlg(wxWindow* parent, ViewContext& context, std::vector<UserId> userIds)
     : CNumberFieldDlg(parent, context, wxSize(DialogUnitsX(231), DialogUnitsY(82)), GBK(" 阻止特定用户下载 ")),
       userIds_(std::move(userIds)) {
   // The sentence "我决定让他在 [seconds] 秒内不能下载我的资源!" on one row.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/user_id.h"
+
 class wxWindow;
 
 class DialogOpener {
@@ -20,7 +22,7 @@ class DialogOpener {
   virtual bool OpenSystemSettings(wxWindow* parent) = 0;
   // Caps how fast the peers with these user ids may download from this user. True when OK
   // closed it.
-  virtual bool OpenLimitSpeed(wxWindow* parent, const std::vector<uint32_t>& userIds) = 0;
+  virtual bool OpenLimitSpeed(wxWindow* parent, const std::vector<UserId>& userIds) = 0;
   // The About box (and, for administrators, the content-check console behind it).
   virtual void OpenAbout(wxWindow* parent) = 0;
   // The avatar the user clicked, 0 to 84; -1 when the dialog ended without one.

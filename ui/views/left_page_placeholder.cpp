@@ -13,7 +13,7 @@ namespace {
 
 std::string Ids(const std::vector<UserInfoItem>& users) {
   std::string ids;
-  for (const UserInfoItem& user : users) ids += " " + std::to_string(user.uid);
+  for (const UserInfoItem& user : users) ids += " " + ToString(user.uid);
   return ids;
 }
 

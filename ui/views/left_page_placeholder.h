@@ -14,6 +14,7 @@
 
 #include <wx/window.h>
 
+#include "common/user_id.h"
 #include "ui/core/skin_colors.h"
 #include "ui/views/left_pages.h"
 #include "ui/views/peer_message_record.h"
@@ -46,12 +47,12 @@ class CLeftPagePlaceholder : public wxWindow,
   void OnAckFriend(const FriendInfo&) override {}
   void OnAckDescribe(const DescribeInfo&) override {}
   platform::HWND GetRequestHandle() const override { return 0; }
-  wxWindow* FindChatWindow(uint32_t peer) override { return chats_.FindChatWindow(peer); }
-  bool DeliverChatMessage(uint32_t peer, const std::string& text) override {
+  wxWindow* FindChatWindow(UserId peer) override { return chats_.FindChatWindow(peer); }
+  bool DeliverChatMessage(UserId peer, const std::string& text) override {
     return chats_.DeliverChatMessage(peer, text);
   }
-  void AddChatWindow(uint32_t peer, wxWindow* chat) override { chats_.AddChatWindow(peer, chat); }
-  void RemoveChatWindow(uint32_t peer) override { chats_.RemoveChatWindow(peer); }
+  void AddChatWindow(UserId peer, wxWindow* chat) override { chats_.AddChatWindow(peer, chat); }
+  void RemoveChatWindow(UserId peer) override { chats_.RemoveChatWindow(peer); }
   void OnPeerMessage(const std::string& text, int kind) override { chats_.OnPeerMessage(text, kind); }
   std::vector<PendingPeerMessage> PopPendingMessages() override { return chats_.PopPendingMessages(); }
 

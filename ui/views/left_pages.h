@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "platform/window_messages.h"
 #include "ui/core/pending_peer_messages.h"
 #include "ui/core/reply_records.h"
@@ -47,11 +48,11 @@ class FriendsPage : public virtual LeftPage {
   virtual platform::HWND GetRequestHandle() const = 0;
   // The open chat windows by peer number (each a ChatWindow, people_opener.h); a window that has
   // been destroyed is no longer found.
-  virtual wxWindow* FindChatWindow(uint32_t peer) = 0;
+  virtual wxWindow* FindChatWindow(UserId peer) = 0;
   // Hands an incoming chat text to the peer's open chat window; false when none is open.
-  virtual bool DeliverChatMessage(uint32_t peer, const std::string& text) = 0;
-  virtual void AddChatWindow(uint32_t peer, wxWindow* chat) = 0;
-  virtual void RemoveChatWindow(uint32_t peer) = 0;
+  virtual bool DeliverChatMessage(UserId peer, const std::string& text) = 0;
+  virtual void AddChatWindow(UserId peer, wxWindow* chat) = 0;
+  virtual void RemoveChatWindow(UserId peer) = 0;
   // An incoming chat (kind 0) or added-as-friend notice (kind 1) whose peer has no chat window:
   // kept until the user opens it, the tray blinking meanwhile.
   virtual void OnPeerMessage(const std::string& text, int kind) = 0;

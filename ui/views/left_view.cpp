@@ -133,13 +133,13 @@ void CLeftView::ReloadFriends() {
   if (friends_) friends_->RefreshFriends();
 }
 
-wxWindow* CLeftView::FindChatWindow(uint32_t peer) { return friends_ ? friends_->FindChatWindow(peer) : nullptr; }
+wxWindow* CLeftView::FindChatWindow(UserId peer) { return friends_ ? friends_->FindChatWindow(peer) : nullptr; }
 
-void CLeftView::AddChatWindow(uint32_t peer, wxWindow* chat) {
+void CLeftView::AddChatWindow(UserId peer, wxWindow* chat) {
   if (friends_) friends_->AddChatWindow(peer, chat);
 }
 
-void CLeftView::RemoveChatWindow(uint32_t peer) {
+void CLeftView::RemoveChatWindow(UserId peer) {
   if (friends_) friends_->RemoveChatWindow(peer);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/skin/left_button_bar.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/views/left_pages.h"
@@ -33,9 +34,9 @@ class CLeftView : public SkinView {
   // The friends page with its friends built again.
   void ReloadFriends();
   // Forwarded to the friends page.
-  wxWindow* FindChatWindow(uint32_t peer);
-  void AddChatWindow(uint32_t peer, wxWindow* chat);
-  void RemoveChatWindow(uint32_t peer);
+  wxWindow* FindChatWindow(UserId peer);
+  void AddChatWindow(UserId peer, wxWindow* chat);
+  void RemoveChatWindow(UserId peer);
   // A chat (kind 0) or friend notice (kind 1) kept until the user opens it.
   void QueuePendingMessage(const std::string& text, int kind);
   std::vector<PendingPeerMessage> TakePendingMessages();

@@ -7,7 +7,7 @@
 #include "ui/core/limit_speed_request.h"
 #include "ui/views/dialog_controls.h"
 
-CLimitSpeedDlg::CLimitSpeedDlg(wxWindow* parent, ViewContext& context, std::vector<uint32_t> userIds)
+CLimitSpeedDlg::CLimitSpeedDlg(wxWindow* parent, ViewContext& context, std::vector<UserId> userIds)
     : CNumberFieldDlg(parent, context, wxSize(DialogUnitsX(187), DialogUnitsY(84)), GBK(" 限制用户下载速率 ")),
       userIds_(std::move(userIds)) {
   const wxSize client = GetClientSize();

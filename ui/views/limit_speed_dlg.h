@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/views/number_field_dlg.h"
 
 class CLimitSpeedDlg : public CNumberFieldDlg {
  public:
-  CLimitSpeedDlg(wxWindow* parent, ViewContext& context, std::vector<uint32_t> userIds);
+  CLimitSpeedDlg(wxWindow* parent, ViewContext& context, std::vector<UserId> userIds);
 
   CSkinEdit* LimitField() const { return Field(); }
 
  private:
   bool Accept(const std::string& text, std::string& refusal) override;
 
-  const std::vector<uint32_t> userIds_;
+  const std::vector<UserId> userIds_;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/program_dialogs.h"
 
@@ -28,7 +29,7 @@ class PageDialogs : public DownloadPropertiesOpener {
   virtual bool RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) = 0;
   // The mass-message dialog for these users (the upload list's and a friend group's message to
   // all); nothing opens until the people part is handed in.
-  virtual void RunMassMessage(wxWindow* parent, const std::vector<uint32_t>& userIds) {}
+  virtual void RunMassMessage(wxWindow* parent, const std::vector<UserId>& userIds) {}
   // The modeless pop-up of a "someone added you as a friend" notice (text "[<id>]..."), which the
   // people part's opener shows for a waiting notice (PeopleOpener::ShowFriendNotice); it lives on
   // its own. Nothing opens until the people part is handed in.

@@ -3,12 +3,12 @@
 #include "common/log.h"
 #include "ui/views/people_opener.h"
 
-wxWindow* PeerMessageRecord::FindChatWindow(uint32_t peer) const {
+wxWindow* PeerMessageRecord::FindChatWindow(UserId peer) const {
   const auto found = chats_.find(peer);
   return found == chats_.end() ? nullptr : found->second.get();
 }
 
-bool PeerMessageRecord::DeliverChatMessage(uint32_t peer, const std::string& message) {
+bool PeerMessageRecord::DeliverChatMessage(UserId peer, const std::string& message) {
   auto* chat = dynamic_cast<ChatWindow*>(FindChatWindow(peer));
   if (!chat) return false;
   chat->OnIncomingMessage(message);
@@ -17,7 +17,7 @@ bool PeerMessageRecord::DeliverChatMessage(uint32_t peer, const std::string& mes
 
 PeerMessageRecord::~PeerMessageRecord() { *alive_ = false; }
 
-void PeerMessageRecord::AddChatWindow(uint32_t peer, wxWindow* chat) {
+void PeerMessageRecord::AddChatWindow(UserId peer, wxWindow* chat) {
   chats_[peer] = chat;
   if (!chat) return;
   // A chat window may outlive the record (the program's close): the handler looks first.
@@ -28,9 +28,9 @@ void PeerMessageRecord::AddChatWindow(uint32_t peer, wxWindow* chat) {
   });
 }
 
-void PeerMessageRecord::RemoveChatWindow(uint32_t peer) { chats_.erase(peer); }
+void PeerMessageRecord::RemoveChatWindow(UserId peer) { chats_.erase(peer); }
 
-void PeerMessageRecord::OnChatWindowGone(uint32_t peer, wxWindow* chat) {
+void PeerMessageRecord::OnChatWindowGone(UserId peer, wxWindow* chat) {
   const auto found = chats_.find(peer);
   if (found != chats_.end() && found->second.get() == chat) chats_.erase(found);
   // A chat that waited for a free window has one now.

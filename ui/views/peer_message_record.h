@@ -19,6 +19,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "common/user_id.h"
 #include "ui/core/pending_peer_messages.h"
 #include "ui/core/vorn_app_state.h"
 #include "ui/views/main_frame_host.h"
@@ -33,11 +34,11 @@ class PeerMessageRecord : private PendingMessageTray {
   PeerMessageRecord(const PeerMessageRecord&) = delete;
   PeerMessageRecord& operator=(const PeerMessageRecord&) = delete;
 
-  wxWindow* FindChatWindow(uint32_t peer) const;
+  wxWindow* FindChatWindow(UserId peer) const;
   // Hands the message to the peer's open chat window; false when none is open.
-  bool DeliverChatMessage(uint32_t peer, const std::string& message);
-  void AddChatWindow(uint32_t peer, wxWindow* chat);
-  void RemoveChatWindow(uint32_t peer);
+  bool DeliverChatMessage(UserId peer, const std::string& message);
+  void AddChatWindow(UserId peer, wxWindow* chat);
+  void RemoveChatWindow(UserId peer);
   // The chat windows open now.
   size_t OpenChatWindows() const;
 
@@ -49,14 +50,14 @@ class PeerMessageRecord : private PendingMessageTray {
 
  private:
   // A recorded chat window is being destroyed.
-  void OnChatWindowGone(uint32_t peer, wxWindow* chat);
+  void OnChatWindowGone(UserId peer, wxWindow* chat);
   bool IsTrayBlinking(int kind) const override { return frame_.IsTrayBlinking(kind); }
   void StartTrayBlink(int kind) override { frame_.StartTrayBlink(kind); }
   void SetTrayOnline(bool online) override { frame_.SetTrayOnline(online); }
 
   MainFrameHost& frame_;
   const VornAppState& app_;
-  std::map<uint32_t, wxWeakRef<wxWindow>> chats_;
+  std::map<UserId, wxWeakRef<wxWindow>> chats_;
   PendingPeerMessages pending_;
   // False once the record is gone: what its chat windows' destroy handlers look at.
   const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -33,7 +33,7 @@ ChatWindow* OpenOrRaiseChat(const ViewContext& context, FriendsPage& friends, co
   return chat;
 }
 
-ChatWindow* OpenChatWithPeer(const ViewContext& context, uint32_t uid) {
+ChatWindow* OpenChatWithPeer(const ViewContext& context, UserId uid) {
   ChatPeer peer;
   peer.uid = uid;
   peer.address = "0.0.0.0";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/user_id.h"
 #include "ui/core/chat_session.h"
 
 class FriendsPage;
@@ -39,7 +40,7 @@ class PeopleOpener {
   virtual void RunFindUsers(const ViewContext& context, wxWindow* parent) = 0;
   // The peer into the friend file's default group as "新添好友", then the service told; false
   // when that did not happen (the opener without a friend file does nothing).
-  virtual bool AddFriend(uint32_t /*uid*/) { return false; }
+  virtual bool AddFriend(UserId /*uid*/) { return false; }
 };
 
 class PeopleOpenerPlaceholder : public PeopleOpener {
@@ -56,4 +57,4 @@ ChatWindow* OpenOrRaiseChat(const ViewContext& context, FriendsPage& friends, co
 
 // The chat with a peer known only by number, from a page outside the friends page: the open one
 // brought forward, else a new one kept with the friends page (where the frame has none, a new one).
-ChatWindow* OpenChatWithPeer(const ViewContext& context, uint32_t uid);
+ChatWindow* OpenChatWithPeer(const ViewContext& context, UserId uid);

@@ -133,7 +133,6 @@ void CRightView::ShowBox(const std::string& caption, const std::string& text) {
 void CRightView::OpenWithShell(const std::string& address) { platform::OpenWithDesktop(address, context().launch); }
 
 void CRightView::OpenAddress(const std::string& address) {
-  context().app.browseContext = 1;
   const AddressAction action = DecideOpenAddress(address);
   switch (action.kind) {
     case AddressAction::kShellOpen:

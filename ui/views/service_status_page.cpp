@@ -18,9 +18,7 @@
 #include "ui/views/people_opener.h"
 
 CUploadListCtrl::CUploadListCtrl(wxWindow* parent, ViewContext& context, CServiceStatusPage& page)
-    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort, noDownloads_),
-      page_(page),
-      rows_(Model()) {}
+    : CStyledListCtrl(parent, context.skin, context.clock, context.listSort), page_(page), rows_(Model()) {}
 
 void CUploadListCtrl::ShowPopupMenu() { page_.ShowContextMenu(); }
 
@@ -92,7 +90,7 @@ void CServiceStatusPage::ShowContextMenu() {
 
 void CServiceStatusPage::RunCommand(int id) {
   // The peers of the rows selected now, read by their ids (a refresh may have moved the rows).
-  const std::vector<uint32_t> selected = list_->Rows().SelectedUids();
+  const std::vector<UserId> selected = list_->Rows().SelectedUids();
   BridgeBinding& bridge = context_.bridge;
   switch (id) {
     case UploadRows::kMessageAll:
@@ -101,19 +99,19 @@ void CServiceStatusPage::RunCommand(int id) {
     case UploadRows::kSendMessage:
       // A chat window open with the peer comes forward; a new one is kept with the friends page,
       // which hands it the peer's messages.
-      for (uint32_t uid : selected) OpenChatWithPeer(context_, uid);
+      for (const UserId uid : selected) OpenChatWithPeer(context_, uid);
       break;
     case UploadRows::kBrowseSite:
-      for (uint32_t uid : selected) context_.panes.OpenAddress(std::to_string(uid));
+      for (const UserId uid : selected) context_.panes.OpenAddress(ToString(uid));
       break;
     case UploadRows::kAddFriend:
-      for (uint32_t uid : selected) context_.people.AddFriend(uid);
+      for (const UserId uid : selected) context_.people.AddFriend(uid);
       break;
     case UploadRows::kLimitSpeed:
       if (!selected.empty()) context_.dialogs.OpenLimitSpeed(nullptr, selected);
       break;
     case UploadRows::kKillConnection:
-      for (uint32_t uid : selected) bridge.BridgeKillUser(uid, 60);
+      for (const UserId uid : selected) bridge.BridgeKillUser(uid, 60);
       break;
     case UploadRows::kDenyUser:
       if (!selected.empty()) {
@@ -122,16 +120,16 @@ void CServiceStatusPage::RunCommand(int id) {
       }
       break;
     case UploadRows::kKillAll:
-      for (uint32_t uid : list_->Rows().AllUids()) bridge.BridgeKillUser(uid, 60);
+      for (const UserId uid : list_->Rows().AllUids()) bridge.BridgeKillUser(uid, 60);
       break;
     case UploadRows::kQueueKick:
-      for (uint32_t uid : selected) bridge.BridgeQueueKick(uid);
+      for (const UserId uid : selected) bridge.BridgeQueueKick(uid);
       break;
     case UploadRows::kQueueUp:
-      for (uint32_t uid : selected) bridge.BridgeQueueUp(uid);
+      for (const UserId uid : selected) bridge.BridgeQueueUp(uid);
       break;
     case UploadRows::kQueueDown:
-      for (uint32_t uid : selected) bridge.BridgeQueueDown(uid);
+      for (const UserId uid : selected) bridge.BridgeQueueDown(uid);
       break;
     case UploadRows::kServedLog:
       context_.panes.ShowTextPage(GBK("被下载日志"), ReadTextFile(context_.app.programDir + "report.txt"));

@@ -31,11 +31,6 @@ class CUploadListCtrl : public CStyledListCtrl {
   int GetSortKind(int column) override { return rows_.Records().SortKind(column); }
 
  private:
-  // The status list opens no download.
-  class NoDownloads : public DownloadPropertiesOpener {
-    void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
-  };
-  NoDownloads noDownloads_;
   CServiceStatusPage& page_;
   UploadRows rows_;
 };

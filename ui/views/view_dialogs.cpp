@@ -38,7 +38,7 @@ bool ViewDialogs::OpenSystemSettings(wxWindow* parent) {
   return dialog.ShowModal() == wxID_OK;
 }
 
-bool ViewDialogs::OpenLimitSpeed(wxWindow* parent, const std::vector<uint32_t>& userIds) {
+bool ViewDialogs::OpenLimitSpeed(wxWindow* parent, const std::vector<UserId>& userIds) {
   CLimitSpeedDlg dialog(ParentOr(parent), context_, userIds);
   return dialog.ShowModal() == wxID_OK;
 }

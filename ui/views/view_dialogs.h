@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/user_id.h"
 #include "ui/views/content_check_console.h"
 #include "ui/views/dialog_opener.h"
 #include "ui/views/view_context.h"
@@ -18,7 +19,7 @@ class ViewDialogs : public DialogOpener {
 
   bool OpenServiceSettings(wxWindow* parent) override;
   bool OpenSystemSettings(wxWindow* parent) override;
-  bool OpenLimitSpeed(wxWindow* parent, const std::vector<uint32_t>& userIds) override;
+  bool OpenLimitSpeed(wxWindow* parent, const std::vector<UserId>& userIds) override;
   void OpenAbout(wxWindow* parent) override;
   int OpenAvatarChoice(wxWindow* parent) override;
   void OpenBugReport(wxWindow* parent) override;

@@ -375,8 +375,6 @@ void CVornTab::SelectPage(int selected) {
   if (auto* active = GetActivePage(); active && active != page) active->Hide();
   model_.SetActive(page);
   if (page) {
-    if (page->IsDirListPage()) context_.app.browseContext = 1;
-    if (page->IsSearchResultPage()) context_.app.browseContext = 0;
     ShowDownloadPane(page->GetPageKind() != kWebPage);
     ReportPage(page);
   }

@@ -276,7 +276,7 @@ void CVornView::OnSearch() {
   // On the web, in the user's browser (or a page of the program without one); nothing is remembered.
   const std::string address =
       WebSearchAddress(context().remote.GetWebRoots().searchBase, keyword, category_->GetSelection(), BoxText(type_),
-                       std::to_string(static_cast<int32_t>(context().app.userId)));
+                       std::to_string(static_cast<int32_t>(context().app.userId.value())));
   const std::string escaped = BlanksEscaped(address);
   if (IsWebAddress(escaped)) OpenOutsideAddress(*this, context(), escaped);
 }

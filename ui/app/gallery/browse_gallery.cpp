@@ -64,7 +64,7 @@ CMainFrame* BrowseFrame(const GalleryContext& c, int mode) {
   CBrowsePage* page = right->GetTabs()->GetActivePage();
   if (!page || !page->IsDirListPage()) return frame;
   UserInfoItem bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.ip = "127.0.0.1";
   bob.level = 3;
@@ -77,7 +77,7 @@ CMainFrame* BrowseFrame(const GalleryContext& c, int mode) {
   return frame;
 }
 
-UploadItem Upload(uint32_t uid, const char* ip, const char* file, const char* speed, const char* size) {
+UploadItem Upload(UserId uid, const char* ip, const char* file, const char* speed, const char* size) {
   UploadItem item;
   item.uid = uid;
   item.ip = ip;
@@ -105,17 +105,17 @@ wxTopLevelWindow* MakeUploadList(const GalleryContext& c) {
   if (!page || !page->IsListPage()) return frame;
   if (auto* status = dynamic_cast<CServiceStatusPage*>(page->GetUploadList())) {
     UploadRows& rows = status->GetList()->Rows();
-    rows.Update({Upload(10001, "127.0.0.1", "稻香.mp3", "38.25K/S", "1.20M"),
-                 Upload(10007, "10.0.3.8", "演唱会.avi", "112.00K/S", "96.50M")},
+    rows.Update({Upload(UserId{10001}, "127.0.0.1", "稻香.mp3", "38.25K/S", "1.20M"),
+                 Upload(UserId{10007}, "10.0.3.8", "演唱会.avi", "112.00K/S", "96.50M")},
                 UploadRows::kServing);
-    rows.Update(
-        {Upload(10011, "10.0.5.21", "试听合集.zip", "0K/S", ""), Upload(10023, "10.1.0.4", "夜曲.mp3", "0K/S", "")},
-        UploadRows::kQueued);
+    rows.Update({Upload(UserId{10011}, "10.0.5.21", "试听合集.zip", "0K/S", ""),
+                 Upload(UserId{10023}, "10.1.0.4", "夜曲.mp3", "0K/S", "")},
+                UploadRows::kQueued);
     status->GetList()->Model().Select(0, true);
   }
   return frame;
 }
 
 wxTopLevelWindow* MakeDenyPeerDialog(const GalleryContext& c) {
-  return new CDenyPeerDlg(nullptr, c.windows.DialogContext(), {10001});
+  return new CDenyPeerDlg(nullptr, c.windows.DialogContext(), {UserId{10001}});
 }

@@ -42,19 +42,19 @@ PeopleHost& Host(const GalleryContext& c) {
 CChatDlg* MakeChat(const GalleryContext& c, bool logShown, bool inputOnly) {
   PeopleHost& host = Host(c);
   VornAppState& app = host.context.app;
-  app.userId = 10001;
-  app.selfStatus.uid = 10001;
+  app.userId = UserId{10001};
+  app.selfStatus.uid = UserId{10001};
   app.selfStatus.nickname = "alice";
   app.selfStatus.level = 7;
   // An earlier conversation in bob's stored log.
   const std::string stored = "alice(10001) 2026.12.14 20:11:02\r\n" + GBK("周末的照片传好了吗？") +
                              "\r\nbob(10002) 2026.12.14 20:12:40\r\n" + GBK("传好了，在共享目录里。") + "\r\n";
-  const std::string path = ChatLogPath(c.programDir, 10001, "10002");
-  MakeChatLogFolder(c.programDir, 10001);
+  const std::string path = ChatLogPath(c.programDir, UserId{10001}, "10002");
+  MakeChatLogFolder(c.programDir, UserId{10001});
   if (ReadChatLogTail(path).empty()) AppendChatLog(path, stored);
 
   ChatPeer bob;
-  bob.uid = 10002;
+  bob.uid = UserId{10002};
   bob.name = "bob";
   bob.address = "0.0.0.0";
   bob.level = 5;
@@ -88,7 +88,7 @@ wxTopLevelWindow* MakeFindUsersDialog(const GalleryContext& c) {
   const char* names[] = {"bob", "carol", "dave"};
   const char* addresses[] = {"192.168.1.20", "10.0.0.5", "172.16.4.9"};
   for (size_t i = 0; i < users.size(); ++i) {
-    users[i].uid = 10002 + static_cast<uint32_t>(i);
+    users[i].uid = UserId{10002 + static_cast<uint32_t>(i)};
     users[i].name = names[i];
     users[i].ip = addresses[i];
     users[i].level = static_cast<uint16_t>(2 + 3 * i);

@@ -70,7 +70,7 @@ wxTopLevelWindow* MakeSystemSettingsDialog(const GalleryContext& c) {
 }
 
 wxTopLevelWindow* MakeLimitSpeedDialog(const GalleryContext& c) {
-  auto* dialog = new CLimitSpeedDlg(nullptr, Context(c), {10002, 10005});
+  auto* dialog = new CLimitSpeedDlg(nullptr, Context(c), {UserId{10002}, UserId{10005}});
   dialog->LimitField()->SetValue("100");
   return dialog;
 }

@@ -66,7 +66,7 @@ wxTopLevelWindow* MakeRenameGroupDialog(const GalleryContext& c) {
 
 wxTopLevelWindow* MakeMassMessageDialog(const GalleryContext& c) {
   PeopleHost& host = Host(c);
-  auto* dialog = new CMassMessageDlg(nullptr, host.context, host.link, {10002, 10003, 10005});
+  auto* dialog = new CMassMessageDlg(nullptr, host.context, host.link, {UserId{10002}, UserId{10003}, UserId{10005}});
   dialog->TextField()->SetValue(ToWx(GBK("今晚八点在老地方见，有新电影可以下载。\n不见不散！")));
   return dialog;
 }
@@ -96,11 +96,11 @@ struct NetworkHost {
   FriendDialogs dialogs;
 };
 
-UserInfoItem StandInUser(uint32_t uid, const char* utf8, uint32_t state, uint16_t level) {
+UserInfoItem StandInUser(UserId uid, const char* utf8, uint32_t state, uint16_t level) {
   UserInfoItem user;
   user.uid = uid;
   platform::Utf8ToGbk(utf8, user.name);
-  user.ip = "10.8." + std::to_string(uid % 200) + "." + std::to_string(uid % 7 + 2);
+  user.ip = "10.8." + std::to_string(uid.value() % 200) + "." + std::to_string(uid.value() % 7 + 2);
   user.state = state;
   user.level = level;
   return user;
@@ -122,20 +122,21 @@ CMyvornPage* MakeNetworkPage(const GalleryContext& c, wxFrame* frame) {
   MyvornTree& tree = page->Tree();
   TreeModel& model = tree.Model();
   tree.RefreshFriends();
-  tree.OnRequestUserInfo({StandInUser(10002, "bob", 224, 4), StandInUser(10009, "老王", 160, 99),
-                          StandInUser(10003, "小明", 224, 11), StandInUser(10004, "阿花", 192, 2)});
+  tree.OnRequestUserInfo({StandInUser(UserId{10002}, "bob", 224, 4), StandInUser(UserId{10009}, "老王", 160, 99),
+                          StandInUser(UserId{10003}, "小明", 224, 11), StandInUser(UserId{10004}, "阿花", 192, 2)});
   DescribeInfo face;
-  face.uid = 10003;
+  face.uid = UserId{10003};
   face.faceImage = 12;
   tree.OnAckDescribe(face);
-  face.uid = 10002;
+  face.uid = UserId{10002};
   face.faceImage = 3;
   tree.OnAckDescribe(face);
   tree.ExpandSites(TreeBranch::kNeighbours);
-  tree.OnSites(TreeBranch::kNeighbours, {StandInUser(10005, "小红", 224, 5), StandInUser(10006, "Tom", 192, 0)});
+  tree.OnSites(TreeBranch::kNeighbours,
+               {StandInUser(UserId{10005}, "小红", 224, 5), StandInUser(UserId{10006}, "Tom", 192, 0)});
   FriendInfo friendOf;
-  friendOf.answeringUid = 10005;
-  friendOf.uid = 10007;
+  friendOf.answeringUid = UserId{10005};
+  friendOf.uid = UserId{10007};
   friendOf.name = GBK("李雷");
   friendOf.ip = "10.8.7.3";
   tree.OnAckFriend(friendOf);

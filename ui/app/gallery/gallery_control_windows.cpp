@@ -111,9 +111,6 @@ class GalleryFrame : public wxFrame {
   }
   ListSortState sortState;
   WindowFitState fit;
-  class NoDialog : public DownloadPropertiesOpener {
-    void ShowDownloadProperties(const DownloadPropertiesRequest&) override {}
-  } noDialog;
   std::unique_ptr<FileIconLists> icons;
   std::unique_ptr<wxImageList> smallIcons;
   std::unique_ptr<wxImageList> largeIcons;
@@ -294,7 +291,7 @@ wxTopLevelWindow* MakeListReportWindow(const GalleryContext& c) {
   auto* frame = new GalleryFrame(c.skin, wxSize(760, 520));
   frame->icons = std::make_unique<FileIconLists>(c.skin);
   auto* host = new ListHost(frame, c.skin);
-  auto* list = new CStyledListCtrl(host, c.skin, c.services.Clock(), frame->sortState, frame->noDialog);
+  auto* list = new CStyledListCtrl(host, c.skin, c.services.Clock(), frame->sortState);
   list->SetImageList(frame->icons->Small(), false);
   FillSearchResults(list->Model(), 50);
   host->SetList(list);
@@ -460,7 +457,7 @@ wxTopLevelWindow* MakeSplitterWindow(const GalleryContext& c) {
   middle->SetPane(0, 1, inner);
   frame->icons = std::make_unique<FileIconLists>(c.skin);
   auto* top = new ListHost(inner, c.skin);
-  auto* results = new CStyledListCtrl(top, c.skin, c.services.Clock(), frame->sortState, frame->noDialog);
+  auto* results = new CStyledListCtrl(top, c.skin, c.services.Clock(), frame->sortState);
   results->SetImageList(frame->icons->Small(), false);
   FillSearchResults(results->Model(), 30);
   top->SetList(results);

@@ -101,9 +101,9 @@ wxTopLevelWindow* MakeMainFrameOnline(const GalleryContext& c) {
   VornAppState& state = services.State();
   state.selfStatus.onlineState = 128;
   state.selfStatus.nickname = "alice";
-  state.selfStatus.uid = 10001;
+  state.selfStatus.uid = UserId{10001};
   state.selfStatus.level = 1;
-  state.userId = 10001;
+  state.userId = UserId{10001};
   state.loggedIn = true;
   CMainFrame* frame = program->Windows().MakeMainFrame();
   frame->ShowDownloadPane(false);
@@ -196,7 +196,7 @@ wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
     item.downloadSpeed = speed;
     item.downloadElapsedTime = 75;
     item.downloadLeftTime = speed ? (item.totalSize - item.downloadedSize) / speed : 0;
-    item.hostUids = {10002, 10005};
+    item.hostUids = {UserId{10002}, UserId{10005}};
     item.hostsDownloading = downloading;
     item.hostsQueueing = downloading ? 1 : 0;
     item.queueNum = queueNum;

@@ -20,7 +20,7 @@ ViewContext& LoggedIn(const GalleryContext& c) {
   ViewContext& context = GalleryDialogContext(c);
   SelfStatusInfo& status = context.app.selfStatus;
   status.onlineState = 128;
-  status.uid = 10001;
+  status.uid = UserId{10001};
   status.nickname = "alice";
   status.level = 3;
   status.account = 123456789;
