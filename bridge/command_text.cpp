@@ -1,12 +1,13 @@
 #include "bridge/command_text.h"
 
 #include "common/command_words.h"
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 
 using namespace bridgexml;
 
-CommandText::CommandText(const std::string& word) : text_(XmlMakeElement("Cmd", word)) {}
+CommandText::CommandText(const std::string& word) : text_(XmlMakeElement(linkfield::kCmd, word)) {}
 
 CommandText& CommandText::Add(const std::string& tag, const std::string& value) {
   text_ += XmlMakeElement(tag, value);
@@ -47,9 +48,9 @@ std::string NumberedUserIds(const std::list<uint32_t>& uids) {
 
 std::string RelayEnvelope(uint32_t requestId, const std::string& kind, uint32_t uid, const std::string& message) {
   return CommandText(cmdword::kRelayMessage)
-      .Add("SID", requestId)
-      .Add("MSGTYPE", kind)
-      .Add("UID", uid)
-      .Add("MSG", message)
+      .Add(linkfield::kSid, requestId)
+      .Add(linkfield::kMsgKindB, kind)
+      .Add(linkfield::kUid, uid)
+      .Add(linkfield::kMsg, message)
       .Text();
 }

@@ -2,6 +2,7 @@
 
 #include "common/answer_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 
@@ -17,15 +18,15 @@ const std::string& ErrorResultText() { return GBK("错误结果..."); }
 const std::string& EmptyLoginErrorText() { return GBK("登录失败"); }
 
 std::string PasswordResult(const std::string& answer) {
-  return XmlFindElement(answer, answerfield::kErr) ? ErrorResultText() : XmlGetValue(answer, "PASSWORD");
+  return XmlFindElement(answer, answerfield::kErr) ? ErrorResultText() : XmlGetValue(answer, linkfield::kFoundPassword);
 }
 
 std::string QuestionResult(const std::string& answer) {
-  return XmlFindElement(answer, answerfield::kErr) ? ErrorResultText() : XmlGetValue(answer, "QUESTION");
+  return XmlFindElement(answer, answerfield::kErr) ? ErrorResultText() : XmlGetValue(answer, linkfield::kQuestion);
 }
 
 std::string RemovedPathResult(const std::string& answer) {
-  return XmlFindElement(answer, answerfield::kSuccess) ? XmlGetValue(answer, "PATH") : std::string();
+  return XmlFindElement(answer, answerfield::kSuccess) ? XmlGetValue(answer, linkfield::kPath) : std::string();
 }
 
 bool NoErrorFlag(const std::string& answer) { return !XmlFindElement(answer, answerfield::kErr); }
@@ -34,7 +35,8 @@ bool SuccessFlag(const std::string& answer) { return XmlFindElement(answer, answ
 
 AccountReply ParseAccountReply(const std::string& answer) {
   return AccountReply{StringToUInt(XmlGetValue(answer, answerfield::kSid)),
-                      StringToUInt(XmlGetValue(answer, "LastTime")), StringToUInt(XmlGetValue(answer, "Account"))};
+                      StringToUInt(XmlGetValue(answer, linkfield::kLastTime)),
+                      StringToUInt(XmlGetValue(answer, linkfield::kAccount))};
 }
 
 RegisterReply ParseRegisterReply(const std::string& answer) {
@@ -52,8 +54,8 @@ LoginReply ParseLoginReply(const std::string& answer) {
     reply.errorText = XmlGetValue(answer, answerfield::kErr);
     if (reply.errorText.empty()) reply.errorText = EmptyLoginErrorText();
   }
-  reply.cardTimeoutSecond = StringToUInt(XmlGetValue(answer, "CardTimeOutSecond"));
-  reply.lastAccountTime = StringToUInt(XmlGetValue(answer, "LastAccountTime"));
+  reply.cardTimeoutSecond = StringToUInt(XmlGetValue(answer, linkfield::kCardTimeOutSecond));
+  reply.lastAccountTime = StringToUInt(XmlGetValue(answer, linkfield::kLastAccountTime));
   return reply;
 }
 
@@ -63,8 +65,8 @@ StateChangeList ParseStateList(const std::string& answer) {
   std::string tag;
   std::string value;
   for (size_t pos = 0; XmlSplitChildren(children, tag, value, pos);) {
-    items.push_back(StateChangeItem{StringToUInt(tag), StringToInt(XmlGetValue(value, "OLDSTATE")),
-                                    StringToInt(XmlGetValue(value, "NEWSTATE"))});
+    items.push_back(StateChangeItem{StringToUInt(tag), StringToInt(XmlGetValue(value, linkfield::kOldState)),
+                                    StringToInt(XmlGetValue(value, linkfield::kNewState))});
   }
   return items;
 }

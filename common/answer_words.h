@@ -9,6 +9,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/link_fields.h"
+
 namespace answerword {
 
 // Answers and notices whose word is not a command word.
@@ -42,18 +44,5 @@ inline constexpr std::array<std::string_view, 7> kRoutedAnswers = {
 
 }  // namespace answerword
 
-namespace answerfield {
-
-inline constexpr char kCmd[] = "Cmd";           // the answer's word
-inline constexpr char kSid[] = "SID";           // the request id of the window that asked
-inline constexpr char kUid[] = "UID";           // the user the answer is about or from
-inline constexpr char kMsg[] = "MSG";           // a relayed peer message's own text
-inline constexpr char kMsgKind[] = "MsgTp";     // its kind
-inline constexpr char kMsgKindB[] = "MSGTYPE";  // its kind, older form
-inline constexpr char kContent[] = "Cnt";       // a chat text or notice
-inline constexpr char kTime[] = "Tm";           // when it was sent
-inline constexpr char kErr[] = "Err";           // a failure, with its reason
-inline constexpr char kSuccess[] = "Success";   // a success
-inline constexpr char kText[] = "TEXT";         // the text of the close request
-
-}  // namespace answerfield
+// The elements of the answers are named with those of the requests, in one list (link_fields.h).
+namespace answerfield = linkfield;

@@ -92,6 +92,17 @@ inline constexpr char kAddUrl[] = "ADDURL";
 inline constexpr char kDeleteUrl[] = "DELETEURL";
 inline constexpr char kGetUrl[] = "GETURL";
 
+// The kinds ("MSGTYPE") of the messages the bridge relays to peers with "MSG", besides the
+// answer kinds of answer_words.h that it sends too ("ToSvr", "Punish", "UnPunish").
+inline constexpr char kChatKind[] = "Chat";
+inline constexpr char kMulticast[] = "Multicast";
+inline constexpr char kContactList[] = "ContactList";
+// The requests ("Fun") to another peer inside a "ToSvr" message.
+inline constexpr char kReqDescribe[] = "ReqDescribe";
+inline constexpr char kReqDir[] = "ReqDir";
+inline constexpr char kReqFileMd5[] = "ReqFileMd5";
+inline constexpr char kReqFriend[] = "ReqFriend";
+
 // Every word the service's command table handles.
 // clang-format off
 inline constexpr std::array<std::string_view, 50> kHandledByService = {

@@ -2,61 +2,86 @@
 // The names of the registered window messages by which the bridge and the broadcast library hand
 // the service's answers and the broadcasts to the desktop program. Each side registers the names
 // it uses (RegisterWindowMessageA); taking them from this one list, they get the same numbers.
+//
+// The bridge's messages are one list in four runs, each entry X(enumerator, "name"), or
+// B(enumerator, "name") for the four that only the bridge registers. The bridge registers them
+// in the order head, body, "WM_NewVersion", tail (VORN_BRIDGE_MESSAGES, 51 names); the desktop
+// program registers the common 47 as head, "WM_NewVersion", the body without the bridge's own,
+// tail (VORN_PROGRAM_COMMON_MESSAGES). "SettingReply" is the service's answer to one of the six
+// numeric settings.
+
+// clang-format off
+#define VORN_LINK_MESSAGES_HEAD(X) \
+  X(AckDescribe, "AckDescribe") \
+  X(AckFriend, "AckFriend") \
+  X(AckFileMd5, "AckFileMd5") \
+  X(ListDir, "ListDir") \
+  X(Chat, "Chat") \
+  X(BeAddedFriend, "BeAddedFriend")
+
+#define VORN_LINK_MESSAGES_BODY(X, B) \
+  X(FindGoodSite, "FindGoodSite") \
+  X(FindManagerSite, "FindManagerSite") \
+  X(FindPublicIPUser, "FindPublicIPUser") \
+  X(FindNeighbor, "FindNeighbor") \
+  X(FindUsers, "FindUsers") \
+  X(RequestUserAddr, "RequestUserAddr") \
+  X(RequestUserInfo, "RequestUserInfo") \
+  B(ContactList, "ContactList") \
+  X(Punish, "Punish") \
+  X(UnPunish, "UnPunish") \
+  X(FindUser, "FindUser") \
+  X(GetPassword, "GetPassword") \
+  X(GetQuestion, "GetQuestion") \
+  X(UpdateQA, "UpdateQA") \
+  B(ChangeAccount, "ChangeAccount") \
+  X(ChgName, "ChgName") \
+  X(ChgPwd, "ChgPwd") \
+  X(Register, "Register") \
+  X(Login, "Login") \
+  X(NewSeed, "NewSeed") \
+  X(DeleteSeed, "DeleteSeed") \
+  X(AddURL, "AddURL") \
+  X(DelURL, "DelURL") \
+  X(MoveHot, "MoveHot") \
+  X(GetURL, "GetURL") \
+  X(GetDownloadState, "GetDownloadState") \
+  X(GetFtpStatus, "GetFtpStatus") \
+  X(GetQueueStatus, "GetQueueStatus") \
+  X(GetSelfStatus, "GetSelfStatus") \
+  X(StateList, "StateList") \
+  X(TaskOver, "TaskOver") \
+  X(StopDownload, "StopDownload") \
+  X(StopService, "StopService") \
+  B(GetFriendFriends, "GetFriendFriends") \
+  X(SetRoot, "SetRoot") \
+  X(AddSharePath, "AddSharePath") \
+  X(RemoveSharePath, "RemoveSharePath") \
+  B(GetString, "GetString") \
+  X(AddFriend, "AddFriend") \
+  X(DelFriend, "DelFriend") \
+  X(GetFriendDesc, "GetFriendDesc")
+
+#define VORN_LINK_MESSAGE_NEW_VERSION(X) \
+  X(NewVersion, "WM_NewVersion")
+
+#define VORN_LINK_MESSAGES_TAIL(X) \
+  X(ErrCmd, "ErrCmd") \
+  X(SockError, "SockError") \
+  X(SettingReply, "SettingReply")
+
+// An entry left out of a list.
+#define VORN_NO_MESSAGE(enumerator, name)
+
+#define VORN_BRIDGE_MESSAGES(X) \
+  VORN_LINK_MESSAGES_HEAD(X) VORN_LINK_MESSAGES_BODY(X, X) VORN_LINK_MESSAGE_NEW_VERSION(X) VORN_LINK_MESSAGES_TAIL(X)
+
+#define VORN_PROGRAM_COMMON_MESSAGES(X) \
+  VORN_LINK_MESSAGES_HEAD(X) VORN_LINK_MESSAGE_NEW_VERSION(X) VORN_LINK_MESSAGES_BODY(X, VORN_NO_MESSAGE) \
+  VORN_LINK_MESSAGES_TAIL(X)
+// clang-format on
 
 namespace msgname {
-
-// The bridge's messages.
-inline constexpr char kAckDescribe[] = "AckDescribe";
-inline constexpr char kAckFriend[] = "AckFriend";
-inline constexpr char kAckFileMd5[] = "AckFileMd5";
-inline constexpr char kListDir[] = "ListDir";
-inline constexpr char kChat[] = "Chat";
-inline constexpr char kBeAddedFriend[] = "BeAddedFriend";
-inline constexpr char kFindGoodSite[] = "FindGoodSite";
-inline constexpr char kFindManagerSite[] = "FindManagerSite";
-inline constexpr char kFindPublicIpUser[] = "FindPublicIPUser";
-inline constexpr char kFindNeighbor[] = "FindNeighbor";
-inline constexpr char kFindUsers[] = "FindUsers";
-inline constexpr char kRequestUserAddr[] = "RequestUserAddr";
-inline constexpr char kRequestUserInfo[] = "RequestUserInfo";
-inline constexpr char kContactList[] = "ContactList";
-inline constexpr char kPunish[] = "Punish";
-inline constexpr char kUnPunish[] = "UnPunish";
-inline constexpr char kFindUser[] = "FindUser";
-inline constexpr char kGetPassword[] = "GetPassword";
-inline constexpr char kGetQuestion[] = "GetQuestion";
-inline constexpr char kUpdateQa[] = "UpdateQA";
-inline constexpr char kChangeAccount[] = "ChangeAccount";
-inline constexpr char kChgName[] = "ChgName";
-inline constexpr char kChgPwd[] = "ChgPwd";
-inline constexpr char kRegister[] = "Register";
-inline constexpr char kLogin[] = "Login";
-inline constexpr char kNewSeed[] = "NewSeed";
-inline constexpr char kDeleteSeed[] = "DeleteSeed";
-inline constexpr char kAddUrl[] = "AddURL";
-inline constexpr char kDelUrl[] = "DelURL";
-inline constexpr char kMoveHot[] = "MoveHot";
-inline constexpr char kGetUrl[] = "GetURL";
-inline constexpr char kGetDownloadState[] = "GetDownloadState";
-inline constexpr char kGetFtpStatus[] = "GetFtpStatus";
-inline constexpr char kGetQueueStatus[] = "GetQueueStatus";
-inline constexpr char kGetSelfStatus[] = "GetSelfStatus";
-inline constexpr char kStateList[] = "StateList";
-inline constexpr char kTaskOver[] = "TaskOver";
-inline constexpr char kStopDownload[] = "StopDownload";
-inline constexpr char kStopService[] = "StopService";
-inline constexpr char kGetFriendFriends[] = "GetFriendFriends";
-inline constexpr char kSetRoot[] = "SetRoot";
-inline constexpr char kAddSharePath[] = "AddSharePath";
-inline constexpr char kRemoveSharePath[] = "RemoveSharePath";
-inline constexpr char kGetString[] = "GetString";
-inline constexpr char kAddFriend[] = "AddFriend";
-inline constexpr char kDelFriend[] = "DelFriend";
-inline constexpr char kGetFriendDesc[] = "GetFriendDesc";
-inline constexpr char kNewVersion[] = "WM_NewVersion";
-inline constexpr char kErrCmd[] = "ErrCmd";
-inline constexpr char kSockError[] = "SockError";
-inline constexpr char kSettingReply[] = "SettingReply";
 
 // The broadcast library's messages.
 inline constexpr char kOnServerBrocastMsg[] = "OnServerBrocastMsg";

@@ -2,18 +2,21 @@
 
 #include <utility>
 
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 
 using namespace svcxml;
 
 std::string OutcomeElement(const std::string& error) {
-  return error.empty() ? XmlMakeElement("Success", "") : XmlMakeElement("Err", error);
+  return error.empty() ? XmlMakeElement(linkfield::kSuccess, "") : XmlMakeElement(linkfield::kErr, error);
 }
 
-std::string SidElement(const std::string& command) { return XmlMakeElement("SID", XmlGetValue(command, "SID")); }
+std::string SidElement(const std::string& command) {
+  return XmlMakeElement(linkfield::kSid, XmlGetValue(command, linkfield::kSid));
+}
 
 std::string SentSidElement(const std::string& command) {
-  return XmlFindElement(command, "SID") ? SidElement(command) : std::string();
+  return XmlFindElement(command, linkfield::kSid) ? SidElement(command) : std::string();
 }
 
 void CommandTable::Register(const std::string& word, CommandHandler handler) {
@@ -33,7 +36,7 @@ std::vector<std::string> CommandTable::Words() const {
 }
 
 bool CommandTable::Dispatch(const std::string& command, CommandReply& reply) const {
-  const std::string word = XmlGetValue(command, "Cmd");
+  const std::string word = XmlGetValue(command, linkfield::kCmd);
   if (word.empty()) return false;
   const auto handler = handlers_.find(word);
   if (handler == handlers_.end()) return false;
@@ -42,7 +45,7 @@ bool CommandTable::Dispatch(const std::string& command, CommandReply& reply) con
 }
 
 bool CommandTable::DispatchQuick(const std::string& command, CommandReply& reply) const {
-  const std::string word = XmlGetValue(command, "Cmd");
+  const std::string word = XmlGetValue(command, linkfield::kCmd);
   const auto handler = handlers_.find(word);
   if (handler == handlers_.end() || !handler->second.quick) return false;
   handler->second.handler(command, reply);

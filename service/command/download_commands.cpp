@@ -6,6 +6,7 @@
 #include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 
@@ -27,22 +28,23 @@ std::string Number(uint32_t value) { return UIntToString(value); }
 
 std::string OneState(const DownloadStateRecord& record) {
   std::string hosts;
-  for (uint32_t uid : record.peerSources) hosts += XmlMakeElement("HOSTUID", Number(uid));
+  for (uint32_t uid : record.peerSources) hosts += XmlMakeElement(linkfield::kHostUid, Number(uid));
   const auto notVorn = static_cast<uint32_t>(record.ftpSources.size() + record.httpSources.size());
-  return XmlMakeElement("STATE", Number(static_cast<uint32_t>(record.state))) +
-         XmlMakeElement("QUEUENUM", Number(record.bestQueuePosition)) +
-         XmlMakeElement("QUEUELEN", Number(record.queueLength)) +
-         XmlMakeElement("QUEUEREMAINTIME", Number(record.queueRemainingTime)) +
-         XmlMakeElement("DOWNLOADLEFTTIME", Number(record.leftTime)) +
-         XmlMakeElement("DOWNLOADELAPSEDTIME", Number(record.elapsedTime)) +
-         XmlMakeElement("DOWNLOADEDSIZE", Number(record.downloadedSize)) +
-         XmlMakeElement("TOTALSIZE", Number(record.totalSize)) + XmlMakeElement("DOWNLOADSPEED", Number(record.speed)) +
-         XmlMakeElement("LOCALPATH", record.localPath) + XmlMakeElement("MD5", record.md5) +
-         XmlMakeElement("SEEDNAME", record.seedName) + XmlMakeElement("HOSTUIDLIST", hosts) +
-         XmlMakeElement("NUMOFHOSTDOWNLOADING", Number(record.sourcesDownloading)) +
-         XmlMakeElement("NUMOFHOSTQUEUEING", Number(record.sourcesQueueing)) +
-         XmlMakeElement("NUMOFHOSTERROR", Number(record.failedSources)) +
-         XmlMakeElement("NUMOFNOTVORNSITE", Number(notVorn));
+  return XmlMakeElement(linkfield::kState, Number(static_cast<uint32_t>(record.state))) +
+         XmlMakeElement(linkfield::kQueueNumber, Number(record.bestQueuePosition)) +
+         XmlMakeElement(linkfield::kQueueLength, Number(record.queueLength)) +
+         XmlMakeElement(linkfield::kQueueRemainTime, Number(record.queueRemainingTime)) +
+         XmlMakeElement(linkfield::kDownloadLeftTime, Number(record.leftTime)) +
+         XmlMakeElement(linkfield::kDownloadElapsedTime, Number(record.elapsedTime)) +
+         XmlMakeElement(linkfield::kDownloadedSize, Number(record.downloadedSize)) +
+         XmlMakeElement(linkfield::kTotalSize, Number(record.totalSize)) +
+         XmlMakeElement(linkfield::kDownloadSpeed, Number(record.speed)) +
+         XmlMakeElement(linkfield::kLocalPath, record.localPath) + XmlMakeElement(linkfield::kMd5, record.md5) +
+         XmlMakeElement(linkfield::kSeedName, record.seedName) + XmlMakeElement(linkfield::kHostUidList, hosts) +
+         XmlMakeElement(linkfield::kHostsDownloading, Number(record.sourcesDownloading)) +
+         XmlMakeElement(linkfield::kHostsQueueing, Number(record.sourcesQueueing)) +
+         XmlMakeElement(linkfield::kHostsFailed, Number(record.failedSources)) +
+         XmlMakeElement(linkfield::kNotVornSites, Number(notVorn));
 }
 
 }  // namespace
@@ -50,28 +52,30 @@ std::string OneState(const DownloadStateRecord& record) {
 void RegisterDownloadCommands(CommandTable& table, DownloadControl& downloads) {
   table.Register(cmdword::kDownloadFile, [&downloads](const std::string& command, CommandReply&) {
     PushedDownload request;
-    request.localPath = XmlGetValue(command, "LOCALPATH");
-    const std::string urls = XmlGetValue(command, "URLS");
+    request.localPath = XmlGetValue(command, linkfield::kLocalPath);
+    const std::string urls = XmlGetValue(command, linkfield::kUrls);
     if (request.localPath.empty() || urls.empty()) return;
     request.urls = UrlList(urls);
-    request.seedName = XmlGetValue(command, "SEEDNAME");
-    request.md5 = XmlGetValue(command, "MD5");
-    request.preview = XmlFindElement(command, "PREVIEW");
+    request.seedName = XmlGetValue(command, linkfield::kSeedName);
+    request.md5 = XmlGetValue(command, linkfield::kMd5);
+    request.preview = XmlFindElement(command, linkfield::kPreview);
     downloads.AddTask(request);
   });
   table.Register(cmdword::kStopDownload, [&downloads](const std::string& command, CommandReply& reply) {
-    const std::string localPath = XmlGetValue(command, "LOCALPATH");
-    const bool stopped = downloads.StopTask(localPath, XmlFindElement(command, "DELETE"));
-    std::string answer = XmlMakeElement("Cmd", cmdword::kStopDownload);
+    const std::string localPath = XmlGetValue(command, linkfield::kLocalPath);
+    const bool stopped = downloads.StopTask(localPath, XmlFindElement(command, linkfield::kDelete));
+    std::string answer = XmlMakeElement(linkfield::kCmd, cmdword::kStopDownload);
     answer += SentSidElement(command);
-    answer += XmlMakeElement("LOCALPATH", localPath) + OutcomeElement(stopped ? "" : GBK("没有这个下载任务"));
+    answer += XmlMakeElement(linkfield::kLocalPath, localPath) + OutcomeElement(stopped ? "" : GBK("没有这个下载任务"));
     reply.Send(answer);
   });
   table.Register(cmdword::kGetDownloadState, [&downloads](const std::string&, CommandReply& reply) {
     std::string states;
     downloads.ReadSnapshot([&states](const std::vector<DownloadStateRecord>& records) {
-      for (const DownloadStateRecord& record : records) states += XmlMakeElement("ONESTATE", OneState(record));
+      for (const DownloadStateRecord& record : records)
+        states += XmlMakeElement(linkfield::kOneState, OneState(record));
     });
-    reply.Send(XmlMakeElement(answerfield::kCmd, answerword::kDownloadState) + XmlMakeElement("DSTATES", states));
+    reply.Send(XmlMakeElement(answerfield::kCmd, answerword::kDownloadState) +
+               XmlMakeElement(linkfield::kDownloadStates, states));
   });
 }

@@ -6,6 +6,7 @@
 
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "service/command/friend_list.h"
@@ -15,7 +16,7 @@ using namespace svcxml;
 
 namespace {
 
-std::string InvalidUid() { return XmlMakeElement("Err", GBK("用户UID不合法")); }
+std::string InvalidUid() { return XmlMakeElement(linkfield::kErr, GBK("用户UID不合法")); }
 
 // One of the three read commands: the answer word, whether "UID" is echoed after "Cmd", the
 // result element and the store's operation.
@@ -28,30 +29,32 @@ struct FriendQuery {
 };
 
 const FriendQuery kQueries[] = {
-    {cmdword::kGetFriendDesc, cmdword::kGetFriendDesc, true, "DESC", &FriendList::GetDescription},
-    {cmdword::kGetFriendFriends, cmdword::kGetFriendFriends, false, "FRIENDS", &FriendList::GetFriendsOfFriend},
-    {cmdword::kGetFriendName, cmdword::kGetFriendFriends, false, "NAME", &FriendList::GetName},
+    {cmdword::kGetFriendDesc, cmdword::kGetFriendDesc, true, linkfield::kDescription, &FriendList::GetDescription},
+    {cmdword::kGetFriendFriends, cmdword::kGetFriendFriends, false, linkfield::kFriends,
+     &FriendList::GetFriendsOfFriend},
+    {cmdword::kGetFriendName, cmdword::kGetFriendFriends, false, linkfield::kName, &FriendList::GetName},
 };
 
 }  // namespace
 
 void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
   table.Register(cmdword::kAddFriend, [&friends](const std::string& command, CommandReply& reply) {
-    std::string answer = XmlMakeElement("Cmd", cmdword::kAddFriend) + SentSidElement(command);
+    std::string answer = XmlMakeElement(linkfield::kCmd, cmdword::kAddFriend) + SentSidElement(command);
     uint32_t uid = 0;
-    if (!ParseUserId(XmlGetValue(command, "UID"), uid)) {
+    if (!ParseUserId(XmlGetValue(command, linkfield::kUid), uid)) {
       answer += InvalidUid();
     } else {
       // Refused only when no account is configured whose friend files could take the change.
-      const bool added = friends.Add(uid, XmlGetValue(command, "NAME"), XmlGetValue(command, "GROUP"));
+      const bool added =
+          friends.Add(uid, XmlGetValue(command, linkfield::kName), XmlGetValue(command, linkfield::kGroup));
       answer += OutcomeElement(added ? "" : GBK("添加好友失败"));
     }
     reply.Send(answer);
   });
   table.Register(cmdword::kDelFriend, [&friends](const std::string& command, CommandReply& reply) {
-    const std::string uidText = XmlGetValue(command, "UID");
-    std::string answer =
-        XmlMakeElement("Cmd", cmdword::kDelFriend) + SentSidElement(command) + XmlMakeElement("UID", uidText);
+    const std::string uidText = XmlGetValue(command, linkfield::kUid);
+    std::string answer = XmlMakeElement(linkfield::kCmd, cmdword::kDelFriend) + SentSidElement(command) +
+                         XmlMakeElement(linkfield::kUid, uidText);
     uint32_t uid = 0;
     if (!ParseUserId(uidText, uid)) {
       answer += InvalidUid();
@@ -66,9 +69,9 @@ void RegisterFriendCommands(CommandTable& table, FriendList& friends) {
   });
   for (const FriendQuery& query : kQueries) {
     table.Register(query.word, [&friends, &query](const std::string& command, CommandReply& reply) {
-      const std::string uidText = XmlGetValue(command, "UID");
-      std::string answer = XmlMakeElement("Cmd", query.answerWord);
-      if (query.echoUid) answer += XmlMakeElement("UID", uidText);
+      const std::string uidText = XmlGetValue(command, linkfield::kUid);
+      std::string answer = XmlMakeElement(linkfield::kCmd, query.answerWord);
+      if (query.echoUid) answer += XmlMakeElement(linkfield::kUid, uidText);
       answer += SentSidElement(command);
       uint32_t uid = 0;
       if (!ParseUserId(uidText, uid)) {

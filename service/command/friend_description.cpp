@@ -1,5 +1,6 @@
 #include "service/command/friend_description.h"
 
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 
 using namespace svcxml;
@@ -13,10 +14,10 @@ struct ElementRule {
 };
 
 constexpr ElementRule kRules[] = {
-    {"SID", DescriptionLimits::kSidBytes, true},
-    {"Name", DescriptionLimits::kNameBytes, false},
-    {"FaceImage", DescriptionLimits::kFaceImageBytes, true},
-    {"Statement", DescriptionLimits::kStatementBytes, false},
+    {linkfield::kSid, DescriptionLimits::kSidBytes, true},
+    {linkfield::kUserName, DescriptionLimits::kNameBytes, false},
+    {linkfield::kFaceImage, DescriptionLimits::kFaceImageBytes, true},
+    {linkfield::kStatement, DescriptionLimits::kStatementBytes, false},
 };
 
 bool AllDigits(const std::string& value) {

@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "common/line_ends.h"
+#include "common/link_fields.h"
 #include "common/log.h"
 #include "common/process_utils.h"
 #include "common/tagged_text.h"
@@ -258,7 +259,7 @@ void FriendStore::StoreDescription(uint32_t uid, const std::string& received) {
     if (refused > 0) LogDebug("description of %u: %d elements refused \r\n", uid, refused);
     platform::MakeDirs(GetProgramDir() + "user");
     platform::WriteFileAtomic(UserCachePath(uid, ".desc"), merged);
-    const std::string name = XmlGetValue(merged, "Name");
+    const std::string name = XmlGetValue(merged, linkfield::kUserName);
     if (!name.empty()) SetNameLocked(account, uid, name);
   });
 }
@@ -269,7 +270,7 @@ std::string FriendStore::GetFriendsOfFriend(uint32_t uid) {
 }
 
 std::string FriendStore::GetName(uint32_t uid) {
-  const std::string name = XmlGetValue(GetDescription(uid), "Name");
+  const std::string name = XmlGetValue(GetDescription(uid), linkfield::kUserName);
   return name.empty() ? UIntToPaddedString(uid) : name;
 }
 
@@ -321,7 +322,8 @@ bool FriendStore::SetNameLocked(const Account& account, uint32_t uid, const std:
   std::string groups = ReadFriendsLocked(account);
   const std::string tag = UIntToString(uid);
   // The name goes into the friend list as it is: only a name a description may hold.
-  if (name.empty() || !IsAcceptedDescriptionElement("Name", name) || !XmlFindElement(groups, tag)) return false;
+  if (name.empty() || !IsAcceptedDescriptionElement(linkfield::kUserName, name) || !XmlFindElement(groups, tag))
+    return false;
   XmlSetValue(groups, tag, name);
   return WriteFriendsLocked(account, groups);
 }

@@ -7,6 +7,7 @@
 #include "common/answer_words.h"
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 
@@ -19,16 +20,18 @@ constexpr uint32_t kMaxUid = 30000000;
 constexpr uint32_t kOnlineBit = 0x40;
 
 void ApplyPunish(PeerNetwork& network, const std::string& command) {
-  network.SendPunish(XmlGetValue(command, "who"), static_cast<int32_t>(StringToUInt(XmlGetValue(command, "days"))),
-                     static_cast<int32_t>(StringToUInt(XmlGetValue(command, "type"))), XmlGetValue(command, "why"));
+  network.SendPunish(XmlGetValue(command, linkfield::kPunishWho),
+                     static_cast<int32_t>(StringToUInt(XmlGetValue(command, linkfield::kPunishDays))),
+                     static_cast<int32_t>(StringToUInt(XmlGetValue(command, linkfield::kPunishType))),
+                     XmlGetValue(command, linkfield::kPunishWhy));
 }
 
 void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandReply& reply) {
-  if (!XmlFindElement(command, "UID")) return;
-  const uint32_t uid = StringToUInt(XmlGetValue(command, "UID"));
+  if (!XmlFindElement(command, linkfield::kUid)) return;
+  const uint32_t uid = StringToUInt(XmlGetValue(command, linkfield::kUid));
   if (uid > kMaxUid) return;
-  const std::string message = XmlGetValue(command, "MSG");
-  const std::string type = XmlGetValue(command, "MSGTYPE");
+  const std::string message = XmlGetValue(command, linkfield::kMsg);
+  const std::string type = XmlGetValue(command, linkfield::kMsgKindB);
   if (uid == 0) {
     network.SendToUser(0, message, type);
     return;
@@ -39,15 +42,16 @@ void OnPeerMessage(PeerNetwork& network, const std::string& command, CommandRepl
     network.SendToUser(uid, message, type);
     return;
   }
-  reply.Send(XmlMakeElement("Cmd", cmdword::kRelayMessage) + XmlMakeElement("UID", UIntToString(uid)) +
-             XmlMakeElement("MSGTYPE", type) + XmlMakeElement("Err", GBK("不在线")) + SentSidElement(command));
+  reply.Send(XmlMakeElement(linkfield::kCmd, cmdword::kRelayMessage) +
+             XmlMakeElement(linkfield::kUid, UIntToString(uid)) + XmlMakeElement(linkfield::kMsgKindB, type) +
+             XmlMakeElement(linkfield::kErr, GBK("不在线")) + SentSidElement(command));
 }
 
 }  // namespace
 
 void RegisterPeerCommands(CommandTable& table, PeerNetwork& network, BadFileCount& badFiles) {
   table.Register(cmdword::kRelayMessage, [&network](const std::string& command, CommandReply& reply) {
-    if (XmlGetValue(command, "MSGTYPE") == "Punish") ApplyPunish(network, command);
+    if (XmlGetValue(command, linkfield::kMsgKindB) == answerword::kPunish) ApplyPunish(network, command);
     OnPeerMessage(network, command, reply);
   });
   // Polled by the bridge every other second; reads the node's card and addresses only.

@@ -8,6 +8,7 @@
 
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/foundation/config_defaults.h"
@@ -26,12 +27,13 @@ struct NumericSetting {
 };
 
 const NumericSetting kNumericSettings[] = {
-    {cmdword::kSetMaxConnection, "MaxConnection", "SETMAXCONNECTION", &FileServerLimits::SetMaxConnection},
-    {cmdword::kSetLimitBps, "LimitBPS", "LIMITSPEED", nullptr},
-    {cmdword::kSetDownloadMaxSize, "DownloadMaxSize", "SETDOWNLOADMAXSIZE", &FileServerLimits::SetDownloadMaxSize},
-    {cmdword::kSetFileLimit, "FileLimit", "SETFILELIMIT", &FileServerLimits::SetFileLimit},
-    {cmdword::kSetVornPort, "VornPort", "SETVORNPORT", nullptr},
-    {cmdword::kSetAdminPort, "AdminPort", "SETADMINPORT", nullptr},
+    {cmdword::kSetMaxConnection, "MaxConnection", cmdword::kSetMaxConnection, &FileServerLimits::SetMaxConnection},
+    {cmdword::kSetLimitBps, "LimitBPS", cmdword::kLimitSpeed, nullptr},
+    {cmdword::kSetDownloadMaxSize, "DownloadMaxSize", cmdword::kSetDownloadMaxSize,
+     &FileServerLimits::SetDownloadMaxSize},
+    {cmdword::kSetFileLimit, "FileLimit", cmdword::kSetFileLimit, &FileServerLimits::SetFileLimit},
+    {cmdword::kSetVornPort, "VornPort", cmdword::kSetVornPort, nullptr},
+    {cmdword::kSetAdminPort, "AdminPort", cmdword::kSetAdminPort, nullptr},
 };
 
 const std::string& StoreError() { return GBK("保存设置失败"); }
@@ -75,31 +77,31 @@ bool IsUnchangeableConfigKey(const std::string& key) { return key == "Version" |
 void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServerLimits& limits) {
   for (const NumericSetting& setting : kNumericSettings) {
     table.Register(setting.word, [&config, &limits, setting](const std::string& command, CommandReply& reply) {
-      const uint32_t value = StringToUInt(XmlGetValue(command, "VALUE"));
+      const uint32_t value = StringToUInt(XmlGetValue(command, linkfield::kValue));
       if (static_cast<int32_t>(value) <= 0) return;
       const bool stored = config.SetInt(setting.key, static_cast<int32_t>(value));
       if (stored && setting.apply) (limits.*setting.apply)(value);
-      reply.Send(XmlMakeElement("Cmd", setting.answerWord) + OutcomeElement(stored ? "" : StoreError()));
+      reply.Send(XmlMakeElement(linkfield::kCmd, setting.answerWord) + OutcomeElement(stored ? "" : StoreError()));
     });
   }
   table.Register(cmdword::kGetString, [&config](const std::string& command, CommandReply& reply) {
-    const std::string name = XmlGetValue(command, "NAME");
-    std::string answer =
-        XmlMakeElement("Cmd", cmdword::kGetString) + SidElement(command) + XmlMakeElement("NAME", name);
+    const std::string name = XmlGetValue(command, linkfield::kName);
+    std::string answer = XmlMakeElement(linkfield::kCmd, cmdword::kGetString) + SidElement(command) +
+                         XmlMakeElement(linkfield::kName, name);
     const std::optional<std::string> value = ReadableValue(config, name);
-    answer += value ? XmlMakeElement("VALUE", *value) : XmlMakeElement("Err", GBK("不能读取此项"));
+    answer += value ? XmlMakeElement(linkfield::kValue, *value) : XmlMakeElement(linkfield::kErr, GBK("不能读取此项"));
     reply.Send(answer);
   });
   table.Register(cmdword::kGetInt, [&config](const std::string& command, CommandReply& reply) {
-    const std::string name = XmlGetValue(command, "VALUE");
+    const std::string name = XmlGetValue(command, linkfield::kValue);
     // A key that may not be read reads as a missing one.
     const std::optional<std::string> text = ReadableValue(config, name);
     const uint32_t value = text && !text->empty() ? StringToUInt(*text) : 0;
     reply.Send(UIntToString(value));
   });
   table.Register(cmdword::kSetString, [&config](const std::string& command, CommandReply& reply) {
-    const std::string name = XmlGetValue(command, "NAME");
-    const std::string value = XmlGetValue(command, "VALUE");
+    const std::string name = XmlGetValue(command, linkfield::kName);
+    const std::string value = XmlGetValue(command, linkfield::kValue);
     std::string error;
     if (!IsPlainConfigKey(name)) {
       error = GBK("设置项的名字不合法");
@@ -111,6 +113,6 @@ void RegisterSettingCommands(CommandTable& table, ConfigStore& config, FileServe
     } else if (!config.SetString(name, value)) {
       error = StoreError();
     }
-    reply.Send(XmlMakeElement("Cmd", cmdword::kSetString) + OutcomeElement(error));
+    reply.Send(XmlMakeElement(linkfield::kCmd, cmdword::kSetString) + OutcomeElement(error));
   });
 }

@@ -5,6 +5,7 @@
 
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
 #include "service/transfer/share_manager.h"
@@ -29,21 +30,23 @@ std::string AddShareError(ShareManager& shares, const std::string& name, const s
 
 void RegisterShareCommands(CommandTable& table, ShareManager& shares) {
   table.Register(cmdword::kAddSharePath, [&shares](const std::string& command, CommandReply& reply) {
-    const std::string folder = XmlGetValue(command, "LOCALPATH");
-    const std::string name = XmlGetValue(command, "PATH");
+    const std::string folder = XmlGetValue(command, linkfield::kLocalPath);
+    const std::string name = XmlGetValue(command, linkfield::kPath);
     const std::string error = AddShareError(shares, name, folder);
     if (error.empty()) shares.AddSharePath(name, folder);
-    reply.Send(XmlMakeElement("Cmd", cmdword::kAddSharePath) + XmlMakeElement("PATH", name) + OutcomeElement(error));
+    reply.Send(XmlMakeElement(linkfield::kCmd, cmdword::kAddSharePath) + XmlMakeElement(linkfield::kPath, name) +
+               OutcomeElement(error));
   });
   table.Register(cmdword::kSetRoot, [&shares](const std::string& command, CommandReply& reply) {
-    const std::string folder = XmlGetValue(command, "PATH");
+    const std::string folder = XmlGetValue(command, linkfield::kPath);
     const std::string error = IsFolder(folder) ? std::string() : GBK("共享根目录不存在");
     if (error.empty()) shares.SetRoot(folder);
-    reply.Send(XmlMakeElement("Cmd", cmdword::kSetRoot) + OutcomeElement(error));
+    reply.Send(XmlMakeElement(linkfield::kCmd, cmdword::kSetRoot) + OutcomeElement(error));
   });
   table.Register(cmdword::kRemoveSharePath, [&shares](const std::string& command, CommandReply& reply) {
-    const std::string name = XmlGetValue(command, "PATH");
+    const std::string name = XmlGetValue(command, linkfield::kPath);
     shares.RemoveSharePath(name);
-    reply.Send(XmlMakeElement("Cmd", cmdword::kRemoveSharePath) + XmlMakeElement("PATH", name) + OutcomeElement(""));
+    reply.Send(XmlMakeElement(linkfield::kCmd, cmdword::kRemoveSharePath) + XmlMakeElement(linkfield::kPath, name) +
+               OutcomeElement(""));
   });
 }

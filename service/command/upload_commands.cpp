@@ -8,6 +8,7 @@
 
 #include "common/answer_words.h"
 #include "common/command_words.h"
+#include "common/link_fields.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -17,22 +18,23 @@ using namespace svcxml;
 
 namespace {
 
-uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValue(command, "UID")); }
+uint32_t RequestUid(const std::string& command) { return StringToUInt(XmlGetValue(command, linkfield::kUid)); }
 
 std::string SessionItem(const UploadStatusItem& row) {
-  return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", row.fileName) +
-         XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
-         XmlMakeElement("CONNECTTIME", ConnectTimeText(row.connectSeconds)) +
-         XmlMakeElement("SPEED", SpeedText(row.speed)) + XmlMakeElement("UPSIZE", UIntToString(row.sizeKB));
+  return XmlMakeElement(linkfield::kUid, UIntToPaddedString(row.userId)) + XmlMakeElement(linkfield::kIp, row.address) +
+         XmlMakeElement(linkfield::kFileName, row.fileName) +
+         XmlMakeElement(linkfield::kBeginTime, ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement(linkfield::kConnectTime, ConnectTimeText(row.connectSeconds)) +
+         XmlMakeElement(linkfield::kSpeed, SpeedText(row.speed)) +
+         XmlMakeElement(linkfield::kUpSize, UIntToString(row.sizeKB));
 }
 
 std::string QueueItem(const UploadStatusItem& row, uint32_t place) {
-  return XmlMakeElement("UID", UIntToPaddedString(row.userId)) + XmlMakeElement("IP", row.address) +
-         XmlMakeElement("FILENAME", "") +
-         XmlMakeElement("BEGINTIME", ClockTimeText(static_cast<time_t>(row.startTime))) +
-         XmlMakeElement("CONNECTTIME", QueuePlaceText(place)) +
-         XmlMakeElement("SPEED", LevelText(static_cast<int32_t>(row.level)));
+  return XmlMakeElement(linkfield::kUid, UIntToPaddedString(row.userId)) + XmlMakeElement(linkfield::kIp, row.address) +
+         XmlMakeElement(linkfield::kFileName, "") +
+         XmlMakeElement(linkfield::kBeginTime, ClockTimeText(static_cast<time_t>(row.startTime))) +
+         XmlMakeElement(linkfield::kConnectTime, QueuePlaceText(place)) +
+         XmlMakeElement(linkfield::kSpeed, LevelText(static_cast<int32_t>(row.level)));
 }
 
 // The "ITEMS" element of the rows that list gives; a failure keeps the items formatted before it.
@@ -42,11 +44,11 @@ std::string Items(List list, Format format) {
   try {
     const std::vector<UploadStatusItem> rows = list();
     for (size_t i = 0; i < rows.size(); ++i)
-      items += XmlMakeElement("ITEM", format(rows[i], static_cast<uint32_t>(i + 1)));
+      items += XmlMakeElement(linkfield::kItem, format(rows[i], static_cast<uint32_t>(i + 1)));
   } catch (const std::exception& e) {
     LogPrintf("AdminSession: the serving status failed: %s", e.what());
   }
-  return XmlMakeElement("ITEMS", items);
+  return XmlMakeElement(linkfield::kItems, items);
 }
 
 }  // namespace
@@ -60,11 +62,11 @@ void RegisterUploadCommands(CommandTable& table, UploadSessionControl& sessions,
                  [&queue](const std::string& command, CommandReply&) { queue.Kick(RequestUid(command)); });
   table.Register(cmdword::kKillUser, [&sessions](const std::string& command, CommandReply&) {
     // The seconds the user chose: the peer may not download from this user for that long.
-    sessions.DenyUser(RequestUid(command), StringToInt(XmlGetValue(command, "SEC")));
+    sessions.DenyUser(RequestUid(command), StringToInt(XmlGetValue(command, linkfield::kSeconds)));
   });
   table.Register(cmdword::kLimitSpeed, [&sessions](const std::string& command, CommandReply&) {
     // A session is never left with a limit of 0: such a request changes nothing.
-    const uint32_t limit = StringToUInt(XmlGetValue(command, "Bs"));
+    const uint32_t limit = StringToUInt(XmlGetValue(command, linkfield::kBytesPerSecond));
     if (limit != 0) sessions.SetUserSpeedLimit(RequestUid(command), limit);
   });
   table.Register(cmdword::kGetFtpStatus, [&sessions](const std::string& command, CommandReply& reply) {

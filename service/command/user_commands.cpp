@@ -9,6 +9,7 @@
 
 #include "common/command_words.h"
 #include "common/gbk_text.h"
+#include "common/link_fields.h"
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -31,7 +32,7 @@ constexpr SiteList kSiteLists[] = {
 // The ids of the children of "UIDS", in order and with repeats; 0 and texts that are not numbers
 // are left out.
 std::vector<uint32_t> RequestedIds(const std::string& command) {
-  const std::string children = XmlGetValue(command, "UIDS");
+  const std::string children = XmlGetValue(command, linkfield::kUids);
   std::vector<uint32_t> ids;
   std::string tag;
   std::string value;
@@ -57,17 +58,20 @@ void AskInBatches(PeerNetwork& network, const std::vector<uint32_t>& ids) {
 std::string UserElement(uint32_t uid, const std::optional<KnownUser>& user) {
   const std::string tag = UIntToString(uid);
   if (!user) return XmlMakeElement(tag, "");
-  std::string value = XmlMakeElement("Name", user->name) + XmlMakeElement("IP", UIntToString(user->ip));
-  value += user->inGateway ? XmlMakeElement("inGateway", "") : XmlMakeElement("Port", UIntToString(user->port));
-  value += XmlMakeElement("State", UIntToString(user->state)) + XmlMakeElement("Level", UIntToString(user->level));
+  std::string value =
+      XmlMakeElement(linkfield::kUserName, user->name) + XmlMakeElement(linkfield::kIp, UIntToString(user->ip));
+  value += user->inGateway ? XmlMakeElement(linkfield::kInGateway, "")
+                           : XmlMakeElement(linkfield::kPort, UIntToString(user->port));
+  value += XmlMakeElement(linkfield::kUserState, UIntToString(user->state)) +
+           XmlMakeElement(linkfield::kLevel, UIntToString(user->level));
   return XmlMakeElement(tag, value);
 }
 
 void AnswerUserInfo(PeerNetwork& network, const std::string& command, CommandReply& reply) {
-  std::string answer = XmlMakeElement("Cmd", cmdword::kRequestUserInfo) + SidElement(command);
+  std::string answer = XmlMakeElement(linkfield::kCmd, cmdword::kRequestUserInfo) + SidElement(command);
   const std::vector<uint32_t> ids = RequestedIds(command);
   if (ids.empty()) {
-    reply.Send(answer + XmlMakeElement("Err", GBK("没有UID")));
+    reply.Send(answer + XmlMakeElement(linkfield::kErr, GBK("没有UID")));
     return;
   }
   AskInBatches(network, ids);
@@ -79,7 +83,7 @@ void AnswerUserInfo(PeerNetwork& network, const std::string& command, CommandRep
       LogPrintf("AdminSession: the record of user %u was skipped: %s", uid, e.what());
     }
   }
-  reply.Send(answer + XmlMakeElement("InfoList", users));
+  reply.Send(answer + XmlMakeElement(linkfield::kInfoList, users));
 }
 
 }  // namespace
@@ -87,21 +91,22 @@ void AnswerUserInfo(PeerNetwork& network, const std::string& command, CommandRep
 void RegisterUserCommands(CommandTable& table, PeerNetwork& network, UserServerRequests& requests) {
   for (const SiteList& list : kSiteLists) {
     table.Register(list.command, [&network, list](const std::string& command, CommandReply& reply) {
-      reply.Send(SentSidElement(command) + network.FindUsers(list.kind) + XmlMakeElement("Cmd", list.command));
+      reply.Send(SentSidElement(command) + network.FindUsers(list.kind) +
+                 XmlMakeElement(linkfield::kCmd, list.command));
     });
   }
   table.Register(cmdword::kRequestUserInfo, [&network](const std::string& command, CommandReply& reply) {
     AnswerUserInfo(network, command, reply);
   });
   table.Register(cmdword::kFindUser, [&requests](const std::string& command, CommandReply& reply) {
-    const std::string name = XmlGetValue(command, "Name");
-    const std::string uid = XmlGetValue(command, "UID");
-    const std::string email = XmlGetValue(command, "EmailAddr");
+    const std::string name = XmlGetValue(command, linkfield::kUserName);
+    const std::string uid = XmlGetValue(command, linkfield::kUid);
+    const std::string email = XmlGetValue(command, linkfield::kEmailAddr);
     if (name.empty() && uid.empty() && email.empty()) {
-      reply.Send(XmlMakeElement("Cmd", cmdword::kFindUser) + SidElement(command) +
-                 XmlMakeElement("Err", GBK("用户名、UID 和Email 都为空")));
+      reply.Send(XmlMakeElement(linkfield::kCmd, cmdword::kFindUser) + SidElement(command) +
+                 XmlMakeElement(linkfield::kErr, GBK("用户名、UID 和Email 都为空")));
       return;
     }
-    requests.QueueFindUser(XmlGetValue(command, "SID"), name, uid, email);
+    requests.QueueFindUser(XmlGetValue(command, linkfield::kSid), name, uid, email);
   });
 }

@@ -43,7 +43,7 @@ SelfStatusInfo ParseSelfStatus(const std::string& text) {
   SelfStatusInfo info;
   info.onlineState = Int(text, "ONLINESTATE");
   info.nickname = Text(text, "NICKNAME");
-  info.uid = UserId{UInt(text, "UID")};
+  info.uid = UserId{UInt(text, answerfield::kUid)};
   info.ip = Address(text, "IP");
   info.serverPort = UInt(text, "SERVERPORT");
   info.level = Int(text, "LEVEL");
@@ -109,7 +109,7 @@ std::vector<UploadItem> ParseUploadItems(const std::string& text) {
   std::vector<UploadItem> items;
   ForEachChild(XmlGetValue(text, "ITEMS"), [&](const std::string&, const std::string& child) {
     UploadItem item;
-    item.uid = UserId{UInt(child, "UID")};
+    item.uid = UserId{UInt(child, answerfield::kUid)};
     item.ip = Text(child, "IP");
     item.fileName = Text(child, "FILENAME");
     item.beginTime = Text(child, "BEGINTIME");
@@ -147,7 +147,7 @@ std::vector<UserInfoItem> ParseUserList(const std::string& text) {
   ForEachChild(XmlGetValue(text, "USERS"), [&](const std::string& tag, const std::string& child) {
     if (tag != "Item") return true;
     UserInfoItem item;
-    item.uid = UserId{UInt(child, "UID")};
+    item.uid = UserId{UInt(child, answerfield::kUid)};
     item.name = Text(child, "Name");
     item.ip = Address(child, "IP");
     item.port = UShort(child, "Port");

@@ -1,6 +1,6 @@
 #include "ui/link/ui_message_table.h"
 
-#include "common/window_message_names.h"
+#include <iterator>
 
 namespace {
 
@@ -9,66 +9,92 @@ constexpr PayloadForm kText = PayloadForm::ReplyText;
 constexpr PayloadForm kFlag = PayloadForm::Flag;
 constexpr PayloadForm kRecord = PayloadForm::Record;
 
-constexpr std::array<UiMessageInfo, kUiMessageCount> kMessages = {{
-    {msgname::kAckDescribe, true, kText},
-    {msgname::kAckFriend, true, kText},
-    {msgname::kAckFileMd5, true, kText},
-    {msgname::kListDir, true, kText},
-    {msgname::kChat, false, kText},
-    {msgname::kBeAddedFriend, false, kText},
-    {msgname::kNewVersion, true, kText},
-    {msgname::kFindGoodSite, true, kText},
-    {msgname::kFindManagerSite, true, kText},
-    {msgname::kFindPublicIpUser, true, kText},
-    {msgname::kFindNeighbor, true, kText},
-    {msgname::kFindUsers, true, kText},
-    {msgname::kRequestUserAddr, true, kText},
-    {msgname::kRequestUserInfo, true, kText},
-    {msgname::kPunish, false, kText},
-    {msgname::kUnPunish, false, kText},
-    {msgname::kFindUser, false, kText},
-    {msgname::kGetPassword, false, kText},
-    {msgname::kGetQuestion, false, kText},
-    {msgname::kUpdateQa, false, kFlag},
-    {msgname::kChgName, false, kFlag},
-    {msgname::kChgPwd, false, kFlag},
-    {msgname::kRegister, false, kRecord},
-    {msgname::kLogin, false, kRecord},
-    {msgname::kNewSeed, false, kText},
-    {msgname::kDeleteSeed, false, kNone},
-    {msgname::kAddUrl, false, kNone},
-    {msgname::kDelUrl, false, kNone},
-    {msgname::kMoveHot, false, kNone},
-    {msgname::kGetUrl, false, kNone},
-    {msgname::kGetDownloadState, false, kText},
-    {msgname::kGetFtpStatus, false, kText},
-    {msgname::kGetQueueStatus, false, kText},
-    {msgname::kGetSelfStatus, false, kText},
-    {msgname::kStateList, false, kRecord},
-    {msgname::kTaskOver, false, kText},
-    {msgname::kStopDownload, true, kText},
-    {msgname::kStopService, false, kNone},
-    {msgname::kSetRoot, false, kFlag},
-    {msgname::kAddSharePath, false, kFlag},
-    {msgname::kRemoveSharePath, false, kText},
-    {msgname::kAddFriend, true, kText},
-    {msgname::kDelFriend, true, kText},
-    {msgname::kGetFriendDesc, false, kText},
-    {msgname::kErrCmd, false, kText},
-    {msgname::kSockError, false, kNone},
-    {msgname::kSettingReply, false, kText},
-    {"CustomProtocol", false, kNone},
-    {msgname::kOnServerBrocastMsg, false, kText},
-    {msgname::kOnOtherUserMsg, false, kText},
-    {"OnGetUserInfo", false, kRecord},
-    {"OnRecvDirList", false, kText},
-    {"OnShowDirList", false, kText},
-    {"ShowDownloadPage", false, kNone},
-    {"OnFinishMd5Search", false, kNone},
-    {"ShowMd5SearchResult", false, kNone},
-    {"ShowSearchResult", false, kNone},
-    {"OnShowText", false, kNone},
-}};
+// What each message carries, in the order of UiMessage.
+struct Carries {
+  UiMessage message;
+  bool sid;
+  PayloadForm payload;
+};
+
+constexpr Carries kCarries[] = {
+    {UiMessage::AckDescribe, true, kText},
+    {UiMessage::AckFriend, true, kText},
+    {UiMessage::AckFileMd5, true, kText},
+    {UiMessage::ListDir, true, kText},
+    {UiMessage::Chat, false, kText},
+    {UiMessage::BeAddedFriend, false, kText},
+    {UiMessage::NewVersion, true, kText},
+    {UiMessage::FindGoodSite, true, kText},
+    {UiMessage::FindManagerSite, true, kText},
+    {UiMessage::FindPublicIPUser, true, kText},
+    {UiMessage::FindNeighbor, true, kText},
+    {UiMessage::FindUsers, true, kText},
+    {UiMessage::RequestUserAddr, true, kText},
+    {UiMessage::RequestUserInfo, true, kText},
+    {UiMessage::Punish, false, kText},
+    {UiMessage::UnPunish, false, kText},
+    {UiMessage::FindUser, false, kText},
+    {UiMessage::GetPassword, false, kText},
+    {UiMessage::GetQuestion, false, kText},
+    {UiMessage::UpdateQA, false, kFlag},
+    {UiMessage::ChgName, false, kFlag},
+    {UiMessage::ChgPwd, false, kFlag},
+    {UiMessage::Register, false, kRecord},
+    {UiMessage::Login, false, kRecord},
+    {UiMessage::NewSeed, false, kText},
+    {UiMessage::DeleteSeed, false, kNone},
+    {UiMessage::AddURL, false, kNone},
+    {UiMessage::DelURL, false, kNone},
+    {UiMessage::MoveHot, false, kNone},
+    {UiMessage::GetURL, false, kNone},
+    {UiMessage::GetDownloadState, false, kText},
+    {UiMessage::GetFtpStatus, false, kText},
+    {UiMessage::GetQueueStatus, false, kText},
+    {UiMessage::GetSelfStatus, false, kText},
+    {UiMessage::StateList, false, kRecord},
+    {UiMessage::TaskOver, false, kText},
+    {UiMessage::StopDownload, true, kText},
+    {UiMessage::StopService, false, kNone},
+    {UiMessage::SetRoot, false, kFlag},
+    {UiMessage::AddSharePath, false, kFlag},
+    {UiMessage::RemoveSharePath, false, kText},
+    {UiMessage::AddFriend, true, kText},
+    {UiMessage::DelFriend, true, kText},
+    {UiMessage::GetFriendDesc, false, kText},
+    {UiMessage::ErrCmd, false, kText},
+    {UiMessage::SockError, false, kNone},
+    {UiMessage::SettingReply, false, kText},
+    {UiMessage::CustomProtocol, false, kNone},
+    {UiMessage::OnServerBrocastMsg, false, kText},
+    {UiMessage::OnOtherUserMsg, false, kText},
+    {UiMessage::OnGetUserInfo, false, kRecord},
+    {UiMessage::OnRecvDirList, false, kText},
+    {UiMessage::OnShowDirList, false, kText},
+    {UiMessage::ShowDownloadPage, false, kNone},
+    {UiMessage::OnFinishMd5Search, false, kNone},
+    {UiMessage::ShowMd5SearchResult, false, kNone},
+    {UiMessage::ShowSearchResult, false, kNone},
+    {UiMessage::OnShowText, false, kNone},
+};
+static_assert(std::size(kCarries) == kUiMessageCount);
+
+constexpr const char* kNames[] = {
+#define VORN_UI_MESSAGE_NAME(enumerator, name) name,
+    VORN_PROGRAM_COMMON_MESSAGES(VORN_UI_MESSAGE_NAME) VORN_PROGRAM_OWN_MESSAGES(VORN_UI_MESSAGE_NAME)
+#undef VORN_UI_MESSAGE_NAME
+};
+
+constexpr std::array<UiMessageInfo, kUiMessageCount> MakeMessages() {
+  std::array<UiMessageInfo, kUiMessageCount> messages{};
+  for (size_t i = 0; i < kUiMessageCount; ++i) {
+    // A row out of its place does not compile.
+    if (kCarries[i].message != static_cast<UiMessage>(i)) throw "kCarries is out of the order of UiMessage";
+    messages[i] = UiMessageInfo{kNames[i], kCarries[i].sid, kCarries[i].payload};
+  }
+  return messages;
+}
+
+constexpr std::array<UiMessageInfo, kUiMessageCount> kMessages = MakeMessages();
 
 }  // namespace
 

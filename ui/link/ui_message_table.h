@@ -8,74 +8,35 @@
 #include <cstddef>
 #include <optional>
 
+#include "common/window_message_names.h"
 #include "platform/window_messages.h"
 
+// The program's own names, after the common list: its windows and threads, and the broadcast
+// library.
+#define VORN_PROGRAM_OWN_MESSAGES(X)                  \
+  X(CustomProtocol, "CustomProtocol")                 \
+  X(OnServerBrocastMsg, msgname::kOnServerBrocastMsg) \
+  X(OnOtherUserMsg, msgname::kOnOtherUserMsg)         \
+  X(OnGetUserInfo, "OnGetUserInfo")                   \
+  X(OnRecvDirList, "OnRecvDirList")                   \
+  X(OnShowDirList, "OnShowDirList")                   \
+  X(ShowDownloadPage, "ShowDownloadPage")             \
+  X(OnFinishMd5Search, "OnFinishMd5Search")           \
+  X(ShowMd5SearchResult, "ShowMd5SearchResult")       \
+  X(ShowSearchResult, "ShowSearchResult")             \
+  X(OnShowText, "OnShowText")
+
 enum class UiMessage : size_t {
+#define VORN_UI_MESSAGE_ENUMERATOR(enumerator, name) enumerator,
   // The common list.
-  AckDescribe,
-  AckFriend,
-  AckFileMd5,
-  ListDir,
-  Chat,
-  BeAddedFriend,
-  NewVersion,  // "WM_NewVersion"
-  FindGoodSite,
-  FindManagerSite,
-  FindPublicIPUser,
-  FindNeighbor,
-  FindUsers,
-  RequestUserAddr,
-  RequestUserInfo,
-  Punish,
-  UnPunish,
-  FindUser,
-  GetPassword,
-  GetQuestion,
-  UpdateQA,
-  ChgName,
-  ChgPwd,
-  Register,
-  Login,
-  NewSeed,
-  DeleteSeed,
-  AddURL,
-  DelURL,
-  MoveHot,
-  GetURL,
-  GetDownloadState,
-  GetFtpStatus,
-  GetQueueStatus,
-  GetSelfStatus,
-  StateList,
-  TaskOver,
-  StopDownload,
-  StopService,
-  SetRoot,
-  AddSharePath,
-  RemoveSharePath,
-  AddFriend,
-  DelFriend,
-  GetFriendDesc,
-  ErrCmd,
-  SockError,
-  SettingReply,  // the service's answer to a numeric setting of the service settings dialog
-  // The program's own windows and threads, and the broadcast library.
-  CustomProtocol,
-  OnServerBrocastMsg,
-  OnOtherUserMsg,
-  OnGetUserInfo,
-  OnRecvDirList,
-  OnShowDirList,
-  ShowDownloadPage,
-  OnFinishMd5Search,
-  ShowMd5SearchResult,
-  ShowSearchResult,
-  OnShowText,
-  Count
+  VORN_PROGRAM_COMMON_MESSAGES(VORN_UI_MESSAGE_ENUMERATOR) VORN_PROGRAM_OWN_MESSAGES(VORN_UI_MESSAGE_ENUMERATOR)
+#undef VORN_UI_MESSAGE_ENUMERATOR
+      Count
 };
 
 inline constexpr size_t kUiMessageCount = static_cast<size_t>(UiMessage::Count);
 inline constexpr size_t kCommonUiMessageCount = static_cast<size_t>(UiMessage::CustomProtocol);
+static_assert(kCommonUiMessageCount == 47);
 
 // What lParam points to.
 enum class PayloadForm {
