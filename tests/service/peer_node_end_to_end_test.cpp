@@ -94,9 +94,9 @@ TEST_P(TwoServices, SeeEachOtherOnlineAndExchangeADescriptionRequest) {
   ASSERT_NO_FATAL_FAILURE(StartBoth());
 
   // Each receives the other's request (it saw the other come online) ...
-  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "peer message ReqDescribe", "from 10001"); }))
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "peer message \"ReqDescribe\"", "from 10001"); }))
       << bob->Output();
-  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "peer message ReqDescribe", "from 10002"); }))
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(alice->Output(), "peer message \"ReqDescribe\"", "from 10002"); }))
       << alice->Output();
   // ... and its own request is acknowledged. Through the relay the AckNo comes from the server
   // (user 0); alice, who learnt bob's address first, hears it from bob himself.
@@ -131,7 +131,7 @@ TEST_F(ServicePair, AReachableServiceReachesOneBehindAGatewayOnFirstContact) {
       << alice->Output() << "\n---- bob ----\n"
       << bob->Output();
   // Bob acknowledges a request before he handles it: his line may come after alice's.
-  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "peer message ReqDescribe", "from 10001"); }))
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(bob->Output(), "peer message \"ReqDescribe\"", "from 10001"); }))
       << bob->Output();
   EXPECT_FALSE(HasLine(bob->Output(), "refused Passive", "10001")) << bob->Output();
   StopBoth();

@@ -102,7 +102,8 @@ class RealGateway : public ::testing::Test {
     // the route is chosen from it once the queue place comes, so the download waits for it (a
     // record still on its way leaves the most restrictive one in its place).
     if (GatewayNetwork::Host(c.downloader).gateway != "pub") {
-      const std::string answer = "peer message AckNatInfo from " + std::to_string(GatewayNetwork::Host(c.uploader).uid);
+      const std::string answer =
+          "peer message \"AckNatInfo\" from " + std::to_string(GatewayNetwork::Host(c.uploader).uid);
       ASSERT_TRUE(peers_->WaitForOutput(c.downloader, answer, kNatCheckMs)) << peers_->Output(c.downloader);
     }
     ASSERT_TRUE(peers_->Download(c.downloader, c.uploader, kDownloadMs, why)) << why;
