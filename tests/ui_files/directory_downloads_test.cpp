@@ -256,8 +256,8 @@ TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceItsWaitingEntriesHaveGon
   const uint32_t late = LastRequestId();
   ASSERT_NE(late, gone);
   SendWithSid("ListDir", late, Listing("/music/late", E("RESULT", "NOSUCHDIR")));
-  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/music/gone " +
-                                              GBK("对方没有这个目录（另有 1 个目录也无法下载）")});
+  EXPECT_EQ(failed_,
+            std::vector<std::string>{"vorn://10002/music/gone " + GBK("对方没有这个目录（另有 1 个目录也无法下载）")});
 }
 
 // Answers that are not the asked peer's, for the asked folder, are not taken; a folder the peer
