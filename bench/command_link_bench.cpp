@@ -275,6 +275,93 @@ std::string FigureName(const std::string& word) {
   return name;
 }
 
+// A command's round is cut into slices of kSlice round trips, each followed by as many round
+// trips of the reference, so that both meet the load of the same moments (the machine's load
+// changes within a second); the round's ratio is the reference's time over the command's. A
+// command's figures are the medians over its rounds, the rounds of all commands interleaved.
+constexpr int kSlice = 50;
+
+struct LinkFigures {
+  explicit LinkFigures(size_t commands) : rates(commands), ratios(commands), sliceRatios(commands) {}
+  std::vector<bench::Samples> rates, ratios, sliceRatios;
+  bench::Samples referenceRate, echoRate;
+};
+
+// One round of command c against the reference; false when a command or the reference failed.
+bool MeasureRound(bench::BridgeDriver& bridge, Reference& referenceLink, const Command& command, size_t c, int count,
+                  int round, uint32_t& sid, LinkFigures& figures) {
+  double commandSeconds = 0;
+  double referenceSeconds = 0;
+  int done = 0;
+  // A command whose own work is slow (disk writes, a central server) stops after kRoundSeconds.
+  while (done < count && (done < 10 || commandSeconds < kRoundSeconds)) {
+    const auto start = bench::SteadyClock::now();
+    int slice = 0;
+    for (; slice < kSlice && done + slice < count; ++slice) {
+      if (slice >= 10 && commandSeconds + bench::SecondsSince(start) >= kRoundSeconds) break;
+      const size_t before = bridge.Count(command.message);
+      command.send(bridge, sid++);
+      if (!bridge.PumpUntil([&] { return bridge.Count(command.message) > before; }, 10000, 1)) {
+        std::fprintf(stderr, "no answer to %s %d of round %d\n", command.word, done + slice, round);
+        return false;
+      }
+    }
+    const double sliceSeconds = bench::SecondsSince(start);
+    commandSeconds += sliceSeconds;
+    const double seconds = referenceLink.RoundTrips(slice);
+    if (seconds <= 0) {
+      std::fprintf(stderr, "the reference failed\n");
+      return false;
+    }
+    referenceSeconds += seconds;
+    figures.sliceRatios[c].Add(seconds / sliceSeconds);
+    done += slice;
+  }
+  figures.rates[c].Add(done / commandSeconds);
+  figures.referenceRate.Add(done / referenceSeconds);
+  figures.ratios[c].Add(referenceSeconds / commandSeconds);
+  std::fprintf(stderr, "round %d %s: %.0f a second, reference %.0f, ratio %.2f\n", round + 1, command.word,
+               done / commandSeconds, done / referenceSeconds, referenceSeconds / commandSeconds);
+  return true;
+}
+
+void Report(bench::FigureOutput& out, const std::vector<Command>& commands, const LinkFigures& figures, int count,
+            int rounds) {
+  out.Figure("round_trips", count, 0);
+  out.Figure("rounds", rounds, 0);
+  out.BestAndMedian("reference_round_trips_per_s", figures.referenceRate, true, 0);
+  out.Figure("reference_round_trip_us_median", 1e6 / figures.referenceRate.Median(), 0);
+  out.BestAndMedian("loopback_echo_round_trips_per_s", figures.echoRate, true, 0);
+  for (size_t c = 0; c < commands.size(); ++c) {
+    const std::string name = FigureName(commands[c].word);
+    out.BestAndMedian(name + "_round_trips_per_s", figures.rates[c], true, 0);
+    out.Figure(name + "_to_reference_ratio_median", figures.sliceRatios[c].Median(), 2);
+    out.Figure(name + "_to_reference_round_ratio_median", figures.ratios[c].Median(), 2);
+    out.Figure(name + "_to_reference_round_ratio_min", figures.ratios[c].Min(), 2);
+    out.Figure(name + "_to_reference_round_ratio_max", figures.ratios[c].Max(), 2);
+  }
+  out.LoadAtEnd();
+}
+
+// The rounds of every command, and the loopback echo after each round.
+bool MeasureCommands(bench::BridgeDriver& bridge, uint16_t referencePort, const std::vector<Command>& commands,
+                     int count, int rounds, LinkFigures& figures) {
+  Reference referenceLink(referencePort);
+  uint32_t sid = 1;
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t c = 0; c < commands.size(); ++c) {
+      if (!MeasureRound(bridge, referenceLink, commands[c], c, count, round, sid, figures)) return false;
+    }
+    const double echoSeconds = EchoRoundTrips(count);
+    if (echoSeconds <= 0) {
+      std::fprintf(stderr, "the echo failed\n");
+      return false;
+    }
+    figures.echoRate.Add(count / echoSeconds);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,71 +408,8 @@ int main(int argc, char** argv) {
   const std::vector<Command> commands = Commands(network.AliceHome());
   for (const Command& command : commands) bridge.Watch(command.message);
 
-  // A command's round is cut into slices of kSlice round trips, each followed by as many round
-  // trips of the reference, so that both meet the load of the same moments (the machine's load
-  // changes within a second); the round's ratio is the reference's time over the command's. A
-  // command's figures are the medians over its rounds, the rounds of all commands interleaved.
-  constexpr int kSlice = 50;
-  Reference referenceLink(referencePort);
-  std::vector<bench::Samples> rates(commands.size()), ratios(commands.size()), sliceRatios(commands.size());
-  bench::Samples referenceRate, echoRate;
-  uint32_t sid = 1;
-  for (int round = 0; round < rounds; ++round) {
-    for (size_t c = 0; c < commands.size(); ++c) {
-      const Command& command = commands[c];
-      double commandSeconds = 0;
-      double referenceSeconds = 0;
-      int done = 0;
-      // A command whose own work is slow (disk writes, a central server) stops after kRoundSeconds.
-      while (done < count && (done < 10 || commandSeconds < kRoundSeconds)) {
-        const auto start = bench::SteadyClock::now();
-        int slice = 0;
-        for (; slice < kSlice && done + slice < count; ++slice) {
-          if (slice >= 10 && commandSeconds + bench::SecondsSince(start) >= kRoundSeconds) break;
-          const size_t before = bridge.Count(command.message);
-          command.send(bridge, sid++);
-          if (!bridge.PumpUntil([&] { return bridge.Count(command.message) > before; }, 10000, 1)) {
-            std::fprintf(stderr, "no answer to %s %d of round %d\n", command.word, done + slice, round);
-            return 1;
-          }
-        }
-        const double sliceSeconds = bench::SecondsSince(start);
-        commandSeconds += sliceSeconds;
-        const double seconds = referenceLink.RoundTrips(slice);
-        if (seconds <= 0) {
-          std::fprintf(stderr, "the reference failed\n");
-          return 1;
-        }
-        referenceSeconds += seconds;
-        sliceRatios[c].Add(seconds / sliceSeconds);
-        done += slice;
-      }
-      rates[c].Add(done / commandSeconds);
-      referenceRate.Add(done / referenceSeconds);
-      ratios[c].Add(referenceSeconds / commandSeconds);
-      std::fprintf(stderr, "round %d %s: %.0f a second, reference %.0f, ratio %.2f\n", round + 1, command.word,
-                   done / commandSeconds, done / referenceSeconds, referenceSeconds / commandSeconds);
-    }
-    const double echoSeconds = EchoRoundTrips(count);
-    if (echoSeconds <= 0) {
-      std::fprintf(stderr, "the echo failed\n");
-      return 1;
-    }
-    echoRate.Add(count / echoSeconds);
-  }
-  out.Figure("round_trips", count, 0);
-  out.Figure("rounds", rounds, 0);
-  out.BestAndMedian("reference_round_trips_per_s", referenceRate, true, 0);
-  out.Figure("reference_round_trip_us_median", 1e6 / referenceRate.Median(), 0);
-  out.BestAndMedian("loopback_echo_round_trips_per_s", echoRate, true, 0);
-  for (size_t c = 0; c < commands.size(); ++c) {
-    const std::string name = FigureName(commands[c].word);
-    out.BestAndMedian(name + "_round_trips_per_s", rates[c], true, 0);
-    out.Figure(name + "_to_reference_ratio_median", sliceRatios[c].Median(), 2);
-    out.Figure(name + "_to_reference_round_ratio_median", ratios[c].Median(), 2);
-    out.Figure(name + "_to_reference_round_ratio_min", ratios[c].Min(), 2);
-    out.Figure(name + "_to_reference_round_ratio_max", ratios[c].Max(), 2);
-  }
-  out.LoadAtEnd();
+  LinkFigures figures(commands.size());
+  if (!MeasureCommands(bridge, referencePort, commands, count, rounds, figures)) return 1;
+  Report(out, commands, figures, count, rounds);
   return 0;
 }

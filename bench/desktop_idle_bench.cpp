@@ -61,6 +61,153 @@ bool Fail(const std::string& why) {
   return false;
 }
 
+// Alice's program folder as the run command lays it out (the skins, sounds and pictures of the
+// build), and bob's share.
+void LayOutFolders(const testsupport::TempDir& alice, const testsupport::TempDir& share) {
+  // Alice has a share root of her own, so no first-start question waits for an answer.
+  fs::create_directories(alice / "share");
+  const std::string bin = VORN_BIN;
+  fs::create_directories(alice / "Doc");
+  for (const char* shared : {"skin", "res", "sound"}) fs::create_directory_symlink(bin + "/" + shared, alice / shared);
+  fs::create_symlink(bin + "/Doc/skinControl.vrx", alice / "Doc/skinControl.vrx");
+  // The desktop program loads its libraries from its program folder.
+  for (const auto& entry : fs::directory_iterator(bin)) {
+    if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), alice / entry.path().filename());
+  }
+  std::ofstream(share / "sample.bin") << std::string(1 << 20, 'v');
+}
+
+std::vector<std::string> DevnetArgs(const testsupport::TempDir& alice, const testsupport::TempDir& bob,
+                                    const testsupport::TempDir& share) {
+  std::vector<std::string> args = {VORN_DEVNET,
+                                   "--write-config",
+                                   alice.path(),
+                                   "--share",
+                                   alice / "share",
+                                   "--peer-port",
+                                   std::to_string(testsupport::FreePort(SOCK_DGRAM)),
+                                   "--admin-port",
+                                   std::to_string(testsupport::FreePort(SOCK_STREAM)),
+                                   "--write-config",
+                                   bob.path(),
+                                   "--as",
+                                   "10002",
+                                   "--peer-port",
+                                   std::to_string(testsupport::FreePort(SOCK_DGRAM)),
+                                   "--admin-port",
+                                   std::to_string(testsupport::FreePort(SOCK_STREAM)),
+                                   "--share",
+                                   share.path()};
+  for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
+                             "ssdp", "download-sink", "ping-sink"}) {
+    args.insert(args.end(), {std::string("--") + server + "-port", "0"});
+  }
+  args.insert(args.end(), {"--checker-ports", "0,0,0,0"});
+  return args;
+}
+
+// The broadcast library talks to the stand-in broadcast server from a port of its own.
+void WriteBroadcastSettings(const testsupport::TempDir& user, uint16_t broadcastPort) {
+  const std::string ownPort = std::to_string(testsupport::FreePort(SOCK_DGRAM));
+  fs::create_directories(user / "config/vorn");
+  std::ofstream(user / "config/vorn/registry.ini")
+      << "[VornBrocast]\nServerPort=" << broadcastPort << "\nLocalPort=" << ownPort << "\nPeerPort=" << ownPort << "\n";
+}
+
+// The three programs whose output is read while they run.
+struct Programs {
+  testsupport::DesktopProcess& devnet;
+  testsupport::DesktopProcess& bob;
+  testsupport::DesktopProcess& vorn;
+
+  // Until then, meanwhile and during the span the output is read, so that no program waits for
+  // room in its pipe.
+  void DrainUntil(double forSeconds, const std::function<bool()>& done) {
+    const auto end = bench::SteadyClock::now() + std::chrono::duration<double>(forSeconds);
+    while (bench::SteadyClock::now() < end && !done()) {
+      for (testsupport::DesktopProcess* program : {&devnet, &bob}) program->ReadMore(0);
+      vorn.ReadMore(100);
+    }
+  }
+  void Drain(double forSeconds) {
+    DrainUntil(forSeconds, [] { return false; });
+  }
+};
+
+// The desktop program online with both services' peer ports mapped, the log-in notice come and
+// gone and the log-in's exchanges settled; alice's service's process id, 0 when it did not come.
+int SettleOnline(Programs& programs, const std::string& aliceHome) {
+  testsupport::DesktopProcess& devnet = programs.devnet;
+  testsupport::DesktopProcess& vorn = programs.vorn;
+  const bool up = vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs) &&
+                  vorn.WaitForOutput(GBK("状态: 联机"), kDeadlineMs) &&
+                  devnet.WaitForOutput("log-in of user 10001", kDeadlineMs);
+  // Both services have mapped their peer port (UDP and TCP each).
+  const bool mapped = up && testsupport::WaitUntil(
+                                [&] {
+                                  devnet.ReadMore(100);
+                                  return Occurrences(devnet.Output(), ": Add TCP") >= 2;
+                                },
+                                kDeadlineMs);
+  const int aliceService = FindServiceProcessId(VORNSVR_PATH, aliceHome);
+  if (!up || !mapped || aliceService == 0) {
+    if (aliceService != 0) KillProcessById(aliceService);
+    Fail("the desktop program did not come online with both services mapped:\n" + vorn.Output() + "\n" +
+         devnet.Output());
+    return 0;
+  }
+  // The log-in notice comes and goes (its sliding window, its page).
+  const auto noticeGone = [&] { return vorn.Output().find("Vorn: pop-up closed") != std::string::npos; };
+  programs.DrainUntil(kDeadlineMs / 1000.0, noticeGone);
+  if (!noticeGone()) {
+    KillProcessById(aliceService);
+    Fail("the log-in notice did not come and go:\n" + vorn.Output());
+    return 0;
+  }
+  // The log-in's exchanges settle.
+  programs.Drain(5);
+  return aliceService;
+}
+
+// The wake-ups of the three processes over the idle span.
+void MeasureIdle(bench::FigureOutput& out, Programs& programs, int aliceService, double seconds, bool perThread) {
+  const pid_t desktop = programs.vorn.Pid();
+  const pid_t bobPid = programs.bob.Pid();
+  const auto desktopBefore = bench::SleepCounts(desktop);
+  const auto aliceBefore = bench::SleepCounts(aliceService);
+  const auto bobBefore = bench::SleepCounts(bobPid);
+  const auto start = bench::SteadyClock::now();
+  programs.Drain(seconds);
+  const double span = bench::SecondsSince(start);
+  const auto desktopAfter = bench::SleepCounts(desktop);
+  const auto aliceAfter = bench::SleepCounts(aliceService);
+  const auto bobAfter = bench::SleepCounts(bobPid);
+
+  const bench::Wakeups d = bench::MeasureWakeups(desktop, desktopBefore, desktopAfter, span, "desktop", perThread);
+  const bench::Wakeups a = bench::MeasureWakeups(aliceService, aliceBefore, aliceAfter, span, "alice", perThread);
+  const bench::Wakeups b = bench::MeasureWakeups(bobPid, bobBefore, bobAfter, span, "bob", perThread);
+  out.Figure("span_s", span, 1);
+  for (const auto& [name, w] :
+       {std::pair<const char*, const bench::Wakeups&>{"desktop", d}, {"linked_service", a}, {"service", b}}) {
+    out.Figure(std::string(name) + "_wakeups_per_s", w.perSecond, 1);
+    out.Figure(std::string(name) + "_busiest_thread_wakeups_per_s", w.busiestPerSecond, 1);
+    out.Text(std::string(name) + "_busiest_thread", w.busiest.empty() ? "-" : w.busiest);
+    out.Figure(std::string(name) + "_threads", static_cast<double>(w.threads), 0);
+  }
+  out.LoadAtEnd();
+}
+
+// The desktop program ends on a close request; its service, bob's and the network on SIGTERM.
+void EndAll(Programs& programs, int aliceService) {
+  ::kill(programs.vorn.Pid(), SIGTERM);
+  programs.vorn.WaitForExit(kDeadlineMs);
+  KillProcessById(aliceService);
+  ::kill(programs.bob.Pid(), SIGTERM);
+  programs.bob.WaitForExit(kDeadlineMs);
+  ::kill(programs.devnet.Pid(), SIGTERM);
+  programs.devnet.WaitForExit(kDeadlineMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,55 +230,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<testsupport::VirtualDisplay> xvfb;
   if (!bench::StartDisplay(xvfb, kDeadlineMs)) return Fail("Xvfb did not start: " + xvfb->Output()), 1;
 
-  // Alice's program folder as the run command lays it out (the skins, sounds and pictures of the
-  // build), bob's with his share, and the user's own configuration folder.
+  // Alice's program folder, bob's with his share, and the user's own configuration folder.
   testsupport::TempDir alice, bob, share, user;
-  // Alice has a share root of her own, so no first-start question waits for an answer.
-  fs::create_directories(alice / "share");
-  const std::string bin = VORN_BIN;
-  fs::create_directories(alice / "Doc");
-  for (const char* shared : {"skin", "res", "sound"}) fs::create_directory_symlink(bin + "/" + shared, alice / shared);
-  fs::create_symlink(bin + "/Doc/skinControl.vrx", alice / "Doc/skinControl.vrx");
-  // The desktop program loads its libraries from its program folder.
-  for (const auto& entry : fs::directory_iterator(bin)) {
-    if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), alice / entry.path().filename());
-  }
-  std::ofstream(share / "sample.bin") << std::string(1 << 20, 'v');
-
-  std::vector<std::string> devnetArgs = {VORN_DEVNET,
-                                         "--write-config",
-                                         alice.path(),
-                                         "--share",
-                                         alice / "share",
-                                         "--peer-port",
-                                         std::to_string(testsupport::FreePort(SOCK_DGRAM)),
-                                         "--admin-port",
-                                         std::to_string(testsupport::FreePort(SOCK_STREAM)),
-                                         "--write-config",
-                                         bob.path(),
-                                         "--as",
-                                         "10002",
-                                         "--peer-port",
-                                         std::to_string(testsupport::FreePort(SOCK_DGRAM)),
-                                         "--admin-port",
-                                         std::to_string(testsupport::FreePort(SOCK_STREAM)),
-                                         "--share",
-                                         share.path()};
-  for (const char* server : {"web", "user", "card", "fun", "seed", "version", "dir", "broadcast", "log", "gateway",
-                             "ssdp", "download-sink", "ping-sink"}) {
-    devnetArgs.insert(devnetArgs.end(), {std::string("--") + server + "-port", "0"});
-  }
-  devnetArgs.insert(devnetArgs.end(), {"--checker-ports", "0,0,0,0"});
-  testsupport::DesktopProcess devnet(devnetArgs, {});
+  LayOutFolders(alice, share);
+  testsupport::DesktopProcess devnet(DevnetArgs(alice, bob, share), {});
   if (!devnet.WaitForOutput("ready;", kDeadlineMs)) return Fail("vorn-devnet did not start: " + devnet.Output()), 1;
   const uint16_t ssdp = PortAfter(devnet.Output(), "SSDP on 127.0.0.1:");
   const uint16_t broadcastPort = PortAfter(devnet.Output(), "broadcast server 127.0.0.1:");
   if (ssdp == 0 || broadcastPort == 0) return Fail("no gateway or broadcast server: " + devnet.Output()), 1;
-  // The broadcast library talks to the stand-in broadcast server from a port of its own.
-  const std::string ownPort = std::to_string(testsupport::FreePort(SOCK_DGRAM));
-  fs::create_directories(user / "config/vorn");
-  std::ofstream(user / "config/vorn/registry.ini")
-      << "[VornBrocast]\nServerPort=" << broadcastPort << "\nLocalPort=" << ownPort << "\nPeerPort=" << ownPort << "\n";
+  WriteBroadcastSettings(user, broadcastPort);
   const std::string gateway = "VORN_UPNP_SSDP_PORT=" + std::to_string(ssdp);
 
   testsupport::DesktopProcess bobService({VORNSVR_PATH}, {"VORN_HOME=" + bob.path(), gateway});
@@ -141,76 +248,10 @@ int main(int argc, char** argv) {
       {"VORN_HOME=" + alice.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
        "VORN_SERVICE_PROGRAM=" + std::string(VORNSVR_PATH), gateway, "XDG_CONFIG_HOME=" + (user / "config"),
        "XDG_DATA_HOME=" + (user / "data"), "XDG_RUNTIME_DIR=" + (user / "run")});
-  const bool up = vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs) &&
-                  vorn.WaitForOutput(GBK("状态: 联机"), kDeadlineMs) &&
-                  devnet.WaitForOutput("log-in of user 10001", kDeadlineMs);
-  // Both services have mapped their peer port (UDP and TCP each).
-  const bool mapped = up && testsupport::WaitUntil(
-                                [&] {
-                                  devnet.ReadMore(100);
-                                  return Occurrences(devnet.Output(), ": Add TCP") >= 2;
-                                },
-                                kDeadlineMs);
-  const int aliceService = FindServiceProcessId(VORNSVR_PATH, alice.path());
-  if (!up || !mapped || aliceService == 0) {
-    if (aliceService != 0) KillProcessById(aliceService);
-    Fail("the desktop program did not come online with both services mapped:\n" + vorn.Output() + "\n" +
-         devnet.Output());
-    return 1;
-  }
-  // Until then, meanwhile and during the span the output is read, so that no program waits for
-  // room in its pipe.
-  const auto drainUntil = [&](double forSeconds, const std::function<bool()>& done) {
-    const auto end = bench::SteadyClock::now() + std::chrono::duration<double>(forSeconds);
-    while (bench::SteadyClock::now() < end && !done()) {
-      for (testsupport::DesktopProcess* program : {&devnet, &bobService}) program->ReadMore(0);
-      vorn.ReadMore(100);
-    }
-  };
-  const auto drain = [&](double forSeconds) { drainUntil(forSeconds, [] { return false; }); };
-  // The log-in notice comes and goes (its sliding window, its page).
-  const auto noticeGone = [&] { return vorn.Output().find("Vorn: pop-up closed") != std::string::npos; };
-  drainUntil(kDeadlineMs / 1000.0, noticeGone);
-  if (!noticeGone()) {
-    KillProcessById(aliceService);
-    Fail("the log-in notice did not come and go:\n" + vorn.Output());
-    return 1;
-  }
-  // The log-in's exchanges settle.
-  drain(5);
-
-  const pid_t desktop = vorn.Pid();
-  const pid_t bobPid = bobService.Pid();
-  const auto desktopBefore = bench::SleepCounts(desktop);
-  const auto aliceBefore = bench::SleepCounts(aliceService);
-  const auto bobBefore = bench::SleepCounts(bobPid);
-  const auto start = bench::SteadyClock::now();
-  drain(seconds);
-  const double span = bench::SecondsSince(start);
-  const auto desktopAfter = bench::SleepCounts(desktop);
-  const auto aliceAfter = bench::SleepCounts(aliceService);
-  const auto bobAfter = bench::SleepCounts(bobPid);
-
-  const bench::Wakeups d = bench::MeasureWakeups(desktop, desktopBefore, desktopAfter, span, "desktop", perThread);
-  const bench::Wakeups a = bench::MeasureWakeups(aliceService, aliceBefore, aliceAfter, span, "alice", perThread);
-  const bench::Wakeups b = bench::MeasureWakeups(bobPid, bobBefore, bobAfter, span, "bob", perThread);
-  out.Figure("span_s", span, 1);
-  for (const auto& [name, w] :
-       {std::pair<const char*, const bench::Wakeups&>{"desktop", d}, {"linked_service", a}, {"service", b}}) {
-    out.Figure(std::string(name) + "_wakeups_per_s", w.perSecond, 1);
-    out.Figure(std::string(name) + "_busiest_thread_wakeups_per_s", w.busiestPerSecond, 1);
-    out.Text(std::string(name) + "_busiest_thread", w.busiest.empty() ? "-" : w.busiest);
-    out.Figure(std::string(name) + "_threads", static_cast<double>(w.threads), 0);
-  }
-  out.LoadAtEnd();
-
-  // The desktop program ends on a close request; its service, bob's and the network on SIGTERM.
-  ::kill(desktop, SIGTERM);
-  vorn.WaitForExit(kDeadlineMs);
-  KillProcessById(aliceService);
-  ::kill(bobPid, SIGTERM);
-  bobService.WaitForExit(kDeadlineMs);
-  ::kill(devnet.Pid(), SIGTERM);
-  devnet.WaitForExit(kDeadlineMs);
+  Programs programs{devnet, bobService, vorn};
+  const int aliceService = SettleOnline(programs, alice.path());
+  if (aliceService == 0) return 1;
+  MeasureIdle(out, programs, aliceService, seconds, perThread);
+  EndAll(programs, aliceService);
   return 0;
 }

@@ -93,6 +93,92 @@ std::vector<UserInfoItem> UsersOfRound(int friends, int round) {
   return users;
 }
 
+// Opens the branch as clicks open it: the branch from the file, then each group.
+void OpenEveryGroup(MyvornTree& tree) {
+  TreeModel& model = tree.Model();
+  model.Expand(tree.FindRootItem(TreeBranch::kFriends), TreeNotify::kTell);
+  for (TreeNodeId group : std::vector<TreeNodeId>(model.Children(tree.FindRootItem(TreeBranch::kFriends)))) {
+    model.Expand(group, TreeNotify::kTell);
+  }
+}
+
+// The page of the assembled main window, every group open.
+bool MeasurePage(bench::FigureOutput& out, const std::string& friendFile, int friends, int rounds) {
+  bench::ScratchMainWindow window("friend-tree-bench", VORN_BIN, [&](const std::string& folder, AppServices&) {
+    std::filesystem::create_directories(folder + "/Doc");
+    std::ofstream(folder + "/Doc/Friends.txt", std::ios::binary) << friendFile;
+  });
+  if (!window.Ok()) return false;
+  CLeftView* left = window.Frame()->GetLeftView();
+  auto* page = left ? dynamic_cast<CMyvornPage*>(left->GetFriendsPage()) : nullptr;
+  if (!page) {
+    std::fprintf(stderr, "no my-network page\n");
+    return false;
+  }
+  left->ShowPage(0);
+  MyvornTree& tree = page->Tree();
+  OpenEveryGroup(tree);
+  window.Settle();
+  bench::Samples shown;
+  bench::UiEventProbe probe;
+  for (int round = 0; round < rounds; ++round) {
+    const std::vector<UserInfoItem> users = UsersOfRound(friends, round + 1);
+    probe.Start();
+    const auto start = bench::SteadyClock::now();
+    // As the main window hands the service's answer to the page, which puts it in a slice per
+    // turn of the event loop.
+    page->OnRequestUserInfo(users);
+    bench::RunEventsUntil([&tree] { return !tree.UserInfoPending(); });
+    bench::RunDry();
+    shown.Add(bench::MsSince(start));
+    // The screen's next frames, drawn while the probes go on.
+    bench::RunEventsFor(std::chrono::milliseconds(100));
+    probe.Stop();
+    const TreeNodeId last = tree.CollectNodesForUid(UserId{static_cast<uint32_t>(20000 + friends - 1)}, true).at(0);
+    if (tree.Model().Text(last).rfind(users.back().name, 0) != 0) {
+      std::fprintf(stderr, "the page did not take the answer\n");
+      return false;
+    }
+  }
+  out.BestAndMedian("page_states_shown_ms", shown, false, 2);
+  // Goal: no event waits longer than 50 ms while the page takes the answer.
+  probe.Figures(out);
+  return true;
+}
+
+// The tree's model and its decisions alone, over the friend file in dir; false when the answer
+// did not reach every friend's node.
+bool MeasureModel(bench::FigureOutput& out, const std::filesystem::path& dir, int friends, int rounds) {
+  SilentLink link(dir.string() + "/");
+  TreeModel model;
+  MyvornTree tree(model, link);
+  tree.BuildTree();
+  auto start = bench::SteadyClock::now();
+  tree.RefreshFriends();
+  out.Figure("branch_build_ms", bench::MsSince(start), 2);
+  bench::Samples put, reference;
+  for (int round = 0; round < rounds; ++round) {
+    const std::vector<UserInfoItem> users = UsersOfRound(friends, round);
+    start = bench::SteadyClock::now();
+    tree.OnRequestUserInfo(users);
+    while (tree.PutUserInfoSlice()) {
+    }
+    put.Add(bench::MsSince(start));
+    // The reference: every user's nodes looked up alone over the whole branch.
+    start = bench::SteadyClock::now();
+    size_t found = 0;
+    for (const UserInfoItem& user : users) found += tree.CollectNodesForUid(user.uid, true).size();
+    reference.Add(bench::MsSince(start));
+    if (found != users.size()) {
+      std::fprintf(stderr, "expected %zu nodes, found %zu\n", users.size(), found);
+      return false;
+    }
+  }
+  // Goal: under 50 ms.
+  out.BestAndMedian("states_put_ms", put, false, 2);
+  out.BestAndMedian("reference_lookups_ms", reference, false, 2);
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,92 +191,17 @@ int main(int argc, char** argv) {
   out.Figure("groups", groups, 0);
   const std::string friendFile = FriendFileText(friends, groups);
 
-  // The tree's model and its decisions alone.
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vorn-friend-tree-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Doc");
   std::ofstream(dir / "Doc/Friends.txt", std::ios::binary) << friendFile;
-  {
-    SilentLink link(dir.string() + "/");
-    TreeModel model;
-    MyvornTree tree(model, link);
-    tree.BuildTree();
-    auto start = bench::SteadyClock::now();
-    tree.RefreshFriends();
-    out.Figure("branch_build_ms", bench::MsSince(start), 2);
-    bench::Samples put, reference;
-    for (int round = 0; round < rounds; ++round) {
-      const std::vector<UserInfoItem> users = UsersOfRound(friends, round);
-      start = bench::SteadyClock::now();
-      tree.OnRequestUserInfo(users);
-      while (tree.PutUserInfoSlice()) {
-      }
-      put.Add(bench::MsSince(start));
-      // The reference: every user's nodes looked up alone over the whole branch.
-      start = bench::SteadyClock::now();
-      size_t found = 0;
-      for (const UserInfoItem& user : users) found += tree.CollectNodesForUid(user.uid, true).size();
-      reference.Add(bench::MsSince(start));
-      if (found != users.size()) {
-        std::fprintf(stderr, "expected %zu nodes, found %zu\n", users.size(), found);
-        return 1;
-      }
-    }
-    // Goal: under 50 ms.
-    out.BestAndMedian("states_put_ms", put, false, 2);
-    out.BestAndMedian("reference_lookups_ms", reference, false, 2);
-  }
+  const bool modelOk = MeasureModel(out, dir, friends, rounds);
   std::filesystem::remove_all(dir);
+  if (!modelOk) return 1;
 
-  // The page of the assembled main window, every group open.
   bench::WindowSession session(argv[0], bench::EventLoop::kActive);
   if (!session.Started()) return 1;
-  {
-    bench::ScratchMainWindow window("friend-tree-bench", VORN_BIN, [&](const std::string& folder, AppServices&) {
-      std::filesystem::create_directories(folder + "/Doc");
-      std::ofstream(folder + "/Doc/Friends.txt", std::ios::binary) << friendFile;
-    });
-    if (!window.Ok()) return 1;
-    CLeftView* left = window.Frame()->GetLeftView();
-    auto* page = left ? dynamic_cast<CMyvornPage*>(left->GetFriendsPage()) : nullptr;
-    if (!page) {
-      std::fprintf(stderr, "no my-network page\n");
-      return 1;
-    }
-    left->ShowPage(0);
-    MyvornTree& tree = page->Tree();
-    TreeModel& model = tree.Model();
-    // Opened as clicks open them: the branch from the file, then each group.
-    model.Expand(tree.FindRootItem(TreeBranch::kFriends), TreeNotify::kTell);
-    for (TreeNodeId group : std::vector<TreeNodeId>(model.Children(tree.FindRootItem(TreeBranch::kFriends)))) {
-      model.Expand(group, TreeNotify::kTell);
-    }
-    window.Settle();
-    bench::Samples shown;
-    bench::UiEventProbe probe;
-    for (int round = 0; round < rounds; ++round) {
-      const std::vector<UserInfoItem> users = UsersOfRound(friends, round + 1);
-      probe.Start();
-      const auto start = bench::SteadyClock::now();
-      // As the main window hands the service's answer to the page, which puts it in a slice per
-      // turn of the event loop.
-      page->OnRequestUserInfo(users);
-      bench::RunEventsUntil([&tree] { return !tree.UserInfoPending(); });
-      bench::RunDry();
-      shown.Add(bench::MsSince(start));
-      // The screen's next frames, drawn while the probes go on.
-      bench::RunEventsFor(std::chrono::milliseconds(100));
-      probe.Stop();
-      const TreeNodeId last = tree.CollectNodesForUid(UserId{static_cast<uint32_t>(20000 + friends - 1)}, true).at(0);
-      if (model.Text(last).rfind(users.back().name, 0) != 0) {
-        std::fprintf(stderr, "the page did not take the answer\n");
-        return 1;
-      }
-    }
-    out.BestAndMedian("page_states_shown_ms", shown, false, 2);
-    // Goal: no event waits longer than 50 ms while the page takes the answer.
-    probe.Figures(out);
-  }
+  if (!MeasurePage(out, friendFile, friends, rounds)) return 1;
   out.LoadAtEnd();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -174,6 +175,149 @@ void CountPaints(wxWindow* window, int& count) {
   for (wxWindow* child : window->GetChildren()) CountPaints(child, count);
 }
 
+// Both lists shown at once, one above the other, each a screen of some 20 rows.
+struct Lists {
+  wxFrame* frame = nullptr;
+  CStyledListCtrl* ours = nullptr;
+  VirtualList* theirs = nullptr;
+  int oursPaints = 0;
+  int theirsPaints = 0;
+};
+
+void ShowLists(Lists& lists, bench::SeaSkin& sea, wxImageList* icons, const std::vector<Row>& rows) {
+  const SkinContext& skin = sea.skin;
+  lists.frame = new wxFrame(nullptr, wxID_ANY, "list_bench", wxPoint(0, 0), wxSize(1040, 1000), wxBORDER_NONE);
+  constexpr int kWidth = 1000;
+  constexpr int kHeight = 480;
+  auto* ours = new CStyledListCtrl(lists.frame, skin, sea.clock, sea.sortState);
+  ours->SetImageList(icons, false);
+  auto* theirs = new VirtualList(lists.frame, rows, skin.Colors());
+  theirs->SetImageList(icons, wxIMAGE_LIST_SMALL);
+  for (int c = 0; c < kColumns; ++c) {
+    ours->Model().InsertColumn(c, InternGbkLiteral(kTitles[c]), kWidths[c]);
+    theirs->AppendColumn(ToWx(InternGbkLiteral(kTitles[c])), wxLIST_FORMAT_LEFT, kWidths[c]);
+  }
+  ours->SetSize(0, 0, kWidth, kHeight);
+  ours->InitScrollBars();
+  theirs->SetSize(0, kHeight + 30, kWidth, kHeight);
+  lists.frame->Show();
+  while (!ours->IsShownOnScreen()) wxTheApp->Dispatch();
+  lists.ours = ours;
+  lists.theirs = theirs;
+  CountPaints(ours, lists.oursPaints);
+  CountPaints(theirs, lists.theirsPaints);
+}
+
+struct ListFigures {
+  bench::Samples oursFill, theirsFill, oursSortName, theirsSortName, oursSortSize, theirsSortSize;
+  bench::Samples oursPaint, theirsPaint, oursPage, theirsPage, oursLine, theirsLine;
+  double oursBeyondTexts = 0, oursTextsPerRow = 0, theirsBeyondTexts = 0;
+};
+
+// Fill: every cell into the model, against the program's vector for the virtual list.
+void Fill(const Lists& lists, const std::vector<Row>& rows, size_t givenTextBytes, ListFigures& f) {
+  const int rowCount = static_cast<int>(rows.size());
+  lists.ours->Model().DeleteAllRows();
+  const size_t heapBefore = HeapInUse();
+  auto start = bench::SteadyClock::now();
+  ListModel& model = lists.ours->Model();
+  for (int i = 0; i < rowCount; ++i) {
+    const Row& r = rows[static_cast<size_t>(i)];
+    const int row = model.InsertRow(i, r[0], i % 6);
+    for (int c = 1; c < kColumns; ++c) model.SetText(row, c, r[static_cast<size_t>(c)]);
+  }
+  f.oursFill.Add(bench::MsSince(start));
+  const double oursHeap = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
+  f.oursBeyondTexts = (oursHeap - static_cast<double>(model.TextBytes())) / rowCount;
+  f.oursTextsPerRow = static_cast<double>(model.TextBytes()) / rowCount;
+
+  const size_t theirHeapBefore = HeapInUse();
+  start = bench::SteadyClock::now();
+  auto copy = std::make_unique<std::vector<Row>>(rows);
+  std::vector<uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), 0u);
+  lists.theirs->ShowOrder(order);
+  f.theirsFill.Add(bench::MsSince(start));
+  f.theirsBeyondTexts =
+      (static_cast<double>(HeapInUse()) - static_cast<double>(theirHeapBefore) - static_cast<double>(givenTextBytes)) /
+      rowCount;
+  copy.reset();
+}
+
+// Sorts by the name (text) and by the size, ascending then descending in turn.
+void Sort(const Lists& lists, const std::vector<Row>& rows, ListFigures& f) {
+  auto start = bench::SteadyClock::now();
+  lists.ours->SortByColumn(kNameColumn, kSortText);
+  f.oursSortName.Add(bench::MsSince(start));
+  start = bench::SteadyClock::now();
+  lists.ours->SortByColumn(kSizeColumn, kSortSize);
+  f.oursSortSize.Add(bench::MsSince(start));
+  start = bench::SteadyClock::now();
+  lists.theirs->ShowOrder(SortedOrder(rows, kNameColumn, kSortText, false));
+  f.theirsSortName.Add(bench::MsSince(start));
+  start = bench::SteadyClock::now();
+  lists.theirs->ShowOrder(SortedOrder(rows, kSizeColumn, kSortSize, true));
+  f.theirsSortSize.Add(bench::MsSince(start));
+}
+
+// Thirty steps of one scroll, each painted.
+void ScrollSteps(wxWindow* window, int& drawn, bench::Samples& samples, const std::function<void()>& step) {
+  for (int i = 0; i < 30; ++i) {
+    const auto start = bench::SteadyClock::now();
+    step();
+    PaintMs(window, drawn);
+    samples.Add(bench::MsSince(start));
+  }
+}
+
+// One screen painted, ten times; then scrolled a page, and a line, at a time, each step painted.
+void PaintAndScroll(const Lists& lists, ListFigures& f) {
+  CStyledListCtrl* ours = lists.ours;
+  VirtualList* theirs = lists.theirs;
+  int drawn = 0;
+  for (int i = 0; i < 10; ++i) f.oursPaint.Add(PaintMs(ours, drawn));
+  ScrollSteps(ours, drawn, f.oursPage, [&] { ours->ScrollByCode(true, ScrollCode::kPageDown); });
+  ScrollSteps(ours, drawn, f.oursLine, [&] { ours->ScrollByCode(true, ScrollCode::kLineDown); });
+
+  // The toolkit's list lays its rows out when idle and skips painting until it has.
+  while (wxTheApp->Pending()) wxTheApp->Dispatch();
+  wxTheApp->ProcessIdle();
+  for (int i = 0; i < 10; ++i) f.theirsPaint.Add(PaintMs(theirs, drawn));
+  wxRect first;
+  theirs->GetItemRect(theirs->GetTopItem(), first);
+  const int rowHeight = first.height > 0 ? first.height : 20;
+  const int page = theirs->GetCountPerPage();
+  ScrollSteps(theirs, drawn, f.theirsPage, [&] { theirs->ScrollList(0, page * rowHeight); });
+  ScrollSteps(theirs, drawn, f.theirsLine, [&] { theirs->ScrollList(0, rowHeight); });
+  theirs->ScrollList(0, -1000000);
+  ours->EnsureVisible(0);
+}
+
+void Report(bench::FigureOutput& out, const Lists& lists, const ListFigures& f, size_t givenTextBytes, int rowCount) {
+  out.BestAndMedian("fill_ms_list", f.oursFill, false);
+  out.BestAndMedian("fill_ms_wx_virtual", f.theirsFill, false);
+  out.BestAndMedian("sort_text_ms_list", f.oursSortName, false);
+  out.BestAndMedian("sort_text_ms_wx_virtual", f.theirsSortName, false);
+  out.BestAndMedian("sort_size_ms_list", f.oursSortSize, false);
+  out.BestAndMedian("sort_size_ms_wx_virtual", f.theirsSortSize, false);
+  out.BestAndMedian("paint_screen_ms_list", f.oursPaint, false, 2);
+  out.BestAndMedian("paint_screen_ms_wx_virtual", f.theirsPaint, false, 2);
+  out.BestAndMedian("scroll_page_ms_list", f.oursPage, false, 2);
+  out.BestAndMedian("scroll_page_ms_wx_virtual", f.theirsPage, false, 2);
+  out.BestAndMedian("scroll_line_ms_list", f.oursLine, false, 2);
+  out.BestAndMedian("scroll_line_ms_wx_virtual", f.theirsLine, false, 2);
+  out.Figure("rows_shown", lists.ours->CurrentLayout().Vertical().page, 0);
+  // Each drawing must have reached the controls' paint handlers, or the times mean nothing.
+  out.Figure("paint_events_list", lists.oursPaints, 0);
+  out.Figure("paint_events_wx_virtual", lists.theirsPaints, 0);
+  out.Figure("text_bytes_per_row_given", static_cast<double>(givenTextBytes) / rowCount, 1);
+  out.Figure("text_bytes_per_row_list", f.oursTextsPerRow, 1);
+  out.Figure("bytes_per_row_beyond_texts_list", f.oursBeyondTexts, 1);
+  out.Figure("bytes_per_row_beyond_texts_wx_virtual", f.theirsBeyondTexts, 1);
+  out.Figure("model_structure_bytes_per_row_list", static_cast<double>(lists.ours->Model().StructureBytes()) / rowCount,
+             1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,146 +332,23 @@ int main(int argc, char** argv) {
 
   {
     bench::SeaSkin sea("list_bench");
-    const SkinContext& skin = sea.skin;
     const auto icons = Icons();
     const std::vector<Row> rows = MakeRows(rowCount);
     size_t givenTextBytes = 0;
     for (const Row& r : rows) {
       for (const std::string& t : r) givenTextBytes += t.size();
     }
-
-    // Both lists shown at once, one above the other, each a screen of some 20 rows.
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "list_bench", wxPoint(0, 0), wxSize(1040, 1000), wxBORDER_NONE);
-    constexpr int kWidth = 1000;
-    constexpr int kHeight = 480;
-    auto* ours = new CStyledListCtrl(frame, skin, sea.clock, sea.sortState);
-    ours->SetImageList(icons.get(), false);
-    auto* theirs = new VirtualList(frame, rows, skin.Colors());
-    theirs->SetImageList(icons.get(), wxIMAGE_LIST_SMALL);
-    for (int c = 0; c < kColumns; ++c) {
-      ours->Model().InsertColumn(c, InternGbkLiteral(kTitles[c]), kWidths[c]);
-      theirs->AppendColumn(ToWx(InternGbkLiteral(kTitles[c])), wxLIST_FORMAT_LEFT, kWidths[c]);
-    }
-    ours->SetSize(0, 0, kWidth, kHeight);
-    ours->InitScrollBars();
-    theirs->SetSize(0, kHeight + 30, kWidth, kHeight);
-    frame->Show();
-    while (!ours->IsShownOnScreen()) wxTheApp->Dispatch();
-    int oursPaints = 0;
-    int theirsPaints = 0;
-    CountPaints(ours, oursPaints);
-    CountPaints(theirs, theirsPaints);
-
-    bench::Samples oursFill, theirsFill, oursSortName, theirsSortName, oursSortSize, theirsSortSize;
-    bench::Samples oursPaint, theirsPaint, oursPage, theirsPage, oursLine, theirsLine;
-    double oursBeyondTexts = 0, oursTextsPerRow = 0, theirsBeyondTexts = 0;
+    Lists lists;
+    ShowLists(lists, sea, icons.get(), rows);
+    ListFigures figures;
     for (int round = 0; round < rounds; ++round) {
-      // Fill: every cell into the model, against the program's vector for the virtual list.
-      ours->Model().DeleteAllRows();
-      const size_t heapBefore = HeapInUse();
-      auto start = bench::SteadyClock::now();
-      ListModel& model = ours->Model();
-      for (int i = 0; i < rowCount; ++i) {
-        const Row& r = rows[static_cast<size_t>(i)];
-        const int row = model.InsertRow(i, r[0], i % 6);
-        for (int c = 1; c < kColumns; ++c) model.SetText(row, c, r[static_cast<size_t>(c)]);
-      }
-      oursFill.Add(bench::MsSince(start));
-      const double oursHeap = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
-      oursBeyondTexts = (oursHeap - static_cast<double>(model.TextBytes())) / rowCount;
-      oursTextsPerRow = static_cast<double>(model.TextBytes()) / rowCount;
-
-      const size_t theirHeapBefore = HeapInUse();
-      start = bench::SteadyClock::now();
-      auto copy = std::make_unique<std::vector<Row>>(rows);
-      std::vector<uint32_t> order(rows.size());
-      std::iota(order.begin(), order.end(), 0u);
-      theirs->ShowOrder(order);
-      theirsFill.Add(bench::MsSince(start));
-      theirsBeyondTexts = (static_cast<double>(HeapInUse()) - static_cast<double>(theirHeapBefore) -
-                           static_cast<double>(givenTextBytes)) /
-                          rowCount;
-      copy.reset();
-
+      Fill(lists, rows, givenTextBytes, figures);
       while (wxTheApp->Pending()) wxTheApp->Dispatch();
-
-      // Sorts by the name (text) and by the size, ascending then descending in turn.
-      start = bench::SteadyClock::now();
-      ours->SortByColumn(kNameColumn, kSortText);
-      oursSortName.Add(bench::MsSince(start));
-      start = bench::SteadyClock::now();
-      ours->SortByColumn(kSizeColumn, kSortSize);
-      oursSortSize.Add(bench::MsSince(start));
-      start = bench::SteadyClock::now();
-      theirs->ShowOrder(SortedOrder(rows, kNameColumn, kSortText, false));
-      theirsSortName.Add(bench::MsSince(start));
-      start = bench::SteadyClock::now();
-      theirs->ShowOrder(SortedOrder(rows, kSizeColumn, kSortSize, true));
-      theirsSortSize.Add(bench::MsSince(start));
-
-      // One screen painted, ten times; then scrolled a page, and a line, at a time, each step
-      // painted.
-      int drawn = 0;
-      for (int i = 0; i < 10; ++i) oursPaint.Add(PaintMs(ours, drawn));
-      for (int i = 0; i < 30; ++i) {
-        start = bench::SteadyClock::now();
-        ours->ScrollByCode(true, ScrollCode::kPageDown);
-        PaintMs(ours, drawn);
-        oursPage.Add(bench::MsSince(start));
-      }
-      for (int i = 0; i < 30; ++i) {
-        start = bench::SteadyClock::now();
-        ours->ScrollByCode(true, ScrollCode::kLineDown);
-        PaintMs(ours, drawn);
-        oursLine.Add(bench::MsSince(start));
-      }
-
-      // The toolkit's list lays its rows out when idle and skips painting until it has.
-      while (wxTheApp->Pending()) wxTheApp->Dispatch();
-      wxTheApp->ProcessIdle();
-      for (int i = 0; i < 10; ++i) theirsPaint.Add(PaintMs(theirs, drawn));
-      wxRect first;
-      theirs->GetItemRect(theirs->GetTopItem(), first);
-      const int rowHeight = first.height > 0 ? first.height : 20;
-      const int page = theirs->GetCountPerPage();
-      for (int i = 0; i < 30; ++i) {
-        start = bench::SteadyClock::now();
-        theirs->ScrollList(0, page * rowHeight);
-        PaintMs(theirs, drawn);
-        theirsPage.Add(bench::MsSince(start));
-      }
-      for (int i = 0; i < 30; ++i) {
-        start = bench::SteadyClock::now();
-        theirs->ScrollList(0, rowHeight);
-        PaintMs(theirs, drawn);
-        theirsLine.Add(bench::MsSince(start));
-      }
-      theirs->ScrollList(0, -1000000);
-      ours->EnsureVisible(0);
+      Sort(lists, rows, figures);
+      PaintAndScroll(lists, figures);
     }
-
-    out.BestAndMedian("fill_ms_list", oursFill, false);
-    out.BestAndMedian("fill_ms_wx_virtual", theirsFill, false);
-    out.BestAndMedian("sort_text_ms_list", oursSortName, false);
-    out.BestAndMedian("sort_text_ms_wx_virtual", theirsSortName, false);
-    out.BestAndMedian("sort_size_ms_list", oursSortSize, false);
-    out.BestAndMedian("sort_size_ms_wx_virtual", theirsSortSize, false);
-    out.BestAndMedian("paint_screen_ms_list", oursPaint, false, 2);
-    out.BestAndMedian("paint_screen_ms_wx_virtual", theirsPaint, false, 2);
-    out.BestAndMedian("scroll_page_ms_list", oursPage, false, 2);
-    out.BestAndMedian("scroll_page_ms_wx_virtual", theirsPage, false, 2);
-    out.BestAndMedian("scroll_line_ms_list", oursLine, false, 2);
-    out.BestAndMedian("scroll_line_ms_wx_virtual", theirsLine, false, 2);
-    out.Figure("rows_shown", ours->CurrentLayout().Vertical().page, 0);
-    // Each drawing must have reached the controls' paint handlers, or the times mean nothing.
-    out.Figure("paint_events_list", oursPaints, 0);
-    out.Figure("paint_events_wx_virtual", theirsPaints, 0);
-    out.Figure("text_bytes_per_row_given", static_cast<double>(givenTextBytes) / rowCount, 1);
-    out.Figure("text_bytes_per_row_list", oursTextsPerRow, 1);
-    out.Figure("bytes_per_row_beyond_texts_list", oursBeyondTexts, 1);
-    out.Figure("bytes_per_row_beyond_texts_wx_virtual", theirsBeyondTexts, 1);
-    out.Figure("model_structure_bytes_per_row_list", static_cast<double>(ours->Model().StructureBytes()) / rowCount, 1);
-    frame->Destroy();
+    Report(out, lists, figures, givenTextBytes, rowCount);
+    lists.frame->Destroy();
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
     wxTheApp->ProcessIdle();
   }

@@ -139,6 +139,152 @@ void BuildTree(int folders, int filesPerFolder, AddFolder addFolder, AddFile add
   }
 }
 
+// The records' list and the reference beside it, the skinned tree and the toolkit's tree.
+class PagesRun {
+ public:
+  PagesRun(bench::SeaSkin& sea, std::vector<Result>& results, const RecordList<Result, ResultId>::Columns& columns)
+      : frame_(new wxFrame(nullptr, wxID_ANY, "pages_bench", wxPoint(0, 0), wxSize(1240, 1000), wxBORDER_NONE)),
+        ours_(new CStyledListCtrl(frame_, sea.skin, sea.clock, sea.sortState)),
+        bound_(ours_->Model(), columns, [](const Result& r) { return ResultId{r.number}; }),
+        results_(results),
+        sortState_(sea.sortState) {
+    constexpr int kListWidth = 820;
+    constexpr int kListHeight = 480;
+    ours_->SetSize(0, 0, kListWidth, kListHeight);
+    ours_->InitScrollBars();
+    theirs_ = new VirtualResults(frame_, results, columns);
+    theirs_->SetSize(0, kListHeight + 30, kListWidth, kListHeight);
+    tree_ = new CSkinTreeCtrl(frame_, sea.skin, sea.clock, kShareTreeColor);
+    tree_->SetSize(850, 0, 380, 480);
+    theirTree_ = new wxTreeCtrl(frame_, wxID_ANY, wxPoint(850, 510), wxSize(380, 480),
+                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT);
+    frame_->Show();
+    while (!ours_->IsShownOnScreen()) wxTheApp->Dispatch();
+    CountPaints(tree_, treePaints_);
+    CountPaints(theirTree_, theirTreePaints_);
+  }
+  ~PagesRun() {
+    frame_->Destroy();
+    Settle();
+  }
+
+  void Fill(bench::FigureOutput& out) {
+    const auto fillStart = bench::SteadyClock::now();
+    bound_.Put(results_);
+    out.Figure("records_fill_ms", bench::MsSince(fillStart));
+    bound_.SortByColumn(sortState_, 3);  // by size, as a user sorts a result page
+    Settle();
+  }
+  void UpdateRecords(std::mt19937& random);
+  void BuildOurTree(bench::FigureOutput& out, int round);
+  void BuildTheirTree();
+  void Report(bench::FigureOutput& out) const;
+
+ private:
+  static void CountPaints(wxWindow* window, int& count) {
+    window->Bind(wxEVT_PAINT, [&count](wxPaintEvent& event) {
+      ++count;
+      event.Skip();
+    });
+  }
+
+  wxFrame* frame_;
+  CStyledListCtrl* ours_;
+  RecordList<Result, ResultId> bound_;
+  std::vector<Result>& results_;
+  ListSortState& sortState_;
+  VirtualResults* theirs_ = nullptr;
+  CSkinTreeCtrl* tree_ = nullptr;
+  wxTreeCtrl* theirTree_ = nullptr;
+  int treePaints_ = 0;
+  int theirTreePaints_ = 0;
+  bench::Samples oursUpdate_, oursUpdatePaint_, theirsUpdatePaint_;
+  bench::Samples treeBuild_, treePaint_, treeTotal_, theirTreeBuild_, theirTreePaint_, theirTreeTotal_;
+};
+
+// 1,000 records change their size and sources, as a refresh of a result page brings.
+void PagesRun::UpdateRecords(std::mt19937& random) {
+  std::vector<size_t> changed(1000);
+  for (size_t& index : changed) index = random() % results_.size();
+  std::vector<Result> updates;
+  updates.reserve(changed.size());
+  for (size_t index : changed) {
+    Result r = results_[index];
+    r.size = 1000 + static_cast<uint32_t>(random() % 2000000000u);
+    r.sources = 1 + static_cast<uint32_t>(random() % 40);
+    updates.push_back(r);
+  }
+  auto start = bench::SteadyClock::now();
+  bound_.Put(updates);
+  oursUpdate_.Add(bench::MsSince(start));
+  bench::PaintMs(ours_);
+  oursUpdatePaint_.Add(bench::MsSince(start));
+
+  // The reference changes the same records in its vector and repaints.
+  start = bench::SteadyClock::now();
+  for (size_t i = 0; i < changed.size(); ++i) results_[changed[i]] = updates[i];
+  theirs_->Refresh();
+  bench::PaintMs(theirs_);
+  theirsUpdatePaint_.Add(bench::MsSince(start));
+  Settle();
+}
+
+// The tree: 5,000 nodes built, every folder open, and one screen painted (drawn into a bitmap
+// as the list is).
+void PagesRun::BuildOurTree(bench::FigureOutput& out, int round) {
+  tree_->Model().Clear();
+  Settle();
+  const int paintsBefore = treePaints_;
+  const auto start = bench::SteadyClock::now();
+  TreeModel& model = tree_->Model();
+  BuildTree(
+      100, 49, [&](const std::string& text) { return model.Append(kTreeRoot, text); },
+      [&](TreeNodeId parent, const std::string& text) { model.Append(parent, text); });
+  for (TreeNodeId folder : std::vector<TreeNodeId>(model.Children(kTreeRoot))) model.Expand(folder, TreeNotify::kQuiet);
+  treeBuild_.Add(bench::MsSince(start));
+  treePaint_.Add(LayOutAndPaintMs(frame_, tree_));
+  treeTotal_.Add(bench::MsSince(start));
+  if (treePaints_ == paintsBefore) std::fprintf(stderr, "the skinned tree did not paint\n");
+  if (round == 0) out.Figure("tree_nodes", static_cast<double>(model.Count()), 0);
+}
+
+void PagesRun::BuildTheirTree() {
+  theirTree_->DeleteAllItems();
+  Settle();
+  const int paintsBefore = theirTreePaints_;
+  const auto start = bench::SteadyClock::now();
+  const wxTreeItemId root = theirTree_->AddRoot("root");
+  std::vector<wxTreeItemId> folders;
+  BuildTree(
+      100, 49,
+      [&](const std::string& text) {
+        folders.push_back(theirTree_->AppendItem(root, ToWx(text)));
+        return folders.back();
+      },
+      [&](const wxTreeItemId& parent, const std::string& text) { theirTree_->AppendItem(parent, ToWx(text)); });
+  for (const wxTreeItemId& folder : folders) theirTree_->Expand(folder);
+  theirTreeBuild_.Add(bench::MsSince(start));
+  theirTreePaint_.Add(LayOutAndPaintMs(frame_, theirTree_));
+  theirTreeTotal_.Add(bench::MsSince(start));
+  if (theirTreePaints_ == paintsBefore) std::fprintf(stderr, "the toolkit's tree did not paint\n");
+  Settle();
+}
+
+void PagesRun::Report(bench::FigureOutput& out) const {
+  out.Figure("records_update_1000_ms_best", oursUpdate_.Min(), 2);
+  out.Figure("records_update_1000_ms_median", oursUpdate_.Median(), 2);
+  out.Figure("records_update_1000_and_paint_ms_best", oursUpdatePaint_.Min(), 2);
+  out.Figure("records_update_1000_and_paint_ms_median", oursUpdatePaint_.Median(), 2);
+  out.Figure("wx_virtual_update_1000_and_paint_ms_median", theirsUpdatePaint_.Median(), 2);
+  out.Figure("tree_5000_build_ms_median", treeBuild_.Median(), 2);
+  out.Figure("tree_5000_paint_ms_median", treePaint_.Median(), 2);
+  out.Figure("tree_5000_build_and_paint_ms_best", treeTotal_.Min(), 2);
+  out.Figure("tree_5000_build_and_paint_ms_median", treeTotal_.Median(), 2);
+  out.Figure("wx_tree_5000_build_ms_median", theirTreeBuild_.Median(), 2);
+  out.Figure("wx_tree_5000_paint_ms_median", theirTreePaint_.Median(), 2);
+  out.Figure("wx_tree_5000_build_and_paint_ms_median", theirTreeTotal_.Median(), 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,125 +299,17 @@ int main(int argc, char** argv) {
 
   {
     bench::SeaSkin sea("pages_bench");
-    const SkinContext& skin = sea.skin;
-    platform::Clock& clock = sea.clock;
-    ListSortState& sortState = sea.sortState;
     std::mt19937 random(20090326);
     std::vector<Result> results = MakeResults(recordCount, random);
     const auto columns = ResultColumns();
-
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "pages_bench", wxPoint(0, 0), wxSize(1240, 1000), wxBORDER_NONE);
-    constexpr int kListWidth = 820;
-    constexpr int kListHeight = 480;
-    auto* ours = new CStyledListCtrl(frame, skin, clock, sortState);
-    RecordList<Result, ResultId> bound(ours->Model(), columns, [](const Result& r) { return ResultId{r.number}; });
-    ours->SetSize(0, 0, kListWidth, kListHeight);
-    ours->InitScrollBars();
-    auto* theirs = new VirtualResults(frame, results, columns);
-    theirs->SetSize(0, kListHeight + 30, kListWidth, kListHeight);
-    auto* tree = new CSkinTreeCtrl(frame, skin, clock, kShareTreeColor);
-    tree->SetSize(850, 0, 380, 480);
-    auto* theirTree = new wxTreeCtrl(frame, wxID_ANY, wxPoint(850, 510), wxSize(380, 480),
-                                     wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT);
-    frame->Show();
-    while (!ours->IsShownOnScreen()) wxTheApp->Dispatch();
-    int treePaints = 0;
-    int theirTreePaints = 0;
-    tree->Bind(wxEVT_PAINT, [&treePaints](wxPaintEvent& event) {
-      ++treePaints;
-      event.Skip();
-    });
-    theirTree->Bind(wxEVT_PAINT, [&theirTreePaints](wxPaintEvent& event) {
-      ++theirTreePaints;
-      event.Skip();
-    });
-
-    const auto fillStart = bench::SteadyClock::now();
-    bound.Put(results);
-    out.Figure("records_fill_ms", bench::MsSince(fillStart));
-    bound.SortByColumn(sortState, 3);  // by size, as a user sorts a result page
-    Settle();
-
-    bench::Samples oursUpdate, oursUpdatePaint, theirsUpdatePaint;
-    bench::Samples treeBuild, treePaint, treeTotal, theirTreeBuild, theirTreePaint, theirTreeTotal;
+    PagesRun run(sea, results, columns);
+    run.Fill(out);
     for (int round = 0; round < rounds; ++round) {
-      // 1,000 records change their size and sources, as a refresh of a result page brings.
-      std::vector<size_t> changed(1000);
-      for (size_t& index : changed) index = random() % results.size();
-      std::vector<Result> updates;
-      updates.reserve(changed.size());
-      for (size_t index : changed) {
-        Result r = results[index];
-        r.size = 1000 + static_cast<uint32_t>(random() % 2000000000u);
-        r.sources = 1 + static_cast<uint32_t>(random() % 40);
-        updates.push_back(r);
-      }
-      auto start = bench::SteadyClock::now();
-      bound.Put(updates);
-      oursUpdate.Add(bench::MsSince(start));
-      bench::PaintMs(ours);
-      oursUpdatePaint.Add(bench::MsSince(start));
-
-      // The reference changes the same records in its vector and repaints.
-      start = bench::SteadyClock::now();
-      for (size_t i = 0; i < changed.size(); ++i) results[changed[i]] = updates[i];
-      theirs->Refresh();
-      bench::PaintMs(theirs);
-      theirsUpdatePaint.Add(bench::MsSince(start));
-      Settle();
-
-      // The tree: 5,000 nodes built, every folder open, and one screen painted
-      // (drawn into a bitmap as the list is).
-      tree->Model().Clear();
-      Settle();
-      int paintsBefore = treePaints;
-      start = bench::SteadyClock::now();
-      TreeModel& model = tree->Model();
-      BuildTree(
-          100, 49, [&](const std::string& text) { return model.Append(kTreeRoot, text); },
-          [&](TreeNodeId parent, const std::string& text) { model.Append(parent, text); });
-      for (TreeNodeId folder : std::vector<TreeNodeId>(model.Children(kTreeRoot)))
-        model.Expand(folder, TreeNotify::kQuiet);
-      treeBuild.Add(bench::MsSince(start));
-      treePaint.Add(LayOutAndPaintMs(frame, tree));
-      treeTotal.Add(bench::MsSince(start));
-      if (treePaints == paintsBefore) std::fprintf(stderr, "the skinned tree did not paint\n");
-      if (round == 0) out.Figure("tree_nodes", static_cast<double>(model.Count()), 0);
-
-      theirTree->DeleteAllItems();
-      Settle();
-      paintsBefore = theirTreePaints;
-      start = bench::SteadyClock::now();
-      const wxTreeItemId root = theirTree->AddRoot("root");
-      std::vector<wxTreeItemId> folders;
-      BuildTree(
-          100, 49,
-          [&](const std::string& text) {
-            folders.push_back(theirTree->AppendItem(root, ToWx(text)));
-            return folders.back();
-          },
-          [&](const wxTreeItemId& parent, const std::string& text) { theirTree->AppendItem(parent, ToWx(text)); });
-      for (const wxTreeItemId& folder : folders) theirTree->Expand(folder);
-      theirTreeBuild.Add(bench::MsSince(start));
-      theirTreePaint.Add(LayOutAndPaintMs(frame, theirTree));
-      theirTreeTotal.Add(bench::MsSince(start));
-      if (theirTreePaints == paintsBefore) std::fprintf(stderr, "the toolkit's tree did not paint\n");
-      Settle();
+      run.UpdateRecords(random);
+      run.BuildOurTree(out, round);
+      run.BuildTheirTree();
     }
-    out.Figure("records_update_1000_ms_best", oursUpdate.Min(), 2);
-    out.Figure("records_update_1000_ms_median", oursUpdate.Median(), 2);
-    out.Figure("records_update_1000_and_paint_ms_best", oursUpdatePaint.Min(), 2);
-    out.Figure("records_update_1000_and_paint_ms_median", oursUpdatePaint.Median(), 2);
-    out.Figure("wx_virtual_update_1000_and_paint_ms_median", theirsUpdatePaint.Median(), 2);
-    out.Figure("tree_5000_build_ms_median", treeBuild.Median(), 2);
-    out.Figure("tree_5000_paint_ms_median", treePaint.Median(), 2);
-    out.Figure("tree_5000_build_and_paint_ms_best", treeTotal.Min(), 2);
-    out.Figure("tree_5000_build_and_paint_ms_median", treeTotal.Median(), 2);
-    out.Figure("wx_tree_5000_build_ms_median", theirTreeBuild.Median(), 2);
-    out.Figure("wx_tree_5000_paint_ms_median", theirTreePaint.Median(), 2);
-    out.Figure("wx_tree_5000_build_and_paint_ms_median", theirTreeTotal.Median(), 2);
-    frame->Destroy();
-    Settle();
+    run.Report(out);
   }
   return 0;
 }

@@ -59,18 +59,8 @@ SearchResultSet Answer(int first, int count, int server) {
   return set;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  bench::FigureOutput out;
-  out.Machine();
-  out.Figure("files", files, 0);
-  const SearchResultSet one = Answer(0, files / 2 + files / 4, 1);
-  const SearchResultSet two = Answer(files / 2, files / 2, 2);
-
-  // The merge and the rows alone, without a window.
+// The merge and the rows alone, without a window; gives the number of rows.
+int MeasureMerge(bench::FigureOutput& out, const SearchResultSet& one, const SearchResultSet& two, int rounds) {
   bench::Samples mergedAndFilled, plainCopy;
   int rows = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -99,67 +89,92 @@ int main(int argc, char** argv) {
   out.BestAndMedian("merged_and_filled_ms", mergedAndFilled, false, 1);
   out.BestAndMedian("plain_copy_ms", plainCopy, false, 1);
   out.Figure("rows", rows, 0);
+  return rows;
+}
 
-  // A result page of the assembled main window, over the right pane.
+// One search's two answers taken by the page; false when they did not all reach it.
+bool ShowRound(CSearchResultPage* page, const SearchResultSet& one, const SearchResultSet& two, int rows,
+               bench::UiEventProbe& probe, bench::Samples& shown) {
+  SearchQuery query;
+  query.keyword = "file";
+  wxEvtHandler delivery;  // the answers reach the UI thread through it
+  page->ClearResults();
+  bench::RunDry();
+  int deliveries = 0;
+  probe.Start();
+  const auto start = bench::SteadyClock::now();
+  {
+    // As a search runs: one worker per server, each merging its answer, copying the merged
+    // set and posting a notice; the page takes the copy on the UI thread.
+    SearchRun run(
+        query, {"one", "two"},
+        [&one, &two](const SearchQuery& asked, SearchResultSet* results, const std::atomic<bool>&) {
+          *results = asked.searchAddress == "one" ? one : two;
+          return true;
+        },
+        [&] {
+          delivery.CallAfter([&] {
+            if (std::optional<SearchResultSet> merged = run.TakeMerged()) page->ShowResults(std::move(*merged));
+            ++deliveries;
+          });
+        });
+    run.Start();
+    // Until the second answer's rows are all in (a large set goes in over several turns).
+    if (!bench::RunEventsUntil([&] { return deliveries == 2 && !page->GetList()->RowsWaiting(); })) {
+      std::fprintf(stderr, "the answers did not reach the page\n");
+      return false;
+    }
+  }
+  bench::RunDry();
+  shown.Add(bench::MsSince(start));
+  // The screen's next frames, drawn while the probes go on.
+  bench::RunEventsFor(std::chrono::milliseconds(100));
+  probe.Stop();
+  if (page->GetList()->Model().RowCount() != rows) {
+    std::fprintf(stderr, "the page shows %d rows of %d\n", page->GetList()->Model().RowCount(), rows);
+    return false;
+  }
+  return true;
+}
+
+// A result page of the assembled main window, over the right pane.
+bool MeasurePage(bench::FigureOutput& out, const SearchResultSet& one, const SearchResultSet& two, int rows,
+                 int rounds) {
+  bench::ScratchMainWindow window("search-results-bench", VORN_BIN);
+  if (!window.Ok()) return false;
+  CMainFrame* frame = window.Frame();
+  CRightView* right = frame->GetRightView();
+  auto* page = new CSearchResultPage(right, frame->Context(), "file", {});
+  page->SetSize(right->GetClientSize());
+  page->Raise();
+  window.Settle();
+  bench::Samples shown;
+  bench::UiEventProbe probe;
+  for (int round = 0; round < rounds; ++round) {
+    if (!ShowRound(page, one, two, rows, probe, shown)) return false;
+  }
+  // From the search's start to both answers shown on the page.
+  out.BestAndMedian("page_shown_ms", shown, false, 1);
+  // Goal: no event waits longer than 50 ms while the page takes the answers.
+  probe.Figures(out);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  bench::FigureOutput out;
+  out.Machine();
+  out.Figure("files", files, 0);
+  const SearchResultSet one = Answer(0, files / 2 + files / 4, 1);
+  const SearchResultSet two = Answer(files / 2, files / 2, 2);
+  const int rows = MeasureMerge(out, one, two, rounds);
+
   bench::WindowSession session(argv[0], bench::EventLoop::kActive);
   if (!session.Started()) return 1;
-  {
-    bench::ScratchMainWindow window("search-results-bench", VORN_BIN);
-    if (!window.Ok()) return 1;
-    CMainFrame* frame = window.Frame();
-    CRightView* right = frame->GetRightView();
-    auto* page = new CSearchResultPage(right, frame->Context(), "file", {});
-    page->SetSize(right->GetClientSize());
-    page->Raise();
-    window.Settle();
-    SearchQuery query;
-    query.keyword = "file";
-    wxEvtHandler delivery;  // the answers reach the UI thread through it
-    bench::Samples shown;
-    bench::UiEventProbe probe;
-    for (int round = 0; round < rounds; ++round) {
-      page->ClearResults();
-      bench::RunDry();
-      int deliveries = 0;
-      probe.Start();
-      const auto start = bench::SteadyClock::now();
-      {
-        // As a search runs: one worker per server, each merging its answer, copying the merged
-        // set and posting a notice; the page takes the copy on the UI thread.
-        SearchRun run(
-            query, {"one", "two"},
-            [&one, &two](const SearchQuery& asked, SearchResultSet* results, const std::atomic<bool>&) {
-              *results = asked.searchAddress == "one" ? one : two;
-              return true;
-            },
-            [&] {
-              delivery.CallAfter([&] {
-                if (std::optional<SearchResultSet> merged = run.TakeMerged()) page->ShowResults(std::move(*merged));
-                ++deliveries;
-              });
-            });
-        run.Start();
-        // Until the second answer's rows are all in (a large set goes in over several turns).
-        if (!bench::RunEventsUntil([&] { return deliveries == 2 && !page->GetList()->RowsWaiting(); })) {
-          std::fprintf(stderr, "the answers did not reach the page\n");
-          return 1;
-        }
-      }
-      bench::RunDry();
-      shown.Add(bench::MsSince(start));
-      // The screen's next frames, drawn while the probes go on.
-      bench::RunEventsFor(std::chrono::milliseconds(100));
-      probe.Stop();
-      if (page->GetList()->Model().RowCount() != rows) {
-        std::fprintf(stderr, "the page shows %d rows of %d\n", page->GetList()->Model().RowCount(), rows);
-        return 1;
-      }
-    }
-    // From the search's start to both answers shown on the page.
-    out.BestAndMedian("page_shown_ms", shown, false, 1);
-    // Goal: no event waits longer than 50 ms while the page takes the answers.
-    probe.Figures(out);
-  }
+  if (!MeasurePage(out, one, two, rows, rounds)) return 1;
   out.LoadAtEnd();
   return 0;
 }

@@ -57,6 +57,83 @@ std::vector<std::string> MakeTree(const std::string& root, uint32_t files, uint3
   return paths;
 }
 
+struct TreeFigures {
+  bench::Samples findSeconds, listSeconds, statSeconds, digestSeconds;
+  size_t listedBytes = 0;
+};
+
+// One round: find over the tree, the service's listing of it, stat of every file and the quick
+// digest of every file; false when one of them failed.
+bool MeasureRound(const std::string& root, const std::vector<std::string>& paths, ShareManager& shares,
+                  TreeFigures& figures) {
+  const bench::ProgramRun find = bench::RunProgram({"find", root, "-printf", "%P\t%s\t%T@\t%y\n"});
+  if (!find.ok) {
+    std::fprintf(stderr, "find failed\n");
+    return false;
+  }
+  figures.findSeconds.Add(find.seconds);
+
+  shares.ClearListingCache();
+  uint64_t total = 0;
+  MD5Digest digest;
+  auto start = bench::SteadyClock::now();
+  const std::string listing = shares.ListDirectory("/", true, total, digest);
+  figures.listSeconds.Add(bench::SecondsSince(start));
+  figures.listedBytes = listing.size();
+  if (listing.find("NOSUCHDIR") != std::string::npos || total == 0) {
+    std::fprintf(stderr, "the listing failed\n");
+    return false;
+  }
+
+  start = bench::SteadyClock::now();
+  size_t statted = 0;
+  for (const std::string& path : paths) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) ++statted;
+  }
+  figures.statSeconds.Add(bench::SecondsSince(start));
+
+  start = bench::SteadyClock::now();
+  size_t digested = 0;
+  for (const std::string& path : paths) {
+    if (!FileQuickDigest(path).empty()) ++digested;
+  }
+  figures.digestSeconds.Add(bench::SecondsSince(start));
+  if (statted != paths.size() || digested != paths.size()) {
+    std::fprintf(stderr, "stat or digest failed (%zu, %zu of %zu)\n", statted, digested, paths.size());
+    return false;
+  }
+  return true;
+}
+
+// Files a second of each side, and how many times the reference's time ours takes.
+void Compare(bench::FigureOutput& out, double count, const std::string& ours, const bench::Samples& oursSeconds,
+             const std::string& reference, const bench::Samples& referenceSeconds) {
+  for (const auto& [name, seconds] : {std::pair{reference, &referenceSeconds}, std::pair{ours, &oursSeconds}}) {
+    out.Figure(name + "_files_per_s_best", count / seconds->Min(), 0);
+    out.Figure(name + "_files_per_s_median", count / seconds->Median(), 0);
+  }
+  out.Figure(ours + "_to_" + reference + "_time_ratio_best", oursSeconds.Min() / referenceSeconds.Min(), 2);
+  out.Figure(ours + "_to_" + reference + "_time_ratio_median", oursSeconds.Median() / referenceSeconds.Median(), 2);
+}
+
+// The rounds over a share manager of the tree at root.
+bool MeasureTree(const std::string& root, const std::vector<std::string>& paths, int rounds, TreeFigures& figures) {
+  ConfigStore store;
+  store.Load();
+  ForbiddenWordSet forbiddenWords;
+  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
+  FileNameClassifier classifier;
+  NodeIdentity identity;
+  platform::Clock clock;
+  ShareManager shares{store, words, classifier, identity, clock};
+  shares.Start(root);
+  for (int round = 0; round < rounds; ++round) {
+    if (!MeasureRound(root, paths, shares, figures)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,73 +162,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the tree under %s\n", root.c_str());
     return 1;
   }
-  ConfigStore store;
-  store.Load();
-  ForbiddenWordSet forbiddenWords;
-  WordFilter words{1, forbiddenWords, testsupport::DefaultCodec()};
-  FileNameClassifier classifier;
-  NodeIdentity identity;
-  platform::Clock clock;
-  ShareManager shares{store, words, classifier, identity, clock};
-  shares.Start(root);
+  TreeFigures figures;
+  if (!MeasureTree(root, paths, rounds, figures)) return 1;
 
-  bench::Samples findSeconds, listSeconds, statSeconds, digestSeconds;
-  size_t listedBytes = 0;
-  for (int round = 0; round < rounds; ++round) {
-    const bench::ProgramRun find = bench::RunProgram({"find", root, "-printf", "%P\t%s\t%T@\t%y\n"});
-    if (!find.ok) {
-      std::fprintf(stderr, "find failed\n");
-      return 1;
-    }
-    findSeconds.Add(find.seconds);
-
-    shares.ClearListingCache();
-    uint64_t total = 0;
-    MD5Digest digest;
-    auto start = bench::SteadyClock::now();
-    const std::string listing = shares.ListDirectory("/", true, total, digest);
-    listSeconds.Add(bench::SecondsSince(start));
-    listedBytes = listing.size();
-    if (listing.find("NOSUCHDIR") != std::string::npos || total == 0) {
-      std::fprintf(stderr, "the listing failed\n");
-      return 1;
-    }
-
-    start = bench::SteadyClock::now();
-    size_t statted = 0;
-    for (const std::string& path : paths) {
-      struct stat st {};
-      if (::stat(path.c_str(), &st) == 0) ++statted;
-    }
-    statSeconds.Add(bench::SecondsSince(start));
-
-    start = bench::SteadyClock::now();
-    size_t digested = 0;
-    for (const std::string& path : paths) {
-      if (!FileQuickDigest(path).empty()) ++digested;
-    }
-    digestSeconds.Add(bench::SecondsSince(start));
-    if (statted != files || digested != files) {
-      std::fprintf(stderr, "stat or digest failed (%zu, %zu of %u)\n", statted, digested, files);
-      return 1;
-    }
-  }
   const double count = files;
   out.Figure("files", count, 0);
   out.Figure("folders", folders, 0);
   out.Figure("rounds", rounds, 0);
-  out.Figure("listing_text_bytes", static_cast<double>(listedBytes), 0);
-  // Files a second of each side, and how many times the reference's time ours takes.
-  const auto compare = [&](const std::string& ours, const bench::Samples& oursSeconds, const std::string& reference,
-                           const bench::Samples& referenceSeconds) {
-    for (const auto& [name, seconds] : {std::pair{reference, &referenceSeconds}, std::pair{ours, &oursSeconds}}) {
-      out.Figure(name + "_files_per_s_best", count / seconds->Min(), 0);
-      out.Figure(name + "_files_per_s_median", count / seconds->Median(), 0);
-    }
-    out.Figure(ours + "_to_" + reference + "_time_ratio_best", oursSeconds.Min() / referenceSeconds.Min(), 2);
-    out.Figure(ours + "_to_" + reference + "_time_ratio_median", oursSeconds.Median() / referenceSeconds.Median(), 2);
-  };
-  compare("listing", listSeconds, "find", findSeconds);
-  compare("digest", digestSeconds, "stat", statSeconds);
+  out.Figure("listing_text_bytes", static_cast<double>(figures.listedBytes), 0);
+  Compare(out, count, "listing", figures.listSeconds, "find", figures.findSeconds);
+  Compare(out, count, "digest", figures.digestSeconds, "stat", figures.statSeconds);
   return 0;
 }

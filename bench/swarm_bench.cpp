@@ -272,6 +272,86 @@ struct Series {
   }
 };
 
+bool Fail(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  return false;
+}
+
+// The sources part: one downloader, rounds from 1, 4 and 8 uploaders of the large file.
+bool MeasureSources(const std::string& large, uint64_t sourcesMib, int rounds, std::map<size_t, Series>& sources) {
+  const std::vector<size_t> sourceCounts = {1, 4, 8};
+  std::string why;
+  Swarm swarm;
+  if (!swarm.Start(why)) {
+    return Fail(why);
+  }
+  std::vector<Peer*> uploaders;
+  for (size_t i = 0; i < sourceCounts.back(); ++i) {
+    Peer* peer = swarm.Add(true, large, why);
+    if (peer == nullptr) {
+      return Fail(why);
+    }
+    uploaders.push_back(peer);
+  }
+  Peer* downloader = swarm.Add(false, "", why);
+  if (downloader == nullptr || !swarm.Ready(why)) {
+    return Fail(why);
+  }
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t count : sourceCounts) {
+      const std::vector<Peer*> from(uploaders.begin(), uploaders.begin() + static_cast<std::ptrdiff_t>(count));
+      const Outcome outcome = Round({downloader}, from, large, sourcesMib << 20, "sources.bin");
+      if (!outcome.ok) {
+        std::fprintf(stderr, "the download from %zu sources failed\n", count);
+        return false;
+      }
+      std::fprintf(stderr, "round %d, %zu sources: %.2f s\n", round, count, outcome.seconds);
+      sources[count].Add(outcome, static_cast<double>(sourcesMib), 1);
+    }
+  }
+  return true;
+}
+
+struct ScaleFigures {
+  std::map<size_t, Series> series;
+  double peakMiB = 0, residentMiB = 0;
+};
+
+// The scale part: one uploader of the small file, rounds to 1, 4 and 16 downloaders at once.
+bool MeasureScale(const std::string& small, uint64_t scaleMib, int rounds, ScaleFigures& scale) {
+  const std::vector<size_t> downloaderCounts = {1, 4, 16};
+  std::string why;
+  Swarm swarm;
+  if (!swarm.Start(why)) {
+    return Fail(why);
+  }
+  Peer* uploader = swarm.Add(true, small, why);
+  std::vector<Peer*> downloaders;
+  for (size_t i = 0; uploader != nullptr && i < downloaderCounts.back(); ++i) {
+    Peer* peer = swarm.Add(false, "", why);
+    if (peer == nullptr) break;
+    downloaders.push_back(peer);
+  }
+  if (uploader == nullptr || downloaders.size() != downloaderCounts.back() || !swarm.Ready(why)) {
+    return Fail(why);
+  }
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t count : downloaderCounts) {
+      const std::vector<Peer*> to(downloaders.begin(), downloaders.begin() + static_cast<std::ptrdiff_t>(count));
+      const Outcome outcome = Round(to, {uploader}, small, scaleMib << 20, "scale.bin");
+      if (!outcome.ok) {
+        std::fprintf(stderr, "the download to %zu services failed\n", count);
+        return false;
+      }
+      std::fprintf(stderr, "round %d, %zu downloaders: %.2f s\n", round, count, outcome.seconds);
+      scale.series[count].Add(outcome, static_cast<double>(scaleMib), count);
+    }
+  }
+  scale.peakMiB = MemoryMiB(uploader->process->Pid(), "VmHWM");
+  scale.residentMiB = MemoryMiB(uploader->process->Pid(), "VmRSS");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,84 +378,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::vector<size_t> sourceCounts = {1, 4, 8};
-  const std::vector<size_t> downloaderCounts = {1, 4, 16};
-  std::string why;
-  std::map<size_t, Series> sources, scale;
-  double peakMiB = 0, residentMiB = 0;
-  {
-    Swarm swarm;
-    if (!swarm.Start(why)) {
-      std::fprintf(stderr, "%s\n", why.c_str());
-      return 1;
-    }
-    std::vector<Peer*> uploaders;
-    for (size_t i = 0; i < sourceCounts.back(); ++i) {
-      Peer* peer = swarm.Add(true, large, why);
-      if (peer == nullptr) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-      }
-      uploaders.push_back(peer);
-    }
-    Peer* downloader = swarm.Add(false, "", why);
-    if (downloader == nullptr || !swarm.Ready(why)) {
-      std::fprintf(stderr, "%s\n", why.c_str());
-      return 1;
-    }
-    for (int round = 0; round < rounds; ++round) {
-      for (size_t count : sourceCounts) {
-        const std::vector<Peer*> from(uploaders.begin(), uploaders.begin() + static_cast<std::ptrdiff_t>(count));
-        const Outcome outcome = Round({downloader}, from, large, sourcesMib << 20, "sources.bin");
-        if (!outcome.ok) {
-          std::fprintf(stderr, "the download from %zu sources failed\n", count);
-          return 1;
-        }
-        std::fprintf(stderr, "round %d, %zu sources: %.2f s\n", round, count, outcome.seconds);
-        sources[count].Add(outcome, static_cast<double>(sourcesMib), 1);
-      }
-    }
-  }
-  {
-    Swarm swarm;
-    if (!swarm.Start(why)) {
-      std::fprintf(stderr, "%s\n", why.c_str());
-      return 1;
-    }
-    Peer* uploader = swarm.Add(true, small, why);
-    std::vector<Peer*> downloaders;
-    for (size_t i = 0; uploader != nullptr && i < downloaderCounts.back(); ++i) {
-      Peer* peer = swarm.Add(false, "", why);
-      if (peer == nullptr) break;
-      downloaders.push_back(peer);
-    }
-    if (uploader == nullptr || downloaders.size() != downloaderCounts.back() || !swarm.Ready(why)) {
-      std::fprintf(stderr, "%s\n", why.c_str());
-      return 1;
-    }
-    for (int round = 0; round < rounds; ++round) {
-      for (size_t count : downloaderCounts) {
-        const std::vector<Peer*> to(downloaders.begin(), downloaders.begin() + static_cast<std::ptrdiff_t>(count));
-        const Outcome outcome = Round(to, {uploader}, small, scaleMib << 20, "scale.bin");
-        if (!outcome.ok) {
-          std::fprintf(stderr, "the download to %zu services failed\n", count);
-          return 1;
-        }
-        std::fprintf(stderr, "round %d, %zu downloaders: %.2f s\n", round, count, outcome.seconds);
-        scale[count].Add(outcome, static_cast<double>(scaleMib), count);
-      }
-    }
-    peakMiB = MemoryMiB(uploader->process->Pid(), "VmHWM");
-    residentMiB = MemoryMiB(uploader->process->Pid(), "VmRSS");
-  }
+  std::map<size_t, Series> sources;
+  ScaleFigures scale;
+  if (!MeasureSources(large, sourcesMib, rounds, sources) || !MeasureScale(small, scaleMib, rounds, scale)) return 1;
 
   out.Figure("sources_file_mib", static_cast<double>(sourcesMib), 0);
   out.Figure("scale_file_mib", static_cast<double>(scaleMib), 0);
   out.Figure("rounds", rounds, 0);
   for (const auto& [count, series] : sources) series.Print(out, "sources_" + std::to_string(count));
-  for (const auto& [count, series] : scale) series.Print(out, "scale_" + std::to_string(count) + "_downloaders");
-  out.Figure("scale_uploader_resident_mib", residentMiB, 1);
-  out.Figure("scale_uploader_peak_resident_mib", peakMiB, 1);
+  for (const auto& [count, series] : scale.series) {
+    series.Print(out, "scale_" + std::to_string(count) + "_downloaders");
+  }
+  out.Figure("scale_uploader_resident_mib", scale.residentMiB, 1);
+  out.Figure("scale_uploader_peak_resident_mib", scale.peakMiB, 1);
   out.LoadAtEnd();
   return 0;
 }

@@ -5,89 +5,136 @@
 #include "ui/core/reply_parsers.h"
 #include "ui/link/message_payloads.h"
 
-void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHandlers& state,
-                                AccountMessageHandlers& account, ServerBroadcastHandler& broadcast,
-                                AnswerRegistry& answers, const RegisterFrameHandler& add) {
-  using platform::LPARAM;
-  using platform::LRESULT;
-  using platform::WPARAM;
+namespace {
+
+using platform::LPARAM;
+using platform::LRESULT;
+using platform::WPARAM;
+
+// Registers the frame's handlers by the shapes their messages take.
+class FrameRoutes {
+ public:
+  FrameRoutes(const UiMessageTable& messages, ServiceStateHandlers& state, AccountMessageHandlers& account,
+              ServerBroadcastHandler& broadcast, AnswerRegistry& answers, const RegisterFrameHandler& add)
+      : messages_(messages), state_(state), account_(account), broadcast_(broadcast), answers_(answers), add_(add) {}
+
+  void StateAndTransfers();
+  void Accounts();
+  void People();
+  void Broadcasts();
+
+ private:
+  void Add(UiMessage message, FrameHandler handler) { add_(messages_[message], std::move(handler)); }
   // A handler of the answer text, with or without the SID.
-  auto text = [&](UiMessage message, std::function<void(const std::string&)> run) {
-    add(messages[message], [run = std::move(run)](WPARAM, LPARAM lParam) {
+  void Text(UiMessage message, std::function<void(const std::string&)> run) {
+    Add(message, [run = std::move(run)](WPARAM, LPARAM lParam) {
       run(ReplyTextOf(lParam));
       return LRESULT{0};
     });
-  };
-  auto sidText = [&](UiMessage message, std::function<void(uint32_t, std::string)> run) {
-    add(messages[message], [run = std::move(run)](WPARAM wParam, LPARAM lParam) {
+  }
+  void SidText(UiMessage message, std::function<void(uint32_t, std::string)> run) {
+    Add(message, [run = std::move(run)](WPARAM wParam, LPARAM lParam) {
       run(SidOf(wParam), ReplyTextOf(lParam));
       return LRESULT{0};
     });
-  };
-  auto flag = [&](UiMessage message) {
-    add(messages[message], [&account, message](WPARAM, LPARAM lParam) {
+  }
+  void Flag(UiMessage message) {
+    Add(message, [&account = account_, message](WPARAM, LPARAM lParam) {
       account.OnChangeResult(message, FlagOf(lParam));
       return LRESULT{0};
     });
-  };
+  }
 
-  // The service's state and transfers.
-  text(UiMessage::GetSelfStatus, [&state](const std::string& t) { state.OnGetSelfStatus(t); });
-  text(UiMessage::GetDownloadState, [&state](const std::string& t) { state.OnGetDownloadState(t); });
-  text(UiMessage::GetQueueStatus,
+  const UiMessageTable& messages_;
+  ServiceStateHandlers& state_;
+  AccountMessageHandlers& account_;
+  ServerBroadcastHandler& broadcast_;
+  AnswerRegistry& answers_;
+  const RegisterFrameHandler& add_;
+};
+
+// The service's state and transfers, and the answers for the page that asked, by their SID.
+void FrameRoutes::StateAndTransfers() {
+  auto& state = state_;
+  auto& answers = answers_;
+  Text(UiMessage::GetSelfStatus, [&state](const std::string& t) { state.OnGetSelfStatus(t); });
+  Text(UiMessage::GetDownloadState, [&state](const std::string& t) { state.OnGetDownloadState(t); });
+  Text(UiMessage::GetQueueStatus,
        [&answers](const std::string& t) { answers.DeliverServiceStatus(ParseUploadItems(t), 1); });
-  text(UiMessage::GetFtpStatus, [&state, &answers](const std::string& t) {
+  Text(UiMessage::GetFtpStatus, [&state, &answers](const std::string& t) {
     answers.DeliverServiceStatus(ParseUploadItems(t), 0);
     state.OnGetFtpStatus(t);
   });
-  text(UiMessage::TaskOver, [&state](const std::string& t) { state.OnTaskOver(t); });
-  add(messages[UiMessage::StopDownload], [](WPARAM, LPARAM) { return LRESULT{0}; });
-  // The answers for the page that asked, by their SID.
-  sidText(UiMessage::ListDir, [&answers](uint32_t sid, std::string t) { answers.DeliverDirList(sid, std::move(t)); });
-  sidText(UiMessage::AckFileMd5, [&answers](uint32_t sid, const std::string& t) { answers.DeliverFileMd5(sid, t); });
-  add(messages[UiMessage::SockError], [&state](WPARAM, LPARAM) {
+  Text(UiMessage::TaskOver, [&state](const std::string& t) { state.OnTaskOver(t); });
+  Add(UiMessage::StopDownload, [](WPARAM, LPARAM) { return LRESULT{0}; });
+  SidText(UiMessage::ListDir, [&answers](uint32_t sid, std::string t) { answers.DeliverDirList(sid, std::move(t)); });
+  SidText(UiMessage::AckFileMd5, [&answers](uint32_t sid, const std::string& t) { answers.DeliverFileMd5(sid, t); });
+  Add(UiMessage::SockError, [&state](WPARAM, LPARAM) {
     state.OnSockError();
     return LRESULT{0};
   });
-  text(UiMessage::NewVersion, [&state](const std::string& t) { state.OnNewVersion(t); });
+  Text(UiMessage::NewVersion, [&state](const std::string& t) { state.OnNewVersion(t); });
+}
 
-  // Accounts and people.
-  add(messages[UiMessage::Login], [&account](WPARAM, LPARAM lParam) {
+// Log-in, registration and the changes to the account.
+void FrameRoutes::Accounts() {
+  auto& account = account_;
+  Add(UiMessage::Login, [&account](WPARAM, LPARAM lParam) {
     account.OnLogin(LoginReplyOf(lParam));
     return LRESULT{0};
   });
-  add(messages[UiMessage::Register], [&account](WPARAM, LPARAM lParam) {
+  Add(UiMessage::Register, [&account](WPARAM, LPARAM lParam) {
     account.OnRegister(RegisterReplyOf(lParam));
     return LRESULT{0};
   });
-  flag(UiMessage::ChgName);
-  flag(UiMessage::ChgPwd);
-  flag(UiMessage::UpdateQA);
-  text(UiMessage::NewSeed, [&account](const std::string& t) { account.OnNewSeed(t); });
-  sidText(UiMessage::AddFriend, [&account](uint32_t sid, const std::string& t) { account.OnAddFriend(sid, t); });
+  Flag(UiMessage::ChgName);
+  Flag(UiMessage::ChgPwd);
+  Flag(UiMessage::UpdateQA);
+  Text(UiMessage::NewSeed, [&account](const std::string& t) { account.OnNewSeed(t); });
+}
+
+// Friends, user searches, sites, chats and punishments.
+void FrameRoutes::People() {
+  auto& account = account_;
+  auto& answers = answers_;
+  SidText(UiMessage::AddFriend, [&account](uint32_t sid, const std::string& t) { account.OnAddFriend(sid, t); });
   // A user search's answer goes to the open find-users dialog by its request id.
-  text(UiMessage::FindUsers, [&account, &answers](const std::string& t) {
+  Text(UiMessage::FindUsers, [&account, &answers](const std::string& t) {
     answers.DeliverFoundUsers(account.FindUsersRequest(), ParseUserInfoList(t));
   });
-  text(UiMessage::FindUser, [&account, &answers](const std::string& t) {
+  Text(UiMessage::FindUser, [&account, &answers](const std::string& t) {
     answers.DeliverFoundUsers(account.FindUsersRequest(), ParseUserList(t));
   });
-  sidText(UiMessage::FindNeighbor, [&account](uint32_t sid, const std::string& t) { account.OnFindNeighbor(sid, t); });
-  text(UiMessage::FindPublicIPUser,
+  SidText(UiMessage::FindNeighbor, [&account](uint32_t sid, const std::string& t) { account.OnFindNeighbor(sid, t); });
+  Text(UiMessage::FindPublicIPUser,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::IndependentSites, t); });
-  text(UiMessage::FindGoodSite, [&account](const std::string& t) { account.OnSiteList(UserListKind::GoodSites, t); });
-  text(UiMessage::FindManagerSite,
+  Text(UiMessage::FindGoodSite, [&account](const std::string& t) { account.OnSiteList(UserListKind::GoodSites, t); });
+  Text(UiMessage::FindManagerSite,
        [&account](const std::string& t) { account.OnSiteList(UserListKind::ManagerSites, t); });
-  sidText(UiMessage::RequestUserInfo, [&account, &answers](uint32_t sid, const std::string& t) {
+  SidText(UiMessage::RequestUserInfo, [&account, &answers](uint32_t sid, const std::string& t) {
     if (!account.OnFriendsPageUserInfo(sid, t)) answers.DeliverUserInfo(sid, ParseUserInfoList(t));
   });
-  text(UiMessage::AckFriend, [&account](const std::string& t) { account.OnAckFriend(t); });
-  text(UiMessage::AckDescribe, [&account](const std::string& t) { account.OnAckDescribe(t); });
-  text(UiMessage::Chat, [&account](const std::string& t) { account.OnChat(t); });
-  text(UiMessage::BeAddedFriend, [&account](const std::string& t) { account.OnBeAddedFriend(t); });
-  text(UiMessage::Punish, [&account](const std::string& t) { account.OnPunish(t); });
-  text(UiMessage::UnPunish, [&account](const std::string& t) { account.OnUnPunish(t); });
+  Text(UiMessage::AckFriend, [&account](const std::string& t) { account.OnAckFriend(t); });
+  Text(UiMessage::AckDescribe, [&account](const std::string& t) { account.OnAckDescribe(t); });
+  Text(UiMessage::Chat, [&account](const std::string& t) { account.OnChat(t); });
+  Text(UiMessage::BeAddedFriend, [&account](const std::string& t) { account.OnBeAddedFriend(t); });
+  Text(UiMessage::Punish, [&account](const std::string& t) { account.OnPunish(t); });
+  Text(UiMessage::UnPunish, [&account](const std::string& t) { account.OnUnPunish(t); });
+}
 
-  // Server broadcasts.
-  text(UiMessage::OnServerBrocastMsg, [&broadcast](const std::string& t) { broadcast.OnServerBrocastMsg(t); });
+void FrameRoutes::Broadcasts() {
+  auto& broadcast = broadcast_;
+  Text(UiMessage::OnServerBrocastMsg, [&broadcast](const std::string& t) { broadcast.OnServerBrocastMsg(t); });
+}
+
+}  // namespace
+
+void RegisterFrameMessageRoutes(const UiMessageTable& messages, ServiceStateHandlers& state,
+                                AccountMessageHandlers& account, ServerBroadcastHandler& broadcast,
+                                AnswerRegistry& answers, const RegisterFrameHandler& add) {
+  FrameRoutes routes(messages, state, account, broadcast, answers, add);
+  routes.StateAndTransfers();
+  routes.Accounts();
+  routes.People();
+  routes.Broadcasts();
 }
