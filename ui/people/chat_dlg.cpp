@@ -89,7 +89,7 @@ CChatDlg::CChatDlg(const ViewContext& context, PeopleAnswers& answers, FriendAdd
   logPane_->ChangeValue(PaneText(ReadChatLogTail(logPath_)));
   logPane_->SetInsertionPointEnd();
   input_->SetFocus();
-  LogDebug("Vorn: chat with %u opened\n", session_.Peer().uid);
+  LogDebug("Vorn: chat with %u opened\n", session_.Peer().uid.value());
 }
 
 CChatDlg::~CChatDlg() = default;
@@ -202,7 +202,7 @@ void CChatDlg::Send() {
   input_->Clear();
   input_->SetFocus();
   input_->SetInsertionPoint(0);
-  LogDebug("Vorn: chat with %u: sent %zu bytes\n", session_.Peer().uid, text.size());
+  LogDebug("Vorn: chat with %u: sent %zu bytes\n", session_.Peer().uid.value(), text.size());
 }
 
 void CChatDlg::OnIncomingMessage(const std::string& message) {
@@ -211,7 +211,7 @@ void CChatDlg::OnIncomingMessage(const std::string& message) {
   AskForAttention();
   AppendLine(line);
   input_->SetFocus();
-  LogDebug("Vorn: chat with %u: a message shown\n", session_.Peer().uid);
+  LogDebug("Vorn: chat with %u: a message shown\n", session_.Peer().uid.value());
 }
 
 void CChatDlg::ShowPendingMessages(const std::vector<std::string>& messages) {
@@ -224,7 +224,7 @@ void CChatDlg::ShowPendingMessages(const std::vector<std::string>& messages) {
     ++shown;
   }
   input_->SetFocus();
-  LogDebug("Vorn: chat with %u: %zu waiting messages shown\n", session_.Peer().uid, shown);
+  LogDebug("Vorn: chat with %u: %zu waiting messages shown\n", session_.Peer().uid.value(), shown);
 }
 
 void CChatDlg::AskForAttention() {
@@ -309,7 +309,7 @@ void CChatDlg::OnClose(wxCloseEvent&) {
   const bool folder = MakeChatLogFolder(context_.app.programDir, me.uid);
   if (!(folder && AppendChatLog(logPath_, session_.Conversation())))
     context_.boxes.ShowPlainBox(GBK("提示"), LogNotWrittenText(logPath_));
-  LogDebug("Vorn: chat with %u closed\n", session_.Peer().uid);
+  LogDebug("Vorn: chat with %u closed\n", session_.Peer().uid.value());
   answers_.reset();
   Destroy();
 }

@@ -233,6 +233,6 @@ void CMyvornPage::OpenChat(const PeerNodeInfo& peer) {
   chat.address = peer.ip.empty() ? "0.0.0.0" : peer.ip;
   chat.level = peer.level;
   chat.face = peer.faceImage;
-  LogDebug("Vorn: my-network page opens a chat with %u\n", peer.uid);
+  LogDebug("Vorn: my-network page opens a chat with %u\n", peer.uid.value());
   OpenOrRaiseChat(context_, *this, chat);
 }

@@ -51,7 +51,8 @@ void PeerMessageRecord::OnPeerMessage(const std::string& text, int kind) {
 std::vector<PendingPeerMessage> PeerMessageRecord::PopPendingMessages() {
   if (pending_.NextKind() == PendingPeerMessages::kChat && OpenChatWindows() >= kMaxOpenChatWindows &&
       !FindChatWindow(pending_.NextSender())) {
-    LogDebug("Vorn: %zu chat windows are open, the chats of %u wait\n", OpenChatWindows(), pending_.NextSender());
+    LogDebug("Vorn: %zu chat windows are open, the chats of %u wait\n", OpenChatWindows(),
+             pending_.NextSender().value());
     return {};
   }
   return pending_.Take(*this, app_.loggedIn);
