@@ -204,6 +204,26 @@ TEST_F(DirectoryDownloadsTest, AListingInPartsIsTakenWhole) {
   EXPECT_EQ(directories_->PendingCount(), 0u);
 }
 
+// A part of a listing that the peer's service hands over twice (a part sent again whose first copy
+// came) is no part of its own: its files get no second row (no "name(1)" copy), and the request
+// waits for the parts still to come, whose files all arrive.
+TEST_F(DirectoryDownloadsTest, APartThatComesAgainIsTakenOnce) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  const std::string first = Listing("/music", Entry("a.mp3", 2, 1) + Entry("b.mp3", 2, 1), 10002, 3, false);
+  SendWithSid("ListDir", id, first);
+  SendWithSid("ListDir", id, first);
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3")}));
+  EXPECT_EQ(directories_->PendingCount(), 1u) << "two parts of three are still to come";
+  // A part that overlaps what came brings its new entries only.
+  SendWithSid("ListDir", id, Listing("/music", Entry("b.mp3", 2, 1) + Entry("c.mp3", 2, 1), 10002, 3, false));
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  SendWithSid("ListDir", id, Listing("/music", Entry("d.mp3", 2, 1), 10002, 3, true));
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3"), Path("music/c.mp3"),
+                                                  Path("music/d.mp3")}));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(failed_, std::vector<std::string>{});
+}
+
 // The files of a large folder go into the table a slice a turn, asked for through continueTasks,
 // in the order of the listing; a listing that comes meanwhile goes in after them.
 TEST_F(DirectoryDownloadsTest, TheFilesOfALargeFolderGoInBySlicesInTheirOrder) {
@@ -256,8 +276,8 @@ TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceItsWaitingEntriesHaveGon
   const uint32_t late = LastRequestId();
   ASSERT_NE(late, gone);
   SendWithSid("ListDir", late, Listing("/music/late", E("RESULT", "NOSUCHDIR")));
-  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/music/gone " +
-                                              GBK("对方没有这个目录（另有 1 个目录也无法下载）")});
+  EXPECT_EQ(failed_,
+            std::vector<std::string>{"vorn://10002/music/gone " + GBK("对方没有这个目录（另有 1 个目录也无法下载）")});
 }
 
 // Answers that are not the asked peer's, for the asked folder, are not taken; a folder the peer
