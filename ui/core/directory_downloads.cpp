@@ -159,15 +159,15 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     TellSettled();
     return;
   }
-  if (!TakeNewEntries(pending, listing.items)) {
+  if (!pending.names.TakeNew(listing.items)) {
     LogDebug("Vorn: a part of the listing of %s came again, dropped\n", pending.source.c_str());
     return;
   }
   // A large folder comes in parts ("Total"); the request stays until the last has come.
   // What the entries are put in with; the names stay with the request.
-  std::set<std::string> names = std::move(pending.namesTaken);
+  ListingNames names = std::move(pending.names);
   const Pending taken = pending;
-  pending.namesTaken = std::move(names);
+  pending.names = std::move(names);
   if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
@@ -195,16 +195,6 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   }
   FollowPending();
   TellSettled();
-}
-
-bool DirectoryDownloads::TakeNewEntries(Pending& pending, std::vector<DirListItem>& items) {
-  if (items.empty()) return true;
-  const auto taken = std::remove_if(items.begin(), items.end(), [&pending](const DirListItem& item) {
-    return !pending.namesTaken.insert(item.fileName).second;
-  });
-  const bool brought = taken != items.begin();
-  items.erase(taken, items.end());
-  return brought;
 }
 
 bool DirectoryDownloads::PutTaskSlice() {

@@ -6,12 +6,10 @@
 //
 // Each request has its own id, and its answer comes back by that id: asking for one folder twice
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
-// A listing that does not arrive within kListingTimeoutMs is given up. The peer's service may
-// hand one part of a listing over twice (a part sent again whose first copy did come, once the
-// receiver's ring of recent request numbers no longer holds it): the entries of a request are
-// taken once by name, and a part that brings no entry not taken already is a repeat, which does
-// not count towards the listing's parts. Names in a listing come
-// from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
+// A listing that does not arrive within kListingTimeoutMs is given up. A request takes each entry
+// of its listing once, and a part that came again does not count towards its parts (ListingNames).
+// Names in a listing come from the peer: one that could leave the folder it belongs to is refused
+// (ConfinedChildPath).
 // A folder download (one folder asked for, with the sub-folders found in it) that could not be
 // fetched whole is told once, when none of its listings is under way or waits to go in any more:
 // the first folder that failed and why, with the number of the others that failed too.
@@ -26,12 +24,12 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "ui/core/download_task_table.h"
+#include "ui/core/listing_names.h"
 #include "ui/core/reply_records.h"
 
 // Sends listing requests and hands their answers back by request id. The files pages implement
@@ -119,7 +117,7 @@ class DirectoryDownloads {
     std::string seedName;
     int64_t deadlineMs = 0;
     uint32_t partsReceived = 0;
-    std::set<std::string> namesTaken;  // the entries of the listing's parts so far
+    ListingNames names;  // the entries of the listing's parts so far
   };
 
   // A part of a listing whose entries wait, with the request it answered.
@@ -149,9 +147,6 @@ class DirectoryDownloads {
   // One entry of a listing: a file becomes a task, a sub-folder a request; a name that could
   // leave the folder is refused.
   void PutEntry(const Pending& from, DirListItem& item);
-  // Keeps the entries of a part that the request has not taken yet; false when the part brought
-  // entries and all of them were taken already (a repeat).
-  static bool TakeNewEntries(Pending& pending, std::vector<DirListItem>& items);
 
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
