@@ -195,7 +195,7 @@ bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
     LogDebug("Vorn: a part of %s beyond the %u announced is dropped\n", current_.c_str(), partsAnnounced_);
     return false;
   }
-  if (!namesShown_.TakeNew(listing.items)) {
+  if (!namesShown_.TakePart(listing.items)) {
     LogDebug("Vorn: a part of %s came again, dropped\n", current_.c_str());
     return false;
   }

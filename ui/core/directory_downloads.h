@@ -6,7 +6,8 @@
 //
 // Each request has its own id, and its answer comes back by that id: asking for one folder twice
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
-// A listing that does not arrive within kListingTimeoutMs is given up. A request takes each entry
+// A listing that does not arrive within kListingTimeoutMs is asked for again, and given up after
+// kListingAsks askings. A request takes each entry
 // of its listing once, and a part that came again does not count towards its parts (ListingNames).
 // Names in a listing come from the peer: one that could leave the folder it belongs to is refused
 // (ConfinedChildPath).
@@ -76,6 +77,7 @@ struct FolderListing {
 class DirectoryDownloads {
  public:
   static constexpr int64_t kListingTimeoutMs = 60 * 1000;
+  static constexpr int32_t kListingAsks = 3;
 
   explicit DirectoryDownloads(DirectoryDownloadLinks links);
   ~DirectoryDownloads();
@@ -98,8 +100,8 @@ class DirectoryDownloads {
   bool PutTaskSlice();
   // Entries of listings that wait to go in.
   size_t TasksWaiting() const { return waitingCount_; }
-  // Gives up the requests whose listing is overdue (called about once a second while any is
-  // under way).
+  // Asks again for the listings that are overdue, or gives them up after kListingAsks askings
+  // (called about once a second while any is under way).
   void ExpireOverdue();
 
   // The requests under way, and their ids.
@@ -116,7 +118,8 @@ class DirectoryDownloads {
     int32_t retries = 0;
     std::string seedName;
     int64_t deadlineMs = 0;
-    uint32_t partsReceived = 0;
+    uint32_t partsReceived = 0;  // in this asking
+    int32_t asks = 1;
     ListingNames names;  // the entries of the listing's parts so far
   };
 

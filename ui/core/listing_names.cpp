@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-bool ListingNames::TakeNew(std::vector<DirListItem>& items) {
-  if (items.empty()) return true;
+bool ListingNames::TakePart(std::vector<DirListItem>& items) {
+  if (!parts_.insert(items.empty() ? std::string() : items.front().fileName).second) return false;
   const auto taken = std::remove_if(items.begin(), items.end(),
                                     [this](const DirListItem& item) { return !names_.insert(item.fileName).second; });
-  const bool brought = taken != items.begin();
   items.erase(taken, items.end());
-  return brought;
+  return true;
 }
