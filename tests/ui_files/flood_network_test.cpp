@@ -44,13 +44,13 @@ using peopletest::LocalProgram;
 using peopletest::ProgramHome;
 using viewtest::WhenShown;
 
-constexpr int kFilesPerFolder = 1000;
 constexpr size_t kChatBytes = 6800;
 constexpr int kDeadlineMs = peopletest::kLocalNetworkDeadlineMs;
 
-// How much bob shares and sends: his folder's sub-folders of kFilesPerFolder files each, his chats.
+// How much bob shares and sends: his folder's sub-folders, the files in each, his chats.
 struct FloodSize {
   int folders = 0;
+  int filesPerFolder = 0;
   int chats = 0;
 };
 
@@ -58,16 +58,16 @@ std::string FileName(int folder, int file) {
   return "part" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt";
 }
 std::string FileBytes(int folder, int file) {
-  return "flood " + std::to_string(folder * kFilesPerFolder + file) + "\n";
+  return "flood " + std::to_string(folder) + "/" + std::to_string(file) + "\n";
 }
 
 class FloodNetworkTest : public peopletest::LocalNetworkTest {
  protected:
-  explicit FloodNetworkTest(FloodSize size = {2, 4000}) : size_(size) {}
+  explicit FloodNetworkTest(FloodSize size = {2, 1000, 4000}) : size_(size) {}
 
   void PrepareLayout(testsupport::RunLayout& run) override {
     for (int folder = 0; folder < size_.folders; ++folder) {
-      for (int file = 0; file < kFilesPerFolder; ++file)
+      for (int file = 0; file < size_.filesPerFolder; ++file)
         testsupport::WriteBytes(run.BobShare() + "/flood/" + FileName(folder, file), FileBytes(folder, file));
     }
   }
@@ -80,8 +80,8 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
     nextLook_ = now + std::chrono::seconds(1);
     if (whole_.empty()) whole_.assign(Files(), false);
     for (int part = 0; part < size_.folders; ++part) {
-      for (int file = 0; file < kFilesPerFolder; ++file) {
-        const size_t index = static_cast<size_t>(part * kFilesPerFolder + file);
+      for (int file = 0; file < size_.filesPerFolder; ++file) {
+        const size_t index = static_cast<size_t>(part * size_.filesPerFolder + file);
         if (whole_[index]) continue;
         const std::string path = folder + "/" + FileName(part, file);
         std::error_code error;
@@ -113,7 +113,7 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
     return all;
   }
 
-  int Files() const { return size_.folders * kFilesPerFolder; }
+  int Files() const { return size_.folders * size_.filesPerFolder; }
 
   // The files under folder, and those of them named as a second copy ("name(1).txt").
   static std::pair<int, int> FilesAndCopies(const std::string& folder) {
@@ -156,7 +156,7 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
 // The full size, when VORN_FLOOD_FULL is set (before the layout is made: 20,000 files).
 class FullFloodNetworkTest : public FloodNetworkTest {
  protected:
-  FullFloodNetworkTest() : FloodNetworkTest({20, 10000}) {}
+  FullFloodNetworkTest() : FloodNetworkTest({20, 1000, 10000}) {}
   void SetUp() override {
     if (std::getenv("VORN_FLOOD_FULL") == nullptr) GTEST_SKIP() << "the full size runs with VORN_FLOOD_FULL set";
     FloodNetworkTest::SetUp();
