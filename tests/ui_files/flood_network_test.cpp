@@ -5,9 +5,10 @@
 // over the built bridge. Her service never ends and her program's link never drops, whatever her
 // windows do meanwhile, and every file arrives whole, once; the flood is cut at her service.
 //
-// The heaviest tests of the suite, in a binary of their own. The suite's case (2,000 files, 4,000
-// chats) takes minutes on a busy machine under the sanitizers; the full size (20,000 files, 10,000
-// chats, tens of minutes) runs when VORN_FLOOD_FULL is set.
+// The heaviest tests of the suite, in a binary of their own. The suite's case (20 sub-folders of
+// 200 files, 10,000 chats: enough for parts of the listings to come twice) takes minutes on a busy
+// machine under the sanitizers; the full size (20,000 files, tens of minutes) runs when
+// VORN_FLOOD_FULL is set.
 
 #include <chrono>
 #include <cstdlib>
@@ -63,7 +64,7 @@ std::string FileBytes(int folder, int file) {
 
 class FloodNetworkTest : public peopletest::LocalNetworkTest {
  protected:
-  explicit FloodNetworkTest(FloodSize size = {2, 1000, 4000}) : size_(size) {}
+  explicit FloodNetworkTest(FloodSize size = {20, 200, 10000}) : size_(size) {}
 
   void PrepareLayout(testsupport::RunLayout& run) override {
     for (int folder = 0; folder < size_.folders; ++folder) {
@@ -222,7 +223,7 @@ void FloodNetworkTest::FloodAndDownload() {
         return arrived == Files();
       },
       // The whole folder, on a machine busy with other builds, under the sanitizers.
-      (5 + 5 * size_.folders / 2) * kDeadlineMs);
+      (5 + 5 * Files() / 2000) * kDeadlineMs);
   pump_.reset();
   EXPECT_FALSE(linkLost) << "the program's link to her service dropped" << ServiceOutputs();
   ASSERT_TRUE(all) << arrived << " files arrived, " << RowStates(tasks) << Boxes() << ServiceOutputs();
