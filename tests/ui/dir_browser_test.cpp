@@ -337,11 +337,13 @@ TEST_F(DirBrowserTest, AListingPutInBySlicesEndsWithTheRowsAndCountOfOneGoingIn)
 }
 
 // A peer that sends more parts than its listing announced: the visit takes as many parts as the
-// first one named, whatever the later ones name, and one without a total; each visit anew.
+// first one named, whatever the later ones name, and one without a total; each visit anew. A part
+// that comes again is dropped and not counted.
 TEST_F(DirBrowserTest, AListingEndsAtTheTotalItsFirstPartAnnounced) {
   struct Part {
     std::string total;
     bool taken;
+    std::string name;  // "p" and its index when empty
   };
   struct Case {
     std::string what;
@@ -352,14 +354,18 @@ TEST_F(DirBrowserTest, AListingEndsAtTheTotalItsFirstPartAnnounced) {
       {"a later part cannot raise the total", {{"2", true}, {"9", true}, {"9", false}, {"9", false}}},
       {"no total: one part", {{"", true}, {"", false}}},
       {"total 0: one part", {{"0", true}, {"3", false}}},
+      // The peer's service hands a part over twice when the first copy came but its
+      // acknowledgement did not: the copy is no part, and the part after it is taken.
+      {"a part that came again is not counted", {{"2", true, "a.mp3"}, {"2", false, "a.mp3"}, {"2", true, "b.mp3"}}},
   };
   for (const Case& c : cases) {
     for (const bool sliced : {false, true}) {
       browser.Navigate("vorn://123456/", false);
       size_t entries = 0;
       for (size_t i = 0; i < c.parts.size(); ++i) {
-        const std::string reply =
-            Listing("123456", "/", {{"p" + std::to_string(i) + ".mp3", "/"}}, "", c.parts[i].total);
+        const std::string reply = Listing(
+            "123456", "/", {{c.parts[i].name.empty() ? "p" + std::to_string(i) + ".mp3" : c.parts[i].name, "/"}}, "",
+            c.parts[i].total);
         const bool taken =
             sliced ? browser.TakeListing(DirBrowser::ParseListing(reply), browser.Visit()) : browser.OnListing(reply);
         EXPECT_EQ(taken, c.parts[i].taken) << c.what << ", part " << i << (sliced ? ", by slices" : "");

@@ -44,6 +44,13 @@ class DirectoryDownloadsTest : public DownloadHarness {
     }
     return requests;
   }
+  // Lets every listing under way go overdue as often as it is asked for: all are given up.
+  void GiveUpListings() {
+    for (int32_t ask = 0; ask < DirectoryDownloads::kListingAsks; ++ask) {
+      clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+      directories_->ExpireOverdue();
+    }
+  }
   std::vector<std::string> RowPaths() const {
     std::vector<std::string> paths;
     for (int row = 0; row < table_->RowCount(); ++row) paths.push_back(table_->Row(row).localPath);
@@ -98,8 +105,7 @@ TEST_F(DirectoryDownloadsTest, TheExpiryTickRunsOnlyWhileAListingIsAskedFor) {
   SendWithSid("ListDir", video, Listing("/video", Entry("a.mp4", 2, 1, "/video")));
   EXPECT_EQ(directories_->PendingCount(), 1u);
   EXPECT_EQ(expiryTold_, std::vector<bool>{true});
-  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
-  directories_->ExpireOverdue();
+  GiveUpListings();
   EXPECT_EQ(expiryTold_, (std::vector<bool>{true, false}));
 
   // A refused folder ends its request; a request that could not be sent starts nothing.
@@ -127,13 +133,28 @@ TEST_F(DirectoryDownloadsTest, OneFolderAskedForTwiceKeepsBothRequests) {
   EXPECT_EQ(table_->RowCount(), 2);
 }
 
-TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsGivenUp) {
-  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+// A listing that does not come is asked for again, under a new id (an answer to the old one is
+// dropped), and given up when the last asking goes unanswered too.
+TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsAskedAgainThenGivenUp) {
+  uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  TakeCalls();
   clock_.Step(DirectoryDownloads::kListingTimeoutMs - 1);
   directories_->ExpireOverdue();
-  EXPECT_EQ(directories_->PendingCount(), 1u);
-  clock_.Step(1);
+  EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{});
+  for (int32_t ask = 1; ask < DirectoryDownloads::kListingAsks; ++ask) {
+    clock_.Step(ask == 1 ? 1 : DirectoryDownloads::kListingTimeoutMs);
+    directories_->ExpireOverdue();
+    const uint32_t again = LastRequestId();
+    EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{"10001,10002,/music,0)"}) << ask;
+    EXPECT_NE(again, id);
+    EXPECT_FALSE(platform::IsMessageReceiver(id));
+    EXPECT_EQ(directories_->PendingCount(), 1u);
+    id = again;
+  }
+  EXPECT_TRUE(failed_.empty());
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
   directories_->ExpireOverdue();
+  EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{});
   EXPECT_EQ(directories_->PendingCount(), 0u);
   ASSERT_EQ(failed_.size(), 1u);
   EXPECT_EQ(failed_[0], "vorn://10002/music " + GBK("目录列表没有到达"));
@@ -141,6 +162,29 @@ TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsGivenUp) {
   EXPECT_FALSE(platform::IsMessageReceiver(id));
   SendWithSid("ListDir", id, Listing("/music", Entry("a.mp3", 2, 1)));
   EXPECT_EQ(table_->RowCount(), 0);
+}
+
+// A part of a listing lost on the way: the listing is asked for again and comes whole again; the
+// files that came the first time get no second row, the others all come.
+TEST_F(DirectoryDownloadsTest, AListingWithALostPartComesWholeWhenAskedAgain) {
+  const uint32_t first = RequestFolder("vorn://10002/music", Path("music"));
+  const std::string one = Listing("/music", Entry("a.mp3", 2, 1) + Entry("b.mp3", 2, 1), 10002, 3, false);
+  const std::string two = Listing("/music", Entry("c.mp3", 2, 1), 10002, 3, false);
+  const std::string three = Listing("/music", Entry("d.mp3", 2, 1), 10002, 3, true);
+  SendWithSid("ListDir", first, one);
+  SendWithSid("ListDir", first, three);
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+  directories_->ExpireOverdue();
+  const uint32_t second = LastRequestId();
+  ASSERT_NE(second, first);
+  SendWithSid("ListDir", second, one);
+  SendWithSid("ListDir", second, two);
+  EXPECT_EQ(directories_->PendingCount(), 1u) << "the third part of the second asking is still to come";
+  SendWithSid("ListDir", second, three);
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3"), Path("music/d.mp3"),
+                                                  Path("music/c.mp3")}));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_TRUE(failed_.empty());
 }
 
 // A folder download whose sub-folders' listings never come is told once, when the last of them
@@ -156,8 +200,7 @@ TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceWhateverNumberOfItsFolde
   SendWithSid("ListDir", other, Listing("/films", E("RESULT", "NOSUCHDIR"), 10002));
   EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/films " + GBK("对方没有这个目录")});
 
-  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
-  directories_->ExpireOverdue();
+  GiveUpListings();
   EXPECT_EQ(directories_->PendingCount(), 0u);
   ASSERT_EQ(failed_.size(), 2u);
   EXPECT_EQ(failed_[1], "vorn://10002/music/s0 " + GBK("目录列表没有到达（另有 19 个目录也无法下载）"));
@@ -202,6 +245,26 @@ TEST_F(DirectoryDownloadsTest, AListingInPartsIsTakenWhole) {
   SendWithSid("ListDir", id, Listing("/music", Entry("b.mp3", 2, 1), 10002, 2, true));
   EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3")}));
   EXPECT_EQ(directories_->PendingCount(), 0u);
+}
+
+// A part of a listing that the peer's service hands over twice (a part sent again whose first copy
+// came) is no part of its own: its files get no second row (no "name(1)" copy), and the request
+// waits for the parts still to come, whose files all arrive.
+TEST_F(DirectoryDownloadsTest, APartThatComesAgainIsTakenOnce) {
+  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  const std::string first = Listing("/music", Entry("a.mp3", 2, 1) + Entry("b.mp3", 2, 1), 10002, 3, false);
+  SendWithSid("ListDir", id, first);
+  SendWithSid("ListDir", id, first);
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3")}));
+  EXPECT_EQ(directories_->PendingCount(), 1u) << "two parts of three are still to come";
+  // A part that overlaps what came brings its new entries only.
+  SendWithSid("ListDir", id, Listing("/music", Entry("b.mp3", 2, 1) + Entry("c.mp3", 2, 1), 10002, 3, false));
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  SendWithSid("ListDir", id, Listing("/music", Entry("d.mp3", 2, 1), 10002, 3, true));
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3"), Path("music/c.mp3"),
+                                                  Path("music/d.mp3")}));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(failed_, std::vector<std::string>{});
 }
 
 // The files of a large folder go into the table a slice a turn, asked for through continueTasks,

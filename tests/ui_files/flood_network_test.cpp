@@ -1,17 +1,21 @@
 // The link between alice's program and her service under volume, on the local network as the run
-// command lays it out (alice's and bob's real VornSvr): bob floods her with 10,000 chats of
-// 6.8 KB (his service driven through his command link, as his program would drive it) while she
-// downloads his folder of 20,000 files from its row on his page into her main window, made in this
-// test over the built bridge. Her service never ends and her program's link never drops, whatever
-// her windows do meanwhile, and every file arrives whole; the flood is cut at her service.
+// command lays it out (alice's and bob's real VornSvr): bob floods her with chats of 6.8 KB (his
+// service driven through his command link, as his program would drive it) while she downloads his
+// folder of thousands of files from its row on his page into her main window, made in this test
+// over the built bridge. Her service never ends and her program's link never drops, whatever her
+// windows do meanwhile, and every file arrives whole, once; the flood is cut at her service.
 //
-// The heaviest test of the suite, in a binary of its own: tens of minutes on a busy machine under
-// the sanitizers.
+// The heaviest tests of the suite, in a binary of their own. The suite's case (20 sub-folders of
+// 200 files, 10,000 chats: enough for parts of the listings to come twice) takes minutes on a busy
+// machine under the sanitizers; the full size (20,000 files, tens of minutes) runs when
+// VORN_FLOOD_FULL is set.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,26 +45,30 @@ using peopletest::LocalProgram;
 using peopletest::ProgramHome;
 using viewtest::WhenShown;
 
-constexpr int kFolders = 20;
-constexpr int kFilesPerFolder = 1000;
-constexpr int kChats = 10000;
 constexpr size_t kChatBytes = 6800;
 constexpr int kDeadlineMs = peopletest::kLocalNetworkDeadlineMs;
-// The whole folder, on a machine busy with other builds, under the sanitizers.
-constexpr int kFolderDeadlineMs = 50 * kDeadlineMs;
+
+// How much bob shares and sends: his folder's sub-folders, the files in each, his chats.
+struct FloodSize {
+  int folders = 0;
+  int filesPerFolder = 0;
+  int chats = 0;
+};
 
 std::string FileName(int folder, int file) {
   return "part" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt";
 }
 std::string FileBytes(int folder, int file) {
-  return "flood " + std::to_string(folder * kFilesPerFolder + file) + "\n";
+  return "flood " + std::to_string(folder) + "/" + std::to_string(file) + "\n";
 }
 
 class FloodNetworkTest : public peopletest::LocalNetworkTest {
  protected:
+  explicit FloodNetworkTest(FloodSize size = {20, 200, 10000}) : size_(size) {}
+
   void PrepareLayout(testsupport::RunLayout& run) override {
-    for (int folder = 0; folder < kFolders; ++folder) {
-      for (int file = 0; file < kFilesPerFolder; ++file)
+    for (int folder = 0; folder < size_.folders; ++folder) {
+      for (int file = 0; file < size_.filesPerFolder; ++file)
         testsupport::WriteBytes(run.BobShare() + "/flood/" + FileName(folder, file), FileBytes(folder, file));
     }
   }
@@ -71,10 +79,10 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextLook_) return arrived_;
     nextLook_ = now + std::chrono::seconds(1);
-    if (whole_.empty()) whole_.assign(kFolders * kFilesPerFolder, false);
-    for (int part = 0; part < kFolders; ++part) {
-      for (int file = 0; file < kFilesPerFolder; ++file) {
-        const size_t index = static_cast<size_t>(part * kFilesPerFolder + file);
+    if (whole_.empty()) whole_.assign(Files(), false);
+    for (int part = 0; part < size_.folders; ++part) {
+      for (int file = 0; file < size_.filesPerFolder; ++file) {
+        const size_t index = static_cast<size_t>(part * size_.filesPerFolder + file);
         if (whole_[index]) continue;
         const std::string path = folder + "/" + FileName(part, file);
         std::error_code error;
@@ -106,17 +114,57 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
     return all;
   }
 
+  int Files() const { return size_.folders * size_.filesPerFolder; }
+
+  // The files under folder, and those of them named as a second copy ("name(1).txt").
+  static std::pair<int, int> FilesAndCopies(const std::string& folder) {
+    int files = 0;
+    int copies = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      ++files;
+      if (entry.path().filename().string().find('(') != std::string::npos) ++copies;
+    }
+    return {files, copies};
+  }
+
+  // The rows of the table by their state, for a failure's message.
+  static std::string RowStates(const DownloadTaskTable& tasks) {
+    int complete = 0;
+    int failed = 0;
+    int stopped = 0;
+    for (int row = 0; row < tasks.RowCount(); ++row) {
+      complete += tasks.Row(row).IsComplete() ? 1 : 0;
+      failed += tasks.Row(row).IsFailed() ? 1 : 0;
+      stopped += tasks.Row(row).IsStopped() ? 1 : 0;
+    }
+    return std::to_string(tasks.RowCount()) + " rows, " + std::to_string(complete) + " complete, " +
+           std::to_string(failed) + " failed, " + std::to_string(stopped) + " stopped";
+  }
+
+  // Bob floods her while she downloads his folder; see the top of the file.
+  void FloodAndDownload();
+
   // Reads both services' outputs while they log the flood (each logs every peer message it gets).
   std::unique_ptr<testsupport::OutputPump> pump_;
   testsupport::TempDir downloads_;
   std::vector<bool> whole_;
   int arrived_ = 0;
   std::chrono::steady_clock::time_point nextLook_;
+  FloodSize size_;
 };
 
-// Disabled until the folder comes whole: in its first run (sanitizers, a loaded machine) the link
-// held, but about 900 of the 20,000 files never arrived and 92 came twice (as "name(1).txt").
-TEST_F(FloodNetworkTest, DISABLED_HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHisHugeFolderArrives) {
+// The full size, when VORN_FLOOD_FULL is set (before the layout is made: 20,000 files).
+class FullFloodNetworkTest : public FloodNetworkTest {
+ protected:
+  FullFloodNetworkTest() : FloodNetworkTest({20, 1000, 10000}) {}
+  void SetUp() override {
+    if (std::getenv("VORN_FLOOD_FULL") == nullptr) GTEST_SKIP() << "the full size runs with VORN_FLOOD_FULL set";
+    FloodNetworkTest::SetUp();
+  }
+};
+
+void FloodNetworkTest::FloodAndDownload() {
   ProgramHome home(Bridge::Built, Run().AliceHome());
   LocalProgram alice(home, Driver());
   ASSERT_TRUE(alice.LinkAndLogIn(10001)) << ServiceOutputs();
@@ -139,7 +187,7 @@ TEST_F(FloodNetworkTest, DISABLED_HerServiceAndLinkHoldWhileBobFloodsHerAndEvery
   ASSERT_TRUE(
       testsupport::CommandService(Run().BobHome(), "<Cmd>SETFILELIMIT</Cmd>\n<VALUE>100000</VALUE>\n", "SETFILELIMIT"));
   // Bob's program's side: his command link, through which his chats go to her.
-  testsupport::ChatFlooder flood(Run().BobHome(), 10001, kChats, kChatBytes);
+  testsupport::ChatFlooder flood(Run().BobHome(), 10001, size_.chats, kChatBytes);
   ASSERT_TRUE(flood.Connected());
 
   // Bob's page from his link, then "立即下载" on the folder's row.
@@ -164,7 +212,7 @@ TEST_F(FloodNetworkTest, DISABLED_HerServiceAndLinkHoldWhileBobFloodsHerAndEvery
   DownloadTaskTable& tasks = view->ListDialog()->Table();
 
   // The flood is all sent while the folder comes.
-  ASSERT_TRUE(Driver().RunUntil([&] { return !linkHeld() || flood.Sent() == kChats; }, kDeadlineMs))
+  ASSERT_TRUE(Driver().RunUntil([&] { return !linkHeld() || flood.Sent() == size_.chats; }, kDeadlineMs))
       << flood.Sent() << " chats sent" << Outputs();
   const std::string folder = downloads_.path() + "/flood";
   int arrived = 0;
@@ -172,12 +220,16 @@ TEST_F(FloodNetworkTest, DISABLED_HerServiceAndLinkHoldWhileBobFloodsHerAndEvery
       [&] {
         if (!linkHeld()) return true;
         arrived = Arrived(folder);
-        return arrived == kFolders * kFilesPerFolder;
+        return arrived == Files();
       },
-      kFolderDeadlineMs);
+      // The whole folder, on a machine busy with other builds, under the sanitizers.
+      (5 + 5 * Files() / 2000) * kDeadlineMs);
   pump_.reset();
   EXPECT_FALSE(linkLost) << "the program's link to her service dropped" << ServiceOutputs();
-  ASSERT_TRUE(all) << arrived << " files arrived, " << tasks.RowCount() << " rows" << Boxes() << ServiceOutputs();
+  ASSERT_TRUE(all) << arrived << " files arrived, " << RowStates(tasks) << Boxes() << ServiceOutputs();
+  // Each file once: one row for each, no second copy under a free "(N)" name.
+  EXPECT_EQ(tasks.RowCount(), Files()) << RowStates(tasks);
+  EXPECT_EQ(FilesAndCopies(folder), std::make_pair(Files(), 0));
 
   // Her service is the one that started and still runs; it cut the flood with a count.
   EXPECT_EQ(Run().AliceService().Pid(), service);
@@ -185,6 +237,14 @@ TEST_F(FloodNetworkTest, DISABLED_HerServiceAndLinkHoldWhileBobFloodsHerAndEvery
   const std::string& output = Run().AliceService().Output();
   EXPECT_NE(output.find("sends more than"), std::string::npos) << ServiceOutputs();
   EXPECT_EQ(output.find("command link is closed"), std::string::npos) << ServiceOutputs();
+}
+
+TEST_F(FloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHisFolderArrivesOnce) {
+  FloodAndDownload();
+}
+
+TEST_F(FullFloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHisHugeFolderArrivesOnce) {
+  FloodAndDownload();
 }
 
 }  // namespace

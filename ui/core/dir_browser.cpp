@@ -135,6 +135,7 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   ++visit_;
   partsTaken_ = 0;
   partsAnnounced_ = 0;
+  namesShown_.Clear();
   std::string peerText, folder;
   ParseLinkPath(current_, peerText, folder);
   const UserId peer{StringToULong(peerText)};
@@ -251,6 +252,10 @@ bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
   if (partsTaken_ == 0) partsAnnounced_ = std::max<uint32_t>(listing.total, 1);
   if (partsTaken_ >= partsAnnounced_) {
     LogDebug("Vorn: a part of %s beyond the %u announced is dropped\n", current_.c_str(), partsAnnounced_);
+    return false;
+  }
+  if (!namesShown_.TakePart(listing.items)) {
+    LogDebug("Vorn: a part of %s came again, dropped\n", current_.c_str());
     return false;
   }
   ++partsTaken_;

@@ -19,7 +19,8 @@
 //
 // A large folder comes in parts, each naming how many there are ("Total"). A visit takes as many
 // parts as its first part named (one when it named none); parts beyond that are dropped, so a
-// peer cannot make the page hold more than the listing it announced.
+// peer cannot make the page hold more than the listing it announced. A part that came again is
+// dropped and not counted, and an entry is shown once (ListingNames).
 
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,7 @@
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
+#include "ui/core/listing_names.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/record_list.h"
 #include "ui/core/reply_records.h"
@@ -205,6 +207,7 @@ class DirBrowser {
   // Parts of the listing taken in this visit, and how many its first part announced.
   uint32_t partsTaken_ = 0;
   uint32_t partsAnnounced_ = 0;
+  ListingNames namesShown_;  // the entries of the listing taken in this visit
   // The entries of the listing taken that are not in the rows yet, from nextEntry_ on.
   std::unique_ptr<DirListing> waiting_;
   size_t nextEntry_ = 0;

@@ -159,8 +159,15 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     TellSettled();
     return;
   }
+  if (!pending.names.TakePart(listing.items)) {
+    LogDebug("Vorn: a part of the listing of %s came again, dropped\n", pending.source.c_str());
+    return;
+  }
   // A large folder comes in parts ("Total"); the request stays until the last has come.
+  // What the entries are put in with; the names stay with the request.
+  ListingNames names = std::move(pending.names);
   const Pending taken = pending;
+  pending.names = std::move(names);
   if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
@@ -233,17 +240,32 @@ void DirectoryDownloads::PutEntry(const Pending& from, DirListItem& item) {
 
 void DirectoryDownloads::ExpireOverdue() {
   const int64_t now = links_.clock.NowMs();
+  std::vector<std::pair<uint32_t, Pending>> again;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->second.deadlineMs > now) {
       ++it;
       continue;
     }
-    const Pending gone = std::move(it->second);
+    Pending gone = std::move(it->second);
     links_.listings.Forget(it->first);
     it = pending_.erase(it);
-    Done(gone.download);
-    Failed(gone.download, gone.source, GBK("目录列表没有到达"));
+    // Asked again: the request or a part of its answer was lost on the way (or the peer turned
+    // it away while busy with other listings).
+    const uint32_t id =
+        gone.asks < kListingAsks ? links_.listings.RequestListing(links_.ownUid(), gone.peerUid, gone.folder) : 0;
+    if (id == 0) {
+      Done(gone.download);
+      Failed(gone.download, gone.source, GBK("目录列表没有到达"));
+      continue;
+    }
+    LogDebug("Vorn: folder %s asked for again (request %u)\n", gone.source.c_str(), id);
+    ++gone.asks;
+    gone.partsReceived = 0;
+    gone.names.NewAsking();
+    gone.deadlineMs = now + kListingTimeoutMs;
+    again.emplace_back(id, std::move(gone));
   }
+  for (auto& [id, pending] : again) pending_[id] = std::move(pending);
   FollowPending();
   TellSettled();
 }

@@ -6,8 +6,11 @@
 //
 // Each request has its own id, and its answer comes back by that id: asking for one folder twice
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
-// A listing that does not arrive within kListingTimeoutMs is given up. Names in a listing come
-// from the peer: one that could leave the folder it belongs to is refused (ConfinedChildPath).
+// A listing that does not arrive within kListingTimeoutMs is asked for again, and given up after
+// kListingAsks askings. A request takes each entry
+// of its listing once, and a part that came again does not count towards its parts (ListingNames).
+// Names in a listing come from the peer: one that could leave the folder it belongs to is refused
+// (ConfinedChildPath).
 // A folder download (one folder asked for, with the sub-folders found in it) that could not be
 // fetched whole is told once, when none of its listings is under way or waits to go in any more:
 // the first folder that failed and why, with the number of the others that failed too.
@@ -28,6 +31,7 @@
 #include "common/user_id.h"
 #include "platform/clock.h"
 #include "ui/core/download_task_table.h"
+#include "ui/core/listing_names.h"
 #include "ui/core/reply_records.h"
 
 // Sends listing requests and hands their answers back by request id. The files pages implement
@@ -74,6 +78,7 @@ struct FolderListing {
 class DirectoryDownloads {
  public:
   static constexpr int64_t kListingTimeoutMs = 60 * 1000;
+  static constexpr int32_t kListingAsks = 3;
 
   explicit DirectoryDownloads(DirectoryDownloadLinks links);
   ~DirectoryDownloads();
@@ -96,8 +101,8 @@ class DirectoryDownloads {
   bool PutTaskSlice();
   // Entries of listings that wait to go in.
   size_t TasksWaiting() const { return waitingCount_; }
-  // Gives up the requests whose listing is overdue (called about once a second while any is
-  // under way).
+  // Asks again for the listings that are overdue, or gives them up after kListingAsks askings
+  // (called about once a second while any is under way).
   void ExpireOverdue();
 
   // The requests under way, and their ids.
@@ -114,7 +119,9 @@ class DirectoryDownloads {
     int32_t retries = 0;
     std::string seedName;
     int64_t deadlineMs = 0;
-    uint32_t partsReceived = 0;
+    uint32_t partsReceived = 0;  // in this asking
+    int32_t asks = 1;
+    ListingNames names;  // the entries of the listing's parts so far
   };
 
   // A part of a listing whose entries wait, with the request it answered.

@@ -3,8 +3,8 @@
 // draws the task table (DownloadTaskTable, ui/core) with the state pictures, and the totals strip
 // under it (download rate, downloads under way, upload rate, uploads). It owns the table and the
 // folder downloads and joins them to the bridge: the service's calls, the folder listings (one
-// receiver per request, ListingReceivers), the choose-mirrors dialog; once a second it gives up
-// the folder listings that are overdue.
+// receiver per request, ListingReceivers), the choose-mirrors dialog; once a second it asks again
+// for the folder listings that are overdue, or gives them up.
 //
 // The list shows the table's rows in the table's order; every change of the table is copied into
 // the list's cells as it happens (only the cells whose text changed), so the list repaints only
