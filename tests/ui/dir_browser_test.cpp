@@ -350,10 +350,10 @@ TEST_F(DirBrowserTest, AListingEndsAtTheTotalItsFirstPartAnnounced) {
     std::vector<Part> parts;
   };
   const std::vector<Case> cases = {
-      {"two announced, a third dropped", {{"2", true}, {"2", true}, {"2", false}}},
-      {"a later part cannot raise the total", {{"2", true}, {"9", true}, {"9", false}, {"9", false}}},
-      {"no total: one part", {{"", true}, {"", false}}},
-      {"total 0: one part", {{"0", true}, {"3", false}}},
+      {"two announced, a third dropped", {{"2", true, ""}, {"2", true, ""}, {"2", false, ""}}},
+      {"a later part cannot raise the total", {{"2", true, ""}, {"9", true, ""}, {"9", false, ""}, {"9", false, ""}}},
+      {"no total: one part", {{"", true, ""}, {"", false, ""}}},
+      {"total 0: one part", {{"0", true, ""}, {"3", false, ""}}},
       // The peer's service hands a part over twice when the first copy came but its
       // acknowledgement did not: the copy is no part, and the part after it is taken.
       {"a part that came again is not counted", {{"2", true, "a.mp3"}, {"2", false, "a.mp3"}, {"2", true, "b.mp3"}}},
