@@ -126,7 +126,11 @@ TEST_F(ConsoleAndPageTest, TheAboutBoxOffersTheConsoleToAnAdministratorOnly) {
         keyArrived = true;
         event.Skip();
       });
-      ASSERT_TRUE(driver.Activate(box));
+      if (!driver.Activate(box)) {
+        ADD_FAILURE() << "the About box never had the keyboard";
+        box->EndModal(wxID_OK);  // a box left open would hold the test until it is killed
+        return;
+      }
       driver.Input().Char('k', wxMOD_CONTROL);
       // The console came and went (the box is back), or the key reached the box and did nothing.
       EXPECT_TRUE(driver.RunUntil([&] { return administrator ? consoleShown && box->IsShown() : keyArrived; }));

@@ -82,9 +82,14 @@ bool ModalDriver::MoveTo(wxWindow* window, const wxPoint& client) {
   return RunUntil([screen] { return wxGetMousePosition() == screen; });
 }
 
+// The focus is asked for again now and then until the window knows it is active, as a busy
+// machine may take long to map it.
 bool ModalDriver::Activate(wxTopLevelWindow* window) {
-  gtk_window_present(GTK_WINDOW(window->GetHandle()));
-  return RunUntil([window] { return window->IsActive(); }, 2000);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    gtk_window_present(GTK_WINDOW(window->GetHandle()));
+    if (RunUntil([window] { return window->IsActive(); }, 1000)) return true;
+  }
+  return false;
 }
 
 void ClickOn(ModalDriver& driver, wxWindow* window) {

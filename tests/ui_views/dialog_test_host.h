@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 
@@ -96,7 +99,14 @@ class WhenShown : public wxEventFilter {
     auto* dialog = window ? dynamic_cast<Dialog*>(wxGetTopLevelParent(window)) : nullptr;
     if (dialog && dialog->IsShownOnScreen()) {
       done_ = true;
-      dialog->CallAfter([this, dialog] { act_(dialog); });
+      dialog->CallAfter([this, dialog] {
+        act_(dialog);
+        // A fatal failure inside the act leaves its modal dialog open, and the test would hang
+        // in its loop until it is killed: it ends here, and the test fails instead.
+        if constexpr (std::is_base_of_v<wxDialog, Dialog>) {
+          if (::testing::Test::HasFatalFailure() && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        }
+      });
     }
     return Event_Skip;
   }
