@@ -106,41 +106,43 @@ TEST_F(ConsoleAndPageTest, WithoutTheBridgeASeedRequestIsReportedAsFailed) {
 }
 
 // The About box's console key opens the real console for an administrator and does nothing for
-// anyone else.
-TEST_F(ConsoleAndPageTest, TheAboutBoxOffersTheConsoleToAnAdministratorOnly) {
+// anyone else. Each in a process of its own: a second About box of one process never had the
+// keyboard on a display where some other window tests ran before.
+void AboutBoxConsoleKey(bool administrator) {
   ProgramHome home(Bridge::None);
   PeopleHost host(home);
   ModalDriver driver;
-  for (const bool administrator : {false, true}) {
-    SCOPED_TRACE(administrator ? "administrator" : "user");
-    host.App().loggedIn = true;
-    host.App().administrator = administrator;
-    bool consoleShown = false;
-    WhenShown<CContentCheckDlg> console([&](CContentCheckDlg* dialog) {
-      consoleShown = true;
-      dialog->EndModal(wxID_CANCEL);
+  host.App().loggedIn = true;
+  host.App().administrator = administrator;
+  bool consoleShown = false;
+  WhenShown<CContentCheckDlg> console([&](CContentCheckDlg* dialog) {
+    consoleShown = true;
+    dialog->EndModal(wxID_CANCEL);
+  });
+  bool keyArrived = false;
+  WhenShown<CAboutDlg> about([&](CAboutDlg* box) {
+    box->Bind(wxEVT_CHAR_HOOK, [&keyArrived](wxKeyEvent& event) {
+      keyArrived = true;
+      event.Skip();
     });
-    bool keyArrived = false;
-    WhenShown<CAboutDlg> about([&](CAboutDlg* box) {
-      box->Bind(wxEVT_CHAR_HOOK, [&keyArrived](wxKeyEvent& event) {
-        keyArrived = true;
-        event.Skip();
-      });
-      if (!driver.Activate(box)) {
-        ADD_FAILURE() << "the About box never had the keyboard";
-        box->EndModal(wxID_OK);  // a box left open would hold the test until it is killed
-        return;
-      }
-      driver.Input().Char('k', wxMOD_CONTROL);
-      // The console came and went (the box is back), or the key reached the box and did nothing.
-      EXPECT_TRUE(driver.RunUntil([&] { return administrator ? consoleShown && box->IsShown() : keyArrived; }));
-      box->EndModal(wxID_OK);
-    });
-    host.Context().dialogs.OpenAbout(nullptr);
-    ASSERT_TRUE(about.Done());
-    EXPECT_EQ(consoleShown, administrator);
-  }
+    if (!driver.Activate(box)) {
+      ADD_FAILURE() << "the About box never had the keyboard";
+      box->EndModal(wxID_OK);  // a box left open would hold the test until it is killed
+      return;
+    }
+    driver.Input().Char('k', wxMOD_CONTROL);
+    // The console came and went (the box is back), or the key reached the box and did nothing.
+    EXPECT_TRUE(driver.RunUntil([&] { return administrator ? consoleShown && box->IsShown() : keyArrived; }));
+    box->EndModal(wxID_OK);
+  });
+  host.Context().dialogs.OpenAbout(nullptr);
+  ASSERT_TRUE(about.Done());
+  EXPECT_EQ(consoleShown, administrator);
 }
+
+TEST_F(ConsoleAndPageTest, TheAboutBoxOffersTheConsoleToAnAdministrator) { AboutBoxConsoleKey(true); }
+
+TEST_F(ConsoleAndPageTest, TheAboutBoxOffersNoConsoleToAnyoneElse) { AboutBoxConsoleKey(false); }
 
 TEST_F(ConsoleAndPageTest, ThePersonalPageFillsItsTextWhenShownLoggedInAndFitsThePicture) {
   ProgramHome home(Bridge::None);
