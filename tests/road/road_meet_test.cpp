@@ -174,7 +174,7 @@ TEST_F(RoadMeetTest, AliceAndBobBecomeFriendsChatAndSheDownloadsFromHisFoldersWh
     const TopPaneLayout top = TopPaneOf(x_->Width(*aliceWindow));
     const PixelPoint keyword = MiddleOf(top.keywordBox);
     ASSERT_TRUE(Click(*aliceWindow, keyword.x, keyword.y));
-    ASSERT_TRUE(Type("sample"));
+    ASSERT_TRUE(Keys(*aliceWindow, "ctrl+a") && Type("sample"));
     // The advanced search keeps its results in the program (the plain one opens the web search).
     const PixelPoint advanced = MiddleOf(top.advancedButton);
     ASSERT_TRUE(Click(*aliceWindow, advanced.x, advanced.y));
