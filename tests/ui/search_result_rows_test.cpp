@@ -78,7 +78,7 @@ TEST(SearchResultRows, ColumnsAndHowTheySort) {
 }
 
 TEST(SearchResultRows, SourcesAndFoldersOfARow) {
-  SearchResultRow row{0, File()};
+  SearchResultRecord row{0, File()};
   row.item.sources = {"VORN://10002/music/song.mp3", "http://h/x/song.mp3"};
   EXPECT_EQ(SearchRowSources(row), (std::list<std::string>{"vorn://10002/music/song.mp3", "http://h/x/song.mp3"}));
   row.item.sources = {"Vorn://10002/music/", "x"};
@@ -107,7 +107,7 @@ TEST(SearchResultRows, ARowsDownloadsComeFromItsRecord) {
       {"no MD5", [](SearchResultItem& i) { i.md5.clear(); }, true, false},
   };
   for (const Case& c : cases) {
-    SearchResultRow row{3, File()};
+    SearchResultRecord row{3, File()};
     c.change(row.item);
     const DownloadPropertiesRequest properties = SearchRowPropertiesRequest(row, "song", "/got/");
     EXPECT_EQ(properties.origin, DownloadOrigin::kSearchResult) << c.what;
@@ -131,7 +131,7 @@ TEST(SearchResultRows, ARowsDownloadsComeFromItsRecord) {
     EXPECT_EQ(download->retries, 5) << c.what;
   }
   // A name that would leave the chosen folder is no download.
-  SearchResultRow escaping{0, File()};
+  SearchResultRecord escaping{0, File()};
   escaping.item.name = "../song.mp3";
   EXPECT_FALSE(SearchRowDownload(escaping, "/got", 5));
 }

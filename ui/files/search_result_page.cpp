@@ -116,21 +116,21 @@ void CSearchResultList::OnSortBySize() { SortByColumn(kResultSize, kSortSize); }
 void CSearchResultList::OnSortByTime() { SortByColumn(kResultTime, kSortText); }
 void CSearchResultList::OnSortByType() { SortByColumn(kResultType, kSortText); }
 
-std::vector<const SearchResultRow*> CSearchResultList::SelectedRecords() const {
-  std::vector<const SearchResultRow*> records;
+std::vector<const SearchResultRecord*> CSearchResultList::SelectedRecords() const {
+  std::vector<const SearchResultRecord*> records;
   for (const int row : Model().SelectedRows())
-    if (const SearchResultRow* record = rows_.RecordAt(row)) records.push_back(record);
+    if (const SearchResultRecord* record = rows_.RecordAt(row)) records.push_back(record);
   return records;
 }
 
-void CSearchResultList::ShowProperties(const SearchResultRow& row) {
+void CSearchResultList::ShowProperties(const SearchResultRecord& row) {
   const std::string folder =
       ProposedSaveFolder(context_.app.savePath, context_.app.config.pubRoot, SearchRowCell(row, kResultName));
   context_.pageDialogs.ShowDownloadProperties(SearchRowPropertiesRequest(row, searchWord_, folder));
 }
 
 void CSearchResultList::OnDownloadNow() {
-  const std::vector<const SearchResultRow*> records = SelectedRecords();
+  const std::vector<const SearchResultRecord*> records = SelectedRecords();
   if (records.empty()) return;
   if (records.size() == 1) {
     ShowProperties(*records.front());
@@ -142,13 +142,13 @@ void CSearchResultList::OnDownloadNow() {
   DownloadPane* downloads = context_.panes.Downloads();
   if (!downloads) return;
   const int32_t retries = context_.app.settings.options.autoStartFailedTask ? 5 : 0;
-  for (const SearchResultRow* record : records)
+  for (const SearchResultRecord* record : records)
     if (const std::optional<DownloadRequest> request = SearchRowDownload(*record, folder, retries))
       downloads->AddTask(*request);
 }
 
 void CSearchResultList::OnEnterRemoteFolder() {
-  for (const SearchResultRow* record : SelectedRecords()) {
+  for (const SearchResultRecord* record : SelectedRecords()) {
     const std::vector<std::string> folders = SourceFolders(SearchRowSources(*record));
     if (choose_) {
       choose_(folders);
@@ -161,7 +161,7 @@ void CSearchResultList::OnEnterRemoteFolder() {
 
 void CSearchResultList::OnActivate(int row, int column) {
   const std::string& webRoot = context_.remote.GetWebRoots().webRoot3;
-  const SearchResultRow* record = rows_.RecordAt(row);
+  const SearchResultRecord* record = rows_.RecordAt(row);
   if ((column == kResultComment || column == kResultMobile) && record) {
     const std::string name = SearchRowCell(*record, kResultName);
     if (name.empty()) return;
@@ -172,9 +172,9 @@ void CSearchResultList::OnActivate(int row, int column) {
             : MobilePageAddress(webRoot, name, context_.app.userId));
     return;
   }
-  const std::vector<const SearchResultRow*> records = SelectedRecords();
+  const std::vector<const SearchResultRecord*> records = SelectedRecords();
   if (records.empty()) return;
-  const SearchResultRow& first = *records.front();
+  const SearchResultRecord& first = *records.front();
   if (IsSearchRowFolder(first)) {
     OpenFolderPage(DirectoryRowAddress(SearchRowFirstSource(first)));
     return;
@@ -201,7 +201,7 @@ CSearchResultPage::CSearchResultPage(wxWindow* page, ViewContext& context, const
   list_->SetImageList(icons_.Large(), true);
   list_->InitScrollBars();
   list_->SetRowToolTips([this](int row) {
-    const SearchResultRow* record = list_->Rows().RecordAt(row);
+    const SearchResultRecord* record = list_->Rows().RecordAt(row);
     return record ? SearchRowCell(*record, kResultName) : std::string();
   });
   status_ = GBK("正在搜索……");

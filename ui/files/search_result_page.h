@@ -73,8 +73,8 @@ class CSearchResultList : public CStyledListCtrl {
   bool PutRows(size_t count);
   void RunCommand(int command);
   // The records of the selected rows, in the order they show.
-  std::vector<const SearchResultRow*> SelectedRecords() const;
-  void ShowProperties(const SearchResultRow& row);
+  std::vector<const SearchResultRecord*> SelectedRecords() const;
+  void ShowProperties(const SearchResultRecord& row);
   void OpenFolderPage(const std::string& address);
 
   ViewContext& context_;

@@ -51,7 +51,7 @@ SearchResultRows::Rows::Columns Columns() {
   for (size_t i = 0; i < specs.size(); ++i) {
     const int column = static_cast<int>(i);
     columns.push_back({InternGbkLiteral(specs[i].title), specs[i].width, SearchResultSortKind(column),
-                       [column](const SearchResultRow& row) { return SearchRowCell(row, column); }});
+                       [column](const SearchResultRecord& row) { return SearchRowCell(row, column); }});
   }
   return columns;
 }
@@ -73,7 +73,7 @@ std::string SourcesText(const std::vector<std::string>& sources) {
 
 }  // namespace
 
-std::string SearchRowCell(const SearchResultRow& row, int column) {
+std::string SearchRowCell(const SearchResultRecord& row, int column) {
   const SearchResultItem& item = row.item;
   if (column == kResultNumber) return std::to_string(size_t{row.index} + 1);
   if (!ShowsFile(item)) return {};
@@ -109,32 +109,32 @@ std::string SearchRowCell(const SearchResultRow& row, int column) {
 }
 
 std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t index) {
-  const SearchResultRow row{static_cast<uint32_t>(index), item};
+  const SearchResultRecord row{static_cast<uint32_t>(index), item};
   std::vector<std::string> cells(kResultColumnCount);
   for (int column = 0; column < kResultColumnCount; ++column)
     cells[static_cast<size_t>(column)] = SearchRowCell(row, column);
   return cells;
 }
 
-std::list<std::string> SearchRowSources(const SearchResultRow& row) {
+std::list<std::string> SearchRowSources(const SearchResultRecord& row) {
   if (!ShowsSources(row.item)) return {};
   std::list<std::string> sources;
   for (const std::string& url : row.item.sources) sources.push_back(NormalScheme(url));
   return sources;
 }
 
-std::string SearchRowFirstSource(const SearchResultRow& row) {
+std::string SearchRowFirstSource(const SearchResultRecord& row) {
   if (!ShowsSources(row.item) || row.item.sources.empty()) return {};
   std::string first = NormalScheme(row.item.sources.front());
   if (!first.empty() && first.back() == '/') first.pop_back();
   return first;
 }
 
-bool IsSearchRowFolder(const SearchResultRow& row) {
+bool IsSearchRowFolder(const SearchResultRecord& row) {
   return ShowsFile(row.item) && row.item.type == kFileCategoryFolder;
 }
 
-DownloadPropertiesRequest SearchRowPropertiesRequest(const SearchResultRow& row, const std::string& searchWord,
+DownloadPropertiesRequest SearchRowPropertiesRequest(const SearchResultRecord& row, const std::string& searchWord,
                                                      const std::string& saveFolder) {
   DownloadPropertiesRequest request;
   request.origin = DownloadOrigin::kSearchResult;
@@ -154,7 +154,7 @@ DownloadPropertiesRequest SearchRowPropertiesRequest(const SearchResultRow& row,
   return request;
 }
 
-std::optional<DownloadRequest> SearchRowDownload(const SearchResultRow& row, const std::string& folder,
+std::optional<DownloadRequest> SearchRowDownload(const SearchResultRecord& row, const std::string& folder,
                                                  int32_t retries) {
   const SearchResultItem& item = row.item;
   // The name comes from a search server: it becomes a file only inside the chosen folder.
@@ -175,13 +175,13 @@ std::optional<DownloadRequest> SearchRowDownload(const SearchResultRow& row, con
 
 SearchResultRows::SearchResultRows(ListModel& model, int (*image)(const std::string& name))
     : rows_(
-          model, Columns(), [](const SearchResultRow& row) { return SearchRowId{row.index}; },
-          [image](const SearchResultRow& row) { return image ? image(row.item.name) : -1; }) {}
+          model, Columns(), [](const SearchResultRecord& row) { return SearchRowId{row.index}; },
+          [image](const SearchResultRecord& row) { return image ? image(row.item.name) : -1; }) {}
 
 size_t SearchResultRows::Put(SearchResultSet& results, size_t first, size_t count) {
   const size_t end = first + std::min(count, results.items.size() - std::min(first, results.items.size()));
   if (end <= first) return std::max(first, end);
-  std::vector<SearchResultRow> records;
+  std::vector<SearchResultRecord> records;
   records.reserve(end - first);
   // The files go into the rows' records: the set's room goes back a slice at a time.
   for (size_t i = first; i < end; ++i) records.push_back({static_cast<uint32_t>(i), std::move(results.items[i])});

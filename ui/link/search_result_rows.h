@@ -43,7 +43,7 @@ const std::vector<SearchColumnSpec>& SearchResultColumns();
 int SearchResultSortKind(int column);
 
 // A row's record: the file and its place in the set shown (from 0).
-struct SearchResultRow {
+struct SearchResultRecord {
   uint32_t index = 0;
   SearchResultItem item;
 };
@@ -51,28 +51,28 @@ enum class SearchRowId : uint32_t {};
 
 // The text of a row's cell: the number only when the file lacks a name or a time; no sources,
 // MD5 or exact size when it lacks an MD5.
-std::string SearchRowCell(const SearchResultRow& row, int column);
+std::string SearchRowCell(const SearchResultRecord& row, int column);
 // The cells of the file shown at row index (from 0).
 std::vector<std::string> SearchRowCells(const SearchResultItem& item, size_t index);
 
 // The file's sources as its row lists them (none without a name, time or MD5), each
 // "vorn://" written in any case made lower case; the first of them without one trailing "/".
-std::list<std::string> SearchRowSources(const SearchResultRow& row);
-std::string SearchRowFirstSource(const SearchResultRow& row);
+std::list<std::string> SearchRowSources(const SearchResultRecord& row);
+std::string SearchRowFirstSource(const SearchResultRecord& row);
 // The row shows a folder (type 128, "目录").
-bool IsSearchRowFolder(const SearchResultRow& row);
+bool IsSearchRowFolder(const SearchResultRecord& row);
 // The download-properties request of the row, proposed into saveFolder.
-DownloadPropertiesRequest SearchRowPropertiesRequest(const SearchResultRow& row, const std::string& searchWord,
+DownloadPropertiesRequest SearchRowPropertiesRequest(const SearchResultRecord& row, const std::string& searchWord,
                                                      const std::string& saveFolder);
 // The download of the row straight into folder; nothing when its name could leave the folder.
-std::optional<DownloadRequest> SearchRowDownload(const SearchResultRow& row, const std::string& folder,
+std::optional<DownloadRequest> SearchRowDownload(const SearchResultRecord& row, const std::string& folder,
                                                  int32_t retries);
 
 // The rows bound to their records. The set shown goes in by slices: Put moves up to count files
 // of the set, from index first on, into rows after the others (one change for the window).
 class SearchResultRows {
  public:
-  using Rows = RecordList<SearchResultRow, SearchRowId>;
+  using Rows = RecordList<SearchResultRecord, SearchRowId>;
 
   // Puts the columns into the model (which has none yet); image gives a file's picture by its
   // name.
@@ -83,7 +83,7 @@ class SearchResultRows {
   // Answers the index after the last file put in.
   size_t Put(SearchResultSet& results, size_t first, size_t count);
   // The record of the row at an index; null for none.
-  const SearchResultRow* RecordAt(int row) const { return rows_.RecordAt(row); }
+  const SearchResultRecord* RecordAt(int row) const { return rows_.RecordAt(row); }
   Rows& Records() { return rows_; }
   const Rows& Records() const { return rows_; }
 
