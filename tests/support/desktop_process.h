@@ -86,6 +86,8 @@ class DesktopProcess {
   pid_t Pid() const { return pid_; }
   // Everything the program wrote so far.
   const std::string& Output() const { return text_; }
+  // The read end of the output pipe, for a poll over several programs; -1 once it has ended.
+  int OutputDescriptor() const { return output_; }
 
   // Waits until the output holds the text; false when the program ends or the time runs out first.
   bool WaitForOutput(const std::string& text, int timeoutMs) {

@@ -5,8 +5,11 @@
 // program's pace. While the pump runs, nothing else may touch the processes; once it has gone,
 // their Output() holds what they wrote.
 
-#include <atomic>
-#include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -17,30 +20,37 @@ namespace testsupport {
 class OutputPump {
  public:
   explicit OutputPump(std::vector<DesktopProcess*> processes)
-      : processes_(std::move(processes)), thread_([this] { Run(); }) {}
+      : processes_(std::move(processes)), stop_(::eventfd(0, EFD_CLOEXEC)), thread_([this] { Run(); }) {}
   ~OutputPump() {
-    stop_ = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stop_, &one, sizeof one);
     thread_.join();
+    ::close(stop_);
   }
   OutputPump(const OutputPump&) = delete;
   OutputPump& operator=(const OutputPump&) = delete;
 
  private:
+  // Waits on every output still open and on the stop at once; reads what came.
   void Run() {
-    while (!stop_) {
-      bool read = false;
+    for (;;) {
+      std::vector<pollfd> waits{{stop_, POLLIN, 0}};
+      std::vector<DesktopProcess*> open;
       for (DesktopProcess* process : processes_) {
-        // What is there now, then a short wait on this one before the next is looked at.
-        while (process->ReadMore(0)) read = true;
-        read = process->ReadMore(5) || read;
+        if (process->OutputDescriptor() < 0) continue;
+        waits.push_back({process->OutputDescriptor(), POLLIN, 0});
+        open.push_back(process);
       }
-      // Outputs that have all ended are not looked at in a busy loop.
-      if (!read) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (::poll(waits.data(), waits.size(), -1) < 0) continue;
+      if (waits[0].revents != 0) return;
+      for (size_t i = 0; i < open.size(); ++i) {
+        if (waits[i + 1].revents != 0) open[i]->ReadMore(0);
+      }
     }
   }
 
   const std::vector<DesktopProcess*> processes_;
-  std::atomic<bool> stop_{false};
+  const int stop_;
   std::thread thread_;
 };
 
