@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -211,19 +212,10 @@ void EndAll(Programs& programs, int aliceService) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 20;
-  bool perThread = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--threads") == 0) {
-      perThread = true;
-    } else {
-      seconds = std::atof(argv[i]);
-    }
-  }
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: desktop_idle_bench [seconds] [--threads]\n");
-    return 2;
-  }
+  const std::optional<bench::IdleSpan> asked = bench::ReadIdleSpan(argc, argv, 20, "desktop_idle_bench");
+  if (!asked) return 2;
+  const double seconds = asked->seconds;
+  const bool perThread = asked->perThread;
   bench::FigureOutput out;
   out.Machine();
 

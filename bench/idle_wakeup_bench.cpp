@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "bench/alice_desktop.h"
@@ -23,19 +24,10 @@
 #include "tests/support/temp_dir.h"
 
 int main(int argc, char** argv) {
-  double seconds = 10;
-  bool perThread = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--threads") == 0) {
-      perThread = true;
-    } else {
-      seconds = std::atof(argv[i]);
-    }
-  }
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: idle_wakeup_bench [seconds] [--threads]\n");
-    return 2;
-  }
+  const std::optional<bench::IdleSpan> asked = bench::ReadIdleSpan(argc, argv, 10, "idle_wakeup_bench");
+  if (!asked) return 2;
+  const double seconds = asked->seconds;
+  const bool perThread = asked->perThread;
   bench::FigureOutput out;
   out.Machine();
 

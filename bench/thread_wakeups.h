@@ -11,10 +11,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace bench {
+
+// What the idle benchmarks take: how many seconds to watch and whether to list each thread.
+struct IdleSpan {
+  double seconds;
+  bool perThread = false;
+};
+// Reads "[seconds] [--threads]"; nothing, after the usage line, for seconds that are not positive.
+inline std::optional<IdleSpan> ReadIdleSpan(int argc, char** argv, double defaultSeconds, const char* program) {
+  IdleSpan span{defaultSeconds};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0) {
+      span.perThread = true;
+    } else {
+      span.seconds = std::atof(argv[i]);
+    }
+  }
+  if (span.seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds] [--threads]\n", program);
+    return std::nullopt;
+  }
+  return span;
+}
 
 // Times each thread of the process went to sleep, by thread id.
 inline std::map<int, unsigned long long> SleepCounts(pid_t pid) {

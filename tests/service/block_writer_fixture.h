@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,13 @@
 #include "service/transfer/block_writer.h"
 #include "tests/support/block_pattern.h"
 #include "tests/support/temp_dir.h"
+
+// The block numbers first to last.
+inline std::set<uint32_t> Range(uint32_t first, uint32_t last) {
+  std::set<uint32_t> blocks;
+  for (uint32_t b = first; b <= last; ++b) blocks.insert(b);
+  return blocks;
+}
 
 class RecordingReports : public DownloadReportSink {
  public:

@@ -24,12 +24,6 @@ using testsupport::PatternFile;
 using WriteResult = BlockWriter::WriteResult;
 using EndState = BlockWriter::EndState;
 
-std::set<uint32_t> Range(uint32_t first, uint32_t last) {
-  std::set<uint32_t> blocks;
-  for (uint32_t b = first; b <= last; ++b) blocks.insert(b);
-  return blocks;
-}
-
 // Writes a ".blk" file of a file of that size marking the given blocks, and keeping the digests
 // of their pattern data, as the writer does (without them, as older versions did; or under the
 // head of an older kind of digest).

@@ -32,12 +32,6 @@ using testsupport::PatternFile;
 using WriteResult = BlockWriter::WriteResult;
 using EndState = BlockWriter::EndState;
 
-std::set<uint32_t> Range(uint32_t first, uint32_t last) {
-  std::set<uint32_t> blocks;
-  for (uint32_t b = first; b <= last; ++b) blocks.insert(b);
-  return blocks;
-}
-
 class BlockWriterTest : public BlockWriterFixture {};
 
 TEST_F(BlockWriterTest, BlockCountsAndByteCounts) {
