@@ -73,7 +73,7 @@ std::vector<string_view> TaskStates(string_view states) {
   return tasks;
 }
 
-string_view TaskPath(string_view state) { return FirstValue(state, "LOCALPATH"); }
+string_view TaskPath(string_view state) { return FirstValue(state, answerfield::kLocalPath); }
 
 // older's states of the tasks newer leaves out, then newer's.
 std::string MergeDownloadStates(const std::string& older, std::string newer) {
@@ -101,7 +101,8 @@ std::string AnswerCoalescingKey(const std::string& answer) {
   if (word == answerword::kDownloadState) return std::string(word);
   if (word == answerword::kSelfStatus || word == answerword::kFtpStatus || word == answerword::kQueueStatus)
     return std::string(word) + "\n" + std::string(FirstValue(answer, answerfield::kSid));
-  if (word == answerword::kTaskOver) return std::string(word) + "\n" + std::string(FirstValue(answer, "LOCALPATH"));
+  if (word == answerword::kTaskOver)
+    return std::string(word) + "\n" + std::string(FirstValue(answer, answerfield::kLocalPath));
   return {};
 }
 
