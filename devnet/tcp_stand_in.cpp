@@ -5,6 +5,7 @@
 
 #include "devnet/devnet_log.h"
 #include "devnet/real_time_wait.h"
+#include "platform/thread_name.h"
 #include "service/messages/length_frame.h"
 
 namespace {
@@ -48,6 +49,9 @@ void TcpStandIn::Stop() {
 }
 
 void TcpStandIn::Run() {
+  // The threads of the connections inherit the name from their birth on, so that a test of the
+  // program's own threads can tell every stand-in thread apart, even one that has just begun.
+  platform::NameThisThread(kThreadName);
   for (;;) {
     const int wait = Tend(kTendMs);
     if (!WaitReadableInRealTime(listener_, wait)) {

@@ -25,6 +25,8 @@ class TcpStandIn {
  public:
   static constexpr size_t kDefaultConnectionLimit = 64;
   static constexpr int kDefaultConnectionDeadlineMs = 30000;
+  // The name of the listening thread and of every thread serving a connection.
+  static constexpr const char* kThreadName = "devnet-stand-in";
 
   explicit TcpStandIn(std::string name) : name_(std::move(name)) {}
   virtual ~TcpStandIn();

@@ -25,9 +25,9 @@
 #include "common/log.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
+#include "devnet/tcp_stand_in.h"
 #include "devnet/upnp_gateway.h"
 #include "platform/clock.h"
-#include "platform/thread_count.h"
 #include "service/command/admin_server.h"
 #include "service/command/command_table.h"
 #include "service/foundation/config_store.h"
@@ -47,6 +47,17 @@ using servicetest::ServiceProcess;
 using servicetest::WaitUntil;
 
 constexpr uint32_t kUser = 10001;
+
+// The threads of this process but the stand-in servers', which serve the service's connections
+// on threads of their own and end them after the service closed its side.
+int ServiceThreads() { return testsupport::ThreadCountBesides(TcpStandIn::kThreadName); }
+
+// True once the service's threads are as many as before. A joined thread is still listed by the
+// kernel for a moment after the join returns, so the count is waited for; a thread left running
+// keeps it above for good.
+bool ThreadsBackTo(int before) {
+  return WaitUntil([&] { return ServiceThreads() == before; });
+}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -90,7 +101,7 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   testsupport::LogSilencer quiet;
   const std::filesystem::path workingFolder = std::filesystem::current_path();
-  const int threadsBefore = platform::ThreadCount();
+  const int threadsBefore = ServiceThreads();
   Service service(home.path());
 
   for (int run = 1; run <= 2; ++run) {
@@ -104,10 +115,10 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
     EXPECT_EQ(service.Node().LocalPort(), peerPort);
     EXPECT_TRUE(service.Node().IsServing());
     ASSERT_TRUE(WaitUntil([&] { return PeerPortMapped(); })) << "UPnP maps the peer port";
-    EXPECT_GT(platform::ThreadCount(), threadsBefore);
+    EXPECT_GT(ServiceThreads(), threadsBefore);
 
     service.Stop();
-    EXPECT_EQ(platform::ThreadCount(), threadsBefore) << "no thread outlives the stop";
+    EXPECT_TRUE(ThreadsBackTo(threadsBefore)) << "no thread outlives the stop";
     EXPECT_FALSE(PeerPortMapped()) << "the mappings are deleted";
     EXPECT_EQ(std::filesystem::current_path(), workingFolder);
   }
@@ -115,7 +126,7 @@ TEST_F(ServiceTest, StopsEveryThreadAndStartsAgainInTheSameProcess) {
   Service other(home.path());
   EXPECT_EQ(other.Start(), Service::StartResult::kStarted);
   other.Stop();
-  EXPECT_EQ(platform::ThreadCount(), threadsBefore);
+  EXPECT_TRUE(ThreadsBackTo(threadsBefore));
 }
 
 // At its start the service takes the desktop program's friend list over for the account and
@@ -230,7 +241,7 @@ TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
     std::lock_guard<std::mutex> guard(lock);
     console.append(bytes);
   });
-  const int threadsBefore = platform::ThreadCount();
+  const int threadsBefore = ServiceThreads();
   Service service(home.path());
   service.Clock().SetScale(100);  // the wait's 5-second pauses take 50 ms
   std::thread stopper([&] {
@@ -244,7 +255,7 @@ TEST_F(ServiceTest, AStopRequestEndsTheWaitForAUser) {
   stopper.join();
   service.Stop();
   SetLogSink(previous);
-  EXPECT_EQ(platform::ThreadCount(), threadsBefore);
+  EXPECT_TRUE(ThreadsBackTo(threadsBefore));
   EXPECT_EQ(devnet.Users().LoginRequests(), 0);
   std::lock_guard<std::mutex> guard(lock);
   EXPECT_FALSE(Contains(console, "VornSvr started"));

@@ -60,6 +60,13 @@ inline std::vector<pid_t> ThreadsOf(pid_t pid) {
   return threads;
 }
 
+// The threads of this process but those named name (a helper's threads beside the code under test).
+inline int ThreadCountBesides(const std::string& name) {
+  int count = 0;
+  for (const pid_t tid : ThreadsOf(::getpid())) count += ThreadNameOf(::getpid(), tid) != name;
+  return count;
+}
+
 // True once the thread of this process sleeps in the kernel; false when it ended, or still runs
 // after timeoutMs.
 inline bool WaitUntilAsleep(pid_t tid, int timeoutMs = kWaitBoundMs) {
