@@ -20,16 +20,22 @@ run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorn-run-XXXXXX")
 # Other users reach into it as into /tmp (the tests that act as another user open files there).
 chmod 0755 "$run_tmp"
 export TMPDIR="$run_tmp"
-# The window tests (desktop program, skinned controls) run on a virtual display of their own;
-# there, a window test that cannot start the toolkit fails instead of skipping.
-source scripts/virtual_display.sh
-start_virtual_display
-export VORN_TEST_DISPLAY_REQUIRED=1
-trap 'stop_virtual_display; rm -rf "$run_tmp"' EXIT
-
 mode="asan"
 if [ "${1:-}" = "--tsan" ]; then mode="tsan"; fi
 jobs=${VORN_TEST_JOBS:-$(nproc)}
+
+# The window tests (desktop program, skinned controls) run on virtual displays of their own, one
+# test on each at a time, several side by side (half the jobs, 2 to 4); there, a window test that
+# cannot start the toolkit fails instead of skipping.
+source scripts/virtual_display.sh
+displays=$((jobs / 2))
+[ "$displays" -ge 2 ] || displays=2
+[ "$displays" -le 4 ] || displays=4
+start_virtual_displays "$displays"
+display_resources="$run_tmp/displays.json"
+write_display_resources "$display_resources"
+export VORN_TEST_DISPLAY_REQUIRED=1
+trap 'stop_virtual_display; rm -rf "$run_tmp"' EXIT
 
 tick=$(getconf CLK_TCK)
 summary=()
@@ -78,7 +84,7 @@ build_tree() (
 asan_tests() (
   cd build-asan &&
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
-      ctest --output-on-failure -j "$jobs"
+      ctest --output-on-failure -j "$jobs" --resource-spec-file "$display_resources"
 )
 
 # The libraries that the desktop program calls from several threads, once more under
@@ -103,7 +109,8 @@ tsan_library_tests() (
 )
 
 tsan_suite() (
-  cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j "$jobs"
+  cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --output-on-failure -j "$jobs" --resource-spec-file "$display_resources"
 )
 
 # Nothing a run made may stay in its temporary folder (what the display's start made is gone).
@@ -126,6 +133,7 @@ else
   phase "tsan part" tsan_library_tests
 fi
 stop_virtual_display
+rm -f "$display_resources"
 phase "nothing left" nothing_left
 
 echo

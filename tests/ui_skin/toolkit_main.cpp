@@ -13,6 +13,7 @@
 #include <wx/init.h>
 
 #include "tests/support/process_sandbox.h"
+#include "tests/support/test_display.h"
 #include "tests/support/toolkit_suppressions.h"
 #include "tests/support/virtual_display.h"
 #include "tests/ui_skin/toolkit.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   testsupport::RunInUserFolderSandbox();
   ::testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testsupport::TakeTestDisplay(GTEST_FLAG_GET(list_tests));
   ::setenv("GDK_BACKEND", "x11", 0);
   const char* display = std::getenv("DISPLAY");
   // Listing the tests needs no toolkit: the listing stays quick, whatever the display and the
