@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test under the system's temporary folder, removed with its contents.
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -67,6 +68,14 @@ class ScopedEnv {
       old_ = old;
     }
     ::setenv(name, value.c_str(), 1);
+  }
+  // Unsets the variable for the life of the object.
+  ScopedEnv(const char* name, std::nullptr_t) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    ::unsetenv(name);
   }
   ~ScopedEnv() {
     if (had_)

@@ -4,8 +4,9 @@
 // ctest gives each window test one of them, and the test takes it as DISPLAY before anything reads
 // it, so that tests on different displays run side by side without taking each other's pointer,
 // keyboard or pixels. Run without those resources (ctest by hand, a test binary on its own), window
-// tests on one display take turns: each holds a lock on the X server's own lock file for as long as
-// it runs, and the programs it starts (death tests, the real program) run under that lock.
+// tests take turns: each holds a lock on the folder of the local X servers' sockets for as long as
+// it runs (one turn for the machine's local displays, as ctest's one lock was for its display),
+// and the programs it starts (death tests, the real program) run under that turn.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,7 +44,7 @@ inline std::string AllocatedDisplay() {
 }
 
 // Points DISPLAY at the display ctest allocated, or else waits for the turn of this process on
-// the display DISPLAY names. A listing of the tests takes no turn (the build lists them while
+// the local display DISPLAY names. A listing of the tests takes no turn (the build lists them while
 // tests may run); nor does a process started under a turn already taken.
 inline void TakeTestDisplay(bool listingOnly) {
   const std::string allocated = AllocatedDisplay();
@@ -53,10 +54,10 @@ inline void TakeTestDisplay(bool listingOnly) {
   }
   const char* display = std::getenv("DISPLAY");
   if (listingOnly || !display || display[0] != ':' || std::getenv("VORN_TEST_DISPLAY_TURN")) return;
-  std::string number = display + 1;
-  number = number.substr(0, number.find('.'));
-  const int lock = ::open(("/tmp/.X" + number + "-lock").c_str(), O_RDONLY | O_CLOEXEC);
-  if (lock < 0) return;  // not a local server started with a lock file: nothing to take turns on
+  // The folder of the local servers' sockets: it is there whatever started the server (one
+  // started with -displayfd has no lock file), and a lock on it leaves no file behind.
+  const int lock = ::open("/tmp/.X11-unix", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0) return;  // no local server: nothing to take turns on
   while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
   }
   // Kept open, and so locked, until the process ends.

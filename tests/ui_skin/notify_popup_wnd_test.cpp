@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "common/gbk_text.h"
@@ -79,6 +81,33 @@ TEST_F(NotifyPopupTest, RisesToFullHeightAtTheWorkAreasCornerAndClosesOnARightCl
   driver_.Input().MouseClick(wxMOUSE_BTN_RIGHT);
   ASSERT_TRUE(driver_.RunUntil([&] { return !popup; })) << "the pop-up deletes itself";
   EXPECT_TRUE(launched_.empty());
+}
+
+// A notice that rises while the user types takes nothing of what is typed: the keyboard stays
+// where it was, and the pop-up stays up.
+TEST_F(NotifyPopupTest, RisingTakesNotTheKeyboardFromTheWindowTheUserTypesIn) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "typing", wxPoint(40, 40), wxSize(300, 80));
+  skintest::WindowCloser closeFrame{frame, driver_};
+  auto* edit = new wxTextCtrl(frame, wxID_ANY);
+  frame->Show();
+  ASSERT_TRUE(driver_.Activate(frame));
+  edit->SetFocus();
+  ASSERT_TRUE(driver_.RunUntil([&] { return wxWindow::FindFocus() == edit; }));
+
+  wxWeakRef<CNotifyPopupWnd> popup(CNotifyPopupWnd::WithAdvert(Env(), "$" + GBK("新消息") + "$#http://vorn.test/n#"));
+  popup->Start();
+  popup->Show();
+  StepClock(popup, 1200);
+  ASSERT_TRUE(popup->IsShown());
+  StepClock(popup, 1260);
+  ASSERT_TRUE(driver_.RunUntil([&] { return popup && popup->GetScreenRect().height == 120; }));
+
+  driver_.Input().Text("abc");
+  ASSERT_TRUE(driver_.RunUntil([&] { return edit->GetValue() == "abc"; })) << "typed: " << edit->GetValue();
+  EXPECT_TRUE(frame->IsActive());
+  ASSERT_TRUE(popup) << "the pop-up stays up";
+  popup->Close();
+  ASSERT_TRUE(driver_.RunUntil([&] { return !popup; }));
 }
 
 TEST_F(NotifyPopupTest, ForbiddenSoundIsNotPlayedAndAPageWithoutAddressNeverShows) {

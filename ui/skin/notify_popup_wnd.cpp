@@ -121,8 +121,10 @@ void CNotifyPopupWnd::Pump() {
     }
     SetSize(event.rect.left, event.rect.top, event.rect.Width(), event.rect.Height());
     if (wantShown_ && !IsShown()) {
-      wxFrame::Show(true);
-      Raise();
+      // A notice rises over the other windows (it is mapped on top and stays on top) but leaves
+      // the keyboard where the user types: the toolkit's raise of a top-level window would
+      // present it, and so take the keyboard.
+      ShowWithoutActivating();
     }
   }
   timer_.Stop();
