@@ -29,11 +29,10 @@ TEST(TestDisplay, TakesTheDisplayCtestAllocated) {
     const char* display;  // DISPLAY afterwards
   };
   const Case cases[] = {
-      {"display", "id:d1234,slots:1", ":1234"},
-      {"gpu,display", "id:d77,slots:1", ":77"},
-      {"gpu", "id:d1234,slots:1", ":5"},       // no display among the types
-      {"display", "id:x1234,slots:1", ":5"},   // an id of another kind
-      {"display", "id:d,slots:1", ":5"},       // no number
+      {"display", "id:d1234,slots:1", ":1234"}, {"gpu,display", "id:d77,slots:1", ":77"},
+      {"gpu", "id:d1234,slots:1", ":5"},      // no display among the types
+      {"display", "id:x1234,slots:1", ":5"},  // an id of another kind
+      {"display", "id:d,slots:1", ":5"},      // no number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.types) + " " + c.allocation);
