@@ -181,11 +181,13 @@ int main(int argc, char** argv) {
           return !linkHeld || whole == files;
         },
         std::chrono::minutes(30));
+    seconds = std::chrono::duration<double>(bench::SteadyClock::now() - start).count();
+    // The probe stops before the driver waits for its counter (up to a second of its pause): that
+    // wait is the driver's own, not the program's.
+    probe.Stop();
     counting = false;
     counter.join();
     arrived = whole;
-    probe.Stop();
-    seconds = std::chrono::duration<double>(bench::SteadyClock::now() - start).count();
     out.Figure("chats_sent", flood.Sent(), 0);
   }
   out.Figure("files_arrived", arrived, 0);

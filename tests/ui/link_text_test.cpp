@@ -1,5 +1,6 @@
 #include "ui/core/link_text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,38 @@ TEST(LinkTextTest, WholeWordSearchAndTrimming) {
   EXPECT_EQ(FindWholeWord(text, L"", 0), std::wstring::npos);
   EXPECT_EQ(AppendTrimCount(125000), 0u);
   EXPECT_EQ(AppendTrimCount(125001), 50000u);
+}
+
+TEST(LinkTextTest, OnlyRunsTooLongToLayOutGetPlacesToBreak) {
+  const std::wstring z(1, kLineBreakChance);
+  const std::wstring run256(256, L'x');
+  const std::wstring chunk(32, L'x');
+  std::wstring broken257;  // 257 characters: eight chunks of 32, then one
+  for (int i = 0; i < 8; ++i) broken257 += chunk + z;
+  broken257 += L"x";
+  struct Case {
+    std::wstring in;
+    std::wstring out;
+  };
+  const Case cases[] = {
+      {L"", L""},
+      {L"hello world\n", L"hello world\n"},
+      {run256, run256},  // as long as a long address: kept whole
+      {run256 + L"x", broken257},
+      {L"a " + run256 + L"x\nb", L"a " + broken257 + L"\nb"},
+      // CJK characters break lines themselves: a long run of them is left alone.
+      {std::wstring(400, L'\u4e2d'), std::wstring(400, L'\u4e2d')},
+      {run256 + L"\u4e2d" + run256, run256 + L"\u4e2d" + run256},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BreakLongRuns(c.in), c.out) << c.in.size();
+  }
+  // The peer's flood: 6,800 characters of one run come back whole once the breaks are taken out.
+  const std::wstring flood = L"7 " + std::wstring(6798, L'x');
+  std::wstring shown = BreakLongRuns(flood);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), kLineBreakChance), (6798 + 31) / 32 - 1);
+  std::erase(shown, kLineBreakChance);
+  EXPECT_EQ(shown, flood);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui_skin/ui_driver.h"
+#include "ui/core/link_text.h"
 #include "ui/skin/link_rich_edit.h"
 #include "ui/skin/link_static.h"
 
@@ -90,6 +91,18 @@ TEST_F(LinkControlsTest, AppendingToALongTextDropsItsHead) {
   edit_->ChangeValue("short");
   edit_->AppendText(std::string(" more"));
   EXPECT_EQ(edit_->GetValue(), "short more");
+}
+
+// A peer's chat of one endless word is shown with places to break its lines (laying it out
+// without them held the window for 180 ms a chat); what is shown reads as it was sent.
+TEST_F(LinkControlsTest, AnAppendedEndlessWordGetsPlacesToBreakItsLines) {
+  edit_->ChangeValue("");
+  const std::string word(6800, 'x');
+  edit_->AppendText(word);
+  wxString shown = edit_->GetValue();
+  EXPECT_GT(shown.Freq(wxUniChar(kLineBreakChance)), 200);
+  shown.Replace(wxString(wxUniChar(kLineBreakChance)), "");
+  EXPECT_EQ(shown, wxString(word));
 }
 
 TEST_F(LinkControlsTest, TheLabelTurnsRedUnderTheMouseAndOpensOnlyWebAddresses) {

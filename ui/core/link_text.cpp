@@ -129,3 +129,39 @@ size_t FindWholeWord(std::wstring_view text, std::wstring_view word, size_t from
 }
 
 size_t AppendTrimCount(size_t length) { return length > kAppendTrimAbove ? kAppendTrimCount : 0; }
+
+namespace {
+
+// Whether a line may break before or after the character: white space, and the CJK scripts, whose
+// characters each stand as a word.
+bool BreaksLine(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == kLineBreakChance || c == 0x3000 ||
+         (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+}  // namespace
+
+std::wstring BreakLongRuns(std::wstring_view text) {
+  std::wstring out;
+  size_t runStart = 0;
+  const auto copyRun = [&](size_t end) {
+    const std::wstring_view run = text.substr(runStart, end - runStart);
+    if (run.size() <= kLongRun) {
+      out.append(run);
+      return;
+    }
+    for (size_t at = 0; at < run.size(); at += kBreakEvery) {
+      if (at > 0) out.push_back(kLineBreakChance);
+      out.append(run.substr(at, kBreakEvery));
+    }
+  };
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!BreaksLine(text[i])) continue;
+    copyRun(i);
+    out.push_back(text[i]);
+    runStart = i + 1;
+  }
+  copyRun(text.size());
+  return out;
+}

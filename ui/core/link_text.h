@@ -61,3 +61,13 @@ inline constexpr size_t kAppendTrimAbove = 125000;
 inline constexpr size_t kAppendTrimCount = 50000;
 // How many characters to drop from the front when appending to a text of `length` characters.
 size_t AppendTrimCount(size_t length);
+
+// A run of more than kLongRun characters with no place to break a line (no white space, no CJK
+// character) is laid out by trying every character as a break: a peer's chat of 6,800 such
+// characters took the toolkit 180 ms to lay out. Such a run gets a zero-width space
+// (kLineBreakChance) after every kBreakEvery characters; shorter runs (words, most addresses) and
+// every other character stay as they are.
+inline constexpr size_t kLongRun = 256;
+inline constexpr size_t kBreakEvery = 32;
+inline constexpr wchar_t kLineBreakChance = L'\u200B';
+std::wstring BreakLongRuns(std::wstring_view text);

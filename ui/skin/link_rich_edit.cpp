@@ -80,7 +80,7 @@ void CLinkRichEdit::AppendText(const std::string& gbk) {
   wxWindow* focused = FindFocus();
   const size_t length = static_cast<size_t>(GetLastPosition());
   SetInsertionPointEnd();
-  WriteText(ToWx(gbk));
+  WriteText(wxString(BreakLongRuns(ToWx(gbk).ToStdWstring())));
   if (const size_t drop = AppendTrimCount(length); drop > 0) Remove(0, static_cast<long>(drop));
   SetInsertionPointEnd();
   ShowPosition(GetLastPosition());

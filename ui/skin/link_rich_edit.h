@@ -35,8 +35,8 @@ class CLinkRichEdit : public wxTextCtrl {
   const std::vector<LinkRun>& Runs() const { return runs_; }
 
   // Appends the text at the end without disturbing the focus; a text already longer than
-  // kAppendTrimAbove characters loses its first kAppendTrimCount first. The caret ends at the
-  // end, in view.
+  // kAppendTrimAbove characters loses its first kAppendTrimCount first, and long runs without a
+  // place to break get places to break (BreakLongRuns). The caret ends at the end, in view.
   using wxTextCtrl::AppendText;
   void AppendText(const std::string& gbk);
 
