@@ -62,9 +62,7 @@ class DeathTestTempDir {
 // Sets an environment variable for the life of the object and puts the old value back.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, nullptr) {
-    ::setenv(name, value.c_str(), 1);
-  }
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, nullptr) { ::setenv(name, value.c_str(), 1); }
   // Unsets the variable for the life of the object.
   ScopedEnv(const char* name, std::nullptr_t) : name_(name) {
     if (const char* old = std::getenv(name)) {
