@@ -145,7 +145,8 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
   // Bob floods her while she downloads his folder; see the top of the file.
   void FloodAndDownload();
 
-  // Reads both services' outputs while they log the flood (each logs every peer message it gets).
+  // Reads both services' and the local network's outputs while they log the flood (each logs
+  // every peer message it gets or relays).
   std::unique_ptr<testsupport::OutputPump> pump_;
   testsupport::TempDir downloads_;
   std::vector<bool> whole_;
@@ -168,8 +169,10 @@ void FloodNetworkTest::FloodAndDownload() {
   ProgramHome home(Bridge::Built, Run().AliceHome());
   LocalProgram alice(home, Driver());
   ASSERT_TRUE(alice.LinkAndLogIn(10001)) << ServiceOutputs();
+  // The local network logs every message it relays: unread, its output pipe fills under the flood
+  // and the network's servers stop while they wait to write (alice's log-in drops, listings stall).
   pump_ = std::make_unique<testsupport::OutputPump>(
-      std::vector<testsupport::DesktopProcess*>{&Run().AliceService(), &Run().BobService()});
+      std::vector<testsupport::DesktopProcess*>{&Run().AliceService(), &Run().BobService(), &Run().Network()});
   VornAppState& app = alice.App();
   app.savePath = downloads_.path();
   app.settings.options.savePath = downloads_.path();
