@@ -293,8 +293,6 @@ TEST_F(DirBrowserTest, ALinkOfNoPeerAsksNothingAndARefusedRequestIsReported) {
   EXPECT_EQ(model.Text(0, kDirColOwner), "");
 }
 
-}  // namespace
-
 // A large folder goes in by steps: parsed apart, taken, its entries put in a slice at a time.
 TEST_F(DirBrowserTest, AListingPutInBySlicesEndsWithTheRowsAndCountOfOneGoingIn) {
   std::vector<Entry> entries;
@@ -412,3 +410,5 @@ TEST_F(DirBrowserTest, ANewVisitDropsTheEntriesStillWaitingAndAListingThatCameBe
   EXPECT_EQ(model.RowCount(), 7);
   EXPECT_EQ(host.status, DirBrowser::CountText(5));
 }
+
+}  // namespace

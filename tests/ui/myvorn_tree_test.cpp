@@ -418,8 +418,6 @@ TEST_F(MyvornTreeTest, BookmarksAndDoubleClicks) {
   EXPECT_EQ(tree.MenuForSelection(), FriendTreeMenu::kNone);
 }
 
-}  // namespace
-
 // A large answer goes in a slice at a time, one slice per turn the link is asked for; answers
 // that come meanwhile wait behind it, so each user ends with the newest word on him, and users
 // of the first answer that a later one leaves out still take the first one's.
@@ -474,3 +472,5 @@ TEST_F(MyvornTreeTest, LargeAnswersGoInBySlicesInTheOrderTheyCame) {
   EXPECT_EQ(textOf(1), "c1(20001)");
   EXPECT_EQ(link.continuations, 0);
 }
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui_views/silent_sound.h"
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
 #include "ui/skin/message_window.h"
@@ -43,12 +44,6 @@ class RecordingConsole : public ContentCheckConsole {
   bool cancel = true;
   int runs = 0;
   std::function<void()> duringRun;
-};
-
-// Plays nothing.
-class SilentSound : public SoundPlayer {
- public:
-  void Play(const std::string&) override {}
 };
 
 // The main window's part in the service's answers: the numeric settings' answers and the share

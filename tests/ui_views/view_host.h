@@ -18,6 +18,7 @@
 #include "common/user_id.h"
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui_views/silent_sound.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_skin/test_failures.h"
 #include "ui/link/bridge_binding.h"
@@ -140,11 +141,6 @@ class RecordingPeople : public PeopleOpener {
 
  private:
   Calls& calls_;
-};
-
-class SilentSound : public SoundPlayer {
- public:
-  void Play(const std::string&) override {}
 };
 
 // The wx event loop's thread, as the bindings see it in the program. A task posted and not yet run
