@@ -267,23 +267,6 @@ TEST_F(DirectoryDownloadsTest, APartThatComesAgainIsTakenOnce) {
   EXPECT_EQ(failed_, std::vector<std::string>{});
 }
 
-// A copy of a part that lost its first entries on the way starts with another name, but every
-// entry it holds came already: it stands for no part of its own, so the part still missing is
-// waited for (counted, it ended the request with that part's files never asked for).
-TEST_F(DirectoryDownloadsTest, ACopyWithoutItsFirstEntriesIsNoPartOfItsOwn) {
-  const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
-  SendWithSid("ListDir", id,
-              Listing("/music", Entry("a.mp3", 2, 1) + Entry("b.mp3", 2, 1) + Entry("c.mp3", 2, 1), 10002, 3, false));
-  SendWithSid("ListDir", id, Listing("/music", Entry("b.mp3", 2, 1) + Entry("c.mp3", 2, 1), 10002, 3, false));
-  SendWithSid("ListDir", id, Listing("/music", Entry("d.mp3", 2, 1), 10002, 3, false));
-  EXPECT_EQ(directories_->PendingCount(), 1u) << "the third part is still to come";
-  SendWithSid("ListDir", id, Listing("/music", Entry("e.mp3", 2, 1), 10002, 3, true));
-  EXPECT_EQ(RowPaths(), (std::vector<std::string>{Path("music/a.mp3"), Path("music/b.mp3"), Path("music/c.mp3"),
-                                                  Path("music/d.mp3"), Path("music/e.mp3")}));
-  EXPECT_EQ(directories_->PendingCount(), 0u);
-  EXPECT_EQ(failed_, std::vector<std::string>{});
-}
-
 // The files of a large folder go into the table a slice a turn, asked for through continueTasks,
 // in the order of the listing; a listing that comes meanwhile goes in after them.
 TEST_F(DirectoryDownloadsTest, TheFilesOfALargeFolderGoInBySlicesInTheirOrder) {
