@@ -168,6 +168,9 @@ class FullFloodNetworkTest : public FloodNetworkTest {
 void FloodNetworkTest::FloodAndDownload() {
   ProgramHome home(Bridge::Built, Run().AliceHome());
   LocalProgram alice(home, Driver());
+  // Her program's periods run as in the program users start (a listing whose part was lost on the
+  // way is asked for again after a minute); the host stops them for the quicker tests.
+  alice.Host().Clock().Reset();
   ASSERT_TRUE(alice.LinkAndLogIn(10001)) << ServiceOutputs();
   // The local network logs every message it relays: unread, its output pipe fills under the flood
   // and the network's servers stop while they wait to write (alice's log-in drops, listings stall).

@@ -168,6 +168,8 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   ListingNames names = std::move(pending.names);
   const Pending taken = pending;
   pending.names = std::move(names);
+  LogDebug("Vorn: part %u of %u of the listing of %s taken (request %u, %zu new entries)\n", pending.partsReceived + 1,
+           listing.total, pending.source.c_str(), requestId, listing.items.size());
   if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
