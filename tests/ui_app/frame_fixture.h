@@ -147,10 +147,11 @@ class FrameFixture : public ::testing::Test {
 
   static constexpr DesktopSize kDesktop{1280, 1024};
 
-  // The user's configuration, data and runtime folders, so nothing of the real user's changes.
+  // The user's configuration folder, so nothing of the real user's changes. The data folder is the
+  // test process's own (tests/support/process_sandbox.h): the web engine keeps writing there after
+  // the frame has gone, and a folder of the fixture's would come back once the fixture removed it.
   testsupport::TempDir user_;
   testsupport::ScopedEnv config_{"XDG_CONFIG_HOME", user_ / "config"};
-  testsupport::ScopedEnv data_{"XDG_DATA_HOME", user_ / "data"};
   ProgramHome home_;
   TestInstall install_;
   platform::Clock clock_;
