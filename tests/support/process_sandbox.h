@@ -5,8 +5,10 @@
 // process has ended, so a folder that the test, or the test process at its end, removed comes back.
 // So the test runs in a child process whose folders are in a temporary folder of this process;
 // this process is the reaper of what the child leaves running, waits until that has ended (for
-// kLeftoverWaitMs at most), removes the folder and ends as the child ended.
+// kLeftoverWaitMs at most, VORN_LEFTOVER_WAIT_MS when set), stops what still runs then (a session
+// bus the toolkit started would run on for good), removes the folder and ends as the child ended.
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "tests/support/temp_dir.h"
@@ -38,6 +41,37 @@ inline bool ReapAllChildren(const sigset_t& childSignal, int deadlineMs) {
     const timespec wait{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
     ::sigtimedwait(&childSignal, nullptr, &wait);
   }
+}
+
+// Sends SIGKILL to every child of this process (its orphaned descendants are children of it).
+inline void KillAllChildren() {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    FILE* stat = std::fopen(path, "r");
+    if (stat == nullptr) continue;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so read after the last ")".
+    const char* close = read ? std::strrchr(line, ')') : nullptr;
+    char state = 0;
+    int parent = 0;
+    if (close != nullptr && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == self) {
+      ::kill(pid, SIGKILL);
+    }
+  }
+  ::closedir(proc);
+}
+
+inline int LeftoverWaitMs() {
+  const char* wait = std::getenv("VORN_LEFTOVER_WAIT_MS");
+  return wait != nullptr && std::atoi(wait) > 0 ? std::atoi(wait) : kLeftoverWaitMs;
 }
 
 // Returns in the child, with XDG_DATA_HOME and XDG_CACHE_HOME set; never returns in this process.
@@ -65,8 +99,14 @@ inline void RunInUserFolderSandbox() {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!ReapAllChildren(childSignal, kLeftoverWaitMs)) {
-    std::fprintf(stderr, "processes the test left were still running after %d ms\n", kLeftoverWaitMs);
+  const int waitMs = LeftoverWaitMs();
+  if (!ReapAllChildren(childSignal, waitMs)) {
+    std::fprintf(stderr, "processes the test left were still running after %d ms: stopped\n", waitMs);
+    // What a killed process started meanwhile becomes a child in turn: a few rounds take it too.
+    for (int round = 0; round < 5; ++round) {
+      KillAllChildren();
+      if (ReapAllChildren(childSignal, 1000)) break;
+    }
   }
   delete folder;
   if (WIFSIGNALED(status)) {

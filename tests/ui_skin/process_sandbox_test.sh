@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Runs the toolkit tests' ProcessSandbox test with a temporary folder and a user cache folder of its
-# own; once the test binary has ended, nothing may be left in either.
+# Runs the toolkit tests' ProcessSandbox tests with a temporary folder and a user cache folder of
+# their own; once the test binary has ended, nothing may be left in either, and nothing it started
+# may still run.
 set -euo pipefail
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/tmp" "$dir/cache"
-TMPDIR="$dir/tmp" XDG_CACHE_HOME="$dir/cache" VORN_LATE_WRITER=1 "$1" --gtest_filter='ProcessSandbox.*'
+TMPDIR="$dir/tmp" XDG_CACHE_HOME="$dir/cache" VORN_LATE_WRITER=1 VORN_LINGERER_PID_FILE="$dir/lingerer.pid" \
+  VORN_LEFTOVER_WAIT_MS=2000 "$1" --gtest_filter='ProcessSandbox.*'
+lingerer=$(cat "$dir/lingerer.pid")
+if kill -0 "$lingerer" 2>/dev/null; then
+  echo "the process the test left running ($lingerer) still runs"
+  kill "$lingerer"
+  exit 1
+fi
+rm "$dir/lingerer.pid"
 left=$(find "$dir/tmp" "$dir/cache" -mindepth 1)
 if [ -n "$left" ]; then
   echo "left behind after the test process ended:"
