@@ -42,8 +42,8 @@ TEST(ProcessSandbox, AProcessStillRunningWhenTheWaitEndsIsStopped) {
   const char* pidFile = std::getenv("VORN_LINGERER_PID_FILE");
   if (!pidFile) GTEST_SKIP() << "run by process_sandbox_test.sh";
   // A session of its own, and neither standard input nor output of this process: nothing ends it.
-  const std::string script = "setsid sh -c 'echo $$ >\"" + std::string(pidFile) +
-                             "\"; exec sleep 600' </dev/null >/dev/null 2>&1 &";
+  const std::string script =
+      "setsid sh -c 'echo $$ >\"" + std::string(pidFile) + "\"; exec sleep 600' </dev/null >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(script.c_str()), 0);
   // Its process id is written before the test ends.
   for (int look = 0; look < 1000 && ::access(pidFile, F_OK) != 0; ++look) ::usleep(10000);
