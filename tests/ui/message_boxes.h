@@ -45,11 +45,11 @@ class MessageBoxes : public MessageBoxSink {
     std::lock_guard<std::mutex> guard(lock_);
     return shown_;
   }
-  // The texts alone, in order.
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : Shown()) texts.push_back(box.second);
-    return texts;
+  // "caption|text" of every box so far.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const auto& [caption, text] : Shown()) lines.push_back(caption + "|" + text);
+    return lines;
   }
   // The buttons of every box so far (kBoxOk for a plain one), in order.
   std::vector<int> Buttons() const {
