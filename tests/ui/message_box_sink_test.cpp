@@ -17,6 +17,13 @@
 
 namespace {
 
+// The UI thread, handling a delivered message while the test says so.
+class DeliveringUiThread : public testsupport::FakeUiThread {
+ public:
+  bool IsDelivering() const override { return delivering; }
+  bool delivering = false;
+};
+
 TEST(UiThreadMessageBoxes, BoxesOfWorkersWaitForTheUiThreadInOrder) {
   testsupport::FakeUiThread ui;
   testsupport::MessageBoxes display;
@@ -38,11 +45,7 @@ TEST(UiThreadMessageBoxes, BoxesOfWorkersWaitForTheUiThreadInOrder) {
 // A box asked for while the UI thread handles a delivered message waits for the handler to
 // return; one asked for while another is open waits for it to close: boxes never nest.
 TEST(UiThreadMessageBoxes, NoBoxOpensInsideADeliveryOrOverAnother) {
-  class DeliveringUiThread : public testsupport::FakeUiThread {
-   public:
-    bool IsDelivering() const override { return delivering; }
-    bool delivering = false;
-  } ui;
+  DeliveringUiThread ui;
   std::vector<std::string> shown;
   size_t open = 0;
   size_t deepest = 0;
@@ -85,11 +88,7 @@ TEST(UiThreadMessageBoxes, NoBoxOpensInsideADeliveryOrOverAnother) {
 // The answer comes from the box, with the buttons asked for; where no box may open, nothing is
 // shown and the answer is Cancel (No), so the asker goes on as if the user declined.
 TEST(UiThreadMessageBoxes, AQuestionOpensOnlyOnTheUiThreadOutsideADelivery) {
-  class DeliveringUiThread : public testsupport::FakeUiThread {
-   public:
-    bool IsDelivering() const override { return delivering; }
-    bool delivering = false;
-  } ui;
+  DeliveringUiThread ui;
   testsupport::MessageBoxes display;
   UiThreadMessageBoxes boxes(ui, display);
 
