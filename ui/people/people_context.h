@@ -1,8 +1,8 @@
 #pragma once
 // What the people dialogs take from the application: the state (its closing flag), the current
 // skin, the remote settings, the program's message boxes, the registered messages with their
-// delivery, and the registry of answers by request id. The owner of the program's windows hands it in before any main
-// window exists; a view's context gives one too.
+// delivery, and the registry of answers by request id. The owner of the program's windows hands
+// it in before any main window exists; a view's context gives one too.
 
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/vorn_app_state.h"
