@@ -97,6 +97,14 @@ class VornProgramTest : public ::testing::Test {
     return xdotool.WaitForExit(kDeadlineMs) == 0;
   }
 
+  // A click of the first button at that point of the window, through the X test extension.
+  static bool Click(Window window, int x, int y) {
+    testsupport::DesktopProcess xdotool({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window),
+                                         std::to_string(x), std::to_string(y), "click", "1"},
+                                        {});
+    return xdotool.WaitForExit(kDeadlineMs) == 0;
+  }
+
   // The arguments of a local network of stand-ins on ports the system picks, preparing this
   // program folder for user 10001.
   std::vector<std::string> DevnetArgs() {

@@ -237,15 +237,43 @@ TEST_F(VornProgramTest, EndsInOrderOnSigtermWithABoxOverADialog) {
   ASSERT_TRUE(dialog) << vorn->Output();
   // A click on its OK button (64 x 24, its right edge 10 pixels left of the middle, its top 45
   // pixels above the bottom).
-  const int x = x_.Width(*dialog) / 2 - 10 - 32;
-  const int y = x_.Height(*dialog) - 45 + 12;
-  testsupport::DesktopProcess click({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*dialog),
-                                     std::to_string(x), std::to_string(y), "click", "1"},
-                                    {});
-  ASSERT_EQ(click.WaitForExit(kDeadlineMs), 0);
+  ASSERT_TRUE(Click(*dialog, x_.Width(*dialog) / 2 - 10 - 32, x_.Height(*dialog) - 45 + 12));
   ASSERT_TRUE(vorn->WaitForOutput("Vorn: message box", kDeadlineMs)) << vorn->Output();
   ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
   EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+}
+
+// Without its share root, once the user cancelled the start-up's change-share dialog, the start-up
+// asks whether to go on without sharing: No (Escape) ends the program; Yes (Enter, on the button
+// that has the keyboard) goes on, and the program then takes the link a second start handed it
+// while the question waited.
+TEST_F(VornProgramTest, WithoutAShareRootTheUserEndsTheProgramOrGoesOnWithoutSharing) {
+  fs::remove_all(home_ / "share");
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "yes" : "no");
+    auto vorn = StartVorn();
+    const std::optional<Window> dialog = WindowOf(*vorn, " 修改共享目录 ");
+    ASSERT_TRUE(dialog) << vorn->Output();
+    // Its Cancel button: 64 x 24, its left edge 10 pixels right of the middle, its top 45 pixels
+    // above the bottom.
+    ASSERT_TRUE(Click(*dialog, x_.Width(*dialog) / 2 + 10 + 32, x_.Height(*dialog) - 45 + 12));
+    const std::optional<Window> box = WindowOf(*vorn, "提示");
+    ASSERT_TRUE(box) << vorn->Output();
+    if (!goOn) {
+      ASSERT_TRUE(Type(*box, "Escape"));
+      EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+      EXPECT_EQ(vorn->Output().find("Vorn: asked to end"), std::string::npos) << vorn->Output();
+      continue;
+    }
+    auto second = StartVorn("vorn://010002");
+    EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
+    ASSERT_TRUE(Type(*box, "Return"));
+    EXPECT_TRUE(vorn->WaitForOutput("Vorn: peer link vorn://010002", kDeadlineMs)) << vorn->Output();
+    // Still running: it ends when asked to.
+    ASSERT_EQ(::kill(vorn->Pid(), SIGTERM), 0);
+    EXPECT_EQ(vorn->WaitForExit(kDeadlineMs), 0) << vorn->Output();
+    EXPECT_NE(vorn->Output().find("Vorn: asked to end"), std::string::npos) << vorn->Output();
+  }
 }
 
 // Where the caption's close button of the main window (width pixels wide, in a skin of the
@@ -275,10 +303,7 @@ TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBring
   const std::optional<Window> window = WindowOf(*first, "OrvikVorn");
   ASSERT_TRUE(window);
   const PixelPoint close = CaptionCloseButton(x_.Width(*window), "sea");
-  testsupport::DesktopProcess click({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window),
-                                     std::to_string(close.x), std::to_string(close.y), "click", "1"},
-                                    {});
-  ASSERT_EQ(click.WaitForExit(kDeadlineMs), 0) << click.Output();
+  ASSERT_TRUE(Click(*window, close.x, close.y));
   EXPECT_TRUE(first->WaitForOutput("Vorn: main window minimised", kDeadlineMs)) << first->Output();
   EXPECT_TRUE(x_.Viewable(*window)) << "the window is not withdrawn";
 

@@ -17,20 +17,6 @@
 
 namespace {
 
-class OkAsker : public DownloadListAsker {
- public:
-  std::vector<std::string> asked;
-  bool AskOkCancel(const std::string& caption, const std::string& text) override {
-    asked.push_back(caption + "|" + text);
-    return true;
-  }
-  bool AskYesNo(const std::string& caption, const std::string& text) override {
-    asked.push_back(caption + "|" + text);
-    return false;
-  }
-  void Tell(const std::string& caption, const std::string& text) override { asked.push_back(caption + "|" + text); }
-};
-
 class DownloadListWindow : public viewtest::ViewWindowTest {
  protected:
   void SetUp() override {
@@ -40,7 +26,6 @@ class DownloadListWindow : public viewtest::ViewWindowTest {
     view_ = new CDownloadView(frame_, host_->Context());
     view_->SetSize(frame_->GetClientSize());
     list_ = view_->ListDialog();
-    list_->UseAsker(&asker_);
     const std::string folder = services_->app.programDir;
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
       DownloadRequest request;
@@ -79,7 +64,6 @@ class DownloadListWindow : public viewtest::ViewWindowTest {
   wxFrame* frame_ = nullptr;
   CDownloadView* view_ = nullptr;
   CDownloadListDlg* list_ = nullptr;
-  OkAsker asker_;
 };
 
 TEST_F(DownloadListWindow, TheRightClickMenuOpensTheTaskPropertiesOfTheRow) {
@@ -102,10 +86,11 @@ TEST_F(DownloadListWindow, TheDeleteKeyDeletesTheSelectedRowsAfterTheQuestion) {
   model.Select(2, true);
   list_->List()->SetFocus();
   driver_.Settle();
+  services_->boxes.Answer({1});  // OK to the question
   driver_.Input().Char(WXK_DELETE);
   ASSERT_TRUE(driver_.RunUntil([this] { return list_->Table().RowCount() == 1; }));
   EXPECT_EQ(list_->Table().Row(0).localPath, services_->app.programDir + "b.bin");
-  EXPECT_EQ(asker_.asked.front(), GBK("温馨提示") + "|" + GBK("您确实要删除这些任务? \n"));
+  EXPECT_EQ(services_->boxes.Lines().front(), GBK("温馨提示") + "|" + GBK("您确实要删除这些任务? \n"));
 }
 
 TEST_F(DownloadListWindow, ADoubleClickOnTheCommentColumnOpensTheCommentPage) {

@@ -30,7 +30,6 @@ class DownloadPropertiesWindow : public viewtest::ViewWindowTest {
   }
   CDownloadPropertiesDlg* Open(const DownloadPropertiesRequest& request) {
     dialog_ = new CDownloadPropertiesDlg(host_, host_->Context(), request, false);
-    dialog_->SetBoxHook([this](const PropertiesBox& box) { boxes_.push_back(box.caption + "|" + box.text); });
     dialog_->Show();
     driver_.Settle();
     return dialog_;
@@ -46,7 +45,6 @@ class DownloadPropertiesWindow : public viewtest::ViewWindowTest {
   }
 
   CDownloadPropertiesDlg* dialog_ = nullptr;
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(DownloadPropertiesWindow, AnswersJoinTheListAndTheDownloadGoesToTheMainWindow) {
@@ -76,7 +74,8 @@ TEST_F(DownloadPropertiesWindow, AnswersJoinTheListAndTheDownloadGoesToTheMainWi
   // A name that would leave the folder is refused and the dialog stays.
   dialog_->NameField()->SetValue("../x.mp3");
   dialog_->OnDownload();
-  EXPECT_EQ(boxes_, std::vector<std::string>{GBK("提示") + "|" + GBK("不能保存为这个文件名: ") + "../x.mp3"});
+  EXPECT_EQ(services_->boxes.Lines(),
+            std::vector<std::string>{GBK("提示") + "|" + GBK("不能保存为这个文件名: ") + "../x.mp3"});
   dialog_->NameField()->SetValue(ToWx(GBK("稻香.mp3")));
   dialog_->OnDownload();
   EXPECT_TRUE(services_->calls.Has("download pane shown"));
@@ -116,23 +115,21 @@ TEST_F(DownloadPropertiesWindow, TheAdvertStripShowsTheFetchedPageElseTheInstall
 }
 
 TEST_F(DownloadPropertiesWindow, TheMakeSeedDialogChecksBeforeItSends) {
-  std::vector<std::string> boxes;
+  testsupport::MessageBoxes& boxes = services_->boxes;
   auto* seed = new CMakeSeedDlg(host_, host_->Context(), "a.mp3", "4500000", std::string(32, 'a'),
                                 {"vorn://1/a", "vorn://2/a", "vorn://3/a"}, false);
-  seed->SetBoxHook([&](const std::string& caption, const std::string& text) { boxes.push_back(caption + "|" + text); });
   seed->Description()->SetValue(wxString(std::string(40, 'x')));
   seed->OnOk();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find(GBK("少于 4 个")), std::string::npos);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Lines()[0].find(GBK("少于 4 个")), std::string::npos);
   seed->Destroy();
 
-  boxes.clear();
+  boxes.Clear();
   seed = new CMakeSeedDlg(host_, host_->Context(), "a.mp3", "4500000", std::string(32, 'a'),
                           {"vorn://1/a", "vorn://2/a", "vorn://3/a", "vorn://4/a"}, false);
-  seed->SetBoxHook([&](const std::string& caption, const std::string& text) { boxes.push_back(caption + "|" + text); });
   seed->Description()->SetValue(wxString(std::string(20, 'x')));
   seed->OnOk();
-  EXPECT_EQ(boxes, std::vector<std::string>{GBK("提示") + "|" + GBK("请输入20字以上的对该文件的描述")});
+  EXPECT_EQ(boxes.Lines(), std::vector<std::string>{GBK("提示") + "|" + GBK("请输入20字以上的对该文件的描述")});
   seed->Destroy();
 }
 

@@ -45,8 +45,6 @@ class HistoryWindow : public viewtest::ViewWindowTest {
     frame_ = new wxFrame(nullptr, wxID_ANY, "history", wxPoint(60, 60), wxSize(240, 360), wxBORDER_NONE);
     page_ = new CHistoryPage(frame_, host_->Context(), history_);
     page_->SetSize(frame_->GetClientSize());
-    page_->SetBoxHook(
-        [this](const std::string& caption, const std::string& text) { boxes_.push_back(caption + "|" + text); });
     frame_->Show();
     ASSERT_TRUE(driver_.RunUntil([this] { return frame_->IsShownOnScreen(); }));
     driver_.Settle();
@@ -60,7 +58,6 @@ class HistoryWindow : public viewtest::ViewWindowTest {
   FakeHistory history_;
   wxFrame* frame_ = nullptr;
   CHistoryPage* page_ = nullptr;
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(HistoryWindow, TheMenuCommandsShowAKindAndARecordReopens) {
@@ -79,9 +76,10 @@ TEST_F(HistoryWindow, TheMenuCommandsShowAKindAndARecordReopens) {
   EXPECT_EQ(services_->launched[0].back(), files_ / "song.mp3");
   page_->OpenRecord(model.Children(older)[0]);
   page_->OpenRecord(model.Children(older)[1]);
-  EXPECT_EQ(boxes_, (std::vector<std::string>{
-                        GBK("提示") + "|" + GBK("无法打开文件，您没有下载成功或者转移了该文件"),
-                        GBK("提示") + "|" + GBK("无法打开该文件夹，您没有下载成功或者已经将该文件转移")}));
+  EXPECT_EQ(
+      services_->boxes.Lines(),
+      (std::vector<std::string>{GBK("提示") + "|" + GBK("无法打开文件，您没有下载成功或者转移了该文件"),
+                                GBK("提示") + "|" + GBK("无法打开该文件夹，您没有下载成功或者已经将该文件转移")}));
 
   // Delete marks the record by its position.
   page_->GetTree()->Model().Select(model.Children(older)[0]);

@@ -245,9 +245,6 @@ TEST_F(SearchWindows, TheAdvancedSearchStoresItsChoiceOnlyWhenAccepted) {
   setting = 0;
   {
     CAdvSearchDlg dialog(nullptr, host_->Context());
-    std::vector<std::string> refused;
-    dialog.SetRefusalBox(
-        [&](const std::string& caption, const std::string& text) { refused.push_back(caption + text); });
     OnceShown<CAdvSearchDlg> act([&](CAdvSearchDlg* d) {
       EXPECT_FALSE(d->KeywordField(0)->IsEnabled());
       EXPECT_EQ(d->NoWindowBox()->GetCheck(), 0);
@@ -259,7 +256,7 @@ TEST_F(SearchWindows, TheAdvancedSearchStoresItsChoiceOnlyWhenAccepted) {
       d->LowerList()->SetSelection(4);
       d->UpperList()->SetSelection(4);
       d->OnSearch();
-      EXPECT_EQ(refused.size(), 1u);
+      EXPECT_EQ(services_->boxes.Count(), 1u);
       EXPECT_EQ(setting, 0) << "written before the range was checked";
       d->EndModal(wxID_CANCEL);
     });
@@ -285,19 +282,16 @@ TEST_F(SearchWindows, TheSiteChooserOpensTheSelectedFoldersInsideTheProgram) {
   for (int i = 0; i < 22; ++i) folders.push_back("vorn://1000" + std::to_string(i) + "/share");
   folders.push_back("ftp://h/pub");
   CSiteChooserDlg dialog(nullptr, host_->Context(), folders);
-  std::vector<std::string> boxes, opened;
-  int answer = 0;
-  dialog.SetBoxes([&](const std::string&, const std::string& text, int) {
-    boxes.push_back(text);
-    return answer;
-  });
+  testsupport::MessageBoxes& boxes = services_->boxes;
+  boxes.Answer({0});  // Cancel to the question
+  std::vector<std::string> opened;
   dialog.SetOpener([&](const std::string& folder) { opened.push_back(folder); });
   OnceShown<CSiteChooserDlg> act([&](CSiteChooserDlg* d) {
     d->OnOpenFolders();  // nothing selected
-    EXPECT_EQ(boxes.back(), GBK("请选中1至多个文件目录"));
+    EXPECT_EQ(boxes.Shown().back().second, GBK("请选中1至多个文件目录"));
     d->ToggleSelectAll();
     d->OnOpenFolders();  // 23 selected: asked, and "Cancel" keeps the dialog open
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes.Buttons(), (std::vector<int>{kBoxOk, kBoxOkCancel}));
     EXPECT_TRUE(opened.empty());
     d->ToggleSelectAll();
     wxArrayInt none;
@@ -306,7 +300,7 @@ TEST_F(SearchWindows, TheSiteChooserOpensTheSelectedFoldersInsideTheProgram) {
     d->OnOpenFolders();  // 20 open without a question
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.Count(), 2u);
   ASSERT_EQ(opened.size(), 20u);
   EXPECT_EQ(opened.front(), "vorn://10000/share");
 }

@@ -49,8 +49,6 @@ class ShareWindows : public viewtest::ViewWindowTest {
     frame_ = new wxFrame(nullptr, wxID_ANY, "share", wxPoint(60, 60), wxSize(240, 360), wxBORDER_NONE);
     auto* page = new CSharePage(frame_, host_->Context());
     page->SetSize(frame_->GetClientSize());
-    page->SetBoxHook(
-        [this](const std::string& caption, const std::string& text) { boxes_.push_back(caption + "|" + text); });
     frame_->Show();
     EXPECT_TRUE(driver_.RunUntil([this] { return frame_->IsShownOnScreen(); }));
     EXPECT_TRUE(driver_.Activate(frame_));
@@ -60,7 +58,6 @@ class ShareWindows : public viewtest::ViewWindowTest {
 
   testsupport::TempDir files_;
   wxFrame* frame_ = nullptr;
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(ShareWindows, TheTreeListsTheRootAndSharesAndDeleteRemovesAShareFromConfig) {
@@ -82,8 +79,8 @@ TEST_F(ShareWindows, TheTreeListsTheRootAndSharesAndDeleteRemovesAShareFromConfi
   // Delete on the root and on a file inside it is refused.
   page->DeleteShare(top[0]);
   page->DeleteShare(model.FindByText("a.txt"));
-  EXPECT_EQ(boxes_, (std::vector<std::string>{GBK("提示") + "|" + GBK("不能删除共享根目录"),
-                                              GBK("提示") + "|" + GBK("不能删除子目录")}));
+  EXPECT_EQ(services_->boxes.Lines(), (std::vector<std::string>{GBK("提示") + "|" + GBK("不能删除共享根目录"),
+                                                                GBK("提示") + "|" + GBK("不能删除子目录")}));
 
   // The Delete key on the selected share takes it out of the map and of config.xml.
   const TreeNodeId music = model.FindByText("music");
@@ -105,7 +102,8 @@ TEST_F(ShareWindows, AFileOpensWithTheDesktopAndAMissingOneIsReported) {
 
   std::filesystem::remove(files_ / "root/a.txt");
   page->OpenNode(model.FindByText("a.txt"));
-  EXPECT_EQ(boxes_, std::vector<std::string>{GBK("提示") + "|" + GBK("无法打开文件，你可能已经转移了该文件")});
+  EXPECT_EQ(services_->boxes.Lines(),
+            std::vector<std::string>{GBK("提示") + "|" + GBK("无法打开文件，你可能已经转移了该文件")});
 }
 
 TEST_F(ShareWindows, ShowingThePageAgainRebuildsItFromTheMap) {
@@ -153,12 +151,7 @@ void PressOk(CShareFolderDlg* dialog) {
 
 TEST_F(ShareWindows, TheAddDialogRefusesBadInputAndWritesTheNewShare) {
   CAddShareDlg dialog(nullptr, host_->Context());
-  std::vector<std::string> shown;
-  dialog.SetBoxes({[&](const std::string& caption, const std::string& text, int) {
-                     shown.push_back(caption + "|" + text);
-                     return 0;
-                   },
-                   [](wxWindow*, const std::string&, std::string&) { return false; }});
+  dialog.SetFolderPicker([](wxWindow*, const std::string&, std::string&) { return false; });
   const std::string fresh = files_ / "fresh";
   const int result = RunDialog<CAddShareDlg>(dialog, [&](CAddShareDlg* d) {
     // A file is no share folder; a blank name is none; then a new folder under a good name.
@@ -172,8 +165,8 @@ TEST_F(ShareWindows, TheAddDialogRefusesBadInputAndWritesTheNewShare) {
   });
   EXPECT_EQ(result, wxID_OK);
   const std::string caption = GBK(" VornTibo小提示 ");
-  EXPECT_EQ(shown, (std::vector<std::string>{caption + "|" + GBK("所添加的共享目录不正确!"),
-                                             caption + "|" + GBK("新加共享目录名不能为空!")}));
+  EXPECT_EQ(services_->boxes.Lines(), (std::vector<std::string>{caption + "|" + GBK("所添加的共享目录不正确!"),
+                                                                caption + "|" + GBK("新加共享目录名不能为空!")}));
   EXPECT_TRUE(std::filesystem::is_directory(fresh));
   EXPECT_EQ(services_->app.config.shareMap.at("films"), fresh);
   EXPECT_EQ(ReadBytes(Config()), kConfigHead + "<MAP>\r\n<VIRTUALPATH>films</VIRTUALPATH>\r\n<PATH>" + fresh +
@@ -186,30 +179,24 @@ TEST_F(ShareWindows, TheChangeDialogAsksBeforeABroadFolderAndReportsAConfigWitho
   WriteBytes(Config(), broken);
   CChangeShareDlg dialog(nullptr, host_->Context());
   EXPECT_EQ(dialog.CurrentRootText()->GetLabel(), ToWx(files_ / "root"));
-  std::vector<std::string> shown;
-  int answer = 0;
-  dialog.SetBoxes({[&](const std::string&, const std::string& text, int set) {
-                     shown.push_back(std::to_string(set) + "|" + text);
-                     return set == 2 ? answer : 1;
-                   },
-                   [&](wxWindow*, const std::string&, std::string& folder) {
-                     folder = files_ / "music";
-                     return true;
-                   }});
+  dialog.SetFolderPicker([&](wxWindow*, const std::string&, std::string& folder) {
+    folder = files_ / "music";
+    return true;
+  });
+  services_->boxes.Answer({0});
   const int result = RunDialog<CChangeShareDlg>(dialog, [&](CChangeShareDlg* d) {
     d->FolderField()->GetTextCtrl()->ChangeValue("/");
     PressOk(d);  // asked, and the user says no
     EXPECT_EQ(services_->app.config.pubRoot, files_ / "root");
-    answer = 0;
     wxCommandEvent browse(wxEVT_BUTTON, d->BrowseButton()->GetId());
     browse.SetEventObject(d->BrowseButton());
     d->BrowseButton()->ProcessWindowEvent(browse);
     PressOk(d);
   });
   EXPECT_EQ(result, wxID_OK);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].substr(0, 2), "2|");
-  EXPECT_EQ(shown[1], "0|" + ConfigWriteProblem(ConfigWrite::kNoRoot));
+  EXPECT_EQ(services_->boxes.Buttons(), (std::vector<int>{kBoxYesNo, kBoxOk}));
+  ASSERT_EQ(services_->boxes.Count(), 2u);
+  EXPECT_EQ(services_->boxes.Shown()[1].second, ConfigWriteProblem(ConfigWrite::kNoRoot));
   EXPECT_EQ(services_->app.config.pubRoot, files_ / "music");
   EXPECT_EQ(ReadBytes(Config()), broken);
 }

@@ -67,7 +67,7 @@ class FriendDialogsTest : public ::testing::Test {
     ASSERT_TRUE(bridge_.LoadBridgeLibrary());
     recorder_ = std::make_unique<testsupport::SharedLibrary>(kFakeBridge + "/VornUI2VornSvr.so");
     Calls().clear();
-    boxes_ = std::make_unique<SkinFriendFileBoxes>(View().skin, View().remote);
+    boxes_ = std::make_unique<FriendFileBoxes>(View().boxes);
     file_ = std::make_unique<FriendFile>(home_.path() + "/", *boxes_, clock_);
     link_ = std::make_unique<PeopleLink>(*file_, bridge_);
     dialogs_ = std::make_unique<FriendDialogs>(View(), *link_, nullptr);
@@ -86,7 +86,7 @@ class FriendDialogsTest : public ::testing::Test {
   std::unique_ptr<viewtest::ModalDriver> driverHolder_;
   viewtest::ModalDriver* driver_ = nullptr;
   platform::Clock clock_;
-  std::unique_ptr<SkinFriendFileBoxes> boxes_;
+  std::unique_ptr<FriendFileBoxes> boxes_;
   std::unique_ptr<FriendFile> file_;
   std::unique_ptr<PeopleLink> link_;
   std::unique_ptr<FriendDialogs> dialogs_;

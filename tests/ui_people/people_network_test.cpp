@@ -147,7 +147,7 @@ TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServic
 
     // The group dialogs and the friend file as the my-network page drives them; the file waits
     // out the service's lock in real time (the host's clock stands still).
-    SkinFriendFileBoxes fileBoxes(context.skin, context.remote);
+    FriendFileBoxes fileBoxes(context.boxes);
     platform::Clock realTime;
     FriendFile file(home.ProgramDir(), fileBoxes, realTime);
     PeopleLink link(file, alice.Host().Services().Bridge());
@@ -180,7 +180,7 @@ TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServic
     LocalProgram alice(home, driver);
     ASSERT_TRUE(alice.LinkAndLogIn(10001)) << run.AliceService().Output();
     ViewContext& context = alice.Frame().Context();
-    SkinFriendFileBoxes fileBoxes(context.skin, context.remote);
+    FriendFileBoxes fileBoxes(context.boxes);
     platform::Clock realTime;
     FriendFile file(home.ProgramDir(), fileBoxes, realTime);
     EXPECT_EQ(GroupsIn(file), expected) << testsupport::ReadBytes(home / "Doc/Friends.txt");

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/message_boxes.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_views/fake_frame_host.h"
 #include "tests/ui_views/page_server.h"
@@ -99,8 +100,12 @@ class RightViewTest : public ::testing::Test {
         {"/untitled.html", "<html><body>no title</body></html>"},
     };
     server_ = std::make_unique<PageServer>(pages_);
+    AppServices::Overrides services;
+    auto boxes = std::make_unique<testsupport::MessageBoxes>();
+    boxes_ = boxes.get();
+    services.boxes = std::move(boxes);
     services_ = std::make_unique<AppServices>(*wxTheApp, home_.path() + "/", std::string(VORN_PROGRAM_DIR) + "/",
-                                              DesktopSize{1280, 1024}, clock_, failure_);
+                                              DesktopSize{1280, 1024}, clock_, failure_, std::move(services));
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
     placeholderPages_ = std::make_unique<FilePagesPlaceholder>(services_->Skin(), services_->Search());
@@ -116,8 +121,6 @@ class RightViewTest : public ::testing::Test {
     frame_ = new wxFrame(nullptr, wxID_ANY, "right view", wxPoint(20, 20), wxSize(900, 600));
     host_.window = frame_;
     view_ = new CRightView(frame_, *context_);
-    view_->SetMessageBoxHook(
-        [this](const std::string& caption, const std::string& text) { boxes_.push_back(caption + "|" + text); });
     frame_->Show();
     ASSERT_TRUE(driver_.RunUntil([this] { return frame_->IsShownOnScreen(); }));
   }
@@ -176,7 +179,7 @@ class RightViewTest : public ::testing::Test {
   viewtest::NoDialogs dialogs_;
   std::optional<ViewContext> context_;
   std::vector<std::vector<std::string>> launched_;
-  std::vector<std::string> boxes_;
+  testsupport::MessageBoxes* boxes_ = nullptr;  // the services' boxes
   wxFrame* frame_ = nullptr;
   CRightView* view_ = nullptr;
 };
@@ -284,11 +287,12 @@ TEST_F(RightViewTest, RefusalsAndSensitiveKeywordsOpenNothing) {
   view_->StartSearch("a");
   services_->State().sensitiveWords.words = {"warez"};
   view_->StartSearch("free warez");
-  EXPECT_EQ(boxes_,
-            (std::vector<std::string>{
-                GBK("操作失败") + "|" + GBK("不合法的Vorn ID"), GBK("操作失败") + "|" + GBK("不合法的URL或者本地路径"),
-                GBK("提示") + "|" + GBK("URL过短"), GBK("提示") + "|" + GBK("您输入的查询词过短,请重新输入"),
-                GBK("提示") + "|" + GBK("您输入的查询词比较敏感!")}));
+  using Box = std::pair<std::string, std::string>;
+  EXPECT_EQ(boxes_->Shown(), (std::vector<Box>{{GBK("操作失败"), GBK("不合法的Vorn ID")},
+                                               {GBK("操作失败"), GBK("不合法的URL或者本地路径")},
+                                               {GBK("提示"), GBK("URL过短")},
+                                               {GBK("提示"), GBK("您输入的查询词过短,请重新输入")},
+                                               {GBK("提示"), GBK("您输入的查询词比较敏感!")}}));
   EXPECT_EQ(Tabs().GetPageCount(), 0);
 
   // FTP: a folder goes to the desktop's opener, a file to the download dialog; "ftp://" inside

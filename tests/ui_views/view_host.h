@@ -18,6 +18,7 @@
 #include "common/user_id.h"
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/message_boxes.h"
 #include "tests/ui_views/silent_sound.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_skin/test_failures.h"
@@ -108,18 +109,27 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
 
 // Boxes are shown on the UI thread only, as the program's own display shows them: the bindings
 // reach it through UiThreadMessageBoxes, which hands a box asked for on a worker to the UI thread.
-class RecordingBoxes : public MessageBoxSink {
+// Each box is also put in the list of calls ("box caption|text", "ask caption|text").
+class RecordingBoxes : public testsupport::MessageBoxes {
  public:
   explicit RecordingBoxes(Calls& calls) : calls_(calls) {}
   void ShowPlainBox(const std::string& caption, const std::string& text) override {
-    if (!wxIsMainThread()) {
-      ADD_FAILURE() << "a box was shown off the UI thread: " << caption;
-      return;
-    }
+    if (!OnUiThread(caption)) return;
     calls_.Add("box " + caption + "|" + text);
+    MessageBoxes::ShowPlainBox(caption, text);
+  }
+  int Ask(const std::string& caption, const std::string& text, int buttons) override {
+    if (!OnUiThread(caption)) return 0;
+    calls_.Add("ask " + caption + "|" + text);
+    return MessageBoxes::Ask(caption, text, buttons);
   }
 
  private:
+  static bool OnUiThread(const std::string& caption) {
+    if (wxIsMainThread()) return true;
+    ADD_FAILURE() << "a box was shown off the UI thread: " << caption;
+    return false;
+  }
   Calls& calls_;
 };
 

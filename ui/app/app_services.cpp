@@ -9,7 +9,7 @@
 #include "ui/link/history_binding.h"
 #include "ui/people/secret_service_keeper.h"
 #include "ui/skin/canberra_sound_player.h"
-#include "ui/skin/skin_msg_box_dlg.h"
+#include "ui/skin/skin_msg_boxes.h"
 
 namespace {
 
@@ -42,10 +42,6 @@ bool AppServices::WxUiThread::IsCurrent() const { return std::this_thread::get_i
 
 void AppServices::WxUiThread::Post(std::function<void()> task) { loop_.CallAfter(std::move(task)); }
 
-void AppServices::SkinBoxDisplay::ShowPlainBox(const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(services_.skin_, services_.remote_, caption, text, 0);
-}
-
 AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, const std::string& installDir,
                          DesktopSize desktop, platform::Clock& clock, PictureFailure& failure, Overrides overrides)
     : desktop_(desktop),
@@ -58,8 +54,8 @@ AppServices::AppServices(wxEvtHandler& loop, const std::string& programDir, cons
       answers_(messages_,
                [this](platform::MessageHandler handler) { return delivery_.CreateReceiver(std::move(handler)); }),
       ui_(loop, delivery_),
-      display_(*this),
-      boxes_(ui_, display_),
+      display_(overrides.boxes ? std::move(overrides.boxes) : std::make_unique<SkinMessageBoxes>(skin_, remote_)),
+      boxes_(ui_, *display_),
       bridge_(installDir, boxes_),
       search_(installDir, programDir, remote_, boxes_),
       sound_(overrides.sound ? std::move(overrides.sound) : std::make_unique<CanberraSoundPlayer>()),

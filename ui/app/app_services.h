@@ -43,6 +43,7 @@ class AppServices {
     std::unique_ptr<ServiceLauncher> service;  // null: the service program of the install folder
     platform::ProgramLauncher launch;          // empty: started detached
     std::unique_ptr<PasswordKeeper> keeper;    // null: the desktop's keyring, when one runs
+    std::unique_ptr<MessageBoxSink> boxes;     // null: the skinned message boxes (on the UI thread)
   };
 
   // loop: the application (its event loop runs the UI thread); programDir: the user's data,
@@ -103,15 +104,6 @@ class AppServices {
     const UiThreadDelivery& delivery_;
     const std::thread::id id_;
   };
-  // Shows a box as the program's skinned message box with an OK button.
-  class SkinBoxDisplay : public MessageBoxSink {
-   public:
-    explicit SkinBoxDisplay(AppServices& services) : services_(services) {}
-    void ShowPlainBox(const std::string& caption, const std::string& text) override;
-
-   private:
-    AppServices& services_;
-  };
 
   const DesktopSize desktop_;
   platform::Clock& clock_;
@@ -125,7 +117,7 @@ class AppServices {
   AnswerRegistry answers_;
   ListSortState listSort_;
   WxUiThread ui_;
-  SkinBoxDisplay display_;
+  std::unique_ptr<MessageBoxSink> display_;  // shows the boxes on the UI thread
   UiThreadMessageBoxes boxes_;
   BridgeBinding bridge_;
   CSearchClient search_;

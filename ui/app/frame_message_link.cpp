@@ -14,7 +14,6 @@
 #include "ui/core/web_helpers.h"
 #include "ui/link/broadcast_binding.h"
 #include "ui/link/history_binding.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/download_pane.h"
 #include "ui/views/left_view.h"
@@ -187,7 +186,7 @@ bool FrameMessageLink::HasBottomView() const { return frame_.GetBottomView() != 
 // (a later close request for an update among what it reads) while the box is open. A program
 // that is closing by then shows it no more.
 void FrameMessageLink::ShowMessageBox(const std::string& caption, const std::string& text) {
-  AfterHandler([this, caption, text] { ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 0); });
+  AfterHandler([this, caption, text] { services_.Boxes().ShowPlainBox(caption, text); });
 }
 
 void FrameMessageLink::AfterHandler(std::function<void()> show) {
@@ -279,7 +278,7 @@ FriendsPage* FrameMessageLink::Friends() const {
 
 void FrameMessageLink::AskOkCancel(const std::string& caption, const std::string& text, std::function<void()> onOk) {
   AfterHandler([this, caption, text, onOk = std::move(onOk)] {
-    if (ShowSkinMessageBox(services_.Skin(), services_.Remote(), caption, text, 1) == 1) onOk();
+    if (services_.Boxes().Ask(caption, text, kBoxOkCancel) == 1) onOk();
   });
 }
 

@@ -95,7 +95,7 @@ class ProgramWindows {
   PeopleLeftPages peopleLeftPages_{leftPages_, peopleLink_, friendDialogs_};
   // The friend file, which the people windows change before they tell the service, and the
   // dialogs around it over the placeholders.
-  SkinFriendFileBoxes friendBoxes_;
+  FriendFileBoxes friendBoxes_;
   FriendFile friendFile_;
   PeopleLink peopleLink_;
   FriendDialogs friendDialogs_;

@@ -28,7 +28,6 @@
 #include "ui/core/url_scheme_entry.h"
 #include "ui/files/share_dialogs.h"
 #include "ui/link/iplookup_binding.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 
 bool SwallowedWhileClosing(const wxEvent& event) {
   const wxEventType type = event.GetEventType();
@@ -264,7 +263,7 @@ bool CVornApp::RunChangeShareDialog(bool notifySharePage) {
 
 bool CVornApp::AskGoOnWithoutSharing(const std::string& caption, const std::string& text) {
   if (stopRequested_) return false;
-  return ShowSkinMessageBox(services_->Skin(), services_->Remote(), caption, text, 2) == 1;
+  return services_->Boxes().Ask(caption, text, kBoxYesNo) == 1;
 }
 
 void CVornApp::LoadKavel() { services_->LoadHistoryLibrary(); }

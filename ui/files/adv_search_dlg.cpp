@@ -3,7 +3,6 @@
 #include "common/gbk_text.h"
 #include "ui/core/advanced_search_sizes.h"
 #include "ui/core/dialog_units.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -84,10 +83,7 @@ void CAdvSearchDlg::OnSearch() {
   const uint32_t lower = SizeTextBytes(ListText(lowerList_));
   const uint32_t upper = SizeTextBytes(ListText(upperList_));
   if (!SizeRangeAccepted(lower, upper)) {
-    if (refuse_)
-      refuse_(GBK("提示"), SizeRangeRefusalText());
-    else
-      ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), SizeRangeRefusalText(), 0);
+    context_.boxes.ShowPlainBox(GBK("提示"), SizeRangeRefusalText());
     return;
   }
   // The setting changes only once the search is accepted.

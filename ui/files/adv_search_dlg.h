@@ -6,7 +6,6 @@
 // only when OK is accepted; after wxID_OK the caller reads the two bounds in bytes.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "ui/skin/check_skin_button.h"
@@ -30,8 +29,6 @@ class CAdvSearchDlg : public CSkinDialog {
   CCheckSkinButton* NoWindowBox() const { return noWindowBox_; }
   CSkinEdit* KeywordField(int index) const { return keywords_[index]; }
   CColorButton* SearchButton() const { return search_; }
-  // In place of the skinned box that refuses a range (tests): caption, text.
-  void SetRefusalBox(std::function<void(const std::string&, const std::string&)> box) { refuse_ = std::move(box); }
 
   // "搜索" as a click on it does.
   void OnSearch();
@@ -48,7 +45,6 @@ class CAdvSearchDlg : public CSkinDialog {
   bool noWindow_ = false;
   uint32_t lower_ = 0;
   uint32_t upper_ = 0;
-  std::function<void(const std::string&, const std::string&)> refuse_;
 };
 
 // Runs the dialog over parent; true after OK with the bounds (their bits in the query's signed

@@ -12,7 +12,6 @@
 #include "ui/link/history_binding.h"
 #include "ui/skin/browse_for_folder.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/views/download_pane.h"
@@ -121,9 +120,7 @@ void CDirListPane::RecordVisit(const std::string& visitAddress, UserId peer) {
   KavelProfileWriteBrowse(context_.kavel);
 }
 
-void CDirListPane::ReportRequestFailed() {
-  ShowSkinMessageBox(context_.skin, context_.remote, GBK("操作失败"), GBK("浏览目录不成功"), 0);
-}
+void CDirListPane::ReportRequestFailed() { context_.boxes.ShowPlainBox(GBK("操作失败"), GBK("浏览目录不成功")); }
 
 UserId CDirListPane::OwnUid() const {
   return context_.app.selfStatus.uid.IsSet() ? context_.app.selfStatus.uid : context_.app.userId;
@@ -212,7 +209,7 @@ void CDirListPane::DownloadSelected() {
     }
     // The name comes from the peer: it must stay a name inside the folder chosen.
     if (!browser_->DownloadInto(row, folder, 5)) {
-      ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("不能保存为这个文件名: ") + name, 0);
+      context_.boxes.ShowPlainBox(GBK("提示"), GBK("不能保存为这个文件名: ") + name);
       return;
     }
     context_.pageDialogs.ShowDownloadProperties(browser_->PropertiesRequest(row, folder));
@@ -231,8 +228,7 @@ void CDirListPane::DownloadSelected() {
       refused += browser_->RecordAt(row)->item.fileName + " ";
     }
   }
-  if (!refused.empty())
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("不能保存为这个文件名: ") + refused, 0);
+  if (!refused.empty()) context_.boxes.ShowPlainBox(GBK("提示"), GBK("不能保存为这个文件名: ") + refused);
 }
 
 void CDirListPane::RunCommand(int id) {

@@ -15,7 +15,6 @@
 #include "ui/core/web_helpers.h"
 #include "ui/files/md5_search.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/skin/wx_colour.h"
@@ -50,21 +49,15 @@ bool OpenLocal(const std::string& path, const platform::ProgramLauncher& launch)
 }  // namespace
 
 bool CDownloadListDlg::BoxAsker::AskOkCancel(const std::string& caption, const std::string& text) {
-  if (replacement) return replacement->AskOkCancel(caption, text);
-  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 1) == 1;
+  return boxes_.Ask(caption, text, kBoxOkCancel) == 1;
 }
 
 bool CDownloadListDlg::BoxAsker::AskYesNo(const std::string& caption, const std::string& text) {
-  if (replacement) return replacement->AskYesNo(caption, text);
-  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 2) == 1;
+  return boxes_.Ask(caption, text, kBoxYesNo) == 1;
 }
 
 void CDownloadListDlg::BoxAsker::Tell(const std::string& caption, const std::string& text) {
-  if (replacement) {
-    replacement->Tell(caption, text);
-    return;
-  }
-  ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 0);
+  boxes_.ShowPlainBox(caption, text);
 }
 
 CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
@@ -73,7 +66,7 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       service_(context.bridge),
       chooser_(context.skin, [&context] { return static_cast<wxWindow*>(context.frame.GetFrameWindow()); }),
       listings_(context.bridge, context.answers),
-      asker_(context),
+      asker_(context.boxes),
       parser_("vorn-folder-list", [this](std::function<void()> job) { CallAfter(std::move(job)); }) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   table_ = std::make_unique<DownloadTaskTable>(

@@ -85,22 +85,19 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   // The rows selected now, ascending.
   std::vector<int> SelectedRows() const;
   DownloadListCommands& Commands() { return *commands_; }
-  // Where the commands' questions go instead of the message box (tests).
-  void UseAsker(DownloadListAsker* asker) { asker_.replacement = asker; }
   UnfinishedTasks& Unfinished() { return *unfinished_; }
 
  private:
-  // The message boxes of the commands.
+  // The commands' questions and notes in the program's message boxes.
   class BoxAsker : public DownloadListAsker {
    public:
-    explicit BoxAsker(ViewContext& context) : context_(context) {}
+    explicit BoxAsker(MessageBoxSink& boxes) : boxes_(boxes) {}
     bool AskOkCancel(const std::string& caption, const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
     void Tell(const std::string& caption, const std::string& text) override;
-    DownloadListAsker* replacement = nullptr;
 
    private:
-    ViewContext& context_;
+    MessageBoxSink& boxes_;
   };
 
   void OnRowInserted(int index) override;

@@ -14,7 +14,6 @@
 #include "ui/files/md5_search.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
@@ -199,13 +198,7 @@ void CDownloadPropertiesDlg::FromControls() {
   model_.remember = remember_->GetCheck() != 0;
 }
 
-void CDownloadPropertiesDlg::ShowBox(const PropertiesBox& box) {
-  if (boxHook_) {
-    boxHook_(box);
-    return;
-  }
-  ShowSkinMessageBox(context_.skin, context_.remote, box.caption, box.text, 0);
-}
+void CDownloadPropertiesDlg::ShowBox(const PropertiesBox& box) { context_.boxes.ShowPlainBox(box.caption, box.text); }
 
 void CDownloadPropertiesDlg::Finish(int code) {
   finished_ = true;

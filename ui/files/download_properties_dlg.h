@@ -11,7 +11,6 @@
 // the make-seed dialog, the comment button the file's comment page. The decisions are in
 // DownloadPropertiesModel (ui/core).
 
-#include <functional>
 #include <memory>
 
 #include <wx/listbox.h>
@@ -48,9 +47,6 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
   CSkinEdit* RetryField() const { return retries_; }
   CFlashHtmlCtrl* AdvertBrowser() const { return advert_; }
 
-  // Where the dialog's message boxes go instead of the screen (tests).
-  void SetBoxHook(std::function<void(const PropertiesBox&)> hook) { boxHook_ = std::move(hook); }
-
   // The buttons.
   void OnDownload();
   void OnCancel();
@@ -79,7 +75,6 @@ class CDownloadPropertiesDlg : public CSkinDialog, private AnswerReceiver {
   DownloadPropertiesModel model_;
   bool searchServers_;
   bool finished_ = false;
-  std::function<void(const PropertiesBox&)> boxHook_;
   CSkinBitmap downloadOut_, downloadIn_, arrowOut_, arrowIn_, seedOut_, seedIn_, commentOut_, commentIn_;
   CSkinEdit* name_ = nullptr;
   CVornComboBox* folderBox_ = nullptr;

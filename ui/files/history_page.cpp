@@ -7,7 +7,6 @@
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/pane_links.h"
@@ -112,14 +111,6 @@ void CHistoryPage::OnPaint(wxPaintEvent&) {
   dc.DrawText(ToWx(title), 4, std::max(0, (kTitleHeight - extent.y) / 2));
 }
 
-void CHistoryPage::ShowBox(const std::string& caption, const std::string& text) {
-  if (boxHook_) {
-    boxHook_(caption, text);
-    return;
-  }
-  ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 0);
-}
-
 void CHistoryPage::RunCommand(int command) {
   if (command == kBrowseByTime) tree_.Show(HistoryKind::kBrowse, true);
   if (command == kBrowseById) tree_.Show(HistoryKind::kBrowse, false);
@@ -162,8 +153,8 @@ void CHistoryPage::OpenRecord(TreeNodeId node) {
     // Gone: a name without a "." after its last separator was a folder.
     const size_t slash = text.rfind('/');
     const bool folder = text.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
-    ShowBox(GBK("提示"), folder ? GBK("无法打开该文件夹，您没有下载成功或者已经将该文件转移")
-                                : GBK("无法打开文件，您没有下载成功或者转移了该文件"));
+    context_.boxes.ShowPlainBox(GBK("提示"), folder ? GBK("无法打开该文件夹，您没有下载成功或者已经将该文件转移")
+                                                    : GBK("无法打开文件，您没有下载成功或者转移了该文件"));
     return;
   }
   platform::OpenWithDesktop(text, context_.launch);

@@ -7,7 +7,6 @@
 // marks the record deleted. Once a recommendation run has ended while the user is logged in, the
 // page it wrote opens in the right pane, once per run of the program.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,7 +35,6 @@ class CHistoryPage : public wxWindow, public HistoryPage {
   CSkinTreeCtrl* GetTree() const { return ctrl_; }
   HistoryTree& Tree() { return tree_; }
   CColorButton* ViewButton() const { return view_; }
-  void SetBoxHook(std::function<void(const std::string&, const std::string&)> hook) { boxHook_ = std::move(hook); }
 
   // A menu command of the view button.
   void RunCommand(int command);
@@ -52,7 +50,6 @@ class CHistoryPage : public wxWindow, public HistoryPage {
   void ApplySkin();
   void WatchRecommendation();
   void LayOut();
-  void ShowBox(const std::string& caption, const std::string& text);
   void OnPaint(wxPaintEvent& event);
 
   ViewContext& context_;
@@ -61,5 +58,4 @@ class CHistoryPage : public wxWindow, public HistoryPage {
   HistoryTree tree_;
   wxTimer watch_;
   bool recommendationOpened_ = false;
-  std::function<void(const std::string&, const std::string&)> boxHook_;
 };

@@ -4,7 +4,6 @@
 #include "common/text_numbers.h"
 #include "ui/core/dialog_units.h"
 #include "ui/core/make_seed_rules.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -43,29 +42,21 @@ CMakeSeedDlg::CMakeSeedDlg(wxWindow* parent, ViewContext& context, std::string f
   CentreOnProgramWindow(*this);
 }
 
-void CMakeSeedDlg::ShowBox(const std::string& caption, const std::string& text) {
-  if (boxHook_) {
-    boxHook_(caption, text);
-    return;
-  }
-  ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 0);
-}
-
 void CMakeSeedDlg::OnOk() {
   std::string description;
   if (!FieldText(description_, description)) {
-    ShowBox(GBK("提示"), GBK("描述中有无法保存的字符"));
+    context_.boxes.ShowPlainBox(GBK("提示"), GBK("描述中有无法保存的字符"));
     return;
   }
   const SeedCheck check = CheckSeed(mirrors_.size(), description);
   if (check != SeedCheck::kOk) {
-    ShowBox(GBK("提示"), SeedCheckText(check));
+    context_.boxes.ShowPlainBox(GBK("提示"), SeedCheckText(check));
     return;
   }
   // The answer comes by the user's own id.
   const uint32_t sid = context_.app.selfStatus.uid.value();
   const bool sent =
       context_.bridge.BridgeNewSeed(sid, fileName_, StringToUInt(sizeText_), md5_, mirrors_, description, directory_);
-  ShowBox(GBK("操作结果"), SeedSentText(sent));
+  context_.boxes.ShowPlainBox(GBK("操作结果"), SeedSentText(sent));
   if (IsModal()) EndModal(wxID_OK);
 }

@@ -5,7 +5,6 @@
 // NEWSEED to the bridge; the user is told that the request was sent (or could not be), since the
 // seed server's answer comes later.
 
-#include <functional>
 #include <list>
 #include <string>
 
@@ -20,19 +19,14 @@ class CMakeSeedDlg : public CSkinDialog {
                std::list<std::string> mirrors, bool directory);
 
   CSkinEdit* Description() const { return description_; }
-  // Where the dialog's message boxes go instead of the screen (tests): caption, text.
-  void SetBoxHook(std::function<void(const std::string&, const std::string&)> hook) { boxHook_ = std::move(hook); }
 
   void OnOk();
 
  private:
-  void ShowBox(const std::string& caption, const std::string& text);
-
   ViewContext& context_;
   std::string fileName_, sizeText_, md5_;
   std::list<std::string> mirrors_;
   bool directory_;
-  std::function<void(const std::string&, const std::string&)> boxHook_;
   CSkinBitmap okOut_, okIn_, cancelOut_, cancelIn_;
   CSkinEdit* description_ = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "ui/core/share_config.h"
 #include "ui/core/share_folder_rules.h"
 #include "ui/skin/browse_for_folder.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
@@ -37,10 +36,7 @@ CShareFolderDlg::CShareFolderDlg(wxWindow* parent, ViewContext& context, wxSize 
   skin.Load(cancelIn_, "buttons\\cancelBtnIn.bmp");
   skin.Load(browseOut_, "buttons\\browseBtnOut.bmp");
   skin.Load(browseIn_, "buttons\\browseBtnIn.bmp");
-  boxes_.show = [this](const std::string& boxCaption, const std::string& text, int set) {
-    return ShowSkinMessageBox(context_.skin, context_.remote, boxCaption, text, set);
-  };
-  boxes_.browse = [](wxWindow* owner, const std::string& prompt, std::string& folder) {
+  pick_ = [](wxWindow* owner, const std::string& prompt, std::string& folder) {
     return BrowseForFolder(owner, prompt, folder);
   };
 }
@@ -70,12 +66,8 @@ std::string CShareFolderDlg::FolderText() const {
 
 void CShareFolderDlg::OnBrowse(const std::string& prompt) {
   std::string folder = FolderText();
-  if (boxes_.browse(this, prompt, folder)) folder_->GetTextCtrl()->ChangeValue(ToWx(folder));
+  if (pick_(this, prompt, folder)) folder_->GetTextCtrl()->ChangeValue(ToWx(folder));
   folder_->GetTextCtrl()->SetFocus();
-}
-
-int CShareFolderDlg::Box(const std::string& caption, const std::string& text, int set) {
-  return boxes_.show(caption, text, set);
 }
 
 std::string CShareFolderDlg::HomeFolder() {
@@ -119,11 +111,11 @@ void CAddShareDlg::OnOk() {
   FromWx(name_->GetValue(), nameText);
   ShareAccept check = CheckAddShare(folder, nameText, HomeFolder(), false);
   if (check.outcome == ShareAcceptOutcome::kAskBroad) {
-    if (Box(check.caption, check.message, 2) != 1) return;
+    if (context_.boxes.Ask(check.caption, check.message, kBoxYesNo) != 1) return;
     check = CheckAddShare(folder, nameText, HomeFolder(), true);
   }
   if (check.outcome != ShareAcceptOutcome::kAccept) {
-    Box(check.caption, check.message, 0);
+    context_.boxes.ShowPlainBox(check.caption, check.message);
     return;
   }
   // The map holds the share before the share page shows it: a page shown now builds its tree
@@ -131,7 +123,8 @@ void CAddShareDlg::OnOk() {
   context_.app.config.shareMap[check.name] = folder;
   context_.panes.AddSharePath(check.name, folder);
   const ConfigWrite written = WriteShareMap(ConfigPath(), context_.app.config.shareMap);
-  if (written != ConfigWrite::kWritten) Box(GBK(" VornTibo小提示 "), ConfigWriteProblem(written), 0);
+  if (written != ConfigWrite::kWritten)
+    context_.boxes.ShowPlainBox(GBK(" VornTibo小提示 "), ConfigWriteProblem(written));
   context_.bridge.BridgeAddSharePath(folder, check.name);
   EndModal(wxID_OK);
 }
@@ -170,17 +163,17 @@ void CChangeShareDlg::OnOk() {
   const std::string folder = FolderText();
   ShareAccept check = CheckChangeShare(folder, HomeFolder(), false);
   if (check.outcome == ShareAcceptOutcome::kAskBroad) {
-    if (Box(check.caption, check.message, 2) != 1) return;
+    if (context_.boxes.Ask(check.caption, check.message, kBoxYesNo) != 1) return;
     check = CheckChangeShare(folder, HomeFolder(), true);
   }
   if (check.outcome != ShareAcceptOutcome::kAccept) {
-    Box(check.caption, check.message, 0);
+    context_.boxes.ShowPlainBox(check.caption, check.message);
     return;
   }
   context_.app.config.pubRoot = folder;
   if (notifySharePage_) context_.panes.ChangeShareRoot(folder);
   const ConfigWrite written = WriteShareRoot(ConfigPath(), folder);
-  if (written != ConfigWrite::kWritten) Box(GBK("OrvikVorn提示 "), ConfigWriteProblem(written), 0);
+  if (written != ConfigWrite::kWritten) context_.boxes.ShowPlainBox(GBK("OrvikVorn提示 "), ConfigWriteProblem(written));
   context_.bridge.BridgeSetRoot(folder);
   EndModal(wxID_OK);
 }

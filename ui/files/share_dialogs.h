@@ -19,13 +19,8 @@
 #include "ui/skin/vorn_combo_box.h"
 #include "ui/views/view_context.h"
 
-// What the dialogs ask and tell the user; the program's skinned boxes unless a test hands its own.
-struct ShareDialogBoxes {
-  // caption, text (GBK); set 0 OK, 2 Yes and No; 1 for OK or Yes.
-  std::function<int(const std::string&, const std::string&, int)> show;
-  // The folder picker: true with the chosen folder.
-  std::function<bool(wxWindow*, const std::string& prompt, std::string& folder)> browse;
-};
+// The folder picker: true with the chosen folder.
+using ShareFolderPicker = std::function<bool(wxWindow*, const std::string& prompt, std::string& folder)>;
 
 class CShareFolderDlg : public CSkinDialog {
  public:
@@ -33,8 +28,8 @@ class CShareFolderDlg : public CSkinDialog {
   CColorButton* OkButton() const { return ok_; }
   CColorButton* CancelButton() const { return cancel_; }
   CColorButton* BrowseButton() const { return browse_; }
-  // In place of the skinned boxes and the picker (tests).
-  void SetBoxes(ShareDialogBoxes boxes) { boxes_ = std::move(boxes); }
+  // In place of the desktop's folder picker (tests).
+  void SetFolderPicker(ShareFolderPicker pick) { pick_ = std::move(pick); }
 
  protected:
   CShareFolderDlg(wxWindow* parent, ViewContext& context, wxSize size, const std::string& caption);
@@ -44,7 +39,6 @@ class CShareFolderDlg : public CSkinDialog {
   // The two numbered hints under the fields.
   void AddHint(const std::string& text, int left, int top);
   std::string FolderText() const;
-  int Box(const std::string& caption, const std::string& text, int set);
   // The user's home folder (the broad-folder rule's measure).
   static std::string HomeFolder();
   std::string ConfigPath() const;
@@ -55,7 +49,7 @@ class CShareFolderDlg : public CSkinDialog {
   CColorButton* ok_ = nullptr;
   CColorButton* cancel_ = nullptr;
   CColorButton* browse_ = nullptr;
-  ShareDialogBoxes boxes_;
+  ShareFolderPicker pick_;
 };
 
 class CAddShareDlg : public CShareFolderDlg {

@@ -3,7 +3,6 @@
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "ui/core/share_config.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/views/pane_links.h"
 
@@ -42,14 +41,6 @@ void CSharePage::OnShow(wxShowEvent& event) {
   event.Skip();
 }
 
-void CSharePage::ShowBox(const std::string& caption, const std::string& text) {
-  if (boxHook_) {
-    boxHook_(caption, text);
-    return;
-  }
-  ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 0);
-}
-
 void CSharePage::OpenNode(TreeNodeId node) {
   const std::string path = tree_.PathOf(node);
   if (path.empty() && !ctrl_->Model().Exists(node)) return;
@@ -58,7 +49,7 @@ void CSharePage::OpenNode(TreeNodeId node) {
     return;
   }
   if (!platform::FileExists(path)) {
-    ShowBox(GBK("提示"), GBK("无法打开文件，你可能已经转移了该文件"));
+    context_.boxes.ShowPlainBox(GBK("提示"), GBK("无法打开文件，你可能已经转移了该文件"));
     return;
   }
   platform::OpenWithDesktop(path, context_.launch);
@@ -68,16 +59,16 @@ void CSharePage::DeleteShare(TreeNodeId node) {
   std::string name;
   switch (tree_.DeleteShare(node, name)) {
     case ShareDelete::kRootRefused:
-      ShowBox(GBK("提示"), GBK("不能删除共享根目录"));
+      context_.boxes.ShowPlainBox(GBK("提示"), GBK("不能删除共享根目录"));
       return;
     case ShareDelete::kSubfolderRefused:
-      ShowBox(GBK("提示"), GBK("不能删除子目录"));
+      context_.boxes.ShowPlainBox(GBK("提示"), GBK("不能删除子目录"));
       return;
     case ShareDelete::kDeleted:
       break;
   }
   const ConfigWrite written =
       WriteShareMap(platform::JoinPath(context_.app.programDir, "config.xml"), context_.app.config.shareMap);
-  if (written != ConfigWrite::kWritten) ShowBox(GBK("提示"), ConfigWriteProblem(written));
+  if (written != ConfigWrite::kWritten) context_.boxes.ShowPlainBox(GBK("提示"), ConfigWriteProblem(written));
   context_.bridge.BridgeRemoveSharePath(name);
 }

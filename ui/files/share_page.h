@@ -5,7 +5,6 @@
 // program; Delete on a virtual share removes it from the map, rewrites the "MAP" element of
 // "config.xml" and tells the service. The share dialogs hand new shares and a new root to it.
 
-#include <functional>
 #include <string>
 
 #include <wx/window.h>
@@ -26,20 +25,16 @@ class CSharePage : public wxWindow, public SharePage {
 
   CSkinTreeCtrl* GetTree() const { return ctrl_; }
   ShareTree& Tree() { return tree_; }
-  // The page's boxes (caption, text; GBK) go here instead of the skinned box (tests).
-  void SetBoxHook(std::function<void(const std::string&, const std::string&)> hook) { boxHook_ = std::move(hook); }
 
   // What a double click and the Delete key do to a node.
   void OpenNode(TreeNodeId node);
   void DeleteShare(TreeNodeId node);
 
  private:
-  void ShowBox(const std::string& caption, const std::string& text);
   void OnSize(wxSizeEvent& event);
   void OnShow(wxShowEvent& event);
 
   ViewContext& context_;
   CSkinTreeCtrl* ctrl_ = nullptr;
   ShareTree tree_;
-  std::function<void(const std::string&, const std::string&)> boxHook_;
 };

@@ -6,7 +6,6 @@
 #include "ui/core/dialog_units.h"
 #include "ui/link/search_result_rows.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
@@ -65,10 +64,12 @@ void CSiteChooserDlg::OnOpenFolders() {
   list_->GetSelections(selections);
   switch (CheckFolderChoice(selections.size())) {
     case FolderChoice::kNone:
-      Box(GBK("提示"), GBK("请选中1至多个文件目录"), 0);
+      context_.boxes.ShowPlainBox(GBK("提示"), GBK("请选中1至多个文件目录"));
       return;
     case FolderChoice::kAskFirst:
-      if (Box(GBK("提示"), GBK("您一次选中了超过20个文件目录了, 可能会很慢, 真的要打开吗？"), 1) != 1) return;
+      if (context_.boxes.Ask(GBK("提示"), GBK("您一次选中了超过20个文件目录了, 可能会很慢, 真的要打开吗？"),
+                             kBoxOkCancel) != 1)
+        return;
       break;
     case FolderChoice::kOpen:
       break;
@@ -77,11 +78,6 @@ void CSiteChooserDlg::OnOpenFolders() {
   std::sort(rows.begin(), rows.end());
   for (const int row : rows) Open(folders_[static_cast<size_t>(row)]);
   EndModal(wxID_OK);
-}
-
-int CSiteChooserDlg::Box(const std::string& caption, const std::string& text, int set) {
-  if (box_) return box_(caption, text, set);
-  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, set);
 }
 
 void CSiteChooserDlg::Open(const std::string& folder) {

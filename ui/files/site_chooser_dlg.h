@@ -21,8 +21,6 @@ class CSiteChooserDlg : public CSkinDialog {
 
   wxListBox* List() const { return list_; }
   CColorButton* OpenButton() const { return open_; }
-  // In place of the skinned boxes (tests): caption, text, set (0 OK, 1 OK and Cancel); 1 for OK.
-  void SetBoxes(std::function<int(const std::string&, const std::string&, int)> box) { box_ = std::move(box); }
   // In place of the right pane (tests): opens one folder.
   void SetOpener(std::function<void(const std::string&)> open) { opener_ = std::move(open); }
 
@@ -32,7 +30,6 @@ class CSiteChooserDlg : public CSkinDialog {
   void OnOpenFolders();
 
  private:
-  int Box(const std::string& caption, const std::string& text, int set);
   void Open(const std::string& folder);
 
   ViewContext& context_;
@@ -41,6 +38,5 @@ class CSiteChooserDlg : public CSkinDialog {
   wxListBox* list_ = nullptr;
   CColorButton* open_ = nullptr;
   bool selectAll_ = false;
-  std::function<int(const std::string&, const std::string&, int)> box_;
   std::function<void(const std::string&)> opener_;
 };

@@ -1,5 +1,7 @@
 #include "ui/link/message_box_sink.h"
 
+#include "common/log.h"
+
 void UiThreadMessageBoxes::ShowPlainBox(const std::string& caption, const std::string& text) {
   if (ui_.IsCurrent() && !ui_.IsDelivering()) {
     ShowInTurn(caption, text);
@@ -19,4 +21,10 @@ void UiThreadMessageBoxes::ShowInTurn(std::string caption, std::string text) {
     display_.ShowPlainBox(box.first, box.second);
   }
   showing_ = false;
+}
+
+int UiThreadMessageBoxes::Ask(const std::string& caption, const std::string& text, int buttons) {
+  if (ui_.IsCurrent() && !ui_.IsDelivering()) return display_.Ask(caption, text, buttons);
+  LogDebug("Vorn: a question off the UI thread or inside a delivery is not asked: %s\n", caption.c_str());
+  return 0;
 }

@@ -6,7 +6,6 @@
 #include "ui/core/dialog_units.h"
 #include "ui/core/people_dialog_rules.h"
 #include "ui/people/friend_controls.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/dialog_controls.h"
 
 CAddFriendDlg::CAddFriendDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link)
@@ -42,7 +41,7 @@ void CAddFriendDlg::OnAdd() {
   FieldText(id_, text);
   const AddFriendCheck check = CheckAddFriendId(text);
   if (!check.accepted) {
-    ShowSkinMessageBox(view_.skin, view_.remote, GBK("提示"), check.message, 0);
+    view_.boxes.ShowPlainBox(GBK("提示"), check.message);
     id_->GetTextCtrl()->SetFocus();
     return;
   }

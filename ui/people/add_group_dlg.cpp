@@ -37,7 +37,7 @@ CAddGroupDlg::CAddGroupDlg(wxWindow* parent, const PeopleContext& view)
 
 void CAddGroupDlg::OnOk() {
   std::string name;
-  if (!TypedGroupName(view_.skin, view_.remote, field_, name)) return;
+  if (!TypedGroupName(view_.boxes, field_, name)) return;
   name_ = std::move(name);
   EndModal(wxID_OK);
 }

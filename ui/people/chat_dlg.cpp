@@ -14,7 +14,6 @@
 #include "ui/core/web_helpers.h"
 #include "ui/link/iplookup_binding.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
@@ -190,7 +189,7 @@ void CChatDlg::AppendLine(const std::string& line) {
 void CChatDlg::Send() {
   std::string typed;
   if (!FromWx(input_->GetValue(), typed)) {
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("消息中有无法发送的字符，请修改后再发送。"), 0);
+    context_.boxes.ShowPlainBox(GBK("提示"), GBK("消息中有无法发送的字符，请修改后再发送。"));
     input_->SetFocus();
     return;
   }

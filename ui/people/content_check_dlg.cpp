@@ -148,7 +148,7 @@ std::string CContentCheckDlg::Text(const CSkinEdit* field) const {
 
 bool CContentCheckDlg::Passed(const ConsoleCheck& check) {
   if (check.accepted) return true;
-  ShowBox(context_, GBK("提示"), check.message);
+  context_.boxes.ShowPlainBox(GBK("提示"), check.message);
   FocusField(Field(check.field));
   return false;
 }
@@ -174,7 +174,7 @@ void CContentCheckDlg::OnSeed(SeedCommand command) {
   const bool handed = command == SeedCommand::MakeHot ? context_.bridge.BridgeMoveHot(publisher, seed)
                                                       : context_.bridge.BridgeDelSeed(publisher, seed);
   const ConsoleMessage message = SeedCommandMessage(command, handed);
-  ShowBox(context_, message.caption, message.text);
+  context_.boxes.ShowPlainBox(message.caption, message.text);
 }
 
 // Enter ends the console as OK unless a button has the keyboard (which it then clicks).

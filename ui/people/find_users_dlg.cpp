@@ -5,7 +5,6 @@
 #include "ui/core/dialog_units.h"
 #include "ui/core/number_text.h"
 #include "ui/core/web_helpers.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 #include "ui/views/pane_links.h"
@@ -148,7 +147,7 @@ void CFindUsersDlg::Find() {
   if (!FieldText(nickname_, nicknameText)) nicknameText.clear();
   const FindUsersSearch search = DecideFindUsers(mode_, numberText, nicknameText);
   if (!search.send) {
-    ShowSkinMessageBox(context_.skin, context_.remote, search.caption, search.message, 0);
+    context_.boxes.ShowPlainBox(search.caption, search.message);
     searching_->Hide();
     return;
   }
@@ -167,8 +166,7 @@ void CFindUsersDlg::ShowUsers(const std::vector<UserInfoItem>& users) {
   LogDebug("Vorn: find users shows %zu users\n", users.size());
   if (users.empty()) {
     // Shown once the answer's handler has returned: the thread that brought it goes on.
-    CallAfter(
-        [this] { ShowSkinMessageBox(context_.skin, context_.remote, NoUsersFoundCaption(), NoUsersFoundText(), 0); });
+    CallAfter([this] { context_.boxes.ShowPlainBox(NoUsersFoundCaption(), NoUsersFoundText()); });
     return;
   }
   users_->Clear();
@@ -178,7 +176,7 @@ void CFindUsersDlg::ShowUsers(const std::vector<UserInfoItem>& users) {
 void CFindUsersDlg::AddSelectedFriend() {
   const std::vector<int> selected = list_->Model().SelectedRows();
   if (selected.empty()) {
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), ChooseAUserText(), 0);
+    context_.boxes.ShowPlainBox(GBK("提示"), ChooseAUserText());
     return;
   }
   const UserInfoItem& user = users_->RecordAt(selected.front())->user;

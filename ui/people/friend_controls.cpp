@@ -4,7 +4,6 @@
 #include "ui/core/people_dialog_rules.h"
 #include "ui/views/dialog_controls.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 
@@ -31,15 +30,11 @@ void PlaceOkCancelButtons(wxWindow* dialog, const CSkinBitmap& okIn, const CSkin
                             wxPoint(client.x - cancelSize.x - 25, client.y - 30 - cancelSize.y));
 }
 
-bool TypedGroupName(const SkinContext& skin, const RemoteUISettings& remote, CSkinEdit* field, std::string& name) {
+bool TypedGroupName(MessageBoxSink& boxes, CSkinEdit* field, std::string& name) {
   const std::string problem =
       FieldText(field, name) ? GroupNameProblem(name) : GBK("组名中有无法保存的字符，请换一个组名");
   if (problem.empty()) return true;
-  ShowSkinMessageBox(skin, remote, GBK("输入信息有误"), problem, 0);
+  boxes.ShowPlainBox(GBK("输入信息有误"), problem);
   field->GetTextCtrl()->SetFocus();
   return false;
-}
-
-void SkinFriendFileBoxes::ShowFriendFileBox(const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(skin_, remote_, caption, text, 0);
 }

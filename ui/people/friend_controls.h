@@ -1,19 +1,18 @@
 #pragma once
 // What the friend dialogs add to the people dialogs' controls (ui/people/people_controls.h, which
 // gives the default button that Enter clicks): a text centred in its box and wrapped to it, and
-// the boxes of the friend file as the program's skinned message box.
+// the boxes of the friend file as the program's message boxes.
 
 #include <string>
 
 #include <wx/stattext.h>
 
 #include "ui/core/friend_file.h"
-#include "ui/core/remote_ui_settings.h"
+#include "ui/core/message_boxes.h"
 #include "ui/core/skin_colors.h"
 #include "ui/people/people_controls.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_bitmap.h"
-#include "ui/skin/skin_context.h"
 #include "ui/skin/skin_edit.h"
 
 // A label in the dialogs' font filling `box`, its lines wrapped to the box's width; centred when
@@ -30,18 +29,19 @@ void PlaceOkCancelButtons(wxWindow* dialog, const CSkinBitmap& okIn, const CSkin
                           const CSkinBitmap& cancelIn, const CSkinBitmap& cancelOut, CColorButton*& ok,
                           CColorButton*& cancel);
 
-// The group name typed into field (GBK); false, with a box over the skin, when the friend file
-// cannot hold it. An empty name passes.
-bool TypedGroupName(const SkinContext& skin, const RemoteUISettings& remote, CSkinEdit* field, std::string& name);
+// The group name typed into field (GBK); false, with a box, when the friend file cannot hold it.
+// An empty name passes.
+bool TypedGroupName(MessageBoxSink& boxes, CSkinEdit* field, std::string& name);
 
-// The friend file's boxes as the skinned message box with an OK button, over the current skin.
-class SkinFriendFileBoxes : public FriendFileNotices {
+// The friend file's boxes as the program's message boxes with an OK button.
+class FriendFileBoxes : public FriendFileNotices {
  public:
-  // Both outlive this object; skin is read at each box (a skin change replaces its value).
-  SkinFriendFileBoxes(const SkinContext& skin, const RemoteUISettings& remote) : skin_(skin), remote_(remote) {}
-  void ShowFriendFileBox(const std::string& caption, const std::string& text) override;
+  // boxes outlives this object.
+  explicit FriendFileBoxes(MessageBoxSink& boxes) : boxes_(boxes) {}
+  void ShowFriendFileBox(const std::string& caption, const std::string& text) override {
+    boxes_.ShowPlainBox(caption, text);
+  }
 
  private:
-  const SkinContext& skin_;
-  const RemoteUISettings& remote_;
+  MessageBoxSink& boxes_;
 };

@@ -125,7 +125,7 @@ void CLoginDlg::OnLogin() {
     EndModal(wxID_OK);
     return;
   }
-  ShowBox(context_, result.caption, result.message);
+  context_.boxes.ShowPlainBox(result.caption, result.message);
   switch (result.field) {
     case LoginField::Number:
       FocusField(number_);

@@ -6,7 +6,6 @@
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
 #include "ui/people/friend_controls.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/dialog_controls.h"
 
 CMassMessageDlg::CMassMessageDlg(wxWindow* parent, const PeopleContext& view, PeopleLink& link,
@@ -49,7 +48,7 @@ CMassMessageDlg::CMassMessageDlg(wxWindow* parent, const PeopleContext& view, Pe
 void CMassMessageDlg::OnSend() {
   std::string text;
   if (!FieldText(text_, text)) {
-    ShowSkinMessageBox(view_.skin, view_.remote, GBK("提示"), GBK("消息中有无法发送的字符，请修改后再发送"), 0);
+    view_.boxes.ShowPlainBox(GBK("提示"), GBK("消息中有无法发送的字符，请修改后再发送"));
     text_->GetTextCtrl()->SetFocus();
     return;
   }

@@ -10,7 +10,6 @@
 #include "platform/file_system.h"
 #include "ui/core/face_choice.h"
 #include "ui/core/web_helpers.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/views/pane_links.h"
@@ -201,16 +200,11 @@ bool CMyvornPage::LoadBookmarks(std::vector<BookmarkGroup>& groups) {
 }
 
 void CMyvornPage::ShowBox(const std::string& caption, const std::string& text) {
-  if (boxHook_) {
-    boxHook_(caption, text);
-    return;
-  }
-  ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 0);
+  context_.boxes.ShowPlainBox(caption, text);
 }
 
 bool CMyvornPage::Confirm(const std::string& caption, const std::string& text) {
-  if (boxHook_) return boxHook_(caption, text);
-  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 1) == 1;
+  return context_.boxes.Ask(caption, text, kBoxOkCancel) == 1;
 }
 
 void CMyvornPage::OpenSite(const std::string& uid) {

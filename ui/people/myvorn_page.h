@@ -36,9 +36,6 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
 
   CFriendTree* GetTree() const { return ctrl_; }
   MyvornTree& Tree() { return tree_; }
-  // The page's boxes (caption, text; GBK) go here instead of the skinned box, with the answer
-  // given back (tests, the gallery).
-  void SetBoxHook(std::function<bool(const std::string&, const std::string&)> hook) { boxHook_ = std::move(hook); }
   // The context menu of the selected node at a screen point; the menu (or null for none).
   class SkinPopupMenu* OpenContextMenu(const wxPoint& at);
 
@@ -112,5 +109,4 @@ class CMyvornPage : public wxWindow, public FriendsPage, public MessageWindow, p
   MyvornTree tree_;
   PeerMessageRecord chats_;
   wxTimer timeout_;
-  std::function<bool(const std::string&, const std::string&)> boxHook_;
 };

@@ -8,7 +8,6 @@
 #include "ui/core/dialog_units.h"
 #include "ui/core/people_dialog_rules.h"
 #include "ui/people/friend_controls.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -86,7 +85,7 @@ void CPeerInfoDlg::ShowInformation(const std::vector<UserInfoItem>& users) {
     if (view_.app.closing.IsSet()) return;
     // The pop-up may be closed while the box is open.
     const wxWeakRef<CPeerInfoDlg> self(this);
-    ShowSkinMessageBox(view_.skin, view_.remote, box.caption, box.text, 0);
+    view_.boxes.ShowPlainBox(box.caption, box.text);
     if (self) Raise();
   });
 }

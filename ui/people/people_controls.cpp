@@ -7,7 +7,6 @@
 
 #include "platform/file_system.h"
 #include "ui/core/face_choice.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -47,10 +46,6 @@ wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::s
   }
   if (bitmap.IsOk()) picture->SetSize(bitmap.GetWidth(), bitmap.GetHeight());
   return picture;
-}
-
-void ShowBox(const ViewContext& context, const std::string& caption, const std::string& text) {
-  ShowSkinMessageBox(context.skin, context.remote, caption, text, 0);
 }
 
 void FocusField(CSkinEdit* field) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the people dialogs share beyond the main window's dialog controls: the default picture
-// button, the round choices of the log-in dialog, a face picture shown from "skin\face\", the
-// program's message box over the context's skin, and a field given the keyboard.
+// button, the round choices of the log-in dialog, a face picture shown from "skin\face\", and a
+// field given the keyboard.
 
 #include <string>
 
@@ -27,9 +27,6 @@ wxBitmap LoadBitmapFile(const std::string& path);
 // large as the picture); an unknown face or a missing file leaves it empty.
 wxStaticBitmap* ShowFace(wxWindow* parent, wxStaticBitmap* picture, const std::string& installDir, int face,
                          const wxPoint& at);
-
-// The program's message box with an OK button.
-void ShowBox(const ViewContext& context, const std::string& caption, const std::string& text);
 
 // Gives the field the keyboard and selects what it holds.
 void FocusField(CSkinEdit* field);

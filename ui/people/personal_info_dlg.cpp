@@ -213,7 +213,7 @@ void CPersonalInfoDlg::OnOk() {
     EndModal(wxID_OK);
     return;
   }
-  ShowBox(context_, GBK("输入信息有误"), result.check.message);
+  context_.boxes.ShowPlainBox(GBK("输入信息有误"), result.check.message);
   if (result.check.clearNewPasswords) {
     newPassword_->SetValue(wxString());
     confirmation_->SetValue(wxString());

@@ -153,7 +153,7 @@ void CPersonalPage::OnChoosePicture() {
   if (dialog.ShowModal() != wxID_OK) return;
   std::string path;
   if (!platform::Utf8ToGbk(dialog.GetPath().utf8_string(), path) || !ShowPicture(path)) {
-    ShowBox(context_, GBK("提示"), GBK("无法加载图片，请检查路径是否正确"));
+    context_.boxes.ShowPlainBox(GBK("提示"), GBK("无法加载图片，请检查路径是否正确"));
     return;
   }
   context_.app.settings.options.myPhoto = path;

@@ -210,7 +210,7 @@ void CRegisterDlg::OnOk() {
     EndModal(wxID_OK);
     return;
   }
-  ShowBox(context_, result.caption, result.message);
+  context_.boxes.ShowPlainBox(result.caption, result.message);
   if (result.clearPasswords) {
     password_->SetValue(wxString());
     confirmation_->SetValue(wxString());

@@ -36,7 +36,7 @@ void CRenameGroupDlg::OnOk() {
     return;
   }
   std::string name;
-  if (!TypedGroupName(view_.skin, view_.remote, field_, name)) return;
+  if (!TypedGroupName(view_.boxes, field_, name)) return;
   newName_ = std::move(name);
   EndModal(wxID_OK);
 }

@@ -11,7 +11,6 @@
 #include "ui/core/dialog_units.h"
 #include "ui/core/face_choice.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/skin/wx_text.h"
 
@@ -90,6 +89,4 @@ void CFaceChoiceDlg::OnKey(wxKeyEvent& event) {
   if (IsModal()) EndModal(wxID_OK);
 }
 
-void CFaceChoiceDlg::AskForChoice() {
-  ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), FaceChoicePrompt(), 0);
-}
+void CFaceChoiceDlg::AskForChoice() { context_.boxes.ShowPlainBox(GBK("提示"), FaceChoicePrompt()); }

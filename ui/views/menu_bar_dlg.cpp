@@ -12,7 +12,6 @@
 #include "ui/core/web_helpers.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/skin_fonts.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/outside_links.h"
 #include "ui/views/page_dialogs.h"
@@ -154,7 +153,7 @@ void CMenuBarDlg::ShowBox(const std::string& caption, const std::string& text) {
 }
 
 bool CMenuBarDlg::Confirm(const std::string& caption, const std::string& text) {
-  return ShowSkinMessageBox(context_.skin, context_.remote, caption, text, 1) == 1;
+  return context_.boxes.Ask(caption, text, kBoxOkCancel) == 1;
 }
 
 void CMenuBarDlg::StartRecommendation() {

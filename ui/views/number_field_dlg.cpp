@@ -1,7 +1,6 @@
 #include "ui/views/number_field_dlg.h"
 
 #include "common/gbk_text.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/views/dialog_controls.h"
 
 CNumberFieldDlg::CNumberFieldDlg(wxWindow* parent, ViewContext& context, const wxSize& size, const std::string& caption)
@@ -36,7 +35,7 @@ void CNumberFieldDlg::OnOk() {
   if (!FieldText(field_, text)) text = "?";
   std::string refusal;
   if (!Accept(text, refusal)) {
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), refusal, 0);
+    context_.boxes.ShowPlainBox(GBK("提示"), refusal);
     field_->GetTextCtrl()->SetFocus();
     field_->GetTextCtrl()->SelectAll();
     return;

@@ -10,7 +10,6 @@
 #include "ui/core/right_pane_layout.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/color_button.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/stretch_bitmap.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/download_pane.h"
@@ -122,14 +121,6 @@ void CRightView::ApplyMode() {
   }
 }
 
-void CRightView::ShowBox(const std::string& caption, const std::string& text) {
-  if (boxHook_) {
-    boxHook_(caption, text);
-    return;
-  }
-  ShowSkinMessageBox(context().skin, context().remote, caption, text, 0);
-}
-
 void CRightView::OpenWithShell(const std::string& address) { platform::OpenWithDesktop(address, context().launch); }
 
 void CRightView::OpenAddress(const std::string& address) {
@@ -147,7 +138,7 @@ void CRightView::OpenAddress(const std::string& address) {
       context().frame.ShowDownloadPane(false);
       break;
     default:
-      ShowBox(action.caption, action.text);
+      context().boxes.ShowPlainBox(action.caption, action.text);
       return;
   }
   if (tabs_->GetPageCount() >= 1) SetHomeMode(false);
@@ -159,7 +150,7 @@ void CRightView::GoToAddress(const std::string& address) {
   const std::string& saveFolder = context().app.savePath;
   switch (action.kind) {
     case AddressAction::kRefuse:
-      ShowBox(action.caption, action.text);
+      context().boxes.ShowPlainBox(action.caption, action.text);
       break;
     case AddressAction::kShellOpen:
       OpenWithShell(action.address);
@@ -201,7 +192,7 @@ void CRightView::ShowSearchPage(SearchQuery query) {
 void CRightView::StartSearch(const std::string& keyword) {
   const KeywordCheck check = CheckSearchKeyword(context().app.sensitiveWords, keyword);
   if (!check.search) {
-    ShowBox(check.caption, check.text);
+    context().boxes.ShowPlainBox(check.caption, check.text);
     return;
   }
   SearchQuery query;

@@ -7,7 +7,6 @@
 // its right edge resizes the main window.
 // The page operations the other panes call are virtual so that view tests can watch them.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +65,6 @@ class CRightView : public SkinView {
 
   // The home page's browser (the strip's pages have their own).
   CHtmlCtrl* GetHomeBrowser() const { return homeBrowser_; }
-  // Where refusals go instead of the skinned message box (caption, text; GBK); tests record them.
-  void SetMessageBoxHook(std::function<void(const std::string&, const std::string&)> hook) {
-    boxHook_ = std::move(hook);
-  }
 
  protected:
   void LoadPictures() override;
@@ -86,7 +81,6 @@ class CRightView : public SkinView {
   void SetButtonPictures();
   // Hands an FTP folder address to the desktop's opener.
   void OpenWithShell(const std::string& address);
-  void ShowBox(const std::string& caption, const std::string& text);
 
   CVornTab* tabs_ = nullptr;
   CHtmlCtrl* homeBrowser_ = nullptr;
@@ -95,5 +89,4 @@ class CRightView : public SkinView {
   CSkinBitmap showLeftIn_, showLeftOut_, showDownloadIn_, showDownloadOut_, right_;
   bool homeLoaded_ = false;
   bool homeMode_ = true;
-  std::function<void(const std::string&, const std::string&)> boxHook_;
 };

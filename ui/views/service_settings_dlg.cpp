@@ -6,7 +6,6 @@
 #include "ui/core/dialog_units.h"
 #include "ui/skin/browse_for_folder.h"
 #include "ui/skin/skin_caption_bar.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -170,8 +169,7 @@ bool CServiceSettingsDlg::ReadForm(ServiceSettingsForm& form) {
   for (int i = 0; i < 8; ++i) {
     const auto field = static_cast<ServiceField>(i);
     if (!FieldText(Field(field), *texts[i])) {
-      ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"),
-                         ServiceFieldLabel(field) + GBK("含有不能保存的字符"), 0);
+      context_.boxes.ShowPlainBox(GBK("提示"), ServiceFieldLabel(field) + GBK("含有不能保存的字符"));
       Field(field)->GetTextCtrl()->SetFocus();
       return false;
     }
@@ -197,7 +195,7 @@ void CServiceSettingsDlg::OnOk() {
   if (!ReadForm(form)) return;
   const ServiceSettingsCheck check = CheckServiceSettings(form);
   if (!check.accepted) {
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), check.message, 0);
+    context_.boxes.ShowPlainBox(GBK("提示"), check.message);
     Field(check.field)->GetTextCtrl()->SetFocus();
     Field(check.field)->GetTextCtrl()->SelectAll();
     return;
@@ -266,8 +264,7 @@ void CServiceSettingsDlg::Finish() {
   KeepConfirmedServiceSettings(context_.app, sent_, done->Confirmed());
   SetWaiting(false);
   const std::vector<ServiceSettingsConfirmation::Refusal> refusals = done->Refusals();
-  if (!refusals.empty())
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), ServiceSettingsRefusalText(refusals), 0);
+  if (!refusals.empty()) context_.boxes.ShowPlainBox(GBK("提示"), ServiceSettingsRefusalText(refusals));
   EndModal(wxID_OK);
 }
 

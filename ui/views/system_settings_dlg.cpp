@@ -4,7 +4,6 @@
 
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 
@@ -96,7 +95,7 @@ void CSystemSettingsDlg::OnPick(int row) {
   if (picker.ShowModal() != wxID_OK) return;
   std::string path;
   if (!FromWx(picker.GetPath(), path)) {
-    ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("这个文件的名字含有不能保存的字符"), 0);
+    context_.boxes.ShowPlainBox(GBK("提示"), GBK("这个文件的名字含有不能保存的字符"));
     return;
   }
   std::string* files[] = {&form_.alertSnd, &form_.msgSnd, &form_.successSnd, &form_.processSnd};
@@ -109,7 +108,7 @@ void CSystemSettingsDlg::OnOk() {
   std::string* files[] = {&form_.alertSnd, &form_.msgSnd, &form_.successSnd, &form_.processSnd};
   for (int row = 0; row < 4; ++row) {
     if (!FieldText(sounds_[row], *files[row])) {
-      ShowSkinMessageBox(context_.skin, context_.remote, GBK("提示"), GBK("声音文件的名字含有不能保存的字符"), 0);
+      context_.boxes.ShowPlainBox(GBK("提示"), GBK("声音文件的名字含有不能保存的字符"));
       sounds_[row]->GetTextCtrl()->SetFocus();
       return;
     }

@@ -37,7 +37,7 @@ struct ViewContext {
   SkinColors& colors;
   RemoteUISettings& remote;
   BridgeBinding& bridge;
-  MessageBoxSink& boxes;  // plain boxes, from any thread
+  MessageBoxSink& boxes;  // plain boxes from any thread, questions on the UI thread
   CSearchClient& search;
   LibraryModule& kavel;   // the history library (ui/link/history_binding.h)
   LibraryModule& ipvane;  // the IP location library (ui/link/iplookup_binding.h)

@@ -32,11 +32,11 @@ namespace {
 struct PeopleHost {
   explicit PeopleHost(const GalleryContext& c)
       : context(GalleryDialogContext(c)),
-        boxes(c.services.Skin(), c.services.Remote()),
+        boxes(c.services.Boxes()),
         file(c.programDir, boxes, c.services.Clock()),
         link(file, c.services.Bridge()) {}
   ViewContext& context;  // the gallery's dialog context
-  SkinFriendFileBoxes boxes;
+  FriendFileBoxes boxes;
   FriendFile file;
   PeopleLink link;
 };
@@ -83,14 +83,14 @@ namespace {
 struct NetworkHost {
   explicit NetworkHost(const GalleryContext& c)
       : folder((std::filesystem::temp_directory_path() / "vorn-gallery-network").string()),
-        boxes(c.services.Skin(), c.services.Remote()),
+        boxes(c.services.Boxes()),
         file(folder, boxes, c.services.Clock()),
         link(file, c.services.Bridge()),
-        dialogs(PeopleContext(c.services.State(), c.services.Skin(), c.services.Remote(), c.services.Messages(),
-                              c.services.Delivery(), c.services.Answers()),
+        dialogs(PeopleContext(c.services.State(), c.services.Skin(), c.services.Remote(), c.services.Boxes(),
+                              c.services.Messages(), c.services.Delivery(), c.services.Answers()),
                 link, nullptr) {}
   std::string folder;
-  SkinFriendFileBoxes boxes;
+  FriendFileBoxes boxes;
   FriendFile file;
   PeopleLink link;
   FriendDialogs dialogs;
