@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,13 +42,21 @@ TEST(ProcessSandbox, AWriterLeftRunningWritesToTheUserCacheFolderAfterTheTestPro
 TEST(ProcessSandbox, AProcessStillRunningWhenTheWaitEndsIsStopped) {
   const char* pidFile = std::getenv("VORN_LINGERER_PID_FILE");
   if (!pidFile) GTEST_SKIP() << "run by process_sandbox_test.sh";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
   // A session of its own, and neither standard input nor output of this process: nothing ends it.
-  const std::string script =
-      "setsid sh -c 'echo $$ >\"" + std::string(pidFile) + "\"; exec sleep 600' </dev/null >/dev/null 2>&1 &";
+  // It tells its process id through the pipe and closes it before it sleeps, so the pipe ends then.
+  const std::string writer = std::to_string(fds[1]);
+  const std::string script = "setsid sh -c 'echo $$ >&3; exec sleep 600 3>&- " + writer + ">&-' 3>&" + writer +
+                             " </dev/null >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(script.c_str()), 0);
-  // Its process id is written before the test ends.
-  for (int look = 0; look < 1000 && ::access(pidFile, F_OK) != 0; ++look) ::usleep(10000);
-  EXPECT_EQ(::access(pidFile, F_OK), 0);
+  ::close(fds[1]);
+  std::string pid;
+  char buffer[32];
+  for (ssize_t got = 0; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) pid.append(buffer, got);
+  ::close(fds[0]);
+  ASSERT_FALSE(pid.empty());
+  std::ofstream(pidFile) << pid;
 }
 
 }  // namespace
