@@ -92,16 +92,19 @@ class VornProgramTest : public ::testing::Test {
 
   // Gives the window the keyboard and types the keys through the X test extension.
   static bool Type(Window window, const std::string& keys) {
-    testsupport::DesktopProcess xdotool(
-        {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys}, {});
-    return xdotool.WaitForExit(kDeadlineMs) == 0;
+    return Xdotool({"windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys});
   }
 
   // A click of the first button at that point of the window, through the X test extension.
   static bool Click(Window window, int x, int y) {
-    testsupport::DesktopProcess xdotool({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window),
-                                         std::to_string(x), std::to_string(y), "click", "1"},
-                                        {});
+    return Xdotool(
+        {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click", "1"});
+  }
+
+  // Runs xdotool with these arguments; true when it ended with 0.
+  static bool Xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+    testsupport::DesktopProcess xdotool(arguments, {});
     return xdotool.WaitForExit(kDeadlineMs) == 0;
   }
 
