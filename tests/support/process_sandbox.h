@@ -4,9 +4,10 @@
 // $XDG_CACHE_HOME, read once per process), and its own processes write there until after the test
 // process has ended, so a folder that the test, or the test process at its end, removed comes back.
 // So the test runs in a child process whose folders are in a temporary folder of this process;
-// this process is the reaper of what the child leaves running, waits until that has ended (for
-// kLeftoverWaitMs at most, VORN_LEFTOVER_WAIT_MS when set), stops what still runs then (a session
-// bus the toolkit started would run on for good), removes the folder and ends as the child ended.
+// this process is the reaper of what the child leaves running. When the child has ended it ends
+// that at once (SIGTERM; SIGKILL to what still runs kLeftoverWaitMs later, VORN_LEFTOVER_WAIT_MS
+// when set): a session bus the toolkit started would run on for good, and a wait for it would hold
+// every test. Then it removes the folder and ends as the child ended.
 
 #include <dirent.h>
 #include <signal.h>
@@ -43,8 +44,8 @@ inline bool ReapAllChildren(const sigset_t& childSignal, int deadlineMs) {
   }
 }
 
-// Sends SIGKILL to every child of this process (its orphaned descendants are children of it).
-inline void KillAllChildren() {
+// Sends the signal to every child of this process (its orphaned descendants are children of it).
+inline void SignalAllChildren(int signal) {
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return;
   const pid_t self = ::getpid();
@@ -63,7 +64,7 @@ inline void KillAllChildren() {
     char state = 0;
     int parent = 0;
     if (close != nullptr && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == self) {
-      ::kill(pid, SIGKILL);
+      ::kill(pid, signal);
     }
   }
   ::closedir(proc);
@@ -99,13 +100,20 @@ inline void RunInUserFolderSandbox() {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  // What the test left running is ended now. A process that ends may start another first (a bus
+  // starting a service it was asked for), so the signal goes out again until none is left.
   const int waitMs = LeftoverWaitMs();
-  if (!ReapAllChildren(childSignal, waitMs)) {
-    std::fprintf(stderr, "processes the test left were still running after %d ms: stopped\n", waitMs);
-    // What a killed process started meanwhile becomes a child in turn: a few rounds take it too.
-    for (int round = 0; round < 5; ++round) {
-      KillAllChildren();
-      if (ReapAllChildren(childSignal, 1000)) break;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    SignalAllChildren(SIGTERM);
+    ended = ReapAllChildren(childSignal, 100);
+  }
+  if (!ended) {
+    std::fprintf(stderr, "processes the test left did not end within %d ms of SIGTERM: killed\n", waitMs);
+    for (int round = 0; round < 5 && !ended; ++round) {
+      SignalAllChildren(SIGKILL);
+      ended = ReapAllChildren(childSignal, 1000);
     }
   }
   delete folder;

@@ -37,8 +37,8 @@ TEST(ProcessSandbox, AWriterLeftRunningWritesToTheUserCacheFolderAfterTheTestPro
 }
 
 // A daemon the test started (the toolkit's session bus is one) would run on after the test for
-// good: once the wait for what the test left ends, it is stopped. It writes its process id where
-// process_sandbox_test.sh looks afterwards.
+// good: it is stopped when the test process ends, not after a wait (every window test starts one).
+// It writes its process id where process_sandbox_test.sh looks afterwards.
 TEST(ProcessSandbox, AProcessStillRunningWhenTheWaitEndsIsStopped) {
   const char* pidFile = std::getenv("VORN_LINGERER_PID_FILE");
   if (!pidFile) GTEST_SKIP() << "run by process_sandbox_test.sh";
