@@ -217,6 +217,11 @@ TEST_F(SeedClientTest, NoSocketAndFailedSendAreNotReportedAsSomethingElse) {
       [this] { return client.DelSeed("1"); },
       [this, &urls] { return client.GetURL("f", "m", urls); },
   };
+  // Each runs once without a port first, and fails at the connection: the sanitizer build checks a
+  // call's object type when it first meets the type, and that check takes descriptors of its own.
+  config.SetInt("SeedSvrPort", 0);
+  for (const auto& operation : operations) EXPECT_FALSE(operation());
+  config.SetInt("SeedSvrPort", seeds.Port());
   for (size_t i = 0; i < operations.size(); ++i) {
     SCOPED_TRACE(i);
     bool result = true;
