@@ -1,7 +1,8 @@
 // The chat window under real input: Ctrl+Enter in the input pane sends (the line shows with its
 // heading and the input pane empties), Enter alone breaks the line, Ctrl+Enter in another pane
 // sends nothing; Escape closes the window and appends the conversation to the peer's log; a log
-// that cannot be written is reported. The find-users dialog's list shows every column.
+// that cannot be written is reported; a message in the background asks for attention without a
+// nested event loop. The find-users dialog's list shows every column.
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/frame.h>
 #include <wx/weakref.h>
 
 #include "common/line_ends.h"
@@ -136,6 +139,36 @@ TEST_F(ChatWindowTest, ALogThatCannotBeWrittenIsReported) {
   chat->Close();
   ASSERT_TRUE(driver_.RunUntil([&] { return !alive; }));
   EXPECT_NE(reported.find("10002.txt"), std::string::npos) << reported;
+}
+
+// A message that comes while the window is in the background asks the desktop for the user's
+// attention while it is handled, and runs none of the screen's pending work there (the layout and
+// drawing of every window: under a flood of chats that held the UI thread for each one); the
+// request ends when the window is active again.
+TEST_F(ChatWindowTest, AMessageInTheBackgroundAsksForAttentionWithoutRunningPendingEvents) {
+  CChatDlg* chat = Open();
+  wxWeakRef<wxWindow> other(new wxFrame(nullptr, wxID_ANY, "other"));
+  static_cast<wxFrame*>(other.get())->Show();
+  ASSERT_TRUE(driver_.Activate(static_cast<wxFrame*>(other.get())));
+  bool ran = false;
+  g_idle_add(
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &ran);
+  chat->OnIncomingMessage("<UID>10002</UID><MSG><MsgTp>Chat</MsgTp><Cnt>hello</Cnt><Tm>2026.12.15 09:05:07</Tm></MSG>");
+  EXPECT_FALSE(ran) << "the screen's pending work ran inside the handler";
+  EXPECT_NE(TextOf(chat->ConversationPane()).find("hello"), std::string::npos);
+  EXPECT_EQ(chat->AttentionRequests(), 1);
+  EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(chat->GetHandle())));
+  ASSERT_TRUE(driver_.RunUntil([&] { return ran; }));
+
+  ASSERT_TRUE(driver_.Activate(chat));
+  EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(chat->GetHandle())));
+  EXPECT_FALSE(chat->AsksForUserAttention());
+  other->Destroy();
+  driver_.RunUntil([&] { return !other; }, 2000);
 }
 
 // The columns' widths overrun the list's rows with this toolkit's fonts: the list is laid out so

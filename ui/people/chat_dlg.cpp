@@ -229,7 +229,7 @@ void CChatDlg::ShowPendingMessages(const std::vector<std::string>& messages) {
 void CChatDlg::AskForAttention() {
   if (IsActive() || !attention_.Allow(context_.clock.NowMs())) return;
   ++attentionRequests_;
-  RequestUserAttention(wxUSER_ATTENTION_INFO);
+  AskForUserAttention();
 }
 
 void CChatDlg::BringForward() {

@@ -80,8 +80,21 @@ CSkinDialog::CSkinDialog(wxWindow* parent, const SkinContext& skin, const wxSize
   }
   Bind(wxEVT_CHAR_HOOK, &CSkinDialog::OnKey, this);
   Bind(wxEVT_INIT_DIALOG, &CSkinDialog::OnInitDialog, this);
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    if (event.GetActive() && urgent_) {
+      urgent_ = false;
+      gtk_window_set_urgency_hint(GTK_WINDOW(GetHandle()), FALSE);
+    }
+    event.Skip();
+  });
   SetMinSize(wxSize(minimum_.width, minimum_.height));
   CutCorners();
+}
+
+void CSkinDialog::AskForUserAttention() {
+  if (urgent_ || IsActive() || !gtk_widget_get_realized(GetHandle())) return;
+  urgent_ = true;
+  gtk_window_set_urgency_hint(GTK_WINDOW(GetHandle()), TRUE);
 }
 
 void CSkinDialog::LoadPieces(const SkinContext& skin) {

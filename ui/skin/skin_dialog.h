@@ -47,6 +47,12 @@ class CSkinDialog : public wxDialog, public SkinBackgroundPainter {
   void PaintChildBackground(wxDC& dc, const wxRect& area) override;
 
   int ShowModal() override;
+  // Asks the desktop for the user's attention (the window's urgency hint) until the dialog is next
+  // active; nothing while it is active. Unlike the toolkit's RequestUserAttention, which first runs
+  // the pending events of the screen (the layout and drawing of every window: a nested event loop),
+  // it runs nothing, so it may be called while a message is handled.
+  void AskForUserAttention();
+  bool AsksForUserAttention() const { return urgent_; }
   // The program's window this one belongs to and is kept over: its parent's top-level window, or
   // for a modal one without a parent the innermost other modal window, else the main window;
   // null when that is not on the screen, or for a window without a parent that is not modal.
@@ -82,4 +88,5 @@ class CSkinDialog : public wxDialog, public SkinBackgroundPainter {
   wxPoint dragStart_;
   PixelRect dragRect_;
   bool showingModal_ = false;
+  bool urgent_ = false;
 };
