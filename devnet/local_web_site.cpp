@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/gbk_text.h"
+#include "common/html_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/text_encoding.h"
@@ -23,33 +24,6 @@ constexpr char kHtml[] = "text/html; charset=GBK";
 constexpr int32_t kMostShown = 200;
 constexpr int32_t kFolderCategory = 128;
 constexpr int32_t kAnyCategory = 255;
-
-std::string Escape(const std::string& text) {
-  // GBK trail bytes are 0x40 or above, so none of these bytes stands inside a character.
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // An address for an href: its text in UTF-8 (as a browser sends a path), every byte but letters,
 // digits, "-._~/:" and "%" written as "%" and two hexadecimal digits.
@@ -73,7 +47,7 @@ std::string Href(const std::string& gbkAddress) {
 }
 
 std::string Link(const std::string& href, const std::string& text) {
-  return "<a href=\"" + Escape(href) + "\">" + Escape(text) + "</a>";
+  return "<a href=\"" + HtmlEscape(href) + "\">" + HtmlEscape(text) + "</a>";
 }
 
 std::string SizeText(uint64_t bytes) {
@@ -112,8 +86,8 @@ const std::string& Style() {
 // A whole page: the title as its heading, then the body (GBK HTML), then the links to the
 // network's main pages.
 std::string Page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\"><title>" + Escape(title) + "</title>\r\n<style>" +
-         Style() + "</style></head>\r\n<body><h1>" + Escape(title) + "</h1>\r\n" + body + "<p class=\"foot\">" +
+  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\"><title>" + HtmlEscape(title) + "</title>\r\n<style>" +
+         Style() + "</style></head>\r\n<body><h1>" + HtmlEscape(title) + "</h1>\r\n" + body + "<p class=\"foot\">" +
          GBK("Vorn本地网络") + " &#183; " + Link("/vorn.html", GBK("首页")) + " &#183; " + Link("/", GBK("搜索")) +
          " &#183; " + Link("/seed/hotseed.htm", GBK("热门种子")) + " &#183; " + Link("/vorn_faq.htm", GBK("常见问题")) +
          " &#183; " + Link("/mianze.htm", GBK("免责声明")) + "</p>\r\n</body></html>\r\n";
@@ -122,7 +96,7 @@ std::string Page(const std::string& title, const std::string& body) {
 std::string Paragraph(const std::string& gbkHtml) { return "<p>" + gbkHtml + "</p>\r\n"; }
 
 std::string SearchForm(const std::string& keyword) {
-  return "<form action=\"/search\" method=\"get\"><input type=\"text\" name=\"q\" value=\"" + Escape(keyword) +
+  return "<form action=\"/search\" method=\"get\"><input type=\"text\" name=\"q\" value=\"" + HtmlEscape(keyword) +
          "\"> <input type=\"hidden\" name=\"type\" value=\"255\"><button type=\"submit\">" + GBK("搜索") +
          "</button></form>\r\n";
 }
@@ -310,7 +284,7 @@ std::string LocalWebSite::HomePage() {
   for (const Member& m : members) {
     if (m.online) ++online;
     const std::string id = UIntToPaddedString(m.account.uid);
-    rows += "<tr><td>" + Escape(m.account.nickname) + "</td><td>" + Link("vorn://" + id + "/", id) +
+    rows += "<tr><td>" + HtmlEscape(m.account.nickname) + "</td><td>" + Link("vorn://" + id + "/", id) +
             "</td><td class=\"n\">" + std::to_string(m.account.level) + "</td><td>" +
             (m.online ? GBK("在线") : GBK("离线")) + "</td><td class=\"n\">" +
             (m.shared ? std::to_string(m.shared) : std::string("-")) + "</td></tr>\r\n";
@@ -364,7 +338,7 @@ std::string LocalWebSite::LoginNotice() {
   std::string online;
   for (const Member& m : members) {
     if (!m.online) continue;
-    online += (online.empty() ? "" : GBK("、")) + Escape(m.account.nickname);
+    online += (online.empty() ? "" : GBK("、")) + HtmlEscape(m.account.nickname);
   }
   // Shown in a notification pop-up of 190 x 90 pixels.
   return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\"><title>" + GBK("登录消息") + "</title>\r\n<style>" +
@@ -379,7 +353,7 @@ std::string LocalWebSite::WelcomePage() {
   for (const Member& m : Members()) {
     if (m.shared == 0) continue;
     const std::string id = UIntToPaddedString(m.account.uid);
-    shares += "<li>" + Escape(m.account.nickname) + GBK(" 共享了 ") + std::to_string(m.shared) + GBK(" 个条目：") +
+    shares += "<li>" + HtmlEscape(m.account.nickname) + GBK(" 共享了 ") + std::to_string(m.shared) + GBK(" 个条目：") +
               Link("vorn://" + id + "/", "vorn://" + id + "/") + "</li>\r\n";
   }
   if (shares.empty()) shares = "<li>" + GBK("还没有用户上传共享目录。") + "</li>\r\n";
@@ -424,7 +398,7 @@ std::string LocalWebSite::SearchPage(const std::string& text) {
 
   std::string body = SearchForm(keyword);
   if (rows.empty()) {
-    body += Paragraph(GBK("没有找到文件名含有“") + Escape(keyword) + GBK("”的文件。") +
+    body += Paragraph(GBK("没有找到文件名含有“") + HtmlEscape(keyword) + GBK("”的文件。") +
                       Link("/welcome.html", GBK("看看谁共享了文件")));
     return ::Page(title, body);
   }
@@ -440,7 +414,7 @@ std::string LocalWebSite::SearchPage(const std::string& text) {
       // The program downloads a file by its MD5 from every user who has it.
       name = Link(Href("vorn://md5_" + row.md5 + "_" + row.name), row.name);
       const std::optional<DevnetAccount> account = accounts_.FindByUid(peer);
-      who = Escape(account ? account->nickname : UIntToPaddedString(peer));
+      who = HtmlEscape(account ? account->nickname : UIntToPaddedString(peer));
     } else {
       name = Link(Href(row.path + row.name), row.name);
       who = GBK("网络地址");
@@ -464,10 +438,10 @@ std::string LocalWebSite::SeedPage() {
           GBK("热门") + "</th></tr>\r\n";
   for (const DevnetSeed& seed : seeds) {
     const std::string name = seed.md5.empty()
-                                 ? Escape(seed.fileName)
+                                 ? HtmlEscape(seed.fileName)
                                  : Link(Href("vorn://md5_" + seed.md5 + "_" + seed.fileName), seed.fileName);
     body += "<tr><td>" + name + "</td><td class=\"n\">" + SizeText(StringToUInt(seed.fileSize)) + "</td><td>" +
-            Escape(seed.describe) + "</td><td>" + (seed.hot ? GBK("是") : std::string()) + "</td></tr>\r\n";
+            HtmlEscape(seed.describe) + "</td><td>" + (seed.hot ? GBK("是") : std::string()) + "</td></tr>\r\n";
   }
   return ::Page(GBK("热门种子"), body + "</table>\r\n");
 }
@@ -475,7 +449,7 @@ std::string LocalWebSite::SeedPage() {
 std::string LocalWebSite::FaqPage() {
   std::string accounts;
   for (const Member& m : Members()) {
-    accounts += (accounts.empty() ? "" : GBK("、")) + Escape(m.account.email);
+    accounts += (accounts.empty() ? "" : GBK("、")) + HtmlEscape(m.account.email);
   }
   const auto qa = [](const std::string& q, const std::string& a) { return "<h2>" + q + "</h2>\r\n" + Paragraph(a); };
   return ::Page(
@@ -497,7 +471,7 @@ std::string LocalWebSite::ContactPage(const std::string& text) {
   const auto uid = fields.find("uid");
   const uint32_t user = uid == fields.end() ? 0 : StringToUInt(uid->second);
   const std::optional<DevnetAccount> account = accounts_.FindByUid(user);
-  const std::string who = account ? Escape(account->nickname) + " (" + UIntToPaddedString(user) + ")" : GBK("您");
+  const std::string who = account ? HtmlEscape(account->nickname) + " (" + UIntToPaddedString(user) + ")" : GBK("您");
   return ::Page(GBK("bug汇报"),
                 Paragraph(who + GBK("好！本地网络没有收集问题报告的网页。请用程序的“内容 -> 联系我们”写信描述问题；"
                                     "后台服务上传的日志记录在本地网络的日志服务器里（devnet.log）。")));
@@ -513,11 +487,11 @@ std::string LocalWebSite::OnlineReportPage(const std::string& text) {
   if (user == 0) {
     return ::Page(GBK("在线状态"), Paragraph(GBK("这个网页记录Vorn程序发来的在线状态；这次没有收到用户号。")));
   }
-  const std::string who = Escape(field("nick")) + " (" + UIntToPaddedString(user) + ")";
+  const std::string who = HtmlEscape(field("nick")) + " (" + UIntToPaddedString(user) + ")";
   const std::string state = field("online") == "1" ? GBK("上线") : GBK("下线");
   std::string body = Paragraph(who + GBK(" 已经") + state + GBK("。"));
   const std::string version = field("vorn_version");
-  if (!version.empty()) body += Paragraph(GBK("程序版本：") + Escape(version));
+  if (!version.empty()) body += Paragraph(GBK("程序版本：") + HtmlEscape(version));
   return ::Page(GBK("在线状态"), body + Paragraph(Link("/vorn.html", GBK("网络上的用户"))));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/gbk_text.h"
+#include "common/html_text.h"
 #include "common/text_numbers.h"
 #include "history/text_lines.h"
 #include "platform/file_system.h"
@@ -55,33 +56,6 @@ std::string ReSearchLinks(const RecommendRecord& record, const SearchEndpoints& 
 }
 
 }  // namespace
-
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string PercentEncode(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";

@@ -23,9 +23,6 @@ struct SearchEndpoints {
   std::string file;
 };
 
-// "&", "<", ">", '"' and "'" as entities. (None of them can be the second byte of a GBK
-// character, so GBK text goes through byte by byte.)
-std::string HtmlEscape(std::string_view text);
 // At most the first 128 bytes: letters, digits and "-_.~" stay, every other byte becomes "%XX";
 // a double-byte character that starts at the 128th byte is still written whole.
 std::string PercentEncode(std::string_view text);

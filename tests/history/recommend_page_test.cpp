@@ -55,11 +55,6 @@ TEST(RecommendPage, SizesAreWholeUnits) {
   for (const auto& [size, text] : cases) EXPECT_EQ(FormatRecordSize(size), text) << size;
 }
 
-TEST(RecommendPage, HtmlTextIsEscaped) {
-  EXPECT_EQ(HtmlEscape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
-  EXPECT_EQ(HtmlEscape("\xc6\xdf plain"), "\xc6\xdf plain");
-}
-
 // Every byte of a query part that is not a letter, digit or "-_.~" is percent-encoded.
 TEST(RecommendPage, QueryPartsArePercentEncoded) {
   EXPECT_EQ(PercentEncode("jay "), "jay%20");

@@ -25,6 +25,13 @@ TEST(UserProfileTest, TheListsHoldTheirEntriesInOrder) {
   EXPECT_EQ(SexNames(), (std::vector<std::string>{GBK("男"), GBK("女")}));
 }
 
+TEST(UserProfileTest, AQuestionIsItsFixedEntryOrTheUsersOwn) {
+  EXPECT_EQ(QuestionIndexOf(FixedQuestions()[0]), 0);
+  EXPECT_EQ(QuestionIndexOf(FixedQuestions()[4]), 4);
+  EXPECT_EQ(QuestionIndexOf(GBK("我的猫叫什么名字？")), kOwnQuestion);
+  EXPECT_EQ(QuestionIndexOf(""), kOwnQuestion);
+}
+
 TEST(UserProfileTest, AProfileRoundTripsThroughItsFileInTheFileOrder) {
   testsupport::TempDir dir;
   UserProfile profile;

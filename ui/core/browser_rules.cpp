@@ -1,6 +1,7 @@
 #include "ui/core/browser_rules.h"
 
 #include "common/gbk_text.h"
+#include "common/html_text.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "ui/core/address_rules.h"
@@ -27,32 +28,6 @@ bool HasScheme(const std::string& text) {
     if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
   }
   return true;
-}
-
-std::string EscapeHtml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -138,12 +113,12 @@ std::string BuildPostPage(const std::string& formText, const std::string& target
       const size_t equals = pair.find('=');
       const std::string name = pair.substr(0, equals);
       const std::string value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-      fields += "<input type=\"hidden\" name=\"" + EscapeHtml(name) + "\" value=\"" + EscapeHtml(value) + "\">\r\n";
+      fields += "<input type=\"hidden\" name=\"" + HtmlEscape(name) + "\" value=\"" + HtmlEscape(value) + "\">\r\n";
     }
     start = end + 1;
   }
   return "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"><title></title></head>\r\n"
          "<body onload=\"document.forms[0].submit()\">\r\n"
          "<form method=\"post\" enctype=\"application/x-www-form-urlencoded\" accept-charset=\"GBK\" action=\"" +
-         EscapeHtml(target) + "\">\r\n" + fields + "</form></body></html>\r\n";
+         HtmlEscape(target) + "\">\r\n" + fields + "</form></body></html>\r\n";
 }

@@ -1,5 +1,7 @@
 #include "ui/core/user_profile.h"
 
+#include <algorithm>
+
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
@@ -31,6 +33,12 @@ const std::vector<std::string>& FixedQuestions() {
       GbkLiterals({"我的生日是什么时候？", "我的父亲的名字是什么？", "我的中学校名是什么？",
                    "我的身高(cm)乘以体重(kg)，结果是多少？", "我从小到大考试多少次不及格？"});
   return questions;
+}
+
+int QuestionIndexOf(const std::string& text) {
+  const std::vector<std::string>& questions = FixedQuestions();
+  const auto found = std::find(questions.begin(), questions.end(), text);
+  return found == questions.end() ? kOwnQuestion : static_cast<int>(found - questions.begin());
 }
 
 const std::vector<std::string>& SexNames() {

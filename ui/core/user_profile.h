@@ -27,6 +27,8 @@ inline constexpr size_t kShortestOwnQuestion = 8;
 const std::vector<std::string>& ProvinceNames();
 // The five fixed password questions, GBK.
 const std::vector<std::string>& FixedQuestions();
+// The entry of FixedQuestions with that text, or kOwnQuestion for a question the user typed.
+int QuestionIndexOf(const std::string& text);
 // "男" and "女", GBK.
 const std::vector<std::string>& SexNames();
 

@@ -27,13 +27,6 @@ constexpr int kSecretTitleTop = 256;
 
 wxString Wx(const std::string& gbk) { return ToWx(gbk); }
 
-// The list's entry for the text, or kOwnQuestion when the user typed another.
-int QuestionIndexOf(const std::string& text) {
-  const std::vector<std::string>& questions = FixedQuestions();
-  const auto found = std::find(questions.begin(), questions.end(), text);
-  return found == questions.end() ? kOwnQuestion : static_cast<int>(found - questions.begin());
-}
-
 }  // namespace
 
 CPersonalInfoDlg::CPersonalInfoDlg(wxWindow* parent, ViewContext& context)

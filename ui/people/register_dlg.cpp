@@ -33,12 +33,6 @@ constexpr int kPersonalTitleTop = 316;
 
 wxString Wx(const std::string& gbk) { return ToWx(gbk); }
 
-int QuestionIndexOf(const std::string& text) {
-  const std::vector<std::string>& questions = FixedQuestions();
-  const auto found = std::find(questions.begin(), questions.end(), text);
-  return found == questions.end() ? kOwnQuestion : static_cast<int>(found - questions.begin());
-}
-
 }  // namespace
 
 CRegisterDlg::CRegisterDlg(wxWindow* parent, ViewContext& context, PasswordKeeper& keeper)
