@@ -207,21 +207,7 @@ int CMainFrame::SetPaneSizes(int leftWidth, int rightHeight) {
 
 // The window without the part of each 12 x 12 corner square that lies outside the circle of
 // radius 12 in that corner.
-void CMainFrame::CutCorners() {
-  const wxSize size = GetSize();
-  if (size.x < 2 * kCornerRadius || size.y < 2 * kCornerRadius) return;
-  wxRegion region(0, 0, size.x, size.y);
-  for (int y = 0; y < kCornerRadius; ++y) {
-    const double dy = kCornerRadius - y - 0.5;
-    const int cut = kCornerRadius - static_cast<int>(std::lround(std::sqrt(kCornerRadius * kCornerRadius - dy * dy)));
-    if (cut <= 0) continue;
-    region.Subtract(wxRect(0, y, cut, 1));
-    region.Subtract(wxRect(size.x - cut, y, cut, 1));
-    region.Subtract(wxRect(0, size.y - 1 - y, cut, 1));
-    region.Subtract(wxRect(size.x - cut, size.y - 1 - y, cut, 1));
-  }
-  SetShape(region);
-}
+void CMainFrame::CutCorners() { CutRoundedCorners(*this, kCornerRadius); }
 
 void CMainFrame::ViewPainted(int view) {
   if (paintedViews_ == kAllPainted) return;

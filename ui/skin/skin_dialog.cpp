@@ -142,12 +142,11 @@ void CSkinDialog::PlaceCaptionBar() {
   captionBar_->SetSize(x, 0, captionBar_->GetWidth(), captionBar_->GetHeight());
 }
 
-// The window without the part of each corner square outside its quarter circle.
-void CSkinDialog::CutCorners() {
-  const wxSize size = GetSize();
-  if (size.x < 2 * kDialogCornerRadius || size.y < 2 * kDialogCornerRadius) return;
+void CutRoundedCorners(wxNonOwnedWindow& window, int radius) {
+  const wxSize size = window.GetSize();
+  if (size.x < 2 * radius || size.y < 2 * radius) return;
   wxRegion region(0, 0, size.x, size.y);
-  const std::vector<int> cuts = RoundedCornerCuts(kDialogCornerRadius);
+  const std::vector<int> cuts = RoundedCornerCuts(radius);
   for (int y = 0; y < static_cast<int>(cuts.size()); ++y) {
     const int cut = cuts[y];
     if (cut <= 0) continue;
@@ -156,8 +155,10 @@ void CSkinDialog::CutCorners() {
     region.Subtract(wxRect(0, size.y - 1 - y, cut, 1));
     region.Subtract(wxRect(size.x - cut, size.y - 1 - y, cut, 1));
   }
-  SetShape(region);
+  window.SetShape(region);
 }
+
+void CSkinDialog::CutCorners() { CutRoundedCorners(*this, kDialogCornerRadius); }
 
 void CSkinDialog::OnSize(wxSizeEvent&) {
   CutCorners();

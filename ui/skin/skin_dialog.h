@@ -19,6 +19,11 @@
 #include "ui/skin/skin_context.h"
 
 class CSkinCaptionBar;
+class wxNonOwnedWindow;
+
+// Shapes the window to its size without the part of each corner square of that radius outside its
+// quarter circle (a window smaller than two radii keeps its shape).
+void CutRoundedCorners(wxNonOwnedWindow& window, int radius);
 
 class CSkinDialog : public wxDialog, public SkinBackgroundPainter {
  public:
