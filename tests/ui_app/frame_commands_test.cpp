@@ -1,8 +1,7 @@
 // Every command of the main window's menus on the real main window, made by the program's own
-// owner of its windows with the real dialog opener, the people dialogs and the placeholders of
-// the windows not built yet: each button-bar menu command, each start-menu item and each
-// tray-menu item opens the window or page it names, does what it says, or says in the program's
-// message box which window is not built yet. The modal windows are closed from the test as they come up. Beside the
+// owner of its windows with the real dialog opener and the program's own pages and dialogs: each
+// button-bar menu command, each start-menu item and each tray-menu item opens the window or page
+// it names or does what it says. The modal windows are closed from the test as they come up. Beside the
 // table: the close path, the bottom bar's clipboard message and online count, the log-in notice and the broadcast page
 // pop-up, and a "vorn://" file link.
 
@@ -171,7 +170,7 @@ void CommandsOf(const PopupMenuModel& menu, std::set<int>& commands) {
   }
 }
 
-TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrSaysItIsNotBuiltYet) {
+TEST_F(FrameCommandsTest, EveryMenuCommandOpensItsWindowOrPageOrDoesWhatItSays) {
   CMainFrame& frame = *MakeFrame();
   UseRecordingBridge();
   const WebRoots roots = services_->Remote().GetWebRoots();

@@ -3,8 +3,8 @@
 // the built skins and icons and stand-in libraries, the application's services over them with
 // stand-ins for the service program, the tray and the sounds, a clock the test steps, and the
 // user's configuration folders of the test's own. The main window is made by the program's own
-// owner of its windows (ProgramWindows), with its placeholders unless the test hands others in
-// (windows_).
+// owner of its windows (ProgramWindows), with the program's own pages and dialogs unless the test
+// hands others in (windows_).
 
 #include <filesystem>
 #include <fstream>
@@ -162,7 +162,7 @@ class FrameFixture : public ::testing::Test {
   FakeService* service_ = nullptr;
   std::vector<std::vector<std::string>> launched_;
   std::unique_ptr<AppServices> services_;
-  ProgramWindows::Overrides windows_;  // what the test puts in place of the placeholders
+  ProgramWindows::Overrides windows_;  // what the test puts in place of the program's own makers
   std::unique_ptr<ProgramWindows> programWindows_;
   wxWeakRef<CMainFrame> frame_;
   skintest::UiDriver driver_;

@@ -71,6 +71,8 @@ class TakeIntoFolder : public PageDialogs {
  public:
   void RunDialog(ProgramDialog, wxWindow*) override {}
   bool RunAdvancedSearch(wxWindow*, int32_t&, int32_t&) override { return false; }
+  void RunMassMessage(wxWindow*, const std::vector<UserId>&) override {}
+  void ShowPeerNotice(const std::string&, const std::string&) override {}
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override {
     asked.push_back(request);
     if (!frame) return;

@@ -275,7 +275,7 @@ TEST_F(AccountDialogsTest, ThePersonalInformationDialogShowsTheProfileAndChecksE
     personal->QuestionList()->SetValue(ToWx(GBK("我的猫") + "xy"));
     ClickOn(driver, personal->OkButton());
   });
-  host.Windows().People().RunDialog(ProgramDialog::PersonalInfo, nullptr);
+  host.Windows().Makers().pageDialogs.RunDialog(ProgramDialog::PersonalInfo, nullptr);
   ASSERT_TRUE(edit.Done());
   EXPECT_EQ(boxes.boxes.front(), GBK("输入信息有误") + "|" + GBK("密码问题过短！"));
   EXPECT_EQ(bridge.Calls(), (std::vector<std::string>{"ChgName(alice2)", "ChgPwd(newpass1,alice-pass)",
@@ -299,7 +299,7 @@ TEST_F(AccountDialogsTest, TheWealthDialogTellsThePointsOfTheOwnStatus) {
       EXPECT_TRUE(wxRect(wxPoint(0, 0), wealth->GetClientSize()).Contains(wealth->Message()->GetRect()));
       ClickOn(driver, wealth->OkButton());
     });
-    host.Windows().People().RunDialog(ProgramDialog::Wealth, nullptr);
+    host.Windows().Makers().pageDialogs.RunDialog(ProgramDialog::Wealth, nullptr);
     ASSERT_TRUE(look.Done());
     // Broken into lines where the room ends.
     std::string message = WealthMessage(account);
@@ -309,15 +309,30 @@ TEST_F(AccountDialogsTest, TheWealthDialogTellsThePointsOfTheOwnStatus) {
   }
 }
 
-TEST_F(AccountDialogsTest, OtherPageDialogsGoOnToTheirPlaceholders) {
+// The program's page dialogs run each dialog by its name through the part that makes it: every
+// ProgramDialog but the settings and the About box (the main window's DialogOpener) and find users
+// (the people part's opener), which RunProgramDialog sends elsewhere.
+TEST_F(AccountDialogsTest, EveryPageDialogHasThePartThatRunsIt) {
   ProgramHome home(Bridge::None);
   PeopleHost host(home);
-  BoxCloser boxes;
-  host.Windows().People().RunDialog(ProgramDialog::FindUsers, nullptr);
-  ModalDriver driver;
-  ASSERT_TRUE(driver.RunUntil([&] { return !boxes.boxes.empty(); }));
-  EXPECT_EQ(boxes.boxes.front(),
-            GBK("提示") + "|" + NotBuiltYetText(WindowCalled(ProgramDialogName(ProgramDialog::FindUsers))));
+  const struct {
+    ProgramDialog dialog;
+    bool pageDialog;
+  } cases[] = {
+      {ProgramDialog::Login, true},
+      {ProgramDialog::SystemSettings, false},
+      {ProgramDialog::ServiceSettings, false},
+      {ProgramDialog::About, false},
+      {ProgramDialog::PersonalInfo, true},
+      {ProgramDialog::Wealth, true},
+      {ProgramDialog::FindUsers, false},
+      {ProgramDialog::AddFriend, true},
+      {ProgramDialog::ChangeShareRoot, true},
+      {ProgramDialog::AddShareFolder, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host.Windows().RunsPageDialog(c.dialog), c.pageDialog) << static_cast<int>(c.dialog);
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class FriendDialogsTest : public ::testing::Test {
     boxes_ = std::make_unique<FriendFileBoxes>(View().boxes);
     file_ = std::make_unique<FriendFile>(home_.path() + "/", *boxes_, clock_);
     link_ = std::make_unique<PeopleLink>(*file_, bridge_);
-    dialogs_ = std::make_unique<FriendDialogs>(View(), *link_, nullptr);
+    dialogs_ = std::make_unique<FriendDialogs>(View(), *link_);
   }
 
   ViewContext& View() { return host_->Context(); }
@@ -111,7 +111,7 @@ TEST_F(FriendDialogsTest, AddFriendRefusesAnEmptyIdAndSendsOnlyWhatTheFileTook) 
     dialog->IdField()->SetValue("10002");
     ClickOn(*driver_, dialog->AddButton());
   });
-  dialogs_->RunDialog(ProgramDialog::AddFriend, nullptr);
+  dialogs_->RunAddFriend(nullptr);
   ASSERT_TRUE(box.Done());
   EXPECT_EQ(refusal, GBK("     您想加谁为好友呢？"));
   EXPECT_TRUE(stayedOpen);
@@ -130,7 +130,7 @@ TEST_F(FriendDialogsTest, AddFriendRefusesAnEmptyIdAndSendsOnlyWhatTheFileTook) 
     dialog->IdField()->SetValue("10002");
     ClickOn(*driver_, dialog->AddButton());
   });
-  dialogs_->RunDialog(ProgramDialog::AddFriend, nullptr);
+  dialogs_->RunAddFriend(nullptr);
   EXPECT_EQ(duplicate, GBK("添加失败，可能您已经添加了该好友,或者重名冲突"));
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(File(), FileWith("<10002>" + GBK("新添好友") + "</10002>\n"));
@@ -147,7 +147,7 @@ TEST_F(FriendDialogsTest, AddFriendRefusesAnEmptyIdAndSendsOnlyWhatTheFileTook) 
     ASSERT_TRUE(driver_->RunUntil([&] { return outside.Done(); }));
     dialog->Close();
   });
-  dialogs_->RunDialog(ProgramDialog::AddFriend, nullptr);
+  dialogs_->RunAddFriend(nullptr);
   EXPECT_NE(range.find("30000000"), std::string::npos) << range;
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(File(), FileWith("<10002>" + GBK("新添好友") + "</10002>\n"));
@@ -324,11 +324,10 @@ CPeerInfoDlg* OpenPeerInfoPopup() {
   return nullptr;
 }
 
-// The program's page dialogs are a chain (the share dialogs, the account dialogs, the friend
-// dialogs, the placeholder): the mass message and the notice's pop-up handed to its head reach the
-// friend dialogs through every link, and the chat window's add-friend button writes the friend
-// file and tells the service, as the add-friend dialog does.
-TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThroughTheFriendFile) {
+// The program's page dialogs run the mass message and the notice's pop-up through the friend
+// dialogs, and the chat window's add-friend button writes the friend file and tells the service,
+// as the add-friend dialog does.
+TEST(FriendDialogsInTheProgram, ThePageDialogsReachTheFriendDialogsAndTheChatAddsThroughTheFriendFile) {
   REQUIRE_TOOLKIT();
   peopletest::ProgramHome home(peopletest::Bridge::Fake);
   testsupport::WriteBytes(home / "Doc/Friends.txt", FileWith(""));
@@ -337,7 +336,7 @@ TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThr
   peopletest::FakeBridge bridge(home);
   bridge.Calls().clear();
   viewtest::ModalDriver driver;
-  PageDialogs& head = host.Windows().Makers().pageDialogs;
+  PageDialogs& dialogs = host.Windows().Makers().pageDialogs;
 
   WhenShown<CMassMessageDlg> send([&](CMassMessageDlg* dialog) {
     dialog->TextField()->SetValue("hi");
@@ -345,11 +344,11 @@ TEST(FriendDialogsInTheProgram, TheChainReachesTheFriendDialogsAndTheChatAddsThr
     ASSERT_TRUE(driver.RunUntil([&] { return bridge.Calls().size() == 2; }));
     ClickOn(driver, dialog->CancelButton());
   });
-  head.RunMassMessage(nullptr, {UserId{10002}, UserId{10003}});
+  dialogs.RunMassMessage(nullptr, {UserId{10002}, UserId{10003}});
   ASSERT_TRUE(send.Done()) << "the mass-message dialog opened";
   EXPECT_EQ(bridge.Calls(), (std::vector<std::string>{"Chat(10002,hi)", "Chat(10003,hi)"}));
 
-  head.ShowPeerNotice(GBK("有人加你为好友啦！"), "[10005]" + GBK(" 小红 把您加为好友!"));
+  dialogs.ShowPeerNotice(GBK("有人加你为好友啦！"), "[10005]" + GBK(" 小红 把您加为好友!"));
   const wxWeakRef<CPeerInfoDlg> popup = OpenPeerInfoPopup();
   ASSERT_TRUE(popup) << "the notice opened in the friend dialogs' pop-up";
   EXPECT_EQ(popup->PeerId(), UserId{10005});

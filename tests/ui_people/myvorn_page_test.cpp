@@ -58,7 +58,7 @@ class MyvornPageTest : public ::testing::Test {
     boxes_ = std::make_unique<FriendFileBoxes>(View().boxes);
     file_ = std::make_unique<FriendFile>(home_.path() + "/", *boxes_, clock_);
     link_ = std::make_unique<PeopleLink>(*file_, bridge_);
-    dialogs_ = std::make_unique<FriendDialogs>(View(), *link_, nullptr);
+    dialogs_ = std::make_unique<FriendDialogs>(View(), *link_);
     frame_ = new wxFrame(nullptr, wxID_ANY, "network", wxPoint(60, 60), wxSize(240, 400), wxBORDER_NONE);
     page_ = new CMyvornPage(frame_, View(), *link_, *dialogs_);
     page_->SetSize(frame_->GetClientSize());

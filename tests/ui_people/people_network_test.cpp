@@ -151,7 +151,7 @@ TEST_F(PeopleNetworkTest, AGroupRenamedAndAFriendMovedSurviveARestartOfHerServic
     platform::Clock realTime;
     FriendFile file(home.ProgramDir(), fileBoxes, realTime);
     PeopleLink link(file, alice.Host().Services().Bridge());
-    FriendDialogs dialogs(context, link, nullptr);
+    FriendDialogs dialogs(context, link);
     WhenShown<CAddGroupDlg> addGroup([&](CAddGroupDlg* dialog) {
       dialog->NameField()->SetValue(ToWx(friends));
       ClickOn(driver, dialog->OkButton());

@@ -34,6 +34,12 @@ using viewtest::ClickOn;
 using viewtest::DialogHost;
 using viewtest::WhenShown;
 
+// The chats' adder of friends: these tests add nobody.
+class NoFriendAdder : public FriendAdder {
+ public:
+  bool AddFriend(UserId, const std::string&, const std::string&) override { return false; }
+};
+
 class ChatWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +51,7 @@ class ChatWindowTest : public ::testing::Test {
     app.selfStatus.uid = UserId{1234};
     app.selfStatus.nickname = "nick1";
     answers_ = std::make_unique<RegistryPeopleAnswers>(services.Answers());
-    friends_ = std::make_unique<FriendAdderPlaceholder>(services.Boxes());
+    friends_ = std::make_unique<NoFriendAdder>();
   }
 
   // A chat with peer 10002 ("bob", address not known yet), shown and holding the keyboard.
@@ -84,7 +90,7 @@ class ChatWindowTest : public ::testing::Test {
   std::unique_ptr<DialogHost> host_;
   wxWeakRef<wxWindow> chat_;
   std::unique_ptr<RegistryPeopleAnswers> answers_;
-  std::unique_ptr<FriendAdderPlaceholder> friends_;
+  std::unique_ptr<NoFriendAdder> friends_;
   viewtest::ModalDriver driver_;
 };
 

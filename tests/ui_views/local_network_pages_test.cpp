@@ -68,6 +68,8 @@ class RecordingPageDialogs : public PageDialogs {
   void RunDialog(ProgramDialog, wxWindow*) override {}
   bool RunAdvancedSearch(wxWindow*, int32_t&, int32_t&) override { return false; }
   void ShowDownloadProperties(const DownloadPropertiesRequest& request) override { asked.push_back(request); }
+  void RunMassMessage(wxWindow*, const std::vector<UserId>&) override {}
+  void ShowPeerNotice(const std::string&, const std::string&) override {}
   std::vector<DownloadPropertiesRequest> asked;
 };
 

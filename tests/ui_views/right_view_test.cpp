@@ -24,13 +24,13 @@
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_views/fake_frame_host.h"
 #include "tests/ui_views/page_server.h"
+#include "tests/ui_views/stand_in_pages.h"
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
 #include "ui/skin/close_tab_ctrl.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/file_pages.h"
-#include "ui/views/file_pages_placeholder.h"
 #include "ui/views/html_ctrl.h"
 #include "ui/views/vorn_tab.h"
 
@@ -65,7 +65,7 @@ bool ShowsAPage(wxWindow* window) {
   return varied;
 }
 
-// File pages whose controls cannot be made, when failing is set; else the program's placeholders.
+// File pages whose controls cannot be made, when failing is set; else the view tests' stand-ins.
 class SometimesFailingPages : public FilePages {
  public:
   explicit SometimesFailingPages(FilePages& otherwise) : otherwise_(otherwise) {}
@@ -108,8 +108,7 @@ class RightViewTest : public ::testing::Test {
                                               DesktopSize{1280, 1024}, clock_, failure_, std::move(services));
     services_->Remote().ApplyFileText("<WEBROOTURL1>" + server_->Url("/root/") + "</WEBROOTURL1>\n");
     services_->State().savePath = "/tmp/saved";
-    placeholderPages_ = std::make_unique<FilePagesPlaceholder>(services_->Skin(), services_->Search());
-    filePages_ = std::make_unique<SometimesFailingPages>(*placeholderPages_);
+    filePages_ = std::make_unique<SometimesFailingPages>(standInPages_);
     ProgramWindows::Overrides overrides;
     overrides.filePages = filePages_.get();
     windows_ = std::make_unique<ProgramWindows>(*services_, overrides);
@@ -173,7 +172,7 @@ class RightViewTest : public ::testing::Test {
   std::unique_ptr<PageServer> server_;
   std::unique_ptr<AppServices> services_;
   std::unique_ptr<ProgramWindows> windows_;
-  std::unique_ptr<FilePagesPlaceholder> placeholderPages_;
+  viewtest::StandInFilePages standInPages_;
   std::unique_ptr<SometimesFailingPages> filePages_;
   FakeFrameHost host_;
   viewtest::NoDialogs dialogs_;

@@ -15,8 +15,7 @@ ViewServices::ViewServices()
       bridge(home.path() + "/", anyThreadBoxes),
       search(home.path() + "/", home.path() + "/", remote, anyThreadBoxes),
       delivery(*wxTheApp),
-      dialogs(calls),
-      filePages(skin, search) {
+      dialogs(calls) {
   app.programDir = home.path() + "/";
   app.installDir = std::string(VORN_PROGRAM_DIR) + "/";
   app.skinType = "sea";

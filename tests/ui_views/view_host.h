@@ -22,6 +22,7 @@
 #include "tests/ui_views/silent_sound.h"
 #include "tests/ui_skin/ui_driver.h"
 #include "tests/ui_skin/test_failures.h"
+#include "tests/ui_views/stand_in_pages.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/library_module.h"
 #include "ui/link/message_box_sink.h"
@@ -31,8 +32,6 @@
 #include "ui/skin/ui_thread_delivery.h"
 #include "ui/views/bottom_view.h"
 #include "ui/views/dialog_opener.h"
-#include "ui/views/file_pages_placeholder.h"
-#include "ui/views/left_page_placeholder.h"
 #include "ui/views/left_view.h"
 #include "ui/views/page_dialogs.h"
 #include "ui/views/pane_links.h"
@@ -96,6 +95,14 @@ class RecordingDialogs : public DialogOpener, public PageDialogs {
     calls_.Add("download properties " + request.md5);
     properties.push_back(request);
   }
+  void RunMassMessage(wxWindow*, const std::vector<UserId>& userIds) override {
+    std::string call = "mass message";
+    for (const UserId uid : userIds) call += " " + ToString(uid);
+    calls_.Add(call);
+  }
+  void ShowPeerNotice(const std::string& caption, const std::string& notice) override {
+    calls_.Add("peer notice " + caption + "|" + notice);
+  }
 
   std::vector<DownloadPropertiesRequest> properties;  // in the order they came
 
@@ -148,6 +155,10 @@ class RecordingPeople : public PeopleOpener {
   void RunFindUsers(const ViewContext&, wxWindow*) override {
     calls_.Add("dialog " + std::to_string(static_cast<int>(ProgramDialog::FindUsers)));
   }
+  bool AddFriend(UserId uid) override {
+    calls_.Add("add friend " + ToString(uid));
+    return true;
+  }
 
  private:
   Calls& calls_;
@@ -196,8 +207,8 @@ struct ViewServices {
   SilentSound sound;
   platform::Clock clock;
   RecordingDialogs dialogs;
-  LeftPagePlaceholders leftPages;
-  FilePagesPlaceholder filePages;
+  StandInLeftPages leftPages;
+  StandInFilePages filePages;
   RecordingPeople people{calls};
   std::vector<std::vector<std::string>> launched;  // what the launcher was asked to start
   bool openerStarts = true;                        // false: the desktop's opener is not installed

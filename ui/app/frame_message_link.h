@@ -5,8 +5,7 @@
 // message boxes: the top view's status line, the bottom bar's online count and introduction line,
 // the right view's service-status page and the posted online report. The people side is reached
 // through the left view's friends page (FriendsPage), the download side through the download pane
-// (DownloadPane) and the log-in dialog through the page dialogs: today's placeholders until the
-// files and people pages replace them. The top view has no advertisement browser yet, so an
+// (DownloadPane) and the log-in dialog through the page dialogs. The top view has no advertisement browser yet, so an
 // advertisement broadcast only rewrites the remote settings.
 
 #include <deque>

@@ -27,11 +27,3 @@ std::string ProgramDialogName(ProgramDialog dialog) {
   }
   return {};
 }
-
-const std::string& NotBuiltYetCaption() { return GBK("提示"); }
-
-std::string NotBuiltYetText(const std::string& window) {
-  return GBK("此功能尚未完成：") + window + GBK("还没有做好。");
-}
-
-std::string WindowCalled(const std::string& name) { return GBK("“") + name + GBK("”窗口"); }

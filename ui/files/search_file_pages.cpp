@@ -4,8 +4,7 @@
 #include "ui/link/search_merge.h"
 #include "ui/views/browse_page.h"
 
-SearchFilePages::SearchFilePages(std::function<ViewContext&()> context, FilePages& next)
-    : context_(std::move(context)), next_(next) {}
+SearchFilePages::SearchFilePages(std::function<ViewContext&()> context) : context_(std::move(context)) {}
 
 SearchFilePages::~SearchFilePages() {
   // Closed before the delivery handler goes: no notice reaches it afterwards.
@@ -15,10 +14,6 @@ SearchFilePages::~SearchFilePages() {
 ViewContext& SearchFilePages::ContextOf(wxWindow* page) const {
   auto* browse = dynamic_cast<CBrowsePage*>(page);
   return browse ? browse->Context() : context_();
-}
-
-DirListPane* SearchFilePages::MakeDirList(wxWindow* page, const std::string& address) {
-  return next_.MakeDirList(page, address);
 }
 
 SearchResultPane* SearchFilePages::MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) {

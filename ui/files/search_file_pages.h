@@ -1,7 +1,7 @@
 #pragma once
-// SearchFilePages: the files pages' link that makes the search results pages (a CSearchResultPage
-// over a SearchRun: the query sent to every search server at once, one worker per server) and
-// hands the folder pages on to the next FilePages. The answers reach the UI thread through a
+// SearchFilePages: the files part's maker of the search results pages (a CSearchResultPage over a
+// SearchRun: the query sent to every search server at once, one worker per server); the owner of
+// the program's windows makes the tab strip's search pages through it. The answers reach the UI thread through a
 // posted call; the page then copies the merged set from its run. A page that closes mid-search
 // closes its run, whose late answers are dropped; nothing waits for its workers, which end by
 // themselves (SearchRun), neither then nor when this goes away.
@@ -18,14 +18,16 @@
 
 class CSearchResultPage;
 
-class SearchFilePages : public FilePages {
+class SearchFilePages {
  public:
-  // context: the context of a page that does not bring its own; next: makes what this does not.
-  SearchFilePages(std::function<ViewContext&()> context, FilePages& next);
-  ~SearchFilePages() override;
+  // context: the context of a page that does not bring its own.
+  explicit SearchFilePages(std::function<ViewContext&()> context);
+  ~SearchFilePages();
+  SearchFilePages(const SearchFilePages&) = delete;
+  SearchFilePages& operator=(const SearchFilePages&) = delete;
 
-  DirListPane* MakeDirList(wxWindow* page, const std::string& address) override;
-  SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key) override;
+  // The results pane of the search of key, a child of page; the search starts at once.
+  SearchResultPane* MakeSearchResults(wxWindow* page, const SearchQuery& query, SearchKey key);
 
   // The run of the page of key; null when that page is gone.
   SearchRun* RunOf(SearchKey key) const;
@@ -44,7 +46,6 @@ class SearchFilePages : public FilePages {
   void Forget(SearchKey key);
 
   std::function<ViewContext&()> context_;
-  FilePages& next_;
   std::map<SearchKey, SearchQuery> queries_;
   std::map<SearchKey, Page> runs_;  // UI thread only
   wxEvtHandler delivery_;           // answers reach the UI thread through it

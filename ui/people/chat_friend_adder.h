@@ -1,13 +1,12 @@
 #pragma once
 // How the chat window and the find-users dialog add a user as a friend: into the default group
 // of the friend file first, then the service is told (ADDFRIEND). The friend file's owner
-// implements it; FriendAdderPlaceholder says that the friend list is not built yet.
+// implements it (PeopleLink).
 
 #include <cstdint>
 #include <string>
 
 #include "common/user_id.h"
-#include "ui/link/message_box_sink.h"
 
 class FriendAdder {
  public:
@@ -15,13 +14,4 @@ class FriendAdder {
   // The user into the default group under nameInFile, then ADDFRIEND with the id as its SID and
   // nameSent. False when the file refused it (and said why) or the service could not be told.
   virtual bool AddFriend(UserId uid, const std::string& nameInFile, const std::string& nameSent) = 0;
-};
-
-class FriendAdderPlaceholder : public FriendAdder {
- public:
-  explicit FriendAdderPlaceholder(MessageBoxSink& boxes) : boxes_(boxes) {}
-  bool AddFriend(UserId uid, const std::string& nameInFile, const std::string& nameSent) override;
-
- private:
-  MessageBoxSink& boxes_;
 };

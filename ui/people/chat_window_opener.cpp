@@ -13,11 +13,7 @@ ChatWindow* PeopleWindowOpener::OpenChat(const ViewContext& context, const ChatP
 
 void PeopleWindowOpener::ShowFriendNotice(const ViewContext& context, const std::string& caption,
                                           const std::string& notice) {
-  if (notice_) {
-    notice_(context, caption, notice);
-    return;
-  }
-  context.boxes.ShowPlainBox(caption, notice);
+  notice_(context, caption, notice);
 }
 
 void PeopleWindowOpener::RunFindUsers(const ViewContext& context, wxWindow* parent) {

@@ -1,8 +1,7 @@
 #pragma once
 // PeopleWindowOpener: the people part's PeopleOpener. It makes the chat windows and the
 // find-users dialog over the answers by request id and the friend file's adder it is handed, and
-// shows a "someone added you" notice through the pop-up it is handed (until the pop-up comes,
-// the program's message box).
+// shows a "someone added you" notice through the pop-up it is handed.
 
 #include <functional>
 #include <string>
@@ -16,8 +15,8 @@ class PeopleWindowOpener : public PeopleOpener {
  public:
   using NoticePopup = std::function<void(const ViewContext&, const std::string& caption, const std::string& notice)>;
 
-  // answers and friends outlive this object; notice: the pop-up, empty for the message box.
-  PeopleWindowOpener(PeopleAnswers& answers, FriendAdder& friends, NoticePopup notice = {})
+  // answers and friends outlive this object; notice: the pop-up.
+  PeopleWindowOpener(PeopleAnswers& answers, FriendAdder& friends, NoticePopup notice)
       : answers_(answers), friends_(friends), notice_(std::move(notice)) {}
 
   ChatWindow* OpenChat(const ViewContext& context, const ChatPeer& peer) override;

@@ -8,21 +8,9 @@
 #include "ui/people/peer_info_dlg.h"
 #include "ui/people/rename_group_dlg.h"
 
-void FriendDialogs::RunDialog(ProgramDialog dialog, wxWindow* parent) {
-  if (dialog != ProgramDialog::AddFriend) {
-    if (next_) next_->RunDialog(dialog, parent);
-    return;
-  }
+void FriendDialogs::RunAddFriend(wxWindow* parent) {
   CAddFriendDlg add(parent, view_, link_);
   add.ShowModal();
-}
-
-bool FriendDialogs::RunAdvancedSearch(wxWindow* parent, int32_t& minSize, int32_t& maxSize) {
-  return next_ && next_->RunAdvancedSearch(parent, minSize, maxSize);
-}
-
-void FriendDialogs::ShowDownloadProperties(const DownloadPropertiesRequest& request) {
-  if (next_) next_->ShowDownloadProperties(request);
 }
 
 void FriendDialogs::RunMassMessage(wxWindow* parent, const std::vector<UserId>& userIds) {

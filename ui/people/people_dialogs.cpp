@@ -5,27 +5,6 @@
 #include "ui/people/register_dlg.h"
 #include "ui/people/wealth_dlg.h"
 
-void PeopleDialogs::RunDialog(ProgramDialog dialog, wxWindow* parent) {
-  switch (dialog) {
-    case ProgramDialog::Login:
-      RunLogin(parent);
-      return;
-    case ProgramDialog::PersonalInfo: {
-      CPersonalInfoDlg personal(parent, context_());
-      personal.ShowModal();
-      return;
-    }
-    case ProgramDialog::Wealth: {
-      CWealthDlg wealth(parent, context_());
-      wealth.ShowModal();
-      return;
-    }
-    default:
-      others_.RunDialog(dialog, parent);
-      return;
-  }
-}
-
 bool PeopleDialogs::RunLogin(wxWindow* parent) {
   CLoginDlg login(parent, context_(), [this] { return RunRegistration(nullptr); });
   return login.ShowModal() == wxID_OK;
@@ -34,4 +13,14 @@ bool PeopleDialogs::RunLogin(wxWindow* parent) {
 bool PeopleDialogs::RunRegistration(wxWindow* parent) {
   CRegisterDlg registration(parent, context_(), keeper_);
   return registration.ShowModal() == wxID_OK;
+}
+
+void PeopleDialogs::RunPersonalInfo(wxWindow* parent) {
+  CPersonalInfoDlg personal(parent, context_());
+  personal.ShowModal();
+}
+
+void PeopleDialogs::RunWealth(wxWindow* parent) {
+  CWealthDlg wealth(parent, context_());
+  wealth.ShowModal();
 }

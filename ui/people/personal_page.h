@@ -53,27 +53,17 @@ class CPersonalPage : public wxWindow, public PersonalPage {
   wxImage picture_;
 };
 
-// The left view's pages: the my-network and personal pages from here, the others from fallback
-// (the share and history pages, or their placeholders). The my-network page changes the friend
-// file through link and opens the group dialogs through dialogs; all outlive this.
-class PeopleLeftPages : public LeftPageFactory {
+// The left view's pages of the people part, the my-network page and the personal page, each a
+// child of parent (the left view, which owns it). The my-network page changes the friend file
+// through link and opens the group dialogs through dialogs; both outlive this.
+class PeopleLeftPages {
  public:
-  PeopleLeftPages(LeftPageFactory& fallback, PeopleLink& link, FriendDialogs& dialogs)
-      : fallback_(fallback), link_(link), dialogs_(dialogs) {}
+  PeopleLeftPages(PeopleLink& link, FriendDialogs& dialogs) : link_(link), dialogs_(dialogs) {}
 
-  FriendsPage* MakeFriendsPage(wxWindow* parent, ViewContext& context) override;
-  SharePage* MakeSharePage(wxWindow* parent, ViewContext& context) override {
-    return fallback_.MakeSharePage(parent, context);
-  }
-  PersonalPage* MakePersonalPage(wxWindow* parent, ViewContext& context) override {
-    return new CPersonalPage(parent, context);
-  }
-  HistoryPage* MakeHistoryPage(wxWindow* parent, ViewContext& context) override {
-    return fallback_.MakeHistoryPage(parent, context);
-  }
+  FriendsPage* MakeFriendsPage(wxWindow* parent, ViewContext& context);
+  PersonalPage* MakePersonalPage(wxWindow* parent, ViewContext& context) { return new CPersonalPage(parent, context); }
 
  private:
-  LeftPageFactory& fallback_;
   PeopleLink& link_;
   FriendDialogs& dialogs_;
 };

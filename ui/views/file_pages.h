@@ -1,8 +1,9 @@
 #pragma once
 // What the pages of the tab strip host for the kinds the files pages bring: a peer's shared
-// folder (kind 0) and the results of a search (kind 1). The files pages implement these; until
-// they come, FilePagesPlaceholder stands in. Each control is made as a child window of its page,
-// which owns it. The service status (kind 2) is CServiceStatusPage, which the page makes itself.
+// folder (kind 0) and the results of a search (kind 1). The files pages implement these and
+// the application's FilePages makes each from the part that makes it (ProgramWindows in ui/app).
+// Each control is made as a child window of its page, which owns it. The service status (kind 2) is CServiceStatusPage,
+// which the page makes itself.
 
 #include <string>
 #include <vector>

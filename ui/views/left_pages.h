@@ -2,8 +2,8 @@
 // The four pages of the left view as the rest of the program reaches them: the friends page (the
 // tree of friends and sites, the record of open chats and of messages waiting for one), the share
 // page, the personal-information page and the history page. The people and files pages
-// implement them; the LeftPageFactory the application hands in builds them (until those parts
-// come, LeftPagePlaceholders).
+// implement them; the LeftPageFactory the application hands in builds each from the part that
+// makes it (ProgramWindows in ui/app).
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // What the friends page keeps for the chat windows: the open chat window of each peer (held
 // weakly, so a window that closed is not found) and the messages that wait because no window
-// was open for their sender, with the tray blinking while any waits. The friends page (and its
-// placeholder) own one and answer the FriendsPage calls of chats and waiting messages with it.
+// was open for their sender, with the tray blinking while any waits. The friends page owns one
+// and answers the FriendsPage calls of chats and waiting messages with it.
 //
 // Chats from others open at most kMaxOpenChatWindows windows: while that many are open, the
 // chats of a sender without a window of his own stay waiting (the tray blinks for them) and are

@@ -2,26 +2,9 @@
 
 #include <wx/window.h>
 
-#include "common/gbk_text.h"
-#include "ui/core/program_dialogs.h"
 #include "ui/views/left_pages.h"
 #include "ui/views/pane_links.h"
 #include "ui/views/view_context.h"
-
-ChatWindow* PeopleOpenerPlaceholder::OpenChat(const ViewContext& context, const ChatPeer&) {
-  context.boxes.ShowPlainBox(NotBuiltYetCaption(), NotBuiltYetText(WindowCalled(GBK("聊天"))));
-  return nullptr;
-}
-
-void PeopleOpenerPlaceholder::ShowFriendNotice(const ViewContext& context, const std::string& caption,
-                                               const std::string& notice) {
-  context.boxes.ShowPlainBox(caption, notice);
-}
-
-void PeopleOpenerPlaceholder::RunFindUsers(const ViewContext& context, wxWindow*) {
-  context.boxes.ShowPlainBox(NotBuiltYetCaption(),
-                             NotBuiltYetText(WindowCalled(ProgramDialogName(ProgramDialog::FindUsers))));
-}
 
 ChatWindow* OpenOrRaiseChat(const ViewContext& context, FriendsPage& friends, const ChatPeer& peer) {
   if (auto* open = dynamic_cast<ChatWindow*>(friends.FindChatWindow(peer.uid))) {

@@ -2,7 +2,7 @@
 // The people part's windows as the rest of the program opens them: a chat window (at most one
 // per peer; the friends page records the open ones by peer number), the pop-up of a notice that
 // someone added the user as a friend, and the find-users dialog. The people part implements
-// PeopleOpener; PeopleOpenerPlaceholder says which window is not built yet until it does.
+// PeopleOpener (PeopleWindowOpener).
 
 #include <cstdint>
 #include <string>
@@ -39,16 +39,8 @@ class PeopleOpener {
   // The find-users dialog, modal over parent (null for none).
   virtual void RunFindUsers(const ViewContext& context, wxWindow* parent) = 0;
   // The peer into the friend file's default group as "新添好友", then the service told; false
-  // when that did not happen (the opener without a friend file does nothing).
-  virtual bool AddFriend(UserId /*uid*/) { return false; }
-};
-
-class PeopleOpenerPlaceholder : public PeopleOpener {
- public:
-  ChatWindow* OpenChat(const ViewContext& context, const ChatPeer& peer) override;
-  // The notice in the program's message box.
-  void ShowFriendNotice(const ViewContext& context, const std::string& caption, const std::string& notice) override;
-  void RunFindUsers(const ViewContext& context, wxWindow* parent) override;
+  // when that did not happen.
+  virtual bool AddFriend(UserId uid) = 0;
 };
 
 // The peer's chat window recorded by the friends page brought forward, else a new one opened

@@ -17,19 +17,25 @@
 
 namespace {
 
+// The chats' and find-users' adder of friends: the gallery shows the windows and adds nobody.
+class NoFriendAdder : public FriendAdder {
+ public:
+  bool AddFriend(UserId, const std::string&, const std::string&) override { return false; }
+};
+
 // What the people windows are handed; one gallery run shows one skin over one set of services.
 struct PeopleHost {
   explicit PeopleHost(const GalleryContext& c)
-      : dialogs(context, console),
+      : console(c.windows.Makers().console),
+        dialogs(context, console),
         context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())),
-        answers(c.services.Answers()),
-        friends(c.services.Boxes()) {}
+        answers(c.services.Answers()) {}
   NoMainFrame frame;
-  PlaceholderContentCheckConsole console;
-  ViewDialogs dialogs;  // refers to the context, which is made after it
+  ContentCheckConsole& console;  // the program's, never run here
+  ViewDialogs dialogs;           // refers to the context, which is made after it
   ViewContext context;
   RegistryPeopleAnswers answers;
-  FriendAdderPlaceholder friends;
+  NoFriendAdder friends;
 };
 
 PeopleHost& Host(const GalleryContext& c) {

@@ -10,9 +10,7 @@
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
-#include "ui/core/program_dialogs.h"
 #include "ui/skin/notify_popup_wnd.h"
-#include "ui/skin/skin_msg_box_dlg.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/views/about_dlg.h"
 #include "ui/views/bug_report_dlg.h"
@@ -30,10 +28,12 @@ namespace {
 // What the dialogs are handed; one gallery run shows one skin over one set of services.
 struct DialogHost {
   explicit DialogHost(const GalleryContext& c)
-      : dialogs(context, console), context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())) {}
+      : console(c.windows.Makers().console),
+        dialogs(context, console),
+        context(c.services.MakeViewContext(frame, frame, dialogs, c.windows.Makers())) {}
   NoMainFrame frame;
-  PlaceholderContentCheckConsole console;
-  ViewDialogs dialogs;  // refers to the context, which is made after it
+  ContentCheckConsole& console;  // the program's (the About box is shown, the console never run)
+  ViewDialogs dialogs;           // refers to the context, which is made after it
   ViewContext context;
 };
 
@@ -92,14 +92,6 @@ wxTopLevelWindow* MakeSkinToolBarWindow(const GalleryContext& c) {
   bar->Move(kMargin, kMargin);
   frame->SetClientSize(bar->GetSize().x + 2 * kMargin, bar->GetSize().y + 2 * kMargin);
   return frame;
-}
-
-wxTopLevelWindow* MakeNotBuiltYetBox(const GalleryContext& c) {
-  auto* box = new CSkinMsgBoxDlg(nullptr, c.skin, c.services.Remote());
-  box->SetCaption(NotBuiltYetCaption());
-  box->SetText(NotBuiltYetText(WindowCalled(ProgramDialogName(ProgramDialog::Login))));
-  box->SetType(0);
-  return box;
 }
 
 wxTopLevelWindow* MakeLoginNotice(const GalleryContext& c) {

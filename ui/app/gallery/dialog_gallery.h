@@ -1,8 +1,8 @@
 #pragma once
 // The gallery's makers for the main window's small dialogs: the service and system settings, the
 // limit-speed dialog, the About box, the avatar choice, the bug report and the skinned toolbar,
-// each over the application's services with a stand-in main window; the box that says a window
-// is not built yet, and the log-in notice with its page in the program's browser.
+// each over the application's services with a stand-in main window; and the log-in notice with
+// its page in the program's browser.
 
 #include "ui/app/gallery/gallery_windows.h"
 
@@ -18,5 +18,4 @@ wxTopLevelWindow* MakeAboutDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeAvatarChoiceDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeBugReportDialog(const GalleryContext& c);
 wxTopLevelWindow* MakeSkinToolBarWindow(const GalleryContext& c);
-wxTopLevelWindow* MakeNotBuiltYetBox(const GalleryContext& c);
 wxTopLevelWindow* MakeLoginNotice(const GalleryContext& c);

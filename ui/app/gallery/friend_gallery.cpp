@@ -88,7 +88,7 @@ struct NetworkHost {
         link(file, c.services.Bridge()),
         dialogs(PeopleContext(c.services.State(), c.services.Skin(), c.services.Remote(), c.services.Boxes(),
                               c.services.Messages(), c.services.Delivery(), c.services.Answers()),
-                link, nullptr) {}
+                link) {}
   std::string folder;
   FriendFileBoxes boxes;
   FriendFile file;

@@ -283,7 +283,6 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"about", MakeAboutDialog},
       {"avatar_choice", MakeAvatarChoiceDialog},
       {"bug_report", MakeBugReportDialog},
-      {"not_built_yet", MakeNotBuiltYetBox},
       {"login_notice", MakeLoginNotice},
       {"skin_toolbar", MakeSkinToolBarWindow},
       {"chat", MakeChatTwoPanes},
