@@ -22,7 +22,7 @@
 #include "bench/bench_support.h"
 #include "bench/page_window.h"
 #include "common/tagged_text.h"
-#include "ui/core/download_task_table.h"
+#include "ui/files/core/download_task_table.h"
 #include "ui/core/file_helpers.h"
 #include "ui/files/download_view.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "ui/core/dir_browser.h"
-#include "ui/core/directory_downloads.h"
+#include "ui/files/core/dir_browser.h"
+#include "ui/files/core/directory_downloads.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/list_model.h"
 

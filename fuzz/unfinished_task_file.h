@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "ui/core/unfinished_tasks.h"
+#include "ui/files/core/unfinished_tasks.h"
 
 // How many tasks the file held.
 inline size_t FeedUnfinishedTaskFile(const uint8_t* data, size_t size) {

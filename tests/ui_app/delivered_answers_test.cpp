@@ -20,7 +20,7 @@
 #include "tests/ui_app/frame_fixture.h"
 #include "ui/app/frame_tray.h"
 #include "ui/core/server_broadcast.h"
-#include "ui/core/unfinished_tasks.h"
+#include "ui/files/core/unfinished_tasks.h"
 #include "ui/link/message_payloads.h"
 #include "ui/people/peer_info_dlg.h"
 #include "ui/skin/skin_msg_box_dlg.h"

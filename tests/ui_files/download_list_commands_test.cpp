@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/ui_files/download_harness.h"
-#include "ui/core/download_list_commands.h"
+#include "ui/files/core/download_list_commands.h"
 
 namespace {
 

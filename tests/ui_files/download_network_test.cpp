@@ -24,7 +24,7 @@
 #include "tests/ui_people/local_program.h"
 #include "ui/app/main_frame.h"
 #include "ui/core/download_paths.h"
-#include "ui/core/download_task_table.h"
+#include "ui/files/core/download_task_table.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/files/download_properties_dlg.h"
 #include "ui/files/download_view.h"

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/download_properties_model.h"
-#include "ui/core/make_seed_rules.h"
+#include "ui/files/core/download_properties_model.h"
+#include "ui/files/core/make_seed_rules.h"
 
 namespace {
 

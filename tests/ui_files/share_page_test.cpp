@@ -13,7 +13,7 @@
 #include "common/gbk_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/ui_views/view_host.h"
-#include "ui/core/share_config.h"
+#include "ui/files/core/share_config.h"
 #include "ui/files/share_dialogs.h"
 #include "ui/skin/wx_text.h"
 

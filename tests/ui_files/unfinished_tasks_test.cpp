@@ -19,7 +19,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/ui_files/download_harness.h"
 #include "ui/core/size_time_text.h"
-#include "ui/core/unfinished_tasks.h"
+#include "ui/files/core/unfinished_tasks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/files/adv_search_dlg.h"
 
 #include "common/gbk_text.h"
-#include "ui/core/advanced_search_sizes.h"
+#include "ui/files/core/advanced_search_sizes.h"
 #include "ui/core/dialog_units.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"

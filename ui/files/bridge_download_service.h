@@ -3,7 +3,7 @@
 // id 0, the partly written file kept). The bridge only hands them on; what comes of them arrives
 // as the per-second states and task ends.
 
-#include "ui/core/download_task_table.h"
+#include "ui/files/core/download_task_table.h"
 #include "ui/link/bridge_binding.h"
 
 class BridgeDownloadService : public DownloadService {

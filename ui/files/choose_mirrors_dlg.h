@@ -8,8 +8,8 @@
 
 #include <wx/stattext.h>
 
-#include "ui/core/choose_mirrors_model.h"
-#include "ui/core/download_task_table.h"
+#include "ui/files/core/choose_mirrors_model.h"
+#include "ui/files/core/download_task_table.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/vorn_combo_box.h"

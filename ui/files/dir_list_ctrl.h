@@ -1,6 +1,6 @@
 #pragma once
 // The peer-directory list of a directory page: CDirListCtrl draws the rows of a DirBrowser (the
-// walk through one peer's shared folders, ui/core/dir_browser.h) and CDirListPane, the pane the
+// walk through one peer's shared folders, ui/files/core/dir_browser.h) and CDirListPane, the pane the
 // page hosts, holds it with its bars and joins it to the program: it asks the peer for listings
 // through the bridge with its own request id (the answer registry brings the answers back to
 // it), records visits in the browse history, starts downloads of files and folders, opens chats
@@ -15,8 +15,8 @@
 #include <wx/window.h>
 
 #include "common/user_id.h"
-#include "ui/core/dir_browser.h"
-#include "ui/core/off_thread_work.h"
+#include "ui/files/core/dir_browser.h"
+#include "ui/files/core/off_thread_work.h"
 #include "ui/files/idle_slices.h"
 #include "ui/link/answer_registry.h"
 #include "ui/skin/file_icon_lists.h"

@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/program_launcher.h"
 #include "ui/core/download_paths.h"
-#include "ui/core/download_view_layout.h"
+#include "ui/files/core/download_view_layout.h"
 #include "ui/core/file_category.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/upload_rate_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 // CDownloadListDlg: the download list's window inside the download view: the skinned list that
-// draws the task table (DownloadTaskTable, ui/core) with the state pictures, and the totals strip
+// draws the task table (DownloadTaskTable, ui/files/core) with the state pictures, and the totals strip
 // under it (download rate, downloads under way, upload rate, uploads). It owns the table and the
 // folder downloads and joins them to the bridge: the service's calls, the folder listings (one
 // receiver per request, ListingReceivers), the choose-mirrors dialog; once a second it asks again
@@ -28,12 +28,12 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
-#include "ui/core/directory_downloads.h"
-#include "ui/core/download_list_commands.h"
-#include "ui/core/download_task_table.h"
-#include "ui/core/md5_source_search.h"
-#include "ui/core/off_thread_work.h"
-#include "ui/core/unfinished_tasks.h"
+#include "ui/files/core/directory_downloads.h"
+#include "ui/files/core/download_list_commands.h"
+#include "ui/files/core/download_task_table.h"
+#include "ui/files/core/md5_source_search.h"
+#include "ui/files/core/off_thread_work.h"
+#include "ui/files/core/unfinished_tasks.h"
 #include "ui/files/bridge_download_service.h"
 #include "ui/files/choose_mirrors_dlg.h"
 #include "ui/files/listing_receivers.h"

@@ -9,15 +9,15 @@
 // file that the servers or a source mark as sensitive or not recommended. Under the retries it
 // shows the local advertisement page "flash\vorn_flash_local.html". The seed button opens
 // the make-seed dialog, the comment button the file's comment page. The decisions are in
-// DownloadPropertiesModel (ui/core).
+// DownloadPropertiesModel (ui/files/core).
 
 #include <memory>
 
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 
-#include "ui/core/download_properties_model.h"
-#include "ui/core/md5_source_search.h"
+#include "ui/files/core/download_properties_model.h"
+#include "ui/files/core/md5_source_search.h"
 #include "ui/link/answer_registry.h"
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"

@@ -5,7 +5,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "ui/core/download_paths.h"
-#include "ui/core/download_view_layout.h"
+#include "ui/files/core/download_view_layout.h"
 #include "ui/core/gbk_scan.h"
 #include "ui/core/right_pane_layout.h"
 #include "ui/skin/stretch_bitmap.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/user_id.h"
-#include "ui/core/directory_downloads.h"
+#include "ui/files/core/directory_downloads.h"
 #include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 

@@ -3,7 +3,7 @@
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
 #include "ui/core/dialog_units.h"
-#include "ui/core/make_seed_rules.h"
+#include "ui/files/core/make_seed_rules.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"
 

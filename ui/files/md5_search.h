@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/core/md5_source_search.h"
+#include "ui/files/core/md5_source_search.h"
 #include "ui/link/search_client.h"
 
 FoundSources SearchSourcesByMd5(CSearchClient& search, const std::string& md5, const std::string& server = {});

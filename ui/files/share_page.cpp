@@ -2,7 +2,7 @@
 
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
-#include "ui/core/share_config.h"
+#include "ui/files/core/share_config.h"
 #include "ui/skin/wx_colour.h"
 #include "ui/views/pane_links.h"
 

@@ -9,7 +9,7 @@
 
 #include <wx/window.h>
 
-#include "ui/core/share_tree.h"
+#include "ui/files/core/share_tree.h"
 #include "ui/skin/skin_tree_ctrl.h"
 #include "ui/views/left_pages.h"
 #include "ui/views/view_context.h"
