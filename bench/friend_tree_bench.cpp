@@ -22,7 +22,7 @@
 #include "bench/page_window.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
-#include "ui/core/myvorn_tree.h"
+#include "ui/people/core/myvorn_tree.h"
 #include "ui/people/myvorn_page.h"
 #include "ui/views/left_view.h"
 

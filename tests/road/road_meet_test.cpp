@@ -9,7 +9,7 @@
 // from its debug lines and the files on disk.
 
 // The program's layout rules before Xlib's headers (in road_support.h), whose macros clash with them.
-#include "ui/core/chat_layout.h"
+#include "ui/people/core/chat_layout.h"
 
 #include <algorithm>
 #include <filesystem>

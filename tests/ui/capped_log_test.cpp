@@ -12,7 +12,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "ui/core/capped_log.h"
-#include "ui/core/chat_log.h"
+#include "ui/people/core/chat_log.h"
 #include "ui/core/system_message_log.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "tests/support/temp_dir.h"
-#include "ui/core/attention_limit.h"
-#include "ui/core/chat_layout.h"
+#include "ui/people/core/attention_limit.h"
+#include "ui/people/core/chat_layout.h"
 #include "ui/core/chat_session.h"
 #include "ui/core/user_names.h"
 

@@ -15,7 +15,7 @@
 #include "tests/ui/fake_account_calls.h"
 #include "tests/ui_people/people_host.h"
 #include "ui/core/file_helpers.h"
-#include "ui/core/wealth_text.h"
+#include "ui/people/core/wealth_text.h"
 #include "ui/people/login_dlg.h"
 #include "ui/people/personal_info_dlg.h"
 #include "ui/people/register_dlg.h"

@@ -14,7 +14,7 @@
 #include "common/gbk_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/ui_people/people_host.h"
-#include "ui/core/wealth_text.h"
+#include "ui/people/core/wealth_text.h"
 #include "ui/people/content_check_dlg.h"
 #include "ui/people/personal_page.h"
 #include "ui/views/about_dlg.h"

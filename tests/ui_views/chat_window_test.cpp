@@ -18,7 +18,7 @@
 #include "platform/file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/ui_views/dialog_test_host.h"
-#include "ui/core/chat_log.h"
+#include "ui/people/core/chat_log.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_dlg.h"
 #include "ui/people/chat_friend_adder.h"

@@ -8,7 +8,7 @@
 #include "common/log.h"
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
-#include "ui/core/chat_log.h"
+#include "ui/people/core/chat_log.h"
 #include "ui/core/dialog_units.h"
 #include "ui/core/face_choice.h"
 #include "ui/core/web_helpers.h"

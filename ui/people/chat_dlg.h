@@ -23,8 +23,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "ui/core/attention_limit.h"
-#include "ui/core/chat_layout.h"
+#include "ui/people/core/attention_limit.h"
+#include "ui/people/core/chat_layout.h"
 #include "ui/core/chat_session.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/link_rich_edit.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "ui/core/content_check_form.h"
+#include "ui/people/core/content_check_form.h"
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"

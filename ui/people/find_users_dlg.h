@@ -13,7 +13,7 @@
 
 #include <wx/stattext.h>
 
-#include "ui/core/find_users_rules.h"
+#include "ui/people/core/find_users_rules.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_check_box.h"
 #include "ui/skin/skin_dialog.h"

@@ -6,7 +6,7 @@
 // asking for its friends). A right press selects the node under the pointer and tells the page,
 // whose menu it is. The rules are MyvornTree's, over this tree's model; the pictures the page's.
 
-#include "ui/core/myvorn_tree.h"
+#include "ui/people/core/myvorn_tree.h"
 #include "ui/skin/skin_tree_ctrl.h"
 
 class CFriendTree : public CSkinTreeCtrl {

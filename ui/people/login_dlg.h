@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "ui/core/login_form.h"
+#include "ui/people/core/login_form.h"
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_check_box.h"

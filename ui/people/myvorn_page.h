@@ -18,7 +18,7 @@
 #include <wx/window.h>
 
 #include "common/user_id.h"
-#include "ui/core/myvorn_tree.h"
+#include "ui/people/core/myvorn_tree.h"
 #include "ui/people/friend_dialogs.h"
 #include "ui/people/friend_tree.h"
 #include "ui/people/people_link.h"

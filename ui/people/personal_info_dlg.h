@@ -9,7 +9,7 @@
 
 #include <wx/statbmp.h>
 
-#include "ui/core/personal_info_form.h"
+#include "ui/people/core/personal_info_form.h"
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"

@@ -14,7 +14,7 @@
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
-#include "ui/core/wealth_text.h"
+#include "ui/people/core/wealth_text.h"
 #include "ui/people/myvorn_page.h"
 #include "ui/people/people_controls.h"
 #include "ui/skin/skin_fonts.h"

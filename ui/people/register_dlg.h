@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "ui/core/account_calls.h"
-#include "ui/core/registration_form.h"
+#include "ui/people/core/registration_form.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"

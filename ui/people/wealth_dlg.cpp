@@ -6,7 +6,7 @@
 
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
-#include "ui/core/wealth_text.h"
+#include "ui/people/core/wealth_text.h"
 #include "ui/people/people_controls.h"
 #include "ui/skin/text_wrap.h"
 #include "ui/skin/wx_text.h"

@@ -7,7 +7,7 @@
 #include "common/gbk_text.h"
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
-#include "ui/core/chat_log.h"
+#include "ui/people/core/chat_log.h"
 #include "ui/people/chat_answers.h"
 #include "ui/people/chat_dlg.h"
 #include "ui/people/chat_friend_adder.h"

@@ -1,4 +1,4 @@
-#include "ui/core/find_users_rules.h"
+#include "ui/people/core/find_users_rules.h"
 
 #include <algorithm>
 

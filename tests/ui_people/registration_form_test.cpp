@@ -1,4 +1,4 @@
-#include "ui/core/registration_form.h"
+#include "ui/people/core/registration_form.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/fake_account_calls.h"
 #include "ui/core/file_helpers.h"
-#include "ui/core/login_form.h"
+#include "ui/people/core/login_form.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/core/user_profile.h"
+#include "ui/people/core/user_profile.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ui/core/account_calls.h"
-#include "ui/core/user_profile.h"
+#include "ui/people/core/user_profile.h"
 
 enum class RegistrationField {
   None,

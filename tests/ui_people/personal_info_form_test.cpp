@@ -1,4 +1,4 @@
-#include "ui/core/personal_info_form.h"
+#include "ui/people/core/personal_info_form.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
-#include "ui/core/login_form.h"
+#include "ui/people/core/login_form.h"
 
 #include "common/gbk_text.h"
 #include "ui/core/link_checks.h"
 #include "ui/core/number_text.h"
-#include "ui/core/user_profile.h"
+#include "ui/people/core/user_profile.h"
 
 namespace {
 

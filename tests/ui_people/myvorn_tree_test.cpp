@@ -4,7 +4,7 @@
 // time-out by request (a refill leaves no dangling node), the menus' commands with the friend
 // file and the service, and dragging a friend onto another group.
 
-#include "ui/core/myvorn_tree.h"
+#include "ui/people/core/myvorn_tree.h"
 
 #include <filesystem>
 #include <string>

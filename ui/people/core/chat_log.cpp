@@ -1,4 +1,4 @@
-#include "ui/core/chat_log.h"
+#include "ui/people/core/chat_log.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // of sites and friends and what the tree shows of them, the context menus, the links a double
 // click opens, and the friend-list requests with their time-out.
 
-#include "ui/core/friend_tree_rules.h"
+#include "ui/people/core/friend_tree_rules.h"
 
 #include <gtest/gtest.h>
 

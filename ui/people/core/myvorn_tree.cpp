@@ -1,4 +1,4 @@
-#include "ui/core/myvorn_tree.h"
+#include "ui/people/core/myvorn_tree.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -17,7 +17,7 @@
 
 #include "common/user_id.h"
 #include "ui/core/friend_file.h"
-#include "ui/core/friend_tree_rules.h"
+#include "ui/people/core/friend_tree_rules.h"
 #include "ui/core/reply_records.h"
 #include "ui/core/tree_drag.h"
 #include "ui/core/tree_model.h"

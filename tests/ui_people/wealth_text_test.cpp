@@ -1,4 +1,4 @@
-#include "ui/core/wealth_text.h"
+#include "ui/people/core/wealth_text.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/core/content_check_form.h"
+#include "ui/people/core/content_check_form.h"
 
 #include "common/gbk_text.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/find_users_rules.h"
+#include "ui/people/core/find_users_rules.h"
 #include "ui/core/user_names.h"
 
 namespace {

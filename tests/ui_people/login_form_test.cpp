@@ -1,4 +1,4 @@
-#include "ui/core/login_form.h"
+#include "ui/people/core/login_form.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/fake_account_calls.h"
-#include "ui/core/user_profile.h"
+#include "ui/people/core/user_profile.h"
 
 namespace {
 

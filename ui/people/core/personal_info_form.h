@@ -11,7 +11,7 @@
 
 #include "common/user_id.h"
 #include "ui/core/account_calls.h"
-#include "ui/core/user_profile.h"
+#include "ui/people/core/user_profile.h"
 
 enum class PersonalInfoField { None, Nickname, OldPassword, NewPassword, Question, Answer, Email, City, Description };
 

@@ -1,4 +1,4 @@
-#include "ui/core/chat_layout.h"
+#include "ui/people/core/chat_layout.h"
 
 ChatLayout LayOutChat(PixelSize client, bool logShown, bool inputOnly, const ChatButtonSizes& buttons) {
   const int w = client.width;

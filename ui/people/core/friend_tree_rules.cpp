@@ -1,4 +1,4 @@
-#include "ui/core/friend_tree_rules.h"
+#include "ui/people/core/friend_tree_rules.h"
 
 #include <array>
 #include <cctype>

@@ -15,7 +15,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/support/temp_dir.h"
-#include "ui/core/chat_log.h"
+#include "ui/people/core/chat_log.h"
 
 namespace {
 

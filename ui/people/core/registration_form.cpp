@@ -1,11 +1,11 @@
-#include "ui/core/registration_form.h"
+#include "ui/people/core/registration_form.h"
 
 #include "common/gbk_text.h"
 #include "common/text_numbers.h"
 #include "ui/core/file_helpers.h"
 #include "ui/core/link_checks.h"
-#include "ui/core/login_form.h"
-#include "ui/core/personal_info_form.h"
+#include "ui/people/core/login_form.h"
+#include "ui/people/core/personal_info_form.h"
 
 namespace {
 
