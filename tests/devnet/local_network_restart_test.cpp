@@ -123,7 +123,12 @@ TEST(LocalNetworkRestart, ASearchFindsTheSameFilesAfterEachRestartOfTheWholeNetw
     if (start == 1) firstFound = *found;
     EXPECT_EQ(*found, firstFound);
 
-    // The services stop first, in order, then the local network.
+    // The services stop first, in order, then the local network. A service signalled before it has
+    // set up its stop signals would end by the signal, not by its stop path: each has started first.
+    for (servicetest::ServiceProcess* service : {net.alice.get(), net.bob.get()}) {
+      ASSERT_TRUE(servicetest::WaitUntil([&] { return Contains(service->Output(), "VornSvr started"); }))
+          << service->Output();
+    }
     for (servicetest::ServiceProcess* service : {net.alice.get(), net.bob.get()}) service->Signal(SIGTERM);
     for (servicetest::ServiceProcess* service : {net.alice.get(), net.bob.get()}) {
       const std::optional<int> status = service->WaitForExit();

@@ -8,6 +8,7 @@
 #include "ui/files/core/download_view_layout.h"
 #include "ui/core/gbk_scan.h"
 #include "ui/core/right_pane_layout.h"
+#include "ui/views/right_pane_edge.h"
 #include "ui/skin/stretch_bitmap.h"
 #include "ui/views/page_dialogs.h"
 
@@ -145,28 +146,6 @@ void CDownloadView::DownloadFromLink(const std::string& source, const std::strin
   context().frame.ShowDownloadPane(true);
 }
 
-void CDownloadView::OnMouseMove(wxMouseEvent& event) {
-  if (!context().frame.IsFittedToWorkArea()) {
-    const wxPoint at = ClientToScreen(event.GetPosition());
-    const wxRect pane = GetScreenRect();
-    const bool sizing =
-        RightPaneShowsSizingCursor({at.x, at.y}, {pane.x, pane.y, pane.GetRight() + 1, pane.GetBottom() + 1});
-    SetCursor(sizing ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
-  }
-  event.Skip();
-}
+void CDownloadView::OnMouseMove(wxMouseEvent& event) { FollowRightPaneEdge(*this, context().frame, event); }
 
-void CDownloadView::OnLeftDown(wxMouseEvent& event) {
-  MainFrameHost& frame = context().frame;
-  wxTopLevelWindow* window = frame.GetFrameWindow();
-  if (!frame.IsFittedToWorkArea() && window) {
-    const wxPoint at = ClientToScreen(event.GetPosition());
-    const wxRect r = window->GetScreenRect();
-    if (RightPanePressResizes({at.x, at.y}, {r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1})) {
-      SetCursor(wxCursor(wxCURSOR_SIZEWE));
-      frame.StartWindowResize(this, ResizeZone::Right);
-      return;
-    }
-  }
-  event.Skip();
-}
+void CDownloadView::OnLeftDown(wxMouseEvent& event) { PressRightPaneEdge(*this, context().frame, event); }

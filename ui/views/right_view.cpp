@@ -8,6 +8,7 @@
 #include "platform/program_launcher.h"
 #include "ui/core/address_rules.h"
 #include "ui/core/right_pane_layout.h"
+#include "ui/views/right_pane_edge.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/stretch_bitmap.h"
@@ -233,28 +234,6 @@ void CRightView::OnShowDownload(wxCommandEvent&) {
   frame.ShowDownloadPane(!frame.IsDownloadPaneShown());
 }
 
-void CRightView::OnMouseMove(wxMouseEvent& event) {
-  if (!context().frame.IsFittedToWorkArea()) {
-    const wxPoint at = ClientToScreen(event.GetPosition());
-    const wxRect pane = GetScreenRect();
-    const bool sizing =
-        RightPaneShowsSizingCursor({at.x, at.y}, {pane.x, pane.y, pane.GetRight() + 1, pane.GetBottom() + 1});
-    SetCursor(sizing ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
-  }
-  event.Skip();
-}
+void CRightView::OnMouseMove(wxMouseEvent& event) { FollowRightPaneEdge(*this, context().frame, event); }
 
-void CRightView::OnLeftDown(wxMouseEvent& event) {
-  MainFrameHost& frame = context().frame;
-  wxTopLevelWindow* window = frame.GetFrameWindow();
-  if (!frame.IsFittedToWorkArea() && window) {
-    const wxPoint at = ClientToScreen(event.GetPosition());
-    const wxRect r = window->GetScreenRect();
-    if (RightPanePressResizes({at.x, at.y}, {r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1})) {
-      SetCursor(wxCursor(wxCURSOR_SIZEWE));
-      frame.StartWindowResize(this, ResizeZone::Right);
-      return;
-    }
-  }
-  event.Skip();
-}
+void CRightView::OnLeftDown(wxMouseEvent& event) { PressRightPaneEdge(*this, context().frame, event); }
