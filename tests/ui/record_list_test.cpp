@@ -278,3 +278,49 @@ TEST(RecordListTest, AHundredThousandRecordsTakeAThousandUpdatesSorted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kept where a row observer hears each change: the rows told, -1 for a change of all rows.
+class RowsTold : public ListModelObserver {
+ public:
+  void OnListChanged(ListChange change, int row) override {
+    if (change == ListChange::kRow) told.push_back(row);
+    if (change == ListChange::kRows) told.push_back(-1);
+  }
+  std::vector<int> told;
+};
+
+// A record changed in place: its changed cells and picture are written (each cell told as the
+// row it is on, so a list repaints only a row in view), the selection stays, and under a sort the
+// row goes where its new text sorts; an id of no row changes nothing.
+TEST(RecordListTest, AnUpdateInPlaceWritesTheChangedCellsAndKeepsTheSortAndTheSelection) {
+  ListModel model;
+  RecordList<Task, TaskId> list(model, TaskColumns(), IdOf, [](const Task& t) { return t.sources > 5 ? 1 : 0; });
+  list.Put(Task{1, "a", 1, 10});
+  Task second{2, "b", 2, 20};
+  list.Put(std::move(second));
+  list.Put({{3, "c", 3, 30}});
+  ASSERT_TRUE(list.SelectOnly(TaskId{2}));
+  RowsTold rows;
+  model.SetObserver(&rows);
+  EXPECT_TRUE(list.Update(TaskId{2}, [](Task& t) { t.sources = 12; }));
+  EXPECT_EQ(rows.told, (std::vector<int>{1, 1}));  // the one changed cell, then the picture
+  EXPECT_EQ(model.Text(1, 1), "12");
+  EXPECT_EQ(model.Image(1), 1);
+  EXPECT_EQ(list.Find(TaskId{2})->sources, 12);
+  rows.told.clear();
+  EXPECT_TRUE(list.Update(TaskId{2}, [](Task&) {}));
+  EXPECT_TRUE(rows.told.empty());
+  EXPECT_FALSE(list.Update(TaskId{9}, [](Task& t) { t.sources = 1; }));
+  model.SetObserver(nullptr);
+
+  ListSortState state;
+  ASSERT_TRUE(list.SortByColumn(state, 0));
+  EXPECT_TRUE(list.Update(TaskId{1}, [](Task& t) { t.name = "z"; }));
+  EXPECT_EQ(Shown(list), (std::vector<uint32_t>{2, 3, 1}));
+  EXPECT_TRUE(SortedBy(list, 0, false));
+  EXPECT_EQ(list.SelectedIds(), Ids({2}));
+}
+
+}  // namespace

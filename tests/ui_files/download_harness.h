@@ -139,11 +139,12 @@ class DownloadHarness : public ::testing::Test {
     return task;
   }
 
-  // The cells of a row from column `from` to `to`, joined with " | ".
+  // The cells of a row from column `from` to `to` as the list's model holds them (what the list
+  // draws), joined with " | ".
   std::string Cells(int row, int from = 0, int to = kDlColumnCount - 1) const {
     std::string text;
     for (int column = from; column <= to; ++column)
-      text += (column > from ? " | " : "") + table_->Row(row).CellText(column);
+      text += (column > from ? " | " : "") + std::string(table_->Model().Text(row, column));
     return text;
   }
 

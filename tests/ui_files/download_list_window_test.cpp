@@ -1,7 +1,7 @@
 // The download list in the download view, driven by real input on the display: the right-click
 // menu and its task properties, which reach the page dialogs' download-properties seam; the Delete
 // key on the selected rows; a double click on a row's comment column, which opens the comment page
-// with the desktop's opener.
+// with the desktop's opener; the selection and the task properties across updates.
 
 #include <algorithm>
 #include <string>
@@ -101,6 +101,40 @@ TEST_F(DownloadListWindow, ADoubleClickOnTheCommentColumnOpensTheCommentPage) {
   const std::vector<std::string>& argv = services_->launched.back();
   ASSERT_EQ(argv.size(), 2u);
   EXPECT_EQ(argv[1].rfind("http://portal.example/filenote.jsp?obj=a%2Ebin&md5=", 0), 0u) << argv[1];
+}
+
+// A selected row stays selected while rows above it go, rows come and states change its cells;
+// the task properties then open for that row, with its size as a number.
+TEST_F(DownloadListWindow, TheSelectionStaysWithItsRowAndTheTaskPropertiesReadItsRecord) {
+  ListModel& model = list_->List()->Model();
+  model.Select(2, true);  // c.bin
+  DownloadTaskTable& table = list_->Table();
+  const DownloadRowId chosen = table.Row(2).id;
+  table.Delete(table.Row(0).id);
+  DownloadRequest added;
+  added.localPath = services_->app.programDir + "d.bin";
+  added.sources = {"vorn://10002/d.bin"};
+  list_->AddTask(added);
+  DownloadStateItem state;
+  state.state = 1;
+  state.localPath = services_->app.programDir + "c.bin";
+  state.totalSize = 10400000;
+  state.downloadedSize = 5200000;
+  state.hostsDownloading = 1;
+  view_->OnDownloadStates({state});
+  ASSERT_EQ(list_->SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(list_->SelectedIds(), std::vector<DownloadRowId>{chosen});
+  EXPECT_EQ(model.Text(1, kDlColName), "c.bin");
+  EXPECT_EQ(model.Text(1, kDlColProgress), "50%");
+  EXPECT_EQ(model.Text(1, kDlColSize), "9.917M");
+
+  list_->RunCommand(kDlCmdTaskProperties);
+  ASSERT_FALSE(services_->dialogs.properties.empty());
+  const DownloadPropertiesRequest& request = services_->dialogs.properties.back();
+  EXPECT_EQ(request.fileName, "c.bin");
+  EXPECT_EQ(request.md5, std::string(32, 'c'));
+  EXPECT_EQ(request.sizeText, "9.917M");
+  EXPECT_EQ(request.exactSize, 10400000);
 }
 
 // The states of many tasks go in over turns of the loop, into the table and the list's cells; a

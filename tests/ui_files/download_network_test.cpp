@@ -70,7 +70,7 @@ std::string Rows(CMainFrame& frame) {
   std::string rows = "\nrows:";
   for (int row = 0; row < tasks.RowCount(); ++row) {
     rows += "\n" + tasks.Row(row).localPath + ": " + std::to_string(tasks.Row(row).percent) + "% " +
-            tasks.Row(row).stateText;
+            tasks.Row(row).StateText();
   }
   return rows;
 }
@@ -163,7 +163,7 @@ TEST_F(DownloadNetworkTest, BobsFolderDownloadsWholeFromItsRowOnHisPage) {
       Driver().RunUntil([&] { return Percent(frame, song) == 100 && Percent(frame, encore) == 100; }, kDeadlineMs))
       << Rows(frame);
   EXPECT_EQ(Tasks(frame).RowCount(), 2) << Rows(frame);
-  EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(song)).stateText, GBK("下载完成"));
+  EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(song)).StateText(), GBK("下载完成"));
   EXPECT_TRUE(Boxes().boxes.empty()) << BoxTexts();
 }
 
@@ -189,7 +189,7 @@ TEST_F(DownloadNetworkTest, ADownloadFinishesAfterHerServiceIsKilledAndStartedAg
   EXPECT_TRUE(Arrives(local, testsupport::ReadBytes(Run().BobShare() + "/sample-10MB.bin")))
       << Outputs() << Rows(frame) << BoxTexts();
   ASSERT_TRUE(Driver().RunUntil([&] { return Percent(frame, local) == 100; }, kDeadlineMs)) << Rows(frame);
-  EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(local)).stateText, GBK("下载完成"));
+  EXPECT_EQ(Tasks(frame).Row(Tasks(frame).FindRow(local)).StateText(), GBK("下载完成"));
   // It went on from the blocks its bitmap marked (they reach the disk every 2 seconds) instead
   // of starting over.
   Run().AliceService().WaitForOutput("\x01", 100);

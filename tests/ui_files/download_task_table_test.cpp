@@ -62,10 +62,10 @@ TEST_F(DownloadTaskTableTest, DuplicatePathsTakeTheSmallestFreeNumber) {
 
   // Two rows asked for the path after the first is deleted: counting them would give "(2)",
   // which row 2 has; "(1)" is free again after its row goes too.
-  table_->DeleteRow(0);
+  table_->Delete(Row(0).id);
   Add(path);
   EXPECT_EQ(Row(2).localPath, Path("song(3).mp3"));
-  table_->DeleteRow(0);
+  table_->Delete(Row(0).id);
   Add(path);
   EXPECT_EQ(table_->Row(2).localPath, Path("song(1).mp3"));
 
@@ -112,7 +112,7 @@ TEST_F(DownloadTaskTableTest, WithTheRefreshingFlagTheRowTakesTheNewSourcesAndSt
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://10003/a.bin;vorn://10004/a.bin]," + path +
                                                   ",,0123456789abcdef0123456789abcdef,0)"});
   EXPECT_EQ(Row(0).CellText(kDlColSources), "vorn://10003/a.bin|vorn://10004/a.bin|");
-  EXPECT_EQ(Row(0).stateText, GBK("重新任务"));
+  EXPECT_EQ(Row(0).StateText(), GBK("重新任务"));
   EXPECT_EQ(Row(0).image, kDlImageNew);
   ASSERT_NE(table_->SourcesOf(path), nullptr);
   EXPECT_EQ(table_->SourcesOf(path)->size(), 2u);
@@ -271,7 +271,7 @@ TEST_F(DownloadTaskTableTest, ManyStatesGoInBySlicesInTheOrderTheyCame) {
   EXPECT_EQ(Row(0).CellText(kDlColProgress), "1%") << "not before its turn";
   EXPECT_EQ(asked, 1) << "one turn asked for at a time";
   const int gone = static_cast<int>(DownloadTaskTable::kStateSlice) + 40;
-  table_->DeleteRow(gone);
+  table_->Delete(Row(gone).id);
 
   int turns = 0;
   while (asked > 0) {
@@ -319,7 +319,7 @@ TEST_F(DownloadTaskTableTest, ASizeNoStateToldIsTakenFromTheFinishedFile) {
   Add(Path("gone.bin"), 0);
   Send("TaskOver", TaskOver(Path("gone.bin"), true));
   EXPECT_EQ(Row(1).CellText(kDlColSize), "0B");
-  EXPECT_EQ(Row(1).stateText, GBK("下载完成"));
+  EXPECT_EQ(Row(1).StateText(), GBK("下载完成"));
 }
 
 // A state for no row, for a row at 100 % or for a stopped row changes nothing; the states after
@@ -329,7 +329,7 @@ TEST_F(DownloadTaskTableTest, StatesForRowsThatAreDoneOrStoppedOrMissingChangeNo
   Add(Path("stopped.bin"));
   Add(Path("busy.bin"));
   Send("GetDownloadState", States({{Path("done.bin"), 1, 100, 100}}));
-  table_->StopRow(1);
+  table_->Stop(Row(1).id);
   const std::string done = Cells(0);
   const std::string stopped = Cells(1);
   Send("GetDownloadState", States({{Path("done.bin"), 1, 50, 100, 10},
@@ -352,7 +352,7 @@ TEST_F(DownloadTaskTableTest, AFailedStateRetriesWhileRetriesLast) {
     EXPECT_EQ(Row(0).CellText(kDlColRetries), std::to_string(left));
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://10002/a.bin]," + path +
                                                     ",,0123456789abcdef0123456789abcdef,0)"});
-    EXPECT_EQ(Row(0).stateText, GBK("重起任务"));
+    EXPECT_EQ(Row(0).StateText(), GBK("重起任务"));
     EXPECT_EQ(Row(0).image, kDlImageNew);
   }
   Send("GetDownloadState", States({{path, 6, 30, 100}}));
@@ -409,7 +409,7 @@ TEST_F(DownloadTaskTableTest, AFailedEndRetriesAndAutoStartGivesFiveAgain) {
     Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
     EXPECT_EQ(Row(0).CellText(kDlColRetries), autoStart ? "5" : "0");
     EXPECT_EQ(TakeCalls().size(), 1u) << "sent again";
-    EXPECT_EQ(Row(0).stateText, GBK("重起任务"));
+    EXPECT_EQ(Row(0).StateText(), GBK("重起任务"));
 
     Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
     if (autoStart) {
@@ -431,7 +431,7 @@ TEST_F(DownloadTaskTableTest, ATaskFailingAfterReachingOneHundredPercentIsNotFro
   const std::string path = Path("a.bin");
   Add(path);
   Send("GetDownloadState", States({{path, 1, 100, 100, 4096, 9, 0, 255, 0, 1}}));
-  ASSERT_EQ(Row(0).stateText, GBK("下载完成"));
+  ASSERT_EQ(Row(0).StateText(), GBK("下载完成"));
   Send("TaskOver", TaskOver(path, false, GBK("已失败")));
   EXPECT_EQ(Cells(0, kDlColProgress, kDlColState), "0% | 0B/S | 00:00:09 | " + GBK("重起任务"));
   EXPECT_EQ(table_->UnfinishedRows(), std::vector<int>{0});
@@ -440,7 +440,7 @@ TEST_F(DownloadTaskTableTest, ATaskFailingAfterReachingOneHundredPercentIsNotFro
 
   // So with a restart of a task that showed 100 %.
   Send("GetDownloadState", States({{path, 1, 100, 100, 4096, 20}}));
-  table_->RestartRow(0, false);
+  table_->Restart(Row(0).id, false);
   EXPECT_EQ(Cells(0, kDlColProgress, kDlColLeft), "0% | 0B/S | 00:00:00 | " + GBK("重新任务") + " | 00:00:00");
 }
 
@@ -448,7 +448,7 @@ TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
   Add(Path("a.bin"));
   Add(Path("b.bin"));
   Send("GetDownloadState", States({{Path("a.bin"), 1, 10, 3 * 1024 * 1024, 700, 3}}));
-  table_->StopRow(0);
+  table_->Stop(Row(0).id);
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StopDownload(0," + Path("a.bin") + ",0)"});
   EXPECT_EQ(Cells(0, kDlColRate, kDlColState), "0B/S | 00:00:03 | " + GBK("已停止"));
   EXPECT_EQ(Row(0).image, kDlImageFailed);
@@ -469,11 +469,11 @@ TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
   // A retry of a complete row does nothing.
   Send("TaskOver", TaskOver(Path("b.bin"), true));
   TakeCalls();
-  table_->RestartRow(1, true);
+  table_->Restart(Row(1).id, true);
   EXPECT_TRUE(TakeCalls().empty());
-  EXPECT_EQ(Row(1).stateText, GBK("下载完成"));
+  EXPECT_EQ(Row(1).StateText(), GBK("下载完成"));
 
-  table_->DeleteRow(0);
+  table_->Delete(Row(0).id);
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StopDownload(0," + Path("a.bin") + ",0)"});
   EXPECT_EQ(table_->RowCount(), 1);
   EXPECT_EQ(table_->FindRow(Path("a.bin")), -1);
@@ -494,7 +494,7 @@ TEST_F(DownloadTaskTableTest, AResumedDownloadsRateCountsOnlyWhatArrivedSinceIts
   Send("TaskOver", TaskOver(path, true));
   EXPECT_EQ(Row(0).CellText(kDlColRate), RateText(mib));
 
-  table_->RestartRow(0, false);
+  table_->Restart(Row(0).id, false);
   for (const auto& [downloaded, elapsed] : {std::pair{2 * mib, 1u}, std::pair{10 * mib, 5u}})
     Send("GetDownloadState", States({{path, 1, downloaded, 10 * mib, 2 * mib, elapsed, 0, 255, 0, 1}}));
   Send("TaskOver", TaskOver(path, true));
@@ -508,7 +508,7 @@ TEST_F(DownloadTaskTableTest, RestartingAllLeavesTheFinishedFiles) {
   for (const char* name : {"done.bin", "done-stopped.bin", "half.bin", "full.bin"}) Add(Path(name));
   Send("TaskOver", TaskOver(Path("done.bin"), true));
   Send("TaskOver", TaskOver(Path("done-stopped.bin"), true));
-  table_->StopRow(1);
+  table_->Stop(Row(1).id);
   Send("GetDownloadState", States({{Path("half.bin"), 1, 50, 100, 700, 3}, {Path("full.bin"), 1, 100, 100, 700, 3}}));
   TakeCalls();
 
@@ -520,11 +520,11 @@ TEST_F(DownloadTaskTableTest, RestartingAllLeavesTheFinishedFiles) {
                 "StopDownload(0," + Path("full.bin") + ",0)",
                 "DownloadFile([vorn://10002/a.bin]," + Path("full.bin") + ",,0123456789abcdef0123456789abcdef,0)"}));
   EXPECT_EQ(Row(0).percent, 100);
-  EXPECT_EQ(Row(0).stateText, GBK("下载完成"));
-  EXPECT_EQ(Row(1).stateText, GBK("已停止"));
+  EXPECT_EQ(Row(0).StateText(), GBK("下载完成"));
+  EXPECT_EQ(Row(1).StateText(), GBK("已停止"));
 
   // Sent again by the user, a finished file is the service's to fetch; the next restart takes it.
-  table_->RestartRow(0, false);
+  table_->Restart(Row(0).id, false);
   TakeCalls();
   table_->RestartAll();
   EXPECT_EQ(TakeCalls().size(), 6u);
@@ -548,11 +548,11 @@ TEST_F(DownloadTaskTableTest, TheTotalRateAndOneTextForAZeroRate) {
 
   const std::string zero = RateText(0);
   EXPECT_EQ(zero, "0B/S");
-  table_->StopRow(0);
+  table_->Stop(Row(0).id);
   EXPECT_EQ(Row(0).CellText(kDlColRate), zero);
   Send("TaskOver", TaskOver(Path("b.bin"), false, GBK("网络出错")));
   EXPECT_EQ(Row(1).CellText(kDlColRate), zero);
-  table_->RestartRow(0, false);
+  table_->Restart(Row(0).id, false);
   EXPECT_EQ(Row(0).CellText(kDlColRate), zero);
   // The upload total of the download view keeps its own text for an idle share.
   EXPECT_EQ(UploadRateText({}), GBK("上传总速率: ") + "0K/S");

@@ -278,7 +278,7 @@ TEST_F(UnfinishedTasksTest, AFailedWriteKeepsTheOldFileAndLetsTheUserStay) {
   EXPECT_NE(twoAnswers.asked[1].find(file_), std::string::npos);
   EXPECT_EQ(FileBytes(), "<TASK><LOCALPATH>/old</LOCALPATH>\r\n</TASK>\r\n\r\n");
   EXPECT_TRUE(Stops().empty());
-  EXPECT_EQ(table_->Row(0).stateText.find(DlTextStopped()), std::string::npos);
+  EXPECT_EQ(table_->Row(0).StateText().find(DlTextStopped()), std::string::npos);
 
   // Closing anyway stops the tasks; the old file still stands.
   failWrites_ = true;

@@ -9,7 +9,8 @@
 // place stay with its id. Rows that come or whose sorted text changes go where the model's sort
 // in force (the last column sort) wants them, so a sort holds through updates; without a sort in
 // force new rows go to the end. Hand many records at once (Put of a list, Replace): the rows are
-// placed in one pass and the list repaints once.
+// placed in one pass and the list repaints once. A page whose records change a few fields at a
+// time, and whose rows are its only copy of them, changes a record in place (Update).
 //
 // Record: a value type. RowId: what names a record's row (equality and Hash). A row's picture,
 // when the list shows pictures, comes from the record too (ImageOf). The binding owns the model's
@@ -69,7 +70,25 @@ class RecordList {
   // value are moved in.
   void Put(const std::vector<Record>& records) { PutAll(records); }
   void Put(std::vector<Record>&& records) { PutAll(std::move(records)); }
-  void Put(const Record& record) { Put(std::vector<Record>{record}); }
+  void Put(const Record& record) { PutSingle(record); }
+  void Put(Record&& record) { PutSingle(std::move(record)); }
+  // Changes the record of the id in place (change(Record&), which keeps its id), then writes the
+  // cells whose text changed and the picture, and places the row again when its text in the
+  // sort's column changed. Each changed cell is told on its own, as a cell's change outside a
+  // batch is: the list repaints only a row in view. False when no row has the id.
+  template <typename Change>
+  bool Update(const RowId& id, Change change) {
+    const auto it = ids_.find(id);
+    if (it == ids_.end()) return false;
+    const Handle handle = it->second;
+    Record& record = *bySlot_[handle];
+    change(record);
+    const ListSortOrder sort = model_.SortInForce();
+    std::vector<Handle> moved;
+    WriteCells(handle, record, sort, moved);
+    Place(sort, moved);
+    return true;
+  }
   // The records become exactly these: rows of other ids go, the others are put.
   void Replace(const std::vector<Record>& records) {
     ReplaceWhere([](const Record&) { return true; }, records);
@@ -164,6 +183,16 @@ class RecordList {
 
   // record: a const or a movable Record.
   template <typename R>
+  void PutSingle(R&& record) {
+    ListModel::Batch batch(model_);
+    const ListSortOrder sort = model_.SortInForce();
+    std::vector<Handle> moved;
+    PutOne(std::forward<R>(record), sort, moved);
+    Place(sort, moved);
+  }
+
+  // record: a const or a movable Record.
+  template <typename R>
   void PutOne(R&& record, const ListSortOrder& sort, std::vector<Handle>& moved) {
     const RowId id = idOf_(record);
     const int image = imageOf_ ? imageOf_(record) : -1;
@@ -179,6 +208,17 @@ class RecordList {
       return;
     }
     const Handle handle = it->second;
+    WriteCells(handle, record, sort, moved, image);
+    bySlot_[handle] = std::forward<R>(record);
+  }
+
+  // Writes the record's texts into the cells of its row and its picture; the row goes to moved
+  // when its text in the sort's column changed.
+  void WriteCells(Handle handle, const Record& record, const ListSortOrder& sort, std::vector<Handle>& moved) {
+    WriteCells(handle, record, sort, moved, imageOf_ ? imageOf_(record) : -1);
+  }
+  void WriteCells(Handle handle, const Record& record, const ListSortOrder& sort, std::vector<Handle>& moved,
+                  int image) {
     for (int column = 0; column < ColumnCount(); ++column) {
       const bool changed = model_.SetTextOf(handle, column, CellText(record, column));
       if (changed && column == sort.column) moved.push_back(handle);
@@ -187,7 +227,6 @@ class RecordList {
       const int row = model_.RowOf(handle);
       if (model_.Image(row) != image) model_.SetImage(row, image);
     }
-    bySlot_[handle] = std::forward<R>(record);
   }
 
   // Puts the moved rows where the sort wants them: the other rows keep their order (they are in

@@ -69,12 +69,16 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       asker_(context.boxes),
       parser_("vorn-folder-list", [this](std::function<void()> job) { CallAfter(std::move(job)); }) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  list_ = new DownloadListCtrl(this, context, [this] { ShowMenu(wxGetMousePosition()); });
+  list_->SetFont(SkinFont(GBK("宋体"), 12));
+  // The table's rows are the list's: it puts its columns and its records into the list's model.
   table_ = std::make_unique<DownloadTaskTable>(
       DownloadTableLinks{service_, chooser_, context.sound, context.app.settings.options, context.app.programDir,
                          [](const std::string& path) { return FileExists(path); },
                          // The states of many tasks go in over turns of the loop, on the list's own
                          // queue (so not once the list is gone).
-                         [this] { CallAfter([this] { table_->PutStateSlice(); }); }});
+                         [this] { CallAfter([this] { table_->PutStateSlice(); }); }},
+      list_->Model());
   directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
       *table_, listings_, context.clock,
       [&context] { return context.app.selfStatus.uid.IsSet() ? context.app.selfStatus.uid : context.app.userId; },
@@ -107,11 +111,6 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
   unfinished_ = std::make_unique<UnfinishedTasks>(UnfinishedTaskLinks{
       *table_, asker_, *searches_, UnfinishedTaskFilePath(context.app.programDir), &UnfinishedTasks::WriteFile});
 
-  list_ = new DownloadListCtrl(this, context, [this] { ShowMenu(wxGetMousePosition()); });
-  list_->SetFont(SkinFont(GBK("宋体"), 12));
-  ListModel& model = list_->Model();
-  for (const ListColumn& column : DownloadListColumns())
-    model.InsertColumn(model.ColumnCount(), column.title, column.width, column.align);
   LoadStateImages();
   list_->SetImageList(&images_, false);
   list_->SetBkColor(context.skin.Colors()[kListBkColor]);
@@ -191,31 +190,6 @@ void CDownloadListDlg::LoadStateImages() {
   }
 }
 
-void CDownloadListDlg::OnRowInserted(int index) {
-  const DownloadTaskRow& row = table_->Row(index);
-  list_->Model().InsertRow(index, row.CellText(kDlColName), row.image);
-  CopyRow(index);
-}
-
-void CDownloadListDlg::OnRowRemoved(int index) { list_->Model().DeleteRow(index); }
-
-void CDownloadListDlg::OnRowChanged(int index) { CopyRow(index); }
-
-void CDownloadListDlg::CopyRow(int index) {
-  const DownloadTaskRow& row = table_->Row(index);
-  ListModel& model = list_->Model();
-  if (LogDebugEnabled() && (model.Text(index, kDlColProgress) != row.CellText(kDlColProgress) ||
-                            model.Text(index, kDlColState) != row.CellText(kDlColState))) {
-    LogDebug("Vorn: download %s %s %s %s\n", row.localPath.c_str(), row.CellText(kDlColProgress).c_str(),
-             row.CellText(kDlColRate).c_str(), row.stateText.c_str());
-  }
-  for (int column = 0; column < kDlColumnCount; ++column) {
-    const std::string text = row.CellText(column);
-    if (model.Text(index, column) != text) model.SetText(index, column, text);
-  }
-  if (model.Image(index) != row.image) model.SetImage(index, row.image);
-}
-
 void CDownloadListDlg::OnTotalsChanged() {
   SetStripText(0, table_->RateStripText());
   SetStripText(1, table_->CountStripText());
@@ -259,9 +233,11 @@ void CDownloadListDlg::FolderFailed(const std::string& source, const std::string
 
 std::vector<int> CDownloadListDlg::SelectedRows() const { return list_->Model().SelectedRows(); }
 
+std::vector<DownloadRowId> CDownloadListDlg::SelectedIds() const { return table_->Records().SelectedIds(); }
+
 SkinPopupMenu* CDownloadListDlg::ShowMenu(const wxPoint& at) {
   if (table_->RowCount() == 0) return nullptr;
-  auto menu = std::make_shared<const PopupMenuModel>(DownloadListMenu(*table_, SelectedRows()));
+  auto menu = std::make_shared<const PopupMenuModel>(DownloadListMenu(*table_, SelectedIds()));
   wxWeakRef<CDownloadListDlg> self(this);
   return SkinPopupMenu::Open(this, context_.skin, menu, at, MenuColorsOf(context_.skin), [self](int chosen) {
     if (!self || chosen == 0) return;
@@ -277,25 +253,17 @@ void CDownloadListDlg::RunCommand(int command) {
     ShowTaskProperties();
     return;
   }
-  commands_->Run(command, SelectedRows());
+  commands_->Run(command, SelectedIds());
 }
 
 void CDownloadListDlg::ShowTaskProperties() {
-  const std::vector<int> selected = SelectedRows();
-  if (selected.empty() || selected[0] >= table_->RowCount()) return;
-  const DownloadTaskRow& row = table_->Row(selected[0]);
+  const std::vector<DownloadRowId> selected = SelectedIds();
+  const DownloadTaskRow* row = selected.empty() ? nullptr : table_->Find(selected[0]);
+  if (!row) return;
   const VornAppState& app = context_.app;
-  DownloadPropertiesRequest request;
-  request.origin = DownloadOrigin::kDownloadList;
-  request.fileName = row.CellText(kDlColName);
+  DownloadPropertiesRequest request = TaskPropertiesRequest(*table_, *row);
   request.saveFolder =
       !app.savePath.empty() ? app.savePath : platform::JoinPath(app.config.pubRoot, GetFileTypeName(request.fileName));
-  request.sizeText = row.CellText(kDlColSize);
-  request.mirrorCount = static_cast<int>(row.mirrors);
-  if (const std::list<std::string>* sources = table_->SourcesOf(row.localPath)) request.sources = *sources;
-  request.md5 = row.md5;
-  request.directory = row.directory;
-  request.quiet = true;
   context_.pageDialogs.ShowDownloadProperties(request);
 }
 
@@ -303,5 +271,6 @@ void CDownloadListDlg::OnActivated(int row) {
   // A double click names the column under the pointer; Enter opens the row's file.
   const wxPoint at = list_->ScreenToClient(wxGetMousePosition());
   const int column = list_->HitTest(at) == row ? list_->HitTestColumn(at) : -1;
-  commands_->DoubleClick(row, column);
+  const std::optional<DownloadRowId> id = table_->Records().IdAt(row);
+  commands_->DoubleClick(id.value_or(kNoDownloadRow), column);
 }

@@ -6,9 +6,9 @@
 // receiver per request, ListingReceivers), the choose-mirrors dialog; once a second it asks again
 // for the folder listings that are overdue, or gives them up.
 //
-// The list shows the table's rows in the table's order; every change of the table is copied into
-// the list's cells as it happens (only the cells whose text changed), so the list repaints only
-// what is in view.
+// The list draws the table's model: the table keeps its typed records in the list's rows
+// (RecordList) and writes a record's cells as it changes (only the cells whose text changed), so
+// the list repaints only what is in view. The commands take the selected rows by their ids.
 //
 // A large folder listing is read on a thread of its own and its files go into the table a slice
 // at a time over turns of the event loop (DirectoryDownloads), so the list stays responsive.
@@ -82,8 +82,9 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   void RunCommand(int command);
   // The task properties of the first selected row.
   void ShowTaskProperties();
-  // The rows selected now, ascending.
+  // The rows selected now, ascending; their ids, top to bottom.
   std::vector<int> SelectedRows() const;
+  std::vector<DownloadRowId> SelectedIds() const;
   DownloadListCommands& Commands() { return *commands_; }
   UnfinishedTasks& Unfinished() { return *unfinished_; }
 
@@ -100,11 +101,7 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
     MessageBoxSink& boxes_;
   };
 
-  void OnRowInserted(int index) override;
-  void OnRowRemoved(int index) override;
-  void OnRowChanged(int index) override;
   void OnTotalsChanged() override;
-  void CopyRow(int index);
   void LoadStateImages();
   void LayOut();
   void OnPaint(wxPaintEvent& event);

@@ -69,10 +69,12 @@ void CServiceStatusPage::OnServiceStatus(const std::vector<UploadItem>& items, i
   // Who the page shows now ("下载 10001"), told when it changes; nothing is gathered for it
   // without the debug lines (the status comes every second).
   if (!LogDebugEnabled()) return;
-  const ListModel& model = list_->Model();
+  const UploadRows::Rows& rows = list_->Rows().Records();
   std::string shown;
-  for (int row = 0; row < model.RowCount(); ++row)
-    shown += " " + std::string(model.Text(row, 0)) + " " + std::string(model.Text(row, 1)) + ";";
+  for (int row = 0; row < rows.Model().RowCount(); ++row) {
+    const UploadRow& record = *rows.RecordAt(row);
+    shown += " " + UploadRows::KindText(record.kind) + " " + ToString(record.item.uid) + ";";
+  }
   if (shown == shownRows_) return;
   shownRows_ = shown;
   LogDebug("Vorn: upload list:%s\n", shown.c_str());

@@ -207,7 +207,7 @@ wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
   table.UpdateStates({state(0, 45, 180 * 1024, 2, 255, 0), state(1, 0, 0, 0, 3, 7), state(2, 60, 120 * 1024, 1, 255, 0),
                       state(3, 30, 0, 1, 255, 0), state(4, 100, 1000 * 1024, 1, 255, 0)});
   table.OnTaskOver({folder + files[2].first, 1, ""});
-  table.StopRow(3);
+  table.Stop(table.Row(3).id);
   view->SetUploadRateText(GBK("上传总速率: ") + "12.500K/S");
   view->SetUploadCountText(GBK("上传人数: ") + "1");
   return frame;

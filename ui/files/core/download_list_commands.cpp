@@ -10,6 +10,7 @@
 #include "ui/core/download_paths.h"
 #include "ui/core/download_request.h"
 #include "ui/core/link_checks.h"
+#include "ui/core/size_time_text.h"
 #include "ui/core/web_helpers.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-PopupMenuModel DownloadListMenu(const DownloadTaskTable& table, const std::vector<int>& selected) {
+PopupMenuModel DownloadListMenu(const DownloadTaskTable& table, const std::vector<DownloadRowId>& selected) {
   PopupMenuModel menu;
   menu.AddCommand(kDlCmdStopSelected, GBK("停止当前选中任务"))
       .AddCommand(kDlCmdRestartSelected, GBK("重启当前选中任务"))
@@ -42,9 +43,9 @@ PopupMenuModel DownloadListMenu(const DownloadTaskTable& table, const std::vecto
       .AddSeparator()
       .AddCommand(kDlCmdOpenSaveFolder, GBK("打开本地保存文件夹"))
       .AddCommand(kDlCmdTaskProperties, GBK("任务属性"));
-  if (selected.size() == 1 && selected[0] >= 0 && selected[0] < table.RowCount()) {
-    const DownloadTaskRow& row = table.Row(selected[0]);
-    const bool halted = row.IsFailed() || row.IsComplete() || row.IsStopped();
+  const DownloadTaskRow* one = selected.size() == 1 ? table.Find(selected[0]) : nullptr;
+  if (one) {
+    const bool halted = one->IsFailed() || one->IsComplete() || one->IsStopped();
     menu.SetEnabled(halted ? kDlCmdStopSelected : kDlCmdRestartSelected, false);
   } else if (selected.empty()) {
     for (int id :
@@ -60,7 +61,7 @@ std::vector<std::string> PartialFilesOf(const std::string& localPath) {
 
 std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow& row, UserId ownUid) {
   if (!IsWebAddress(webRoot)) return {};
-  const std::string name = LocalFileName(row.localPath);
+  const std::string name = row.FileName();
   if (NoMd5(row.md5)) {
     UserId peer;
     for (const std::string& source : row.sources) {
@@ -74,10 +75,29 @@ std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow
 }
 
 std::string SourcesToolTip(const DownloadTaskRow& row) {
-  std::string text = row.CellText(kDlColSources);
-  std::replace(text.begin(), text.end(), '|', '\n');
+  std::string text;
+  for (const std::string& source : row.sources) {
+    // A source holding the column's separator showed it as a line break too.
+    std::string line = source;
+    std::replace(line.begin(), line.end(), '|', '\n');
+    text += line + '\n';
+  }
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
+}
+
+DownloadPropertiesRequest TaskPropertiesRequest(const DownloadTaskTable& table, const DownloadTaskRow& row) {
+  DownloadPropertiesRequest request;
+  request.origin = DownloadOrigin::kDownloadList;
+  request.fileName = row.FileName();
+  request.sizeText = FormatFileSize(row.size);
+  request.exactSize = row.size;
+  request.mirrorCount = static_cast<int>(row.mirrors);
+  if (const std::list<std::string>* sources = table.SourcesOf(row.localPath)) request.sources = *sources;
+  request.md5 = row.md5;
+  request.directory = row.directory;
+  request.quiet = true;
+  return request;
 }
 
 bool HasProgramExtension(const std::string& path) {
@@ -100,7 +120,7 @@ bool IsProgramFile(const std::string& gbkPath) {
   return !platform::IsDirectory(gbkPath) && ::access(native.c_str(), X_OK) == 0;
 }
 
-void DownloadListCommands::Run(int command, const std::vector<int>& selected) {
+void DownloadListCommands::Run(int command, const std::vector<DownloadRowId>& selected) {
   switch (command) {
     case kDlCmdStopSelected:
       StopSelected(selected);
@@ -137,14 +157,14 @@ void DownloadListCommands::Run(int command, const std::vector<int>& selected) {
   }
 }
 
-void DownloadListCommands::StopSelected(const std::vector<int>& selected) {
-  for (int index : selected) links_.table.StopRow(index);
+void DownloadListCommands::StopSelected(const std::vector<DownloadRowId>& selected) {
+  for (DownloadRowId id : selected) links_.table.Stop(id);
 }
 
-void DownloadListCommands::RestartSelected(const std::vector<int>& selected) {
-  for (int index : selected) {
-    links_.table.SetRetries(index, DownloadTaskTable::kRetries);
-    links_.table.RestartRow(index, true);
+void DownloadListCommands::RestartSelected(const std::vector<DownloadRowId>& selected) {
+  for (DownloadRowId id : selected) {
+    links_.table.SetRetries(id, DownloadTaskTable::kRetries);
+    links_.table.Restart(id, true);
   }
 }
 
@@ -159,9 +179,11 @@ void DownloadListCommands::RemovePartialFiles(const std::string& localPath) {
     if (links_.fileExists(file)) links_.removeFile(file);
 }
 
-void DownloadListCommands::DeleteWithPartials(int index, int& answer) {
-  const std::string path = links_.table.Row(index).localPath;
-  links_.table.DeleteRow(index);
+void DownloadListCommands::DeleteWithPartials(DownloadRowId id, int& answer) {
+  const DownloadTaskRow* row = links_.table.Find(id);
+  if (!row) return;
+  const std::string path = row->localPath;
+  links_.table.Delete(id);
   if (!HasPartialFiles(path)) return;
   if (answer == kNotAsked) {
     answer =
@@ -170,17 +192,20 @@ void DownloadListCommands::DeleteWithPartials(int index, int& answer) {
   if (answer == kRemove) RemovePartialFiles(path);
 }
 
-void DownloadListCommands::DeleteSelected(const std::vector<int>& selected) {
+void DownloadListCommands::DeleteSelected(const std::vector<DownloadRowId>& selected) {
   DownloadTaskTable& table = links_.table;
   if (selected.size() == 1) {
-    const int index = selected[0];
-    if (index < 0 || index >= table.RowCount()) return;
-    const DownloadTaskRow& row = table.Row(index);
-    if (!row.IsComplete() &&
-        !links_.asker.AskOkCancel(GBK("温馨提示"), GBK("您确实要删除任务 ") + row.CellText(kDlColName) + GBK(" 吗?")))
+    const DownloadRowId id = selected[0];
+    const DownloadTaskRow* row = table.Find(id);
+    if (!row) return;
+    // The question's box runs the event loop: the row is looked for again after it.
+    if (!row->IsComplete() &&
+        !links_.asker.AskOkCancel(GBK("温馨提示"), GBK("您确实要删除任务 ") + row->FileName() + GBK(" 吗?")))
       return;
-    const std::string path = row.localPath;
-    table.DeleteRow(index);
+    row = table.Find(id);
+    if (!row) return;
+    const std::string path = row->localPath;
+    table.Delete(id);
     if (HasPartialFiles(path) &&
         links_.asker.AskYesNo(GBK("提示"), GBK("您的硬盘上有未下载完全的文件，您要将它删除吗?")))
       RemovePartialFiles(path);
@@ -188,30 +213,26 @@ void DownloadListCommands::DeleteSelected(const std::vector<int>& selected) {
   }
   if (!links_.asker.AskOkCancel(GBK("温馨提示"), GBK("您确实要删除这些任务? \n"))) return;
   int answer = kNotAsked;
-  int deleted = 0;
-  for (int index : selected) {
-    const int now = index - deleted;
-    if (now < 0 || now >= table.RowCount()) continue;
-    DeleteWithPartials(now, answer);
-    ++deleted;
-  }
+  for (DownloadRowId id : selected) DeleteWithPartials(id, answer);
 }
 
 void DownloadListCommands::DeleteAll() {
   if (!links_.asker.AskOkCancel(GBK("温馨提示"), GBK("您确实要删除所有任务? \n"))) return;
   int answer = kNotAsked;
-  while (links_.table.RowCount() > 0) DeleteWithPartials(0, answer);
+  while (links_.table.RowCount() > 0) DeleteWithPartials(links_.table.Row(0).id, answer);
 }
 
 void DownloadListCommands::StopAll() {
-  for (int index = 0; index < links_.table.RowCount(); ++index) links_.table.StopRow(index);
+  for (int index = 0; index < links_.table.RowCount(); ++index) links_.table.Stop(links_.table.Row(index).id);
 }
 
 void DownloadListCommands::RestartWhere(const std::function<bool(const DownloadTaskRow&)>& match) {
   for (int index = 0; index < links_.table.RowCount(); ++index) {
-    if (!match(links_.table.Row(index))) continue;
-    links_.table.SetRetries(index, DownloadTaskTable::kRetries);
-    links_.table.RestartRow(index, false);
+    const DownloadTaskRow& row = links_.table.Row(index);
+    if (!match(row)) continue;
+    const DownloadRowId id = row.id;
+    links_.table.SetRetries(id, DownloadTaskTable::kRetries);
+    links_.table.Restart(id, false);
   }
 }
 
@@ -224,12 +245,7 @@ void DownloadListCommands::RestartFailed() {
 }
 
 void DownloadListCommands::DeleteWhere(const std::function<bool(const DownloadTaskRow&)>& match) {
-  for (int index = 0; index < links_.table.RowCount();) {
-    if (match(links_.table.Row(index)))
-      links_.table.DeleteRow(index);
-    else
-      ++index;
-  }
+  links_.table.DeleteWhere(match);
 }
 
 void DownloadListCommands::DeleteCompleted() {
@@ -240,15 +256,17 @@ void DownloadListCommands::DeleteFailed() {
   DeleteWhere([](const DownloadTaskRow& row) { return row.IsFailed(); });
 }
 
-void DownloadListCommands::OpenSaveFolder(const std::vector<int>& selected) {
-  if (selected.empty() || selected[0] < 0 || selected[0] >= links_.table.RowCount()) return;
-  const std::string folder = LocalFolderOf(links_.table.Row(selected[0]).localPath);
+void DownloadListCommands::OpenSaveFolder(const std::vector<DownloadRowId>& selected) {
+  const DownloadTaskRow* row = selected.empty() ? nullptr : links_.table.Find(selected[0]);
+  if (!row) return;
+  const std::string folder = LocalFolderOf(row->localPath);
   if (!folder.empty()) links_.openLocal(folder);
 }
 
-void DownloadListCommands::DoubleClick(int row, int column) {
-  if (row < 0 || row >= links_.table.RowCount()) return;
-  const DownloadTaskRow& task = links_.table.Row(row);
+void DownloadListCommands::DoubleClick(DownloadRowId id, int column) {
+  const DownloadTaskRow* found = links_.table.Find(id);
+  if (!found) return;
+  const DownloadTaskRow& task = *found;
   if (column == kDlColComment) {
     const std::string address = CommentPageAddress(links_.webRoot(), task, links_.ownUid());
     if (!address.empty()) links_.openWeb(address);

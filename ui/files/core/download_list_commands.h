@@ -16,6 +16,7 @@
 
 #include "common/user_id.h"
 #include "platform/program_launcher.h"
+#include "ui/core/download_properties_request.h"
 #include "ui/files/core/download_task_table.h"
 #include "ui/core/popup_menu_model.h"
 
@@ -34,10 +35,10 @@ enum DownloadListCommand : int {
   kDlCmdDeleteAll = 32855,
 };
 
-// The menu for the selected rows: with one row, "停止当前选中任务" is gray for a failed, complete
+// The menu for the selected rows (by id): with one row, "停止当前选中任务" is gray for a failed, complete
 // or stopped task and "重启当前选中任务" for any other; with none, the five commands that need a
 // row are gray; with several, nothing is.
-PopupMenuModel DownloadListMenu(const DownloadTaskTable& table, const std::vector<int>& selected);
+PopupMenuModel DownloadListMenu(const DownloadTaskTable& table, const std::vector<DownloadRowId>& selected);
 
 // The questions and notes of the commands (the program's message box).
 class DownloadListAsker {
@@ -77,6 +78,11 @@ std::string CommentPageAddress(const std::string& webRoot, const DownloadTaskRow
 // The tooltip of a row: its sources, one a line.
 std::string SourcesToolTip(const DownloadTaskRow& row);
 
+// The download-properties request of a row ("任务属性"): the row's name, its size (the exact
+// number, and the size column's text to show), its sources (those known by its path, else its
+// own), its MD5 and kind; confirming restarts the row in place. The save folder is the caller's.
+DownloadPropertiesRequest TaskPropertiesRequest(const DownloadTaskTable& table, const DownloadTaskRow& row);
+
 // Whether a file name reads as a program or a script by its extension (Windows and Linux ones).
 bool HasProgramExtension(const std::string& path);
 // HasProgramExtension, or a file with an execute permission.
@@ -86,25 +92,26 @@ class DownloadListCommands {
  public:
   explicit DownloadListCommands(DownloadListCommandLinks links) : links_(std::move(links)) {}
 
-  // Runs a menu command on the selected rows (ascending). The task properties are not run here.
-  void Run(int command, const std::vector<int>& selected);
+  // Runs a menu command on the selected rows (their ids, top to bottom); a row gone since is
+  // passed over. The task properties are not run here.
+  void Run(int command, const std::vector<DownloadRowId>& selected);
 
-  void StopSelected(const std::vector<int>& selected);
-  void RestartSelected(const std::vector<int>& selected);
-  void DeleteSelected(const std::vector<int>& selected);
+  void StopSelected(const std::vector<DownloadRowId>& selected);
+  void RestartSelected(const std::vector<DownloadRowId>& selected);
+  void DeleteSelected(const std::vector<DownloadRowId>& selected);
   void StopAll();
   void RestartStopped();
   void RestartFailed();
   void DeleteCompleted();
   void DeleteFailed();
   void DeleteAll();
-  void OpenSaveFolder(const std::vector<int>& selected);
-  // A double click on a row (-1: none) at a column (-1: none).
-  void DoubleClick(int row, int column);
+  void OpenSaveFolder(const std::vector<DownloadRowId>& selected);
+  // A double click on a row (kNoDownloadRow: none) at a column (-1: none).
+  void DoubleClick(DownloadRowId id, int column);
 
  private:
   // Deletes the row; the partial files as answered once for the whole command.
-  void DeleteWithPartials(int index, int& answer);
+  void DeleteWithPartials(DownloadRowId id, int& answer);
   bool HasPartialFiles(const std::string& localPath) const;
   void RemovePartialFiles(const std::string& localPath);
   void DeleteWhere(const std::function<bool(const DownloadTaskRow&)>& match);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "common/text_numbers.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/link_checks.h"
@@ -16,13 +18,13 @@ namespace {
 
 constexpr char kSuccessSound[] = "sound\\success.wav";
 
-std::string HostText(const DownloadStateItem& state) {
-  return UIntToString(state.hostsDownloading) + GBK("下载/") + UIntToString(state.hostsQueueing) + GBK("排队/") +
-         UIntToString(state.hostsInError) + GBK("出错");
+std::string HostText(const DownloadTaskRow& row) {
+  return UIntToString(row.sourcesDownloading) + GBK("下载/") + UIntToString(row.sourcesQueueing) + GBK("排队/") +
+         UIntToString(row.sourcesInError) + GBK("出错");
 }
 
-std::string QueueText(const DownloadStateItem& state) {
-  return GBK("排第") + IntToString(state.queueNum) + GBK("/共") + IntToString(state.queueLen) + GBK("人");
+std::string QueueText(const DownloadTaskRow& row) {
+  return GBK("排第") + IntToString(row.queuePlace) + GBK("/共") + IntToString(row.queueLength) + GBK("人");
 }
 
 // Percent of the bytes downloaded, cut to a whole number; 0 while the size is not known.
@@ -30,6 +32,20 @@ int32_t Percent(uint32_t downloaded, uint32_t total) {
   if (total == 0) return 0;
   return static_cast<int32_t>(static_cast<double>(downloaded) / static_cast<double>(total) * 100.0);
 }
+
+DownloadTaskTable::Rows::Columns RecordColumns() {
+  DownloadTaskTable::Rows::Columns columns;
+  for (int column = 0; column < kDlColumnCount; ++column) {
+    const ListColumn& shown = DownloadListColumns()[static_cast<size_t>(column)];
+    // The list is not sorted by its columns (a click on a title does nothing).
+    columns.push_back({shown.title, shown.width, kSortText,
+                       [column](const DownloadTaskRow& row) { return row.CellText(column); }, shown.align});
+  }
+  return columns;
+}
+
+DownloadRowId IdOf(const DownloadTaskRow& row) { return row.id; }
+int ImageOf(const DownloadTaskRow& row) { return row.image; }
 
 }  // namespace
 
@@ -59,7 +75,7 @@ std::string RateText(uint32_t bytesPerSecond) { return FormatFileSize(bytesPerSe
 std::string DownloadTaskRow::CellText(int column) const {
   switch (column) {
     case kDlColName:
-      return LocalFileName(localPath);
+      return FileName();
     case kDlColComment:
       return GBK("评论/发布");
     case kDlColMirrors:
@@ -71,7 +87,7 @@ std::string DownloadTaskRow::CellText(int column) const {
     case kDlColElapsed:
       return FormatDuration(elapsed);
     case kDlColState:
-      return stateText;
+      return StateText();
     case kDlColLeft:
       return timeLeft ? FormatDuration(*timeLeft) : std::string();
     case kDlColSize:
@@ -95,21 +111,68 @@ std::string DownloadTaskRow::CellText(int column) const {
   }
 }
 
-bool DownloadTaskRow::IsComplete() const { return stateText == DlTextComplete(); }
-bool DownloadTaskRow::IsStopped() const { return stateText == DlTextStopped(); }
+std::string DownloadTaskRow::StateText() const {
+  switch (state) {
+    case DownloadState::kNew:
+      return DlTextNew();
+    case DownloadState::kRenewed:
+      return DlTextRenewed();
+    case DownloadState::kRestarted:
+      return DlTextRestarted();
+    case DownloadState::kStopped:
+      return DlTextStopped();
+    case DownloadState::kComplete:
+      return DlTextComplete();
+    case DownloadState::kQueueError:
+      return DlTextQueueError();
+    case DownloadState::kSources:
+      return HostText(*this);
+    case DownloadState::kQueued:
+      return QueueText(*this);
+    case DownloadState::kEnded:
+      return endReason;
+  }
+  return {};
+}
+
+std::string DownloadTaskRow::FileName() const { return LocalFileName(localPath); }
 
 bool DownloadTaskRow::IsFailed() const {
+  if (state == DownloadState::kQueueError) return true;
+  if (state != DownloadState::kEnded) return false;
   static const std::vector<std::string> reasons =
       GbkLiterals({"已失败", "没有这个文件", "排队出错", "无法连接！", "网络出错"});
   return std::any_of(reasons.begin(), reasons.end(),
-                     [this](const std::string& reason) { return stateText.find(reason) != std::string::npos; });
+                     [this](const std::string& reason) { return endReason.find(reason) != std::string::npos; });
 }
 
-DownloadTaskTable::DownloadTaskTable(DownloadTableLinks links) : links_(std::move(links)) { SetTotals(0); }
+DownloadTaskTable::DownloadTaskTable(DownloadTableLinks links)
+    : links_(std::move(links)),
+      ownModel_(std::make_unique<ListModel>()),
+      rows_(*ownModel_, RecordColumns(), IdOf, ImageOf) {
+  SetTotals(0);
+}
 
-int DownloadTaskTable::IndexOf(DownloadRowId id) const {
-  const auto found = indexOf_.find(id);
-  return found == indexOf_.end() ? -1 : found->second;
+DownloadTaskTable::DownloadTaskTable(DownloadTableLinks links, ListModel& model)
+    : links_(std::move(links)), rows_(model, RecordColumns(), IdOf, ImageOf) {
+  SetTotals(0);
+}
+
+template <typename Change>
+void DownloadTaskTable::ChangeRow(DownloadRowId id, Change change) {
+  if (!LogDebugEnabled()) {
+    rows_.Update(id, change);
+    return;
+  }
+  const DownloadTaskRow* row = rows_.Find(id);
+  if (!row) return;
+  const int32_t percent = row->percent;
+  const std::string state = row->StateText();
+  rows_.Update(id, change);
+  if (row->percent != percent || row->StateText() != state) {
+    LogDebug("Vorn: download %s %s %s %s\n", row->localPath.c_str(), row->CellText(kDlColProgress).c_str(),
+             row->CellText(kDlColRate).c_str(), row->StateText().c_str());
+  }
 }
 
 int DownloadTaskTable::FindRow(const std::string& path, int* duplicates) const {
@@ -117,8 +180,21 @@ int DownloadTaskTable::FindRow(const std::string& path, int* duplicates) const {
     const auto asked = askedCount_.find(path);
     if (asked != askedCount_.end()) *duplicates += asked->second;
   }
+  const DownloadRowId id = FindId(path);
+  return id == kNoDownloadRow ? -1 : IndexOf(id);
+}
+
+DownloadRowId DownloadTaskTable::FindId(const std::string& path) const {
   const auto found = byPath_.find(path);
-  return found == byPath_.end() ? -1 : IndexOf(found->second);
+  return found == byPath_.end() ? kNoDownloadRow : found->second;
+}
+
+std::vector<DownloadRowId> DownloadTaskTable::IdsAt(const std::vector<int>& indexes) const {
+  std::vector<DownloadRowId> ids;
+  for (int index : indexes) {
+    if (const std::optional<DownloadRowId> id = rows_.IdAt(index)) ids.push_back(*id);
+  }
+  return ids;
 }
 
 std::string DownloadTaskTable::UniquePath(const std::string& path, DownloadRowId id) {
@@ -151,88 +227,106 @@ bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
 
   if (index >= 0 && !(duplicates > 0 && !refreshing_)) {
     // The row of the path takes the sources and starts again.
+    const DownloadRowId id = FindId(task.localPath);
     sourceMap_[task.localPath] = task.sources;
-    At(index).sources = task.sources;
-    Changed(index);
-    RestartRow(index, quiet);
+    ChangeRow(id, [&](DownloadTaskRow& row) { row.sources = std::move(task.sources); });
+    Restart(id, quiet);
     return true;
   }
 
   DownloadTaskRow row;
   row.id = nextId_++;
   row.askedPath = task.localPath;
-  row.localPath = duplicates > 0 ? UniquePath(task.localPath, row.id) : task.localPath;
-  row.sources = task.sources;
+  row.localPath = duplicates > 0 ? UniquePath(task.localPath, row.id) : std::move(task.localPath);
   row.mirrors = static_cast<int64_t>(task.sources.size());
-  row.stateText = DlTextNew();
+  row.state = DownloadState::kNew;
   row.size = task.size;
   row.retries = kRetries;
-  row.md5 = task.md5;
+  row.md5 = std::move(task.md5);
   row.directory = task.directory;
-  row.seedName = task.seedName;
+  row.seedName = std::move(task.seedName);
   row.preview = task.preview;
   row.image = kDlImageNew;
   sourceMap_[row.localPath] = task.sources;
-  rows_.push_back(row);
-  const int added = RowCount() - 1;
-  byPath_.emplace(row.localPath, row.id);
-  indexOf_[row.id] = added;
+  row.sources = std::move(task.sources);
+  const DownloadRowId id = row.id;
+  byPath_.emplace(row.localPath, id);
   ++askedCount_[row.askedPath];
-  if (observer_) observer_->OnRowInserted(added);
-  links_.service.DownloadFile(row.sources, row.localPath, row.seedName, row.md5, row.preview);
+  rows_.Put(std::move(row));
+  const DownloadTaskRow& added = *rows_.Find(id);
+  links_.service.DownloadFile(added.sources, added.localPath, added.seedName, added.md5, added.preview);
   return true;
 }
 
-void DownloadTaskTable::RestartRow(int index, bool retry) {
-  if (index < 0 || index >= RowCount()) return;
-  DownloadTaskRow& row = At(index);
-  if (retry && row.IsComplete()) return;
-  const std::list<std::string>* sources = SourcesOf(row.localPath);
-  links_.service.DownloadFile(sources ? *sources : row.sources, row.localPath, std::string(), row.md5, false);
-  // Whatever the task showed before (even 100 %), it starts over and takes the next states.
-  row.finished = false;
-  row.resumedBytes.reset();
-  row.image = kDlImageNew;
-  row.percent = 0;
-  row.rate = 0;
-  row.timeLeft = 0;
-  if (retry) {
-    row.stateText = DlTextRestarted();
-  } else {
-    row.elapsed = 0;
-    row.stateText = DlTextRenewed();
-  }
-  Changed(index);
+void DownloadTaskTable::Restart(DownloadRowId id, bool retry) {
+  const DownloadTaskRow* found = Find(id);
+  if (!found || (retry && found->IsComplete())) return;
+  const std::list<std::string>* sources = SourcesOf(found->localPath);
+  links_.service.DownloadFile(sources ? *sources : found->sources, found->localPath, std::string(), found->md5, false);
+  ChangeRow(id, [retry](DownloadTaskRow& row) {
+    // Whatever the task showed before (even 100 %), it starts over and takes the next states.
+    row.finished = false;
+    row.resumedBytes.reset();
+    row.image = kDlImageNew;
+    row.percent = 0;
+    row.rate = 0;
+    row.timeLeft = 0;
+    if (retry) {
+      row.state = DownloadState::kRestarted;
+    } else {
+      row.elapsed = 0;
+      row.state = DownloadState::kRenewed;
+    }
+  });
 }
 
-void DownloadTaskTable::SetRetries(int index, int32_t retries) {
-  if (index < 0 || index >= RowCount() || Row(index).retries == retries) return;
-  At(index).retries = retries;
-  Changed(index);
+void DownloadTaskTable::SetRetries(DownloadRowId id, int32_t retries) {
+  const DownloadTaskRow* row = Find(id);
+  if (!row || row->retries == retries) return;
+  ChangeRow(id, [retries](DownloadTaskRow& changed) { changed.retries = retries; });
 }
 
-void DownloadTaskTable::StopRow(int index) {
-  if (index < 0 || index >= RowCount()) return;
-  DownloadTaskRow& row = At(index);
+void DownloadTaskTable::Stop(DownloadRowId id) {
+  const DownloadTaskRow* row = Find(id);
+  if (!row) return;
+  links_.service.StopDownload(row->localPath);
+  ChangeRow(id, [](DownloadTaskRow& stopped) {
+    stopped.image = kDlImageFailed;
+    stopped.state = DownloadState::kStopped;
+    stopped.rate = 0;
+  });
+}
+
+void DownloadTaskTable::Forget(const DownloadTaskRow& row) {
   links_.service.StopDownload(row.localPath);
-  row.image = kDlImageFailed;
-  row.stateText = DlTextStopped();
-  row.rate = 0;
-  Changed(index);
-}
-
-void DownloadTaskTable::DeleteRow(int index) {
-  if (index < 0 || index >= RowCount()) return;
-  links_.service.StopDownload(Row(index).localPath);
   // Its number is free again for the path it asked for.
-  if (const auto numbered = numberOf_.find(Row(index).id); numbered != numberOf_.end()) {
-    int32_t& next = nextNumber_[Row(index).askedPath];
+  if (const auto numbered = numberOf_.find(row.id); numbered != numberOf_.end()) {
+    int32_t& next = nextNumber_[row.askedPath];
     next = std::min(next, numbered->second);
     numberOf_.erase(numbered);
   }
-  rows_.erase(rows_.begin() + index);
-  Reindex();
-  if (observer_) observer_->OnRowRemoved(index);
+  byPath_.erase(row.localPath);
+  if (const auto asked = askedCount_.find(row.askedPath); asked != askedCount_.end() && --asked->second <= 0)
+    askedCount_.erase(asked);
+}
+
+void DownloadTaskTable::Delete(DownloadRowId id) {
+  const DownloadTaskRow* row = Find(id);
+  if (!row) return;
+  Forget(*row);
+  rows_.Remove(id);
+}
+
+size_t DownloadTaskTable::DeleteWhere(const std::function<bool(const DownloadTaskRow&)>& match) {
+  std::unordered_set<DownloadRowId> doomed;
+  for (int index = 0; index < RowCount(); ++index) {
+    const DownloadTaskRow& row = Row(index);
+    if (!match(row)) continue;
+    doomed.insert(row.id);
+    Forget(row);
+  }
+  if (doomed.empty()) return 0;
+  return rows_.RemoveIf([&doomed](const DownloadTaskRow& row) { return doomed.count(row.id) > 0; });
 }
 
 void DownloadTaskTable::UpdateStates(const std::vector<DownloadStateItem>& states) {
@@ -273,111 +367,125 @@ DownloadListTask DownloadTaskTable::RetryOf(const DownloadTaskRow& row) const {
 }
 
 void DownloadTaskTable::PutState(const DownloadStateItem& state) {
-  const int index = FindRow(state.localPath);
+  const DownloadRowId id = FindId(state.localPath);
+  const DownloadTaskRow* found = Find(id);
   // A state for no row, for a row at 100 % or for a stopped one changes nothing; the next
   // states are still taken.
-  if (index < 0 || Row(index).percent == 100 || Row(index).IsStopped()) return;
-  DownloadTaskRow& row = At(index);
-  // Within the first second the rate tells nothing of what arrived.
-  if (!row.resumedBytes && state.downloadElapsedTime > 0) {
-    const uint64_t arrived = static_cast<uint64_t>(state.downloadSpeed) * state.downloadElapsedTime;
-    row.resumedBytes = state.downloadedSize - static_cast<uint32_t>(std::min<uint64_t>(arrived, state.downloadedSize));
-  }
-  row.mirrors = static_cast<int64_t>(state.hostUids.size()) + std::max<int32_t>(state.notVornSites, 0);
-  const int32_t percent = Percent(state.downloadedSize, state.totalSize);
-  row.percent = percent;
-  row.rate = state.downloadSpeed;
-  row.elapsed = static_cast<int32_t>(state.downloadElapsedTime);
-  if (state.totalSize != 0) row.size = state.totalSize;
-
-  if (state.state == 6) {
-    if (row.retries > 0) {
-      // Failed with retries left: sent again in place. The next states show it.
-      DownloadListTask again = RetryOf(row);
-      again.seedName = state.seedName;
-      again.md5 = state.md5;
-      again.retries = --row.retries;
-      Changed(index);
-      AddTask(std::move(again), true);
-      return;
+  if (!found || found->percent == 100 || found->IsStopped()) return;
+  std::optional<DownloadListTask> again;
+  bool complete = false;
+  ChangeRow(id, [&](DownloadTaskRow& row) {
+    // Within the first second the rate tells nothing of what arrived.
+    if (!row.resumedBytes && state.downloadElapsedTime > 0) {
+      const uint64_t arrived = static_cast<uint64_t>(state.downloadSpeed) * state.downloadElapsedTime;
+      row.resumedBytes =
+          state.downloadedSize - static_cast<uint32_t>(std::min<uint64_t>(arrived, state.downloadedSize));
     }
-  } else {
-    std::string text;
-    if (state.hostsDownloading > 0 || state.hostsQueueing > 0 || state.hostsInError > 0) {
+    row.mirrors = static_cast<int64_t>(state.hostUids.size()) + std::max<int32_t>(state.notVornSites, 0);
+    const int32_t percent = Percent(state.downloadedSize, state.totalSize);
+    row.percent = percent;
+    row.rate = state.downloadSpeed;
+    row.elapsed = static_cast<int32_t>(state.downloadElapsedTime);
+    if (state.totalSize != 0) row.size = state.totalSize;
+
+    if (state.state == 6) {
+      if (row.retries > 0) {
+        // Failed with retries left: sent again in place. The next states show it.
+        again = RetryOf(row);
+        again->seedName = state.seedName;
+        again->md5 = state.md5;
+        again->retries = --row.retries;
+        return;
+      }
+    } else if (state.hostsDownloading > 0 || state.hostsQueueing > 0 || state.hostsInError > 0) {
       row.image = kDlImageLoading;
       downloading_ += state.hostsDownloading;
-      text = HostText(state);
+      row.state = DownloadState::kSources;
+      row.sourcesDownloading = state.hostsDownloading;
+      row.sourcesQueueing = state.hostsQueueing;
+      row.sourcesInError = state.hostsInError;
     } else if (state.queueNum != 255 && state.queueLen != 0) {
       row.image = kDlImageQueued;
-      text = QueueText(state);
+      row.state = DownloadState::kQueued;
+      row.queuePlace = state.queueNum;
+      row.queueLength = state.queueLen;
     } else if (row.retries == 0) {
       row.image = kDlImageWarning;
-      text = DlTextQueueError();
+      row.state = DownloadState::kQueueError;
     }
-    if (!text.empty()) row.stateText = text;
+    row.timeLeft = static_cast<int32_t>(state.downloadLeftTime);
+    if (percent == 100) {
+      row.image = kDlImageWarning;
+      row.state = DownloadState::kComplete;
+      complete = true;
+    }
+  });
+  if (again) {
+    AddTask(std::move(*again), true);
+    return;
   }
-  row.timeLeft = static_cast<int32_t>(state.downloadLeftTime);
-  if (percent == 100) {
-    row.image = kDlImageWarning;
-    row.stateText = DlTextComplete();
-    PlayCompletionSound(links_.options.successSnd);
-  }
-  Changed(index);
+  if (complete) PlayCompletionSound(links_.options.successSnd);
 }
 
 void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
-  const int index = FindRow(info.localPath);
-  if (index < 0) return;
-  DownloadTaskRow& row = At(index);
+  const DownloadRowId id = FindId(info.localPath);
+  const DownloadTaskRow* found = Find(id);
+  if (!found) return;
   if (info.state != 0) {
-    row.image = kDlImageComplete;
-    row.finished = true;
-    // A task that ended before any state told its size (a small file from a link that named
-    // none): the finished file gives it, so that the row shows its size and average rate, not 0.
-    if (row.size == 0) {
-      const platform::FileStatus finished = platform::StatFile(row.localPath);
-      if (finished.exists && !finished.isDirectory) {
-        row.size = static_cast<uint32_t>(std::min<uint64_t>(finished.size, UINT32_MAX));
+    ChangeRow(id, [&](DownloadTaskRow& row) {
+      row.image = kDlImageComplete;
+      row.finished = true;
+      // A task that ended before any state told its size (a small file from a link that named
+      // none): the finished file gives it, so that the row shows its size and average rate, not 0.
+      if (row.size == 0) {
+        const platform::FileStatus finished = platform::StatFile(row.localPath);
+        if (finished.exists && !finished.isDirectory) {
+          row.size = static_cast<uint32_t>(std::min<uint64_t>(finished.size, UINT32_MAX));
+        }
       }
-    }
-    // The average of this run: the bytes resumed from disk came before it.
-    const uint32_t seconds = static_cast<uint32_t>(std::max<int32_t>(row.elapsed, 1));
-    const uint32_t rate = (row.size - std::min(row.size, row.resumedBytes.value_or(0))) / seconds;
-    if (rate <= kMaxBelievedRate) row.rate = rate;
-    row.percent = 100;
-    row.stateText = DlTextComplete();
-    row.timeLeft = 0;
-    Changed(index);
+      // The average of this run: the bytes resumed from disk came before it.
+      const uint32_t seconds = static_cast<uint32_t>(std::max<int32_t>(row.elapsed, 1));
+      const uint32_t rate = (row.size - std::min(row.size, row.resumedBytes.value_or(0))) / seconds;
+      if (rate <= kMaxBelievedRate) row.rate = rate;
+      row.percent = 100;
+      row.state = DownloadState::kComplete;
+      row.timeLeft = 0;
+    });
     PlayCompletionSound(kSuccessSound);
     return;
   }
-  row.image = kDlImageFailed;
-  row.rate = 0;
-  row.stateText = info.reason;
-  row.timeLeft = 0;
-  Changed(index);
-  if (row.retries <= 0) return;
-  --row.retries;
-  if (links_.options.autoStartFailedTask != 0 && row.retries == 0) row.retries = kRetries;
-  DownloadListTask again = RetryOf(row);
-  again.md5 = row.md5;
-  again.seedName = row.seedName;
-  again.retries = row.retries;
+  ChangeRow(id, [&](DownloadTaskRow& row) {
+    row.image = kDlImageFailed;
+    row.rate = 0;
+    row.state = DownloadState::kEnded;
+    row.endReason = info.reason;
+    row.timeLeft = 0;
+  });
+  if (found->retries <= 0) return;
+  int32_t retries = found->retries - 1;
+  if (links_.options.autoStartFailedTask != 0 && retries == 0) retries = kRetries;
+  ChangeRow(id, [retries](DownloadTaskRow& row) { row.retries = retries; });
+  DownloadListTask again = RetryOf(*found);
+  again.md5 = found->md5;
+  again.seedName = found->seedName;
+  again.retries = retries;
   AddTask(std::move(again), true);
 }
 
 void DownloadTaskTable::RestartAll() {
   for (int index = 0; index < RowCount(); ++index) {
     if (Row(index).finished) continue;
-    At(index).retries = kRetries;
-    StopRow(index);
-    RestartRow(index, false);
+    const DownloadRowId id = Row(index).id;
+    ChangeRow(id, [](DownloadTaskRow& row) { row.retries = kRetries; });
+    Stop(id);
+    Restart(id, false);
   }
 }
 
 uint32_t DownloadTaskTable::TotalRate() const {
   uint32_t total = 0;
-  for (const DownloadTaskRow& row : rows_) {
+  for (int index = 0; index < RowCount(); ++index) {
+    const DownloadTaskRow& row = Row(index);
     if (!row.IsComplete()) total += row.rate.value_or(0);
   }
   return total;
@@ -398,10 +506,6 @@ std::vector<int> DownloadTaskTable::UnfinishedRows() const {
   return unfinished;
 }
 
-void DownloadTaskTable::Changed(int index) {
-  if (observer_) observer_->OnRowChanged(index);
-}
-
 void DownloadTaskTable::SetTotals(uint32_t downloading) {
   std::string rate = GBK("下载总速率: ") + RateText(TotalRate());
   std::string count = GBK("下载任务数: ") + UIntToString(downloading);
@@ -413,15 +517,4 @@ void DownloadTaskTable::SetTotals(uint32_t downloading) {
 
 void DownloadTaskTable::PlayCompletionSound(const std::string& relative) {
   PlayProgramSound(links_.sound, links_.options, links_.programDir, relative);
-}
-
-void DownloadTaskTable::Reindex() {
-  byPath_.clear();
-  indexOf_.clear();
-  askedCount_.clear();
-  for (int index = 0; index < RowCount(); ++index) {
-    byPath_.emplace(Row(index).localPath, Row(index).id);
-    indexOf_[Row(index).id] = index;
-    ++askedCount_[Row(index).askedPath];
-  }
 }

@@ -1,9 +1,13 @@
 #pragma once
-// DownloadTaskTable: the download list's tasks apart from any window, one row per task. It starts
-// each task in the service, stops it there, shows every second the state the service reports,
-// finishes a task when the service reports its end, retries failed tasks a limited number of
-// times and keeps every task's sources. A row is a record (DownloadTaskRow) with a row id that
-// stays with it; the list window draws the cell texts of its 16 columns.
+// DownloadTaskTable: the download list's tasks, one row per task. It starts each task in the
+// service, stops it there, shows every second the state the service reports, finishes a task when
+// the service reports its end, retries failed tasks a limited number of times and keeps every
+// task's sources. A task is a typed record (DownloadTaskRow: its path, sources, size, progress,
+// rate, times, retries and state as numbers and kinds, not texts) named by a row id that stays
+// with it; the table keeps the records in the rows of a list model (RecordList), which draws the
+// texts of the 16 columns from them. The list window draws the table's model; without a window
+// (tests, the benchmarks) the table has a model of its own that nothing draws. Commands name the
+// rows by id, so a command acts on the rows the user chose whatever came or went since.
 //
 // Local paths are the tasks' keys: a second download of a path gets a numbered path ("a(1).txt")
 // that no row and no file has, unless the refreshing flag asks the existing row to take the new
@@ -18,7 +22,7 @@
 #include <deque>
 #include <functional>
 #include <list>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +30,7 @@
 
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
+#include "ui/core/record_list.h"
 #include "ui/core/reply_records.h"
 #include "ui/core/sound_player.h"
 #include "ui/core/ui_settings.h"
@@ -75,7 +80,22 @@ const std::string& DlTextQueueError();  // "排队出错"
 // The rate text of a number of bytes a second: FormatFileSize and "/S" ("0B/S" for none).
 std::string RateText(uint32_t bytesPerSecond);
 
+// What a task is doing, as its state column tells it (DownloadTaskRow::StateText).
+enum class DownloadState : uint8_t {
+  kNew,         // DlTextNew
+  kRenewed,     // DlTextRenewed
+  kRestarted,   // DlTextRestarted
+  kStopped,     // DlTextStopped
+  kComplete,    // DlTextComplete
+  kQueueError,  // DlTextQueueError: no source answers and no retry is left
+  kSources,     // what its sources do: "1下载/2排队/0出错" (DownloadTaskRow::sourcesDownloading ...)
+  kQueued,      // its place in a source's queue: "排第3/共7人" (queuePlace, queueLength)
+  kEnded,       // the service ended it without its file: its reason, as the service gave it (endReason)
+};
+
 using DownloadRowId = uint32_t;
+// No row: row ids start at 1.
+constexpr DownloadRowId kNoDownloadRow = 0;
 
 struct DownloadTaskRow {
   DownloadRowId id = 0;
@@ -86,7 +106,13 @@ struct DownloadTaskRow {
   int32_t percent = 0;
   std::optional<uint32_t> rate;  // bytes a second; none shown before the first report
   int32_t elapsed = 0;           // seconds
-  std::string stateText;
+  DownloadState state = DownloadState::kNew;
+  uint32_t sourcesDownloading = 0;  // kSources
+  uint32_t sourcesQueueing = 0;
+  uint32_t sourcesInError = 0;
+  int32_t queuePlace = 0;  // kQueued
+  int32_t queueLength = 0;
+  std::string endReason;            // kEnded (GBK)
   std::optional<int32_t> timeLeft;  // seconds; none shown before the first report
   uint32_t size = 0;
   int32_t retries = 5;
@@ -104,9 +130,13 @@ struct DownloadTaskRow {
 
   // The text of a cell (GBK).
   std::string CellText(int column) const;
-  bool IsComplete() const;
-  bool IsStopped() const;
-  // The state text holds one of the service's failure reasons or is the queue error.
+  // The state column's text (GBK).
+  std::string StateText() const;
+  // The local path's file name: the name column.
+  std::string FileName() const;
+  bool IsComplete() const { return state == DownloadState::kComplete; }
+  bool IsStopped() const { return state == DownloadState::kStopped; }
+  // The queue error, or an end whose reason is one of the service's failure reasons.
   bool IsFailed() const;
 };
 
@@ -128,14 +158,10 @@ class MirrorChooser {
   virtual std::optional<int32_t> ChooseMirrorCount(size_t count) = 0;
 };
 
-// Told of every change, with the row's index at that moment.
+// Told when the totals strip's rate or count text changed (the rows' cells are the list model's).
 class DownloadTableObserver {
  public:
   virtual ~DownloadTableObserver() = default;
-  virtual void OnRowInserted(int index) = 0;
-  virtual void OnRowRemoved(int index) = 0;
-  virtual void OnRowChanged(int index) = 0;
-  // The totals strip's rate or count text changed.
   virtual void OnTotalsChanged() = 0;
 };
 
@@ -160,19 +186,36 @@ class DownloadTaskTable {
   // A task-over rate above this many bytes a second is not believed; the last rate stays shown.
   static constexpr uint32_t kMaxBelievedRate = 5 * 1024 * 1024;
 
+  using Rows = RecordList<DownloadTaskRow, DownloadRowId>;
+
+  // The rows go into model, which has no columns yet (the list window's); without one the table
+  // keeps a model of its own.
   explicit DownloadTaskTable(DownloadTableLinks links);
+  DownloadTaskTable(DownloadTableLinks links, ListModel& model);
   DownloadTaskTable(const DownloadTaskTable&) = delete;
   DownloadTaskTable& operator=(const DownloadTaskTable&) = delete;
 
   void SetObserver(DownloadTableObserver* observer) { observer_ = observer; }
 
-  int RowCount() const { return static_cast<int>(rows_.size()); }
-  const DownloadTaskRow& Row(int index) const { return rows_[static_cast<size_t>(index)]; }
+  // The rows' binding and the model that shows them.
+  const Rows& Records() const { return rows_; }
+  ListModel& Model() { return rows_.Model(); }
+  const ListModel& Model() const { return rows_.Model(); }
+
+  int RowCount() const { return static_cast<int>(rows_.Size()); }
+  // The row at an index (0 to RowCount() - 1), top to bottom.
+  const DownloadTaskRow& Row(int index) const { return *rows_.RecordAt(index); }
+  // The row of an id; null when it is gone.
+  const DownloadTaskRow* Find(DownloadRowId id) const { return rows_.Find(id); }
   // The row's index now, -1 when it is gone.
-  int IndexOf(DownloadRowId id) const;
+  int IndexOf(DownloadRowId id) const { return rows_.RowOf(id); }
   // The first row whose local path is path, -1 for none. With duplicates, the number of rows that
   // asked for path is added to it first.
   int FindRow(const std::string& path, int* duplicates = nullptr) const;
+  // The id of the row whose local path is path; kNoDownloadRow for none.
+  DownloadRowId FindId(const std::string& path) const;
+  // The ids of the rows at the indexes, in that order (an index of no row is passed over).
+  std::vector<DownloadRowId> IdsAt(const std::vector<int>& indexes) const;
 
   // Adds a file task, or gives the row of its path the new sources and restarts it. quiet (the
   // list's own retries): the path must match a row's exactly, the mirror question is not asked
@@ -181,13 +224,16 @@ class DownloadTaskTable {
   bool AddTask(DownloadListTask task, bool quiet);
   // Sends the task to the service again. retry: not for a complete row, state "重起任务";
   // otherwise "重新任务". Progress, rate and times start over either way.
-  void RestartRow(int index, bool retry);
+  void Restart(DownloadRowId id, bool retry);
   // The retries left of the row (the retry column).
-  void SetRetries(int index, int32_t retries);
+  void SetRetries(DownloadRowId id, int32_t retries);
   // Stops the task in the service: "已停止", image 5.
-  void StopRow(int index);
+  void Stop(DownloadRowId id);
   // Stops the task in the service and removes its row (its sources stay known by its path).
-  void DeleteRow(int index);
+  void Delete(DownloadRowId id);
+  // Delete for every row that satisfies match(row), top to bottom, the rows removed in one pass;
+  // how many went.
+  size_t DeleteWhere(const std::function<bool(const DownloadTaskRow&)>& match);
 
   // The service's per-second states. Up to kStateSlice states go in now; the rest, and updates
   // that come meanwhile (behind it, in order), one slice per PutStateSlice, asked for through
@@ -220,8 +266,9 @@ class DownloadTaskTable {
   std::vector<int> UnfinishedRows() const;
 
  private:
-  DownloadTaskRow& At(int index) { return rows_[static_cast<size_t>(index)]; }
-  void Changed(int index);
+  // Changes the row of the id in place and its cells with it.
+  template <typename Change>
+  void ChangeRow(DownloadRowId id, Change change);
   // One state of an update onto its row; adds the row's sources downloading to downloading_.
   void PutState(const DownloadStateItem& state);
   // The task that sends the row again with its path, sources and size (the rest is the caller's).
@@ -230,19 +277,20 @@ class DownloadTaskTable {
   void PlayCompletionSound(const std::string& relative);
   // The path a second download of path goes to, for the row id.
   std::string UniquePath(const std::string& path, DownloadRowId id);
-  void Reindex();
+  // The row leaves the indexes: the service stops it, its path and its number are free again.
+  void Forget(const DownloadTaskRow& row);
 
   DownloadTableLinks links_;
   DownloadTableObserver* observer_ = nullptr;
-  std::vector<DownloadTaskRow> rows_;
-  std::unordered_map<std::string, DownloadRowId> byPath_;  // the first row of each local path
-  std::unordered_map<DownloadRowId, int> indexOf_;
-  std::unordered_map<std::string, int> askedCount_;  // rows by the path they asked for
+  std::unique_ptr<ListModel> ownModel_;  // without a window's model
+  Rows rows_;
+  std::unordered_map<std::string, DownloadRowId> byPath_;  // the row of each local path
+  std::unordered_map<std::string, int> askedCount_;        // rows by the path they asked for
   // Per path asked for, the number the next look for a free "(N)" starts from; the number each
   // numbered row took.
   std::unordered_map<std::string, int32_t> nextNumber_;
   std::unordered_map<DownloadRowId, int32_t> numberOf_;
-  std::map<std::string, std::list<std::string>> sourceMap_;
+  std::unordered_map<std::string, std::list<std::string>> sourceMap_;
   DownloadRowId nextId_ = 1;
   bool refreshing_ = false;
   bool updating_ = false;  // one slice of states at a time

@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "common/line_ends.h"
+#include "common/text_numbers.h"
 #include "common/tagged_text.h"
 #include "platform/file_system.h"
 #include "ui/core/download_paths.h"
@@ -65,14 +66,16 @@ std::string MakeUnfinishedTaskElement(const DownloadTaskRow& row, const std::lis
   std::string urls;
   for (const std::string& source : sources) urls += EscapeTaskValue(source) + "|\n";
   std::string inner;
-  inner += XmlMakeElement("FILENAME", EscapeTaskValue(row.CellText(kDlColName)));
-  inner += XmlMakeElement("PERCENT", row.CellText(kDlColProgress));
-  inner += XmlMakeElement("SIZE", row.CellText(kDlColSize));
+  // The file's own texts of the fields (the list's cells show the same): the size as
+  // FormatFileSize writes it, which ParseUnfinishedTasks reads back.
+  inner += XmlMakeElement("FILENAME", EscapeTaskValue(row.FileName()));
+  inner += XmlMakeElement("PERCENT", IntToString(row.percent) + "%");
+  inner += XmlMakeElement("SIZE", FormatFileSize(row.size));
   inner += XmlMakeElement("LOCALPATH", EscapeTaskValue(row.localPath));
   inner += XmlMakeElement("URLS", urls);
-  inner += XmlMakeElement("RETRYTIME", row.CellText(kDlColRetries));
+  inner += XmlMakeElement("RETRYTIME", IntToString(row.retries));
   inner += XmlMakeElement("MD5", EscapeTaskValue(row.md5));
-  inner += XmlMakeElement("ISDIR", row.CellText(kDlColDirectory));
+  inner += XmlMakeElement("ISDIR", row.directory ? "1" : "0");
   inner += XmlMakeElement("SEEDNAME", EscapeTaskValue(row.seedName));
   return XmlMakeElement("TASK", inner) + "\n";
 }
@@ -126,7 +129,7 @@ bool UnfinishedTasks::Save(bool ask) {
                    GBK("提示"), GBK("未完成的任务无法保存到文件 ") + links_.filePath + GBK(" 中，仍然要关闭Vorn吗？")))
       return false;
   }
-  for (int index = 0; index < table.RowCount(); ++index) table.StopRow(index);
+  for (int index = 0; index < table.RowCount(); ++index) table.Stop(table.Row(index).id);
   return true;
 }
 
@@ -181,7 +184,7 @@ void UnfinishedTasks::StartMd5Search(const std::string& md5, const std::string& 
       task.sources = *known;
     } else {
       links_.asker.Tell(GBK("提示"), GBK("抱歉，搜索不到更多下载地址(指纹方式)"));
-      links_.table.StopRow(links_.table.FindRow(localPath));
+      links_.table.Stop(links_.table.FindId(localPath));
       return;
     }
     AddRefreshed(std::move(task));
