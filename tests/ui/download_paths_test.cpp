@@ -56,6 +56,16 @@ TEST(DownloadPathsTest, DuplicatesTakeTheSmallestFreeNumberInTheirFileName) {
   EXPECT_EQ(LocalFileName("/dl/v1.0/README"), "README");
   EXPECT_EQ(LocalFileName("C:\\dl\\a.txt"), "a.txt");
   EXPECT_EQ(LocalFileName("a.txt"), "a.txt");
+  // A "\" that is the trail byte of a double-byte character separates nothing; a lead byte at
+  // the end is a byte of its own.
+  EXPECT_EQ(LocalFileName("/dl/\x95\x5c"
+                          "a.txt"),
+            "\x95\x5c"
+            "a.txt");
+  EXPECT_EQ(LocalFolderOf("C:\\dl\\\x95\x5c.txt"), "C:\\dl");
+  EXPECT_EQ(LocalFileName("C:\\dl\\x\x95"), "x\x95");
+  EXPECT_EQ(LocalFolderOf("/a.txt"), "/");
+  EXPECT_EQ(LocalFolderOf("a.txt"), "");
 }
 
 TEST(DownloadPathsTest, ALinksDownloadGoesToTheChosenFolderElseTheShareRoot) {

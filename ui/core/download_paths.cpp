@@ -4,15 +4,24 @@
 
 #include "platform/file_system.h"
 #include "ui/core/custom_url.h"
-#include "ui/core/gbk_scan.h"
 #include "ui/core/name_lists.h"
 
 namespace {
 
-// The last separator of a GBK path ("/" anywhere, "\" only as a single-byte character).
+// The last separator of a GBK path ("/" anywhere, "\" only as a single-byte character), in one
+// pass over the path (the name column of every download row is drawn from it every second).
 size_t LastSeparator(const std::string& path) {
   size_t last = std::string::npos;
-  for (size_t at = FindGbkChar(path, "/\\"); at != std::string::npos; at = FindGbkChar(path, "/\\", at + 1)) last = at;
+  for (size_t at = 0; at < path.size();) {
+    const unsigned char byte = static_cast<unsigned char>(path[at]);
+    // A lead byte with a byte after it starts a double-byte character (gbk_scan.h).
+    if (byte >= 0x81 && byte <= 0xFE && at + 1 < path.size()) {
+      at += 2;
+      continue;
+    }
+    if (byte == '/' || byte == '\\') last = at;
+    ++at;
+  }
   return last;
 }
 

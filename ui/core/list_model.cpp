@@ -230,21 +230,18 @@ bool ListModel::IsFocused(int row) const { return ValidRow(row) && SlotOf(row) =
 
 void ListModel::SetAnchorRow(int row) { anchorSlot_ = ValidRow(row) ? SlotOf(row) : kNoSlot; }
 
-int ListModel::RowOf(RowHandle handle) const {
-  if (handle == kNoSlot || handle >= data_.size()) return -1;
-  if (!rowOfSlotValid_) {
-    rowOfSlot_.assign(data_.size(), -1);
-    for (size_t i = 0; i < order_.size(); ++i) rowOfSlot_[order_[i]] = static_cast<int32_t>(i);
-    rowOfSlotValid_ = true;
-  }
-  return handle < rowOfSlot_.size() ? rowOfSlot_[handle] : -1;
+void ListModel::IndexRows() const {
+  rowOfSlot_.assign(data_.size(), -1);
+  for (size_t i = 0; i < order_.size(); ++i) rowOfSlot_[order_[i]] = static_cast<int32_t>(i);
+  rowOfSlotValid_ = true;
 }
 
-bool ListModel::LiveSlot(uint32_t slot) const { return RowOf(slot) >= 0; }
-
 bool ListModel::SetTextOf(RowHandle handle, int column, std::string_view text) {
-  if (column < 0 || static_cast<size_t>(column) >= Stride() || !LiveSlot(handle)) return false;
-  TextPool::Id& cell = Cell(handle, column);
+  const size_t stride = Stride();
+  if (column < 0 || static_cast<size_t>(column) >= stride) return false;
+  const int row = RowOf(handle);
+  if (row < 0) return false;
+  TextPool::Id& cell = cells_[handle * stride + static_cast<size_t>(column)];
   if (texts_.View(cell) == text) return false;
   const TextPool::Id id = texts_.Intern(text);
   texts_.Release(cell);
@@ -252,7 +249,7 @@ bool ListModel::SetTextOf(RowHandle handle, int column, std::string_view text) {
   if (batchDepth_ > 0)
     batchChanged_ = true;
   else
-    Notify(ListChange::kRow, RowOf(handle));
+    Notify(ListChange::kRow, row);
   return true;
 }
 

@@ -118,7 +118,11 @@ class ListModel {
   // Rows by handle. HandleOf answers kNoRow for an index out of range, RowOf -1 for a handle of
   // no row (an index of every handle is kept, rebuilt after the order changed).
   RowHandle HandleOf(int row) const { return ValidRow(row) ? SlotOf(row) : kNoRow; }
-  int RowOf(RowHandle handle) const;
+  int RowOf(RowHandle handle) const {
+    if (handle >= data_.size()) return -1;  // kNoRow too
+    if (!rowOfSlotValid_) IndexRows();
+    return handle < rowOfSlot_.size() ? rowOfSlot_[handle] : -1;
+  }
   // The handles in the order the rows show.
   const std::vector<RowHandle>& Handles() const { return order_; }
   // Sets a cell of the row; true when its text changed.
@@ -174,7 +178,9 @@ class ListModel {
   TextPool::Id& Cell(uint32_t slot, int column) { return cells_[slot * Stride() + static_cast<size_t>(column)]; }
   TextPool::Id CellAt(uint32_t slot, int column) const { return cells_[slot * Stride() + static_cast<size_t>(column)]; }
   int IndexOfSlot(uint32_t slot) const { return RowOf(slot); }
-  bool LiveSlot(uint32_t slot) const;
+  bool LiveSlot(uint32_t slot) const { return RowOf(slot) >= 0; }
+  // Rebuilds the index of every handle's row.
+  void IndexRows() const;
   void OrderChanged() { rowOfSlotValid_ = false; }
   void ResetRows();
   void Restride(size_t oldStride, size_t newStride, int insertedAt, int removedAt);

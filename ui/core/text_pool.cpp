@@ -88,12 +88,6 @@ void TextPool::Release(Id id) {
   CompactIfWasteful();
 }
 
-std::string_view TextPool::View(Id id) const {
-  if (id == kEmpty || id >= entries_.size() || entries_[id].refs == 0) return {};
-  const Entry& e = entries_[id];
-  return {bytes_.data() + e.offset, e.length};
-}
-
 size_t TextPool::BookkeepingBytes() const {
   return entries_.capacity() * sizeof(Entry) + freeEntries_.capacity() * sizeof(Id) + index_.capacity() * sizeof(Id) +
          (bytes_.capacity() - liveBytes_);

@@ -24,7 +24,10 @@ class TextPool {
   // Drops one reference; the text is freed with its last.
   void Release(Id id);
   // The text of a live id; valid until the next Intern.
-  std::string_view View(Id id) const;
+  std::string_view View(Id id) const {
+    if (id == kEmpty || id >= entries_.size() || entries_[id].refs == 0) return {};
+    return TextOf(entries_[id]);
+  }
 
   // Distinct live texts, their bytes, and the bytes of the pool's bookkeeping (entries, index,
   // unused room of the buffer).
