@@ -6,28 +6,12 @@
 
 #include <string>
 
-#include "ui/skin/color_button.h"
-#include "ui/skin/skin_dialog.h"
-#include "ui/skin/skin_edit.h"
-#include "ui/people/people_context.h"
+#include "ui/people/group_name_dlg.h"
 
-class CAddGroupDlg : public CSkinDialog {
+class CAddGroupDlg : public CGroupNameDlg {
  public:
   CAddGroupDlg(wxWindow* parent, const PeopleContext& view);
 
   // The name as typed when the dialog ended with OK (GBK), else "我的分组".
-  const std::string& GetGroupName() const { return name_; }
-  CSkinEdit* NameField() const { return field_; }
-  CColorButton* OkButton() const { return ok_; }
-  CColorButton* CancelButton() const { return cancel_; }
-
- private:
-  void OnOk();
-
-  PeopleContext view_;
-  std::string name_;
-  CSkinBitmap okOut_, okIn_, cancelOut_, cancelIn_;
-  CSkinEdit* field_ = nullptr;
-  CColorButton* ok_ = nullptr;
-  CColorButton* cancel_ = nullptr;
+  const std::string& GetGroupName() const { return TakenName(); }
 };

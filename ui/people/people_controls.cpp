@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "ui/core/face_choice.h"
 #include "ui/skin/wx_text.h"
@@ -57,4 +58,27 @@ void FocusField(CSkinEdit* field) {
 int RandomFace() {
   std::random_device random;
   return std::uniform_int_distribution<int>(0, kFaceCount - 1)(random);
+}
+
+ProfileFormParts::ProfileFormParts(wxWindow* dialog, const SkinContext& skin, int rowHeight)
+    : dialog_(dialog), skin_(skin), rowHeight_(rowHeight) {
+  skin.Load(faceOut, "buttons\\changeIconBtnOut.bmp");
+  skin.Load(faceIn, "buttons\\changeIconBtnIn.bmp");
+  skin.Load(cancelOut, "buttons\\cancelBtnOut.bmp");
+  skin.Load(cancelIn, "buttons\\cancelBtnIn.bmp");
+  skin.Load(okOut, "buttons\\okBtnOut.bmp");
+  skin.Load(okIn, "buttons\\okBtnIn.bmp");
+}
+
+wxStaticText* ProfileFormParts::Label(const char* utf8, int left, int top) const {
+  return AddRowLabel(dialog_, InternGbkLiteral(utf8), left, top, rowHeight_, skin_.Colors()[kTextColor]);
+}
+
+CSkinEdit* ProfileFormParts::Field(int left, int top, int width, long style, int height) const {
+  return new CSkinEdit(dialog_, wxID_ANY, skin_, wxString(), wxPoint(left, top),
+                       wxSize(width, height > 0 ? height : rowHeight_), style);
+}
+
+CVornComboBox* ProfileFormParts::List(int left, int top, int width, long style) const {
+  return new CVornComboBox(dialog_, wxID_ANY, skin_, wxPoint(left, top), wxSize(width, rowHeight_), style);
 }

@@ -30,16 +30,11 @@ wxString Wx(const std::string& gbk) { return ToWx(gbk); }
 }  // namespace
 
 CPersonalInfoDlg::CPersonalInfoDlg(wxWindow* parent, ViewContext& context)
-    : CSkinDialog(parent, context.skin, wxSize(DialogUnitsX(190), DialogUnitsY(292))), context_(context) {
+    : CSkinDialog(parent, context.skin, wxSize(DialogUnitsX(190), DialogUnitsY(292))),
+      context_(context),
+      parts_(this, context.skin, kRowHeight) {
   SetCaption(GBK(" 修改我的个人信息 "));
   SetCaptionStyle(false, false);
-  const SkinContext& skin = context_.skin;
-  skin.Load(faceOut_, "buttons\\changeIconBtnOut.bmp");
-  skin.Load(faceIn_, "buttons\\changeIconBtnIn.bmp");
-  skin.Load(cancelOut_, "buttons\\cancelBtnOut.bmp");
-  skin.Load(cancelIn_, "buttons\\cancelBtnIn.bmp");
-  skin.Load(okOut_, "buttons\\okBtnOut.bmp");
-  skin.Load(okIn_, "buttons\\okBtnIn.bmp");
   if (!context_.app.selfStatus.nickname.empty()) shownNickname_ = context_.app.selfStatus.nickname;
   BuildControls();
   ShowProfile(ReadProfile(ProfilePath(context_.app.programDir, context_.app.selfStatus.uid)));
@@ -56,45 +51,36 @@ void CPersonalInfoDlg::BuildControls() {
   const SkinContext& skin = context_.skin;
   const COLORREF text = skin.Colors()[kTextColor];
   const wxSize client = GetClientSize();
-  const auto label = [&](const char* utf8, int left, int top) {
-    return AddRowLabel(this, InternGbkLiteral(utf8), left, top, kRowHeight, text);
-  };
-  const auto field = [&](int left, int top, int width, long style = 0, int height = kRowHeight) {
-    return new CSkinEdit(this, wxID_ANY, skin, wxString(), wxPoint(left, top), wxSize(width, height), style);
-  };
-  const auto list = [&](int left, int top, int width, long style) {
-    return new CVornComboBox(this, wxID_ANY, skin, wxPoint(left, top), wxSize(width, kRowHeight), style);
-  };
 
-  label("昵称：", kLabelLeft, 42);
-  nickname_ = field(kFieldLeft, 42, kFieldWidth);
+  parts_.Label("昵称：", kLabelLeft, 42);
+  nickname_ = parts_.Field(kFieldLeft, 42, kFieldWidth);
   nickname_->SetValue(Wx(shownNickname_));
-  label("性别：", kRightLabel, 42);
-  sex_ = list(kRightField, 42, kRightWidth, wxCB_READONLY);
+  parts_.Label("性别：", kRightLabel, 42);
+  sex_ = parts_.List(kRightField, 42, kRightWidth, wxCB_READONLY);
   for (const std::string& sex : SexNames()) sex_->Append(Wx(sex));
 
-  label("email：", kLabelLeft, 72);
-  email_ = field(kFieldLeft, 72, kFieldWidth);
+  parts_.Label("email：", kLabelLeft, 72);
+  email_ = parts_.Field(kFieldLeft, 72, kFieldWidth);
   email_->GetTextCtrl()->SetMaxLength(64);
-  label("年龄：", kRightLabel, 72);
-  age_ = field(kRightField, 72, kRightWidth);
+  parts_.Label("年龄：", kRightLabel, 72);
+  age_ = parts_.Field(kRightField, 72, kRightWidth);
   AcceptDigitsOnly(age_, 3);
 
-  label("省份：", kLabelLeft, 104);
-  province_ = list(kFieldLeft, 104, kFieldWidth, wxCB_READONLY);
+  parts_.Label("省份：", kLabelLeft, 104);
+  province_ = parts_.List(kFieldLeft, 104, kFieldWidth, wxCB_READONLY);
   for (const std::string& name : ProvinceNames()) province_->Append(Wx(name));
-  label("城市：", kLabelLeft, 136);
-  city_ = field(kFieldLeft, 136, kFieldWidth);
+  parts_.Label("城市：", kLabelLeft, 136);
+  city_ = parts_.Field(kFieldLeft, 136, kFieldWidth);
   city_->GetTextCtrl()->SetMaxLength(32);
 
   // The picture above its button, at the right edge.
-  const int faceLeft = client.x - faceOut_.GetSize().x - 30;
-  faceButton_ = AddPictureButton(this, wxID_ANY, faceIn_, faceOut_, wxPoint(faceLeft, 140));
-  picture_ =
-      ShowFace(this, nullptr, context_.app.installDir, 0, wxPoint(faceLeft + (faceOut_.GetSize().x - 40) / 2, 96));
+  const int faceLeft = client.x - parts_.faceOut.GetSize().x - 30;
+  faceButton_ = AddPictureButton(this, wxID_ANY, parts_.faceIn, parts_.faceOut, wxPoint(faceLeft, 140));
+  picture_ = ShowFace(this, nullptr, context_.app.installDir, 0,
+                      wxPoint(faceLeft + (parts_.faceOut.GetSize().x - 40) / 2, 96));
 
-  label("站点简介：", kLabelLeft, 166);
-  description_ = field(kWideLeft, 166, kWideWidth, wxTE_MULTILINE, 80);
+  parts_.Label("站点简介：", kLabelLeft, 166);
+  description_ = parts_.Field(kWideLeft, 166, kWideWidth, wxTE_MULTILINE, 80);
 
   secretTitle_ = AddDialogLabel(this, GBK("密码和密码问题："), wxPoint(kLabelLeft - 8, kSecretTitleTop), text);
   const int boxTop = kSecretTitleTop + 22;
@@ -102,28 +88,28 @@ void CPersonalInfoDlg::BuildControls() {
   questionBox_ = AddCheckBox(this, skin, GBK("修改密码问题"), wxPoint(kRightLabel - 3, boxTop));
 
   const int passwordTop = boxTop + 28;
-  label("原密码：", kLabelLeft, passwordTop);
-  oldPassword_ = field(kFieldLeft, passwordTop, kFieldWidth - 30, wxTE_PASSWORD);
-  label("新密码：", kRightLabel - 38, passwordTop);
-  newPassword_ = field(kRightField - 20, passwordTop, kRightWidth + 20, wxTE_PASSWORD);
-  label("确认密码：", kRightLabel - 38, passwordTop + 28);
-  confirmation_ = field(kRightField - 20, passwordTop + 28, kRightWidth + 20, wxTE_PASSWORD);
+  parts_.Label("原密码：", kLabelLeft, passwordTop);
+  oldPassword_ = parts_.Field(kFieldLeft, passwordTop, kFieldWidth - 30, wxTE_PASSWORD);
+  parts_.Label("新密码：", kRightLabel - 38, passwordTop);
+  newPassword_ = parts_.Field(kRightField - 20, passwordTop, kRightWidth + 20, wxTE_PASSWORD);
+  parts_.Label("确认密码：", kRightLabel - 38, passwordTop + 28);
+  confirmation_ = parts_.Field(kRightField - 20, passwordTop + 28, kRightWidth + 20, wxTE_PASSWORD);
   for (CSkinEdit* secret : {oldPassword_, newPassword_, confirmation_}) secret->GetTextCtrl()->SetMaxLength(32);
 
   const int questionTop = passwordTop + 62;
-  label("密码问题：", kLabelLeft, questionTop);
-  question_ = list(kWideLeft, questionTop, kWideWidth, 0);
+  parts_.Label("密码问题：", kLabelLeft, questionTop);
+  question_ = parts_.List(kWideLeft, questionTop, kWideWidth, 0);
   for (const std::string& question : FixedQuestions()) question_->Append(Wx(question));
   question_->SetSelection(0);
-  label("密码答案：", kLabelLeft, questionTop + 30);
-  answer_ = field(kWideLeft, questionTop + 30, kWideWidth);
+  parts_.Label("密码答案：", kLabelLeft, questionTop + 30);
+  answer_ = parts_.Field(kWideLeft, questionTop + 30, kWideWidth);
   answer_->GetTextCtrl()->SetMaxLength(64);
 
-  const int buttonTop = client.y - okOut_.GetSize().y - 20;
-  cancel_ = AddPictureButton(this, wxID_CANCEL, cancelIn_, cancelOut_,
-                             wxPoint(client.x - cancelOut_.GetSize().x - 30, buttonTop));
-  ok_ = AddDefaultPictureButton(this, wxID_ANY, okIn_, okOut_,
-                                wxPoint(cancel_->GetPosition().x - 10 - okOut_.GetSize().x, buttonTop));
+  const int buttonTop = client.y - parts_.okOut.GetSize().y - 20;
+  cancel_ = AddPictureButton(this, wxID_CANCEL, parts_.cancelIn, parts_.cancelOut,
+                             wxPoint(client.x - parts_.cancelOut.GetSize().x - 30, buttonTop));
+  ok_ = AddDefaultPictureButton(this, wxID_ANY, parts_.okIn, parts_.okOut,
+                                wxPoint(cancel_->GetPosition().x - 10 - parts_.okOut.GetSize().x, buttonTop));
 }
 
 void CPersonalInfoDlg::ShowProfile(const UserProfile& profile) {

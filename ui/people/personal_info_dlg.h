@@ -11,6 +11,7 @@
 
 #include "ui/people/core/personal_info_form.h"
 #include "ui/skin/check_skin_button.h"
+#include "ui/people/people_controls.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
@@ -61,7 +62,7 @@ class CPersonalInfoDlg : public CSkinDialog {
   int face_ = 0;
   bool changePassword_ = false;
   bool changeQuestion_ = false;
-  CSkinBitmap faceOut_, faceIn_, cancelOut_, cancelIn_, okOut_, okIn_;
+  ProfileFormParts parts_;
   CSkinEdit* nickname_ = nullptr;
   CSkinEdit* email_ = nullptr;
   CSkinEdit* age_ = nullptr;

@@ -36,16 +36,12 @@ wxString Wx(const std::string& gbk) { return ToWx(gbk); }
 }  // namespace
 
 CRegisterDlg::CRegisterDlg(wxWindow* parent, ViewContext& context, PasswordKeeper& keeper)
-    : CSkinDialog(parent, context.skin, wxSize(kWidth, kHeight)), context_(context), keeper_(keeper) {
+    : CSkinDialog(parent, context.skin, wxSize(kWidth, kHeight)),
+      context_(context),
+      keeper_(keeper),
+      parts_(this, context.skin, kRowHeight) {
   SetCaption(GBK(" 注册Vorn新ID "));
   SetCaptionStyle(false, false);
-  const SkinContext& skin = context_.skin;
-  skin.Load(faceOut_, "buttons\\changeIconBtnOut.bmp");
-  skin.Load(faceIn_, "buttons\\changeIconBtnIn.bmp");
-  skin.Load(cancelOut_, "buttons\\cancelBtnOut.bmp");
-  skin.Load(cancelIn_, "buttons\\cancelBtnIn.bmp");
-  skin.Load(okOut_, "buttons\\okBtnOut.bmp");
-  skin.Load(okIn_, "buttons\\okBtnIn.bmp");
   BuildControls();
   ShowAgreement();
   // What a failed registration left is put back once, then its file goes.
@@ -67,77 +63,70 @@ void CRegisterDlg::BuildControls() {
   const COLORREF text = skin.Colors()[kTextColor];
   const wxSize client = GetClientSize();
   const int right = client.x - kMargin;
-  const auto label = [&](const char* utf8, int left, int top) {
-    return AddRowLabel(this, InternGbkLiteral(utf8), left, top, kRowHeight, text);
-  };
-  const auto field = [&](int left, int top, int width, long style = 0, int height = kRowHeight) {
-    return new CSkinEdit(this, wxID_ANY, skin, wxString(), wxPoint(left, top), wxSize(width, height), style);
-  };
-  const auto list = [&](int left, int top, int width, long style) {
-    return new CVornComboBox(this, wxID_ANY, skin, wxPoint(left, top), wxSize(width, kRowHeight), style);
-  };
 
-  agreementText_ = field(kMargin, kAgreementTop, right - kMargin, wxTE_MULTILINE | wxTE_READONLY, kAgreementHeight);
+  agreementText_ =
+      parts_.Field(kMargin, kAgreementTop, right - kMargin, wxTE_MULTILINE | wxTE_READONLY, kAgreementHeight);
   const int choiceTop = kAgreementTop + kAgreementHeight + 10;
-  wxStaticText* agreeLabel = label("是否同意以上协议：", kMargin, choiceTop);
-  agreement_ = list(agreeLabel->GetRect().GetRight() + 8, choiceTop, 90, wxCB_READONLY);
+  wxStaticText* agreeLabel = parts_.Label("是否同意以上协议：", kMargin, choiceTop);
+  agreement_ = parts_.List(agreeLabel->GetRect().GetRight() + 8, choiceTop, 90, wxCB_READONLY);
   agreement_->Append(Wx(GBK("不同意")));
   agreement_->Append(Wx(GBK("同意")));
 
   accountTitle_ = AddDialogLabel(this, GBK("帐号信息："), wxPoint(kMargin - 8, kAccountTitleTop), text);
   int top = kAccountTitleTop + 24;
-  label("昵称：", kMargin, top);
-  nickname_ = field(kFieldLeft, top, kColumnWidth);
+  parts_.Label("昵称：", kMargin, top);
+  nickname_ = parts_.Field(kFieldLeft, top, kColumnWidth);
   nickname_->GetTextCtrl()->SetMaxLength(23);
-  label("email：", kRightLabel, top);
-  email_ = field(kRightField, top, right - kRightField);
+  parts_.Label("email：", kRightLabel, top);
+  email_ = parts_.Field(kRightField, top, right - kRightField);
   email_->GetTextCtrl()->SetMaxLength(64);
   top += kRowStep;
-  label("密码：", kMargin, top);
-  password_ = field(kFieldLeft, top, kColumnWidth, wxTE_PASSWORD);
-  label("确认密码：", kRightLabel, top);
-  confirmation_ = field(kRightField, top, right - kRightField, wxTE_PASSWORD);
+  parts_.Label("密码：", kMargin, top);
+  password_ = parts_.Field(kFieldLeft, top, kColumnWidth, wxTE_PASSWORD);
+  parts_.Label("确认密码：", kRightLabel, top);
+  confirmation_ = parts_.Field(kRightField, top, right - kRightField, wxTE_PASSWORD);
   for (CSkinEdit* secret : {password_, confirmation_}) secret->GetTextCtrl()->SetMaxLength(32);
   top += kRowStep;
-  label("密码问题：", kMargin, top);
-  question_ = list(kFieldLeft, top, right - kFieldLeft, 0);
+  parts_.Label("密码问题：", kMargin, top);
+  question_ = parts_.List(kFieldLeft, top, right - kFieldLeft, 0);
   for (const std::string& q : FixedQuestions()) question_->Append(Wx(q));
   top += kRowStep;
-  label("密码答案：", kMargin, top);
-  answer_ = field(kFieldLeft, top, right - kFieldLeft);
+  parts_.Label("密码答案：", kMargin, top);
+  answer_ = parts_.Field(kFieldLeft, top, right - kFieldLeft);
   answer_->GetTextCtrl()->SetMaxLength(64);
 
   personalTitle_ = AddDialogLabel(this, GBK("个人资料："), wxPoint(kMargin - 8, kPersonalTitleTop), text);
   top = kPersonalTitleTop + 24;
-  label("性别：", kMargin, top);
-  sex_ = list(kFieldLeft, top, 80, wxCB_READONLY);
+  parts_.Label("性别：", kMargin, top);
+  sex_ = parts_.List(kFieldLeft, top, 80, wxCB_READONLY);
   for (const std::string& sex : SexNames()) sex_->Append(Wx(sex));
-  label("年龄：", kRightLabel - 40, top);
-  age_ = field(kRightLabel + 4, top, 44);
+  parts_.Label("年龄：", kRightLabel - 40, top);
+  age_ = parts_.Field(kRightLabel + 4, top, 44);
   AcceptDigitsOnly(age_, 3);
   top += kRowStep;
-  label("省份：", kMargin, top);
-  province_ = list(kFieldLeft, top, 80, wxCB_READONLY);
+  parts_.Label("省份：", kMargin, top);
+  province_ = parts_.List(kFieldLeft, top, 80, wxCB_READONLY);
   for (const std::string& name : ProvinceNames()) province_->Append(Wx(name));
-  label("城市：", kRightLabel - 40, top);
-  city_ = field(kRightLabel + 4, top, 100);
+  parts_.Label("城市：", kRightLabel - 40, top);
+  city_ = parts_.Field(kRightLabel + 4, top, 100);
   city_->GetTextCtrl()->SetMaxLength(32);
 
   // The picture above its button, right of the two rows.
-  const int faceLeft = right - faceOut_.GetSize().x;
+  const int faceLeft = right - parts_.faceOut.GetSize().x;
   picture_ = ShowFace(this, nullptr, context_.app.installDir, 0,
-                      wxPoint(faceLeft + (faceOut_.GetSize().x - 40) / 2, kPersonalTitleTop + 12));
-  faceButton_ = AddPictureButton(this, wxID_ANY, faceIn_, faceOut_, wxPoint(faceLeft, kPersonalTitleTop + 56));
+                      wxPoint(faceLeft + (parts_.faceOut.GetSize().x - 40) / 2, kPersonalTitleTop + 12));
+  faceButton_ =
+      AddPictureButton(this, wxID_ANY, parts_.faceIn, parts_.faceOut, wxPoint(faceLeft, kPersonalTitleTop + 56));
 
   top = kPersonalTitleTop + 24 + 2 * kRowStep + 10;
-  label("站点简介：", kMargin, top);
-  description_ = field(kFieldLeft, top, right - kFieldLeft, wxTE_MULTILINE, 56);
+  parts_.Label("站点简介：", kMargin, top);
+  description_ = parts_.Field(kFieldLeft, top, right - kFieldLeft, wxTE_MULTILINE, 56);
 
-  const int buttonTop = client.y - okOut_.GetSize().y - 18;
-  cancel_ =
-      AddPictureButton(this, wxID_CANCEL, cancelIn_, cancelOut_, wxPoint(right - cancelOut_.GetSize().x, buttonTop));
-  ok_ = AddDefaultPictureButton(this, wxID_ANY, okIn_, okOut_,
-                                wxPoint(cancel_->GetPosition().x - 10 - okOut_.GetSize().x, buttonTop));
+  const int buttonTop = client.y - parts_.okOut.GetSize().y - 18;
+  cancel_ = AddPictureButton(this, wxID_CANCEL, parts_.cancelIn, parts_.cancelOut,
+                             wxPoint(right - parts_.cancelOut.GetSize().x, buttonTop));
+  ok_ = AddDefaultPictureButton(this, wxID_ANY, parts_.okIn, parts_.okOut,
+                                wxPoint(cancel_->GetPosition().x - 10 - parts_.okOut.GetSize().x, buttonTop));
 }
 
 void CRegisterDlg::ShowAgreement() {

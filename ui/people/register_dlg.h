@@ -13,6 +13,7 @@
 
 #include "ui/core/account_calls.h"
 #include "ui/people/core/registration_form.h"
+#include "ui/people/people_controls.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"
 #include "ui/skin/skin_edit.h"
@@ -59,7 +60,7 @@ class CRegisterDlg : public CSkinDialog {
   ViewContext& context_;
   PasswordKeeper& keeper_;
   int face_ = 0;
-  CSkinBitmap faceOut_, faceIn_, cancelOut_, cancelIn_, okOut_, okIn_;
+  ProfileFormParts parts_;
   CSkinEdit* agreementText_ = nullptr;
   CVornComboBox* agreement_ = nullptr;
   CSkinEdit* nickname_ = nullptr;

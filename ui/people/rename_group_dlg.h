@@ -5,30 +5,16 @@
 
 #include <string>
 
-#include "ui/skin/color_button.h"
-#include "ui/skin/skin_dialog.h"
-#include "ui/skin/skin_edit.h"
-#include "ui/people/people_context.h"
+#include "ui/people/group_name_dlg.h"
 
-class CRenameGroupDlg : public CSkinDialog {
+class CRenameGroupDlg : public CGroupNameDlg {
  public:
   CRenameGroupDlg(wxWindow* parent, const PeopleContext& view, std::string oldName);
 
   const std::string& OldName() const { return oldName_; }
   // The new name when the dialog ended with OK (GBK).
-  const std::string& NewName() const { return newName_; }
-  CSkinEdit* NameField() const { return field_; }
-  CColorButton* OkButton() const { return ok_; }
-  CColorButton* CancelButton() const { return cancel_; }
+  const std::string& NewName() const { return TakenName(); }
 
  private:
-  void OnOk();
-
-  PeopleContext view_;
   const std::string oldName_;
-  std::string newName_;
-  CSkinBitmap okOut_, okIn_, cancelOut_, cancelIn_;
-  CSkinEdit* field_ = nullptr;
-  CColorButton* ok_ = nullptr;
-  CColorButton* cancel_ = nullptr;
 };

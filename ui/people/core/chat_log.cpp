@@ -1,10 +1,9 @@
 #include "ui/people/core/chat_log.h"
 
-#include <cstdio>
-
 #include "common/line_ends.h"
 #include "platform/file_system.h"
 #include "ui/core/capped_log.h"
+#include "ui/core/file_helpers.h"
 
 namespace {
 
@@ -31,18 +30,9 @@ bool AppendChatLog(const std::string& path, const std::string& conversation) {
 std::string ReadChatLogTail(const std::string& path) {
   const platform::FileStatus status = platform::StatFile(path);
   if (!status.exists || status.isDirectory) return {};
-  FILE* file = platform::OpenFile(path, "rb");
-  if (!file) return {};
   // One byte more than the tail: whether the tail starts right after a line end.
   const bool cut = status.size > kTailBytes;
-  const uint64_t start = cut ? status.size - kTailBytes - 1 : 0;
-  std::string bytes;
-  if (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0) {
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  }
-  std::fclose(file);
+  std::string bytes = ReadFileFrom(path, cut ? status.size - kTailBytes - 1 : 0);
   if (cut) {
     const size_t lineEnd = bytes.find('\n');
     bytes = lineEnd == std::string::npos ? std::string() : bytes.substr(lineEnd + 1);
