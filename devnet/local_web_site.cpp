@@ -7,6 +7,7 @@
 
 #include "common/gbk_text.h"
 #include "common/html_text.h"
+#include "common/url_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/text_encoding.h"
@@ -30,20 +31,7 @@ constexpr int32_t kAnyCategory = 255;
 std::string Href(const std::string& gbkAddress) {
   std::string utf8;
   if (!platform::GbkToUtf8(gbkAddress, utf8)) utf8 = gbkAddress;
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-        std::string_view("-._~/:").find(c) != std::string_view::npos) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
+  return PercentEscape(utf8, "-._~/:");
 }
 
 std::string Link(const std::string& href, const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include "common/gbk_text.h"
 #include "common/html_text.h"
+#include "common/url_text.h"
 #include "common/text_numbers.h"
 #include "history/text_lines.h"
 #include "platform/file_system.h"
@@ -58,23 +59,16 @@ std::string ReSearchLinks(const RecommendRecord& record, const SearchEndpoints& 
 }  // namespace
 
 std::string PercentEncode(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  auto encode = [&](unsigned char c) {
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 0x0F];
-  };
   for (size_t i = 0; i < text.size() && i < kEncodeLimit; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      encode(c);
-      if (i + 1 < text.size()) encode(static_cast<unsigned char>(text[++i]));
-    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.' || c == '~') {
+      AppendPercentByte(out, c);
+      if (i + 1 < text.size()) AppendPercentByte(out, static_cast<unsigned char>(text[++i]));
+    } else if (IsAsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {
-      encode(c);
+      AppendPercentByte(out, c);
     }
   }
   return out;

@@ -4,13 +4,13 @@
 #include <charconv>
 
 #include "common/tagged_text.h"
+#include "common/url_text.h"
 
 using namespace uixml;
 
 namespace {
 
 constexpr char kRoot[] = "OrvikSearch";
-constexpr char kHex[] = "0123456789ABCDEF";
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -35,21 +35,7 @@ std::string Wrap(const std::string& inner) { return "<" + std::string(kRoot) + "
 
 }  // namespace
 
-std::string PercentEncode(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte)) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
+std::string PercentEncode(const std::string& bytes) { return PercentEscape(bytes); }
 
 bool PercentDecode(const std::string& text, std::string& bytes) {
   bytes.clear();

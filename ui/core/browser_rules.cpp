@@ -2,6 +2,7 @@
 
 #include "common/gbk_text.h"
 #include "common/html_text.h"
+#include "common/url_text.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "ui/core/address_rules.h"
@@ -59,20 +60,9 @@ std::string BrowserAddress(const std::string& text) {
 std::string FileAddress(const std::string& path) {
   std::string utf8;
   if (!platform::GbkToUtf8(platform::GbkToSlashes(path), utf8)) utf8 = platform::GbkToSlashes(path);
-  static const char kHex[] = "0123456789ABCDEF";
   std::string address = "file://";
   if (utf8.empty() || utf8[0] != '/') address += '/';
-  for (char c : utf8) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      address += c;
-    } else {
-      address += '%';
-      address += kHex[byte >> 4];
-      address += kHex[byte & 0x0F];
-    }
-  }
-  return address;
+  return address + PercentEscape(utf8, "-._~/");
 }
 
 std::string WebPageTabTitle(const WebPageShown& page, const std::string& programDir) {

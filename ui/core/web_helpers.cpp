@@ -6,6 +6,7 @@
 #include "common/tagged_text.h"
 #include "common/text_codec.h"
 #include "common/text_numbers.h"
+#include "common/url_text.h"
 #include "ui/core/file_category.h"
 #include "ui/core/link_checks.h"
 #include "ui/core/remote_ui_settings.h"
@@ -101,18 +102,15 @@ bool IsBlockedUrl(const RemoteUISettings& settings, const std::string& address) 
 }
 
 std::string UrlEncode(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string encoded;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80 && std::isalnum(byte)) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsAsciiAlnum(byte)) {
       encoded += c;
     } else if (byte < 0x80 && std::isspace(byte)) {
       encoded += '+';
     } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 15];
+      AppendPercentByte(encoded, byte);
     }
   }
   return encoded;
