@@ -1,35 +1,19 @@
 #include "ui/core/deny_peer_request.h"
 
-#include <cstddef>
 #include <limits>
 
 #include "common/gbk_text.h"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
+#include "ui/core/typed_integer.h"
 
 DenyPeerCheck CheckDenySeconds(const std::string& text) {
   DenyPeerCheck check;
   check.message = GBK("请输入一个整数。");
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  bool negative = false;
-  if (begin < end && (text[begin] == '+' || text[begin] == '-')) negative = text[begin++] == '-';
-  if (begin == end) return check;
-  int64_t value = 0;
-  for (size_t i = begin; i < end; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return check;
-    value = value * 10 + (c - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return check;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return check;
+  constexpr uint64_t kMagnitudeCap = uint64_t{std::numeric_limits<int32_t>::max()} + 1;
+  const std::optional<TypedInteger> typed = ReadTypedInteger(text, kMagnitudeCap);
+  if (!typed || typed->magnitude > kMagnitudeCap) return check;
+  const int64_t value =
+      typed->negative ? -static_cast<int64_t>(typed->magnitude) : static_cast<int64_t>(typed->magnitude);
+  if (value > std::numeric_limits<int32_t>::max()) return check;
   check.accepted = true;
   check.seconds = static_cast<int32_t>(value);
   check.message.clear();

@@ -49,12 +49,9 @@ std::string ReadTextFile(const std::string& path) {
   return LfToCrLf(text);
 }
 
-std::string ReadFileTail(const std::string& path, bool addLineEnds) {
-  const platform::FileStatus status = platform::StatFile(path);
-  if (!status.exists) return {};
+std::string ReadFileFrom(const std::string& path, uint64_t start) {
   FILE* file = platform::OpenFile(path, "rb");
   if (!file) return {};
-  const uint64_t start = status.size > kTailBytes ? status.size - kTailBytes : 0;
   std::string bytes;
   if (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0) {
     char buffer[8192];
@@ -62,7 +59,13 @@ std::string ReadFileTail(const std::string& path, bool addLineEnds) {
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
   }
   std::fclose(file);
-  const std::string text = CrLfToLf(bytes);
+  return bytes;
+}
+
+std::string ReadFileTail(const std::string& path, bool addLineEnds) {
+  const platform::FileStatus status = platform::StatFile(path);
+  if (!status.exists) return {};
+  const std::string text = CrLfToLf(ReadFileFrom(path, status.size > kTailBytes ? status.size - kTailBytes : 0));
   std::string tail;
   for (size_t from = 0; from < text.size();) {
     size_t end = text.find('\n', from);

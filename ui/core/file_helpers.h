@@ -3,6 +3,7 @@
 // texts (written with "\" or "/"). Files are read and written as text: CR LF on disk, LF in
 // memory. Nothing here reports errors to the user; failures are an empty text or false.
 
+#include <cstdint>
 #include <string>
 
 // The whole file, up to its first zero byte; "" when it cannot be opened.
@@ -17,6 +18,9 @@ bool FileExists(const std::string& path);
 
 // Every line of the file followed by "\r\n"; "" for a missing file. Lines of any length are kept.
 std::string ReadTextFile(const std::string& path);
+// The file's bytes from offset `start` to its end, as they are on disk; "" when it cannot be opened
+// or holds nothing there.
+std::string ReadFileFrom(const std::string& path, uint64_t start);
 // The last 51,200 bytes of the file, read in pieces of at most 1,022 characters (a line, or the
 // part of a longer line that fits); with addLineEnds each piece is followed by "\r\n". "" when
 // the file is missing or cannot be opened.

@@ -96,9 +96,7 @@ int ListModel::InsertRow(int index, std::string_view text, int image) {
   return index;
 }
 
-bool ListModel::DeleteRow(int row) {
-  if (!ValidRow(row)) return false;
-  const uint32_t slot = SlotOf(row);
+void ListModel::FreeSlot(uint32_t slot) {
   for (size_t c = 0; c < Stride(); ++c) {
     texts_.Release(cells_[slot * Stride() + c]);
     cells_[slot * Stride() + c] = TextPool::kEmpty;
@@ -107,8 +105,13 @@ bool ListModel::DeleteRow(int row) {
   flags_[slot] = 0;
   if (focusSlot_ == slot) focusSlot_ = kNoSlot;
   if (anchorSlot_ == slot) anchorSlot_ = kNoSlot;
-  order_.erase(order_.begin() + row);
   freeSlots_.push_back(slot);
+}
+
+bool ListModel::DeleteRow(int row) {
+  if (!ValidRow(row)) return false;
+  FreeSlot(SlotOf(row));
+  order_.erase(order_.begin() + row);
   OrderChanged();
   if (order_.empty()) ResetRows();  // gives the room back
   Notify(ListChange::kRows);
@@ -273,16 +276,7 @@ void ListModel::DeleteRows(const std::vector<RowHandle>& handles) {
     return;
   }
   for (size_t slot = 0; slot < doomed.size(); ++slot) {
-    if (!doomed[slot]) continue;
-    for (size_t c = 0; c < Stride(); ++c) {
-      texts_.Release(cells_[slot * Stride() + c]);
-      cells_[slot * Stride() + c] = TextPool::kEmpty;
-    }
-    if (flags_[slot] & kSelected) --selectedCount_;
-    flags_[slot] = 0;
-    if (focusSlot_ == slot) focusSlot_ = kNoSlot;
-    if (anchorSlot_ == slot) anchorSlot_ = kNoSlot;
-    freeSlots_.push_back(static_cast<uint32_t>(slot));
+    if (doomed[slot]) FreeSlot(static_cast<uint32_t>(slot));
   }
   std::erase_if(order_, [&doomed](uint32_t slot) { return doomed[slot] != 0; });
   OrderChanged();

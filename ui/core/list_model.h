@@ -183,6 +183,8 @@ class ListModel {
   void IndexRows() const;
   void OrderChanged() { rowOfSlotValid_ = false; }
   void ResetRows();
+  // Empties a deleted row's slot (its texts, flags, focus and anchor) and keeps it for reuse.
+  void FreeSlot(uint32_t slot);
   void Restride(size_t oldStride, size_t newStride, int insertedAt, int removedAt);
   void Notify(ListChange change, int row = -1);
 
