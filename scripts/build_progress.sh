@@ -3,6 +3,7 @@
 # The whole output goes to a log file, whose end is shown when the build fails.
 #
 #   build_with_progress TITLE LOG COMMAND...
+#   prepare_release_build    the machine set up, build/ configured (Release, no tests), $jobs set
 
 # Reads cmake's output and shows its percentage with the target it last finished.
 _vorn_progress() {
@@ -35,4 +36,14 @@ build_with_progress() {
   echo "$title failed; the end of its output:"
   tail -n 40 "$log"
   return 1
+}
+
+# Sets the machine up (scripts/setup.sh), configures the Release build in build/ without the tests,
+# and sets `jobs` to the build's parallel jobs (the processors, at most 8).
+prepare_release_build() {
+  bash scripts/setup.sh
+  jobs=$(nproc)
+  if [ "$jobs" -gt 8 ]; then jobs=8; fi
+  build_with_progress "Configuring the build" build/configure.log \
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF
 }

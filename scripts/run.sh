@@ -15,12 +15,7 @@ root=$(pwd)
 
 source scripts/build_progress.sh
 
-bash scripts/setup.sh
-
-jobs=$(nproc)
-if [ "$jobs" -gt 8 ]; then jobs=8; fi
-build_with_progress "Configuring the build" build/configure.log \
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF
+prepare_release_build
 build_with_progress "Building Vorn" build/build.log cmake --build build -j "$jobs"
 
 # The same process goes on (its id is the one to stop).

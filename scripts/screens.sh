@@ -13,12 +13,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/build_progress.sh
 
-bash scripts/setup.sh
-
-jobs=$(nproc)
-if [ "$jobs" -gt 8 ]; then jobs=8; fi
-build_with_progress "Configuring the build" build/configure.log \
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF
+prepare_release_build
 build_with_progress "Building the gallery" build/build.log \
   cmake --build build -j "$jobs" --target vorn-gallery vorn_skin_assets
 
