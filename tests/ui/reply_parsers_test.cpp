@@ -79,6 +79,24 @@ TEST(ReplyParsers, DirListStopsAtTheFirstChildThatIsNotAnEntry) {
   EXPECT_TRUE(ParseDirList(E("Cmd", "MSG")).empty());
 }
 
+// A task's fields are read in one walk through its children: names that look like tags (a file
+// name may hold "<" and ">"), fields in any order and fields it does not know leave the others whole.
+TEST(ReplyParsers, DownloadStateFieldsSurviveTagLikeNamesAndAnyOrder) {
+  const std::string path = "/home/u/a<b>c</d><STATE>9</STATE>.txt";
+  const std::string task = E("NEWFIELD", "x") + E("MD5", "m") + E("LOCALPATH", path) + E("STATE", "2") +
+                           E("HOSTUIDLIST", E("HOSTUID", "7")) + E("TOTALSIZE", "100");
+  const std::vector<DownloadStateItem> items =
+      ParseDownloadStates(E("DSTATES", E("T", task) + E("T", E("STATE", "1"))));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].localPath, path);
+  EXPECT_EQ(items[0].state, 2);
+  EXPECT_EQ(items[0].md5, "m");
+  EXPECT_EQ(items[0].totalSize, 100u);
+  EXPECT_EQ(items[0].hostUids, std::vector<UserId>{UserId{7}});
+  EXPECT_EQ(items[1].state, 1);
+  EXPECT_TRUE(items[1].localPath.empty());
+}
+
 TEST(ReplyParsers, DownloadStatesKeepLongTextsAndStopHostIdsAtAForeignChild) {
   // A local path far beyond 255 bytes, with double-byte characters, stays whole.
   std::string longPath = "/home/user/downloads/";

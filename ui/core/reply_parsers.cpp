@@ -28,6 +28,49 @@ void ForEachChild(const std::string& list, Visit visit) {
   }
 }
 
+// One field of a task's state; a tag it does not know is passed over.
+void ReadDownloadStateField(DownloadStateItem& item, const std::string& tag, const std::string& value) {
+  if (tag == "STATE") {
+    item.state = StringToInt(value);
+  } else if (tag == "QUEUENUM") {
+    item.queueNum = StringToInt(value);
+  } else if (tag == "QUEUELEN") {
+    item.queueLen = StringToInt(value);
+  } else if (tag == "QUEUEREMAINTIME") {
+    item.queueRemainTime = StringToULong(value);
+  } else if (tag == "DOWNLOADLEFTTIME") {
+    item.downloadLeftTime = StringToULong(value);
+  } else if (tag == "DOWNLOADELAPSEDTIME") {
+    item.downloadElapsedTime = StringToULong(value);
+  } else if (tag == "DOWNLOADEDSIZE") {
+    item.downloadedSize = StringToULong(value);
+  } else if (tag == "TOTALSIZE") {
+    item.totalSize = StringToULong(value);
+  } else if (tag == "DOWNLOADSPEED") {
+    item.downloadSpeed = StringToULong(value);
+  } else if (tag == "LOCALPATH") {
+    item.localPath = value;
+  } else if (tag == "MD5") {
+    item.md5 = value;
+  } else if (tag == "SEEDNAME") {
+    item.seedName = value;
+  } else if (tag == "HOSTUIDLIST") {
+    ForEachChild(value, [&item](const std::string& host, const std::string& id) {
+      if (host != "HOSTUID") return false;
+      item.hostUids.push_back(UserId{StringToULong(id)});
+      return true;
+    });
+  } else if (tag == "NUMOFHOSTDOWNLOADING") {
+    item.hostsDownloading = StringToULong(value);
+  } else if (tag == "NUMOFHOSTQUEUEING") {
+    item.hostsQueueing = StringToULong(value);
+  } else if (tag == "NUMOFHOSTERROR") {
+    item.hostsInError = StringToULong(value);
+  } else if (tag == "NUMOFNOTVORNSITE") {
+    item.notVornSites = StringToInt(value);
+  }
+}
+
 }  // namespace
 
 std::string AddressNumberText(const std::string& number) {
@@ -75,31 +118,16 @@ std::vector<DirListItem> ParseDirList(const std::string& text) {
 }
 
 std::vector<DownloadStateItem> ParseDownloadStates(const std::string& text) {
+  // The answer holds a state for every task (tens of thousands in a big folder download) and comes
+  // every second: each task's fields are read in one walk through its children, where looking each
+  // field up by name read the task's text once a field.
   std::vector<DownloadStateItem> items;
   ForEachChild(XmlGetValue(text, "DSTATES"), [&](const std::string&, const std::string& task) {
-    DownloadStateItem item;
-    item.state = Int(task, "STATE");
-    item.queueNum = Int(task, "QUEUENUM");
-    item.queueLen = Int(task, "QUEUELEN");
-    item.queueRemainTime = UInt(task, "QUEUEREMAINTIME");
-    item.downloadLeftTime = UInt(task, "DOWNLOADLEFTTIME");
-    item.downloadElapsedTime = UInt(task, "DOWNLOADELAPSEDTIME");
-    item.downloadedSize = UInt(task, "DOWNLOADEDSIZE");
-    item.totalSize = UInt(task, "TOTALSIZE");
-    item.downloadSpeed = UInt(task, "DOWNLOADSPEED");
-    item.localPath = Text(task, "LOCALPATH");
-    item.md5 = Text(task, "MD5");
-    item.seedName = Text(task, "SEEDNAME");
-    ForEachChild(XmlGetValue(task, "HOSTUIDLIST"), [&](const std::string& tag, const std::string& id) {
-      if (tag != "HOSTUID") return false;
-      item.hostUids.push_back(UserId{StringToULong(id)});
+    DownloadStateItem& item = items.emplace_back();
+    ForEachChild(task, [&item](const std::string& tag, const std::string& value) {
+      ReadDownloadStateField(item, tag, value);
       return true;
     });
-    item.hostsDownloading = UInt(task, "NUMOFHOSTDOWNLOADING");
-    item.hostsQueueing = UInt(task, "NUMOFHOSTQUEUEING");
-    item.hostsInError = UInt(task, "NUMOFHOSTERROR");
-    item.notVornSites = Int(task, "NUMOFNOTVORNSITE");
-    items.push_back(std::move(item));
     return true;
   });
   return items;
