@@ -18,7 +18,7 @@
 #include "tests/ui/fake_account_calls.h"
 #include "tests/ui/message_boxes.h"
 #include "tests/ui/recorded_frame_windows.h"
-#include "ui/core/message_handler_table.h"
+#include "ui/skin/core/message_handler_table.h"
 #include "ui/link/answer_registry.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/frame_message_routes.h"

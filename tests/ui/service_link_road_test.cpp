@@ -29,7 +29,7 @@
 #include "tests/ui/message_boxes.h"
 #include "tests/ui/recorded_frame_windows.h"
 #include "ui/core/bottom_bar_model.h"
-#include "ui/core/message_handler_table.h"
+#include "ui/skin/core/message_handler_table.h"
 #include "ui/link/bridge_binding.h"
 #include "ui/link/broadcast_binding.h"
 #include "ui/link/frame_message_routes.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/core/tree_drag.h"
-#include "ui/core/tree_layout.h"
+#include "ui/skin/core/tree_layout.h"
 
 namespace {
 

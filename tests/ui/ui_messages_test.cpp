@@ -10,7 +10,7 @@
 
 #include "platform/window_messages.h"
 #include "ui/core/closing_flag.h"
-#include "ui/core/message_handler_table.h"
+#include "ui/skin/core/message_handler_table.h"
 #include "ui/link/message_payloads.h"
 #include "ui/link/sid_routing.h"
 #include "ui/link/ui_message_table.h"

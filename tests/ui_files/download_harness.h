@@ -26,7 +26,7 @@
 #include "ui/files/core/directory_downloads.h"
 #include "ui/files/core/download_task_table.h"
 #include "ui/core/file_helpers.h"
-#include "ui/core/message_handler_table.h"
+#include "ui/skin/core/message_handler_table.h"
 #include "ui/files/bridge_download_service.h"
 #include "ui/files/listing_receivers.h"
 #include "tests/ui/fake_account_calls.h"

@@ -9,7 +9,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui_skin/ui_driver.h"
-#include "ui/core/link_text.h"
+#include "ui/skin/core/link_text.h"
 #include "ui/skin/link_rich_edit.h"
 #include "ui/skin/link_static.h"
 

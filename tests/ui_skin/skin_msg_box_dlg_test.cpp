@@ -15,7 +15,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui_skin/ui_driver.h"
-#include "ui/core/message_box_layout.h"
+#include "ui/skin/core/message_box_layout.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/link_static.h"
 #include "ui/skin/text_wrap.h"

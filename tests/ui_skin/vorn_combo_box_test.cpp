@@ -9,7 +9,7 @@
 #include <wx/frame.h>
 
 #include "tests/ui_skin/ui_driver.h"
-#include "ui/core/combo_geometry.h"
+#include "ui/skin/core/combo_geometry.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <wx/dc.h>
 #include <wx/window.h>
 
-#include "ui/core/left_strip.h"
+#include "ui/skin/core/left_strip.h"
 #include "ui/skin/rect_tooltips.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"

@@ -10,7 +10,7 @@
 
 #include <wx/textctrl.h>
 
-#include "ui/core/link_text.h"
+#include "ui/skin/core/link_text.h"
 
 wxDECLARE_EVENT(LINK_RUN_CLICKED, wxCommandEvent);
 

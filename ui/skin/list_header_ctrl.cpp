@@ -3,7 +3,7 @@
 #include <wx/control.h>
 #include <wx/dcclient.h>
 
-#include "ui/core/list_layout.h"
+#include "ui/skin/core/list_layout.h"
 #include "ui/core/list_model.h"
 #include "ui/skin/offscreen_dc.h"
 #include "ui/skin/skin_fonts.h"

@@ -11,7 +11,7 @@
 #include <wx/window.h>
 
 #include "platform/clock.h"
-#include "ui/core/list_bar_logic.h"
+#include "ui/skin/core/list_bar_logic.h"
 #include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"

@@ -10,7 +10,7 @@
 
 #include "platform/window_messages.h"
 #include "ui/core/closing_flag.h"
-#include "ui/core/message_handler_table.h"
+#include "ui/skin/core/message_handler_table.h"
 #include "ui/core/message_inbox.h"
 #include "ui/skin/ui_thread_delivery.h"
 

@@ -13,7 +13,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
-#include "ui/core/popup_slide.h"
+#include "ui/skin/core/popup_slide.h"
 #include "ui/core/sound_player.h"
 #include "ui/core/ui_settings.h"
 #include "ui/core/web_helpers.h"

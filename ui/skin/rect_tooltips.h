@@ -14,7 +14,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "ui/core/left_strip.h"
+#include "ui/skin/core/left_strip.h"
 
 class RectToolTips {
  public:

@@ -4,7 +4,7 @@
 
 #include <wx/window.h>
 
-#include "ui/core/list_scroll_target.h"
+#include "ui/skin/core/list_scroll_target.h"
 
 class ScrollBarOwner : public ListScrollTarget {
  public:

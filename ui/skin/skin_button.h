@@ -16,7 +16,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "ui/core/button_look.h"
+#include "ui/skin/core/button_look.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/web_helpers.h"
 #include "ui/skin/skin_context.h"

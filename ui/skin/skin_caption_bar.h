@@ -8,7 +8,7 @@
 
 #include <wx/window.h>
 
-#include "ui/core/caption_bar_model.h"
+#include "ui/skin/core/caption_bar_model.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
 

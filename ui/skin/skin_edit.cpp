@@ -5,7 +5,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/combo_geometry.h"
+#include "ui/skin/core/combo_geometry.h"
 #include "ui/skin/skin_fonts.h"
 #include "ui/skin/stretch_bitmap.h"
 

@@ -5,7 +5,7 @@
 #include <wx/dcbuffer.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/list_selection.h"
+#include "ui/skin/core/list_selection.h"
 #include "ui/skin/list_header_ctrl.h"
 #include "ui/skin/list_scroll_bar.h"
 #include "ui/skin/offscreen_dc.h"

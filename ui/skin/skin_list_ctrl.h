@@ -27,9 +27,9 @@
 
 #include "platform/clock.h"
 #include "ui/core/list_cell_colors.h"
-#include "ui/core/list_layout.h"
+#include "ui/skin/core/list_layout.h"
 #include "ui/core/list_model.h"
-#include "ui/core/list_selection.h"
+#include "ui/skin/core/list_selection.h"
 #include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/shown_places.h"
 #include "ui/skin/skin_bitmap.h"

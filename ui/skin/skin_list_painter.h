@@ -13,7 +13,7 @@
 #include <wx/imaglist.h>
 
 #include "ui/core/list_cell_colors.h"
-#include "ui/core/list_layout.h"
+#include "ui/skin/core/list_layout.h"
 #include "ui/core/list_model.h"
 #include "ui/core/skin_colors.h"
 

@@ -10,7 +10,7 @@
 #include <wx/font.h>
 #include <wx/popupwin.h>
 
-#include "ui/core/menu_layout.h"
+#include "ui/skin/core/menu_layout.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/skin_colors.h"
 #include "ui/skin/shown_places.h"

@@ -11,7 +11,7 @@
 
 #include "common/gbk_text.h"
 #include "common/log.h"
-#include "ui/core/message_box_layout.h"
+#include "ui/skin/core/message_box_layout.h"
 #include "ui/core/web_helpers.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/draw_bitmap.h"

@@ -11,7 +11,7 @@
 
 #include <wx/font.h>
 
-#include "ui/core/message_box_layout.h"
+#include "ui/skin/core/message_box_layout.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_dialog.h"

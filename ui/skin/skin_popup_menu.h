@@ -15,7 +15,7 @@
 #include <wx/eventfilter.h>
 #include <wx/weakref.h>
 
-#include "ui/core/menu_tracker.h"
+#include "ui/skin/core/menu_tracker.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/skin/skin_context.h"
 #include "ui/skin/skin_menu_window.h"

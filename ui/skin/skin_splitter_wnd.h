@@ -11,7 +11,7 @@
 #include <wx/window.h>
 
 #include "ui/core/skin_colors.h"
-#include "ui/core/splitter_layout.h"
+#include "ui/skin/core/splitter_layout.h"
 
 class CSkinSplitterWnd : public wxWindow {
  public:

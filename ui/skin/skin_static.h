@@ -9,7 +9,7 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
-#include "ui/core/skin_static_look.h"
+#include "ui/skin/core/skin_static_look.h"
 
 class CSkinStatic : public wxWindow {
  public:

@@ -32,7 +32,7 @@
 #include "platform/clock.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/tree_drag.h"
-#include "ui/core/tree_layout.h"
+#include "ui/skin/core/tree_layout.h"
 #include "ui/core/tree_model.h"
 #include "ui/skin/scroll_bar_owner.h"
 #include "ui/skin/shown_places.h"

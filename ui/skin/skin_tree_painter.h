@@ -7,7 +7,7 @@
 #include <wx/imaglist.h>
 
 #include "ui/core/skin_colors.h"
-#include "ui/core/tree_layout.h"
+#include "ui/skin/core/tree_layout.h"
 #include "ui/core/tree_model.h"
 #include "ui/skin/skin_tree_pictures.h"
 
