@@ -23,7 +23,7 @@
 
 // The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
 #include "tests/support/top_pane_places.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/views/core/menu_bar_model.h"
 
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"

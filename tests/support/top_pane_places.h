@@ -1,12 +1,12 @@
 #pragma once
 // Where the parts of the main window's top pane stand, for tests that click there: the program's
-// own layout rules (ui/core/top_pane_rules.h) fed with the sizes of a built skin's pictures.
+// own layout rules (ui/views/core/top_pane_rules.h) fed with the sizes of a built skin's pictures.
 // Include it before Xlib's headers, whose macros (None, ...) clash with the rules' names.
 
 #include <string>
 
 #include "tests/ui_skin/test_bitmaps.h"
-#include "ui/core/top_pane_rules.h"
+#include "ui/views/core/top_pane_rules.h"
 
 namespace testsupport {
 

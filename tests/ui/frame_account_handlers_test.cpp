@@ -15,7 +15,7 @@
 #include "common/text_codec.h"
 #include "tests/support/default_keys.h"
 #include "tests/ui/frame_handlers_fixture.h"
-#include "ui/core/pending_peer_messages.h"
+#include "ui/views/core/pending_peer_messages.h"
 #include "ui/core/people_dialog_rules.h"
 #include "ui/core/size_time_text.h"
 

@@ -10,7 +10,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui/frame_handlers_fixture.h"
-#include "ui/core/about_box_rules.h"
+#include "ui/views/core/about_box_rules.h"
 #include "ui/core/size_time_text.h"
 
 using framehandlers::AskingPage;

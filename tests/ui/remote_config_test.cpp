@@ -24,7 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "ui/core/pending_config_update.h"
-#include "ui/core/remote_config_updater.h"
+#include "ui/views/core/remote_config_updater.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/search_urls.h"
 #include "ui/core/ui_config.h"

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process_table.h"
-#include "ui/core/program_service_launcher.h"
+#include "ui/views/core/program_service_launcher.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_state.h"

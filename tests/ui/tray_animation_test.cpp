@@ -10,7 +10,7 @@
 #include "common/gbk_text.h"
 #include "platform/clock.h"
 #include "ui/core/frame_timers.h"
-#include "ui/core/own_status_line.h"
+#include "ui/views/core/own_status_line.h"
 #include "ui/core/tray_animation.h"
 #include "ui/core/user_names.h"
 

@@ -14,8 +14,8 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui_app/frame_fixture.h"
-#include "ui/core/menu_bar_actions.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/views/core/menu_bar_actions.h"
+#include "ui/views/core/menu_bar_model.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/menu_command_ids.h"
 #include "ui/skin/close_tab_ctrl.h"

@@ -13,7 +13,7 @@
 #include "tests/ui_app/frame_fixture.h"
 #include "ui/app/flash_dlg.h"
 #include "ui/app/vorn_app.h"
-#include "ui/core/start_picture.h"
+#include "ui/views/core/start_picture.h"
 #include "ui/core/menu_command_ids.h"
 // Last: the X headers define names (None, Bool) that the headers above use.
 #include "tests/ui_app/screen_place.h"

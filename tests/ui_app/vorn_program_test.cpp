@@ -17,7 +17,7 @@
 
 // The program's layout rules before Xlib's headers, whose macros (None, ...) would clash with them.
 #include "ui/core/caption_button_states.h"
-#include "ui/core/top_pane_rules.h"
+#include "ui/views/core/top_pane_rules.h"
 
 #include "common/gbk_text.h"
 #include "tests/support/file_bytes.h"

@@ -29,7 +29,7 @@
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/reply_parsers.h"
-#include "ui/core/upload_rows.h"
+#include "ui/views/core/upload_rows.h"
 #include "ui/core/menu_command_ids.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/files/download_properties_dlg.h"

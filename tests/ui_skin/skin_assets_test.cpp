@@ -23,7 +23,7 @@
 #include "tests/ui_skin/test_bitmaps.h"
 #include "ui/assets/manifest.h"
 #include "ui/core/file_helpers.h"
-#include "ui/core/menu_bar_actions.h"
+#include "ui/views/core/menu_bar_actions.h"
 #include "ui/core/program_file_path.h"
 #include "ui/core/skin_colors.h"
 #include "ui/core/menu_command_ids.h"

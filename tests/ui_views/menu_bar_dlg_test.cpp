@@ -11,7 +11,7 @@
 
 #include "common/gbk_text.h"
 #include "tests/ui_views/view_host.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/views/core/menu_bar_model.h"
 #include "ui/core/menu_command_ids.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"

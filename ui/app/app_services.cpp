@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
-#include "ui/core/program_service_launcher.h"
+#include "ui/views/core/program_service_launcher.h"
 #include "ui/core/service_program.h"
 #include "ui/link/history_binding.h"
 #include "ui/people/secret_service_keeper.h"

@@ -16,7 +16,7 @@
 
 #include "platform/clock.h"
 #include "ui/core/account_calls.h"
-#include "ui/core/app_startup.h"
+#include "ui/views/core/app_startup.h"
 #include "ui/core/list_sort.h"
 #include "ui/core/remote_ui_settings.h"
 #include "ui/core/skin_colors.h"

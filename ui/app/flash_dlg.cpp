@@ -6,7 +6,7 @@
 #include <wx/dcbuffer.h>
 
 #include "platform/file_system.h"
-#include "ui/core/start_picture.h"
+#include "ui/views/core/start_picture.h"
 
 namespace {
 

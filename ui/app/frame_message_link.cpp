@@ -8,7 +8,7 @@
 #include "ui/app/app_services.h"
 #include "ui/app/frame_tray.h"
 #include "ui/app/main_frame.h"
-#include "ui/core/advert_pages.h"
+#include "ui/views/core/advert_pages.h"
 #include "ui/core/tray_animation.h"
 #include "ui/core/user_names.h"
 #include "ui/core/web_helpers.h"

@@ -22,7 +22,7 @@
 #include "ui/app/frame_waiting_messages.h"
 #include "ui/app/window_drag.h"
 #include "ui/core/menu_command_ids.h"
-#include "ui/core/own_status_line.h"
+#include "ui/views/core/own_status_line.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/core/service_program.h"
 #include "ui/core/user_names.h"

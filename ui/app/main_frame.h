@@ -18,7 +18,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include "ui/core/frame_layout.h"
+#include "ui/views/core/frame_layout.h"
 #include "ui/core/frame_timers.h"
 #include "ui/skin/notify_popup_wnd.h"
 #include "ui/skin/message_window.h"

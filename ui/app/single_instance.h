@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/named_mutex.h"
-#include "ui/core/instance_link.h"
+#include "ui/views/core/instance_link.h"
 
 class SingleInstance {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The bridge library's binding as start-up drives it.
 
-#include "ui/core/app_startup.h"
+#include "ui/views/core/app_startup.h"
 #include "ui/link/bridge_binding.h"
 
 class BindingStartupBridge : public StartupBridge {

@@ -25,7 +25,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/app/single_instance.h"
 #include "ui/app/startup_bridge.h"
-#include "ui/core/url_scheme_entry.h"
+#include "ui/views/core/url_scheme_entry.h"
 #include "ui/files/share_dialogs.h"
 #include "ui/link/iplookup_binding.h"
 

@@ -20,8 +20,8 @@
 #include "platform/clock.h"
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
-#include "ui/core/app_startup.h"
-#include "ui/core/remote_config_updater.h"
+#include "ui/views/core/app_startup.h"
+#include "ui/views/core/remote_config_updater.h"
 #include "ui/skin/picture_failure.h"
 
 class CMainFrame;

@@ -1,8 +1,8 @@
 #pragma once
 // The commands of the main window's menus by name: the button bar's menus, the bottom bar's
 // start menu, the tool bar's two menus and the tray menu. The numbers are the program's own ids
-// (a menu item sends its id when it is chosen), so each keeps its value; what a command does is
-// in the action tables (menu_bar_actions.h, bottom_bar_model.h) and the main frame.
+// (a menu item sends its id when it is chosen), so each keeps its value; what a command does is in
+// the action tables (ui/views/core/menu_bar_actions.h, bottom_bar_model.h) and the main frame.
 
 namespace menucmd {
 

@@ -7,7 +7,7 @@
 #include "ui/core/download_paths.h"
 #include "ui/files/core/download_view_layout.h"
 #include "ui/core/gbk_scan.h"
-#include "ui/core/right_pane_layout.h"
+#include "ui/views/core/right_pane_layout.h"
 #include "ui/views/right_pane_edge.h"
 #include "ui/skin/stretch_bitmap.h"
 #include "ui/views/page_dialogs.h"

@@ -7,7 +7,7 @@
 #include <wx/log.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/about_box_rules.h"
+#include "ui/views/core/about_box_rules.h"
 #include "ui/core/dialog_units.h"
 #include "ui/skin/wx_text.h"
 #include "ui/views/dialog_controls.h"

@@ -10,7 +10,7 @@
 #include "common/gbk_text.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/remote_ui_settings.h"
-#include "ui/core/view_edges.h"
+#include "ui/views/core/view_edges.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/draw_bitmap.h"
 #include "ui/skin/link_static.h"

@@ -7,7 +7,7 @@
 #include "common/log.h"
 #include "platform/text_encoding.h"
 #include "ui/core/link_checks.h"
-#include "ui/core/peer_line.h"
+#include "ui/views/core/peer_line.h"
 #include "ui/core/sound_player.h"
 #include "ui/link/iplookup_binding.h"
 #include "ui/skin/skin_fonts.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/gbk_text.h"
-#include "ui/core/deny_peer_request.h"
+#include "ui/views/core/deny_peer_request.h"
 #include "ui/core/dialog_units.h"
 #include "ui/views/dialog_controls.h"
 

@@ -11,7 +11,7 @@
 
 #include "common/user_id.h"
 #include "platform/window_messages.h"
-#include "ui/core/pending_peer_messages.h"
+#include "ui/views/core/pending_peer_messages.h"
 #include "ui/core/reply_records.h"
 
 class wxWindow;

@@ -5,7 +5,7 @@
 #include <wx/toplevel.h>
 
 #include "common/gbk_text.h"
-#include "ui/core/view_edges.h"
+#include "ui/views/core/view_edges.h"
 #include "ui/skin/draw_bitmap.h"
 #include "ui/skin/wx_text.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "ui/core/dialog_units.h"
-#include "ui/core/limit_speed_request.h"
+#include "ui/views/core/limit_speed_request.h"
 #include "ui/views/dialog_controls.h"
 
 CLimitSpeedDlg::CLimitSpeedDlg(wxWindow* parent, ViewContext& context, std::vector<UserId> userIds)

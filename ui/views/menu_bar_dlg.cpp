@@ -8,7 +8,7 @@
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "platform/program_launcher.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/views/core/menu_bar_model.h"
 #include "ui/core/web_helpers.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/skin_fonts.h"

@@ -11,8 +11,8 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
-#include "ui/core/menu_bar_commands.h"
-#include "ui/core/worker_thread.h"
+#include "ui/views/core/menu_bar_commands.h"
+#include "ui/views/core/worker_thread.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/shown_places.h"
 #include "ui/views/view_context.h"

@@ -20,7 +20,7 @@
 #include <wx/window.h>
 
 #include "common/user_id.h"
-#include "ui/core/pending_peer_messages.h"
+#include "ui/views/core/pending_peer_messages.h"
 #include "ui/core/vorn_app_state.h"
 #include "ui/views/main_frame_host.h"
 

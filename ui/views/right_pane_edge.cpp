@@ -2,7 +2,7 @@
 
 #include <wx/toplevel.h>
 
-#include "ui/core/right_pane_layout.h"
+#include "ui/views/core/right_pane_layout.h"
 #include "ui/views/main_frame_host.h"
 
 namespace {

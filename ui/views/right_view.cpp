@@ -7,7 +7,7 @@
 #include "common/gbk_text.h"
 #include "platform/program_launcher.h"
 #include "ui/core/address_rules.h"
-#include "ui/core/right_pane_layout.h"
+#include "ui/views/core/right_pane_layout.h"
 #include "ui/views/right_pane_edge.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/color_button.h"

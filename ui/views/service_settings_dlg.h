@@ -11,7 +11,7 @@
 
 #include <wx/timer.h>
 
-#include "ui/core/service_settings_form.h"
+#include "ui/views/core/service_settings_form.h"
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"

@@ -11,7 +11,7 @@
 
 #include <wx/window.h>
 
-#include "ui/core/upload_rows.h"
+#include "ui/views/core/upload_rows.h"
 #include "ui/link/answer_registry.h"
 #include "ui/skin/styled_list_ctrl.h"
 #include "ui/views/file_pages.h"

@@ -10,7 +10,7 @@
 
 #include <wx/window.h>
 
-#include "ui/core/skin_tool_bar_layout.h"
+#include "ui/views/core/skin_tool_bar_layout.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/skin/skin_context.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/core/system_settings_form.h"
+#include "ui/views/core/system_settings_form.h"
 #include "ui/skin/check_skin_button.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_dialog.h"

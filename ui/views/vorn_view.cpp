@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/gbk_text.h"
-#include "ui/core/top_pane_search.h"
-#include "ui/core/view_edges.h"
+#include "ui/views/core/top_pane_search.h"
+#include "ui/views/core/view_edges.h"
 #include "ui/core/web_helpers.h"
 #include "ui/link/history_binding.h"
 #include "ui/skin/caption_buttons.h"

@@ -7,14 +7,14 @@
 // and the button bar. A search opens a results page in the right view (when pop-ups are forbidden) or a
 // web search in the user's browser (in a page of the right view where the desktop's opener cannot
 // open it); an address goes to the right view. The decisions are in
-// ui/core (top_pane_search.h, top_pane_rules.h).
+// ui/views/core (top_pane_search.h, top_pane_rules.h).
 
 #include <string>
 
 #include <wx/bitmap.h>
 
 #include "search/api/search_exports.h"
-#include "ui/core/top_pane_rules.h"
+#include "ui/views/core/top_pane_rules.h"
 #include "ui/skin/skin_background.h"
 #include "ui/skin/skin_bitmap.h"
 #include "ui/views/skin_view.h"

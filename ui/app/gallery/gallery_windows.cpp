@@ -30,7 +30,7 @@
 #include "ui/core/ui_settings.h"
 #include "ui/files/choose_mirrors_dlg.h"
 #include "ui/files/download_view.h"
-#include "ui/core/menu_bar_model.h"
+#include "ui/views/core/menu_bar_model.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/skin_popup_menu.h"
 #include "ui/views/bottom_view.h"

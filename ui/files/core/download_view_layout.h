@@ -1,8 +1,8 @@
 #pragma once
 // Where the download view puts its parts: the download list beside the narrow button that shows
 // or hides the left pane, the skin's strip at its right edge, and inside the list's window the
-// list with its bars and the totals strip under it. Pure functions of the sizes, in pixels. (The
-// view resizes the main window from its right edge by the right pane's rule, right_pane_layout.h.)
+// list with its bars and the totals strip under it. Pure functions of the sizes, in pixels. (The view
+// resizes the main window from its right edge by ui/views/core/right_pane_layout.h's rule.)
 
 #include "ui/core/pixel_rect.h"
 
