@@ -17,14 +17,14 @@ struct Step {
 };
 
 // Runs the steps on a list of ten rows and answers the selected rows, the focus and the anchor.
-struct Outcome {
+struct SelectionOutcome {
   std::vector<int> selected;
   int focus;
   int anchor;
-  bool operator==(const Outcome&) const = default;
+  bool operator==(const SelectionOutcome&) const = default;
 };
 
-Outcome RunSteps(const std::vector<Step>& steps) {
+SelectionOutcome RunSteps(const std::vector<Step>& steps) {
   ListModel model;
   model.InsertColumn(0, "n", 10);
   for (int i = 0; i < 10; ++i) model.InsertRow(i, std::to_string(i));
@@ -52,7 +52,7 @@ TEST(ListSelectionTest, ClicksKeysAndModifiers) {
   const struct {
     const char* name;
     std::vector<Step> steps;
-    Outcome outcome;
+    SelectionOutcome outcome;
   } cases[] = {
       {"click", {{Step::kClick, 3}, {Step::kClick, 5}}, {{5}, 5, 5}},
       {"ctrl adds and toggles",
