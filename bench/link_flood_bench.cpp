@@ -146,8 +146,10 @@ int main(int argc, char** argv) {
   double seconds = 0;
   bench::UiEventProbe probe;
   {
-    // Each service logs every peer message it gets: their outputs are read all along.
-    testsupport::OutputPump pump({&run.AliceService(), &run.BobService()});
+    // Each service logs every peer message it gets, the local network every report it takes:
+    // their outputs are read all along (unread, the network's pipe fills and its servers stop
+    // while they wait to write).
+    testsupport::OutputPump pump({&run.AliceService(), &run.BobService(), &run.Network()});
     AliceProgram alice(run.AliceHome(), VORN_BIN);
     if (!alice.LinkAndLogIn()) {
       std::fprintf(stderr, "alice's program did not log in\n");
