@@ -66,11 +66,12 @@ namespace {
 // The configuration names a user when it holds a user id or an e-mail address.
 bool NamesUser(ConfigStore& config) { return config.GetInt("UID") != 0 || !config.GetString("Email").empty(); }
 
-// The two log files of the program folder are emptied at every start.
+// "vodlog.txt" of the program folder is emptied at every start. The service's own output goes
+// to standard output, which whoever starts it (the run command, the desktop program) appends to
+// the folder's "VornSvr.log": no empty log of a name that differs from it only in case sits beside
+// it, and a restart never empties it.
 void EmptyLogFiles(const std::string& folderGbk) {
-  for (const char* name : {"vornsvr.log", "vodlog.txt"}) {
-    if (FILE* file = platform::OpenFile(platform::JoinPath(folderGbk, name), "wb")) std::fclose(file);
-  }
+  if (FILE* file = platform::OpenFile(platform::JoinPath(folderGbk, "vodlog.txt"), "wb")) std::fclose(file);
 }
 
 // Sets the platform clock's speed from the environment variable VORN_CLOCK_SCALE (a factor above

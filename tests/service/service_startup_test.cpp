@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -56,11 +57,12 @@ TEST(ServiceStartup, SecondServiceLeavesAtOnceAndTheFirstWaitsForAUser) {
   const std::string natLogOn = "<NatLog>y</NatLog>";
   expected.replace(expected.find(natLogOn), natLogOn.size(), "<NatLog>n</NatLog>");
   EXPECT_EQ(ReadBytes(home / "config.xml"), expected);
-  for (const char* log : {"vornsvr.log", "vodlog.txt"}) {
-    struct stat st {};
-    EXPECT_EQ(::stat((home / log).c_str(), &st), 0) << log;
-    EXPECT_EQ(st.st_size, 0) << log;
-  }
+  struct stat vodLog {};
+  EXPECT_EQ(::stat((home / "vodlog.txt").c_str(), &vodLog), 0);
+  EXPECT_EQ(vodLog.st_size, 0);
+  // Its output is its standard output alone, which whoever started it appends to the folder's
+  // VornSvr.log: it makes no log of that name, nor an empty one whose name differs in case.
+  for (const char* log : {"vornsvr.log", "VornSvr.log"}) EXPECT_FALSE(std::filesystem::exists(home / log)) << log;
 
   struct stat before {};
   ASSERT_EQ(::stat((home / "config.xml").c_str(), &before), 0);
