@@ -7,16 +7,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "platform/spawn_process.h"
 #include "platform/thread_name.h"
 
 namespace platform {
 
-bool SpawnDetached(const std::vector<std::string>& argv) { return SpawnDetachedWatched(argv, ProgramEnded()); }
+namespace {
 
-bool SpawnDetachedWatched(const std::vector<std::string>& argv, ProgramEnded ended) {
-  const pid_t pid = SpawnProcess(argv, {.newSession = true, .quietOutput = false, .searchPath = true});
+bool Detach(const std::vector<std::string>& argv, const std::string& logFile, ProgramEnded ended) {
+  const pid_t pid =
+      SpawnProcess(argv, {.newSession = true, .quietOutput = false, .searchPath = true, .appendOutputTo = logFile});
   if (pid <= 0) return false;
   // The child is nobody's to wait for: a small thread reaps it so that it leaves no zombie.
   std::thread([pid, ended = std::move(ended)] {
@@ -28,6 +30,18 @@ bool SpawnDetachedWatched(const std::vector<std::string>& argv, ProgramEnded end
     if (reaped == pid && ended) ended(status);
   }).detach();
   return true;
+}
+
+}  // namespace
+
+bool SpawnDetached(const std::vector<std::string>& argv) { return Detach(argv, {}, ProgramEnded()); }
+
+bool SpawnDetachedWatched(const std::vector<std::string>& argv, ProgramEnded ended) {
+  return Detach(argv, {}, std::move(ended));
+}
+
+bool SpawnDetachedLogged(const std::vector<std::string>& argv, const std::string& logFile) {
+  return !logFile.empty() && Detach(argv, logFile, ProgramEnded());
 }
 
 std::string FindProgramOnPath(const std::string& name) {

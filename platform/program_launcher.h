@@ -21,6 +21,11 @@ using ProgramEnded = std::function<void(int waitStatus)>;
 // SpawnDetached, and `ended` is called when the program ends (not when it could not start).
 bool SpawnDetachedWatched(const std::vector<std::string>& argv, ProgramEnded ended);
 
+// SpawnDetached with the program's standard output and error appended to the file logFile (made,
+// readable by this user only, when missing). False when the file cannot be opened or the program
+// cannot be started.
+bool SpawnDetachedLogged(const std::vector<std::string>& argv, const std::string& logFile);
+
 // How callers start programs; tests hand in a recorder instead of SpawnDetached.
 using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -21,11 +22,13 @@ namespace {
 struct SpawnSetup {
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_t actions;
+  int output = -1;  // the file the child's output is appended to, closed here once it has started
   SpawnSetup() {
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_init(&actions);
   }
   ~SpawnSetup() {
+    if (output >= 0) ::close(output);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
   }
@@ -51,6 +54,13 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
   posix_spawnattr_setsigmask(&setup.attributes, &none);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
 
+  // Opened here, so that a file that cannot be opened fails the start rather than the child.
+  if (!options.appendOutputTo.empty()) {
+    setup.output = ::open(options.appendOutputTo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (setup.output < 0) return -1;
+    posix_spawn_file_actions_adddup2(&setup.actions, setup.output, 1);
+    posix_spawn_file_actions_adddup2(&setup.actions, setup.output, 2);
+  }
   // Sockets and files of this process stay here: a child that outlives it must not keep its
   // ports bound.
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);

@@ -21,10 +21,15 @@ struct SpawnOptions {
   bool quietOutput = false;
   // argv[0] without a "/" is searched on PATH.
   bool searchPath = false;
+  // The child's standard output and error are appended to this file (made, readable by this
+  // user only, when missing); "" leaves them this process's. With quietOutput, only its standard
+  // error goes there.
+  std::string appendOutputTo;
 };
 
 // Starts the program at argv[0] (a path; PATH is searched only with searchPath) with argv. The child's process id,
-// or -1 when it could not be started (also when the program is missing or not executable).
+// or -1 when it could not be started (also when the program is missing or not executable, or the
+// file appendOutputTo cannot be opened).
 pid_t SpawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
 // Waits up to timeoutMs of clock's time for a child to end and reaps it. Its wait status, or

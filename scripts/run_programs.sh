@@ -9,9 +9,11 @@
 #
 #   scripts/run_programs.sh BIN ROOT [--picked-ports]
 #
-# Each program's whole output goes to its log file (ROOT/devnet.log, each folder's VornSvr.log
-# and vorn.log); the terminal shows what a user reads there: the local network's addresses, each
-# service's log-in, NAT type, port mapping and errors, and where the logs are. All run in the
+# Each program's whole output goes to its log file (ROOT/devnet.log, the end of each folder's
+# VornSvr.log, and vorn.log); a service a desktop program starts (again) appends to its folder's
+# VornSvr.log too. The terminal shows what a user reads there: the local network's addresses, the
+# log-in, NAT type, port mapping and errors of each service this script started, and where the
+# logs are. All run in the
 # foreground; Ctrl-C (or SIGTERM to this script) stops them, and with them whatever they started
 # (a service a desktop program started again): every process of the run carries VORN_RUN in its
 # environment. With --picked-ports every server and service takes a port the system picks, so
@@ -67,8 +69,10 @@ echo "VornSvr program folders: $home (alice, sharing $home/share) and $peer_home
 echo "  (config.xml, the word lists in data/ and each service's other files live there)"
 echo "The local network logs each exchange in $devnet_log"
 echo "  (among them the share listing each service uploads to the directory server after its log-in)"
-echo "Each service's whole output goes to its folder's VornSvr.log (GBK text: iconv -f GBK -t UTF-8);"
-echo "  here: its log-in, NAT type (\"NAT type: ...\"), the port the stand-in gateway mapped (\"UPnP: ...\") and errors"
+echo "Each service's whole output goes to the end of its folder's VornSvr.log (GBK text: iconv -f GBK -t UTF-8),"
+echo "  a service a desktop program starts again included;"
+echo "  here, of the two started now: the log-in, NAT type (\"NAT type: ...\"), the port the stand-in gateway mapped"
+echo "  (\"UPnP: ...\") and errors"
 
 # The lines of a service a user reads: its start, log-in, NAT type, port mapping and errors (GBK
 # patterns, matched byte for byte).
@@ -109,7 +113,8 @@ echo "Stop all with Ctrl-C, or: kill -TERM $$"
 
 # The desktop programs, from BIN/ like the services: alice's for her program folder and bob's for
 # his, each once its service holds the folder (it finds the service running and links to it).
-# Each writes its output into its folder's vorn.log.
+# Each writes its output into its folder's vorn.log; a service it starts writes into the folder's
+# VornSvr.log.
 desktops=()
 start_desktop() { # folder, its service's process id, whose
   for _ in $(seq 1 300); do

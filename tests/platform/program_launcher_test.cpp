@@ -86,4 +86,28 @@ TEST(ProgramLauncherTest, TellsHowADetachedProgramEnded) {
   EXPECT_EQ(told.load(), 1);
 }
 
+// A program started with a log file writes its standard output and error at the file's end,
+// after what it held, and a new log is the user's alone; a log that cannot be opened starts
+// nothing.
+TEST(ProgramLauncherTest, AppendsADetachedProgramsOutputToItsLogFile) {
+  testsupport::TempDir dir;
+  MakeScript(dir / "talks", "echo \"out $1\"\necho err >&2\necho done > \"$2\"\n");
+  std::ofstream(dir / "kept.log") << "earlier\n";
+  ASSERT_TRUE(platform::SpawnDetachedLogged({dir / "talks", "one", dir / "done1"}, dir / "kept.log"));
+  EXPECT_EQ(WaitForFile(dir / "done1"), "done\n");
+  EXPECT_EQ(testsupport::ReadBytes(dir / "kept.log"), "earlier\nout one\nerr\n");
+
+  ASSERT_TRUE(platform::SpawnDetachedLogged({dir / "talks", "two", dir / "done2"}, dir / "new.log"));
+  EXPECT_EQ(WaitForFile(dir / "done2"), "done\n");
+  EXPECT_EQ(testsupport::ReadBytes(dir / "new.log"), "out two\nerr\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "new.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  std::filesystem::create_directory(dir / "folder.log");
+  EXPECT_FALSE(platform::SpawnDetachedLogged({dir / "talks", "three", dir / "done3"}, dir / "folder.log"));
+  EXPECT_FALSE(platform::SpawnDetachedLogged({dir / "talks", "four", dir / "done4"}, ""));
+  EXPECT_FALSE(platform::SpawnDetachedLogged({dir / "missing"}, dir / "kept.log"));
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "common/http_get.h"
 #include "tests/road/road_support.h"
@@ -359,7 +360,8 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
 // file is neither fetched nor paid for again, the 10 MB one goes on and arrives byte for byte, and
 // its rate counts only what arrived after the restart. Both programs close; the services they
 // started again stay, and the run command's stop (SIGTERM) ends them with the rest. The terminal
-// shows the services' log-ins, not their tagged text, which their log files keep.
+// shows the services' log-ins, not their tagged text, which their log files keep; the services
+// the programs started again append to the same log files.
 TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRunsStopLeavesNothing) {
   constexpr uint32_t kCap = 204800;
   std::string why;
@@ -435,6 +437,18 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   EXPECT_NE(terminal.find("\n[peer] VornSvr started in " + run_->BobHome() + "/"), std::string::npos) << terminal;
   EXPECT_EQ(terminal.find("<Cmd>"), std::string::npos) << terminal;
   EXPECT_NE(testsupport::ReadBytes(run_->AliceHome() + "/VornSvr.log").find("<Cmd>Login</Cmd>"), std::string::npos);
+  // The services the programs started again wrote into the same logs after the run command's: none
+  // of their lines went with a program's output, and no second log lies beside them.
+  for (const auto& [home, program] : {std::pair<std::string, DesktopProcess*>{run_->AliceHome(), &alice},
+                                      std::pair<std::string, DesktopProcess*>{run_->BobHome(), &bob}}) {
+    const std::string log = testsupport::ReadBytes(home + "/VornSvr.log");
+    const std::string started = "VornSvr started in " + home + "/";
+    size_t starts = 0;
+    for (size_t at = log.find(started); at != std::string::npos; at = log.find(started, at + 1)) ++starts;
+    EXPECT_GE(starts, 2u) << home;
+    EXPECT_EQ(program->Output().find("VornSvr started"), std::string::npos) << program->Output();
+    EXPECT_FALSE(fs::exists(home + "/vornsvr.log")) << home;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/process_table.h"
 #include "ui/views/core/program_service_launcher.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
@@ -171,6 +172,45 @@ TEST_F(ServiceProgramTest, AServiceTheProgramStartsGetsNoDescriptorOfTheProgram)
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
   ::close(file);
+}
+
+// The service the desktop program starts (at its start, after its link to the service was lost,
+// or from its restart command) writes where the run command's service writes: at the end of its
+// program folder's VornSvr.log, nothing of it with the program's own output. Where that log
+// cannot be written the service still starts, and the program says where its output went.
+TEST_F(ServiceProgramTest, AServiceTheProgramStartsAppendsItsOutputToItsFoldersLog) {
+  const std::string script = dir_ / "install/VornSvr-talks";
+  std::ofstream(script) << "#!/bin/sh\necho \"started with $1\"\necho 'an error' >&2\necho done > '" << (dir_ / "done")
+                        << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const std::string log = Home() + "VornSvr.log";
+  std::ofstream(log) << "the run command's service\n";
+  // The program folder as the program names it (ending in "/") and without its last "/".
+  for (const std::string& folder : {Home(), dir_ / "install/home"}) {
+    std::filesystem::remove(dir_ / "done");
+    ProgramServiceLauncher launcher(script, folder);
+    std::string console;
+    ASSERT_TRUE(testsupport::CapturingLog(console, [&] { return launcher.Start(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadBytes(dir_ / "done") == "done\n"; }));
+    EXPECT_EQ(console, "");
+  }
+  EXPECT_EQ(testsupport::ReadBytes(log),
+            "the run command's service\nstarted with /run\nan error\nstarted with /run\nan error\n");
+  EXPECT_FALSE(std::filesystem::exists(Home() + "vorn.log"));
+
+  const std::string quiet = dir_ / "install/VornSvr-quiet";
+  std::ofstream(quiet) << "#!/bin/sh\necho done > '" << (dir_ / "done") << "'\n";
+  std::filesystem::permissions(quiet, std::filesystem::perms::owner_all);
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);
+  std::filesystem::remove(dir_ / "done");
+  ProgramServiceLauncher launcher(quiet, Home());
+  std::string console;
+  ASSERT_TRUE(testsupport::CapturingLog(console, [&] { return launcher.Start(); }));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadBytes(dir_ / "done") == "done\n"; }));
+  EXPECT_EQ(console,
+            "Vorn: the service's log " + log + " cannot be written; the service's output goes with this program's\n");
+  EXPECT_FALSE(ProgramServiceLauncher(dir_ / "install/missing", Home()).Start());
 }
 
 }  // namespace

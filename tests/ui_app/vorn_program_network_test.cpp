@@ -60,6 +60,11 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
   EXPECT_TRUE(devnet.WaitForOutput("log-in of user 10001", kDeadlineMs)) << devnet.Output();
   EXPECT_NE(vorn->Output().find("Vorn: main window painted"), std::string::npos);
   EXPECT_NE(FindServiceProcessId(VORN_SERVICE, home_.path()), 0) << "the service of this program folder runs";
+  // The service writes into its folder's VornSvr.log, not with the program's output; no second log.
+  EXPECT_NE(testsupport::ReadBytes(home_ / "VornSvr.log").find("VornSvr started in " + home_.path()),
+            std::string::npos);
+  EXPECT_EQ(vorn->Output().find("VornSvr started"), std::string::npos) << vorn->Output();
+  EXPECT_FALSE(fs::exists(home_ / "vornsvr.log"));
   CloseVorn(*vorn);
   EXPECT_TRUE(
       testsupport::WaitUntil([&] { return FindServiceProcessId(VORN_SERVICE, home_.path()) == 0; }, kDeadlineMs))
@@ -293,6 +298,58 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAPeerFileLinkTypedIntoThe
   EXPECT_TRUE(testsupport::ReadBytes(local) == testsupport::ReadBytes(run.BobShare() + "/sample-10MB.bin"))
       << "the file is bob's byte for byte";
   EXPECT_TRUE(run.Stop());
+}
+
+// Laid out as the run command lays it out, the services started by the run command itself: when
+// alice's service dies (SIGKILL) her program starts it again, and the new service writes where
+// the run command's wrote, at the end of her folder's VornSvr.log, which keeps what it held;
+// nothing of it goes with the program's own output (the run command's vorn.log), and no second,
+// empty log lies beside it. The run's stop ends the service the program started with the rest.
+TEST_F(VornProgramTest, AServiceTheProgramStartsAgainAppendsToItsFoldersVornSvrLog) {
+  testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartRunCommand(why)) << why;
+  const std::string log = run.AliceHome() + "/VornSvr.log";
+  const std::string started = "VornSvr started in " + run.AliceHome() + "/";
+  const int first = FindServiceProcessId(VORN_SERVICE, run.AliceHome());
+  ASSERT_NE(first, 0);
+  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  const std::string online = GBK("Vorn: status 10001(alice),  状态: 联机");
+  ASSERT_TRUE(vorn.WaitForOutput(online, 3 * kDeadlineMs)) << vorn.Output();
+  // The log only grows: what it holds now is what it starts with later.
+  const std::string before = testsupport::ReadBytes(log);
+  ASSERT_NE(before.find(started), std::string::npos) << before;
+
+  const size_t mark = vorn.Output().size();
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  const std::string starting = GBK("Vorn: status 后台正在启动中,请稍候...");
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        vorn.ReadMore(100);
+        const size_t at = vorn.Output().find(starting, mark);
+        return at != std::string::npos && vorn.Output().find(online, at) != std::string::npos;
+      },
+      3 * kDeadlineMs))
+      << vorn.Output().substr(mark);
+  const int second = FindServiceProcessId(VORN_SERVICE, run.AliceHome());
+  EXPECT_NE(second, 0);
+  EXPECT_NE(second, first);
+  std::string after;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    after = testsupport::ReadBytes(log);
+    return after.find(started, before.size()) != std::string::npos;
+  })) << after.substr(std::min(before.size(), after.size()));
+  EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the log keeps what it held";
+  EXPECT_EQ(vorn.Output().find("VornSvr started"), std::string::npos) << vorn.Output();
+  EXPECT_FALSE(fs::exists(run.AliceHome() + "/vornsvr.log"));
+
+  EXPECT_TRUE(run.Stop());
+  EXPECT_EQ(run.RunCommand().WaitForExit(0), 0) << run.RunCommand().Output();
+  std::vector<int> left;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    left = run.Leftovers();
+    return left.empty();
+  })) << testsupport::DescribeProcesses(left);
 }
 
 }  // namespace

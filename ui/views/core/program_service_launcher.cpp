@@ -1,7 +1,9 @@
 #include "ui/views/core/program_service_launcher.h"
 
 #include <utility>
+#include <vector>
 
+#include "common/log.h"
 #include "platform/program_launcher.h"
 #include "ui/core/service_program.h"
 
@@ -13,7 +15,17 @@ bool ProgramServiceLauncher::IsRunning() {
 }
 
 bool ProgramServiceLauncher::Start() {
-  return !servicePath_.empty() && platform::SpawnDetached({servicePath_, "/run"});
+  if (servicePath_.empty()) return false;
+  const std::vector<std::string> argv{servicePath_, "/run"};
+  if (programDirNative_.empty()) return platform::SpawnDetached(argv);
+  std::string log = programDirNative_;
+  if (log.back() != '/') log += '/';
+  log += kServiceLogName;
+  if (platform::SpawnDetachedLogged(argv, log)) return true;
+  if (!platform::SpawnDetached(argv)) return false;
+  LogErrorFormat("Vorn: the service's log %s cannot be written; the service's output goes with this program's\n",
+                 log.c_str());
+  return true;
 }
 
 bool ProgramServiceLauncher::Stop() {

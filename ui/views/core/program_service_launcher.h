@@ -6,6 +6,10 @@
 
 #include "ui/views/core/app_startup.h"
 
+// The service's log in its program folder: the service's whole output, appended, whoever started
+// it (the run command, or the desktop program at its start, after a lost link or a restart).
+inline constexpr const char kServiceLogName[] = "VornSvr.log";
+
 class ProgramServiceLauncher : public ServiceLauncher {
  public:
   // servicePath: the service program (UTF-8; "" when it cannot be named, then nothing starts);
@@ -13,8 +17,10 @@ class ProgramServiceLauncher : public ServiceLauncher {
   ProgramServiceLauncher(std::string servicePath, std::string programDirNative);
 
   bool IsRunning() override;
-  // Starts the program detached, with the argument "/run"; it inherits the program folder
-  // through the environment ($VORN_HOME).
+  // Starts the program detached, with the argument "/run", its output appended to the program
+  // folder's service log; it inherits the program folder through the environment ($VORN_HOME).
+  // Where the log cannot be written the service still starts, its output going with this
+  // program's (told on standard error).
   bool Start() override;
   // Asks the service to end and forces it after 3 seconds.
   bool Stop() override;
