@@ -3,9 +3,12 @@
 // window of the skin its settings name (its pictures and its colours), ends with code 0 on a close
 // request, Alt+F4 or SIGTERM, and ends with code 1 after telling the user when a skin picture of
 // its installation is missing. Under a window manager without a tray the caption's close
-// minimises the window, and a later start brings it back. The link handler and autostart entries it
-// writes name its program folder, unless its settings leave them alone. On the local network:
-// vorn_program_network_test.cpp.
+// minimises the window, and a later start brings it back. A second start says what it handed the
+// first (ending with code 0), or that nobody took it (code 1). The link handler and autostart
+// entries it writes name its program folder, unless its settings leave them alone. On the local
+// network: vorn_program_network_test.cpp.
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include "ui/views/core/top_pane_rules.h"
 
 #include "common/gbk_text.h"
+#include "platform/named_mutex.h"
 #include "tests/support/file_bytes.h"
 #include "tests/ui_app/vorn_program_fixture.h"
 #include "tests/ui_skin/test_bitmaps.h"
@@ -135,10 +139,12 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
     ASSERT_TRUE(second->Started());
     EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
     EXPECT_EQ(second->Output().find("main window painted"), std::string::npos) << second->Output();
-    // It says why it ends: the first holds the program folder's lock.
-    EXPECT_NE(second->Output().find(".CustomProtocalOnceMutex.lock is held by process " + std::to_string(first->Pid())),
+    // It says that it handed its link to the first, and nothing of not starting.
+    EXPECT_NE(second->Output().find("Vorn: another Vorn runs for the program folder " + home_.path() + "/ (process " +
+                                    std::to_string(first->Pid()) + "); handed it the link\n"),
               std::string::npos)
         << second->Output();
+    EXPECT_EQ(second->Output().find("not started"), std::string::npos) << second->Output();
     EXPECT_TRUE(first->WaitForOutput(link == "vorn://010002"
                                          ? "Vorn: peer link vorn://010002"
                                          : "Vorn: file link 0123456789abcdef0123456789abcdef a b.txt",
@@ -153,6 +159,26 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
   }
   x_.SendCloseRequest(*window);
   EXPECT_EQ(first->WaitForExit(kDeadlineMs), 0) << first->Output();
+}
+
+// A holder of the program folder's lock that takes no link (here the test itself, which listens
+// on no instance socket): a second start says that the link it was given is lost, or that its
+// request to bring the window back went unanswered, and ends with code 1.
+TEST_F(VornProgramTest, ASecondStartWhoseLinkIsNotTakenSaysSoAndEndsWithCodeOne) {
+  platform::NamedMutex held;
+  ASSERT_TRUE(held.TryAcquire("CustomProtocalOnceMutex", home_.path()));
+  const std::string holder = "Vorn: another Vorn runs for the program folder " + home_.path() + "/ (process " +
+                             std::to_string(::getpid()) + "); ";
+  for (const std::string link : {"vorn://010002", ""}) {
+    SCOPED_TRACE(link.empty() ? "without a link" : "with a link");
+    auto second = StartVorn(link);
+    EXPECT_EQ(second->WaitForExit(kDeadlineMs), 1) << second->Output();
+    EXPECT_NE(second->Output().find(holder + (link.empty() ? "it did not answer the request to bring its window back\n"
+                                                           : "it did not take the link, which is lost\n")),
+              std::string::npos)
+        << second->Output();
+    EXPECT_EQ(second->Output().find("main window painted"), std::string::npos) << second->Output();
+  }
 }
 
 // An installation of the program whose sea skin lacks "frame\\back.bmp": the program itself (a
@@ -313,6 +339,12 @@ TEST_F(VornProgramTest, WithoutATrayTheCaptionsCloseMinimisesAndALaterStartBring
     auto second = StartVorn(link);
     EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
     EXPECT_EQ(second->Output().find("main window painted"), std::string::npos) << second->Output();
+    // It says what it asked of the first.
+    EXPECT_NE(second->Output().find("Vorn: another Vorn runs for the program folder " + home_.path() + "/ (process " +
+                                    std::to_string(first->Pid()) + "); " +
+                                    (link.empty() ? "asked it to bring its window back\n" : "handed it the link\n")),
+              std::string::npos)
+        << second->Output();
     EXPECT_TRUE(testsupport::WaitUntil([&] {
       first->ReadMore(100);
       return first->Output().find("Vorn: main window brought back", before) != std::string::npos;

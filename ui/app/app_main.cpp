@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
   if (!platform::Utf8ToGbk(SingleInstance::StartLink(argc, argv), link)) link.clear();
   SingleInstance instance(platform::ProgramDirNative());
   if (!instance.Claim(link)) {
-    // A start that a lock keeps out says why; a second Vorn of this user has handed its link over.
-    std::fprintf(stderr, "Vorn: not started: %s\n", instance.Refusal().c_str());
-    return instance.AnotherInstanceRuns() ? 0 : 1;
+    // A start that a lock keeps out says why: a second Vorn of this user has handed its link over
+    // (code 0), or could not.
+    std::fprintf(stderr, "Vorn: %s\n", instance.EndText(link).c_str());
+    return instance.AnotherInstanceRuns() && instance.LinkTaken() ? 0 : 1;
   }
   wxApp::SetInstance(new CVornApp(instance, link));
   return wxEntry(argc, argv);

@@ -1,6 +1,7 @@
 #include "ui/app/single_instance.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -17,9 +18,10 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::Claim(const std::string& link) {
   const std::string socket = InstanceSocketPath(programDirNative_);
+  linkTaken_ = false;
   if (!lock_.TryAcquire(kInstanceMutex, programDirNative_)) {
     const bool held = lock_.Why() == platform::NamedMutex::Refusal::kHeld;
-    if (held && !socket.empty()) SendLinkToInstance(socket, link, kHandOverMs);
+    if (held && !socket.empty()) linkTaken_ = SendLinkToInstance(socket, link, kHandOverMs);
     return false;
   }
   if (!socket.empty()) {
@@ -27,6 +29,16 @@ bool SingleInstance::Claim(const std::string& link) {
     if (!server_->Start()) server_.reset();
   }
   return true;
+}
+
+std::string SingleInstance::EndText(const std::string& link) const {
+  if (!AnotherInstanceRuns()) return "not started: " + lock_.WhyText();
+  std::string text = "another Vorn runs for the program folder " + programDirNative_;
+  if (lock_.HolderPid() > 0) text += " (process " + std::to_string(lock_.HolderPid()) + ")";
+  if (!linkTaken_)
+    return text + (link.empty() ? "; it did not answer the request to bring its window back"
+                                : "; it did not take the link, which is lost");
+  return text + (link.empty() ? "; asked it to bring its window back" : "; handed it the link");
 }
 
 void SingleInstance::Take(const std::string& link) {

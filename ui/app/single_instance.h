@@ -6,6 +6,7 @@
 // its window back) and ends without a window.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ class SingleInstance {
   bool AnotherInstanceRuns() const {
     return lock_.Why() == platform::NamedMutex::Refusal::kHeld && lock_.HolderIsOwnUser();
   }
+  // Whether the program that holds the lock took the link the last Claim handed over.
+  bool LinkTaken() const { return linkTaken_; }
+  // What a start that Claim kept out says, one line without its end: that it handed its link to
+  // the other Vorn of this folder (the empty link: asked it to bring its window back), that the
+  // other did not take it, or, for another reason, why it did not start.
+  std::string EndText(const std::string& link) const;
 
   // Where the links handed over go from now on (called on the server's thread); the ones that
   // came before are handed on at once.
@@ -47,6 +54,7 @@ class SingleInstance {
 
   const std::string programDirNative_;
   platform::NamedMutex lock_;
+  bool linkTaken_ = false;
   std::unique_ptr<InstanceLinkServer> server_;
   std::mutex mutex_;
   std::vector<std::string> early_;
