@@ -1,6 +1,7 @@
 #include "ui/views/menu_bar_dlg.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include <wx/dcbuffer.h>
@@ -56,7 +57,7 @@ CMenuBarDlg::CMenuBarDlg(wxWindow* parent, ViewContext& context)
 CMenuBarDlg::~CMenuBarDlg() {
   recommendWatch_.Stop();
   // A run under way is let go: it holds the library itself and ends on its own.
-  recommender_.Stop(0);
+  recommender_.Stop(std::chrono::milliseconds(0));
 }
 
 void CMenuBarDlg::BuildMenus() {

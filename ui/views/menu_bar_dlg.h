@@ -11,8 +11,8 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "ui/core/thread_holder.h"
 #include "ui/views/core/menu_bar_commands.h"
-#include "ui/views/core/worker_thread.h"
 #include "ui/skin/color_button.h"
 #include "ui/skin/shown_places.h"
 #include "ui/views/view_context.h"
@@ -61,5 +61,5 @@ class CMenuBarDlg : public wxWindow, private MenuBarCommandSink {
   std::map<int, CColorButton*> buttons_;
   ShownPlaces shownButtons_;  // where the buttons stand, told under VORN_DEBUG
   wxTimer recommendWatch_;
-  WorkerThread recommender_{"recommend"};
+  CThreadHolder recommender_{"recommend"};
 };
