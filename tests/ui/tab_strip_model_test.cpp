@@ -118,7 +118,7 @@ TEST(TabStripModelTest, ASearchPageIsDeletedOnlyOnceItsWorkerLetsGo) {
   std::vector<std::string> order;
   std::thread worker([&] {
     const SearchLockTable::Lock lock = locks.LockFor(42);
-    std::lock_guard<std::recursive_mutex> hold(*lock);
+    CCritSecGuard hold(*lock);
     TabPage* found = model.FindBySearchKey(42);
     {
       std::unique_lock<std::mutex> guard(mutex);

@@ -9,7 +9,7 @@
 SearchLockTable::Lock SearchLockTable::LockFor(SearchKey key) {
   std::lock_guard<std::mutex> guard(mutex_);
   Lock& lock = locks_[key];
-  if (!lock) lock = std::make_shared<std::recursive_mutex>();
+  if (!lock) lock = std::make_shared<CSectionLock>();
   return lock;
 }
 
@@ -83,7 +83,7 @@ void DeleteTabPage(SearchLockTable& locks, TabPage* page, const std::function<vo
   }
   const SearchLockTable::Lock lock = locks.LockFor(key);
   {
-    std::lock_guard<std::recursive_mutex> hold(*lock);
+    CCritSecGuard hold(*lock);
     destroy(page);
   }
   locks.Forget(key);

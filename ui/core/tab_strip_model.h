@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/core/pixel_rect.h"
+#include "ui/core/section_lock.h"
 
 // The kinds of page, as the callers pass them.
 enum PageKind : int {
@@ -41,10 +42,11 @@ class TabPage {
   virtual SearchKey GetSearchKey() const = 0;
 };
 
-// One lock per search key, shared by the strip and the search workers.
+// One lock per search key, shared by the strip and the search workers (held with a
+// CCritSecGuard).
 class SearchLockTable {
  public:
-  using Lock = std::shared_ptr<std::recursive_mutex>;
+  using Lock = std::shared_ptr<CSectionLock>;
   // The key's lock, made when there is none yet.
   Lock LockFor(SearchKey key);
   // Drops the table's hold on the key's lock (a holder keeps its copy).
