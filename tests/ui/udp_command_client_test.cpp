@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_messages.h"
 #include "tests/support/free_port.h"
 #include "tests/support/thread_state.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -170,6 +172,37 @@ TEST(UdpCommandClientTest, AnswersFromAnyoneButThePeerAreDropped) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].text, "<COMMAND>9016</COMMAND>\n<Real>1</Real>\n");
   EXPECT_EQ(got[1].text, "<COMMAND>9013</COMMAND>\n<Real>2</Real>\n");
+}
+
+// The process's one client hands an answer to a window of this thread as its window message,
+// the text behind lParam.
+TEST(UdpCommandClientTest, TheProcessClientSendsAnswersAsWindowMessages) {
+  CUdpCommandClient& client = CUdpCommandClient::GetInstance();
+  EXPECT_EQ(&client, &CUdpCommandClient::GetInstance());
+  std::vector<Delivery> got;
+  const platform::HWND window =
+      platform::CreateMessageReceiver([&got](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+        got.push_back({static_cast<uint32_t>(wParam), message, *reinterpret_cast<const std::string*>(lParam)});
+        return platform::LRESULT{0};
+      });
+  ASSERT_NE(window, 0u);
+  Peer peer;
+  ASSERT_TRUE(client.StartSender(peer.Address()));
+  ASSERT_TRUE(client.StartReceiver(LoopbackAddress(0)));
+  client.SetWindow(window);
+  peer.SendTo(client.ReceivePort(), "<COMMAND>9013</COMMAND>\n<R>1</R>\n");
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    platform::PumpMessages(10);
+    return !got.empty();
+  }));
+  client.SetWindow(0);
+  client.StopReceiver();
+  client.StopSender();
+  platform::DestroyMessageReceiver(window);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, kUdpAnswer9013Message);
+  EXPECT_EQ(got[0].window, 0u) << "wParam";
+  EXPECT_EQ(got[0].text, "<COMMAND>9013</COMMAND>\n<R>1</R>\n");
 }
 
 TEST(UdpCommandClientTest, StopsPromptly) {

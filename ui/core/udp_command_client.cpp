@@ -2,6 +2,7 @@
 
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
+#include "platform/window_messages.h"
 
 using namespace uixml;
 
@@ -27,6 +28,13 @@ CUdpCommandClient::~CUdpCommandClient() {
   // OnReceive must not run once this part is gone.
   StopReceiver();
   StopSender();
+}
+
+CUdpCommandClient& CUdpCommandClient::GetInstance() {
+  static CUdpCommandClient client([](uint32_t window, uint32_t message, const std::string& text) {
+    platform::SendMessageA(window, message, 0, reinterpret_cast<platform::LPARAM>(&text));
+  });
+  return client;
 }
 
 void CUdpCommandClient::SetWindow(uint32_t window) {

@@ -34,6 +34,11 @@ class CUdpCommandClient : public CUdpChannel {
   explicit CUdpCommandClient(MessageSender sendMessage);
   ~CUdpCommandClient() override;
 
+  // The process's one client, made on first use. It sends each answer to the window as a window
+  // message (platform::SendMessageA, wParam 0) whose lParam points to the answer text, a
+  // std::string that lives for the duration of the call.
+  static CUdpCommandClient& GetInstance();
+
   // The window that receives answers; none (0) at first, and answers are then dropped.
   void SetWindow(uint32_t window);
 
