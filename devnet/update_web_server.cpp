@@ -1,5 +1,6 @@
 #include "devnet/update_web_server.h"
 
+#include <cctype>
 #include <optional>
 
 #include "common/http_answer_reader.h"
@@ -46,12 +47,92 @@ bool ReadRequestBody(NetSocket& client, const net::Deadline& deadline, const std
   return true;
 }
 
-std::string Answer(const char* status, const std::string& body, const std::string& contentType = kBinary) {
+// extra: header lines, each ending in CR LF.
+std::string Answer(const char* status, const std::string& body, const std::string& contentType = kBinary,
+                   const std::string& extra = "") {
   return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: " + contentType +
-         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
+}
+
+// The answer without its body: what a HEAD request gets.
+std::string HeadOf(const std::string& answer) {
+  const size_t end = answer.find("\r\n\r\n");
+  return end == std::string::npos ? answer : answer.substr(0, end + 4);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The value of a header line of the request head (name in any case), blanks around it cut; ""
+// when there is none.
+std::string HeaderValue(const std::string& head, const std::string& name) {
+  const std::string wanted = Lower(name) + ":";
+  size_t at = head.find('\n');
+  while (at != std::string::npos && at + 1 < head.size()) {
+    const size_t start = at + 1;
+    const size_t end = head.find('\n', start);
+    std::string line = head.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) break;
+    if (Lower(line.substr(0, wanted.size())) == wanted) {
+      const size_t first = line.find_first_not_of(" \t", wanted.size());
+      if (first == std::string::npos) return {};
+      return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    }
+    at = end;
+  }
+  return {};
+}
+
+// A decimal number of up to 18 digits, the whole text; false for anything else.
+bool ParseOffset(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoull(text);
+  return true;
 }
 
 }  // namespace
+
+ByteRange RangeOf(const std::string& value, uint64_t size) {
+  ByteRange range;
+  if (Lower(value.substr(0, 6)) != "bytes=") return range;
+  const std::string spec = value.substr(6);
+  const size_t dash = spec.find('-');
+  if (dash == std::string::npos || spec.find(',') != std::string::npos) return range;
+  const std::string from = spec.substr(0, dash);
+  const std::string to = spec.substr(dash + 1);
+  uint64_t first = 0;
+  uint64_t last = 0;
+  if (from.empty()) {
+    // The last bytes of the file.
+    uint64_t suffix = 0;
+    if (!ParseOffset(to, suffix)) return range;
+    if (suffix == 0 || size == 0) {
+      range.kind = ByteRange::kUnsatisfiable;
+      return range;
+    }
+    first = suffix >= size ? 0 : size - suffix;
+    last = size - 1;
+  } else {
+    if (!ParseOffset(from, first)) return range;
+    if (to.empty()) {
+      last = size == 0 ? 0 : size - 1;
+    } else if (!ParseOffset(to, last) || last < first) {
+      return range;
+    }
+    if (first >= size) {
+      range.kind = ByteRange::kUnsatisfiable;
+      return range;
+    }
+    if (last >= size) last = size - 1;
+  }
+  range.kind = ByteRange::kPart;
+  range.first = first;
+  range.last = last;
+  return range;
+}
 
 std::string RequestedPath(const std::string& requestLine, const std::string& method) {
   const std::string head = method + " ";
@@ -87,7 +168,8 @@ void UpdateWebServer::SetRoute(const std::string& path, Route route) {
   routes_[path] = std::move(route);
 }
 
-std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& summary) {
+std::string UpdateWebServer::AnswerFor(const std::string& path, const std::string& range, std::string& summary,
+                                       bool& raw) {
   const size_t question = path.find('?');
   Route route;
   {
@@ -102,13 +184,29 @@ std::string UpdateWebServer::AnswerFor(const std::string& path, std::string& sum
   }
   std::lock_guard<std::mutex> guard(lock_);
   ++requests_[path];
-  if (auto raw = rawAnswers_.find(path); raw != rawAnswers_.end()) {
-    summary = "raw answer (" + std::to_string(raw->second.size()) + " bytes)";
-    return raw->second;
+  if (auto rawAnswer = rawAnswers_.find(path); rawAnswer != rawAnswers_.end()) {
+    summary = "raw answer (" + std::to_string(rawAnswer->second.size()) + " bytes)";
+    raw = true;
+    return rawAnswer->second;
   }
   if (auto file = files_.find(path); file != files_.end()) {
-    summary = "200 (" + std::to_string(file->second.bytes.size()) + " bytes)";
-    return Answer("200 OK", file->second.bytes, file->second.contentType);
+    const std::string& bytes = file->second.bytes;
+    const std::string size = std::to_string(bytes.size());
+    const ByteRange asked = RangeOf(range, bytes.size());
+    if (asked.kind == ByteRange::kUnsatisfiable) {
+      summary = "416 (" + range + " of " + size + " bytes)";
+      return Answer("416 Range Not Satisfiable", "", file->second.contentType,
+                    "Content-Range: bytes */" + size + "\r\n");
+    }
+    if (asked.kind == ByteRange::kPart) {
+      const std::string run = std::to_string(asked.first) + "-" + std::to_string(asked.last);
+      summary = "206 (bytes " + run + " of " + size + ")";
+      return Answer("206 Partial Content", bytes.substr(asked.first, asked.last - asked.first + 1),
+                    file->second.contentType,
+                    "Content-Range: bytes " + run + "/" + size + "\r\nAccept-Ranges: bytes\r\n");
+    }
+    summary = "200 (" + size + " bytes)";
+    return Answer("200 OK", bytes, file->second.contentType, "Accept-Ranges: bytes\r\n");
   }
   summary = "404";
   return Answer("404 Not Found", "not found\n");
@@ -138,17 +236,25 @@ void UpdateWebServer::Serve(NetSocket& client) {
     return;
   }
   const std::string line = head.substr(0, head.find_first_of("\r\n"));
-  std::string method = "GET";
-  std::string path = RequestedPath(line);
-  if (path.empty() && !(path = RequestedPath(line, "POST")).empty()) method = "POST";
+  std::string method;
+  std::string path;
+  for (const char* known : {"GET", "HEAD", "POST"}) {
+    path = RequestedPath(line, known);
+    if (!path.empty()) {
+      method = known;
+      break;
+    }
+  }
   std::string summary;
   std::string answer;
   std::string body;
   if (path.empty()) {
     summary = "400";
     answer = Answer("400 Bad Request", "bad request\n");
-  } else if (method == "GET") {
-    answer = AnswerFor(path, summary);
+  } else if (method == "GET" || method == "HEAD") {
+    bool raw = false;
+    answer = AnswerFor(path, method == "GET" ? HeaderValue(head, "Range") : std::string(), summary, raw);
+    if (method == "HEAD" && !raw) answer = HeadOf(answer);
   } else if (!ReadRequestBody(client, deadline, head, body)) {
     summary = "400 (no whole body)";
     answer = Answer("400 Bad Request", "bad request\n");
@@ -157,6 +263,6 @@ void UpdateWebServer::Serve(NetSocket& client) {
   }
   const bool sent = net::SendAll(client.Handle(), answer.data(), answer.size(), net::Deadline::RealTime(deadlineMs_));
   if (!sent) summary += ", not taken in time";
-  DevnetLog(Name(), method + " " + (path.empty() ? std::string("?") : path) + " from " +
-                        NetAddress::ToText(client.GetPeerName()) + " -> " + summary);
+  DevnetLog(Name(), (method.empty() ? std::string("?") : method) + " " + (path.empty() ? std::string("?") : path) +
+                        " from " + NetAddress::ToText(client.GetPeerName()) + " -> " + summary);
 }

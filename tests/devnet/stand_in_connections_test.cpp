@@ -167,7 +167,8 @@ TEST_F(StandInConnectionsTest, ANewcomerBeyondTheLimitTakesTheOldestPlace) {
   RawClient third(web.Port());
   third.Send("GET /file/x HTTP/1.0\r\n\r\n");
   EXPECT_EQ(third.ReadToEnd(),
-            "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 5\r\n\r\nhello");
+            "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 5\r\nAccept-Ranges: "
+            "bytes\r\n\r\nhello");
   EXPECT_TRUE(first.ClosedByServer());
   EXPECT_FALSE(second.ClosedByServer());
   EXPECT_TRUE(Logged("web: connection from 127.0.0.1:"));

@@ -66,7 +66,8 @@ TEST_F(StandInTest, WebServerAnswersGetsAndLogsEach) {
   ASSERT_TRUE(web.Start(0));
   web.SetFile("/file/x", "hello");
   EXPECT_EQ(Fetch(web.Port(), "GET http://127.0.0.1/file/x HTTP/1.0\n\n"),
-            "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 5\r\n\r\nhello");
+            "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 5\r\nAccept-Ranges: "
+            "bytes\r\n\r\nhello");
   EXPECT_EQ(Fetch(web.Port(), "GET /missing HTTP/1.0\r\n\r\n").rfind("HTTP/1.0 404 ", 0), 0u);
   EXPECT_EQ(Fetch(web.Port(), "DELETE /file/x HTTP/1.0\n\n").rfind("HTTP/1.0 400 ", 0), 0u);
   web.SetRawAnswer("/file/x", "garbage");
@@ -75,6 +76,85 @@ TEST_F(StandInTest, WebServerAnswersGetsAndLogsEach) {
   web.Stop();
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[0].rfind("web: GET /file/x from 127.0.0.1:", 0), 0u) << log[0];
+}
+
+// A file answers HEAD with the head a GET gets, and a GET with one run of bytes in its "Range" with
+// that run, as web servers do: an HTTP download asks the size with HEAD and then fetches the file
+// run by run.
+TEST_F(StandInTest, WebServerAnswersHeadAndRangesOfAFile) {
+  UpdateWebServer web;
+  ASSERT_TRUE(web.Start(0));
+  web.SetFile("/file/x", "0123456789");
+  const std::string type = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n";
+  EXPECT_EQ(Fetch(web.Port(), "HEAD /file/x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+            type + "Content-Length: 10\r\nAccept-Ranges: bytes\r\n\r\n");
+  EXPECT_EQ(Fetch(web.Port(), "HEAD /missing HTTP/1.1\r\n\r\n"),
+            "HTTP/1.0 404 Not Found\r\nContent-Type: application/octet-stream\r\nContent-Length: 10\r\n\r\n");
+  struct Case {
+    const char* range;
+    const char* answer;  // after the content type
+  };
+  const std::string partial = "HTTP/1.0 206 Partial Content\r\nContent-Type: application/octet-stream\r\n";
+  for (const Case& c : {
+           Case{"bytes=2-5", "Content-Length: 4\r\nContent-Range: bytes 2-5/10\r\nAccept-Ranges: bytes\r\n\r\n2345"},
+           Case{"bytes=8-", "Content-Length: 2\r\nContent-Range: bytes 8-9/10\r\nAccept-Ranges: bytes\r\n\r\n89"},
+           Case{"bytes=7-99", "Content-Length: 3\r\nContent-Range: bytes 7-9/10\r\nAccept-Ranges: bytes\r\n\r\n789"},
+           Case{"bytes=-3", "Content-Length: 3\r\nContent-Range: bytes 7-9/10\r\nAccept-Ranges: bytes\r\n\r\n789"},
+       }) {
+    EXPECT_EQ(Fetch(web.Port(), std::string("GET /file/x HTTP/1.1\r\nrange:  ") + c.range + "\r\n\r\n"),
+              partial + c.answer)
+        << c.range;
+  }
+  EXPECT_EQ(Fetch(web.Port(), "GET /file/x HTTP/1.1\r\nRange: bytes=10-12\r\n\r\n"),
+            "HTTP/1.0 416 Range Not Satisfiable\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+            "0\r\nContent-Range: bytes */10\r\n\r\n");
+  // Several runs are passed over: the whole file.
+  EXPECT_EQ(Fetch(web.Port(), "GET /file/x HTTP/1.1\r\nRange: bytes=0-1,4-5\r\n\r\n"),
+            type + "Content-Length: 10\r\nAccept-Ranges: bytes\r\n\r\n0123456789");
+  EXPECT_EQ(web.Requests("/file/x"), 7);
+  web.Stop();
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& line) {
+                           return line.rfind("web: HEAD /file/x from 127.0.0.1:", 0) == 0 &&
+                                  line.find("-> 200 (10 bytes)") != std::string::npos;
+                         }),
+            log.end());
+}
+
+TEST(RangeOf, OneRunOfBytesOrTheWholeFile) {
+  struct Case {
+    const char* value;
+    uint64_t size;
+    ByteRange::Kind kind;
+    uint64_t first;
+    uint64_t last;
+  };
+  const Case cases[] = {
+      {"", 10, ByteRange::kWhole, 0, 0},
+      {"bytes=0-0", 10, ByteRange::kPart, 0, 0},
+      {"Bytes=0-9", 10, ByteRange::kPart, 0, 9},
+      {"bytes=3-", 10, ByteRange::kPart, 3, 9},
+      {"bytes=3-1000", 10, ByteRange::kPart, 3, 9},
+      {"bytes=-4", 10, ByteRange::kPart, 6, 9},
+      {"bytes=-40", 10, ByteRange::kPart, 0, 9},
+      {"bytes=10-", 10, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=-0", 10, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=0-", 0, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=5-2", 10, ByteRange::kWhole, 0, 0},
+      {"bytes=1-2,4-5", 10, ByteRange::kWhole, 0, 0},
+      {"items=1-2", 10, ByteRange::kWhole, 0, 0},
+      {"bytes=a-2", 10, ByteRange::kWhole, 0, 0},
+      {"bytes=-", 10, ByteRange::kWhole, 0, 0},
+      {"bytes=99999999999999999999-", 10, ByteRange::kWhole, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ByteRange range = RangeOf(c.value, c.size);
+    EXPECT_EQ(range.kind, c.kind) << c.value;
+    if (c.kind == ByteRange::kPart) {
+      EXPECT_EQ(range.first, c.first) << c.value;
+      EXPECT_EQ(range.last, c.last) << c.value;
+    }
+  }
 }
 
 // A form posted to a routed path reaches the route as its body, as long as its Content-Length
