@@ -127,7 +127,7 @@ void DownloadManager::RunSetup(const TaskSetup& setup) {
     if (task != nullptr) task->setUp = true;
     failed = task != nullptr && task->AllFailed();
     // A source that failed with a reason before the setup ended gives the task that reason.
-    if (failed && !task->lastFailure.empty()) reason = task->lastFailure;
+    if (failed) reason = task->EndReason(reason);
   }
   if (failed) TaskOver(setup.localPath, id, TaskState::kFailed, reason);
 }

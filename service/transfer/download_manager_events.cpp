@@ -30,7 +30,7 @@ void DownloadManager::OnAckQueue(uint32_t uid, int32_t position, int32_t length,
         continue;
       }
       if (position < 0) {
-        task.SetSource(key, SourceStatus::kFailed);
+        task.FailSource(key, GBK("排队出错"));
         if (task.AllFailed()) ended.emplace_back(path, task.id);
       } else if (position == 0) {
         if (!started) continue;
@@ -52,22 +52,22 @@ void DownloadManager::OnSourceFailed(const std::string& localPath, uint64_t task
                                      const std::string& reason, const std::string& url) {
   if (stopping_) return;
   bool over = false;
-  std::string seedName, md5;
+  std::string seedName, md5, endReason;
   {
     CriticalSectionGuard guard(taskLock_);
     DownloadTask* task = FindTask(localPath, taskId);
     if (task == nullptr) return;
-    task->SetSource(sourceKey, SourceStatus::kFailed);
-    if (!reason.empty()) task->lastFailure = reason;
+    task->FailSource(sourceKey, reason);
     if (reason == GBK("没有这个文件") && !url.empty() && !task->seedName.empty()) {
       seedName = task->seedName;
       md5 = task->md5;
     }
     over = task->AllFailed();
+    if (over) endReason = task->EndReason(reason);
   }
   // The seed server drops a source that no longer has the file.
   if (!seedName.empty()) links_.seeds.DeleteURL(seedName, md5, url);
-  if (over) TaskOver(localPath, taskId, TaskState::kFailed, reason);
+  if (over) TaskOver(localPath, taskId, TaskState::kFailed, endReason);
 }
 
 void DownloadManager::OnSourceReady(const std::string& localPath, uint64_t taskId, const std::string& sourceKey) {

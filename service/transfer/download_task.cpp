@@ -1,6 +1,7 @@
 #include "service/transfer/download_task.h"
 
 #include "common/answer_words.h"
+#include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
@@ -53,6 +54,26 @@ bool DownloadTask::SetSource(const std::string& key, SourceStatus status) {
   return true;
 }
 
+bool DownloadTask::FailSource(const std::string& key, const std::string& reason) {
+  const bool counted = SetSource(key, SourceStatus::kFailed);
+  if (reason.empty()) return counted;
+  lastFailure = reason;
+  if (!IsLastingFailure(reason)) {
+    passingFailure = reason;
+  } else if (counted) {
+    ++lastingFailures;
+  }
+  return counted;
+}
+
+std::string DownloadTask::EndReason(const std::string& fallback) const {
+  if (lastFailure.empty()) return fallback;
+  if (IsLastingFailure(lastFailure) && lastingFailures < record.failedSources) {
+    return passingFailure.empty() ? GBK("无法连接！") : passingFailure;
+  }
+  return lastFailure;
+}
+
 SourceStatus DownloadTask::Source(const std::string& key) const {
   auto it = sources.find(key);
   return it == sources.end() ? SourceStatus::kFailed : it->second;
@@ -69,6 +90,12 @@ void DownloadTask::Recount() {
   }
   record.sourcesQueueing = queueing;
   record.failedSources = failed;
+}
+
+const std::string& RangeRefusedText() { return GBK("服务器不支持断点续传"); }
+
+bool IsLastingFailure(const std::string& reason) {
+  return reason == GBK("没有这个文件") || reason == RangeRefusedText();
 }
 
 std::string PeerSourceKey(uint32_t uid) { return "vorn:" + std::to_string(uid); }

@@ -2,6 +2,11 @@
 // One download task as the download manager keeps it: the state record the user interface polls,
 // and where each of its sources stands. A source is named by its key (below); a task fails when
 // every source it has has failed, each source counting once however often it fails.
+//
+// Some reasons a source gives a file up for last (IsLastingFailure): the server has no such
+// file, or answers a request for a run of bytes with the whole file. Asked again it answers the
+// same, so the desktop program does not start a task that ended for such a reason again by
+// itself. A task ends with a lasting reason only when every source of it failed for one.
 
 #include <cstdint>
 #include <map>
@@ -26,6 +31,12 @@ struct DownloadTask {
   bool Ended() const;
   // Sets a source's status (a failed source stays failed) and recounts; true when anything changed.
   bool SetSource(const std::string& key, SourceStatus status);
+  // Marks the source failed for reason (GBK; empty: none given); true when it was not failed yet.
+  bool FailSource(const std::string& key, const std::string& reason);
+  // The reason the task ends with once every source failed: the last one given (fallback when
+  // none was), but a lasting one only when every failed source gave a lasting one; otherwise the
+  // last passing reason given ("无法连接！" when none was).
+  std::string EndReason(const std::string& fallback) const;
   // The source's status; kFailed for a source the task does not have.
   SourceStatus Source(const std::string& key) const;
   // Every source failed (also true for a task without sources), once every source was added: a
@@ -42,10 +53,18 @@ struct DownloadTask {
   // The reason of the last source that failed with one; the task ends with it when its last
   // source fails while it is still being set up.
   std::string lastFailure;
+  // The last reason given that is not a lasting one, and the sources that failed for a lasting one.
+  std::string passingFailure;
+  uint32_t lastingFailures = 0;
 
  private:
   void Recount();
 };
+
+// A server that answers a request for a run of bytes with the whole file: "服务器不支持断点续传".
+const std::string& RangeRefusedText();
+// The reasons that last: "没有这个文件" and RangeRefusedText.
+bool IsLastingFailure(const std::string& reason);
 
 // The names of sources in a task's source list: a peer by its user id, a server by its kind, host
 // and port (two servers on one host are two sources).

@@ -15,6 +15,7 @@
 #include "common/log.h"
 #include "common/log_quote.h"
 #include "service/transfer/block_writer.h"
+#include "service/transfer/download_task.h"
 #include "service/transfer/protocol_argument.h"
 #include "service/transfer/transfer_block.h"
 
@@ -117,7 +118,12 @@ bool CHTTPDOwnloader::RequestFile(uint64_t& size, std::string& reason) {
     try {
       int status = 0;
       if (GetFileSize(size, status) == 0) return true;
-      if (status == 404 || status == 410) reason = GBK("没有这个文件");
+      // A status other than 200 is the server's answer, which a HEAD right after it would get
+      // again: the tries are for exchanges that failed, or a 200 that told no size.
+      if (status != 200) {
+        reason = status == 404 || status == 410 ? GBK("没有这个文件") : GBK("网络出错");
+        break;
+      }
     } catch (const Poco::TimeoutException&) {
       LogPrintf("GetFileSize() timeout");
       reason = GBK("无法连接！");
@@ -171,7 +177,14 @@ bool CHTTPDOwnloader::RequestRange(uint64_t begin, uint64_t end, std::string& re
     return true;
   }
   LogLine("bytes=" + range + GBK("申请失败 "));
-  reason = GBK("网络出错");
+  // A 200 is the whole file: this server answers every run so.
+  if (status == 200) {
+    reason = RangeRefusedText();
+  } else if (status == 404 || status == 410) {
+    reason = GBK("没有这个文件");
+  } else {
+    reason = GBK("网络出错");
+  }
   return false;
 }
 

@@ -5,9 +5,12 @@
 // resumed with a GET of the rest of its block from the last piece read; a block cut short (the
 // connection dropped) is fetched again with a later run.
 //
-// A file is given up (the task hears why, once) when HEAD fails ten times, the server cannot be
-// reached, a ranged GET is not answered 206, the writer cannot be opened or written, or ten runs
-// in a row bring no block. The source then goes on with its other tasks.
+// A file is given up (the task hears why, once) when HEAD is answered with a status other than
+// 200 (at once: asked again, the server answers the same), HEAD fails ten times in a row (no
+// answer, or a 200 without a size), the server cannot be reached, a ranged GET is not answered
+// 206, the writer cannot be opened or written, or ten runs in a row bring no block. The source
+// then goes on with its other tasks. A missing file (404, 410) and a server that answers a ranged
+// GET with the whole file (200) give reasons that last (IsLastingFailure).
 //
 // Locks: the session lock guards the socket of the exchange in progress, which a stop shuts down
 // from another thread (it is taken after the request lock of UrlSource, never before).
@@ -30,7 +33,7 @@ class CHTTPDOwnloader : public UrlSource {
  public:
   // Connection, send and receive time-out of each exchange.
   static constexpr int kDefaultTimeoutMs = 60000;
-  // HEAD requests per file before it is given up.
+  // HEAD requests per file before it is given up, when none is answered with a status but 200.
   static constexpr int kSizeTries = 10;
   // Read time-outs after which the file starts over from HEAD.
   static constexpr int kMaxReadTimeouts = 50;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/gbk_text.h"
 #include "service/transfer/download_task.h"
 
@@ -41,6 +44,49 @@ TEST(DownloadTask, CountsEachSourceOnceAndFailsWhenEverySourceFailed) {
 
   task.SetSource("vorn:2", SourceStatus::kFailed);
   EXPECT_TRUE(task.AllFailed());
+}
+
+// A task ends for a lasting reason (a missing file, a server that ignores runs of bytes) only when
+// every source failed for one: a source that may answer later gives the task its passing reason,
+// so the desktop program starts the task again.
+TEST(DownloadTask, EndsForALastingReasonOnlyWhenEverySourceGaveOne) {
+  const std::string& missing = GBK("没有这个文件");
+  const std::string& ranges = GBK("服务器不支持断点续传");
+  struct Failure {
+    const char* key;
+    const char* reason;  // UTF-8; "" for none given
+  };
+  struct Case {
+    const char* name;
+    std::vector<Failure> failures;
+    const char* ends;
+  };
+  const Case cases[] = {
+      {"one missing file", {{"http:a:80", "没有这个文件"}}, "没有这个文件"},
+      {"one server ignoring ranges", {{"http:a:80", "服务器不支持断点续传"}}, "服务器不支持断点续传"},
+      {"two lasting", {{"http:a:80", "服务器不支持断点续传"}, {"ftp:b:21", "没有这个文件"}}, "没有这个文件"},
+      {"a queue error before", {{"vorn:2", "排队出错"}, {"http:a:80", "没有这个文件"}}, "排队出错"},
+      {"a passing one after", {{"http:a:80", "没有这个文件"}, {"ftp:b:21", "网络出错"}}, "网络出错"},
+      {"a peer that gave none", {{"vorn:2", ""}, {"http:a:80", "没有这个文件"}}, "无法连接！"},
+      {"the same source twice",
+       {{"vorn:2", "网络出错"}, {"http:a:80", "没有这个文件"}, {"http:a:80", "没有这个文件"}},
+       "网络出错"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadTask task(1, "/d/f.bin", "md5", "seed");
+    for (const Failure& f : c.failures) task.SetSource(f.key, SourceStatus::kQueueing);
+    task.setUp = true;
+    for (const Failure& f : c.failures) task.FailSource(f.key, InternGbkLiteral(f.reason));
+    ASSERT_TRUE(task.AllFailed());
+    EXPECT_EQ(task.EndReason(GBK("无法连接！")), InternGbkLiteral(c.ends));
+  }
+  EXPECT_TRUE(IsLastingFailure(missing));
+  EXPECT_TRUE(IsLastingFailure(ranges));
+  for (const char* passing : {"网络出错", "无法连接！", "排队出错", "", "文件校验错误"})
+    EXPECT_FALSE(IsLastingFailure(InternGbkLiteral(passing))) << passing;
+  DownloadTask none(1, "/d/f.bin", "md5", "seed");
+  EXPECT_EQ(none.EndReason(GBK("无法连接！")), GBK("无法连接！"));
 }
 
 TEST(DownloadTask, CutsLongTextsOfTheRecordButKeepsTheKey) {

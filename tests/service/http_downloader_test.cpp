@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/gbk_text.h"
+#include "service/transfer/download_task.h"
 #include "tests/service/url_source_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_http_server.h"
@@ -55,6 +56,7 @@ TEST_P(NginxSizes, FileArrivesByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NginxSizes, ::testing::Values(120000, 60001, 1, 0, kRuns));
 
+// A 200 to a ranged GET is the whole file, which this server answers to every run.
 TEST_F(HttpDownloaderTest, A200AnswerToARangeEndsThatSourceAndTheTaskGoesOnWithAnother) {
   testsupport::NginxServer nginx;
   START_OR_SKIP(nginx, Served(""), Work(), "");
@@ -72,7 +74,9 @@ TEST_F(HttpDownloaderTest, A200AnswerToARangeEndsThatSourceAndTheTaskGoesOnWithA
 
   ASSERT_EQ(task_.Failures().size(), 1u);
   EXPECT_EQ(task_.Failures()[0].localPath, Target("f.bin"));
-  EXPECT_EQ(task_.Failures()[0].reason, GBK("网络出错"));
+  // Asked again, this server answers the same: a reason that lasts.
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("服务器不支持断点续传"));
+  EXPECT_TRUE(IsLastingFailure(task_.Failures()[0].reason));
   EXPECT_EQ(task_.Failures()[0].url, ignoring.Url("/f.bin"));
   EXPECT_NE(console.find(GBK("申请失败 ")), std::string::npos);
   EXPECT_EQ(ignoring.Ranges().size(), 1u) << "one ranged GET, then the source gave the file up";
@@ -181,13 +185,17 @@ struct HeadCase {
   int status;
   bool length;
   const char* reason;
+  int requests;  // HEADs before the file is given up
 };
 
 void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpHeadFailures : public HttpDownloaderTest, public ::testing::WithParamInterface<HeadCase> {};
 
-TEST_P(HttpHeadFailures, TenTriesThenTheTaskHearsWhyOnce) {
+// A HEAD answered with a status but 200 is the server's word: asked again at once it answers the
+// same, so the file is given up after that one request. A 200 that tells no size is tried ten
+// times.
+TEST_P(HttpHeadFailures, AStatusEndsTheTriesAtOnceAndTheTaskHearsWhyOnce) {
   ScriptedHttpServer::Script script{testsupport::PatternFile(1000)};
   script.headStatus = GetParam().status;
   script.headLength = GetParam().length;
@@ -198,18 +206,46 @@ TEST_P(HttpHeadFailures, TenTriesThenTheTaskHearsWhyOnce) {
   const std::string console = testsupport::TakeLogCapture();
   ASSERT_TRUE(failed);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
-  EXPECT_EQ(server.Requests().size(), static_cast<size_t>(CHTTPDOwnloader::kSizeTries));
+  EXPECT_EQ(server.Requests().size(), static_cast<size_t>(GetParam().requests));
   ASSERT_EQ(task_.Failures().size(), 1u);
   EXPECT_EQ(task_.Failures()[0].reason, InternGbkLiteral(GetParam().reason));
+  EXPECT_EQ(IsLastingFailure(task_.Failures()[0].reason), GetParam().status == 404 || GetParam().status == 410);
   EXPECT_EQ(task_.Opens(Target("f.bin")), 0);
   EXPECT_NE(console.find("HTTP RequestFile() failed!!"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HttpHeadFailures,
-                         ::testing::Values(HeadCase{"NotFound", 404, true, "没有这个文件"},
-                                           HeadCase{"NoLength", 200, false, "网络出错"},
-                                           HeadCase{"Forbidden", 403, true, "网络出错"}),
+                         ::testing::Values(HeadCase{"NotFound", 404, true, "没有这个文件", 1},
+                                           HeadCase{"Gone", 410, true, "没有这个文件", 1},
+                                           HeadCase{"BadRequest", 400, true, "网络出错", 1},
+                                           HeadCase{"Forbidden", 403, true, "网络出错", 1},
+                                           HeadCase{"Unavailable", 503, true, "网络出错", 1},
+                                           HeadCase{"NoLength", 200, false, "网络出错", CHTTPDOwnloader::kSizeTries}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A ranged GET answered with another status than 206 ends the file with a reason as lasting as
+// the answer: a missing file lasts, a server in trouble does not.
+TEST_F(HttpDownloaderTest, ARangedGetAnsweredWithAnotherStatusGivesTheFileUpWithItsReason) {
+  struct Case {
+    int status;
+    const char* reason;
+  };
+  for (const Case& c : {Case{404, "没有这个文件"}, Case{410, "没有这个文件"}, Case{503, "网络出错"}}) {
+    SCOPED_TRACE(c.status);
+    const std::string target = Target(std::to_string(c.status) + ".bin");
+    ScriptedHttpServer::Script script{testsupport::PatternFile(kRuns)};
+    script.getStatus = c.status;
+    ScriptedHttpServer server(script);
+    testsupport::LogSilencer quiet;
+    const size_t before = task_.Failures().size();
+    auto source = Fetch(server.Port(), server.Url("/f.bin"), target);
+    ASSERT_TRUE(task_.WaitFailures(before + 1));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+    EXPECT_EQ(task_.Failures().back().reason, InternGbkLiteral(c.reason));
+    EXPECT_EQ(server.Ranges().size(), 1u);
+    EXPECT_EQ(task_.Releases(target), task_.Opens(target));
+  }
+}
 
 TEST_F(HttpDownloaderTest, AServerNobodyAnswersOnFailsTheTaskOnce) {
   const uint16_t port = testsupport::FreePort(SOCK_STREAM);

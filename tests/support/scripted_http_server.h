@@ -32,6 +32,7 @@ class ScriptedHttpServer : public ScriptedTcpServer {
     int headStatus = 200;
     bool headLength = true;        // HEAD answers carry Content-Length
     bool ignoreRange = false;      // a ranged GET is answered 200 with the whole file
+    int getStatus = 0;             // a GET is answered with this status and no body (0: the file)
     uint64_t dropAfter = kNever;   // body bytes after which a GET's connection is closed...
     int drops = 1;                 // ...for this many GETs (negative: every GET)
     uint64_t stallAfter = kNever;  // body bytes after which a GET sends nothing more...
@@ -107,6 +108,12 @@ class ScriptedHttpServer : public ScriptedTcpServer {
       std::string answer = "HTTP/1.1 " + std::to_string(script_.headStatus) + " Scripted\r\n";
       if (script_.headLength) answer += "Content-Length: " + std::to_string(size) + "\r\n";
       answer += "Connection: close\r\n\r\n";
+      SendAll(fd, answer.data(), answer.size(), true);
+      return;
+    }
+    if (script_.getStatus != 0) {
+      const std::string answer = "HTTP/1.1 " + std::to_string(script_.getStatus) +
+                                 " Scripted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
       SendAll(fd, answer.data(), answer.size(), true);
       return;
     }
