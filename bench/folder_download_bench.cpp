@@ -73,8 +73,15 @@ double TableAddMs(int count, bool oneName, const std::string& folder) {
   NoMirrors mirrors;
   NoSound sound;
   UIOptionSettings options;
-  DownloadTaskTable table(DownloadTableLinks{
-      service, mirrors, sound, options, folder + "/", [](const std::string& path) { return FileExists(path); }, {}});
+  DownloadTaskTable table(DownloadTableLinks{service,
+                                             mirrors,
+                                             sound,
+                                             options,
+                                             folder + "/",
+                                             [](const std::string& path) { return FileExists(path); },
+                                             {},
+                                             nullptr,
+                                             {}});
   const auto start = bench::SteadyClock::now();
   for (int i = 0; i < count; ++i) {
     DownloadListTask task;

@@ -4,7 +4,7 @@
 // main frame's own handlers receive what the fake bridge delivers (download states, task ends,
 // folder listings by their SID) and hand it on as the frame does, so a test drives the whole road
 // from the bridge to the table's cells. The bridge records every call the table makes; a step of
-// the harness's clock stands for the time that passes.
+// the harness's clock stands for the time that passes (Pass also runs the table's restart tick).
 
 #include <filesystem>
 #include <functional>
@@ -70,9 +70,10 @@ class DownloadHarness : public ::testing::Test {
   // A fresh task table in place of the one there: fileExists answers whether a file is there,
   // continueStates (when set) is asked for each later slice of a state update.
   void NewTable(std::function<bool(const std::string&)> fileExists, std::function<void()> continueStates = {}) {
-    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{service_, mirrors_, sound_, app_.settings.options,
-                                                                    app_.programDir, std::move(fileExists),
-                                                                    std::move(continueStates)});
+    restartTold_.clear();
+    table_ = std::make_unique<DownloadTaskTable>(DownloadTableLinks{
+        service_, mirrors_, sound_, app_.settings.options, app_.programDir, std::move(fileExists),
+        std::move(continueStates), &clock_, [this](bool needed) { restartTold_.push_back(needed); }});
     windows_.table = table_.get();
   }
 
@@ -127,6 +128,12 @@ class DownloadHarness : public ::testing::Test {
                                                                                                         text);
   }
 
+  // Steps the clock by ms and runs the table's restart tick, as the list's timer does.
+  void Pass(int64_t ms) {
+    clock_.Step(ms);
+    table_->RestartDue();
+  }
+
   // A task of one source, as a page hands it over.
   static DownloadListTask Task(const std::string& path, std::list<std::string> sources = {"vorn://10002/a.bin"},
                                uint32_t size = 3 * 1024 * 1024) {
@@ -171,7 +178,8 @@ class DownloadHarness : public ::testing::Test {
   std::unique_ptr<DownloadTaskTable> table_;
   std::unique_ptr<DirectoryDownloads> directories_;
   std::vector<std::string> failed_;
-  std::vector<bool> expiryTold_;  // what the folder downloads told of their expiry tick, in order
+  std::vector<bool> expiryTold_;   // what the folder downloads told of their expiry tick, in order
+  std::vector<bool> restartTold_;  // what the task table told of its restart tick, in order
   std::unique_ptr<ServiceStateHandlers> state_;
   std::unique_ptr<AccountMessageHandlers> account_;
   std::unique_ptr<ServerBroadcastHandler> broadcast_;

@@ -343,13 +343,20 @@ TEST_F(DownloadTaskTableTest, StatesForRowsThatAreDoneOrStoppedOrMissingChangeNo
   EXPECT_EQ(table_->CountStripText(), GBK("下载任务数: ") + "3");
 }
 
-// A failed state (6) sends the task again while it has retries; each failure takes one.
+// A failed state (6) sends the task again while it has retries, each failure taking one, once its
+// wait is over: the wait doubles with each failure in a row.
 TEST_F(DownloadTaskTableTest, AFailedStateRetriesWhileRetriesLast) {
   const std::string path = Path("a.bin");
   Add(path);
-  for (int left = 4; left >= 0; --left) {
+  int64_t wait = DownloadTaskTable::kFirstRetryWaitMs;
+  for (int left = 4; left >= 0; --left, wait *= 2) {
     Send("GetDownloadState", States({{path, 6, 30, 100, 500}}));
     EXPECT_EQ(Row(0).CellText(kDlColRetries), std::to_string(left));
+    EXPECT_EQ(Row(0).StateText(), GBK("已失败"));
+    EXPECT_EQ(Row(0).image, kDlImageFailed);
+    Pass(wait - 1);
+    EXPECT_TRUE(TakeCalls().empty()) << "sent again before its wait of " << wait << " ms was over";
+    Pass(1);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DownloadFile([vorn://10002/a.bin]," + path +
                                                     ",,0123456789abcdef0123456789abcdef,0)"});
     EXPECT_EQ(Row(0).StateText(), GBK("重起任务"));
@@ -357,6 +364,7 @@ TEST_F(DownloadTaskTableTest, AFailedStateRetriesWhileRetriesLast) {
   }
   Send("GetDownloadState", States({{path, 6, 30, 100}}));
   EXPECT_EQ(Row(0).CellText(kDlColRetries), "0");
+  Pass(DownloadTaskTable::kLongestRetryWaitMs);
   EXPECT_TRUE(TakeCalls().empty()) << "no retries left: not sent again";
 }
 
@@ -408,10 +416,12 @@ TEST_F(DownloadTaskTableTest, AFailedEndRetriesAndAutoStartGivesFiveAgain) {
     const_cast<DownloadTaskRow&>(Row(0)).retries = 1;
     Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
     EXPECT_EQ(Row(0).CellText(kDlColRetries), autoStart ? "5" : "0");
+    Pass(DownloadTaskTable::kFirstRetryWaitMs);
     EXPECT_EQ(TakeCalls().size(), 1u) << "sent again";
     EXPECT_EQ(Row(0).StateText(), GBK("重起任务"));
 
     Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
+    Pass(DownloadTaskTable::kLongestRetryWaitMs);
     if (autoStart) {
       EXPECT_EQ(Row(0).CellText(kDlColRetries), "4");
       EXPECT_EQ(TakeCalls().size(), 1u);
@@ -433,6 +443,7 @@ TEST_F(DownloadTaskTableTest, ATaskFailingAfterReachingOneHundredPercentIsNotFro
   Send("GetDownloadState", States({{path, 1, 100, 100, 4096, 9, 0, 255, 0, 1}}));
   ASSERT_EQ(Row(0).StateText(), GBK("下载完成"));
   Send("TaskOver", TaskOver(path, false, GBK("已失败")));
+  Pass(DownloadTaskTable::kFirstRetryWaitMs);
   EXPECT_EQ(Cells(0, kDlColProgress, kDlColState), "0% | 0B/S | 00:00:09 | " + GBK("重起任务"));
   EXPECT_EQ(table_->UnfinishedRows(), std::vector<int>{0});
   Send("GetDownloadState", States({{path, 1, 40, 100, 2048, 11, 3, 255, 0, 1}}));
@@ -479,6 +490,108 @@ TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
   EXPECT_EQ(table_->FindRow(Path("a.bin")), -1);
   EXPECT_NE(table_->SourcesOf(Path("a.bin")), nullptr) << "the sources stay known by the path";
   EXPECT_EQ(table_->IndexOf(Row(0).id), 0);
+}
+
+// A source that refuses every request: each time the task is sent, the service ends it at once
+// (with AUTOSTARTFAILEDTASK on, for ever). The row shows why it failed and starts again only after
+// a wait that doubles with each failure in a row up to five minutes, so the task is sent a few
+// times a minute at most however long it runs; a failure after more of the file arrived counts
+// as a first one again.
+TEST_F(DownloadTaskTableTest, AFailedTaskShowsWhyAndWaitsLongerAfterEachFailureInARow) {
+  app_.settings.options.autoStartFailedTask = 1;
+  const std::string path = Path("a.bin");
+  ASSERT_TRUE(table_->AddTask(Task(path, {"http://127.0.0.1/a.bin"}), false));
+  // Ends each start the table made since the last look, as the service does; a table that starts
+  // it again at once is cut off after 100 starts in one second.
+  std::vector<int64_t> starts;  // seconds of the clock at which the task was sent
+  auto answerStarts = [&](int64_t second) {
+    for (int round = 0; round < 100; ++round) {
+      const size_t sent = TakeCalls().size();
+      if (sent == 0) return;
+      for (size_t i = 0; i < sent; ++i) {
+        starts.push_back(second);
+        Send("TaskOver", TaskOver(path, false, GBK("无法连接！")));
+      }
+    }
+  };
+  answerStarts(0);
+  EXPECT_EQ(Cells(0, kDlColRate, kDlColLeft), "0B/S | 00:00:00 | " + GBK("无法连接！") + " | 00:00:00");
+  EXPECT_EQ(Row(0).image, kDlImageFailed);
+  EXPECT_EQ(restartTold_, std::vector<bool>{true}) << "the list's tick runs while the restart waits";
+  constexpr int64_t kMinutes = 30;
+  for (int64_t second = 1; second <= kMinutes * 60; ++second) {
+    Pass(1000);
+    answerStarts(second);
+  }
+  std::vector<int> perMinute(kMinutes, 0);
+  for (int64_t second : starts) ++perMinute[static_cast<size_t>(std::min<int64_t>(second / 60, kMinutes - 1))];
+  EXPECT_LE(*std::max_element(perMinute.begin(), perMinute.end()), 3) << starts.size() << " starts";
+  // 0, 10, 30, 70, 150, 310 seconds, then every 5 minutes.
+  EXPECT_EQ(std::vector<int64_t>(starts.begin(), starts.begin() + std::min<size_t>(starts.size(), 8)),
+            (std::vector<int64_t>{0, 10, 30, 70, 150, 310, 610, 910}));
+  EXPECT_EQ(starts.size(), 10u);
+  EXPECT_EQ(Row(0).StateText(), GBK("无法连接！"));
+
+  // More of the file arrived before the next failure: the sources work, its wait is the first one.
+  Pass(DownloadTaskTable::kLongestRetryWaitMs);
+  ASSERT_EQ(TakeCalls().size(), 1u);
+  Send("GetDownloadState", States({{path, 1, 50, 100, 10, 1, 0, 255, 0, 1}}));
+  Send("TaskOver", TaskOver(path, false, GBK("网络出错")));
+  Pass(DownloadTaskTable::kFirstRetryWaitMs);
+  EXPECT_EQ(TakeCalls().size(), 1u);
+}
+
+// A task ended for a reason its sources would give again (a missing file, a server that answers
+// runs of bytes with the whole file) keeps its reason and is not started again by itself, also
+// with AUTOSTARTFAILEDTASK on; it counts as failed, and the user's restart sends it.
+TEST_F(DownloadTaskTableTest, ALastingReasonEndsTheTaskWithoutAnAutomaticRestart) {
+  app_.settings.options.autoStartFailedTask = 1;
+  for (const char* reason : {"没有这个文件", "服务器不支持断点续传"}) {
+    SCOPED_TRACE(reason);
+    NewTable([](const std::string&) { return false; });
+    const std::string path = Path("a.bin");
+    Add(path);
+    Send("TaskOver", TaskOver(path, false, InternGbkLiteral(reason)));
+    Pass(DownloadTaskTable::kLongestRetryWaitMs * 4);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(Row(0).StateText(), InternGbkLiteral(reason));
+    EXPECT_TRUE(Row(0).IsFailed());
+    EXPECT_EQ(Row(0).CellText(kDlColRetries), "5");
+    EXPECT_TRUE(restartTold_.empty());
+    table_->Restart(Row(0).id, false);
+    EXPECT_EQ(TakeCalls().size(), 1u);
+  }
+  EXPECT_FALSE(IsLastingEndReason(GBK("网络出错")));
+  EXPECT_FALSE(IsLastingEndReason(GBK("无法连接！")));
+}
+
+// A restart that waits is the row's until something else happens to it: stopped or deleted, it
+// is dropped; sent again by the user, it is sent once, now, and the failures in a row start over.
+TEST_F(DownloadTaskTableTest, AWaitingRestartGoesWhenTheRowIsStoppedDeletedOrSentAgain) {
+  for (const char* name : {"stopped.bin", "deleted.bin", "sent.bin"}) Add(Path(name));
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : {"stopped.bin", "deleted.bin", "sent.bin"})
+      Send("TaskOver", TaskOver(Path(name), false, GBK("网络出错")));
+    Pass(round == 0 ? DownloadTaskTable::kFirstRetryWaitMs : 0);
+  }
+  EXPECT_EQ(table_->RestartsWaiting(), 3u);
+  TakeCalls();
+  table_->Stop(Row(0).id);
+  table_->Delete(Row(1).id);
+  table_->Restart(Row(1).id, true);
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<std::string>{
+                "StopDownload(0," + Path("stopped.bin") + ",0)", "StopDownload(0," + Path("deleted.bin") + ",0)",
+                "DownloadFile([vorn://10002/a.bin]," + Path("sent.bin") + ",,0123456789abcdef0123456789abcdef,0)"}));
+  EXPECT_EQ(table_->RestartsWaiting(), 0u);
+  EXPECT_EQ(restartTold_, (std::vector<bool>{true, false, true, false}));
+  Pass(DownloadTaskTable::kLongestRetryWaitMs);
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(Row(0).StateText(), GBK("已停止"));
+  // Its next failure is a first one again.
+  Send("TaskOver", TaskOver(Path("sent.bin"), false, GBK("网络出错")));
+  Pass(DownloadTaskTable::kFirstRetryWaitMs);
+  EXPECT_EQ(TakeCalls().size(), 1u);
 }
 
 // A resumed download's average rate counts the bytes of this run alone: 5 of its 10 MiB were on

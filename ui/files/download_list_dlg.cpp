@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kExpiryTimerMs = 1000;
+constexpr int kRestartTimerMs = 1000;
 
 wxRect ToWxRect(const PixelRect& r) { return wxRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())); }
 
@@ -77,7 +78,14 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
                          [](const std::string& path) { return FileExists(path); },
                          // The states of many tasks go in over turns of the loop, on the list's own
                          // queue (so not once the list is gone).
-                         [this] { CallAfter([this] { table_->PutStateSlice(); }); }},
+                         [this] { CallAfter([this] { table_->PutStateSlice(); }); }, &context.clock,
+                         // The restart tick runs while a failed task waits to start again.
+                         [this](bool needed) {
+                           if (needed)
+                             restarts_.Start(kRestartTimerMs);
+                           else
+                             restarts_.Stop();
+                         }},
       list_->Model());
   directories_ = std::make_unique<DirectoryDownloads>(DirectoryDownloadLinks{
       *table_, listings_, context.clock,
@@ -136,6 +144,7 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
     event.Skip();
   });
   expiry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { directories_->ExpireOverdue(); });
+  restarts_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { table_->RestartDue(); });
 }
 
 void CDownloadListDlg::TakeListing(uint32_t requestId, std::string reply) {
@@ -152,6 +161,7 @@ void CDownloadListDlg::TakeListing(uint32_t requestId, std::string reply) {
 
 CDownloadListDlg::~CDownloadListDlg() {
   expiry_.Stop();
+  restarts_.Stop();
   // No search hands anything over once the list starts to go.
   unfinished_.reset();
   searches_.reset();

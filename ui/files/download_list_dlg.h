@@ -4,7 +4,8 @@
 // under it (download rate, downloads under way, upload rate, uploads). It owns the table and the
 // folder downloads and joins them to the bridge: the service's calls, the folder listings (one
 // receiver per request, ListingReceivers), the choose-mirrors dialog; once a second it asks again
-// for the folder listings that are overdue, or gives them up.
+// for the folder listings that are overdue, or gives them up, and while a failed task waits to
+// start again by itself, it starts those whose wait is over.
 //
 // The list draws the table's model: the table keeps its typed records in the list's rows
 // (RecordList) and writes a record's cells as it changes (only the cells whose text changed), so
@@ -122,5 +123,6 @@ class CDownloadListDlg : public wxWindow, private DownloadTableObserver {
   std::unique_ptr<Md5SourceSearches> searches_;
   std::unique_ptr<UnfinishedTasks> unfinished_;
   wxTimer expiry_;
+  wxTimer restarts_;      // while a failed task waits to start again
   OffThreadWork parser_;  // last: gone first, so no listing it read reaches the folders afterwards
 };

@@ -141,9 +141,15 @@ bool DownloadTaskRow::IsFailed() const {
   if (state == DownloadState::kQueueError) return true;
   if (state != DownloadState::kEnded) return false;
   static const std::vector<std::string> reasons =
-      GbkLiterals({"已失败", "没有这个文件", "排队出错", "无法连接！", "网络出错"});
+      GbkLiterals({"已失败", "没有这个文件", "排队出错", "无法连接！", "网络出错", "服务器不支持断点续传"});
   return std::any_of(reasons.begin(), reasons.end(),
                      [this](const std::string& reason) { return endReason.find(reason) != std::string::npos; });
+}
+
+bool IsLastingEndReason(const std::string& reason) {
+  static const std::vector<std::string> lasting = GbkLiterals({"没有这个文件", "服务器不支持断点续传"});
+  return std::any_of(lasting.begin(), lasting.end(),
+                     [&reason](const std::string& text) { return reason.find(text) != std::string::npos; });
 }
 
 DownloadTaskTable::DownloadTaskTable(DownloadTableLinks links)
@@ -261,10 +267,13 @@ bool DownloadTaskTable::AddTask(DownloadListTask task, bool quiet) {
 void DownloadTaskTable::Restart(DownloadRowId id, bool retry) {
   const DownloadTaskRow* found = Find(id);
   if (!found || (retry && found->IsComplete())) return;
+  DropRestart(id);
   const std::list<std::string>* sources = SourcesOf(found->localPath);
   links_.service.DownloadFile(sources ? *sources : found->sources, found->localPath, std::string(), found->md5, false);
-  ChangeRow(id, [retry](DownloadTaskRow& row) {
+  const bool automatic = restartingDue_;
+  ChangeRow(id, [retry, automatic](DownloadTaskRow& row) {
     // Whatever the task showed before (even 100 %), it starts over and takes the next states.
+    if (!automatic) row.failuresInRow = 0;
     row.finished = false;
     row.resumedBytes.reset();
     row.image = kDlImageNew;
@@ -290,6 +299,7 @@ void DownloadTaskTable::Stop(DownloadRowId id) {
   const DownloadTaskRow* row = Find(id);
   if (!row) return;
   links_.service.StopDownload(row->localPath);
+  DropRestart(id);
   ChangeRow(id, [](DownloadTaskRow& stopped) {
     stopped.image = kDlImageFailed;
     stopped.state = DownloadState::kStopped;
@@ -299,6 +309,8 @@ void DownloadTaskTable::Stop(DownloadRowId id) {
 
 void DownloadTaskTable::Forget(const DownloadTaskRow& row) {
   links_.service.StopDownload(row.localPath);
+  // The row goes: its waiting restart with it.
+  if (waiting_.erase(row.id) > 0) TellRestartTick();
   // Its number is free again for the path it asked for.
   if (const auto numbered = numberOf_.find(row.id); numbered != numberOf_.end()) {
     int32_t& next = nextNumber_[row.askedPath];
@@ -369,10 +381,10 @@ DownloadListTask DownloadTaskTable::RetryOf(const DownloadTaskRow& row) const {
 void DownloadTaskTable::PutState(const DownloadStateItem& state) {
   const DownloadRowId id = FindId(state.localPath);
   const DownloadTaskRow* found = Find(id);
-  // A state for no row, for a row at 100 % or for a stopped one changes nothing; the next
-  // states are still taken.
-  if (!found || found->percent == 100 || found->IsStopped()) return;
-  std::optional<DownloadListTask> again;
+  // A state for no row, for a row at 100 %, for a stopped one or one waiting to start again (a
+  // state of the run that ended) changes nothing; the next states are still taken.
+  if (!found || found->percent == 100 || found->IsStopped() || found->RestartWaits()) return;
+  bool again = false;
   bool complete = false;
   ChangeRow(id, [&](DownloadTaskRow& row) {
     // Within the first second the rate tells nothing of what arrived.
@@ -386,15 +398,18 @@ void DownloadTaskTable::PutState(const DownloadStateItem& state) {
     row.percent = percent;
     row.rate = state.downloadSpeed;
     row.elapsed = static_cast<int32_t>(state.downloadElapsedTime);
+    row.downloaded = state.downloadedSize;
     if (state.totalSize != 0) row.size = state.totalSize;
 
     if (state.state == 6) {
       if (row.retries > 0) {
-        // Failed with retries left: sent again in place. The next states show it.
-        again = RetryOf(row);
-        again->seedName = state.seedName;
-        again->md5 = state.md5;
-        again->retries = --row.retries;
+        // Failed with retries left: sent again in place once its wait is over.
+        --row.retries;
+        row.image = kDlImageFailed;
+        row.rate = 0;
+        row.state = DownloadState::kEnded;
+        row.endReason = GBK("已失败");
+        again = true;
         return;
       }
     } else if (state.hostsDownloading > 0 || state.hostsQueueing > 0 || state.hostsInError > 0) {
@@ -421,7 +436,7 @@ void DownloadTaskTable::PutState(const DownloadStateItem& state) {
     }
   });
   if (again) {
-    AddTask(std::move(*again), true);
+    ScheduleRestart(id);
     return;
   }
   if (complete) PlayCompletionSound(links_.options.successSnd);
@@ -432,9 +447,11 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
   const DownloadTaskRow* found = Find(id);
   if (!found) return;
   if (info.state != 0) {
+    DropRestart(id);
     ChangeRow(id, [&](DownloadTaskRow& row) {
       row.image = kDlImageComplete;
       row.finished = true;
+      row.failuresInRow = 0;
       // A task that ended before any state told its size (a small file from a link that named
       // none): the finished file gives it, so that the row shows its size and average rate, not 0.
       if (row.size == 0) {
@@ -461,15 +478,73 @@ void DownloadTaskTable::OnTaskOver(const TaskOverInfo& info) {
     row.endReason = info.reason;
     row.timeLeft = 0;
   });
+  // The same sources would answer the same: the row stays failed with its reason until the user
+  // starts it again.
+  if (IsLastingEndReason(info.reason)) {
+    DropRestart(id);
+    return;
+  }
   if (found->retries <= 0) return;
   int32_t retries = found->retries - 1;
   if (links_.options.autoStartFailedTask != 0 && retries == 0) retries = kRetries;
   ChangeRow(id, [retries](DownloadTaskRow& row) { row.retries = retries; });
-  DownloadListTask again = RetryOf(*found);
-  again.md5 = found->md5;
-  again.seedName = found->seedName;
-  again.retries = retries;
-  AddTask(std::move(again), true);
+  ScheduleRestart(id);
+}
+
+int64_t DownloadTaskTable::NowMs() const { return links_.clock ? links_.clock->NowMs() : ownClock_.NowMs(); }
+
+void DownloadTaskTable::ScheduleRestart(DownloadRowId id) {
+  const int64_t now = NowMs();
+  ChangeRow(id, [now](DownloadTaskRow& row) {
+    // More of the file arrived since the last failure: the sources work, this is a first failure.
+    row.failuresInRow = row.downloaded > row.downloadedAtFailure ? 1 : row.failuresInRow + 1;
+    row.downloadedAtFailure = row.downloaded;
+    int64_t wait = kFirstRetryWaitMs;
+    for (uint32_t failure = 1; failure < row.failuresInRow && wait < kLongestRetryWaitMs; ++failure) wait *= 2;
+    row.restartAt = now + std::min(wait, kLongestRetryWaitMs);
+  });
+  waiting_.insert(id);
+  TellRestartTick();
+}
+
+void DownloadTaskTable::DropRestart(DownloadRowId id) {
+  if (waiting_.erase(id) == 0) return;
+  if (Find(id)) ChangeRow(id, [](DownloadTaskRow& row) { row.restartAt.reset(); });
+  TellRestartTick();
+}
+
+void DownloadTaskTable::TellRestartTick() {
+  const bool needed = !waiting_.empty();
+  if (needed == restartTicking_) return;
+  restartTicking_ = needed;
+  if (links_.restartTick) links_.restartTick(needed);
+}
+
+void DownloadTaskTable::RestartDue() {
+  const int64_t now = NowMs();
+  std::vector<DownloadRowId> due;
+  for (DownloadRowId id : waiting_) {
+    const DownloadTaskRow* row = Find(id);
+    if (!row || !row->restartAt || *row->restartAt <= now) due.push_back(id);
+  }
+  // Top to bottom, as the rows stand.
+  std::sort(due.begin(), due.end(), [this](DownloadRowId a, DownloadRowId b) { return IndexOf(a) < IndexOf(b); });
+  for (DownloadRowId id : due) {
+    const DownloadTaskRow* row = Find(id);
+    if (!row) {
+      waiting_.erase(id);
+      continue;
+    }
+    DropRestart(id);
+    DownloadListTask again = RetryOf(*row);
+    again.md5 = row->md5;
+    again.seedName = row->seedName;
+    again.retries = row->retries;
+    restartingDue_ = true;
+    AddTask(std::move(again), true);
+    restartingDue_ = false;
+  }
+  TellRestartTick();
 }
 
 void DownloadTaskTable::RestartAll() {

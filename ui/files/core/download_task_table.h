@@ -17,6 +17,14 @@
 // look at every row, nor at every file numbered before, again for each. Rates are kept in bytes
 // a second and shown with FormatFileSize, so the total rate is a sum of numbers, not of texts
 // read back. User-interface thread only.
+//
+// A task the service ended without its file is started again by itself while it has retries,
+// but not at once: it shows why it failed and waits, kFirstRetryWaitMs after its first failure
+// and twice as long after each further failure in a row, up to kLongestRetryWaitMs (a failure
+// after more of the file arrived counts as a first one again). A task the service ended for a
+// reason that lasts (IsLastingEndReason) is not started again by itself at all: asked again, the
+// same sources answer the same. So a source that refuses every request is asked a few times a
+// minute at most, however long the program runs.
 
 #include <cstdint>
 #include <deque>
@@ -26,8 +34,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/clock.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
 #include "ui/core/record_list.h"
@@ -127,6 +137,13 @@ struct DownloadTaskRow {
   // a second or more into the run: what it had then less what its rate brought since the start.
   // None before that state.
   std::optional<uint32_t> resumedBytes;
+  // The bytes on disk the last state told.
+  uint32_t downloaded = 0;
+  // The automatic restarts: the failures in a row, the bytes on disk at the last of them, and the
+  // clock time (ms) the waiting restart is due; none while none waits.
+  uint32_t failuresInRow = 0;
+  uint32_t downloadedAtFailure = 0;
+  std::optional<int64_t> restartAt;
 
   // The text of a cell (GBK).
   std::string CellText(int column) const;
@@ -138,7 +155,14 @@ struct DownloadTaskRow {
   bool IsStopped() const { return state == DownloadState::kStopped; }
   // The queue error, or an end whose reason is one of the service's failure reasons.
   bool IsFailed() const;
+  // An automatic restart waits for its time.
+  bool RestartWaits() const { return restartAt.has_value(); }
 };
+
+// A reason the service ended a task for that its sources would give again: the file is missing
+// ("没有这个文件"), or a server answers a request for a run of bytes with the whole file
+// ("服务器不支持断点续传"). Such a task is not started again by itself.
+bool IsLastingEndReason(const std::string& reason);
 
 // What the table asks of the service (the bridge's download exports).
 class DownloadService {
@@ -175,6 +199,11 @@ struct DownloadTableLinks {
   // Asks for one call of PutStateSlice in a later turn of the event loop; none: every state of an
   // update goes in at once.
   std::function<void()> continueStates;
+  // The clock the automatic restarts wait on; none: the table's own (real time).
+  platform::Clock* clock = nullptr;
+  // Asks for RestartDue about once a second from now on (true), while an automatic restart waits,
+  // or for no more calls (false), once none does.
+  std::function<void(bool)> restartTick;
 };
 
 class DownloadTaskTable {
@@ -185,6 +214,10 @@ class DownloadTaskTable {
   static constexpr int32_t kRetries = 5;
   // A task-over rate above this many bytes a second is not believed; the last rate stays shown.
   static constexpr uint32_t kMaxBelievedRate = 5 * 1024 * 1024;
+  // The wait before a failed task is started again by itself: kFirstRetryWaitMs after its first
+  // failure in a row, doubled for each further one, at most kLongestRetryWaitMs.
+  static constexpr int64_t kFirstRetryWaitMs = 10000;
+  static constexpr int64_t kLongestRetryWaitMs = 300000;
 
   using Rows = RecordList<DownloadTaskRow, DownloadRowId>;
 
@@ -223,11 +256,12 @@ class DownloadTaskTable {
   // mirror question).
   bool AddTask(DownloadListTask task, bool quiet);
   // Sends the task to the service again. retry: not for a complete row, state "重起任务";
-  // otherwise "重新任务". Progress, rate and times start over either way.
+  // otherwise "重新任务". Progress, rate and times start over either way; a waiting automatic
+  // restart is dropped, and the failures in a row count from 0 again.
   void Restart(DownloadRowId id, bool retry);
   // The retries left of the row (the retry column).
   void SetRetries(DownloadRowId id, int32_t retries);
-  // Stops the task in the service: "已停止", image 5.
+  // Stops the task in the service: "已停止", image 5; a waiting automatic restart is dropped.
   void Stop(DownloadRowId id);
   // Stops the task in the service and removes its row (its sources stay known by its path).
   void Delete(DownloadRowId id);
@@ -246,6 +280,10 @@ class DownloadTaskTable {
   bool StatesPending() const { return !pendingStates_.empty(); }
   // The service ended a task.
   void OnTaskOver(const TaskOverInfo& info);
+  // Starts the failed tasks whose wait is over again (state "重起任务").
+  void RestartDue();
+  // The rows whose automatic restart waits.
+  size_t RestartsWaiting() const { return waiting_.size(); }
   // Every row but the finished ones: 5 retries, stopped, restarted. Run whenever the service
   // comes back, so a finished file would be fetched (and paid for) again.
   void RestartAll();
@@ -273,6 +311,13 @@ class DownloadTaskTable {
   void PutState(const DownloadStateItem& state);
   // The task that sends the row again with its path, sources and size (the rest is the caller's).
   DownloadListTask RetryOf(const DownloadTaskRow& row) const;
+  // The row failed with retries left: it waits, longer the more failures in a row it had.
+  void ScheduleRestart(DownloadRowId id);
+  // The row's waiting restart, if any, is dropped.
+  void DropRestart(DownloadRowId id);
+  // Tells restartTick when restarts began or ceased to wait.
+  void TellRestartTick();
+  int64_t NowMs() const;
   void SetTotals(uint32_t downloading);
   void PlayCompletionSound(const std::string& relative);
   // The path a second download of path goes to, for the row id.
@@ -293,7 +338,11 @@ class DownloadTaskTable {
   std::unordered_map<std::string, std::list<std::string>> sourceMap_;
   DownloadRowId nextId_ = 1;
   bool refreshing_ = false;
-  bool updating_ = false;  // one slice of states at a time
+  platform::Clock ownClock_;                   // without a clock of the links
+  std::unordered_set<DownloadRowId> waiting_;  // rows whose automatic restart waits
+  bool restartTicking_ = false;                // restartTick was last told true
+  bool restartingDue_ = false;                 // RestartDue sends a row again
+  bool updating_ = false;                      // one slice of states at a time
   // The updates not yet in, the first from its state nextState_ on, and the sources downloading
   // in the first one's states that went in.
   std::deque<std::vector<DownloadStateItem>> pendingStates_;
