@@ -216,7 +216,28 @@ TEST_F(DownloadListCommandsTest, RestartsSetFiveRetriesAndRestartOnlyWhatTheyNam
   EXPECT_EQ(TakeCalls().size(), 1u);
   EXPECT_EQ(table_->Row(2).CellText(kDlColRetries), "5");
   commands_->StopAll();
-  EXPECT_EQ(TakeCalls().size(), 4u);
+  EXPECT_EQ(TakeCalls().size(), 3u);
+}
+
+// Stopping all, or a selection, leaves a complete row complete: its file is whole.
+TEST_F(DownloadListCommandsTest, StopsLeaveCompleteRowsComplete) {
+  AddRows(3);
+  Complete(0);
+  Send("GetDownloadState", States({{table_->Row(1).localPath, 1, 100, 100, 700, 3}}));
+  ASSERT_EQ(table_->Row(1).StateText(), DlTextComplete()) << "at 100 %, its end not yet reported";
+  TakeCalls();
+  commands_->StopAll();
+  EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StopDownload(0," + table_->Row(2).localPath + ",0)"});
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(table_->Row(row).StateText(), DlTextComplete()) << row;
+    EXPECT_NE(table_->Row(row).image, kDlImageFailed) << row;
+  }
+  EXPECT_EQ(table_->Row(0).image, kDlImageComplete);
+  EXPECT_EQ(table_->Row(2).StateText(), DlTextStopped());
+  commands_->Run(kDlCmdStopSelected, Ids({0, 1}));
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(table_->Row(0).StateText(), DlTextComplete());
+  EXPECT_EQ(table_->Row(1).StateText(), DlTextComplete());
 }
 
 TEST_F(DownloadListCommandsTest, ADoubleClickOpensCommentPagesOnTheWebRootWithEncodedParameters) {

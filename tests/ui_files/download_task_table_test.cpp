@@ -464,18 +464,20 @@ TEST_F(DownloadTaskTableTest, StopDeleteAndRestartAll) {
   EXPECT_EQ(Cells(0, kDlColRate, kDlColState), "0B/S | 00:00:03 | " + GBK("已停止"));
   EXPECT_EQ(Row(0).image, kDlImageFailed);
 
-  const_cast<DownloadTaskRow&>(Row(0)).retries = 2;
+  // Restarting all (whenever the service comes back) leaves the row the user stopped stopped.
+  const_cast<DownloadTaskRow&>(Row(1)).retries = 2;
   table_->RestartAll();
-  EXPECT_EQ(TakeCalls(),
-            (std::vector<std::string>{
-                "StopDownload(0," + Path("a.bin") + ",0)",
-                "DownloadFile([vorn://10002/a.bin]," + Path("a.bin") + ",,0123456789abcdef0123456789abcdef,0)",
-                "StopDownload(0," + Path("b.bin") + ",0)",
-                "DownloadFile([vorn://10002/a.bin]," + Path("b.bin") + ",,0123456789abcdef0123456789abcdef,0)"}));
-  for (int row = 0; row < 2; ++row) {
-    EXPECT_EQ(Cells(row, kDlColRate, kDlColRetries), "0B/S | 00:00:00 | " + GBK("重新任务") + " | 00:00:00 | 3M | " +
-                                                         Row(row).localPath + " | " + "vorn://10002/a.bin| | 5");
-  }
+  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"StopDownload(0," + Path("b.bin") + ",0)",
+                                                   "DownloadFile([vorn://10002/a.bin]," + Path("b.bin") +
+                                                       ",,0123456789abcdef0123456789abcdef,0)"}));
+  EXPECT_EQ(Cells(0, kDlColRate, kDlColState), "0B/S | 00:00:03 | " + GBK("已停止"));
+  EXPECT_EQ(Cells(1, kDlColRate, kDlColRetries), "0B/S | 00:00:00 | " + GBK("重新任务") + " | 00:00:00 | 3M | " +
+                                                     Row(1).localPath + " | " + "vorn://10002/a.bin| | 5");
+  // The user starts it again: the next restart of all takes it too.
+  table_->Restart(Row(0).id, false);
+  TakeCalls();
+  table_->RestartAll();
+  EXPECT_EQ(TakeCalls().size(), 4u);
 
   // A retry of a complete row does nothing.
   Send("TaskOver", TaskOver(Path("b.bin"), true));

@@ -158,7 +158,10 @@ void DownloadListCommands::Run(int command, const std::vector<DownloadRowId>& se
 }
 
 void DownloadListCommands::StopSelected(const std::vector<DownloadRowId>& selected) {
-  for (DownloadRowId id : selected) links_.table.Stop(id);
+  for (DownloadRowId id : selected) {
+    const DownloadTaskRow* row = links_.table.Find(id);
+    if (row && !row->IsComplete()) links_.table.Stop(id);
+  }
 }
 
 void DownloadListCommands::RestartSelected(const std::vector<DownloadRowId>& selected) {
@@ -223,7 +226,9 @@ void DownloadListCommands::DeleteAll() {
 }
 
 void DownloadListCommands::StopAll() {
-  for (int index = 0; index < links_.table.RowCount(); ++index) links_.table.Stop(links_.table.Row(index).id);
+  for (int index = 0; index < links_.table.RowCount(); ++index) {
+    if (!links_.table.Row(index).IsComplete()) links_.table.Stop(links_.table.Row(index).id);
+  }
 }
 
 void DownloadListCommands::RestartWhere(const std::function<bool(const DownloadTaskRow&)>& match) {

@@ -96,6 +96,7 @@ class DownloadListCommands {
   // passed over. The task properties are not run here.
   void Run(int command, const std::vector<DownloadRowId>& selected);
 
+  // The stops pass over the complete rows: a file that is whole stays "下载完成".
   void StopSelected(const std::vector<DownloadRowId>& selected);
   void RestartSelected(const std::vector<DownloadRowId>& selected);
   void DeleteSelected(const std::vector<DownloadRowId>& selected);

@@ -549,7 +549,8 @@ void DownloadTaskTable::RestartDue() {
 
 void DownloadTaskTable::RestartAll() {
   for (int index = 0; index < RowCount(); ++index) {
-    if (Row(index).finished) continue;
+    // The user stopped it: it stays so until the user starts it.
+    if (Row(index).finished || Row(index).IsStopped()) continue;
     const DownloadRowId id = Row(index).id;
     ChangeRow(id, [](DownloadTaskRow& row) { row.retries = kRetries; });
     Stop(id);

@@ -284,8 +284,9 @@ class DownloadTaskTable {
   void RestartDue();
   // The rows whose automatic restart waits.
   size_t RestartsWaiting() const { return waiting_.size(); }
-  // Every row but the finished ones: 5 retries, stopped, restarted. Run whenever the service
-  // comes back, so a finished file would be fetched (and paid for) again.
+  // Every row but the finished ones and those the user stopped: 5 retries, stopped, restarted.
+  // Run whenever the service comes back: a finished file would be fetched (and paid for) again,
+  // and a stopped one would start without the user.
   void RestartAll();
 
   // The summed rate of the rows not complete, in bytes a second, and as FormatFileSize text.
