@@ -146,6 +146,8 @@ class RunLayout {
 
   // The broadcast server's port, from the local network's output; nothing before it is ready.
   std::optional<int> BroadcastPort() const { return PortAfter(NetworkOutput(), "broadcast server 127.0.0.1:"); }
+  // The update web server's port, from the local network's output.
+  std::optional<int> WebPort() const { return PortAfter(NetworkOutput(), "update web server http://127.0.0.1:"); }
 
   // The desktop program for alice's folder, as run.sh starts it; its broadcast library talks to
   // this network's broadcast server (the user folders' registry names it) from a port of its own.
@@ -154,6 +156,12 @@ class RunLayout {
                                const std::vector<std::string>& extra = {}) {
     desktop_ = StartDesktopFor(AliceHome(), arguments, extra);
     return *desktop_;
+  }
+
+  // The desktop program for alice's folder started once more with arguments (a link), as the
+  // desktop's link handler starts it: it hands them to the program already running and ends.
+  std::unique_ptr<DesktopProcess> StartDesktopAgain(const std::vector<std::string>& arguments) const {
+    return StartDesktopFor(AliceHome(), arguments, {});
   }
 
   // The desktop program for bob's folder, as run.sh starts it beside alice's, with the same user

@@ -1,7 +1,8 @@
 // The program Vorn on the local network (under a display, as vorn_program_test.cpp): it logs in,
 // finds another user online, takes his chat and shows and logs a server broadcast; laid out as
-// scripts/run.sh lays it out, it links to alice's running service, searches from its top pane and
-// downloads a peer's file from a link typed into its address row.
+// scripts/run.sh lays it out, it links to alice's running service, searches from its top pane,
+// downloads a peer's file from a link typed into its address row and a file of the network's web
+// server from a web link.
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "tests/support/process_scan.h"
 #include "tests/support/run_layout.h"
 #include "tests/support/service_process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui_app/vorn_program_fixture.h"
 #include "ui/core/service_program.h"
 
@@ -350,6 +352,48 @@ TEST_F(VornProgramTest, AServiceTheProgramStartsAgainAppendsToItsFoldersVornSvrL
     left = run.Leftovers();
     return left.empty();
   })) << testsupport::DescribeProcesses(left);
+}
+
+// On the local network as the run command lays it out: a "vorn://http_" link to a file of the
+// network's web server, handed to alice's program as a browser hands a link clicked on a page (a
+// second start with the link), opens the download dialog for that one web source; Return there
+// downloads it by HTTP (the size asked with HEAD, the bytes fetched by runs), and the file is the
+// web server's byte for byte.
+TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAWebLinkToAFileOfTheNetworkDownloadsByHttp) {
+  testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
+  std::string why;
+  ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
+  testsupport::DesktopProcess& vorn = run.StartDesktop();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  const std::optional<int> port = run.WebPort();
+  ASSERT_TRUE(port) << run.Network().Output();
+  const std::string address = "http://127.0.0.1:" + std::to_string(*port) + "/file/vorn-svr.vrx";
+
+  auto second =
+      run.StartDesktopAgain({"vorn://http_127.0.0.1:" + std::to_string(*port) + "/file/vorn-svr.vrx_ovcode1234"});
+  EXPECT_EQ(second->WaitForExit(kDeadlineMs), 0) << second->Output();
+  ASSERT_TRUE(vorn.WaitForOutput("Vorn: download dialog for " + address, kDeadlineMs)) << vorn.Output();
+  const std::optional<Window> dialog = WindowOf(vorn, " 下载属性 ");
+  ASSERT_TRUE(dialog) << vorn.Output();
+  ASSERT_TRUE(Type(*dialog, "Return"));
+
+  const std::string local = run.AliceShare() + "/vorn-svr.vrx";
+  ASSERT_TRUE(vorn.WaitForOutput("Vorn: download " + local + " 100% ", 3 * kDeadlineMs))
+      << vorn.Output() << run.AliceService().Output();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("下载完成"), kDeadlineMs)) << vorn.Output();
+  // What the web server serves, fetched apart.
+  testsupport::TempDir fetched;
+  ASSERT_TRUE(HttpGetToFile(address, fetched / "served", std::time(nullptr)));
+  const std::string served = testsupport::ReadBytes(fetched / "served");
+  ASSERT_FALSE(served.empty());
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return fs::exists(local) && testsupport::ReadBytes(local) == served; }))
+      << "the file is the web server's byte for byte";
+  // The web server's log: the size asked with HEAD, the file fetched as one run of bytes.
+  testsupport::DesktopProcess& network = run.Network();
+  EXPECT_TRUE(network.WaitForOutput("web: HEAD /file/vorn-svr.vrx from ", kDeadlineMs)) << network.Output();
+  EXPECT_TRUE(network.WaitForOutput("-> 206 (bytes 0-" + std::to_string(served.size() - 1) + " of ", kDeadlineMs))
+      << network.Output();
+  EXPECT_TRUE(run.Stop());
 }
 
 }  // namespace
