@@ -99,10 +99,16 @@ class DirectoryUploadTest : public sharetest::ShareFixture {
     ShareFixture::TearDown();
   }
 
+  // Waits until a stand-in has judged n exchanges; all it judged. The stand-in judges an exchange
+  // on its connection's thread once the client has closed, which a client that reads no answer
+  // (the whole listing) does not wait for.
+  static std::vector<DirectoryExchange> ExchangesOf(const DirectoryServer& server, size_t n) {
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.Exchanges().size() >= n; }));
+    return server.Exchanges();
+  }
   // Waits until the stand-in has judged n exchanges; the last one.
   DirectoryExchange Exchange(size_t n) {
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return directory.Exchanges().size() >= n; }));
-    const std::vector<DirectoryExchange> all = directory.Exchanges();
+    const std::vector<DirectoryExchange> all = ExchangesOf(directory, n);
     EXPECT_EQ(all.size(), n);
     return all.empty() ? DirectoryExchange{} : all.back();
   }
@@ -304,7 +310,7 @@ TEST_F(DirectoryUploadTest, ARefusedDateNoticeIsFollowedByTheWholeListing) {
   view.Point("127.0.0.1", forgetful.Port());
   clock.Step(60 * 1000);
   EXPECT_EQ(upload.UploadDirectory(), Result::Full);
-  const std::vector<DirectoryExchange> seen = forgetful.Exchanges();
+  const std::vector<DirectoryExchange> seen = ExchangesOf(forgetful, 2);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].command, "UpdateUploadDate");
   EXPECT_FALSE(seen[0].accepted);
