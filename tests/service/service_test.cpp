@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -199,31 +200,51 @@ TEST_F(ServiceTest, NamesEveryThreadItStarts) {
 
 // A download asked for right after the log-in (the command link serves from then on) is set up
 // only once the peer node has opened the peer port: a queue request sent before would be lost, and
-// the task would fail with "排队出错" when the queue stayed silent. Threads are numbered as they
-// are made: the download manager's set-up thread comes after the node's receiver.
+// the task would fail with "排队出错" when the queue stayed silent. The node's start ends with the
+// NAT detection, which waits for the checkers' answers on the service's clock: with that clock
+// stopped the start holds there, the node receiving on the peer port, and the download manager must
+// have no set-up thread yet.
 TEST_F(ServiceTest, DownloadsAreSetUpOnlyOnceThePeerPortIsOpen) {
   testsupport::ScopedEnv env("VORN_HOME", home.path());
   testsupport::LogSilencer quiet;
   const pid_t self = ::getpid();
   const std::vector<pid_t> before = testsupport::ThreadsOf(self);
+  const std::string programName = testsupport::ThreadNameOf(self, self);
   Service service(home.path());
-  ASSERT_EQ(service.Start(), Service::StartResult::kStarted);
-  std::vector<pid_t> setups, receivers;
-  // Each thread names itself once it runs.
-  WaitUntil([&] {
-    setups.clear();
-    receivers.clear();
-    for (pid_t tid : testsupport::ThreadsOf(self)) {
-      if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
-      const std::string name = testsupport::ThreadNameOf(self, tid);
-      if (name == "dl-setup") setups.push_back(tid);
-      if (name == "udp-recv") receivers.push_back(tid);
-    }
-    return !setups.empty() && !receivers.empty();
+  service.Clock().SetScale(0);
+  std::atomic<pid_t> starter{0};
+  std::atomic<bool> started{false};
+  std::thread start([&] {
+    starter = testsupport::CurrentThreadId();
+    EXPECT_EQ(service.Start(), Service::StartResult::kStarted);
+    started = true;
   });
-  ASSERT_EQ(setups.size(), 1u);
-  ASSERT_EQ(receivers.size(), 1u);
-  EXPECT_GT(setups[0], receivers[0]) << "the download manager started before the peer node opened its port";
+  // The names of the threads the start made, once each has named itself (it does so first thing).
+  const auto startedThreads = [&] {
+    std::vector<std::string> names;
+    for (pid_t tid : testsupport::ThreadsOf(self)) {
+      if (tid == starter.load() || std::find(before.begin(), before.end(), tid) != before.end()) continue;
+      const std::string name = testsupport::ThreadNameOf(self, tid);
+      if (name == programName) return std::vector<std::string>{};
+      if (!name.empty()) names.push_back(name);
+    }
+    return names;
+  };
+  const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  std::vector<std::string> names;
+  const bool receiving = WaitUntil([&] {
+    names = startedThreads();
+    return has(names, "udp-recv");
+  });
+  EXPECT_TRUE(receiving) << "the node did not start receiving";
+  EXPECT_FALSE(has(names, "dl-setup")) << "the download manager started before the peer node opened its port";
+  EXPECT_FALSE(started.load()) << "the start did not wait for the NAT detection";
+
+  service.Clock().SetScale(1);
+  start.join();
+  EXPECT_TRUE(WaitUntil([&] { return has(startedThreads(), "dl-setup"); })) << "the download manager started";
   service.Stop();
 }
 
