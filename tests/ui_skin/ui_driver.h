@@ -19,6 +19,7 @@
 #include "tests/ui_skin/built_skin.h"
 #include "tests/ui_skin/test_failures.h"
 #include "tests/ui_skin/toolkit.h"
+#include "tests/ui_skin/window_layout.h"
 #include "ui/core/skin_colors.h"
 #include "ui/skin/skin_context.h"
 
@@ -44,8 +45,11 @@ class UiDriver {
     for (int i = 0; i < 1000 && (loop_.Pending() || wxTheApp->HasPendingEvents()); ++i) Step();
   }
 
-  // Moves the pointer to a window's client point and waits until the window has seen it there.
+  // Moves the pointer to a window's client point once the toolkit has laid the window out
+  // (LaidOut: a click sent before goes to whatever the toolkit still has there), and waits until
+  // the X server has the pointer there.
   bool MoveTo(wxWindow* window, const wxPoint& client) {
+    if (!RunUntil([window] { return LaidOut(window); })) return false;
     const wxPoint screen = window->ClientToScreen(client);
     sim_.MouseMove(screen);
     return RunUntil([screen] { return wxGetMousePosition() == screen; });

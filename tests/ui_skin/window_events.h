@@ -16,6 +16,7 @@
 #include "tests/support/desktop_process.h"
 #include "tests/ui_skin/built_skin.h"
 #include "tests/ui_skin/test_failures.h"
+#include "tests/ui_skin/window_layout.h"
 #include "ui/core/skin_colors.h"
 #include "ui/skin/skin_context.h"
 
@@ -58,7 +59,12 @@ inline void RunPendingEvents() {
 // Mouse and keys through the X server, at points of a window's client area.
 class Input {
  public:
-  void MoveTo(wxWindow* window, const wxPoint& point) { sim_.MouseMove(window->ClientToScreen(point)); }
+  // Once the toolkit has laid the window out (LaidOut: input sent before goes to whatever the
+  // toolkit still has there).
+  void MoveTo(wxWindow* window, const wxPoint& point) {
+    RunEventsUntil([window] { return LaidOut(window); });
+    sim_.MouseMove(window->ClientToScreen(point));
+  }
   void Click(wxWindow* window, const wxPoint& point, int modifiers = wxMOD_NONE, int button = wxMOUSE_BTN_LEFT) {
     MoveTo(window, point);
     Modifiers(modifiers, true);

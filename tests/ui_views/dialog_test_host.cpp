@@ -8,6 +8,7 @@
 #include <wx/display.h>
 
 #include "platform/clock.h"
+#include "tests/ui_skin/window_layout.h"
 #include "ui/link/message_payloads.h"
 
 namespace viewtest {
@@ -77,6 +78,7 @@ void ModalDriver::Step() {
 }
 
 bool ModalDriver::MoveTo(wxWindow* window, const wxPoint& client) {
+  if (!RunUntil([window] { return skintest::LaidOut(window); })) return false;
   const wxPoint screen = window->ClientToScreen(client);
   sim_.MouseMove(screen);
   return RunUntil([screen] { return wxGetMousePosition() == screen; });

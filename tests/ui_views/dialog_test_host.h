@@ -121,7 +121,8 @@ class ModalDriver {
   ModalDriver() : activator_(&loop_) {}
   // False when done() still does not hold after timeoutMs (the limit only ends a hung test).
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000);
-  // Moves the pointer to a window's client point and waits until it is there.
+  // Moves the pointer to a window's client point once the toolkit has laid the window out
+  // (skintest::LaidOut) and waits until it is there.
   bool MoveTo(wxWindow* window, const wxPoint& client);
   // Gives a top-level window the keyboard, as a window manager would.
   bool Activate(wxTopLevelWindow* window);
