@@ -17,6 +17,7 @@
 #include "tests/support/fake_adapters.h"
 
 using nodetest::Datagram;
+using nodetest::Eventually;
 using nodetest::MapConfig;
 using nodetest::UdpEndpoint;
 
@@ -141,6 +142,13 @@ TEST_F(NatCheckerTest, ClassifiesTheTableOfNats) {
     servers_.SetFilter(c.filter);
     for (int n = 2; n <= 4; ++n) servers_.SetSilent(n, c.onlyCheckerOne);
     checker_->Run();
+    // The stand-ins count a probe on their own threads as it arrives, before they answer it.
+    EXPECT_TRUE(Eventually([&] {
+      for (int n = 1; n <= 4; ++n) {
+        if (servers_.Probes(n) < 2) return false;
+      }
+      return true;
+    }));
     Pump();
     const NatInfo info = checker_->Info();
     EXPECT_EQ(info.portMap, c.portMap);
