@@ -1,17 +1,22 @@
 #pragma once
-// User folders of a toolkit test process that outlive everything the process starts. The web
+// User folders of a test process with windows that outlive everything the process starts. The web
 // engine keeps its storage and cache under the user's data and cache folders ($XDG_DATA_HOME,
 // $XDG_CACHE_HOME, read once per process), and its own processes write there until after the test
-// process has ended, so a folder that the test, or the test process at its end, removed comes back.
-// So the test runs in a child process whose folders are in a temporary folder of this process;
-// this process is the reaper of what the child leaves running. When the child has ended it ends
-// that at once (SIGTERM; SIGKILL to what still runs kLeftoverWaitMs later, VORN_LEFTOVER_WAIT_MS
-// when set): a session bus the toolkit started would run on for good, and a wait for it would hold
-// every test. Then it removes the folder and ends as the child ended.
+// process has ended, so a folder that the test, or the test process at its end, removed comes back;
+// the session bus the toolkit starts on a display without one notes its address in the home folder
+// ($HOME/.dbus/session-bus). So the test runs in a child process whose home folder and user
+// folders ($HOME, $XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_CACHE_HOME, $XDG_STATE_HOME) are in a
+// temporary folder of this process; this process is the reaper of what the child leaves running.
+// When the child has ended it ends that at once (SIGTERM; SIGKILL to what still runs
+// kLeftoverWaitMs later, VORN_LEFTOVER_WAIT_MS when set): a session bus the toolkit started would
+// run on for good, and a wait for it would hold every test. Then it removes the folder and ends as
+// the child ended. The toolkit tests' main, the tests that run the desktop program and the
+// benchmark drivers with windows start in it.
 
 #include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -75,15 +81,17 @@ inline int LeftoverWaitMs() {
   return wait != nullptr && std::atoi(wait) > 0 ? std::atoi(wait) : kLeftoverWaitMs;
 }
 
-// Returns in the child, with XDG_DATA_HOME and XDG_CACHE_HOME set; never returns in this process.
-// Returns at once, in this process, when the folder or the child cannot be made.
+// Returns in the child, with HOME (an empty folder) and the XDG user folders below it set; never
+// returns in this process. Returns at once, in this process, when the folder or the child cannot
+// be made.
 inline void RunInUserFolderSandbox() {
   static TempDir* folder = new TempDir;  // removed by this process before it ends
+  const std::string home = folder->path().empty() ? std::string() : *folder / "home";
   sigset_t childSignal;
   sigemptyset(&childSignal);
   sigaddset(&childSignal, SIGCHLD);
   sigset_t before;
-  if (folder->path().empty() || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 ||
+  if (home.empty() || ::mkdir(home.c_str(), 0700) != 0 || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 ||
       ::sigprocmask(SIG_BLOCK, &childSignal, &before) != 0) {
     return;
   }
@@ -92,8 +100,11 @@ inline void RunInUserFolderSandbox() {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (child == 0) {
       ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-      ::setenv("XDG_DATA_HOME", (*folder / "data").c_str(), 1);
-      ::setenv("XDG_CACHE_HOME", (*folder / "cache").c_str(), 1);
+      ::setenv("HOME", home.c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+      ::setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+      ::setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
     }
     return;
   }

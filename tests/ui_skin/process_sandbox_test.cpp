@@ -1,7 +1,8 @@
 // What a toolkit test leaves running and what that writes to the user's folders after the test
-// process ended, as the web engine's processes do, stays nowhere: the test main waits for it and
-// removes the folders then (tests/support/process_sandbox.h). process_sandbox_test.sh runs this
-// test in a temporary folder of its own and checks from outside that nothing is left there.
+// process ended, as the web engine's processes and a session bus's launcher do, stays nowhere:
+// the test main waits for it and removes the folders then (tests/support/process_sandbox.h).
+// process_sandbox_test.sh runs this test in a temporary folder of its own and checks from outside
+// that nothing is left there.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,18 +18,21 @@ extern char** environ;
 
 namespace {
 
-TEST(ProcessSandbox, AWriterLeftRunningWritesToTheUserCacheFolderAfterTheTestProcessEnded) {
+TEST(ProcessSandbox, AWriterLeftRunningWritesToTheUserFoldersAfterTheTestProcessEnded) {
   if (!std::getenv("VORN_LATE_WRITER")) GTEST_SKIP() << "run by process_sandbox_test.sh";
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
   // The writer reads its standard input, which ends when this process has ended (it holds the
-  // only writing end), and then writes.
+  // only writing end), and then writes to the cache folder, as the web engine's processes do, and
+  // to the home folder, as the launcher of a session bus does.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
   char shell[] = "/bin/sh";
   char flag[] = "-c";
-  char script[] = "cat >/dev/null; mkdir -p \"$XDG_CACHE_HOME/late\" && echo late >\"$XDG_CACHE_HOME/late/file\"";
+  char script[] =
+      "cat >/dev/null; mkdir -p \"$XDG_CACHE_HOME/late\" \"$HOME/.dbus/session-bus\" && "
+      "echo late >\"$XDG_CACHE_HOME/late/file\" && echo late >\"$HOME/.dbus/session-bus/late\"";
   char* argv[] = {shell, flag, script, nullptr};
   pid_t writer = 0;
   EXPECT_EQ(posix_spawn(&writer, shell, &actions, nullptr, argv, environ), 0);

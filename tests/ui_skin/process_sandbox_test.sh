@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the toolkit tests' ProcessSandbox tests with a temporary folder and a user cache folder of
-# their own; once the test binary has ended, nothing may be left in either, and nothing it started
-# may still run. The binary must end although what it left would run for good and the sandbox would
-# grant it an hour after SIGTERM: it is stopped, not waited for (ctest's timeout fails the wait).
+# Runs the toolkit tests' ProcessSandbox tests with a temporary folder, a home folder and a user
+# cache folder of their own; once the test binary has ended, nothing may be left in any of them,
+# and nothing it started may still run. The binary must end although what it left would run for
+# good and the sandbox would grant it an hour after SIGTERM: it is stopped, not waited for (ctest's
+# timeout fails the wait).
 set -euo pipefail
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-mkdir "$dir/tmp" "$dir/cache"
-TMPDIR="$dir/tmp" XDG_CACHE_HOME="$dir/cache" VORN_LATE_WRITER=1 VORN_LINGERER_PID_FILE="$dir/lingerer.pid" \
+mkdir "$dir/tmp" "$dir/cache" "$dir/home"
+TMPDIR="$dir/tmp" HOME="$dir/home" XDG_CACHE_HOME="$dir/cache" VORN_LATE_WRITER=1 VORN_LINGERER_PID_FILE="$dir/lingerer.pid" \
   VORN_LEFTOVER_WAIT_MS=3600000 "$1" --gtest_filter='ProcessSandbox.*'
 lingerer=$(cat "$dir/lingerer.pid")
 if kill -0 "$lingerer" 2>/dev/null; then
@@ -16,7 +17,7 @@ if kill -0 "$lingerer" 2>/dev/null; then
   exit 1
 fi
 rm "$dir/lingerer.pid"
-left=$(find "$dir/tmp" "$dir/cache" -mindepth 1)
+left=$(find "$dir/tmp" "$dir/cache" "$dir/home" -mindepth 1)
 if [ -n "$left" ]; then
   echo "left behind after the test process ended:"
   echo "$left"
