@@ -14,6 +14,7 @@
 #include "bench/bench_support.h"
 #include "bench/page_window.h"
 #include "common/tagged_text.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/files/dir_list_ctrl.h"
 #include "ui/views/browse_page.h"
@@ -47,6 +48,9 @@ std::string Listing(int entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   bench::FigureOutput out;

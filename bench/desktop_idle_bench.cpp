@@ -35,6 +35,7 @@
 #include "common/gbk_text.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/free_port.h"
+#include "tests/support/process_sandbox.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "ui/core/service_program.h"
@@ -212,6 +213,9 @@ void EndAll(Programs& programs, int aliceService) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const std::optional<bench::IdleSpan> asked = bench::ReadIdleSpan(argc, argv, 20, "desktop_idle_bench");
   if (!asked) return 2;
   const double seconds = asked->seconds;

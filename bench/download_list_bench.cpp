@@ -16,6 +16,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/page_window.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/files/download_view.h"
 
 namespace {
@@ -48,6 +49,9 @@ DownloadStateItem StateOf(const std::string& path, int task, int second) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   const int seconds = argc > 2 ? std::max(2, std::atoi(argv[2])) : 30;
   bench::FigureOutput out;

@@ -22,6 +22,7 @@
 #include "bench/bench_support.h"
 #include "bench/page_window.h"
 #include "common/tagged_text.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/files/core/download_task_table.h"
 #include "ui/core/file_helpers.h"
 #include "ui/files/download_view.h"
@@ -147,6 +148,9 @@ bool WindowFigures(int entries, const std::string& bin, const bench::FigureOutpu
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::max(10, std::atoi(argv[i])));
   if (sizes.empty()) sizes = {25000, 50000, 100000};

@@ -22,6 +22,7 @@
 #include "bench/page_window.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/people/core/myvorn_tree.h"
 #include "ui/people/myvorn_page.h"
 #include "ui/views/left_view.h"
@@ -182,6 +183,9 @@ bool MeasureModel(bench::FigureOutput& out, const std::filesystem::path& dir, in
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int friends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   const int groups = std::max(1, argc > 2 ? std::atoi(argv[2]) : 20);
   const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);

@@ -25,6 +25,7 @@
 #include "tests/support/chat_flooder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/output_pump.h"
+#include "tests/support/process_sandbox.h"
 #include "tests/support/run_layout.h"
 #include "tests/support/temp_dir.h"
 #include "ui/core/download_request.h"
@@ -123,6 +124,9 @@ class AliceProgram {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
   const int chats = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10000;
   bench::FigureOutput out;

@@ -30,6 +30,7 @@
 #include "bench/window_support.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/core/list_sort.h"
 #include "ui/core/size_time_text.h"
 #include "ui/skin/styled_list_ctrl.h"
@@ -321,6 +322,9 @@ void Report(bench::FigureOutput& out, const Lists& lists, const ListFigures& f, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int rowCount = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   bench::FigureOutput out;

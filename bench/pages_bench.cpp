@@ -32,6 +32,7 @@
 #include "bench/window_support.h"
 #include "common/gbk_text.h"
 #include "platform/clock.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/core/record_list.h"
 #include "ui/core/size_time_text.h"
 #include "ui/skin/skin_tree_ctrl.h"
@@ -288,6 +289,9 @@ void PagesRun::Report(bench::FigureOutput& out) const {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int recordCount = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   bench::FigureOutput out;

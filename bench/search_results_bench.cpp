@@ -21,6 +21,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/page_window.h"
+#include "tests/support/process_sandbox.h"
 #include "ui/core/file_icons.h"
 #include "ui/core/list_model.h"
 #include "ui/link/search_merge.h"
@@ -163,6 +164,9 @@ bool MeasurePage(bench::FigureOutput& out, const SearchResultSet& one, const Sea
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   bench::FigureOutput out;

@@ -17,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "bench/display.h"
 #include "tests/support/desktop_process.h"
+#include "tests/support/process_sandbox.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
@@ -77,6 +78,9 @@ Round Measure(const std::vector<std::string>& argv, const std::vector<std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The toolkit and the programs it starts keep their files in the user's folders: here those
+  // of a child process, removed once everything it started has ended.
+  testsupport::RunInUserFolderSandbox();
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   bench::FigureOutput out;
   out.Machine();
