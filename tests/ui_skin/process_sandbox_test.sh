@@ -8,8 +8,11 @@ set -euo pipefail
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/tmp" "$dir/cache" "$dir/home"
-TMPDIR="$dir/tmp" HOME="$dir/home" XDG_CACHE_HOME="$dir/cache" VORN_LATE_WRITER=1 VORN_LINGERER_PID_FILE="$dir/lingerer.pid" \
-  VORN_LEFTOVER_WAIT_MS=3600000 "$1" --gtest_filter='ProcessSandbox.*'
+# Without a display: these tests start no toolkit, so they need no turn on the local displays
+# (tests/support/test_display.h), which a window test run by hand beside the suite holds for as
+# long as it runs.
+env -u DISPLAY TMPDIR="$dir/tmp" HOME="$dir/home" XDG_CACHE_HOME="$dir/cache" VORN_LATE_WRITER=1 \
+  VORN_LINGERER_PID_FILE="$dir/lingerer.pid" VORN_LEFTOVER_WAIT_MS=3600000 "$1" --gtest_filter='ProcessSandbox.*'
 lingerer=$(cat "$dir/lingerer.pid")
 if kill -0 "$lingerer" 2>/dev/null; then
   echo "the process the test left running ($lingerer) still runs"
