@@ -8,7 +8,9 @@
 # A phase that fails stops none after it: every phase runs, the end lists each one's result with
 # its wall-clock and CPU minutes (user + system of everything it ran), and the command then exits
 # non-zero. VORN_TEST_JOBS sets the parallel jobs of the builds and of ctest (default: nproc).
-# The run's temporary files go to a folder of its own (TMPDIR), which must be empty at the end.
+# The run's temporary files go to a folder of its own (TMPDIR), which must be empty at the end; the
+# tests run with a home folder in it (HOME and the XDG user folders), and nothing may come into the
+# real home folder while they run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +22,17 @@ run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vorn-run-XXXXXX")
 # Other users reach into it as into /tmp (the tests that act as another user open files there).
 chmod 0755 "$run_tmp"
 export TMPDIR="$run_tmp"
+# The tests' home folder: HOME and the user folders the XDG variables name are in the run's folder,
+# so that whatever a test, or a program it starts, writes to the user's folders stays there and
+# "nothing left" finds it. The setup and the builds keep the real home folder (git's settings, a
+# compiler cache).
+real_home=${HOME:-}
+run_home="$run_tmp/home"
+mkdir "$run_home"
+use_run_home() {
+  export HOME="$run_home" XDG_CONFIG_HOME="$run_home/.config" XDG_DATA_HOME="$run_home/.local/share" \
+    XDG_CACHE_HOME="$run_home/.cache" XDG_STATE_HOME="$run_home/.local/state"
+}
 mode="asan"
 if [ "${1:-}" = "--tsan" ]; then mode="tsan"; fi
 jobs=${VORN_TEST_JOBS:-$(nproc)}
@@ -82,6 +95,7 @@ build_tree() (
 )
 
 asan_tests() (
+  use_run_home
   cd build-asan &&
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
       ctest --output-on-failure -j "$jobs" --resource-spec-file "$display_resources"
@@ -96,6 +110,7 @@ asan_tests() (
 tsan_targets=(vorn_history_tests vorn_broadcast_tests vorn_bridge_tests vorn_platform_tests vorn_ui_delivery_tests
   vorn_ui_threads_tests)
 tsan_library_tests() (
+  use_run_home
   bad=0
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   build-tsan/bin/vorn_history_tests --gtest_brief=1 --gtest_filter='HistoryConcurrency.*' || bad=1
@@ -109,28 +124,59 @@ tsan_library_tests() (
 )
 
 tsan_suite() (
+  use_run_home
   cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --output-on-failure -j "$jobs" --resource-spec-file "$display_resources"
 )
 
-# Nothing a run made may stay in its temporary folder (what the display's start made is gone).
+# The entries of the real home folder where programs keep their files: its hidden entries, the
+# user folders' entries and the addresses of the session buses launched for a display.
+home_entries() {
+  [ -n "$real_home" ] || return 0
+  {
+    find "$real_home" -mindepth 1 -maxdepth 1 -name '.*' || true
+    find "$real_home/.cache" "$real_home/.config" "$real_home/.local" "$real_home/.local/share" \
+      "$real_home/.local/state" "$real_home/.dbus/session-bus" -mindepth 1 -maxdepth 1 2>/dev/null || true
+  } | sort
+}
+# Runs a test phase's command and notes what came into the real home folder meanwhile (another
+# program of the user's may have made it too: the list says what, "nothing left" fails on it).
+home_new=""
+watching_home() {
+  local before came result=0
+  before=$(home_entries)
+  "$@" || result=$?
+  came=$(comm -13 <(echo "$before") <(home_entries))
+  [ -z "$came" ] || home_new+="$came"$'\n'
+  return "$result"
+}
+
+# Nothing a run made may stay in its temporary folder (what the display's start made is gone), nor
+# in its home folder there, and nothing may have come into the real home folder while the tests ran.
 nothing_left() {
   local left
+  rmdir "$run_home" 2>/dev/null || true
   left=$(find "$run_tmp" -mindepth 1 | head -n 40)
-  [ -z "$left" ] && return 0
-  echo "the run left these in its temporary folder:"
-  echo "$left"
+  [ -z "$left" ] && [ -z "$home_new" ] && return 0
+  if [ -n "$left" ]; then
+    echo "the run left these in its temporary folder (the tests' home folder is home/ there):"
+    echo "$left"
+  fi
+  if [ -n "$home_new" ]; then
+    echo "these came into the home folder $real_home while the tests ran:"
+    printf '%s' "$home_new" | head -n 40
+  fi
   return 1
 }
 
 if [ "$mode" = "tsan" ]; then
   phase "build (tsan)" build_tree build-tsan -DVORN_TSAN=ON
-  phase "ctest (tsan)" tsan_suite
+  phase "ctest (tsan)" watching_home tsan_suite
 else
   phase "build (asan)" build_tree build-asan -DVORN_SANITIZE=ON -DVORN_BENCH=ON
-  phase "ctest (asan)" asan_tests
+  phase "ctest (asan)" watching_home asan_tests
   phase "build (tsan part)" build_tree build-tsan -DVORN_TSAN=ON -- "${tsan_targets[@]}"
-  phase "tsan part" tsan_library_tests
+  phase "tsan part" watching_home tsan_library_tests
 fi
 stop_virtual_display
 rm -f "$display_resources"
