@@ -7,6 +7,7 @@
 // cannot drift apart. Words match exactly, letter case included.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "common/link_fields.h"
@@ -32,6 +33,12 @@ inline constexpr char kPunish[] = "Punish";
 inline constexpr char kUnPunish[] = "UnPunish";
 // A request to another peer that came back unanswered ("MSGTYPE" of the relay).
 inline constexpr char kToServer[] = "ToSvr";
+
+// A peer too busy to list a folder now answers its ReqDir with an AckDir whose SID is the
+// request's with this bit set and whose listing's "RESULT" is kListingBusy: the asker asks again
+// shortly. An asker that does not know this answer finds no request of that number and drops it.
+inline constexpr uint32_t kListingBusySidBit = 0x80000000u;
+inline constexpr char kListingBusy[] = "BUSY";
 
 // Routed by the bridge, though no answer of the service carries them: the user addresses are
 // never asked for, and a punishment comes relayed (kPunish).

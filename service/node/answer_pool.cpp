@@ -6,8 +6,8 @@
 #include "common/log.h"
 #include "platform/thread_name.h"
 
-AnswerPool::AnswerPool(size_t threads, size_t queueLimit)
-    : threadCount_(threads == 0 ? 1 : threads), queueLimit_(queueLimit) {}
+AnswerPool::AnswerPool(size_t threads, size_t queueLimit, const char* threadName)
+    : threadCount_(threads == 0 ? 1 : threads), queueLimit_(queueLimit), threadName_(threadName) {}
 
 AnswerPool::~AnswerPool() { Stop(); }
 
@@ -42,8 +42,13 @@ size_t AnswerPool::Dropped() {
   return dropped_;
 }
 
+size_t AnswerPool::Waiting() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return jobs_.size();
+}
+
 void AnswerPool::Run() {
-  platform::NameThisThread("peer-answer");
+  platform::NameThisThread(threadName_);
   for (;;) {
     std::function<void()> job;
     {

@@ -1,11 +1,13 @@
 // The two peer requests that read the shares: a folder listing (ReqDir), sent in parts of whole
-// entries half a second apart, and a file's quick digest (ReqFileMd5). They run on the handlers'
-// small answer pool, never on a worker. An answer goes back the way its request came: straight to
-// the datagram's source, or through the heartbeat server when the server relayed the request.
+// entries half a second apart, and a file's quick digest (ReqFileMd5). Each kind runs on a small
+// pool of its own, never on a worker; a listing that finds its pool full gets the busy answer. An
+// answer goes back the way its request came: straight to the datagram's source, or through the
+// heartbeat server when the server relayed the request.
 
 #include <cstdio>
 #include <vector>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/log_quote.h"
@@ -31,6 +33,21 @@ void PrintLine(const std::string& format, const std::string& value) {
 // The one part a missing folder gets, also the answer to a refused path.
 std::string NoSuchDirPart() { return XmlMakeElement("RESULT", "NOSUCHDIR") + XmlMakeElement("BadFileNum", "0"); }
 
+// The SID of the busy answer to a request's SID, or "" when the request's cannot carry the busy
+// bit (not a plain decimal number below it): that asker is not told.
+std::string BusySid(const std::string& sid) {
+  const uint32_t value = StringToUInt(sid);
+  if (sid.empty() || UIntToString(value) != sid || (value & answerword::kListingBusySidBit) != 0) return {};
+  return UIntToString(value | answerword::kListingBusySidBit);
+}
+
+// The head of every AckDir to the request, with the SID given and the number of parts.
+std::string ListingHead(const DirRequest& job, const std::string& sid, size_t parts) {
+  return XmlMakeElement("SID", sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
+         XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
+         XmlMakeElement("Total", UIntToString(static_cast<uint32_t>(parts))) + "<DirList>";
+}
+
 // Sends an answer back the way its request came: to the address it came from, in the form of the
 // request's datagram (version), or through the heartbeat server when the request was relayed; the
 // console line (directLine or relayedLine, each with one "%s" for the address) says which.
@@ -50,10 +67,30 @@ void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddre
 
 }  // namespace
 
-bool PeerHandlers::SubmitAnswer(std::function<void()> job) {
-  if (answers_.Submit(std::move(job))) return true;
-  LogPrintf("answer pool full, request dropped");
+bool PeerHandlers::SubmitListing(const DirRequest& job) {
+  if (listings_.Submit([this, job] { AnswerDirRequest(job); })) return true;
+  if (!answering_.load()) return false;
+  LogPrintf("listing pool full, %u told busy", job.requester);
+  AnswerBusy(job);
   return false;
+}
+
+bool PeerHandlers::SubmitDigest(const Md5Request& job) {
+  if (digests_.Submit([this, job] { AnswerMd5Request(job); })) return true;
+  LogPrintf("digest pool full, request dropped");
+  return false;
+}
+
+void PeerHandlers::AnswerBusy(const DirRequest& job) {
+  const std::string sid = BusySid(job.sid);
+  if (sid.empty()) return;
+  OutgoingMessage answer;
+  answer.toUid = job.requester;
+  answer.content = ListingHead(job, sid, 1) + XmlMakeElement("RESULT", answerword::kListingBusy) +
+                   XmlMakeElement("BadFileNum", "0") + "</DirList>";
+  answer.msgType = "AckDir";
+  AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送目录 %s\n"),
+             GBK("通过心跳转发目录 %s\n"));
 }
 
 void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
@@ -66,9 +103,7 @@ void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
     links_.shares.MakeDirListMessage(job.path, parts);
   }
 
-  const std::string head = XmlMakeElement("SID", job.sid) + XmlMakeElement("Recursive", job.recursive ? "1" : "0") +
-                           XmlMakeElement("LocalPath", job.localPath) + XmlMakeElement("Path", job.path) +
-                           XmlMakeElement("Total", UIntToString(static_cast<uint32_t>(parts.size()))) + "<DirList>";
+  const std::string head = ListingHead(job, job.sid, parts.size());
   for (size_t i = 0; i < parts.size(); ++i) {
     OutgoingMessage answer;
     answer.toUid = job.requester;

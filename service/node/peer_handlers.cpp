@@ -49,7 +49,8 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
 void PeerHandlers::Stop() {
   answering_.store(false);
   clock_.Wake();
-  answers_.Stop();
+  listings_.Stop();
+  digests_.Stop();
   fromPeers_.Report();
 }
 

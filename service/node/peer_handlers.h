@@ -3,8 +3,13 @@
 // in "Fun"), an answer to one of its own requests, a notice the heartbeat server pushed (Punish,
 // UnPunish, Pushdown), or a chat or friend message for the user. Each kind has one handler in a
 // table keyed by the kind: requests in peer_requests.cpp, answers and notices in peer_answers.cpp.
-// Directory listings and file digests are answered on a small pool of threads
-// (peer_answer_jobs.cpp), never on a worker.
+// Directory listings and file digests are answered on small pools of threads, one for each kind
+// (peer_answer_jobs.cpp), never on a worker: a listing never waits behind digests, which a folder
+// download asks for by the thousand. A listing that finds its pool full is answered at once that
+// the node is busy (an AckDir whose SID is the request's with answerword::kListingBusySidBit set
+// and whose listing says "BUSY"), so that the asker asks again within seconds; an asker that does
+// not know that answer finds no request of that number and drops it. A digest that finds its pool
+// full is dropped with a console line.
 //
 // Requests that make the node send or connect to an address a peer names (Passive, PassiveConn,
 // ReqTraversal) never reach the any, loopback (unless the heartbeat server is there), broadcast or
@@ -80,12 +85,23 @@ class PeerHandlers final : public NodeDispatch {
   // Server-pushed download into the cache folder.
   void OnPushdown(const std::string& message);
 
-  // Directory and file-digest answers, run on the answer pool.
+  // The pools: listings on more threads (each holds its thread through the pauses between its
+  // parts), digests with a longer queue (each is quick, and they come in bursts).
+  static constexpr size_t kListingThreads = 8;
+  static constexpr size_t kListingQueue = 32;
+  static constexpr size_t kDigestThreads = 4;
+  static constexpr size_t kDigestQueue = 64;
+
+  // Directory and file-digest answers, run on their pools.
   void AnswerDirRequest(const DirRequest& job);
   void AnswerMd5Request(const Md5Request& job);
-  // Queues an answer; false (and a console line) when the pool is full.
-  bool SubmitAnswer(std::function<void()> job);
-  AnswerPool& Answers() { return answers_; }
+  // Queues a listing; when its pool is full, answers that the node is busy instead (and writes
+  // a console line). False when the listing was not queued.
+  bool SubmitListing(const DirRequest& job);
+  // Queues a digest; false (and a console line) when its pool is full.
+  bool SubmitDigest(const Md5Request& job);
+  AnswerPool& Listings() { return listings_; }
+  AnswerPool& Digests() { return digests_; }
   // Answers in progress end their pauses; queued ones are dropped.
   void Stop();
 
@@ -123,6 +139,9 @@ class PeerHandlers final : public NodeDispatch {
   void OnPunish(const std::string& message, bool punish);
   std::string FilterListing(const std::string& message);
 
+  // Tells the asker of a listing that could not be queued that the node is busy.
+  void AnswerBusy(const DirRequest& job);
+
   // At most one AckPassive to one address a second; true when this one may go.
   bool AckPassiveDue(const NetAddress& target);
 
@@ -140,7 +159,8 @@ class PeerHandlers final : public NodeDispatch {
   const NodeLinks& links_;
   const std::atomic<bool>& serving_;
   platform::Clock& clock_;
-  AnswerPool answers_;
+  AnswerPool listings_{kListingThreads, kListingQueue, "peer-listing"};
+  AnswerPool digests_{kDigestThreads, kDigestQueue, "peer-digest"};
   PeerMessageLimit fromPeers_{clock_};                    // the peers' own messages to the user, bounded per sender
   std::atomic<bool> answering_{true};                     // false once the node stops: answers end their pauses
   std::mutex ackPassiveLock_;                             // guards the map below

@@ -153,8 +153,8 @@ class PeerNode : public FriendNode, public DownloadPeers, public PeerNetwork {
   void OnPushdown(const std::string& message) { handlers_.OnPushdown(message); }
   void AnswerDirRequest(const DirRequest& job) { handlers_.AnswerDirRequest(job); }
   void AnswerMd5Request(const Md5Request& job) { handlers_.AnswerMd5Request(job); }
-  bool SubmitAnswer(std::function<void()> job) { return handlers_.SubmitAnswer(std::move(job)); }
-  AnswerPool& Answers() { return handlers_.Answers(); }
+  AnswerPool& Listings() { return handlers_.Listings(); }
+  AnswerPool& Digests() { return handlers_.Digests(); }
 
   // User queries through the heartbeat server (user_queries.h), on private sockets.
   bool RequestUserInfo(const std::vector<uint32_t>& uids, bool wait) { return queries_.RequestUserInfo(uids, wait); }

@@ -139,7 +139,7 @@ void PeerHandlers::OnReqDir(const PeerMessage& m) {
     LogPrintf("refused ReqDir from %u", m.sender);
     job.refused = true;
   }
-  SubmitAnswer([this, job] { AnswerDirRequest(job); });
+  SubmitListing(job);
 }
 
 void PeerHandlers::OnReqFriend(const PeerMessage& m) { ReplyToSource(m, MakeFriendAnswer(), "AckFriend"); }
@@ -167,7 +167,7 @@ void PeerHandlers::OnReqFileMd5(const PeerMessage& m) {
     LogPrintf("refused ReqFileMd5 from %u", m.sender);
     job.refused = true;
   }
-  SubmitAnswer([this, job] { AnswerMd5Request(job); });
+  SubmitDigest(job);
 }
 
 void PeerHandlers::OnReqTraversal(const PeerMessage& m) {

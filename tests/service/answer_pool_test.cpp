@@ -1,15 +1,19 @@
-// The answers that read the disk for peers run on the answer pool: the node answers on four
-// threads and queues sixteen more, drops beyond that with one line, begins no waiting query once
-// stopped, and goes on after an answer that failed.
+// The answers that read the disk for peers run on two answer pools, listings and digests, so
+// that a listing never waits behind the digests a folder download asks for by the thousand: each
+// pool answers on its threads and queues a bounded number more; beyond that a listing is told
+// that the node is busy (so its asker asks again shortly) and a digest is dropped with one line.
+// A pool begins no waiting query once stopped, and goes on after an answer that failed.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 
+#include "common/answer_words.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/node/answer_pool.h"
@@ -22,62 +26,146 @@ using namespace nodetest;
 
 namespace {
 
-// The node answers listings on four threads and queues sixteen more; the next is dropped with one
-// line, and every queued one is answered once the threads are free again.
-TEST_F(DispatchTest, TheNodeQueuesSixteenAnswersBeyondItsFourBusyThreads) {
-  OpenDispatchingNode();
-  std::mutex lock;
-  std::condition_variable changed;
-  int inside = 0;
-  bool release = false;
-  auto open = [&] {
+// Holds the answers that enter it until it opens. Shared with the answers it holds, so that one
+// still queued when the test ends finds it open.
+class Gate {
+ public:
+  void Enter() {
+    std::unique_lock<std::mutex> guard(lock_);
+    ++inside_;
+    changed_.notify_all();
+    changed_.wait(guard, [&] { return open_; });
+  }
+  void Open() {
     {
-      std::lock_guard<std::mutex> guard(lock);
-      release = true;
+      std::lock_guard<std::mutex> guard(lock_);
+      open_ = true;
     }
-    changed.notify_all();
-  };
-  // The held answers go on however the test ends, so the node can stop.
-  struct OnExit {
-    std::function<void()> run;
-    ~OnExit() { run(); }
-  } opened{open};
-  shares.onListing = [&] {
-    std::unique_lock<std::mutex> guard(lock);
-    ++inside;
-    changed.notify_all();
-    changed.wait(guard, [&] { return release; });
-  };
-  uint32_t reqNo = 1300;
-  auto ask = [&] {
-    Send(false, reqNo,
-         XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(reqNo)) +
-             XmlMakeElement("Path", "/music"));
-    ++reqNo;
-  };
-  for (int i = 0; i < 4; ++i) ask();
-  {
-    std::unique_lock<std::mutex> guard(lock);
-    ASSERT_TRUE(
-        changed.wait_for(guard, std::chrono::milliseconds(testsupport::kWaitBoundMs), [&] { return inside == 4; }));
+    changed_.notify_all();
   }
-  for (int i = 0; i < 16; ++i) ask();
-  EXPECT_EQ(node->Answers().Dropped(), 0u);
+  // True once count answers are inside.
+  bool WaitInside(size_t count) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, std::chrono::milliseconds(testsupport::kWaitBoundMs),
+                             [&] { return inside_ >= count; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  size_t inside_ = 0;
+  bool open_ = false;
+};
+
+// Opens the gate however the test ends, so that the node can stop.
+struct OpenAtExit {
+  std::shared_ptr<Gate> gate;
+  ~OpenAtExit() { gate->Open(); }
+};
+
+class AnswerPoolsTest : public DispatchTest {
+ protected:
+  void AskListing(uint32_t sid, bool relayed = false) {
+    Send(relayed, reqNo_++,
+         XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(sid)) +
+             XmlMakeElement("Path", "/music") + XmlMakeElement("Recursive", "1"));
+  }
+  void AskDigest(uint32_t sid) {
+    Send(false, reqNo_++,
+         XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", std::to_string(sid)) +
+             XmlMakeElement("Path", "/music/a.mp3"));
+  }
+  // The answers of a kind that came to the endpoint, those the fixture set aside included.
+  std::vector<Datagram> AllOfKind(UdpEndpoint& at, uint8_t type, size_t count) {
+    std::vector<Datagram> found = ReceiveKind(at, type, count);
+    for (const Datagram& datagram : at.Settled()) {
+      if (datagram.Type() == type) found.push_back(datagram);
+    }
+    return found;
+  }
+
+  uint32_t reqNo_ = 1300;
+};
+
+// While the digests a folder download asks for fill their pool (every thread held, the queue
+// full, the next ones dropped), a listing is still answered: it waits behind none of them. The
+// digests held are all answered once their threads are free again.
+TEST_F(AnswerPoolsTest, AListingIsAnsweredWhileDigestsFillTheirPool) {
+  OpenDispatchingNode();
+  auto gate = std::make_shared<Gate>();
+  OpenAtExit opened{gate};
+  shares.onDigest = [gate] { gate->Enter(); };
+  constexpr size_t kHeld = PeerHandlers::kDigestThreads;
+  constexpr size_t kQueued = PeerHandlers::kDigestQueue;
+  uint32_t sid = 100;
+  for (size_t i = 0; i < kHeld; ++i) AskDigest(sid++);
+  ASSERT_TRUE(gate->WaitInside(kHeld));
+  for (size_t i = 0; i < kQueued; ++i) AskDigest(sid++);
+  ASSERT_TRUE(Eventually([&] { return node->Digests().Waiting() == kQueued; }));
   testsupport::StartLogCapture();
-  ask();
-  const std::string console = testsupport::TakeLogCapture();
-  EXPECT_EQ(node->Answers().Dropped(), 1u);
-  EXPECT_NE(console.find("answer pool full, request dropped"), std::string::npos) << console;
-  open();
-  std::vector<Datagram> answers = ReceiveKind(peer, VORN_MSG_ACK_DIR, 20);
-  for (const Datagram& datagram : peer.Settled()) {
-    if (datagram.Type() == VORN_MSG_ACK_DIR) answers.push_back(datagram);
-  }
+  for (int i = 0; i < 3; ++i) AskDigest(sid++);
+  ASSERT_TRUE(Eventually([&] { return node->Digests().Dropped() == 3; }));
+  EXPECT_NE(testsupport::TakeLogCapture().find("digest pool full, request dropped"), std::string::npos);
+
+  AskListing(7);
+  const std::vector<Datagram> listing = ReceiveKind(peer, VORN_MSG_ACK_DIR, 1);
+  ASSERT_EQ(listing.size(), 1u) << "the listing waited behind the digests";
+  EXPECT_EQ(XmlGetValue(listing[0].Text(), "SID"), "7");
+  EXPECT_TRUE(XmlFindElement(XmlGetValue(listing[0].Text(), "DirList"), "R0")) << listing[0].Text();
+
+  gate->Open();
   std::set<std::string> sids;
-  for (const Datagram& datagram : answers) sids.insert(XmlGetValue(datagram.Text(), "SID"));
-  EXPECT_EQ(answers.size(), 20u);
-  EXPECT_EQ(sids.size(), 20u);
-  EXPECT_EQ(sids.count("1320"), 0u) << "the dropped one";
+  for (const Datagram& datagram : AllOfKind(peer, VORN_MSG_ACK_FILE_MD5, kHeld + kQueued))
+    sids.insert(XmlGetValue(datagram.Text(), "SID"));
+  EXPECT_EQ(sids.size(), kHeld + kQueued);
+  EXPECT_EQ(sids.count(std::to_string(sid - 1)), 0u) << "a dropped one";
+}
+
+// The node lists on its listing threads and queues a bounded number more; the next listing is
+// answered at once that the node is busy: an AckDir, the way the request came, whose SID is the
+// request's with the busy bit set (an asker that does not know the answer finds no request of
+// that number) and whose listing says "BUSY". Every queued listing is answered once the threads
+// are free again, the one told busy never.
+TEST_F(AnswerPoolsTest, BeyondItsListingThreadsAndQueueTheNodeAnswersThatItIsBusy) {
+  OpenDispatchingNode();
+  auto gate = std::make_shared<Gate>();
+  OpenAtExit opened{gate};
+  shares.onListing = [gate] { gate->Enter(); };
+  constexpr size_t kHeld = PeerHandlers::kListingThreads;
+  constexpr size_t kQueued = PeerHandlers::kListingQueue;
+  uint32_t sid = 1300;
+  for (size_t i = 0; i < kHeld; ++i) AskListing(sid++);
+  ASSERT_TRUE(gate->WaitInside(kHeld));
+  for (size_t i = 0; i < kQueued; ++i) AskListing(sid++);
+  ASSERT_TRUE(Eventually([&] { return node->Listings().Waiting() == kQueued; }));
+  EXPECT_EQ(node->Listings().Dropped(), 0u);
+
+  testsupport::StartLogCapture();
+  const uint32_t busySid = sid++;
+  AskListing(busySid);
+  const uint32_t relayedSid = sid++;
+  AskListing(relayedSid, true);
+  const std::vector<Datagram> busy = ReceiveKind(peer, VORN_MSG_ACK_DIR, 1);
+  const std::vector<Datagram> relayed = ReceiveKind(function, VORN_MSG_ACK_DIR, 1);
+  const std::string console = testsupport::TakeLogCapture();
+  EXPECT_NE(console.find("listing pool full, 2002 told busy"), std::string::npos) << console;
+  ASSERT_EQ(busy.size(), 1u);
+  ASSERT_EQ(relayed.size(), 1u) << "the busy answer goes back the way the request came";
+  for (const auto& [datagram, asked] : {std::pair{busy[0], busySid}, std::pair{relayed[0], relayedSid}}) {
+    const std::string text = datagram.Text();
+    EXPECT_EQ(StringToUInt(XmlGetValue(text, "SID")), asked | answerword::kListingBusySidBit) << text;
+    EXPECT_EQ(XmlGetValue(XmlGetValue(text, "DirList"), "RESULT"), "BUSY") << text;
+    EXPECT_EQ(XmlGetValue(text, "Path"), "/music") << text;
+    EXPECT_EQ(XmlGetValue(text, "Recursive"), "1") << text;
+    EXPECT_EQ(XmlGetValue(text, "Total"), "1") << text;
+  }
+
+  gate->Open();
+  std::set<uint32_t> sids;
+  for (const Datagram& datagram : AllOfKind(peer, VORN_MSG_ACK_DIR, kHeld + kQueued))
+    sids.insert(StringToUInt(XmlGetValue(datagram.Text(), "SID")));
+  EXPECT_EQ(sids.size(), kHeld + kQueued);
+  EXPECT_EQ(*sids.rbegin(), busySid - 1) << "only the listings queued";
 }
 
 // A stopped node begins no waiting user query: a server notice naming strangers, handled while

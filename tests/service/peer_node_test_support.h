@@ -152,8 +152,8 @@ class RecordingTransfers : public NodeTransfers, public NodeDownloads {
 };
 
 // Shares of a few fixed answers: every absolute path without ".." is shared, "badword" is the
-// forbidden word, and marker is the punishment file. onListing, when set, runs inside every
-// listing (tests hold answers there).
+// forbidden word, and marker is the punishment file. onListing and onDigest, when set, run inside
+// every listing and every digest (tests hold answers there).
 class FakeShares : public NodeShares {
  public:
   FakeShares();
@@ -162,7 +162,10 @@ class FakeShares : public NodeShares {
     if (onListing) onListing();
     out = parts;
   }
-  std::string FileDigest(const std::string&) override { return "0123456789abcdef0123456789abcdef"; }
+  std::string FileDigest(const std::string&) override {
+    if (onDigest) onDigest();
+    return "0123456789abcdef0123456789abcdef";
+  }
   void StoreDescription(uint32_t, const std::string&) override {}
   std::string ReadUserDescription(uint32_t) override { return ""; }
   bool HasHiddenSuffix(const std::string& name) override;
@@ -172,6 +175,7 @@ class FakeShares : public NodeShares {
   std::vector<std::string> parts;  // one listing of "a.mp3"
   std::string marker;
   std::function<void()> onListing;
+  std::function<void()> onDigest;
 };
 
 class FakeJobs : public NodeTimedJobs {
