@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/answer_words.h"
 #include "common/gbk_text.h"
 #include "tests/ui/frame_handlers_fixture.h"
 #include "ui/views/core/about_box_rules.h"
@@ -182,6 +183,23 @@ TEST_F(FrameHandlersTest, ListingsAndDigestsGoOnlyToTheLivePageThatAsked) {
   }
   EXPECT_EQ(downloadList.received.size(), 1u);
   EXPECT_EQ(folderPage.received.size(), 2u);
+}
+
+// A peer too busy to list a folder answers with the request's id with the busy bit set: the page
+// that asked hears it as busy, never as a listing. The bit on an answer that is no busy answer,
+// or on the id of no live page, is dropped, as an older program drops every such answer.
+TEST_F(FrameHandlersTest, ABusyListingAnswerReachesThePageThatAskedAsBusy) {
+  AskingPage page(answers_);
+  AskingPage other(answers_);
+  const std::string busy = Relayed(7, E("MsgTp", "AckDir") + "<DirList>" + E("RESULT", "BUSY") + "</DirList>");
+  const std::string listing = Relayed(7, E("MsgTp", "AckDir") + "<DirList/>");
+  const uint32_t bit = answerword::kListingBusySidBit;
+  SidText("ListDir", page.ticket.Id() | bit, busy);
+  SidText("ListDir", page.ticket.Id() | bit, listing);
+  SidText("ListDir", (other.ticket.Id() + 1000) | bit, busy);
+  SidText("ListDir", page.ticket.Id(), listing);
+  EXPECT_EQ(page.received, (std::vector<std::string>{"busy", "dir:" + listing}));
+  EXPECT_TRUE(other.received.empty());
 }
 
 TEST_F(FrameHandlersTest, TransferListsReachTheirViews) {

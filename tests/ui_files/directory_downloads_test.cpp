@@ -1,13 +1,15 @@
 // Whole folders of a peer: each listing is asked for through the fake bridge with a request id
 // of its own and comes back through the main frame's routing of "ListDir" to that id; its files
 // become rows and its sub-folders are asked for in turn. Names from the peer stay inside the
-// folder they belong to, a listing that never comes is given up, and one folder asked for twice
-// keeps both requests.
+// folder they belong to, a listing that never comes is given up, a peer too busy to list a folder is
+// asked again within seconds, and one folder asked for twice keeps both requests.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/answer_words.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui_files/download_harness.h"
@@ -15,6 +17,9 @@
 namespace {
 
 using namespace filestest;
+
+// A peer's answer that it is too busy to list the folder now.
+std::string BusyListing(const std::string& path) { return Listing(path, E("RESULT", "BUSY")); }
 
 class DirectoryDownloadsTest : public DownloadHarness {
  protected:
@@ -162,6 +167,64 @@ TEST_F(DirectoryDownloadsTest, AListingThatNeverComesIsAskedAgainThenGivenUp) {
   EXPECT_FALSE(platform::IsMessageReceiver(id));
   SendWithSid("ListDir", id, Listing("/music", Entry("a.mp3", 2, 1)));
   EXPECT_EQ(table_->RowCount(), 0);
+}
+
+// A peer too busy to list the folder says so: the folder is asked for again within seconds, after
+// a wait that doubles with each busy answer up to its most, and such askings do not count towards
+// the askings of a listing that was lost on the way.
+TEST_F(DirectoryDownloadsTest, AFolderWhosePeerIsBusyIsAskedForAgainWithinSeconds) {
+  uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  TakeCalls();
+  int64_t wait = DirectoryDownloads::kBusyRetryMs;
+  for (int32_t busy = 0; busy < DirectoryDownloads::kListingAsks + 2; ++busy) {
+    SCOPED_TRACE(busy);
+    SendWithSid("ListDir", id | answerword::kListingBusySidBit, BusyListing("/music"));
+    EXPECT_EQ(directories_->PendingCount(), 1u);
+    clock_.Step(wait - 1);
+    directories_->ExpireOverdue();
+    EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{});
+    clock_.Step(1);
+    directories_->ExpireOverdue();
+    const uint32_t again = LastRequestId();
+    EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{"10001,10002,/music,0)"});
+    EXPECT_NE(again, id);
+    EXPECT_FALSE(platform::IsMessageReceiver(id));
+    id = again;
+    wait = std::min(wait * 2, DirectoryDownloads::kBusyRetryMaxMs);
+  }
+  EXPECT_EQ(wait, DirectoryDownloads::kBusyRetryMaxMs) << "the waits reached their most";
+  // A listing lost on the way after that is asked for again as ever.
+  clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+  directories_->ExpireOverdue();
+  id = LastRequestId();
+  EXPECT_EQ(TakeFolderRequests(), std::vector<std::string>{"10001,10002,/music,0)"});
+  SendWithSid("ListDir", id, Listing("/music", Entry("a.mp3", 2, 1)));
+  EXPECT_EQ(RowPaths(), std::vector<std::string>{Path("music/a.mp3")});
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(directories_->MostAsks(), 2) << "the busy answers' askings do not count";
+  EXPECT_TRUE(failed_.empty());
+}
+
+// A peer that stays busy does not keep the folder asked for: after its last busy answer allowed
+// the folder is given up, told as a listing that did not come.
+TEST_F(DirectoryDownloadsTest, AFolderWhosePeerStaysBusyIsGivenUp) {
+  uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+  for (int32_t busy = 0; busy < DirectoryDownloads::kBusyAnswers; ++busy) {
+    SendWithSid("ListDir", id | answerword::kListingBusySidBit, BusyListing("/music"));
+    // A busy answer that came again counts once.
+    SendWithSid("ListDir", id | answerword::kListingBusySidBit, BusyListing("/music"));
+    clock_.Step(DirectoryDownloads::kBusyRetryMaxMs);
+    directories_->ExpireOverdue();
+    ASSERT_NE(LastRequestId(), id) << busy;
+    id = LastRequestId();
+  }
+  EXPECT_TRUE(failed_.empty());
+  EXPECT_EQ(directories_->PendingCount(), 1u);
+  SendWithSid("ListDir", id | answerword::kListingBusySidBit, BusyListing("/music"));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/music " + GBK("目录列表没有到达")});
+  EXPECT_FALSE(platform::IsMessageReceiver(id));
+  EXPECT_EQ(directories_->MostAsks(), 1);
 }
 
 // A part of a listing lost on the way: the listing is asked for again and comes whole again; the

@@ -95,6 +95,7 @@ class DownloadHarness : public ::testing::Test {
         [this](bool needed) { expiryTold_.push_back(needed); },
         {}});
     listings_.SetAnswer([this](uint32_t id, const std::string& reply) { directories_->OnListing(id, reply); });
+    listings_.SetBusy([this](uint32_t id) { directories_->OnBusy(id); });
 
     state_ = std::make_unique<ServiceStateHandlers>(app_, frame_, windows_, bridge_, messages_, "OrvikVorn 2009.3.26");
     account_ = std::make_unique<AccountMessageHandlers>(app_, frame_, windows_, bridge_, sound_, messages_, keeper_,

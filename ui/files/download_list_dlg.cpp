@@ -102,6 +102,7 @@ CDownloadListDlg::CDownloadListDlg(wxWindow* parent, ViewContext& context)
       // The files of a large folder go in over turns of the loop, on the list's own queue.
       [this] { CallAfter([this] { directories_->PutTaskSlice(); }); }});
   listings_.SetAnswer([this](uint32_t id, std::string reply) { TakeListing(id, std::move(reply)); });
+  listings_.SetBusy([this](uint32_t id) { directories_->OnBusy(id); });
 
   commands_ = std::make_unique<DownloadListCommands>(DownloadListCommandLinks{
       *table_, asker_, [](const std::string& path) { return FileExists(path); },

@@ -12,6 +12,12 @@ void ListingReceivers::Request::OnDirList(std::string reply) {
   if (owner.answer_) owner.answer_(id, std::move(reply));
 }
 
+void ListingReceivers::Request::OnDirListBusy() {
+  ListingReceivers& owner = owner_;
+  const uint32_t id = ticket.Id();
+  if (owner.busy_) owner.busy_(id);
+}
+
 uint32_t ListingReceivers::RequestListing(UserId ownUid, UserId peerUid, const std::string& path) {
   auto request = std::make_unique<Request>(*this);
   request->ticket = answers_.Register(*request);

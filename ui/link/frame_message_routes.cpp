@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/answer_words.h"
+#include "common/tagged_text.h"
 #include "ui/core/reply_parsers.h"
 #include "ui/link/message_payloads.h"
 
@@ -10,6 +12,11 @@ namespace {
 using platform::LPARAM;
 using platform::LRESULT;
 using platform::WPARAM;
+
+// A listing answer that says the peer is busy.
+bool IsListingBusyAnswer(const std::string& text) {
+  return uixml::XmlGetValue(uixml::XmlGetValue(text, "DirList"), "RESULT") == answerword::kListingBusy;
+}
 
 // Registers the frame's handlers by the shapes their messages take.
 class FrameRoutes {
@@ -67,7 +74,14 @@ void FrameRoutes::StateAndTransfers() {
   });
   Text(UiMessage::TaskOver, [&state](const std::string& t) { state.OnTaskOver(t); });
   Add(UiMessage::StopDownload, [](WPARAM, LPARAM) { return LRESULT{0}; });
-  SidText(UiMessage::ListDir, [&answers](uint32_t sid, std::string t) { answers.DeliverDirList(sid, std::move(t)); });
+  SidText(UiMessage::ListDir, [&answers](uint32_t sid, std::string t) {
+    // A peer's busy answer names the request by its id with the busy bit set.
+    if ((sid & answerword::kListingBusySidBit) != 0) {
+      if (IsListingBusyAnswer(t)) answers.DeliverDirListBusy(sid & ~answerword::kListingBusySidBit);
+      return;
+    }
+    answers.DeliverDirList(sid, std::move(t));
+  });
   SidText(UiMessage::AckFileMd5, [&answers](uint32_t sid, const std::string& t) { answers.DeliverFileMd5(sid, t); });
   Add(UiMessage::SockError, [&state](WPARAM, LPARAM) {
     state.OnSockError();

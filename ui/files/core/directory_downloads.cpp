@@ -153,6 +153,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     const Pending gone = std::move(pending);
     pending_.erase(found);
     links_.listings.Forget(requestId);
+    CountAsks(gone.asks);
     Done(gone.download);
     Failed(gone.download, gone.source, GBK("对方没有这个目录"));
     FollowPending();
@@ -171,6 +172,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   LogDebug("Vorn: part %u of %u of the listing of %s taken (request %u, %zu new entries)\n", pending.partsReceived + 1,
            listing.total, pending.source.c_str(), requestId, listing.items.size());
   if (++pending.partsReceived >= std::max<uint32_t>(listing.total, 1)) {
+    CountAsks(pending.asks);
     pending_.erase(found);
     links_.listings.Forget(requestId);
     Done(taken.download);
@@ -197,6 +199,32 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   }
   FollowPending();
   TellSettled();
+}
+
+void DirectoryDownloads::OnBusy(uint32_t requestId) {
+  const auto found = pending_.find(requestId);
+  if (found == pending_.end()) return;
+  Pending& pending = found->second;
+  // A request whose listing began to come is being answered; a busy answer that came again
+  // counts once.
+  if (pending.partsReceived > 0 || pending.busy) return;
+  if (pending.busyAnswers >= kBusyAnswers) {
+    const Pending gone = std::move(pending);
+    pending_.erase(found);
+    links_.listings.Forget(requestId);
+    CountAsks(gone.asks);
+    Done(gone.download);
+    Failed(gone.download, gone.source, GBK("目录列表没有到达"));
+    FollowPending();
+    TellSettled();
+    return;
+  }
+  const int64_t wait = std::min(kBusyRetryMs << pending.busyAnswers, kBusyRetryMaxMs);
+  LogDebug("Vorn: the peer of %s is busy, asked again in %lld ms (request %u)\n", pending.source.c_str(),
+           static_cast<long long>(wait), requestId);
+  ++pending.busyAnswers;
+  pending.busy = true;
+  pending.deadlineMs = links_.clock.NowMs() + wait;
 }
 
 bool DirectoryDownloads::PutTaskSlice() {
@@ -251,17 +279,22 @@ void DirectoryDownloads::ExpireOverdue() {
     Pending gone = std::move(it->second);
     links_.listings.Forget(it->first);
     it = pending_.erase(it);
-    // Asked again: the request or a part of its answer was lost on the way (or the peer turned
-    // it away while busy with other listings).
-    const uint32_t id =
-        gone.asks < kListingAsks ? links_.listings.RequestListing(links_.ownUid(), gone.peerUid, gone.folder) : 0;
+    // Asked again: the peer said it was busy (which does not count as an asking), or the request
+    // or a part of its answer was lost on the way.
+    const bool busy = gone.busy;
+    const uint32_t id = busy || gone.asks < kListingAsks
+                            ? links_.listings.RequestListing(links_.ownUid(), gone.peerUid, gone.folder)
+                            : 0;
     if (id == 0) {
+      CountAsks(gone.asks);
       Done(gone.download);
       Failed(gone.download, gone.source, GBK("目录列表没有到达"));
       continue;
     }
-    LogDebug("Vorn: folder %s asked for again (request %u)\n", gone.source.c_str(), id);
-    ++gone.asks;
+    LogDebug("Vorn: folder %s asked for again%s (request %u)\n", gone.source.c_str(),
+             busy ? " after the peer was busy" : "", id);
+    if (!busy) ++gone.asks;
+    gone.busy = false;
     gone.partsReceived = 0;
     gone.names.NewAsking();
     gone.deadlineMs = now + kListingTimeoutMs;

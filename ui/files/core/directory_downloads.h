@@ -7,8 +7,11 @@
 // Each request has its own id, and its answer comes back by that id: asking for one folder twice
 // keeps both requests, and an answer for an id that is not (or no longer) asked for is dropped.
 // A listing that does not arrive within kListingTimeoutMs is asked for again, and given up after
-// kListingAsks askings. A request takes each entry
-// of its listing once, and a part that came again does not count towards its parts (ListingNames).
+// kListingAsks askings. A peer too busy to list the folder now says so (OnBusy): the folder is
+// asked for again after kBusyRetryMs, twice as long after each further busy answer (at most
+// kBusyRetryMaxMs), without counting towards kListingAsks, and given up after kBusyAnswers busy
+// answers. A request takes each entry of its listing once, and a part that came again does not
+// count towards its parts (ListingNames).
 // Names in a listing come from the peer: one that could leave the folder it belongs to is refused
 // (ConfinedChildPath).
 // A folder download (one folder asked for, with the sub-folders found in it) that could not be
@@ -21,6 +24,7 @@
 // slice per PutTaskSlice, asked for through continueTasks while entries wait (without it, all at
 // once). User-interface thread only, but ReadListing.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -79,6 +83,9 @@ class DirectoryDownloads {
  public:
   static constexpr int64_t kListingTimeoutMs = 60 * 1000;
   static constexpr int32_t kListingAsks = 3;
+  static constexpr int64_t kBusyRetryMs = 3 * 1000;
+  static constexpr int64_t kBusyRetryMaxMs = 30 * 1000;
+  static constexpr int32_t kBusyAnswers = 20;
 
   explicit DirectoryDownloads(DirectoryDownloadLinks links);
   ~DirectoryDownloads();
@@ -95,6 +102,8 @@ class DirectoryDownloads {
   void OnListing(uint32_t requestId, const std::string& reply);
   // The same for an answer read already.
   void OnListing(uint32_t requestId, FolderListing listing);
+  // The peer of a request said it is too busy to list the folder now.
+  void OnBusy(uint32_t requestId);
   // Reads an answer; reads nothing of the downloads: callable on any thread.
   static FolderListing ReadListing(const std::string& reply);
   // Puts the next slice of waiting entries in; true while entries wait.
@@ -107,6 +116,9 @@ class DirectoryDownloads {
 
   // The requests under way, and their ids.
   size_t PendingCount() const { return pending_.size(); }
+  // The most askings (those after a busy answer not counted) that one folder's listing took, of
+  // the listings done or given up so far.
+  int32_t MostAsks() const { return mostAsks_; }
   std::vector<uint32_t> RequestIds() const;
 
  private:
@@ -121,7 +133,9 @@ class DirectoryDownloads {
     int64_t deadlineMs = 0;
     uint32_t partsReceived = 0;  // in this asking
     int32_t asks = 1;
-    ListingNames names;  // the entries of the listing's parts so far
+    int32_t busyAnswers = 0;  // the peer's busy answers so far
+    bool busy = false;        // the peer was busy: deadlineMs is when to ask again
+    ListingNames names;       // the entries of the listing's parts so far
   };
 
   // A part of a listing whose entries wait, with the request it answered.
@@ -146,6 +160,8 @@ class DirectoryDownloads {
   void Failed(uint32_t download, const std::string& source, const std::string& why);
   // Tells the failures of the downloads that have nothing under way any more.
   void TellSettled();
+  // A listing is done or given up after so many askings.
+  void CountAsks(int32_t asks) { mostAsks_ = std::max(mostAsks_, asks); }
   // Tells expiryNeeded when requests came to be under way or none is left.
   void FollowPending();
   // One entry of a listing: a file becomes a task, a sub-folder a request; a name that could
@@ -156,6 +172,7 @@ class DirectoryDownloads {
   std::map<uint32_t, Pending> pending_;
   std::map<uint32_t, Outcome> downloads_;
   uint32_t lastDownload_ = 0;
+  int32_t mostAsks_ = 0;
   bool expiring_ = false;            // expiryNeeded was last told true
   std::deque<WaitingPart> waiting_;  // entries not put in yet, in order
   size_t waitingCount_ = 0;
