@@ -3,7 +3,11 @@
 // service driven through his command link, as his program would drive it) while she downloads his
 // folder of thousands of files from its row on his page into her main window, made in this test
 // over the built bridge. Her service never ends and her program's link never drops, whatever her
-// windows do meanwhile, and every file arrives whole, once; the flood is cut at her service.
+// windows do meanwhile, and every file arrives whole, once; the flood is cut at her service. No
+// folder's listing needs a third asking: bob's service lists folders on threads of their own, so
+// his listings never wait behind the digests her service asks of him for every file (on threads
+// shared with the digests, the full size had a sub-folder come only at its third asking, with
+// some 18,000 requests dropped; the suite's case asks each folder once either way).
 //
 // The heaviest tests of the suite, in a binary of their own. The suite's case (20 sub-folders of
 // 200 files, 10,000 chats: enough for parts of the listings to come twice) takes minutes on a busy
@@ -105,6 +109,19 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
   std::string Outputs() {
     pump_.reset();
     return ServiceOutputs();
+  }
+
+  // How often bob's service turned listings away busy and dropped digests, for a failure's
+  // message.
+  std::string BobsAnswerPools() {
+    const std::string& output = Run().BobService().Output();
+    const auto count = [&output](const std::string& line) {
+      size_t n = 0;
+      for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) ++n;
+      return n;
+    };
+    return "\nbob's service: " + std::to_string(count("told busy")) + " listings told busy, " +
+           std::to_string(count("digest pool full")) + " digests dropped";
   }
 
   // The boxes that came up, for a failure's message.
@@ -235,6 +252,12 @@ void FloodNetworkTest::FloodAndDownload() {
   ASSERT_TRUE(all) << arrived << " files arrived, " << RowStates(tasks) << Boxes() << ServiceOutputs();
   // Each file once: one row for each, no second copy under a free "(N)" name.
   EXPECT_EQ(tasks.RowCount(), Files()) << RowStates(tasks);
+  // Every folder's listing came by its second asking at the latest (a lost part is asked for
+  // again; the third and last asking is the folder's last chance).
+  const DirectoryDownloads& folders = view->ListDialog()->Directories();
+  EXPECT_LE(folders.MostAsks(), 2) << BobsAnswerPools();
+  RecordProperty("most_listing_asks", folders.MostAsks());
+  RecordProperty("bob_answer_pools", BobsAnswerPools());
   EXPECT_EQ(FilesAndCopies(folder), std::make_pair(Files(), 0));
 
   // Her service is the one that started and still runs; it cut the flood with a count.
