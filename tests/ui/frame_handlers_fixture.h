@@ -119,7 +119,7 @@ class AskingPage : public AnswerReceiver {
   AskingPage(AnswerRegistry& answers, unsigned subscriptions = AnswerRegistry::kOwnAnswers)
       : ticket(answers.Register(*this, subscriptions)) {}
   void OnDirList(std::string answer) override { received.push_back("dir:" + answer); }
-  void OnDirListBusy() override { received.push_back("busy"); }
+  void OnDirListBusy(const std::string& answer) override { received.push_back("busy:" + answer); }
   void OnUserInfo(const std::vector<UserInfoItem>& users) override {
     received.push_back("users:" + std::to_string(users.size()));
   }

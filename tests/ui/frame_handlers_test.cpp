@@ -186,8 +186,9 @@ TEST_F(FrameHandlersTest, ListingsAndDigestsGoOnlyToTheLivePageThatAsked) {
 }
 
 // A peer too busy to list a folder answers with the request's id with the busy bit set: the page
-// that asked hears it as busy, never as a listing. The bit on an answer that is no busy answer,
-// or on the id of no live page, is dropped, as an older program drops every such answer.
+// that asked hears it as busy, with the answer's text (which names the folder), never as a
+// listing. The bit on an answer that is no busy answer, or on the id of no live page, is dropped,
+// as an older program drops every such answer.
 TEST_F(FrameHandlersTest, ABusyListingAnswerReachesThePageThatAskedAsBusy) {
   AskingPage page(answers_);
   AskingPage other(answers_);
@@ -198,7 +199,7 @@ TEST_F(FrameHandlersTest, ABusyListingAnswerReachesThePageThatAskedAsBusy) {
   SidText("ListDir", page.ticket.Id() | bit, listing);
   SidText("ListDir", (other.ticket.Id() + 1000) | bit, busy);
   SidText("ListDir", page.ticket.Id(), listing);
-  EXPECT_EQ(page.received, (std::vector<std::string>{"busy", "dir:" + listing}));
+  EXPECT_EQ(page.received, (std::vector<std::string>{"busy:" + busy, "dir:" + listing}));
   EXPECT_TRUE(other.received.empty());
 }
 

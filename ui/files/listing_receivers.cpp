@@ -12,7 +12,7 @@ void ListingReceivers::Request::OnDirList(std::string reply) {
   if (owner.answer_) owner.answer_(id, std::move(reply));
 }
 
-void ListingReceivers::Request::OnDirListBusy() {
+void ListingReceivers::Request::OnDirListBusy(const std::string&) {
   ListingReceivers& owner = owner_;
   const uint32_t id = ticket.Id();
   if (owner.busy_) owner.busy_(id);

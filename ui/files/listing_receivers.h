@@ -42,7 +42,7 @@ class ListingReceivers : public ListingRequests {
    public:
     explicit Request(ListingReceivers& owner) : owner_(owner) {}
     void OnDirList(std::string reply) override;
-    void OnDirListBusy() override;
+    void OnDirListBusy(const std::string& answer) override;
     AnswerRegistry::Ticket ticket;
 
    private:

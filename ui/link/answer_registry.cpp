@@ -74,8 +74,8 @@ bool AnswerRegistry::DeliverDirList(uint32_t id, std::string answer) {
   return Deliver(id, [&](AnswerReceiver& r) { r.OnDirList(std::move(answer)); });
 }
 
-bool AnswerRegistry::DeliverDirListBusy(uint32_t id) {
-  return Deliver(id, [](AnswerReceiver& r) { r.OnDirListBusy(); });
+bool AnswerRegistry::DeliverDirListBusy(uint32_t id, const std::string& answer) {
+  return Deliver(id, [&](AnswerReceiver& r) { r.OnDirListBusy(answer); });
 }
 
 bool AnswerRegistry::DeliverUserInfo(uint32_t id, const std::vector<UserInfoItem>& users) {

@@ -31,9 +31,10 @@ class AnswerReceiver {
   // A peer's folder listing ("ListDir" with the id as SID): the answer text, handed over (a
   // large folder's is megabytes, which a receiver may keep without copying).
   virtual void OnDirList(std::string) {}
-  // The peer was too busy to list the folder of this id's request now (its busy answer): the
-  // request may be made again shortly. Without it, the busy answer is dropped.
-  virtual void OnDirListBusy() {}
+  // The peer was too busy to list the folder of this id's request now (its busy answer, whose
+  // text names the peer and the folder as a listing does): the request may be made again
+  // shortly. Without it, the busy answer is dropped.
+  virtual void OnDirListBusy(const std::string&) {}
   // Users' information ("RequestUserInfo").
   virtual void OnUserInfo(const std::vector<UserInfoItem>&) {}
   // The users a search found ("FindUser", "FindUsers"), in answer order: they carry no id and go
@@ -92,7 +93,7 @@ class AnswerRegistry {
   // The answers the main frame's routes hand on, by the SID they carry; true when a live
   // receiver took it.
   bool DeliverDirList(uint32_t id, std::string answer);
-  bool DeliverDirListBusy(uint32_t id);
+  bool DeliverDirListBusy(uint32_t id, const std::string& answer);
   bool DeliverUserInfo(uint32_t id, const std::vector<UserInfoItem>& users);
   bool DeliverFoundUsers(uint32_t id, const std::vector<UserInfoItem>& users);
   bool DeliverFileMd5(uint32_t id, const std::string& answer);

@@ -77,7 +77,7 @@ void FrameRoutes::StateAndTransfers() {
   SidText(UiMessage::ListDir, [&answers](uint32_t sid, std::string t) {
     // A peer's busy answer names the request by its id with the busy bit set.
     if ((sid & answerword::kListingBusySidBit) != 0) {
-      if (IsListingBusyAnswer(t)) answers.DeliverDirListBusy(sid & ~answerword::kListingBusySidBit);
+      if (IsListingBusyAnswer(t)) answers.DeliverDirListBusy(sid & ~answerword::kListingBusySidBit, t);
       return;
     }
     answers.DeliverDirList(sid, std::move(t));
