@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/clock.h"
 #include "ui/files/core/dir_browser.h"
 #include "ui/files/core/directory_downloads.h"
 #include "ui/core/download_paths.h"
@@ -26,6 +27,7 @@ class FuzzDirHost : public DirBrowserHost {
   void ReportRequestFailed() override {}
   UserId OwnUid() const override { return UserId{10001}; }
   std::string HomePageRoot() const override { return "http://web/"; }
+  void AskAgainTickNeeded(bool) override {}
 };
 
 // A path made for name inside folder lies directly in it.
@@ -47,7 +49,8 @@ inline size_t FeedFolderListing(const uint8_t* data, size_t size) {
 
   ListModel model;
   FuzzDirHost host;
-  DirBrowser browser(model, host);
+  const platform::Clock clock;
+  DirBrowser browser(model, host, clock);
   // The folder the listing names, as the page would have asked for it.
   const std::string path = !listing.path.empty() && listing.path[0] == '/' ? listing.path : "/" + listing.path;
   browser.Navigate("vorn://" + listing.uidText + path, false);

@@ -1,5 +1,7 @@
 #include "ui/files/core/dir_browser.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 
 #include "common/gbk_text.h"
 #include "common/tagged_text.h"
+#include "platform/clock.h"
 #include "ui/core/list_sort.h"
 
 namespace {
@@ -27,8 +30,13 @@ class RecordingHost : public DirBrowserHost {
   void ReportRequestFailed() override { calls.push_back("Failed"); }
   UserId OwnUid() const override { return UserId{10001}; }
   std::string HomePageRoot() const override { return "http://web/"; }
+  void AskAgainTickNeeded(bool needed) override {
+    EXPECT_NE(needed, ticking) << "the tick is told only what changes";
+    ticking = needed;
+  }
 
   std::vector<std::string> calls;
+  bool ticking = false;
   std::string shown;
   std::string status;
   bool accept = true;
@@ -58,6 +66,14 @@ std::string Listing(const std::string& uid, const std::string& path, const std::
   return reply;
 }
 
+// A peer's answer that it is too busy to list path now, as the relay brings it.
+std::string Busy(const std::string& uid, const std::string& path) {
+  const std::string list = XmlMakeElement("RESULT", "BUSY") + XmlMakeElement("BadFileNum", "0");
+  return XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", uid) +
+         XmlMakeElement("MSG", XmlMakeElement("MsgTp", "AckDir") + XmlMakeElement("Path", path) +
+                                   XmlMakeElement("Total", "1") + XmlMakeElement("DirList", list));
+}
+
 std::vector<std::string> Names(const ListModel& model) {
   std::vector<std::string> names;
   for (int row = 0; row < model.RowCount(); ++row) names.emplace_back(model.Text(row, kDirColName));
@@ -66,6 +82,14 @@ std::vector<std::string> Names(const ListModel& model) {
 
 class DirBrowserTest : public ::testing::Test {
  protected:
+  DirBrowserTest() { clock.SetScale(0); }
+
+  // Moves the clock by ms and runs the page's tick.
+  void Pass(int64_t ms) {
+    clock.Step(ms);
+    browser.AskAgainIfDue();
+  }
+
   void SelectOnly(int row) {
     model.ClearSelection();
     model.Select(row, true);
@@ -78,9 +102,10 @@ class DirBrowserTest : public ::testing::Test {
     return ids;
   }
 
+  platform::Clock clock;
   ListModel model;
   RecordingHost host;
-  DirBrowser browser{model, host};
+  DirBrowser browser{model, host, clock};
   const std::string home = GBK("该站点主页-发表评论，离线浏览，资源交易, 更多..");
   const std::string up = GBK("向上 ../");
 };
@@ -305,7 +330,7 @@ TEST_F(DirBrowserTest, AListingPutInBySlicesEndsWithTheRowsAndCountOfOneGoingIn)
 
   ListModel sliced;
   RecordingHost slicedHost;
-  DirBrowser stepped(sliced, slicedHost);
+  DirBrowser stepped(sliced, slicedHost, clock);
   stepped.Navigate("vorn://123456/music/", false);
   ASSERT_TRUE(stepped.TakeListing(DirBrowser::ParseListing(reply), stepped.Visit()));
   EXPECT_EQ(sliced.RowCount(), 3) << "the fixed rows come with the listing";
@@ -409,6 +434,102 @@ TEST_F(DirBrowserTest, ANewVisitDropsTheEntriesStillWaitingAndAListingThatCameBe
   }
   EXPECT_EQ(model.RowCount(), 7);
   EXPECT_EQ(host.status, DirBrowser::CountText(5));
+}
+
+// A peer too busy to list the folder shown says so: the status line tells it, and the folder is
+// asked for again (no new visit) when a wait is over that doubles with each busy answer up to its
+// most. The busy answer after the last asking allowed ends them, until a refresh.
+TEST_F(DirBrowserTest, AFolderWhosePeerIsBusyIsAskedForAgainAfterAWaitThatDoubles) {
+  browser.Navigate("vorn://123456/music/", false);
+  host.calls.clear();
+  EXPECT_FALSE(browser.OnBusy(Busy("654321", "/music"))) << "another peer's folder";
+  EXPECT_FALSE(browser.OnBusy(Busy("123456", "/"))) << "another folder";
+  EXPECT_FALSE(host.ticking);
+  int64_t wait = DirBrowser::kBusyRetryMs;
+  for (int32_t busy = 0; busy < DirBrowser::kBusyAnswers; ++busy) {
+    SCOPED_TRACE(busy);
+    ASSERT_TRUE(browser.OnBusy(Busy("123456", "/music")));
+    EXPECT_FALSE(browser.OnBusy(Busy("123456", "music"))) << "a busy answer that came again counts once";
+    EXPECT_EQ(host.status, DirBrowser::BusyWaitText());
+    EXPECT_TRUE(host.ticking);
+    Pass(wait - 1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{});
+    Pass(1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"ReqDir(123456,/music)"});
+    EXPECT_FALSE(host.ticking);
+    host.calls.clear();
+    wait = std::min(wait * 2, DirBrowser::kBusyRetryMaxMs);
+  }
+  EXPECT_EQ(wait, DirBrowser::kBusyRetryMaxMs) << "the waits reached their most";
+  EXPECT_TRUE(browser.BackHistory().empty());
+
+  EXPECT_TRUE(browser.OnBusy(Busy("123456", "/music")));
+  EXPECT_EQ(host.status, DirBrowser::BusyGivenUpText());
+  EXPECT_FALSE(host.ticking);
+  EXPECT_FALSE(browser.OnBusy(Busy("123456", "/music")));
+  Pass(DirBrowser::kBusyRetryMaxMs);
+  EXPECT_EQ(host.calls, std::vector<std::string>{});
+  EXPECT_EQ(host.status, DirBrowser::BusyGivenUpText());
+
+  // A refresh asks anew, from the first wait.
+  browser.Reload();
+  EXPECT_EQ(host.status, "");
+  host.calls.clear();
+  ASSERT_TRUE(browser.OnBusy(Busy("123456", "/music")));
+  Pass(DirBrowser::kBusyRetryMs);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"ReqDir(123456,/music)"});
+  // A failed asking is told, and nothing is said to come.
+  host.accept = false;
+  ASSERT_TRUE(browser.OnBusy(Busy("123456", "/music")));
+  Pass(2 * DirBrowser::kBusyRetryMs);
+  EXPECT_EQ(host.calls.back(), "Failed");
+  EXPECT_EQ(host.status, "");
+  EXPECT_FALSE(host.ticking);
+}
+
+// Only the folder shown is asked again: a new visit of any kind drops the asking that waits, and so
+// does the folder's listing coming; the busy answers that still come for the folder left, or
+// after the listing began, change nothing.
+TEST_F(DirBrowserTest, AnAskingAfterABusyAnswerIsDroppedByANewVisitOrTheListing) {
+  struct Case {
+    std::string what;
+    std::function<void(DirBrowser&)> then;
+    std::string shown;    // the link shown after it
+    std::string status;   // the status line after it
+    bool busyLaterTaken;  // a busy answer for "/b" that comes after it is taken
+  };
+  const std::vector<Case> cases = {
+      {"another folder", [](DirBrowser& b) { b.Navigate("vorn://123456/d", false); }, "vorn://123456/d/", "", false},
+      {"a step back", [](DirBrowser& b) { b.GoBack(); }, "vorn://123456/a/", "", false},
+      {"a step forward", [](DirBrowser& b) { b.GoForward(); }, "vorn://123456/c/", "", false},
+      {"the folder's own link", [](DirBrowser& b) { b.Navigate("vorn://123456/b/", false); }, "vorn://123456/b/", "",
+       true},
+      {"a refresh", [](DirBrowser& b) { b.Reload(); }, "vorn://123456/b/", "", true},
+      {"its listing",
+       [](DirBrowser& b) {
+         EXPECT_TRUE(b.OnListing(Listing("123456", "/b", {{"x.mp3", "/b/"}})));
+       },
+       "vorn://123456/b/", DirBrowser::CountText(1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListModel rows;
+    RecordingHost page;
+    DirBrowser walk(rows, page, clock);
+    for (const char* link : {"vorn://123456/a", "vorn://123456/b", "vorn://123456/c"}) walk.Navigate(link, false);
+    ASSERT_TRUE(walk.GoBack());
+    ASSERT_TRUE(walk.OnBusy(Busy("123456", "/b")));
+    c.then(walk);
+    EXPECT_EQ(walk.CurrentLink(), c.shown);
+    EXPECT_EQ(page.status, c.status);
+    EXPECT_FALSE(page.ticking);
+    page.calls.clear();
+    clock.Step(DirBrowser::kBusyRetryMaxMs);
+    walk.AskAgainIfDue();
+    EXPECT_EQ(page.calls, std::vector<std::string>{});
+    EXPECT_EQ(walk.OnBusy(Busy("123456", "/b")), c.busyLaterTaken);
+    EXPECT_EQ(page.ticking, c.busyLaterTaken);
+  }
 }
 
 }  // namespace

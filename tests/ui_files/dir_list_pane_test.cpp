@@ -1,11 +1,13 @@
 // The folder page's list in a window beside the views' stand-in main window: a large listing is
 // parsed aside and its rows go in a slice at a time, with a sort, a refresh or the page's close
 // coming while they do. The folder is of peer 0, for which the page asks no service: the
-// listing is handed to it as the main window hands on an answer.
+// listing is handed to it as the main window hands on an answer. A busy peer's folder is asked
+// for again by the page's own tick.
 #include "ui/files/dir_list_ctrl.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include "common/gbk_text.h"
 #include "common/tagged_text.h"
 #include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
@@ -168,6 +171,30 @@ TEST_F(FolderPageWindows, APageClosedWhileItsListingIsParsedLeavesNoThreadBehind
   EXPECT_EQ(ListingThreads(), 0);
   driver_.Settle();
   EXPECT_TRUE(frame_->GetChildren().empty());
+}
+
+// A peer too busy to list the folder shown: the busy answer the main window hands on reaches the
+// page, whose status line says so, and the page's tick asks for the folder again once the clock
+// has passed the wait. The views' bridge is not loaded, so each asking is refused and shows the
+// failure box: the boxes count the askings.
+TEST_F(FolderPageWindows, ABusyPeersFolderIsAskedForAgainByThePagesTick) {
+  services_->clock.SetScale(0);
+  const std::string refused = "box " + GBK("操作失败") + "|" + GBK("浏览目录不成功");
+  const auto askings = [&] {
+    const std::vector<std::string>& calls = services_->calls.list;
+    return std::count(calls.begin(), calls.end(), refused);
+  };
+  pane_->Browser().Navigate("vorn://10002/music/", false);
+  ASSERT_TRUE(driver_.RunUntil([&] { return askings() == 1; }));
+  const std::string busy = XmlMakeElement("Cmd", "MSG") + XmlMakeElement("UID", "10002") +
+                           XmlMakeElement("MSG", XmlMakeElement("MsgTp", "AckDir") + XmlMakeElement("Path", "/music") +
+                                                     XmlMakeElement("DirList", XmlMakeElement("RESULT", "BUSY")));
+  ASSERT_TRUE(host_->Context().answers.DeliverDirListBusy(pane_->AnswerId(), busy));
+  EXPECT_EQ(pageHost_->status, DirBrowser::BusyWaitText());
+  EXPECT_TRUE(pane_->Browser().AskAgainWaiting());
+  services_->clock.Step(DirBrowser::kBusyRetryMs);
+  ASSERT_TRUE(driver_.RunUntil([&] { return askings() == 2; }));
+  EXPECT_FALSE(pane_->Browser().AskAgainWaiting());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ CDirListPane::CDirListPane(wxWindow* page, DirPageHost& host, const std::string&
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   list_ = new CDirListCtrl(this, context_, *this);
   list_->SetFont(SkinFont(GBK("宋体"), 12));
-  browser_ = std::make_unique<DirBrowser>(list_->Model(), static_cast<DirBrowserHost&>(*this));
+  browser_ = std::make_unique<DirBrowser>(list_->Model(), static_cast<DirBrowserHost&>(*this), context_.clock);
   list_->SetImageList(icons_.Small(), false);
   list_->SetImageList(icons_.Large(), true);
   list_->InitScrollBars();
@@ -63,6 +63,7 @@ CDirListPane::CDirListPane(wxWindow* page, DirPageHost& host, const std::string&
     event.Skip();
   });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+  askAgain_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { browser_->AskAgainIfDue(); });
   list_->Bind(EVT_SKIN_LIST_ROW_ACTIVATED, [this](wxCommandEvent& event) { ActivateRow(event.GetInt()); });
   // Backspace goes back; Enter without a focused row (the list opens a focused one) forward.
   list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
@@ -127,6 +128,14 @@ UserId CDirListPane::OwnUid() const {
 }
 
 std::string CDirListPane::HomePageRoot() const { return context_.remote.GetWebRoots().webRoot3; }
+
+void CDirListPane::AskAgainTickNeeded(bool needed) {
+  if (needed) {
+    askAgain_.Start(kAskAgainTickMs);
+  } else {
+    askAgain_.Stop();
+  }
+}
 
 void CDirListPane::OnDirList(std::string reply) {
   if (reply.size() < kParseAsideBytes) {

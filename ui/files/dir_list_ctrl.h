@@ -7,11 +7,13 @@
 // and the peer's home page, adds the peer as a friend, and keeps the view mode in DIRBROWSETYPE.
 // A large listing is parsed on a thread of the pane's own and its rows are put in a slice at a
 // time while the program is idle, so the UI thread stays free for input and repaints meanwhile;
-// a sort first puts in every row still waiting.
+// a sort first puts in every row still waiting. While a busy peer's folder waits to be asked for
+// again, a timer of the pane's own ticks the browser (AskAgainIfDue).
 
 #include <memory>
 #include <string>
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "common/user_id.h"
@@ -70,6 +72,9 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   static constexpr size_t kParseAsideBytes = 64 * 1024;
   static constexpr size_t kRowsPerSlice = 1000;
 
+  // The tick while a folder waits to be asked for again after its peer was busy.
+  static constexpr int kAskAgainTickMs = 500;
+
   // View modes: 0 large icons, 1 details, 2 small icons, 3 list; others do nothing.
   void SetViewMode(int mode);
   // Runs a command of the list's menu.
@@ -87,8 +92,11 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   void ReportRequestFailed() override;
   UserId OwnUid() const override;
   std::string HomePageRoot() const override;
+  void AskAgainTickNeeded(bool needed) override;
   // AnswerReceiver.
   void OnDirList(std::string reply) override;
+  // Every folder is asked for under the page's one id: the answer's text names the folder.
+  void OnDirListBusy(const std::string& reply) override { browser_->OnBusy(reply); }
 
   void TakeListing(DirListing listing, uint64_t visit);
   void DownloadSelected();
@@ -102,6 +110,7 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   std::unique_ptr<DirBrowser> browser_;
   AnswerRegistry::Ticket ticket_;
   IdleSlices slices_;
+  wxTimer askAgain_;
   int parsing_ = 0;  // answers handed to the parser, not taken yet
   // Declared last: it goes first, waiting for a parse under way, while the rest still stands.
   OffThreadWork parser_;

@@ -78,9 +78,10 @@ RecordList<DirRow, DirRowId>::Columns DirColumns() {
 
 }  // namespace
 
-DirBrowser::DirBrowser(ListModel& model, DirBrowserHost& host)
+DirBrowser::DirBrowser(ListModel& model, DirBrowserHost& host, const platform::Clock& clock)
     : model_(model),
       host_(host),
+      clock_(clock),
       rows_(
           model, DirColumns(), [](const DirRow& row) { return DirRowId{row.number}; }, RowImage) {}
 
@@ -126,6 +127,10 @@ std::string DirBrowser::NormalLink(const std::string& link) {
 
 void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   const std::string previous = current_;
+  // The folder left is asked for no more, and the status line's word that its peer was busy goes.
+  StopAskingAgain();
+  ClearBusyText();
+  busyAnswers_ = 0;
   current_ = NormalLink(link);
   rows_.Clear();
   nextNumber_ = 0;
@@ -136,9 +141,9 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   partsTaken_ = 0;
   partsAnnounced_ = 0;
   namesShown_.Clear();
-  std::string peerText, folder;
-  ParseLinkPath(current_, peerText, folder);
-  const UserId peer{StringToULong(peerText)};
+  UserId peer;
+  std::string folder;
+  ShownFolder(peer, folder);
   if (peer.IsSet()) {
     host_.RecordVisit(kScheme + ToString(peer) + folder, peer);
     if (!host_.RequestListing(peer, folder)) host_.ReportRequestFailed();
@@ -148,6 +153,12 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
     forward_.clear();
   }
   host_.ShowLink(link);
+}
+
+void DirBrowser::ShownFolder(UserId& peer, std::string& folder) const {
+  std::string peerText;
+  ParseLinkPath(current_, peerText, folder);
+  peer = UserId{StringToULong(peerText)};
 }
 
 bool DirBrowser::GoBack() {
@@ -185,6 +196,10 @@ std::string DirBrowser::HomePageAddress(const std::string& uidText) const {
 std::string DirBrowser::CountText(size_t files) { return GBK("成功,共") + std::to_string(files) + GBK("个文件，右键"); }
 
 std::string DirBrowser::EmptyText() { return GBK("成功, 没有共享文件。"); }
+
+std::string DirBrowser::BusyWaitText() { return GBK("对方忙，稍后自动重试"); }
+
+std::string DirBrowser::BusyGivenUpText() { return GBK("对方忙，请稍后刷新"); }
 
 std::string DirBrowser::ParentPathText(const std::string& path) {
   if (path.size() <= 1) return path;
@@ -247,6 +262,51 @@ bool DirBrowser::OnListing(const std::string& reply) {
   return true;
 }
 
+bool DirBrowser::OnBusy(const std::string& reply) {
+  if (!PeerUid().IsSet() || !IsShownFolder(XmlGetValue(reply, "UID"), XmlGetValue(reply, "Path"))) return false;
+  // A listing that began to come is being answered; a busy answer that came again while the
+  // folder waits counts once.
+  if (partsTaken_ > 0 || AskAgainWaiting() || busyAnswers_ > kBusyAnswers) return false;
+  if (++busyAnswers_ > kBusyAnswers) {
+    LogDebug("Vorn: the peer of %s stays busy, not asked again\n", current_.c_str());
+    host_.SetStatusText(BusyGivenUpText());
+    busyShown_ = true;
+    return true;
+  }
+  const int64_t wait = std::min(kBusyRetryMs << (busyAnswers_ - 1), kBusyRetryMaxMs);
+  LogDebug("Vorn: the peer of %s is busy, asked again in %lld ms\n", current_.c_str(), static_cast<long long>(wait));
+  askAgainAtMs_ = clock_.NowMs() + wait;
+  host_.AskAgainTickNeeded(true);
+  host_.SetStatusText(BusyWaitText());
+  busyShown_ = true;
+  return true;
+}
+
+void DirBrowser::AskAgainIfDue() {
+  if (!AskAgainWaiting() || clock_.NowMs() < askAgainAtMs_) return;
+  StopAskingAgain();
+  UserId peer;
+  std::string folder;
+  ShownFolder(peer, folder);
+  LogDebug("Vorn: %s asked for again after its peer was busy\n", current_.c_str());
+  if (host_.RequestListing(peer, folder)) return;
+  // Nothing is on its way: the status line no longer says an asking comes.
+  ClearBusyText();
+  host_.ReportRequestFailed();
+}
+
+void DirBrowser::ClearBusyText() {
+  if (!busyShown_) return;
+  busyShown_ = false;
+  host_.SetStatusText("");
+}
+
+void DirBrowser::StopAskingAgain() {
+  if (!AskAgainWaiting()) return;
+  askAgainAtMs_ = -1;
+  host_.AskAgainTickNeeded(false);
+}
+
 bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
   if (visit != visit_ || !IsShownFolder(listing.uidText, listing.path)) return false;
   if (partsTaken_ == 0) partsAnnounced_ = std::max<uint32_t>(listing.total, 1);
@@ -259,6 +319,9 @@ bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
     return false;
   }
   ++partsTaken_;
+  // The listing is coming: the folder is not asked again, and its count follows the last entries.
+  StopAskingAgain();
+  ClearBusyText();
   // Listings of one visit go in in the order they came.
   PutEntries(SIZE_MAX);
   const std::vector<DirListItem>& items = listing.items;

@@ -21,6 +21,14 @@
 // parts as its first part named (one when it named none); parts beyond that are dropped, so a
 // peer cannot make the page hold more than the listing it announced. A part that came again is
 // dropped and not counted, and an entry is shown once (ListingNames).
+//
+// A peer too busy to list the folder now says so (OnBusy): the status line tells it, and the
+// folder is asked for again after kBusyRetryMs, twice as long after each further busy answer (at
+// most kBusyRetryMaxMs), timed on the clock; the page runs a tick (AskAgainIfDue) while an asking
+// waits (AskAgainTickNeeded). Only the folder shown is asked again: a new visit (another folder,
+// a step back or forward, a refresh) or its listing coming drops the waiting asking. The busy
+// answer after kBusyAnswers such askings in one visit ends them: the status line says the peer is
+// busy, and a refresh starts over.
 
 #include <cstdint>
 #include <deque>
@@ -30,6 +38,7 @@
 #include <vector>
 
 #include "common/user_id.h"
+#include "platform/clock.h"
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
@@ -94,6 +103,8 @@ class DirBrowserHost {
   // The user's own id and the web root of the users' home pages (WEBROOTURL3).
   virtual UserId OwnUid() const = 0;
   virtual std::string HomePageRoot() const = 0;
+  // The page's tick (calling AskAgainIfDue) is needed from now on, or no longer.
+  virtual void AskAgainTickNeeded(bool needed) = 0;
 };
 
 class DirBrowser {
@@ -118,8 +129,13 @@ class DirBrowser {
     kBrowseHomePage = 32899,
   };
 
-  // model: the list's rows, which get the columns here (it has none yet).
-  DirBrowser(ListModel& model, DirBrowserHost& host);
+  static constexpr int64_t kBusyRetryMs = 3 * 1000;
+  static constexpr int64_t kBusyRetryMaxMs = 30 * 1000;
+  static constexpr int32_t kBusyAnswers = 20;
+
+  // model: the list's rows, which get the columns here (it has none yet); clock: the time the
+  // waits after a busy answer are timed on.
+  DirBrowser(ListModel& model, DirBrowserHost& host, const platform::Clock& clock);
 
   // Goes to the folder of link (a bare user id, "vorn://" + id, with or without a path): clears
   // the rows and asks for its listing. fromHistory: a step back or forward, which leaves the
@@ -134,6 +150,13 @@ class DirBrowser {
   // A listing ("UID", "Path", "BadFileNum", "Total", "DirList"); false when it is not taken (not
   // the folder shown, or a part beyond the listing's total). Puts every row in at once.
   bool OnListing(const std::string& reply);
+  // The peer's answer that it is too busy to list a folder now; false when it is not taken (not
+  // the folder shown, its listing began to come, an asking waits already or the visit gave up).
+  bool OnBusy(const std::string& reply);
+  // Asks for the folder shown again when the wait after a busy answer is over.
+  void AskAgainIfDue();
+  // An asking waits for the end of its wait.
+  bool AskAgainWaiting() const { return askAgainAtMs_ >= 0; }
 
   // The listing by steps. Reads nothing of the browser: callable on any thread.
   static DirListing ParseListing(const std::string& reply);
@@ -182,6 +205,9 @@ class DirBrowser {
   // The status line's texts.
   static std::string CountText(size_t files);
   static std::string EmptyText();
+  // The peer is busy: asked again shortly, or no more in this visit.
+  static std::string BusyWaitText();
+  static std::string BusyGivenUpText();
   // The path of the folder above a listed entry's path ("/music/pop/" gives "/music/").
   static std::string ParentPathText(const std::string& path);
   // The link with "/" at its end, the scheme written "vorn://" (put in front when missing) and
@@ -195,9 +221,16 @@ class DirBrowser {
   // Whether a listing of the peer and folder as an answer writes them is of the folder shown.
   bool IsShownFolder(const std::string& uidText, std::string path) const;
   std::string ParentLink() const;
+  // The peer (unset for none) and the folder of the link shown, as they are asked for.
+  void ShownFolder(UserId& peer, std::string& folder) const;
+  // Drops the asking that waits, if any.
+  void StopAskingAgain();
+  // Clears the status line when it says the peer is busy.
+  void ClearBusyText();
 
   ListModel& model_;
   DirBrowserHost& host_;
+  const platform::Clock& clock_;
   RecordList<DirRow, DirRowId> rows_;
   uint32_t nextNumber_ = 0;
   std::string current_;
@@ -211,4 +244,8 @@ class DirBrowser {
   // The entries of the listing taken that are not in the rows yet, from nextEntry_ on.
   std::unique_ptr<DirListing> waiting_;
   size_t nextEntry_ = 0;
+  // The peer's busy answers in this visit, and when the folder is asked again (-1: not waiting).
+  int32_t busyAnswers_ = 0;
+  int64_t askAgainAtMs_ = -1;
+  bool busyShown_ = false;  // the status line says the peer is busy
 };
