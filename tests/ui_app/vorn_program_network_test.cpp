@@ -355,10 +355,10 @@ TEST_F(VornProgramTest, AServiceTheProgramStartsAgainAppendsToItsFoldersVornSvrL
 }
 
 // On the local network as the run command lays it out: a "vorn://http_" link to a file of the
-// network's web server, handed to alice's program as a browser hands a link clicked on a page (a
-// second start with the link), opens the download dialog for that one web source; Return there
-// downloads it by HTTP (the size asked with HEAD, the bytes fetched by runs), and the file is the
-// web server's byte for byte.
+// network's web server, handed to alice's program as the desktop's link handler hands it a link
+// clicked in a web browser (a second start with the link), opens the download dialog for that one
+// web source; Return there downloads it by HTTP (the size asked with HEAD, the bytes fetched by
+// runs), and the file is the web server's byte for byte.
 TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAWebLinkToAFileOfTheNetworkDownloadsByHttp) {
   testsupport::RunLayout run(kBin, VORN_SOURCE_DIR);
   std::string why;
