@@ -150,14 +150,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     return;
   }
   if (listing.noSuchFolder) {
-    const Pending gone = std::move(pending);
-    pending_.erase(found);
-    links_.listings.Forget(requestId);
-    CountAsks(gone.asks);
-    Done(gone.download);
-    Failed(gone.download, gone.source, GBK("对方没有这个目录"));
-    FollowPending();
-    TellSettled();
+    GiveUp(found, GBK("对方没有这个目录"));
     return;
   }
   if (!pending.names.TakePart(listing.items)) {
@@ -201,6 +194,17 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
   TellSettled();
 }
 
+void DirectoryDownloads::GiveUp(std::map<uint32_t, Pending>::iterator request, const std::string& why) {
+  const Pending gone = std::move(request->second);
+  links_.listings.Forget(request->first);
+  pending_.erase(request);
+  CountAsks(gone.asks);
+  Done(gone.download);
+  Failed(gone.download, gone.source, why);
+  FollowPending();
+  TellSettled();
+}
+
 void DirectoryDownloads::OnBusy(uint32_t requestId) {
   const auto found = pending_.find(requestId);
   if (found == pending_.end()) return;
@@ -209,14 +213,7 @@ void DirectoryDownloads::OnBusy(uint32_t requestId) {
   // counts once.
   if (pending.partsReceived > 0 || pending.busy) return;
   if (pending.busyAnswers >= kBusyAnswers) {
-    const Pending gone = std::move(pending);
-    pending_.erase(found);
-    links_.listings.Forget(requestId);
-    CountAsks(gone.asks);
-    Done(gone.download);
-    Failed(gone.download, gone.source, GBK("目录列表没有到达"));
-    FollowPending();
-    TellSettled();
+    GiveUp(found, GBK("目录列表没有到达"));
     return;
   }
   const int64_t wait = std::min(kBusyRetryMs << pending.busyAnswers, kBusyRetryMaxMs);

@@ -164,6 +164,8 @@ class DirectoryDownloads {
   void CountAsks(int32_t asks) { mostAsks_ = std::max(mostAsks_, asks); }
   // Tells expiryNeeded when requests came to be under way or none is left.
   void FollowPending();
+  // Gives the request up, its folder failed for why.
+  void GiveUp(std::map<uint32_t, Pending>::iterator request, const std::string& why);
   // One entry of a listing: a file becomes a task, a sub-folder a request; a name that could
   // leave the folder is refused.
   void PutEntry(const Pending& from, DirListItem& item);
