@@ -8,9 +8,13 @@
 // again. Bob adds a share folder with his add-share dialog; a folder added while the service runs
 // reaches the search server with the listing the service sends at its start, so bob restarts his
 // service from his menu, and alice's search in the top pane finds the folder's file. Both close;
-// what is left running is their services, which the settings keep running after a close.
+// what is left running is their services, which the settings keep running after a close. Started
+// by the run command itself, alice restarts her service from her menu: no finished file is fetched
+// again and no download she stopped from her download list's menu starts by itself; stopping all
+// tasks there leaves a finished row finished.
 // Everything is real input on both programs' windows; positions come from the program's layout
-// rules, the skin pictures' sizes and the places the program tells of its menu bar's buttons.
+// rules, the skin pictures' sizes and the places the program tells of its menu bar's buttons, its
+// list rows and its menus' items.
 
 // The program's layout rules and settings before Xlib's headers (road_support.h), whose macros
 // (None, ...) would clash with them.
@@ -81,6 +85,21 @@ class RoadRestartTest : public RoadTest {
     }
     return percents;
   }
+  // What the download list told last of the task after the first `from` bytes of the program's
+  // output: its progress, rate and state as its row shows them ("35% 0B/S 已停止"); empty when it
+  // told nothing of it.
+  static std::string Told(const DesktopProcess& program, const std::string& local, size_t from = 0) {
+    const std::string line = "Vorn: download " + local + " ";
+    const size_t at = program.Output().rfind(line);
+    if (at == std::string::npos || at < from) return {};
+    const size_t start = at + line.size();
+    return program.Output().substr(start, program.Output().find('\n', start) - start);
+  }
+  static bool IsState(const std::string& told, const std::string& state) {
+    return told.size() > state.size() &&
+           told.compare(told.size() - state.size() - 1, std::string::npos, " " + state) == 0;
+  }
+
   // Waits until the download list shows the task at `percent` or more after the first `from`
   // bytes of the program's output.
   static bool ReachesPercent(DesktopProcess& program, const std::string& local, int percent, size_t from = 0) {
@@ -163,6 +182,30 @@ class RoadRestartTest : public RoadTest {
     const std::string starting = GBK("Vorn: status 后台正在启动中,请稍候...");
     if (!WaitForOutputAfter(program, starting, mark, kWaitBoundMs)) return false;
     return WaitForOutputAfter(program, Online(who), program.Output().find(starting, mark), kWaitBoundMs);
+  }
+
+  // Waits until the program, after its first `from` bytes of output, has told that it starts its
+  // service and then `times` times that the user is online (the first one with the service's
+  // first answer of the user's status, then every two seconds).
+  static bool OnlineAgain(DesktopProcess& program, const std::string& who, size_t from, int times) {
+    const std::string starting = GBK("Vorn: status 后台正在启动中,请稍候...");
+    return testsupport::WaitUntil([&] {
+      program.ReadMore(100);
+      size_t at = program.Output().find(starting, from);
+      for (int seen = 0; at != std::string::npos; ++seen) {
+        if (seen == times) return true;
+        at = program.Output().find(Online(who), at + 1);
+      }
+      return false;
+    });
+  }
+
+  // What lies on disk of a download not yet whole: the file and the service's block files beside it.
+  static std::string OnDisk(const std::string& local) {
+    std::string bytes;
+    for (const std::string& path : {local, local + ".blk", local + ".map"})
+      bytes += testsupport::ReadBytes(path) + '\n';
+    return bytes;
   }
 
   // "退出" of the operations menu.
@@ -357,11 +400,15 @@ TEST_F(RoadRestartTest, ADownloadOutlivesAKilledServiceAndAClosedProgramAndTheSe
 // display) starts the local network and both services; alice's and bob's desktop programs start
 // as it starts them, with its VORN_RUN. With bob's rate capped, alice downloads his 1 MB sample to
 // its end, starts his 10 MB one and restarts her service from her menu in the middle: the finished
-// file is neither fetched nor paid for again, the 10 MB one goes on and arrives byte for byte, and
-// its rate counts only what arrived after the restart. Both programs close; the services they
-// started again stay, and the run command's stop (SIGTERM) ends them with the rest. The terminal
-// shows the services' log-ins, not their tagged text, which their log files keep; the services
-// the programs started again append to the same log files.
+// file is neither fetched nor paid for again, and the 10 MB one goes on. She stops it from her
+// download list's menu (a right click on its row) and restarts her service again: the stopped
+// download stays stopped, neither sent again by her program nor fetched by her service. She stops
+// all tasks from the list's menu, which leaves the finished row "下载完成", and restarts the stopped
+// ones: the 10 MB file arrives byte for byte, and its rate counts only what arrived in its last
+// run. Both programs close; the services they started again stay, and the run command's stop
+// (SIGTERM) ends them with the rest. The terminal shows the services' log-ins, not their tagged
+// text, which their log files keep; the services the programs started again append to the same
+// log files.
 TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRunsStopLeavesNothing) {
   constexpr uint32_t kCap = 204800;
   std::string why;
@@ -381,6 +428,9 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   const std::string account = run_->AliceHome() + "/account.txt";
   ASSERT_TRUE(OpenLink(*aliceWindow, "vorn://010002/sample-1MB.bin"));
   ASSERT_TRUE(alice.WaitForOutput("Vorn: download " + small + " 100% ", kWaitBoundMs)) << alice.Output();
+  // Its row tells nothing new from here on: it stays "下载完成".
+  const size_t whole = alice.Output().find('\n', alice.Output().find("Vorn: download " + small + " 100% "));
+  ASSERT_TRUE(IsState(Told(alice, small), GBK("下载完成"))) << Told(alice, small);
   std::string charge;
   ASSERT_TRUE(testsupport::WaitUntil([&] {
     const std::string text = testsupport::ReadBytes(account);
@@ -393,18 +443,79 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   ASSERT_EQ(::stat(small.c_str(), &before), 0);
   EXPECT_EQ(testsupport::ReadBytes(small), testsupport::ReadBytes(run_->BobShare() + "/sample-1MB.bin"));
 
-  // The 10 MB sample is on its way when she restarts her service from her menu.
+  // The 10 MB sample is on its way when she restarts her service from her menu; sent again
+  // ("0%"), it goes on from what had arrived.
   const std::string large = run_->AliceShare() + "/sample-10MB.bin";
   ASSERT_TRUE(OpenLink(*aliceWindow, "vorn://010002/sample-10MB.bin"));
   ASSERT_TRUE(ReachesPercent(alice, large, 30)) << alice.Output();
   EXPECT_TRUE(Picture("run-02-alice-restarts-her-service"));
-  ASSERT_TRUE(RestartServiceFromMenu(alice, *aliceWindow, "10001(alice)")) << alice.Output();
-  const size_t back = alice.Output().size();
+  size_t mark = alice.Output().size();
+  ASSERT_TRUE(RestartServiceFromMenu(alice, *aliceWindow, "10001(alice)")) << alice.Output().substr(mark);
+  ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: download " + large + " 0% ", mark)) << alice.Output().substr(mark);
+  const size_t back = alice.Output().find("Vorn: download " + large + " 0% ", mark);
+  ASSERT_TRUE(ReachesPercent(alice, large, 1, back)) << alice.Output().substr(back);
+  // Far enough that this run's charge (what it fetched, 1.5 MB or more) cannot read as the 1 MB
+  // sample's.
+  ASSERT_TRUE(ReachesPercent(alice, large, PercentsAfter(alice, large, back).front() + 15, back))
+      << alice.Output().substr(back);
+
+  // She stops it while it is under way: a right click on its row in her download list, then
+  // "停止当前选中任务" from the list's menu.
+  const std::optional<ShownPlace> row = ShownRow(alice, "sample-10MB.bin");
+  ASSERT_TRUE(row) << alice.Output();
+  mark = alice.Output().size();
+  ASSERT_TRUE(ClickAt(*aliceWindow, *row, 3));
+  ASSERT_TRUE(ChooseMenuItem(alice, GBK("停止当前选中任务"), mark)) << alice.Output().substr(mark);
+  std::string stopped;
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    alice.ReadMore(100);
+    stopped = Told(alice, large, mark);
+    return IsState(stopped, GBK("已停止"));
+  })) << alice.Output().substr(mark);
+  const int stoppedAt = Percent(alice, large);
+  // The rest, fetched last, is 2 MB or more.
+  ASSERT_LT(stoppedAt, 80) << "bob's cap did not slow the download";
+  EXPECT_TRUE(Picture("run-03-alice-stopped-the-large-download"));
+
+  // She restarts her service from her menu. Her program sends every task not finished again as
+  // soon as she is online (the own status it tells then), but not the one she stopped: after two
+  // more own statuses (each asked with the download states, every two seconds), the row still
+  // shows what it showed when she stopped it, and no byte of the partial download changed.
+  mark = alice.Output().size();
+  ASSERT_TRUE(RestartServiceFromMenu(alice, *aliceWindow, "10001(alice)")) << alice.Output().substr(mark);
+  const std::string partial = OnDisk(large);
+  ASSERT_TRUE(OnlineAgain(alice, "10001(alice)", mark, 3)) << alice.Output().substr(mark);
+  EXPECT_EQ(Told(alice, large, mark), "") << "sent again:\n" << alice.Output().substr(mark);
+  EXPECT_EQ(Told(alice, large), stopped) << alice.Output().substr(mark);
+  EXPECT_TRUE(OnDisk(large) == partial) << "her service fetched the stopped download";
+  EXPECT_TRUE(Picture("run-04-the-stopped-download-stays-stopped"));
+
+  // From the list's menu she stops all tasks, then restarts the stopped ones; the finished row is
+  // passed over by both: it still shows "下载完成" once the 10 MB row has started again.
+  mark = alice.Output().size();
+  ASSERT_TRUE(ClickAt(*aliceWindow, *row, 3));
+  ASSERT_TRUE(ChooseMenuItem(alice, GBK("停止所有任务"), mark)) << alice.Output().substr(mark);
+  // The whole menu told (its last item): the next menu's items come after.
+  ASSERT_TRUE(Shown(alice, "menu item", GBK("任务属性"), mark)) << alice.Output().substr(mark);
+  const size_t stoppedAll = alice.Output().size();
+  ASSERT_TRUE(ClickAt(*aliceWindow, *row, 3));
+  ASSERT_TRUE(ChooseMenuItem(alice, GBK("重启所有停止的任务"), stoppedAll)) << alice.Output().substr(stoppedAll);
+  // The commands run in the order they were chosen: the 10 MB row tells its new start after
+  // whatever the stop changed.
+  ASSERT_TRUE(WaitForOutputAfter(alice, "Vorn: download " + large + " 0% ", mark)) << alice.Output().substr(mark);
+  EXPECT_EQ(Told(alice, small, mark), "") << alice.Output().substr(mark);
+  EXPECT_TRUE(IsState(Told(alice, small), GBK("下载完成"))) << Told(alice, small);
+
+  // The 10 MB download goes on from what had arrived and ends whole.
+  const size_t resumed = alice.Output().find("Vorn: download " + large + " 0% ", mark);
   ASSERT_TRUE(alice.WaitForOutput("Vorn: download " + large + " 100% ", 3 * kWaitBoundMs)) << alice.Output();
   EXPECT_TRUE(testsupport::WaitUntil([&] {
     return testsupport::ReadBytes(large) == testsupport::ReadBytes(run_->BobShare() + "/sample-10MB.bin");
   })) << "the 10 MB file is bob's byte for byte";
-  EXPECT_TRUE(Picture("run-03-both-downloads-finished"));
+  const std::vector<int> shown = PercentsAfter(alice, large, resumed);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GE(shown.front(), stoppedAt / 2) << "stopped at " << stoppedAt << "%\n" << alice.Output().substr(resumed);
+  EXPECT_TRUE(Picture("run-05-both-downloads-finished"));
 
   // The finished file was not written again, nor paid for twice; the resumed one's rate is its
   // last run's, under bob's cap.
@@ -417,8 +528,8 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   size_t paid = 0;
   for (size_t at = charges.find(charge); at != std::string::npos; at = charges.find(charge, at + 1)) ++paid;
   EXPECT_EQ(paid, 1u) << charges;
-  EXPECT_EQ(alice.Output().find("Vorn: download " + small + " 0% ", back), std::string::npos) << alice.Output();
-  EXPECT_LE(FinishedRate(alice, large), kCap * 5 / 4) << alice.Output().substr(back);
+  EXPECT_EQ(Told(alice, small, whole), "") << alice.Output().substr(whole);
+  EXPECT_LE(FinishedRate(alice, large), kCap * 5 / 4) << alice.Output().substr(resumed);
 
   // Both close; the services they started again run on, and the run command's stop ends them
   // with the rest. Its terminal showed the services' log-ins, their logs all they wrote.
