@@ -24,6 +24,21 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// Calls take(name, value) for each header line of a head (the lines after its first that hold a
+// colon), both trimmed, until take returns false.
+template <typename Take>
+void ForEachHeader(const std::string& head, Take take) {
+  size_t lineEnd = head.find('\n');
+  while (lineEnd != std::string::npos) {
+    size_t start = lineEnd + 1;
+    lineEnd = head.find('\n', start);
+    std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    if (!take(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)))) return;
+  }
+}
+
 // Checks the status line ("HTTP/1.x 200 ...") and reads Content-Length when present (length
 // stays -1 otherwise). False when the status is not 200 or a length is malformed or given twice
 // differently.
@@ -49,23 +64,33 @@ std::optional<size_t> HttpBodyStart(const std::string& head) {
 }
 
 bool HttpContentLength(const std::string& head, int64_t& contentLength) {
-  size_t lineEnd = head.find('\n');
   contentLength = -1;
-  while (lineEnd != std::string::npos) {
-    size_t start = lineEnd + 1;
-    lineEnd = head.find('\n', start);
-    std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-    size_t colon = line.find(':');
-    if (colon == std::string::npos || !EqualsIgnoringCase(Trim(line.substr(0, colon)), "content-length")) continue;
-    std::string value = Trim(line.substr(colon + 1));
+  bool good = true;
+  ForEachHeader(head, [&](const std::string& name, const std::string& value) {
+    if (!EqualsIgnoringCase(name, "content-length")) return true;
     if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
+      good = false;
       return false;
     }
     int64_t length = std::stoll(value);
-    if (contentLength >= 0 && contentLength != length) return false;
+    if (contentLength >= 0 && contentLength != length) {
+      good = false;
+      return false;
+    }
     contentLength = length;
-  }
-  return true;
+    return true;
+  });
+  return good;
+}
+
+std::string HttpHeaderValue(const std::string& head, const char* name) {
+  std::string found;
+  ForEachHeader(head, [&](const std::string& line, const std::string& value) {
+    if (!EqualsIgnoringCase(line, name)) return true;
+    found = value;
+    return false;
+  });
+  return found;
 }
 
 bool HttpAnswerReader::Feed(const char* data, size_t size, const BodySink& sink) {

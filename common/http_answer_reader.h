@@ -15,6 +15,9 @@ std::optional<size_t> HttpBodyStart(const std::string& head);
 // The Content-Length that the header lines of a head (after its first line) give, in any case of
 // the name: -1 when none does. False when a value is no number or two differ.
 bool HttpContentLength(const std::string& head, int64_t& contentLength);
+// The value of the first header line of a head (after its first line) named `name` (given in
+// lower case, matched in any case), blanks around it cut; "" when there is none.
+std::string HttpHeaderValue(const std::string& head, const char* name);
 
 class HttpAnswerReader {
  public:

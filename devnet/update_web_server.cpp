@@ -65,27 +65,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The value of a header line of the request head (name in any case), blanks around it cut; ""
-// when there is none.
-std::string HeaderValue(const std::string& head, const std::string& name) {
-  const std::string wanted = Lower(name) + ":";
-  size_t at = head.find('\n');
-  while (at != std::string::npos && at + 1 < head.size()) {
-    const size_t start = at + 1;
-    const size_t end = head.find('\n', start);
-    std::string line = head.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) break;
-    if (Lower(line.substr(0, wanted.size())) == wanted) {
-      const size_t first = line.find_first_not_of(" \t", wanted.size());
-      if (first == std::string::npos) return {};
-      return line.substr(first, line.find_last_not_of(" \t") - first + 1);
-    }
-    at = end;
-  }
-  return {};
-}
-
 // A decimal number of up to 18 digits, the whole text; false for anything else.
 bool ParseOffset(const std::string& text, uint64_t& value) {
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -253,7 +232,10 @@ void UpdateWebServer::Serve(NetSocket& client) {
     answer = Answer("400 Bad Request", "bad request\n");
   } else if (method == "GET" || method == "HEAD") {
     bool raw = false;
-    answer = AnswerFor(path, method == "GET" ? HeaderValue(head, "Range") : std::string(), summary, raw);
+    // The head's own lines only: nothing after its blank line counts.
+    const std::string range =
+        method == "GET" ? HttpHeaderValue(head.substr(0, HttpBodyStart(head).value_or(head.size())), "range") : "";
+    answer = AnswerFor(path, range, summary, raw);
     if (method == "HEAD" && !raw) answer = HeadOf(answer);
   } else if (!ReadRequestBody(client, deadline, head, body)) {
     summary = "400 (no whole body)";

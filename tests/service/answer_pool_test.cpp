@@ -75,6 +75,15 @@ class AnswerPoolsTest : public DispatchTest {
          XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("SID", std::to_string(sid)) +
              XmlMakeElement("Path", "/music/a.mp3"));
   }
+  // Holds every thread of the pool at the gate with a request each (ask), then queues as many
+  // more as the pool takes; sid counts on.
+  template <typename Ask>
+  void FillPool(AnswerPool& pool, Gate& gate, size_t threads, size_t queue, uint32_t& sid, Ask ask) {
+    for (size_t i = 0; i < threads; ++i) ask(sid++);
+    ASSERT_TRUE(gate.WaitInside(threads));
+    for (size_t i = 0; i < queue; ++i) ask(sid++);
+    ASSERT_TRUE(Eventually([&] { return pool.Waiting() == queue; }));
+  }
   // The answers of a kind that came to the endpoint, those the fixture set aside included.
   std::vector<Datagram> AllOfKind(UdpEndpoint& at, uint8_t type, size_t count) {
     std::vector<Datagram> found = ReceiveKind(at, type, count);
@@ -98,10 +107,8 @@ TEST_F(AnswerPoolsTest, AListingIsAnsweredWhileDigestsFillTheirPool) {
   constexpr size_t kHeld = PeerHandlers::kDigestThreads;
   constexpr size_t kQueued = PeerHandlers::kDigestQueue;
   uint32_t sid = 100;
-  for (size_t i = 0; i < kHeld; ++i) AskDigest(sid++);
-  ASSERT_TRUE(gate->WaitInside(kHeld));
-  for (size_t i = 0; i < kQueued; ++i) AskDigest(sid++);
-  ASSERT_TRUE(Eventually([&] { return node->Digests().Waiting() == kQueued; }));
+  ASSERT_NO_FATAL_FAILURE(
+      FillPool(node->Digests(), *gate, kHeld, kQueued, sid, [this](uint32_t asked) { AskDigest(asked); }));
   testsupport::StartLogCapture();
   for (int i = 0; i < 3; ++i) AskDigest(sid++);
   ASSERT_TRUE(Eventually([&] { return node->Digests().Dropped() == 3; }));
@@ -134,10 +141,8 @@ TEST_F(AnswerPoolsTest, BeyondItsListingThreadsAndQueueTheNodeAnswersThatItIsBus
   constexpr size_t kHeld = PeerHandlers::kListingThreads;
   constexpr size_t kQueued = PeerHandlers::kListingQueue;
   uint32_t sid = 1300;
-  for (size_t i = 0; i < kHeld; ++i) AskListing(sid++);
-  ASSERT_TRUE(gate->WaitInside(kHeld));
-  for (size_t i = 0; i < kQueued; ++i) AskListing(sid++);
-  ASSERT_TRUE(Eventually([&] { return node->Listings().Waiting() == kQueued; }));
+  ASSERT_NO_FATAL_FAILURE(
+      FillPool(node->Listings(), *gate, kHeld, kQueued, sid, [this](uint32_t asked) { AskListing(asked); }));
   EXPECT_EQ(node->Listings().Dropped(), 0u);
 
   testsupport::StartLogCapture();

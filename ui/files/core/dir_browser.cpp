@@ -273,7 +273,7 @@ bool DirBrowser::OnBusy(const std::string& reply) {
     busyShown_ = true;
     return true;
   }
-  const int64_t wait = std::min(kBusyRetryMs << (busyAnswers_ - 1), kBusyRetryMaxMs);
+  const int64_t wait = busylisting::WaitAfter(busyAnswers_ - 1);
   LogDebug("Vorn: the peer of %s is busy, asked again in %lld ms\n", current_.c_str(), static_cast<long long>(wait));
   askAgainAtMs_ = clock_.NowMs() + wait;
   host_.AskAgainTickNeeded(true);

@@ -42,6 +42,7 @@
 #include "ui/core/download_properties_request.h"
 #include "ui/core/download_request.h"
 #include "ui/core/list_model.h"
+#include "ui/files/core/busy_listing.h"
 #include "ui/files/core/listing_names.h"
 #include "ui/core/popup_menu_model.h"
 #include "ui/core/record_list.h"
@@ -129,9 +130,9 @@ class DirBrowser {
     kBrowseHomePage = 32899,
   };
 
-  static constexpr int64_t kBusyRetryMs = 3 * 1000;
-  static constexpr int64_t kBusyRetryMaxMs = 30 * 1000;
-  static constexpr int32_t kBusyAnswers = 20;
+  static constexpr int64_t kBusyRetryMs = busylisting::kRetryMs;
+  static constexpr int64_t kBusyRetryMaxMs = busylisting::kRetryMaxMs;
+  static constexpr int32_t kBusyAnswers = busylisting::kAnswers;
 
   // model: the list's rows, which get the columns here (it has none yet); clock: the time the
   // waits after a busy answer are timed on.

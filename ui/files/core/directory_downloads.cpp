@@ -216,7 +216,7 @@ void DirectoryDownloads::OnBusy(uint32_t requestId) {
     GiveUp(found, GBK("目录列表没有到达"));
     return;
   }
-  const int64_t wait = std::min(kBusyRetryMs << pending.busyAnswers, kBusyRetryMaxMs);
+  const int64_t wait = busylisting::WaitAfter(pending.busyAnswers);
   LogDebug("Vorn: the peer of %s is busy, asked again in %lld ms (request %u)\n", pending.source.c_str(),
            static_cast<long long>(wait), requestId);
   ++pending.busyAnswers;

@@ -34,6 +34,7 @@
 
 #include "common/user_id.h"
 #include "platform/clock.h"
+#include "ui/files/core/busy_listing.h"
 #include "ui/files/core/download_task_table.h"
 #include "ui/files/core/listing_names.h"
 #include "ui/core/reply_records.h"
@@ -83,9 +84,9 @@ class DirectoryDownloads {
  public:
   static constexpr int64_t kListingTimeoutMs = 60 * 1000;
   static constexpr int32_t kListingAsks = 3;
-  static constexpr int64_t kBusyRetryMs = 3 * 1000;
-  static constexpr int64_t kBusyRetryMaxMs = 30 * 1000;
-  static constexpr int32_t kBusyAnswers = 20;
+  static constexpr int64_t kBusyRetryMs = busylisting::kRetryMs;
+  static constexpr int64_t kBusyRetryMaxMs = busylisting::kRetryMaxMs;
+  static constexpr int32_t kBusyAnswers = busylisting::kAnswers;
 
   explicit DirectoryDownloads(DirectoryDownloadLinks links);
   ~DirectoryDownloads();

@@ -8,6 +8,7 @@
 #include "common/gbk_text.h"
 #include "common/log.h"
 #include "common/text_numbers.h"
+#include "ui/core/doubling_wait.h"
 #include "ui/core/download_paths.h"
 #include "ui/core/link_checks.h"
 #include "ui/core/name_lists.h"
@@ -499,9 +500,7 @@ void DownloadTaskTable::ScheduleRestart(DownloadRowId id) {
     // More of the file arrived since the last failure: the sources work, this is a first failure.
     row.failuresInRow = row.downloaded > row.downloadedAtFailure ? 1 : row.failuresInRow + 1;
     row.downloadedAtFailure = row.downloaded;
-    int64_t wait = kFirstRetryWaitMs;
-    for (uint32_t failure = 1; failure < row.failuresInRow && wait < kLongestRetryWaitMs; ++failure) wait *= 2;
-    row.restartAt = now + std::min(wait, kLongestRetryWaitMs);
+    row.restartAt = now + DoublingWait(kFirstRetryWaitMs, kLongestRetryWaitMs, row.failuresInRow - 1);
   });
   waiting_.insert(id);
   TellRestartTick();

@@ -1,0 +1,22 @@
+#pragma once
+// What an asker does when a peer answers that it is too busy to list a folder now: it asks again
+// after kRetryMs, twice as long after each further busy answer (at most kRetryMaxMs), and gives
+// the folder up after kAnswers busy answers. The folder download and the folder page keep to it
+// alike.
+
+#include <cstdint>
+
+#include "ui/core/doubling_wait.h"
+
+namespace busylisting {
+
+inline constexpr int64_t kRetryMs = 3 * 1000;
+inline constexpr int64_t kRetryMaxMs = 30 * 1000;
+inline constexpr int32_t kAnswers = 20;
+
+// The wait before the next asking, after `before` busy answers that were waited for already.
+constexpr int64_t WaitAfter(int32_t before) {
+  return DoublingWait(kRetryMs, kRetryMaxMs, before > 0 ? static_cast<uint32_t>(before) : 0);
+}
+
+}  // namespace busylisting
