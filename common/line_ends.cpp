@@ -10,6 +10,20 @@ std::string CrLfToLf(std::string_view bytes) {
   return text;
 }
 
+std::string EditTextLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lines += '\n';
+      ++i;
+    } else if (text[i] != '\n') {
+      lines += text[i];
+    }
+  }
+  return lines;
+}
+
 std::string LfToCrLf(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 16);

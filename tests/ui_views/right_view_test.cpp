@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/webview.h>
 
 #include "common/gbk_text.h"
 #include "platform/clock.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/message_boxes.h"
@@ -28,6 +30,7 @@
 #include "ui/app/app_services.h"
 #include "ui/app/program_windows.h"
 #include "ui/core/browser_rules.h"
+#include "ui/core/file_helpers.h"
 #include "ui/skin/close_tab_ctrl.h"
 #include "ui/views/browse_page.h"
 #include "ui/views/file_pages.h"
@@ -239,6 +242,24 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
 // in a page) becomes a tab title; titles are drawn as plain text, so the toolkit looks for no
 // mnemonic in them (its assertion would fail this test, and in the program shows a box at every
 // repaint).
+// A text page of a file (the version notes, the rules, the logs) shows each of its lines once,
+// a blank line as one blank line, whichever way the menu read the file.
+TEST_F(RightViewTest, ATextPageShowsEachLineOfItsFileOnce) {
+  const std::string path = home_.path() + "/notes.txt";
+  testsupport::WriteBytes(path, "first\r\nsecond\r\n\r\nlast\r\n");
+  const struct {
+    const char* reader;
+    std::string body;
+  } cases[] = {{"the tail of the file", ReadFileTail(path, true)}, {"the whole file", ReadTextFile(path)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reader);
+    view_->ShowTextPage(GBK(" 版本说明 "), c.body);
+    CBrowsePage* page = Tabs().GetActivePage();
+    ASSERT_TRUE(page && page->GetEdit());
+    EXPECT_EQ(page->GetEdit()->GetValue().ToStdString(), "first\nsecond\n\nlast\n");
+  }
+}
+
 TEST_F(RightViewTest, TabTitlesAreDrawnAsPlainText) {
   CCloseTabCtrl* row = Tabs().GetTabCtrl();
   auto paints = std::make_shared<int>(0);

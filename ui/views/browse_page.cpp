@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "common/gbk_text.h"
+#include "common/line_ends.h"
 #include "common/log.h"
 #include "platform/text_encoding.h"
 #include "ui/core/link_checks.h"
@@ -210,7 +211,8 @@ void CBrowsePage::ReloadSkin() {
 }
 
 void CBrowsePage::SetText(const std::string& text) {
-  if (edit_) edit_->SetValue(ToWx(text));
+  // The text comes as the system's edit controls take it (CR LF ends a line, a lone LF none).
+  if (edit_) edit_->SetValue(ToWx(EditTextLines(text)));
 }
 
 FilePagePane* CBrowsePage::Pane() const {
