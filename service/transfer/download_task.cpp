@@ -92,7 +92,7 @@ void DownloadTask::Recount() {
   record.failedSources = failed;
 }
 
-const std::string& RangeRefusedText() { return GBK("服务器不支持断点续传"); }
+const std::string& RangeRefusedText() { return GBK("服务器不支持续传"); }
 
 bool IsLastingFailure(const std::string& reason) {
   return reason == GBK("没有这个文件") || reason == RangeRefusedText();

@@ -61,7 +61,7 @@ struct DownloadTask {
   void Recount();
 };
 
-// A server that answers a request for a run of bytes with the whole file: "服务器不支持断点续传".
+// A server that answers a request for a run of bytes with the whole file: "服务器不支持续传".
 const std::string& RangeRefusedText();
 // The reasons that last: "没有这个文件" and RangeRefusedText.
 bool IsLastingFailure(const std::string& reason);

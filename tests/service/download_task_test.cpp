@@ -51,7 +51,7 @@ TEST(DownloadTask, CountsEachSourceOnceAndFailsWhenEverySourceFailed) {
 // so the desktop program starts the task again.
 TEST(DownloadTask, EndsForALastingReasonOnlyWhenEverySourceGaveOne) {
   const std::string& missing = GBK("没有这个文件");
-  const std::string& ranges = GBK("服务器不支持断点续传");
+  const std::string& ranges = GBK("服务器不支持续传");
   struct Failure {
     const char* key;
     const char* reason;  // UTF-8; "" for none given
@@ -63,8 +63,8 @@ TEST(DownloadTask, EndsForALastingReasonOnlyWhenEverySourceGaveOne) {
   };
   const Case cases[] = {
       {"one missing file", {{"http:a:80", "没有这个文件"}}, "没有这个文件"},
-      {"one server ignoring ranges", {{"http:a:80", "服务器不支持断点续传"}}, "服务器不支持断点续传"},
-      {"two lasting", {{"http:a:80", "服务器不支持断点续传"}, {"ftp:b:21", "没有这个文件"}}, "没有这个文件"},
+      {"one server ignoring ranges", {{"http:a:80", "服务器不支持续传"}}, "服务器不支持续传"},
+      {"two lasting", {{"http:a:80", "服务器不支持续传"}, {"ftp:b:21", "没有这个文件"}}, "没有这个文件"},
       {"a queue error before", {{"vorn:2", "排队出错"}, {"http:a:80", "没有这个文件"}}, "排队出错"},
       {"a passing one after", {{"http:a:80", "没有这个文件"}, {"ftp:b:21", "网络出错"}}, "网络出错"},
       {"a peer that gave none", {{"vorn:2", ""}, {"http:a:80", "没有这个文件"}}, "无法连接！"},

@@ -75,7 +75,7 @@ TEST_F(HttpDownloaderTest, A200AnswerToARangeEndsThatSourceAndTheTaskGoesOnWithA
   ASSERT_EQ(task_.Failures().size(), 1u);
   EXPECT_EQ(task_.Failures()[0].localPath, Target("f.bin"));
   // Asked again, this server answers the same: a reason that lasts.
-  EXPECT_EQ(task_.Failures()[0].reason, GBK("服务器不支持断点续传"));
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("服务器不支持续传"));
   EXPECT_TRUE(IsLastingFailure(task_.Failures()[0].reason));
   EXPECT_EQ(task_.Failures()[0].url, ignoring.Url("/f.bin"));
   EXPECT_NE(console.find(GBK("申请失败 ")), std::string::npos);

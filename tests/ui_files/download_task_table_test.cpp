@@ -548,7 +548,7 @@ TEST_F(DownloadTaskTableTest, AFailedTaskShowsWhyAndWaitsLongerAfterEachFailureI
 // with AUTOSTARTFAILEDTASK on; it counts as failed, and the user's restart sends it.
 TEST_F(DownloadTaskTableTest, ALastingReasonEndsTheTaskWithoutAnAutomaticRestart) {
   app_.settings.options.autoStartFailedTask = 1;
-  for (const char* reason : {"没有这个文件", "服务器不支持断点续传"}) {
+  for (const char* reason : {"没有这个文件", "服务器不支持续传"}) {
     SCOPED_TRACE(reason);
     NewTable([](const std::string&) { return false; });
     const std::string path = Path("a.bin");

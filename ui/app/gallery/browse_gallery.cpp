@@ -49,7 +49,15 @@ std::string StandInListing() {
          XmlMakeElement("DirList", list) + XmlMakeElement("BadFileNum", "1");
 }
 
-CMainFrame* BrowseFrame(const GalleryContext& c, int mode) {
+// Bob's answer that he is too busy to list the folder now.
+std::string StandInBusyAnswer() {
+  return XmlMakeElement("Cmd", "ListDir") + XmlMakeElement("UID", "10002") + XmlMakeElement("Path", "/music") +
+         XmlMakeElement("DirList", XmlMakeElement("RESULT", "BUSY") + XmlMakeElement("BadFileNum", "0"));
+}
+
+// The folder page of bob's "music" folder in the view mode; busy: his answer is that he is busy,
+// else his listing.
+CMainFrame* BrowseFrame(const GalleryContext& c, int mode, bool busy = false) {
   // The page hands its requests to the bridge library, which no service answers here.
   c.services.Bridge().LoadBridgeLibrary();
   ViewContext& shared = c.windows.DialogContext();
@@ -70,6 +78,10 @@ CMainFrame* BrowseFrame(const GalleryContext& c, int mode) {
   bob.level = 3;
   context.answers.DeliverUserInfo(page->AnswerId(), {bob});
   if (auto* pane = dynamic_cast<CDirListPane*>(page->GetDirList())) {
+    if (busy) {
+      context.answers.DeliverDirListBusy(pane->AnswerId(), StandInBusyAnswer());
+      return frame;
+    }
     context.answers.DeliverDirList(pane->AnswerId(), StandInListing());
     pane->GetList()->Model().Select(3, true);
     pane->GetList()->Model().SetFocusRow(3);
@@ -95,6 +107,7 @@ wxTopLevelWindow* MakeBrowseDetails(const GalleryContext& c) { return BrowseFram
 wxTopLevelWindow* MakeBrowseLargeIcons(const GalleryContext& c) { return BrowseFrame(c, 0); }
 wxTopLevelWindow* MakeBrowseSmallIcons(const GalleryContext& c) { return BrowseFrame(c, 2); }
 wxTopLevelWindow* MakeBrowseList(const GalleryContext& c) { return BrowseFrame(c, 3); }
+wxTopLevelWindow* MakeBrowseBusy(const GalleryContext& c) { return BrowseFrame(c, 1, true); }
 
 wxTopLevelWindow* MakeUploadList(const GalleryContext& c) {
   CMainFrame* frame = c.windows.MakeMainFrame();

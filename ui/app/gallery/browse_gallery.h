@@ -9,5 +9,7 @@ wxTopLevelWindow* MakeBrowseDetails(const GalleryContext& c);
 wxTopLevelWindow* MakeBrowseLargeIcons(const GalleryContext& c);
 wxTopLevelWindow* MakeBrowseSmallIcons(const GalleryContext& c);
 wxTopLevelWindow* MakeBrowseList(const GalleryContext& c);
+// The folder page when the peer answers that he is too busy to list the folder now.
+wxTopLevelWindow* MakeBrowseBusy(const GalleryContext& c);
 wxTopLevelWindow* MakeUploadList(const GalleryContext& c);
 wxTopLevelWindow* MakeDenyPeerDialog(const GalleryContext& c);

@@ -12,6 +12,7 @@
 #include <wx/app.h>
 
 #include "common/gbk_text.h"
+#include "platform/program_dir.h"
 #include "ui/app/gallery/gallery_control_windows.h"
 #include "ui/app/gallery/control_gallery.h"
 #include "ui/app/gallery/chat_gallery.h"
@@ -27,6 +28,7 @@
 #include "ui/app/program_windows.h"
 #include "ui/core/bottom_bar_model.h"
 #include "ui/core/browser_rules.h"
+#include "ui/core/file_helpers.h"
 #include "ui/core/ui_settings.h"
 #include "ui/files/choose_mirrors_dlg.h"
 #include "ui/files/download_view.h"
@@ -213,6 +215,43 @@ wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
   return frame;
 }
 
+// The main window's download list with tasks that failed: a web file the server does not have and
+// one from a server that ignores ranges (neither started again by itself), a peer's file that
+// could not be reached (started again after its wait) and an FTP file; each row says why.
+wxTopLevelWindow* MakeMainFrameDownloadFailures(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  frame->ShowDownloadPane(true);
+  auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
+  if (!view) return frame;
+  DownloadTaskTable& table = view->ListDialog()->Table();
+  const std::string folder = c.programDir + "Download/";
+  struct Failure {
+    std::string name;
+    std::string source;
+    std::string reason;
+  };
+  const std::vector<Failure> failures = {{"vorn-svr.vrx", "http://127.0.0.1/file/", GBK("没有这个文件")},
+                                         {"setup.zip", "http://www.orvikvorn.invalid/", GBK("服务器不支持续传")},
+                                         {GBK("纪录片 第二集.avi"), "vorn://10002/", GBK("无法连接！")},
+                                         {"readme.txt", "ftp://ftp.orvikvorn.invalid/pub/", GBK("网络出错")}};
+  for (const Failure& failure : failures) {
+    DownloadListTask task;
+    task.localPath = folder + failure.name;
+    task.sources = {failure.source + failure.name};
+    table.AddTask(task, false);
+    table.OnTaskOver({task.localPath, 0, failure.reason});
+  }
+  return frame;
+}
+
+// The help menu's version notes as the right pane shows them, read from the installed file.
+wxTopLevelWindow* MakeVersionNotes(const GalleryContext& c) {
+  CMainFrame* frame = MainFrame(c, true);
+  frame->GetRightView()->ShowTextPage(GBK(" 版本说明 "),
+                                      ReadFileTail(platform::InstallDirGbk() + "Doc/VornVersion.txt", true));
+  return frame;
+}
+
 // The download list with its right-click menu open on the downloading row.
 wxTopLevelWindow* MakeMainFrameDownloadMenu(const GalleryContext& c) {
   wxTopLevelWindow* frame = MakeMainFrameDownloads(c);
@@ -249,12 +288,15 @@ const std::vector<GalleryWindow>& GalleryWindows() {
       {"right_pane_tabs", MakeRightPaneTabs},
       {"main_frame_downloads", MakeMainFrameDownloads},
       {"main_frame_download_menu", MakeMainFrameDownloadMenu},
+      {"main_frame_download_failures", MakeMainFrameDownloadFailures},
+      {"version_notes", MakeVersionNotes},
       {"download_properties", MakeDownloadPropertiesDialog},
       {"make_seed", MakeMakeSeedDialog},
       {"browse_details", MakeBrowseDetails},
       {"browse_large_icons", MakeBrowseLargeIcons},
       {"browse_small_icons", MakeBrowseSmallIcons},
       {"browse_list", MakeBrowseList},
+      {"browse_busy", MakeBrowseBusy},
       {"upload_list", MakeUploadList},
       {"choose_mirrors", MakeChooseMirrorsDialog},
       {"start_picture", MakeStartPicture},

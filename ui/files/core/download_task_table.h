@@ -161,7 +161,7 @@ struct DownloadTaskRow {
 
 // A reason the service ended a task for that its sources would give again: the file is missing
 // ("没有这个文件"), or a server answers a request for a run of bytes with the whole file
-// ("服务器不支持断点续传"). Such a task is not started again by itself.
+// ("服务器不支持续传"). Such a task is not started again by itself.
 bool IsLastingEndReason(const std::string& reason);
 
 // What the table asks of the service (the bridge's download exports).
