@@ -14,7 +14,11 @@ std::string EditTextLines(std::string_view text) {
   std::string lines;
   lines.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+    if (text.substr(i, 3) == "\r\r\n") {
+      // CR CR LF: a line end too (a text-mode write of a CR LF text).
+      lines += '\n';
+      i += 2;
+    } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       lines += '\n';
       ++i;
     } else if (text[i] != '\n') {

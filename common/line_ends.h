@@ -9,6 +9,6 @@
 std::string CrLfToLf(std::string_view bytes);
 // Every LF becomes CR LF.
 std::string LfToCrLf(std::string_view text);
-// The lines of the system's multi-line edit texts, with LF ends: there CR LF ends a line and a
-// lone LF ends none (the text pages' pieces keep the LF they were read with and get CR LF after).
+// The lines of the system's multi-line edit texts, with LF ends: there CR LF (or CR CR LF) ends a
+// line and a lone LF ends none (the text pages' pieces keep the LF they were read with and get CR LF after).
 std::string EditTextLines(std::string_view text);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gbk_text.h"
+#include "common/line_ends.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "tests/service/command_test_support.h"
@@ -375,7 +376,9 @@ std::vector<Step> UploadListNetworkTest::PeerSteps() {
        },
        [this, home] {
          EXPECT_NE(textPage_.find("[010002]"), std::string::npos) << textPage_;
-         EXPECT_EQ(textPage_, ReadTextFile(home + "/report.txt"));
+         // Each line of the log once, with no line-end bytes of the file left over.
+         EXPECT_EQ(textPage_.find('\r'), std::string::npos) << textPage_;
+         EXPECT_EQ(textPage_, EditTextLines(ReadTextFile(home + "/report.txt")));
        }},
   };
 }

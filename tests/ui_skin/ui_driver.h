@@ -41,6 +41,7 @@ class UiDriver {
   }
   // Runs until nothing is queued any more.
   void Settle() {
+    if (wxTheApp == nullptr) return;  // a test skipped without a display has no loop to run
     Step();
     for (int i = 0; i < 1000 && (loop_.Pending() || wxTheApp->HasPendingEvents()); ++i) Step();
   }

@@ -238,28 +238,34 @@ TEST_F(RightViewTest, ThreeTabsOpenAndCloseInOrder) {
   EXPECT_FALSE(Tabs().IsShown());
 }
 
-// A link that ends in "&" (given on the command line, handed over by a second start or clicked
-// in a page) becomes a tab title; titles are drawn as plain text, so the toolkit looks for no
-// mnemonic in them (its assertion would fail this test, and in the program shows a box at every
-// repaint).
 // A text page of a file (the version notes, the rules, the logs) shows each of its lines once,
 // a blank line as one blank line, whichever way the menu read the file.
 TEST_F(RightViewTest, ATextPageShowsEachLineOfItsFileOnce) {
   const std::string path = home_.path() + "/notes.txt";
+  const std::string logPath = home_.path() + "/report.txt";
   testsupport::WriteBytes(path, "first\r\nsecond\r\n\r\nlast\r\n");
+  // The served log's records hold CR LF and are written as text, so its lines end in CR CR LF.
+  testsupport::WriteBytes(logPath, "\r\r\n[010002]\r\r\nfrom 127.0.0.1:57474\r\r\nfile /a.bin\r\n");
   const struct {
     const char* reader;
     std::string body;
-  } cases[] = {{"the tail of the file", ReadFileTail(path, true)}, {"the whole file", ReadTextFile(path)}};
+    const char* shown;
+  } cases[] = {{"the tail of the file", ReadFileTail(path, true), "first\nsecond\n\nlast\n"},
+               {"the whole file", ReadTextFile(path), "first\nsecond\n\nlast\n"},
+               {"the served log", ReadTextFile(logPath), "\n[010002]\nfrom 127.0.0.1:57474\nfile /a.bin\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reader);
     view_->ShowTextPage(GBK(" 版本说明 "), c.body);
     CBrowsePage* page = Tabs().GetActivePage();
     ASSERT_TRUE(page && page->GetEdit());
-    EXPECT_EQ(page->GetEdit()->GetValue().ToStdString(), "first\nsecond\n\nlast\n");
+    EXPECT_EQ(page->GetEdit()->GetValue().ToStdString(), c.shown);
   }
 }
 
+// A link that ends in "&" (given on the command line, handed over by a second start or clicked
+// in a page) becomes a tab title; titles are drawn as plain text, so the toolkit looks for no
+// mnemonic in them (its assertion would fail this test, and in the program shows a box at every
+// repaint).
 TEST_F(RightViewTest, TabTitlesAreDrawnAsPlainText) {
   CCloseTabCtrl* row = Tabs().GetTabCtrl();
   auto paints = std::make_shared<int>(0);
