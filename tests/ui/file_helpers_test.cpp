@@ -94,6 +94,9 @@ TEST_F(FileHelpersTest, ReadFileTailTakesTheLast51200Bytes) {
             "ab\n\r\n" + std::string(1022, 'x') + "\r\n" + std::string(478, 'x') + "\n\r\nc\r\n");
   WriteBytes(path, "ab\r\ncd\r\n");
   EXPECT_EQ(ReadFileTail(path, true), "ab\n\r\ncd\n\r\n");
+  // The served log's lines end in CR CR LF: one line end each, a lone CR inside a line kept.
+  WriteBytes(path, "\r\r\n[010002]\r\r\na\rb\r\n");
+  EXPECT_EQ(ReadFileTail(path, true), "\n\r\n[010002]\n\r\na\rb\n\r\n");
 
   EXPECT_EQ(ReadFileTail(dir_ / "missing", true), "");
 }

@@ -71,7 +71,10 @@ std::string ReadFileTail(const std::string& path, bool addLineEnds) {
     size_t end = text.find('\n', from);
     end = end == std::string::npos ? text.size() : end + 1;
     if (end - from > kTailPiece) end = from + kTailPiece;
-    tail.append(text, from, end - from);
+    // A line that ends in CR CR LF on disk (a record holding CR LF written as text) ends once.
+    const bool crBeforeEnd = end - from >= 2 && text[end - 1] == '\n' && text[end - 2] == '\r';
+    tail.append(text, from, end - from - (crBeforeEnd ? 2 : 0));
+    if (crBeforeEnd) tail += '\n';
     if (addLineEnds) tail += "\r\n";
     from = end;
   }

@@ -22,8 +22,8 @@ std::string ReadTextFile(const std::string& path);
 // or holds nothing there.
 std::string ReadFileFrom(const std::string& path, uint64_t start);
 // The last 51,200 bytes of the file, read in pieces of at most 1,022 characters (a line, or the
-// part of a longer line that fits); with addLineEnds each piece is followed by "\r\n". "" when
-// the file is missing or cannot be opened.
+// part of a longer line that fits; CR CR LF ends a line as CR LF does); with addLineEnds each
+// piece is followed by "\r\n". "" when the file is missing or cannot be opened.
 std::string ReadFileTail(const std::string& path, bool addLineEnds);
 // The lines of the file joined with "\n", without a final line feed; "" for a missing or empty
 // file. Lines of any length are kept.
