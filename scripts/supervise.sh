@@ -11,6 +11,11 @@
 # rest at once. Returns once all have ended: 0 after a stop, otherwise the status of the last one
 # that ended by itself.
 #
+# The watch looks at its programs once a second, sleeping in the foreground in between; a stop
+# signal's trap only notes the signal, and the watch acts on it at its next look. (Waiting for a
+# background sleep instead, with "wait -n", left bash now and then waiting in its trap's wake for a
+# child it had already reaped: the stop then hung with the local network still running.)
+#
 # Every process of the run carries VORN_RUN=<the run's own value> in its environment (the caller
 # exports it before it starts anything), also one that a program of the run started in a session
 # of its own and that outlived it (the service a desktop program started again). In place of a
@@ -22,6 +27,7 @@ _sv_names=()
 _sv_pids=()      # "" once ended; "others" for the processes of the run that left this shell
 _sv_signalled=() # 1 once sent SIGTERM by a stop
 _sv_stopping=0
+_sv_signals=0 # stop signals taken so far
 _sv_status=0
 _sv_others=() # the processes the turn of "others" sent SIGTERM
 
@@ -73,7 +79,8 @@ _sv_any_alive() {
 # Sends SIGTERM to the processes of the run that left this shell, and notes them.
 _sv_term_others() {
   local pid
-  mapfile -t _sv_others < <(_sv_marked outside)
+  # shellcheck disable=SC2207 # process ids, one a line
+  _sv_others=($(_sv_marked outside))
   for pid in "${_sv_others[@]}"; do kill -TERM "$pid" 2>/dev/null; done
   return 0
 }
@@ -120,10 +127,17 @@ _sv_stop_next() {
   return 0
 }
 
-# A second stop signal sends SIGTERM to all that still run at once.
+# The trap of the stop signals: notes the signal; the watch acts on it.
+_sv_signal() {
+  _sv_signals=$((_sv_signals + 1))
+}
+
+# Acts on the stop signals taken: the first starts the stop, a second sends SIGTERM to all that
+# still run at once.
 _sv_stop() {
   local i
-  if ((_sv_stopping)); then
+  if ((_sv_signals == 0)); then return 0; fi
+  if ((_sv_signals > 1)); then
     for i in "${!_sv_pids[@]}"; do
       if [ -n "${_sv_pids[i]}" ] && [ "${_sv_signalled[i]}" != 1 ]; then _sv_term "$i"; fi
     done
@@ -152,6 +166,7 @@ supervise() {
   _sv_pids=()
   _sv_signalled=()
   _sv_stopping=0
+  _sv_signals=0
   _sv_status=0
   while (($# >= 2)); do
     _sv_names+=("$1")
@@ -159,36 +174,24 @@ supervise() {
     _sv_signalled+=(0)
     shift 2
   done
-  trap _sv_stop INT TERM
-  local ended code pid ticker
-  local -a running
+  trap _sv_signal INT TERM
+  local pid any
   while :; do
-    # A program whose end the shell has already taken note of is no longer waited for by
-    # "wait -n": it is found here, with the status the shell kept.
-    running=()
-    if ((_sv_stopping)); then _sv_stop_next; fi
+    _sv_stop
+    # A program that has ended is gone from the process table once the shell has taken its
+    # status, which "wait" then gives at once.
+    any=0
     for pid in "${_sv_pids[@]}"; do
       if [ -z "$pid" ] || [ "$pid" = others ]; then continue; fi
       if kill -0 "$pid" 2>/dev/null; then
-        running+=("$pid")
+        any=1
       else
         wait "$pid" 2>/dev/null
         _sv_ended "$pid" "$?"
       fi
     done
-    if ((${#running[@]} == 0)); then break; fi
-    # The ticker bounds each wait to a second, so that the look above comes round again.
-    sleep 1 &
-    ticker=$!
-    ended=""
-    wait -n -p ended "${running[@]}" "$ticker" 2>/dev/null
-    code=$?
-    # Ended without a process: a signal came and its trap has run. Bash then leaves "ended"
-    # unset, which "set -u" (as run.sh has it) would take for an error.
-    ended=${ended:-}
-    if [ -n "$ended" ] && [ "$ended" != "$ticker" ]; then _sv_ended "$ended" "$code"; fi
-    kill "$ticker" 2>/dev/null
-    wait "$ticker" 2>/dev/null
+    if ((any == 0)); then break; fi
+    sleep 1
   done
   trap - INT TERM
   if ((_sv_stopping)); then return 0; fi

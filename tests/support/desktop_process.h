@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,11 +119,19 @@ class DesktopProcess {
   }
 
   // Waits for the program to end; its exit code (128 + signal for a signal), or nothing when it
-  // still runs when the time is up.
+  // still runs when the time is up. Its output is read meanwhile, as a terminal would: a program
+  // whose output pipe is full waits in its write and would never end.
   std::optional<int> WaitForExit(int timeoutMs) {
     if (exitStatus_) return exitStatus_;
-    pollfd p{pidfd_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd p[2] = {{pidfd_, POLLIN, 0}, {output_, POLLIN, 0}};
+      if (::poll(p, output_ >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0)
+        return std::nullopt;
+      if (p[0].revents != 0) break;
+      ReadMore(0);
+    }
     int status = 0;
     if (::waitpid(pid_, &status, 0) != pid_) return std::nullopt;
     exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
