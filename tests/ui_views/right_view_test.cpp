@@ -250,10 +250,11 @@ TEST_F(RightViewTest, ATextPageShowsEachLineOfItsFileOnce) {
     const char* reader;
     std::string body;
     const char* shown;
-  } cases[] = {{"the tail of the file", ReadFileTail(path, true), "first\nsecond\n\nlast\n"},
-               {"the whole file", ReadTextFile(path), "first\nsecond\n\nlast\n"},
-               {"the served log", ReadTextFile(logPath), "\n[010002]\nfrom 127.0.0.1:57474\nfile /a.bin\n"},
-               {"the served log's tail", ReadFileTail(logPath, true), "\n[010002]\nfrom 127.0.0.1:57474\nfile /a.bin\n"}};
+  } cases[] = {
+      {"the tail of the file", ReadFileTail(path, true), "first\nsecond\n\nlast\n"},
+      {"the whole file", ReadTextFile(path), "first\nsecond\n\nlast\n"},
+      {"the served log", ReadTextFile(logPath), "\n[010002]\nfrom 127.0.0.1:57474\nfile /a.bin\n"},
+      {"the served log's tail", ReadFileTail(logPath, true), "\n[010002]\nfrom 127.0.0.1:57474\nfile /a.bin\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reader);
     view_->ShowTextPage(GBK(" 版本说明 "), c.body);
