@@ -90,7 +90,8 @@ TEST(RunScript, AProgramThatEndsLeavesTheOthersRunningAndAStopEndsAllTheNetworkL
 
     // A stop ends the rest, each once the ones before it have ended: the desktop program, what it
     // started that outlived it, the service, the local network. The signal comes while the script
-    // waits for its programs (as it does nearly all the time), which ends that wait early.
+    // sleeps between its looks at its programs (as it does nearly all the time); it acts on it at
+    // its next look.
     ASSERT_TRUE(
         testsupport::WaitUntil([&] { return testsupport::ThreadSyscallOf(shell.Pid(), shell.Pid()) == SYS_wait4; }));
     ASSERT_EQ(::kill(shell.Pid(), stopSignal), 0);
