@@ -166,12 +166,17 @@ wxTopLevelWindow* MakeRightPaneTabs(const GalleryContext& c) {
   return frame;
 }
 
+// Shows the main window's download pane; its view (null when the frame has none).
+CDownloadView* ShownDownloadView(CMainFrame* frame) {
+  frame->ShowDownloadPane(true);
+  return dynamic_cast<CDownloadView*>(frame->GetDownloadView());
+}
+
 // The main window with the download pane shown: the list's rows in each of their states (new,
 // queued, downloading, at 100 %, complete, stopped) and the totals strip.
 wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
   CMainFrame* frame = MainFrame(c, true);
-  frame->ShowDownloadPane(true);
-  auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
+  CDownloadView* view = ShownDownloadView(frame);
   if (!view) return frame;
   DownloadTaskTable& table = view->ListDialog()->Table();
   const std::string folder = c.programDir + "Download/";
@@ -220,8 +225,7 @@ wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
 // could not be reached (started again after its wait) and an FTP file; each row says why.
 wxTopLevelWindow* MakeMainFrameDownloadFailures(const GalleryContext& c) {
   CMainFrame* frame = MainFrame(c, true);
-  frame->ShowDownloadPane(true);
-  auto* view = dynamic_cast<CDownloadView*>(frame->GetDownloadView());
+  CDownloadView* view = ShownDownloadView(frame);
   if (!view) return frame;
   DownloadTaskTable& table = view->ListDialog()->Table();
   const std::string folder = c.programDir + "Download/";
