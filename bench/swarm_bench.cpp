@@ -31,6 +31,7 @@
 
 #include "bench/bench_support.h"
 #include "common/admin_cookie.h"
+#include "common/net/local_peer.h"
 #include "common/net/net_io.h"
 #include "devnet/devnet.h"
 #include "devnet/devnet_log.h"
@@ -152,10 +153,12 @@ class Swarm {
       peer->link = net::OpenSocket(SOCK_STREAM, true);
       const std::string cookie = AdminCookieFrame(ReadAdminCookie(peer->home.path()));
       const std::string frame = FrameText(cookie.substr(0, cookie.size() - 1));
+      std::string owner;
       if (!net::ConnectWithDeadline(peer->link.Get(), testsupport::LoopbackAddress(peer->admin),
                                     net::Deadline::RealTime(5000)) ||
+          !net::ConfirmLocalPeerIsOwnUser(peer->link.Get(), owner) ||
           !net::SendAll(peer->link.Get(), frame.data(), frame.size(), net::Deadline::RealTime(5000))) {
-        why = "no command link to " + peer->account.email;
+        why = "no command link to " + peer->account.email + (owner.empty() ? "" : ": " + owner);
         return false;
       }
     }

@@ -14,6 +14,7 @@
 #include "common/log.h"
 #include "common/net/deadline.h"
 #include "common/net/length_frame_splitter.h"
+#include "common/net/local_peer.h"
 #include "common/net/net_io.h"
 #include "platform/thread_name.h"
 
@@ -73,8 +74,11 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
   // Stop shuts the socket down, which ends these waits at once.
   const net::Deadline deadline = net::Deadline::OnClockWoken(clock_, kConnectBoundMs);
   const std::string frame = Framed(firstFrame);
+  const bool reached = registered && net::ConnectWithDeadline(fd.Get(), address, deadline, &linkRunning_);
+  // A port that nobody listens on ends a run of refusals: the next refusal is told again.
+  if (!reached) lastRefusal_.clear();
   const bool connected =
-      registered && net::ConnectWithDeadline(fd.Get(), address, deadline, &linkRunning_) &&
+      reached && TakenByOwnUser(fd.Get()) &&
       (firstFrame.empty() || net::SendAll(fd.Get(), frame.data(), frame.size(), deadline, &linkRunning_));
   const int link = fd.Get();
   {
@@ -104,6 +108,20 @@ void BridgeConnection::ConnectThread(sockaddr_in address, std::string firstFrame
     }
   }
   OnEvent(reading ? kEventConnected : kEventFailed, ThreadId());
+}
+
+bool BridgeConnection::TakenByOwnUser(int fd) {
+  std::string why;
+  if (net::ConfirmLocalPeerIsOwnUser(fd, why)) {
+    lastRefusal_.clear();
+    return true;
+  }
+  // Told once while the same listener keeps refusing, not at every attempt.
+  if (linkRunning_ && why != lastRefusal_) {
+    LogErrorFormat("bridge: no link to the service: %s; nothing is sent to it\n", why.c_str());
+    lastRefusal_ = why;
+  }
+  return false;
 }
 
 size_t BridgeConnection::ReadSome(int fd, char* buffer, size_t size) {

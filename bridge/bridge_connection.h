@@ -3,6 +3,11 @@
 // connect thread, read on a read thread that queues every length-framed payload and tells the
 // owner through OnEvent, written whole by WriteFrame from any thread.
 //
+// Nothing goes out on a connection until the kernel has told that it is this user's: the program
+// that accepted it, or the listener that will, runs as this user (common/net/local_peer.h). A port
+// that another local user listens on gets neither the first frame (the cookie) nor any command;
+// the attempt fails, with one line on standard error for a run of refusals of the same reason.
+//
 // Every wait of the link is bounded: the connection and its first frame within kConnectBoundMs,
 // a silent read or a stuck write within kSilentLinkMs (platform clock), and Stop makes every
 // pending wait end at once by shutting down the socket waited on (no wait looks at a flag on a
@@ -50,9 +55,10 @@ class BridgeConnection {
   // The owner's connection state; the link never calls it.
   virtual void SetState(int state) {}
 
-  // Starts a connection attempt to address on a connect thread. firstFrame, when not empty, is
-  // written as the link's first frame before anything else can be. Every attempt ends in exactly
-  // one kEventConnected or kEventFailed event.
+  // Starts a connection attempt to address on a connect thread. Once the connection is known to
+  // be this user's, firstFrame, when not empty, is written as the link's
+  // first frame before anything else can be. Every attempt ends in exactly one kEventConnected or
+  // kEventFailed event.
   void StartConnect(const sockaddr_in& address, std::string firstFrame);
   // Ends every pending wait, joins the link's threads, closes the socket and drops queued frames.
   // Safe to call again, and from several threads.
@@ -79,6 +85,9 @@ class BridgeConnection {
 
  private:
   void ConnectThread(sockaddr_in address, std::string firstFrame);
+  // True when the connection fd is known to be this user's; else false, told on standard error
+  // unless the attempt before was refused for the same reason.
+  bool TakenByOwnUser(int fd);
   void ReadThread(int fd);
   // Waits for the link and reads what it holds, up to size bytes; 0 when the link failed, closed,
   // went silent or was stopped.
@@ -105,4 +114,8 @@ class BridgeConnection {
   int linkFd_ = -1;
 
   std::mutex stopLock_;  // one Stop at a time
+
+  // Why the last attempt was refused a link ("" after one that was not); used by the connect
+  // thread only (an attempt's thread ends before the next one starts).
+  std::string lastRefusal_;
 };

@@ -1,32 +1,20 @@
 #include "platform/named_mutex.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/process_table.h"
 #include "platform/program_dir.h"
+#include "platform/user_name.h"
 
 namespace platform {
 
 namespace {
-
-// The user's name, or "uid N" when the user database does not know it.
-std::string UserName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
-    return found->pw_name;
-  }
-  return "uid " + std::to_string(uid);
-}
 
 // Empty when only the folder's owner (this user or root) can write it; else why not.
 std::string FolderProblem(const std::string& folder) {

@@ -3,15 +3,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/admin_cookie.h"
 #include "common/log.h"
+#include "common/net/local_peer.h"
 #include "common/net/net_io.h"
 #include "platform/clock.h"
 #include "platform/thread_name.h"
@@ -26,6 +31,24 @@ namespace {
 
 constexpr int kListenBacklog = 128;
 constexpr auto kAcceptErrorPause = std::chrono::milliseconds(20);
+
+// Who holds a port that could not be bound, as far as the kernel tells: "a program of user NAME
+// (uid N)", "another program of this user", or "another program".
+std::string PortHolderText(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string why;
+  const std::optional<std::vector<uint32_t>> owners = net::ListenerOwners(address, why);
+  if (!owners || owners->empty()) return "another program";
+  std::string users;
+  for (const uint32_t uid : *owners) {
+    if (!users.empty()) users += ", ";
+    users += uid == ::geteuid() ? "this user" : net::OwnerText(uid);
+  }
+  return (owners->size() == 1 && owners->front() == ::geteuid() ? "another program of " : "a program of ") + users;
+}
 
 }  // namespace
 
@@ -55,11 +78,30 @@ bool AdminServer::Start() {
     LogPrintf("AdminServer: AdminPort %d is not a port; no command link is served", configured);
     return false;
   }
+  configuredPort_ = static_cast<uint16_t>(configured);
+  const int error = Listen();
+  if (error == EADDRINUSE) {
+    // Another program holds the port: said once, and taken as soon as it is free.
+    LogPrintf(
+        "AdminServer: 127.0.0.1:%d is held by %s; no command link is served until it is free (tried again "
+        "every %d s)",
+        configured, PortHolderText(configuredPort_).c_str(), static_cast<int>(kPortRetryMs / 1000));
+  } else if (error != 0) {
+    LogPrintf("AdminServer: cannot listen on 127.0.0.1:%d (%s); no command link is served", configured,
+              std::strerror(error));
+    return false;
+  }
+  running_ = true;
+  listenThread_ = std::thread(&AdminServer::ListenLoop, this);
+  return error == 0;
+}
+
+int AdminServer::Listen() {
   net::UniqueFd fd = net::OpenSocket(SOCK_STREAM, false);
   const int one = 1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(configured));
+  address.sin_port = htons(configuredPort_);
   // The command link is for programs of this machine only.
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
@@ -67,14 +109,26 @@ bool AdminServer::Start() {
       ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(fd.Get(), kListenBacklog) != 0 ||
       ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    LogPrintf("AdminServer: cannot listen on 127.0.0.1:%d; no command link is served", configured);
-    return false;
+    return errno != 0 ? errno : EINVAL;
   }
+  std::lock_guard<std::mutex> guard(listenerLock_);
   listener_ = std::move(fd);
   port_ = ntohs(address.sin_port);
-  running_ = true;
-  listenThread_ = std::thread(&AdminServer::ListenLoop, this);
-  return true;
+  return 0;
+}
+
+bool AdminServer::WaitForPort() {
+  while (running_.load()) {
+    {
+      std::lock_guard<std::mutex> guard(listenerLock_);
+      if (listener_.IsValid()) return true;
+    }
+    clock_.SleepUntilWoken(kPortRetryMs, running_);
+    if (running_.load() && Listen() == 0) {
+      LogPrintf("AdminServer: 127.0.0.1:%d is free now; the command link is served", configuredPort_);
+    }
+  }
+  return false;
 }
 
 void AdminServer::Stop() {
@@ -82,7 +136,10 @@ void AdminServer::Stop() {
   // Ends the listener's wait before the pending texts are flushed.
   clock_.Wake();
   // Ends the listener's wait at once (it waits without looking at the flag).
-  if (listener_.IsValid()) ::shutdown(listener_.Get(), SHUT_RDWR);
+  {
+    std::lock_guard<std::mutex> guard(listenerLock_);
+    if (listener_.IsValid()) ::shutdown(listener_.Get(), SHUT_RDWR);
+  }
   {
     std::lock_guard<std::mutex> guard(serverLock_);
     if (current_) current_->RequestClose();
@@ -149,6 +206,7 @@ std::vector<std::string> AdminServer::StorablePendingTexts() {
 
 void AdminServer::ListenLoop() {
   platform::NameThisThread("cmd-listen");
+  if (!WaitForPort()) return;
   LinkAdmission admission(cookie_, kAuthTimeoutMs, clock_);
   while (running_.load()) {
     std::vector<int> links;

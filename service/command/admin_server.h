@@ -4,7 +4,9 @@
 // (SendToUI).
 //
 // It listens on 127.0.0.1 at "AdminPort" and serves one link at a time (a second client waits in
-// the listen backlog until the first link has closed). A link must first send the cookie frame
+// the listen backlog until the first link has closed). A port that another program holds at
+// start is named in a console line with the holder's user, where the kernel tells it, and tried
+// again every kPortRetryMs (clock time) until it is free. A link must first send the cookie frame
 // (common/admin_cookie.h: a secret made at Start and kept in a file of mode 0600 in the program
 // folder); a link whose first frame is anything else, or that does not send it within
 // kAuthTimeoutMs, is closed unserved. New links are read side by side (link_admission.h), so a
@@ -19,7 +21,8 @@
 //
 // Lock order: the server lock before the pending lock, never the reverse. The server lock guards
 // the current session and every choice between sending a text at once and keeping it; the
-// pending lock guards the pending list and the writing of the pending file.
+// pending lock guards the pending list and the writing of the pending file. The listener lock is
+// taken alone.
 
 #include <atomic>
 #include <condition_variable>
@@ -50,6 +53,7 @@ class AdminServer : public NodeUserInterface {
   static constexpr int64_t kMemoryOnlyKeepMs = PendingUiList::kMemoryOnlyKeepMs;
   static constexpr int64_t kFlushDelayMs = 2000;
   static constexpr int64_t kAuthTimeoutMs = 5000;
+  static constexpr int64_t kPortRetryMs = 5000;
 
   // Loads the texts of the pending file of programDir (GBK). Starts no thread. The table is read
   // by the workers and must outlive the server.
@@ -62,13 +66,14 @@ class AdminServer : public NodeUserInterface {
 
   // Makes the cookie, binds 127.0.0.1 at "AdminPort" (0: a port the system picks) and starts the
   // listener. False, with a console line, when the cookie cannot be stored or the port not bound;
-  // the rest of the service runs on without a command link.
+  // the rest of the service runs on without a command link. A port held by another program is
+  // taken by the listener as soon as it is free (false until then).
   bool Start();
   // Ends the listener and the current link and waits for their threads; the pending texts stay
   // in the pending file. Called on a command worker (a stop set off by a command) it only asks
   // for the end and returns, since the listener waits for that very worker.
   void Stop();
-  // The port listened on; 0 before Start.
+  // The port listened on; 0 before Start and while another program holds it.
   uint16_t Port() const { return port_.load(); }
 
   // Start-up calls this once every manager exists; commands that need one wait for it.
@@ -94,6 +99,10 @@ class AdminServer : public NodeUserInterface {
 
  private:
   void ListenLoop();
+  // Binds and listens on configuredPort_; 0, or the errno of the step that failed.
+  int Listen();
+  // Until the port is listened on, tries it again every kPortRetryMs; false once stopped first.
+  bool WaitForPort();
   // Accepts every connection waiting on the listener; each has kAuthTimeoutMs for its cookie.
   void AcceptWaiting(LinkAdmission& admission);
   void Serve(net::UniqueFd link);
@@ -114,6 +123,8 @@ class AdminServer : public NodeUserInterface {
   PendingUiList pending_;  // under pendingLock_
 
   std::string cookie_;
+  uint16_t configuredPort_ = 0;
+  std::mutex listenerLock_;  // guards listener_ while the listen thread may still take the port
   net::UniqueFd listener_;
   std::atomic<uint16_t> port_{0};
   std::atomic<bool> running_{false};

@@ -1,6 +1,7 @@
 // The bridge's client on a stepped clock against a scripted command port: the cookie first, the
 // poll cadence, "SockError" every two seconds while the service is down and the reconnection
-// when it is back, a connection attempt that never completes, and shutting down.
+// when it is back, a connection attempt that never completes, another user's listener on the
+// command port, and shutting down.
 
 #include "bridge/admin_client.h"
 
@@ -18,9 +19,12 @@
 #include <vector>
 
 #include "common/admin_cookie.h"
+#include "common/net/local_peer.h"
 #include "platform/clock.h"
 #include "tests/bridge/bridge_test_windows.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scripted_command_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_state.h"
@@ -50,8 +54,9 @@ class AdminClientTest : public ::testing::Test {
 
   // Starts the client, stepping the clock through its half-second wait (once connected, unless the
   // service cannot answer), and waits for the poll thread's first tick.
-  void Start(testsupport::ScriptedCommandServer& server, bool answers = true) {
-    MakeHome(server.port());
+  void Start(testsupport::ScriptedCommandServer& server, bool answers = true) { Start(server.port(), answers); }
+  void Start(uint16_t port, bool answers) {
+    MakeHome(port);
     client_ = std::make_unique<AdminClient>(config_, clock_);
     client_->Windows().mainWindow = windowThread_.windows().mainWindow();
     std::atomic<int> result{0};
@@ -264,6 +269,36 @@ TEST_F(AdminClientTest, AnswersThatComeTogetherReachTheWindowsTogether) {
   EXPECT_EQ(wakes.load(), 1);
   client_->Windows().mainWindow = windowThread_.windows().mainWindow();
   platform::SetThreadWakeup(nullptr);
+}
+
+// The service is gone and another local user listens on its command port: the client links to
+// it no more than to a closed port. It sends it nothing, neither the cookie nor a poll, tells
+// "SockError" as for any lost link, says once on standard error who holds the port, and tries
+// again at its usual pace.
+TEST_F(AdminClientTest, AnotherUsersListenerOnTheCommandPortIsSentNothing) {
+  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "another user needs root";
+  testsupport::OtherUserListener squatter;
+  ASSERT_TRUE(squatter.Listening());
+  testsupport::StartLogCapture();
+  Start(squatter.Port(), false);
+  // The first attempt ends: the client let the link go, or (the fault) sent on it.
+  ASSERT_TRUE(WaitUntil([&] { return squatter.Ended() >= 1 || !squatter.Received().empty(); }));
+  ASSERT_EQ(squatter.Received(), "");
+  ASSERT_TRUE(WaitUntil([&] { return SockErrors() >= 1; }));
+  EXPECT_NE(client_->CurrentState(), AdminClient::kConnected);
+
+  // Each tick tears a lost link down or tries again.
+  for (int tick = 0; tick < 10 && squatter.Ended() < 3 && squatter.Received().empty(); ++tick) {
+    ASSERT_NO_FATAL_FAILURE(Tick());
+  }
+  EXPECT_GE(squatter.Ended(), 3u);
+  EXPECT_EQ(squatter.Received(), "") << "not the cookie " << cookie_ << ", nor a command";
+  client_->SetExit();
+  const std::string lines = testsupport::TakeLogCapture();
+  const std::string line = "bridge: no link to the service: 127.0.0.1:" + std::to_string(squatter.Port()) +
+                           " is held by a program of " + net::OwnerText(testsupport::OtherUserId()) +
+                           ", not of this user; nothing is sent to it\n";
+  EXPECT_EQ(lines, line) << "said once for the same listener";
 }
 
 TEST_F(AdminClientTest, SetExitWithoutAStartReturns) {

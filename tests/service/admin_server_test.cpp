@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "common/admin_cookie.h"
+#include "common/net/local_peer.h"
 #include "common/tagged_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -37,6 +38,8 @@
 #include "tests/service/command_test_support.h"
 #include "tests/support/idle_admin_server.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/other_user.h"
 #include "tests/support/thread_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -535,9 +538,69 @@ TEST_F(AdminServerTest, APortInUseLeavesTheServiceWithoutACommandLink) {
   server = MakeServer();
   testsupport::StartLogCapture();
   EXPECT_FALSE(server->Start());
-  EXPECT_NE(testsupport::TakeLogCapture().find("cannot listen"), std::string::npos);
+  const uint16_t port = ntohs(address.sin_port);
+  EXPECT_EQ(testsupport::TakeLogCapture(),
+            "AdminServer: 127.0.0.1:" + std::to_string(port) +
+                " is held by another program of this user; no command link is served until it is free (tried again "
+                "every 5 s) \r\n");
+  EXPECT_EQ(server->Port(), 0u);
   EXPECT_FALSE(server->SendToUI(kTaskOver));
   EXPECT_EQ(server->PendingTexts(), std::vector<std::string>{kTaskOver});
+}
+
+// The port is tried again on the clock, and taken once the other program let it go: the command
+// link comes without a restart of the service, and says so.
+TEST_F(AdminServerTest, APortInUseIsTakenOnceItIsFree) {
+  auto taken = std::make_unique<testsupport::LoopbackListener>();
+  const uint16_t port = taken->Port();
+  config.SetInt("AdminPort", port);
+  server = MakeServer();
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(server->Start());
+  // A step counts for the sleeps begun before it: each waits until the listener sleeps again.
+  ASSERT_TRUE(clock().WaitForSleepers(1, testsupport::kWaitBoundMs));
+  clock().Step(AdminServer::kPortRetryMs);
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  EXPECT_EQ(server->Port(), 0u) << "tried again, still held";
+
+  taken.reset();
+  ASSERT_TRUE(clock().WaitForSleepers(1, testsupport::kWaitBoundMs));
+  clock().Step(AdminServer::kPortRetryMs);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server->Port() == port; }));
+  auto client = Attach();
+  EXPECT_NE(testsupport::TakeLogCapture().find("AdminServer: 127.0.0.1:" + std::to_string(port) +
+                                               " is free now; the command link is served"),
+            std::string::npos);
+  server->Stop();
+}
+
+// A server that is stopped while it waits for its port ends at once.
+TEST_F(AdminServerTest, AStopEndsTheWaitForAPortInUse) {
+  testsupport::LoopbackListener taken;
+  config.SetInt("AdminPort", taken.Port());
+  server = MakeServer();
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(server->Start());
+  ASSERT_TRUE(clock().WaitForSleepers(1, testsupport::kWaitBoundMs));
+  server->Stop();
+  testsupport::TakeLogCapture();
+  EXPECT_EQ(server->Port(), 0u);
+}
+
+// Another user's program on the port is named with its user.
+TEST_F(AdminServerTest, APortAnotherUserHoldsNamesThatUser) {
+  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "another user needs root";
+  testsupport::OtherUserListener squatter;
+  ASSERT_TRUE(squatter.Listening());
+  config.SetInt("AdminPort", squatter.Port());
+  server = MakeServer();
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(server->Start());
+  EXPECT_EQ(testsupport::TakeLogCapture(),
+            "AdminServer: 127.0.0.1:" + std::to_string(squatter.Port()) + " is held by a program of " +
+                net::OwnerText(testsupport::OtherUserId()) +
+                "; no command link is served until it is free (tried again every 5 s) \r\n");
+  server->Stop();
 }
 
 }  // namespace

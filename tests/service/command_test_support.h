@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/admin_cookie.h"
+#include "common/net/local_peer.h"
 #include "common/net/net_io.h"
 #include "service/command/command_frames.h"
 #include "service/command/command_links.h"
@@ -132,8 +133,11 @@ class LinkClient {
     return net::SendAll(fd_.Get(), bytes.data(), bytes.size(), net::Deadline::RealTime(5000));
   }
   bool SendCommand(const std::string& text) { return SendBytes(FrameText(text)); }
-  // The cookie frame of the program folder.
+  // The cookie frame of the program folder, sent as the desktop program sends it: only to a
+  // program of this user (else false, and Refusal tells why).
   bool SendCookie(const std::string& programDir) {
+    refusal_.clear();
+    if (!net::ConfirmLocalPeerIsOwnUser(fd_.Get(), refusal_)) return false;
     const std::string payload = AdminCookieFrame(ReadAdminCookie(programDir));
     return SendBytes(FrameText(payload.substr(0, payload.size() - 1)));
   }
@@ -169,9 +173,12 @@ class LinkClient {
   }
   void Close() { fd_.Close(); }
   int Fd() const { return fd_.Get(); }
+  // Why the last SendCookie sent nothing ("" when it did not refuse).
+  const std::string& Refusal() const { return refusal_; }
 
  private:
   net::UniqueFd fd_;
+  std::string refusal_;
 };
 
 }  // namespace commandtest

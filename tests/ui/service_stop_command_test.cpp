@@ -14,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "common/admin_cookie.h"
+#include "common/net/local_peer.h"
 #include "tests/support/free_port.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -94,6 +98,26 @@ TEST(ServiceStopCommandTest, WithoutACookieOnlyTheCommandIsSent) {
   WriteConfig(home.path(), service.port());
   EXPECT_TRUE(SendStopServiceCommand(home.path()));
   EXPECT_EQ(service.Received(), Framed(kStopCommand));
+}
+
+// Another local user listening on the command port is sent nothing: not the cookie, not the
+// command. The refusal names the port and the user who holds it.
+TEST(ServiceStopCommandTest, AnotherUsersListenerIsSentNothing) {
+  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "another user needs root";
+  testsupport::TempDir home;
+  std::filesystem::create_directories(home / "Doc");
+  ASSERT_FALSE(CreateAdminCookie(home.path()).empty());
+  testsupport::OtherUserListener squatter;
+  ASSERT_TRUE(squatter.Listening());
+  WriteConfig(home.path(), squatter.Port());
+  testsupport::StartLogCapture();
+  EXPECT_FALSE(SendStopServiceCommand(home.path()));
+  const std::string lines = testsupport::TakeLogCapture();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return squatter.Ended() == 1; }));
+  EXPECT_EQ(squatter.Received(), "");
+  EXPECT_EQ(lines, "Vorn: the service is not asked to stop: 127.0.0.1:" + std::to_string(squatter.Port()) +
+                       " is held by a program of " + net::OwnerText(testsupport::OtherUserId()) +
+                       ", not of this user; nothing is sent to it\n");
 }
 
 TEST(ServiceStopCommandTest, NobodyListeningIsReported) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "common/admin_cookie.h"
+#include "common/log.h"
+#include "common/net/local_peer.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
@@ -59,6 +61,12 @@ bool ConnectAndSend(int fd, uint16_t port, const std::string& bytes, int timeout
     int error = 0;
     socklen_t size = sizeof error;
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
+  }
+  // Neither the cookie nor the command goes to a port that another user's program listens on.
+  std::string why;
+  if (!net::ConfirmLocalPeerIsOwnUser(fd, why)) {
+    LogErrorFormat("Vorn: the service is not asked to stop: %s; nothing is sent to it\n", why.c_str());
+    return false;
   }
   size_t sent = 0;
   while (sent < bytes.size()) {
