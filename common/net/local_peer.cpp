@@ -192,27 +192,20 @@ std::optional<DiagSocket> FindLocalPeer(int fd, std::string& why) {
     why = "the link is not an IPv4 link";
     return std::nullopt;
   }
-  // The socket that would take a packet from this end: the accepted link (or the one waiting to
-  // be), looked up by its four-tuple as IPv4 and, for a listener of both families, as IPv6.
-  for (const int family : {AF_INET, AF_INET6}) {
-    inet_diag_req_v2 request = TcpRequest(static_cast<uint8_t>(family), ~0U);
-    request.id.idiag_sport = other.sin_port;
-    request.id.idiag_dport = own.sin_port;
-    const int word = family == AF_INET ? 0 : 3;
-    request.id.idiag_src[word] = other.sin_addr.s_addr;
-    request.id.idiag_dst[word] = own.sin_addr.s_addr;
-    if (family == AF_INET6) {
-      request.id.idiag_src[2] = htonl(0xFFFF);
-      request.id.idiag_dst[2] = htonl(0xFFFF);
-    }
-    std::optional<DiagSocket> found;
-    int kernelError = 0;
-    const bool answered = Ask(
-        request, false, [&](const inet_diag_msg& message) { found = FromMessage(message); }, kernelError, why);
-    // A listener found in the link's place is no end of this link.
-    if (found && found->localPort == ntohs(other.sin_port) && found->remotePort == ntohs(own.sin_port)) return found;
-    if (!answered && kernelError != ENOENT) return std::nullopt;
-  }
+  // The socket that would take a packet from this end: the accepted link, or the one waiting to
+  // be. The kernel looks the four-tuple up among the IPv6 sockets that take IPv4 links too.
+  inet_diag_req_v2 request = TcpRequest(AF_INET, ~0U);
+  request.id.idiag_sport = other.sin_port;
+  request.id.idiag_dport = own.sin_port;
+  request.id.idiag_src[0] = other.sin_addr.s_addr;
+  request.id.idiag_dst[0] = own.sin_addr.s_addr;
+  std::optional<DiagSocket> found;
+  int kernelError = 0;
+  const bool answered = Ask(
+      request, false, [&](const inet_diag_msg& message) { found = FromMessage(message); }, kernelError, why);
+  // A listener found in the link's place is no end of this link.
+  if (found && found->localPort == ntohs(other.sin_port) && found->remotePort == ntohs(own.sin_port)) return found;
+  if (!answered && kernelError != ENOENT) return std::nullopt;
   why = "no socket of this machine holds the other end of the link to " + AddressText(other);
   return std::nullopt;
 }

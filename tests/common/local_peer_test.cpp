@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,21 +86,29 @@ TEST(LocalPeer, ALinkOfThisUsersListenerIsItsOwnAcceptedOrNot) {
   }
 }
 
-// Another user's listener is named, whether its program accepted the link or not.
+// Another user's listener is named, whether its program accepted the link or not, and also where
+// it listens on every IPv6 address and takes IPv4 links there.
 TEST(LocalPeer, AnotherUsersListenerIsNamed) {
   if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "another user needs root";
   const std::string owner = net::OwnerText(testsupport::OtherUserId());
   EXPECT_EQ(owner, "user " + testsupport::UserNameOf(testsupport::OtherUserId()) + " (uid " +
                        std::to_string(testsupport::OtherUserId()) + ")");
-  for (const bool accept : {true, false}) {
-    testsupport::OtherUserListener listener(0, accept);
+  for (const int round : {0, 1, 2, 3}) {
+    const bool accept = round % 2 == 0;
+    const bool ipv6Any = round >= 2;
+    SCOPED_TRACE(std::string(accept ? "accepted" : "waiting") + (ipv6Any ? ", IPv6 listener" : ""));
+    testsupport::OtherUserListener listener(0, accept, ipv6Any);
+    if (ipv6Any && !listener.Listening()) {
+      std::cout << "no IPv6 listener can be made here\n";
+      continue;
+    }
     ASSERT_TRUE(listener.Listening());
     net::UniqueFd link = ConnectTo(listener.Port());
     if (accept) {
       ASSERT_TRUE(testsupport::WaitUntil([&] { return listener.Taken() == 1; }));
     }
     std::string why;
-    EXPECT_FALSE(net::ConfirmLocalPeerIsOwnUser(link.Get(), why)) << accept;
+    EXPECT_FALSE(net::ConfirmLocalPeerIsOwnUser(link.Get(), why));
     EXPECT_EQ(why, "127.0.0.1:" + std::to_string(listener.Port()) + " is held by a program of " + owner +
                        ", not of this user");
 

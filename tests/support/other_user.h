@@ -91,14 +91,14 @@ class OtherUserSharedLock {
   bool held_ = false;
 };
 
-// A process of the other user that listens on 127.0.0.1 at a port (0: one the system picks),
-// takes every link (up to 16 at once; none unless accept) and reports what each sends, until the
-// object ends. The
+// A process of the other user that listens on 127.0.0.1 at a port (0: one the system picks), or
+// on every IPv6 and IPv4 address (ipv6Any), takes every link (up to 16 at once; none unless
+// accept) and reports what each sends, until the object ends. The
 // child keeps no descriptor of the test's but its own two pipes, so no link of the test stays open
 // through it.
 class OtherUserListener {
  public:
-  explicit OtherUserListener(uint16_t port = 0, bool accept = true) {
+  explicit OtherUserListener(uint16_t port = 0, bool accept = true, bool ipv6Any = false) {
     int report[2];
     int stop[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return;
@@ -108,7 +108,7 @@ class OtherUserListener {
       return;
     }
     pid_ = ::fork();
-    if (pid_ == 0) Listen(port, accept, stop[0], report[1]);
+    if (pid_ == 0) Listen(port, accept, ipv6Any, stop[0], report[1]);
     ::close(report[1]);
     ::close(stop[0]);
     report_ = report[0];
@@ -164,7 +164,7 @@ class OtherUserListener {
   }
 
   // The child: only system calls from here on, as after a fork of a process with threads.
-  [[noreturn]] static void Listen(uint16_t port, bool accept, int stop, int report) {
+  [[noreturn]] static void Listen(uint16_t port, bool accept, bool ipv6Any, int stop, int report) {
     const int low = stop < report ? stop : report;
     const int high = stop < report ? report : stop;
     ::close_range(3, static_cast<unsigned>(low - 1), 0);
@@ -174,20 +174,27 @@ class OtherUserListener {
     const bool becameOther =
         ::setgroups(0, nullptr) == 0 && ::setgid(other) == 0 && ::setuid(other) == 0 && ::getuid() == other;
     // Made as the other user: a socket belongs to the user who made it.
-    const int listener = becameOther ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
+    const int listener = becameOther ? ::socket(ipv6Any ? AF_INET6 : AF_INET, SOCK_STREAM, 0) : -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
+    sockaddr_in6 address6{};
+    address6.sin6_family = AF_INET6;
+    address6.sin6_port = htons(port);
+    address6.sin6_addr = in6addr_any;
+    sockaddr* named = ipv6Any ? reinterpret_cast<sockaddr*>(&address6) : reinterpret_cast<sockaddr*>(&address);
+    socklen_t size = ipv6Any ? sizeof address6 : sizeof address;
     const int one = 1;
+    const int zero = 0;
     if (listener < 0 || ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        (ipv6Any && ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero) != 0) ||
+        ::bind(listener, named, size) != 0 || ::listen(listener, 16) != 0 ||
+        ::getsockname(listener, named, &size) != 0) {
       Report(report, "X", 1);
       ::_exit(0);
     }
-    const uint16_t bound = ntohs(address.sin_port);
+    const uint16_t bound = ntohs(ipv6Any ? address6.sin6_port : address.sin_port);
     const unsigned char head[3] = {'P', static_cast<unsigned char>(bound >> 8), static_cast<unsigned char>(bound)};
     Report(report, head, sizeof head);
     pollfd fds[2 + kMaxLinks];
