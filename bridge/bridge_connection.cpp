@@ -116,7 +116,7 @@ bool BridgeConnection::TakenByOwnUser(int fd) {
     lastRefusal_.clear();
     return true;
   }
-  // Told once while the same listener keeps refusing, not at every attempt.
+  // Told once for a run of refusals of the same reason, not at every attempt.
   if (linkRunning_ && why != lastRefusal_) {
     LogErrorFormat("bridge: no link to the service: %s; nothing is sent to it\n", why.c_str());
     lastRefusal_ = why;

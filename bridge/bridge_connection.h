@@ -56,9 +56,8 @@ class BridgeConnection {
   virtual void SetState(int state) {}
 
   // Starts a connection attempt to address on a connect thread. Once the connection is known to
-  // be this user's, firstFrame, when not empty, is written as the link's
-  // first frame before anything else can be. Every attempt ends in exactly one kEventConnected or
-  // kEventFailed event.
+  // be this user's, firstFrame, when not empty, is written as the link's first frame before
+  // anything else can be. Every attempt ends in exactly one kEventConnected or kEventFailed event.
   void StartConnect(const sockaddr_in& address, std::string firstFrame);
   // Ends every pending wait, joins the link's threads, closes the socket and drops queued frames.
   // Safe to call again, and from several threads.

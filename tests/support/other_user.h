@@ -123,10 +123,11 @@ class OtherUserListener {
     ::fcntl(report_, F_SETFL, O_NONBLOCK);
   }
   ~OtherUserListener() {
-    // The end of the stop pipe ends the child.
+    // The end of the stop pipe ends the child, and the end of the report pipe one that waits to
+    // report.
     if (stop_ >= 0) ::close(stop_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     if (report_ >= 0) ::close(report_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   OtherUserListener(const OtherUserListener&) = delete;
   OtherUserListener& operator=(const OtherUserListener&) = delete;
