@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/text_encoding.h"
 
@@ -45,6 +47,38 @@ std::string ToGbk(const std::string& native) {
 }
 
 }  // namespace
+
+std::string CanonicalFolderName(const std::string& path, const std::string& base) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return {};
+  fs::path full(path);
+  if (full.is_relative()) {
+    if (base.empty() || base.front() != '/') return {};
+    full = fs::path(base) / full;
+  }
+  std::error_code error;
+  fs::path settled = fs::weakly_canonical(full, error);
+  if (error) settled = full.lexically_normal();
+  // ".." after a folder that does not exist leaves a name that may exist after all: resolved too.
+  if (fs::path real = fs::canonical(settled, error); !error) settled = std::move(real);
+  std::string name = settled.string();
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  return name;
+}
+
+bool SettleProgramHome() {
+  const char* home = std::getenv("VORN_HOME");
+  if (home == nullptr || *home == '\0') return true;
+  std::string base;
+  if (*home != '/') {
+    char* working = ::getcwd(nullptr, 0);
+    if (working == nullptr) return false;
+    base = working;
+    std::free(working);
+  }
+  const std::string settled = CanonicalFolderName(home, base);
+  return !settled.empty() && ::setenv("VORN_HOME", settled.c_str(), 1) == 0;
+}
 
 std::string ProgramDirNative() { return HomeOrFolderOf(ExecutablePath()); }
 

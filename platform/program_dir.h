@@ -6,10 +6,30 @@
 // desktop program loads, the skins, sounds, pictures and the pages shipped with it. It is always
 // the folder of the running executable, with symbolic links resolved: a build's bin/, or wherever
 // that folder was copied to (a link to the executable, from /usr/local/bin say, is followed).
+//
+// A folder has many names ("run", "./run/", "/home/u/vorn//run", a link to it...), but the
+// program folder must be one: its instance link, lock files, logs and files are found by its name,
+// and the service works with the folder as its working folder. So each program settles
+// $VORN_HOME at its start (SettleProgramHome): from then on it holds the folder's absolute,
+// canonical name, which the programs it starts inherit.
 
 #include <string>
 
 namespace platform {
+
+// The absolute, canonical name of the folder at path (UTF-8, no "/" at its end but for the root
+// itself): a relative path is taken from base (an absolute folder name, such as the working
+// folder); the part of the path that exists is resolved as realpath resolves it (links, "//", "."
+// and ".."), the rest of a path that does not exist (yet) is only normalised ("//", "." and ".."
+// taken away as written). Empty for an empty path, or a relative path without an absolute base.
+std::string CanonicalFolderName(const std::string& path, const std::string& base);
+
+// At a program's start, before anything changes its working folder: sets $VORN_HOME, when it is
+// set and not empty, to the canonical name of its folder taken from the working folder
+// (CanonicalFolderName), so that the program and the programs it starts name the program folder
+// one way. False when it was set but could not be settled (the working folder cannot be read);
+// then it is left as it was.
+bool SettleProgramHome();
 
 // The program folder in its on-disk (UTF-8) form, ending in "/".
 std::string ProgramDirNative();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/gbk_text.h"
@@ -126,6 +127,45 @@ TEST(LoginEndToEnd, AfterAnUpdateTheLogInReportsTheInstalledVersion) {
   }
   EXPECT_EQ(XmlGetValue(login, "Version"), "900") << login;
   EXPECT_EQ(ConfigValue(home.path(), "Version"), "806") << "the configuration's own version is no record of it";
+
+  service.Signal(SIGTERM);
+  const std::optional<int> status = service.WaitForExit();
+  EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  SetDevnetLogSink(nullptr);
+}
+
+// A service started from the parent of its program folder with the folder named relatively (as a
+// user types VORN_HOME=run) works in that folder although it enters it: it reads the settings
+// there, logs in and keeps the user's values there, names the folder absolutely, and makes no
+// folder of that name inside it.
+TEST(LoginEndToEnd, AServiceWhoseFolderIsNamedRelativelyLogsInThere) {
+  SetDevnetLogSink([](const std::string&) {});
+  Devnet devnet;
+  for (const DevnetAccount& account : AccountBook::Defaults()) devnet.Accounts().Add(account);
+  ASSERT_TRUE(devnet.Start({}));
+  testsupport::TempDir home;
+  std::string error;
+  testsupport::StartLogCapture();
+  ASSERT_TRUE(devnet.WriteServiceFolder(home.path(), *devnet.Accounts().FindByUid(10003),
+                                        testsupport::FreePort(SOCK_DGRAM), error))
+      << error;
+  testsupport::TakeLogCapture();
+  const std::filesystem::path folder = std::filesystem::canonical(home.path());
+  const std::string name = folder.filename().string();
+
+  ServiceProcess service(name, home / "service.out", "1", {"/usr/bin/env", "-C", folder.parent_path().string()});
+  ASSERT_TRUE(service.Started());
+  // A service that does not find its settings waits for a user id for ever.
+  ASSERT_TRUE(WaitUntil([&] {
+    return Contains(service.Output(), "VornSvr started") || Contains(service.Output(), GBK("读不到用户ID"));
+  })) << service.Output();
+  const std::string output = service.Output();
+  ASSERT_TRUE(Contains(output, "VornSvr started in " + folder.string() + "/")) << output;
+  EXPECT_TRUE(Contains(output, GBK("登陆用户服务器和心跳服务器都成功，登陆成功！！！"))) << output;
+  EXPECT_FALSE(Contains(output, GBK("无法打开配置文件"))) << output;
+  EXPECT_EQ(devnet.Heartbeat().OnlineUsers().count(10003), 1u);
+  EXPECT_EQ(ConfigValue(home.path(), "NickName"), "carol");
+  EXPECT_FALSE(std::filesystem::exists(folder / name));
 
   service.Signal(SIGTERM);
   const std::optional<int> status = service.WaitForExit();

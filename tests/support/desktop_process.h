@@ -25,8 +25,10 @@ namespace testsupport {
 class DesktopProcess {
  public:
   // Starts argv[0] with this process's environment, where the given NAME=value entries replace
-  // or add variables and a bare NAME removes one.
-  DesktopProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  // or add variables and a bare NAME removes one; in workingFolder when it is given, else in this
+  // process's working folder.
+  DesktopProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& workingFolder = {}) {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -54,6 +56,7 @@ class DesktopProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     // The program starts with every signal at its default and none blocked, whatever the test's
     // own starter ignored (a command started in the background ignores Ctrl-C, and a shell cannot
     // catch a signal it was started ignoring).

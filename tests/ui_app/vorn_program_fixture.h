@@ -60,15 +60,33 @@ class VornProgramTest : public ::testing::Test {
                                                          const std::string& program = VORN_PROGRAM) {
     std::vector<std::string> argv{program};
     if (!link.empty()) argv.push_back(link);
-    return std::make_unique<testsupport::DesktopProcess>(
-        argv,
-        // The user's configuration, applications and runtime folders (the instance socket) are the
-        // test's own.
-        std::vector<std::string>{"VORN_HOME=" + home_.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
-                                 "VORN_SERVICE_PROGRAM=" + service, "XDG_CONFIG_HOME=" + (user_ / "config"),
-                                 "XDG_DATA_HOME=" + (user_ / "data"), "XDG_RUNTIME_DIR=" + (user_ / "run"),
-                                 WithSuppressions("LSAN_OPTIONS", user_ / "leaks.supp"),
-                                 WithSuppressions("TSAN_OPTIONS", user_ / "races.supp"), home_env_});
+    return std::make_unique<testsupport::DesktopProcess>(argv, ProgramEnvironment(home_.path(), service));
+  }
+
+  // The program started as StartVorn starts it, but from workingFolder with the program folder
+  // named home there (as a user may type it: relative, with "//" or "/./", through a link).
+  std::unique_ptr<testsupport::DesktopProcess> StartVornNamingHome(const std::string& workingFolder,
+                                                                   const std::string& home, const std::string& link,
+                                                                   const std::string& service = "/bin/true") {
+    std::vector<std::string> argv{VORN_PROGRAM};
+    if (!link.empty()) argv.push_back(link);
+    return std::make_unique<testsupport::DesktopProcess>(argv, ProgramEnvironment(home, service), workingFolder);
+  }
+
+  // The environment of the program for the program folder home, starting the service program
+  // service. The user's configuration, applications and runtime folders (the instance socket) are
+  // the test's own.
+  std::vector<std::string> ProgramEnvironment(const std::string& home, const std::string& service) {
+    return {"VORN_HOME=" + home,
+            "VORN_DEBUG=1",
+            "NO_AT_BRIDGE=1",
+            "VORN_SERVICE_PROGRAM=" + service,
+            "XDG_CONFIG_HOME=" + (user_ / "config"),
+            "XDG_DATA_HOME=" + (user_ / "data"),
+            "XDG_RUNTIME_DIR=" + (user_ / "run"),
+            WithSuppressions("LSAN_OPTIONS", user_ / "leaks.supp"),
+            WithSuppressions("TSAN_OPTIONS", user_ / "races.supp"),
+            home_env_};
   }
 
   // NAME=value: the sanitizer options of this process with the program's suppressions added.

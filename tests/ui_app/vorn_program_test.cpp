@@ -161,6 +161,63 @@ TEST_F(VornProgramTest, ASecondStartHandsItsLinkToTheFirstAndEndsWithoutAWindow)
   EXPECT_EQ(first->WaitForExit(kDeadlineMs), 0) << first->Output();
 }
 
+// A program folder has many names, and one program runs for it whichever the starts use: a second
+// start naming it relatively from its parent, with "//" or "/./", or through a link hands its link
+// to the first, whether that one was started with its absolute name (as the run command starts it)
+// or with a relative one. The program started with a relative name names the folder absolutely in
+// its desktop entries and to the service program it starts.
+TEST_F(VornProgramTest, ASecondStartNamingTheProgramFolderAnotherWayHandsItsLinkToTheFirst) {
+  ChooseSkin("sea");
+  const std::string folder = fs::canonical(home_.path()).string();
+  const std::string parent = fs::path(folder).parent_path().string();
+  const std::string name = fs::path(folder).filename().string();
+  fs::create_directory_symlink(folder, user_ / "folder-link");
+  // A stand-in service that writes down the program folder it was given.
+  const std::string service = user_ / "service.sh";
+  std::ofstream(service) << "#!/bin/sh\nprintf '%s' \"$VORN_HOME\" >\"$VORN_HOME/service-home.txt\"\n";
+  fs::permissions(service, fs::perms::owner_all);
+  struct Naming {
+    std::string workingFolder;
+    std::string home;
+  };
+  const Naming absolute{"/", folder};
+  const Naming relative{parent, name};
+  const std::vector<Naming> others = {relative,
+                                      {parent, "./" + name + "//"},
+                                      {"/", parent + "/./" + name + "/."},
+                                      {user_.path(), "folder-link"},
+                                      absolute};
+  int peer = 10002;
+  for (const Naming& first : {absolute, relative}) {
+    SCOPED_TRACE("the first started from " + first.workingFolder + " with VORN_HOME=" + first.home);
+    fs::remove(home_ / "service-home.txt");
+    const std::vector<fs::path> entries = {user_ / "data/applications/vorn-url-handler.desktop",
+                                           user_ / "config/autostart/VornSvr.desktop"};
+    for (const fs::path& entry : entries) fs::remove(entry);
+    auto running = StartVornNamingHome(first.workingFolder, first.home, "", service);
+    ASSERT_TRUE(running->WaitForOutput("Vorn: main window painted", kDeadlineMs)) << running->Output();
+    for (const Naming& second : others) {
+      SCOPED_TRACE("the second started from " + second.workingFolder + " with VORN_HOME=" + second.home);
+      const std::string link = "vorn://0" + std::to_string(++peer);
+      auto handing = StartVornNamingHome(second.workingFolder, second.home, link);
+      EXPECT_EQ(handing->WaitForExit(kDeadlineMs), 0) << handing->Output();
+      EXPECT_NE(handing->Output().find("Vorn: another Vorn runs for the program folder " + folder + "/ (process " +
+                                       std::to_string(running->Pid()) + "); handed it the link\n"),
+                std::string::npos)
+          << handing->Output();
+      EXPECT_TRUE(running->WaitForOutput("Vorn: peer link " + link, kDeadlineMs)) << running->Output();
+    }
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadBytes(home_ / "service-home.txt") == folder; }))
+        << testsupport::ReadBytes(home_ / "service-home.txt");
+    CloseVorn(*running);
+    const std::string exec = "Exec=env \"VORN_HOME=" + folder + "\" ";
+    for (const fs::path& entry : entries) {
+      EXPECT_NE(testsupport::ReadBytes(entry).find(exec), std::string::npos)
+          << entry << ": " << testsupport::ReadBytes(entry);
+    }
+  }
+}
+
 // A holder of the program folder's lock that takes no link (here the test itself, which listens
 // on no instance socket): a second start says that the link it was given is lost, or that its
 // request to bring the window back went unanswered, and ends with code 1.

@@ -20,6 +20,13 @@ int main(int argc, char** argv) {
   // where a menu or a list covered it.
   ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   KeepSessionHelpersFromStarting();
+  // The program folder by its one canonical name, whatever way it was named: the instance link
+  // and the locks are found by it, and the programs this one starts inherit it.
+  if (!platform::SettleProgramHome()) {
+    std::fprintf(stderr, "Vorn: not started: VORN_HOME=%s is named from the working folder, which cannot be read\n",
+                 std::getenv("VORN_HOME"));
+    return 1;
+  }
   std::string link;
   if (!platform::Utf8ToGbk(SingleInstance::StartLink(argc, argv), link)) link.clear();
   SingleInstance instance(platform::ProgramDirNative());
