@@ -18,6 +18,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/support/scripted_tcp_server.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -594,6 +595,29 @@ TEST_F(HttpDownloaderTest, ATricklingServerTimesTheFileOutAndServesTheNextTask) 
   EXPECT_EQ(task_.Releases(Target("a.bin")), task_.Opens(Target("a.bin")));
   ExpectWrittenOnly(Target("a.bin"), bytes, {});
   EXPECT_EQ(server.Ranges().size(), 1u + 3u) << "one GET of a.bin, three runs of b.bin";
+}
+
+// The floor is counted piece by piece as the bytes come, and window by window: a server that sent
+// the floor's worth in the first window (a block and a part of the next) and then stalls is cut
+// only at the end of the second.
+TEST_F(HttpDownloaderTest, AServerThatKeptTheFloorIsCutOnlyAtTheEndOfAWindowBelowIt) {
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.stallAfter = CHTTPDOwnloader::kFloorBytes + 100;
+  ScriptedHttpServer server(script);
+  // No read time-out while the test looks.
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 600000);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Stalled() == 1; }));
+  // The source has read all it was sent and waits for more.
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  clock_.Step(CHTTPDOwnloader::kFloorWindowMs);
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  EXPECT_TRUE(task_.Failures().empty()) << "a window that brought the floor was cut";
+  clock_.Step(CHTTPDOwnloader::kFloorWindowMs);
+  ASSERT_TRUE(task_.WaitFailures(1));
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("下载超时"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  ExpectWrittenOnly(Target("f.bin"), bytes, {0});
 }
 
 // A stand-in web server whose answer head never ends: a byte of a header now and then.

@@ -73,6 +73,11 @@ class ScriptedHttpServer : public ScriptedTcpServer {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
   }
+  // The GETs that stalled once the client had every byte sent before the stall.
+  int Stalled() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stalled_;
+  }
   // The bytes trickled so far.
   uint64_t Trickled() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -224,6 +229,10 @@ class ScriptedHttpServer : public ScriptedTcpServer {
       ++trickled_;
     }
     // A stalled answer keeps the connection open until the client gives it up.
+    if (stall && WaitUntilDelivered(fd, [this] { return Stopping(); })) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++stalled_;
+    }
     while (stall && !Stopping()) {
       if (Ready(fd) && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
     }
@@ -236,6 +245,7 @@ class ScriptedHttpServer : public ScriptedTcpServer {
   int gets_ = 0;
   int heads_ = 0;
   uint64_t trickled_ = 0;
+  int stalled_ = 0;
 };
 
 }  // namespace testsupport
