@@ -532,14 +532,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A host that changes the served file once, when the source takes the writer: between the HEAD
-// and the first ranged GET.
-class ChangingTask : public testsupport::FakeDownloadTask {
+// A host that does something once when the source takes the writer: between the HEAD and the
+// first ranged GET.
+class WriterHookTask : public testsupport::FakeDownloadTask {
  public:
-  std::function<void()> change;
+  std::function<void()> onOpen;
   BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
                           std::string& failure) override {
-    if (change) std::exchange(change, nullptr)();
+    if (onOpen) std::exchange(onOpen, nullptr)();
     return FakeDownloadTask::OpenWriter(localPath, sizeLow, sizeHigh, failure);
   }
 };
@@ -550,8 +550,8 @@ TEST_F(HttpDownloaderTest, AFileReplacedOnNginxAfterHeadEndsTheTaskWithNothingWr
   testsupport::NginxServer nginx;
   START_OR_SKIP(nginx, Served(""), Work(), "");
   const std::string bytes = Serve("f.bin", kRuns);
-  ChangingTask host;
-  host.change = [&] {
+  WriterHookTask host;
+  host.onOpen = [&] {
     const std::string next = Served("f.bin.new");
     testsupport::WriteBytes(next, OtherVersion(bytes));
     // Another modification time, so that nginx's ETag (time and length) changes.
@@ -618,6 +618,21 @@ TEST_F(HttpDownloaderTest, AServerThatKeptTheFloorIsCutOnlyAtTheEndOfAWindowBelo
   EXPECT_EQ(task_.Failures()[0].reason, GBK("下载超时"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
   ExpectWrittenOnly(Target("f.bin"), bytes, {0});
+}
+
+// The source's own work is not the server's: a writer that takes two of the floor's windows to
+// open (a slow disk) does not time the file out.
+TEST_F(HttpDownloaderTest, TheTimeTheWriterTakesDoesNotCountAgainstTheServer) {
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  ScriptedHttpServer server({bytes});
+  WriterHookTask host;
+  host.onOpen = [&] { clock_.Step(2 * CHTTPDOwnloader::kFloorWindowMs); };
+  CHTTPDOwnloader source(host, "127.0.0.1", server.Port(), clock_, 5000);
+  source.AddRequest(Request(server.Url("/f.bin"), Target("f.bin")));
+  source.Start();
+  ASSERT_TRUE(host.WaitFor([&] { return !host.Done().empty() || !host.Failures().empty(); }));
+  EXPECT_TRUE(host.Failures().empty()) << host.Failures()[0].reason;
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
 }
 
 // A stand-in web server whose answer head never ends: a byte of a header now and then.
