@@ -54,6 +54,11 @@ std::string Validator(const Poco::Net::HTTPResponse& response, const std::string
   return IsSafeProtocolArgument(value) ? value : std::string();
 }
 
+// Two validators of one kind tell two versions; one not told tells nothing.
+bool Differs(const std::string& told, const std::string& known) {
+  return !told.empty() && !known.empty() && told != known;
+}
+
 }  // namespace
 
 bool ParseContentRange(const std::string& value, uint64_t& first, uint64_t& last, uint64_t& total) {
@@ -165,8 +170,8 @@ void CHTTPDOwnloader::ServeFile() {
     if (!told) {
       file_ = facts;
       told = true;
-    } else if (facts.size != file_.size || (!facts.etag.empty() && facts.etag != file_.etag) ||
-               (!facts.lastModified.empty() && facts.lastModified != file_.lastModified)) {
+    } else if (facts.size != file_.size || Differs(facts.etag, file_.etag) ||
+               Differs(facts.lastModified, file_.lastModified)) {
       // A start over: HEAD must tell the file the writer holds blocks of.
       LogPrintf("HEAD of %s tells another file than before", QuoteForLog(Current().url).c_str());
       FailFile(FileChangedText());
@@ -259,10 +264,9 @@ bool CHTTPDOwnloader::SameVersion(const Poco::Net::HTTPResponse& response) {
   for (auto [name, known] : {std::pair<const char*, std::string*>{"ETag", &file_.etag},
                              std::pair<const char*, std::string*>{"Last-Modified", &file_.lastModified}}) {
     const std::string told = Validator(response, name);
-    if (told.empty()) continue;
     if (known->empty()) {
       *known = told;
-    } else if (told != *known) {
+    } else if (Differs(told, *known)) {
       LogPrintf("%s of %s was %s, is %s", name, QuoteForLog(Current().url).c_str(), QuoteForLog(*known).c_str(),
                 QuoteForLog(told).c_str());
       return false;
