@@ -94,8 +94,12 @@ void DownloadTask::Recount() {
 
 const std::string& RangeRefusedText() { return GBK("服务器不支持续传"); }
 
+const std::string& FileChangedText() { return GBK("文件已改变"); }
+
+const std::string& TimedOutText() { return GBK("下载超时"); }
+
 bool IsLastingFailure(const std::string& reason) {
-  return reason == GBK("没有这个文件") || reason == RangeRefusedText();
+  return reason == GBK("没有这个文件") || reason == RangeRefusedText() || reason == FileChangedText();
 }
 
 std::string PeerSourceKey(uint32_t uid) { return "vorn:" + std::to_string(uid); }

@@ -4,9 +4,10 @@
 // every source it has has failed, each source counting once however often it fails.
 //
 // Some reasons a source gives a file up for last (IsLastingFailure): the server has no such
-// file, or answers a request for a run of bytes with the whole file. Asked again it answers the
-// same, so the desktop program does not start a task that ended for such a reason again by
-// itself. A task ends with a lasting reason only when every source of it failed for one.
+// file, answers a request for a run of bytes with the whole file or other bytes, or the file
+// changed on the server while it was fetched. Asked again it answers the same, so the desktop
+// program does not start a task that ended for such a reason again by itself. A task ends with a
+// lasting reason only when every source of it failed for one.
 
 #include <cstdint>
 #include <map>
@@ -61,9 +62,16 @@ struct DownloadTask {
   void Recount();
 };
 
-// A server that answers a request for a run of bytes with the whole file: "服务器不支持续传".
+// A server that answers a request for a run of bytes with the whole file, or with other bytes
+// than those asked: "服务器不支持续传".
 const std::string& RangeRefusedText();
-// The reasons that last: "没有这个文件" and RangeRefusedText.
+// The file on the server is not the one the task began with (another size or validator):
+// "文件已改变".
+const std::string& FileChangedText();
+// A server that brings less than the floor of a download's rate: "下载超时". It does not last:
+// the task is started again after its wait.
+const std::string& TimedOutText();
+// The reasons that last: "没有这个文件", RangeRefusedText and FileChangedText.
 bool IsLastingFailure(const std::string& reason);
 
 // The names of sources in a task's source list: a peer by its user id, a server by its kind, host

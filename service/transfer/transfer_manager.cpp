@@ -23,7 +23,7 @@ TransferManager::ServerSlot::ServerSlot(TransferManager& manager, const std::str
                                         const std::string& host, uint16_t port)
     : link(manager, key) {
   if (kind == UrlKind::kHttp) {
-    source = std::make_unique<CHTTPDOwnloader>(link, host, port);
+    source = std::make_unique<CHTTPDOwnloader>(link, host, port, manager.links_.clock);
   } else {
     source = std::make_unique<FtpClient>(link, host, port, manager.links_.clock);
   }

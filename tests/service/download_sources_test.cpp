@@ -12,6 +12,7 @@
 #include "common/gbk_text.h"
 #include "platform/file_system.h"
 #include "service/transfer/block_writer.h"
+#include "service/transfer/http_downloader.h"
 #include "tests/service/download_fixture.h"
 #include "tests/service/scripted_uploader.h"
 #include "tests/support/block_pattern.h"
@@ -128,6 +129,31 @@ TEST_F(DownloadSources, TwoServersOnOneHostAreTwoSources) {
   EXPECT_EQ(notice->state, "1") << notice->reason;
   EXPECT_TRUE(ReadBytes(Path("two")) == bytes);
   EXPECT_FALSE(serving.Requests().empty());
+}
+
+// A server that trickles holds its task no longer than the rate floor's window of clock time: the
+// task ends timed out, with nothing of the trickle written, and the server's next task starts and
+// completes.
+TEST_F(DownloadSources, ATricklingServerTimesItsTaskOutAndItsNextTaskStarts) {
+  const std::string bytes = testsupport::PatternFile(kSize);
+  ScriptedHttpServer::Script script = HttpFile(bytes);
+  script.trickleAfter = 1000;  // the first GET only
+  ScriptedHttpServer server(script);
+  Add({server.Url("/slow.bin")}, Path("slow"));
+  Add({server.Url("/next.bin")}, Path("next"));
+  EXPECT_EQ(manager->Transfers().SourceCount(), 1u);
+  ASSERT_TRUE(WaitUntil([&] { return server.Trickled() > 0; }));
+  clock.Step(CHTTPDOwnloader::kFloorWindowMs);
+  const std::optional<TaskOverNotice> slow = WaitTaskOver(Path("slow"));
+  ASSERT_TRUE(slow);
+  EXPECT_EQ(slow->state, "0");
+  EXPECT_EQ(slow->reason, GBK("下载超时"));
+  const std::optional<TaskOverNotice> next = WaitTaskOver(Path("next"));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->state, "1") << next->reason;
+  EXPECT_TRUE(ReadBytes(Path("next")) == bytes);
+  EXPECT_FALSE(platform::FileExists(Path("slow")));
+  EXPECT_TRUE(testsupport::MarkedBlocks(Path("slow") + ".blk", BlockCount(kSize)).empty());
 }
 
 TEST_F(DownloadSources, AServerCarriesTheTaskWhenItsPeerFails) {

@@ -46,9 +46,9 @@ TEST(DownloadTask, CountsEachSourceOnceAndFailsWhenEverySourceFailed) {
   EXPECT_TRUE(task.AllFailed());
 }
 
-// A task ends for a lasting reason (a missing file, a server that ignores runs of bytes) only when
-// every source failed for one: a source that may answer later gives the task its passing reason,
-// so the desktop program starts the task again.
+// A task ends for a lasting reason (a missing file, a server that ignores runs of bytes, a file
+// that changed on its server) only when every source failed for one: a source that may answer
+// later gives the task its passing reason, so the desktop program starts the task again.
 TEST(DownloadTask, EndsForALastingReasonOnlyWhenEverySourceGaveOne) {
   const std::string& missing = GBK("没有这个文件");
   const std::string& ranges = GBK("服务器不支持续传");
@@ -65,6 +65,8 @@ TEST(DownloadTask, EndsForALastingReasonOnlyWhenEverySourceGaveOne) {
       {"one missing file", {{"http:a:80", "没有这个文件"}}, "没有这个文件"},
       {"one server ignoring ranges", {{"http:a:80", "服务器不支持续传"}}, "服务器不支持续传"},
       {"two lasting", {{"http:a:80", "服务器不支持续传"}, {"ftp:b:21", "没有这个文件"}}, "没有这个文件"},
+      {"one file changed on its server", {{"http:a:80", "文件已改变"}}, "文件已改变"},
+      {"a server timed out after", {{"http:a:80", "文件已改变"}, {"http:b:80", "下载超时"}}, "下载超时"},
       {"a queue error before", {{"vorn:2", "排队出错"}, {"http:a:80", "没有这个文件"}}, "排队出错"},
       {"a passing one after", {{"http:a:80", "没有这个文件"}, {"ftp:b:21", "网络出错"}}, "网络出错"},
       {"a peer that gave none", {{"vorn:2", ""}, {"http:a:80", "没有这个文件"}}, "无法连接！"},
@@ -83,7 +85,8 @@ TEST(DownloadTask, EndsForALastingReasonOnlyWhenEverySourceGaveOne) {
   }
   EXPECT_TRUE(IsLastingFailure(missing));
   EXPECT_TRUE(IsLastingFailure(ranges));
-  for (const char* passing : {"网络出错", "无法连接！", "排队出错", "", "文件校验错误"})
+  EXPECT_TRUE(IsLastingFailure(GBK("文件已改变")));
+  for (const char* passing : {"网络出错", "无法连接！", "排队出错", "", "文件校验错误", "下载超时"})
     EXPECT_FALSE(IsLastingFailure(InternGbkLiteral(passing))) << passing;
   DownloadTask none(1, "/d/f.bin", "md5", "seed");
   EXPECT_EQ(none.EndReason(GBK("无法连接！")), GBK("无法连接！"));

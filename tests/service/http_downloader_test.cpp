@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "common/gbk_text.h"
+#include "service/transfer/block_map_file.h"
 #include "service/transfer/download_task.h"
 #include "tests/service/url_source_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_http_server.h"
+#include "tests/support/scripted_tcp_server.h"
+#include "tests/support/thread_state.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -18,12 +28,40 @@ using testsupport::ScriptedHttpServer;
 
 constexpr uint64_t kRuns = 1500001;  // 26 blocks, three runs, a 1-byte last block
 
+// Another version of a file: the same length, every byte other.
+std::string OtherVersion(std::string bytes) {
+  for (char& c : bytes) c = static_cast<char>(c ^ 0x5A);
+  return bytes;
+}
+
+// What the source left of target: exactly the blocks kept are marked in ".blk", each holding
+// those bytes of version in ".map", and every other byte of ".map" is zero: nothing else was
+// written, and the target itself was never made.
+void ExpectWrittenOnly(const std::string& target, const std::string& version, const std::set<uint32_t>& kept) {
+  EXPECT_FALSE(std::filesystem::exists(target)) << target << " was made";
+  EXPECT_EQ(testsupport::MarkedBlocks(target + BlockMapFile::kBitmapSuffix, BlockCount(version.size())), kept);
+  const std::string data = ReadBytes(target + BlockMapFile::kDataSuffix);
+  size_t wrong = 0;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const uint32_t block = static_cast<uint32_t>(i / kBlockSize);
+    const char expected = kept.count(block) != 0 && i < version.size() ? version[i] : '\0';
+    if (data[i] != expected && wrong++ == 0) {
+      ADD_FAILURE() << "byte " << i << " of " << target << " is not what was served";
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 class HttpDownloaderTest : public UrlSourceTest {
  protected:
+  // The floor of the source's rate is measured on the clock: its windows pass only when a test
+  // steps it.
+  HttpDownloaderTest() { clock_.SetScale(0); }
+
   // One source for the server at port, asked for url into localPath and started.
   std::unique_ptr<CHTTPDOwnloader> Fetch(uint16_t port, const std::string& url, const std::string& localPath,
                                          int timeoutMs = 5000) {
-    auto source = std::make_unique<CHTTPDOwnloader>(task_, "127.0.0.1", port, timeoutMs);
+    auto source = std::make_unique<CHTTPDOwnloader>(task_, "127.0.0.1", port, clock_, timeoutMs);
     EXPECT_EQ(source->AddRequest(Request(url, localPath)), UrlSource::kIdle);
     source->Start();
     return source;
@@ -51,6 +89,14 @@ TEST_P(NginxSizes, FileArrivesByteForByte) {
   if (size == kRuns) {
     EXPECT_NE(log.find("\"bytes=0-599999\" 206"), std::string::npos) << log;
     EXPECT_NE(log.find("\"bytes=1200000-1500000\" 206"), std::string::npos) << log;
+  }
+  // Every ranged GET carried nginx's ETag in If-Range (its quotes logged as \x22), and nginx
+  // still answered with the range.
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("GET ", 0) == 0) {
+      EXPECT_NE(line.find(" 206 \"\\x22"), std::string::npos) << line;
+    }
   }
 }
 
@@ -276,7 +322,7 @@ TEST_F(HttpDownloaderTest, StoppingTheFileInProgressGivesItsWriterBackAndTheNext
   ScriptedHttpServer::Script script{bytes};
   script.stallAfter = 90000;  // the first GET stalls; the source's time-out is far away
   ScriptedHttpServer server(script);
-  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), 60000);
+  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), clock_, 60000);
   source.AddRequest(Request(server.Url("/a.bin"), Target("a.bin")));
   source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));
   source.AddRequest(Request(server.Url("/c.bin"), Target("c.bin")));
@@ -298,7 +344,7 @@ TEST_F(HttpDownloaderTest, StoppingTheFileInProgressGivesItsWriterBackAndTheNext
 
 TEST_F(HttpDownloaderTest, APathWithALineBreakIsNeverSent) {
   ScriptedHttpServer server({testsupport::PatternFile(1000)});
-  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), 5000);
+  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), clock_, 5000);
   source.AddRequest(
       {"/f.bin HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /f.bin", Target("f.bin"), server.Url("/f.bin"), false});
   source.Start();
@@ -311,7 +357,7 @@ TEST_F(HttpDownloaderTest, ASourceServesItsTasksInTurnAndCanBeStartedAgain) {
   START_OR_SKIP(nginx, Served(""), Work(), "");
   const std::string first = Serve("1.bin", 130000);
   const std::string second = Serve("2.bin", 70000);
-  CHTTPDOwnloader source(task_, "127.0.0.1", nginx.Port(), 5000);
+  CHTTPDOwnloader source(task_, "127.0.0.1", nginx.Port(), clock_, 5000);
   EXPECT_EQ(source.Start(), UrlSource::kIdle);  // nothing to serve: no thread
   EXPECT_EQ(source.AddRequest(Request(nginx.Url("/1.bin"), Target("1.bin"))), UrlSource::kIdle);
   source.AddRequest(Request(nginx.Url("/1.bin"), Target("1.bin")));  // the same task once only
@@ -324,6 +370,352 @@ TEST_F(HttpDownloaderTest, ASourceServesItsTasksInTurnAndCanBeStartedAgain) {
   ASSERT_TRUE(WaitComplete(Target("2.bin")));
   EXPECT_EQ(ReadBytes(Target("1.bin")), first);
   EXPECT_EQ(ReadBytes(Target("2.bin")), second);
+}
+
+// The three numbers of a Content-Range are taken only from a value that names a satisfied byte
+// range of a file of known length, with numbers that fit.
+TEST(HttpContentRange, OnlyAWellFormedValueIsRead) {
+  struct Case {
+    const char* value;
+    bool valid;
+    uint64_t first = 0, last = 0, total = 0;
+  };
+  const Case cases[] = {
+      {"bytes 0-499/1234", true, 0, 499, 1234},
+      {"BYTES 5-5/6", true, 5, 5, 6},
+      {" bytes  7-9/10 ", true, 7, 9, 10},
+      {"bytes 0-18446744073709551614/18446744073709551615", true, 0, 18446744073709551614ull, 18446744073709551615ull},
+      {"", false},
+      {"bytes", false},
+      {"bytes ", false},
+      {"bytes0-499/1234", false},
+      {"bytes=0-499/1234", false},
+      {"items 0-499/1234", false},
+      {"bytes */1234", false},
+      {"bytes 0-499/*", false},
+      {"bytes 0-499", false},
+      {"bytes 0-499/", false},
+      {"bytes -499/1234", false},
+      {"bytes 500-/1234", false},
+      {"bytes 500-499/1234", false},
+      {"bytes 0-1234/1234", false},
+      {"bytes +0-499/1234", false},
+      {"bytes -1-499/1234", false},
+      {"bytes 0 -499/1234", false},
+      {"bytes 0-499/1234x", false},
+      {"bytes 0-499/12/34", false},
+      {"bytes 0-18446744073709551616/18446744073709551617", false},
+      {"bytes 99999999999999999999999-0/1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    uint64_t first = 1, last = 1, total = 1;
+    ASSERT_EQ(ParseContentRange(c.value, first, last, total), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(last, c.last);
+      EXPECT_EQ(total, c.total);
+    }
+  }
+}
+
+// A web server that answers with bytes it was not asked for, or with another version of the
+// file than HEAD described: the answer is refused before a byte of it is read, the source gives
+// the file up with a reason that lasts, and what it wrote before is the first version's alone.
+struct HostileCase {
+  const char* name;
+  void (*script)(ScriptedHttpServer::Script& script);
+  const char* reason;
+  uint32_t keptBlocks;                // blocks 0 .. keptBlocks - 1 of the first version were written
+  std::vector<std::string> ifRanges;  // the If-Range of each GET
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpHostileAnswers : public HttpDownloaderTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HttpHostileAnswers, TheAnswerIsRefusedAndNoWrongByteIsWritten) {
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.changed = OtherVersion(bytes);
+  GetParam().script(script);
+  ScriptedHttpServer server(script);
+  testsupport::StartLogCapture();
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"));
+  const bool failed = task_.WaitFailures(1);
+  const std::string console = testsupport::TakeLogCapture();
+  ASSERT_TRUE(failed) << console;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  ASSERT_EQ(task_.Failures().size(), 1u);
+  EXPECT_EQ(task_.Failures()[0].reason, InternGbkLiteral(GetParam().reason));
+  EXPECT_TRUE(IsLastingFailure(task_.Failures()[0].reason));
+  EXPECT_TRUE(task_.Done().empty());
+  EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
+  EXPECT_EQ(server.IfRanges(), GetParam().ifRanges);
+  std::set<uint32_t> kept;
+  for (uint32_t b = 0; b < GetParam().keptBlocks; ++b) kept.insert(b);
+  ExpectWrittenOnly(Target("f.bin"), bytes, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpHostileAnswers,
+    ::testing::Values(
+        // The issue's server: "bytes a-b" answered with "bytes a+1000-b+1000/N" and those bytes.
+        HostileCase{"ShiftedRange", [](auto& s) { s.rangeShift = 1000; }, "服务器不支持续传", 0, {""}},
+        HostileCase{"NoContentRange", [](auto& s) { s.contentRange = false; }, "服务器不支持续传", 0, {""}},
+        // HEAD tells 100,000 bytes; the answers' Content-Range tells the file's true length.
+        HostileCase{"HeadTellsTooFew", [](auto& s) { s.headSize = 100000; }, "文件已改变", 0, {""}},
+        // The file changes after the first run. A server that keeps to If-Range answers with the
+        // whole new file (200); one that does not, with the asked bytes of it (206); either way
+        // its validator tells.
+        HostileCase{"ChangedETag",
+                    [](auto& s) {
+                      s.etag = "\"v1\"";
+                      s.changedEtag = "\"v2\"";
+                      s.changeAtGet = 1;
+                    },
+                    "文件已改变",
+                    10,
+                    {"\"v1\"", "\"v1\""}},
+        HostileCase{"ChangedETagIfRangeIgnored",
+                    [](auto& s) {
+                      s.etag = "\"v1\"";
+                      s.changedEtag = "\"v2\"";
+                      s.changeAtGet = 1;
+                      s.ignoreIfRange = true;
+                    },
+                    "文件已改变",
+                    10,
+                    {"\"v1\"", "\"v1\""}},
+        HostileCase{"ChangedDate",
+                    [](auto& s) {
+                      s.lastModified = "Mon, 02 Mar 2009 08:00:00 GMT";
+                      s.changedLastModified = "Thu, 26 Mar 2009 08:00:00 GMT";
+                      s.changeAtGet = 1;
+                    },
+                    "文件已改变",
+                    10,
+                    {"Mon, 02 Mar 2009 08:00:00 GMT", "Mon, 02 Mar 2009 08:00:00 GMT"}},
+        // A weak ETag is not sent in If-Range (the date is), but still tells a change.
+        HostileCase{"ChangedWeakETag",
+                    [](auto& s) {
+                      s.etag = "W/\"v1\"";
+                      s.lastModified = "Mon, 02 Mar 2009 08:00:00 GMT";
+                      s.changedEtag = "W/\"v2\"";
+                      s.changedLastModified = "Mon, 02 Mar 2009 08:00:00 GMT";
+                      s.changeAtGet = 1;
+                      s.ignoreIfRange = true;
+                    },
+                    "文件已改变",
+                    10,
+                    {"Mon, 02 Mar 2009 08:00:00 GMT", "Mon, 02 Mar 2009 08:00:00 GMT"}},
+        // HEAD tells no validator; the first answer's is learned and held to.
+        HostileCase{"ChangedETagNotOnHead",
+                    [](auto& s) {
+                      s.etag = "\"v1\"";
+                      s.changedEtag = "\"v2\"";
+                      s.changeAtGet = 1;
+                      s.headValidators = false;
+                      s.ignoreIfRange = true;
+                    },
+                    "文件已改变",
+                    10,
+                    {"", "\"v1\""}},
+        // Without any validator, a new length still tells.
+        HostileCase{"ChangedLength",
+                    [](auto& s) {
+                      s.changed = OtherVersion(testsupport::PatternFile(kRuns + 60000));
+                      s.changeAtGet = 1;
+                    },
+                    "文件已改变",
+                    10,
+                    {"", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A host that does something once when the source takes the writer: between the HEAD and the
+// first ranged GET.
+class WriterHookTask : public testsupport::FakeDownloadTask {
+ public:
+  std::function<void()> onOpen;
+  BlockWriter* OpenWriter(const std::string& localPath, uint32_t sizeLow, uint32_t sizeHigh,
+                          std::string& failure) override {
+    if (onOpen) std::exchange(onOpen, nullptr)();
+    return FakeDownloadTask::OpenWriter(localPath, sizeLow, sizeHigh, failure);
+  }
+};
+
+// nginx keeps to If-Range: the GET of a file replaced after HEAD is answered with the whole new
+// file, which the source refuses unread.
+TEST_F(HttpDownloaderTest, AFileReplacedOnNginxAfterHeadEndsTheTaskWithNothingWritten) {
+  testsupport::NginxServer nginx;
+  START_OR_SKIP(nginx, Served(""), Work(), "");
+  const std::string bytes = Serve("f.bin", kRuns);
+  WriterHookTask host;
+  host.onOpen = [&] {
+    const std::string next = Served("f.bin.new");
+    testsupport::WriteBytes(next, OtherVersion(bytes));
+    // Another modification time, so that nginx's ETag (time and length) changes.
+    std::filesystem::last_write_time(next, std::filesystem::last_write_time(Served("f.bin")) + std::chrono::hours(1));
+    std::filesystem::rename(next, Served("f.bin"));
+  };
+  CHTTPDOwnloader source(host, "127.0.0.1", nginx.Port(), clock_, 5000);
+  source.AddRequest(Request(nginx.Url("/f.bin"), Target("f.bin")));
+  source.Start();
+  ASSERT_TRUE(host.WaitFailures(1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source.State() == UrlSource::kIdle; }));
+  EXPECT_EQ(host.Failures()[0].reason, GBK("文件已改变"));
+  EXPECT_EQ(host.Releases(Target("f.bin")), host.Opens(Target("f.bin")));
+  const std::string log = nginx.AccessLog();
+  EXPECT_NE(log.find("GET /f.bin \"bytes=0-599999\" 200 \"\\x22"), std::string::npos) << log;
+  ExpectWrittenOnly(Target("f.bin"), bytes, {});
+}
+
+// A server that trickles (a byte now and then, never a read time-out) holds its file no longer
+// than the floor's window of clock time: the file is given up as timed out, a reason that does
+// not last, nothing of it is written, and the next task of the server is served.
+TEST_F(HttpDownloaderTest, ATricklingServerTimesTheFileOutAndServesTheNextTask) {
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.trickleAfter = 1000;  // the first GET only
+  ScriptedHttpServer server(script);
+  CHTTPDOwnloader source(task_, "127.0.0.1", server.Port(), clock_, 5000);
+  source.AddRequest(Request(server.Url("/a.bin"), Target("a.bin")));
+  source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));
+  source.Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Trickled() > 0; }));
+  clock_.Step(CHTTPDOwnloader::kFloorWindowMs);
+  ASSERT_TRUE(task_.WaitFailures(1));
+  ASSERT_TRUE(WaitDone(Target("b.bin")));
+  EXPECT_EQ(ReadBytes(Target("b.bin")), bytes);
+
+  ASSERT_EQ(task_.Failures().size(), 1u);
+  EXPECT_EQ(task_.Failures()[0].localPath, Target("a.bin"));
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("下载超时"));
+  EXPECT_FALSE(IsLastingFailure(task_.Failures()[0].reason));
+  EXPECT_EQ(task_.Releases(Target("a.bin")), task_.Opens(Target("a.bin")));
+  ExpectWrittenOnly(Target("a.bin"), bytes, {});
+  EXPECT_EQ(server.Ranges().size(), 1u + 3u) << "one GET of a.bin, three runs of b.bin";
+}
+
+// The floor is counted piece by piece as the bytes come, and window by window: a server that sent
+// the floor's worth in the first window (a block and a part of the next) and then stalls is cut
+// only at the end of the second.
+TEST_F(HttpDownloaderTest, AServerThatKeptTheFloorIsCutOnlyAtTheEndOfAWindowBelowIt) {
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  ScriptedHttpServer::Script script{bytes};
+  script.stallAfter = CHTTPDOwnloader::kFloorBytes + 100;
+  ScriptedHttpServer server(script);
+  // No read time-out while the test looks.
+  auto source = Fetch(server.Port(), server.Url("/f.bin"), Target("f.bin"), 600000);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return server.Stalled() == 1; }));
+  // The source has read all it was sent and waits for more.
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  clock_.Step(CHTTPDOwnloader::kFloorWindowMs);
+  ASSERT_TRUE(testsupport::WaitUntilIdle());
+  EXPECT_TRUE(task_.Failures().empty()) << "a window that brought the floor was cut";
+  clock_.Step(CHTTPDOwnloader::kFloorWindowMs);
+  ASSERT_TRUE(task_.WaitFailures(1));
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("下载超时"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  ExpectWrittenOnly(Target("f.bin"), bytes, {0});
+}
+
+// The source's own work is not the server's: a writer that takes two of the floor's windows to
+// open (a slow disk) does not time the file out.
+TEST_F(HttpDownloaderTest, TheTimeTheWriterTakesDoesNotCountAgainstTheServer) {
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  ScriptedHttpServer server({bytes});
+  WriterHookTask host;
+  host.onOpen = [&] { clock_.Step(2 * CHTTPDOwnloader::kFloorWindowMs); };
+  CHTTPDOwnloader source(host, "127.0.0.1", server.Port(), clock_, 5000);
+  source.AddRequest(Request(server.Url("/f.bin"), Target("f.bin")));
+  source.Start();
+  ASSERT_TRUE(host.WaitFor([&] { return !host.Done().empty() || !host.Failures().empty(); }));
+  EXPECT_TRUE(host.Failures().empty()) << host.Failures()[0].reason;
+  EXPECT_EQ(ReadBytes(Target("f.bin")), bytes);
+}
+
+// A stand-in web server whose answer head never ends: a byte of a header now and then.
+class TricklingHeadServer : public testsupport::ScriptedTcpServer {
+ public:
+  TricklingHeadServer() { StartServing(); }
+  ~TricklingHeadServer() override { StopServing(); }
+  bool Trickling() const { return sent_.load() > 0; }
+
+ private:
+  void Serve(int fd) override {
+    const std::string head = "HTTP/1.1 200 OK\r\nX-Slow: ";
+    bool open = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+    char discard[256];
+    while (open && !Stopping()) {
+      if (Ready(fd) && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
+      open = ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
+      ++sent_;
+    }
+    ::close(fd);
+  }
+  std::atomic<int> sent_{0};
+};
+
+// A HEAD answered with such a head is cut at the end of the floor's window too.
+TEST_F(HttpDownloaderTest, AHeadThatNeverEndsTimesTheFileOut) {
+  TricklingHeadServer slow;
+  auto source = Fetch(slow.Port(), "http://127.0.0.1:" + std::to_string(slow.Port()) + "/f.bin", Target("f.bin"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return slow.Trickling(); }));
+  clock_.Step(CHTTPDOwnloader::kFloorWindowMs);
+  ASSERT_TRUE(task_.WaitFailures(1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; }));
+  EXPECT_EQ(task_.Failures()[0].reason, GBK("下载超时"));
+  EXPECT_EQ(task_.Opens(Target("f.bin")), 0);
+}
+
+// A file that starts over from HEAD (too many read time-outs) is held to what its first HEAD
+// told: a file that changed meanwhile ends the task at that HEAD, instead of resuming with blocks
+// of the new version behind those of the old one. Every read time-out is real time (500 ms), and
+// a GET whose head comes later than that ends the source: such a try is made again (see the
+// start-over test above).
+TEST_F(HttpDownloaderTest, AFileThatChangedBeforeItStartedOverEndsTheTaskUnmixed) {
+  constexpr int kTries = 5;
+  const std::string bytes = testsupport::PatternFile(kRuns);
+  constexpr int kStalledGets = CHTTPDOwnloader::kMaxReadTimeouts + 1;
+  size_t lateHeads = 0;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    const std::string target = Target("f" + std::to_string(attempt) + ".bin");
+    ScriptedHttpServer::Script script{bytes};
+    script.etag = "\"v1\"";
+    script.changed = OtherVersion(bytes);
+    script.changedEtag = "\"v2\"";
+    script.changeAtHead = 1;
+    script.changeAtGet = kStalledGets;
+    script.stallAt = 90000;  // half of block 1: the first GET brings block 0, every retry nothing
+    script.stallsAt = kStalledGets;
+    ScriptedHttpServer server(script);
+    testsupport::StartLogCapture();
+    auto source = Fetch(server.Port(), server.Url("/f.bin"), target, 500);
+    const bool ended = task_.WaitFor([&] { return task_.Failures().size() > lateHeads || !task_.Done().empty(); },
+                                     3 * testsupport::kWaitBoundMs);
+    const bool idle = testsupport::WaitUntil([&] { return source->State() == UrlSource::kIdle; });
+    const std::string console = testsupport::TakeLogCapture();
+    ASSERT_TRUE(ended && idle) << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    const std::vector<testsupport::FakeDownloadTask::Failure> failures = task_.Failures();
+    if (failures.size() == lateHeads + 1 && failures.back().reason == GBK("网络出错") &&
+        console.find("of /f.bin failed: Timeout") != std::string::npos) {
+      ++lateHeads;
+      continue;
+    }
+    EXPECT_TRUE(task_.Done().empty()) << "the file was completed";
+    ASSERT_EQ(failures.size(), lateHeads + 1);
+    EXPECT_EQ(failures.back().reason, GBK("文件已改变"));
+    size_t heads = 0;
+    for (const std::string& request : server.Requests()) heads += request.rfind("HEAD ", 0) == 0;
+    EXPECT_EQ(heads, 2u);
+    EXPECT_EQ(server.Ranges().size(), static_cast<size_t>(kStalledGets)) << "a GET followed the second HEAD";
+    EXPECT_EQ(task_.Releases(target), task_.Opens(target));
+    ExpectWrittenOnly(target, bytes, {0});
+    return;
+  }
+  FAIL() << "every try ended with a late head";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(UrlSourceTest, AnHttpAndAnFtpSourceOfOneFileWriteItTogether) {
   const std::string bytes = Serve("f.bin", 40 * 60000 + 123);
   const std::string target = Target("f.bin");
 
-  CHTTPDOwnloader http(task_, "127.0.0.1", nginx.Port());
+  CHTTPDOwnloader http(task_, "127.0.0.1", nginx.Port(), clock_);
   FtpClient ftp(task_, "127.0.0.1", vsftpd.Port(), clock_);
   http.AddRequest(Request(nginx.Url("/f.bin"), target));
   ftp.AddRequest(Request(vsftpd.Url(Served("f.bin")), target));
@@ -61,7 +61,7 @@ TEST_F(UrlSourceTest, AHostThatStopsTheTaskFromWithinAReportDoesNotHoldTheSource
   const std::string bytes = testsupport::PatternFile(130000);
   testsupport::ScriptedHttpServer server({bytes});
   StoppingTask host;
-  CHTTPDOwnloader source(host, "127.0.0.1", server.Port(), 5000);
+  CHTTPDOwnloader source(host, "127.0.0.1", server.Port(), clock_, 5000);
   host.source = &source;
   source.AddRequest({"/a.bin\r\n", Target("a.bin"), server.Url("/a.bin"), false});  // fails at once
   source.AddRequest(Request(server.Url("/b.bin"), Target("b.bin")));

@@ -128,7 +128,7 @@ class NginxServer : public RealServer {
               << "error_log " << work << "/error.log;\n"
               << "events { worker_connections 64; }\n"
               << "http {\n"
-              << "  log_format ranges '$request_method $uri \"$http_range\" $status';\n"
+              << "  log_format ranges '$request_method $uri \"$http_range\" $status \"$http_if_range\"';\n"
               << "  access_log " << work << "/access.log ranges;\n"
               << "  client_body_temp_path " << work << "/body;\n  proxy_temp_path " << work << "/proxy;\n"
               << "  fastcgi_temp_path " << work << "/fastcgi;\n  uwsgi_temp_path " << work << "/uwsgi;\n"

@@ -548,7 +548,7 @@ TEST_F(DownloadTaskTableTest, AFailedTaskShowsWhyAndWaitsLongerAfterEachFailureI
 // with AUTOSTARTFAILEDTASK on; it counts as failed, and the user's restart sends it.
 TEST_F(DownloadTaskTableTest, ALastingReasonEndsTheTaskWithoutAnAutomaticRestart) {
   app_.settings.options.autoStartFailedTask = 1;
-  for (const char* reason : {"没有这个文件", "服务器不支持续传"}) {
+  for (const char* reason : {"没有这个文件", "服务器不支持续传", "文件已改变"}) {
     SCOPED_TRACE(reason);
     NewTable([](const std::string&) { return false; });
     const std::string path = Path("a.bin");
@@ -565,6 +565,30 @@ TEST_F(DownloadTaskTableTest, ALastingReasonEndsTheTaskWithoutAnAutomaticRestart
   }
   EXPECT_FALSE(IsLastingEndReason(GBK("网络出错")));
   EXPECT_FALSE(IsLastingEndReason(GBK("无法连接！")));
+}
+
+// The web source's own reasons count as failures and show in the state column: a file that
+// changed on its server stays failed (the server would give the new one again), a server too slow
+// for the floor of a download's rate is tried again after the failed task's wait.
+TEST_F(DownloadTaskTableTest, AChangedFileStaysFailedAndATimedOutTaskWaitsItsTurn) {
+  struct Case {
+    const char* reason;
+    bool lasting;
+  };
+  for (const Case& c : {Case{"文件已改变", true}, Case{"下载超时", false}}) {
+    SCOPED_TRACE(c.reason);
+    NewTable([](const std::string&) { return false; });
+    const std::string path = Path("a.bin");
+    Add(path);
+    Send("TaskOver", TaskOver(path, false, InternGbkLiteral(c.reason)));
+    EXPECT_EQ(Row(0).StateText(), InternGbkLiteral(c.reason));
+    EXPECT_TRUE(Row(0).IsFailed());
+    EXPECT_EQ(IsLastingEndReason(InternGbkLiteral(c.reason)), c.lasting);
+    Pass(DownloadTaskTable::kFirstRetryWaitMs - 1);
+    EXPECT_TRUE(TakeCalls().empty());
+    Pass(1);
+    EXPECT_EQ(TakeCalls().size(), c.lasting ? 0u : 1u);
+  }
 }
 
 // A restart that waits is the row's until something else happens to it: stopped or deleted, it

@@ -141,14 +141,14 @@ std::string DownloadTaskRow::FileName() const { return LocalFileName(localPath);
 bool DownloadTaskRow::IsFailed() const {
   if (state == DownloadState::kQueueError) return true;
   if (state != DownloadState::kEnded) return false;
-  static const std::vector<std::string> reasons =
-      GbkLiterals({"已失败", "没有这个文件", "排队出错", "无法连接！", "网络出错", "服务器不支持续传"});
+  static const std::vector<std::string> reasons = GbkLiterals(
+      {"已失败", "没有这个文件", "排队出错", "无法连接！", "网络出错", "服务器不支持续传", "文件已改变", "下载超时"});
   return std::any_of(reasons.begin(), reasons.end(),
                      [this](const std::string& reason) { return endReason.find(reason) != std::string::npos; });
 }
 
 bool IsLastingEndReason(const std::string& reason) {
-  static const std::vector<std::string> lasting = GbkLiterals({"没有这个文件", "服务器不支持续传"});
+  static const std::vector<std::string> lasting = GbkLiterals({"没有这个文件", "服务器不支持续传", "文件已改变"});
   return std::any_of(lasting.begin(), lasting.end(),
                      [&reason](const std::string& text) { return reason.find(text) != std::string::npos; });
 }

@@ -160,8 +160,10 @@ struct DownloadTaskRow {
 };
 
 // A reason the service ended a task for that its sources would give again: the file is missing
-// ("没有这个文件"), or a server answers a request for a run of bytes with the whole file
-// ("服务器不支持续传"). Such a task is not started again by itself.
+// ("没有这个文件"), a server answers a request for a run of bytes with the whole file or other
+// bytes ("服务器不支持续传"), or the file changed on its server while it was fetched
+// ("文件已改变"). Such a task is not started again by itself. A server too slow for the floor of
+// a download's rate ("下载超时") is a failure that passes: the task waits and starts again.
 bool IsLastingEndReason(const std::string& reason);
 
 // What the table asks of the service (the bridge's download exports).
