@@ -47,8 +47,7 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
 }
 
 void PeerHandlers::Stop() {
-  answering_.store(false);
-  clock_.Wake();
+  listingTurns_.Stop();
   listings_.Stop();
   digests_.Stop();
   fromPeers_.Report();
