@@ -193,6 +193,7 @@ void ListingScheduler::Stop() {
   partsDue_.notify_all();
   clock_.Wake();
   if (parts.joinable()) parts.join();
+  pool_.Stop();
 }
 
 size_t ListingScheduler::UnderWay() {

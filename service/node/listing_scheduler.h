@@ -75,16 +75,16 @@ class ListingScheduler {
   // Sends one of them back to the asker.
   using Send = std::function<void(const DirRequest&, const std::string& text)>;
 
-  // The pool and the clock must outlive the scheduler; the pool is stopped by its owner after
-  // the scheduler.
+  // The pool serves the scheduler alone: Stop stops it too. It and the clock must outlive the
+  // scheduler.
   ListingScheduler(AnswerPool& pool, platform::Clock& clock, Build build, Send send, Limits limits);
   ~ListingScheduler();
   ListingScheduler(const ListingScheduler&) = delete;
   ListingScheduler& operator=(const ListingScheduler&) = delete;
 
   Admission Submit(const DirRequest& request);
-  // Drops the waiting listings and the parts not yet sent, and ends the timer thread; a listing
-  // being built sends nothing once it is done.
+  // Drops the waiting listings and the parts not yet sent, ends the timer thread and stops the
+  // pool (waiting for the listings being built, which send nothing once they are done).
   void Stop();
 
   // The listings under way and those waiting.

@@ -47,8 +47,7 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
 }
 
 void PeerHandlers::Stop() {
-  listingTurns_.Stop();
-  listings_.Stop();
+  listingTurns_.Stop();  // and its pool
   digests_.Stop();
   fromPeers_.Report();
 }

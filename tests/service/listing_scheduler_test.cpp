@@ -103,7 +103,6 @@ class ListingSchedulerTest : public ::testing::Test {
   ~ListingSchedulerTest() override {
     fake_.LetAllGo();
     scheduler_.Stop();
-    pool_.Stop();
   }
 
   platform::Clock clock_;
@@ -224,12 +223,10 @@ TEST(ListingSchedulerPartsTest, PartsGoOutHalfASecondApartWithoutHoldingAThread)
   const std::vector<std::string> sent = fake.Sent();
   EXPECT_EQ(std::set<std::string>(sent.begin() + 2, sent.begin() + 4), (std::set<std::string>{"/a 1 1", "/b 1 1"}));
   EXPECT_EQ(std::set<std::string>(sent.begin() + 4, sent.end()), (std::set<std::string>{"/a 1 2", "/b 1 2"}));
-  scheduler.Stop();
-  pool.Stop();
 }
 
 // A stop drops the waiting listings and the parts not yet sent, ends a pause at once (the clock
-// stands still) and refuses what comes after.
+// stands still), stops the pool and refuses what comes after.
 TEST(ListingSchedulerPartsTest, AStopDropsWhatWaitsAndEndsThePausesAtOnce) {
   platform::Clock clock;
   clock.SetScale(0);
@@ -246,7 +243,7 @@ TEST(ListingSchedulerPartsTest, AStopDropsWhatWaitsAndEndsThePausesAtOnce) {
   ASSERT_TRUE(clock.WaitForSleepers(1, testsupport::kWaitBoundMs));
 
   scheduler.Stop();
-  pool.Stop();
+  EXPECT_FALSE(pool.Submit([] {}));
   EXPECT_EQ(scheduler.Submit(Asking(2, 0, "/d")), Admission::kStopped);
   clock.Step(10 * ListingScheduler::kPartPauseMs);
   EXPECT_EQ(fake.Sent().size(), 2u);
