@@ -1,8 +1,8 @@
 // The two peer requests that read the shares: a folder listing (ReqDir), sent in parts of whole
 // entries half a second apart, and a file's quick digest (ReqFileMd5). Each kind runs on a small
-// pool of its own, never on a worker; a listing that finds its pool full gets the busy answer. An
-// answer goes back the way its request came: straight to the datagram's source, or through the
-// heartbeat server when the server relayed the request.
+// pool of its own, never on a worker; listings take their turns through the listing scheduler, and
+// one refused a turn gets the busy answer. An answer goes back the way its request came: straight
+// to the datagram's source, or through the heartbeat server when the server relayed the request.
 
 #include <cstdio>
 #include <vector>
@@ -13,14 +13,11 @@
 #include "common/log_quote.h"
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
-#include "platform/clock.h"
 #include "service/node/peer_handlers.h"
 
 using namespace svcxml;
 
 namespace {
-
-constexpr int64_t kPartPauseMs = 500;
 
 // The formats are GBK texts with one "%s"; they are filled in here rather than handed to printf.
 void PrintLine(const std::string& format, const std::string& value) {
@@ -68,9 +65,23 @@ void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddre
 }  // namespace
 
 bool PeerHandlers::SubmitListing(const DirRequest& job) {
-  if (listings_.Submit([this, job] { AnswerDirRequest(job); })) return true;
-  if (!answering_.load()) return false;
-  LogPrintf("listing pool full, %u told busy", job.requester);
+  switch (listingTurns_.Submit(job)) {
+    case ListingScheduler::Admission::kStarted:
+    case ListingScheduler::Admission::kQueued:
+      return true;
+    case ListingScheduler::Admission::kReplaced:
+      LogDebug("listing of %s for %u asked again: the waiting request is replaced \r\n", QuoteForLog(job.path).c_str(),
+               job.requester);
+      return true;
+    case ListingScheduler::Admission::kStopped:
+      return false;
+    case ListingScheduler::Admission::kFull:
+      LogPrintf("listing pool full, %u told busy", job.requester);
+      break;
+    case ListingScheduler::Admission::kOverShare:
+      LogPrintf("listing share full, %u told busy", job.requester);
+      break;
+  }
   AnswerBusy(job);
   return false;
 }
@@ -93,7 +104,7 @@ void PeerHandlers::AnswerBusy(const DirRequest& job) {
              GBK("通过心跳转发目录 %s\n"));
 }
 
-void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
+std::vector<std::string> PeerHandlers::AnswerDirRequest(const DirRequest& job) {
   LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, QuoteForLog(job.path).c_str());
   // A path that leaves the shares is answered as a missing folder, without a look at the disk.
   std::vector<std::string> parts;
@@ -102,17 +113,18 @@ void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
   } else {
     links_.shares.MakeDirListMessage(job.path, parts);
   }
-
   const std::string head = ListingHead(job, job.sid, parts.size());
-  for (size_t i = 0; i < parts.size(); ++i) {
-    OutgoingMessage answer;
-    answer.toUid = job.requester;
-    answer.content = head + parts[i] + "</DirList>";
-    answer.msgType = "AckDir";
-    AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送目录 %s\n"),
-               GBK("通过心跳转发目录 %s\n"));
-    if (i + 1 < parts.size() && !clock_.SleepUntilWoken(kPartPauseMs, answering_)) return;
-  }
+  for (std::string& part : parts) part = head + part + "</DirList>";
+  return parts;
+}
+
+void PeerHandlers::SendDirAnswer(const DirRequest& job, const std::string& text) {
+  OutgoingMessage answer;
+  answer.toUid = job.requester;
+  answer.content = text;
+  answer.msgType = "AckDir";
+  AnswerBack(directory_, std::move(answer), job.address, job.version, GBK("点对点发送目录 %s\n"),
+             GBK("通过心跳转发目录 %s\n"));
 }
 
 void PeerHandlers::AnswerMd5Request(const Md5Request& job) {

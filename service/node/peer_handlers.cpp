@@ -47,9 +47,7 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
 }
 
 void PeerHandlers::Stop() {
-  answering_.store(false);
-  clock_.Wake();
-  listings_.Stop();
+  listingTurns_.Stop();  // and its pool
   digests_.Stop();
   fromPeers_.Report();
 }

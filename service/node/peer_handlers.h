@@ -5,11 +5,13 @@
 // table keyed by the kind: requests in peer_requests.cpp, answers and notices in peer_answers.cpp.
 // Directory listings and file digests are answered on small pools of threads, one for each kind
 // (peer_answer_jobs.cpp), never on a worker: a listing never waits behind digests, which a folder
-// download asks for by the thousand. A listing that finds its pool full is answered at once that
-// the node is busy (an AckDir whose SID is the request's with answerword::kListingBusySidBit set
-// and whose listing says "BUSY"), so that the asker asks again within seconds; an asker that does
-// not know that answer finds no request of that number and drops it. A digest that finds its pool
-// full is dropped with a console line.
+// download asks for by the thousand. Listings take turns fair among their askers (ListingScheduler:
+// one asker or one address holds only a share of them, and the pauses between a listing's parts
+// hold no thread). A listing refused a turn is answered at once that the node is busy (an AckDir
+// whose SID is the request's with answerword::kListingBusySidBit set and whose listing says
+// "BUSY"), so that the asker asks again within seconds; an asker that does not know that answer
+// finds no request of that number and drops it. A digest that finds its pool full is dropped with
+// a console line.
 //
 // Requests that make the node send or connect to an address a peer names (Passive, PassiveConn,
 // ReqTraversal) never reach the any, loopback (unless the heartbeat server is there), broadcast or
@@ -29,28 +31,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "service/messages/net_address.h"
 #include "service/node/answer_pool.h"
+#include "service/node/listing_scheduler.h"
 #include "service/node/node_identity.h"
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
 #include "service/node/peer_directory.h"
 #include "service/node/peer_message_limit.h"
 #include "service/node/user_queries.h"
-
-// One ReqDir to answer: who asked, what, and where from (all zero when relayed, with version the
-// form of the request's datagram). A refused request is answered as a missing folder.
-struct DirRequest {
-  uint32_t requester = 0;
-  std::string sid;
-  std::string localPath;
-  std::string path;
-  bool recursive = false;
-  NetAddress address;
-  uint8_t version = 0;
-  bool refused = false;
-};
 
 // One ReqFileMd5 to answer; a refused one gets the empty digest.
 struct Md5Request {
@@ -74,7 +65,8 @@ struct PeerMessage {
 
 class PeerHandlers final : public NodeDispatch {
  public:
-  // The clock times the answers' pauses and the spacing of AckPassive; it must outlive the handlers.
+  // The clock times the pauses between a listing's parts and the spacing of AckPassive; it must
+  // outlive the handlers.
   PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, NodeTransport& transport, UserQueries& queries,
                const NodeLinks& links, const std::atomic<bool>& serving, platform::Clock& clock);
   PeerHandlers(const PeerHandlers&) = delete;
@@ -85,24 +77,36 @@ class PeerHandlers final : public NodeDispatch {
   // Server-pushed download into the cache folder.
   void OnPushdown(const std::string& message);
 
-  // The pools: listings on more threads (each holds its thread through the pauses between its
-  // parts), digests with a longer queue (each is quick, and they come in bursts).
+  // The pools: listings on more threads (a listing under way has one to build it), digests with a
+  // longer queue (each is quick, and they come in bursts).
   static constexpr size_t kListingThreads = 8;
   static constexpr size_t kListingQueue = 32;
   static constexpr size_t kDigestThreads = 4;
   static constexpr size_t kDigestQueue = 64;
+  // The listings under way and waiting, and the shares of them one asker (user id and address)
+  // and one IP address hold: a few askers, or a few addresses, cannot take every turn.
+  static constexpr ListingScheduler::Limits kListingLimits{.underWay = kListingThreads,
+                                                           .waiting = kListingQueue,
+                                                           .askerUnderWay = 2,
+                                                           .askerWaiting = 4,
+                                                           .addressUnderWay = 4,
+                                                           .addressWaiting = 16};
 
-  // Directory and file-digest answers, run on their pools.
-  void AnswerDirRequest(const DirRequest& job);
+  // The AckDir texts that answer a listing request, one per part (with a console line of who
+  // asked); the listing scheduler sends them with SendDirAnswer, half a second apart.
+  std::vector<std::string> AnswerDirRequest(const DirRequest& job);
+  void SendDirAnswer(const DirRequest& job, const std::string& text);
+  // The file-digest answer, run on its pool.
   void AnswerMd5Request(const Md5Request& job);
-  // Queues a listing; when its pool is full, answers that the node is busy instead (and writes
-  // a console line). False when the listing was not queued.
+  // Gives a listing its turn; when it gets none, answers that the node is busy instead (and
+  // writes a console line). False when the listing was refused.
   bool SubmitListing(const DirRequest& job);
   // Queues a digest; false (and a console line) when its pool is full.
   bool SubmitDigest(const Md5Request& job);
   AnswerPool& Listings() { return listings_; }
+  ListingScheduler& ListingTurns() { return listingTurns_; }
   AnswerPool& Digests() { return digests_; }
-  // Answers in progress end their pauses; queued ones are dropped.
+  // Listings in progress end (their parts not yet sent are dropped); queued answers are dropped.
   void Stop();
 
  private:
@@ -160,9 +164,11 @@ class PeerHandlers final : public NodeDispatch {
   const std::atomic<bool>& serving_;
   platform::Clock& clock_;
   AnswerPool listings_{kListingThreads, kListingQueue, "peer-listing"};
+  ListingScheduler listingTurns_{listings_, clock_, [this](const DirRequest& job) { return AnswerDirRequest(job); },
+                                 [this](const DirRequest& job, const std::string& text) { SendDirAnswer(job, text); },
+                                 kListingLimits};
   AnswerPool digests_{kDigestThreads, kDigestQueue, "peer-digest"};
   PeerMessageLimit fromPeers_{clock_};                    // the peers' own messages to the user, bounded per sender
-  std::atomic<bool> answering_{true};                     // false once the node stops: answers end their pauses
   std::mutex ackPassiveLock_;                             // guards the map below
   std::unordered_map<uint64_t, int64_t> lastAckPassive_;  // target address and port -> clock ms
 };

@@ -151,9 +151,10 @@ class PeerNode : public FriendNode, public DownloadPeers, public PeerNetwork {
     handlers_.DispatchPeerMessage(sender, message, version, source);
   }
   void OnPushdown(const std::string& message) { handlers_.OnPushdown(message); }
-  void AnswerDirRequest(const DirRequest& job) { handlers_.AnswerDirRequest(job); }
+  std::vector<std::string> AnswerDirRequest(const DirRequest& job) { return handlers_.AnswerDirRequest(job); }
   void AnswerMd5Request(const Md5Request& job) { handlers_.AnswerMd5Request(job); }
   AnswerPool& Listings() { return handlers_.Listings(); }
+  ListingScheduler& ListingTurns() { return handlers_.ListingTurns(); }
   AnswerPool& Digests() { return handlers_.Digests(); }
 
   // User queries through the heartbeat server (user_queries.h), on private sockets.

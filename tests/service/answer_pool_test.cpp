@@ -2,6 +2,7 @@
 // that a listing never waits behind the digests a folder download asks for by the thousand: each
 // pool answers on its threads and queues a bounded number more; beyond that a listing is told
 // that the node is busy (so its asker asks again shortly) and a digest is dropped with one line.
+// Listings take turns fair among their askers: one that floods the node holds only its share.
 // A pool begins no waiting query once stopped, and goes on after an answer that failed.
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "common/tagged_text.h"
 #include "common/text_numbers.h"
 #include "service/node/answer_pool.h"
+#include "service/node/listing_scheduler.h"
 #include "tests/service/peer_dispatch_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/wait_until.h"
@@ -65,10 +67,15 @@ struct OpenAtExit {
 
 class AnswerPoolsTest : public DispatchTest {
  protected:
-  void AskListing(uint32_t sid, bool relayed = false) {
-    Send(relayed, reqNo_++,
-         XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(sid)) +
-             XmlMakeElement("Path", "/music") + XmlMakeElement("Recursive", "1"));
+  static std::string ListingCnt(uint32_t sid, const std::string& path) {
+    return XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("SID", std::to_string(sid)) + XmlMakeElement("Path", path) +
+           XmlMakeElement("Recursive", "1");
+  }
+  void AskListing(uint32_t sid, bool relayed = false) { Send(relayed, reqNo_++, ListingCnt(sid, "/music")); }
+  // A listing asked for by user uid, relayed through the server or straight from the endpoint.
+  void AskListingAs(uint32_t uid, uint32_t sid, const std::string& path, const UdpEndpoint* from = nullptr) {
+    DeliverPacked(from != nullptr ? from->Address() : function.Address(),
+                  Envelope(uid, kMyUid, reqNo_++, ListingCnt(sid, path), "ToSvr"));
   }
   void AskDigest(uint32_t sid) {
     Send(false, reqNo_++,
@@ -128,21 +135,29 @@ TEST_F(AnswerPoolsTest, AListingIsAnsweredWhileDigestsFillTheirPool) {
   EXPECT_EQ(sids.count(std::to_string(sid - 1)), 0u) << "a dropped one";
 }
 
-// The node lists on its listing threads and queues a bounded number more; the next listing is
-// answered at once that the node is busy: an AckDir, the way the request came, whose SID is the
-// request's with the busy bit set (an asker that does not know the answer finds no request of
-// that number) and whose listing says "BUSY". Every queued listing is answered once the threads
-// are free again, the one told busy never.
+// The node has a bounded number of listings under way and queues a bounded number more, each
+// asker within its share; the next listing is answered at once that the node is busy: an AckDir,
+// the way the request came, whose SID is the request's with the busy bit set (an asker that does
+// not know the answer finds no request of that number) and whose listing says "BUSY". Every
+// queued listing is answered once the threads are free again, the one told busy never.
 TEST_F(AnswerPoolsTest, BeyondItsListingThreadsAndQueueTheNodeAnswersThatItIsBusy) {
   OpenDispatchingNode();
   auto gate = std::make_shared<Gate>();
   OpenAtExit opened{gate};
   shares.onListing = [gate] { gate->Enter(); };
-  constexpr size_t kHeld = PeerHandlers::kListingThreads;
-  constexpr size_t kQueued = PeerHandlers::kListingQueue;
+  constexpr ListingScheduler::Limits kLimits = PeerHandlers::kListingLimits;
+  // Askers enough to take every place, each within its share (relayed: they share no address).
   uint32_t sid = 1300;
-  ASSERT_NO_FATAL_FAILURE(
-      FillPool(node->Listings(), *gate, kHeld, kQueued, sid, [this](uint32_t asked) { AskListing(asked); }));
+  uint32_t uid = 3000;
+  for (size_t i = 0; i < kLimits.underWay; ++i, ++sid) {
+    AskListingAs(uid + static_cast<uint32_t>(i / kLimits.askerUnderWay), sid, "/music/" + std::to_string(sid));
+  }
+  ASSERT_TRUE(gate->WaitInside(kLimits.underWay));
+  uid += static_cast<uint32_t>(kLimits.underWay / kLimits.askerUnderWay);
+  for (size_t i = 0; i < kLimits.waiting; ++i, ++sid) {
+    AskListingAs(uid + static_cast<uint32_t>(i / kLimits.askerWaiting), sid, "/music/" + std::to_string(sid));
+  }
+  ASSERT_EQ(node->ListingTurns().Waiting(), kLimits.waiting);
   EXPECT_EQ(node->Listings().Dropped(), 0u);
 
   testsupport::StartLogCapture();
@@ -167,10 +182,56 @@ TEST_F(AnswerPoolsTest, BeyondItsListingThreadsAndQueueTheNodeAnswersThatItIsBus
 
   gate->Open();
   std::set<uint32_t> sids;
-  for (const Datagram& datagram : AllOfKind(peer, VORN_MSG_ACK_DIR, kHeld + kQueued))
+  for (const Datagram& datagram : AllOfKind(function, VORN_MSG_ACK_DIR, kLimits.underWay + kLimits.waiting))
     sids.insert(StringToUInt(XmlGetValue(datagram.Text(), "SID")));
-  EXPECT_EQ(sids.size(), kHeld + kQueued);
+  EXPECT_EQ(sids.size(), kLimits.underWay + kLimits.waiting);
   EXPECT_EQ(*sids.rbegin(), busySid - 1) << "only the listings queued";
+}
+
+// One made-up user id floods the node with listing requests straight from its address: one folder
+// again and again and many folders once. It holds only its share of the listings: its repeated
+// folder waits once (each asking takes the place of the one before, which is never answered), the
+// folders beyond its share are told busy, and another peer's listing is answered at once, though
+// every listing of the flood is still in the pauses between its parts (the clock stands still).
+TEST_F(AnswerPoolsTest, AListingFloodFromOneAskerLeavesTheOthersTheirTurn) {
+  OpenDispatchingNode();
+  shares.parts = {XmlMakeElement("R0", "x"), XmlMakeElement("R1", "y"),
+                  XmlMakeElement("R2", "z") + XmlMakeElement("BadFileNum", "0")};
+  constexpr uint32_t kFlooder = 4242;
+  constexpr uint32_t kRepeats = 45;
+  constexpr uint32_t kFolders = 20;
+  UdpEndpoint flooder;
+  for (uint32_t sid = 1; sid <= kRepeats; ++sid) AskListingAs(kFlooder, sid, "/big", &flooder);
+  for (uint32_t folder = 0; folder < kFolders; ++folder) {
+    AskListingAs(kFlooder, 100 + folder, "/big/" + std::to_string(folder), &flooder);
+  }
+
+  AskListing(7);
+  const std::vector<Datagram> honest = ReceiveKind(peer, VORN_MSG_ACK_DIR, 1);
+  ASSERT_EQ(honest.size(), 1u);
+  ASSERT_EQ(XmlGetValue(honest[0].Text(), "SID"), "7") << "told busy: " << honest[0].Text();
+  EXPECT_TRUE(XmlFindElement(XmlGetValue(honest[0].Text(), "DirList"), "R0")) << honest[0].Text();
+
+  // The rest of every listing, the flood's waiting ones included.
+  constexpr ListingScheduler::Limits kLimits = PeerHandlers::kListingLimits;
+  const size_t flooderParts = 3 * (kLimits.askerUnderWay + kLimits.askerWaiting);
+  const size_t busyFolders = kFolders - (kLimits.askerWaiting - 1);
+  clock.SetScale(1000);
+  EXPECT_EQ(ReceiveKind(peer, VORN_MSG_ACK_DIR, 2).size(), 2u);
+  std::multiset<uint32_t> bigSids;
+  size_t busy = 0;
+  for (const Datagram& datagram : AllOfKind(flooder, VORN_MSG_ACK_DIR, flooderParts + busyFolders)) {
+    const std::string text = datagram.Text();
+    const uint32_t sid = StringToUInt(XmlGetValue(text, "SID"));
+    if ((sid & answerword::kListingBusySidBit) != 0) {
+      ++busy;
+      EXPECT_NE(XmlGetValue(text, "Path"), "/big") << "a repeated folder told busy";
+    } else if (XmlGetValue(text, "Path") == "/big") {
+      bigSids.insert(sid);
+    }
+  }
+  EXPECT_EQ(busy, busyFolders);
+  EXPECT_EQ(bigSids, (std::multiset<uint32_t>{1, 1, 1, 2, 2, 2, kRepeats, kRepeats, kRepeats}));
 }
 
 // A stopped node begins no waiting user query: a server notice naming strangers, handled while

@@ -202,6 +202,7 @@ TEST_F(DirectoryDownloadsTest, AFolderWhosePeerIsBusyIsAskedForAgainWithinSecond
   EXPECT_EQ(RowPaths(), std::vector<std::string>{Path("music/a.mp3")});
   EXPECT_EQ(directories_->PendingCount(), 0u);
   EXPECT_EQ(directories_->MostAsks(), 2) << "the busy answers' askings do not count";
+  EXPECT_EQ(directories_->MostAskings(), DirectoryDownloads::kListingAsks + 4) << "every asking counted";
   EXPECT_TRUE(failed_.empty());
 }
 

@@ -9,6 +9,12 @@
 // shared with the digests, the full size had a sub-folder come only at its third asking, with
 // some 18,000 requests dropped; the suite's case asks each folder once either way).
 //
+// The same download of a smaller folder runs beside floods of bob's service by a stranger, who
+// asks for listings (and digests) by the dozen or the hundred a second: bob's listings take turns
+// fair among those who ask, so her folder comes within its first three askings (when a listing
+// held its thread through the pauses between its parts and anyone could take every thread, she was
+// told busy until she gave the folder up).
+//
 // The heaviest tests of the suite, in a binary of their own. The suite's case (20 sub-folders of
 // 200 files, 10,000 chats: enough for parts of the listings to come twice) takes minutes on a busy
 // machine under the sanitizers; the full size (20,000 files, tens of minutes) runs when
@@ -17,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +34,7 @@
 #include "tests/support/chat_flooder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/output_pump.h"
+#include "tests/support/peer_request_flooder.h"
 #include "tests/support/run_layout.h"
 #include "tests/ui_files/peer_page_rows.h"
 #include "tests/ui_people/local_program.h"
@@ -159,6 +167,15 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
            std::to_string(failed) + " failed, " + std::to_string(stopped) + " stopped";
   }
 
+  // Her program linked to her service and logged in, her downloads going to a folder of the
+  // test's; the pump reads every program's output from then on (Outputs ends it first).
+  void LinkAlice(LocalProgram& alice);
+  // Downloads bob's folder from its row on his page; the download view, or none (with a failure).
+  CDownloadView* DownloadFolder(LocalProgram& alice);
+  // Waits until every file of the folder has arrived whole, or her link dropped, or giveUp holds
+  // (looked at as the files are); then checks that each file came once and her service and its
+  // link held.
+  void ExpectWholeFolder(LocalProgram& alice, CDownloadView& view, const std::function<bool()>& giveUp);
   // Bob floods her while she downloads his folder; see the top of the file.
   void FloodAndDownload();
 
@@ -170,6 +187,7 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
   int arrived_ = 0;
   std::chrono::steady_clock::time_point nextLook_;
   FloodSize size_;
+  pid_t service_ = 0;  // her service's process, once she is logged in
 };
 
 // The full size, when VORN_FLOOD_FULL is set (before the layout is made: 20,000 files).
@@ -182,9 +200,57 @@ class FullFloodNetworkTest : public FloodNetworkTest {
   }
 };
 
-void FloodNetworkTest::FloodAndDownload() {
-  ProgramHome home(Bridge::Built, Run().AliceHome());
-  LocalProgram alice(home, Driver());
+// Bob's folder (three sub-folders of 100 files) while a stranger floods his service with requests
+// straight from a loopback address of its own (127.0.0.2 and up): every file arrives once, and no
+// folder's listing takes more than three askings, those that bob answered busy included. The
+// flood asks above all for bob's large folder, whose listing comes in some 90 parts (45 seconds of
+// pauses between them).
+class ListingFloodNetworkTest : public FloodNetworkTest {
+ protected:
+  ListingFloodNetworkTest() : FloodNetworkTest({3, 100, 0}) {}
+
+  static constexpr int kBigFiles = 1500;
+  static constexpr uint32_t kBobUid = 10002;
+
+  void PrepareLayout(testsupport::RunLayout& run) override {
+    FloodNetworkTest::PrepareLayout(run);
+    const std::string stem(190, 'n');
+    for (int file = 0; file < kBigFiles; ++file)
+      testsupport::WriteBytes(run.BobShare() + "/big/" + stem + std::to_string(file), "big\n");
+  }
+
+  uint16_t BobsPeerPort() {
+    const std::string config = testsupport::ReadBytes(Run().BobHome() + "/config.xml");
+    return static_cast<uint16_t>(StringToUInt(svcxml::XmlGetValue(config, "VornPort")));
+  }
+
+  static std::string ListingCnt(uint32_t sid, const std::string& path) {
+    return "<Fun>ReqDir</Fun>\n<SID>" + std::to_string(sid) + "</SID>\n<LocalPath>/tmp/x</LocalPath>\n<Path>" + path +
+           "</Path>\n<Recursive>0</Recursive>\n";
+  }
+
+  // Alice downloads bob's folder once the flood that startFlood starts has had parts of his large
+  // folder's listing (so his service is busy with it before she asks).
+  void DownloadBesideFlood(const std::function<std::unique_ptr<testsupport::PeerRequestFlooder>()>& startFlood) {
+    ProgramHome home(Bridge::Built, Run().AliceHome());
+    LocalProgram alice(home, Driver());
+    ASSERT_NO_FATAL_FAILURE(LinkAlice(alice));
+    const std::unique_ptr<testsupport::PeerRequestFlooder> flood = startFlood();
+    ASSERT_TRUE(flood->Bound());
+    ASSERT_TRUE(Driver().RunUntil([&] { return flood->Counted() >= 4; }, kDeadlineMs))
+        << flood->Sent() << " requests sent, " << flood->Counted() << " parts of listings came back" << Outputs();
+    CDownloadView* view = DownloadFolder(alice);
+    ASSERT_NE(view, nullptr);
+    const DirectoryDownloads& folders = view->ListDialog()->Directories();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeFolder(alice, *view, [&] { return folders.MostAskings() > 3; }));
+    EXPECT_LE(folders.MostAskings(), 3) << BobsAnswerPools();
+    RecordProperty("most_listing_askings", folders.MostAskings());
+    RecordProperty("flood_requests_sent", flood->Sent());
+    RecordProperty("bob_answer_pools", BobsAnswerPools());
+  }
+};
+
+void FloodNetworkTest::LinkAlice(LocalProgram& alice) {
   // Her program's periods run as in the program users start (a listing whose part was lost on the
   // way is asked for again after a minute); the host stops them for the quicker tests.
   alice.Host().Clock().Reset();
@@ -196,52 +262,56 @@ void FloodNetworkTest::FloodAndDownload() {
   VornAppState& app = alice.App();
   app.savePath = downloads_.path();
   app.settings.options.savePath = downloads_.path();
-  CMainFrame& frame = alice.Frame();
-  const pid_t service = Run().AliceService().Pid();
-  // A lost link makes the program forget the user (and start the service again).
-  bool linkLost = false;
-  const auto linkHeld = [&] {
-    linkLost = linkLost || app.userId != UserId{10001};
-    return !linkLost;
-  };
-
+  service_ = Run().AliceService().Pid();
   // One upload session of bob's serves his whole folder (a session refused further files after
   // the default 2,000 asks the downloader to queue again).
   ASSERT_TRUE(
       testsupport::CommandService(Run().BobHome(), "<Cmd>SETFILELIMIT</Cmd>\n<VALUE>100000</VALUE>\n", "SETFILELIMIT"));
-  // Bob's program's side: his command link, through which his chats go to her.
-  testsupport::ChatFlooder flood(Run().BobHome(), 10001, size_.chats, kChatBytes);
-  ASSERT_TRUE(flood.Connected());
+}
 
+CDownloadView* FloodNetworkTest::DownloadFolder(LocalProgram& alice) {
+  CMainFrame& frame = alice.Frame();
   // Bob's page from his link, then "立即下载" on the folder's row.
   frame.OpenCustomUrl("vorn://010002/");
   CBrowsePage* page = nullptr;
-  ASSERT_TRUE(Driver().RunUntil(
+  const bool shown = Driver().RunUntil(
       [&] {
         page = frame.GetRightView()->GetTabs()->GetActivePage();
         return page && page->IsDirListPage();
       },
-      kDeadlineMs));
+      kDeadlineMs);
+  EXPECT_TRUE(shown) << "bob's page did not come";
+  if (!shown) return nullptr;
   auto* pane = dynamic_cast<CDirListPane*>(page->GetDirList());
-  ASSERT_NE(pane, nullptr);
-  ASSERT_TRUE(Driver().RunUntil([&] { return RowNamed(*pane, "flood") >= 0; }, kDeadlineMs)) << Outputs();
+  EXPECT_NE(pane, nullptr);
+  if (pane == nullptr) return nullptr;
+  const bool listed = Driver().RunUntil([&] { return RowNamed(*pane, "flood") >= 0; }, kDeadlineMs);
+  EXPECT_TRUE(listed) << "no row of his folder" << Outputs();
+  if (!listed) return nullptr;
   pane->GetList()->Model().ClearSelection();
   pane->GetList()->Model().Select(RowNamed(*pane, "flood"), true);
   WhenShown<CDownloadPropertiesDlg> properties([](CDownloadPropertiesDlg* dialog) { dialog->OnDownload(); });
   pane->RunCommand(DirBrowser::kDownloadNow);
-  ASSERT_TRUE(properties.Done());
+  EXPECT_TRUE(properties.Done());
   auto* view = dynamic_cast<CDownloadView*>(frame.GetDownloadView());
-  ASSERT_NE(view, nullptr);
-  DownloadTaskTable& tasks = view->ListDialog()->Table();
+  EXPECT_NE(view, nullptr);
+  return view;
+}
 
-  // The flood is all sent while the folder comes.
-  ASSERT_TRUE(Driver().RunUntil([&] { return !linkHeld() || flood.Sent() == size_.chats; }, kDeadlineMs))
-      << flood.Sent() << " chats sent" << Outputs();
+void FloodNetworkTest::ExpectWholeFolder(LocalProgram& alice, CDownloadView& view,
+                                         const std::function<bool()>& giveUp) {
+  VornAppState& app = alice.App();
+  DownloadTaskTable& tasks = view.ListDialog()->Table();
   const std::string folder = downloads_.path() + "/flood";
   int arrived = 0;
+  bool linkLost = false;
+  bool gaveUp = false;
+  // A lost link makes the program forget the user (and start the service again).
   const bool all = Driver().RunUntil(
       [&] {
-        if (!linkHeld()) return true;
+        linkLost = linkLost || app.userId != UserId{10001};
+        gaveUp = gaveUp || giveUp();
+        if (linkLost || gaveUp) return true;
         arrived = Arrived(folder);
         return arrived == Files();
       },
@@ -249,23 +319,43 @@ void FloodNetworkTest::FloodAndDownload() {
       (5 + 5 * Files() / 2000) * kDeadlineMs);
   pump_.reset();
   EXPECT_FALSE(linkLost) << "the program's link to her service dropped" << ServiceOutputs();
-  ASSERT_TRUE(all) << arrived << " files arrived, " << RowStates(tasks) << Boxes() << ServiceOutputs();
+  ASSERT_FALSE(gaveUp) << arrived << " files arrived, " << RowStates(tasks) << Boxes() << BobsAnswerPools();
+  ASSERT_TRUE(all && arrived == Files()) << arrived << " files arrived, " << RowStates(tasks) << Boxes()
+                                         << ServiceOutputs();
   // Each file once: one row for each, no second copy under a free "(N)" name.
   EXPECT_EQ(tasks.RowCount(), Files()) << RowStates(tasks);
+  EXPECT_EQ(FilesAndCopies(folder), std::make_pair(Files(), 0));
+  // Her service is the one that started and still runs.
+  EXPECT_EQ(Run().AliceService().Pid(), service_);
+  EXPECT_FALSE(Run().AliceService().WaitForExit(0).has_value()) << ServiceOutputs();
+  EXPECT_EQ(Run().AliceService().Output().find("command link is closed"), std::string::npos) << ServiceOutputs();
+}
+
+void FloodNetworkTest::FloodAndDownload() {
+  ProgramHome home(Bridge::Built, Run().AliceHome());
+  LocalProgram alice(home, Driver());
+  ASSERT_NO_FATAL_FAILURE(LinkAlice(alice));
+  // Bob's program's side: his command link, through which his chats go to her.
+  testsupport::ChatFlooder flood(Run().BobHome(), 10001, size_.chats, kChatBytes);
+  ASSERT_TRUE(flood.Connected());
+  CDownloadView* view = DownloadFolder(alice);
+  ASSERT_NE(view, nullptr);
+
+  // The flood is all sent while the folder comes.
+  VornAppState& app = alice.App();
+  ASSERT_TRUE(
+      Driver().RunUntil([&] { return app.userId != UserId{10001} || flood.Sent() == size_.chats; }, kDeadlineMs))
+      << flood.Sent() << " chats sent" << Outputs();
+  ASSERT_NO_FATAL_FAILURE(ExpectWholeFolder(alice, *view, [] { return false; }));
   // Every folder's listing came by its second asking at the latest (a lost part is asked for
   // again; the third and last asking is the folder's last chance).
   const DirectoryDownloads& folders = view->ListDialog()->Directories();
   EXPECT_LE(folders.MostAsks(), 2) << BobsAnswerPools();
   RecordProperty("most_listing_asks", folders.MostAsks());
   RecordProperty("bob_answer_pools", BobsAnswerPools());
-  EXPECT_EQ(FilesAndCopies(folder), std::make_pair(Files(), 0));
 
-  // Her service is the one that started and still runs; it cut the flood with a count.
-  EXPECT_EQ(Run().AliceService().Pid(), service);
-  EXPECT_FALSE(Run().AliceService().WaitForExit(0).has_value()) << ServiceOutputs();
-  const std::string& output = Run().AliceService().Output();
-  EXPECT_NE(output.find("sends more than"), std::string::npos) << ServiceOutputs();
-  EXPECT_EQ(output.find("command link is closed"), std::string::npos) << ServiceOutputs();
+  // Her service cut the flood with a count.
+  EXPECT_NE(Run().AliceService().Output().find("sends more than"), std::string::npos) << ServiceOutputs();
 }
 
 TEST_F(FloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHisFolderArrivesOnce) {
@@ -274,6 +364,43 @@ TEST_F(FloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHis
 
 TEST_F(FullFloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHisHugeFolderArrivesOnce) {
   FloodAndDownload();
+}
+
+// 45 requests for the large folder every minute, each from a user id of its own: the flood holds
+// only its address's share of bob's listings, and the pauses between their parts hold no thread.
+TEST_F(ListingFloodNetworkTest, HisFolderComesWholeWhileAStrangerAsksForHisLargeFolderEveryMinute) {
+  DownloadBesideFlood([this] {
+    constexpr int kBurst = 45;
+    return std::make_unique<testsupport::PeerRequestFlooder>(
+        0x7F000002, BobsPeerPort(), 6 * kBurst,
+        [](int i) {
+          const auto n = static_cast<uint32_t>(i + 1);
+          return testsupport::PeerRequestText(6000000 + n, kBobUid, n, ListingCnt(n, "/big"));
+        },
+        [](int i) { return static_cast<int64_t>(i / kBurst) * 60000; }, "<RI>");
+  });
+}
+
+// 400 listing and 400 digest requests a second from one made-up user id, for the large folder and
+// others of bob's (the honest folder's among them) and for the honest folder's files: that asker
+// holds its share of bob's listings, a folder asked for again replaces the one waiting, and the
+// rest is told busy.
+TEST_F(ListingFloodNetworkTest, HisFolderComesWholeWhileOneMadeUpUserAsksForListingsAndDigestsByTheHundred) {
+  DownloadBesideFlood([this] {
+    static const std::vector<std::string> folders = {"/big",         "/",    "/flood", "/flood/part0", "/flood/part1",
+                                                     "/flood/part2", "/big/"};
+    return std::make_unique<testsupport::PeerRequestFlooder>(
+        0x7F000003, BobsPeerPort(), 800 * 150,
+        [](int i) {
+          const auto n = static_cast<uint32_t>(i + 1);
+          const int k = i / 2;
+          const std::string cnt = i % 2 == 0 ? ListingCnt(n, folders[static_cast<size_t>(k) % folders.size()])
+                                             : "<Fun>ReqFileMd5</Fun>\n<SID>" + std::to_string(n) +
+                                                   "</SID>\n<Path>/flood/" + FileName(k % 3, k % 100) + "</Path>\n";
+          return testsupport::PeerRequestText(7000001, kBobUid, n, cnt);
+        },
+        [](int i) { return static_cast<int64_t>(i) * 1000 / 800; }, "<RI>");
+  });
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ void DirectoryDownloads::RequestFolders(const DownloadListTask& task, uint32_t d
     }
     LogDebug("Vorn: folder %s asked for (request %u)\n", pending.source.c_str(), id);
     ++downloads_[download].underWay;
+    CountAskings(pending);
     pending_[id] = std::move(pending);
     FollowPending();
   }
@@ -295,6 +296,7 @@ void DirectoryDownloads::ExpireOverdue() {
     gone.partsReceived = 0;
     gone.names.NewAsking();
     gone.deadlineMs = now + kListingTimeoutMs;
+    CountAskings(gone);
     again.emplace_back(id, std::move(gone));
   }
   for (auto& [id, pending] : again) pending_[id] = std::move(pending);

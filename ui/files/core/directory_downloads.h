@@ -120,6 +120,9 @@ class DirectoryDownloads {
   // The most askings (those after a busy answer not counted) that one folder's listing took, of
   // the listings done or given up so far.
   int32_t MostAsks() const { return mostAsks_; }
+  // The most askings that one folder's listing took so far, those answered busy included, of every
+  // listing asked for (under way too).
+  int32_t MostAskings() const { return mostAskings_; }
   std::vector<uint32_t> RequestIds() const;
 
  private:
@@ -163,6 +166,10 @@ class DirectoryDownloads {
   void TellSettled();
   // A listing is done or given up after so many askings.
   void CountAsks(int32_t asks) { mostAsks_ = std::max(mostAsks_, asks); }
+  // A folder is asked for (again).
+  void CountAskings(const Pending& pending) {
+    mostAskings_ = std::max(mostAskings_, pending.asks + pending.busyAnswers);
+  }
   // Tells expiryNeeded when requests came to be under way or none is left.
   void FollowPending();
   // Gives the request up, its folder failed for why.
@@ -176,6 +183,7 @@ class DirectoryDownloads {
   std::map<uint32_t, Outcome> downloads_;
   uint32_t lastDownload_ = 0;
   int32_t mostAsks_ = 0;
+  int32_t mostAskings_ = 0;
   bool expiring_ = false;            // expiryNeeded was last told true
   std::deque<WaitingPart> waiting_;  // entries not put in yet, in order
   size_t waitingCount_ = 0;
