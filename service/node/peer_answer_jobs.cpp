@@ -27,7 +27,7 @@ void PrintLine(const std::string& format, const std::string& value) {
   std::string text = format;
   size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, value);
-  LogWrite(text);
+  LogCountedWrite(text);
 }
 
 // The one part a missing folder gets, also the answer to a refused path.
@@ -70,14 +70,14 @@ void AnswerBack(PeerDirectory& directory, OutgoingMessage answer, const NetAddre
 bool PeerHandlers::SubmitListing(const DirRequest& job) {
   if (listings_.Submit([this, job] { AnswerDirRequest(job); })) return true;
   if (!answering_.load()) return false;
-  LogPrintf("listing pool full, %u told busy", job.requester);
+  LogCountedPrintf("listing pool full, %u told busy", job.requester);
   AnswerBusy(job);
   return false;
 }
 
 bool PeerHandlers::SubmitDigest(const Md5Request& job) {
   if (digests_.Submit([this, job] { AnswerMd5Request(job); })) return true;
-  LogPrintf("digest pool full, request dropped");
+  LogCountedPrintf("digest pool full, request dropped");
   return false;
 }
 
@@ -94,7 +94,7 @@ void PeerHandlers::AnswerBusy(const DirRequest& job) {
 }
 
 void PeerHandlers::AnswerDirRequest(const DirRequest& job) {
-  LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, QuoteForLog(job.path).c_str());
+  LogCountedPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, QuoteCutForLog(job.path).c_str());
   // A path that leaves the shares is answered as a missing folder, without a look at the disk.
   std::vector<std::string> parts;
   if (job.refused || !links_.shares.IsSharedPath(job.path)) {
