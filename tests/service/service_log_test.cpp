@@ -124,11 +124,11 @@ class ServiceLogFlood : public ::testing::Test {
   std::thread reader;
 };
 
-// The flood, bounded: answers of 6.7 KB nobody asked for, from a user id the service never
-// heard of, beside listing requests for long paths and datagrams that do not decode, while a
-// program is linked. Each line it brings about is written once a minute, cut to a few hundred
-// bytes, and its count follows once the minute is over: the log grows by kilobytes, where each
-// datagram's text went in whole (twice for the answers) before.
+// A bounded flood: answers of 6.7 KB nobody asked for, from a user id the service never heard of,
+// beside listing requests for long paths and datagrams that do not decode, while a program is
+// linked. Each line it brings about is written once a minute, cut to a few hundred bytes, and its
+// count follows once the minute is over: the log grows by kilobytes, where each datagram's text
+// went in whole (twice for the answers) before.
 TEST_F(ServiceLogFlood, AFloodOfDatagramsGrowsTheLogByLittle) {
   StartLinked();
   if (HasFatalFailure()) return;
@@ -185,19 +185,20 @@ TEST_F(ServiceLogFlood, AFloodOfDatagramsGrowsTheLogByLittle) {
   }
   EXPECT_TRUE(Contains(flood, "... (" + std::to_string(longPath.size()) + " bytes)")) << "the path is cut";
 
-  // Once the minute is over, the counts.
-  std::string counted;
+  // Two more answers once the flood is over: the second at least is counted, and its count comes
+  // once its minute is over, though no line comes after it.
+  const size_t quiet = ReadBytes(log).size();
+  for (int i = 0; i < 2; ++i) stranger.SendPacked(ServiceAddress(), answerWith(reqNo++, listing));
+  ASSERT_TRUE(WorkedThrough());
+  std::string after;
   EXPECT_TRUE(WaitUntil([&] {
-    counted = ReadBytes(log).substr(before);
-    return Contains(counted, "more like it in the last minute\n") &&
-           Contains(counted.substr(counted.find("recv....:")), " more like it in the last minute\n");
-  })) << counted.substr(0, 4000);
-  size_t counts = 0;
-  std::istringstream lines(counted);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("recv....:", 0) == 0 && Contains(line, " more like it in the last minute")) ++counts;
-  }
-  EXPECT_GE(counts, 1u) << counted.substr(0, 4000);
+    after = ReadBytes(log).substr(quiet);
+    std::istringstream lines(after);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("recv....:", 0) == 0 && Contains(line, " more like it in the last minute")) return true;
+    }
+    return false;
+  })) << after;
 }
 
 // Past its bound the log is moved aside to VornSvr.log.1 and a new one begun: at the start, when
