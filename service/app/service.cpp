@@ -100,7 +100,7 @@ uint16_t LocalSsdpPort() {
 uint64_t LogFileBytes() {
   constexpr uint64_t kLogFileBytes = 16u << 20;
   const char* text = std::getenv("VORN_LOG_BYTES");
-  if (text == nullptr || *text == '\0') return kLogFileBytes;
+  if (text == nullptr || *text < '0' || *text > '9') return kLogFileBytes;
   char* end = nullptr;
   const unsigned long long bytes = std::strtoull(text, &end, 10);
   return *end == '\0' && bytes > 0 ? bytes : kLogFileBytes;
