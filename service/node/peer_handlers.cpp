@@ -27,7 +27,7 @@ void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& messa
   LogCountedLine("recv....:" + QuoteCutForLog(message));
   std::string kind = XmlGetValue(message, "Fun");
   if (kind.empty()) kind = type;
-  LogDebug("peer message %s from %u \r\n", QuoteForLog(kind).c_str(), sender);
+  LogDebug("peer message %s from %u \r\n", QuoteCutForLog(kind).c_str(), sender);
   const PeerMessage m{sender, message, XmlGetValue(message, "Cnt"), version, source};
   if (type == "ToSvr") {
     if (!serving_.load()) return;
