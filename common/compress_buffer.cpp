@@ -27,13 +27,13 @@ std::optional<std::string> UncompressBuffer(const void* data, size_t length) {
   // zlib stops at the end of the bounded output and reports an error, so data that expands
   // further than the room is refused without being written past it.
   if (data == nullptr || length == 0 || length > std::numeric_limits<uLong>::max() / kMaxExpansion) {
-    LogLine("uncompress error ");
+    LogCountedLine("uncompress error ");
     return std::nullopt;
   }
   uLongf outLength = length * kMaxExpansion;
   std::string out(outLength, '\0');
   if (uncompress(reinterpret_cast<Bytef*>(out.data()), &outLength, static_cast<const Bytef*>(data), length) != Z_OK) {
-    LogLine("uncompress error ");
+    LogCountedLine("uncompress error ");
     return std::nullopt;
   }
   out.resize(outLength);

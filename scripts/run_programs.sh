@@ -11,9 +11,11 @@
 #
 # Each program's whole output goes to its log file (ROOT/devnet.log, the end of each folder's
 # VornSvr.log, and vorn.log); a service a desktop program starts (again) appends to its folder's
-# VornSvr.log too. The terminal shows what a user reads there: the local network's addresses, the
-# log-in, NAT type, port mapping and errors of each service this script started, and where the
-# logs are. All run in the
+# VornSvr.log too. A service writes its VornSvr.log itself and keeps it under its bound: past 16 MB
+# it moves it aside to VornSvr.log.1 (the one old file kept) and begins a new one. The terminal
+# shows what a user reads there: the local network's addresses, the log-in, NAT type, port mapping
+# and errors of each service this script started (followed across the move), and where the logs
+# are. All run in the
 # foreground; Ctrl-C (or SIGTERM to this script) stops them, and with them whatever they started
 # (a service a desktop program started again): every process of the run carries VORN_RUN in its
 # environment. With --picked-ports every server and service takes a port the system picks, so
@@ -70,7 +72,7 @@ echo "  (config.xml, the word lists in data/ and each service's other files live
 echo "The local network logs each exchange in $devnet_log"
 echo "  (among them the share listing each service uploads to the directory server after its log-in)"
 echo "Each service's whole output goes to the end of its folder's VornSvr.log (GBK text: iconv -f GBK -t UTF-8),"
-echo "  a service a desktop program starts again included;"
+echo "  a service a desktop program starts again included; past 16 MB the service moves it aside to VornSvr.log.1;"
 echo "  here, of the two started now: the log-in, NAT type (\"NAT type: ...\"), the port the stand-in gateway mapped"
 echo "  (\"UPnP: ...\") and errors"
 
@@ -81,26 +83,52 @@ for pattern in "VornSvr started" "NAT type:" "UPnP:" "登陆用户服务器和�
   "出错" "失败" "Cannot" "cannot" "refused"; do
   shown_patterns+=("$(printf '%s' "$pattern" | iconv -f UTF-8 -t GBK)")
 done
-# Reads a service's output: every line into the log file $1, the lines a user reads also onto the
-# terminal in UTF-8 after the prefix $2. Tagged text (a line that starts with "<") stays in the log.
+# Reads a service's lines and shows those a user reads on the terminal in UTF-8 after the prefix
+# $1. Tagged text (a line that starts with "<") stays in the log.
 show_service_lines() {
   local LC_ALL=C line pattern
   while IFS= read -r line; do
-    printf '%s\n' "$line" >&3
     line=${line%$'\r'}
     if [[ $line == "<"* ]]; then continue; fi
     for pattern in "${shown_patterns[@]}"; do
       if [[ $line == *"$pattern"* ]]; then
-        printf '%s%s\n' "$2" "$line" | utf8
+        printf '%s%s\n' "$1" "$line" | utf8
         break
       fi
     done
-  done 3>>"$1"
+  done
 }
 
-# A service in its program folder.
+# Whether process $1 or one of its children holds the file $2 open.
+holds_open() {
+  local pid fd
+  for pid in "$1" $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    for fd in /proc/"$pid"/fd/*; do
+      if [ "$fd" -ef "$2" ]; then return 0; fi
+    done
+  done
+  return 1
+}
+
+# A service in its program folder, its output appended to the folder's VornSvr.log, which it moves
+# aside itself. What it writes from its start on reaches show_service_lines through a follower of
+# the file's name (tail -F, across each move), which holds the file before the service starts (so a
+# move at the start is followed too) and ends once the service has ended: the subshell becomes the
+# service, so $! is the service's process.
 start_service() {
-  VORN_HOME="$1" "$bin/VornSvr" > >(show_service_lines "$1/VornSvr.log" "$2") 2>&1 &
+  local log="$1/VornSvr.log" service follower
+  (umask 077 && : >>"$log")
+  (
+    service=$BASHPID
+    (tail --pid="$service" -n 0 -F "$log" 2>/dev/null | show_service_lines "$2") &
+    follower=$!
+    for _ in $(seq 1 100); do
+      if holds_open "$follower" "$log" || ! kill -0 "$follower" 2>/dev/null; then break; fi
+      sleep 0.05
+    done
+    export VORN_HOME="$1"
+    exec "$bin/VornSvr" >>"$log" 2>&1
+  ) &
 }
 set +e
 # Each service writes a new command-link cookie once it holds its program folder.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -94,6 +95,17 @@ uint16_t LocalSsdpPort() {
   return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kSsdpPort;
 }
 
+// The bound of the service's log file: 16 MiB, unless VORN_LOG_BYTES names another size in bytes
+// (tests, which show the bound with a small one).
+uint64_t LogFileBytes() {
+  constexpr uint64_t kLogFileBytes = 16u << 20;
+  const char* text = std::getenv("VORN_LOG_BYTES");
+  if (text == nullptr || *text < '0' || *text > '9') return kLogFileBytes;
+  char* end = nullptr;
+  const unsigned long long bytes = std::strtoull(text, &end, 10);
+  return *end == '\0' && bytes > 0 ? bytes : kLogFileBytes;
+}
+
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -123,6 +135,7 @@ Service::~Service() { Stop(); }
 int Service::Run() {
   StopSignals signals;
   ApplyClockScaleFromEnvironment(clock_);
+  InstallLineCounter(lineCounts_);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::thread watcher([&] {
     platform::NameThisThread("stop-signals");
@@ -140,6 +153,7 @@ int Service::Run() {
   Stop();
   signals.Cancel();
   watcher.join();
+  RemoveLineCounter(lineCounts_);
 
   if (result == StartResult::kAlreadyRunning) return 0;
   if (result == StartResult::kUnusableFolder) return 1;
@@ -189,6 +203,8 @@ Service::StartResult Service::Start() {
   }
   started_ = true;
   homeGbk_ = folderGbk;
+  // Only the holder of the folder moves its log aside, and only when it writes that file itself.
+  BoundLogFile(home_ + kLogFileName, LogFileBytes());
   EmptyLogFiles(folderGbk);
 
   // A stop asked for during start-up ends it at the next step.
@@ -356,6 +372,7 @@ void Service::Stop() {
       ::close(previousFolder_);
       previousFolder_ = -1;
     }
+    UnboundLogFile();
     instance_.Release();
     started_ = false;
   }

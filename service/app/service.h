@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/repeated_lines.h"
 #include "platform/clock.h"
 #include "platform/named_mutex.h"
 #include "platform/network_adapters.h"
@@ -27,6 +28,9 @@ class ServiceCommandLinks;
 // The parts live in ServiceParts, a private base, so each is reached by its own name here.
 class Service final : private ServiceParts {
  public:
+  // The log file in the program folder that whoever starts the service appends its output to.
+  static constexpr char kLogFileName[] = "VornSvr.log";
+
   enum class StartResult {
     kStarted,
     kStopped,         // a stop was asked for before start-up was through
@@ -41,10 +45,14 @@ class Service final : private ServiceParts {
   Service& operator=(const Service&) = delete;
 
   // The service program: the termination signals, Start, the wait for a stop request, Stop. The
-  // exit code: 1 when the program folder cannot be used, else 0.
+  // exit code: 1 when the program folder cannot be used, else 0. Meanwhile the lines that peers can
+  // repeat at will (LogCountedLine) are thinned out to one of each shape a minute and its count.
   int Run();
 
-  // The start-up. Call Stop afterwards whatever it returned.
+  // The start-up. Call Stop afterwards whatever it returned. From the hold of the program folder
+  // until the stop, when standard output is the folder's log file (kLogFileName, as the run command
+  // and the desktop program start the service), that file is kept under its bound (16 MiB, or
+  // VORN_LOG_BYTES bytes): past it, it is moved aside to "VornSvr.log.1" and a new one is begun.
   StartResult Start();
   // Ends every wait of start-up and makes Run stop the service; safe from any thread. The
   // termination signals and the command server's "stop" requests end here.
@@ -85,6 +93,7 @@ class Service final : private ServiceParts {
 
   const std::string home_;
   platform::Clock clock_;
+  RepeatedLines lineCounts_{clock_};  // the counter of the counted lines while Run runs
   // The machine's network adapters, as the start-up wait, the NAT checker and the node read them.
   const platform::AdapterSource adapters_ = platform::ListAdapters;
   std::string homeGbk_;               // the program folder as GBK text, from Start on

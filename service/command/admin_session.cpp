@@ -52,8 +52,8 @@ void AdminSession::Send(const std::string& text) {
     dropping_ = true;
     const size_t waiting = outgoing_.Bytes();
     guard.unlock();
-    LogPrintf("AdminSession: the desktop program reads slowly (%zu bytes wait); answers beyond that are dropped",
-              waiting);
+    LogCountedPrintf("AdminSession: the desktop program reads slowly (%zu bytes wait); answers beyond that are dropped",
+                     waiting);
     return;
   }
   guard.unlock();
@@ -149,6 +149,6 @@ AnswerQueue::Drops AdminSession::TakeDropsLocked() {
 
 void AdminSession::ReportDrops(const AnswerQueue::Drops& drops) {
   if (drops.count == 0) return;
-  LogPrintf("AdminSession: the desktop program reads slowly: %llu answers to it (%llu bytes) were dropped",
-            static_cast<unsigned long long>(drops.count), static_cast<unsigned long long>(drops.bytes));
+  LogCountedPrintf("AdminSession: the desktop program reads slowly: %llu answers to it (%llu bytes) were dropped",
+                   static_cast<unsigned long long>(drops.count), static_cast<unsigned long long>(drops.bytes));
 }

@@ -45,17 +45,17 @@ bool UnPackBody(const VornMsgHead& head, ByteReader& reader, std::vector<uint8_t
 bool UnPackReportedBody(const uint8_t* data, size_t length, VornMsgHead& head, uint8_t type,
                         const std::string& shortLine, const std::string& typeLine, std::vector<uint8_t>& body) {
   if (data == nullptr || length == 0) {
-    LogLine(GBK("传入buf为空"));
+    LogCountedLine(GBK("传入buf为空"));
     return false;
   }
   ByteReader reader(data, length);
   if (!head.Read(reader)) {
-    LogLine(shortLine);
+    LogCountedLine(shortLine);
     return false;
   }
   if (!head.HasAcceptedMagicAndVersion()) return false;
   if (head.type != type) {
-    LogLine(typeLine);
+    LogCountedLine(typeLine);
     return false;
   }
   return UnPackBody(head, reader, body);

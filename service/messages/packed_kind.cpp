@@ -22,7 +22,7 @@ bool HasLength(const VornKindRules& rules, const uint8_t* data, size_t length) {
 }  // namespace
 
 bool RefuseWithLine(const char* line) {
-  if (line != nullptr) LogLine(GbkLine(line));
+  if (line != nullptr) LogCountedLine(GbkLine(line));
   return false;
 }
 

@@ -15,7 +15,7 @@ using namespace svcxml;
 
 bool VornMsgAckCard::UnPack(const uint8_t* data, size_t length) {
   if (data == nullptr || length != 17) {
-    LogLine(GBK("消息长度不对，解包成AckCardMsg失败"));
+    LogCountedLine(GBK("消息长度不对，解包成AckCardMsg失败"));
     return false;
   }
   ByteReader reader(data, length);

@@ -4,7 +4,7 @@
 #include "service/messages/packed_body.h"
 
 bool RefuseMessage(const std::string& kind, const std::string& reason) {
-  LogLine(kind + ": " + reason);
+  LogCountedLine(kind + ": " + reason);
   return false;
 }
 

@@ -106,10 +106,10 @@ bool VornMsgPushdown::UnPack(const uint8_t* data, size_t length) {
     return false;
   }
   if (body.size() <= 8) {
-    LogLine(shortLine);
+    LogCountedLine(shortLine);
     return false;
   }
-  if (body.size() != m_head.m_size) LogLine(GBK("pushdown消息长度和m_head.m_size不一致"));
+  if (body.size() != m_head.m_size) LogCountedLine(GBK("pushdown消息长度和m_head.m_size不一致"));
 
   ByteReader fields(body.data(), body.size());
   ReadFields(*this, kPushdown, VORN_HEAD_MSG_SIZE, fields);

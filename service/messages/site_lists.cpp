@@ -90,8 +90,8 @@ bool VornMsgAckReqSites::UnPack(const uint8_t* data, size_t length) {
     return RefuseWithLine(kInfoListRules.lengthLine);
   }
   if (count < 0 || fields.Remaining() != kSiteSize * static_cast<size_t>(count)) {
-    LogLine(GBK("消息长度出错，解包成AckReqSites对象失败"));
-    LogLine(std::to_string(kSiteSize) + "site");
+    LogCountedLine(GBK("消息长度出错，解包成AckReqSites对象失败"));
+    LogCountedLine(std::to_string(kSiteSize) + "site");
     return false;
   }
   if (!FitsCapacity("AckReqSites", static_cast<size_t>(count), kCapacity)) return false;
@@ -160,7 +160,7 @@ bool VornMsgStateList::UnPack(const uint8_t* data, size_t length) {
   int8_t count = 0;
   if (!fields.ReadI8(count)) return RefuseWithLine(kStateListRules.lengthLine);
   if (count < 0 || fields.Remaining() != kEntrySize * static_cast<size_t>(count)) {
-    LogLine(GBK("消息长度出错，解包成StateListMsg对象失败"));
+    LogCountedLine(GBK("消息长度出错，解包成StateListMsg对象失败"));
     return false;
   }
   if (!FitsCapacity("StateList", static_cast<size_t>(count), kCapacity)) return false;

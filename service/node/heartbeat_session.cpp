@@ -163,10 +163,11 @@ void HeartbeatSession::OnAckReqSocketAddr(const std::string& text) {
   const std::string portText = XmlGetValue(text, "Port");
   const uint32_t ip = static_cast<uint32_t>(StringToInt(ipText));
   const uint16_t port = StringToUShort(portText);
-  LogLine("ip(str):" + QuoteForLog(ipText));
-  LogLine("Port(str):" + QuoteForLog(portText));
-  LogLine("ip(int):" + UIntToString(ip));
-  LogLine("Port(short)" + UShortToString(port));
+  // Counted: whoever can send from the server's address can send this at will.
+  LogCountedLine("ip(str):" + QuoteCutForLog(ipText));
+  LogCountedLine("Port(str):" + QuoteCutForLog(portText));
+  LogCountedLine("ip(int):" + UIntToString(ip));
+  LogCountedLine("Port(short)" + UShortToString(port));
   links_.nat.SetPublicAddress(ip, port);
   lastSockAddrAnswer_.store(NodeNow(clock_));
 }

@@ -24,7 +24,7 @@ void PrintLine(const std::string& format, const std::string& value) {
   std::string text = format;
   size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, value);
-  LogWrite(text);
+  LogCountedWrite(text);
 }
 
 // The one part a missing folder gets, also the answer to a refused path.
@@ -70,16 +70,16 @@ bool PeerHandlers::SubmitListing(const DirRequest& job) {
     case ListingScheduler::Admission::kQueued:
       return true;
     case ListingScheduler::Admission::kReplaced:
-      LogDebug("listing of %s for %u asked again: the waiting request is replaced \r\n", QuoteForLog(job.path).c_str(),
-               job.requester);
+      LogDebug("listing of %s for %u asked again: the waiting request is replaced \r\n",
+               QuoteCutForLog(job.path).c_str(), job.requester);
       return true;
     case ListingScheduler::Admission::kStopped:
       return false;
     case ListingScheduler::Admission::kFull:
-      LogPrintf("listing pool full, %u told busy", job.requester);
+      LogCountedPrintf("listing pool full, %u told busy", job.requester);
       break;
     case ListingScheduler::Admission::kOverShare:
-      LogPrintf("listing share full, %u told busy", job.requester);
+      LogCountedPrintf("listing share full, %u told busy", job.requester);
       break;
   }
   AnswerBusy(job);
@@ -88,7 +88,7 @@ bool PeerHandlers::SubmitListing(const DirRequest& job) {
 
 bool PeerHandlers::SubmitDigest(const Md5Request& job) {
   if (digests_.Submit([this, job] { AnswerMd5Request(job); })) return true;
-  LogPrintf("digest pool full, request dropped");
+  LogCountedPrintf("digest pool full, request dropped");
   return false;
 }
 
@@ -105,7 +105,7 @@ void PeerHandlers::AnswerBusy(const DirRequest& job) {
 }
 
 std::vector<std::string> PeerHandlers::AnswerDirRequest(const DirRequest& job) {
-  LogPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, QuoteForLog(job.path).c_str());
+  LogCountedPrintf(GBK("%u 请求目录 %s\n").c_str(), job.requester, QuoteCutForLog(job.path).c_str());
   // A path that leaves the shares is answered as a missing folder, without a look at the disk.
   std::vector<std::string> parts;
   if (job.refused || !links_.shares.IsSharedPath(job.path)) {

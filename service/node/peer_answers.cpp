@@ -63,7 +63,7 @@ void PeerHandlers::OnPunishNotice(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnAckDir(const PeerMessage& m) {
-  LogLine("AckDir msg " + QuoteForLog(m.message));
+  LogCountedLine("AckDir msg " + QuoteCutForLog(m.message));
   std::string shown = m.message;
   if (!XmlFindElement(XmlGetValue(m.message, "DirList"), "BadFileNum")) shown = FilterListing(m.message);
   NotifyUI(m.sender, shown);

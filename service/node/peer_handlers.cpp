@@ -24,17 +24,17 @@ PeerHandlers::PeerHandlers(NodeIdentity& identity, PeerDirectory& directory, Nod
 void PeerHandlers::DispatchPeerMessage(uint32_t sender, const std::string& message, uint8_t version,
                                        const NetAddress& source) {
   const std::string type = XmlGetValue(message, "MsgTp");
-  LogLine("recv....:" + QuoteForLog(message));
+  LogCountedLine("recv....:" + QuoteCutForLog(message));
   std::string kind = XmlGetValue(message, "Fun");
   if (kind.empty()) kind = type;
-  LogDebug("peer message %s from %u \r\n", QuoteForLog(kind).c_str(), sender);
+  LogDebug("peer message %s from %u \r\n", QuoteCutForLog(kind).c_str(), sender);
   const PeerMessage m{sender, message, XmlGetValue(message, "Cnt"), version, source};
   if (type == "ToSvr") {
     if (!serving_.load()) return;
     const Table& requests = RequestTable();
     const auto handler = requests.find(XmlGetValue(m.cnt, "Fun"));
     if (handler == requests.end()) {
-      LogLine("received Error msg:" + QuoteForLog(message));
+      LogCountedLine("received Error msg:" + QuoteCutForLog(message));
       return;
     }
     (this->*handler->second)(m);

@@ -170,7 +170,8 @@ void PeerNode::WorkerThread(int index) {
       HandleHeartbeatMessage(*record);
     } catch (const std::exception& e) {
       // The datagram is dropped; the worker goes on with the next one.
-      LogPrintf("PeerNode: a datagram from %s was dropped: %s", NetAddress::ToText(record->sender).c_str(), e.what());
+      LogCountedPrintf("PeerNode: a datagram from %s was dropped: %s", NetAddress::ToText(record->sender).c_str(),
+                       e.what());
     }
     transport_.Queues().ReturnFree(std::move(record));
   }
@@ -179,6 +180,8 @@ void PeerNode::WorkerThread(int index) {
 void PeerNode::PeriodicPass() {
   session_.PeriodicPass();
   directory_.SweepPeers(IsServing());
+  // The counts of the lines that peers repeated come once their minute is over.
+  WriteLineCounts();
 }
 
 void PeerNode::PeriodicThread() {

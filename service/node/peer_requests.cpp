@@ -75,7 +75,7 @@ void PeerHandlers::OnPassive(const PeerMessage& m) {
   const bool accepted =
       port != 0 && (m.Relayed() ? directory_.IsAllowedPeerAddress(ip) : directory_.HasRouteTo(m.sender, ip));
   if (!accepted) {
-    LogPrintf("refused Passive from %u", m.sender);
+    LogCountedPrintf("refused Passive from %u", m.sender);
     return;
   }
   if (m.Relayed()) directory_.NotePassiveSender(m.sender, target);
@@ -104,7 +104,7 @@ bool PeerHandlers::AckPassiveDue(const NetAddress& target) {
 
 void PeerHandlers::OnPassiveConn(const PeerMessage& m) {
   if (!identity_.HasNoPublicPort()) {
-    LogPrintf("%s", GBK("ASSERT:我是外网用户").c_str());
+    LogCountedPrintf("%s", GBK("ASSERT:我是外网用户").c_str());
     return;
   }
   const uint16_t port = StringToUShort(XmlGetValue(m.cnt, "Port"));
@@ -116,7 +116,7 @@ void PeerHandlers::OnPassiveConn(const PeerMessage& m) {
     ip = record ? record->Locked([](const PeerState& peer) { return peer.ip; }) : 0;
   }
   if (port == 0 || !directory_.IsKnownPeerAt(m.sender, ip)) {
-    LogPrintf("refused PassiveConn from %u", m.sender);
+    LogCountedPrintf("refused PassiveConn from %u", m.sender);
     return;
   }
   links_.transfers.ConnectBack(ip, port);
@@ -136,7 +136,7 @@ void PeerHandlers::OnReqDir(const PeerMessage& m) {
   // Every echoed text is looked at (no short cut), so each bracketed one goes back empty.
   const int bracketed = Blank(job.sid) + Blank(job.localPath) + Blank(job.path);
   if (bracketed != 0) {
-    LogPrintf("refused ReqDir from %u", m.sender);
+    LogCountedPrintf("refused ReqDir from %u", m.sender);
     job.refused = true;
   }
   SubmitListing(job);
@@ -164,7 +164,7 @@ void PeerHandlers::OnReqFileMd5(const PeerMessage& m) {
   }
   const int bracketed = Blank(job.sid) + Blank(job.path);
   if (bracketed != 0) {
-    LogPrintf("refused ReqFileMd5 from %u", m.sender);
+    LogCountedPrintf("refused ReqFileMd5 from %u", m.sender);
     job.refused = true;
   }
   SubmitDigest(job);
@@ -177,8 +177,8 @@ void PeerHandlers::OnReqTraversal(const PeerMessage& m) {
   if (!directory_.IsKnownPeerAt(m.sender, publicIp)) {
     PeerRecordPtr record = directory_.FindPeerSlot(m.sender);
     const uint32_t known = record ? record->Locked([](const PeerState& peer) { return peer.ip; }) : 0;
-    LogPrintf("refused ReqTraversal from %u: it names %s, the table holds %s", m.sender,
-              platform::Ipv4ToText(publicIp).c_str(), platform::Ipv4ToText(known).c_str());
+    LogCountedPrintf("refused ReqTraversal from %u: it names %s, the table holds %s", m.sender,
+                     platform::Ipv4ToText(publicIp).c_str(), platform::Ipv4ToText(known).c_str());
     return;
   }
   const uint16_t publicPort = StringToUShort(XmlGetValue(m.cnt, "PublicPort"));

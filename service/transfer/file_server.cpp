@@ -123,22 +123,22 @@ void FileServer::ListenThread() {
 AdmissionWaiter::Verdict FileServer::OnWaitingFrame(NetSocket& socket, const char* frame, uint32_t length) {
   TransferFrameView view;
   if (!ParseTransferFrame(frame, length, view)) {
-    LogPrintf("upload: dropped a malformed frame of %u bytes", length);
+    LogCountedPrintf("upload: dropped a malformed frame of %u bytes", length);
     return AdmissionWaiter::Verdict::kWait;
   }
   switch (view.type) {
     case kFrameClientInfo: {
-      LogPrintf("CLIENT_INFO=%u", length);
+      LogCountedPrintf("CLIENT_INFO=%u", length);
       uint32_t code = 0, uid = 0;
       if (length != kFrameHeadSize + 8 || !ReadClientInfoBody(view, code, uid)) return AdmissionWaiter::Verdict::kWait;
       if (AdmitWaiting(socket, uid, code)) return AdmissionWaiter::Verdict::kTaken;
-      LogPrintf("upload: CLIENT_INFO of %u refused", uid);
+      LogCountedPrintf("upload: CLIENT_INFO of %u refused", uid);
       break;
     }
     case kFrameRequestFile:
     case kFrameRequestBlocks:
-      LogPrintf("upload: request before admission from %s refused",
-                NetAddress::ToDottedText(socket.PeerAddress()).c_str());
+      LogCountedPrintf("upload: request before admission from %s refused",
+                       NetAddress::ToDottedText(socket.PeerAddress()).c_str());
       break;
     case kFrameClose:
       return AdmissionWaiter::Verdict::kClose;
@@ -308,7 +308,7 @@ bool FileServer::AdmitSession(UploadSession& session, uint32_t uid, uint32_t cod
 
 bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code) {
   if (IsDenied(uid)) {
-    LogPrintf("upload: user %u is denied, refused", uid);
+    LogCountedPrintf("upload: user %u is denied, refused", uid);
     return false;
   }
   if (!admissions_.Check(uid, code)) return false;
@@ -319,7 +319,7 @@ bool FileServer::AdmitLocked(UploadSession& session, uint32_t uid, uint32_t code
   for (const auto& other : sessions_) {
     if (other.get() != &session && other->IsAdmitted() && other->PeerUid() == uid &&
         other->GetState() < UploadSession::State::kCloseRequested) {
-      LogPrintf("upload: %u linked again, its earlier session closes", uid);
+      LogCountedPrintf("upload: %u linked again, its earlier session closes", uid);
       other->RequestClose();
     }
   }

@@ -47,7 +47,7 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
         TransferFrameView frame;
         BlockRecord record;
         if (!ParseTransferFrame(buffer.get(), length, frame)) {
-          LogPrintf("Transfer frame of %u bytes from %u refused", length, uid_);
+          LogCountedPrintf("Transfer frame of %u bytes from %u refused", length, uid_);
         } else if (frame.type == kFrameBlock) {
           if (ReadBlockBody(frame, record)) OnBlockFrame(link, record, buffer);
         } else {
@@ -198,7 +198,7 @@ void MTansferClient::OnErrorFrame(uint32_t code, const std::string& text) {
     current = fileActive_ && (pendingFiles_.empty() || pendingFiles_.front() == fileSerial_);
     if (!pendingFiles_.empty()) pendingFiles_.pop_front();
   }
-  LogPrintf("Error %u from %u: %s", code, uid_, QuoteForLog(text).c_str());
+  LogCountedPrintf("Error %u from %u: %s", code, uid_, QuoteCutForLog(text).c_str());
   if (code != kErrorTooManyFiles && code != kErrorTooManyBytes && current) FailCurrentFile(text);
   bool remain = false;
   {

@@ -62,7 +62,7 @@ void UploadQueue::Insert(const QueueEntry& entry) {
 
 void UploadQueue::OnReqQueue(uint32_t uid, const NetAddress& from, int32_t level) {
   if (!server_.IsFull()) {
-    LogPrintf("%u in download list", uid);
+    LogCountedPrintf("%u in download list", uid);
     const uint32_t code = server_.GetValidCode(uid);
     node_.SendAckQueue(uid, from, AdmissionBody(static_cast<uint32_t>(Size()), code));
     return;

@@ -83,11 +83,11 @@ void UploadSession::QueueFrame(TransferFrameType type) {
 void UploadSession::HandleFrame(const char* data, uint32_t length) {
   TransferFrameView view;
   if (!ParseTransferFrame(data, length, view)) {
-    LogPrintf("upload: dropped a malformed frame of %u bytes", length);
+    LogCountedPrintf("upload: dropped a malformed frame of %u bytes", length);
     return;
   }
   if (view.type == kFrameClientInfo) {
-    LogPrintf("CLIENT_INFO=%u", length);
+    LogCountedPrintf("CLIENT_INFO=%u", length);
     uint32_t code = 0, uid = 0;
     if (length == kFrameHeadSize + 8 && ReadClientInfoBody(view, code, uid)) CheckClient(code, uid);
     return;
@@ -114,7 +114,7 @@ void UploadSession::HandleFrame(const char* data, uint32_t length) {
   }
   // Nothing is served to a peer the queue did not admit.
   if (!admitted_.load()) {
-    LogPrintf("upload: request before admission from %u refused", peerUid_.load());
+    LogCountedPrintf("upload: request before admission from %u refused", peerUid_.load());
     QueueFrame(kFrameRefuse);
     RequestClose();
     return;
@@ -133,7 +133,7 @@ void UploadSession::CheckClient(uint32_t code, uint32_t uid) {
   const bool admitted = admissions_.AdmitSession(*this, uid, code);
   QueueFrame(admitted ? kFrameAccept : kFrameRefuse);
   if (!admitted) {
-    LogPrintf("upload: CLIENT_INFO of %u refused", uid);
+    LogCountedPrintf("upload: CLIENT_INFO of %u refused", uid);
     admitted_.store(false);
     RequestClose();
   }
@@ -182,7 +182,8 @@ bool UploadSession::OpenFile(const std::string& path) {
   requestedPath_ = path;
   const std::string local = links_.shares.ResolvePath(path);
   if (local.empty() || !reader_.Open(local, blockSender_)) {
-    LogPrintf("upload: %u asked for %s, which is not a shared file", peerUid_.load(), QuoteForLog(path).c_str());
+    LogCountedPrintf("upload: %u asked for %s, which is not a shared file", peerUid_.load(),
+                     QuoteCutForLog(path).c_str());
     return false;
   }
   fileBytes_.store(0);

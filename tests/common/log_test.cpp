@@ -1,4 +1,7 @@
 #include "common/log.h"
+#include "common/log_quote.h"
+#include "common/repeated_lines.h"
+#include "platform/clock.h"
 #include "tests/support/log_capture.h"
 
 #include <sstream>
@@ -75,6 +78,64 @@ TEST(LogTest, SilencerCountsLinesAndLongFormatsAreWhole) {
   testsupport::StartLogCapture();
   LogFormat("%s|", longText.c_str());
   EXPECT_EQ(testsupport::TakeLogCapture(), longText + "|");
+}
+
+// The lines peers can repeat at will: each written while no counter is installed; with one, the
+// first of a shape in a minute and, once the minute is over, its count. Long ones are cut.
+TEST(LogTest, CountedLinesAreThinnedOutWhileACounterIsInstalled) {
+  platform::Clock clock;
+  clock.SetScale(0);
+  RepeatedLines counter(clock);
+  RepeatedLines another(clock);
+  testsupport::StartLogCapture();
+  LogCountedPrintf("refused ReqDir from %u", 1u);
+  LogCountedPrintf("refused ReqDir from %u", 2u);
+  LogCountedLine(std::string(5000, 'y'));
+  EXPECT_EQ(testsupport::PeekLogCapture(),
+            "refused ReqDir from 1 \r\nrefused ReqDir from 2 \r\n" + std::string(1023, 'y') + "\n");
+
+  ASSERT_TRUE(InstallLineCounter(counter));
+  EXPECT_FALSE(InstallLineCounter(another)) << "one counter at a time";
+  RemoveLineCounter(another);  // not the installed one: nothing changes
+  testsupport::TakeLogCapture();
+  testsupport::StartLogCapture();
+  const std::string datagram = "<Cnt>" + std::string(6700, 'd') + "</Cnt>";
+  for (uint32_t uid = 1; uid <= 3; ++uid) {
+    LogCountedPrintf("refused ReqDir from %u", uid);
+    LogCountedLine("recv....:" + QuoteCutForLog(datagram));
+    LogCountedWrite("direct listing to 127.0.0." + std::to_string(uid) + ":4000\n");
+  }
+  LogPrintf("VornSvr started in %s", "/home");
+  LogPrintf("VornSvr started in %s", "/home");
+  const std::string recv = "recv....:" + QuoteCutForLog(datagram);
+  EXPECT_EQ(testsupport::PeekLogCapture(), "refused ReqDir from 1 \r\n" + recv +
+                                               "\ndirect listing to 127.0.0.1:4000\n" +
+                                               "VornSvr started in /home \r\nVornSvr started in /home \r\n")
+      << "the other lines are written each time";
+  WriteLineCounts();
+  EXPECT_EQ(testsupport::TakeLogCapture().find("more like it"), std::string::npos) << "no minute has ended";
+
+  testsupport::StartLogCapture();
+  clock.Step(RepeatedLines::kWindowMs);
+  WriteLineCounts();
+  LogCountedPrintf("refused ReqDir from %u", 4u);
+  LogCountedPrintf("refused ReqDir from %u", 5u);
+  RemoveLineCounter(counter);
+  LogCountedPrintf("refused ReqDir from %u", 6u);
+  std::string console = testsupport::TakeLogCapture();
+  for (const std::string& count :
+       {std::string("refused ReqDir from 1 ... and 2 more like it in the last minute\n"),
+        recv.substr(0, RepeatedLines::kShownBytes) + " ... and 2 more like it in the last minute\n",
+        std::string("direct listing to 127.0.0.1:4000 ... and 2 more like it in the last minute\n")}) {
+    const size_t at = console.find(count);
+    EXPECT_NE(at, std::string::npos) << count << console;
+    if (at != std::string::npos) console.erase(at, count.size());
+  }
+  // A new minute: the first written again, the second counted and its count written as the
+  // counter goes; after that each is written.
+  EXPECT_EQ(console,
+            "refused ReqDir from 4 \r\nrefused ReqDir from 4 ... and 1 more like it in the last minute\n"
+            "refused ReqDir from 6 \r\n");
 }
 
 }  // namespace

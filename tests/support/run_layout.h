@@ -99,17 +99,19 @@ class RunLayout {
   }
 
   // The run command without a display: the local network and both services, each service once
-  // logged in ("VornSvr started" in its folder's VornSvr.log). why says what did not start.
+  // logged in ("VornSvr started" in its folder's log). why says what did not start.
   bool StartRunCommand(std::string& why) {
+    std::vector<std::string> environment{marker_, "DISPLAY"};
+    if (!logBytes_.empty()) environment.push_back("VORN_LOG_BYTES=" + logBytes_);
     runCommand_ =
         std::make_unique<DesktopProcess>(std::vector<std::string>{"/bin/bash", source_ + "/scripts/run_programs.sh",
                                                                   bin_, AliceHome(), "--picked-ports"},
-                                         std::vector<std::string>{marker_, "DISPLAY"});
+                                         environment);
     for (const std::string& home : {AliceHome(), BobHome()}) {
       const bool started = WaitUntil(
           [&] {
             runCommand_->ReadMore(0);
-            return ReadText(home + "/VornSvr.log").find("VornSvr started") != std::string::npos;
+            return ServiceLog(home).find("VornSvr started") != std::string::npos;
           },
           3 * kDeadlineMs);
       if (!started) return Fail(why, "the service of " + home, *runCommand_);
@@ -142,6 +144,16 @@ class RunLayout {
   void QuickenPresence(int scale, int presenceSeconds) {
     clockScale_ = std::to_string(scale);
     presenceSeconds_ = std::to_string(presenceSeconds);
+  }
+
+  // Before StartRunCommand: the services of the run command keep their logs under bytes (through
+  // VORN_LOG_BYTES) instead of 16 MiB.
+  void LimitServiceLogs(size_t bytes) { logBytes_ = std::to_string(bytes); }
+
+  // What a program folder's service wrote into its log file and the one moved aside before it
+  // (VornSvr.log.1, then VornSvr.log), in the order written.
+  static std::string ServiceLog(const std::string& home) {
+    return ReadText(home + "/VornSvr.log.1") + ReadText(home + "/VornSvr.log");
   }
 
   // The broadcast server's port, from the local network's output; nothing before it is ready.
@@ -300,6 +312,7 @@ class RunLayout {
   std::string ssdpPort_ = "0";
   std::string clockScale_;       // empty: the services' clocks run in real time
   std::string presenceSeconds_;  // empty: the heartbeat server's own presence time
+  std::string logBytes_;         // empty: the services' logs have their own bound
   std::string runEntry_;         // VORN_RUN=... of the run command's run; empty without one
   std::unique_ptr<DesktopProcess> network_;
   std::unique_ptr<DesktopProcess> alice_;

@@ -50,13 +50,25 @@ inline bool SetServiceConfig(const std::string& home, const std::string& key, co
   return done;
 }
 
+// How a ServiceProcess writes its output, beside the defaults.
+struct ServiceOutput {
+  // Appended to the file, as the run command and the desktop program hand the service its log
+  // (else the file is emptied first).
+  bool append = false;
+  // The debug lines (VORN_DEBUG=1), which the tests read the service's diagnostics from; off, the
+  // service writes what a user's does.
+  bool debugLines = true;
+  // NAME=value entries for the service's environment.
+  std::vector<std::string> environment;
+};
+
 // One VornSvr process with its output in a file; killed when the test leaves it running.
 class ServiceProcess {
  public:
   // clockScale is the service clock's speed: 100 makes its 5-second pauses take 50 ms. A
   // launcher (such as "ip netns exec NAME") runs the program: its argument vector comes first.
   ServiceProcess(const std::string& home, const std::string& outputPath, const std::string& clockScale = "100",
-                 const std::vector<std::string>& launcher = {})
+                 const std::vector<std::string>& launcher = {}, const ServiceOutput& output = {})
       : output_(outputPath) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -66,8 +78,8 @@ class ServiceProcess {
         env.push_back(entry);
       }
     }
-    // Debug lines on: the tests read the service's diagnostics from its output file.
-    env.push_back("VORN_DEBUG=1");
+    if (output.debugLines) env.push_back("VORN_DEBUG=1");
+    env.insert(env.end(), output.environment.begin(), output.environment.end());
     env.push_back("VORN_HOME=" + home);
     env.push_back("VORN_CLOCK_SCALE=" + clockScale);
     if (std::getenv("VORN_UPNP_SSDP_PORT") == nullptr) {
@@ -85,7 +97,8 @@ class ServiceProcess {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(),
+                                     O_WRONLY | O_CREAT | (output.append ? O_APPEND : O_TRUNC), 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
