@@ -27,7 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeadlineMs = 30000;
+// The program's start, its close and xdotool's runs are waited for as long as any event of the
+// suite: the bound only ends a test whose event never comes. On a busy machine the program took
+// over 30 s to paint its main window (the toolkit, the start picture, the web engine starting
+// beside other tests' programs), which a bound of 30 s failed.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 // NAME=value: the sanitizer options of this process with the program's suppressions added.
 std::string WithSuppressions(const char* name, const std::string& file) {
