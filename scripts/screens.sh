@@ -19,23 +19,35 @@ build_with_progress "Building the gallery" build/build.log \
 
 source scripts/virtual_display.sh
 start_virtual_display
+# The gallery and the road's programs run with a home folder of their own, as the tests do
+# (tests/support/process_sandbox.h): HOME and the XDG user folders in a temporary folder, where the
+# web engine keeps its storage and cache, the toolkit its settings cache (dconf) and the
+# accessibility bus its files, and a session bus started for the display notes its address. It is
+# removed at the end, once the display has stopped. The builds keep the real home folder (the
+# compiler cache's settings).
+screens_home=$(mktemp -d "${TMPDIR:-/tmp}/vorn-screens-XXXXXX")
+trap 'stop_virtual_display; rm -rf "$screens_home"' EXIT
+in_screens_home() {
+  env HOME="$screens_home" XDG_CONFIG_HOME="$screens_home/.config" XDG_DATA_HOME="$screens_home/.local/share" \
+    XDG_CACHE_HOME="$screens_home/.cache" XDG_STATE_HOME="$screens_home/.local/state" "$@"
+}
 
 only=()
 if [ -n "${1:-}" ]; then only=(--window "$1"); fi
 out=build/screens
 if [ ${#only[@]} -eq 0 ]; then rm -rf "$out"; fi
 for skin in sea olive pink; do
-  build/bin/vorn-gallery --skin "$skin" --out "$out/$skin" "${only[@]}"
+  in_screens_home build/bin/vorn-gallery --skin "$skin" --out "$out/$skin" "${only[@]}"
 done
 if [ ${#only[@]} -eq 0 ] || [ "${1:-}" = both_programs ]; then
   build_with_progress "Configuring the road's build" build-road/configure.log \
     cmake -S . -B build-road -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=ON
   build_with_progress "Building the road" build-road/build.log \
     cmake --build build-road -j "$jobs" --target vorn_road_tests
-  build-road/bin/vorn_road_tests --gtest_filter='EverySkin/RoadScreensTest.*'
+  in_screens_home build-road/bin/vorn_road_tests --gtest_filter='EverySkin/RoadScreensTest.*'
   for skin in sea olive pink; do
     mkdir -p "$out/$skin"
     cp "build/road/$skin-both-programs.png" "$out/$skin/both_programs.png"
   done
 fi
-build/bin/vorn-gallery --contact "$out"
+in_screens_home build/bin/vorn-gallery --contact "$out"

@@ -9,8 +9,9 @@
 # its wall-clock and CPU minutes (user + system of everything it ran), and the command then exits
 # non-zero. VORN_TEST_JOBS sets the parallel jobs of the builds and of ctest (default: nproc).
 # The run's temporary files go to a folder of its own (TMPDIR), which must be empty at the end; the
-# tests run with a home folder in it (HOME and the XDG user folders), and nothing may come into the
-# real home folder while they run.
+# tests run with a home folder in it (HOME and the XDG user folders), and nothing of the run's may
+# come into the real home folder while they run (what other programs make there meanwhile is
+# listed: scripts/home_watch.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,10 +42,13 @@ jobs=${VORN_TEST_JOBS:-$(nproc)}
 # test on each at a time, several side by side (half the jobs, 2 to 4); there, a window test that
 # cannot start the toolkit fails instead of skipping.
 source scripts/virtual_display.sh
+# What the run leaves behind: in its folder, its home folder there and the real home folder.
+source scripts/home_watch.sh
 displays=$((jobs / 2))
 [ "$displays" -ge 2 ] || displays=2
 [ "$displays" -le 4 ] || displays=4
 start_virtual_displays "$displays"
+run_displays=("${virtual_display_numbers[@]}")
 display_resources="$run_tmp/displays.json"
 write_display_resources "$display_resources"
 export VORN_TEST_DISPLAY_REQUIRED=1
@@ -129,46 +133,6 @@ tsan_suite() (
     ctest --output-on-failure -j "$jobs" --resource-spec-file "$display_resources"
 )
 
-# The entries of the real home folder where programs keep their files: its hidden entries, the
-# user folders' entries and the addresses of the session buses launched for a display.
-home_entries() {
-  [ -n "$real_home" ] || return 0
-  {
-    find "$real_home" -mindepth 1 -maxdepth 1 -name '.*' || true
-    find "$real_home/.cache" "$real_home/.config" "$real_home/.local" "$real_home/.local/share" \
-      "$real_home/.local/state" "$real_home/.dbus/session-bus" -mindepth 1 -maxdepth 1 2>/dev/null || true
-  } | sort
-}
-# Runs a test phase's command and notes what came into the real home folder meanwhile (another
-# program of the user's may have made it too: the list says what, "nothing left" fails on it).
-home_new=""
-watching_home() {
-  local before came result=0
-  before=$(home_entries)
-  "$@" || result=$?
-  came=$(comm -13 <(echo "$before") <(home_entries))
-  [ -z "$came" ] || home_new+="$came"$'\n'
-  return "$result"
-}
-
-# Nothing a run made may stay in its temporary folder (what the display's start made is gone), nor
-# in its home folder there, and nothing may have come into the real home folder while the tests ran.
-nothing_left() {
-  local left
-  rmdir "$run_home" 2>/dev/null || true
-  left=$(find "$run_tmp" -mindepth 1 | head -n 40)
-  [ -z "$left" ] && [ -z "$home_new" ] && return 0
-  if [ -n "$left" ]; then
-    echo "the run left these in its temporary folder (the tests' home folder is home/ there):"
-    echo "$left"
-  fi
-  if [ -n "$home_new" ]; then
-    echo "these came into the home folder $real_home while the tests ran:"
-    printf '%s' "$home_new" | head -n 40
-  fi
-  return 1
-}
-
 if [ "$mode" = "tsan" ]; then
   phase "build (tsan)" build_tree build-tsan -DVORN_TSAN=ON
   phase "ctest (tsan)" watching_home tsan_suite
@@ -180,6 +144,7 @@ else
 fi
 stop_virtual_display
 rm -f "$display_resources"
+note_run_programs build-asan/bin build-tsan/bin
 phase "nothing left" nothing_left
 
 echo

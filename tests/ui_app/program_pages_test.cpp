@@ -18,6 +18,7 @@
 
 #include "tests/support/display_required.h"
 #include "tests/support/desktop_process.h"
+#include "tests/support/process_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
 #include "tests/support/wait_until.h"
@@ -27,7 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeadlineMs = 30000;
+// The program's start, its close and xdotool's runs are waited for as long as any event of the
+// suite: the bound only ends a test whose event never comes. On a busy machine the program took
+// over 30 s to paint its main window (the toolkit, the start picture, the web engine starting
+// beside other tests' programs), which a bound of 30 s failed.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 // NAME=value: the sanitizer options of this process with the program's suppressions added.
 std::string WithSuppressions(const char* name, const std::string& file) {
@@ -68,9 +73,13 @@ TEST(ProgramPagesTest, APageIsDrawnAgainWhereAClosedMenuCoveredIt) {
   std::ofstream(home / "config.xml") << "<UID>10001</UID><PubRoot>" << (home / "share") << "</PubRoot>";
   std::ofstream(user / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
   std::ofstream(user / "races.supp") << testsupport::kToolkitRaceSuppressions;
+  // Every process of the program carries the marker, the web engine's among them: they write into
+  // the user folders above until they end, which may be after the program has ended.
+  const std::string marker = testsupport::ProcessMarker();
+  testsupport::MarkedProcessesReaper reaper(marker);
   testsupport::DesktopProcess vorn(
       {VORN_PROGRAM},
-      {"VORN_HOME=" + home.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1", "VORN_SERVICE_PROGRAM=/bin/true",
+      {marker, "VORN_HOME=" + home.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1", "VORN_SERVICE_PROGRAM=/bin/true",
        "XDG_CONFIG_HOME=" + (user / "config"), "XDG_DATA_HOME=" + (user / "data"), "XDG_RUNTIME_DIR=" + (user / "run"),
        "WEBKIT_DISABLE_COMPOSITING_MODE", WithSuppressions("LSAN_OPTIONS", user / "leaks.supp"),
        WithSuppressions("TSAN_OPTIONS", user / "races.supp")});
@@ -117,6 +126,11 @@ TEST(ProgramPagesTest, APageIsDrawnAgainWhereAClosedMenuCoveredIt) {
 
   x.SendCloseRequest(*window);
   EXPECT_EQ(vorn.WaitForExit(kDeadlineMs), 0) << vorn.Output();
+  // The web engine's processes end a moment after the program and may still write the storage of
+  // the pages it showed into its data folder: the folders go once they have ended, or they would
+  // come back in the run's temporary folder.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ProcessesWithEnvironment(marker).empty(); }))
+      << testsupport::DescribeProcesses(testsupport::ProcessesWithEnvironment(marker));
 }
 
 }  // namespace
