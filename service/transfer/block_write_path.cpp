@@ -270,6 +270,19 @@ std::optional<uint32_t> BlockWritePath::DropTakenOver() {
   return dropped;
 }
 
+bool BlockWritePath::DropAllUnlessAllIn() {
+  std::lock_guard<std::mutex> write(writeLock_);
+  if (bitmap_.AllSet()) return false;
+  // Cleared in place: the range scan and the state report read the marks without the lock.
+  bitmap_.ClearFrom(0);
+  fresh_.ClearFrom(0);
+  takenOver_ = false;
+  done_ = 0;
+  doneAtStart_ = 0;
+  AllDirtyLocked();
+  return true;
+}
+
 void BlockWritePath::AllDirtyLocked() {
   dirtyFrom_ = 0;
   dirtyTo_ = bitmap_.WordCount();

@@ -98,6 +98,10 @@ class BlockWritePath {
   void Vouch();
   // Every block taken over loses its mark: how many did; nothing while a write is under way.
   std::optional<uint32_t> DropTakenOver();
+  // While a block is missing, every block loses its mark and none counts as done, written by this
+  // writer or taken over: true. False, with nothing changed, when every block is in. (Blocks
+  // being written are marked when their write ends.)
+  bool DropAllUnlessAllIn();
 
  private:
   struct FlushNeed {

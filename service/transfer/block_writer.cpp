@@ -8,6 +8,7 @@
 #include "common/log_quote.h"
 #include "common/text_numbers.h"
 #include "platform/file_system.h"
+#include "service/transfer/download_task.h"
 #include "service/transfer/file_quick_digest.h"
 
 namespace {
@@ -40,6 +41,7 @@ bool BlockWriter::Begin(const std::string& target, uint32_t sizeLow, uint32_t si
                         const std::string& expectedDigest) {
   std::lock_guard<std::mutex> lock(beginLock_);
   previewStarted_ = false;
+  if (!begun_) versionGone_ = false;
   beginFailure_ = GBK("打开文件错误");
   const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
   if (begun_) return SizeFits(size);
@@ -205,6 +207,28 @@ bool BlockWriter::Flush() { return writes_.Flush(); }
 
 std::string BlockWriter::WriteFailure() { return writes_.Failure(); }
 
+void BlockWriter::VersionGone() {
+  // Under the range lock: no run is chosen, and no block taken over vouched for, meanwhile. The
+  // look at the marks and their drop are one step of the write path, so a writer that a source
+  // has found complete (and told the task so) is never made incomplete again.
+  std::lock_guard<std::mutex> lock(rangeLock_);
+  if (!begun_) return;
+  if (writes_.DropAllUnlessAllIn()) {
+    cursor_ = 0;
+    LogPrintf("The blocks of %s may be of a version its server no longer has: all are fetched again",
+              QuoteForLog(target_).c_str());
+    // Marks that cannot be cleared in place go with their file: a resume then starts afresh.
+    if (!writes_.Flush()) file_.RemoveBitmap();
+    return;
+  }
+  // Every block is in, and the task may have heard so: the close drops the data, and a crash
+  // before it leaves nothing to resume.
+  LogPrintf("Every block of %s is in, some maybe of a version its server no longer has: dropped at the close",
+            QuoteForLog(target_).c_str());
+  versionGone_ = true;
+  file_.RemoveBitmap();
+}
+
 bool BlockWriter::HasBlock(uint32_t block) const { return writes_.Marks().Has(block); }
 
 bool BlockWriter::IsComplete() const {
@@ -282,6 +306,13 @@ BlockWriter::FinishResult BlockWriter::CloseFiles() {
   if (closed == BlockWritePath::Closed::kNotOpen) return {EndState::kIncomplete, {}};
   begun_ = false;
   if (closed == BlockWritePath::Closed::kFlushFailed) return {EndState::kFailed, WriteFailure()};
+  if (versionGone_) {
+    // Never presented as the finished file, nor resumed.
+    LogPrintf("Downloaded data of %s dropped: its file changed on the server", QuoteForLog(target_).c_str());
+    file_.RemoveData();
+    file_.RemoveBitmap();
+    return IsComplete() ? FinishResult{EndState::kFailed, FileChangedText()} : FinishResult{EndState::kIncomplete, {}};
+  }
   if (!IsComplete()) return {EndState::kIncomplete, {}};
   const std::string problem = VerifyData();
   if (!problem.empty()) {

@@ -102,6 +102,12 @@ class BlockWriter {
   // (or the user's quota) is full, as when Begin finds too little space; "文件写错误" otherwise.
   // The blocks written before stay marked, so the download resumes once there is room.
   std::string WriteFailure();
+  // The file the blocks were fetched of changed on its server, and which blocks are of the
+  // version gone cannot be told: none of them may complete the file beside blocks of another.
+  // While a block is missing, every block loses its mark (".blk" says so at once, or goes when it
+  // cannot be written) and the sources fetch them all again. Once every block is in, ".blk" goes
+  // at once and the close drops the data and fails the task with "文件已改变".
+  void VersionGone();
   bool HasBlock(uint32_t block) const;
   // Every block is in (and the blocks taken over from disk are vouched for, see NextRange).
   bool IsComplete() const;
@@ -163,7 +169,8 @@ class BlockWriter {
   bool finished_ = false;  // under the finish lock
   FinishResult closed_;    // what the closing Finish found
   std::atomic<bool> previewStarted_{false};
-  std::string beginFailure_;  // under the begin lock
+  std::atomic<bool> versionGone_{false};  // the data is dropped at the close (VersionGone)
+  std::string beginFailure_;              // under the begin lock
 
   time_t startTime_ = 0;
   time_t lastSampleTime_ = 0;  // FillState's thread only

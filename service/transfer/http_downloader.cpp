@@ -174,6 +174,7 @@ void CHTTPDOwnloader::ServeFile() {
                Differs(facts.lastModified, file_.lastModified)) {
       // A start over: HEAD must tell the file the writer holds blocks of.
       LogPrintf("HEAD of %s tells another file than before", QuoteForLog(Current().url).c_str());
+      if (Writer() != nullptr) Writer()->VersionGone();
       FailFile(FileChangedText());
       return;
     }
@@ -194,10 +195,13 @@ void CHTTPDOwnloader::ServeFile() {
         CompleteFile();
         return;
       case RunsEnd::kFailed:
+        // What was fetched of a file that changed since is never completed with another version.
+        if (reason == FileChangedText()) Writer()->VersionGone();
         failWith(reason);
         return;
       case RunsEnd::kStartOver:
-        ReleaseWriter();
+        // The writer stays held until HEAD has told whether the file is still the one its blocks
+        // are of.
         continue;
       case RunsEnd::kStopped:
       case RunsEnd::kRunEnded:

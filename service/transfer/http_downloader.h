@@ -10,7 +10,9 @@
 // If-Range with the validator HEAD gave (a strong ETag, else Last-Modified), and an answer whose
 // ETag or Last-Modified differs from what is known of the file is the file of another version. A
 // validator HEAD did not give is learned from the first answer that gives it; a HEAD made again
-// (a start over) must tell the same.
+// (a start over) must tell the same. What was fetched of a file that changed is never completed
+// with blocks of another version: the writer drops it (BlockWriter::VersionGone), so a later
+// start of the task fetches the file whole.
 //
 // A file is given up (the task hears why, once) when HEAD is answered with a status other than
 // 200 (at once: asked again, the server answers the same), HEAD fails ten times in a row (no

@@ -1,6 +1,6 @@
 // The block writer: block counts and byte counts, runs and the scan cursor, the users of one
-// writer, what it refuses, when marks reach ".blk", and the end of a download (its resume from the
-// files on disk: block_writer_resume_test.cpp).
+// writer, what it refuses, when marks reach ".blk", the blocks of a version of the file gone, and
+// the end of a download (its resume from the files on disk: block_writer_resume_test.cpp).
 
 #include "service/transfer/block_writer.h"
 
@@ -284,6 +284,58 @@ TEST_F(BlockWriterTest, DigestMismatchFailsTheTaskAndDropsTheData) {
   EXPECT_FALSE(Exists(target_ + ".map"));
   EXPECT_FALSE(Exists(target_ + ".blk"));
   EXPECT_EQ(reports_.Calls().size(), 1u);
+}
+
+// Writes block b of the file bytes.
+WriteResult WriteOf(BlockWriter& writer, const std::string& bytes, uint32_t b) {
+  const uint32_t count = BlockByteCount(bytes.size(), b);
+  return writer.WriteBlock({b, count, reinterpret_cast<const uint8_t*>(bytes.data()) + BlockOffset(b)});
+}
+
+// The file changed on its server while blocks are missing: every mark goes, from ".blk" at once
+// (a crash resumes none), and the sources fetch the file whole of the version they bring now.
+TEST_F(BlockWriterTest, AVersionGoneWhileBlocksAreMissingIsFetchedAgainWhole) {
+  const uint64_t size = 5 * 60000ull + 7;
+  const std::string first = PatternFile(size);
+  const std::string second = testsupport::OtherVersion(first);
+  auto writer = Begun(size);
+  ASSERT_TRUE(writer->AddUser(static_cast<uint32_t>(size), 0));  // another source goes on
+  for (uint32_t b = 0; b < 3; ++b) ASSERT_EQ(WriteOf(*writer, first, b), WriteResult::kWritten);
+  ASSERT_TRUE(writer->Flush());
+  ASSERT_EQ(MarkedBlocks(target_ + ".blk", 6), Range(0, 2));
+
+  writer->VersionGone();
+  EXPECT_TRUE(MarkedBlocks(target_ + ".blk", 6).empty());
+  for (uint32_t b = 0; b < 6; ++b) EXPECT_FALSE(writer->HasBlock(b)) << b;
+  uint32_t firstBlock = 9, lastBlock = 9;
+  ASSERT_TRUE(writer->NextRange(firstBlock, lastBlock));
+  EXPECT_EQ(firstBlock, 0u);
+  EXPECT_EQ(lastBlock, 5u);
+  for (uint32_t b = 0; b < 6; ++b) ASSERT_EQ(WriteOf(*writer, second, b), WriteResult::kWritten) << b;
+  EXPECT_EQ(writer->Finish().state, EndState::kUsersRemain);
+  EXPECT_EQ(writer->Finish().state, EndState::kComplete);
+  EXPECT_TRUE(testsupport::ReadBytes(target_) == second);
+}
+
+// Every block is in when the change is seen (another source may have told the task so): ".blk"
+// goes at once, and the close drops the data and fails the task "文件已改变".
+TEST_F(BlockWriterTest, AVersionGoneOnceEveryBlockIsInIsDroppedAtTheClose) {
+  const uint64_t size = 5 * 60000ull + 7;
+  const std::string first = PatternFile(size);
+  auto writer = Begun(size);
+  ASSERT_TRUE(writer->AddUser(static_cast<uint32_t>(size), 0));
+  for (uint32_t b = 0; b < 6; ++b) ASSERT_EQ(WriteOf(*writer, first, b), WriteResult::kWritten);
+  ASSERT_TRUE(writer->IsComplete());
+
+  writer->VersionGone();
+  EXPECT_FALSE(Exists(target_ + ".blk"));
+  EXPECT_EQ(writer->Finish().state, EndState::kUsersRemain);
+  const BlockWriter::FinishResult end = writer->Finish();
+  EXPECT_EQ(end.state, EndState::kFailed);
+  EXPECT_EQ(end.reason, GBK("文件已改变"));
+  EXPECT_FALSE(Exists(target_));
+  EXPECT_FALSE(Exists(target_ + ".map"));
+  EXPECT_FALSE(Exists(target_ + ".blk"));
 }
 
 TEST_F(BlockWriterTest, MatchingDigestInAnyCaseCompletes) {

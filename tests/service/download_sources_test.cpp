@@ -2,11 +2,13 @@
 // CHTTPDOwnloader and FtpClient against scripted servers (and nginx, vsftpd and a scripted peer
 // together), reporting to the task through the transfer manager. A server is one source of a
 // task however many of its URLs the task names; two servers on one host are two; a source that
-// gives up fails the task with its reason; and a task whose sources are a peer, an HTTP and an
-// FTP server completes from all three.
+// gives up fails the task with its reason; a file that changed on its server is fetched whole
+// of its new version, never completed with blocks of the old one; and a task whose sources are a
+// peer, an HTTP and an FTP server completes from all three.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/gbk_text.h"
@@ -154,6 +156,81 @@ TEST_F(DownloadSources, ATricklingServerTimesItsTaskOutAndItsNextTaskStarts) {
   EXPECT_TRUE(ReadBytes(Path("next")) == bytes);
   EXPECT_FALSE(platform::FileExists(Path("slow")));
   EXPECT_TRUE(testsupport::MarkedBlocks(Path("slow") + ".blk", BlockCount(kSize)).empty());
+}
+
+// A file that changes on its web server while it is fetched (the same length, another ETag) ends
+// its task "文件已改变", and nothing fetched of the version gone is kept for a resume: the task
+// started again by hand, also by a service started anew meanwhile, fetches the new version whole.
+TEST_F(DownloadSources, AFileThatChangedEndsItsTaskAndAStartAgainFetchesTheNewVersionWhole) {
+  const std::string first = testsupport::PatternFile(kSize);
+  const std::string second = testsupport::OtherVersion(first);
+  for (const bool serviceRestarts : {false, true}) {
+    SCOPED_TRACE(serviceRestarts ? "the service started anew in between" : "the same service");
+    ScriptedHttpServer::Script script = HttpFile(first);
+    script.etag = "\"v1\"";
+    script.changed = second;
+    script.changedEtag = "\"v2\"";
+    script.changeAtGet = 1;   // the second run: the first brought ten blocks of the old version
+    script.changeAtHead = 1;  // the start again
+    ScriptedHttpServer server(script);
+    const std::string target = Path(serviceRestarts ? "anew.bin" : "same.bin");
+    Add({server.Url("/f.bin")}, target);
+    const std::optional<TaskOverNotice> changed = WaitTaskOver(target);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->state, "0");
+    EXPECT_EQ(changed->reason, GBK("文件已改变"));
+    if (serviceRestarts) Start();
+
+    Add({server.Url("/f.bin")}, target);
+    ASSERT_TRUE(WaitUntil([&] { return TaskOverCount(target) == 2; }));
+    TaskOverNotice done;
+    for (const TaskOverNotice& notice : notices.TaskOvers()) {
+      if (notice.localPath == target) done = notice;
+    }
+    EXPECT_EQ(done.state, "1") << done.reason;
+    EXPECT_EQ(done.reason, GBK("下载完成！"));
+    EXPECT_TRUE(ReadBytes(target) == second) << "the file is not the new version alone";
+    size_t fromStart = 0;
+    for (const auto& [begin, end] : server.Ranges()) fromStart += begin == 0;
+    EXPECT_EQ(fromStart, 2u) << "the start again did not fetch the first blocks";
+  }
+}
+
+// A change one web server sees while a peer fetches the same task: which blocks are of the version
+// gone cannot be told, so none stays; the server's source fails and the peer, which has the new
+// version, fetches the whole file.
+TEST_F(DownloadSources, AChangeOneServerSeesDropsEveryBlockWhileAPeerGoesOn) {
+  const uint64_t size = 30 * kBlockSize + 99;
+  const std::string first = testsupport::PatternFile(size);
+  const std::string second = testsupport::OtherVersion(first);
+  ScriptedHttpServer::Script script = HttpFile(first);
+  script.etag = "\"v1\"";
+  script.changed = second;
+  script.changedEtag = "\"v2\"";
+  script.changeAtGet = 1;
+  script.holdGet = 1;  // the GET that shows the change waits until the peer holds the writer
+  ScriptedHttpServer server(script);
+  ScriptedUploader peer;
+  ASSERT_TRUE(peer.Start(0));
+  peer.AddFile("/f.bin", second);
+  peer.HoldAfterBlocks(3);
+  peers.SetContact(2001, PeerContact{kLoopbackIp, peer.Port(), false});
+  peers.OnReqQueue([this](uint32_t uid) { manager->OnAckQueue(uid, 0, 0, 77); });
+
+  const std::string target = Path("f.bin");
+  Add({"vorn://2001/f.bin", server.Url("/f.bin")}, target);
+  // The server brought its first run of the old version; the peer has the writer and asks for
+  // blocks of the new one.
+  ASSERT_TRUE(WaitUntil([&] { return server.Holding() && !peer.BlockRequests().empty(); }));
+  server.Release();
+  ASSERT_TRUE(WaitUntil([&] { return Record(target).failedSources == 1; }));
+  peer.ReleaseHold();
+  const std::optional<TaskOverNotice> notice = WaitTaskOver(target, 60000);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->state, "1") << notice->reason;
+  EXPECT_TRUE(ReadBytes(target) == second) << "the file is not the new version alone";
+  EXPECT_EQ(TaskOverCount(target), 1u);
+  peer.Stop();
 }
 
 TEST_F(DownloadSources, AServerCarriesTheTaskWhenItsPeerFails) {

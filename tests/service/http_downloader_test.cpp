@@ -23,33 +23,34 @@
 
 namespace {
 
+using testsupport::OtherVersion;
 using testsupport::ReadBytes;
 using testsupport::ScriptedHttpServer;
 
 constexpr uint64_t kRuns = 1500001;  // 26 blocks, three runs, a 1-byte last block
 
-// Another version of a file: the same length, every byte other.
-std::string OtherVersion(std::string bytes) {
-  for (char& c : bytes) c = static_cast<char>(c ^ 0x5A);
-  return bytes;
-}
-
-// What the source left of target: exactly the blocks kept are marked in ".blk", each holding
-// those bytes of version in ".map", and every other byte of ".map" is zero: nothing else was
-// written, and the target itself was never made.
-void ExpectWrittenOnly(const std::string& target, const std::string& version, const std::set<uint32_t>& kept) {
+// What the source left of target: the blocks written hold those bytes of version in ".map", and
+// every other byte of ".map" is zero: nothing else was written, and the target itself was never
+// made. Of the blocks of the file as the writer knew it, exactly those marked are marked in ".blk".
+void ExpectWrittenOnly(const std::string& target, const std::string& version, const std::set<uint32_t>& written,
+                       const std::set<uint32_t>& marked, uint32_t knownBlocks) {
   EXPECT_FALSE(std::filesystem::exists(target)) << target << " was made";
-  EXPECT_EQ(testsupport::MarkedBlocks(target + BlockMapFile::kBitmapSuffix, BlockCount(version.size())), kept);
+  EXPECT_EQ(testsupport::MarkedBlocks(target + BlockMapFile::kBitmapSuffix, knownBlocks), marked);
   const std::string data = ReadBytes(target + BlockMapFile::kDataSuffix);
   size_t wrong = 0;
   for (size_t i = 0; i < data.size(); ++i) {
     const uint32_t block = static_cast<uint32_t>(i / kBlockSize);
-    const char expected = kept.count(block) != 0 && i < version.size() ? version[i] : '\0';
+    const char expected = written.count(block) != 0 && i < version.size() ? version[i] : '\0';
     if (data[i] != expected && wrong++ == 0) {
       ADD_FAILURE() << "byte " << i << " of " << target << " is not what was served";
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+// The same where the blocks written are marked, of a writer that knew the file's size.
+void ExpectWrittenOnly(const std::string& target, const std::string& version, const std::set<uint32_t>& written) {
+  ExpectWrittenOnly(target, version, written, written, BlockCount(version.size()));
 }
 
 class HttpDownloaderTest : public UrlSourceTest {
@@ -421,12 +422,13 @@ TEST(HttpContentRange, OnlyAWellFormedValueIsRead) {
 
 // A web server that answers with bytes it was not asked for, or with another version of the
 // file than HEAD described: the answer is refused before a byte of it is read, the source gives
-// the file up with a reason that lasts, and what it wrote before is the first version's alone.
+// the file up with a reason that lasts, and what it wrote before is the first version's alone and
+// no longer marked, so that nothing of a version gone is resumed.
 struct HostileCase {
   const char* name;
   void (*script)(ScriptedHttpServer::Script& script);
   const char* reason;
-  uint32_t keptBlocks;                // blocks 0 .. keptBlocks - 1 of the first version were written
+  uint32_t writtenBlocks;             // blocks 0 .. writtenBlocks - 1 of the first version were written
   std::vector<std::string> ifRanges;  // the If-Range of each GET
 };
 
@@ -452,9 +454,10 @@ TEST_P(HttpHostileAnswers, TheAnswerIsRefusedAndNoWrongByteIsWritten) {
   EXPECT_TRUE(task_.Done().empty());
   EXPECT_EQ(task_.Releases(Target("f.bin")), task_.Opens(Target("f.bin")));
   EXPECT_EQ(server.IfRanges(), GetParam().ifRanges);
-  std::set<uint32_t> kept;
-  for (uint32_t b = 0; b < GetParam().keptBlocks; ++b) kept.insert(b);
-  ExpectWrittenOnly(Target("f.bin"), bytes, kept);
+  std::set<uint32_t> written;
+  for (uint32_t b = 0; b < GetParam().writtenBlocks; ++b) written.insert(b);
+  const uint64_t told = script.headSize != ScriptedHttpServer::kNever ? script.headSize : bytes.size();
+  ExpectWrittenOnly(Target("f.bin"), bytes, written, {}, BlockCount(told));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -671,7 +674,8 @@ TEST_F(HttpDownloaderTest, AHeadThatNeverEndsTimesTheFileOut) {
 
 // A file that starts over from HEAD (too many read time-outs) is held to what its first HEAD
 // told: a file that changed meanwhile ends the task at that HEAD, instead of resuming with blocks
-// of the new version behind those of the old one. Every read time-out is real time (500 ms), and
+// of the new version behind those of the old one, and the block of the old one written before is
+// no longer marked. Every read time-out is real time (500 ms), and
 // a GET whose head comes later than that ends the source: such a try is made again (see the
 // start-over test above).
 TEST_F(HttpDownloaderTest, AFileThatChangedBeforeItStartedOverEndsTheTaskUnmixed) {
@@ -712,7 +716,7 @@ TEST_F(HttpDownloaderTest, AFileThatChangedBeforeItStartedOverEndsTheTaskUnmixed
     EXPECT_EQ(heads, 2u);
     EXPECT_EQ(server.Ranges().size(), static_cast<size_t>(kStalledGets)) << "a GET followed the second HEAD";
     EXPECT_EQ(task_.Releases(target), task_.Opens(target));
-    ExpectWrittenOnly(target, bytes, {0});
+    ExpectWrittenOnly(target, bytes, {0}, {}, BlockCount(bytes.size()));
     return;
   }
   FAIL() << "every try ended with a late head";

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of a test download: every block of a file of a given size filled with a pattern of
-// its own, so that a block written at the wrong place, short or stale shows at once; and the
-// marks of a ".blk" file as a set of block numbers.
+// its own, so that a block written at the wrong place, short or stale shows at once; another
+// version of such a file; and the marks of a ".blk" file as a set of block numbers.
 
 #include <cstdint>
 #include <fstream>
@@ -33,6 +33,12 @@ inline std::string PatternFile(uint64_t size) {
     const std::vector<uint8_t> data = PatternBlock(size, b);
     bytes.append(data.begin(), data.end());
   }
+  return bytes;
+}
+
+// Another version of a file: the same length, every byte other.
+inline std::string OtherVersion(std::string bytes) {
+  for (char& c : bytes) c = static_cast<char>(c ^ 0x5A);
   return bytes;
 }
 

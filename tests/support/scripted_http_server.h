@@ -3,8 +3,9 @@
 // not make: a 200 answer to a ranged GET, a HEAD without Content-Length or with a wrong one, a
 // 206 of other bytes than asked or without Content-Range, a response written in small pieces, a
 // connection dropped, stalled or trickling in the middle of the body, a file that changes while
-// it is fetched. Each connection gets one answer and is closed; every request is recorded as
-// "METHOD TARGET RANGE", and its If-Range apart.
+// it is fetched. A GET may be held until the test lets it be answered. Each connection gets one
+// answer and is closed; every request is recorded as "METHOD TARGET RANGE", and its If-Range
+// apart.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +65,7 @@ class ScriptedHttpServer : public ScriptedTcpServer {
     int changeAtHead = -1;
     std::string changedEtag{};
     std::string changedLastModified{};
+    int holdGet = -1;  // the GET of this index (negative: none) is answered only once Release is called
   };
 
   explicit ScriptedHttpServer(Script script) : script_(std::move(script)) { StartServing(); }
@@ -77,6 +80,18 @@ class ScriptedHttpServer : public ScriptedTcpServer {
   int Stalled() {
     std::lock_guard<std::mutex> lock(mutex_);
     return stalled_;
+  }
+  // Whether the GET of Script::holdGet waits; Release lets it be answered.
+  bool Holding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return holding_;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    releasedWake_.notify_all();
   }
   // The bytes trickled so far.
   uint64_t Trickled() {
@@ -163,6 +178,12 @@ class ScriptedHttpServer : public ScriptedTcpServer {
       }
       if (method == "HEAD") headIndex = heads_++;
     }
+    if (method == "GET" && getIndex == script_.holdGet) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      holding_ = true;
+      while (!released_ && !Stopping()) releasedWake_.wait_for(lock, std::chrono::milliseconds(20));
+      holding_ = false;
+    }
     const bool changed = method == "GET" ? script_.changeAtGet >= 0 && getIndex >= script_.changeAtGet
                                          : script_.changeAtHead >= 0 && headIndex >= script_.changeAtHead;
     const std::string& content = changed ? script_.changed : script_.content;
@@ -246,6 +267,9 @@ class ScriptedHttpServer : public ScriptedTcpServer {
   int heads_ = 0;
   uint64_t trickled_ = 0;
   int stalled_ = 0;
+  bool holding_ = false;
+  bool released_ = false;
+  std::condition_variable releasedWake_;
 };
 
 }  // namespace testsupport
