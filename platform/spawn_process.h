@@ -24,7 +24,7 @@ struct SpawnOptions {
   // The child's standard output and error are appended to this file (made, readable by this
   // user only, when missing); "" leaves them this process's. With quietOutput, only its standard
   // error goes there.
-  std::string appendOutputTo;
+  std::string appendOutputTo{};
 };
 
 // Starts the program at argv[0] (a path; PATH is searched only with searchPath) with argv. The child's process id,
