@@ -110,6 +110,9 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
       case VORN_MSG_ACK_FILE_MD5:
         digests[XmlGetValue(text, "SID")] = text;
         break;
+      case VORN_MSG_REQ_NAT_INFO:  // the probe of an address that has not shown that it receives
+        Acknowledge(peer, *datagram);
+        break;
       default:
         ADD_FAILURE() << "type " << int(datagram->Type()) << ": " << text;
     }
@@ -117,7 +120,7 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
   for (const Datagram& datagram : peer.Settled()) {
     if (datagram.Type() == VORN_MSG_ACK_NO) {
       ++acks;
-    } else {
+    } else if (datagram.Type() != VORN_MSG_REQ_NAT_INFO) {
       ADD_FAILURE() << "nothing more: " << datagram.Text();
     }
   }
@@ -205,10 +208,17 @@ TEST_F(DispatchTest, AnswersTakeTheFormOfTheRequestNotOfTheUsersRecord) {
         DeliverPacked(moved.Address(), text);
       }
     }
-    size_t answers = 0;
-    for (const Datagram& datagram : moved.Settled()) {
+    const auto isAnswer = [](const Datagram& datagram) {
       const std::string text = datagram.Text();
-      if (text.find("AckDescribe") == std::string::npos && text.find("AckFileMd5") == std::string::npos) continue;
+      return text.find("AckDescribe") != std::string::npos || text.find("AckFileMd5") != std::string::npos;
+    };
+    // The new address may first be asked to show that it receives, which the peer does.
+    std::vector<Datagram> received = ReceiveWhere(moved, isAnswer, 2);
+    for (const Datagram& datagram : moved.Settled()) received.push_back(datagram);
+    size_t answers = 0;
+    for (const Datagram& datagram : received) {
+      const std::string text = datagram.Text();
+      if (!isAnswer(datagram)) continue;
       ++answers;
       EXPECT_EQ(datagram.IsPacked(), !recordPacked) << text;
     }
