@@ -271,6 +271,9 @@ TEST_F(DispatchTest, APeerThatFloodsTheUserIsCutAtTheLimitWithACount) {
 TEST_F(DispatchTest, AFileDigestGoesToTheDownloadsThatAskedForItElseToTheUserInterface) {
   OpenDispatchingNode();
   transfers.ownSids = {"1500000007"};
+  node->SendToUser(
+      kPeer, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("Path", "/films/a.avi") + XmlMakeElement("SID", "12"),
+      "ToSvr");  // the desktop program's question
   const std::string digest(32, 'c');
   Send(true, 820,
        XmlMakeElement("SID", "1500000007") + XmlMakeElement("Path", "/films/a.avi") + XmlMakeElement("FileMd5", digest),
@@ -293,6 +296,8 @@ TEST_F(DispatchTest, AckDirListingIsFilteredOnce) {
                            XmlMakeElement("R1", XmlMakeElement("RN", "x.map")) +
                            XmlMakeElement("R2", XmlMakeElement("RN", "badword.mp3")) +
                            XmlMakeElement("R3", XmlMakeElement("RN", "good.mp3"));
+  node->SendToUser(kPeer, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("Path", "/") + XmlMakeElement("SID", "1"),
+                   "ToSvr");  // the desktop program's request
   Send(true, 800, XmlMakeElement("SID", "1") + XmlMakeElement("DirList", list), "AckDir");
   const std::vector<std::string> texts = ui.Texts();
   ASSERT_EQ(texts.size(), 1u);
