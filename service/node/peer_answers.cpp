@@ -44,7 +44,7 @@ void PeerHandlers::OnAckFileMd5(const PeerMessage& m) {
                                     XmlGetValue(m.cnt, "FileMd5"))) {
     return;
   }
-  NotifyUI(m.sender, m.message);
+  if (AdmitAnswer(m, ExpectedAnswers::Kind::Digest)) NotifyUI(m.sender, m.message);
 }
 
 void PeerHandlers::OnAckDescribe(const PeerMessage& m) {
@@ -63,6 +63,7 @@ void PeerHandlers::OnPunishNotice(const PeerMessage& m) {
 }
 
 void PeerHandlers::OnAckDir(const PeerMessage& m) {
+  if (!AdmitAnswer(m, ExpectedAnswers::Kind::Listing)) return;
   LogCountedLine("AckDir msg " + QuoteCutForLog(m.message));
   std::string shown = m.message;
   if (!XmlFindElement(XmlGetValue(m.message, "DirList"), "BadFileNum")) shown = FilterListing(m.message);

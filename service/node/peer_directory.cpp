@@ -10,6 +10,8 @@
 #include "common/text_numbers.h"
 #include "platform/clock.h"
 #include "platform/network_adapters.h"
+#include "service/messages/datagram_codec.h"
+#include "service/messages/traversal_messages.h"
 
 using namespace svcxml;
 
@@ -26,7 +28,19 @@ bool IsRelayWorthy(const std::string& text) {
   return type == "AckDescribe" || type == "AckDir" || type == "Chat" || type == "AckFileMd5";
 }
 
+// An answer to a request (its kind in "MsgTp", no "Fun").
+bool IsAnswer(const std::string& text) { return XmlGetValue(text, "MsgTp").starts_with("Ack"); }
+
 int64_t Age(uint32_t now, uint32_t then) { return static_cast<int64_t>(now) - static_cast<int64_t>(then); }
+
+// The datagram a text goes as: packed into its kind's form, or its bytes; empty when it does not
+// pack.
+std::vector<uint8_t> Encode(const std::string& text, bool packed) {
+  if (!packed) return std::vector<uint8_t>(text.begin(), text.end());
+  VornMsgDatagram datagram;
+  if (!PackMessage(text, datagram)) return {};
+  return datagram;
+}
 
 }  // namespace
 
@@ -80,6 +94,10 @@ void PeerDirectory::OnInfoList(const std::string& infoList) {
     if (value.empty()) continue;  // a user the server does not know
     const uint32_t uid = static_cast<uint32_t>(StringToUInt(tag));
     const uint32_t now = NodeNow(clock_);
+    // Where the server sees the user is where the user receives.
+    const uint32_t listedIp = static_cast<uint32_t>(StringToUInt(XmlGetValue(value, "IP")));
+    const uint16_t listedPort = StringToUShort(XmlGetValue(value, "Port"));
+    if (listedIp != 0 && listedPort != 0) budget_.MarkShown(NetAddress::SetHostOrder(listedIp, listedPort));
     PeerRecordPtr record = peers_.FindOrAdd(uid, now);
     const bool askNatInfo = record->Locked([&](PeerState& peer) {
       bool ask = false;
@@ -194,6 +212,12 @@ PeerRecordPtr PeerDirectory::NoteSender(uint32_t uid, const NetAddress& source, 
 
 bool PeerDirectory::RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, const NetAddress& source,
                                 bool fromServer) {
+  const uint32_t uid = record->Locked([](const PeerState& peer) { return peer.uid; });
+  if (!fromServer && budget_.ConfirmProbe(source, ackNo, uid)) {
+    LogDebug("%s answered its probe \r\n", NetAddress::ToText(source).c_str());
+    SendHeldTo(record, source);
+    return true;
+  }
   return record->Locked([&](PeerState& peer) {
     for (auto it = peer.sent.begin(); it != peer.sent.end(); ++it) {
       if (it->reqNo != ackNo) continue;
@@ -210,7 +234,7 @@ void PeerDirectory::OnAckPassive(const std::string& text, const PeerRecordPtr& r
                                  uint8_t version) {
   const uint32_t sid = static_cast<uint32_t>(StringToUInt(XmlGetValue(text, "SID")));
   const uint32_t now = NodeNow(clock_);
-  std::vector<std::string> released;
+  std::vector<PeerDatagram> released;
   const bool answered = record->Locked([&](PeerState& peer) {
     if (sid == 0 || sid != peer.passiveSid) return false;
     peer.ip = source.HostIp();
@@ -224,13 +248,13 @@ void PeerDirectory::OnAckPassive(const std::string& text, const PeerRecordPtr& r
       entry.sendTime = now;
       entry.relayed = false;
       entry.address = source;
-      released.push_back(entry.text);
+      released.push_back(PrepareSend(entry, version >= 2));
       peer.sent.push_back(std::move(entry));
     }
     return true;
   });
   if (!answered) return;
-  for (const std::string& message : released) transport_.SendDatagram(source, message, version >= 2);
+  for (const PeerDatagram& datagram : released) FinishSend(datagram);
 }
 
 bool IsAllowedPeerTarget(uint32_t hostIp, uint32_t heartbeatIp) {
@@ -317,28 +341,27 @@ bool PeerDirectory::SendToAddress(const OutgoingMessage& message, OutgoingEntry 
   PeerRecordPtr record = TouchPeer(message.toUid, message.address);
   entry.address = message.address;
   entry.version = message.version;
-  const uint8_t version = record->Locked([&](PeerState& peer) {
+  const PeerDatagram datagram = record->Locked([&](PeerState& peer) {
+    PeerDatagram prepared = PrepareSend(entry, (message.version != 0 ? message.version : peer.version) >= 2);
     peer.sent.push_back(entry);
-    return message.version != 0 ? message.version : peer.version;
+    return prepared;
   });
-  transport_.SendDatagram(message.address, entry.text, version >= 2);
+  FinishSend(datagram);
   return true;
 }
 
 bool PeerDirectory::SendAlongPeerRoute(uint32_t toUid, OutgoingEntry entry, uint32_t now) {
   PeerRecordPtr record = peers_.FindOrAdd(toUid, now);
   enum class Route { Server, Direct, Wait } route = Route::Server;
-  uint8_t version = 1;
-  NetAddress to;
+  PeerDatagram datagram;
   record->Locked([&](PeerState& peer) {
     if (peer.ip == 0 || !IsAllowedPeerAddress(peer.ip)) {
       route = Route::Server;
     } else if (peer.port != 0) {
       route = Route::Direct;
-      to = peer.Address();
-      entry.address = to;
+      entry.address = peer.Address();
+      datagram = PrepareSend(entry, peer.version >= 2);
       peer.sent.push_back(entry);
-      version = peer.version;
     } else if (peer.routeState == kRouteSameNetwork || peer.routeState == kRoutePassiveDue) {
       route = Route::Wait;
       peer.waiting.push_back(entry);
@@ -346,7 +369,7 @@ bool PeerDirectory::SendAlongPeerRoute(uint32_t toUid, OutgoingEntry entry, uint
     // Without a port in any other route state no peer could receive the message at the IP
     // alone, so it goes through the server.
   });
-  if (route == Route::Direct) transport_.SendDatagram(to, entry.text, version >= 2);
+  if (route == Route::Direct) FinishSend(datagram);
   if (route == Route::Wait) RequestPassive(record);
   return route != Route::Server;
 }
@@ -361,11 +384,106 @@ void PeerDirectory::SendThroughServer(OutgoingEntry entry) {
   transport_.SendDatagram(function, entry.text, true);
 }
 
+bool PeerDirectory::IsServerAddress(const NetAddress& address) {
+  return SameEndpoint(address, identity_.GetFunctionAddress()) || SameEndpoint(address, identity_.GetCardAddress());
+}
+
+void PeerDirectory::NoteReceived(const NetAddress& source, size_t bytes) {
+  if (!IsServerAddress(source)) budget_.Received(source, bytes);
+}
+
+void PeerDirectory::SendAcknowledgement(const NetAddress& to, const std::string& text, bool packed) {
+  if (IsServerAddress(to)) {
+    transport_.SendDatagram(to, text, packed);
+    return;
+  }
+  const std::vector<uint8_t> bytes = Encode(text, packed);
+  if (bytes.empty()) return;
+  budget_.Spent(to, bytes.size());
+  transport_.SendRaw(to, bytes.data(), bytes.size());
+}
+
+bool PeerDirectory::TakeBudget(const NetAddress& to, size_t bytes, bool packed) {
+  return IsServerAddress(to) || budget_.TrySpend(to, bytes, ProbeReserve(packed));
+}
+
+PeerDirectory::PeerDatagram PeerDirectory::PrepareSend(OutgoingEntry& entry, bool packed) {
+  PeerDatagram datagram{entry.address, entry.toUid, Encode(entry.text, packed), packed, true};
+  // A text that packs to nothing is not sent, as ever.
+  if (!datagram.bytes.empty()) datagram.go = TakeBudget(entry.address, datagram.bytes.size(), packed);
+  entry.held = !datagram.go;
+  return datagram;
+}
+
+void PeerDirectory::FinishSend(const PeerDatagram& datagram) {
+  if (!datagram.go) {
+    SendProbe(datagram.to, datagram.toUid, datagram.packed);
+  } else if (!datagram.bytes.empty()) {
+    transport_.SendRaw(datagram.to, datagram.bytes.data(), datagram.bytes.size());
+  }
+}
+
+namespace {
+
+// The probe: a request every peer acknowledges, numbered with the address's probe number.
+OutgoingMessage Probe(uint32_t toUid) {
+  OutgoingMessage probe;
+  probe.toUid = toUid;
+  probe.content = XmlMakeElement("Fun", "ReqNatInfo");
+  probe.msgType = "ToSvr";
+  return probe;
+}
+
+// Packed here rather than by the codec, which writes every ReqNatInfo it packs to the console.
+std::vector<uint8_t> EncodeProbe(const std::string& text, bool packed) {
+  if (!packed) return std::vector<uint8_t>(text.begin(), text.end());
+  VornMsgDatagram datagram;
+  VornMsgReqNatInfo kind;
+  if (!kind.UnPackXML(text) || kind.Pack(datagram) == 0) return {};
+  return datagram;
+}
+
+}  // namespace
+
+size_t PeerDirectory::ProbeReserve(bool packed) const {
+  // With the widest numbers a probe can carry; its time stamp is of fixed width, and so is the
+  // whole packed form.
+  const auto measure = [this](bool packedForm) {
+    return EncodeProbe(MessageText(Probe(UINT32_MAX), 0x7FFFFFFFu, NodeNow(clock_)), packedForm).size();
+  };
+  if (!packed) return measure(false);
+  static const size_t packedSize = measure(true);
+  return packedSize;
+}
+
+void PeerDirectory::SendProbe(const NetAddress& to, uint32_t toUid, bool packed) {
+  const uint32_t number = budget_.ProbeDue(to);
+  if (number == 0) return;
+  const std::vector<uint8_t> bytes = EncodeProbe(MessageText(Probe(toUid), number, NodeNow(clock_)), packed);
+  if (bytes.empty() || !budget_.TrySpendProbe(to, number, bytes.size(), toUid)) return;
+  LogDebug("probe to %s \r\n", NetAddress::ToText(to).c_str());
+  transport_.SendRaw(to, bytes.data(), bytes.size());
+}
+
+void PeerDirectory::SendHeldTo(const PeerRecordPtr& record, const NetAddress& address) {
+  std::vector<PeerDatagram> released;
+  record->Locked([&](PeerState& peer) {
+    for (OutgoingEntry& entry : peer.sent) {
+      if (entry.held && SameEndpoint(entry.address, address)) {
+        released.push_back(PrepareSend(entry, (entry.version != 0 ? entry.version : peer.version) >= 2));
+      }
+    }
+  });
+  for (const PeerDatagram& datagram : released) FinishSend(datagram);
+}
+
 void PeerDirectory::SweepPeers(bool serving) {
+  // A message sent again: a held one is prepared (and its held mark kept right) under its record's
+  // lock; one that went already is encoded and taken from the budget after the lock.
   struct Resend {
-    NetAddress to;
+    PeerDatagram datagram;
     std::string text;
-    bool packed;
+    bool prepared = false;
   };
   const uint32_t now = NodeNow(clock_);
   std::vector<Resend> resends;
@@ -380,11 +498,19 @@ void PeerDirectory::SweepPeers(bool serving) {
     }
     for (OutgoingEntry& entry : record.sent) {
       if (Age(now, entry.sendTime) <= kResendSeconds) {
-        resends.push_back({entry.address, entry.text, (entry.version != 0 ? entry.version : record.version) >= 2});
+        const bool packed = (entry.version != 0 ? entry.version : record.version) >= 2;
+        if (entry.held) {
+          resends.push_back({PrepareSend(entry, packed), std::string(), true});
+        } else {
+          resends.push_back({PeerDatagram{entry.address, entry.toUid, {}, packed, false}, entry.text, false});
+        }
         continue;
       }
       record.expired = true;
-      if (IsRelayWorthy(entry.text) && record.relayCount == 0) {
+      // An answer that went (or waited) to an address that never showed it receives is not handed
+      // to the server either: the address may be a forged source, the user id too.
+      const bool unshownAnswer = !entry.relayed && IsAnswer(entry.text) && !budget_.IsShown(entry.address);
+      if (IsRelayWorthy(entry.text) && record.relayCount == 0 && !unshownAnswer) {
         entry.sendTime = now;
         record.expired = false;
         OutgoingMessage relay;
@@ -416,7 +542,16 @@ void PeerDirectory::SweepPeers(bool serving) {
 
   // Sends and the upload queue are called after the table's lock is released: the upload queue
   // sends through the node under its own lock.
-  for (const Resend& resend : resends) transport_.SendDatagram(resend.to, resend.text, resend.packed);
+  // Re-sends keep to the budget too.
+  for (Resend& resend : resends) {
+    PeerDatagram& datagram = resend.datagram;
+    if (!resend.prepared) {
+      datagram.bytes = Encode(resend.text, datagram.packed);
+      datagram.go = datagram.bytes.empty() || TakeBudget(datagram.to, datagram.bytes.size(), datagram.packed);
+    }
+    FinishSend(datagram);
+  }
+  budget_.ForgetQuiet();
   for (OutgoingMessage& relay : relays) SendToUser(std::move(relay));
   for (uint32_t uid : leaveUploadQueue) uploads_.RemoveUser(uid);
 }

@@ -6,13 +6,25 @@
 // once-a-second sweep that sends unanswered messages again, relays once and drops quiet peers (but
 // for the peers a download holds, which stay known until it lets them go).
 //
-// Lock order: the table's index lock, then a record's lock, then the transport's send lock.
+// Every send to a peer's address keeps to the address's budget (address_budget.h): an address that
+// has not shown that it receives is sent at most three times what came from it. A message beyond
+// that waits on its record's sent list, a probe (a numbered ReqNatInfo, which every peer
+// acknowledges) goes to the address when one is due and fits, and the messages waiting for the
+// address go as soon as its AckNo comes; the sweep's re-sends keep to the budget too, and an answer
+// to an address that never showed it is not relayed through the heartbeat server but dropped with
+// its record (an asker that gets no answer relays its own request, which is then answered through
+// the server). The heartbeat server's addresses have no budget.
+//
+// Lock order: the table's index lock, then a record's lock, then the transport's send lock; the
+// address budget's lock is taken last, alone or inside those.
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "service/messages/net_address.h"
+#include "service/node/address_budget.h"
 #include "service/node/node_identity.h"
 #include "service/node/node_links.h"
 #include "service/node/node_transport.h"
@@ -58,8 +70,16 @@ class PeerDirectory {
   // address only when none is known, and a datagram from the known address marks it seen.
   PeerRecordPtr NoteSender(uint32_t uid, const NetAddress& source, uint8_t form, bool fromServer);
   // Retires the message the AckNo answers; only its own address (or the server, for a relayed
-  // message) may retire it. True when one was retired.
+  // message) may retire it. An AckNo of the source's probe shows that the source receives: the
+  // record's messages waiting for it go. True when a message was retired or the probe answered.
   bool RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, const NetAddress& source, bool fromServer);
+  // A datagram of that many bytes came from the address (the heartbeat server's are not counted).
+  void NoteReceived(const NetAddress& source, size_t bytes);
+  // The AckNo of a received datagram, to its source: always sent, and counted in the source's
+  // budget.
+  void SendAcknowledgement(const NetAddress& to, const std::string& text, bool packed);
+  // The heartbeat server gave the address for a user (its InfoList): it needs no probe.
+  void NoteAddressShown(const NetAddress& address) { budget_.MarkShown(address); }
   // A peer's answer to our Passive request: its source becomes its address and the messages held
   // back for it go there.
   void OnAckPassive(const std::string& text, const PeerRecordPtr& record, const NetAddress& source, uint8_t version);
@@ -90,6 +110,30 @@ class PeerDirectory {
   // table knows no way and the message goes through the server.
   bool SendAlongPeerRoute(uint32_t toUid, OutgoingEntry entry, uint32_t now);
   void SendThroughServer(OutgoingEntry entry);
+  bool IsServerAddress(const NetAddress& address);
+
+  // A message's datagram on its way to an address: its bytes, and whether the address's budget let
+  // it go now.
+  struct PeerDatagram {
+    NetAddress to;
+    uint32_t toUid = 0;  // named in the probe
+    std::vector<uint8_t> bytes;
+    bool packed = false;
+    bool go = false;
+  };
+  // Takes the bytes from the address's budget (the heartbeat server's addresses have none); false
+  // when they may not go now.
+  bool TakeBudget(const NetAddress& to, size_t bytes, bool packed);
+  // The entry's datagram to its address, taken from the budget; the entry is marked held when it
+  // may not go. Called with the entry's record locked, so that the mark and the budget agree.
+  PeerDatagram PrepareSend(OutgoingEntry& entry, bool packed);
+  // Sends a datagram that may go; for one that may not, a probe when one is due. No lock held.
+  void FinishSend(const PeerDatagram& datagram);
+  void SendProbe(const NetAddress& to, uint32_t toUid, bool packed);
+  // The most a probe in that form takes: what the budget keeps for one.
+  size_t ProbeReserve(bool packed) const;
+  // Sends the record's held messages to the address, which has just shown that it receives.
+  void SendHeldTo(const PeerRecordPtr& record, const NetAddress& address);
 
   NodeIdentity& identity_;
   NodeTransport& transport_;
@@ -97,6 +141,7 @@ class PeerDirectory {
   const platform::Clock& clock_;
   const platform::AdapterSource& adapters_;
   PeerTable peers_;
+  AddressBudget budget_{clock_};
   std::atomic<uint32_t> nextReqNo_{0};
   std::atomic<uint32_t> passiveCounter_{1};
 };

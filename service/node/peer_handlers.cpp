@@ -50,6 +50,18 @@ void PeerHandlers::Stop() {
   listingTurns_.Stop();  // and its pool
   digests_.Stop();
   fromPeers_.Report();
+  expected_.Report();
+  answersFromPeers_.Report();
+}
+
+void PeerHandlers::ExpectAnswer(uint32_t peer, const std::string& content) {
+  const std::string fun = XmlGetValue(content, "Fun");
+  if (fun == "ReqDir") expected_.Expect(peer, ExpectedAnswers::Kind::Listing, XmlGetValue(content, "SID"));
+  if (fun == "ReqFileMd5") expected_.Expect(peer, ExpectedAnswers::Kind::Digest, XmlGetValue(content, "SID"));
+}
+
+bool PeerHandlers::AdmitAnswer(const PeerMessage& m, ExpectedAnswers::Kind kind) {
+  return expected_.Admit(m.sender, kind, XmlGetValue(m.cnt, "SID")) && answersFromPeers_.Admit(m.sender);
 }
 
 void PeerHandlers::NotifyUI(uint32_t sender, const std::string& message) {

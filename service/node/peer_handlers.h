@@ -22,7 +22,10 @@
 // notices count only when the heartbeat server relayed them. Answers to a datagram's source take
 // the form (packed or text) of that datagram. A peer's own messages to the user (chats, notices,
 // kinds without a handler) go to the desktop program at most PeerMessageLimit's number a window;
-// a sender that floods has the rest dropped, with a count on the console.
+// a sender that floods has the rest dropped, with a count on the console. A listing (AckDir) or a
+// digest (AckFileMd5) goes to the program only when it answers a request the program sent through
+// the node (ExpectedAnswers; a digest a download asked for stays with the downloads), and at most
+// kAnswersPerWindow a window from one sender; the others are dropped and counted.
 
 #include <atomic>
 #include <cstdint>
@@ -35,6 +38,7 @@
 
 #include "service/messages/net_address.h"
 #include "service/node/answer_pool.h"
+#include "service/node/expected_answers.h"
 #include "service/node/listing_scheduler.h"
 #include "service/node/node_identity.h"
 #include "service/node/node_links.h"
@@ -109,6 +113,13 @@ class PeerHandlers final : public NodeDispatch {
   // Listings in progress end (their parts not yet sent are dropped); queued answers are dropped.
   void Stop();
 
+  // The program's answers from one sender in a window of PeerMessageLimit::kWindowMs: many more
+  // than a peer's listing pool sends in that time, far fewer than a flood.
+  static constexpr uint32_t kAnswersPerWindow = 1000;
+  // The desktop program sends a message to a user ("MSG"): a listing or digest it asks for is
+  // waited for.
+  void ExpectAnswer(uint32_t peer, const std::string& content);
+
  private:
   using Handler = void (PeerHandlers::*)(const PeerMessage&);
   using Table = std::unordered_map<std::string_view, Handler>;
@@ -141,6 +152,9 @@ class PeerHandlers final : public NodeDispatch {
   void OnPushdownNotice(const PeerMessage& m);
   void OnChat(const PeerMessage& m);
   void OnPunish(const std::string& message, bool punish);
+  // An answer for the desktop program: it answers one of its requests and its sender is within
+  // the limit.
+  bool AdmitAnswer(const PeerMessage& m, ExpectedAnswers::Kind kind);
   std::string FilterListing(const std::string& message);
 
   // Tells the asker of a listing that could not be queued that the node is busy.
@@ -168,7 +182,9 @@ class PeerHandlers final : public NodeDispatch {
                                  [this](const DirRequest& job, const std::string& text) { SendDirAnswer(job, text); },
                                  kListingLimits};
   AnswerPool digests_{kDigestThreads, kDigestQueue, "peer-digest"};
-  PeerMessageLimit fromPeers_{clock_};                    // the peers' own messages to the user, bounded per sender
-  std::mutex ackPassiveLock_;                             // guards the map below
-  std::unordered_map<uint64_t, int64_t> lastAckPassive_;  // target address and port -> clock ms
+  PeerMessageLimit fromPeers_{clock_};  // the peers' own messages to the user, bounded per sender
+  ExpectedAnswers expected_{clock_};    // the program's requests waiting for answers
+  PeerMessageLimit answersFromPeers_{clock_, kAnswersPerWindow};  // their answers, bounded per sender
+  std::mutex ackPassiveLock_;                                     // guards the map below
+  std::unordered_map<uint64_t, int64_t> lastAckPassive_;          // target address and port -> clock ms
 };

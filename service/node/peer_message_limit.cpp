@@ -19,12 +19,12 @@ bool PeerMessageLimit::Admit(uint32_t sender) {
     found = windows_.emplace(sender, Window{now, 0, 0}).first;
   }
   Window& window = found->second;
-  if (window.admitted < kMaxPerWindow) {
+  if (window.admitted < maxPerWindow_) {
     ++window.admitted;
     return true;
   }
   if (window.dropped++ == 0) {
-    LogPrintf("PeerNode: %u sends more than %u messages in %lld s; the rest of them are dropped", sender, kMaxPerWindow,
+    LogPrintf("PeerNode: %u sends more than %u messages in %lld s; the rest of them are dropped", sender, maxPerWindow_,
               static_cast<long long>(kWindowMs / 1000));
   }
   return false;
@@ -44,7 +44,7 @@ void PeerMessageLimit::SweepLocked(int64_t now, bool all) {
     }
     if (window.dropped != 0) {
       LogPrintf("PeerNode: %llu messages from %u were dropped (more than %u in %lld s)",
-                static_cast<unsigned long long>(window.dropped), it->first, kMaxPerWindow,
+                static_cast<unsigned long long>(window.dropped), it->first, maxPerWindow_,
                 static_cast<long long>(kWindowMs / 1000));
     }
     it = windows_.erase(it);

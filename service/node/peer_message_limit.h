@@ -1,8 +1,8 @@
 #pragma once
 // How many messages of their own (chats, friend notices, any kind without a handler) peers may
-// hand to the desktop program: one sender at most kMaxPerWindow in a window of kWindowMs (clock
-// time) that starts with his first message; the rest of that window's are dropped and counted, and
-// the count goes to the console when the window has ended (at the next message of anyone, or at
+// hand to the desktop program: one sender at most kMaxPerWindow (or the number the limit is made
+// with) in a window of kWindowMs (clock time) that starts with his first message; the rest of that window's are dropped
+// and counted, and the count goes to the console when the window has ended (at the next message of anyone, or at
 // Report). At most kMaxSenders are followed at once: while that many have windows open, a new
 // sender's messages are dropped and counted the same way, so the table stays bounded too.
 // Thread-safe.
@@ -20,7 +20,8 @@ class PeerMessageLimit {
   static constexpr uint32_t kMaxPerWindow = 50;
   static constexpr size_t kMaxSenders = 4096;
 
-  explicit PeerMessageLimit(const platform::Clock& clock) : clock_(clock) {}
+  explicit PeerMessageLimit(const platform::Clock& clock, uint32_t maxPerWindow = kMaxPerWindow)
+      : clock_(clock), maxPerWindow_(maxPerWindow) {}
 
   // True when the sender's message may go to the desktop program.
   bool Admit(uint32_t sender);
@@ -37,6 +38,7 @@ class PeerMessageLimit {
   void SweepLocked(int64_t now, bool all);
 
   const platform::Clock& clock_;
+  const uint32_t maxPerWindow_;
   std::mutex lock_;
   std::unordered_map<uint32_t, Window> windows_;
   int64_t nextSweepMs_ = 0;

@@ -28,7 +28,8 @@ class PeerNetwork {
   virtual bool RequestUserInfo(const std::vector<uint32_t>& uids) = 0;
   // The peer table's record of the user; nothing when there is none.
   virtual std::optional<KnownUser> FindKnownUser(uint32_t uid) = 0;
-  // Sends a message (its body and its "MsgTp") to the user; user id 0 is the heartbeat server.
+  // Sends the desktop program's message (its body and its "MsgTp") to the user; user id 0 is the
+  // heartbeat server. The answer to a listing or digest request in it is then waited for.
   virtual void SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) = 0;
   // Hands an administrator's punishment to the heartbeat server, which decides on it; false when
   // it could not be sent.

@@ -64,6 +64,8 @@ std::optional<KnownUser> PeerNode::FindKnownUser(uint32_t uid) {
 }
 
 void PeerNode::SendToUser(uint32_t uid, const std::string& message, const std::string& msgType) {
+  // Waited for before it goes: the answer can come back at once.
+  if (msgType == "ToSvr") handlers_.ExpectAnswer(uid, message);
   OutgoingMessage outgoing;
   outgoing.toUid = uid;
   outgoing.content = message;

@@ -103,6 +103,8 @@ class PeerNode : public FriendNode, public DownloadPeers, public PeerNetwork {
   PeerRecordPtr TouchPeer(uint32_t uid, const NetAddress& address) { return directory_.TouchPeer(uid, address); }
   void OnInfoList(const std::string& infoList) { directory_.OnInfoList(infoList); }
   bool RequestPassive(const PeerRecordPtr& record) { return directory_.RequestPassive(record); }
+  // The heartbeat server gave the address for a user: it is sent to without a probe.
+  void NoteAddressShown(const NetAddress& address) { directory_.NoteAddressShown(address); }
   int32_t SendToUser(OutgoingMessage message) { return directory_.SendToUser(std::move(message)); }
   void SweepPeers() { directory_.SweepPeers(IsServing()); }
   // A download waits on the peer: its record stays known, however quiet, until released.

@@ -38,11 +38,18 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
     reply = datagram.sender;
   }
 
+  // What a peer sends of its own adds to what the node may send to its address; what it sends back
+  // (an AckNo, an answer) does not: a node of another user at a forged source acknowledges and
+  // answers the node's probes by itself.
+  if (!fromServer && StringToUInt(XmlGetValue(text, "AckNo")) == 0 && !XmlGetValue(text, "MsgTp").starts_with("Ack")) {
+    directory_.NoteReceived(datagram.sender, static_cast<size_t>(datagram.length));
+  }
+
   if (XmlFindElement(text, "ReqNo")) {
     const std::string ack = XmlMakeElement("UID", UIntToString(identity_.GetMyUid())) +
                             XmlMakeElement("AckNo", XmlGetValue(text, "ReqNo")) +
                             XmlMakeElement("ToUID", XmlGetValue(text, "FromUID"));
-    transport_.SendDatagram(reply, ack, datagram.form == static_cast<uint8_t>(DatagramForm::Packed));
+    directory_.SendAcknowledgement(reply, ack, datagram.form == static_cast<uint8_t>(DatagramForm::Packed));
   }
 
   const PeerRecordPtr record = directory_.NoteSender(uid, datagram.sender, datagram.form, fromServer);

@@ -76,6 +76,7 @@ struct OutgoingEntry {
   uint32_t toUid = 0;
   uint32_t reqNo = 0;
   uint8_t version = 0;  // the form it travels in (2 or more packed, 1 text); 0: the peer record's
+  bool held = false;    // beyond its address's budget, not sent yet (address_budget.h)
   std::string text;     // the complete message text
 };
 

@@ -34,6 +34,8 @@ namespace downloadtest {
 
 constexpr uint32_t kMe = 1234;
 constexpr uint32_t kLoopbackIp = 0x7F000001;
+// The peer the download tests fetch from.
+constexpr uint32_t kAnn = 2001;
 
 // A gate a fake call can wait at until the test opens it (real time, bounded).
 class Gate {

@@ -15,7 +15,6 @@ namespace {
 using namespace downloadtest;
 using testsupport::WaitUntil;
 
-constexpr uint32_t kAnn = 2001;
 constexpr uint32_t kBen = 2002;
 
 class DownloadManagerTest : public DownloadFixture {

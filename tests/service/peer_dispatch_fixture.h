@@ -4,11 +4,14 @@
 // or relayed through the server.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/tagged_text.h"
+#include "common/text_numbers.h"
 #include "tests/service/peer_node_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -40,6 +43,7 @@ class DispatchTest : public NodeFixture {
       peer.routeState = kRoutePublic;
     });
     node->InsertPeer(uid, record);
+    node->NoteAddressShown(NetAddress::SetHostOrder(ip, at.Port()));
   }
   // A request straight from the peer's endpoint, or relayed through the server's.
   // Requests travel packed; answers and notices as text (their fields need not fill a kind).
@@ -56,13 +60,35 @@ class DispatchTest : public NodeFixture {
   // within the bound.
   std::vector<Datagram> ReceiveKind(UdpEndpoint& at, uint8_t type, size_t count,
                                     int waitMs = testsupport::kWaitBoundMs) {
+    return ReceiveWhere(
+        at, [type](const Datagram& datagram) { return datagram.Type() == type; }, count, waitMs);
+  }
+  // The same for the datagrams that pass a test.
+  std::vector<Datagram> ReceiveWhere(UdpEndpoint& at, const std::function<bool(const Datagram&)>& wanted, size_t count,
+                                     int waitMs = testsupport::kWaitBoundMs) {
     std::vector<Datagram> found;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (found.size() < count && std::chrono::steady_clock::now() < until) {
       auto datagram = at.Receive(100);
-      if (datagram && datagram->Type() == type) found.push_back(*datagram);
+      if (datagram) Acknowledge(at, *datagram);
+      if (datagram && wanted(*datagram)) found.push_back(*datagram);
     }
     return found;
+  }
+  // A peer's endpoint acknowledges each numbered datagram the node sends it, as every peer does
+  // (the node's probe of an address that has not yet shown that it receives waits for that).
+  void Acknowledge(const UdpEndpoint& at, const Datagram& datagram) {
+    const std::string text = datagram.Text();
+    const std::string number = svcxml::XmlGetValue(text, "ReqNo");
+    if (number.empty() || at.Port() == function.Port() || at.Port() == card.Port()) return;
+    const std::string ack = svcxml::XmlMakeElement("UID", svcxml::XmlGetValue(text, "ToUID")) +
+                            svcxml::XmlMakeElement("AckNo", number) +
+                            svcxml::XmlMakeElement("ToUID", UIntToString(kMyUid));
+    if (datagram.IsPacked()) {
+      DeliverPacked(at.Address(), ack);
+    } else {
+      Deliver(at.Address(), ack);
+    }
   }
   static size_t CountKind(const std::vector<Datagram>& datagrams, uint8_t type) {
     size_t n = 0;

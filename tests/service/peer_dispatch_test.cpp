@@ -110,6 +110,9 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
       case VORN_MSG_ACK_FILE_MD5:
         digests[XmlGetValue(text, "SID")] = text;
         break;
+      case VORN_MSG_REQ_NAT_INFO:  // the probe of an address that has not shown that it receives
+        Acknowledge(peer, *datagram);
+        break;
       default:
         ADD_FAILURE() << "type " << int(datagram->Type()) << ": " << text;
     }
@@ -117,7 +120,7 @@ TEST_F(DispatchTest, RefusedRequestsGetTheMissingFolderAnswerAndNothingElse) {
   for (const Datagram& datagram : peer.Settled()) {
     if (datagram.Type() == VORN_MSG_ACK_NO) {
       ++acks;
-    } else {
+    } else if (datagram.Type() != VORN_MSG_REQ_NAT_INFO) {
       ADD_FAILURE() << "nothing more: " << datagram.Text();
     }
   }
@@ -205,10 +208,17 @@ TEST_F(DispatchTest, AnswersTakeTheFormOfTheRequestNotOfTheUsersRecord) {
         DeliverPacked(moved.Address(), text);
       }
     }
-    size_t answers = 0;
-    for (const Datagram& datagram : moved.Settled()) {
+    const auto isAnswer = [](const Datagram& datagram) {
       const std::string text = datagram.Text();
-      if (text.find("AckDescribe") == std::string::npos && text.find("AckFileMd5") == std::string::npos) continue;
+      return text.find("AckDescribe") != std::string::npos || text.find("AckFileMd5") != std::string::npos;
+    };
+    // The new address may first be asked to show that it receives, which the peer does.
+    std::vector<Datagram> received = ReceiveWhere(moved, isAnswer, 2);
+    for (const Datagram& datagram : moved.Settled()) received.push_back(datagram);
+    size_t answers = 0;
+    for (const Datagram& datagram : received) {
+      const std::string text = datagram.Text();
+      if (!isAnswer(datagram)) continue;
       ++answers;
       EXPECT_EQ(datagram.IsPacked(), !recordPacked) << text;
     }
@@ -261,6 +271,9 @@ TEST_F(DispatchTest, APeerThatFloodsTheUserIsCutAtTheLimitWithACount) {
 TEST_F(DispatchTest, AFileDigestGoesToTheDownloadsThatAskedForItElseToTheUserInterface) {
   OpenDispatchingNode();
   transfers.ownSids = {"1500000007"};
+  node->SendToUser(
+      kPeer, XmlMakeElement("Fun", "ReqFileMd5") + XmlMakeElement("Path", "/films/a.avi") + XmlMakeElement("SID", "12"),
+      "ToSvr");  // the desktop program's question
   const std::string digest(32, 'c');
   Send(true, 820,
        XmlMakeElement("SID", "1500000007") + XmlMakeElement("Path", "/films/a.avi") + XmlMakeElement("FileMd5", digest),
@@ -283,6 +296,8 @@ TEST_F(DispatchTest, AckDirListingIsFilteredOnce) {
                            XmlMakeElement("R1", XmlMakeElement("RN", "x.map")) +
                            XmlMakeElement("R2", XmlMakeElement("RN", "badword.mp3")) +
                            XmlMakeElement("R3", XmlMakeElement("RN", "good.mp3"));
+  node->SendToUser(kPeer, XmlMakeElement("Fun", "ReqDir") + XmlMakeElement("Path", "/") + XmlMakeElement("SID", "1"),
+                   "ToSvr");  // the desktop program's request
   Send(true, 800, XmlMakeElement("SID", "1") + XmlMakeElement("DirList", list), "AckDir");
   const std::vector<std::string> texts = ui.Texts();
   ASSERT_EQ(texts.size(), 1u);

@@ -32,7 +32,6 @@ namespace {
 using namespace downloadtest;
 using testsupport::WaitUntil;
 
-constexpr uint32_t kAnn = 2001;
 constexpr uint32_t kCode = 424242;  // the admission code ann's queue hands out
 
 class PeerDownload : public DownloadFixture {

@@ -168,6 +168,7 @@ TEST_F(NodeRoutes, TouchPeerTakesTheSourceOfAPeerWithoutAnAddress) {
 TEST_F(NodeRoutes, AListNamingAKnownPeerBehindAGatewayMarksItSo) {
   OpenWithCard(0);
   UdpEndpoint peer;
+  DeliverPacked(peer.Address(), Envelope(2002, kMyUid, 1, XmlMakeElement("Fun", "ReqDescribe"), "ToSvr"));
   node->TouchPeer(2002, peer.Address());
   function.Drain();
   Deliver(function.Address(), InfoList(InfoChild(2002, kLoopback, 0, true)));

@@ -42,6 +42,7 @@ class NodeSend : public NodeFixture {
       peer.version = version;
       peer.routeState = kRoutePublic;
     });
+    node->NoteAddressShown(at.Address());
     return record;
   }
   void SweepAfter(int seconds) {
@@ -108,6 +109,7 @@ TEST_F(NodeSend, RouteTable) {
   relayed.relay = true;
   OutgoingMessage withAddress = Message(2004, kReqDescribe);
   withAddress.address = given.Address();
+  node->NoteAddressShown(given.Address());  // an address that receives (address_budget_test.cpp: one that may not)
   const Expect cases[] = {
       {"relay flag", relayed, &function, true, ~0u},
       {"address given, new record", withAddress, &given, false, 2004},

@@ -127,8 +127,9 @@ class ServiceLogFlood : public ::testing::Test {
 // A bounded flood: answers of 6.7 KB nobody asked for, from a user id the service never heard of,
 // beside listing requests for long paths and datagrams that do not decode, while a program is
 // linked. Each line it brings about is written once a minute, cut to a few hundred bytes, and its
-// count follows once the minute is over: the log grows by kilobytes, where each datagram's text
-// went in whole (twice for the answers) before.
+// count follows once the minute is over (the answers, which nobody asked for, are dropped with a
+// count of their own): the log grows by kilobytes, where each datagram's text went in whole (twice
+// for the answers) before.
 TEST_F(ServiceLogFlood, AFloodOfDatagramsGrowsTheLogByLittle) {
   StartLinked();
   if (HasFatalFailure()) return;
@@ -179,7 +180,7 @@ TEST_F(ServiceLogFlood, AFloodOfDatagramsGrowsTheLogByLittle) {
   const std::string flood = ReadBytes(log).substr(before);
   EXPECT_LT(flood.size(), 64u << 10) << "of " << sent << " bytes sent:\n" << flood.substr(0, 4000);
   EXPECT_LE(LongestLine(flood), 1024u) << flood.substr(0, 4000);
-  for (const std::string& line : {std::string("recv....:\"<Cnt>"), std::string("AckDir msg \"<Cnt><SID>5</SID>"),
+  for (const std::string& line : {std::string("recv....:\"<Cnt>"), std::string("AckDir nobody asked for were dropped"),
                                   GBK("请求目录 \"/ppppp"), GBK("消息长度不对，解包成AckQueueMsg失败")}) {
     EXPECT_TRUE(Contains(flood, line)) << line << "\n" << flood.substr(0, 4000);
   }
