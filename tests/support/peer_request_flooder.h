@@ -3,7 +3,9 @@
 // address of its own (127.0.0.2 and up, so that the service tells it from the peers on 127.0.0.1):
 // a fixed number of datagrams, each made by the caller and sent at the time the caller's schedule
 // gives it, from a thread of its own. What comes back is only counted (the datagrams that hold a
-// given text), never acknowledged, as a flood would. It stops (and joins its threads) when it goes.
+// given text), never acknowledged, as a flood would; only the service's probe of the address is
+// answered (as the user it names), as a stranger flooding from an address of its own can, so that
+// its address may be sent whole answers. It stops (and joins its threads) when it goes.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -58,10 +60,14 @@ class PeerRequestFlooder {
         pollfd waits[] = {{stopEvent_, POLLIN, 0}, {fd_, POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0) continue;
         if (waits[0].revents != 0) return;
-        const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (got > 0 &&
-            std::string_view(buffer.data(), static_cast<size_t>(got)).find(counted) != std::string_view::npos)
-          ++counted_;
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t got = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                       reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (got <= 0) continue;
+        const std::string_view text(buffer.data(), static_cast<size_t>(got));
+        if (text.find(counted) != std::string_view::npos) ++counted_;
+        if (text.find("ReqNatInfo") != std::string_view::npos) AnswerProbe(text, from);
       }
     });
     thread_ = std::thread([this, to, count, make = std::move(make), when = std::move(when)] {
@@ -95,12 +101,32 @@ class PeerRequestFlooder {
   PeerRequestFlooder& operator=(const PeerRequestFlooder&) = delete;
 
   bool Bound() const { return bound_; }
+  // The service's probes of the address that were answered.
+  int ProbesAnswered() const { return probesAnswered_; }
   // The datagrams sent so far.
   int Sent() const { return sent_; }
   // The datagrams received so far that held the counted text.
   int Counted() const { return counted_; }
 
  private:
+  static std::string_view Element(std::string_view text, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">";
+    const size_t at = text.find(open);
+    if (at == std::string_view::npos) return {};
+    const size_t end = text.find('<', at + open.size());
+    return end == std::string_view::npos ? std::string_view{} : text.substr(at + open.size(), end - at - open.size());
+  }
+  // Acknowledges the probe's number as the user the probe was sent to.
+  void AnswerProbe(std::string_view probe, const sockaddr_in& from) {
+    const std::string_view number = Element(probe, "ReqNo");
+    const std::string_view uid = Element(probe, "ToUID");
+    if (number.empty() || uid.empty()) return;
+    const std::string ack = "<UID>" + std::string(uid) + "</UID>\n<AckNo>" + std::string(number) + "</AckNo>\n";
+    if (::sendto(fd_, ack.data(), ack.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from) ==
+        static_cast<ssize_t>(ack.size()))
+      ++probesAnswered_;
+  }
+
   int fd_ = -1;
   int stopEvent_ = ::eventfd(0, EFD_CLOEXEC);
   bool bound_ = false;
@@ -109,6 +135,7 @@ class PeerRequestFlooder {
   bool stop_ = false;
   std::atomic<int> sent_{0};
   std::atomic<int> counted_{0};
+  std::atomic<int> probesAnswered_{0};
   std::thread reader_;
   std::thread thread_;
 };

@@ -201,7 +201,9 @@ class FullFloodNetworkTest : public FloodNetworkTest {
 };
 
 // Bob's folder (three sub-folders of 100 files) while a stranger floods his service with requests
-// straight from a loopback address of its own (127.0.0.2 and up): every file arrives once, and no
+// straight from a loopback address of its own (127.0.0.2 and up), which it shows bob's service by
+// answering its probe (so the flood is sent whole listings, not three times its bytes): every file
+// arrives once, and no
 // folder's listing takes more than three askings, those that bob answered busy included. The
 // flood asks above all for bob's large folder, whose listing comes in some 90 parts (45 seconds of
 // pauses between them).
@@ -238,7 +240,8 @@ class ListingFloodNetworkTest : public FloodNetworkTest {
     const std::unique_ptr<testsupport::PeerRequestFlooder> flood = startFlood();
     ASSERT_TRUE(flood->Bound());
     ASSERT_TRUE(Driver().RunUntil([&] { return flood->Counted() >= 4; }, kDeadlineMs))
-        << flood->Sent() << " requests sent, " << flood->Counted() << " parts of listings came back" << Outputs();
+        << flood->Sent() << " requests sent, " << flood->ProbesAnswered() << " probes answered, " << flood->Counted()
+        << " parts of listings came back" << Outputs();
     CDownloadView* view = DownloadFolder(alice);
     ASSERT_NE(view, nullptr);
     const DirectoryDownloads& folders = view->ListDialog()->Directories();
