@@ -174,6 +174,8 @@ TEST_F(DirBrowserTest, BackAndForwardWalkTheHistoriesAndANewFolderEndsTheForward
   EXPECT_EQ(browser.BackHistory(), std::vector<std::string>{"vorn://123456/"});
 
   ASSERT_TRUE(browser.GoBack());
+  // The music folder's listing comes: two are no longer under way.
+  EXPECT_FALSE(browser.OnListing(Listing("123456", "/music", {})));
   browser.Navigate("vorn://123456/video/", false);
   EXPECT_TRUE(browser.ForwardHistory().empty());
   EXPECT_FALSE(browser.GoForward());
@@ -530,6 +532,102 @@ TEST_F(DirBrowserTest, AnAskingAfterABusyAnswerIsDroppedByANewVisitOrTheListing)
     EXPECT_EQ(walk.OnBusy(Busy("123456", "/b")), c.busyLaterTaken);
     EXPECT_EQ(page.ticking, c.busyLaterTaken);
   }
+}
+
+// A page going through a peer's folders quicker than their listings come keeps at most two of
+// them asked for (the peer lists the folders left all the same): a visit beyond that asks for its
+// folder once one of them ends, however it ends, and a later visit takes its turn (the folder
+// passed over is never asked for).
+TEST_F(DirBrowserTest, AVisitWhileTwoListingsAreUnderWayAsksForItsFolderOnceOneEnds) {
+  struct Case {
+    std::string what;
+    std::function<void(DirBrowser&)> end;  // ends the asking of "/a"
+  };
+  const std::vector<Case> cases = {
+      {"the last part of its listing",
+       [](DirBrowser& b) {
+         EXPECT_FALSE(b.OnListing(Listing("123456", "/a/", {{"x.mp3", "/a/"}}, "", "2")));
+         EXPECT_TRUE(b.AskingWaitsForPlace()) << "one part of two";
+         EXPECT_FALSE(b.OnListing(Listing("123456", "a", {{"y.mp3", "/a/"}}, "", "2")));
+       }},
+      {"its listing parsed aside",
+       [](DirBrowser& b) { EXPECT_FALSE(b.TakeListing(DirBrowser::ParseListing(Listing("123456", "/a", {})), 1)); }},
+      {"a folder the peer lacks",
+       [](DirBrowser& b) {
+         EXPECT_FALSE(b.OnListing(XmlMakeElement("Cmd", "ListDir") + XmlMakeElement("UID", "123456") +
+                                  XmlMakeElement("Path", "/a") +
+                                  XmlMakeElement("DirList", XmlMakeElement("RESULT", "NOSUCHDIR"))));
+       }},
+      {"the peer's busy answer", [](DirBrowser& b) { EXPECT_FALSE(b.OnBusy(Busy("123456", "/a"))); }},
+      {"nothing of it for a minute",
+       [this](DirBrowser& b) {
+         clock.Step(DirBrowser::kListingLostMs - 1);
+         b.AskAgainIfDue();
+         EXPECT_TRUE(b.AskingWaitsForPlace());
+         clock.Step(1);
+         b.AskAgainIfDue();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListModel rows;
+    RecordingHost page;
+    DirBrowser walk(rows, page, clock);
+    for (const char* link : {"vorn://123456/a", "vorn://123456/b", "vorn://123456/c", "vorn://123456/d"})
+      walk.Navigate(link, false);
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"Visit(vorn://123456/a,123456)", "ReqDir(123456,/a)",
+                                                    "Visit(vorn://123456/b,123456)", "ReqDir(123456,/b)",
+                                                    "Visit(vorn://123456/c,123456)", "Visit(vorn://123456/d,123456)"}));
+    EXPECT_TRUE(walk.AskingWaitsForPlace());
+    EXPECT_TRUE(page.ticking);
+    // Answers of other folders and peers end nothing.
+    EXPECT_FALSE(walk.OnListing(Listing("654321", "/a", {})));
+    EXPECT_FALSE(walk.OnListing(Listing("123456", "/c", {})));
+    page.calls.clear();
+    c.end(walk);
+    EXPECT_EQ(page.calls, std::vector<std::string>{"ReqDir(123456,/d)"});
+    EXPECT_FALSE(walk.AskingWaitsForPlace());
+    EXPECT_FALSE(page.ticking);
+    // The listing of the folder shown comes to the page as ever.
+    EXPECT_TRUE(walk.OnListing(Listing("123456", "/d", {{"d.mp3", "/d/"}})));
+    EXPECT_EQ(page.status, DirBrowser::CountText(1));
+  }
+}
+
+// The places are the peer's: another peer's folder is asked for at once. A folder asked for again
+// (a refresh, or the page's asking after a busy answer) takes the place of its earlier asking; a
+// folder waiting for a place takes its listing from an earlier asking of it, which ends the wait.
+TEST_F(DirBrowserTest, AnotherPeersFolderOrTheSameFolderAgainIsAskedForAtOnce) {
+  browser.Navigate("vorn://123456/a", false);
+  browser.Navigate("vorn://123456/b", false);
+  host.calls.clear();
+  browser.Navigate("vorn://654321/x", false);
+  EXPECT_EQ(host.calls.back(), "ReqDir(654321,/x)");
+  browser.Navigate("vorn://123456/b", false);
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/b)");
+  browser.Reload();
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/b)");
+  ASSERT_TRUE(browser.OnBusy(Busy("123456", "/b")));
+  Pass(DirBrowser::kBusyRetryMs);
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/b)");
+  EXPECT_FALSE(browser.AskingWaitsForPlace());
+
+  browser.Navigate("vorn://123456/a", false);
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/a)");
+  host.calls.clear();
+  browser.Navigate("vorn://123456/c", false);
+  EXPECT_TRUE(browser.AskingWaitsForPlace());
+  browser.GoBack();
+  EXPECT_EQ(host.calls.back(), "ReqDir(123456,/a)");
+  browser.GoForward();
+  EXPECT_TRUE(browser.AskingWaitsForPlace());
+  // A refresh of "/c" meanwhile would wait too; the listing of "/c" from no asking of this page is
+  // taken all the same, and nothing is asked.
+  host.calls.clear();
+  EXPECT_TRUE(browser.OnListing(Listing("123456", "/c", {{"c.mp3", "/c/"}})));
+  EXPECT_FALSE(browser.AskingWaitsForPlace());
+  EXPECT_FALSE(host.ticking);
+  EXPECT_EQ(host.calls, std::vector<std::string>{});
 }
 
 }  // namespace

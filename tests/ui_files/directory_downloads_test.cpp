@@ -2,10 +2,14 @@
 // of its own and comes back through the main frame's routing of "ListDir" to that id; its files
 // become rows and its sub-folders are asked for in turn. Names from the peer stay inside the
 // folder they belong to, a listing that never comes is given up, a peer too busy to list a folder is
-// asked again within seconds, and one folder asked for twice keeps both requests.
+// asked again within seconds, and one folder asked for twice keeps both requests. A peer has only
+// a few folders asked for at once: the others wait in order for its places.
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,16 @@ class DirectoryDownloadsTest : public DownloadHarness {
     std::vector<std::string> requests;
     for (const std::string& call : TakeCalls()) {
       if (call.rfind("ReqDir(", 0) == 0) requests.push_back(call.substr(call.find(',') + 1));
+    }
+    return requests;
+  }
+  // The ReqDir calls since the last look, by the folder asked for ("own,peer,path,flag") in their
+  // order, with their SIDs.
+  std::vector<std::pair<std::string, uint32_t>> TakeFolderRequestIds() {
+    std::vector<std::pair<std::string, uint32_t>> requests;
+    for (const std::string& call : TakeCalls()) {
+      if (call.rfind("ReqDir(", 0) == 0)
+        requests.emplace_back(call.substr(call.find(',') + 1), static_cast<uint32_t>(std::stoul(call.substr(7))));
     }
     return requests;
   }
@@ -253,21 +267,182 @@ TEST_F(DirectoryDownloadsTest, AListingWithALostPartComesWholeWhenAskedAgain) {
 
 // A folder download whose sub-folders' listings never come is told once, when the last of them
 // is given up (not once a folder: the boxes opened over one another); another folder download
-// under way meanwhile is told on its own.
+// under way meanwhile is told on its own. The folders that wait for their silent peer are given
+// up with the listings asked for.
 TEST_F(DirectoryDownloadsTest, AFolderDownloadIsToldOnceWhateverNumberOfItsFoldersFailed) {
   const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
   std::string folders;
   for (int i = 0; i < 20; ++i) folders += Entry("s" + std::to_string(i), 128, 0);
   SendWithSid("ListDir", id, Listing("/music", folders));
-  EXPECT_EQ(directories_->PendingCount(), 20u);
-  const uint32_t other = RequestFolder("vorn://10002/films", Path("films"));
-  SendWithSid("ListDir", other, Listing("/films", E("RESULT", "NOSUCHDIR"), 10002));
-  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10002/films " + GBK("对方没有这个目录")});
+  EXPECT_EQ(directories_->PendingCount(), DirectoryDownloads::kAskedAtOnce);
+  EXPECT_EQ(directories_->FoldersWaiting(), 20u - DirectoryDownloads::kAskedAtOnce);
+  // Of another peer, whose places are free.
+  const uint32_t other = RequestFolder("vorn://10003/films", Path("films"));
+  SendWithSid("ListDir", other, Listing("/films", E("RESULT", "NOSUCHDIR"), 10003));
+  EXPECT_EQ(failed_, std::vector<std::string>{"vorn://10003/films " + GBK("对方没有这个目录")});
 
   GiveUpListings();
   EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(directories_->FoldersWaiting(), 0u);
   ASSERT_EQ(failed_.size(), 2u);
   EXPECT_EQ(failed_[1], "vorn://10002/music/s0 " + GBK("目录列表没有到达（另有 19 个目录也无法下载）"));
+}
+
+// A folder of 300 sub-folders from a peer whose service lists two folders of one asker at a time,
+// lets four more wait and turns the rest away busy: the sub-folders are asked for a few at a time,
+// in the order of the listing, so none is turned away or given up, and every file arrives. (Asked
+// for all at once, they were turned away but six, and retried together on the same waits, six
+// getting in each time, until most were given up.)
+TEST_F(DirectoryDownloadsTest, AWideFolderIsAskedForAFewSubFoldersAtATimeAndComesWhole) {
+  constexpr int kFolders = 300;
+  constexpr size_t kPeerUnderWay = 2;
+  constexpr size_t kPeerWaiting = 4;
+  std::string folders;
+  for (int i = 0; i < kFolders; ++i) folders += Entry("s" + std::to_string(i), 128, 0);
+  RequestFolder("vorn://10002/music", Path("music"));
+  // The peer's listings of this asker, under way and waiting: SID and path.
+  std::deque<std::pair<uint32_t, std::string>> underWay;
+  std::deque<std::pair<uint32_t, std::string>> waiting;
+  std::vector<std::string> asked;
+  int busy = 0;
+  size_t mostOutstanding = 0;
+  for (int step = 0; step < 20000 && directories_->PendingCount() > 0; ++step) {
+    for (const auto& [request, id] : TakeFolderRequestIds()) {
+      const std::string path = request.substr(12, request.rfind(',') - 12);  // after "10001,10002,"
+      asked.push_back(path);
+      if (underWay.size() < kPeerUnderWay) {
+        underWay.emplace_back(id, path);
+      } else if (waiting.size() < kPeerWaiting) {
+        waiting.emplace_back(id, path);
+      } else {
+        ++busy;
+        SendWithSid("ListDir", id | answerword::kListingBusySidBit, BusyListing(path));
+      }
+    }
+    mostOutstanding = std::max(mostOutstanding, directories_->PendingCount());
+    // The peer lists the oldest under way and starts the oldest waiting, a tenth of a second a
+    // listing.
+    if (!underWay.empty()) {
+      const auto [id, path] = underWay.front();
+      underWay.pop_front();
+      if (!waiting.empty()) {
+        underWay.push_back(waiting.front());
+        waiting.pop_front();
+      }
+      SendWithSid("ListDir", id, path == "/music" ? Listing(path, folders) : Listing(path, Entry("f.mp3", 2, 1, path)));
+    }
+    clock_.Step(100);
+    directories_->ExpireOverdue();
+  }
+  EXPECT_EQ(failed_, std::vector<std::string>{});
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  EXPECT_EQ(directories_->FoldersWaiting(), 0u);
+  EXPECT_EQ(table_->RowCount(), kFolders) << "one file of each sub-folder";
+  EXPECT_LE(mostOutstanding, DirectoryDownloads::kAskedAtOnce);
+  EXPECT_EQ(busy, 0);
+  EXPECT_EQ(directories_->MostAskings(), 1);
+  ASSERT_EQ(asked.size(), static_cast<size_t>(kFolders + 1));
+  for (int i = 0; i < kFolders; ++i) EXPECT_EQ(asked[static_cast<size_t>(i + 1)], "/music/s" + std::to_string(i));
+}
+
+// A peer's places are its own: a peer that is slow to list holds back only its own folders. A
+// folder answered busy keeps its place while it waits to be asked again; a listing that ends in
+// any way (arrived whole, a folder the peer does not have, given up) gives its place to the next
+// folder of its peer.
+TEST_F(DirectoryDownloadsTest, AFolderWaitsForAPlaceOfItsOwnPeerOnly) {
+  static_assert(DirectoryDownloads::kAskedAtOnce == 2, "the steps below count two places");
+  const uint32_t music = RequestFolder("vorn://10002/music", Path("music"));
+  const uint32_t video = RequestFolder("vorn://10003/video", Path("video"));
+  SendWithSid("ListDir", music,
+              Listing("/music", Entry("s0", 128, 0) + Entry("s1", 128, 0) + Entry("s2", 128, 0) + Entry("s3", 128, 0) +
+                                    Entry("s4", 128, 0) + Entry("s5", 128, 0)));
+  SendWithSid("ListDir", video,
+              Listing("/video", Entry("v0", 128, 0) + Entry("v1", 128, 0) + Entry("v2", 128, 0), 10003));
+  std::map<std::string, uint32_t> ids;
+  const auto asked = [&] {
+    std::vector<std::string> paths;
+    for (const auto& [request, id] : TakeFolderRequestIds()) {
+      const std::string path = request.substr(12, request.rfind(',') - 12);
+      ids[path] = id;
+      paths.push_back(path);
+    }
+    return paths;
+  };
+  EXPECT_EQ(asked(),
+            (std::vector<std::string>{"/music", "/video", "/music/s0", "/music/s1", "/video/v0", "/video/v1"}));
+  EXPECT_EQ(directories_->PendingCount(), 4u);
+  EXPECT_EQ(directories_->FoldersWaiting(), 5u);
+
+  // Busy: asked again in its own place.
+  SendWithSid("ListDir", ids["/music/s0"] | answerword::kListingBusySidBit, BusyListing("/music/s0"));
+  EXPECT_EQ(asked(), std::vector<std::string>{});
+  clock_.Step(DirectoryDownloads::kBusyRetryMs);
+  directories_->ExpireOverdue();
+  EXPECT_EQ(asked(), std::vector<std::string>{"/music/s0"});
+  // A listing in parts ends with its last.
+  SendWithSid("ListDir", ids["/music/s1"], Listing("/music/s1", Entry("a.mp3", 2, 1, "/music/s1"), 10002, 2, false));
+  EXPECT_EQ(asked(), std::vector<std::string>{});
+  SendWithSid("ListDir", ids["/music/s1"], Listing("/music/s1", Entry("b.mp3", 2, 1, "/music/s1"), 10002, 2, true));
+  EXPECT_EQ(asked(), std::vector<std::string>{"/music/s2"});
+  // A folder the peer does not have.
+  SendWithSid("ListDir", ids["/music/s2"], Listing("/music/s2", E("RESULT", "NOSUCHDIR")));
+  EXPECT_EQ(asked(), std::vector<std::string>{"/music/s3"});
+  // The other peer's folders went on meanwhile, in their own places.
+  SendWithSid("ListDir", ids["/video/v0"], Listing("/video/v0", "", 10003));
+  EXPECT_EQ(asked(), std::vector<std::string>{"/video/v2"});
+  // Lost on the way: asked again in its place, and given up after its last asking.
+  const auto expire = [&] {
+    clock_.Step(DirectoryDownloads::kListingTimeoutMs);
+    directories_->ExpireOverdue();
+    std::vector<std::string> again = asked();
+    std::sort(again.begin(), again.end());
+    return again;
+  };
+  EXPECT_EQ(expire(), (std::vector<std::string>{"/music/s0", "/music/s3", "/video/v1", "/video/v2"}));
+  SendWithSid("ListDir", ids["/music/s3"], Listing("/music/s3", "", 10002));
+  EXPECT_EQ(asked(), std::vector<std::string>{"/music/s4"});
+  EXPECT_EQ(expire(), (std::vector<std::string>{"/music/s0", "/music/s4", "/video/v1", "/video/v2"}));
+  // The peer listed a folder since s0 was asked for: s5 still goes in s0's place.
+  EXPECT_EQ(expire(), (std::vector<std::string>{"/music/s4", "/music/s5"}));
+  EXPECT_EQ(directories_->FoldersWaiting(), 0u);
+  ASSERT_EQ(failed_.size(), 1u) << "the video download is settled";
+  EXPECT_EQ(failed_[0], "vorn://10003/video/v1 " + GBK("目录列表没有到达（另有 1 个目录也无法下载）"));
+  SendWithSid("ListDir", ids["/music/s4"], Listing("/music/s4", "", 10002));
+  SendWithSid("ListDir", ids["/music/s5"], Listing("/music/s5", "", 10002));
+  EXPECT_EQ(directories_->PendingCount(), 0u);
+  ASSERT_EQ(failed_.size(), 2u);
+  EXPECT_EQ(failed_[1], "vorn://10002/music/s2 " + GBK("对方没有这个目录（另有 1 个目录也无法下载）"));
+}
+
+// A peer that lists none of the folders asked for until the one first asked is given up, lost on
+// the way or turned away busy each time, is taken to be gone: the folders that wait for it are
+// given up with that one, in the same notice, and not asked for one after another (which would
+// take an hour a hundred folders). A listing of the peer meanwhile keeps them (above).
+TEST_F(DirectoryDownloadsTest, TheFoldersThatWaitForAPeerThatListsNothingAreGivenUpWithIt) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "busy" : "silent");
+    failed_.clear();
+    const uint32_t id = RequestFolder("vorn://10002/music", Path("music"));
+    TakeCalls();
+    std::string folders;
+    for (int i = 0; i < 6; ++i) folders += Entry("s" + std::to_string(i), 128, 0);
+    SendWithSid("ListDir", id, Listing("/music", folders));
+    std::set<std::string> asked;
+    for (int round = 0; directories_->PendingCount() > 0 && round < 100; ++round) {
+      for (const auto& [request, sid] : TakeFolderRequestIds()) {
+        const std::string path = request.substr(12, request.rfind(',') - 12);
+        asked.insert(path);
+        if (busy) SendWithSid("ListDir", sid | answerword::kListingBusySidBit, BusyListing(path));
+      }
+      clock_.Step(busy ? DirectoryDownloads::kBusyRetryMaxMs : DirectoryDownloads::kListingTimeoutMs);
+      directories_->ExpireOverdue();
+    }
+    EXPECT_EQ(directories_->PendingCount(), 0u);
+    EXPECT_EQ(directories_->FoldersWaiting(), 0u);
+    EXPECT_EQ(asked, (std::set<std::string>{"/music/s0", "/music/s1"}));
+    EXPECT_EQ(failed_,
+              std::vector<std::string>{"vorn://10002/music/s0 " + GBK("目录列表没有到达（另有 5 个目录也无法下载）")});
+  }
 }
 
 // Names in a listing come from the peer: one that could lead out of the folder is refused, the

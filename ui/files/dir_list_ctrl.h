@@ -8,7 +8,8 @@
 // A large listing is parsed on a thread of the pane's own and its rows are put in a slice at a
 // time while the program is idle, so the UI thread stays free for input and repaints meanwhile;
 // a sort first puts in every row still waiting. While a busy peer's folder waits to be asked for
-// again, a timer of the pane's own ticks the browser (AskAgainIfDue).
+// again, or the folder shown waits for one of the page's listings of its peer to end, a timer of
+// the pane's own ticks the browser (AskAgainIfDue).
 
 #include <memory>
 #include <string>
@@ -72,7 +73,7 @@ class CDirListPane : public wxWindow, public DirListPane, private DirBrowserHost
   static constexpr size_t kParseAsideBytes = 64 * 1024;
   static constexpr size_t kRowsPerSlice = 1000;
 
-  // The tick while a folder waits to be asked for again after its peer was busy.
+  // The tick while a folder waits to be asked for again after its peer was busy, or for a place.
   static constexpr int kAskAgainTickMs = 500;
 
   // View modes: 0 large icons, 1 details, 2 small icons, 3 list; others do nothing.

@@ -38,6 +38,13 @@ std::string NoticeText(const std::string& badFiles) {
          GBK("个可能敏感的文件被过滤");
 }
 
+// A folder path as the page asks for it: "/" first, no final "/" unless it is the root.
+std::string AskedFolder(std::string path) {
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 bool IsEntry(const DirRow& row) { return row.kind == DirRowKind::kFolder || row.kind == DirRowKind::kFile; }
 
 int RowImage(const DirRow& row) {
@@ -146,7 +153,7 @@ void DirBrowser::Navigate(const std::string& link, bool fromHistory) {
   ShownFolder(peer, folder);
   if (peer.IsSet()) {
     host_.RecordVisit(kScheme + ToString(peer) + folder, peer);
-    if (!host_.RequestListing(peer, folder)) host_.ReportRequestFailed();
+    AskShown();
   }
   if (!fromHistory && !previous.empty()) {
     back_.push_back(previous);
@@ -255,44 +262,104 @@ DirListing DirBrowser::ParseListing(const std::string& reply) {
 }
 
 bool DirBrowser::OnListing(const std::string& reply) {
-  // Another folder's listing is not parsed.
-  if (!IsShownFolder(XmlGetValue(reply, "UID"), XmlGetValue(reply, "Path"))) return false;
+  const std::string uidText = XmlGetValue(reply, "UID");
+  const std::string path = XmlGetValue(reply, "Path");
+  // Another folder's listing is not parsed; it only ends its asking.
+  if (!IsShownFolder(uidText, path)) {
+    NoteAnswer(uidText, path, StringToULong(XmlGetValue(reply, "Total")), false);
+    return false;
+  }
   if (!TakeListing(ParseListing(reply), visit_)) return false;
   PutEntries(SIZE_MAX);
   return true;
 }
 
 bool DirBrowser::OnBusy(const std::string& reply) {
-  if (!PeerUid().IsSet() || !IsShownFolder(XmlGetValue(reply, "UID"), XmlGetValue(reply, "Path"))) return false;
+  const std::string uidText = XmlGetValue(reply, "UID");
+  const std::string path = XmlGetValue(reply, "Path");
+  bool taken = false;
   // A listing that began to come is being answered; a busy answer that came again while the
-  // folder waits counts once.
-  if (partsTaken_ > 0 || AskAgainWaiting() || busyAnswers_ > kBusyAnswers) return false;
-  if (++busyAnswers_ > kBusyAnswers) {
-    LogDebug("Vorn: the peer of %s stays busy, not asked again\n", current_.c_str());
-    host_.SetStatusText(BusyGivenUpText());
+  // folder waits counts once, and one while its asking waits for a place is of an earlier asking.
+  if (PeerUid().IsSet() && IsShownFolder(uidText, path) && partsTaken_ == 0 && !AskAgainWaiting() && !waitsForPlace_ &&
+      busyAnswers_ <= kBusyAnswers) {
+    taken = true;
+    if (++busyAnswers_ > kBusyAnswers) {
+      LogDebug("Vorn: the peer of %s stays busy, not asked again\n", current_.c_str());
+      host_.SetStatusText(BusyGivenUpText());
+    } else {
+      const int64_t wait = busylisting::WaitAfter(busyAnswers_ - 1);
+      LogDebug("Vorn: the peer of %s is busy, asked again in %lld ms\n", current_.c_str(),
+               static_cast<long long>(wait));
+      askAgainAtMs_ = clock_.NowMs() + wait;
+      FollowTick();
+      host_.SetStatusText(BusyWaitText());
+    }
     busyShown_ = true;
-    return true;
   }
-  const int64_t wait = busylisting::WaitAfter(busyAnswers_ - 1);
-  LogDebug("Vorn: the peer of %s is busy, asked again in %lld ms\n", current_.c_str(), static_cast<long long>(wait));
-  askAgainAtMs_ = clock_.NowMs() + wait;
-  host_.AskAgainTickNeeded(true);
-  host_.SetStatusText(BusyWaitText());
-  busyShown_ = true;
-  return true;
+  NoteAnswer(uidText, path, 0, true);
+  return taken;
 }
 
 void DirBrowser::AskAgainIfDue() {
+  if (waitsForPlace_) {
+    AskShown();
+    return;
+  }
   if (!AskAgainWaiting() || clock_.NowMs() < askAgainAtMs_) return;
   StopAskingAgain();
+  LogDebug("Vorn: %s asked for again after its peer was busy\n", current_.c_str());
+  AskShown();
+}
+
+void DirBrowser::AskShown() {
   UserId peer;
   std::string folder;
   ShownFolder(peer, folder);
-  LogDebug("Vorn: %s asked for again after its peer was busy\n", current_.c_str());
-  if (host_.RequestListing(peer, folder)) return;
-  // Nothing is on its way: the status line no longer says an asking comes.
-  ClearBusyText();
-  host_.ReportRequestFailed();
+  const int64_t now = clock_.NowMs();
+  std::erase_if(asked_, [now](const Asked& asked) { return asked.lostAtMs <= now; });
+  // Asked for again, a folder takes its earlier asking's place: the peer answers the newer
+  // request in the place of the older that waits, and the answers are alike.
+  const auto same = [&](const Asked& asked) { return asked.peer == peer && asked.folder == folder; };
+  const size_t others = std::count_if(asked_.begin(), asked_.end(),
+                                      [&](const Asked& asked) { return asked.peer == peer && !same(asked); });
+  if (others >= kAskedAtOnce) {
+    if (!waitsForPlace_) LogDebug("Vorn: %s waits for a listing of its peer to end\n", current_.c_str());
+    waitsForPlace_ = true;
+    FollowTick();
+    return;
+  }
+  waitsForPlace_ = false;
+  FollowTick();
+  std::erase_if(asked_, same);
+  if (!host_.RequestListing(peer, folder)) {
+    // Nothing is on its way: the status line no longer says an asking comes.
+    ClearBusyText();
+    host_.ReportRequestFailed();
+    return;
+  }
+  asked_.push_back({peer, folder, 0, 0, now + kListingLostMs});
+}
+
+void DirBrowser::NoteAnswer(const std::string& uidText, std::string path, uint32_t total, bool busy) {
+  const UserId peer{StringToULong(uidText)};
+  path = AskedFolder(std::move(path));
+  const auto found = std::find_if(asked_.begin(), asked_.end(),
+                                  [&](const Asked& asked) { return asked.peer == peer && asked.folder == path; });
+  if (found == asked_.end()) return;
+  if (!busy) {
+    if (found->parts++ == 0) found->announced = std::max<uint32_t>(total, 1);
+    found->lostAtMs = clock_.NowMs() + kListingLostMs;
+  }
+  if (!busy && found->parts < found->announced) return;
+  asked_.erase(found);
+  if (waitsForPlace_) AskShown();
+}
+
+void DirBrowser::FollowTick() {
+  const bool needed = AskAgainWaiting() || waitsForPlace_;
+  if (needed == ticking_) return;
+  ticking_ = needed;
+  host_.AskAgainTickNeeded(needed);
 }
 
 void DirBrowser::ClearBusyText() {
@@ -302,12 +369,22 @@ void DirBrowser::ClearBusyText() {
 }
 
 void DirBrowser::StopAskingAgain() {
-  if (!AskAgainWaiting()) return;
   askAgainAtMs_ = -1;
-  host_.AskAgainTickNeeded(false);
+  waitsForPlace_ = false;
+  FollowTick();
 }
 
 bool DirBrowser::TakeListing(DirListing listing, uint64_t visit) {
+  const std::string uidText = listing.uidText;
+  const std::string path = listing.path;
+  const uint32_t total = listing.total;
+  const bool taken = TakeShownListing(std::move(listing), visit);
+  // Whatever its visit, the part counts towards the end of its asking.
+  NoteAnswer(uidText, path, total, false);
+  return taken;
+}
+
+bool DirBrowser::TakeShownListing(DirListing listing, uint64_t visit) {
   if (visit != visit_ || !IsShownFolder(listing.uidText, listing.path)) return false;
   if (partsTaken_ == 0) partsAnnounced_ = std::max<uint32_t>(listing.total, 1);
   if (partsTaken_ >= partsAnnounced_) {

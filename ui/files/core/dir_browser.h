@@ -29,6 +29,13 @@
 // a step back or forward, a refresh) or its listing coming drops the waiting asking. The busy
 // answer after kBusyAnswers such askings in one visit ends them: the status line says the peer is
 // busy, and a refresh starts over.
+//
+// A page has at most kAskedAtOnce listings of one peer asked for at once, those of the folders
+// it has left among them (the peer lists them all the same): a visit made while that many are
+// under way (the user going through folders quicker than they come) asks for its folder once one
+// of them ends, unless another visit came first. A listing ends with the last of the parts its
+// first part announced, with the peer's busy answer, or after kListingLostMs with nothing of it
+// come; asking for a folder again takes the place of its earlier asking.
 
 #include <cstdint>
 #include <deque>
@@ -133,6 +140,8 @@ class DirBrowser {
   static constexpr int64_t kBusyRetryMs = busylisting::kRetryMs;
   static constexpr int64_t kBusyRetryMaxMs = busylisting::kRetryMaxMs;
   static constexpr int32_t kBusyAnswers = busylisting::kAnswers;
+  static constexpr size_t kAskedAtOnce = busylisting::kAskedAtOnce;
+  static constexpr int64_t kListingLostMs = 60 * 1000;
 
   // model: the list's rows, which get the columns here (it has none yet); clock: the time the
   // waits after a busy answer are timed on.
@@ -154,10 +163,13 @@ class DirBrowser {
   // The peer's answer that it is too busy to list a folder now; false when it is not taken (not
   // the folder shown, its listing began to come, an asking waits already or the visit gave up).
   bool OnBusy(const std::string& reply);
-  // Asks for the folder shown again when the wait after a busy answer is over.
+  // Asks for the folder shown again when the wait after a busy answer is over, or when a place
+  // is free among the page's listings of its peer (those lost on the way are given up here).
   void AskAgainIfDue();
   // An asking waits for the end of its wait.
   bool AskAgainWaiting() const { return askAgainAtMs_ >= 0; }
+  // The asking of the folder shown waits for one of the page's listings of its peer to end.
+  bool AskingWaitsForPlace() const { return waitsForPlace_; }
 
   // The listing by steps. Reads nothing of the browser: callable on any thread.
   static DirListing ParseListing(const std::string& reply);
@@ -224,8 +236,18 @@ class DirBrowser {
   std::string ParentLink() const;
   // The peer (unset for none) and the folder of the link shown, as they are asked for.
   void ShownFolder(UserId& peer, std::string& folder) const;
-  // Drops the asking that waits, if any.
+  // TakeListing for the folder shown.
+  bool TakeShownListing(DirListing listing, uint64_t visit);
+  // Asks for the folder shown, or lets it wait for a place among the listings asked for.
+  void AskShown();
+  // A listing's part (total: the parts it announced), or with busy the peer's busy answer, came
+  // for the peer and folder an answer names: its asking ends with the last part or the busy
+  // answer, and its place goes to the folder shown if it waits.
+  void NoteAnswer(const std::string& uidText, std::string path, uint32_t total, bool busy);
+  // Drops the asking that waits, if any (for its time or for a place).
   void StopAskingAgain();
+  // Tells the host whether the tick is needed now, when that changed.
+  void FollowTick();
   // Clears the status line when it says the peer is busy.
   void ClearBusyText();
 
@@ -249,4 +271,15 @@ class DirBrowser {
   int32_t busyAnswers_ = 0;
   int64_t askAgainAtMs_ = -1;
   bool busyShown_ = false;  // the status line says the peer is busy
+  // The listings asked for and not ended, the oldest first.
+  struct Asked {
+    UserId peer;
+    std::string folder;  // as asked for ("/" first, no final "/" unless it is the root)
+    uint32_t parts = 0;
+    uint32_t announced = 0;  // by its first part
+    int64_t lostAtMs = 0;
+  };
+  std::vector<Asked> asked_;
+  bool waitsForPlace_ = false;  // the folder shown waits for a place among them
+  bool ticking_ = false;        // the host was last told the tick is needed
 };

@@ -69,18 +69,61 @@ void DirectoryDownloads::RequestFolders(const DownloadListTask& task, uint32_t d
     pending.localFolder = task.localPath;
     pending.retries = task.retries;
     pending.seedName = task.seedName;
-    pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
+    // It keeps its download under way while it waits.
+    ++downloads_[download].underWay;
+    const UserId peer = pending.peerUid;
+    toAsk_[peer].push_back(std::move(pending));
+    ++toAskCount_;
+    AskWaiting(peer);
+  }
+}
+
+void DirectoryDownloads::AskWaiting(UserId peer) {
+  const auto waiting = toAsk_.find(peer);
+  if (waiting == toAsk_.end()) return;
+  std::deque<Pending>& folders = waiting->second;
+  size_t asked = 0;
+  for (const auto& [id, pending] : pending_) asked += pending.peerUid == peer ? 1 : 0;
+  while (asked < kAskedAtOnce && !folders.empty()) {
+    Pending pending = std::move(folders.front());
+    folders.pop_front();
+    --toAskCount_;
     const uint32_t id = links_.listings.RequestListing(links_.ownUid(), pending.peerUid, pending.folder);
     if (id == 0) {
-      Failed(download, pending.source, GBK("无法向对方请求目录"));
+      Done(pending.download);
+      Failed(pending.download, pending.source, GBK("无法向对方请求目录"));
       continue;
     }
     LogDebug("Vorn: folder %s asked for (request %u)\n", pending.source.c_str(), id);
-    ++downloads_[download].underWay;
+    pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
+    pending.heardBefore = listingsHeard_[peer];
     CountAskings(pending);
     pending_[id] = std::move(pending);
-    FollowPending();
+    ++asked;
   }
+  if (folders.empty()) toAsk_.erase(waiting);
+  FollowPending();
+}
+
+void DirectoryDownloads::GiveUpWaitingIfSilent(const Pending& gone, const std::string& why) {
+  const auto waiting = toAsk_.find(gone.peerUid);
+  if (waiting == toAsk_.end() || listingsHeard_[gone.peerUid] != gone.heardBefore) return;
+  // No listing of the peer came since the folder was first asked for: the peer is taken to be
+  // gone, and its other folders fail with it rather than one after another.
+  LogDebug("Vorn: no listing of %s came, its %zu folders that wait are given up\n", ToString(gone.peerUid).c_str(),
+           waiting->second.size());
+  for (const Pending& folder : waiting->second) {
+    Done(folder.download);
+    Failed(folder.download, folder.source, why);
+  }
+  toAskCount_ -= waiting->second.size();
+  toAsk_.erase(waiting);
+}
+
+void DirectoryDownloads::AskAllWaiting() {
+  std::vector<UserId> peers;
+  for (const auto& [peer, folders] : toAsk_) peers.push_back(peer);
+  for (const UserId peer : peers) AskWaiting(peer);
 }
 
 void DirectoryDownloads::Done(uint32_t download) {
@@ -150,6 +193,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     LogDebug("Vorn: listing for request %u is not of %s, dropped\n", requestId, pending.source.c_str());
     return;
   }
+  ++listingsHeard_[pending.peerUid];
   if (listing.noSuchFolder) {
     GiveUp(found, GBK("对方没有这个目录"));
     return;
@@ -170,6 +214,7 @@ void DirectoryDownloads::OnListing(uint32_t requestId, FolderListing listing) {
     pending_.erase(found);
     links_.listings.Forget(requestId);
     Done(taken.download);
+    AskWaiting(taken.peerUid);
   } else {
     pending.deadlineMs = links_.clock.NowMs() + kListingTimeoutMs;
   }
@@ -202,6 +247,8 @@ void DirectoryDownloads::GiveUp(std::map<uint32_t, Pending>::iterator request, c
   CountAsks(gone.asks);
   Done(gone.download);
   Failed(gone.download, gone.source, why);
+  GiveUpWaitingIfSilent(gone, why);
+  AskWaiting(gone.peerUid);
   FollowPending();
   TellSettled();
 }
@@ -287,6 +334,7 @@ void DirectoryDownloads::ExpireOverdue() {
       CountAsks(gone.asks);
       Done(gone.download);
       Failed(gone.download, gone.source, GBK("目录列表没有到达"));
+      if (!busy && gone.asks >= kListingAsks) GiveUpWaitingIfSilent(gone, GBK("目录列表没有到达"));
       continue;
     }
     LogDebug("Vorn: folder %s asked for again%s (request %u)\n", gone.source.c_str(),
@@ -300,6 +348,8 @@ void DirectoryDownloads::ExpireOverdue() {
     again.emplace_back(id, std::move(gone));
   }
   for (auto& [id, pending] : again) pending_[id] = std::move(pending);
+  // The places of the listings given up go to the folders that wait.
+  AskAllWaiting();
   FollowPending();
   TellSettled();
 }

@@ -12,6 +12,12 @@
 // kBusyRetryMaxMs), without counting towards kListingAsks, and given up after kBusyAnswers busy
 // answers. A request takes each entry of its listing once, and a part that came again does not
 // count towards its parts (ListingNames).
+// One peer has at most kAskedAtOnce listings asked for at once, of all folder downloads together
+// (a peer turns an asker's requests beyond a few away busy): the further folders of that peer wait
+// in the order they were found, not asked for, with no time running and no asking counted, and
+// are asked for as listings of the peer arrive whole, fail or are given up. A listing given up
+// while the peer answered none since it was asked for (the peer is gone, or stays busy) takes
+// the peer's folders that wait with it, as when they were all asked for at once.
 // Names in a listing come from the peer: one that could leave the folder it belongs to is refused
 // (ConfinedChildPath).
 // A folder download (one folder asked for, with the sub-folders found in it) that could not be
@@ -87,6 +93,7 @@ class DirectoryDownloads {
   static constexpr int64_t kBusyRetryMs = busylisting::kRetryMs;
   static constexpr int64_t kBusyRetryMaxMs = busylisting::kRetryMaxMs;
   static constexpr int32_t kBusyAnswers = busylisting::kAnswers;
+  static constexpr size_t kAskedAtOnce = busylisting::kAskedAtOnce;
 
   explicit DirectoryDownloads(DirectoryDownloadLinks links);
   ~DirectoryDownloads();
@@ -117,6 +124,8 @@ class DirectoryDownloads {
 
   // The requests under way, and their ids.
   size_t PendingCount() const { return pending_.size(); }
+  // The folders that wait for their peer to have a place for them, not asked for yet.
+  size_t FoldersWaiting() const { return toAskCount_; }
   // The most askings (those after a busy answer not counted) that one folder's listing took, of
   // the listings done or given up so far.
   int32_t MostAsks() const { return mostAsks_; }
@@ -137,9 +146,10 @@ class DirectoryDownloads {
     int64_t deadlineMs = 0;
     uint32_t partsReceived = 0;  // in this asking
     int32_t asks = 1;
-    int32_t busyAnswers = 0;  // the peer's busy answers so far
-    bool busy = false;        // the peer was busy: deadlineMs is when to ask again
-    ListingNames names;       // the entries of the listing's parts so far
+    int32_t busyAnswers = 0;   // the peer's busy answers so far
+    bool busy = false;         // the peer was busy: deadlineMs is when to ask again
+    uint64_t heardBefore = 0;  // the listings of its peer that had come when it was first asked for
+    ListingNames names;        // the entries of the listing's parts so far
   };
 
   // A part of a listing whose entries wait, with the request it answered.
@@ -151,14 +161,21 @@ class DirectoryDownloads {
 
   // What went wrong in a folder download so far.
   struct Outcome {
-    size_t underWay = 0;  // its listings asked for and not done, and its parts whose entries wait
+    size_t underWay = 0;  // its folders waiting or asked for and not done, and its parts whose entries wait
     size_t failures = 0;
     std::string firstSource;
     std::string firstWhy;
   };
 
-  // Asks for the task's folders as part of download.
+  // Asks for the task's folders as part of download (once their peers have a place for them).
   void RequestFolders(const DownloadListTask& task, uint32_t download);
+  // Asks for the folders of peer that wait, the oldest first, while it has fewer than
+  // kAskedAtOnce under way.
+  void AskWaiting(UserId peer);
+  void AskAllWaiting();
+  // The request given up had no answer of its peer since it was first asked for: the folders of
+  // the peer that wait are given up for why too.
+  void GiveUpWaitingIfSilent(const Pending& gone, const std::string& why);
   // A request or a waiting part of the download is done (or never went out).
   void Done(uint32_t download);
   void Failed(uint32_t download, const std::string& source, const std::string& why);
@@ -180,6 +197,10 @@ class DirectoryDownloads {
 
   DirectoryDownloadLinks links_;
   std::map<uint32_t, Pending> pending_;
+  // The folders not asked for yet by peer, in the order they were found; none for a peer without.
+  std::map<UserId, std::deque<Pending>> toAsk_;
+  size_t toAskCount_ = 0;
+  std::map<UserId, uint64_t> listingsHeard_;  // the answers of each peer to its listing requests
   std::map<uint32_t, Outcome> downloads_;
   uint32_t lastDownload_ = 0;
   int32_t mostAsks_ = 0;
