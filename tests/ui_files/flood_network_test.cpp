@@ -15,6 +15,11 @@
 // held its thread through the pauses between its parts and anyone could take every thread, she was
 // told busy until she gave the folder up).
 //
+// Without a flood, a folder of 200 sub-folders comes whole with none of its listings turned away:
+// her program asks for two of his listings at a time, where bob's service lets one asker have six
+// (asked for all at once, all but six were told busy and asked again together, six getting in
+// each time, until the rest were given up).
+//
 // The heaviest tests of the suite, in a binary of their own. The suite's case (20 sub-folders of
 // 200 files, 10,000 chats: enough for parts of the listings to come twice) takes minutes on a busy
 // machine under the sanitizers; the full size (20,000 files, tens of minutes) runs when
@@ -163,8 +168,15 @@ class FloodNetworkTest : public peopletest::LocalNetworkTest {
       failed += tasks.Row(row).IsFailed() ? 1 : 0;
       stopped += tasks.Row(row).IsStopped() ? 1 : 0;
     }
+    std::string unfinished;
+    for (int row = 0, named = 0; row < tasks.RowCount() && named < 5; ++row) {
+      if (tasks.Row(row).IsComplete()) continue;
+      unfinished += "\n  " + tasks.Row(row).localPath + ": " + tasks.Row(row).CellText(kDlColProgress) + " " +
+                    tasks.Row(row).CellText(kDlColState) + " retries " + tasks.Row(row).CellText(kDlColRetries);
+      ++named;
+    }
     return std::to_string(tasks.RowCount()) + " rows, " + std::to_string(complete) + " complete, " +
-           std::to_string(failed) + " failed, " + std::to_string(stopped) + " stopped";
+           std::to_string(failed) + " failed, " + std::to_string(stopped) + " stopped" + unfinished;
   }
 
   // Her program linked to her service and logged in, her downloads going to a folder of the
@@ -251,6 +263,12 @@ class ListingFloodNetworkTest : public FloodNetworkTest {
     RecordProperty("flood_requests_sent", flood->Sent());
     RecordProperty("bob_answer_pools", BobsAnswerPools());
   }
+};
+
+// Bob's folder of 200 sub-folders with a file in each.
+class WideFolderNetworkTest : public FloodNetworkTest {
+ protected:
+  WideFolderNetworkTest() : FloodNetworkTest({200, 1, 0}) {}
 };
 
 void FloodNetworkTest::LinkAlice(LocalProgram& alice) {
@@ -367,6 +385,21 @@ TEST_F(FloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHis
 
 TEST_F(FullFloodNetworkTest, HerServiceAndLinkHoldWhileBobFloodsHerAndEveryFileOfHisHugeFolderArrivesOnce) {
   FloodAndDownload();
+}
+
+TEST_F(WideFolderNetworkTest, HisFolderOfTwoHundredSubFoldersComesWholeWithNoneToldBusy) {
+  ProgramHome home(Bridge::Built, Run().AliceHome());
+  LocalProgram alice(home, Driver());
+  ASSERT_NO_FATAL_FAILURE(LinkAlice(alice));
+  CDownloadView* view = DownloadFolder(alice);
+  ASSERT_NE(view, nullptr);
+  const DirectoryDownloads& folders = view->ListDialog()->Directories();
+  // Folders told busy over and over are given up in the end: the wait stops at their fourth asking.
+  ASSERT_NO_FATAL_FAILURE(ExpectWholeFolder(alice, *view, [&] { return folders.MostAskings() > 3; }));
+  EXPECT_LE(folders.MostAskings(), 3);
+  EXPECT_EQ(Run().BobService().Output().find("told busy"), std::string::npos) << BobsAnswerPools();
+  RecordProperty("most_listing_askings", folders.MostAskings());
+  RecordProperty("bob_answer_pools", BobsAnswerPools());
 }
 
 // 45 requests for the large folder every minute, each from a user id of its own: the flood holds

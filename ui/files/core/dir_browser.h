@@ -161,7 +161,8 @@ class DirBrowser {
   // the folder shown, or a part beyond the listing's total). Puts every row in at once.
   bool OnListing(const std::string& reply);
   // The peer's answer that it is too busy to list a folder now; false when it is not taken (not
-  // the folder shown, its listing began to come, an asking waits already or the visit gave up).
+  // the folder shown, its listing began to come, an asking waits already, for its time or for a
+  // place, or the visit gave up).
   bool OnBusy(const std::string& reply);
   // Asks for the folder shown again when the wait after a busy answer is over, or when a place
   // is free among the page's listings of its peer (those lost on the way are given up here).
