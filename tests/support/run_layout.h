@@ -15,7 +15,9 @@
 //
 // Every process of a layout carries a marker in its environment: Stop ends them in run.sh's order
 // (the desktop programs, the services, the local network last) and Leftovers finds any that
-// remain, however they were started (the toolkit's helpers too).
+// remain, however they were started (the toolkit's helpers too). The layout's folders go once
+// all of them have ended: the web engine's processes outlive the desktop program a moment and
+// write the user's data folder meanwhile.
 //
 // StartRunCommand starts the local network and both services through the run command itself
 // (scripts/run_programs.sh, as run.sh runs it once it has built, here without a display and on
@@ -308,7 +310,7 @@ class RunLayout {
   const std::string source_;
   TempDir dir_;
   const std::string marker_;
-  MarkedProcessesReaper reaper_;
+  MarkedProcessesReaper reaper_;  // after dir_: what is left of the layout ends before it goes
   std::string ssdpPort_ = "0";
   std::string clockScale_;       // empty: the services' clocks run in real time
   std::string presenceSeconds_;  // empty: the heartbeat server's own presence time
