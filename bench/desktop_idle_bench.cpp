@@ -45,7 +45,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeadlineMs = 60000;
+// The programs' starts, log-ins and ends are waited for as long as any event of the test suite:
+// the bound only ends a run whose event never comes.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 // The port that follows text in the output; 0 when the text is not there.
 uint16_t PortAfter(const std::string& output, const std::string& text) {

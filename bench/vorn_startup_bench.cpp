@@ -28,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeadlineMs = 30000;
+// The programs' starts and ends are waited for as long as any event of the test suite: the bound
+// only ends a run whose event never comes.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 // A line of the process's status in KiB ("VmRSS:", "RssAnon:"); 0 when it cannot be read.
 double StatusKib(pid_t pid, const std::string& key = "VmRSS:") {

@@ -47,7 +47,9 @@ namespace testsupport {
 
 class RunLayout {
  public:
-  static constexpr int kDeadlineMs = 30000;
+  // The programs' starts, log-ins and ends are waited for as long as any event of the suite: the
+  // bound only ends a test whose event never comes.
+  static constexpr int kDeadlineMs = kWaitBoundMs;
 
   // bin: the build's bin/ (the install folder); source: the repository (for the scripts).
   RunLayout(std::string bin, std::string source)
@@ -95,7 +97,7 @@ class RunLayout {
     alice_ = LaunchService(AliceHome());
     bob_ = LaunchService(BobHome());
     for (DesktopProcess* service : {alice_.get(), bob_.get()}) {
-      if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "a service", *service);
+      if (!service->WaitForOutput("VornSvr started", kDeadlineMs)) return Fail(why, "a service", *service);
     }
     return true;
   }
@@ -115,7 +117,7 @@ class RunLayout {
             runCommand_->ReadMore(0);
             return ServiceLog(home).find("VornSvr started") != std::string::npos;
           },
-          3 * kDeadlineMs);
+          kDeadlineMs);
       if (!started) return Fail(why, "the service of " + home, *runCommand_);
     }
     const std::optional<int> ssdp = PortAfter(NetworkOutput(), "SSDP on 127.0.0.1:");
@@ -240,7 +242,7 @@ class RunLayout {
   bool StartService(std::unique_ptr<DesktopProcess>& service, const std::string& home, const std::string& name,
                     std::string& why) {
     service = LaunchService(home);
-    if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, name, *service);
+    if (!service->WaitForOutput("VornSvr started", kDeadlineMs)) return Fail(why, name, *service);
     return true;
   }
 

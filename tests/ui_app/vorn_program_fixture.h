@@ -30,7 +30,10 @@ namespace programtest {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kDeadlineMs = 30000;
+// The program's start, its close and the other events of these tests are waited for as long as
+// any event of the suite: the bound only ends a test whose event never comes (on a busy machine
+// the program took over 30 s to paint its main window).
+inline constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 inline const std::string kBin = VORN_PROGRAM_DIR;
 
 class VornProgramTest : public ::testing::Test {
