@@ -36,6 +36,7 @@
 #include "tests/support/desktop_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/process_sandbox.h"
+#include "tests/support/process_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "ui/core/service_program.h"
@@ -44,7 +45,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeadlineMs = 60000;
+// The programs' starts, log-ins and ends are waited for as long as any event of the test suite:
+// the bound only ends a run whose event never comes.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 // The port that follows text in the output; 0 when the text is not there.
 uint16_t PortAfter(const std::string& output, const std::string& text) {
@@ -238,10 +241,15 @@ int main(int argc, char** argv) {
   const std::string gateway = "VORN_UPNP_SSDP_PORT=" + std::to_string(ssdp);
 
   testsupport::DesktopProcess bobService({VORNSVR_PATH}, {"VORN_HOME=" + bob.path(), gateway});
+  // Every process of the desktop program carries the marker (its web engine's, which write the
+  // user's data folder until a moment after the program has ended): the folders go once all of
+  // them have.
+  const std::string marker = testsupport::ProcessMarker();
+  testsupport::MarkedProcessesReaper reaper(marker);
   // The desktop program starts alice's service itself, as on the run command's network.
   testsupport::DesktopProcess vorn(
       {VORN_PROGRAM},
-      {"VORN_HOME=" + alice.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
+      {marker, "VORN_HOME=" + alice.path(), "VORN_DEBUG=1", "NO_AT_BRIDGE=1",
        "VORN_SERVICE_PROGRAM=" + std::string(VORNSVR_PATH), gateway, "XDG_CONFIG_HOME=" + (user / "config"),
        "XDG_DATA_HOME=" + (user / "data"), "XDG_RUNTIME_DIR=" + (user / "run")});
   Programs programs{devnet, bobService, vorn};

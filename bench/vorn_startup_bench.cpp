@@ -18,6 +18,7 @@
 #include "bench/display.h"
 #include "tests/support/desktop_process.h"
 #include "tests/support/process_sandbox.h"
+#include "tests/support/process_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x11_windows.h"
@@ -27,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeadlineMs = 30000;
+// The programs' starts and ends are waited for as long as any event of the test suite: the bound
+// only ends a run whose event never comes.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 // A line of the process's status in KiB ("VmRSS:", "RssAnon:"); 0 when it cannot be read.
 double StatusKib(pid_t pid, const std::string& key = "VmRSS:") {
@@ -103,7 +106,12 @@ int main(int argc, char** argv) {
   CUISettings settings = DefaultUISettings({1280, 1024});
   settings.options.autoStartFlash = 0;
   SaveUISettings(settings, home.path(), "");
-  const std::vector<std::string> env = {"VORN_HOME=" + home.path(),
+  // Every process of the programs carries the marker (the web engine's outlive the program a
+  // moment): the folder goes once all of them have ended.
+  const std::string marker = testsupport::ProcessMarker();
+  testsupport::MarkedProcessesReaper reaper(marker);
+  const std::vector<std::string> env = {marker,
+                                        "VORN_HOME=" + home.path(),
                                         "VORN_DEBUG=1",
                                         "GDK_BACKEND=x11",
                                         "NO_AT_BRIDGE=1",

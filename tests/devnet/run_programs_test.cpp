@@ -79,7 +79,7 @@ TEST(RunPrograms, TheTerminalFollowsEachServicesLogAcrossItsMoveAndTheStopLeaves
   })) << testsupport::DescribeProcesses(holding);
 
   ASSERT_EQ(::kill(command.Pid(), SIGTERM), 0);
-  EXPECT_EQ(command.WaitForExit(3 * testsupport::RunLayout::kDeadlineMs), 0) << command.Output();
+  EXPECT_EQ(command.WaitForExit(testsupport::RunLayout::kDeadlineMs), 0) << command.Output();
   std::vector<int> left;
   EXPECT_TRUE(testsupport::WaitUntil([&] {
     left = run.Leftovers();

@@ -541,7 +541,7 @@ TEST_F(RoadRestartTest, ARestartOfTheServiceFetchesNoFinishedFileAgainAndTheRuns
   EXPECT_NE(ServiceOf(run_->BobHome()), 0);
   DesktopProcess& command = run_->RunCommand();
   ASSERT_EQ(::kill(command.Pid(), SIGTERM), 0);
-  EXPECT_EQ(command.WaitForExit(3 * kDeadlineMs), 0) << command.Output();
+  EXPECT_EQ(command.WaitForExit(kDeadlineMs), 0) << command.Output();
   EXPECT_EQ(LeftRunning(), "");
   const std::string terminal = command.Output();
   EXPECT_NE(terminal.find("\nVornSvr started in " + run_->AliceHome() + "/"), std::string::npos) << terminal;

@@ -57,12 +57,12 @@ TEST_P(RoadScreensTest, BothProgramsSideBySideAfterAShortRoad) {
   {
     SCOPED_TRACE("alice searches \"sample\" in the top pane; the results come on a page of her program");
     // Bob's listing reaches the search server some time after his log-in: the search is made
-    // again until it finds his files.
+    // again until it finds his files, also when its results did not come within 30 s.
     std::string summary;
     ASSERT_TRUE(testsupport::WaitUntil([&] {
       const size_t from = alice.Output().size();
       if (!TypeIntoBox(aliceWindow, TopPaneOf(aliceWidth, skin).keywordBox, "sample")) return false;
-      if (!WaitForOutputAfter(alice, "Vorn: search results ", from)) return false;
+      if (!WaitForOutputAfter(alice, "Vorn: search results ", from, 30000)) return false;
       const size_t at = alice.Output().find("Vorn: search results ", from);
       summary = alice.Output().substr(at, alice.Output().find('\n', at) - at);
       return summary.find(GBK("共搜索到0条")) == std::string::npos;

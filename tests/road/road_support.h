@@ -36,7 +36,9 @@
 
 namespace road {
 
-constexpr int kDeadlineMs = 30000;
+// The programs' starts, log-ins and ends, their windows and xdotool's runs are waited for as long
+// as any event of the suite: the bound only ends a test whose event never comes.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 constexpr int kScreenWidth = 2560;
 constexpr int kScreenHeight = 1024;
 
@@ -332,7 +334,7 @@ class RoadTest : public ::testing::Test {
     testsupport::DesktopProcess& bob = run_->StartBobDesktop();
     for (const auto& [program, online] : {std::pair{&alice, GBK("Vorn: status 10001(alice),  状态: 联机")},
                                           std::pair{&bob, GBK("Vorn: status 10002(bob),  状态: 联机")}}) {
-      if (!program->WaitForOutput(online, 3 * kDeadlineMs)) {
+      if (!program->WaitForOutput(online, kDeadlineMs)) {
         why = "not online:\n" + program->Output();
         return std::nullopt;
       }

@@ -2,7 +2,9 @@
 // The processes a test started, found through /proc however far they wandered: every process
 // inherits its parent's environment, so a variable the test hands its first process (a marker of
 // its own) names all of them, also those that started a session of their own or were handed to
-// init. Used to show that a stop leaves nothing behind, and to clean up when it did not.
+// init. Used to show that a stop leaves nothing behind, and to clean up when it did not; and to
+// remove the folders such processes write into (the web engine's processes write the user's data
+// folder until a moment after the program that started them has ended) only once they have ended.
 
 #include <dirent.h>
 #include <signal.h>
@@ -12,7 +14,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace testsupport {
 
@@ -71,13 +76,32 @@ inline std::string DescribeProcesses(const std::vector<int>& pids) {
   return text;
 }
 
+// Waits until no live process carries the entry; "" then, else the command lines of those that
+// still run when the time is up.
+inline std::string WaitForMarkedProcessesToEnd(const std::string& entry, int timeoutMs = kWaitBoundMs) {
+  std::vector<int> left;
+  WaitUntil(
+      [&] {
+        left = ProcessesWithEnvironment(entry);
+        return left.empty();
+      },
+      timeoutMs);
+  return DescribeProcesses(left);
+}
+
 // Ends every process that carries the entry when it goes out of scope, so a test that failed
-// leaves nothing running.
+// leaves nothing running, and returns once they have ended: a process killed a moment ago may
+// still be in a write, and one may start another meanwhile (it carries the entry too, and is
+// killed in turn). Declared after the folders the processes write into, it goes before them.
 class MarkedProcessesReaper {
  public:
   explicit MarkedProcessesReaper(std::string entry) : entry_(std::move(entry)) {}
   ~MarkedProcessesReaper() {
-    for (const int pid : ProcessesWithEnvironment(entry_)) ::kill(pid, SIGKILL);
+    WaitUntil([&] {
+      const std::vector<int> left = ProcessesWithEnvironment(entry_);
+      for (const int pid : left) ::kill(pid, SIGKILL);
+      return left.empty();
+    });
   }
   MarkedProcessesReaper(const MarkedProcessesReaper&) = delete;
   MarkedProcessesReaper& operator=(const MarkedProcessesReaper&) = delete;

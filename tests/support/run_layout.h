@@ -15,7 +15,9 @@
 //
 // Every process of a layout carries a marker in its environment: Stop ends them in run.sh's order
 // (the desktop programs, the services, the local network last) and Leftovers finds any that
-// remain, however they were started (the toolkit's helpers too).
+// remain, however they were started (the toolkit's helpers too). The layout's folders go once
+// all of them have ended: the web engine's processes outlive the desktop program a moment and
+// write the user's data folder meanwhile.
 //
 // StartRunCommand starts the local network and both services through the run command itself
 // (scripts/run_programs.sh, as run.sh runs it once it has built, here without a display and on
@@ -45,7 +47,9 @@ namespace testsupport {
 
 class RunLayout {
  public:
-  static constexpr int kDeadlineMs = 30000;
+  // The programs' starts, log-ins and ends are waited for as long as any event of the suite: the
+  // bound only ends a test whose event never comes.
+  static constexpr int kDeadlineMs = kWaitBoundMs;
 
   // bin: the build's bin/ (the install folder); source: the repository (for the scripts).
   RunLayout(std::string bin, std::string source)
@@ -93,7 +97,7 @@ class RunLayout {
     alice_ = LaunchService(AliceHome());
     bob_ = LaunchService(BobHome());
     for (DesktopProcess* service : {alice_.get(), bob_.get()}) {
-      if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, "a service", *service);
+      if (!service->WaitForOutput("VornSvr started", kDeadlineMs)) return Fail(why, "a service", *service);
     }
     return true;
   }
@@ -113,7 +117,7 @@ class RunLayout {
             runCommand_->ReadMore(0);
             return ServiceLog(home).find("VornSvr started") != std::string::npos;
           },
-          3 * kDeadlineMs);
+          kDeadlineMs);
       if (!started) return Fail(why, "the service of " + home, *runCommand_);
     }
     const std::optional<int> ssdp = PortAfter(NetworkOutput(), "SSDP on 127.0.0.1:");
@@ -238,7 +242,7 @@ class RunLayout {
   bool StartService(std::unique_ptr<DesktopProcess>& service, const std::string& home, const std::string& name,
                     std::string& why) {
     service = LaunchService(home);
-    if (!service->WaitForOutput("VornSvr started", 3 * kDeadlineMs)) return Fail(why, name, *service);
+    if (!service->WaitForOutput("VornSvr started", kDeadlineMs)) return Fail(why, name, *service);
     return true;
   }
 
@@ -308,7 +312,7 @@ class RunLayout {
   const std::string source_;
   TempDir dir_;
   const std::string marker_;
-  MarkedProcessesReaper reaper_;
+  MarkedProcessesReaper reaper_;  // after dir_: what is left of the layout ends before it goes
   std::string ssdpPort_ = "0";
   std::string clockScale_;       // empty: the services' clocks run in real time
   std::string presenceSeconds_;  // empty: the heartbeat server's own presence time

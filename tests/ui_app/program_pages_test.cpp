@@ -129,8 +129,7 @@ TEST(ProgramPagesTest, APageIsDrawnAgainWhereAClosedMenuCoveredIt) {
   // The web engine's processes end a moment after the program and may still write the storage of
   // the pages it showed into its data folder: the folders go once they have ended, or they would
   // come back in the run's temporary folder.
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ProcessesWithEnvironment(marker).empty(); }))
-      << testsupport::DescribeProcesses(testsupport::ProcessesWithEnvironment(marker));
+  EXPECT_EQ(testsupport::WaitForMarkedProcessesToEnd(marker), "");
 }
 
 }  // namespace

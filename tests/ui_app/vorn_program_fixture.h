@@ -2,7 +2,8 @@
 // What the tests of the program Vorn as a process share: a program folder of the test's own for a
 // user who logs in by himself, the user's configuration and applications folders of its own, and
 // the program started from the build's bin/ (its install folder) under the display, with its
-// windows found and typed into through X.
+// windows found and typed into through X. Every process of the program (its web engine's, a
+// service it started) carries a marker: those folders go once all of them have ended.
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "tests/support/desktop_process.h"
 #include "tests/support/display_required.h"
 #include "tests/support/free_port.h"
+#include "tests/support/process_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_suppressions.h"
 #include "tests/support/wait_until.h"
@@ -28,7 +30,10 @@ namespace programtest {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kDeadlineMs = 30000;
+// The program's start, its close and the other events of these tests are waited for as long as
+// any event of the suite: the bound only ends a test whose event never comes (on a busy machine
+// the program took over 30 s to paint its main window).
+inline constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 inline const std::string kBin = VORN_PROGRAM_DIR;
 
 class VornProgramTest : public ::testing::Test {
@@ -44,6 +49,16 @@ class VornProgramTest : public ::testing::Test {
     std::ofstream(home_ / "config.xml") << "<UID>10001</UID><PubRoot>" << (home_ / "share") << "</PubRoot>";
     std::ofstream(user_ / "leaks.supp") << testsupport::kToolkitLeakSuppressions;
     std::ofstream(user_ / "races.supp") << testsupport::kToolkitRaceSuppressions;
+  }
+
+  // The web engine's processes end a moment after the program and may still write the storage of
+  // the pages it showed into the user's data folder, which would come back in the run's temporary
+  // folder once removed: the test ends when every process of the program has. After a failure the
+  // reaper ends them at once.
+  void TearDown() override {
+    if (!HasFailure()) {
+      EXPECT_EQ(testsupport::WaitForMarkedProcessesToEnd(marker_), "");
+    }
   }
 
   void ChooseSkin(const std::string& skin) {
@@ -77,7 +92,8 @@ class VornProgramTest : public ::testing::Test {
   // service. The user's configuration, applications and runtime folders (the instance socket) are
   // the test's own.
   std::vector<std::string> ProgramEnvironment(const std::string& home, const std::string& service) {
-    return {"VORN_HOME=" + home,
+    return {marker_,
+            "VORN_HOME=" + home,
             "VORN_DEBUG=1",
             "NO_AT_BRIDGE=1",
             "VORN_SERVICE_PROGRAM=" + service,
@@ -163,6 +179,10 @@ class VornProgramTest : public ::testing::Test {
 
   testsupport::TempDir home_;
   testsupport::TempDir user_;
+  // Declared after the folders, so that what is left of the program's processes has ended before
+  // they go.
+  const std::string marker_ = testsupport::ProcessMarker();
+  testsupport::MarkedProcessesReaper reaper_{marker_};
   // The user's home folder the program sees: this process's unless a test names another.
   std::string home_env_ = std::string("HOME=") + (std::getenv("HOME") ? std::getenv("HOME") : "/");
   testsupport::XConnection x_;

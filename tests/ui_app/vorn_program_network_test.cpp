@@ -57,7 +57,7 @@ TEST_F(VornProgramTest, OnTheLocalNetworkStartsItsServiceLogsInAndShowsTheUserOn
 
   auto vorn = StartVorn("", VORN_SERVICE);
   const std::string online = GBK("状态: 联机");
-  EXPECT_TRUE(vorn->WaitForOutput(online, 3 * kDeadlineMs)) << vorn->Output();
+  EXPECT_TRUE(vorn->WaitForOutput(online, kDeadlineMs)) << vorn->Output();
   // The first log-in started the broadcasts: the library logged in to the broadcast server.
   EXPECT_TRUE(devnet.WaitForOutput("log-in of user 10001", kDeadlineMs)) << devnet.Output();
   EXPECT_NE(vorn->Output().find("Vorn: main window painted"), std::string::npos);
@@ -100,9 +100,9 @@ TEST_F(VornProgramTest, OnTheLocalNetworkFindsBobOnlineTakesHisChatAndShowsAndLo
   // Bob is online before Alice logs in, so her neighbour list holds him.
   servicetest::ServiceProcess bob(bobHome.path(), bobHome / "service.out", "20");
   ASSERT_TRUE(bob.Started());
-  ASSERT_TRUE(devnet.WaitForOutput("user 10002 online", 3 * kDeadlineMs)) << devnet.Output() << bob.Output();
+  ASSERT_TRUE(devnet.WaitForOutput("user 10002 online", kDeadlineMs)) << devnet.Output() << bob.Output();
   auto vorn = StartVorn("", VORN_SERVICE);
-  ASSERT_TRUE(vorn->WaitForOutput(GBK("状态: 联机"), 3 * kDeadlineMs)) << vorn->Output();
+  ASSERT_TRUE(vorn->WaitForOutput(GBK("状态: 联机"), kDeadlineMs)) << vorn->Output();
   ASSERT_TRUE(vorn->WaitForOutput("Vorn: user list", kDeadlineMs)) << vorn->Output();
   const std::string& output = vorn->Output();
   const size_t list = output.find("Vorn: user list");
@@ -181,10 +181,10 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutLinksToAlicesServiceShows
   const char* path = std::getenv("PATH");
   testsupport::DesktopProcess& vorn = run.StartDesktop({}, {"PATH=" + opener.string() + ":" + (path ? path : "")});
   testsupport::DesktopProcess& bobs = run.StartBobDesktop();
-  EXPECT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  EXPECT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), kDeadlineMs)) << vorn.Output();
   EXPECT_NE(vorn.Output().find(GBK("Vorn: status Vorn后台共享服务已启动")), std::string::npos) << vorn.Output();
   EXPECT_TRUE(vorn.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << vorn.Output();
-  EXPECT_TRUE(bobs.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), 3 * kDeadlineMs)) << bobs.Output();
+  EXPECT_TRUE(bobs.WaitForOutput(GBK("Vorn: status 10002(bob),  状态: 联机"), kDeadlineMs)) << bobs.Output();
   EXPECT_TRUE(bobs.WaitForOutput("Vorn: main window painted", kDeadlineMs)) << bobs.Output();
   EXPECT_TRUE(WindowOf(bobs, "OrvikVorn")) << "bob's main window";
   // The download dialog's advertisement page, fetched from the network's web site into her folder.
@@ -263,7 +263,7 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAPeerFileLinkTypedIntoThe
   std::string why;
   ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
   testsupport::DesktopProcess& vorn = run.StartDesktop();
-  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), kDeadlineMs)) << vorn.Output();
   // Bob's service holds his share once his listing went to the directory server.
   const std::optional<Window> window = WindowOf(vorn, "OrvikVorn");
   ASSERT_TRUE(window);
@@ -280,7 +280,7 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAPeerFileLinkTypedIntoThe
   const std::string local = run.AliceShare() + "/sample-10MB.bin";
   ASSERT_TRUE(vorn.WaitForOutput("Vorn: download of " + link + " to " + local, kDeadlineMs)) << vorn.Output();
   const std::string done = "Vorn: download " + local + " 100% ";
-  ASSERT_TRUE(vorn.WaitForOutput(GBK("下载完成"), 6 * kDeadlineMs)) << vorn.Output() << run.AliceService().Output();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("下载完成"), 3 * kDeadlineMs)) << vorn.Output() << run.AliceService().Output();
   const std::string& output = vorn.Output();
   const size_t complete = output.find(done);
   ASSERT_NE(complete, std::string::npos) << output;
@@ -317,7 +317,7 @@ TEST_F(VornProgramTest, AServiceTheProgramStartsAgainAppendsToItsFoldersVornSvrL
   ASSERT_NE(first, 0);
   testsupport::DesktopProcess& vorn = run.StartDesktop();
   const std::string online = GBK("Vorn: status 10001(alice),  状态: 联机");
-  ASSERT_TRUE(vorn.WaitForOutput(online, 3 * kDeadlineMs)) << vorn.Output();
+  ASSERT_TRUE(vorn.WaitForOutput(online, kDeadlineMs)) << vorn.Output();
   // The log only grows: what it holds now is what it starts with later.
   const std::string before = testsupport::ReadBytes(log);
   ASSERT_NE(before.find(started), std::string::npos) << before;
@@ -331,7 +331,7 @@ TEST_F(VornProgramTest, AServiceTheProgramStartsAgainAppendsToItsFoldersVornSvrL
         const size_t at = vorn.Output().find(starting, mark);
         return at != std::string::npos && vorn.Output().find(online, at) != std::string::npos;
       },
-      3 * kDeadlineMs))
+      kDeadlineMs))
       << vorn.Output().substr(mark);
   const int second = FindServiceProcessId(VORN_SERVICE, run.AliceHome());
   EXPECT_NE(second, 0);
@@ -364,7 +364,7 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAWebLinkToAFileOfTheNetwo
   std::string why;
   ASSERT_TRUE(run.StartNetworkAndServices(why)) << why;
   testsupport::DesktopProcess& vorn = run.StartDesktop();
-  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), 3 * kDeadlineMs)) << vorn.Output();
+  ASSERT_TRUE(vorn.WaitForOutput(GBK("Vorn: status 10001(alice),  状态: 联机"), kDeadlineMs)) << vorn.Output();
   const std::optional<int> port = run.WebPort();
   ASSERT_TRUE(port) << run.Network().Output();
   const std::string address = "http://127.0.0.1:" + std::to_string(*port) + "/file/vorn-svr.vrx";
@@ -378,7 +378,7 @@ TEST_F(VornProgramTest, LaidOutAsTheRunCommandLaysItOutAWebLinkToAFileOfTheNetwo
   ASSERT_TRUE(Type(*dialog, "Return"));
 
   const std::string local = run.AliceShare() + "/vorn-svr.vrx";
-  ASSERT_TRUE(vorn.WaitForOutput("Vorn: download " + local + " 100% ", 3 * kDeadlineMs))
+  ASSERT_TRUE(vorn.WaitForOutput("Vorn: download " + local + " 100% ", kDeadlineMs))
       << vorn.Output() << run.AliceService().Output();
   ASSERT_TRUE(vorn.WaitForOutput(GBK("下载完成"), kDeadlineMs)) << vorn.Output();
   // What the web server serves, fetched apart.

@@ -20,6 +20,7 @@
 #include "tests/support/scripted_command_server.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui_views/dialog_test_host.h"
 #include "ui/core/ui_config.h"
 #include "ui/skin/skin_msg_box_dlg.h"
@@ -34,7 +35,9 @@ using viewtest::DialogHost;
 using viewtest::ReplyWindow;
 using viewtest::WhenShown;
 
-constexpr int kDeadlineMs = 30000;
+// The helper's and the service's starts and their answers are waited for as long as any event of
+// the suite: the bound only ends a test whose event never comes.
+constexpr int kDeadlineMs = testsupport::kWaitBoundMs;
 
 class ServiceSettingsOnTheLocalNetwork : public ::testing::Test {
  protected:
@@ -148,7 +151,7 @@ TEST_F(ServiceSettingsAnswers, AValueTheServiceRefusedIsReportedAndNotKept) {
   ReplyWindow replies(host.Services(), host.Dialogs());
   ASSERT_TRUE(bridge.BridgeSetMainFrm(replies.GetMessageHandle()));
   ASSERT_EQ(bridge.BridgeCommunicateWithVornSvr(), 1);
-  ASSERT_TRUE(server.WaitForConnections(1));
+  ASSERT_TRUE(server.WaitForConnections(1, kDeadlineMs));
   viewtest::ModalDriver driver;
 
   const auto settings = [&server] {
@@ -160,7 +163,7 @@ TEST_F(ServiceSettingsAnswers, AValueTheServiceRefusedIsReportedAndNotKept) {
     dialog->Field(ServiceField::VornPort)->SetValue("31000");
     dialog->Field(ServiceField::MaxConnection)->SetValue("20");
     ClickOn(driver, dialog->OkButton());
-    ASSERT_TRUE(driver.RunUntil([&] { return settings() == 6; }));
+    ASSERT_TRUE(driver.RunUntil([&] { return settings() == 6; }, kDeadlineMs));
     EXPECT_TRUE(dialog->IsWaiting());
     for (const char* word : {"SETMAXCONNECTION", "LIMITSPEED", "SETFILELIMIT", "SETDOWNLOADMAXSIZE", "SETADMINPORT"})
       server.Send(XmlMakeElement("Cmd", word) + "<Success/>\n");
