@@ -62,8 +62,8 @@ class PeerRequestFlooder {
         if (waits[0].revents != 0) return;
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
-        const ssize_t got = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr*>(&from), &fromSize);
+        const ssize_t got =
+            ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (got <= 0) continue;
         const std::string_view text(buffer.data(), static_cast<size_t>(got));
         if (text.find(counted) != std::string_view::npos) ++counted_;
