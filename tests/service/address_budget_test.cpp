@@ -211,7 +211,7 @@ class ForgedSourceTest : public AnswerBudgetTest,
   ForgedSourceTest() : AnswerBudgetTest(std::get<0>(GetParam())) {}
 };
 
-// The issue this guards against: one forged request made a node send its source a whole folder's
+// What this guards against: one forged request made a node send its source a whole folder's
 // listing again and again for seconds.
 TEST_P(ForgedSourceTest, TheForgedSourceGetsAtMostThreeTimesTheRequestAndNothingIsRelayed) {
   const uint32_t acknowledgesAs = std::get<1>(GetParam()).acknowledgesAs;

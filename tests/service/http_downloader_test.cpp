@@ -463,7 +463,7 @@ TEST_P(HttpHostileAnswers, TheAnswerIsRefusedAndNoWrongByteIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpHostileAnswers,
     ::testing::Values(
-        // The server: "bytes a-b" answered with "bytes a+1000-b+1000/N" and those bytes.
+        // A lying server: "bytes a-b" answered with "bytes a+1000-b+1000/N" and those bytes.
         HostileCase{"ShiftedRange", [](auto& s) { s.rangeShift = 1000; }, "服务器不支持续传", 0, {""}},
         HostileCase{"NoContentRange", [](auto& s) { s.contentRange = false; }, "服务器不支持续传", 0, {""}},
         // HEAD tells 100,000 bytes; the answers' Content-Range tells the file's true length.
