@@ -58,6 +58,9 @@ bool MTansferClient::CancelTask(const std::string& localPath) {
                                      [&](const TransferRequest& r) { return r.localPath == localPath; }),
                       requests_.end());
       empty = requests_.empty();
+      // Closing from here on, under the lock AddRequest takes: a request that comes meanwhile goes
+      // to a new source instead of being dropped by the close.
+      if (empty && state_ < kCloseRequested) state_ = kCloseRequested;
     }
   }
   if (current) {
@@ -65,6 +68,7 @@ bool MTansferClient::CancelTask(const std::string& localPath) {
     empty = !RequestFile();
   }
   if (!empty) return false;
+  LogPrintf("Source of %u has no task left: it closes", uid_);
   CloseForCancel();
   return true;
 }
@@ -74,7 +78,7 @@ void MTansferClient::CloseForCancel() {
     std::lock_guard<std::mutex> guard(lock_);
     if (!closeReason_.empty()) return;
     closeReason_ = "CancelTask";
-    if (state_ == kConnected && !closeSent_) {
+    if (linkUp_ && !closeSent_) {
       closeSent_ = true;
       SendFrame(MakeCloseFrame());
     }
@@ -134,6 +138,7 @@ int MTansferClient::Connect(uint32_t validCode) {
     validCode_ = validCode;
     link_ = link;
     closeSent_ = false;
+    linkUp_ = false;
     closeReason_.clear();
     pendingFiles_.clear();
   }
@@ -183,6 +188,7 @@ std::vector<TransferRequest> MTansferClient::ResetForQueue() {
     runReceived_ = 0;
     bytes_ = 0;
     admitted_ = false;
+    linkUp_ = false;
     state_ = kQueued;
     requests.assign(requests_.begin(), requests_.end());
   }

@@ -161,7 +161,8 @@ class MTansferClient final : private TransferLinkEvents {
   // Writes the blocks kept so far, when the file is still this source's. Write lock held.
   void WriteHeldLocked();
 
-  // Asks for the first listed file; false when none is left or the source closes.
+  // Asks for the first listed file; false when the source closes (when none is left, it now
+  // does: it refuses requests from then on).
   bool RequestFile();
   // Asks for the next run of missing blocks; false (and the file given back) when none is missing.
   bool RequestBlocks();
@@ -201,6 +202,7 @@ class MTansferClient final : private TransferLinkEvents {
   uint32_t state_ = kIdle;
   int64_t connectStartMs_ = 0;  // when the current link was begun (clock)
   bool admitted_ = false;       // the peer's file server accepted the current link
+  bool linkUp_ = false;         // the current link connected (a close is said on it)
   std::deque<TransferRequest> requests_;
   std::shared_ptr<TransferLink> link_;
   std::vector<std::shared_ptr<TransferLink>> retired_;

@@ -27,6 +27,7 @@ void MTansferClient::OnLinkEvent(TransferLink& link, int code) {
         std::lock_guard<std::mutex> guard(lock_);
         if (state_ != kConnecting) return;
         state_ = kConnected;
+        linkUp_ = true;
         connectMs_ = static_cast<uint32_t>(links_.clock.NowMs());
         behindNat = contact_.behindNat;
       }
@@ -128,6 +129,10 @@ bool MTansferClient::RequestFile() {
   if (state_ >= kCloseRequested) return false;
   if (fileActive_) return true;
   if (requests_.empty()) {
+    // Nothing is left: the source closes, and refuses requests from now on (under the lock
+    // AddRequest takes), so that a task of the peer that comes meanwhile gets a new source
+    // instead of being dropped by the close.
+    state_ = kCloseRequested;
     LogPrintf("RequestFile:The task list is empty: %u", uid_);
     return false;
   }
@@ -204,6 +209,7 @@ void MTansferClient::OnErrorFrame(uint32_t code, const std::string& text) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     remain = !requests_.empty() && state_ < kCloseRequested;
+    if (!remain && state_ < kCloseRequested) state_ = kCloseRequested;  // as in RequestFile
   }
   // The uploader ends the session after an error: the source asks its queue again, or closes.
   if (remain) {

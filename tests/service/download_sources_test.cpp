@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/gbk_text.h"
+#include "common/log.h"
 #include "platform/file_system.h"
 #include "service/transfer/block_writer.h"
 #include "service/transfer/http_downloader.h"
@@ -230,6 +234,49 @@ TEST_F(DownloadSources, AChangeOneServerSeesDropsEveryBlockWhileAPeerGoesOn) {
   EXPECT_EQ(notice->state, "1") << notice->reason;
   EXPECT_TRUE(ReadBytes(target) == second) << "the file is not the new version alone";
   EXPECT_EQ(TaskOverCount(target), 1u);
+  peer.Stop();
+}
+
+// A task of the peer that comes as its source finds no task left (the last one done, the close
+// not yet made) is refused by that source, so that the manager gives it a new one; taken, it was
+// dropped with the source's requests at the close and its row waited for ever.
+TEST_F(DownloadSources, ATaskThatComesAsItsPeersSourceRunsOutOfTasksIsNotLost) {
+  const std::string first = testsupport::PatternFile(kSize);
+  const std::string second = testsupport::OtherVersion(first);
+  ScriptedUploader peer;
+  ASSERT_TRUE(peer.Start(0));
+  peer.AddFile("/a.bin", first);
+  peer.AddFile("/b.bin", second);
+  peers.SetContact(kAnn, PeerContact{kLoopbackIp, peer.Port(), false});
+  peers.OnReqQueue([this](uint32_t uid) { manager->OnAckQueue(uid, 0, 0, 77); });
+  Add({"vorn://2001/a.bin"}, Path("a"));
+  const std::shared_ptr<MTansferClient> source = manager->Transfers().PeerSource(kAnn);
+  ASSERT_TRUE(source);
+
+  // The request comes between the source's finding no task left (the line it writes then: the
+  // task's end took its last request) and its close. AddRequest writes no line, so it may run in
+  // the log's sink.
+  constexpr int kNotYet = -100;
+  std::atomic<int> lateAnswer{kNotYet};
+  LogSink previous = SetLogSink([&](LogChannel, std::string_view line) {
+    if (line.find("has no task left") != std::string_view::npos && lateAnswer == kNotYet)
+      lateAnswer = source->AddRequest(TransferRequest{"/b.bin", Path("b"), false});
+  });
+  const std::optional<TaskOverNotice> a = WaitTaskOver(Path("a"));
+  const bool ranOut = WaitUntil([&] { return lateAnswer != kNotYet; });
+  SetLogSink(std::move(previous));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->state, "1");
+  ASSERT_TRUE(ranOut) << "the source never ran out of tasks";
+  EXPECT_EQ(lateAnswer.load(), MTansferClient::kRefused) << "the closing source took the request";
+
+  // Refused, the task goes to a new source of the peer and is fetched.
+  Add({"vorn://2001/b.bin"}, Path("b"));
+  EXPECT_NE(manager->Transfers().PeerSource(kAnn), source);
+  const std::optional<TaskOverNotice> b = WaitTaskOver(Path("b"));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->state, "1") << b->reason;
+  EXPECT_TRUE(ReadBytes(Path("b")) == second);
   peer.Stop();
 }
 
