@@ -17,7 +17,7 @@ void AppendHex(std::string& out, unsigned char byte) {
 size_t AppendShown(std::string& out, std::string_view text, size_t i) {
   const unsigned char byte = static_cast<unsigned char>(text[i]);
   // A double-byte character is kept whole: its trail byte may be a backslash or a letter.
-  if (IsGbkLead(byte) && i + 1 < text.size() && IsGbkTrail(static_cast<unsigned char>(text[i + 1]))) {
+  if (GbkCharBytes(text, i) == 2) {
     out.append(text.substr(i, 2));
     return 2;
   }
@@ -80,11 +80,16 @@ size_t GbkCutLength(std::string_view text, size_t limit) {
   if (text.size() <= limit) return text.size();
   size_t i = 0;
   while (i < limit) {
-    const bool pair = IsGbkLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
-                      IsGbkTrail(static_cast<unsigned char>(text[i + 1]));
-    const size_t step = pair ? 2 : 1;
+    const size_t step = GbkCharBytes(text, i);
     if (i + step > limit) break;
     i += step;
   }
   return i;
+}
+
+size_t GbkCharBytes(std::string_view text, size_t i) {
+  return IsGbkLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                 IsGbkTrail(static_cast<unsigned char>(text[i + 1]))
+             ? 2
+             : 1;
 }

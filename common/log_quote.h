@@ -23,3 +23,5 @@ std::string QuoteCutForLog(std::string_view text, size_t limit = kLogQuoteLimit)
 // The length of the longest beginning of text of at most limit bytes that does not end between
 // the two bytes of a GBK double-byte character.
 size_t GbkCutLength(std::string_view text, size_t limit);
+// The bytes of the character at text[i]: 2 for a GBK double-byte character, else 1.
+size_t GbkCharBytes(std::string_view text, size_t i);

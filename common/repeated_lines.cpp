@@ -6,17 +6,7 @@
 
 namespace {
 
-bool IsGbkLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsGbkTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The bytes of the character at line[i]: 2 for a GBK double-byte character, else 1.
-size_t CharBytes(std::string_view line, size_t i) {
-  return IsGbkLead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() &&
-                 IsGbkTrail(static_cast<unsigned char>(line[i + 1]))
-             ? 2
-             : 1;
-}
 
 // The line without its line end (LogPrintf's " \r\n" or LogLine's "\n").
 std::string_view WithoutLineEnd(std::string_view line) {
@@ -46,12 +36,12 @@ uint64_t RepeatedLines::ShapeOf(std::string_view line) {
       // double-byte character (whose trail byte may be a backslash) is taken whole.
       mix('"');
       ++i;
-      while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : CharBytes(line, i);
+      while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : GbkCharBytes(line, i);
       ++i;
       mix('"');
       continue;
     }
-    const size_t bytes = CharBytes(line, i);
+    const size_t bytes = GbkCharBytes(line, i);
     for (size_t k = 0; k < bytes; ++k) mix(static_cast<unsigned char>(line[i + k]));
     i += bytes;
   }

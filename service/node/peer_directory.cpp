@@ -212,11 +212,13 @@ PeerRecordPtr PeerDirectory::NoteSender(uint32_t uid, const NetAddress& source, 
 
 bool PeerDirectory::RetireAcked(const PeerRecordPtr& record, uint32_t ackNo, const NetAddress& source,
                                 bool fromServer) {
-  const uint32_t uid = record->Locked([](const PeerState& peer) { return peer.uid; });
-  if (!fromServer && budget_.ConfirmProbe(source, ackNo, uid)) {
-    LogDebug("%s answered its probe \r\n", NetAddress::ToText(source).c_str());
-    SendHeldTo(record, source);
-    return true;
+  if (!fromServer) {
+    const uint32_t uid = record->Locked([](const PeerState& peer) { return peer.uid; });
+    if (budget_.ConfirmProbe(source, ackNo, uid)) {
+      LogDebug("%s answered its probe \r\n", NetAddress::ToText(source).c_str());
+      SendHeldTo(record, source);
+      return true;
+    }
   }
   return record->Locked([&](PeerState& peer) {
     for (auto it = peer.sent.begin(); it != peer.sent.end(); ++it) {
@@ -407,10 +409,15 @@ bool PeerDirectory::TakeBudget(const NetAddress& to, size_t bytes, bool packed) 
   return IsServerAddress(to) || budget_.TrySpend(to, bytes, ProbeReserve(packed));
 }
 
+PeerDirectory::PeerDatagram PeerDirectory::Prepare(const NetAddress& to, uint32_t toUid, const std::string& text,
+                                                   bool packed) {
+  PeerDatagram datagram{to, toUid, Encode(text, packed), packed, true};
+  if (!datagram.bytes.empty()) datagram.go = TakeBudget(to, datagram.bytes.size(), packed);
+  return datagram;
+}
+
 PeerDirectory::PeerDatagram PeerDirectory::PrepareSend(OutgoingEntry& entry, bool packed) {
-  PeerDatagram datagram{entry.address, entry.toUid, Encode(entry.text, packed), packed, true};
-  // A text that packs to nothing is not sent, as ever.
-  if (!datagram.bytes.empty()) datagram.go = TakeBudget(entry.address, datagram.bytes.size(), packed);
+  PeerDatagram datagram = Prepare(entry.address, entry.toUid, entry.text, packed);
   entry.held = !datagram.go;
   return datagram;
 }
@@ -545,10 +552,7 @@ void PeerDirectory::SweepPeers(bool serving) {
   // Re-sends keep to the budget too.
   for (Resend& resend : resends) {
     PeerDatagram& datagram = resend.datagram;
-    if (!resend.prepared) {
-      datagram.bytes = Encode(resend.text, datagram.packed);
-      datagram.go = datagram.bytes.empty() || TakeBudget(datagram.to, datagram.bytes.size(), datagram.packed);
-    }
+    if (!resend.prepared) datagram = Prepare(datagram.to, datagram.toUid, resend.text, datagram.packed);
     FinishSend(datagram);
   }
   budget_.ForgetQuiet();

@@ -124,6 +124,9 @@ class PeerDirectory {
   // Takes the bytes from the address's budget (the heartbeat server's addresses have none); false
   // when they may not go now.
   bool TakeBudget(const NetAddress& to, size_t bytes, bool packed);
+  // The text's datagram to the address, taken from its budget (a text that packs to nothing is not
+  // sent, and takes nothing).
+  PeerDatagram Prepare(const NetAddress& to, uint32_t toUid, const std::string& text, bool packed);
   // The entry's datagram to its address, taken from the budget; the entry is marked held when it
   // may not go. Called with the entry's record locked, so that the mark and the budget agree.
   PeerDatagram PrepareSend(OutgoingEntry& entry, bool packed);

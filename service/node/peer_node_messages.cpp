@@ -41,7 +41,8 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
   // What a peer sends of its own adds to what the node may send to its address; what it sends back
   // (an AckNo, an answer) does not: a node of another user at a forged source acknowledges and
   // answers the node's probes by itself.
-  if (!fromServer && StringToUInt(XmlGetValue(text, "AckNo")) == 0 && !XmlGetValue(text, "MsgTp").starts_with("Ack")) {
+  const uint32_t ackNo = StringToUInt(XmlGetValue(text, "AckNo"));
+  if (!fromServer && ackNo == 0 && !XmlGetValue(text, "MsgTp").starts_with("Ack")) {
     directory_.NoteReceived(datagram.sender, static_cast<size_t>(datagram.length));
   }
 
@@ -54,7 +55,6 @@ void PeerNode::HandleHeartbeatMessage(ReceivedDatagram& datagram) {
 
   const PeerRecordPtr record = directory_.NoteSender(uid, datagram.sender, datagram.form, fromServer);
 
-  const uint32_t ackNo = StringToUInt(XmlGetValue(text, "AckNo"));
   if (ackNo != 0) {
     if (directory_.RetireAcked(record, ackNo, datagram.sender, fromServer)) {
       LogDebug("AckNo %u from %u \r\n", ackNo, uid);

@@ -97,11 +97,6 @@ void CHTTPDOwnloader::WakeServer() {
   if (sessionSocket_ >= 0) ::shutdown(sessionSocket_, SHUT_RDWR);
 }
 
-void CHTTPDOwnloader::CutSession() {
-  std::lock_guard<std::mutex> lock(sessionLock_);
-  if (sessionSocket_ >= 0) ::shutdown(sessionSocket_, SHUT_RDWR);
-}
-
 bool CHTTPDOwnloader::TooSlow() const { return watch_ != nullptr && watch_->TooSlow(); }
 
 void CHTTPDOwnloader::CloseSession() {
@@ -143,7 +138,7 @@ void CHTTPDOwnloader::ServeFile() {
     FailFile(GBK("网络出错"));
     return;
   }
-  RateFloorWatch watch(clock_, kFloorWindowMs, kFloorBytes, [this] { CutSession(); });
+  RateFloorWatch watch(clock_, kFloorWindowMs, kFloorBytes, [this] { WakeServer(); });
   watch_ = &watch;
   struct Unwatch {
     RateFloorWatch*& watch;

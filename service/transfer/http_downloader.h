@@ -99,8 +99,6 @@ class CHTTPDOwnloader : public UrlSource {
   std::string IfRangeValue() const;
   // The rate watch of the file in progress cut its exchange.
   bool TooSlow() const;
-  // Shuts the socket of the exchange in progress down (from the rate watch's thread).
-  void CutSession();
   // Run after run until none is missing; reason is set for kFailed.
   RunsEnd FetchRuns(uint64_t size, std::string& reason);
   // Reads the blocks of one run from the response in progress; blocksWritten counts them.

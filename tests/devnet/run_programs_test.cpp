@@ -80,11 +80,7 @@ TEST(RunPrograms, TheTerminalFollowsEachServicesLogAcrossItsMoveAndTheStopLeaves
 
   ASSERT_EQ(::kill(command.Pid(), SIGTERM), 0);
   EXPECT_EQ(command.WaitForExit(testsupport::RunLayout::kDeadlineMs), 0) << command.Output();
-  std::vector<int> left;
-  EXPECT_TRUE(testsupport::WaitUntil([&] {
-    left = run.Leftovers();
-    return left.empty();
-  })) << testsupport::DescribeProcesses(left);
+  EXPECT_EQ(testsupport::WaitForMarkedProcessesToEnd(run.Marker()), "");
 }
 
 }  // namespace

@@ -377,14 +377,7 @@ class RoadTest : public ::testing::Test {
   }
 
   // Waits until every process of the layout has ended; their descriptions when some have not.
-  std::string LeftRunning() {
-    std::vector<int> left;
-    testsupport::WaitUntil([&] {
-      left = run_->Leftovers();
-      return left.empty();
-    });
-    return left.empty() ? std::string() : testsupport::DescribeProcesses(left);
-  }
+  std::string LeftRunning() { return testsupport::WaitForMarkedProcessesToEnd(run_->Marker()); }
 
   RoadScreen screen_;
   std::unique_ptr<testsupport::XConnection> x_;

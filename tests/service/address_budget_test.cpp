@@ -189,11 +189,6 @@ class AnswerBudgetTest : public DispatchTest {
     if (request_.packed) return datagram.Type() == (request_.listing ? VORN_MSG_ACK_DIR : VORN_MSG_ACK_FILE_MD5);
     return datagram.Text().find(request_.listing ? "<MsgTp>AckDir" : "<MsgTp>AckFileMd5") != std::string::npos;
   }
-  static size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
 
   const RequestCase request_;
 };
@@ -222,11 +217,7 @@ TEST_P(ForgedSourceTest, TheForgedSourceGetsAtMostThreeTimesTheRequestAndNothing
     for (const Datagram& datagram : victim.Settled()) {
       reached += datagram.bytes.size();
       ++datagrams;
-      const std::string number = XmlGetValue(datagram.Text(), "ReqNo");
-      if (acknowledgesAs == 0 || number.empty()) continue;
-      const std::string ack = XmlMakeElement("UID", UIntToString(acknowledgesAs)) + XmlMakeElement("AckNo", number) +
-                              XmlMakeElement("ToUID", UIntToString(kMyUid));
-      datagram.IsPacked() ? DeliverPacked(victim.Address(), ack) : Deliver(victim.Address(), ack);
+      if (acknowledgesAs != 0) Acknowledge(victim, datagram, acknowledgesAs);
     }
   };
   const size_t asked = Ask(victim, 901);

@@ -26,12 +26,6 @@ using Kind = ExpectedAnswers::Kind;
 
 std::string Busy(uint32_t sid) { return UIntToString(sid | answerword::kListingBusySidBit); }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 class ExpectedAnswersTest : public ::testing::Test {
  protected:
   void SetUp() override { clock.SetScale(0); }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@
 #include "tests/support/wait_until.h"
 
 namespace nodetest {
+
+// How often part occurs in text.
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 inline constexpr uint32_t kPeer = 2002;
 
@@ -76,13 +84,14 @@ class DispatchTest : public NodeFixture {
     return found;
   }
   // A peer's endpoint acknowledges each numbered datagram the node sends it, as every peer does
-  // (the node's probe of an address that has not yet shown that it receives waits for that).
-  void Acknowledge(const UdpEndpoint& at, const Datagram& datagram) {
+  // (the node's probe of an address that has not yet shown that it receives waits for that); as the
+  // user the datagram names, or as asUid when that is not 0.
+  void Acknowledge(const UdpEndpoint& at, const Datagram& datagram, uint32_t asUid = 0) {
     const std::string text = datagram.Text();
     const std::string number = svcxml::XmlGetValue(text, "ReqNo");
     if (number.empty() || at.Port() == function.Port() || at.Port() == card.Port()) return;
-    const std::string ack = svcxml::XmlMakeElement("UID", svcxml::XmlGetValue(text, "ToUID")) +
-                            svcxml::XmlMakeElement("AckNo", number) +
+    const std::string uid = asUid != 0 ? UIntToString(asUid) : svcxml::XmlGetValue(text, "ToUID");
+    const std::string ack = svcxml::XmlMakeElement("UID", uid) + svcxml::XmlMakeElement("AckNo", number) +
                             svcxml::XmlMakeElement("ToUID", UIntToString(kMyUid));
     if (datagram.IsPacked()) {
       DeliverPacked(at.Address(), ack);

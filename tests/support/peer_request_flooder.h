@@ -24,6 +24,8 @@
 #include <string_view>
 #include <thread>
 
+#include "common/tagged_text.h"
+
 namespace testsupport {
 
 // A peer request as a peer sends it straight: from user id from to user id to, with its request
@@ -109,19 +111,13 @@ class PeerRequestFlooder {
   int Counted() const { return counted_; }
 
  private:
-  static std::string_view Element(std::string_view text, std::string_view name) {
-    const std::string open = "<" + std::string(name) + ">";
-    const size_t at = text.find(open);
-    if (at == std::string_view::npos) return {};
-    const size_t end = text.find('<', at + open.size());
-    return end == std::string_view::npos ? std::string_view{} : text.substr(at + open.size(), end - at - open.size());
-  }
   // Acknowledges the probe's number as the user the probe was sent to.
   void AnswerProbe(std::string_view probe, const sockaddr_in& from) {
-    const std::string_view number = Element(probe, "ReqNo");
-    const std::string_view uid = Element(probe, "ToUID");
+    const std::string text(probe);
+    const std::string number = svcxml::XmlGetValue(text, "ReqNo");
+    const std::string uid = svcxml::XmlGetValue(text, "ToUID");
     if (number.empty() || uid.empty()) return;
-    const std::string ack = "<UID>" + std::string(uid) + "</UID>\n<AckNo>" + std::string(number) + "</AckNo>\n";
+    const std::string ack = "<UID>" + uid + "</UID>\n<AckNo>" + number + "</AckNo>\n";
     if (::sendto(fd_, ack.data(), ack.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from) ==
         static_cast<ssize_t>(ack.size()))
       ++probesAnswered_;

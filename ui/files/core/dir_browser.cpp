@@ -38,13 +38,6 @@ std::string NoticeText(const std::string& badFiles) {
          GBK("个可能敏感的文件被过滤");
 }
 
-// A folder path as the page asks for it: "/" first, no final "/" unless it is the root.
-std::string AskedFolder(std::string path) {
-  if (path.empty() || path[0] != '/') path.insert(0, "/");
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 bool IsEntry(const DirRow& row) { return row.kind == DirRowKind::kFolder || row.kind == DirRowKind::kFile; }
 
 int RowImage(const DirRow& row) {
@@ -342,7 +335,7 @@ void DirBrowser::AskShown() {
 
 void DirBrowser::NoteAnswer(const std::string& uidText, std::string path, uint32_t total, bool busy) {
   const UserId peer{StringToULong(uidText)};
-  path = AskedFolder(std::move(path));
+  path = NormalFolderPath(std::move(path));
   const auto found = std::find_if(asked_.begin(), asked_.end(),
                                   [&](const Asked& asked) { return asked.peer == peer && asked.folder == path; });
   if (found == asked_.end()) return;

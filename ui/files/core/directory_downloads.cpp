@@ -10,6 +10,7 @@
 #include "ui/core/gbk_scan.h"
 #include "ui/core/link_checks.h"
 #include "ui/core/number_text.h"
+#include "ui/files/core/list_link_paths.h"
 #include "ui/core/reply_parsers.h"
 
 using namespace uixml;
@@ -19,13 +20,6 @@ namespace {
 constexpr char kScheme[] = "vorn://";
 constexpr size_t kSchemeLength = sizeof kScheme - 1;
 constexpr int32_t kFolderType = 128;
-
-// "/" first, no final "/" unless it is the share's top.
-std::string NormalFolderPath(std::string path) {
-  if (path.empty() || path[0] != '/') path.insert(0, "/");
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 }  // namespace
 
@@ -73,7 +67,6 @@ void DirectoryDownloads::RequestFolders(const DownloadListTask& task, uint32_t d
     ++downloads_[download].underWay;
     const UserId peer = pending.peerUid;
     toAsk_[peer].push_back(std::move(pending));
-    ++toAskCount_;
     AskWaiting(peer);
   }
 }
@@ -87,7 +80,6 @@ void DirectoryDownloads::AskWaiting(UserId peer) {
   while (asked < kAskedAtOnce && !folders.empty()) {
     Pending pending = std::move(folders.front());
     folders.pop_front();
-    --toAskCount_;
     const uint32_t id = links_.listings.RequestListing(links_.ownUid(), pending.peerUid, pending.folder);
     if (id == 0) {
       Done(pending.download);
@@ -116,7 +108,6 @@ void DirectoryDownloads::GiveUpWaitingIfSilent(const Pending& gone, const std::s
     Done(folder.download);
     Failed(folder.download, folder.source, why);
   }
-  toAskCount_ -= waiting->second.size();
   toAsk_.erase(waiting);
 }
 

@@ -125,7 +125,11 @@ class DirectoryDownloads {
   // The requests under way, and their ids.
   size_t PendingCount() const { return pending_.size(); }
   // The folders that wait for their peer to have a place for them, not asked for yet.
-  size_t FoldersWaiting() const { return toAskCount_; }
+  size_t FoldersWaiting() const {
+    size_t count = 0;
+    for (const auto& [peer, folders] : toAsk_) count += folders.size();
+    return count;
+  }
   // The most askings (those after a busy answer not counted) that one folder's listing took, of
   // the listings done or given up so far.
   int32_t MostAsks() const { return mostAsks_; }
@@ -199,7 +203,6 @@ class DirectoryDownloads {
   std::map<uint32_t, Pending> pending_;
   // The folders not asked for yet by peer, in the order they were found; none for a peer without.
   std::map<UserId, std::deque<Pending>> toAsk_;
-  size_t toAskCount_ = 0;
   std::map<UserId, uint64_t> listingsHeard_;  // the answers of each peer to its listing requests
   std::map<uint32_t, Outcome> downloads_;
   uint32_t lastDownload_ = 0;

@@ -44,3 +44,9 @@ bool ParseLinkPath(const std::string& link, std::string& peer, std::string& fold
   if (folder.empty()) folder = "/";
   return ok;
 }
+
+std::string NormalFolderPath(std::string path) {
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}

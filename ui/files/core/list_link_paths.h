@@ -14,3 +14,6 @@ std::string NormalizeVornLink(const std::string& link);
 // to its last "/" (that "/" excluded), the whole path when it has no "/", "/" when that leaves
 // nothing. Answers ParseVornLink's result.
 bool ParseLinkPath(const std::string& link, std::string& peer, std::string& folder);
+
+// A folder path as it is asked for: "/" first, no final "/" unless it is the share's top.
+std::string NormalFolderPath(std::string path);
