@@ -220,9 +220,10 @@ wxTopLevelWindow* MakeMainFrameDownloads(const GalleryContext& c) {
   return frame;
 }
 
-// The main window's download list with tasks that failed: a web file the server does not have and
-// one from a server that ignores ranges (neither started again by itself), a peer's file that
-// could not be reached (started again after its wait) and an FTP file; each row says why.
+// The main window's download list with tasks that failed: a web file the server does not have, one
+// from a server that ignores ranges and one that changed on its server (none started again by
+// itself), a peer's file that could not be reached and a web file that came too slowly (both
+// started again after their wait) and an FTP file; each row says why.
 wxTopLevelWindow* MakeMainFrameDownloadFailures(const GalleryContext& c) {
   CMainFrame* frame = MainFrame(c, true);
   CDownloadView* view = ShownDownloadView(frame);
@@ -236,6 +237,8 @@ wxTopLevelWindow* MakeMainFrameDownloadFailures(const GalleryContext& c) {
   };
   const std::vector<Failure> failures = {{"vorn-svr.vrx", "http://127.0.0.1/file/", GBK("没有这个文件")},
                                          {"setup.zip", "http://www.orvikvorn.invalid/", GBK("服务器不支持续传")},
+                                         {"manual.pdf", "http://www.orvikvorn.invalid/docs/", GBK("文件已改变")},
+                                         {"trailer.mp4", "http://media.orvikvorn.invalid/", GBK("下载超时")},
                                          {GBK("纪录片 第二集.avi"), "vorn://10002/", GBK("无法连接！")},
                                          {"readme.txt", "ftp://ftp.orvikvorn.invalid/pub/", GBK("网络出错")}};
   for (const Failure& failure : failures) {
